@@ -1,0 +1,73 @@
+# Helpers that give every target of the project the same warnings, sanitizers and test wiring.
+
+set(GW_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
+
+function(gw_target_defaults target)
+  target_compile_features(${target} PUBLIC cxx_std_20)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+    if(GW_WERROR)
+      target_compile_options(${target} PRIVATE -Werror)
+    endif()
+  endif()
+endfunction()
+
+if(GW_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# gw_add_library(NAME name SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# The include root is the source root, so code includes "platform/foundation/RunLoop.h".
+function(gw_add_library)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  add_library(${ARG_NAME} STATIC ${ARG_SOURCES})
+  target_include_directories(${ARG_NAME} PUBLIC ${GW_SOURCE_ROOT})
+  target_link_libraries(${ARG_NAME} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+  gw_target_defaults(${ARG_NAME})
+endfunction()
+
+# gw_add_test(NAME name SOURCES ... LIBS ...)
+# Each GoogleTest case becomes a CTest test. Tests run with a private data root and the source bundle.
+function(gw_add_test)
+  cmake_parse_arguments(ARG "" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} gw_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  gw_target_defaults(${ARG_NAME})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  gtest_discover_tests(${ARG_NAME}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES
+      TIMEOUT ${ARG_TIMEOUT}
+      ENVIRONMENT "GW_BUNDLE_DIR=${GW_SOURCE_ROOT}/assets;GW_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+endfunction()
+
+# gw_add_bench(NAME name SOURCES ... LIBS ...)
+function(gw_add_bench)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  gw_target_defaults(${ARG_NAME})
+endfunction()
+
+# gw_add_fuzz(NAME name SOURCES ... LIBS ...)
+# A fuzz target defines LLVMFuzzerTestOneInput. With GW_LIBFUZZER it links libFuzzer; otherwise it links
+# a replay driver and runs every file of fuzz/corpus/<name>/ as a CTest test, so the corpus is checked
+# on every build (under the sanitizers in the sanitizer build).
+function(gw_add_fuzz)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS})
+  gw_target_defaults(${ARG_NAME})
+  if(GW_LIBFUZZER)
+    target_compile_options(${ARG_NAME} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${ARG_NAME} PRIVATE -fsanitize=fuzzer)
+  else()
+    target_link_libraries(${ARG_NAME} PRIVATE gw_fuzz_replay)
+    add_test(NAME fuzz_replay.${ARG_NAME}
+             COMMAND ${ARG_NAME} ${GW_SOURCE_ROOT}/fuzz/corpus/${ARG_NAME})
+    set_tests_properties(fuzz_replay.${ARG_NAME} PROPERTIES TIMEOUT 300)
+  endif()
+endfunction()

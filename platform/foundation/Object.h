@@ -1,0 +1,93 @@
+#pragma once
+// The base of every platform-style object: views, controllers, services, resources and delegates.
+// An object is born holding one reference, owned by whoever made it; `make<T>()` hands that
+// reference to a `Ref<T>`. A plain `T*` is a reference that is not retained: whoever keeps one must
+// clear it before the object can go away.
+
+#include <atomic>
+#include <cstddef>
+#include <string>
+#include <utility>
+
+namespace gw {
+
+class Object {
+public:
+    Object() = default;
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+    virtual ~Object();
+
+    // Adds a reference. Safe from any thread.
+    void retain() const noexcept { refs_.fetch_add(1, std::memory_order_relaxed); }
+    // Drops a reference; the last one deletes the object. Safe from any thread.
+    void release() const noexcept {
+        if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+    }
+    int retainCount() const noexcept { return refs_.load(std::memory_order_relaxed); }
+
+    // The class's own name without namespaces, as logs and registries show it ("GWHighScoreService").
+    virtual std::string className() const;
+
+private:
+    mutable std::atomic<int> refs_{1};
+};
+
+// An owning ("retained") reference. Copying retains, destruction releases.
+template <typename T>
+class Ref {
+public:
+    Ref() noexcept = default;
+    Ref(std::nullptr_t) noexcept {}
+    // Retains `p`: the caller keeps its own reference.
+    explicit Ref(T* p) noexcept : p_(p) {
+        if (p_) p_->retain();
+    }
+    Ref(const Ref& o) noexcept : Ref(o.p_) {}
+    Ref(Ref&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+    template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Ref(const Ref<U>& o) noexcept : Ref(static_cast<T*>(o.get())) {}
+    template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Ref(Ref<U>&& o) noexcept : p_(o.leak()) {}
+    ~Ref() {
+        if (p_) p_->release();
+    }
+    Ref& operator=(Ref o) noexcept {
+        std::swap(p_, o.p_);
+        return *this;
+    }
+
+    // Takes over a reference the caller already holds (a new object's birth reference).
+    static Ref adopt(T* p) noexcept {
+        Ref r;
+        r.p_ = p;
+        return r;
+    }
+    // Gives up the reference without releasing it.
+    T* leak() noexcept { return std::exchange(p_, nullptr); }
+
+    T* get() const noexcept { return p_; }
+    T* operator->() const noexcept { return p_; }
+    T& operator*() const noexcept { return *p_; }
+    explicit operator bool() const noexcept { return p_ != nullptr; }
+    void reset() noexcept { *this = Ref(); }
+
+    friend bool operator==(const Ref& a, const Ref& b) noexcept { return a.p_ == b.p_; }
+    friend bool operator==(const Ref& a, const T* b) noexcept { return a.p_ == b; }
+
+private:
+    T* p_ = nullptr;
+};
+
+template <typename T, typename... Args>
+Ref<T> make(Args&&... args) {
+    return Ref<T>::adopt(new T(std::forward<Args>(args)...));
+}
+
+// Downcast that answers null when the object is of another class.
+template <typename T, typename U>
+Ref<T> dynamicRefCast(const Ref<U>& r) {
+    return Ref<T>(dynamic_cast<T*>(r.get()));
+}
+
+}  // namespace gw

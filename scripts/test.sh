@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds and runs every test: a normal build (warnings as errors) and an AddressSanitizer +
+# UndefinedBehaviorSanitizer build. `--quick` runs the normal build only.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+"$root/scripts/setup.sh"
+
+jobs=$(nproc)
+quick=0
+[[ "${1:-}" == "--quick" ]] && quick=1
+
+run_suite() {
+  local name=$1; shift
+  local dir="$root/build/$name"
+  echo "=== $name build"
+  cmake -S "$root" -B "$dir" -G Ninja -DGW_WERROR=ON "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  echo "=== $name tests"
+  (cd "$dir" && ctest -j "$jobs" --output-on-failure --timeout 600)
+}
+
+run_suite release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+if [[ $quick -eq 0 ]]; then
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    run_suite sanitize -DCMAKE_BUILD_TYPE=Debug -DGW_SANITIZE=ON -DGW_BUILD_BENCH=OFF \
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+fi

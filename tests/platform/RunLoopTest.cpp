@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/RunLoop.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace gw {
+namespace {
+
+class RunLoopTest : public test::PlatformTest {};
+
+TEST_F(RunLoopTest, TimersFireInTimeOrderAtTheirTime) {
+    std::vector<std::pair<int, double>> fired;
+    loop().performAfterDelay(3.0, [&] { fired.emplace_back(3, loop().now()); });
+    loop().performAfterDelay(1.0, [&] { fired.emplace_back(1, loop().now()); });
+    loop().scheduleTimer(2.0, false, [&](Timer&) { fired.emplace_back(2, loop().now()); });
+    loop().advance(2.5);
+    ASSERT_EQ(fired.size(), 2u);
+    EXPECT_EQ(fired[0], std::make_pair(1, 1.0));
+    EXPECT_EQ(fired[1], std::make_pair(2, 2.0));
+    EXPECT_DOUBLE_EQ(loop().now(), 2.5);
+    loop().advance(0.5);  // exactly due at the end of the advance
+    ASSERT_EQ(fired.size(), 3u);
+    EXPECT_EQ(fired[2], std::make_pair(3, 3.0));
+}
+
+TEST_F(RunLoopTest, RepeatingTimerFiresEachIntervalUntilInvalidated) {
+    std::vector<double> times;
+    Ref<Timer> t = loop().scheduleTimer(0.1, true, [&](Timer& self) {
+        times.push_back(loop().now());
+        if (times.size() == 5) self.invalidate();
+    });
+    loop().advance(10);
+    ASSERT_EQ(times.size(), 5u);
+    for (size_t i = 0; i < times.size(); ++i) EXPECT_NEAR(times[i], 0.1 * double(i + 1), 1e-9);
+    EXPECT_FALSE(t->isValid());
+    EXPECT_EQ(loop().timerCount(), 0u);
+}
+
+TEST_F(RunLoopTest, MovedFireDateReschedules) {
+    int fired = 0;
+    Ref<Timer> t = loop().scheduleTimer(1.0, false, [&](Timer&) { ++fired; });
+    t->setFireDate(5.0);
+    loop().advance(4.9);
+    EXPECT_EQ(fired, 0);
+    loop().advance(0.1);
+    EXPECT_EQ(fired, 1);
+    EXPECT_FALSE(t->isValid());
+}
+
+TEST_F(RunLoopTest, CancelledPerformNeverRuns) {
+    int owner = 0;
+    int ran = 0;
+    loop().performAfterDelay(1.0, [&] { ran += 1; }, &owner);
+    loop().performAfterDelay(1.0, [&] { ran += 10; });
+    Ref<Timer> direct = loop().performAfterDelay(0.5, [&] { ran += 100; });
+    loop().cancelPerforms(&owner);
+    direct->invalidate();
+    loop().advance(2.0);
+    EXPECT_EQ(ran, 10);
+}
+
+TEST_F(RunLoopTest, PostFromAnotherThreadWakesABlockedLoop) {
+    bool ran = false;
+    std::thread worker([&] {
+        // No sleep: the loop may or may not be blocked yet; either way the post must reach it.
+        RunLoop::main().post([&] {
+            ran = true;
+            RunLoop::main().stop();
+        });
+    });
+    loop().run();  // blocks on I/O: there are no timers
+    worker.join();
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(RunLoopTest, ReadableSourceIsDispatched) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    std::string got;
+    auto id = loop().addSource(fds[0], RunLoop::Readable, [&](short) {
+        char buf[16];
+        ssize_t n = ::read(fds[0], buf, sizeof buf);
+        if (n > 0) got.append(buf, static_cast<size_t>(n));
+    });
+    ASSERT_EQ(::write(fds[1], "hi", 2), 2);
+    EXPECT_TRUE(loop().runUntil([&] { return got == "hi"; }));
+    loop().removeSource(id);
+    ::close(fds[0]);
+    ::close(fds[1]);
+}
+
+TEST_F(RunLoopTest, PerformOnMainRunsAtOnceOnMainThread) {
+    bool ran = false;
+    performOnMain([&] { ran = true; });
+    EXPECT_TRUE(ran);
+}
+
+TEST(RunLoopMonotonic, ShortTimerFiresOnTheRealClock) {
+    RunLoop loop;
+    bool fired = false;
+    loop.performAfterDelay(0.001, [&] { fired = true; });
+    loop.runUntilDate(loop.now() + 0.01);
+    EXPECT_TRUE(fired);
+}
+
+}  // namespace
+}  // namespace gw
