@@ -44,10 +44,16 @@ int Mobility_Factor(const GameState& state, int x, int y, int direction, bool is
         case 3: dy = 1; break;
         default: return -1;
     }
+    // Walking outward, each square is a legal stop exactly when every nearer one was one (a legal
+    // stop is also passable: for a piece other than the king it must be empty) and the square itself
+    // may be stopped on. So one step at a time gives what IsValidMove would answer for each square.
     const Point2D origin(x, y);
     int reach = 0;
     for (int tx = x + dx, ty = y + dy; OnBoard(tx, ty); tx += dx, ty += dy) {
-        if (!IsValidMove(state, Point2D(tx, ty), origin, isKing)) break;
+        const Point2D d(tx, ty);
+        const int code = state.at(d).piece;
+        if (code != RESTRICTED && code != EMPTY) break;
+        if (!isKing && (IsCorner(d) || CrossesOrEndsOnCentre(d, origin))) break;
         ++reach;
     }
     return reach;
