@@ -1,6 +1,11 @@
 #include "game/ai/Evaluation.h"
 
+#include <cfloat>
+
 #include "game/rules/Legality.h"
+
+// The computer's choices depend on each value being rounded to float at every step.
+static_assert(FLT_EVAL_METHOD == 0, "float arithmetic must be evaluated in float");
 
 namespace gw {
 

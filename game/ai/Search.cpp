@@ -25,15 +25,34 @@ float Search::minimaxValue(int depth, float alpha, float beta) {
     GenerateMoves(state_, moves);
     float best = NEGATIVE_INFINITY;
     for (int i = 0; i < moves.count; ++i) {
-        CBmove& move = moves.moves[i];
-        domoveAI(state_, move);
-        const float value = -minimaxValue(depth - 1, -beta, -alpha);
-        undomoveAI(state_, move);
-        best = std::max(best, value);
+        best = std::max(best, valueAfter(moves.moves[i], depth - 1, alpha, beta));
         if (best >= beta) break;  // the opponent will not allow this line
         alpha = std::max(alpha, best);
     }
     return best;
+}
+
+float Search::valueAfter(CBmove& move, int depth, float alpha, float beta) {
+    domoveAI(state_, move);
+    const float value = -minimaxValue(depth, -beta, -alpha);
+    undomoveAI(state_, move);
+    return value;
+}
+
+void Search::searchRootMoves(int depth, RootWindow& window) {
+    for (MoveIndex& entry : Indexes) {
+        ++nodes_;
+        const float score = valueAfter(GMoves.moves[entry.index], depth, window.alpha, window.beta);
+        window.best = std::max(window.best, score);
+        entry.score = score;
+
+        if (window.best >= window.beta || window.best == POSITIVE_INFINITY) {  // a winning move: play it
+            AISearching = false;
+            return;
+        }
+        window.alpha = std::max(window.alpha, window.best);
+        if (!AISearching) return;  // the last iteration searches only the best move so far
+    }
 }
 
 CBmove Search::GetAIMove(int /*side*/) {
@@ -43,30 +62,10 @@ CBmove Search::GetAIMove(int /*side*/) {
     Indexes.clear();
     for (int i = 0; i < GMoves.count; ++i) Indexes.push_back(MoveIndex{0.0f, i});
 
-    // Set once: later iterations keep the window the earlier ones narrowed.
-    const float beta = POSITIVE_INFINITY;
-    float alpha = NEGATIVE_INFINITY;
-    float best = NEGATIVE_INFINITY;
-
+    RootWindow window;  // set once: later iterations keep the window the earlier ones narrowed
     for (int depth = 0; AISearching; ++depth) {
         if (depth >= AIDifficulty_) AISearching = false;  // the last iteration
-
-        for (MoveIndex& entry : Indexes) {
-            CBmove& move = GMoves.moves[entry.index];
-            ++nodes_;
-            domoveAI(state_, move);
-            const float score = -minimaxValue(depth, -beta, -alpha);
-            undomoveAI(state_, move);
-            best = std::max(best, score);
-            entry.score = score;
-
-            if (best >= beta || best == POSITIVE_INFINITY) {  // a winning move: play it
-                AISearching = false;
-                break;
-            }
-            alpha = std::max(alpha, best);
-            if (!AISearching) break;  // the last iteration searches only the best move so far
-        }
+        searchRootMoves(depth, window);
         // Only a completed, non-final iteration reorders the moves for the next one.
         if (AISearching) SortIndexes(Indexes);
     }

@@ -47,6 +47,20 @@ public:
     uint64_t nodes() const { return nodes_; }
 
 private:
+    // The root's window and best score. Set once a search, not once an iteration.
+    struct RootWindow {
+        float alpha = NEGATIVE_INFINITY;
+        float beta = POSITIVE_INFINITY;
+        float best = NEGATIVE_INFINITY;
+    };
+
+    // Plays `move`, answers the negated value of the position after it searched `depth` plies deep
+    // within (alpha, beta), takes the move back.
+    float valueAfter(CBmove& move, int depth, float alpha, float beta);
+    // One iteration of the deepening: scores the root moves in their current order until a winning
+    // move is found or, in the last iteration, after the first.
+    void searchRootMoves(int depth, RootWindow& window);
+
     GameState state_;
     SquareScores squareScores_;
     int AIDifficulty_;
