@@ -1,0 +1,279 @@
+"""The board's atlas "InGameAtlas": figures, the selection cursor, the capture cloud, the end-of-game
+pictures and the three help pages; and the "glowtile" highlight."""
+import math
+import random
+
+import cairo
+
+import figures
+from common import Atlas, ellipse, fill_stroke, line, out, rgb, rounded, shade, surface, text
+from scenery import board, night, vignette
+
+INK = (0.09, 0.07, 0.07, 1)
+
+
+def selector(phase):
+    img = surface(38, 38)
+    ctx = cairo.Context(img)
+    inset = 2.0 if phase == 0 else 4.0
+    glow = 0.55 if phase == 0 else 0.3
+    for width, colour in ((5.0, (0, 0, 0, 0.6)), (3.0, (1.0, 0.86, 0.2, 1)), (1.2, (1, 1, 0.85, 1))):
+        for sx, sy in ((0, 0), (1, 0), (0, 1), (1, 1)):
+            x = inset if sx == 0 else 38 - inset
+            y = inset if sy == 0 else 38 - inset
+            dx = 9 if sx == 0 else -9
+            dy = 9 if sy == 0 else -9
+            line(ctx, [(x + dx, y), (x, y), (x, y + dy)], colour, width)
+    ellipse(ctx, 19, 31, 11, 3.2)
+    ctx.set_source_rgba(1.0, 0.9, 0.3, glow)
+    ctx.fill()
+    return img
+
+
+def explosion(i):
+    """Seven frames of the puff that marks a capture, rising from the floor of the square."""
+    w, h = 38, 84
+    img = surface(w, h)
+    ctx = cairo.Context(img)
+    rng = random.Random(11 + i)
+    t = i / 6.0
+    floor = 80.0
+    if i == 0:
+        for r, c in ((12, (1, 1, 0.7, 0.5)), (7, (1, 1, 1, 0.95))):
+            ellipse(ctx, 19, floor - 6, r, r * 0.7)
+            ctx.set_source_rgba(*c)
+            ctx.fill()
+        for k in range(8):
+            a = k * math.pi / 4
+            line(ctx, [(19 + 8 * math.cos(a), floor - 6 + 6 * math.sin(a)),
+                       (19 + 15 * math.cos(a), floor - 6 + 11 * math.sin(a))], (1, 0.95, 0.6, 0.9), 1.4)
+        return img
+    height = 18 + 52 * min(1.0, t * 1.6)
+    fade = 1.0 if i < 4 else max(0.0, 1.0 - (i - 3) * 0.28)
+    puffs = []
+    for k in range(14):
+        f = k / 13.0
+        y = floor - 6 - f * height
+        r = (6 + 7 * math.sin(math.pi * min(1, f * 1.1 + 0.1))) * (0.8 + 0.25 * t)
+        x = 19 + rng.uniform(-4, 4) * (0.5 + f)
+        puffs.append((x, y, min(r, 14)))
+    for x, y, r in puffs:
+        ellipse(ctx, x + 1.2, y + 1.5, r, r * 0.9)
+        ctx.set_source_rgba(0.15, 0.2, 0.12, 0.55 * fade)
+        ctx.fill()
+    for x, y, r in puffs:
+        g = cairo.RadialGradient(x - r * 0.3, y - r * 0.3, 0.5, x, y, r)
+        g.add_color_stop_rgba(0, 0.93, 0.97, 0.85, fade)
+        g.add_color_stop_rgba(1, 0.55, 0.68, 0.5, 0.9 * fade)
+        ellipse(ctx, x, y, r, r * 0.9)
+        ctx.set_source(g)
+        ctx.fill()
+    if 1 <= i <= 4:
+        # flying bits: a bone, a cap and drops of green goo
+        for k in range(5):
+            a = rng.uniform(-2.6, -0.5)
+            d = 8 + i * 5
+            x = 19 + d * math.cos(a) * 0.8
+            y = floor - 14 - d * -math.sin(a) * 0.9
+            if k == 0:
+                line(ctx, [(x - 3, y), (x + 3, y + 1)], INK, 2.6)
+                line(ctx, [(x - 3, y), (x + 3, y + 1)], (0.96, 0.94, 0.85, 1), 1.6)
+            else:
+                ellipse(ctx, x, y, 1.5, 1.5)
+                ctx.set_source_rgba(*(rgb("6fd34a") if k % 2 else rgb("c23030")))
+                ctx.fill()
+    if i >= 2:
+        # the poof ring on the floor
+        ellipse(ctx, 19, floor - 2, 8 + i * 1.8, 2.5 + i * 0.3)
+        ctx.set_source_rgba(0.9, 0.95, 0.85, 0.6 * fade)
+        ctx.set_line_width(1.2)
+        ctx.stroke()
+    return img
+
+
+def figure(key, d="down", step=0, atk=None, scale=2):
+    if key.startswith("zom"):
+        return figures.zombie_frame(key, d, step, atk, scale)
+    return figures.cop_frame(key, d, step, atk, scale)
+
+
+def banner_picture(title, colour, team, cheer):
+    """An end-of-game picture: a panel with the result and the figures of one side."""
+    w, h = 272, 160
+    img = surface(w, h)
+    ctx = cairo.Context(img)
+    rounded(ctx, 3, 3, w - 6, h - 6, 18)
+    g = cairo.LinearGradient(0, 0, 0, h)
+    g.add_color_stop_rgba(0, *shade(colour, 1.35))
+    g.add_color_stop_rgba(0.5, *colour)
+    g.add_color_stop_rgba(1, *shade(colour, 0.55))
+    ctx.set_source(g)
+    ctx.fill_preserve()
+    ctx.set_source_rgba(*INK)
+    ctx.set_line_width(3)
+    ctx.stroke()
+    rounded(ctx, 9, 9, w - 18, h - 18, 13)
+    ctx.set_source_rgba(1, 0.9, 0.45, 0.9)
+    ctx.set_line_width(2)
+    ctx.stroke()
+    # rays behind the figures
+    cx, cy = w / 2, 112
+    for k in range(16):
+        a0 = k * 2 * math.pi / 16
+        ctx.move_to(cx, cy)
+        ctx.arc(cx, cy, 120, a0, a0 + math.pi / 16)
+        ctx.close_path()
+        ctx.set_source_rgba(1, 1, 1, 0.08)
+        ctx.fill()
+    ctx.save()
+    rounded(ctx, 9, 9, w - 18, h - 18, 13)
+    ctx.clip()
+    for k, (key, atk) in enumerate(team):
+        f = figure(key, "down", 0, atk, 2)
+        x = w / 2 - f.get_width() / 2 + (k - (len(team) - 1) / 2) * 62
+        ctx.set_source_surface(f, x, h - 10 - f.get_height() + 6)
+        ctx.paint()
+    ctx.restore()
+    text(ctx, title, w / 2, 46, 26, (1, 1, 1, 1), align="center", outline=INK, outline_width=5)
+    if not cheer:
+        # tears of the losers: a grey wash over the lower half
+        ctx.rectangle(9, 60, w - 18, h - 69)
+        ctx.set_source_rgba(0.1, 0.1, 0.2, 0.25)
+        ctx.fill()
+    return img
+
+
+HELP = [
+    ("How to Play", [
+        "Eight zombies shamble in on the town square.",
+        "Four cops guard the Mayor in the middle.",
+        "Zombies move first, then the sides take turns.",
+        "A piece slides any number of free squares",
+        "in a straight line, like a rook in chess.",
+        "Only the Mayor may stop on a corner or on",
+        "the centre square, or walk across the centre.",
+    ]),
+    ("Capturing", [
+        "Sandwich an enemy between the piece you move",
+        "and another of your own to capture it.",
+        "A corner, or the centre when it is empty,",
+        "also counts as your own piece.",
+        "The Mayor never captures, and he cannot",
+        "be taken by a sandwich either.",
+    ]),
+    ("Winning", [
+        "Cops win when the Mayor reaches a corner",
+        "house, or when the zombies cannot move.",
+        "Zombies win when every side of the Mayor is",
+        "blocked by a zombie, the board's edge, a corner",
+        "or the empty centre, or when the cops are stuck.",
+        "Hunt well, and mind the brains!",
+    ]),
+]
+
+
+def help_page(n):
+    w, h = 480, 320
+    img = surface(w, h)
+    ctx = cairo.Context(img)
+    night(ctx, w, h, seed=20 + n, horizon=0.5)
+    rounded(ctx, 10, 8, w - 20, 254, 14)
+    ctx.set_source_rgba(0.04, 0.03, 0.08, 0.82)
+    ctx.fill_preserve()
+    ctx.set_source_rgba(*rgb("f2cf3a"))
+    ctx.set_line_width(2)
+    ctx.stroke()
+    title, lines = HELP[n]
+    text(ctx, title, 240, 40, 24, rgb("f2cf3a"), align="center", outline=INK, outline_width=4)
+    text(ctx, "%d / 3" % (n + 1), w - 26, 36, 12, (0.8, 0.8, 0.9, 1), align="right")
+    # a small board diagram on the right
+    bx, by, cell = 336, 70, 18
+    board(ctx, bx, by, cell, random.Random(5))
+    placements = {
+        0: [("zom1_", 0, 2), ("zom2_", 0, 4), ("zom3_", 2, 0), ("zom4_", 4, 0), ("zom1_", 6, 2),
+            ("zom2_", 6, 4), ("zom3_", 2, 6), ("zom4_", 4, 6), ("girl", 3, 2), ("copm", 2, 3),
+            ("mayor", 3, 3), ("copm", 4, 3), ("girl", 3, 4)],
+        1: [("zom1_", 1, 2), ("girl", 2, 2), ("zom3_", 3, 2), ("zom2_", 4, 5), ("copm", 5, 5)],
+        2: [("mayor", 3, 3), ("zom1_", 3, 2), ("zom2_", 2, 3), ("zom3_", 4, 3), ("zom4_", 3, 4),
+            ("mayor", 0, 0)],
+    }[n]
+    for key, x, y in placements:
+        f = figure(key, "down", 0, None, 1)
+        sc = 0.56
+        ctx.save()
+        ctx.translate(bx + x * cell + cell / 2 - f.get_width() * sc / 2, by + y * cell + cell - 3 - 48 * sc + 2)
+        ctx.scale(sc, sc)
+        ctx.set_source_surface(f, 0, 0)
+        ctx.paint()
+        ctx.restore()
+    if n == 0:
+        # arrows showing rook-like moves from a cop
+        line(ctx, [(bx + 3.5 * cell, by + 2.5 * cell), (bx + 3.5 * cell, by + 0.6 * cell)], (1, 0.85, 0.2, 0.95), 2.2)
+        line(ctx, [(bx + 3.5 * cell - 4, by + 0.6 * cell + 5), (bx + 3.5 * cell, by + 0.6 * cell),
+                   (bx + 3.5 * cell + 4, by + 0.6 * cell + 5)], (1, 0.85, 0.2, 0.95), 2.2)
+    if n == 1:
+        line(ctx, [(bx + 0.5 * cell, by + 2.5 * cell), (bx + 1.5 * cell, by + 2.5 * cell)], (1, 0.85, 0.2, 0.95), 2.2)
+        ellipse(ctx, bx + 2.5 * cell, by + 2.5 * cell, cell * 0.55, cell * 0.55)
+        ctx.set_source_rgba(1, 0.2, 0.2, 0.95)
+        ctx.set_line_width(2.2)
+        ctx.stroke()
+        line(ctx, [(bx + 4.5 * cell, by + 4.5 * cell), (bx + 4.5 * cell, by + 4.9 * cell)], (1, 0.85, 0.2, 0.95), 2.2)
+    if n == 2:
+        ellipse(ctx, bx + 0.5 * cell, by + 0.5 * cell, cell * 0.62, cell * 0.62)
+        ctx.set_source_rgba(0.3, 1, 0.4, 0.95)
+        ctx.set_line_width(2.2)
+        ctx.stroke()
+        ellipse(ctx, bx + 3.5 * cell, by + 3.5 * cell, cell * 1.6, cell * 1.6)
+        ctx.set_source_rgba(1, 0.2, 0.2, 0.95)
+        ctx.stroke()
+    y = 76
+    for s in lines:
+        text(ctx, s, 22, y, 12.5, (0.95, 0.95, 0.95, 1), face="DejaVu Sans Condensed")
+        y += 24
+    vignette(ctx, w, h, 0.3)
+    return img
+
+
+def glowtile():
+    img = surface(64, 64)
+    ctx = cairo.Context(img)
+    g = cairo.RadialGradient(32, 32, 4, 32, 32, 44)
+    g.add_color_stop_rgba(0, 0.75, 1.0, 0.45, 0.25)
+    g.add_color_stop_rgba(0.7, 0.55, 1.0, 0.3, 0.55)
+    g.add_color_stop_rgba(1, 0.9, 1.0, 0.5, 0.9)
+    rounded(ctx, 2, 2, 60, 60, 8)
+    ctx.set_source(g)
+    ctx.fill()
+    rounded(ctx, 3, 3, 58, 58, 7)
+    ctx.set_source_rgba(1, 1, 0.8, 0.95)
+    ctx.set_line_width(3)
+    ctx.stroke()
+    return img
+
+
+def build():
+    atlas = Atlas("InGameAtlas", 1024, 1024, pad=1)
+    for _, frames in figures.all_figures():
+        for name, img in frames:
+            atlas.add(name, img)
+    atlas.add("selector0", selector(0))
+    atlas.add("selector1", selector(1))
+    for i in range(7):
+        atlas.add("explosion_%d" % i, explosion(i))
+    atlas.add("copwin", banner_picture("COPS WIN!", rgb("2f5db8"),
+                                       [("girl", 0), ("mayor", None), ("copm", 0)], True))
+    atlas.add("zombiewin", banner_picture("ZOMBIES WIN!", rgb("3f8a2a"),
+                                          [("zom1_", 0), ("zom3_", 0), ("zom2_", 0)], True))
+    atlas.add("zombielose", banner_picture("ZOMBIES LOSE", rgb("4b5a3a"),
+                                           [("zom4_", None), ("zom1_", None), ("zom2_", None)], False))
+    atlas.add("copslose", banner_picture("COPS LOSE", rgb("3a4560"),
+                                         [("copm", None), ("mayor", None), ("girl", None)], False))
+    atlas.alias("coplose", "copslose")
+    for n in range(3):
+        atlas.add("help%d" % (n + 1), help_page(n))
+    atlas.write()
+    glowtile().write_to_png(out("glowtile.png"))
+
+
+if __name__ == "__main__":
+    build()
