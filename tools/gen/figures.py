@@ -261,7 +261,7 @@ def zombie_torso(ctx, s, d, cx, top, w, h):
 def zombie_frame(prefix, d, step, atk, scale=1):
     s = ZOMBIES[prefix]
     W = 36
-    img = surface(W * scale, 48 * scale)
+    img = surface(int(math.ceil(W * scale)), int(math.ceil(48 * scale)))
     ctx = cairo.Context(img)
     ctx.scale(scale, scale)
     cx = W / 2
@@ -573,7 +573,7 @@ def hand(ctx, p, skin):
 def cop_frame(key, d, step, atk, scale=1):
     s = COPS[key]
     W = 38
-    img = surface(W * scale, 48 * scale)
+    img = surface(int(math.ceil(W * scale)), int(math.ceil(48 * scale)))
     ctx = cairo.Context(img)
     ctx.scale(scale, scale)
     cx = W / 2
