@@ -236,8 +236,12 @@ TEST(GameBundle, PicturesStayOnTheScreenWhereTheGameDrawsThem) {
     EXPECT_LE(rect(menu, "zomMP").h, 320);
     EXPECT_LE(rect(menu, "copsMP").h, 320);
     EXPECT_LE(rect(menu, "mayorOptions").w, 222);
+    // The wide button is drawn 435 points wide from x = 240 - width / 2 on the game-type and
+    // multiplayer screens, and at its own size at y 224 on the confirmation screen.
     Rect wide = rect(menu, "widebutton");
-    EXPECT_LE(wide.w, 480);
+    EXPECT_LE(240 - wide.w / 2 + 435, 480);
+    EXPECT_GE(240 - wide.w / 2, 0);
+    EXPECT_LE(224 + wide.h, 320);
     // End-of-game pictures are centred on the screen.
     for (const char* name : {"copwin", "zombielose", "zombiewin", "copslose", "coplose"}) {
         Rect r = rect(game, name);

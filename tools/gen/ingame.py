@@ -30,63 +30,73 @@ def selector(phase):
     return img
 
 
+def puff(ctx, x, y, r, fade, tint):
+    """One round smoke puff: a soft shadow, a shaded body and a highlight."""
+    ellipse(ctx, x + r * 0.12, y + r * 0.15, r, r * 0.92)
+    ctx.set_source_rgba(0.12, 0.12, 0.16, 0.45 * fade)
+    ctx.fill()
+    g = cairo.RadialGradient(x - r * 0.35, y - r * 0.4, r * 0.1, x, y, r)
+    g.add_color_stop_rgba(0, 1, 1, 1, fade)
+    g.add_color_stop_rgba(0.6, tint[0], tint[1], tint[2], fade)
+    g.add_color_stop_rgba(1, tint[0] * 0.7, tint[1] * 0.7, tint[2] * 0.75, fade)
+    ellipse(ctx, x, y, r, r * 0.92)
+    ctx.set_source(g)
+    ctx.fill()
+
+
 def explosion(i):
-    """Seven frames of the puff that marks a capture, rising from the floor of the square."""
+    """Seven frames of the puff that marks a capture: a flash on the floor of the square, a cloud
+    that billows up into a column, then drifts apart and fades."""
     w, h = 38, 84
     img = surface(w, h)
     ctx = cairo.Context(img)
     rng = random.Random(11 + i)
-    t = i / 6.0
-    floor = 80.0
+    floor = 78.0
+    tint = (0.82, 0.86, 0.8)
     if i == 0:
-        for r, c in ((12, (1, 1, 0.7, 0.5)), (7, (1, 1, 1, 0.95))):
-            ellipse(ctx, 19, floor - 6, r, r * 0.7)
+        for r, c in ((13, (1, 1, 0.6, 0.45)), (8, (1, 1, 0.85, 0.9)), (4, (1, 1, 1, 1))):
+            ellipse(ctx, 19, floor - 6, r, r * 0.75)
             ctx.set_source_rgba(*c)
             ctx.fill()
         for k in range(8):
-            a = k * math.pi / 4
-            line(ctx, [(19 + 8 * math.cos(a), floor - 6 + 6 * math.sin(a)),
-                       (19 + 15 * math.cos(a), floor - 6 + 11 * math.sin(a))], (1, 0.95, 0.6, 0.9), 1.4)
+            a = k * math.pi / 4 + 0.2
+            line(ctx, [(19 + 9 * math.cos(a), floor - 6 + 7 * math.sin(a)),
+                       (19 + 16 * math.cos(a), floor - 6 + 12 * math.sin(a))], (1, 0.95, 0.5, 0.95), 1.6)
         return img
-    height = 18 + 52 * min(1.0, t * 1.6)
-    fade = 1.0 if i < 4 else max(0.0, 1.0 - (i - 3) * 0.28)
-    puffs = []
-    for k in range(14):
-        f = k / 13.0
-        y = floor - 6 - f * height
-        r = (6 + 7 * math.sin(math.pi * min(1, f * 1.1 + 0.1))) * (0.8 + 0.25 * t)
-        x = 19 + rng.uniform(-4, 4) * (0.5 + f)
-        puffs.append((x, y, min(r, 14)))
-    for x, y, r in puffs:
-        ellipse(ctx, x + 1.2, y + 1.5, r, r * 0.9)
-        ctx.set_source_rgba(0.15, 0.2, 0.12, 0.55 * fade)
-        ctx.fill()
-    for x, y, r in puffs:
-        g = cairo.RadialGradient(x - r * 0.3, y - r * 0.3, 0.5, x, y, r)
-        g.add_color_stop_rgba(0, 0.93, 0.97, 0.85, fade)
-        g.add_color_stop_rgba(1, 0.55, 0.68, 0.5, 0.9 * fade)
-        ellipse(ctx, x, y, r, r * 0.9)
-        ctx.set_source(g)
-        ctx.fill()
+    # (height above the floor, radius, sideways) of each puff, growing and then drifting apart
+    rise = [0, 14, 30, 44, 52, 58][i - 1]
+    spread = [0, 0, 0, 1, 2, 3][i - 1]
+    fade = [1, 1, 1, 0.95, 0.7, 0.4][i - 1]
+    size = [0.7, 0.95, 1.0, 1.0, 0.95, 0.85][i - 1]
+    puffs = [(-8, 9, 7), (8, 9, 7), (0, 11, 9)]
+    for k in range(4):
+        f = (k + 1) / 4.0
+        if f * 60 <= rise + 8:
+            puffs.append(((-1) ** k * 3, 11 + f * rise, 7 - k * 0.4))
+    if rise >= 30:
+        puffs += [(-7, 8 + rise, 8), (7, 8 + rise, 8), (0, 14 + rise, 9)]
+    for dx, up, r in sorted(puffs, key=lambda p: -p[1]):
+        x = 19 + dx * (1 + spread * 0.12) + rng.uniform(-1, 1) * spread
+        y = floor - up
+        puff(ctx, x, y, r * size, fade, tint)
     if 1 <= i <= 4:
-        # flying bits: a bone, a cap and drops of green goo
+        # bits flung out: a bone, a button and drops of goo
         for k in range(5):
-            a = rng.uniform(-2.6, -0.5)
-            d = 8 + i * 5
-            x = 19 + d * math.cos(a) * 0.8
-            y = floor - 14 - d * -math.sin(a) * 0.9
-            if k == 0:
-                line(ctx, [(x - 3, y), (x + 3, y + 1)], INK, 2.6)
-                line(ctx, [(x - 3, y), (x + 3, y + 1)], (0.96, 0.94, 0.85, 1), 1.6)
+            a = -math.pi / 2 + (k - 2) * 0.55
+            d = 10 + i * 5
+            x = 19 + d * math.cos(a) * 0.75
+            y = floor - 20 - rise * 0.5 + d * math.sin(a) * 0.6
+            if k == 2:
+                line(ctx, [(x - 3, y), (x + 3, y + 1)], INK, 2.8)
+                line(ctx, [(x - 3, y), (x + 3, y + 1)], (0.97, 0.95, 0.86, 1), 1.7)
             else:
-                ellipse(ctx, x, y, 1.5, 1.5)
+                ellipse(ctx, x, y, 1.6, 1.6)
                 ctx.set_source_rgba(*(rgb("6fd34a") if k % 2 else rgb("c23030")))
                 ctx.fill()
-    if i >= 2:
-        # the poof ring on the floor
-        ellipse(ctx, 19, floor - 2, 8 + i * 1.8, 2.5 + i * 0.3)
-        ctx.set_source_rgba(0.9, 0.95, 0.85, 0.6 * fade)
-        ctx.set_line_width(1.2)
+    if i <= 3:
+        ellipse(ctx, 19, floor, 9 + i * 2.5, 2.4 + i * 0.4)
+        ctx.set_source_rgba(1, 1, 0.9, 0.7 - i * 0.15)
+        ctx.set_line_width(1.3)
         ctx.stroke()
     return img
 

@@ -127,10 +127,13 @@ def panel(ctx, x, y, w, h, r, top, bottom, border=GOLD):
 
 
 def wide_button():
-    w, h = 249, 66
+    # The game-type and multiplayer screens draw it 435 x 81 from x = 240 - width / 2, so it is
+    # that wide itself; other screens squeeze it. The confirmation screen stacks two of them 76
+    # points apart, so the panel leaves a clear margin above and below.
+    w, h = 435, 81
     img = surface(w, h)
     ctx = cairo.Context(img)
-    panel(ctx, 2, 2, w - 4, h - 4, 16, rgb("5d4a86"), rgb("2a1f45"))
+    panel(ctx, 3, 5, w - 6, h - 10, 20, rgb("5d4a86"), rgb("2a1f45"))
     return img
 
 
