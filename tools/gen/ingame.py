@@ -155,31 +155,37 @@ def banner_picture(title, colour, team, cheer):
 
 HELP = [
     ("How to Play", [
-        "Eight zombies shamble in on the town square.",
-        "Four cops guard the Mayor in the middle.",
-        "Zombies move first, then the sides take turns.",
-        "A piece slides any number of free squares",
+        "Eight zombies shamble onto the town square. Four cops guard the Mayor in the middle.",
+        "Zombies move first, then the sides take turns. A piece slides any number of free squares "
         "in a straight line, like a rook in chess.",
-        "Only the Mayor may stop on a corner or on",
-        "the centre square, or walk across the centre.",
+        "Only the Mayor may stop on a corner or the centre square, or walk across the centre.",
     ]),
     ("Capturing", [
-        "Sandwich an enemy between the piece you move",
-        "and another of your own to capture it.",
-        "A corner, or the centre when it is empty,",
-        "also counts as your own piece.",
-        "The Mayor never captures, and he cannot",
-        "be taken by a sandwich either.",
+        "Sandwich an enemy between the piece you move and another of your own to capture it.",
+        "A corner, or the centre when it is empty, counts as one of your own pieces.",
+        "The Mayor never captures, and a sandwich cannot take him.",
     ]),
     ("Winning", [
-        "Cops win when the Mayor reaches a corner",
-        "house, or when the zombies cannot move.",
-        "Zombies win when every side of the Mayor is",
-        "blocked by a zombie, the board's edge, a corner",
-        "or the empty centre, or when the cops are stuck.",
+        "Cops win when the Mayor reaches a corner house, or when the zombies cannot move.",
+        "Zombies win when each side of the Mayor is a zombie, the board's edge, a corner or the "
+        "empty centre, or when the cops cannot move.",
         "Hunt well, and mind the brains!",
     ]),
 ]
+
+
+def wrap(ctx, paragraph, width):
+    lines, cur = [], ""
+    for word in paragraph.split():
+        trial = (cur + " " + word).strip()
+        if cur and ctx.text_extents(trial).x_advance > width:
+            lines.append(cur)
+            cur = word
+        else:
+            cur = trial
+    if cur:
+        lines.append(cur)
+    return lines
 
 
 def help_page(n):
@@ -236,10 +242,14 @@ def help_page(n):
         ellipse(ctx, bx + 3.5 * cell, by + 3.5 * cell, cell * 1.6, cell * 1.6)
         ctx.set_source_rgba(1, 0.2, 0.2, 0.95)
         ctx.stroke()
-    y = 76
-    for s in lines:
-        text(ctx, s, 22, y, 12.5, (0.95, 0.95, 0.95, 1), face="DejaVu Sans Condensed")
-        y += 24
+    ctx.select_font_face("DejaVu Sans Condensed", cairo.FONT_SLANT_NORMAL, cairo.FONT_WEIGHT_BOLD)
+    ctx.set_font_size(13)
+    y = 74
+    for paragraph in lines:
+        for s in wrap(ctx, paragraph, 294):
+            text(ctx, s, 22, y, 13, (0.95, 0.95, 0.95, 1), face="DejaVu Sans Condensed")
+            y += 19
+        y += 9
     vignette(ctx, w, h, 0.3)
     return img
 
