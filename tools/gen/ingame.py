@@ -255,18 +255,20 @@ def help_page(n):
 
 
 def glowtile():
-    img = surface(64, 64)
+    # Loaded with nearest filtering and drawn into a 34 x 33 square, so it is made at about that
+    # size (the nearest power of two) to keep its rim even.
+    img = surface(32, 32)
     ctx = cairo.Context(img)
-    g = cairo.RadialGradient(32, 32, 4, 32, 32, 44)
+    g = cairo.RadialGradient(16, 16, 2, 16, 16, 22)
     g.add_color_stop_rgba(0, 0.75, 1.0, 0.45, 0.25)
     g.add_color_stop_rgba(0.7, 0.55, 1.0, 0.3, 0.55)
     g.add_color_stop_rgba(1, 0.9, 1.0, 0.5, 0.9)
-    rounded(ctx, 2, 2, 60, 60, 8)
+    rounded(ctx, 1, 1, 30, 30, 4)
     ctx.set_source(g)
     ctx.fill()
-    rounded(ctx, 3, 3, 58, 58, 7)
+    rounded(ctx, 1.5, 1.5, 29, 29, 3.5)
     ctx.set_source_rgba(1, 1, 0.8, 0.95)
-    ctx.set_line_width(3)
+    ctx.set_line_width(2)
     ctx.stroke()
     return img
 
