@@ -164,6 +164,16 @@ TEST(GameBundle, AtlasesHoldEveryFrameTheGameLooksUpWithinOnePowerOfTwoTexture) 
             ASSERT_TRUE(inside(img, r)) << name << " lies outside the texture";
             EXPECT_TRUE(hasInk(img, r)) << name << " is empty";
         }
+        // Frames may share one rectangle under two names, but never overlap in part: a frame
+        // would show a slice of its neighbour.
+        const auto& rects = atlas.sheet.rects;
+        for (size_t i = 0; i < rects.size(); ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j) {
+                const Rect &a = rects[i], &b = rects[j];
+                bool same = a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+                bool apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+                EXPECT_TRUE(same || apart) << "records " << i << " and " << j << " overlap";
+            }
     }
 }
 
