@@ -26,7 +26,7 @@ COPS = {
                  cap=rgb("1b2a55"), kind="girl"),
     "copm": dict(skin=rgb("d9a27a"), shirt=rgb("2e4f9e"), pants=rgb("1a2547"), hair=rgb("3a2616"),
                  cap=rgb("15224a"), kind="man"),
-    "mayor": dict(skin=rgb("f0c0a0"), shirt=rgb("23232b"), pants=rgb("1b1b22"), hair=rgb("c9c9c9"),
+    "mayor": dict(skin=rgb("f0c0a0"), shirt=rgb("3a3547"), pants=rgb("4a4658"), hair=rgb("d4d4d4"),
                   cap=rgb("141418"), kind="mayor"),
 }
 
@@ -438,8 +438,15 @@ def cop_head(ctx, s, d, hx, hy, shout):
         for sx in (-1, 1):
             ellipse(ctx, hx + sx * 8.2, hy + 1, 1.5, 2.2)
             part(ctx, shade(skin, 0.88), 0.6)
-        ellipse(ctx, hx, hy - 0.5, 7.8, 6.8)
-        part(ctx, s["hair"], 0.7)
+        if kind == "mayor":
+            # combed grey hair seen from behind
+            ellipse(ctx, hx, hy - 0.5, 7.8, 6.8)
+            part(ctx, shade(s["hair"], 0.82), 0.7)
+            for dx in (-3.5, 0, 3.5):
+                line(ctx, [(hx + dx, hy - 5), (hx + dx * 1.2, hy + 5)], shade(s["hair"], 0.6), 0.6)
+        else:
+            ellipse(ctx, hx, hy - 0.5, 7.8, 6.8)
+            part(ctx, s["hair"], 0.7)
         if kind == "girl":
             # ponytail hanging down the back, tied with a dark band
             ctx.move_to(hx - 2.2, hy + 2.5)
@@ -527,7 +534,13 @@ def cop_torso(ctx, s, d, cx, top, w, h):
             part(ctx, (0.96, 0.96, 0.96, 1), 0.5)
             ellipse(ctx, cx - w / 2 + 2.2, top + 6.5, 1.5, 1.5)
             part(ctx, rgb("f2cf3a"), 0.5)
-        ctx.rectangle(cx - w / 2 + 1.5, top + h - 3.5, w - 3, 0.1)
+        else:
+            # the back: a seam and the tails of the coat
+            line(ctx, [(cx, top + 2), (cx, top + h + 1)], shade(s["shirt"], 0.6), 0.9)
+        # a soft highlight on the belly
+        ellipse(ctx, cx - w * 0.18, top + h * 0.35, w * 0.16, h * 0.22)
+        ctx.set_source_rgba(1, 1, 1, 0.12)
+        ctx.fill()
         return
     rounded(ctx, cx - w / 2, top, w, h, 3.2)
     part(ctx, s["shirt"])
