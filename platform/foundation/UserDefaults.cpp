@@ -75,8 +75,10 @@ std::mutex& standardMutex() {
 
 UserDefaults* gStandard = nullptr;
 
+// Saves the standard defaults at exit, unless the data root they belong to is no longer the one in
+// use (a test's temporary folder, removed by now).
 void flushStandardAtExit() {
-    if (gStandard) gStandard->synchronize();
+    if (gStandard && gStandard->path() == UserDefaults::standardPath()) gStandard->synchronize();
 }
 
 }  // namespace
