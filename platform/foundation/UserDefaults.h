@@ -24,7 +24,8 @@ public:
     // The application's defaults, in "<Application Support>/Preferences.plist" under the data root.
     // The instance follows the data root: when GW_DATA_ROOT names another folder (a new test), the
     // next call rebinds it to that folder's file, dropping the old file's unsaved changes and the
-    // registered defaults. The reference stays valid for the whole process.
+    // registered defaults. The reference stays valid for the whole process. At exit its unsaved
+    // changes are written, when the data root is still the one it is bound to.
     static UserDefaults& standard();
     static std::filesystem::path standardPath();
 
