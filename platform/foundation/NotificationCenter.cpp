@@ -50,6 +50,11 @@ void NotificationCenter::removeOwner(const void* owner, std::string_view name, c
     });
 }
 
+void NotificationCenter::removeAll() {
+    std::lock_guard lock(mutex_);
+    eraseIf([](const Observer&) { return true; });
+}
+
 bool NotificationCenter::isLive(const Observer& o) const {
     std::lock_guard lock(mutex_);
     return !o.removed;

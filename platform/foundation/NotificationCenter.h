@@ -54,6 +54,9 @@ public:
     // any).
     void removeOwner(const void* owner, std::string_view name, const void* sender = nullptr);
 
+    // Stops every observation; a test fixture calls this so that no observer outlives its test.
+    void removeAll();
+
     // Delivers a notification to every matching observer; see the top of this file.
     void post(const Notification& notification);
     void post(std::string name, const void* sender = nullptr, Value userInfo = {});

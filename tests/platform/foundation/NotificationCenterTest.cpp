@@ -45,6 +45,11 @@ TEST(NotificationCenterTest, RemoveByTokenAndByOwner) {
     center.post("M");
     EXPECT_EQ(calls, 10000);
     EXPECT_EQ(center.observerCount(), 1u);
+    center.removeAll();
+    calls = 0;
+    center.post("M");
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(center.observerCount(), 0u);
 }
 
 TEST(NotificationCenterTest, ObserversMayPostAddAndRemoveDuringAPost) {
