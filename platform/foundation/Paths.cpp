@@ -8,6 +8,7 @@
 #include <set>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/PropertyList.h"
 
 namespace gw {
 namespace {
@@ -96,6 +97,19 @@ std::string Paths::bundleResourcePath(std::string_view name, std::string_view ex
         }
     }
     return best.string();
+}
+
+Value Paths::bundleInfoDictionary() {
+    std::filesystem::path bundle = bundleDir();
+    if (bundle.empty() || !isRegularFile(bundle / "Info.plist")) return Value(Value::Dictionary{});
+    PropertyListError error;
+    auto info = PropertyList::readFile(bundle / "Info.plist", &error);
+    if (!info || !info->isDictionary()) {
+        logf("Paths: %s is damaged (%s)", (bundle / "Info.plist").c_str(),
+             info ? "its root is not a dictionary" : error.describe().c_str());
+        return Value(Value::Dictionary{});
+    }
+    return *info;
 }
 
 std::filesystem::path Paths::dataRootPath() {

@@ -19,6 +19,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/foundation/Value.h"
+
 namespace gw {
 
 class Paths {
@@ -30,6 +32,11 @@ public:
     // folder is searched first, then its sub-folders (shallower first, then by name). Answers "" when
     // the bundle has no such regular file, as the engine expects of a missing resource.
     static std::string bundleResourcePath(std::string_view name, std::string_view ext);
+
+    // The bundle's information dictionary, read from "<bundle>/Info.plist" ("CFBundleIdentifier",
+    // "CFBundleVersion", ...). An empty dictionary when the file is missing; a damaged file is logged
+    // and also answers an empty dictionary (the bundle is read-only: nothing is moved aside).
+    static Value bundleInfoDictionary();
 
     // The data root; created on demand.
     static std::filesystem::path dataRoot();

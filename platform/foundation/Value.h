@@ -74,6 +74,10 @@ public:
     Value(double d) noexcept : v_(d) {}
     Value(float f) noexcept : v_(static_cast<double>(f)) {}
     Value(const char* s);  // null gives a null Value
+    Value(char* s) : Value(static_cast<const char*>(s)) {}
+    // No other pointer silently becomes a bool.
+    template <typename T>
+    Value(T*) = delete;
     Value(std::string s);
     Value(std::string_view s) : Value(std::string(s)) {}
     Value(Bytes data);

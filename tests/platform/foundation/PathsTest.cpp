@@ -8,6 +8,7 @@
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Paths.h"
+#include "tests/platform/foundation/StoreTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace gw {
@@ -97,6 +98,20 @@ TEST_F(PathsTest, BundleResourcesFromTheEnvironment) {
     EXPECT_EQ(Paths::bundleResourcePath("PericlesB18", "png"), "");
     EXPECT_EQ(Paths::bundleResourcePath("folder", "dat"), "");  // folders are not resources
     EXPECT_EQ(Paths::bundleResourcePath("", ""), "");
+}
+
+TEST_F(PathsTest, BundleInfoDictionary) {
+    test::TempDir bundle;
+    ScopedEnv env("GW_BUNDLE_DIR", bundle.path().c_str());
+    EXPECT_EQ(Paths::bundleInfoDictionary(), Value::dict());
+    touch(bundle.path() / "Info.plist",
+          "<plist><dict><key>CFBundleIdentifier</key><string>com.brainloaf.game</string></dict></plist>");
+    EXPECT_EQ(Paths::bundleInfoDictionary()["CFBundleIdentifier"].asString(), "com.brainloaf.game");
+    touch(bundle.path() / "Info.plist", "<plist><dict>");
+    test::LogCapture log;
+    EXPECT_EQ(Paths::bundleInfoDictionary(), Value::dict());
+    EXPECT_EQ(log.count("is damaged"), 1u);
+    EXPECT_TRUE(std::filesystem::exists(bundle.path() / "Info.plist"));  // the bundle is never changed
 }
 
 TEST_F(PathsTest, MissingBundleFolderGivesNoResources) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <thread>
+#include <type_traits>
 
 #include "platform/foundation/Value.h"
 
@@ -26,6 +27,11 @@ TEST(ValueTest, KindsAndTypedAccessors) {
     EXPECT_EQ(Value::array({1, 2}).kind(), Value::Kind::Array);
     EXPECT_EQ(Value::dict({{"a", 1}}).kind(), Value::Kind::Dictionary);
 }
+
+// A pointer must not turn into a bool Value by accident.
+static_assert(!std::is_constructible_v<Value, int*>);
+static_assert(!std::is_constructible_v<Value, const Value*>);
+static_assert(std::is_constructible_v<Value, char*>);
 
 TEST(ValueTest, MismatchAnswersTheDefault) {
     Value s("12");
