@@ -1,10 +1,7 @@
 #include "sdk/kernel/GWBinaryFileSink.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Log.h"
 
 namespace gw {
 
@@ -12,26 +9,11 @@ GW_IMPLEMENT_RTTI(GWBinaryFileSink, GWBinaryMemorySink);
 
 bool GWBinaryFileSink::save() const {
     if (mPath.empty()) return false;
-    const std::string temporary = mPath + ".tmp";
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    const uint8_t* p = getDataBuffer();
-    size_t left = getDataSize();
-    bool ok = true;
-    while (ok && left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            ok = errno == EINTR;
-            continue;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok) ok = std::rename(temporary.c_str(), mPath.c_str()) == 0;
-    if (!ok) ::unlink(temporary.c_str());
-    return ok;
+    std::string error;
+    std::string_view bytes(reinterpret_cast<const char*>(getDataBuffer()), getDataSize());
+    if (AtomicFile::write(mPath, bytes, -1, &error)) return true;
+    logf("GWBinaryFileSink: cannot save %s: %s", mPath.c_str(), error.c_str());
+    return false;
 }
 
 }  // namespace gw

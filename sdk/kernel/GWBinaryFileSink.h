@@ -12,9 +12,8 @@ class GWBinaryFileSink : public GWBinaryMemorySink {
 public:
     explicit GWBinaryFileSink(std::string path) : mPath(std::move(path)) {}
 
-    // Writes everything gathered to the file, replacing it as a whole: the bytes go to a temporary
-    // file beside it, which is flushed to disk and renamed over the old one, so a failure leaves the
-    // old file intact. Answers whether the file now holds the bytes.
+    // Writes everything gathered to the file, replacing it as a whole (gw::AtomicFile: a failure leaves
+    // the old file intact; missing folders are created). Answers whether the file now holds the bytes.
     bool save() const;
     const std::string& getPath() const { return mPath; }
 

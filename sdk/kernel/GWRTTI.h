@@ -3,7 +3,8 @@
 // kernel class that declares one has a single static instance, `s_RTTI`, registered with
 // GWRTTIRepository during static initialisation. Records live until the process exits.
 //
-// A class declares its record with GW_DECLARE_RTTI inside the class and defines it with
+// A class declares its record with GW_DECLARE_RTTI at the top of the class (the macro ends in
+// "private:", so follow it with the access the class wants) and defines it with
 // GW_IMPLEMENT_RTTI(Class, Parent) in its .cpp file (inside namespace gw or the class's namespace).
 
 #include <string>

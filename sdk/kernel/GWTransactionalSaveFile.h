@@ -7,9 +7,7 @@ namespace gw {
 
 class GWTransactionalSaveFile {
 public:
-    // The path of `name` in the Documents folder (the folder need not exist yet). Documents lies under
-    // the data root: $GW_DATA_ROOT when set, else $XDG_DATA_HOME/brainloaf, else
-    // ~/.local/share/brainloaf.
+    // The path of `name` in the user's Documents folder (gw::Paths; the folder need not exist yet).
     static std::string getSavePathForFile(const std::string& name);
 };
 

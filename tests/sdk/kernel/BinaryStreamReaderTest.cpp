@@ -197,8 +197,8 @@ TEST(BinaryStreamReader, ThroughAFile) {
 
     GWPointer<GWBinaryFileSource> missing(new GWBinaryFileSource((dir.path() / "none").string()));
     EXPECT_FALSE(missing->isOpen());
-    GWPointer<GWBinaryFileSink> nowhere(new GWBinaryFileSink((dir.path() / "no" / "dir").string()));
-    EXPECT_FALSE(nowhere->save());
+    GWPointer<GWBinaryFileSink> nowhere(new GWBinaryFileSink((dir.path() / "state.bin" / "below").string()));
+    EXPECT_FALSE(nowhere->save());  // a file stands where a folder would have to be
 }
 
 }  // namespace
