@@ -1,5 +1,6 @@
 #include "sdk/kernel/Base64.h"
 
+#include <cstring>
 #include <initializer_list>
 
 namespace gw {
@@ -22,6 +23,24 @@ struct DecodeTable {
 };
 constexpr DecodeTable kDecode;
 
+// The two characters of every 12-bit value, so a group of three bytes takes two lookups.
+struct PairTable {
+    char pair[4096][2];
+    constexpr PairTable() : pair() {
+        for (int v = 0; v < 4096; ++v) {
+            pair[v][0] = kAlphabet[v >> 6];
+            pair[v][1] = kAlphabet[v & 63];
+        }
+    }
+};
+constexpr PairTable kPairs;
+
+inline void encodeGroup(const uint8_t* in, char* out) {
+    const uint32_t v = uint32_t(in[0]) << 16 | uint32_t(in[1]) << 8 | in[2];
+    std::memcpy(out, kPairs.pair[v >> 12], 2);
+    std::memcpy(out + 2, kPairs.pair[v & 0xFFF], 2);
+}
+
 }  // namespace
 
 size_t EstimateBas64EncodedDataSize(size_t length) {
@@ -38,20 +57,15 @@ bool Base64EncodeData(const void* data, size_t length, char* output, size_t* out
     char* out = output;
 
     size_t i = 0;
-    size_t groupsInLine = 0;
-    for (; i + 3 <= length; i += 3) {
-        uint32_t v = uint32_t(in[i]) << 16 | uint32_t(in[i + 1]) << 8 | in[i + 2];
-        out[0] = kAlphabet[v >> 18];
-        out[1] = kAlphabet[(v >> 12) & 63];
-        out[2] = kAlphabet[(v >> 6) & 63];
-        out[3] = kAlphabet[v & 63];
-        out += 4;
-        if (++groupsInLine == kGroupsPerLine) {
-            *out++ = '\r';
-            *out++ = '\n';
-            groupsInLine = 0;
-        }
+    // Whole lines first: 18 groups and a line end.
+    constexpr size_t kLineBytes = kGroupsPerLine * 3;
+    for (; i + kLineBytes <= length; i += kLineBytes) {
+        for (size_t g = 0; g < kGroupsPerLine; ++g, out += 4) encodeGroup(in + i + 3 * g, out);
+        *out++ = '\r';
+        *out++ = '\n';
     }
+    size_t groupsInLine = 0;
+    for (; i + 3 <= length; i += 3, out += 4, ++groupsInLine) encodeGroup(in + i, out);
     if (size_t rest = length - i) {
         uint32_t v = uint32_t(in[i]) << 16 | (rest == 2 ? uint32_t(in[i + 1]) << 8 : 0);
         out[0] = kAlphabet[v >> 18];
