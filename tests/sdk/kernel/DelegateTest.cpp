@@ -71,6 +71,12 @@ TEST_F(DelegateTest, OnMainWithoutDelayRunsBeforeInvokeReturns) {
     EXPECT_EQ(target->lastUser, user.get());
     GWDelegate(target, &Target::onNothing).invoke();
     EXPECT_EQ(target->calls, 3);
+
+    // An operation inherited from a base class.
+    struct Page : Target {};
+    auto page = make<Page>();
+    GWDelegate(page, &Target::onNothing).invoke();
+    EXPECT_EQ(page->calls, 1);
 }
 
 TEST_F(DelegateTest, DelayedCallRunsOnALaterTurn) {
