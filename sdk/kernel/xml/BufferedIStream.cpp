@@ -78,7 +78,6 @@ int convert(BUFFEREDISTREAM* r) {
     r->inpos = static_cast<int>(in - r->inbuf);
     r->bytesavail = static_cast<int>(out - (r->buf + r->pos));
     terminate(r);
-    if (r->encerr == XMLENC_ILLEGAL) return fail(r, BIS_ERR_ENCODING);
     return 0;
 }
 
@@ -96,6 +95,9 @@ int BufferedIStream_Init(BUFFEREDISTREAM* r, int blocksize) {
 
 int BufferedIStream_EncodeBuffer(BUFFEREDISTREAM* r) {
     if (r->err) return r->err;
+    // An invalid sequence is reported only once the bytes before it are used up, so the parser
+    // sees the same events however the input was cut into blocks.
+    if (r->encerr == XMLENC_ILLEGAL) return fail(r, BIS_ERR_ENCODING);
     const int before = r->bytesavail;
     while (r->bytesavail == before) {
         if (r->inlen - r->inpos == 0 || r->encerr == XMLENC_INCOMPLETE) {
@@ -109,6 +111,7 @@ int BufferedIStream_EncodeBuffer(BUFFEREDISTREAM* r) {
         }
         const int waitingBefore = r->inlen - r->inpos;
         if (int e = convert(r)) return e;
+        if (r->encerr == XMLENC_ILLEGAL && r->bytesavail == before) return fail(r, BIS_ERR_ENCODING);
         if (r->inlen - r->inpos == waitingBefore && r->encerr != XMLENC_INCOMPLETE) break;
     }
     return 0;
