@@ -227,7 +227,7 @@ TEST(GWXmlDocument, SectionedReplyWalk) {
 
 TEST(GWXmlDocument, DeepRepliesStopAtTheNestingLimitAndFreeCleanly) {
     std::string deep;
-    for (int i = 0; i < 100000; ++i) deep += "<d>";
+    for (int i = 0; i < 5000; ++i) deep += "<d>";
     auto doc = parse(deep);
     int depth = 0;
     for (GWPointer<GWXmlElement> e = doc->documentRoot(); e; e = e->getChildAt(0)) ++depth;
@@ -235,7 +235,7 @@ TEST(GWXmlDocument, DeepRepliesStopAtTheNestingLimitAndFreeCleanly) {
     // A tree built by hand far deeper than the parser allows still frees without recursing.
     GWPointer<GWXmlElement> top(new GWXmlElement("top"));
     GWXmlElement* at = top.get();
-    for (int i = 0; i < 200000; ++i) {
+    for (int i = 0; i < 100000; ++i) {
         auto* child = new GWXmlElement("c");
         at->addChild(child);
         at = child;

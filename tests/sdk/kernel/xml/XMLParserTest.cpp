@@ -279,11 +279,10 @@ TEST(XMLParser, PositionsAndReuse) {
 }
 
 TEST(XMLParser, NameCharactersMatchTheReferenceAcrossThePlane) {
-    auto expatAccepts = [](const std::string& doc) {
-        XML_Parser x = XML_ParserCreate(nullptr);
-        const bool ok = XML_Parse(x, doc.data(), static_cast<int>(doc.size()), 1) == XML_STATUS_OK;
-        XML_ParserFree(x);
-        return ok;
+    XML_Parser x = XML_ParserCreate(nullptr);
+    auto expatAccepts = [x](const std::string& doc) {
+        XML_ParserReset(x, nullptr);
+        return XML_Parse(x, doc.data(), static_cast<int>(doc.size()), 1) == XML_STATUS_OK;
     };
     int mismatches = 0;
     for (uint32_t c = 0x80; c < 0x10000; ++c) {
@@ -301,6 +300,7 @@ TEST(XMLParser, NameCharactersMatchTheReferenceAcrossThePlane) {
             if (++mismatches < 10) ADD_FAILURE() << std::hex << "U+" << c << " start " << start << " name " << name;
         }
     }
+    XML_ParserFree(x);
     EXPECT_EQ(mismatches, 0);
 }
 
