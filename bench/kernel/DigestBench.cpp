@@ -48,7 +48,8 @@ void compare(benchmark::State& state, size_t bytesPerOp, Ours ours, Theirs their
     state.counters["ours_MB/s"] = oursNs > 0 ? bytesPerOp * ops / oursNs * 1e3 : 0;
 }
 
-void BM_SHA1(benchmark::State& state) {
+void sha1Bench(benchmark::State& state, bool hardware) {
+    state.SetLabel(SHA1SetHardwareAcceleration(hardware) ? "sha-ni" : "portable");
     const auto data = randomBytes(static_cast<size_t>(state.range(0)));
     uint8_t a[20], b[20];
     compare(
@@ -61,8 +62,15 @@ void BM_SHA1(benchmark::State& state) {
             ::SHA1(data.data(), data.size(), b);
             benchmark::DoNotOptimize(b);
         });
+    SHA1SetHardwareAcceleration(true);
 }
+
+void BM_SHA1(benchmark::State& state) { sha1Bench(state, true); }
 BENCHMARK(BM_SHA1)->Arg(64)->Arg(1024)->Arg(1 << 20);
+
+// The same with the portable compression, for machines without the SHA instructions.
+void BM_SHA1_Portable(benchmark::State& state) { sha1Bench(state, false); }
+BENCHMARK(BM_SHA1_Portable)->Arg(64)->Arg(1024)->Arg(1 << 20);
 
 // The signature of a typical signed request: consumer and token secrets over its base string.
 void BM_HMAC_SHA1_OAuthBaseString(benchmark::State& state) {

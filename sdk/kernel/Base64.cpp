@@ -1,5 +1,7 @@
 #include "sdk/kernel/Base64.h"
 
+#include <initializer_list>
+
 namespace gw {
 namespace {
 
@@ -14,8 +16,8 @@ struct DecodeTable {
     constexpr DecodeTable() : value() {
         for (auto& v : value) v = kBad;
         for (int i = 0; i < 64; ++i) value[static_cast<unsigned char>(kAlphabet[i])] = static_cast<uint8_t>(i);
-        value[' '] = value['\t'] = value['\r'] = value['\n'] = kSkip;
-        value['='] = kPad;
+        for (unsigned char c : {' ', '\t', '\r', '\n'}) value[c] = kSkip;
+        value[static_cast<unsigned char>('=')] = kPad;
     }
 };
 constexpr DecodeTable kDecode;

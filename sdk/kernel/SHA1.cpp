@@ -2,6 +2,12 @@
 
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#include <immintrin.h>
+#define GW_SHA1_X86 1
+#endif
+
 namespace gw {
 namespace {
 
@@ -76,6 +82,81 @@ void SHA1Transform(uint32_t state[5], const uint8_t block[64]) {
 #undef GW_R3
 #undef GW_R4
 
+namespace {
+
+void transformPortable(uint32_t state[5], const uint8_t* blocks, size_t count) {
+    for (; count; --count, blocks += 64) SHA1Transform(state, blocks);
+}
+
+#if GW_SHA1_X86
+// Four rounds at a time with the SHA extensions; the state stays in registers across blocks.
+__attribute__((target("sha,sse4.1,ssse3"))) void transformHardware(uint32_t state[5], const uint8_t* blocks,
+                                                                    size_t count) {
+    const __m128i byteSwap = _mm_set_epi64x(0x0001020304050607LL, 0x08090a0b0c0d0e0fLL);
+    __m128i abcd = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(state)), 0x1B);
+    __m128i e0 = _mm_set_epi32(static_cast<int>(state[4]), 0, 0, 0);
+
+    for (; count; --count, blocks += 64) {
+        const __m128i abcdSave = abcd, eSave = e0;
+        __m128i w[4];
+        __m128i previous = abcd;  // the ABCD that the next group's E is derived from
+        for (int g = 0; g < 20; ++g) {
+            // w[g & 3] holds message words 4g..4g+3: loaded for the first four groups, then scheduled
+            // from the four before it.
+            if (g < 4) {
+                w[g] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks + 16 * g)), byteSwap);
+            } else {
+                w[g & 3] = _mm_sha1msg2_epu32(
+                    _mm_xor_si128(_mm_sha1msg1_epu32(w[g & 3], w[(g + 1) & 3]), w[(g + 2) & 3]), w[(g + 3) & 3]);
+            }
+            __m128i e = g == 0 ? _mm_add_epi32(e0, w[0]) : _mm_sha1nexte_epu32(previous, w[g & 3]);
+            previous = abcd;
+            switch (g / 5) {  // the round function is an immediate operand
+                case 0: abcd = _mm_sha1rnds4_epu32(abcd, e, 0); break;
+                case 1: abcd = _mm_sha1rnds4_epu32(abcd, e, 1); break;
+                case 2: abcd = _mm_sha1rnds4_epu32(abcd, e, 2); break;
+                default: abcd = _mm_sha1rnds4_epu32(abcd, e, 3); break;
+            }
+        }
+        e0 = _mm_sha1nexte_epu32(previous, eSave);
+        abcd = _mm_add_epi32(abcd, abcdSave);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(state), _mm_shuffle_epi32(abcd, 0x1B));
+    state[4] = static_cast<uint32_t>(_mm_extract_epi32(e0, 3));
+}
+
+bool cpuHasShaExtensions() {
+    unsigned a, b, c, d;
+    if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
+    const bool ssse3 = c & (1u << 9), sse41 = c & (1u << 19);
+    if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
+    return ssse3 && sse41 && (b & (1u << 29));
+}
+
+const bool kHardwareAvailable = cpuHasShaExtensions();
+bool gUseHardware = kHardwareAvailable;
+#else
+constexpr bool kHardwareAvailable = false;
+bool gUseHardware = false;
+#endif
+
+void transformBlocks(uint32_t state[5], const uint8_t* blocks, size_t count) {
+#if GW_SHA1_X86
+    if (gUseHardware) {
+        transformHardware(state, blocks, count);
+        return;
+    }
+#endif
+    transformPortable(state, blocks, count);
+}
+
+}  // namespace
+
+bool SHA1SetHardwareAcceleration(bool enabled) {
+    gUseHardware = enabled && kHardwareAvailable;
+    return gUseHardware;
+}
+
 void SHA1Update(SHA1_CTX* context, const void* data, size_t length) {
     if (length == 0) return;
     const uint8_t* in = static_cast<const uint8_t*>(data);
@@ -88,9 +169,11 @@ void SHA1Update(SHA1_CTX* context, const void* data, size_t length) {
     if (used + length >= 64) {
         i = 64 - used;
         std::memcpy(context->buffer + used, in, i);
-        SHA1Transform(context->state, context->buffer);
+        transformBlocks(context->state, context->buffer, 1);
         // Whole blocks straight from the input.
-        for (; i + 64 <= length; i += 64) SHA1Transform(context->state, in + i);
+        const size_t blocks = (length - i) / 64;
+        if (blocks) transformBlocks(context->state, in + i, blocks);
+        i += blocks * 64;
         used = 0;
     }
     std::memcpy(context->buffer + used, in + i, length - i);

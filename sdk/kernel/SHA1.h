@@ -26,4 +26,9 @@ void SHA1Transform(uint32_t state[5], const uint8_t block[64]);
 // The digest of one buffer.
 void SHA1(const void* data, size_t length, uint8_t digest[20]);
 
+// Whether whole blocks go through the processor's SHA instructions (where it has them; answered once
+// at start-up). Turning it off forces the portable compression, so tests check both; answers whether
+// the hardware path is in use afterwards. Not to be called while another thread is hashing.
+bool SHA1SetHardwareAcceleration(bool enabled);
+
 }  // namespace gw

@@ -1,9 +1,12 @@
 // Reading the keyed binary stream back.
 #include <gtest/gtest.h>
 
+#include "sdk/kernel/GWBinaryFileSink.h"
+#include "sdk/kernel/GWBinaryFileSource.h"
 #include "sdk/kernel/GWBinaryMemorySource.h"
 #include "sdk/kernel/GWBinarySdbmKeyedReader.h"
 #include "tests/sdk/kernel/StreamHelpers.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace gw {
 namespace {
@@ -171,6 +174,31 @@ TEST(BinaryStreamReader, RefusesBrokenStreams) {
     EXPECT_TRUE(ok->isValid());
     EXPECT_TRUE(GWIsKindOf<GWInputSerializer>(ok.get()));
     EXPECT_FALSE(GWIsKindOf<GWOutputSerializer>(ok.get()));
+}
+
+TEST(BinaryStreamReader, ThroughAFile) {
+    test::TempDir dir;
+    const std::string path = (dir.path() / "state.bin").string();
+    GWPointer<GWBinaryFileSink> sink(new GWBinaryFileSink(path));
+    {
+        GWPointer<GWBinarySdbmKeyedWriter> writer(new GWBinarySdbmKeyedWriter(sink, false));
+        int turn = 12;
+        writer->io("turn", turn);
+    }
+    ASSERT_TRUE(sink->save());
+    EXPECT_TRUE(GWIsKindOf<GWBinaryMemorySink>(sink.get()));
+
+    GWPointer<GWBinaryFileSource> source(new GWBinaryFileSource(path));
+    ASSERT_TRUE(source->isOpen());
+    GWPointer<GWBinarySdbmKeyedReader> reader(new GWBinarySdbmKeyedReader(source));
+    int turn = 0;
+    reader->io("turn", turn);
+    EXPECT_EQ(turn, 12);
+
+    GWPointer<GWBinaryFileSource> missing(new GWBinaryFileSource((dir.path() / "none").string()));
+    EXPECT_FALSE(missing->isOpen());
+    GWPointer<GWBinaryFileSink> nowhere(new GWBinaryFileSink((dir.path() / "no" / "dir").string()));
+    EXPECT_FALSE(nowhere->save());
 }
 
 }  // namespace

@@ -142,7 +142,8 @@ TEST_F(DelegateTest, CopiesAndPendingCallsKeepTheTargetAlive) {
     {
         GWDelegate first(target, &Target::onResult);
         *copy = first;
-        first = first;  // self-assignment changes nothing
+        GWDelegate& same = first;
+        first = same;  // self-assignment changes nothing
         EXPECT_TRUE(first.isValid());
         EXPECT_EQ(raw->retainCount(), 3);
     }

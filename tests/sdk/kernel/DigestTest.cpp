@@ -58,7 +58,16 @@ std::vector<uint8_t> randomBytes(std::mt19937& rng, size_t n) {
     return v;
 }
 
-TEST(SHA1, Fips180Vectors) {
+// Both compressions: the processor's SHA instructions (where it has them) and the portable one.
+class SHA1BothWays : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { SHA1SetHardwareAcceleration(GetParam()); }
+    void TearDown() override { SHA1SetHardwareAcceleration(true); }
+};
+INSTANTIATE_TEST_SUITE_P(Compressions, SHA1BothWays, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Hardware" : "Portable"; });
+
+TEST_P(SHA1BothWays, Fips180Vectors) {
     EXPECT_EQ(sha1Hex(""), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
     EXPECT_EQ(sha1Hex("abc"), "a9993e364706816aba3e25717850c26c9cd0d89d");
     EXPECT_EQ(sha1Hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
@@ -68,7 +77,7 @@ TEST(SHA1, Fips180Vectors) {
     EXPECT_EQ(sha1Hex(std::string(1000000, 'a')), "34aa973cd4c4daa4f61eeb2bdbad27316534016f");
 }
 
-TEST(SHA1, MatchesOpenSslForEveryLengthAndSplit) {
+TEST_P(SHA1BothWays, MatchesOpenSslForEveryLengthAndSplit) {
     std::mt19937 rng(1234);
     for (size_t n = 0; n <= 4200; ++n) {
         auto data = randomBytes(rng, n);

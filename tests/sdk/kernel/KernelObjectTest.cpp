@@ -49,7 +49,8 @@ TEST(GWPointer, CountsHoldersAndDeletesOnce) {
         GWPointer<Counted> a(object);
         GWPointer<Counted> b = a;
         EXPECT_EQ(object->GetRefCount(), 2u);
-        a = a;        // self-assignment
+        GWPointer<Counted>& same = a;
+        a = same;     // self-assignment
         b = object;   // another holder of the same object
         b.reset(object);
         EXPECT_EQ(object->GetRefCount(), 2u);
