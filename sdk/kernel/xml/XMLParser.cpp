@@ -188,12 +188,28 @@ int ensureBytes(LPXMLPARSER parser, int offset, int count) {
         failReader(parser, BIS_ERR_MAXBUF);
         return BIS_ERR_MAXBUF;
     }
+    const int endBefore = r->pos + r->bytesavail;
     const int status = BufferedIStream_Peek(r, static_cast<int>(want));
     if (status < 0) {
+        // Callers may ask for more than they strictly need: a fault of the reader counts only once
+        // the bytes before it are used up, so the result never depends on how the input was cut.
+        if (r->pos + r->bytesavail > endBefore) return 0;
         failReader(parser, status);
-        return status;
     }
     return status;
+}
+
+int needBytes(LPXMLPARSER parser, int offset, int count) {
+    BUFFEREDISTREAM* r = parser->reader;
+    while (r->pos + r->bytesavail < offset + count) {
+        const int status = ensureBytes(parser, offset, count);
+        if (status < 0) return -1;
+        if (status == BIS_EOF) {
+            parser->runtime->atEnd = 1;
+            return 0;
+        }
+    }
+    return 1;
 }
 
 LPXMLPARSER XMLParser_Create(LPXMLPARSER* out) {

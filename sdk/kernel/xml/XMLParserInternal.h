@@ -15,7 +15,7 @@ struct XMLTAG {
     char* localName;        // inside qname
     char* prefix;           // "" when none
     LPXMLHTABLE prevScope;  // the namespace table in force before the element
-    LPXMLHTABLE scope;      // the element's own table when it declares namespaces, else null
+    LPXMLHTABLE scope;      // the element's own declarations (chained to prevScope), else null
     XMLSTRINGBUF nameBuf;   // holds qname and prefix
 };
 
@@ -23,7 +23,7 @@ struct XMLRUNTIME {
     LPXMLVECTOR tagstack;   // XMLTAG, innermost last
     LPXMLVECTOR atts;       // XMLRUNTIMEATT of the current start tag
     LPXMLHTABLE attNames;   // qualified names of the current start tag (borrowed keys)
-    LPXMLHTABLE nsScope;    // namespace table in force (prefix, "" for the default, to URI); may be null
+    LPXMLHTABLE nsScope;    // innermost namespace table (prefix, "" for the default, to URI); may be null
     XMLSTRINGBUF textbuf;   // a text run, comment, CDATA section or instruction being assembled
     LPXMLPOOL pool;         // 128-byte blocks for names and values
 
@@ -95,7 +95,12 @@ void dropConsumed(LPXMLPARSER parser);
 int checkCallback(LPXMLPARSER parser, int result);
 // Makes `count` bytes available from buffer offset `offset`. Returns 0, BIS_EOF or an error already
 // recorded as the parser's (then the caller returns 0: check parser->ErrorCode).
+// May return 0 with fewer bytes when the reader failed after delivering some: the fault is reported
+// by a later call, once the bytes before it are used up. Callers re-check what is available.
 int ensureBytes(LPXMLPARSER parser, int offset, int count);
+// Makes `count` bytes available from `offset`: 1 when they are, 0 when the input ends first (atEnd
+// is set), -1 on an error (recorded).
+int needBytes(LPXMLPARSER parser, int offset, int count);
 
 // Encoding detection and the XML declaration; 1 to go on, 0 on error.
 int parseProlog(LPXMLPARSER parser, const char* encoding);

@@ -48,13 +48,7 @@ int findTerminator(LPXMLPARSER parser, const char* term, int from, int* at, int*
 
 // Makes `count` bytes available at the read position; false when the input ends first (or on an
 // error, then recorded).
-bool have(LPXMLPARSER parser, int count) {
-    BUFFEREDISTREAM* r = parser->reader;
-    if (r->bytesavail >= count) return true;
-    const int status = ensureBytes(parser, r->pos, count);
-    if (status == BIS_EOF) parser->runtime->atEnd = 1;
-    return status == 0;
-}
+bool have(LPXMLPARSER parser, int count) { return needBytes(parser, parser->reader->pos, count) == 1; }
 
 bool startsWith(LPXMLPARSER parser, const char* s) {
     const int n = static_cast<int>(std::strlen(s));
@@ -92,8 +86,9 @@ int parseComment(LPXMLPARSER parser) {
     if (!findTerminator(parser, "--", from, &at, &found)) return 0;
     if (!found) return fail(parser, r->buf + at, XMLERR_EXPECTED, "-->");
     // "--" must end the comment.
-    if (ensureBytes(parser, at, 3) < 0) return 0;
-    if (r->pos + r->bytesavail < at + 3) return fail(parser, r->buf + r->pos + r->bytesavail, XMLERR_EXPECTED, "-->");
+    const int more = needBytes(parser, at, 3);
+    if (more < 0) return 0;
+    if (more == 0) return fail(parser, r->buf + r->pos + r->bytesavail, XMLERR_EXPECTED, "-->");
     if (r->buf[at + 2] != '>') return fail(parser, r->buf + at, XMLERR_INVALID_TOKEN);
     if (!deliver(parser, parser->commentHandler, from, at)) return 0;
     moveTo(r, at + 3);

@@ -34,42 +34,10 @@ char* copyString(const char* s) {
     return copy;
 }
 
-struct CopyContext {
-    LPXMLHTABLE target;
-    int failed;
-};
-
-int copyBinding(char* key, void* value, void* context) {
-    auto* c = static_cast<CopyContext*>(context);
-    char* uri = copyString(static_cast<char*>(value));
-    if (!uri || !XMLHTable_Insert(c->target, key, uri)) {
-        XMLMemory_Free(uri);
-        c->failed = 1;
-        return 1;
-    }
-    return 0;
-}
-
-// A new namespace table holding the bindings of `from` (may be null); null when memory runs out.
-LPXMLHTABLE copyScope(LPXMLHTABLE from) {
-    LPXMLHTABLE table = XMLHTable_Create(kNamespaceBuckets, 0);
-    if (!table || !from) return table;
-    CopyContext context{table, 0};
-    XMLHTable_Enumerate(from, copyBinding, &context);
-    if (context.failed) {
-        XMLHTable_Destroy(table, freeUri, nullptr);
-        return nullptr;
-    }
-    return table;
-}
-
-// Binds `prefix` ("" for the default namespace) to `uri` in `table`; an empty default URI removes
-// the binding. Returns 1, 0 when memory runs out.
+// Binds `prefix` ("" for the default namespace) to `uri` in an element's own table; an empty
+// default URI is stored too and means "no default namespace" from here down. Returns 1, 0 when
+// memory runs out.
 int bind(LPXMLHTABLE table, const char* prefix, const char* uri) {
-    if (!*prefix && !*uri) {
-        XMLMemory_Free(XMLHTable_Remove(table, ""));
-        return 1;
-    }
     char* copy = copyString(uri);
     if (!copy) return 0;
     void* old = XMLHTable_Insert(table, prefix, copy);
@@ -176,10 +144,15 @@ void freeAttributes(XMLRUNTIME* rt) {
     XMLVector_Resize(rt->atts, 0);
 }
 
-// The namespace URI of `prefix` in the table in force; null when unbound.
+// The namespace URI of `prefix` ("" for the default namespace); null when unbound. Each element
+// that declares namespaces has a table of its own declarations only, chained to the one in force
+// before it (through the table's userdata), so memory stays proportional to the declarations
+// written however deeply they nest.
 const char* lookupPrefix(XMLRUNTIME* rt, const char* prefix) {
     if (std::strcmp(prefix, "xml") == 0) return kXmlNamespace;
-    return rt->nsScope ? static_cast<const char*>(XMLHTable_Lookup(rt->nsScope, prefix)) : nullptr;
+    for (LPXMLHTABLE table = rt->nsScope; table; table = static_cast<LPXMLHTABLE>(table->userdata))
+        if (auto* uri = static_cast<const char*>(XMLHTable_Lookup(table, prefix))) return *uri ? uri : nullptr;
+    return nullptr;
 }
 
 // Everything after the attributes were read: namespace declarations and prefixes, duplicate
@@ -209,8 +182,9 @@ int finishStartTag(LPXMLPARSER parser, XMLTAG* tag, const unsigned char* nameAt,
             if (!isDefault && !*a->value)
                 return fail(parser, r->buf + a->nameOffset, XMLERR_INVALID_ATTRIBUTE_VALUE, a->qname);
             if (!tag->scope) {
-                tag->scope = copyScope(rt->nsScope);
+                tag->scope = XMLHTable_Create(kNamespaceBuckets, 0);
                 if (!tag->scope) return fail(parser, r->buf + a->nameOffset, XMLERR_MEMORY);
+                tag->scope->userdata = rt->nsScope;
                 rt->nsScope = tag->scope;
             }
             if (!bind(tag->scope, isDefault ? "" : a->localName, a->value))
