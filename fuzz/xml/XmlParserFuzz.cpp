@@ -115,6 +115,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int codeA, lineA, columnA, codeB, lineB, columnB;
     const std::string whole = run(data, size, 0, flags, &codeA, &lineA, &columnA);
     const std::string pieces = run(data, size, chunk, flags, &codeB, &lineB, &columnB);
-    if (whole != pieces || codeA != codeB || lineA != lineB || columnA != columnB) std::abort();
+    if (codeA != codeB || lineA != lineB || columnA != columnB) std::abort();
+    // Split text goes out whenever a scan pauses past about 4 KiB, and pauses depend on the blocks:
+    // after a failure the text still pending may differ, so compare the events only when both
+    // runs could not have cut it differently.
+    if (whole != pieces && (!(flags & XMLFLAG_SPLIT_TEXT) || codeA == 0)) std::abort();
     return 0;
 }
