@@ -1,6 +1,7 @@
 #pragma once
 // The parser's private state and the helpers its source files share. Not for users of the parser.
 
+#include <array>
 #include <cstdint>
 
 #include "sdk/kernel/xml/XMLNameChars.h"
@@ -51,7 +52,7 @@ enum : uint8_t {
     TC_LEAD = 7,    // lead of a three- to six-byte sequence: check the code point
     TC_ILLEGAL = 8, // C0 controls, the zero byte (also the end-of-data sentinel), stray continuation bytes
 };
-extern const uint8_t kTextClass[256];
+extern const std::array<uint8_t, 256> kTextClass;
 
 // Moves the reader's read position to buffer offset `offset` (within the available data).
 inline void moveTo(BUFFEREDISTREAM* r, int offset) {
@@ -73,9 +74,8 @@ int appendUtf8(XMLSTRINGBUF* sbuf, uint32_t c);
 // The first illegal character in [p, end) (a validated UTF-8 range), or null.
 const unsigned char* findIllegalChar(const unsigned char* p, const unsigned char* end);
 
-// Scans a name at p (not past `limit`). Returns the end of the name; stores in *bad the first
-// character that cannot start or continue it (== return value) or null when the name ran to
-// `limit`. An empty result means the first character cannot start a name.
+// The end of the name starting at p (not past `limit`): the first byte that cannot continue it.
+// Returns p itself when the first character cannot start a name.
 const unsigned char* scanName(const unsigned char* p, const unsigned char* limit);
 
 // --- the parser's steps (one file each) ---

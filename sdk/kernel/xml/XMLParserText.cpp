@@ -59,15 +59,7 @@ int hexValue(unsigned char c) {
 
 }  // namespace
 
-constexpr std::array<uint8_t, 256> kTextClassTable = makeTextClass();
-const uint8_t kTextClass[256] = {
-#define ROW(i) kTextClassTable[i], kTextClassTable[i + 1], kTextClassTable[i + 2], kTextClassTable[i + 3], \
-               kTextClassTable[i + 4], kTextClassTable[i + 5], kTextClassTable[i + 6], kTextClassTable[i + 7]
-    ROW(0),   ROW(8),   ROW(16),  ROW(24),  ROW(32),  ROW(40),  ROW(48),  ROW(56),  ROW(64),  ROW(72),  ROW(80),
-    ROW(88),  ROW(96),  ROW(104), ROW(112), ROW(120), ROW(128), ROW(136), ROW(144), ROW(152), ROW(160), ROW(168),
-    ROW(176), ROW(184), ROW(192), ROW(200), ROW(208), ROW(216), ROW(224), ROW(232), ROW(240), ROW(248),
-#undef ROW
-};
+constinit const std::array<uint8_t, 256> kTextClass = makeTextClass();
 
 uint32_t decodeUtf8(const unsigned char* p, int* len) {
     const unsigned char c = p[0];
