@@ -179,9 +179,22 @@ int readLiteral(LPXMLPARSER parser, const unsigned char** p, const unsigned char
         fail(parser, bad, XMLERR_ILLEGAL_CHARACTER);
         return -1;
     }
+    // Line ends become line feeds; a public identifier's whitespace runs become single spaces,
+    // trimmed at both ends, as it is compared.
     const int offset = rt->textbuf.len;
-    if (!XMLStringbuf_Append(&rt->textbuf, reinterpret_cast<const char*>(start), static_cast<int>(q - start)) ||
-        !XMLStringbuf_AppendCh(&rt->textbuf, '\0')) {
+    bool ok = true;
+    bool pendingSpace = false;
+    for (const unsigned char* c = start; ok && c < q; ++c) {
+        if (pubid && isXmlSpace(*c)) {
+            pendingSpace = rt->textbuf.len > offset;
+            continue;
+        }
+        if (pendingSpace) ok = XMLStringbuf_AppendCh(&rt->textbuf, ' ') != nullptr;
+        pendingSpace = false;
+        if (*c == '\r' && c + 1 < q && c[1] == '\n') continue;
+        if (ok) ok = XMLStringbuf_AppendCh(&rt->textbuf, *c == '\r' ? '\n' : static_cast<char>(*c)) != nullptr;
+    }
+    if (!ok || !XMLStringbuf_AppendCh(&rt->textbuf, '\0')) {
         fail(parser, start, XMLERR_MEMORY);
         return -1;
     }

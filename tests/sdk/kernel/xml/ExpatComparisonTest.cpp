@@ -63,6 +63,7 @@ std::vector<std::string> wellFormedCorpus() {
         "<!DOCTYPE a><a/>",
         "<!DOCTYPE a SYSTEM \"a.dtd\"><a/>",
         "<!DOCTYPE a PUBLIC \"-//Brainloaf//DTD Reply 1.0//EN\" 'http://example.invalid/r.dtd' ><a/>",
+        "<!DOCTYPE a PUBLIC \"\r\n -//Brainloaf//DTD  \n Reply 1.0//EN \" 'r.dtd'><a/>",
         // Namespaces.
         "<r xmlns=\"urn:d\" xmlns:p=\"urn:p\"><p:x p:a=\"1\" b=\"2\"><y/></p:x><z xmlns=\"\"/></r>",
         "<p:r xmlns:p=\"urn:one\"><p:c xmlns:p=\"urn:two\"/><p:d/></p:r>",
