@@ -76,10 +76,11 @@ TEST(GWXmlDocument, ValuesOfEmptyCDataMixedAndIndentedElements) {
         "  <mixed>one <i>x</i> two</mixed>\n"
         "  <spaced>  padded text  </spaced>\n"
         "  <refs>&lt;&#65;&unknown;</refs>\n"
+        "  <blank> \n </blank>\n  <escaped>&#32;</escaped>\n"
         "</r>");
     GWPointer<GWXmlElement> r = doc->documentRoot();
     ASSERT_TRUE(r);
-    EXPECT_EQ(names(*r), (std::vector<std::string>{"empty", "also", "cdata", "parent", "mixed", "spaced", "refs"}));
+    EXPECT_EQ(names(*r), (std::vector<std::string>{"empty", "also", "cdata", "parent", "mixed", "spaced", "refs", "blank", "escaped"}));
     auto value = [&](const char* name) { return r->getChildWithName(name, false)->getValue(); };
     EXPECT_EQ(value("empty"), "");
     EXPECT_TRUE(r->getChildWithName("empty", false)->hasValue());
@@ -89,6 +90,9 @@ TEST(GWXmlDocument, ValuesOfEmptyCDataMixedAndIndentedElements) {
     EXPECT_EQ(value("mixed"), "one  two");
     EXPECT_EQ(value("spaced"), "  padded text  ");
     EXPECT_EQ(value("refs"), "<A&unknown;");
+    // Whitespace as written is layout; whitespace written as a reference is data.
+    EXPECT_EQ(value("blank"), "");
+    EXPECT_EQ(value("escaped"), " ");
     EXPECT_EQ(r->getValue(), "");
 }
 
