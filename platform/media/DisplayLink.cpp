@@ -28,6 +28,8 @@ void DisplayLink::addToRunLoop(RunLoop& loop) {
 
 void DisplayLink::invalidate() {
     if (!valid_) return;
+    // The timer's callback may hold the last reference to us.
+    Ref<DisplayLink> keep(this);
     valid_ = false;
     if (timer_) timer_->invalidate();
     timer_ = nullptr;
@@ -43,6 +45,7 @@ void DisplayLink::setFrameInterval(int interval) {
 void DisplayLink::setPaused(bool paused) { paused_ = paused; }
 
 void DisplayLink::schedule() {
+    Ref<DisplayLink> keep(this);  // the old timer's callback may hold the last reference to us
     if (timer_) timer_->invalidate();
     // Refreshes are counted in whole sixtieths of the loop's clock and each date is computed afresh
     // from its count, so no rounding accumulates over a long run. The first call comes at the next

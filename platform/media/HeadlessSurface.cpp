@@ -8,11 +8,6 @@
 namespace gw {
 namespace {
 
-// Every headless surface shares the one surfaceless display; EGL hands out the same handle each time,
-// so it is terminated only when the last surface lets go of it.
-std::mutex gDisplayMutex;
-int gDisplayUsers = 0;
-
 bool hasToken(const char* list, const char* name) {
     if (!list) return false;
     const size_t n = std::strlen(name);
@@ -22,7 +17,7 @@ bool hasToken(const char* list, const char* name) {
     return false;
 }
 
-EGLDisplay acquireDisplay(std::string& why) {
+EGLDisplay openDisplay(std::string& why) {
     if (!hasToken(eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS), "EGL_MESA_platform_surfaceless")) {
         why = "EGL has no surfaceless platform";
         return EGL_NO_DISPLAY;
@@ -34,18 +29,25 @@ EGLDisplay acquireDisplay(std::string& why) {
         return EGL_NO_DISPLAY;
     }
     EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    std::lock_guard lock(gDisplayMutex);
     if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) {
         why = "cannot initialise the surfaceless EGL display";
         return EGL_NO_DISPLAY;
     }
-    ++gDisplayUsers;
     return display;
 }
 
-void releaseDisplay(EGLDisplay display) {
-    std::lock_guard lock(gDisplayMutex);
-    if (--gDisplayUsers == 0) eglTerminate(display);
+// Every headless surface shares the one surfaceless display (EGL hands out the same handle each time).
+// It is initialised once and kept for the life of the process: initialising loads the driver, which
+// takes longer than making a context, and terminating it unloads the driver while the memory it keeps
+// for the process is still in use.
+EGLDisplay sharedDisplay(std::string& why) {
+    static std::mutex mutex;
+    static EGLDisplay display = EGL_NO_DISPLAY;
+    static std::string failure;
+    std::lock_guard lock(mutex);
+    if (display == EGL_NO_DISPLAY && failure.empty()) display = openDisplay(failure);
+    why = failure;
+    return display;
 }
 
 }  // namespace
@@ -57,7 +59,7 @@ std::unique_ptr<DrawingSurface> HeadlessSurface::open(std::string* error) {
         return nullptr;
     };
     std::string why;
-    s->display_ = acquireDisplay(why);
+    s->display_ = sharedDisplay(why);
     if (s->display_ == EGL_NO_DISPLAY) return fail(why);
     if (!eglBindAPI(EGL_OPENGL_ES_API)) return fail("EGL has no OpenGL ES");
 
@@ -91,7 +93,6 @@ HeadlessSurface::~HeadlessSurface() {
         eglDestroyContext(display_, context_);
     }
     if (pbuffer_ != EGL_NO_SURFACE) eglDestroySurface(display_, pbuffer_);
-    releaseDisplay(display_);
 }
 
 bool HeadlessSurface::makeCurrent() {

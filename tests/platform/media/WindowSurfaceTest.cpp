@@ -21,6 +21,10 @@
 
 extern char** environ;
 
+// The window test starts SDL's video subsystem, which leaves libdbus's connection memory behind at
+// exit (see tests/support/lsan.supp). Built in here so the sanitizer run needs no extra environment.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace gw {
 namespace {
 
