@@ -1,5 +1,6 @@
 #include "platform/media/WindowSurface.h"
 
+#include <EGL/egl.h>
 #include <SDL2/SDL.h>
 
 #include "platform/media/GlStateGuard.h"
@@ -63,7 +64,11 @@ WindowSurface::~WindowSurface() {
 }
 
 bool WindowSurface::makeCurrent() {
-    if (SDL_GL_GetCurrentContext() == context_) return true;
+    // SDL's context is an EGL context (see open()), so EGL knows whether it is current even when a
+    // headless surface switched contexts behind SDL's back.
+    if (eglGetCurrentContext() == static_cast<EGLContext>(context_)) return true;
+    // SDL skips the switch when its own record says the context is current already: clear the record.
+    SDL_GL_MakeCurrent(window_, nullptr);
     return SDL_GL_MakeCurrent(window_, context_) == 0;
 }
 

@@ -165,6 +165,23 @@ TEST_F(WindowSurfaceTest, OpensUnderXvfbScaledAndTurnsClicksIntoTouches) {
     EXPECT_EQ(p[1], 255);
     EXPECT_EQ(p[3], 255);
 
+    // A headless surface in the same process keeps its own frame; switching back finds the window's.
+    {
+        SurfaceOptions headlessOnly;
+        headlessOnly.backend = SurfaceOptions::Choice::Headless;
+        auto headless = DrawingSurface::open(headlessOnly, &why);
+        ASSERT_TRUE(headless) << why;
+        headless->beginFrame();
+        glClearColor(1, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        headless->present();
+        EXPECT_EQ(surface->readFrame().pixel(0, 0)[1], 255);
+        EXPECT_EQ(headless->readFrame().pixel(0, 0)[0], 255);
+        EXPECT_EQ(headless->readFrame().pixel(0, 0)[1], 0);
+        surface->beginFrame();
+        surface->present();
+    }
+
     // A click at window pixel (300, 150) is screen point (100, 50): view point (269, 100).
     RecordingTarget target;
     surface->touchInput().setTarget(&target);
