@@ -4,12 +4,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <GLES/gl.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -19,7 +20,10 @@
 #include "platform/media/WindowSurface.h"
 #include "tests/support/RenderTest.h"
 
-extern char** environ;
+// Last: Xlib's macros (None, Bool, ...) would clash with names in the headers above.
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 // The window test starts SDL's video subsystem, which leaves libdbus's connection memory behind at
 // exit (see tests/support/lsan.supp). Built in here so the sanitizer run needs no extra environment.
@@ -50,18 +54,23 @@ public:
             return false;
         }
         std::string fd = std::to_string(fds[1]);
-        const char* argv[] = {program.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24",
+        const char* argv[] = {program.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "2560x1600x24",
                               "-nolisten", "tcp", "-noreset", nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        int rc = posix_spawn(&pid_, program.c_str(), &actions, nullptr, const_cast<char**>(argv), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        if (rc != 0) {
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            // The server goes when the test process goes, even if the test dies before stopping it.
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
             ::close(fds[0]);
-            pid_ = -1;
+            int devNull = ::open("/dev/null", O_RDWR);
+            ::dup2(devNull, STDIN_FILENO);
+            ::dup2(devNull, STDOUT_FILENO);
+            ::dup2(devNull, STDERR_FILENO);
+            ::execv(program.c_str(), const_cast<char**>(argv));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        if (pid_ < 0) {
+            ::close(fds[0]);
             why = "cannot start Xvfb";
             return false;
         }
@@ -127,6 +136,57 @@ void pushMouseButton(Uint32 type, int x, int y, SDL_Window* window) {
     SDL_PushEvent(&e);
 }
 
+// Reads the window's pixels at the top left from the X server and checks that frame pixel (10, 5),
+// painted red on green, covers exactly its scale × scale square. The window maps asynchronously, so
+// the frame is shown again until the server has it, for at most `realSeconds`.
+::testing::AssertionResult windowShowsSharpPixel(DrawingSurface& surface, SDL_Window* window, double realSeconds) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return ::testing::AssertionFailure() << "not an X11 window";
+    const int s = surface.scale();
+    auto isRed = [](unsigned long p) { return (p & 0xFF0000) == 0xFF0000 && (p & 0x00FF00) == 0; };
+    auto isGreen = [](unsigned long p) { return (p & 0xFF0000) == 0 && (p & 0x00FF00) == 0x00FF00; };
+    std::string last;
+    // Reading a window that is not mapped yet is an X error, which would end the process by default.
+    auto previousHandler = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    Display* display = info.info.x11.display;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        surface.pumpEvents();
+        surface.present();
+        XSync(display, False);
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, info.info.x11.window, &attributes) || attributes.map_state != IsViewable) {
+            last = "the window never became viewable";
+            continue;
+        }
+        XImage* image = XGetImage(display, info.info.x11.window, 0, 0, 16 * s, 8 * s, AllPlanes, ZPixmap);
+        if (!image) {
+            last = "the window could not be read";
+            continue;
+        }
+        bool ok = true;
+        for (int y = 0; y < 8 * s && ok; ++y) {
+            for (int x = 0; x < 16 * s && ok; ++x) {
+                bool inside = x / s == 10 && y / s == 5;
+                unsigned long p = XGetPixel(image, x, y);
+                if (inside ? !isRed(p) : !isGreen(p)) {
+                    ok = false;
+                    last = "window pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " + std::to_string(p);
+                }
+            }
+        }
+        XDestroyImage(image);
+        if (ok) {
+            XSetErrorHandler(previousHandler);
+            return ::testing::AssertionSuccess();
+        }
+    }
+    XSetErrorHandler(previousHandler);
+    return ::testing::AssertionFailure() << last;
+}
+
 class WindowSurfaceTest : public test::PlatformTest {};
 
 TEST_F(WindowSurfaceTest, OpensUnderXvfbScaledAndTurnsClicksIntoTouches) {
@@ -154,16 +214,22 @@ TEST_F(WindowSurfaceTest, OpensUnderXvfbScaledAndTurnsClicksIntoTouches) {
     EXPECT_EQ(w, 1440);
     EXPECT_EQ(h, 960);
 
-    // The frame is drawn at 480 × 320 whatever the window's size.
+    // The frame is drawn at 480 × 320 whatever the window's size, and shown enlarged without blur.
     surface->beginFrame();
     glClearColor(0, 1, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(10, 320 - 1 - 5, 1, 1);  // frame pixel (10, 5): GL counts rows from the bottom
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
     surface->present();
+    EXPECT_TRUE(windowShowsSharpPixel(*surface, window, 5.0));
     Image frame = surface->readFrame();
     ASSERT_EQ(frame.width, 480);
-    const uint8_t* p = frame.pixel(479, 319);
-    EXPECT_EQ(p[1], 255);
-    EXPECT_EQ(p[3], 255);
+    EXPECT_EQ(frame.pixel(479, 319)[1], 255);
+    EXPECT_EQ(frame.pixel(10, 5)[0], 255);
+    EXPECT_EQ(frame.pixel(10, 5)[1], 0);
 
     // A headless surface in the same process keeps its own frame; switching back finds the window's.
     {
