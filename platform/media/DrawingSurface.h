@@ -97,7 +97,7 @@ protected:
     bool createFrame(std::string* error);
     // Releases it; the context must be current.
     void destroyFrame();
-    // Back-end part of present(): put the frame on screen.
+    // The back-end's share of present(): put the frame on screen.
     virtual void show() {}
     OffscreenFramebuffer* frame() const { return frame_.get(); }
 

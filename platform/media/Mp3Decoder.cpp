@@ -2,6 +2,7 @@
 
 #include <mpg123.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace gw {
@@ -91,6 +92,9 @@ Mp3Decoder::Status Mp3Decoder::read(std::vector<int16_t>& out, int maxFrames) {
     return status;
 }
 
-bool Mp3Decoder::rewind() { return mpg123_seek(handle_->mh, 0, SEEK_SET) >= 0; }
+bool Mp3Decoder::seek(int64_t frame) {
+    frame = std::clamp<int64_t>(frame, 0, frames_);
+    return mpg123_seek(handle_->mh, static_cast<off_t>(frame), SEEK_SET) >= 0;
+}
 
 }  // namespace gw

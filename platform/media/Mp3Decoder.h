@@ -29,7 +29,9 @@ public:
     // exhausted (possibly with a last partial block appended), Error when the data turns out corrupt.
     Status read(std::vector<int16_t>& out, int maxFrames);
     // Back to the first frame; answers false when the file cannot seek.
-    bool rewind();
+    bool rewind() { return seek(0); }
+    // To frame `frame` (clamped to the stream); answers false when the file cannot seek.
+    bool seek(int64_t frame);
 
 private:
     Mp3Decoder() = default;

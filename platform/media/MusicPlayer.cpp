@@ -72,13 +72,17 @@ double MusicPlayer::playedSeconds() const {
     return elapsedBeforeRun_ + (playing_ ? loop_->now() - runStart_ : 0.0);
 }
 
+int MusicPlayer::currentPass() const {
+    const double d = duration();
+    return d > 0 ? static_cast<int>(std::floor(playedSeconds() / d)) : 0;
+}
+
 double MusicPlayer::currentTime() const {
     const double d = duration();
     if (d <= 0) return 0.0;
-    const double played = playedSeconds();
-    const double pass = std::floor(played / d);
-    if (loops_ >= 0 && pass > loops_) return d;
-    return played - pass * d;
+    const int pass = currentPass();
+    if (loops_ >= 0 && pass > lastPass_) return d;
+    return playedSeconds() - pass * d;
 }
 
 bool MusicPlayer::play() {
@@ -102,15 +106,17 @@ void MusicPlayer::pause() {
 }
 
 void MusicPlayer::stop() {
+    if (playing_) elapsedBeforeRun_ = playedSeconds();
     playing_ = false;
     cancelTimers();
-    rewindStream();
+    resetStream();
 }
 
 void MusicPlayer::setNumberOfLoops(int loops) {
     loops_ = loops < 0 ? -1 : loops;
+    if (loops_ >= 0) lastPass_ = currentPass() + loops_;
     // The decoder may already have stopped at the end of what used to be the last pass.
-    if (decoderDone_ && (loops_ < 0 || decoderPass_ < loops_)) decoderDone_ = false;
+    if (decoderDone_ && (loops_ < 0 || decoderPass_ < lastPass_)) decoderDone_ = false;
     if (playing_) scheduleFinish();
 }
 
@@ -123,7 +129,7 @@ void MusicPlayer::scheduleFinish() {
     if (finishTimer_) finishTimer_->invalidate();
     finishTimer_ = nullptr;
     if (loops_ < 0) return;
-    double remaining = std::max(0.0, duration() * (loops_ + 1) - playedSeconds());
+    double remaining = std::max(0.0, duration() * (lastPass_ + 1) - playedSeconds());
     finishTimer_ = loop_->scheduleTimer(remaining, false, [this](Timer&) { finish(true); });
 }
 
@@ -135,11 +141,12 @@ void MusicPlayer::cancelTimers() {
     loop_->cancelPerforms(this);
 }
 
-void MusicPlayer::rewindStream() {
-    elapsedBeforeRun_ = 0.0;
-    decoderPass_ = 0;
+void MusicPlayer::resetStream() {
+    const double d = duration();
+    const double played = playedSeconds();
+    decoderPass_ = d > 0 ? static_cast<int>(std::floor(played / d)) : 0;
     decoderDone_ = false;
-    decoder_->rewind();
+    decoder_->seek(static_cast<int64_t>(std::llround(currentTime() * decoder_->sampleRate())));
     if (!ourContextIsCurrent()) return;
     alSourceStop(source_);
     alSourcei(source_, AL_BUFFER, 0);  // unqueues every buffer of a stopped source
@@ -150,7 +157,9 @@ void MusicPlayer::finish(bool successfully) {
     Ref<MusicPlayer> keep(this);  // the delegate may release us
     playing_ = false;
     cancelTimers();
-    rewindStream();
+    elapsedBeforeRun_ = 0.0;  // the next play() starts over, with the loop count counted afresh
+    lastPass_ = loops_ >= 0 ? loops_ : 0;
+    resetStream();
     if (delegate_) delegate_->musicPlayerDidFinishPlaying(*this, successfully);
 }
 
@@ -186,7 +195,7 @@ void MusicPlayer::feed() {
             // Loop seamlessly: the next pass follows in the same queue.
             // A pass that yields nothing right after a rewind would loop here for ever.
             bool emptyPass = justRewound && block_.empty();
-            if (!emptyPass && (loops_ < 0 || decoderPass_ < loops_) && decoder_->rewind()) {
+            if (!emptyPass && (loops_ < 0 || decoderPass_ < lastPass_) && decoder_->rewind()) {
                 ++decoderPass_;
                 justRewound = true;
                 continue;

@@ -42,12 +42,14 @@ public:
     bool play();
     // Holds the position; play() goes on from there.
     void pause();
-    // Stops and goes back to the beginning, without the did-finish callback.
+    // Stops without the did-finish callback and lets go of the queued audio; the position is kept, so
+    // play() goes on from there, as on the phone.
     void stop();
     bool isPlaying() const { return playing_; }
 
-    // How many times to play again after the first time: 0 once, n further n times, negative without
-    // end (the did-finish callback never comes). Takes effect at once, also while playing.
+    // How many times to return to the beginning at the end: 0 plays once, n plays n more times,
+    // negative without end (the did-finish callback never comes). Counted from the pass that is playing
+    // when it is set, so setting 0 while playing ends the music at the end of the current pass.
     void setNumberOfLoops(int loops);
     int numberOfLoops() const { return loops_; }
 
@@ -71,9 +73,11 @@ private:
     MusicPlayer(std::string path, std::unique_ptr<Mp3Decoder> decoder, RunLoop& loop);
 
     double playedSeconds() const;   // over all passes since the beginning
+    int currentPass() const;
     void scheduleFinish();
     void cancelTimers();
-    void rewindStream();
+    // Puts the decoder at the current position and empties the source's queue.
+    void resetStream();
     void finish(bool successfully);
     // Hands decoded blocks to the source as it frees buffers; restarts the source after an underrun.
     void feed();
@@ -85,6 +89,7 @@ private:
     Delegate* delegate_ = nullptr;
 
     int loops_ = 0;
+    int lastPass_ = 0;  // index of the pass whose end finishes the music (when loops_ >= 0)
     float volume_ = 1.0f;
     bool playing_ = false;
     double elapsedBeforeRun_ = 0.0;  // seconds played before the current run began

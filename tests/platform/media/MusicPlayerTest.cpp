@@ -120,16 +120,25 @@ TEST_F(MusicPlayerTest, LoopCountPauseAndStop) {
     ASSERT_EQ(recorder.finishes.size(), 1u);
     EXPECT_NEAR(recorder.finishes[0].first, resumed + d * 1.5, 1e-9);
 
-    // Without end: no callback; stop goes back to the start and never reports.
+    // Without end: no callback. Stop never reports and keeps the position: playing again goes on
+    // from there, as on the phone.
     player->setNumberOfLoops(-5);
     EXPECT_EQ(player->numberOfLoops(), -1);
     player->play();
     loop().advance(d * 7.25);
     EXPECT_NEAR(player->currentTime(), d * 0.25, 1e-6);
     player->stop();
-    EXPECT_EQ(player->currentTime(), 0.0);
+    EXPECT_FALSE(player->isPlaying());
     loop().advance(d * 3);
     EXPECT_EQ(recorder.finishes.size(), 1u);
+    EXPECT_NEAR(player->currentTime(), d * 0.25, 1e-6);
+    player->setNumberOfLoops(0);  // this pass is the last
+    player->play();
+    loop().advance(d * 0.75 - 0.01);
+    EXPECT_EQ(recorder.finishes.size(), 1u);
+    loop().advance(0.02);
+    EXPECT_EQ(recorder.finishes.size(), 2u);
+    EXPECT_EQ(player->currentTime(), 0.0) << "after the end, play() starts over";
 
     player->setVolume(1.5f);
     EXPECT_EQ(player->volume(), 1.0f);
