@@ -45,7 +45,7 @@ public:
 
     // Drawn after the frame's own drawing and before it is shown or read, with the frame's framebuffer
     // bound, its viewport set and the surface's context current. It must leave the GL state as it found
-    // it (GlStateGuard does that).
+    // it: OverlayPainter draws that way, and GlStateGuard helps code that calls GL itself.
     using Overlay = std::function<void(DrawingSurface&)>;
 
     // Opens a surface as `options` ask; its context is current afterwards. Answers null with `error`

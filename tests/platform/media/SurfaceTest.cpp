@@ -1,8 +1,11 @@
 #include <GLES/gl.h>
 
+#include <array>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/media/DrawingSurface.h"
+#include "platform/media/OverlayPainter.h"
 #include "platform/media/PngDecoder.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/RenderTest.h"
@@ -95,6 +98,44 @@ TEST_F(SurfaceTest, OverlayDrawsOverTheFrameAndKeepsGlState) {
     EXPECT_TRUE(pixelIs(frame, 9, 9, kOrange));
     EXPECT_TRUE(pixelIs(frame, 10, 10, kBlue));
     glDeleteTextures(1, &texture);
+}
+
+bool pixelNear(const Image& image, int x, int y, std::array<int, 4> rgba) {
+    const uint8_t* p = image.pixel(x, y);
+    for (int k = 0; k < 4; ++k)
+        if (std::abs(p[k] - rgba[k]) > 1) return false;
+    return true;
+}
+
+// What a compositor does from the overlay: views' pictures (premultiplied) and flat rectangles
+// blended over the engine's frame, pixels kept sharp when enlarged.
+TEST_F(SurfaceTest, OverlayPainterBlendsPicturesAndRectanglesSourceOver) {
+    OverlayPainter painter;
+    Image picture(2, 1);
+    const uint8_t halfRed[4] = {128, 0, 0, 128};  // premultiplied
+    const uint8_t green[4] = {0, 255, 0, 255};
+    std::memcpy(picture.pixel(0, 0), halfRed, 4);
+    std::memcpy(picture.pixel(1, 0), green, 4);
+    surface().setOverlay([&](DrawingSurface&) {
+        painter.drawImage(picture, 10, 10, 4, 2);
+        const uint8_t straightHalfRed[4] = {255, 0, 0, 128};
+        painter.fillRect(0, 0, 5, 5, straightHalfRed);
+    });
+    surface().beginFrame();
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    surface().present();
+    surface().setOverlay(nullptr);
+
+    Image frame = surface().readFrame();
+    const std::array<int, 4> redOverBlue = {128, 0, 127, 255};
+    for (auto [x, y] : {std::pair{10, 10}, {11, 11}}) EXPECT_TRUE(pixelNear(frame, x, y, redOverBlue)) << x << "," << y;
+    for (auto [x, y] : {std::pair{12, 10}, {13, 11}}) EXPECT_TRUE(pixelNear(frame, x, y, {0, 255, 0, 255})) << x << "," << y;
+    EXPECT_TRUE(pixelNear(frame, 14, 10, {0, 0, 255, 255}));
+    EXPECT_TRUE(pixelNear(frame, 10, 12, {0, 0, 255, 255}));
+    EXPECT_TRUE(pixelNear(frame, 0, 0, redOverBlue));
+    EXPECT_TRUE(pixelNear(frame, 4, 4, redOverBlue));
+    EXPECT_TRUE(pixelNear(frame, 5, 5, {0, 0, 255, 255}));
 }
 
 // The first golden image: quads of known colours at the corners and the centre over the engine's
