@@ -1,5 +1,7 @@
 #include "platform/media/MoviePlayer.h"
 
+#include "platform/foundation/NotificationCenter.h"
+
 namespace gw {
 
 Ref<MoviePlayer> MoviePlayer::create(std::string path) {
@@ -16,6 +18,7 @@ void MoviePlayer::prepareToPlay() {
     loop_->performAfterDelay(0.0, [this] {
         Ref<MoviePlayer> keep(this);
         if (delegate_) delegate_->moviePlayerDidFinishPreload(*this);
+        NotificationCenter::defaultCenter().post(kPreloadDidFinishNotification, this);
     }, &path_);
 }
 
@@ -35,6 +38,8 @@ void MoviePlayer::finish(FinishReason reason) {
     Ref<MoviePlayer> keep(this);
     playing_ = false;
     if (delegate_) delegate_->moviePlayerDidFinish(*this, reason);
+    NotificationCenter::defaultCenter().post(kPlaybackDidFinishNotification, this,
+                                             Value::dict({{"reason", static_cast<int>(reason)}}));
 }
 
 }  // namespace gw

@@ -12,7 +12,13 @@ namespace gw {
 
 class MoviePlayer : public Object {
 public:
-    enum class FinishReason { PlaybackEnded, UserExited, PlaybackError };
+    enum class FinishReason { PlaybackEnded = 0, PlaybackError = 1, UserExited = 2 };
+
+    // Also posted on the default notification center, with the player as sender, right after the
+    // delegate heard the same news: code that observes movies by notification needs no delegate.
+    static constexpr const char* kPreloadDidFinishNotification = "MoviePlayerContentPreloadDidFinishNotification";
+    // userInfo: {"reason": the FinishReason as an integer}.
+    static constexpr const char* kPlaybackDidFinishNotification = "MoviePlayerPlaybackDidFinishNotification";
 
     class Delegate {
     public:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/media/AudioOutput.h"
 #include "platform/media/AudioSession.h"
 #include "platform/media/LibraryMusicPlayer.h"
@@ -88,6 +89,10 @@ struct MovieRecorder : MoviePlayer::Delegate {
 
 TEST_F(AudioStandInsTest, MovieFinishesAtOnceAfterPreloadReportingItEnded) {
     MovieRecorder recorder;
+    std::vector<std::string> posted;
+    NotificationCenter::defaultCenter().addObserver("", nullptr, [&](const Notification& n) {
+        posted.push_back(n.name + (n.userInfo.isDictionary() ? ":" + std::to_string(n.userInfo["reason"].asInt()) : ""));
+    });
     recorder.held = MoviePlayer::create("intro.m4v");
     recorder.held->setDelegate(&recorder);
     recorder.held->prepareToPlay();
@@ -96,6 +101,8 @@ TEST_F(AudioStandInsTest, MovieFinishesAtOnceAfterPreloadReportingItEnded) {
     loop().runUntilIdle();
     EXPECT_EQ(recorder.events, (std::vector<std::string>{"preloaded", "ended"}));
     EXPECT_FALSE(recorder.held);
+    EXPECT_EQ(posted, (std::vector<std::string>{MoviePlayer::kPreloadDidFinishNotification,
+                                                std::string(MoviePlayer::kPlaybackDidFinishNotification) + ":0"}));
 
     auto stopped = MoviePlayer::create("intro.m4v");
     stopped->setDelegate(&recorder);
