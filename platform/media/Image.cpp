@@ -12,28 +12,36 @@ Image scaleImage(const Image& source, int width, int height) {
     if (source.empty()) return out;
     if (source.width == out.width && source.height == out.height) return source;
 
-    // Sample at pixel centres, so an enlarged picture keeps its edges where they were.
-    const double sx = static_cast<double>(source.width) / out.width;
-    const double sy = static_cast<double>(source.height) / out.height;
+    // Sample at pixel centres, so an enlarged picture keeps its edges where they were. Weights are in
+    // 1/256ths; the columns' sources and weights are the same on every row, so they are found once.
+    struct Tap {
+        int i0, i1, w;  // the two source indexes and the weight of the second
+    };
+    auto taps = [](int outSize, int inSize) {
+        std::vector<Tap> t(static_cast<size_t>(outSize));
+        const double step = static_cast<double>(inSize) / outSize;
+        for (int o = 0; o < outSize; ++o) {
+            double f = std::clamp((o + 0.5) * step - 0.5, 0.0, inSize - 1.0);
+            int i0 = static_cast<int>(f);
+            t[static_cast<size_t>(o)] = {i0, std::min(i0 + 1, inSize - 1), static_cast<int>(std::lround((f - i0) * 256))};
+        }
+        return t;
+    };
+    const std::vector<Tap> cols = taps(out.width, source.width);
+    const std::vector<Tap> rows = taps(out.height, source.height);
     for (int y = 0; y < out.height; ++y) {
-        double fy = std::clamp((y + 0.5) * sy - 0.5, 0.0, source.height - 1.0);
-        int y0 = static_cast<int>(fy);
-        int y1 = std::min(y0 + 1, source.height - 1);
-        double wy = fy - y0;
+        const Tap& r = rows[static_cast<size_t>(y)];
         for (int x = 0; x < out.width; ++x) {
-            double fx = std::clamp((x + 0.5) * sx - 0.5, 0.0, source.width - 1.0);
-            int x0 = static_cast<int>(fx);
-            int x1 = std::min(x0 + 1, source.width - 1);
-            double wx = fx - x0;
-            const uint8_t* a = source.pixel(x0, y0);
-            const uint8_t* b = source.pixel(x1, y0);
-            const uint8_t* c = source.pixel(x0, y1);
-            const uint8_t* d = source.pixel(x1, y1);
+            const Tap& c = cols[static_cast<size_t>(x)];
+            const uint8_t* a = source.pixel(c.i0, r.i0);
+            const uint8_t* b = source.pixel(c.i1, r.i0);
+            const uint8_t* d = source.pixel(c.i0, r.i1);
+            const uint8_t* e = source.pixel(c.i1, r.i1);
             uint8_t* o = out.pixel(x, y);
             for (int k = 0; k < 4; ++k) {
-                double top = a[k] + (b[k] - a[k]) * wx;
-                double bottom = c[k] + (d[k] - c[k]) * wx;
-                o[k] = static_cast<uint8_t>(std::lround(top + (bottom - top) * wy));
+                int top = a[k] * 256 + (b[k] - a[k]) * c.w;
+                int bottom = d[k] * 256 + (e[k] - d[k]) * c.w;
+                o[k] = static_cast<uint8_t>((top * 256 + (bottom - top) * r.w + 32768) >> 16);
             }
         }
     }
