@@ -1,0 +1,293 @@
+// The window back-end, tried on a private Xvfb server that the test starts and stops. Skipped, with a
+// message, where Xvfb is not installed.
+#include <SDL2/SDL.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <GLES/gl.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+
+#include "platform/media/DrawingSurface.h"
+#include "platform/media/WindowSurface.h"
+#include "tests/support/RenderTest.h"
+
+// Last: Xlib's macros (None, Bool, ...) would clash with names in the headers above.
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+// The window test starts SDL's video subsystem, which leaves libdbus's connection memory behind at
+// exit (see tests/support/lsan.supp). Built in here so the sanitizer run needs no extra environment.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
+namespace gw {
+namespace {
+
+std::optional<std::string> findProgram(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "/usr/bin:/bin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        auto candidate = std::filesystem::path(dir) / name;
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    }
+    return std::nullopt;
+}
+
+// An Xvfb server on a display number it picks itself (-displayfd), stopped on destruction.
+class VirtualDisplay {
+public:
+    // Starts Xvfb and waits, at most `timeoutMs`, for it to say which display it serves.
+    bool start(const std::string& program, int timeoutMs, std::string& why) {
+        int fds[2];
+        if (::pipe(fds) != 0) {
+            why = "pipe failed";
+            return false;
+        }
+        std::string fd = std::to_string(fds[1]);
+        const char* argv[] = {program.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "2560x1600x24",
+                              "-nolisten", "tcp", "-noreset", nullptr};
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            // The server goes when the test process goes, even if the test dies before stopping it.
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            ::close(fds[0]);
+            int devNull = ::open("/dev/null", O_RDWR);
+            ::dup2(devNull, STDIN_FILENO);
+            ::dup2(devNull, STDOUT_FILENO);
+            ::dup2(devNull, STDERR_FILENO);
+            ::execv(program.c_str(), const_cast<char**>(argv));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        if (pid_ < 0) {
+            ::close(fds[0]);
+            why = "cannot start Xvfb";
+            return false;
+        }
+        // Bounded wait for the display number, a line of digits.
+        std::string number;
+        pollfd pfd{fds[0], POLLIN, 0};
+        while (number.find('\n') == std::string::npos && ::poll(&pfd, 1, timeoutMs) == 1) {
+            char buf[16];
+            ssize_t n = ::read(fds[0], buf, sizeof buf);
+            if (n <= 0) break;
+            number.append(buf, static_cast<size_t>(n));
+        }
+        ::close(fds[0]);
+        if (number.empty() || number.find('\n') == std::string::npos) {
+            why = "Xvfb did not report a display in time";
+            return false;
+        }
+        display_ = ":" + number.substr(0, number.find('\n'));
+        return true;
+    }
+    ~VirtualDisplay() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+    }
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// Points DISPLAY at the virtual server for the test's duration.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+struct RecordingTarget : TouchTarget {
+    std::vector<std::pair<TouchPhase, ViewPoint>> seen;
+    void touchesBegan(const std::vector<Touch>& t, const TouchEvent&) override { seen.emplace_back(TouchPhase::Began, t[0].location); }
+    void touchesEnded(const std::vector<Touch>& t, const TouchEvent&) override { seen.emplace_back(TouchPhase::Ended, t[0].location); }
+};
+
+void pushMouseButton(Uint32 type, int x, int y, SDL_Window* window) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.windowID = SDL_GetWindowID(window);
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+}
+
+// Reads the window's pixels at the top left from the X server and checks that frame pixel (10, 5),
+// painted red on green, covers exactly its scale × scale square. The window maps asynchronously, so
+// the frame is shown again until the server has it, for at most `realSeconds`.
+::testing::AssertionResult windowShowsSharpPixel(DrawingSurface& surface, SDL_Window* window, double realSeconds) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return ::testing::AssertionFailure() << "not an X11 window";
+    const int s = surface.scale();
+    auto isRed = [](unsigned long p) { return (p & 0xFF0000) == 0xFF0000 && (p & 0x00FF00) == 0; };
+    auto isGreen = [](unsigned long p) { return (p & 0xFF0000) == 0 && (p & 0x00FF00) == 0x00FF00; };
+    std::string last;
+    // Reading a window that is not mapped yet is an X error, which would end the process by default.
+    auto previousHandler = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    Display* display = info.info.x11.display;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        surface.pumpEvents();
+        surface.present();
+        XSync(display, False);
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, info.info.x11.window, &attributes) || attributes.map_state != IsViewable) {
+            last = "the window never became viewable";
+            continue;
+        }
+        XImage* image = XGetImage(display, info.info.x11.window, 0, 0, 16 * s, 8 * s, AllPlanes, ZPixmap);
+        if (!image) {
+            last = "the window could not be read";
+            continue;
+        }
+        bool ok = true;
+        for (int y = 0; y < 8 * s && ok; ++y) {
+            for (int x = 0; x < 16 * s && ok; ++x) {
+                bool inside = x / s == 10 && y / s == 5;
+                unsigned long p = XGetPixel(image, x, y);
+                if (inside ? !isRed(p) : !isGreen(p)) {
+                    ok = false;
+                    last = "window pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " + std::to_string(p);
+                }
+            }
+        }
+        XDestroyImage(image);
+        if (ok) {
+            XSetErrorHandler(previousHandler);
+            return ::testing::AssertionSuccess();
+        }
+    }
+    XSetErrorHandler(previousHandler);
+    return ::testing::AssertionFailure() << last;
+}
+
+class WindowSurfaceTest : public test::PlatformTest {};
+
+TEST_F(WindowSurfaceTest, OpensUnderXvfbScaledAndTurnsClicksIntoTouches) {
+    auto xvfb = findProgram("Xvfb");
+    if (!xvfb) GTEST_SKIP() << "Xvfb is not installed: the window back-end was not tried (install xvfb)";
+    VirtualDisplay server;
+    std::string why;
+    ASSERT_TRUE(server.start(*xvfb, 10000, why)) << why;
+    ScopedEnv display("DISPLAY", server.display());
+    ScopedEnv noWayland("WAYLAND_DISPLAY", "");
+    ScopedEnv software("LIBGL_ALWAYS_SOFTWARE", "1");
+
+    // Automatic choice takes the window when a display is there.
+    SurfaceOptions options;
+    options.scale = 3;
+    auto surface = DrawingSurface::open(options, &why);
+    ASSERT_TRUE(surface) << why;
+    ASSERT_EQ(surface->backend(), SurfaceBackend::Window);
+    EXPECT_EQ(surface->scale(), 3);
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(window, nullptr);
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    EXPECT_EQ(w, 1440);
+    EXPECT_EQ(h, 960);
+
+    // The frame is drawn at 480 × 320 whatever the window's size, and shown enlarged without blur.
+    surface->beginFrame();
+    glClearColor(0, 1, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(10, 320 - 1 - 5, 1, 1);  // frame pixel (10, 5): GL counts rows from the bottom
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    surface->present();
+    EXPECT_TRUE(windowShowsSharpPixel(*surface, window, 5.0));
+    Image frame = surface->readFrame();
+    ASSERT_EQ(frame.width, 480);
+    EXPECT_EQ(frame.pixel(479, 319)[1], 255);
+    EXPECT_EQ(frame.pixel(10, 5)[0], 255);
+    EXPECT_EQ(frame.pixel(10, 5)[1], 0);
+
+    // A headless surface in the same process keeps its own frame; switching back finds the window's.
+    {
+        SurfaceOptions headlessOnly;
+        headlessOnly.backend = SurfaceOptions::Choice::Headless;
+        auto headless = DrawingSurface::open(headlessOnly, &why);
+        ASSERT_TRUE(headless) << why;
+        headless->beginFrame();
+        glClearColor(1, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        headless->present();
+        EXPECT_EQ(surface->readFrame().pixel(0, 0)[1], 255);
+        EXPECT_EQ(headless->readFrame().pixel(0, 0)[0], 255);
+        EXPECT_EQ(headless->readFrame().pixel(0, 0)[1], 0);
+        surface->beginFrame();
+        surface->present();
+    }
+
+    // A click at window pixel (300, 150) is screen point (100, 50): view point (269, 100).
+    RecordingTarget target;
+    surface->touchInput().setTarget(&target);
+    pushMouseButton(SDL_MOUSEBUTTONDOWN, 300, 150, window);
+    pushMouseButton(SDL_MOUSEBUTTONUP, 300, 150, window);
+    EXPECT_TRUE(surface->pumpEvents());
+    ASSERT_EQ(target.seen.size(), 2u);
+    EXPECT_EQ(target.seen[0].first, TouchPhase::Began);
+    EXPECT_EQ(target.seen[0].second, (ViewPoint{269, 100}));
+    EXPECT_EQ(target.seen[1].first, TouchPhase::Ended);
+
+    // Closing the window is reported, to the close handler and by pumpEvents.
+    auto* windowSurface = static_cast<WindowSurface*>(surface.get());
+    int closes = 0;
+    windowSurface->setCloseHandler([&] { ++closes; });
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_FALSE(surface->pumpEvents());
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(windowSurface->isClosed());
+    surface->touchInput().setTarget(nullptr);
+}
+
+TEST_F(WindowSurfaceTest, NoDisplayFallsBackToHeadless) {
+    ScopedEnv noX("DISPLAY", "");
+    ScopedEnv noWayland("WAYLAND_DISPLAY", "");
+    ScopedEnv noForce("GW_SURFACE", "");
+    std::string why;
+    auto surface = DrawingSurface::open(SurfaceOptions{}, &why);
+    ASSERT_TRUE(surface) << why;
+    EXPECT_EQ(surface->backend(), SurfaceBackend::Headless);
+
+    SurfaceOptions windowOnly;
+    windowOnly.backend = SurfaceOptions::Choice::Window;
+    ScopedEnv bogus("DISPLAY", ":9999");
+    ScopedEnv x11Only("SDL_VIDEODRIVER", "x11");
+    EXPECT_FALSE(DrawingSurface::open(windowOnly, &why));
+    EXPECT_NE(why.find("window"), std::string::npos) << why;
+}
+
+}  // namespace
+}  // namespace gw
