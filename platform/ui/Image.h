@@ -1,0 +1,53 @@
+#pragma once
+// A picture for views: 8-bit RGBA pixels with premultiplied alpha, shared by copies and by the
+// stretchable variants made from it. Immutable once made.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Object.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Geometry.h"
+
+namespace gw {
+
+class Image : public Object {
+public:
+    // Takes `rgba` (width × height × 4 bytes, premultiplied alpha, rows top to bottom). Answers null
+    // when the size does not match or is empty.
+    static Ref<Image> withPixels(int width, int height, std::vector<uint8_t> rgba);
+    // A width × height picture of one colour.
+    static Ref<Image> filled(int width, int height, Color color);
+    // Decodes a PNG file. On failure answers null and, when `error` is given, stores a message naming
+    // the file; nothing else happens.
+    static Ref<Image> load(const std::string& path, std::string* error = nullptr);
+
+    // A copy that stretches: the `leftCap` columns on the left and the same number on the right (minus
+    // one middle column) keep their width; the middle column is repeated. Likewise rows with `topCap`.
+    // A cap of 0 stretches the whole picture in that direction.
+    Ref<Image> stretchable(int leftCap, int topCap) const;
+    int leftCapWidth() const { return leftCap_; }
+    int topCapHeight() const { return topCap_; }
+
+    // Size in points (one pixel a point).
+    Size size() const { return {double(width_), double(height_)}; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    const uint8_t* pixels() const { return pixels_->data(); }
+    // Premultiplied RGBA of one pixel; (0,0,0,0) outside the picture.
+    const uint8_t* pixel(int x, int y) const;
+
+    // The file it came from, empty for made pictures; the test driver shows it.
+    const std::string& name() const { return name_; }
+
+private:
+    Image() = default;
+    int width_ = 0, height_ = 0;
+    int leftCap_ = 0, topCap_ = 0;
+    std::shared_ptr<const std::vector<uint8_t>> pixels_;
+    std::string name_;
+};
+
+}  // namespace gw
