@@ -1,0 +1,140 @@
+#include "platform/media/WindowSurface.h"
+
+#include <SDL2/SDL.h>
+
+#include "platform/media/GlStateGuard.h"
+#include "platform/media/OffscreenFramebuffer.h"
+
+namespace gw {
+namespace {
+
+// Input is looked at this often while the main loop runs, whether or not frames are drawn.
+constexpr double kPumpInterval = 1.0 / 120.0;
+
+}  // namespace
+
+std::unique_ptr<DrawingSurface> WindowSurface::open(int scale, const std::string& title, std::string* error) {
+    auto fail = [&](const std::string& why) -> std::unique_ptr<DrawingSurface> {
+        if (error) *error = "window drawing surface: " + why;
+        return nullptr;
+    };
+    // SDL must not take over SIGINT and SIGTERM, and must create its context through EGL: the X11
+    // GLX path has no OpenGL ES 1 contexts.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("no display: ") + SDL_GetError());
+
+    std::unique_ptr<WindowSurface> s(new WindowSurface(scale));
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    s->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth * scale,
+                                  kHeight * scale, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    if (!s->window_) return fail(std::string("cannot create the window: ") + SDL_GetError());
+    s->context_ = SDL_GL_CreateContext(s->window_);
+    if (!s->context_) return fail(std::string("no OpenGL ES 1 context: ") + SDL_GetError());
+    // Frames are paced by the display link on the run loop, not by blocking in the swap.
+    SDL_GL_SetSwapInterval(0);
+    std::string why;
+    if (!s->createFrame(&why)) return fail(why);
+
+    WindowSurface* self = s.get();
+    s->onClose_ = [] { RunLoop::main().stop(); };
+    s->pumpTimer_ = RunLoop::main().scheduleTimer(kPumpInterval, true, [self](Timer&) { self->pumpEvents(); });
+    return s;
+}
+
+WindowSurface::WindowSurface(int scale) : DrawingSurface(scale), scale_(scale) {}
+
+WindowSurface::~WindowSurface() {
+    if (pumpTimer_) pumpTimer_->invalidate();
+    if (context_) {
+        if (makeCurrent()) destroyFrame();
+        SDL_GL_MakeCurrent(window_, nullptr);
+        SDL_GL_DeleteContext(context_);
+    }
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool WindowSurface::makeCurrent() {
+    if (SDL_GL_GetCurrentContext() == context_) return true;
+    return SDL_GL_MakeCurrent(window_, context_) == 0;
+}
+
+bool WindowSurface::pumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT) touchInput().press(e.button.x, e.button.y);
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.state & SDL_BUTTON_LMASK) touchInput().move(e.motion.x, e.motion.y);
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT) touchInput().release(e.button.x, e.button.y);
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) touchInput().cancel();
+                // A window uncovered while the loop is paused still shows the last frame.
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED) show();
+                break;
+            case SDL_QUIT:
+                if (!closed_) {
+                    closed_ = true;
+                    touchInput().cancel();
+                    if (onClose_) onClose_();
+                }
+                break;
+            default: break;
+        }
+    }
+    return !closed_;
+}
+
+void WindowSurface::show() {
+    if (!frame() || !makeCurrent()) return;
+    int drawableW = 0;
+    int drawableH = 0;
+    SDL_GL_GetDrawableSize(window_, &drawableW, &drawableH);
+    {
+        GlStateGuard guard;
+        const GLuint previous = OffscreenFramebuffer::current();
+        OffscreenFramebuffer::bindName(0);
+        glViewport(0, 0, drawableW, drawableH);
+        for (GLenum cap : {GL_BLEND, GL_SCISSOR_TEST, GL_DEPTH_TEST, GL_ALPHA_TEST, GL_CULL_FACE, GL_LIGHTING, GL_FOG})
+            glDisable(cap);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, frame()->texture());
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrthof(0, 1, 0, 1, -1, 1);
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        const GLfloat u = static_cast<GLfloat>(kWidth) / frame()->textureWidth();
+        const GLfloat v = static_cast<GLfloat>(kHeight) / frame()->textureHeight();
+        const GLfloat corners[] = {0, 0, 1, 0, 0, 1, 1, 1};
+        const GLfloat texCoords[] = {0, 0, u, 0, 0, v, u, v};
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glDisableClientState(GL_COLOR_ARRAY);
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glVertexPointer(2, GL_FLOAT, 0, corners);
+        glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        SDL_GL_SwapWindow(window_);
+        OffscreenFramebuffer::bindName(previous);
+    }
+}
+
+}  // namespace gw

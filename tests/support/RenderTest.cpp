@@ -1,0 +1,43 @@
+#include "tests/support/RenderTest.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/media/GlStateGuard.h"
+
+namespace gw::test {
+
+void RenderTest::SetUp() {
+    PlatformTest::SetUp();
+    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    SurfaceOptions options;
+    options.backend = SurfaceOptions::Choice::Headless;
+    std::string error;
+    surface_ = DrawingSurface::open(options, &error);
+    ASSERT_TRUE(surface_) << error;
+}
+
+void RenderTest::TearDown() {
+    surface_.reset();
+    PlatformTest::TearDown();
+}
+
+void RenderTest::fillRect(float x, float y, float w, float h, const uint8_t rgba[4]) {
+    GlStateGuard guard;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrthof(0, DrawingSurface::kWidth, DrawingSurface::kHeight, 0, -10, 10);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_TEXTURE_2D);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    const GLfloat corners[] = {x, y, x + w, y, x, y + h, x + w, y + h};
+    glVertexPointer(2, GL_FLOAT, 0, corners);
+    glColor4ub(rgba[0], rgba[1], rgba[2], rgba[3]);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+}  // namespace gw::test

@@ -1,0 +1,28 @@
+#pragma once
+// The fixture of pixel tests: a PlatformTest with a headless drawing surface, current and ready to
+// draw. Rendering is forced to Mesa's software renderer (unless the environment already says
+// otherwise) so frames are the same on every machine.
+
+#include <memory>
+
+#include "platform/media/DrawingSurface.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace gw::test {
+
+class RenderTest : public PlatformTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    DrawingSurface& surface() { return *surface_; }
+    // Draws a flat-coloured rectangle in screen points (origin top left, y down) with the projection the
+    // engine sets up, leaving texturing and the client arrays as it found them. For tests of the
+    // surface itself; later pixel tests draw through the engine.
+    void fillRect(float x, float y, float w, float h, const uint8_t rgba[4]);
+
+private:
+    std::unique_ptr<DrawingSurface> surface_;
+};
+
+}  // namespace gw::test
