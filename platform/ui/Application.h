@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/ui/Geometry.h"
-#include "platform/ui/Touch.h"
+#include "platform/ui/ViewTouch.h"
 
 namespace gw {
 

@@ -42,18 +42,18 @@ void Button::setTitleColor(Color c, unsigned s) { titleColors_[s] = c; setNeedsL
 Color Button::titleColor(unsigned s) const { return lookup(titleColors_, s, Color::white(1)); }
 void Button::setTitleShadowColor(Color c, unsigned s) { shadowColors_[s] = c; setNeedsLayout(); }
 Color Button::titleShadowColor(unsigned s) const { return lookup(shadowColors_, s, Color::clear()); }
-void Button::setImage(const Ref<Image>& i, unsigned s) { images_[s] = i; setNeedsLayout(); }
-Image* Button::image(unsigned s) const { return lookup<Ref<Image>>(images_, s, nullptr).get(); }
-void Button::setBackgroundImage(const Ref<Image>& i, unsigned s) { backgrounds_[s] = i; setNeedsLayout(); }
-Image* Button::backgroundImage(unsigned s) const { return lookup<Ref<Image>>(backgrounds_, s, nullptr).get(); }
+void Button::setImage(const Ref<Picture>& i, unsigned s) { images_[s] = i; setNeedsLayout(); }
+Picture* Button::image(unsigned s) const { return lookup<Ref<Picture>>(images_, s, nullptr).get(); }
+void Button::setBackgroundImage(const Ref<Picture>& i, unsigned s) { backgrounds_[s] = i; setNeedsLayout(); }
+Picture* Button::backgroundImage(unsigned s) const { return lookup<Ref<Picture>>(backgrounds_, s, nullptr).get(); }
 
 void Button::layoutSubviews() {
     unsigned s = state();
     titleLabel_->setText(title(s));
     titleLabel_->setTextColor(titleColor(s));
     titleLabel_->setShadowColor(titleShadowColor(s));
-    Image* img = image(s);
-    imageView_->setImage(Ref<Image>(img));
+    Picture* img = image(s);
+    imageView_->setImage(Ref<Picture>(img));
     imageView_->setAlpha(img && isHighlighted() && adjustsImageWhenHighlighted && image(StateHighlighted) == image(StateNormal) ? 0.6 : 1);
 
     Rect content = bounds();
@@ -63,7 +63,7 @@ void Button::layoutSubviews() {
     Size imageSize = img ? img->size() : Size{0, 0};
     Size titleSize = titleLabel_->text().empty() ? Size{0, 0} : titleLabel_->sizeThatFits(content.size);
     titleSize.width = std::min(titleSize.width, std::max(0.0, content.width() - imageSize.width));
-    // Image then title, centred together.
+    // Picture then title, centred together.
     double total = imageSize.width + titleSize.width;
     double x = content.x() + std::floor((content.width() - total) / 2);
     imageView_->setFrame(Rect(x + imageEdgeInsets.left - imageEdgeInsets.right,
@@ -90,7 +90,7 @@ Size Button::sizeThatFits(Size) const {
 
 void Button::draw(GraphicsContext& ctx, const Rect&) {
     Rect b = bounds();
-    if (Image* bg = currentBackgroundImage()) {
+    if (Picture* bg = currentBackgroundImage()) {
         ctx.drawImage(*bg, b);
     } else if (type_ == ButtonType::RoundedRect) {
         ctx.setFillColor(isHighlighted() ? Color::rgb(0.0, 0.4, 0.9) : Color::white(1));

@@ -27,16 +27,16 @@ public:
     Color titleColor(unsigned state = StateNormal) const;
     void setTitleShadowColor(Color c, unsigned state = StateNormal);
     Color titleShadowColor(unsigned state = StateNormal) const;
-    void setImage(const Ref<Image>& image, unsigned state = StateNormal);
-    Image* image(unsigned state = StateNormal) const;
-    void setBackgroundImage(const Ref<Image>& image, unsigned state = StateNormal);
-    Image* backgroundImage(unsigned state = StateNormal) const;
+    void setImage(const Ref<Picture>& image, unsigned state = StateNormal);
+    Picture* image(unsigned state = StateNormal) const;
+    void setBackgroundImage(const Ref<Picture>& image, unsigned state = StateNormal);
+    Picture* backgroundImage(unsigned state = StateNormal) const;
 
     // What the current state shows.
     std::string currentTitle() const { return title(state()); }
     Color currentTitleColor() const { return titleColor(state()); }
-    Image* currentImage() const { return image(state()); }
-    Image* currentBackgroundImage() const { return backgroundImage(state()); }
+    Picture* currentImage() const { return image(state()); }
+    Picture* currentBackgroundImage() const { return backgroundImage(state()); }
 
     // The label and image view the button places; set fonts and shadows through them.
     Label* titleLabel() const { return titleLabel_.get(); }
@@ -61,7 +61,7 @@ private:
     ButtonType type_;
     std::map<unsigned, std::string> titles_;
     std::map<unsigned, Color> titleColors_, shadowColors_;
-    std::map<unsigned, Ref<Image>> images_, backgrounds_;
+    std::map<unsigned, Ref<Picture>> images_, backgrounds_;
     Ref<Label> titleLabel_;
     Ref<ImageView> imageView_;
 };

@@ -60,14 +60,14 @@ unsigned Control::state() const {
     return s;
 }
 
-bool Control::beginTracking(Touch&, const TouchEvent&) { return true; }
-bool Control::continueTracking(Touch&, const TouchEvent&) { return true; }
-void Control::endTracking(Touch&, const TouchEvent&) {}
-void Control::cancelTracking(const TouchEvent&) {}
+bool Control::beginTracking(ViewTouch&, const ViewTouchEvent&) { return true; }
+bool Control::continueTracking(ViewTouch&, const ViewTouchEvent&) { return true; }
+void Control::endTracking(ViewTouch&, const ViewTouchEvent&) {}
+void Control::cancelTracking(const ViewTouchEvent&) {}
 
-void Control::touchesBegan(const Touches& touches, const TouchEvent& event) {
+void Control::touchesBegan(const ViewTouches& touches, const ViewTouchEvent& event) {
     if (!enabled_ || touches.empty()) return;  // a disabled control swallows its touches
-    Touch& t = *touches.front();
+    ViewTouch& t = *touches.front();
     Ref<Control> keep(this);
     touchInside_ = true;
     tracking_ = beginTracking(t, event);
@@ -75,9 +75,9 @@ void Control::touchesBegan(const Touches& touches, const TouchEvent& event) {
     sendActionsForControlEvents(t.tapCount() > 1 ? (TouchDown | TouchDownRepeat) : TouchDown);
 }
 
-void Control::touchesMoved(const Touches& touches, const TouchEvent& event) {
+void Control::touchesMoved(const ViewTouches& touches, const ViewTouchEvent& event) {
     if (!enabled_ || touches.empty()) return;
-    Touch& t = *touches.front();
+    ViewTouch& t = *touches.front();
     Ref<Control> keep(this);
     bool wasInside = touchInside_;
     touchInside_ = pointInside(t.locationInView(this), &event);
@@ -88,9 +88,9 @@ void Control::touchesMoved(const Touches& touches, const TouchEvent& event) {
     sendActionsForControlEvents(events);
 }
 
-void Control::touchesEnded(const Touches& touches, const TouchEvent& event) {
+void Control::touchesEnded(const ViewTouches& touches, const ViewTouchEvent& event) {
     if (!enabled_ || touches.empty()) return;
-    Touch& t = *touches.front();
+    ViewTouch& t = *touches.front();
     Ref<Control> keep(this);
     touchInside_ = pointInside(t.locationInView(this), &event);
     if (tracking_) endTracking(t, event);
@@ -100,7 +100,7 @@ void Control::touchesEnded(const Touches& touches, const TouchEvent& event) {
     touchInside_ = false;
 }
 
-void Control::touchesCancelled(const Touches&, const TouchEvent& event) {
+void Control::touchesCancelled(const ViewTouches&, const ViewTouchEvent& event) {
     Ref<Control> keep(this);
     if (tracking_) cancelTracking(event);
     tracking_ = false;

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/ui/Touch.h"
+#include "platform/ui/ViewTouch.h"
 #include "platform/ui/View.h"
 
 namespace gw {
@@ -56,15 +56,15 @@ public:
     bool isTouchInside() const { return touchInside_; }
 
     // Tracking hooks for subclasses; answering false from begin or continue stops tracking.
-    virtual bool beginTracking(Touch& touch, const TouchEvent& event);
-    virtual bool continueTracking(Touch& touch, const TouchEvent& event);
-    virtual void endTracking(Touch& touch, const TouchEvent& event);
-    virtual void cancelTracking(const TouchEvent& event);
+    virtual bool beginTracking(ViewTouch& touch, const ViewTouchEvent& event);
+    virtual bool continueTracking(ViewTouch& touch, const ViewTouchEvent& event);
+    virtual void endTracking(ViewTouch& touch, const ViewTouchEvent& event);
+    virtual void cancelTracking(const ViewTouchEvent& event);
 
-    void touchesBegan(const Touches& touches, const TouchEvent& event) override;
-    void touchesMoved(const Touches& touches, const TouchEvent& event) override;
-    void touchesEnded(const Touches& touches, const TouchEvent& event) override;
-    void touchesCancelled(const Touches& touches, const TouchEvent& event) override;
+    void touchesBegan(const ViewTouches& touches, const ViewTouchEvent& event) override;
+    void touchesMoved(const ViewTouches& touches, const ViewTouchEvent& event) override;
+    void touchesEnded(const ViewTouches& touches, const ViewTouchEvent& event) override;
+    void touchesCancelled(const ViewTouches& touches, const ViewTouchEvent& event) override;
 
     std::string stateDescription() const override;
 

@@ -478,7 +478,7 @@ void GraphicsContext::drawLinearGradient(const std::vector<std::pair<double, Col
     impl_->composite({{{0, 0}, {W, 0}, {W, H}, {0, H}}}, paint);
 }
 
-void GraphicsContext::drawImage(const Image& image, const Rect& dest) {
+void GraphicsContext::drawImage(const Picture& image, const Rect& dest) {
     if (dest.isEmpty()) return;
     int iw = image.width(), ih = image.height();
     // Slices: [0, L) [L, L+1) [L+1, W) horizontally when stretchable, else the whole picture.

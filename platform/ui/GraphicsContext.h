@@ -12,7 +12,7 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Geometry.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/Picture.h"
 
 namespace gw {
 
@@ -92,7 +92,7 @@ public:
     // Fills the clip with a gradient along start → end; `stops` are (location 0…1, colour) in order.
     void drawLinearGradient(const std::vector<std::pair<double, Color>>& stops, Point start, Point end);
     // Draws `image` into `dest`, stretching the middle of a stretchable image and keeping its caps.
-    void drawImage(const Image& image, const Rect& dest);
+    void drawImage(const Picture& image, const Rect& dest);
     // One line of text with its top-left at `origin` (the baseline lies `font.ascender()` lower).
     void drawTextLine(std::string_view text, const Font& font, Point origin, Color color);
     // Wrapped text inside `rect`, aligned horizontally; lines beyond the rectangle's height are not

@@ -12,7 +12,7 @@ ImageView::ImageView(const Rect& frame) : View(frame) {
     setOpaque(false);
 }
 
-ImageView::ImageView(const Ref<Image>& image)
+ImageView::ImageView(const Ref<Picture>& image)
     : ImageView(Rect(0, 0, image ? image->size().width : 0, image ? image->size().height : 0)) {
     image_ = image;
 }
@@ -21,7 +21,7 @@ ImageView::~ImageView() {
     if (endTimer_) endTimer_->invalidate();
 }
 
-void ImageView::setAnimationImages(std::vector<Ref<Image>> images) {
+void ImageView::setAnimationImages(std::vector<Ref<Picture>> images) {
     stopAnimating();
     frames_ = std::move(images);
 }
@@ -56,7 +56,7 @@ int ImageView::currentFrameIndex() const {
     return int(n % static_cast<long long>(frames_.size()));
 }
 
-Image* ImageView::currentImage() const {
+Picture* ImageView::currentImage() const {
     int i = currentFrameIndex();
     if (i >= 0) return frames_[size_t(i)].get();
     if (highlighted_ && highlightedImage_) return highlightedImage_.get();
@@ -64,22 +64,22 @@ Image* ImageView::currentImage() const {
 }
 
 Size ImageView::sizeThatFits(Size) const {
-    Image* img = currentImage();
+    Picture* img = currentImage();
     return img ? img->size() : Size{0, 0};
 }
 
 std::string ImageView::displayText() const {
-    Image* img = currentImage();
+    Picture* img = currentImage();
     if (!img || img->name().empty()) return {};
     auto slash = img->name().find_last_of('/');
     return slash == std::string::npos ? img->name() : img->name().substr(slash + 1);
 }
 
 void ImageView::draw(GraphicsContext& ctx, const Rect&) {
-    if (Image* img = currentImage()) drawImageInRect(ctx, *img, bounds(), contentMode());
+    if (Picture* img = currentImage()) drawImageInRect(ctx, *img, bounds(), contentMode());
 }
 
-void drawImageInRect(GraphicsContext& ctx, const Image& img, const Rect& b, ContentMode mode) {
+void drawImageInRect(GraphicsContext& ctx, const Picture& img, const Rect& b, ContentMode mode) {
     Size s = img.size();
     if (s.width <= 0 || s.height <= 0) return;
     Rect dest = b;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/Picture.h"
 #include "platform/ui/View.h"
 
 namespace gw {
@@ -13,19 +13,19 @@ class ImageView : public View {
 public:
     explicit ImageView(const Rect& frame = {});
     // A view of the picture's own size at the origin.
-    explicit ImageView(const Ref<Image>& image);
+    explicit ImageView(const Ref<Picture>& image);
     ~ImageView() override;
 
-    Image* image() const { return image_.get(); }
-    void setImage(const Ref<Image>& image) { image_ = image; }
-    Image* highlightedImage() const { return highlightedImage_.get(); }
-    void setHighlightedImage(const Ref<Image>& image) { highlightedImage_ = image; }
+    Picture* image() const { return image_.get(); }
+    void setImage(const Ref<Picture>& image) { image_ = image; }
+    Picture* highlightedImage() const { return highlightedImage_.get(); }
+    void setHighlightedImage(const Ref<Picture>& image) { highlightedImage_ = image; }
     bool isHighlighted() const { return highlighted_; }
     void setHighlighted(bool on) { highlighted_ = on; }
 
     // The sequence played by startAnimating(). Setting it stops a running sequence.
-    const std::vector<Ref<Image>>& animationImages() const { return frames_; }
-    void setAnimationImages(std::vector<Ref<Image>> images);
+    const std::vector<Ref<Picture>>& animationImages() const { return frames_; }
+    void setAnimationImages(std::vector<Ref<Picture>> images);
     // Seconds for one pass; 0 means one thirtieth of a second a picture.
     double animationDuration() const { return duration_; }
     void setAnimationDuration(double seconds) { duration_ = seconds; }
@@ -38,7 +38,7 @@ public:
     bool isAnimating() const { return animating_; }
     // The picture shown now: the sequence's current frame while animating, else the (highlighted)
     // image.
-    Image* currentImage() const;
+    Picture* currentImage() const;
     // Index of the sequence's current frame, or -1 when not animating.
     int currentFrameIndex() const;
 
@@ -48,9 +48,9 @@ public:
 
 private:
     double frameDuration() const;
-    Ref<Image> image_, highlightedImage_;
+    Ref<Picture> image_, highlightedImage_;
     bool highlighted_ = false;
-    std::vector<Ref<Image>> frames_;
+    std::vector<Ref<Picture>> frames_;
     double duration_ = 0;
     int repeats_ = 0;
     bool animating_ = false;
@@ -59,6 +59,6 @@ private:
 };
 
 // Draws `image` into `bounds` as `mode` asks (used by image views and buttons).
-void drawImageInRect(GraphicsContext& context, const Image& image, const Rect& bounds, ContentMode mode);
+void drawImageInRect(GraphicsContext& context, const Picture& image, const Rect& bounds, ContentMode mode);
 
 }  // namespace gw

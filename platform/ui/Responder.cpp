@@ -2,16 +2,16 @@
 
 namespace gw {
 
-void Responder::touchesBegan(const Touches& t, const TouchEvent& e) {
+void Responder::touchesBegan(const ViewTouches& t, const ViewTouchEvent& e) {
     if (Responder* next = nextResponder()) next->touchesBegan(t, e);
 }
-void Responder::touchesMoved(const Touches& t, const TouchEvent& e) {
+void Responder::touchesMoved(const ViewTouches& t, const ViewTouchEvent& e) {
     if (Responder* next = nextResponder()) next->touchesMoved(t, e);
 }
-void Responder::touchesEnded(const Touches& t, const TouchEvent& e) {
+void Responder::touchesEnded(const ViewTouches& t, const ViewTouchEvent& e) {
     if (Responder* next = nextResponder()) next->touchesEnded(t, e);
 }
-void Responder::touchesCancelled(const Touches& t, const TouchEvent& e) {
+void Responder::touchesCancelled(const ViewTouches& t, const ViewTouchEvent& e) {
     if (Responder* next = nextResponder()) next->touchesCancelled(t, e);
 }
 

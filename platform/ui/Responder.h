@@ -9,11 +9,11 @@
 
 namespace gw {
 
-class Touch;
-class TouchEvent;
+class ViewTouch;
+class ViewTouchEvent;
 
 // The touches of one call, all in the same phase.
-using Touches = std::vector<Touch*>;
+using ViewTouches = std::vector<ViewTouch*>;
 
 class Responder : public Object {
 public:
@@ -21,10 +21,10 @@ public:
     virtual Responder* nextResponder() const { return nullptr; }
 
     // Each default passes the call on to the next responder.
-    virtual void touchesBegan(const Touches& touches, const TouchEvent& event);
-    virtual void touchesMoved(const Touches& touches, const TouchEvent& event);
-    virtual void touchesEnded(const Touches& touches, const TouchEvent& event);
-    virtual void touchesCancelled(const Touches& touches, const TouchEvent& event);
+    virtual void touchesBegan(const ViewTouches& touches, const ViewTouchEvent& event);
+    virtual void touchesMoved(const ViewTouches& touches, const ViewTouchEvent& event);
+    virtual void touchesEnded(const ViewTouches& touches, const ViewTouchEvent& event);
+    virtual void touchesCancelled(const ViewTouches& touches, const ViewTouchEvent& event);
 };
 
 }  // namespace gw

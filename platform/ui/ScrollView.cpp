@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ui/Touch.h"
+#include "platform/ui/ViewTouch.h"
 
 namespace gw {
 
@@ -29,7 +29,7 @@ void ScrollView::setContentOffset(Point p, bool) {
     if (scrollDelegate_) scrollDelegate_->didScroll(*this);
 }
 
-void ScrollView::touchesBegan(const Touches& touches, const TouchEvent&) {
+void ScrollView::touchesBegan(const ViewTouches& touches, const ViewTouchEvent&) {
     if (touches.empty()) return;
     // In the superview's space: the view's own space moves while scrolling.
     touchStart_ = touches.front()->locationInView(superview());
@@ -37,7 +37,7 @@ void ScrollView::touchesBegan(const Touches& touches, const TouchEvent&) {
     dragging_ = false;
 }
 
-void ScrollView::touchesMoved(const Touches& touches, const TouchEvent&) {
+void ScrollView::touchesMoved(const ViewTouches& touches, const ViewTouchEvent&) {
     if (touches.empty() || !scrollEnabled_) return;
     Point p = touches.front()->locationInView(superview());
     // The drag is measured in the view's own axes, which a transform may turn.
@@ -51,7 +51,7 @@ void ScrollView::touchesMoved(const Touches& touches, const TouchEvent&) {
     setContentOffset({offsetAtStart_.x - d.width, offsetAtStart_.y - d.height});
 }
 
-void ScrollView::touchesEnded(const Touches&, const TouchEvent&) { dragging_ = false; }
-void ScrollView::touchesCancelled(const Touches&, const TouchEvent&) { dragging_ = false; }
+void ScrollView::touchesEnded(const ViewTouches&, const ViewTouchEvent&) { dragging_ = false; }
+void ScrollView::touchesCancelled(const ViewTouches&, const ViewTouchEvent&) { dragging_ = false; }
 
 }  // namespace gw

@@ -31,10 +31,10 @@ public:
     // Not retained.
     void setScrollDelegate(ScrollViewDelegate* d) { scrollDelegate_ = d; }
 
-    void touchesBegan(const Touches& touches, const TouchEvent& event) override;
-    void touchesMoved(const Touches& touches, const TouchEvent& event) override;
-    void touchesEnded(const Touches& touches, const TouchEvent& event) override;
-    void touchesCancelled(const Touches& touches, const TouchEvent& event) override;
+    void touchesBegan(const ViewTouches& touches, const ViewTouchEvent& event) override;
+    void touchesMoved(const ViewTouches& touches, const ViewTouchEvent& event) override;
+    void touchesEnded(const ViewTouches& touches, const ViewTouchEvent& event) override;
+    void touchesCancelled(const ViewTouches& touches, const ViewTouchEvent& event) override;
 
 protected:
     // Called when a drag starts (the finger moved far enough to scroll).

@@ -27,21 +27,21 @@ void Slider::setMaximumValue(float v) {
     setValue(value_);
 }
 
-Image* Slider::lookup(const std::map<unsigned, Ref<Image>>& m, unsigned state) {
+Picture* Slider::lookup(const std::map<unsigned, Ref<Picture>>& m, unsigned state) {
     if (auto it = m.find(state); it != m.end()) return it->second.get();
     if (auto it = m.find(StateNormal); it != m.end()) return it->second.get();
     return nullptr;
 }
 
-void Slider::setMinimumTrackImage(const Ref<Image>& i, unsigned s) { minTrack_[s] = i; }
-void Slider::setMaximumTrackImage(const Ref<Image>& i, unsigned s) { maxTrack_[s] = i; }
-void Slider::setThumbImage(const Ref<Image>& i, unsigned s) { thumb_[s] = i; }
-Image* Slider::minimumTrackImage(unsigned s) const { return lookup(minTrack_, s); }
-Image* Slider::maximumTrackImage(unsigned s) const { return lookup(maxTrack_, s); }
-Image* Slider::thumbImage(unsigned s) const { return lookup(thumb_, s); }
+void Slider::setMinimumTrackImage(const Ref<Picture>& i, unsigned s) { minTrack_[s] = i; }
+void Slider::setMaximumTrackImage(const Ref<Picture>& i, unsigned s) { maxTrack_[s] = i; }
+void Slider::setThumbImage(const Ref<Picture>& i, unsigned s) { thumb_[s] = i; }
+Picture* Slider::minimumTrackImage(unsigned s) const { return lookup(minTrack_, s); }
+Picture* Slider::maximumTrackImage(unsigned s) const { return lookup(maxTrack_, s); }
+Picture* Slider::thumbImage(unsigned s) const { return lookup(thumb_, s); }
 
 Size Slider::thumbSize() const {
-    if (Image* t = thumbImage(state())) return t->size();
+    if (Picture* t = thumbImage(state())) return t->size();
     return {23, 23};
 }
 
@@ -49,7 +49,7 @@ Size Slider::sizeThatFits(Size size) const { return {size.width, 23}; }
 
 Rect Slider::trackRect() const {
     Rect b = bounds();
-    Image* track = minimumTrackImage(state());
+    Picture* track = minimumTrackImage(state());
     double h = track ? track->size().height : 9;
     return Rect(b.x(), b.midY() - h / 2, b.width(), h);
 }
@@ -67,13 +67,13 @@ Rect Slider::thumbRect() const {
     return Rect(thumbCenterX(value_) - t.width / 2, bounds().midY() - t.height / 2, t.width, t.height);
 }
 
-bool Slider::pointInside(Point p, const TouchEvent*) const {
+bool Slider::pointInside(Point p, const ViewTouchEvent*) const {
     Rect b = bounds();
     double h = std::max(b.height(), thumbSize().height);
     return p.x >= b.minX() && p.x < b.maxX() && p.y >= b.midY() - h / 2 && p.y < b.midY() + h / 2;
 }
 
-bool Slider::beginTracking(Touch& touch, const TouchEvent&) {
+bool Slider::beginTracking(ViewTouch& touch, const ViewTouchEvent&) {
     Point p = touch.locationInView(this);
     // Only the thumb can be grabbed (with a little room around it).
     if (!thumbRect().insetBy(-10, -10).contains(p)) return false;
@@ -82,7 +82,7 @@ bool Slider::beginTracking(Touch& touch, const TouchEvent&) {
     return true;
 }
 
-bool Slider::continueTracking(Touch& touch, const TouchEvent&) {
+bool Slider::continueTracking(ViewTouch& touch, const ViewTouchEvent&) {
     Point p = touch.locationInView(this);
     double span = std::max(1e-9, bounds().width() - thumbSize().width);
     double f = (p.x - grabOffset_ - bounds().x() - thumbSize().width / 2) / span;
@@ -92,12 +92,12 @@ bool Slider::continueTracking(Touch& touch, const TouchEvent&) {
     return true;
 }
 
-void Slider::endTracking(Touch& touch, const TouchEvent& event) {
+void Slider::endTracking(ViewTouch& touch, const ViewTouchEvent& event) {
     continueTracking(touch, event);
     if (!continuous_ && value_ != valueAtGrab_) sendActionsForControlEvents(ValueChanged);
 }
 
-void Slider::cancelTracking(const TouchEvent&) {}
+void Slider::cancelTracking(const ViewTouchEvent&) {}
 
 std::string Slider::stateDescription() const {
     char buf[32];
@@ -110,8 +110,8 @@ void Slider::draw(GraphicsContext& ctx, const Rect&) {
     unsigned s = state();
     Rect track = trackRect();
     double split = thumbCenterX(value_);
-    Image* minT = minimumTrackImage(s);
-    Image* maxT = maximumTrackImage(s);
+    Picture* minT = minimumTrackImage(s);
+    Picture* maxT = maximumTrackImage(s);
     // Each track part is drawn whole and clipped at the thumb, so that its rounded end stays put.
     ctx.save();
     ctx.clipToRect(Rect(track.x(), track.y() - 1, split - track.x(), track.height() + 2));
@@ -138,7 +138,7 @@ void Slider::draw(GraphicsContext& ctx, const Rect&) {
     }
     ctx.restore();
     Rect thumb = thumbRect();
-    if (Image* t = thumbImage(s)) {
+    if (Picture* t = thumbImage(s)) {
         ctx.drawImage(*t, thumb);
     } else {
         ctx.setFillColor(isHighlighted() ? Color::white(0.85) : Color::white(0.98));

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "platform/ui/Control.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/Picture.h"
 
 namespace gw {
 
@@ -23,12 +23,12 @@ public:
     bool isContinuous() const { return continuous_; }
     void setContinuous(bool on) { continuous_ = on; }
 
-    void setMinimumTrackImage(const Ref<Image>& image, unsigned state = StateNormal);
-    void setMaximumTrackImage(const Ref<Image>& image, unsigned state = StateNormal);
-    void setThumbImage(const Ref<Image>& image, unsigned state = StateNormal);
-    Image* minimumTrackImage(unsigned state = StateNormal) const;
-    Image* maximumTrackImage(unsigned state = StateNormal) const;
-    Image* thumbImage(unsigned state = StateNormal) const;
+    void setMinimumTrackImage(const Ref<Picture>& image, unsigned state = StateNormal);
+    void setMaximumTrackImage(const Ref<Picture>& image, unsigned state = StateNormal);
+    void setThumbImage(const Ref<Picture>& image, unsigned state = StateNormal);
+    Picture* minimumTrackImage(unsigned state = StateNormal) const;
+    Picture* maximumTrackImage(unsigned state = StateNormal) const;
+    Picture* thumbImage(unsigned state = StateNormal) const;
 
     // Where the thumb is drawn and where it can be grabbed, in the slider's coordinates.
     Rect thumbRect() const;
@@ -37,11 +37,11 @@ public:
     double thumbCenterX(float value) const;
 
     // The thumb may stand out of a thin slider: touches within its height count.
-    bool pointInside(Point point, const TouchEvent* event) const override;
-    bool beginTracking(Touch& touch, const TouchEvent& event) override;
-    bool continueTracking(Touch& touch, const TouchEvent& event) override;
-    void endTracking(Touch& touch, const TouchEvent& event) override;
-    void cancelTracking(const TouchEvent& event) override;
+    bool pointInside(Point point, const ViewTouchEvent* event) const override;
+    bool beginTracking(ViewTouch& touch, const ViewTouchEvent& event) override;
+    bool continueTracking(ViewTouch& touch, const ViewTouchEvent& event) override;
+    void endTracking(ViewTouch& touch, const ViewTouchEvent& event) override;
+    void cancelTracking(const ViewTouchEvent& event) override;
 
     Size sizeThatFits(Size size) const override;
     void draw(GraphicsContext& context, const Rect& rect) override;
@@ -49,10 +49,10 @@ public:
 
 private:
     Size thumbSize() const;
-    static Image* lookup(const std::map<unsigned, Ref<Image>>& m, unsigned state);
+    static Picture* lookup(const std::map<unsigned, Ref<Picture>>& m, unsigned state);
     float value_ = 0, min_ = 0, max_ = 1;
     bool continuous_ = true;
-    std::map<unsigned, Ref<Image>> minTrack_, maxTrack_, thumb_;
+    std::map<unsigned, Ref<Picture>> minTrack_, maxTrack_, thumb_;
     double grabOffset_ = 0;
     float valueAtGrab_ = 0;
 };

@@ -12,7 +12,7 @@ void Switch::setFrame(const Rect& frame) { Control::setFrame(Rect(frame.origin, 
 
 void Switch::setOn(bool on, bool) { on_ = on; }
 
-void Switch::endTracking(Touch& touch, const TouchEvent&) {
+void Switch::endTracking(ViewTouch& touch, const ViewTouchEvent&) {
     if (!pointInside(touch.locationInView(this), nullptr)) return;
     on_ = !on_;
     sendActionsForControlEvents(ValueChanged);

@@ -16,7 +16,7 @@ public:
 
     void setFrame(const Rect& frame) override;
     Size sizeThatFits(Size size) const override { (void)size; return {94, 27}; }
-    void endTracking(Touch& touch, const TouchEvent& event) override;
+    void endTracking(ViewTouch& touch, const ViewTouchEvent& event) override;
     void draw(GraphicsContext& context, const Rect& rect) override;
     std::string displayText() const override { return on_ ? "ON" : "OFF"; }
     std::string stateDescription() const override;

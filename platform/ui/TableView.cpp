@@ -5,7 +5,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/ui/GraphicsContext.h"
-#include "platform/ui/Touch.h"
+#include "platform/ui/ViewTouch.h"
 
 namespace gw {
 
@@ -53,7 +53,7 @@ void TableViewCell::layoutSubviews() {
     content_->setFrame(Rect(0, 0, b.width() - accessoryWidth, b.height()));
     Rect c = content_->bounds();
     double x = 10;
-    if (Image* img = image_->image()) {
+    if (Picture* img = image_->image()) {
         Size s = img->size();
         image_->setFrame(Rect(x, std::floor((c.height() - s.height) / 2), s.width, s.height));
         x += s.width + 10;
@@ -324,7 +324,7 @@ void TableView::tapRow(IndexPath path) {
     if (delegate_) delegate_->didSelectRowAtIndexPath(*this, *target);
 }
 
-void TableView::touchesBegan(const Touches& touches, const TouchEvent& event) {
+void TableView::touchesBegan(const ViewTouches& touches, const ViewTouchEvent& event) {
     ScrollView::touchesBegan(touches, event);
     if (touches.empty() || !allowsSelection_) return;
     pressed_ = indexPathForRowAtPoint(touches.front()->locationInView(this));
@@ -338,7 +338,7 @@ void TableView::didBeginDragging() {
     pressed_.reset();
 }
 
-void TableView::touchesEnded(const Touches& touches, const TouchEvent& event) {
+void TableView::touchesEnded(const ViewTouches& touches, const ViewTouchEvent& event) {
     ScrollView::touchesEnded(touches, event);
     if (!pressed_) return;
     IndexPath p = *pressed_;
@@ -347,7 +347,7 @@ void TableView::touchesEnded(const Touches& touches, const TouchEvent& event) {
     tapRow(p);
 }
 
-void TableView::touchesCancelled(const Touches& touches, const TouchEvent& event) {
+void TableView::touchesCancelled(const ViewTouches& touches, const ViewTouchEvent& event) {
     ScrollView::touchesCancelled(touches, event);
     didBeginDragging();
 }

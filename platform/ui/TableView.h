@@ -143,9 +143,9 @@ public:
     void layoutSubviews() override;
     void draw(GraphicsContext& context, const Rect& rect) override;
 
-    void touchesBegan(const Touches& touches, const TouchEvent& event) override;
-    void touchesEnded(const Touches& touches, const TouchEvent& event) override;
-    void touchesCancelled(const Touches& touches, const TouchEvent& event) override;
+    void touchesBegan(const ViewTouches& touches, const ViewTouchEvent& event) override;
+    void touchesEnded(const ViewTouches& touches, const ViewTouchEvent& event) override;
+    void touchesCancelled(const ViewTouches& touches, const ViewTouchEvent& event) override;
 
 protected:
     void didBeginDragging() override;

@@ -248,11 +248,11 @@ void View::autoresize(Size oldSuper, Size newSuper) {
     setFrame(Rect(x, y, std::max(0.0, w), std::max(0.0, h)));
 }
 
-// Touches ------------------------------------------------------------------------------------------
+// ViewTouches ------------------------------------------------------------------------------------------
 
-bool View::pointInside(Point p, const TouchEvent*) const { return bounds().contains(p); }
+bool View::pointInside(Point p, const ViewTouchEvent*) const { return bounds().contains(p); }
 
-View* View::hitTest(Point p, const TouchEvent* event) {
+View* View::hitTest(Point p, const ViewTouchEvent* event) {
     if (isHidden() || !userInteraction_ || alpha() < 0.01) return nullptr;
     if (!pointInside(p, event)) return nullptr;
     for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {

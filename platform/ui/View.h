@@ -120,15 +120,15 @@ public:
     // Resizes to sizeThatFits(current size), keeping the origin.
     void sizeToFit();
 
-    // Touches ------------------------------------------------------------------------------------
+    // ViewTouches ------------------------------------------------------------------------------------
     bool isUserInteractionEnabled() const { return userInteraction_; }
     void setUserInteractionEnabled(bool on) { userInteraction_ = on; }
     bool isMultipleTouchEnabled() const { return multipleTouch_; }
     void setMultipleTouchEnabled(bool on) { multipleTouch_ = on; }
     // The deepest view under `point` (this view's coordinates) that takes touches: hidden views,
     // views with alpha below 0.01 and views with interaction off answer null, as does a point outside.
-    virtual View* hitTest(Point point, const TouchEvent* event);
-    virtual bool pointInside(Point point, const TouchEvent* event) const;
+    virtual View* hitTest(Point point, const ViewTouchEvent* event);
+    virtual bool pointInside(Point point, const ViewTouchEvent* event) const;
     // The view's controller when this is a controller's view, else the superview.
     Responder* nextResponder() const override;
 

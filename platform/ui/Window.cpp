@@ -57,9 +57,9 @@ void Window::willRemoveSubview(View* subview) {
 
 View* Window::handleTouch(long id, TouchPhase phase, Point p, double ts) {
     Ref<Window> keep(this);
-    TouchEvent event;
+    ViewTouchEvent event;
     event.timestamp = ts;
-    Ref<Touch> touch;
+    Ref<ViewTouch> touch;
     if (phase == TouchPhase::Began) {
         if (touches_.count(id)) handleTouch(id, TouchPhase::Cancelled, p, ts);
         layoutIfNeeded();
@@ -67,7 +67,7 @@ View* Window::handleTouch(long id, TouchPhase phase, Point p, double ts) {
         if (!hit) return nullptr;
         bool repeat = lastTapTime_ >= 0 && ts - lastTapTime_ <= 0.35 &&
                       std::hypot(p.x - lastTapPoint_.x, p.y - lastTapPoint_.y) <= 20;
-        touch = make<Touch>(id, this, hit, p, ts, repeat ? lastTapCount_ + 1 : 1);
+        touch = make<ViewTouch>(id, this, hit, p, ts, repeat ? lastTapCount_ + 1 : 1);
         touches_[id] = touch;
     } else {
         auto it = touches_.find(id);
@@ -80,7 +80,7 @@ View* Window::handleTouch(long id, TouchPhase phase, Point p, double ts) {
     }
     for (auto& [_, t] : touches_) event.allTouches.push_back(t.get());
     Ref<View> target(touch->view());
-    Touches one{touch.get()};
+    ViewTouches one{touch.get()};
     switch (phase) {
         case TouchPhase::Began: target->touchesBegan(one, event); break;
         case TouchPhase::Moved:

@@ -7,7 +7,7 @@
 
 #include <map>
 
-#include "platform/ui/Touch.h"
+#include "platform/ui/ViewTouch.h"
 #include "platform/ui/View.h"
 
 namespace gw {
@@ -36,10 +36,10 @@ public:
     ViewController* rootViewController() const { return root_; }
     void setRootViewController(const Ref<ViewController>& controller);
 
-    // Touch entry in this window's coordinates (the application routes display touches here).
+    // ViewTouch entry in this window's coordinates (the application routes display touches here).
     // Answers the view that received the touch, or null.
     View* handleTouch(long id, TouchPhase phase, Point location, double timestamp);
-    // Touches down now.
+    // ViewTouches down now.
     size_t activeTouchCount() const { return touches_.size(); }
     // Cancels every touch that is down (a modal alert appearing, a controller going away).
     void cancelAllTouches(double timestamp);
@@ -55,7 +55,7 @@ private:
     double level_ = kLevelNormal;
     ViewController* root_ = nullptr;  // see rootViewController()
     Ref<ViewController> ownedRoot_;
-    std::map<long, Ref<Touch>> touches_;
+    std::map<long, Ref<ViewTouch>> touches_;
     Point lastTapPoint_;
     double lastTapTime_ = -1;
     int lastTapCount_ = 0;

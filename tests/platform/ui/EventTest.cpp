@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/ui/Button.h"
-#include "platform/ui/Touch.h"
+#include "platform/ui/ViewTouch.h"
 #include "tests/platform/ui/UITest.h"
 
 namespace gw {

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/ui/Touch.h"
+#include "platform/ui/ViewTouch.h"
 
 namespace gw::test {
 
-std::string FakeGLView::where(const Touches& t) const {
+std::string FakeGLView::where(const ViewTouches& t) const {
     Point p = t.front()->locationInView(this);
     char buf[48];
     std::snprintf(buf, sizeof buf, "(%g,%g)", std::round(p.x), std::round(p.y));

@@ -21,14 +21,14 @@ class FakeGLView : public View {
 public:
     using View::View;
     bool isGLBacked() const override { return true; }
-    void touchesBegan(const Touches& t, const TouchEvent&) override { log.push_back("began " + where(t)); }
-    void touchesMoved(const Touches& t, const TouchEvent&) override { log.push_back("moved " + where(t)); }
-    void touchesEnded(const Touches& t, const TouchEvent&) override { log.push_back("ended " + where(t)); }
-    void touchesCancelled(const Touches& t, const TouchEvent&) override { log.push_back("cancelled " + where(t)); }
+    void touchesBegan(const ViewTouches& t, const ViewTouchEvent&) override { log.push_back("began " + where(t)); }
+    void touchesMoved(const ViewTouches& t, const ViewTouchEvent&) override { log.push_back("moved " + where(t)); }
+    void touchesEnded(const ViewTouches& t, const ViewTouchEvent&) override { log.push_back("ended " + where(t)); }
+    void touchesCancelled(const ViewTouches& t, const ViewTouchEvent&) override { log.push_back("cancelled " + where(t)); }
     std::vector<std::string> log;
 
 private:
-    std::string where(const Touches& t) const;
+    std::string where(const ViewTouches& t) const;
 };
 
 // A root controller that accepts only the two landscape orientations.

@@ -1,6 +1,7 @@
 #pragma once
-// A picture for views: 8-bit RGBA pixels with premultiplied alpha, shared by copies and by the
-// stretchable variants made from it. Immutable once made.
+// A picture for views (what image views, buttons and sliders show): 8-bit RGBA pixels with
+// premultiplied alpha, shared by copies and by the stretchable variants made from it. Immutable once
+// made.
 
 #include <cstdint>
 #include <memory>
@@ -8,26 +9,29 @@
 #include <vector>
 
 #include "platform/foundation/Object.h"
+#include "platform/media/Image.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
 
 namespace gw {
 
-class Image : public Object {
+class Picture : public Object {
 public:
     // Takes `rgba` (width × height × 4 bytes, premultiplied alpha, rows top to bottom). Answers null
     // when the size does not match or is empty.
-    static Ref<Image> withPixels(int width, int height, std::vector<uint8_t> rgba);
+    static Ref<Picture> withPixels(int width, int height, std::vector<uint8_t> rgba);
     // A width × height picture of one colour.
-    static Ref<Image> filled(int width, int height, Color color);
-    // Decodes a PNG file. On failure answers null and, when `error` is given, stores a message naming
-    // the file; nothing else happens.
-    static Ref<Image> load(const std::string& path, std::string* error = nullptr);
+    static Ref<Picture> filled(int width, int height, Color color);
+    // Decodes a PNG or JPEG file. On failure answers null and, when `error` is given, stores a message
+    // naming the file; nothing else happens.
+    static Ref<Picture> load(const std::string& path, std::string* error = nullptr);
+    // Takes over a decoded picture (premultiplied RGBA); null when it is empty.
+    static Ref<Picture> fromImage(Image image);
 
     // A copy that stretches: the `leftCap` columns on the left and the same number on the right (minus
     // one middle column) keep their width; the middle column is repeated. Likewise rows with `topCap`.
     // A cap of 0 stretches the whole picture in that direction.
-    Ref<Image> stretchable(int leftCap, int topCap) const;
+    Ref<Picture> stretchable(int leftCap, int topCap) const;
     int leftCapWidth() const { return leftCap_; }
     int topCapHeight() const { return topCap_; }
 
@@ -43,7 +47,7 @@ public:
     const std::string& name() const { return name_; }
 
 private:
-    Image() = default;
+    Picture() = default;
     int width_ = 0, height_ = 0;
     int leftCap_ = 0, topCap_ = 0;
     std::shared_ptr<const std::vector<uint8_t>> pixels_;

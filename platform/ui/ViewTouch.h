@@ -1,9 +1,11 @@
 #pragma once
-// One finger (or the mouse) on the screen, and the event that carries the touches of one moment.
+// One finger (or the mouse) on the screen as views see it, and the event that carries the touches of
+// one moment. The phases are the media layer's (TouchPhase).
 
 #include <vector>
 
 #include "platform/foundation/Object.h"
+#include "platform/media/TouchEvent.h"
 #include "platform/ui/Geometry.h"
 
 namespace gw {
@@ -11,11 +13,10 @@ namespace gw {
 class View;
 class Window;
 
-enum class TouchPhase { Began, Moved, Stationary, Ended, Cancelled };
 
-class Touch : public Object {
+class ViewTouch : public Object {
 public:
-    Touch(long id, Window* window, View* view, Point locationInWindow, double timestamp, int tapCount);
+    ViewTouch(long id, Window* window, View* view, Point locationInWindow, double timestamp, int tapCount);
 
     long id() const { return id_; }
     TouchPhase phase() const { return phase_; }
@@ -42,13 +43,13 @@ private:
     int tapCount_;
 };
 
-class TouchEvent {
+class ViewTouchEvent {
 public:
     double timestamp = 0;
     // Every touch that is down, or ending, at this moment. Not retained; valid during the call.
-    std::vector<Touch*> allTouches;
+    std::vector<ViewTouch*> allTouches;
     // The touches of allTouches that belong to `view`.
-    std::vector<Touch*> touchesForView(const View* view) const;
+    std::vector<ViewTouch*> touchesForView(const View* view) const;
 };
 
 }  // namespace gw
