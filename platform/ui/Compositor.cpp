@@ -1,5 +1,7 @@
 #include "platform/ui/Compositor.h"
 
+#include <typeinfo>
+
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 
@@ -14,6 +16,26 @@ void Compositor::renderWindows(Canvas& canvas, double scale) {
         Ref<Window> keep(w);
         renderView(*w, ctx);
     }
+}
+
+namespace {
+
+bool showsSomething(const View& v) {
+    const Layer& l = *v.layer();
+    if (l.hidden || l.presentation().opacity <= 0.001) return false;
+    bool plain = typeid(v) == typeid(View) || typeid(v) == typeid(Window);
+    if (!v.isGLBacked() && (!plain || !l.backgroundColor.isClear() || l.borderWidth > 0)) return true;
+    for (const auto& s : v.subviews())
+        if (showsSomething(*s)) return true;
+    return false;
+}
+
+}  // namespace
+
+bool Compositor::hasVisibleContent() {
+    for (Window* w : Application::shared().windows())
+        if (showsSomething(*w)) return true;
+    return false;
 }
 
 void Compositor::renderView(View& view, GraphicsContext& ctx) {
@@ -46,7 +68,7 @@ void Compositor::renderView(View& view, GraphicsContext& ctx) {
             }
         }
         ctx.save();
-        ctx.clipToRect(b);
+        if (view.clipsDrawingToBounds()) ctx.clipToRect(b);
         view.draw(ctx, b);
         ctx.restore();
         if (layer.borderWidth > 0) {

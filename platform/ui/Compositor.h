@@ -20,6 +20,9 @@ public:
     // Draws `view` and its subviews with `context`, whose transform maps the view's superview space
     // (or, for a window, the display's window space) to the canvas.
     static void renderView(View& view, GraphicsContext& context);
+    // Whether any visible window shows something of its own: a view that is not GL-backed and draws
+    // more than a clear, empty plain view. The game's screen with no widgets up answers false.
+    static bool hasVisibleContent();
 };
 
 }  // namespace gw

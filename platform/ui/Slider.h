@@ -44,6 +44,7 @@ public:
     void cancelTracking(const ViewTouchEvent& event) override;
 
     Size sizeThatFits(Size size) const override;
+    bool clipsDrawingToBounds() const override { return false; }
     void draw(GraphicsContext& context, const Rect& rect) override;
     std::string stateDescription() const override;
 

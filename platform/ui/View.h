@@ -148,6 +148,8 @@ public:
     // the part to draw (the bounds). Subviews are drawn afterwards by the compositor. The default
     // draws nothing.
     virtual void draw(GraphicsContext& context, const Rect& rect) { (void)context, (void)rect; }
+    // Whether draw() is clipped to the bounds; a view whose parts stand out (a slider's thumb) says no.
+    virtual bool clipsDrawingToBounds() const { return true; }
     // Views backed by the GL surface are not drawn by the compositor: the GL frame lies beneath.
     virtual bool isGLBacked() const { return false; }
 
