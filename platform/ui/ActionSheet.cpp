@@ -80,7 +80,7 @@ void ActionSheet::showInView(View* view) {
     Ref<ActionSheet> keep(this);
     visible_ = true;
     dismissing_ = false;
-    if (delegate_) delegate_->willPresent(*this);
+    if (delegate_) delegate_->willPresentActionSheet(*this);
     bool dark = style_ == ActionSheetStyle::BlackOpaque || style_ == ActionSheetStyle::BlackTranslucent;
     titleLabel_->setTextColor(dark ? Color::white(1) : Color::white(0.25));
     for (auto& b : buttonViews_) b->removeFromSuperview();
@@ -112,13 +112,13 @@ void ActionSheet::showInView(View* view) {
     ViewAnimation::setDuration(kSlide);
     setCenter(end);
     ViewAnimation::commit();
-    if (delegate_) delegate_->didPresent(*this);
+    if (delegate_) delegate_->didPresentActionSheet(*this);
 }
 
 void ActionSheet::pressButton(int index) {
     if (!visible_ || dismissing_) return;
     Ref<ActionSheet> keep(this);
-    if (delegate_) delegate_->clickedButtonAtIndex(*this, index);
+    if (delegate_) delegate_->actionSheetClickedButtonAtIndex(*this, index);
     dismissWithClickedButtonIndex(index, true);
 }
 
@@ -126,12 +126,12 @@ void ActionSheet::dismissWithClickedButtonIndex(int index, bool animated) {
     if (!visible_ || dismissing_) return;
     Ref<ActionSheet> self(this);
     dismissing_ = true;
-    if (delegate_) delegate_->willDismissWithButtonIndex(*this, index);
+    if (delegate_) delegate_->actionSheetWillDismissWithButtonIndex(*this, index);
     auto finish = [self, index] {
         PopupPresenter::dismiss(self.get());
         self->visible_ = false;
         self->dismissing_ = false;
-        if (self->delegate_) self->delegate_->didDismissWithButtonIndex(*self, index);
+        if (self->delegate_) self->delegate_->actionSheetDidDismissWithButtonIndex(*self, index);
     };
     View* backdrop = PopupPresenter::backdropOf(this);
     if (!animated || !backdrop) {

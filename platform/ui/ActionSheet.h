@@ -4,7 +4,8 @@
 //
 // Button indices follow the phone: the destructive button (when given) is 0, the other buttons
 // follow, and the cancel button (when given) comes last. A tap tells the delegate
-// clickedButtonAtIndex, then willDismiss, then (once the sheet has slid away) didDismiss.
+// actionSheetClickedButtonAtIndex, then actionSheetWillDismiss…, then (once the sheet has slid away)
+// actionSheetDidDismiss….
 
 #include <string>
 #include <vector>
@@ -18,11 +19,11 @@ class ActionSheet;
 class ActionSheetDelegate {
 public:
     virtual ~ActionSheetDelegate() = default;
-    virtual void clickedButtonAtIndex(ActionSheet& sheet, int index) { (void)sheet, (void)index; }
-    virtual void willPresent(ActionSheet& sheet) { (void)sheet; }
-    virtual void didPresent(ActionSheet& sheet) { (void)sheet; }
-    virtual void willDismissWithButtonIndex(ActionSheet& sheet, int index) { (void)sheet, (void)index; }
-    virtual void didDismissWithButtonIndex(ActionSheet& sheet, int index) { (void)sheet, (void)index; }
+    virtual void actionSheetClickedButtonAtIndex(ActionSheet& sheet, int index) { (void)sheet, (void)index; }
+    virtual void willPresentActionSheet(ActionSheet& sheet) { (void)sheet; }
+    virtual void didPresentActionSheet(ActionSheet& sheet) { (void)sheet; }
+    virtual void actionSheetWillDismissWithButtonIndex(ActionSheet& sheet, int index) { (void)sheet, (void)index; }
+    virtual void actionSheetDidDismissWithButtonIndex(ActionSheet& sheet, int index) { (void)sheet, (void)index; }
 };
 
 // The phone's numbering.

@@ -153,7 +153,7 @@ void AlertView::show() {
     Ref<AlertView> keep(this);
     visible_ = true;
     dismissing_ = false;
-    if (delegate_) delegate_->willPresent(*this);
+    if (delegate_) delegate_->willPresentAlertView(*this);
     buildButtons();
     View* c = PopupPresenter::container();
     Size s = sizeThatFits({});
@@ -162,13 +162,13 @@ void AlertView::show() {
     setFrame(Rect(std::floor(area.midX() - s.width / 2), std::floor(area.midY() - s.height / 2), s.width, s.height));
     PopupPresenter::present(this, Color::white(0, 0.4));
     layoutIfNeeded();
-    if (delegate_) delegate_->didPresent(*this);
+    if (delegate_) delegate_->didPresentAlertView(*this);
 }
 
 void AlertView::pressButton(int index) {
     if (!visible_ || dismissing_) return;
     Ref<AlertView> keep(this);
-    if (delegate_) delegate_->clickedButtonAtIndex(*this, index);
+    if (delegate_) delegate_->alertViewClickedButtonAtIndex(*this, index);
     dismissWithClickedButtonIndex(index, true);
 }
 
@@ -176,12 +176,12 @@ void AlertView::dismissWithClickedButtonIndex(int index, bool animated) {
     if (!visible_ || dismissing_) return;
     Ref<AlertView> self(this);
     dismissing_ = true;
-    if (delegate_) delegate_->willDismissWithButtonIndex(*this, index);
+    if (delegate_) delegate_->alertViewWillDismissWithButtonIndex(*this, index);
     auto finish = [self, index] {
         PopupPresenter::dismiss(self.get());
         self->visible_ = false;
         self->dismissing_ = false;
-        if (self->delegate_) self->delegate_->didDismissWithButtonIndex(*self, index);
+        if (self->delegate_) self->delegate_->alertViewDidDismissWithButtonIndex(*self, index);
     };
     View* backdrop = PopupPresenter::backdropOf(this);
     if (!animated || !backdrop) {

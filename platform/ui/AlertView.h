@@ -4,8 +4,8 @@
 // reference right after show().
 //
 // Button indices follow the order of creation: the cancel button (when given) is 0, the other buttons
-// follow, then buttons added later. A tap on a button tells the delegate clickedButtonAtIndex, then
-// willDismiss, then (once the alert has faded out) didDismiss.
+// follow, then buttons added later. A tap on a button tells the delegate alertViewClickedButtonAtIndex,
+// then alertViewWillDismiss…, then (once the alert has faded out) alertViewDidDismiss….
 
 #include <string>
 #include <vector>
@@ -21,11 +21,11 @@ class AlertView;
 class AlertViewDelegate {
 public:
     virtual ~AlertViewDelegate() = default;
-    virtual void clickedButtonAtIndex(AlertView& alert, int index) { (void)alert, (void)index; }
-    virtual void willPresent(AlertView& alert) { (void)alert; }
-    virtual void didPresent(AlertView& alert) { (void)alert; }
-    virtual void willDismissWithButtonIndex(AlertView& alert, int index) { (void)alert, (void)index; }
-    virtual void didDismissWithButtonIndex(AlertView& alert, int index) { (void)alert, (void)index; }
+    virtual void alertViewClickedButtonAtIndex(AlertView& alert, int index) { (void)alert, (void)index; }
+    virtual void willPresentAlertView(AlertView& alert) { (void)alert; }
+    virtual void didPresentAlertView(AlertView& alert) { (void)alert; }
+    virtual void alertViewWillDismissWithButtonIndex(AlertView& alert, int index) { (void)alert, (void)index; }
+    virtual void alertViewDidDismissWithButtonIndex(AlertView& alert, int index) { (void)alert, (void)index; }
 };
 
 // The buttons of alerts and sheets; a class of their own so that layouts can find them.
@@ -69,7 +69,7 @@ public:
     // Shows the alert centred on the screen. Nothing when already shown.
     void show();
     bool isVisible() const { return visible_; }
-    // Takes the alert away as if `index` had been chosen, without clickedButtonAtIndex. Nothing
+    // Takes the alert away as if `index` had been chosen, without alertViewClickedButtonAtIndex. Nothing
     // when not shown.
     void dismissWithClickedButtonIndex(int index, bool animated);
     // A tap on the button of `index`: what a finger on it does.

@@ -12,14 +12,14 @@ namespace {
 // Writes down every delegate call in order.
 struct Recorder : AlertViewDelegate, ActionSheetDelegate {
     std::vector<std::string> calls;
-    void clickedButtonAtIndex(AlertView&, int i) override { calls.push_back("clicked " + std::to_string(i)); }
-    void willPresent(AlertView&) override { calls.push_back("willPresent"); }
-    void didPresent(AlertView&) override { calls.push_back("didPresent"); }
-    void willDismissWithButtonIndex(AlertView&, int i) override { calls.push_back("willDismiss " + std::to_string(i)); }
-    void didDismissWithButtonIndex(AlertView&, int i) override { calls.push_back("didDismiss " + std::to_string(i)); }
-    void clickedButtonAtIndex(ActionSheet&, int i) override { calls.push_back("sheet clicked " + std::to_string(i)); }
-    void willDismissWithButtonIndex(ActionSheet&, int i) override { calls.push_back("sheet willDismiss " + std::to_string(i)); }
-    void didDismissWithButtonIndex(ActionSheet&, int i) override { calls.push_back("sheet didDismiss " + std::to_string(i)); }
+    void alertViewClickedButtonAtIndex(AlertView&, int i) override { calls.push_back("clicked " + std::to_string(i)); }
+    void willPresentAlertView(AlertView&) override { calls.push_back("willPresent"); }
+    void didPresentAlertView(AlertView&) override { calls.push_back("didPresent"); }
+    void alertViewWillDismissWithButtonIndex(AlertView&, int i) override { calls.push_back("willDismiss " + std::to_string(i)); }
+    void alertViewDidDismissWithButtonIndex(AlertView&, int i) override { calls.push_back("didDismiss " + std::to_string(i)); }
+    void actionSheetClickedButtonAtIndex(ActionSheet&, int i) override { calls.push_back("sheet clicked " + std::to_string(i)); }
+    void actionSheetWillDismissWithButtonIndex(ActionSheet&, int i) override { calls.push_back("sheet willDismiss " + std::to_string(i)); }
+    void actionSheetDidDismissWithButtonIndex(ActionSheet&, int i) override { calls.push_back("sheet didDismiss " + std::to_string(i)); }
 };
 
 class AlertTest : public test::UITest {
