@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/ui/Compositor.h"
+#include "platform/ui/GraphicsContext.h"
+#include "tests/platform/ui/UITest.h"
+
+namespace gw {
+namespace {
+
+void expectColor(Color c, double r, double g, double b, double a, double tol = 1.5 / 255) {
+    EXPECT_NEAR(c.r, r, tol);
+    EXPECT_NEAR(c.g, g, tol);
+    EXPECT_NEAR(c.b, b, tol);
+    EXPECT_NEAR(c.a, a, tol);
+}
+
+TEST(DrawingTest, RectsFillWholePixelsAndBlendSourceOver) {
+    Canvas canvas(20, 20);
+    canvas.clear(Color::rgb(0, 0, 1));
+    GraphicsContext ctx(canvas);
+    ctx.setFillColor(Color::rgb(1, 0, 0, 0.5));
+    ctx.fillRect(Rect(5, 5, 10, 10));
+    expectColor(canvas.colorAt(5, 5), 0.5, 0, 0.5, 1);
+    expectColor(canvas.colorAt(14, 14), 0.5, 0, 0.5, 1);
+    expectColor(canvas.colorAt(4, 5), 0, 0, 1, 1);
+    expectColor(canvas.colorAt(15, 14), 0, 0, 1, 1);
+    // A rectangle ending half way through a pixel covers half of it.
+    Canvas clear(4, 1);
+    GraphicsContext half(clear);
+    half.setFillColor(Color::white(1));
+    half.fillRect(Rect(0, 0, 1.5, 1));
+    EXPECT_NEAR(clear.colorAt(1, 0).a, 0.5, 1.0 / 255);
+    EXPECT_EQ(clear.colorAt(2, 0).a, 0);
+    // Global alpha multiplies; clearRect makes pixels transparent.
+    half.setAlpha(0.5);
+    half.fillRect(Rect(3, 0, 1, 1));
+    EXPECT_NEAR(clear.colorAt(3, 0).a, 0.5, 1.0 / 255);
+    half.clearRect(Rect(0, 0, 4, 1));
+    EXPECT_EQ(clear.colorAt(0, 0).a, 0);
+}
+
+TEST(DrawingTest, RoundedRectsClipsAndGradients) {
+    Canvas canvas(40, 40);
+    GraphicsContext ctx(canvas);
+    ctx.setFillColor(Color::white(1));
+    ctx.beginPath();
+    ctx.addRoundedRect(Rect(0, 0, 40, 40), 10);
+    ctx.fillPath();
+    EXPECT_EQ(canvas.colorAt(0, 0).a, 0);  // the corner is cut
+    EXPECT_NEAR(canvas.colorAt(20, 0).a, 1, 1e-9);
+    EXPECT_NEAR(canvas.colorAt(20, 20).a, 1, 1e-9);
+
+    Canvas c2(40, 40);
+    GraphicsContext g(c2);
+    g.save();
+    g.clipToRect(Rect(10, 10, 10, 10));
+    g.setFillColor(Color::rgb(0, 1, 0));
+    g.fillRect(Rect(0, 0, 40, 40));
+    g.restore();
+    EXPECT_EQ(c2.colorAt(9, 15).a, 0);
+    EXPECT_NEAR(c2.colorAt(15, 15).a, 1, 1e-9);
+    g.fillRect(Rect(30, 30, 5, 5));  // the clip is gone after restore
+    EXPECT_NEAR(c2.colorAt(32, 32).a, 1, 1e-9);
+
+    // A gradient paints only between its ends, and mixes linearly.
+    Canvas c3(10, 100);
+    GraphicsContext gr(c3);
+    gr.drawLinearGradient({{0, Color::white(1, 1)}, {1, Color::white(1, 0)}}, {0, 0}, {0, 50});
+    EXPECT_NEAR(c3.colorAt(5, 25).a, 0.5, 0.02);
+    EXPECT_EQ(c3.colorAt(5, 75).a, 0);
+}
+
+TEST(DrawingTest, StretchedPicturesKeepTheirCaps) {
+    // 21 columns: each column's red value is its index, so every drawn pixel names its source column.
+    std::vector<uint8_t> px(21 * 4);
+    for (int x = 0; x < 21; ++x) {
+        px[x * 4] = uint8_t(x * 10);
+        px[x * 4 + 3] = 255;
+    }
+    Ref<Picture> bar = Picture::withPixels(21, 1, px)->stretchable(9, 0);
+    Canvas canvas(100, 1);
+    GraphicsContext ctx(canvas);
+    ctx.drawImage(*bar, Rect(0, 0, 100, 1));
+    auto column = [&](int x) { return int(std::lround(canvas.colorAt(x, 0).r * 255 / 10)); };
+    for (int x = 0; x < 9; ++x) EXPECT_EQ(column(x), x);             // left cap as it is
+    for (int x = 9; x < 89; ++x) EXPECT_EQ(column(x), 9);            // the middle column repeated
+    for (int x = 89; x < 100; ++x) EXPECT_EQ(column(x), x - 89 + 10);  // right cap as it is
+}
+
+class CompositorTest : public test::UITest {};
+
+TEST_F(CompositorTest, DrawsTurnedClippedAndFadedViewsWhereHitTestingFindsThem) {
+    buildGameScreen();
+    auto box = make<View>(Rect(100, 100, 40, 20));
+    box->setBackgroundColor(Color::rgb(1, 0, 0));
+    box->setTransform(AffineTransform::rotation(M_PI / 2));  // 20 wide, 40 high about (120, 110)
+    auto clipped = make<View>(Rect(0, 0, 60, 60));
+    clipped->setClipsToBounds(true);
+    auto inside = make<View>(Rect(10, 10, 200, 200));
+    inside->setBackgroundColor(Color::rgb(0, 0, 1));
+    clipped->addSubview(inside);
+    clipped->setCenter({400, 50});
+    auto faded = make<View>(Rect(200, 200, 10, 10));
+    faded->setBackgroundColor(Color::white(1));
+    faded->setAlpha(0.5);
+    for (View* v : {box.get(), clipped.get(), faded.get()}) controller->view()->addSubview(v);
+
+    Canvas canvas(480, 320);
+    canvas.clear(Color::black());
+    Compositor::renderWindows(canvas);
+    expectColor(canvas.colorAt(115, 95), 1, 0, 0, 1);
+    expectColor(canvas.colorAt(105, 95), 0, 0, 0, 1);
+    expectColor(canvas.colorAt(385, 35), 0, 0, 1, 1);
+    expectColor(canvas.colorAt(435, 85), 0, 0, 0, 1);  // beyond the clipping parent
+    expectColor(canvas.colorAt(205, 205), 0.5, 0.5, 0.5, 1);
+    EXPECT_EQ(window->hitTest(Application::shared().displayToWindow({115, 95}), nullptr), box.get());
+    EXPECT_TRUE(Compositor::hasVisibleContent());
+    box->setHidden(true);
+    clipped->removeFromSuperview();
+    faded->removeFromSuperview();
+    EXPECT_FALSE(Compositor::hasVisibleContent());
+}
+
+}  // namespace
+}  // namespace gw
