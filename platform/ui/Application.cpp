@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/PopupPresenter.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -53,6 +54,8 @@ AffineTransform Application::windowToDisplay() const { return orientedToWindow(o
 void Application::setStatusBarOrientation(InterfaceOrientation o) {
     if (o == orientation_) return;
     orientation_ = o;
+    // Alerts and sheets turn with the status bar.
+    if (PopupPresenter::window()) PopupPresenter::container();
     auto windows = windows_;
     for (Window* w : windows)
         if (ViewController* root = w->rootViewController()) root->rotateTo(o, 0.3);

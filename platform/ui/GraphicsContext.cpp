@@ -69,11 +69,15 @@ void rasterize(const std::vector<Polygon>& polys, int width, int height, RowFn&&
     double minY = 1e30, maxY = -1e30;
     for (const auto& p : polys)
         for (const auto& q : p) {
+            // A shape with a point at infinity or NaN (a view given a nonsense frame) draws nothing.
+            if (!std::isfinite(q.x) || !std::isfinite(q.y)) return;
             minY = std::min(minY, q.y);
             maxY = std::max(maxY, q.y);
         }
     if (minY > maxY) return;
-    int y0 = std::max(0, int(std::floor(minY))), y1 = std::min(height, int(std::ceil(maxY)));
+    minY = std::clamp(minY, 0.0, double(height));
+    maxY = std::clamp(maxY, 0.0, double(height));
+    int y0 = int(std::floor(minY)), y1 = int(std::ceil(maxY));
     struct Edge {
         double x0, y0, x1, y1;
         int dir;
@@ -373,7 +377,7 @@ void GraphicsContext::addRect(const Rect& r) {
 }
 
 void GraphicsContext::addRoundedRect(const Rect& r, double radius) {
-    radius = std::clamp(radius, 0.0, std::min(r.width(), r.height()) / 2);
+    radius = std::max(0.0, std::min(radius, std::min(std::fabs(r.width()), std::fabs(r.height())) / 2));
     if (radius <= 0) {
         addRect(r);
         return;

@@ -125,6 +125,8 @@ void ViewController::dismissModalViewController(bool animated) {
         if (parent_ && parent_->modal_.get() == this) parent_->dismissModalViewController(animated);
         return;
     }
+    if (dismissing_) return;
+    dismissing_ = true;
     Ref<ViewController> modal = modal_;
     Ref<ViewController> self(this);
     modal->viewWillDisappear(animated);
@@ -132,6 +134,7 @@ void ViewController::dismissModalViewController(bool animated) {
     auto finish = [self, modal, animated] {
         if (modal->isViewLoaded()) modal->view()->removeFromSuperview();
         self->modal_.reset();
+        self->dismissing_ = false;
         modal->parent_ = nullptr;
         modal->viewDidDisappear(animated);
         self->viewDidAppear(animated);

@@ -71,6 +71,7 @@ private:
     ViewController* parent_ = nullptr;  // not retained
     std::string title_;
     bool fullScreen_ = false;
+    bool dismissing_ = false;  // an animated dismissal is under way
     InterfaceOrientation orientation_ = InterfaceOrientation::Portrait;
 };
 

@@ -82,6 +82,32 @@ TEST_F(AlertTest, ProgrammaticDismissalSkipsClickedAndAnAlertCanHoldASpinner) {
     EXPECT_EQ(recorder.calls.size(), 4u);
 }
 
+// An alert that insists on its own frame, as the engine's table alert does.
+struct TallAlert : AlertView {
+    using AlertView::AlertView;
+    void setFrame(const Rect& f) override {
+        AlertView::setFrame(Rect(0, 0, f.width(), 310));
+        setCenter({240, 160});
+    }
+    void layoutSubviews() override {
+        AlertView::layoutSubviews();
+        // Its buttons go to the bottom, found by their class.
+        for (auto& v : subviews())
+            if (v->className() == "AlertButton")
+                v->setFrame(Rect(v->frame().x(), bounds().height() - v->frame().height() - 15, v->frame().width(), v->frame().height()));
+    }
+};
+
+TEST_F(AlertTest, ASubclassKeepsTheFrameItInsistsOn) {
+    auto alert = make<TallAlert>("Playlists", "\n", nullptr, "Cancel", std::vector<std::string>{});
+    alert->show();
+    EXPECT_EQ(ViewDriver::frameOnDisplay(alert.get()), Rect(98, 5, 284, 310));
+    ASSERT_EQ(alert->buttons().size(), 1u);
+    View* cancel = alert->buttons()[0].get();
+    EXPECT_NEAR(cancel->frame().maxY(), 310 - 15, 1e-9);
+    EXPECT_TRUE(driver.pressButton("Cancel"));
+}
+
 TEST_F(AlertTest, ActionSheetIndicesPutDestructiveFirstAndCancelLast) {
     struct Case {
         std::string cancel, destructive;

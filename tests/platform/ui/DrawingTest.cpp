@@ -41,6 +41,19 @@ TEST(DrawingTest, RectsFillWholePixelsAndBlendSourceOver) {
     EXPECT_EQ(clear.colorAt(0, 0).a, 0);
 }
 
+TEST(DrawingTest, NonsenseGeometryDrawsNothing) {
+    Canvas canvas(10, 10);
+    GraphicsContext ctx(canvas);
+    ctx.setFillColor(Color::white(1));
+    ctx.fillRect(Rect(NAN, 0, 5, 5));
+    ctx.fillRect(Rect(0, 0, INFINITY, 5));
+    ctx.fillRect(Rect(-1e300, -1e300, 2e300, 2e300));  // huge but finite: covers everything
+    EXPECT_NEAR(canvas.colorAt(5, 5).a, 1, 1e-9);
+    ctx.beginPath();
+    ctx.addRoundedRect(Rect(0, 0, -5, 3), 20);  // negative size, radius beyond it
+    ctx.fillPath();
+}
+
 TEST(DrawingTest, RoundedRectsClipsAndGradients) {
     Canvas canvas(40, 40);
     GraphicsContext ctx(canvas);
