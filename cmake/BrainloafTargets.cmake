@@ -12,6 +12,11 @@ function(gw_target_defaults target)
   endif()
 endfunction()
 
+if(GW_LIBFUZZER)
+  # Libraries need coverage instrumentation too, or libFuzzer only sees the target's own file.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 if(GW_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "platform/foundation/NotificationCenter.h"
+
 namespace gw::test {
 namespace {
 
@@ -34,6 +36,8 @@ TempDir::~TempDir() {
 }
 
 void PlatformTest::SetUp() {
+    // Observers left by an earlier test would hear this test's posts.
+    NotificationCenter::defaultCenter().removeAll();
     loop_ = &RunLoop::resetMain(RunLoop::ClockKind::Virtual);
     dataRoot_ = std::make_unique<TempDir>();
     if (const char* old = std::getenv("GW_DATA_ROOT")) {
@@ -44,6 +48,7 @@ void PlatformTest::SetUp() {
 }
 
 void PlatformTest::TearDown() {
+    NotificationCenter::defaultCenter().removeAll();
     RunLoop::resetMain(RunLoop::ClockKind::Virtual);
     if (hadDataRoot_) {
         ::setenv("GW_DATA_ROOT", savedDataRoot_.c_str(), 1);

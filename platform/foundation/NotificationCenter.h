@@ -1,0 +1,85 @@
+#pragma once
+// Named notifications delivered to observers, as the platform's notification center does: the SDK
+// announces state changes ("OAuthNotificationAccessTokenReceived", ...) and the application hears the
+// platform's own ("UIApplicationDidReceiveMemoryWarningNotification").
+//
+// post() calls the matching observers synchronously, on the posting thread, in the order they were
+// added. Observers may post, add and remove observers from inside a callback: an observer removed
+// during a post is not called afterwards (not even by that post), and one added during a post first
+// hears the next post. Safe from any thread; a callback may still be running on another thread when
+// remove() returns there.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/foundation/Value.h"
+
+namespace gw {
+
+struct Notification {
+    std::string name;
+    const void* sender = nullptr;  // the posting object; not retained, only compared
+    Value userInfo;                // a dictionary, or null
+};
+
+class NotificationCenter {
+public:
+    using Token = uint64_t;  // never 0
+    using Callback = std::function<void(const Notification&)>;
+
+    NotificationCenter();
+    ~NotificationCenter();
+    NotificationCenter(const NotificationCenter&) = delete;
+    NotificationCenter& operator=(const NotificationCenter&) = delete;
+
+    // The process's center.
+    static NotificationCenter& defaultCenter();
+
+    // Calls `callback` for every notification named `name` (empty: every name) posted by `sender`
+    // (null: any sender). `owner` (may be null) tags the observation so that removeOwner() finds it;
+    // it is only compared, never called or retained. The callback is kept until removed: whatever
+    // it refers to must outlive the observation.
+    Token addObserver(std::string name, const void* sender, Callback callback, const void* owner = nullptr);
+
+    // Stops one observation. Unknown or already removed tokens are ignored.
+    void remove(Token token);
+    // Stops every observation tagged with `owner` (an object going away calls this).
+    void removeOwner(const void* owner);
+    // Stops the observations tagged with `owner` that observe `name` (empty: any) from `sender` (null:
+    // any).
+    void removeOwner(const void* owner, std::string_view name, const void* sender = nullptr);
+
+    // Stops every observation; a test fixture calls this so that no observer outlives its test.
+    void removeAll();
+
+    // Delivers a notification to every matching observer; see the top of this file.
+    void post(const Notification& notification);
+    void post(std::string name, const void* sender = nullptr, Value userInfo = {});
+
+    // Number of observations; for tests and diagnostics.
+    size_t observerCount() const;
+
+private:
+    struct Observer {
+        Token token;
+        std::string name;
+        const void* sender;
+        const void* owner;
+        Callback callback;
+        bool removed = false;  // guarded by mutex_
+    };
+    // Marks removed observers and drops them from the list; called with mutex_ held.
+    void eraseIf(const std::function<bool(const Observer&)>& match);
+    bool isLive(const Observer& o) const;
+
+    mutable std::mutex mutex_;
+    std::vector<std::shared_ptr<Observer>> observers_;
+    Token nextToken_ = 1;
+};
+
+}  // namespace gw

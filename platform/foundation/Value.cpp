@@ -1,0 +1,465 @@
+#include "platform/foundation/Value.h"
+
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <ostream>
+
+namespace gw {
+namespace {
+
+// Calendar arithmetic on the proleptic Gregorian calendar (H. Hinnant's algorithms).
+int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<int64_t>(doe) - 719468;
+}
+
+void civilFromDays(int64_t z, int64_t& y, unsigned& m, unsigned& d) {
+    z += 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = doy - (153 * mp + 2) / 5 + 1;
+    m = mp < 10 ? mp + 3 : mp - 9;
+    y = static_cast<int64_t>(yoe) + era * 400 + (m <= 2);
+}
+
+bool isLeap(int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+unsigned daysInMonth(int64_t y, unsigned m) {
+    static const unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return m == 2 && isLeap(y) ? 29 : kDays[m - 1];
+}
+
+// 0000-01-01T00:00:00Z and 9999-12-31T23:59:59Z.
+constexpr int64_t kMinDateSeconds = -62167219200;
+constexpr int64_t kMaxDateSeconds = 253402300799;
+
+// 10^n − digits, as n digits: the decimal complement of a fraction's digits (which are not all zero).
+std::string complementDigits(std::string_view digits) {
+    std::string out(digits);
+    bool seenNonZero = false;
+    for (size_t i = out.size(); i-- > 0;) {
+        int digit = out[i] - '0';
+        if (seenNonZero) {
+            out[i] = static_cast<char>('0' + 9 - digit);
+        } else if (digit != 0) {
+            out[i] = static_cast<char>('0' + 10 - digit);
+            seenNonZero = true;
+        }
+    }
+    return out;
+}
+
+std::string trimTrailingZeros(std::string s) {
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    return s;
+}
+
+void appendPadded(std::string& out, int64_t value, int width) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%0*lld", width, static_cast<long long>(value));
+    out += buf;
+}
+
+std::string formatDouble(double d) {
+    if (std::isnan(d)) return "nan";
+    if (std::isinf(d)) return d > 0 ? "+infinity" : "-infinity";
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, d);
+    return std::string(buf, res.ptr);
+}
+
+void dumpString(std::string& out, std::string_view s) {
+    out += '"';
+    for (unsigned char c : s) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20 || c == 0x7f) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    out += buf;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    out += '"';
+}
+
+template <typename T>
+T& makeUnique(std::shared_ptr<T>& p) {
+    if (p.use_count() != 1) {
+        p = std::make_shared<T>(*p);
+    } else {
+        // Pairs with the release of the last other owner, so its reads happen before our writes.
+        std::atomic_thread_fence(std::memory_order_acquire);
+    }
+    return *p;
+}
+
+const std::string kEmptyString;
+const Value::Bytes kEmptyBytes;
+const Value::Array kEmptyArray;
+const Value::Dictionary kEmptyDictionary;
+const Value kNull;
+
+}  // namespace
+
+// Date ----------------------------------------------------------------------------------------------
+
+Date Date::now() {
+    using namespace std::chrono;
+    auto us = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+    return Date{static_cast<double>(us) / 1e6};
+}
+
+std::string Date::iso8601() const {
+    double t = secondsSince1970;
+    if (std::isnan(t)) t = 0;
+    if (t < static_cast<double>(kMinDateSeconds)) t = static_cast<double>(kMinDateSeconds);
+    if (t >= static_cast<double>(kMaxDateSeconds + 1)) t = static_cast<double>(kMaxDateSeconds);
+
+    int64_t whole;
+    std::string fraction;
+    if (t == std::floor(t)) {
+        whole = static_cast<int64_t>(t);
+    } else {
+        // The shortest decimal that reads back as exactly t, split into whole seconds (rounded down)
+        // and the digits of the fraction; parseISO8601 rebuilds the same decimal text.
+        char buf[64];
+        auto res = std::to_chars(buf, buf + sizeof buf, t, std::chars_format::fixed);
+        std::string_view text(buf, static_cast<size_t>(res.ptr - buf));
+        bool negative = !text.empty() && text[0] == '-';
+        if (negative) text.remove_prefix(1);
+        auto dot = text.find('.');
+        std::string_view intPart = text.substr(0, dot);
+        std::string frac = dot == std::string_view::npos ? std::string() : trimTrailingZeros(std::string(text.substr(dot + 1)));
+        int64_t magnitude = 0;
+        std::from_chars(intPart.data(), intPart.data() + intPart.size(), magnitude);
+        if (frac.empty()) {
+            whole = negative ? -magnitude : magnitude;
+        } else if (!negative) {
+            whole = magnitude;
+            fraction = frac;
+        } else {
+            whole = -magnitude - 1;
+            fraction = trimTrailingZeros(complementDigits(frac));
+        }
+    }
+
+    int64_t days = whole >= 0 ? whole / 86400 : -((-whole + 86399) / 86400);
+    int64_t secs = whole - days * 86400;
+    int64_t y;
+    unsigned m, d;
+    civilFromDays(days, y, m, d);
+    std::string out;
+    appendPadded(out, y, 4);
+    out += '-';
+    appendPadded(out, m, 2);
+    out += '-';
+    appendPadded(out, d, 2);
+    out += 'T';
+    appendPadded(out, secs / 3600, 2);
+    out += ':';
+    appendPadded(out, secs / 60 % 60, 2);
+    out += ':';
+    appendPadded(out, secs % 60, 2);
+    if (!fraction.empty()) {
+        out += '.';
+        out += fraction;
+    }
+    out += 'Z';
+    return out;
+}
+
+bool Date::parseISO8601(std::string_view s, Date& out) {
+    auto digits = [&](size_t pos, size_t count, int64_t& value) {
+        if (pos + count > s.size()) return false;
+        value = 0;
+        for (size_t i = pos; i < pos + count; ++i) {
+            if (s[i] < '0' || s[i] > '9') return false;
+            value = value * 10 + (s[i] - '0');
+        }
+        return true;
+    };
+    auto at = [&](size_t pos, char c) { return pos < s.size() && s[pos] == c; };
+    int64_t y, mo, d, h, mi, sec;
+    if (!digits(0, 4, y) || !at(4, '-') || !digits(5, 2, mo) || !at(7, '-') || !digits(8, 2, d) ||
+        !at(10, 'T') || !digits(11, 2, h) || !at(13, ':') || !digits(14, 2, mi) || !at(16, ':') ||
+        !digits(17, 2, sec))
+        return false;
+    if (mo < 1 || mo > 12 || d < 1 || d > daysInMonth(y, static_cast<unsigned>(mo)) || h > 23 || mi > 59 ||
+        sec > 59)
+        return false;
+    size_t pos = 19;
+    std::string fraction;
+    if (at(pos, '.')) {
+        ++pos;
+        size_t start = pos;
+        while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9') ++pos;
+        if (pos == start) return false;
+        // Digits beyond what a double can tell apart change nothing; keep the text short.
+        fraction = trimTrailingZeros(std::string(s.substr(start, std::min<size_t>(pos - start, 40))));
+    }
+    if (!at(pos, 'Z') || pos + 1 != s.size()) return false;
+
+    int64_t whole = daysFromCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d)) * 86400 + h * 3600 +
+                    mi * 60 + sec;
+    if (fraction.empty()) {
+        out.secondsSince1970 = static_cast<double>(whole);
+        return true;
+    }
+    std::string text = whole >= 0 ? std::to_string(whole) + "." + fraction
+                                  : "-" + std::to_string(-whole - 1) + "." + complementDigits(fraction);
+    double t = 0;
+    auto res = std::from_chars(text.data(), text.data() + text.size(), t, std::chars_format::fixed);
+    if (res.ec != std::errc()) return false;
+    out.secondsSince1970 = t;
+    return true;
+}
+
+// Value ---------------------------------------------------------------------------------------------
+
+Value::Value(const char* s) {
+    if (s) v_ = std::make_shared<std::string>(s);
+}
+Value::Value(std::string s) : v_(std::make_shared<std::string>(std::move(s))) {}
+Value::Value(Bytes data) : v_(std::make_shared<Bytes>(std::move(data))) {}
+Value::Value(Array a) : v_(std::make_shared<Array>(std::move(a))) {}
+Value::Value(Dictionary d) : v_(std::make_shared<Dictionary>(std::move(d))) {}
+
+Value Value::dict(std::initializer_list<std::pair<const std::string, Value>> entries) {
+    return Value(Dictionary(entries));
+}
+
+Value Value::array(std::initializer_list<Value> items) { return Value(Array(items)); }
+
+Value Value::data(const void* bytes, size_t size) {
+    const auto* p = static_cast<const uint8_t*>(bytes);
+    return Value(Bytes(p, p + size));
+}
+
+const char* Value::kindName(Kind k) {
+    switch (k) {
+        case Kind::Null: return "null";
+        case Kind::Bool: return "bool";
+        case Kind::Integer: return "integer";
+        case Kind::Double: return "double";
+        case Kind::String: return "string";
+        case Kind::Data: return "data";
+        case Kind::Date: return "date";
+        case Kind::Array: return "array";
+        case Kind::Dictionary: return "dictionary";
+    }
+    return "?";
+}
+
+bool Value::asBool(bool fallback) const noexcept {
+    switch (kind()) {
+        case Kind::Bool: return std::get<bool>(v_);
+        case Kind::Integer: return std::get<int64_t>(v_) != 0;
+        case Kind::Double: return std::get<double>(v_) != 0.0;
+        default: return fallback;
+    }
+}
+
+int64_t Value::asInt(int64_t fallback) const noexcept {
+    switch (kind()) {
+        case Kind::Bool: return std::get<bool>(v_) ? 1 : 0;
+        case Kind::Integer: return std::get<int64_t>(v_);
+        case Kind::Double: {
+            double d = std::get<double>(v_);
+            if (std::isnan(d)) return 0;
+            if (d >= 9223372036854775808.0) return std::numeric_limits<int64_t>::max();
+            if (d <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
+            return static_cast<int64_t>(d);
+        }
+        default: return fallback;
+    }
+}
+
+double Value::asDouble(double fallback) const noexcept {
+    switch (kind()) {
+        case Kind::Bool: return std::get<bool>(v_) ? 1.0 : 0.0;
+        case Kind::Integer: return static_cast<double>(std::get<int64_t>(v_));
+        case Kind::Double: return std::get<double>(v_);
+        default: return fallback;
+    }
+}
+
+Date Value::asDate(Date fallback) const noexcept { return isDate() ? std::get<Date>(v_) : fallback; }
+
+std::string Value::asString(std::string_view fallback) const {
+    return isString() ? *std::get<std::shared_ptr<std::string>>(v_) : std::string(fallback);
+}
+
+const std::string& Value::stringRef() const noexcept {
+    return isString() ? *std::get<std::shared_ptr<std::string>>(v_) : kEmptyString;
+}
+const Value::Bytes& Value::dataRef() const noexcept {
+    return isData() ? *std::get<std::shared_ptr<Bytes>>(v_) : kEmptyBytes;
+}
+const Value::Array& Value::arrayRef() const noexcept {
+    return isArray() ? *std::get<std::shared_ptr<Array>>(v_) : kEmptyArray;
+}
+const Value::Dictionary& Value::dictRef() const noexcept {
+    return isDictionary() ? *std::get<std::shared_ptr<Dictionary>>(v_) : kEmptyDictionary;
+}
+
+size_t Value::size() const noexcept {
+    if (isArray()) return arrayRef().size();
+    if (isDictionary()) return dictRef().size();
+    return 0;
+}
+
+const Value& Value::operator[](std::string_view key) const noexcept {
+    if (!isDictionary()) return kNull;
+    const auto& d = dictRef();
+    auto it = d.find(key);
+    return it == d.end() ? kNull : it->second;
+}
+
+bool Value::contains(std::string_view key) const noexcept {
+    return isDictionary() && dictRef().find(key) != dictRef().end();
+}
+
+const Value& Value::at(size_t index) const noexcept {
+    if (!isArray()) return kNull;
+    const auto& a = arrayRef();
+    return index < a.size() ? a[index] : kNull;
+}
+
+Value::Dictionary& Value::mutableDict() {
+    if (!isDictionary()) v_ = std::make_shared<Dictionary>();
+    return makeUnique(std::get<std::shared_ptr<Dictionary>>(v_));
+}
+
+Value::Array& Value::mutableArray() {
+    if (!isArray()) v_ = std::make_shared<Array>();
+    return makeUnique(std::get<std::shared_ptr<Array>>(v_));
+}
+
+void Value::set(std::string key, Value value) { mutableDict().insert_or_assign(std::move(key), std::move(value)); }
+
+bool Value::remove(std::string_view key) {
+    if (!contains(key)) return false;
+    auto& d = mutableDict();
+    d.erase(d.find(key));
+    return true;
+}
+
+void Value::append(Value value) { mutableArray().push_back(std::move(value)); }
+
+bool operator==(const Value& a, const Value& b) noexcept {
+    using Kind = Value::Kind;
+    if (a.kind() != b.kind()) return false;
+    switch (a.kind()) {
+        case Kind::Null: return true;
+        case Kind::Bool: return std::get<bool>(a.v_) == std::get<bool>(b.v_);
+        case Kind::Integer: return std::get<int64_t>(a.v_) == std::get<int64_t>(b.v_);
+        case Kind::Double: {
+            double x = std::get<double>(a.v_), y = std::get<double>(b.v_);
+            return x == y || (std::isnan(x) && std::isnan(y));
+        }
+        case Kind::Date: return std::get<Date>(a.v_) == std::get<Date>(b.v_);
+        case Kind::String: return a.stringRef() == b.stringRef();
+        case Kind::Data: return a.dataRef() == b.dataRef();
+        case Kind::Array: return a.arrayRef() == b.arrayRef();
+        case Kind::Dictionary: return a.dictRef() == b.dictRef();
+    }
+    return false;
+}
+
+namespace {
+
+void dumpValue(std::string& out, const Value& v, int indent, int level) {
+    auto newline = [&](int lvl) {
+        if (indent > 0) {
+            out += '\n';
+            out.append(static_cast<size_t>(indent * lvl), ' ');
+        }
+    };
+    switch (v.kind()) {
+        case Value::Kind::Null: out += "null"; break;
+        case Value::Kind::Bool: out += v.asBool() ? "true" : "false"; break;
+        case Value::Kind::Integer: out += std::to_string(v.asInt()); break;
+        case Value::Kind::Double: {
+            std::string d = formatDouble(v.asDouble());
+            if (d.find_first_of(".eni") == std::string::npos) d += ".0";
+            out += d;
+            break;
+        }
+        case Value::Kind::String: dumpString(out, v.stringRef()); break;
+        case Value::Kind::Data: {
+            const auto& bytes = v.dataRef();
+            const size_t shown = bytes.size() > 64 ? 32 : bytes.size();
+            out += '<';
+            char buf[4];
+            for (size_t i = 0; i < shown; ++i) {
+                std::snprintf(buf, sizeof buf, "%02x", bytes[i]);
+                out += buf;
+            }
+            if (shown < bytes.size()) out += "... " + std::to_string(bytes.size()) + " bytes";
+            out += '>';
+            break;
+        }
+        case Value::Kind::Date: out += '@' + v.asDate().iso8601(); break;
+        case Value::Kind::Array: {
+            const auto& a = v.arrayRef();
+            out += '[';
+            for (size_t i = 0; i < a.size(); ++i) {
+                if (i) out += indent > 0 ? "," : ", ";
+                newline(level + 1);
+                dumpValue(out, a[i], indent, level + 1);
+            }
+            if (!a.empty()) newline(level);
+            out += ']';
+            break;
+        }
+        case Value::Kind::Dictionary: {
+            const auto& d = v.dictRef();
+            out += '{';
+            bool first = true;
+            for (const auto& [key, item] : d) {
+                if (!first) out += indent > 0 ? "," : ", ";
+                first = false;
+                newline(level + 1);
+                dumpString(out, key);
+                out += ": ";
+                dumpValue(out, item, indent, level + 1);
+            }
+            if (!d.empty()) newline(level);
+            out += '}';
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+std::string Value::dump(int indent) const {
+    std::string out;
+    dumpValue(out, *this, indent, 0);
+    return out;
+}
+
+void PrintTo(const Value& v, std::ostream* os) { *os << v.dump(); }
+
+std::ostream& operator<<(std::ostream& os, const Value& v) { return os << v.dump(); }
+
+}  // namespace gw

@@ -1,0 +1,164 @@
+#pragma once
+// The dynamic value of the platform: what a property list, a settings dictionary, a notification's
+// user info or a JSON document holds. A Value is one of null, bool, integer (int64), double, string
+// (UTF-8), data (bytes), date, array or dictionary.
+//
+// Copying is cheap: scalars are stored inline and strings, data, arrays and dictionaries live in
+// shared storage that is never changed while shared (copy on write). A Value may be read from several
+// threads at once; writing one Value object while another thread reads that same object is a race,
+// as with any C++ value, but copies are independent.
+//
+// Dictionaries are ordered by key (byte-wise comparison of the UTF-8 keys), like the dictionaries of a
+// property list written by the platform: iteration, dump() and the property-list writer all list keys
+// in that order, and two dictionaries with the same entries are equal whatever order they were built in.
+//
+// Typed accessors never throw: asking a value for a kind it does not hold answers the default given
+// (or an empty string, data, array or dictionary). Bool, integer and double are the three kinds of
+// number and convert among themselves as the platform's number object does (true is 1, a double is
+// truncated toward zero and clamped to the int64 range, NaN gives 0).
+
+#include <compare>
+#include <concepts>
+#include <cstdint>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace gw {
+
+// A moment in time: seconds since 1970-01-01 00:00:00 UTC (fractions allowed, negative before 1970).
+struct Date {
+    double secondsSince1970 = 0.0;
+
+    // Seconds between 1970-01-01 and the platform's reference date, 2001-01-01 00:00:00 UTC.
+    static constexpr double kReferenceDateOffset = 978307200.0;
+
+    static Date now();
+    static Date fromSecondsSince1970(double s) { return Date{s}; }
+    static Date fromReferenceDate(double s) { return Date{s + kReferenceDateOffset}; }
+    double timeIntervalSince1970() const { return secondsSince1970; }
+    double timeIntervalSinceReferenceDate() const { return secondsSince1970 - kReferenceDateOffset; }
+
+    // ISO 8601 in UTC, "2024-03-01T12:00:00Z", with a fraction of a second only when there is one.
+    // Dates before year 0 or after year 9999 are clamped to that range; NaN is written as 1970.
+    std::string iso8601() const;
+    // Reads "YYYY-MM-DDTHH:MM:SS[.fff]Z"; answers false (and leaves `out` alone) on anything else.
+    static bool parseISO8601(std::string_view text, Date& out);
+
+    friend bool operator==(const Date& a, const Date& b) {
+        return a.secondsSince1970 == b.secondsSince1970 ||
+               (a.secondsSince1970 != a.secondsSince1970 && b.secondsSince1970 != b.secondsSince1970);
+    }
+};
+
+class Value {
+public:
+    enum class Kind : uint8_t { Null, Bool, Integer, Double, String, Data, Date, Array, Dictionary };
+    using Bytes = std::vector<uint8_t>;
+    using Array = std::vector<Value>;
+    using Dictionary = std::map<std::string, Value, std::less<>>;
+
+    // Construction ---------------------------------------------------------------------------------
+    Value() noexcept = default;
+    Value(std::nullptr_t) noexcept {}
+    Value(bool b) noexcept : v_(b) {}
+    // Every integer type but bool and char types; an unsigned value above INT64_MAX wraps.
+    template <std::integral T>
+        requires(!std::same_as<T, bool> && !std::same_as<T, char> && !std::same_as<T, char8_t>)
+    Value(T i) noexcept : v_(static_cast<int64_t>(i)) {}
+    Value(double d) noexcept : v_(d) {}
+    Value(float f) noexcept : v_(static_cast<double>(f)) {}
+    Value(const char* s);  // null gives a null Value
+    Value(char* s) : Value(static_cast<const char*>(s)) {}
+    // No other pointer silently becomes a bool.
+    template <typename T>
+    Value(T*) = delete;
+    Value(std::string s);
+    Value(std::string_view s) : Value(std::string(s)) {}
+    Value(Bytes data);
+    Value(Date d) noexcept : v_(d) {}
+    Value(Array a);
+    Value(Dictionary d);
+    // A dictionary from key/value pairs: Value::dict({{"a", 1}, {"b", "x"}}).
+    static Value dict(std::initializer_list<std::pair<const std::string, Value>> entries = {});
+    // An array: Value::array({1, "two", 3.0}).
+    static Value array(std::initializer_list<Value> items = {});
+    static Value data(const void* bytes, size_t size);
+
+    // Kind -------------------------------------------------------------------------------------------
+    Kind kind() const noexcept { return static_cast<Kind>(v_.index()); }
+    bool isNull() const noexcept { return kind() == Kind::Null; }
+    bool isBool() const noexcept { return kind() == Kind::Bool; }
+    bool isInteger() const noexcept { return kind() == Kind::Integer; }
+    bool isDouble() const noexcept { return kind() == Kind::Double; }
+    bool isNumber() const noexcept { return isBool() || isInteger() || isDouble(); }
+    bool isString() const noexcept { return kind() == Kind::String; }
+    bool isData() const noexcept { return kind() == Kind::Data; }
+    bool isDate() const noexcept { return kind() == Kind::Date; }
+    bool isArray() const noexcept { return kind() == Kind::Array; }
+    bool isDictionary() const noexcept { return kind() == Kind::Dictionary; }
+    static const char* kindName(Kind k);
+
+    // Typed reading (never throws) -------------------------------------------------------------------
+    bool asBool(bool fallback = false) const noexcept;
+    int64_t asInt(int64_t fallback = 0) const noexcept;
+    double asDouble(double fallback = 0.0) const noexcept;
+    Date asDate(Date fallback = {}) const noexcept;
+    // The string, or `fallback` when this is not a string.
+    std::string asString(std::string_view fallback = {}) const;
+    // References stay valid while this Value is alive and unchanged; an empty static on a mismatch.
+    const std::string& stringRef() const noexcept;
+    const Bytes& dataRef() const noexcept;
+    const Array& arrayRef() const noexcept;
+    const Dictionary& dictRef() const noexcept;
+
+    // Containers -------------------------------------------------------------------------------------
+    // Elements of an array or entries of a dictionary; 0 for every other kind.
+    size_t size() const noexcept;
+    // Dictionary lookup; a null Value when absent or when this is not a dictionary.
+    const Value& operator[](std::string_view key) const noexcept;
+    const Value& get(std::string_view key) const noexcept { return (*this)[key]; }
+    bool contains(std::string_view key) const noexcept;
+    // Array element; a null Value when out of range or when this is not an array.
+    const Value& at(size_t index) const noexcept;
+    const Value& operator[](size_t index) const noexcept { return at(index); }
+    const Value& operator[](int index) const noexcept { return index < 0 ? at(SIZE_MAX) : at(size_t(index)); }
+
+    // Changing (copy on write: other copies keep their content) -------------------------------------
+    // Sets a dictionary entry; a Value that is not a dictionary becomes an empty one first.
+    void set(std::string key, Value value);
+    // Removes a dictionary entry; answers whether there was one.
+    bool remove(std::string_view key);
+    // Appends to an array; a Value that is not an array becomes an empty one first.
+    void append(Value value);
+    // Mutable access to the whole container, made unique first; a Value of another kind becomes an
+    // empty container of that kind. The reference is valid until this Value is next assigned.
+    Dictionary& mutableDict();
+    Array& mutableArray();
+
+    // Equality: same kind and same content, compared deeply. Numbers of different kinds are unequal
+    // (1, 1.0 and true are three different values), so a round trip shows a changed kind. NaN equals NaN.
+    friend bool operator==(const Value& a, const Value& b) noexcept;
+
+    // A readable text: null, true, 42, 2.5, "text" (escaped), <0a1b2c> (data), @2024-03-01T12:00:00Z
+    // (date), [1, 2] and {"key": value}. With `indent` > 0 containers span lines, indented by that many
+    // spaces a level; 0 keeps everything on one line. Long data is shortened with its length given.
+    std::string dump(int indent = 0) const;
+
+private:
+    using Storage = std::variant<std::monostate, bool, int64_t, double, std::shared_ptr<std::string>,
+                                 std::shared_ptr<Bytes>, Date, std::shared_ptr<Array>,
+                                 std::shared_ptr<Dictionary>>;
+    Storage v_;
+};
+
+// For GoogleTest and logs.
+void PrintTo(const Value& v, std::ostream* os);
+std::ostream& operator<<(std::ostream& os, const Value& v);
+
+}  // namespace gw

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <thread>
+#include <type_traits>
+
+#include "platform/foundation/Value.h"
+
+namespace gw {
+namespace {
+
+TEST(ValueTest, KindsAndTypedAccessors) {
+    EXPECT_TRUE(Value().isNull());
+    EXPECT_TRUE(Value(nullptr).isNull());
+    EXPECT_TRUE(Value(static_cast<const char*>(nullptr)).isNull());
+    EXPECT_EQ(Value(true).kind(), Value::Kind::Bool);
+    EXPECT_EQ(Value(42).kind(), Value::Kind::Integer);
+    EXPECT_EQ(Value(uint8_t(7)).asInt(), 7);
+    EXPECT_EQ(Value(int64_t(-5)).asInt(), -5);
+    EXPECT_EQ(Value(2.5).kind(), Value::Kind::Double);
+    EXPECT_EQ(Value(2.5f).asDouble(), 2.5);
+    EXPECT_EQ(Value("text").kind(), Value::Kind::String);
+    EXPECT_EQ(Value(std::string_view("sv")).asString(), "sv");
+    EXPECT_EQ(Value(Value::Bytes{1, 2}).kind(), Value::Kind::Data);
+    EXPECT_EQ(Value(Date{5}).kind(), Value::Kind::Date);
+    EXPECT_EQ(Value::array({1, 2}).kind(), Value::Kind::Array);
+    EXPECT_EQ(Value::dict({{"a", 1}}).kind(), Value::Kind::Dictionary);
+}
+
+// A pointer must not turn into a bool Value by accident.
+static_assert(!std::is_constructible_v<Value, int*>);
+static_assert(!std::is_constructible_v<Value, const Value*>);
+static_assert(std::is_constructible_v<Value, char*>);
+
+TEST(ValueTest, MismatchAnswersTheDefault) {
+    Value s("12");
+    EXPECT_EQ(s.asInt(), 0);
+    EXPECT_EQ(s.asInt(-1), -1);
+    EXPECT_FALSE(s.asBool());
+    EXPECT_TRUE(s.asBool(true));
+    EXPECT_EQ(s.asDouble(3.5), 3.5);
+    EXPECT_EQ(Value(1).asString("none"), "none");
+    EXPECT_TRUE(Value(1).stringRef().empty());
+    EXPECT_TRUE(Value(1).dataRef().empty());
+    EXPECT_TRUE(Value(1).arrayRef().empty());
+    EXPECT_TRUE(Value(1).dictRef().empty());
+    EXPECT_EQ(Value("x").asDate(Date{9}).secondsSince1970, 9);
+    EXPECT_TRUE(Value(1)["key"].isNull());
+    EXPECT_TRUE(Value(1).at(0).isNull());
+    EXPECT_TRUE(Value::array({1})[5].isNull());
+    EXPECT_TRUE(Value::array({1})[-1].isNull());
+    EXPECT_EQ(Value("s").size(), 0u);
+}
+
+TEST(ValueTest, NumbersConvertAmongThemselves) {
+    EXPECT_EQ(Value(true).asInt(), 1);
+    EXPECT_EQ(Value(true).asDouble(), 1.0);
+    EXPECT_TRUE(Value(3).asBool());
+    EXPECT_FALSE(Value(0.0).asBool());
+    EXPECT_EQ(Value(-2.9).asInt(), -2);
+    EXPECT_EQ(Value(1e300).asInt(), std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(Value(-1e300).asInt(), std::numeric_limits<int64_t>::min());
+    EXPECT_EQ(Value(std::nan("")).asInt(5), 0);
+    EXPECT_EQ(Value(int64_t(1) << 40).asDouble(), 1099511627776.0);
+}
+
+TEST(ValueTest, EqualityIsDeepAndKindStrict) {
+    EXPECT_EQ(Value(), Value(nullptr));
+    EXPECT_NE(Value(1), Value(1.0));
+    EXPECT_NE(Value(1), Value(true));
+    EXPECT_NE(Value("1"), Value(1));
+    EXPECT_EQ(Value(std::nan("")), Value(std::nan("")));
+    EXPECT_EQ(Value::dict({{"a", Value::array({1, "x"})}, {"b", 2}}),
+              Value::dict({{"b", 2}, {"a", Value::array({1, "x"})}}));
+    EXPECT_NE(Value::dict({{"a", Value::array({1, "x"})}}), Value::dict({{"a", Value::array({1, "y"})}}));
+    EXPECT_NE(Value::array({1, 2}), Value::array({2, 1}));
+    EXPECT_EQ(Value(Value::Bytes{1, 2, 3}), Value::data("\x01\x02\x03", 3));
+    EXPECT_NE(Value(Date{1}), Value(Date{1.5}));
+}
+
+TEST(ValueTest, CopiesShareStorageUntilChanged) {
+    Value a = Value::dict({{"k", "v"}});
+    Value b = a;
+    EXPECT_EQ(&a.dictRef(), &b.dictRef());  // one storage
+    b.set("k", "changed");
+    b.set("new", 1);
+    EXPECT_EQ(a["k"].asString(), "v");
+    EXPECT_FALSE(a.contains("new"));
+    EXPECT_EQ(b["k"].asString(), "changed");
+    EXPECT_EQ(b.size(), 2u);
+    EXPECT_TRUE(b.remove("new"));
+    EXPECT_FALSE(b.remove("new"));
+
+    Value list = Value::array({1});
+    Value copy = list;
+    copy.append(2);
+    EXPECT_EQ(list.size(), 1u);
+    EXPECT_EQ(copy.size(), 2u);
+    EXPECT_EQ(copy[1].asInt(), 2);
+}
+
+TEST(ValueTest, SetTurnsAnotherKindIntoAContainer) {
+    Value v(5);
+    v.set("a", 1);
+    EXPECT_TRUE(v.isDictionary());
+    Value w("x");
+    w.append(1);
+    EXPECT_EQ(w, Value::array({1}));
+    Value m;
+    m.mutableDict()["x"] = Value(true);
+    EXPECT_TRUE(m["x"].asBool());
+}
+
+TEST(ValueTest, DictionariesIterateInKeyOrder) {
+    Value v;
+    v.set("zeta", 1);
+    v.set("alpha", 2);
+    v.set("Mid", 3);
+    std::vector<std::string> keys;
+    for (const auto& [k, _] : v.dictRef()) keys.push_back(k);
+    EXPECT_EQ(keys, (std::vector<std::string>{"Mid", "alpha", "zeta"}));
+}
+
+TEST(ValueTest, CopiesAreIndependentAcrossThreads) {
+    Value shared = Value::dict({{"n", 0}});
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([shared, t] {
+            Value mine = shared;
+            for (int i = 0; i < 1000; ++i) mine.set("n", t * 1000 + i);
+            EXPECT_EQ(mine["n"].asInt(), t * 1000 + 999);
+        });
+    }
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(shared["n"].asInt(), 0);
+}
+
+TEST(ValueTest, DumpIsReadable) {
+    Value v = Value::dict({{"b", Value::array({1, 2.5, true, nullptr})},
+                           {"a", "say \"hi\"\n"},
+                           {"d", Value::Bytes{0x0a, 0xff}},
+                           {"t", Date{0}},
+                           {"f", 2.0}});
+    EXPECT_EQ(v.dump(), R"({"a": "say \"hi\"\n", "b": [1, 2.5, true, null], "d": <0aff>, )"
+                        R"("f": 2.0, "t": @1970-01-01T00:00:00Z})");
+    EXPECT_EQ(Value::array({1, Value::dict({{"k", 2}})}).dump(2), "[\n  1,\n  {\n    \"k\": 2\n  }\n]");
+    EXPECT_EQ(Value::array().dump(2), "[]");
+    Value big(Value::Bytes(100, 0x11));
+    EXPECT_NE(big.dump().find("100 bytes"), std::string::npos);
+}
+
+TEST(DateTest, ISO8601) {
+    EXPECT_EQ(Date{0}.iso8601(), "1970-01-01T00:00:00Z");
+    EXPECT_EQ(Date::fromReferenceDate(0).iso8601(), "2001-01-01T00:00:00Z");
+    EXPECT_EQ(Date{951782400}.iso8601(), "2000-02-29T00:00:00Z");
+    EXPECT_EQ(Date{-1}.iso8601(), "1969-12-31T23:59:59Z");
+    EXPECT_EQ(Date{0.25}.iso8601(), "1970-01-01T00:00:00.25Z");
+    EXPECT_EQ(Date{-0.25}.iso8601(), "1969-12-31T23:59:59.75Z");
+    EXPECT_EQ(Date{1e20}.iso8601(), "9999-12-31T23:59:59Z");
+    EXPECT_EQ(Date{-1e20}.iso8601(), "0000-01-01T00:00:00Z");
+    EXPECT_EQ(Date{std::nan("")}.iso8601(), "1970-01-01T00:00:00Z");
+
+    Date d;
+    ASSERT_TRUE(Date::parseISO8601("2024-02-29T12:34:56Z", d));
+    EXPECT_EQ(d.iso8601(), "2024-02-29T12:34:56Z");
+    EXPECT_FALSE(Date::parseISO8601("2023-02-29T12:34:56Z", d));
+    EXPECT_FALSE(Date::parseISO8601("2024-13-01T00:00:00Z", d));
+    EXPECT_FALSE(Date::parseISO8601("2024-01-01T24:00:00Z", d));
+    EXPECT_FALSE(Date::parseISO8601("2024-01-01T00:00:00", d));
+    EXPECT_FALSE(Date::parseISO8601("2024-01-01T00:00:00.Z", d));
+    EXPECT_FALSE(Date::parseISO8601("2024-01-01T00:00:00Zx", d));
+    EXPECT_FALSE(Date::parseISO8601("", d));
+}
+
+TEST(DateTest, FractionalDatesReadBackExactly) {
+    for (double t : {0.1, -0.1, 1700000000.123456, -1700000000.987654321, 1e-9, -1e-9, 253402300799.5,
+                     -62167219199.999, 0.5, 1234.000001}) {
+        Date back;
+        std::string text = Date{t}.iso8601();
+        ASSERT_TRUE(Date::parseISO8601(text, back)) << text;
+        EXPECT_EQ(back.secondsSince1970, t) << text;
+    }
+}
+
+}  // namespace
+}  // namespace gw
