@@ -44,6 +44,12 @@ Rect Application::applicationFrame() const {
     return orientedToWindow(orientation_).applyToRect(Rect(0, sb, d.width, d.height - sb));
 }
 
+Rect Application::statusBarFrame() const {
+    if (statusBarHidden_) return {};
+    Size d = displaySize();
+    return orientedToWindow(orientation_).applyToRect(Rect(0, 0, d.width, statusBarHeight()));
+}
+
 Size Application::displaySize() const {
     Size s = screenSize();
     return isLandscape(orientation_) ? Size{s.height, s.width} : s;

@@ -39,6 +39,9 @@ public:
     void setStatusBarHidden(bool hidden) { statusBarHidden_ = hidden; }
     // 20 points when shown, else 0 (in the status bar's own direction).
     double statusBarHeight() const { return statusBarHidden_ ? 0 : 20; }
+    // Where the status bar lies in window space (portrait): along the top edge of the turned screen,
+    // so 20 wide and 480 high in landscape. Empty when hidden.
+    Rect statusBarFrame() const;
     bool isIdleTimerDisabled() const { return idleTimerDisabled_; }
     void setIdleTimerDisabled(bool on) { idleTimerDisabled_ = on; }
 

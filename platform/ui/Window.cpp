@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ViewController.h"
 
@@ -17,7 +18,16 @@ Window::~Window() {
     Application::shared().removeWindow(this);
 }
 
-void Window::makeKey() { Application::shared().setKeyWindow(this); }
+void Window::makeKey() {
+    Application& app = Application::shared();
+    Window* old = app.keyWindow();
+    if (old == this) return;
+    Ref<Window> keep(this);
+    app.setKeyWindow(this);
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    if (old) center.post(kWindowDidResignKeyNotification, old);
+    center.post(kWindowDidBecomeKeyNotification, this);
+}
 
 void Window::makeKeyAndVisible() {
     setHidden(false);

@@ -14,6 +14,10 @@ namespace gw {
 
 class ViewController;
 
+// Posted to the default notification center with the window as sender.
+inline constexpr const char* kWindowDidBecomeKeyNotification = "UIWindowDidBecomeKeyNotification";
+inline constexpr const char* kWindowDidResignKeyNotification = "UIWindowDidResignKeyNotification";
+
 class Window : public View {
 public:
     static constexpr double kLevelNormal = 0;
@@ -25,6 +29,8 @@ public:
     explicit Window(const Rect& frame = Rect(0, 0, 320, 480));
     ~Window() override;
 
+    // Makes this the key window; the old key window hears it resigned, then this one that it became
+    // key (notifications above). Nothing when it already is.
     void makeKeyAndVisible();
     void makeKey();
     bool isKeyWindow() const;

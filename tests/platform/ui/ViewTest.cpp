@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/View.h"
 #include "tests/platform/ui/UITest.h"
 
@@ -149,6 +150,34 @@ TEST_F(ViewTest, LayoutRunsOnTheNextTurnOnceAfterSizeChanges) {
     v->setNeedsLayout();
     v->layoutIfNeeded();
     EXPECT_EQ(v->layouts, 3);
+}
+
+TEST_F(ViewTest, KeyWindowChangesAreAnnounced) {
+    std::vector<std::string> heard;
+    auto w1 = make<Window>(), w2 = make<Window>();
+    NotificationCenter::defaultCenter().addObserver(kWindowDidBecomeKeyNotification, nullptr, [&](const Notification& n) {
+        heard.push_back(n.sender == w1.get() ? "w1 key" : "w2 key");
+    });
+    NotificationCenter::defaultCenter().addObserver(kWindowDidResignKeyNotification, w1.get(),
+                                                    [&](const Notification&) { heard.push_back("w1 resigned"); });
+    w1->makeKeyAndVisible();
+    w1->makeKey();
+    w2->makeKeyAndVisible();
+    EXPECT_EQ(heard, (std::vector<std::string>{"w1 key", "w1 resigned", "w2 key"}));
+    EXPECT_TRUE(w2->isKeyWindow());
+    EXPECT_EQ(Application::shared().windows().back(), w2.get());
+}
+
+TEST_F(ViewTest, TheStatusBarLiesAlongTheTopOfTheTurnedScreen) {
+    Application& app = Application::shared();
+    EXPECT_EQ(app.statusBarFrame(), Rect(0, 0, 320, 20));
+    EXPECT_EQ(app.applicationFrame(), Rect(0, 20, 320, 460));
+    app.setStatusBarOrientation(InterfaceOrientation::LandscapeRight);
+    EXPECT_EQ(app.statusBarFrame(), Rect(300, 0, 20, 480));
+    EXPECT_EQ(app.applicationFrame(), Rect(0, 0, 300, 480));
+    app.setStatusBarHidden(true);
+    EXPECT_EQ(app.statusBarFrame(), Rect());
+    EXPECT_EQ(app.displaySize(), (Size{480, 320}));
 }
 
 }  // namespace
