@@ -5,6 +5,8 @@
 
 #include <GLES/gl.h>
 
+#include <cstdlib>
+
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ScreenBridge.h"
@@ -89,35 +91,23 @@ TEST_F(GoldenTest, ActionSheet) {
     EXPECT_TRUE(test::matchesGolden(frame(), "platform/ui/golden/action_sheet.png", 2));
 }
 
-// Track and thumb pictures like the game's: a rounded bar with 9-point caps and a round knob.
-Ref<Picture> trackPicture(Color c) {
-    Canvas canvas(21, 9);
-    GraphicsContext ctx(canvas);
-    ctx.setFillColor(c);
-    ctx.beginPath();
-    ctx.addRoundedRect(Rect(0.5, 0.5, 20, 8), 4);
-    ctx.fillPath();
-    return Picture::withPixels(21, 9, canvas.pixels())->stretchable(9, 0);
-}
-
-Ref<Picture> thumbPicture() {
-    Canvas canvas(21, 21);
-    GraphicsContext ctx(canvas);
-    ctx.setFillColor(Color::white(0.97));
-    ctx.setStrokeColor(Color::white(0.4));
-    ctx.setLineWidth(1.5);
-    ctx.beginPath();
-    ctx.addEllipseInRect(Rect(1, 1, 19, 19));
-    ctx.fillAndStrokePath();
-    return Picture::withPixels(21, 21, canvas.pixels());
+// A picture of the game's bundle, as the settings screen loads it.
+Ref<Picture> bundlePicture(const std::string& name) {
+    const char* dir = std::getenv("GW_BUNDLE_DIR");
+    std::string error;
+    Ref<Picture> p = Picture::load(std::string(dir ? dir : "assets") + "/" + name + ".png", &error);
+    EXPECT_TRUE(p) << error;
+    return p;
 }
 
 TEST_F(GoldenTest, SliderAndSwitchesOverTheGame) {
     View* root = controller->view();
     auto slider = make<Slider>(Rect(297, 77, 157, 9));
-    slider->setMinimumTrackImage(trackPicture(Color::rgb(0.2, 0.45, 0.95)));
-    slider->setMaximumTrackImage(trackPicture(Color::white(1)));
-    slider->setThumbImage(thumbPicture());
+    Ref<Picture> blue = bundlePicture("bluetrack"), white = bundlePicture("whitetrack"), thumb = bundlePicture("whiteslide");
+    ASSERT_TRUE(blue && white && thumb);
+    slider->setMinimumTrackImage(blue->stretchable(9, 0));
+    slider->setMaximumTrackImage(white->stretchable(9, 0));
+    slider->setThumbImage(thumb);
     slider->setValue(0.5f);
     auto music = make<Switch>(Rect(358, 110, 0, 0));
     music->setOn(true);
