@@ -58,7 +58,6 @@ using Polygon = std::vector<Point>;
 struct RGBA {
     double r, g, b, a;
 };
-using Paint = std::function<RGBA(double x, double y)>;
 
 constexpr int kSub = 4;  // sub-scanlines a pixel row
 
@@ -153,7 +152,10 @@ struct GraphicsContext::State {
     double lineWidth = 1;
     Point shadowOffset;
     Color shadowColor = Color::clear();
-    std::shared_ptr<std::vector<float>> clip;  // per pixel 0…1; null: nothing clipped
+    // The clip: a device rectangle (exact, anti-aliased edges) times an optional per-pixel mask for
+    // shapes that are not upright rectangles.
+    Rect clipRect;
+    std::shared_ptr<std::vector<float>> clip;  // per pixel 0…1; null: no mask
 };
 
 struct GraphicsContext::Impl {
@@ -164,7 +166,7 @@ struct GraphicsContext::Impl {
     Point userCurrent;
     bool hasCurrent = false;
 
-    explicit Impl(Canvas& c) : canvas(c) {}
+    explicit Impl(Canvas& c) : canvas(c) { state.clipRect = Rect(0, 0, c.width(), c.height()); }
 
     Point dev(Point p) const { return state.ctm.apply(p); }
     // Flattening tolerance in user units.
@@ -216,13 +218,46 @@ struct GraphicsContext::Impl {
         return out;
     }
 
-    float clipAt(int x, int y) const { return state.clip ? (*state.clip)[size_t(y) * canvas.width() + x] : 1.f; }
+    float clipAt(int x, int y) const {
+        const Rect& r = state.clipRect;
+        double ox = std::min(x + 1.0, r.maxX()) - std::max(double(x), r.minX());
+        double oy = std::min(y + 1.0, r.maxY()) - std::max(double(y), r.minY());
+        if (ox <= 0 || oy <= 0) return 0.f;
+        float c = float(std::min(1.0, ox) * std::min(1.0, oy));
+        return state.clip ? c * (*state.clip)[size_t(y) * canvas.width() + x] : c;
+    }
 
-    void composite(const std::vector<Polygon>& polys, const Paint& paint, double extraAlpha = 1) {
+    // Whether a polygon is an upright rectangle; its bounds go to `out`.
+    static bool isUprightRect(const std::vector<Polygon>& polys, Rect& out) {
+        if (polys.size() != 1 || polys[0].size() != 4) return false;
+        const Polygon& p = polys[0];
+        for (size_t i = 0; i < 4; ++i) {
+            const Point& a = p[i];
+            const Point& b = p[(i + 1) % 4];
+            if (a.x != b.x && a.y != b.y) return false;
+        }
+        double x0 = std::min({p[0].x, p[1].x, p[2].x, p[3].x}), x1 = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
+        double y0 = std::min({p[0].y, p[1].y, p[2].y, p[3].y}), y1 = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
+        if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1)) return false;
+        out = Rect(x0, y0, x1 - x0, y1 - y0);
+        return true;
+    }
+
+    // Blends `paint` through the polygons' coverage, the clip and the alpha (source over).
+    template <typename PaintFn>
+    void composite(const std::vector<Polygon>& polys, const PaintFn& paint) {
         int w = canvas.width();
         uint8_t* px = canvas.data();
-        double ga = state.alpha * extraAlpha;
+        double ga = state.alpha;
+        const Rect& cr = state.clipRect;
+        if (cr.isEmpty() || ga <= 0) return;
+        int cx0 = std::max(0, int(std::floor(cr.minX()))), cx1 = std::min(w, int(std::ceil(cr.maxX())));
+        int cy0 = int(std::floor(cr.minY())), cy1 = int(std::ceil(cr.maxY()));
+        auto q = [](double v) { return uint8_t(std::min(255.0, v) + 0.5); };
         rasterize(polys, w, canvas.height(), [&](int y, int x0, int x1, const float* cov) {
+            if (y < cy0 || y >= cy1) return;
+            x0 = std::max(x0, cx0);
+            x1 = std::min(x1, cx1);
             for (int x = x0; x < x1; ++x) {
                 double c = std::min(1.f, cov[x]) * clipAt(x, y) * ga;
                 if (c <= 0) continue;
@@ -231,18 +266,19 @@ struct GraphicsContext::Impl {
                 if (sa <= 0) continue;
                 uint8_t* d = px + (size_t(y) * w + x) * 4;
                 double k = 1 - sa;
-                d[0] = uint8_t(std::lround(std::min(255.0, s.r * c * 255 + d[0] * k)));
-                d[1] = uint8_t(std::lround(std::min(255.0, s.g * c * 255 + d[1] * k)));
-                d[2] = uint8_t(std::lround(std::min(255.0, s.b * c * 255 + d[2] * k)));
-                d[3] = uint8_t(std::lround(std::min(255.0, sa * 255 + d[3] * k)));
+                d[0] = q(s.r * c * 255 + d[0] * k);
+                d[1] = q(s.g * c * 255 + d[1] * k);
+                d[2] = q(s.b * c * 255 + d[2] * k);
+                d[3] = q(sa * 255 + d[3] * k);
             }
         });
     }
 
-    static Paint solid(Color c) {
-        RGBA p{c.r * c.a, c.g * c.a, c.b * c.a, c.a};
-        return [p](double, double) { return p; };
-    }
+    struct Solid {
+        RGBA p;
+        explicit Solid(Color c) : p{c.r * c.a, c.g * c.a, c.b * c.a, c.a} {}
+        RGBA operator()(double, double) const { return p; }
+    };
 
     // Draws the shadow (when on), then the shape.
     void paintShape(const std::vector<Polygon>& polys, Color color) {
@@ -251,12 +287,17 @@ struct GraphicsContext::Impl {
             std::vector<Polygon> moved = polys;
             for (auto& p : moved)
                 for (auto& q : p) q = {q.x + off.width, q.y + off.height};
-            composite(moved, solid(state.shadowColor));
+            composite(moved, Solid(state.shadowColor));
         }
-        composite(polys, solid(color));
+        composite(polys, Solid(color));
     }
 
     void intersectClip(const std::vector<Polygon>& polys) {
+        Rect upright;
+        if (isUprightRect(polys, upright)) {
+            state.clipRect = state.clipRect.intersection(upright);
+            return;
+        }
         int w = canvas.width(), h = canvas.height();
         auto mask = std::make_shared<std::vector<float>>(size_t(w) * h, 0.f);
         rasterize(polys, w, h, [&](int y, int x0, int x1, const float* cov) {
@@ -460,7 +501,7 @@ void GraphicsContext::drawLinearGradient(const std::vector<std::pair<double, Col
     if (stops.empty()) return;
     AffineTransform inv = impl_->state.ctm.inverted();
     double dx = end.x - start.x, dy = end.y - start.y, len2 = dx * dx + dy * dy;
-    Paint paint = [&](double x, double y) -> RGBA {
+    auto paint = [&](double x, double y) -> RGBA {
         Point u = inv.apply({x, y});
         double t = len2 > 0 ? ((u.x - start.x) * dx + (u.y - start.y) * dy) / len2 : 0;
         // Nothing is drawn beyond the two ends.
@@ -514,7 +555,7 @@ void GraphicsContext::drawImage(const Picture& image, const Rect& dest) {
     for (const Span& sx : xs)
         for (const Span& sy : ys) {
             if (sx.d1 <= sx.d0 || sy.d1 <= sy.d0) continue;
-            Paint paint = [&](double x, double y) -> RGBA {
+            auto paint = [&](double x, double y) -> RGBA {
                 Point u = inv.apply({x, y});
                 double fx = (u.x - sx.d0) / (sx.d1 - sx.d0), fy = (u.y - sy.d0) / (sy.d1 - sy.d0);
                 double px = sx.s0 + std::clamp(fx, 0.0, 1.0) * (sx.s1 - sx.s0) - 0.5;
@@ -559,7 +600,7 @@ void GraphicsContext::drawTextLine(std::string_view text, const Font& font, Poin
         AffineTransform deviceToGlyph = glyphToDevice.inverted();
         Polygon quad{glyphToDevice.apply({0, 0}), glyphToDevice.apply({double(g.width), 0}),
                      glyphToDevice.apply({double(g.width), double(g.height)}), glyphToDevice.apply({0, double(g.height)})};
-        Paint paint = [&](double x, double y) -> RGBA {
+        auto paint = [&](double x, double y) -> RGBA {
             Point q = deviceToGlyph.apply({x, y});
             int gx = int(std::floor(q.x)), gy = int(std::floor(q.y));
             if (gx < 0 || gy < 0 || gx >= g.width || gy >= g.height) return {0, 0, 0, 0};
