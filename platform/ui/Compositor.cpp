@@ -30,6 +30,20 @@ bool showsSomething(const View& v) {
     return false;
 }
 
+// A view draws into a layer of its own, as on the phone, so that what it clears or blends stays within
+// its own picture; the layer is then laid over what lies beneath.
+void drawContent(View& view, GraphicsContext& ctx, const Rect& bounds) {
+    Size device = ctx.deviceSize();
+    Rect area(0, 0, device.width, device.height);
+    if (view.clipsDrawingToBounds()) area = area.intersection(ctx.ctm().applyToRect(bounds).integral());
+    if (area.isEmpty()) return;
+    Canvas layer(int(area.width()), int(area.height()));
+    GraphicsContext sub(layer, ctx.ctm().concat(AffineTransform::translation(-area.x(), -area.y())));
+    if (view.clipsDrawingToBounds()) sub.clipToRect(bounds);
+    view.draw(sub, bounds);
+    ctx.drawCanvas(layer, int(area.x()), int(area.y()));
+}
+
 }  // namespace
 
 bool Compositor::hasVisibleContent() {
@@ -67,10 +81,7 @@ void Compositor::renderView(View& view, GraphicsContext& ctx) {
                 ctx.fillRect(b);
             }
         }
-        ctx.save();
-        if (view.clipsDrawingToBounds()) ctx.clipToRect(b);
-        view.draw(ctx, b);
-        ctx.restore();
+        drawContent(view, ctx, b);
         if (layer.borderWidth > 0) {
             ctx.setStrokeColor(layer.borderColor);
             ctx.setLineWidth(layer.borderWidth);

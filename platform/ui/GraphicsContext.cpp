@@ -12,17 +12,26 @@ namespace gw {
 
 // Canvas ------------------------------------------------------------------------------------------
 
-Canvas::Canvas(int width, int height)
-    : width_(std::max(1, width)), height_(std::max(1, height)), pixels_(size_t(width_) * height_ * 4, 0) {}
+Canvas::Canvas(int width, int height) : width_(std::max(1, width)), height_(std::max(1, height)) {}
+
+std::vector<uint8_t>& Canvas::pixels() {
+    if (pixels_.empty()) pixels_.assign(size_t(width_) * height_ * 4, 0);
+    return pixels_;
+}
+
+std::vector<uint8_t> Canvas::copyPixels() const {
+    return isAllocated() ? pixels_ : std::vector<uint8_t>(size_t(width_) * height_ * 4, 0);
+}
 
 void Canvas::clear(Color c) {
+    pixels();
     auto q = [](double v) { return uint8_t(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
     uint8_t px[4] = {q(c.r * c.a), q(c.g * c.a), q(c.b * c.a), q(c.a)};
     for (size_t i = 0; i < pixels_.size(); i += 4) std::memcpy(&pixels_[i], px, 4);
 }
 
 Color Canvas::colorAt(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::clear();
+    if (x < 0 || y < 0 || x >= width_ || y >= height_ || !isAllocated()) return Color::clear();
     const uint8_t* p = &pixels_[(size_t(y) * width_ + x) * 4];
     double a = p[3] / 255.0;
     if (a <= 0) return Color::clear();
@@ -30,10 +39,10 @@ Color Canvas::colorAt(int x, int y) const {
 }
 
 bool Canvas::writePNG(const std::string& path, std::string* error) const {
-    std::vector<uint8_t> straight(pixels_.size());
-    for (size_t i = 0; i < pixels_.size(); i += 4) {
-        unsigned a = pixels_[i + 3];
-        for (int k = 0; k < 3; ++k) straight[i + k] = a ? uint8_t(std::min(255u, (pixels_[i + k] * 255u + a / 2) / a)) : 0;
+    std::vector<uint8_t> straight = copyPixels();
+    for (size_t i = 0; i < straight.size(); i += 4) {
+        unsigned a = straight[i + 3];
+        for (int k = 0; k < 3; ++k) straight[i + k] = a ? uint8_t(std::min(255u, (straight[i + k] * 255u + a / 2) / a)) : 0;
         straight[i + 3] = uint8_t(a);
     }
     png_image png;
@@ -247,7 +256,7 @@ struct GraphicsContext::Impl {
     template <typename PaintFn>
     void composite(const std::vector<Polygon>& polys, const PaintFn& paint) {
         int w = canvas.width();
-        uint8_t* px = canvas.data();
+        uint8_t* px = nullptr;  // taken at the first pixel written
         double ga = state.alpha;
         const Rect& cr = state.clipRect;
         if (cr.isEmpty() || ga <= 0) return;
@@ -264,6 +273,7 @@ struct GraphicsContext::Impl {
                 RGBA s = paint(x + 0.5, y + 0.5);
                 double sa = s.a * c;
                 if (sa <= 0) continue;
+                if (!px) px = canvas.data();
                 uint8_t* d = px + (size_t(y) * w + x) * 4;
                 double k = 1 - sa;
                 d[0] = q(s.r * c * 255 + d[0] * k);
@@ -486,6 +496,7 @@ void GraphicsContext::strokeRect(const Rect& r) {
 }
 
 void GraphicsContext::clearRect(const Rect& r) {
+    if (!impl_->canvas.isAllocated()) return;  // nothing drawn yet: already clear
     int w = impl_->canvas.width();
     uint8_t* px = impl_->canvas.data();
     rasterize({impl_->rectPolygon(r)}, w, impl_->canvas.height(), [&](int y, int x0, int x1, const float* cov) {
@@ -521,6 +532,30 @@ void GraphicsContext::drawLinearGradient(const std::vector<std::pair<double, Col
     };
     double W = impl_->canvas.width(), H = impl_->canvas.height();
     impl_->composite({{{0, 0}, {W, 0}, {W, H}, {0, H}}}, paint);
+}
+
+Size GraphicsContext::deviceSize() const { return {double(impl_->canvas.width()), double(impl_->canvas.height())}; }
+
+void GraphicsContext::drawCanvas(const Canvas& source, int ox, int oy) {
+    if (!source.isAllocated()) return;
+    Canvas& dst = impl_->canvas;
+    double ga = impl_->state.alpha;
+    const Rect& cr = impl_->state.clipRect;
+    int x0 = std::max({0, ox, int(std::floor(cr.minX()))}), x1 = std::min({dst.width(), ox + source.width(), int(std::ceil(cr.maxX()))});
+    int y0 = std::max({0, oy, int(std::floor(cr.minY()))}), y1 = std::min({dst.height(), oy + source.height(), int(std::ceil(cr.maxY()))});
+    if (x0 >= x1 || y0 >= y1 || ga <= 0) return;
+    const uint8_t* src = source.data();
+    uint8_t* px = dst.data();
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint8_t* s = &src[(size_t(y - oy) * source.width() + (x - ox)) * 4];
+            if (s[3] == 0) continue;
+            double c = impl_->clipAt(x, y) * ga;
+            if (c <= 0) continue;
+            uint8_t* d = px + (size_t(y) * dst.width() + x) * 4;
+            double k = 1 - s[3] / 255.0 * c;
+            for (int i = 0; i < 4; ++i) d[i] = uint8_t(std::min(255.0, s[i] * c + d[i] * k) + 0.5);
+        }
 }
 
 void GraphicsContext::drawImage(const Picture& image, const Rect& dest) {

@@ -16,16 +16,20 @@
 
 namespace gw {
 
-// A width × height buffer of premultiplied RGBA pixels, rows top to bottom.
+// A width × height buffer of premultiplied RGBA pixels, rows top to bottom, transparent at first.
+// The memory is taken when first written (a view that draws nothing costs nothing).
 class Canvas {
 public:
     Canvas(int width, int height);
     int width() const { return width_; }
     int height() const { return height_; }
-    uint8_t* data() { return pixels_.data(); }
-    const uint8_t* data() const { return pixels_.data(); }
-    std::vector<uint8_t>& pixels() { return pixels_; }
-    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    bool isAllocated() const { return !pixels_.empty(); }
+    uint8_t* data() { return pixels().data(); }
+    // Null until something has been written.
+    const uint8_t* data() const { return isAllocated() ? pixels_.data() : nullptr; }
+    std::vector<uint8_t>& pixels();
+    // The pixels; all transparent when nothing has been written yet.
+    std::vector<uint8_t> copyPixels() const;
     void clear(Color c);
     // Straight (not premultiplied) RGBA of one pixel, for tests.
     Color colorAt(int x, int y) const;
@@ -91,6 +95,11 @@ public:
     void clearRect(const Rect& r);
     // Fills the clip with a gradient along start → end; `stops` are (location 0…1, colour) in order.
     void drawLinearGradient(const std::vector<std::pair<double, Color>>& stops, Point start, Point end);
+    // Blends `source` (premultiplied) with its top-left at device pixel (x, y), through the clip and
+    // the alpha; the transform is not used.
+    void drawCanvas(const Canvas& source, int x, int y);
+    // The canvas's size in pixels.
+    Size deviceSize() const;
     // Draws `image` into `dest`, stretching the middle of a stretchable image and keeping its caps.
     void drawImage(const Picture& image, const Rect& dest);
     // One line of text with its top-left at `origin` (the baseline lies `font.ascender()` lower).

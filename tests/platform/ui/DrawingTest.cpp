@@ -136,5 +136,29 @@ TEST_F(CompositorTest, DrawsTurnedClippedAndFadedViewsWhereHitTestingFindsThem) 
     EXPECT_FALSE(Compositor::hasVisibleContent());
 }
 
+// Draws like the game's dark alert: clears its rectangle, then fills it at alpha 0.8.
+struct ClearingView : View {
+    using View::View;
+    void draw(GraphicsContext& ctx, const Rect& r) override {
+        ctx.clearRect(r);
+        ctx.setAlpha(0.8);
+        ctx.setFillColor(Color::rgb(1, 0, 0));
+        ctx.fillRect(r);
+    }
+};
+
+TEST_F(CompositorTest, WhatAViewClearsStaysWithinItsOwnPicture) {
+    buildGameScreen();
+    auto under = make<View>(Rect(0, 0, 100, 100));
+    under->setBackgroundColor(Color::rgb(0, 0, 1));
+    auto over = make<ClearingView>(Rect(10, 10, 20, 20));
+    under->addSubview(over);
+    controller->view()->addSubview(under);
+    Canvas canvas(480, 320);
+    Compositor::renderWindows(canvas);
+    expectColor(canvas.colorAt(20, 20), 0.8, 0, 0.2, 1);  // red at 0.8 over the blue beneath
+    expectColor(canvas.colorAt(5, 5), 0, 0, 1, 1);
+}
+
 }  // namespace
 }  // namespace gw
