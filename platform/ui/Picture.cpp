@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "platform/media/ImageFile.h"
+#include "platform/media/JpegDecoder.h"
+#include "platform/media/PngDecoder.h"
 
 namespace gw {
 
@@ -31,6 +33,18 @@ Ref<Picture> Picture::load(const std::string& path, std::string* error) {
     Ref<Picture> p = fromImage(std::move(*decoded));
     if (p) p->name_ = path;
     return p;
+}
+
+Ref<Picture> Picture::decode(std::span<const uint8_t> bytes, std::string* error) {
+    std::optional<Image> decoded;
+    if (looksLikePng(bytes)) {
+        decoded = decodePng(bytes, error);
+    } else if (looksLikeJpeg(bytes)) {
+        decoded = decodeJpeg(bytes, error);
+    } else if (error) {
+        *error = "not a PNG or JPEG picture";
+    }
+    return decoded ? fromImage(std::move(*decoded)) : nullptr;
 }
 
 Ref<Picture> Picture::fromImage(Image image) {

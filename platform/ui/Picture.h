@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ public:
     // Decodes a PNG or JPEG file. On failure answers null and, when `error` is given, stores a message
     // naming the file; nothing else happens.
     static Ref<Picture> load(const std::string& path, std::string* error = nullptr);
+    // Decodes PNG or JPEG bytes already in memory (pictures read ahead, like the intro's frames). On
+    // failure answers null and fills `error` when given.
+    static Ref<Picture> decode(std::span<const uint8_t> bytes, std::string* error = nullptr);
     // Takes over a decoded picture (premultiplied RGBA); null when it is empty.
     static Ref<Picture> fromImage(Image image);
 

@@ -77,8 +77,10 @@ void ScreenBridge::drawOverlay() {
 
 void ScreenBridge::route(const std::vector<Touch>& touches, TouchPhase phase) {
     Application& app = Application::shared();
+    // The surface names whole view points (the pixel's index); the views take the pixel's centre, so
+    // that hit testing and a receiver that truncates both land on the pixel under the mouse.
     for (const Touch& t : touches)
-        app.sendTouch(long(t.id), phase, {double(t.location.x), double(t.location.y)}, t.timestamp);
+        app.sendTouch(long(t.id), phase, {t.location.x + 0.5, t.location.y + 0.5}, t.timestamp);
 }
 
 void ScreenBridge::touchesBegan(const std::vector<Touch>& t, const TouchEvent&) { route(t, TouchPhase::Began); }

@@ -102,6 +102,28 @@ TEST(DrawingTest, StretchedPicturesKeepTheirCaps) {
     for (int x = 89; x < 100; ++x) EXPECT_EQ(column(x), x - 89 + 10);  // right cap as it is
 }
 
+TEST(DrawingTest, PicturesRoundTripThroughPNGAndRefuseGarbage) {
+    Canvas canvas(3, 2);
+    GraphicsContext ctx(canvas);
+    ctx.setFillColor(Color::rgb(1, 0, 0, 0.5));
+    ctx.fillRect(Rect(0, 0, 3, 2));
+    test::TempDir dir;
+    std::string path = (dir.path() / "half.png").string();
+    ASSERT_TRUE(canvas.writePNG(path));
+    std::string error;
+    Ref<Picture> loaded = Picture::load(path, &error);
+    ASSERT_TRUE(loaded) << error;
+    EXPECT_EQ(loaded->size(), (Size{3, 2}));
+    EXPECT_NEAR(loaded->pixel(1, 1)[0], 128, 1);  // premultiplied again
+    EXPECT_NEAR(loaded->pixel(1, 1)[3], 128, 1);
+    std::vector<uint8_t> garbage{'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'};
+    EXPECT_FALSE(Picture::decode(garbage, &error));
+    EXPECT_FALSE(error.empty());
+    error.clear();
+    EXPECT_FALSE(Picture::load((dir.path() / "missing.png").string(), &error));
+    EXPECT_NE(error.find("missing.png"), std::string::npos);
+}
+
 class CompositorTest : public test::UITest {};
 
 TEST_F(CompositorTest, DrawsTurnedClippedAndFadedViewsWhereHitTestingFindsThem) {

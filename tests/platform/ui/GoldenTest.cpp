@@ -71,6 +71,28 @@ TEST_F(GoldenTest, NothingOfTheViewLayerLeavesTheFrameAlone) {
     EXPECT_NEAR(p[1], 115, 1);
 }
 
+struct Clicks : AlertViewDelegate {
+    std::vector<int> clicked;
+    void alertViewClickedButtonAtIndex(AlertView&, int i) override { clicked.push_back(i); }
+};
+
+TEST_F(GoldenTest, TheMouseOnTheSurfaceReachesWidgetsAndTheGame) {
+    TouchInput& mouse = surface().touchInput();
+    mouse.press(100, 50);
+    mouse.move(120, 60);
+    mouse.release(120, 60);
+    EXPECT_EQ(glView->log, (std::vector<std::string>{"began (100,50)", "moved (120,60)", "ended (120,60)"}));
+
+    Clicks clicks;
+    auto alert = make<AlertView>("Title", "", &clicks, "", std::vector<std::string>{"Okay"});
+    alert->show();
+    Rect button = ViewDriver::frameOnDisplay(alert->buttons()[0].get());
+    mouse.press(int(button.midX()), int(button.midY()));
+    mouse.release(int(button.midX()), int(button.midY()));
+    EXPECT_EQ(clicks.clicked, (std::vector<int>{0}));
+    EXPECT_EQ(glView->log.size(), 3u);
+}
+
 TEST_F(GoldenTest, Alert) {
     auto alert = make<AlertView>("Error Uploading Turn Data\nPlease check your connection, or try again later..", "",
                                  nullptr, "", std::vector<std::string>{"Okay"});

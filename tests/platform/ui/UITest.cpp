@@ -10,7 +10,8 @@ namespace gw::test {
 std::string FakeGLView::where(const ViewTouches& t) const {
     Point p = t.front()->locationInView(this);
     char buf[48];
-    std::snprintf(buf, sizeof buf, "(%g,%g)", std::round(p.x), std::round(p.y));
+    // Truncated, as the engine takes its points.
+    std::snprintf(buf, sizeof buf, "(%g,%g)", std::floor(p.x), std::floor(p.y));
     return buf;
 }
 
