@@ -43,33 +43,33 @@ int ActionSheet::firstOtherButtonIndex() const {
     return -1;
 }
 
-double ActionSheet::layoutContent(double width, bool apply) {
+double ActionSheet::computeLayout(double width, Rect* title, std::vector<Rect>* buttons) const {
     double y = kTop;
     double inner = width - 2 * kSide;
     if (!title_.empty()) {
         Size s = titleLabel_->font().sizeOf(title_, inner);
-        if (apply) {
-            titleLabel_->setText(title_);
-            titleLabel_->setHidden(false);
-            titleLabel_->setFrame(Rect(kSide, y, inner, s.height));
-        }
+        if (title) *title = Rect(kSide, y, inner, s.height);
         y += s.height + 10;
-    } else if (apply) {
-        titleLabel_->setHidden(true);
     }
     for (size_t i = 0; i < titles_.size(); ++i) {
         if (int(i) == cancelIndex_) y += 6;  // the cancel button stands apart
-        if (apply && i < buttonViews_.size()) buttonViews_[i]->setFrame(Rect(kSide, y, inner, kButtonHeight));
+        if (buttons) buttons->push_back(Rect(kSide, y, inner, kButtonHeight));
         y += kButtonHeight + kGap;
     }
     return y + kTop - kGap;
 }
 
-Size ActionSheet::sizeThatFits(Size size) const {
-    return {size.width, std::ceil(const_cast<ActionSheet*>(this)->layoutContent(size.width, false))};
-}
+Size ActionSheet::sizeThatFits(Size size) const { return {size.width, std::ceil(computeLayout(size.width, nullptr, nullptr))}; }
 
-void ActionSheet::layoutSubviews() { layoutContent(bounds().width(), true); }
+void ActionSheet::layoutSubviews() {
+    Rect title;
+    std::vector<Rect> buttons;
+    computeLayout(bounds().width(), &title, &buttons);
+    titleLabel_->setText(title_);
+    titleLabel_->setHidden(title_.empty());
+    titleLabel_->setFrame(title);
+    for (size_t i = 0; i < buttonViews_.size() && i < buttons.size(); ++i) buttonViews_[i]->setFrame(buttons[i]);
+}
 
 void ActionSheet::showInView(View* view) {
     if (visible_) return;

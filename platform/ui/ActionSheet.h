@@ -65,7 +65,8 @@ public:
     std::string displayText() const override { return title_; }
 
 private:
-    double layoutContent(double width, bool apply);
+    // The height of a sheet `width` wide; fills the title's and the buttons' frames when asked.
+    double computeLayout(double width, Rect* title, std::vector<Rect>* buttons) const;
 
     std::string title_;
     ActionSheetDelegate* delegate_;  // not retained

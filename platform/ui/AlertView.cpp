@@ -104,49 +104,53 @@ void AlertView::buildButtons() {
     setNeedsLayout();
 }
 
-double AlertView::layoutContent(bool apply) {
-    double w = apply ? bounds().width() : kWidth;
-    double inner = w - 2 * kPad;
+AlertView::Layout AlertView::computeLayout(double width) const {
+    Layout out;
+    double inner = width - 2 * kPad;
     double y = kTop;
-    auto place = [&](Label* l, const std::string& text) {
-        l->setText(text);
-        if (text.empty()) {
-            if (apply) l->setHidden(true);
-            return;
-        }
-        Size s = l->font().sizeOf(text, inner);
-        if (apply) {
-            l->setHidden(false);
-            l->setFrame(Rect(kPad, y, inner, s.height));
-        }
+    auto place = [&](const Label& l, const std::string& text) {
+        if (text.empty()) return Rect();
+        Size s = l.font().sizeOf(text, inner);
+        Rect r(kPad, y, inner, s.height);
         y += s.height + 6;
+        return r;
     };
-    place(titleLabel_.get(), title_);
-    place(messageLabel_.get(), message_);
+    out.title = place(*titleLabel_, title_);
+    out.message = place(*messageLabel_, message_);
     size_t n = titles_.size();
-    if (n == 0) return y + kTop;
+    if (n == 0) {
+        out.height = y + kTop;
+        return out;
+    }
     y += 6;
     if (n == 2) {
+        // Two buttons stand side by side.
         double bw = (inner - kGap) / 2;
-        if (apply)
-            for (size_t i = 0; i < 2 && i < buttonViews_.size(); ++i)
-                buttonViews_[i]->setFrame(Rect(kPad + i * (bw + kGap), y, bw, kButtonHeight));
-        return y + kButtonHeight + kTop;
+        for (size_t i = 0; i < 2; ++i) out.buttons.push_back(Rect(kPad + i * (bw + kGap), y, bw, kButtonHeight));
+        out.height = y + kButtonHeight + kTop;
+        return out;
     }
     for (size_t i = 0; i < n; ++i) {
-        // The cancel button goes last.
+        // Otherwise they stack, the cancel button last.
         size_t slot = cancelIndex_ < 0 ? i : (int(i) == cancelIndex_ ? n - 1 : (int(i) < cancelIndex_ ? i : i - 1));
-        if (apply && i < buttonViews_.size())
-            buttonViews_[i]->setFrame(Rect(kPad, y + slot * (kButtonHeight + kGap), inner, kButtonHeight));
+        out.buttons.push_back(Rect(kPad, y + slot * (kButtonHeight + kGap), inner, kButtonHeight));
     }
-    return y + n * kButtonHeight + (n - 1) * kGap + kTop;
+    out.height = y + n * kButtonHeight + (n - 1) * kGap + kTop;
+    return out;
 }
 
-Size AlertView::sizeThatFits(Size) const {
-    return {kWidth, std::ceil(const_cast<AlertView*>(this)->layoutContent(false))};
-}
+Size AlertView::sizeThatFits(Size) const { return {kWidth, std::ceil(computeLayout(kWidth).height)}; }
 
-void AlertView::layoutSubviews() { layoutContent(true); }
+void AlertView::layoutSubviews() {
+    Layout l = computeLayout(bounds().width());
+    titleLabel_->setText(title_);
+    messageLabel_->setText(message_);
+    titleLabel_->setHidden(title_.empty());
+    messageLabel_->setHidden(message_.empty());
+    titleLabel_->setFrame(l.title);
+    messageLabel_->setFrame(l.message);
+    for (size_t i = 0; i < buttonViews_.size() && i < l.buttons.size(); ++i) buttonViews_[i]->setFrame(l.buttons[i]);
+}
 
 void AlertView::show() {
     if (visible_) return;

@@ -85,8 +85,14 @@ protected:
     static constexpr double kWidth = 284;
 
 private:
+    // Where the texts and buttons go in an alert `width` wide, and the height that makes.
+    struct Layout {
+        Rect title, message;
+        std::vector<Rect> buttons;
+        double height = 0;
+    };
+    Layout computeLayout(double width) const;
     void buildButtons();
-    double layoutContent(bool apply);
 
     std::string title_, message_;
     AlertViewDelegate* delegate_;  // not retained

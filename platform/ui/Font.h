@@ -3,7 +3,8 @@
 // so a text measures the same headless and on screen whatever the drawing scale.
 //
 // Faces are found in the folder named by GW_FONT_DIR, else in Debian's DejaVu folder. A missing face
-// is logged once; its texts then measure with a fixed estimate and draw nothing.
+// is logged once; its texts then measure with a fixed estimate and draw nothing. Main thread only
+// (faces and glyphs are cached without locks).
 
 #include <cstdint>
 #include <memory>
