@@ -1,6 +1,32 @@
 #include "platform/ui/Responder.h"
 
 namespace gw {
+namespace {
+Responder* gFirstResponder = nullptr;  // not retained
+}  // namespace
+
+Responder::~Responder() {
+    if (gFirstResponder == this) gFirstResponder = nullptr;
+}
+
+Responder* Responder::firstResponder() { return gFirstResponder; }
+
+bool Responder::becomeFirstResponder() {
+    if (gFirstResponder == this) return true;
+    if (!canBecomeFirstResponder()) return false;
+    if (gFirstResponder && !gFirstResponder->resignFirstResponder()) return false;
+    gFirstResponder = this;
+    didBecomeFirstResponder();
+    return true;
+}
+
+bool Responder::resignFirstResponder() {
+    if (gFirstResponder != this) return true;
+    if (!shouldResignFirstResponder()) return false;
+    gFirstResponder = nullptr;
+    didResignFirstResponder();
+    return true;
+}
 
 void Responder::touchesBegan(const ViewTouches& t, const ViewTouchEvent& e) {
     if (Responder* next = nextResponder()) next->touchesBegan(t, e);

@@ -17,6 +17,8 @@ using ViewTouches = std::vector<ViewTouch*>;
 
 class Responder : public Object {
 public:
+    ~Responder() override;
+
     // The next object of the chain, or null at its end. Not retained.
     virtual Responder* nextResponder() const { return nullptr; }
 
@@ -25,6 +27,24 @@ public:
     virtual void touchesMoved(const ViewTouches& touches, const ViewTouchEvent& event);
     virtual void touchesEnded(const ViewTouches& touches, const ViewTouchEvent& event);
     virtual void touchesCancelled(const ViewTouches& touches, const ViewTouchEvent& event);
+
+    // Keyboard focus: one responder at a time receives typed text (a text field while editing).
+    // The default takes no focus.
+    virtual bool canBecomeFirstResponder() const { return false; }
+    // Takes the focus from the current first responder (which must agree to resign). Answers whether
+    // this responder has it now.
+    virtual bool becomeFirstResponder();
+    // Gives the focus up; answers false when the responder refuses (a field whose delegate says no).
+    virtual bool resignFirstResponder();
+    bool isFirstResponder() const { return firstResponder() == this; }
+    // The responder with the focus, or null. Not retained; a responder that dies lets go of it.
+    static Responder* firstResponder();
+
+protected:
+    // Hooks around gaining and losing the focus; the defaults agree and do nothing.
+    virtual bool shouldResignFirstResponder() { return true; }
+    virtual void didBecomeFirstResponder() {}
+    virtual void didResignFirstResponder() {}
 };
 
 }  // namespace gw

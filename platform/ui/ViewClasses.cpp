@@ -8,6 +8,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
 namespace gw {
@@ -30,6 +31,7 @@ void registerViewClasses() {
     add<ActivityIndicator>("ActivityIndicator");
     add<ScrollView>("ScrollView");
     add<TableView>("TableView");
+    add<TextField>("TextField");
     add<Window>("Window");
 }
 

@@ -10,6 +10,7 @@
 #include "platform/ui/PopupPresenter.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Switch.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
 namespace gw {
@@ -151,6 +152,26 @@ bool ViewDriver::pressButton(std::string_view title) {
     for (auto it = views.rbegin(); it != views.rend(); ++it)
         if (auto* b = dynamic_cast<Button*>(*it); b && b->currentTitle() == title) return tap(b) != nullptr;
     return false;
+}
+
+bool ViewDriver::typeText(TextField* field, std::string_view text) {
+    if (!field || !isOnScreen(field)) return false;
+    if (!field->isEditing()) tap(field);
+    if (!field->isEditing()) return false;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t start = pos;
+        nextCodepoint(text, pos);
+        field->insertText(std::string(text.substr(start, pos - start)));
+    }
+    return true;
+}
+
+bool ViewDriver::pressReturn() {
+    auto* field = dynamic_cast<TextField*>(Responder::firstResponder());
+    if (!field) return false;
+    field->returnKey();
+    return true;
 }
 
 bool ViewDriver::tapTableRow(TableView* table, IndexPath path) {

@@ -15,6 +15,7 @@
 namespace gw {
 
 class Slider;
+class TextField;
 class Switch;
 class View;
 
@@ -58,6 +59,11 @@ public:
     // Taps the button titled `title` of the front-most alert or action sheet, or else of any button on
     // screen. Answers false when there is none.
     bool pressButton(std::string_view title);
+    // Taps the field (unless it is editing already) and types `text` into it, character by character.
+    // Answers false when the field is not on screen or does not start editing.
+    bool typeText(TextField* field, std::string_view text);
+    // The return key on the field that is editing; false when none is.
+    bool pressReturn();
     // Scrolls the row into view and taps it. Answers false when the row does not exist.
     bool tapTableRow(TableView* table, IndexPath path);
 
