@@ -9,7 +9,7 @@
 namespace gw {
 
 namespace {
-constexpr double kPad = 12, kTop = 14, kButtonHeight = 43, kGap = 8, kFade = 0.2;
+constexpr double kPad = 12, kTop = 14, kButtonHeight = 43, kGap = 8, kFade = 0.2, kEmptyRoom = 56;
 }
 
 // AlertButton ----------------------------------------------------------------------------------------
@@ -119,7 +119,8 @@ AlertView::Layout AlertView::computeLayout(double width) const {
     out.message = place(*messageLabel_, message_);
     size_t n = titles_.size();
     if (n == 0) {
-        out.height = y + kTop;
+        // Without buttons the alert keeps room below its texts, where owners put a spinner.
+        out.height = y + kEmptyRoom + kTop;
         return out;
     }
     y += 6;

@@ -80,6 +80,10 @@ void TableViewCell::layoutSubviews() {
 std::string TableViewCell::displayText() const { return text_->text(); }
 
 void TableViewCell::draw(GraphicsContext& ctx, const Rect& r) {
+    if (!separatorColor_.isClear()) {
+        ctx.setFillColor(separatorColor_);
+        ctx.fillRect(Rect(r.x(), r.maxY() - 1, r.width(), 1));
+    }
     if ((selected_ || highlighted_) && selectionStyle_ != SelectionStyle::None) {
         ctx.drawLinearGradient(selectionStyle_ == SelectionStyle::Blue
                                    ? std::vector<std::pair<double, Color>>{{0, Color::rgb(0.02, 0.55, 0.96)}, {1, Color::rgb(0.0, 0.37, 0.88)}}
@@ -224,6 +228,7 @@ void TableView::showCell(IndexPath p) {
         return;
     }
     cell->setFrame(rectForRowAtIndexPath(p));
+    cell->setSeparatorColor(separatorColor_);
     cell->setSelected(selected_ == p);
     cell->setHighlighted(pressed_ == p);
     insertSubview(cell.get(), 0);
@@ -264,14 +269,6 @@ void TableView::layoutSubviews() {
             addSubview(h);
             headers_.push_back(h);
         }
-    }
-}
-
-void TableView::draw(GraphicsContext& ctx, const Rect&) {
-    ctx.setFillColor(separatorColor_);
-    for (auto& [p, cell] : visible_) {
-        Rect r = cell->frame();
-        ctx.fillRect(Rect(0, r.maxY() - 1, r.width(), 1));
     }
 }
 

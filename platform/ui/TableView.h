@@ -44,6 +44,9 @@ public:
     virtual void setSelected(bool on, bool animated = false);
     bool isHighlighted() const { return highlighted_; }
     virtual void setHighlighted(bool on, bool animated = false);
+    // The line along the cell's bottom edge (set by the table); clear draws none.
+    Color separatorColor() const { return separatorColor_; }
+    void setSeparatorColor(Color c) { separatorColor_ = c; }
     // Called before the table hands the cell out again; the default clears selection and highlight.
     virtual void prepareForReuse();
 
@@ -60,6 +63,7 @@ private:
     Ref<ImageView> image_;
     SelectionStyle selectionStyle_ = SelectionStyle::Blue;
     Accessory accessory_ = Accessory::None;
+    Color separatorColor_ = Color::clear();
     bool selected_ = false, highlighted_ = false;
 };
 
@@ -141,7 +145,6 @@ public:
     void tapRow(IndexPath path);
 
     void layoutSubviews() override;
-    void draw(GraphicsContext& context, const Rect& rect) override;
 
     void touchesBegan(const ViewTouches& touches, const ViewTouchEvent& event) override;
     void touchesEnded(const ViewTouches& touches, const ViewTouchEvent& event) override;

@@ -74,6 +74,7 @@ TEST_F(AlertTest, ProgrammaticDismissalSkipsClickedAndAnAlertCanHoldASpinner) {
     EXPECT_NEAR(f.midY(), 160, 0.5);
     EXPECT_GT(f.height(), 2 * Font::boldSystem(18).lineHeight());
     EXPECT_TRUE(ViewDriver::isOnScreen(spinner.get()));
+    EXPECT_GE(spinner->frame().minY(), alert->titleLabel()->frame().maxY());  // below the texts
     alert->dismissWithClickedButtonIndex(0, false);
     EXPECT_EQ(recorder.calls, (std::vector<std::string>{"willPresent", "didPresent", "willDismiss 0", "didDismiss 0"}));
     EXPECT_FALSE(alert->isVisible());

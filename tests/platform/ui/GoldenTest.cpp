@@ -12,6 +12,7 @@
 #include "platform/ui/ScreenBridge.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Switch.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/ViewAnimation.h"
 #include "tests/platform/ui/UITest.h"
 #include "tests/support/GoldenImage.h"
@@ -98,6 +99,30 @@ TEST_F(GoldenTest, Alert) {
                                  nullptr, "", std::vector<std::string>{"Okay"});
     alert->show();
     EXPECT_TRUE(test::matchesGolden(frame(), "platform/ui/golden/alert.png", 2));
+}
+
+// The engine's playlist picker: a table of choices inside an alert, one row chosen.
+struct Playlists : TableViewDataSource {
+    int numberOfRowsInSection(TableView&, int) override { return 8; }
+    Ref<TableViewCell> cellForRowAtIndexPath(TableView& t, IndexPath p) override {
+        Ref<TableViewCell> c = t.dequeueReusableCell("ABC");
+        if (!c) c = make<TableViewCell>(TableViewCell::Style::Default, "ABC");
+        c->textLabel()->setFont(Font::boldSystem(14));
+        c->textLabel()->setText("Playlist " + std::to_string(p.row + 1));
+        return c;
+    }
+};
+
+TEST_F(GoldenTest, AlertHoldingATable) {
+    Playlists rows;
+    auto alert = make<AlertView>("Select Playlist", "\n\n\n\n\n\n\n", nullptr, "Cancel", std::vector<std::string>{});
+    alert->show();
+    auto table = make<TableView>(Rect(12, 42, alert->bounds().width() - 24, 132));
+    table->setBackgroundColor(Color::white(0.9));
+    table->setDataSource(&rows);
+    alert->addSubview(table);
+    table->selectRowAtIndexPath(IndexPath{0, 1}, false, TableView::ScrollPosition::None);
+    EXPECT_TRUE(test::matchesGolden(frame(), "platform/ui/golden/alert_table.png", 2));
 }
 
 TEST_F(GoldenTest, ActionSheet) {
