@@ -1,0 +1,22 @@
+#include "sdk/kernel/GWDelegate.h"
+
+#include "sdk/kernel/GWDeferredThreadedCallback.h"
+#include "sdk/kernel/GWDelegateChained.h"
+
+namespace gw {
+
+GWDelegate::GWDelegate(Object* target, GWCallbackable* callbackable, Selector selector, Object* userParam)
+    : mTarget(target), mUserParam(userParam), mOnMainThread(target != nullptr), mSelector(std::move(selector)),
+      mCallbackable(target ? callbackable : nullptr) {}
+
+Ref<Object> GWDelegate::makeChained(const GWDelegate& chained) {
+    return Ref<Object>(GWDelegateChained::delegateWith(chained));
+}
+
+void GWDelegate::invoke(Object* result, double delay) const {
+    if (!isValid()) return;
+    GWDeferredThreadedCallback::deferredThreadedCallbackWith(mTarget.get(), mCallbackable, mSelector, result,
+                                                             mUserParam.get(), delay);
+}
+
+}  // namespace gw

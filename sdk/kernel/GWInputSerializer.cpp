@@ -1,0 +1,7 @@
+#include "sdk/kernel/GWInputSerializer.h"
+
+namespace gw {
+
+GW_IMPLEMENT_RTTI(GWInputSerializer, GWISerializer);
+
+}  // namespace gw

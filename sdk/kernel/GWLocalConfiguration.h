@@ -1,0 +1,21 @@
+#pragma once
+// Six facts about the running application and device that requests report to the server.
+
+#include "sdk/kernel/GWISerializer.h"
+
+namespace gw {
+
+struct GWLocalConfiguration {
+    GWNullableString bundleIdentifier;  // the application's bundle identifier ("CFBundleIdentifier")
+    GWNullableString bundleVersion;     // its version ("CFBundleVersion")
+    GWNullableString locale;            // e.g. "en_US"
+    GWNullableString deviceType;        // the device's model name
+    GWNullableString systemName;
+    GWNullableString systemVersion;
+
+    // What this machine says: no bundle facts; the locale from LC_ALL, LC_MESSAGES or LANG ("en_US"
+    // when none names one); the machine, system name and release from uname.
+    static GWLocalConfiguration fromSystem();
+};
+
+}  // namespace gw
