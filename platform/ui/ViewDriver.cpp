@@ -30,6 +30,10 @@ Point toWindowSpace(const View* view, Point p) {
     return root->layer()->model().toSuperlayer().apply(inRoot);
 }
 
+// A display point names a pixel; like the mouse, the driver touches the pixel's centre, so that code
+// that truncates touch points (the engine) gets the pixel back.
+Point pixelCentre(Point display) { return {display.x + 0.5, display.y + 0.5}; }
+
 }  // namespace
 
 std::vector<View*> ViewDriver::visibleViews() const {
@@ -92,7 +96,7 @@ bool ViewDriver::isOnScreen(const View* view) {
 View* ViewDriver::tapAtDisplayPoint(Point p) {
     Window::layoutAllWindows();
     Application& app = Application::shared();
-    Point w = app.displayToWindow(p);
+    Point w = app.displayToWindow(pixelCentre(p));
     long id = nextTouchId_++;
     double now = RunLoop::main().now();
     View* hit = app.sendTouch(id, TouchPhase::Began, w, now);
@@ -106,7 +110,8 @@ View* ViewDriver::tap(const View* view) {
     Window::layoutAllWindows();
     Rect b = view->bounds();
     Point w = toWindowSpace(view, b.center());
-    return tapAtDisplayPoint(Application::shared().windowToDisplay().apply(w));
+    Point d = Application::shared().windowToDisplay().apply(w);
+    return tapAtDisplayPoint({d.x - 0.5, d.y - 0.5});  // the centre itself
 }
 
 View* ViewDriver::drag(Point from, Point to, int steps) {
@@ -114,14 +119,14 @@ View* ViewDriver::drag(Point from, Point to, int steps) {
     Application& app = Application::shared();
     long id = nextTouchId_++;
     double now = RunLoop::main().now();
-    View* hit = app.sendTouch(id, TouchPhase::Began, app.displayToWindow(from), now);
+    View* hit = app.sendTouch(id, TouchPhase::Began, app.displayToWindow(pixelCentre(from)), now);
     Ref<View> keep(hit);
     steps = std::max(1, steps);
     for (int i = 1; i <= steps; ++i) {
         Point p{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps};
-        app.sendTouch(id, TouchPhase::Moved, app.displayToWindow(p), now);
+        app.sendTouch(id, TouchPhase::Moved, app.displayToWindow(pixelCentre(p)), now);
     }
-    app.sendTouch(id, TouchPhase::Ended, app.displayToWindow(to), now);
+    app.sendTouch(id, TouchPhase::Ended, app.displayToWindow(pixelCentre(to)), now);
     return hit;
 }
 

@@ -45,12 +45,15 @@ public:
     // Whether the view and every ancestor are shown and its window is visible.
     static bool isOnScreen(const View* view);
 
-    // A tap (down and up) at a display point. Answers the view that received it, or null.
+    // A tap (down and up) on the display pixel at `displayPoint`, touched at the pixel's centre as the
+    // mouse does (so code that truncates touch points gets the pixel back). Answers the view that
+    // received it, or null.
     View* tapAtDisplayPoint(Point displayPoint);
     // A tap at the centre of `view`, wherever it is; answers the view that received it (another view
     // when something covers it).
     View* tap(const View* view);
-    // A finger put down at `from`, moved in `steps` steps to `to` and lifted (display points).
+    // A finger put down at `from`, moved in `steps` steps to `to` and lifted (display pixels, touched
+    // at their centres).
     View* drag(Point from, Point to, int steps = 4);
     // Drags the thumb to `value`. Answers false when the slider is not on screen.
     bool moveSlider(Slider* slider, float value);

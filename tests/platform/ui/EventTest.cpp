@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/ui/Button.h"
+#include "platform/ui/GLView.h"
 #include "platform/ui/ViewTouch.h"
 #include "tests/platform/ui/UITest.h"
 
@@ -44,6 +45,40 @@ TEST_F(EventTest, TouchesReachTheGLViewInItsOwnLandscapeCoordinates) {
     touch(1, TouchPhase::Moved, {30, 25});
     EXPECT_EQ(touch(1, TouchPhase::Ended, {479, 319}), glView.get());
     EXPECT_EQ(glView->log, (std::vector<std::string>{"began (10,20)", "moved (30,25)", "ended (479,319)"}));
+}
+
+// Takes touches as the engine does: every touch of the event, window points truncated, mapped to the
+// landscape screen (x = py, y = 319 − px); an ended touch drops out.
+struct EngineLikeTarget : TouchTarget {
+    std::vector<std::string> frames;
+    void take(const TouchEvent& e) {
+        std::string f;
+        for (const Touch& t : e.allTouches) {
+            if (t.phase == TouchPhase::Ended) continue;
+            int px = int(t.location.x), py = int(t.location.y);
+            f += "(" + std::to_string(py) + "," + std::to_string(319 - px) + ")";
+        }
+        frames.push_back(f);
+    }
+    void touchesBegan(const std::vector<Touch>&, const TouchEvent& e) override { take(e); }
+    void touchesMoved(const std::vector<Touch>&, const TouchEvent& e) override { take(e); }
+    void touchesEnded(const std::vector<Touch>&, const TouchEvent& e) override { take(e); }
+};
+
+TEST_F(EventTest, AGLViewHandsTouchesOnInTheSurfacesFormat) {
+    auto gl = make<GLView>(Rect(0, 0, 480, 320));
+    EngineLikeTarget engine;
+    gl->setTouchTarget(&engine);
+    controller->view()->addSubview(gl);
+    driver.drag({10, 20}, {479, 319}, 1);
+    EXPECT_EQ(engine.frames, (std::vector<std::string>{"(10,20)", "(479,319)", ""}));
+    // Covered by a widget, the GL view hears nothing there.
+    auto button = make<Button>(Rect(0, 0, 50, 50));
+    controller->view()->addSubview(button);
+    driver.tapAtDisplayPoint({10, 20});
+    EXPECT_EQ(engine.frames.size(), 3u);
+    gl->setTouchTarget(nullptr);
+    driver.tapAtDisplayPoint({100, 100});
 }
 
 TEST_F(EventTest, HitTestingFollowsTransformsAndSkipsHiddenOrClearViews) {
