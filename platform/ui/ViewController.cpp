@@ -1,6 +1,7 @@
 #include "platform/ui/ViewController.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
 
@@ -16,6 +17,11 @@ ViewController::~ViewController() {
         view_->controller_ = nullptr;
     }
     if (modal_) modal_->parent_ = nullptr;
+}
+
+void ViewController::setTitle(std::string t) {
+    title_ = std::move(t);
+    if (navigation_) navigation_->updateBar();
 }
 
 View* ViewController::view() {

@@ -9,6 +9,8 @@
 
 namespace gw {
 
+class NavigationController;
+
 class ViewController : public Responder {
 public:
     ViewController() = default;
@@ -51,7 +53,10 @@ public:
     ViewController* parentViewController() const { return parent_; }
 
     const std::string& title() const { return title_; }
-    void setTitle(std::string t) { title_ = std::move(t); }
+    // Also the title its navigation bar shows.
+    void setTitle(std::string t);
+    // The navigation controller whose stack holds this controller, or null. Not retained.
+    NavigationController* navigationController() const { return navigation_; }
     bool wantsFullScreenLayout() const { return fullScreen_; }
     void setWantsFullScreenLayout(bool on) { fullScreen_ = on; }
 
@@ -68,7 +73,9 @@ private:
 
     Ref<View> view_;
     Ref<ViewController> modal_;
+    friend class NavigationController;
     ViewController* parent_ = nullptr;  // not retained
+    NavigationController* navigation_ = nullptr;  // not retained
     std::string title_;
     bool fullScreen_ = false;
     bool dismissing_ = false;  // an animated dismissal is under way
