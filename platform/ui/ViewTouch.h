@@ -13,7 +13,6 @@ namespace gw {
 class View;
 class Window;
 
-
 class ViewTouch : public Object {
 public:
     ViewTouch(long id, Window* window, View* view, Point locationInWindow, double timestamp, int tapCount);
