@@ -1,0 +1,149 @@
+// The XML parser beside expat on server replies of a typical size (2 KiB) and a large one (2 MiB),
+// both with namespace processing and the three callbacks the document model installs. Each of our
+// benchmarks also reports `vs_expat`: our bytes a second divided by expat's on the same reply,
+// measured in the same run.
+
+#include <benchmark/benchmark.h>
+#include <expat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <string>
+
+#include "sdk/kernel/xml/GWXmlDocument.h"
+#include "sdk/kernel/xml/XMLParser.h"
+
+namespace gw {
+namespace {
+
+std::string reply(size_t targetBytes) {
+    std::string s =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<resources>\n  <pagination_header>\n"
+        "    <current_page>1</current_page>\n    <per_page>25</per_page>\n    <total_entries>214</total_entries>\n"
+        "  </pagination_header>\n";
+    for (int i = 0; s.size() + 40 < targetBytes; ++i) {
+        const std::string id = std::to_string(100000 + i);
+        s += "  <user>\n    <id>" + id + "</id>\n    <name>Player &amp; friend " + id +
+             "</name>\n    <online>true</online>\n    <profile_picture_url>http://example.invalid/p/" + id +
+             ".png</profile_picture_url>\n    <last_played_game>\n      <id>77</id>\n      <name>Brainloaf</name>\n"
+             "    </last_played_game>\n  </user>\n";
+    }
+    s += "</resources>\n";
+    return s;
+}
+
+const std::string& reply2K() {
+    static const std::string r = reply(2048);
+    return r;
+}
+const std::string& reply2M() {
+    static const std::string r = reply(2 * 1024 * 1024);
+    return r;
+}
+
+// --- ours ---
+
+struct Input {
+    const std::string* text;
+    size_t at;
+};
+
+int readInput(unsigned char* buf, int wanted, int* got, void* data) {
+    auto* in = static_cast<Input*>(data);
+    const size_t n = std::min(static_cast<size_t>(wanted), in->text->size() - in->at);
+    std::memcpy(buf, in->text->data() + in->at, n);
+    in->at += n;
+    *got = static_cast<int>(n);
+    return n < static_cast<size_t>(wanted) ? 1 : 0;
+}
+
+int oursStart(void* u, const char*, const char*, const char*, LPXMLVECTOR) {
+    ++*static_cast<size_t*>(u);
+    return XML_OK;
+}
+int oursEnd(void*, const char*, const char*, const char*) { return XML_OK; }
+int oursText(void* u, const char*, int n) {
+    *static_cast<size_t*>(u) += static_cast<size_t>(n);
+    return XML_OK;
+}
+
+size_t parseOurs(const std::string& text) {
+    size_t seen = 0;
+    LPXMLPARSER parser = XMLParser_Create(nullptr);
+    parser->UserData = &seen;
+    parser->startElementHandler = oursStart;
+    parser->endElementHandler = oursEnd;
+    parser->charactersHandler = oursText;
+    Input input{&text, 0};
+    if (!XMLParser_Parse(parser, readInput, &input, nullptr)) seen = 0;
+    XMLParser_Free(parser);
+    return seen;
+}
+
+// --- expat ---
+
+void XMLCALL expatStart(void* u, const XML_Char*, const XML_Char**) { ++*static_cast<size_t*>(u); }
+void XMLCALL expatEnd(void*, const XML_Char*) {}
+void XMLCALL expatText(void* u, const XML_Char*, int n) { *static_cast<size_t*>(u) += static_cast<size_t>(n); }
+
+size_t parseExpat(const std::string& text) {
+    size_t seen = 0;
+    XML_Parser parser = XML_ParserCreateNS(nullptr, '\x01');
+    XML_SetUserData(parser, &seen);
+    XML_SetElementHandler(parser, expatStart, expatEnd);
+    XML_SetCharacterDataHandler(parser, expatText);
+    if (XML_Parse(parser, text.data(), static_cast<int>(text.size()), 1) != XML_STATUS_OK) seen = 0;
+    XML_ParserFree(parser);
+    return seen;
+}
+
+// Expat's bytes a second on `text`: the best of a few timed rounds.
+double expatBytesPerSecond(const std::string& text) {
+    double best = 0;
+    const int repeats = text.size() > 100000 ? 3 : 2000;
+    for (int round = 0; round < 5; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < repeats; ++i) benchmark::DoNotOptimize(parseExpat(text));
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        best = std::max(best, static_cast<double>(text.size()) * repeats / seconds);
+    }
+    return best;
+}
+
+void reportRatio(benchmark::State& state, const std::string& text, double ourSeconds) {
+    const double ours = static_cast<double>(text.size()) * static_cast<double>(state.iterations()) / ourSeconds;
+    state.counters["vs_expat"] = ours / expatBytesPerSecond(text);
+}
+
+template <size_t (*Parse)(const std::string&)>
+void run(benchmark::State& state, const std::string& text, bool ratio) {
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) benchmark::DoNotOptimize(Parse(text));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+    if (ratio) reportRatio(state, text, seconds);
+}
+
+size_t buildDocument(const std::string& text) {
+    Ref<GWXmlDocument> doc = GWXmlDocument::xmlDocumentWithString(text);
+    return doc->documentRoot() ? doc->documentRoot()->getChildCount() : 0;
+}
+
+void BM_Parser_Reply2K(benchmark::State& state) { run<parseOurs>(state, reply2K(), true); }
+void BM_Expat_Reply2K(benchmark::State& state) { run<parseExpat>(state, reply2K(), false); }
+void BM_Parser_Reply2M(benchmark::State& state) { run<parseOurs>(state, reply2M(), true); }
+void BM_Expat_Reply2M(benchmark::State& state) { run<parseExpat>(state, reply2M(), false); }
+// The whole path a service takes: parse into the tree (vs_expat still against bare expat).
+void BM_Document_Reply2K(benchmark::State& state) { run<buildDocument>(state, reply2K(), true); }
+void BM_Document_Reply2M(benchmark::State& state) { run<buildDocument>(state, reply2M(), true); }
+
+BENCHMARK(BM_Parser_Reply2K);
+BENCHMARK(BM_Expat_Reply2K);
+BENCHMARK(BM_Parser_Reply2M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Expat_Reply2M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Document_Reply2K);
+BENCHMARK(BM_Document_Reply2M)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace gw

@@ -1,0 +1,164 @@
+#include "sdk/kernel/xml/GWXmlDocument.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "sdk/kernel/xml/XMLParser.h"
+
+namespace gw {
+namespace {
+
+// The reply's bytes, copied into the parser's blocks as it asks for them.
+struct ReplyInput {
+    const uint8_t* bytes;
+    size_t left;
+};
+
+int readReply(unsigned char* buf, int wanted, int* got, void* data) {
+    auto* in = static_cast<ReplyInput*>(data);
+    const size_t n = std::min(in->left, static_cast<size_t>(wanted > 0 ? wanted : 0));
+    if (n) std::memcpy(buf, in->bytes, n);
+    in->bytes += n;
+    in->left -= n;
+    *got = static_cast<int>(n);
+    return n < static_cast<size_t>(wanted) ? 1 : 0;
+}
+
+int onStartElement(void* user, const char*, const char*, const char* qName, LPXMLVECTOR atts) {
+    auto* document = static_cast<GWXmlDocument*>(user);
+    auto* element = new GWXmlElement(qName);
+    if (atts->length > 0) {
+        auto attributes = std::make_unique<GWXmlElement::Attributes>();
+        for (int i = 0; i < atts->length; ++i) {
+            auto* a = static_cast<XMLRUNTIMEATT*>(XMLVector_Get(atts, i));
+            (*attributes)[a->qname] = a->value;
+        }
+        element->setAttributes(std::move(attributes));
+    }
+    document->elementStarted(element);
+    return XML_OK;
+}
+
+int onEndElement(void* user, const char*, const char*, const char*) {
+    static_cast<GWXmlDocument*>(user)->elementEnded();
+    return XML_OK;
+}
+
+int onCharacters(void* user, const char* chars, int length) {
+    GWPointer<GWXmlElement> element = static_cast<GWXmlDocument*>(user)->activeElement();
+    if (element) element->appendValue(chars, static_cast<size_t>(length));
+    return XML_OK;
+}
+
+void onError(LPXMLPARSER) {}
+
+}  // namespace
+
+Ref<GWXmlDocument> GWXmlDocument::xmlDocumentWithData(const uint8_t* bytes, size_t length) {
+    Ref<GWXmlDocument> document = make<GWXmlDocument>();
+    document->initWithData(bytes, length);
+    return document;
+}
+
+Ref<GWXmlDocument> GWXmlDocument::xmlDocumentWithData(const std::vector<uint8_t>& data) {
+    return xmlDocumentWithData(data.data(), data.size());
+}
+
+Ref<GWXmlDocument> GWXmlDocument::xmlDocumentWithString(const std::string& text) {
+    return xmlDocumentWithData(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+GWXmlDocument::~GWXmlDocument() = default;
+
+void GWXmlDocument::initWithData(const uint8_t* bytes, size_t length) {
+    GWPointer<GWXmlElement> root(new GWXmlElement("root"));
+    mActiveElements.push_back(root);
+
+    LPXMLPARSER parser = XMLParser_Create(nullptr);
+    if (parser) {
+        parser->UserData = this;
+        parser->startElementHandler = onStartElement;
+        parser->endElementHandler = onEndElement;
+        parser->charactersHandler = onCharacters;
+        parser->errorHandler = onError;
+        ReplyInput input{bytes, bytes ? length : 0};
+        // A failed parse keeps what was built before the fault.
+        XMLParser_Parse(parser, readReply, &input, nullptr);
+        XMLParser_Free(parser);
+    }
+    if (root->getChildCount() > 0) mDocumentRoot = root->getChildAt(0);
+}
+
+GWPointer<GWXmlElement> GWXmlDocument::activeElement() const {
+    return mActiveElements.empty() ? GWPointer<GWXmlElement>() : mActiveElements.back();
+}
+
+GWPointer<GWXmlElement> GWXmlDocument::readNextElement() {
+    GWPointer<GWXmlElement> scope = activeElement();
+    return scope ? scope->dequeueNextUnreadChild() : nullptr;
+}
+
+void GWXmlDocument::pushNextScope(const char* name) {
+    if (mActiveElements.empty()) {
+        mActiveElements.push_back(mDocumentRoot);
+        return;
+    }
+    GWPointer<GWXmlElement> scope = activeElement();
+    mActiveElements.push_back(scope ? scope->dequeueNextUnreadChild(name) : nullptr);
+}
+
+bool GWXmlDocument::pushNextUnreadScopeWithNameIfAvailable(const char* name) {
+    GWPointer<GWXmlElement> scope = activeElement();
+    GWPointer<GWXmlElement> next = scope ? scope->dequeueNextUnreadChild(name) : nullptr;
+    if (!next) return false;
+    mActiveElements.push_back(next);
+    return true;
+}
+
+void GWXmlDocument::pushNextUnreadScope() {
+    GWPointer<GWXmlElement> scope = activeElement();
+    if (scope) mActiveElements.push_back(scope->dequeueNextUnreadChild());
+}
+
+void GWXmlDocument::popScope() {
+    if (!mActiveElements.empty()) mActiveElements.pop_back();
+}
+
+bool GWXmlDocument::nextValueAtCurrentScopeWithKey(const char* key, std::string& outValue) {
+    GWPointer<GWXmlElement> scope = activeElement();
+    return scope && scope->getValueWithName(key, outValue, true);
+}
+
+std::string GWXmlDocument::getElementValue(const char* path) const {
+    if (!mDocumentRoot || !path) return "";
+    GWXmlElement* element = mDocumentRoot.get();
+    const char* component = std::strchr(path, '.');
+    while (component) {
+        const char* next = std::strchr(component + 1, '.');
+        const std::string name(component + 1, next ? static_cast<size_t>(next - component - 1) : std::strlen(component + 1));
+        GWPointer<GWXmlElement> child = element->getChildWithName(name, false);
+        if (!child) return "";
+        element = child.get();
+        component = next;
+    }
+    return element->getValue();
+}
+
+std::string GWXmlDocument::getCurrentScopeShortName() const {
+    GWPointer<GWXmlElement> scope = activeElement();
+    return scope ? scope->getName() : "";
+}
+
+void GWXmlDocument::elementStarted(GWXmlElement* element) {
+    GWPointer<GWXmlElement> hold(element);
+    if (GWPointer<GWXmlElement> parent = activeElement()) parent->addChild(element);
+    mActiveElements.push_back(hold);
+}
+
+void GWXmlDocument::elementEnded() {
+    GWPointer<GWXmlElement> element = activeElement();
+    if (element) element->closeValue();
+    popScope();
+}
+
+}  // namespace gw

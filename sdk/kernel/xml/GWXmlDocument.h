@@ -1,0 +1,76 @@
+#pragma once
+// A server reply parsed completely into a tree of GWXmlElement, read through a pull cursor: a
+// stack of active elements (the innermost last; an entry may be null, an empty scope), children
+// taken in document order and marked read, and look-ups by name. Built once, read once, thrown
+// away. A reply that is malformed or cut short keeps what was read before the fault; nothing is
+// reported to the caller.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Object.h"
+#include "sdk/kernel/GWPointer.h"
+#include "sdk/kernel/xml/GWXmlElement.h"
+
+namespace gw {
+
+class GWXmlDocument : public Object {
+public:
+    // A new document holding the parse of `length` bytes at `bytes` (may be null when 0). The bytes
+    // need only live during the call.
+    static Ref<GWXmlDocument> xmlDocumentWithData(const uint8_t* bytes, size_t length);
+    static Ref<GWXmlDocument> xmlDocumentWithData(const std::vector<uint8_t>& data);
+    // The document of `text`'s UTF-8 bytes.
+    static Ref<GWXmlDocument> xmlDocumentWithString(const std::string& text);
+
+    GWXmlDocument() = default;
+    ~GWXmlDocument() override;
+
+    // Parses a reply into this (new) document: afterwards the stack holds a synthetic element
+    // "root" whose only child is the document element, plus any elements a failed parse left open.
+    void initWithData(const uint8_t* bytes, size_t length);
+
+    // The next unread child of the innermost element, now read; null when the innermost entry is
+    // null or the stack is empty.
+    GWPointer<GWXmlElement> readNextElement();
+    // Enters the innermost element's next unread child named `name` (marking it read), or a null
+    // entry when there is none or the innermost entry is null. On an empty stack enters the
+    // document root whatever its name (a null entry when there is none), leaving it unread.
+    void pushNextScope(const char* name);
+    // Enters the innermost element's next unread child named `name` (marking it read) and answers
+    // true; answers false and enters nothing when there is none or the innermost entry is null.
+    bool pushNextUnreadScopeWithNameIfAvailable(const char* name);
+    // Enters the innermost element's next unread child whatever its name (a null entry when none is
+    // left); does nothing when the innermost entry is null or the stack is empty.
+    void pushNextUnreadScope();
+    // Leaves the innermost scope; nothing on an empty stack.
+    void popScope();
+    // The value of the innermost element's first unread child named `key`, which becomes read; false
+    // (and `outValue` untouched) when there is none or the innermost entry is null.
+    bool nextValueAtCurrentScopeWithKey(const char* key, std::string& outValue);
+    // Follows a dotted path from the document root: each component after the first names the first
+    // child of that name, read or not (the first component stands for the root and is not
+    // compared). The reached element's value, or "" when there is no root or a step is missing.
+    // Marks nothing.
+    std::string getElementValue(const char* path) const;
+    // The innermost element's name; "" when the stack is empty or the innermost entry is null.
+    std::string getCurrentScopeShortName() const;
+    // The innermost entry (may be null); null on an empty stack.
+    GWPointer<GWXmlElement> activeElement() const;
+    // The document element; null when the reply held none.
+    GWPointer<GWXmlElement> documentRoot() const { return mDocumentRoot; }
+    size_t scopeDepth() const { return mActiveElements.size(); }
+
+    // Building: appends `element` to the innermost element's children and enters it.
+    void elementStarted(GWXmlElement* element);
+    // Building: the innermost element ends (an element without text gets "") and is left.
+    void elementEnded();
+
+private:
+    GWPointer<GWXmlElement> mDocumentRoot;
+    std::vector<GWPointer<GWXmlElement>> mActiveElements;
+};
+
+}  // namespace gw

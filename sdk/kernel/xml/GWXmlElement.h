@@ -1,0 +1,72 @@
+#pragma once
+// One element of a parsed server reply: its name, its text, its attributes and its children, plus
+// the read flag the document's pull cursor sets when it takes the element. Held through
+// GWPointer; a parent owns its children through their pointers.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sdk/kernel/GWPointer.h"
+#include "sdk/kernel/GWSmartObject.h"
+
+namespace gw {
+
+class GWXmlElement : public GWSmartObject {
+public:
+    using Attributes = std::map<std::string, std::string>;
+
+    // An element named `name` (the qualified name as written): no value yet, no children, no
+    // attributes, not read.
+    explicit GWXmlElement(std::string name);
+    // Frees the subtree without recursing, so that no depth of nesting can exhaust the stack.
+    ~GWXmlElement() override;
+
+    // Appends `child` (not null) to the children; the element holds it from now on.
+    void addChild(GWXmlElement* child);
+    unsigned getChildCount() const { return static_cast<unsigned>(mChildren.size()); }
+    // The child at `index`; null when `index` is not below getChildCount().
+    GWPointer<GWXmlElement> getChildAt(unsigned index) const;
+
+    // The first child named exactly `name`; with `onlyUnread`, the first whose read flag is clear.
+    // Null when none. Marks nothing.
+    GWPointer<GWXmlElement> getChildWithName(const std::string& name, bool onlyUnread) const;
+    GWPointer<GWXmlElement> getChildWithName(const char* name, bool onlyUnread) const;
+    // Finds the child as getChildWithName(name, markRead). When found: marks it read if `markRead`,
+    // stores its value in `out` ("" for an element cut off before its end) and returns true.
+    // Otherwise returns false and leaves `out` alone.
+    bool getValueWithName(const char* name, std::string& out, bool markRead);
+
+    // The first unread child (of that exact name), now marked read; null when none is left.
+    GWPointer<GWXmlElement> dequeueNextUnreadChild();
+    GWPointer<GWXmlElement> dequeueNextUnreadChild(const std::string& name);
+    GWPointer<GWXmlElement> dequeueNextUnreadChild(const char* name);
+
+    const std::string& getName() const { return mName; }
+    // The character data: "" for an element that closed without text and for one still open.
+    const std::string& getValue() const;
+    // False while the element is open (its end tag was never read).
+    bool hasValue() const { return mValue.has_value(); }
+    // Qualified attribute name to value; null when the element has no attributes.
+    const Attributes* getAttributes() const { return mAttributes.get(); }
+    bool isRead() const { return mRead; }
+    void markRead() { mRead = true; }
+    const std::vector<GWPointer<GWXmlElement>>& getChildren() const { return mChildren; }
+
+    // Building (the document's parse callbacks).
+    void appendValue(const char* text, size_t length);
+    // An element that ends without text gets the empty value.
+    void closeValue();
+    void setAttributes(std::unique_ptr<Attributes> attributes) { mAttributes = std::move(attributes); }
+
+private:
+    std::optional<std::string> mValue;           // nullopt while open
+    std::string mName;                           // fixed at construction
+    std::vector<GWPointer<GWXmlElement>> mChildren;  // document order
+    std::unique_ptr<Attributes> mAttributes;     // null when none
+    bool mRead = false;                          // set once by a cursor operation, never cleared
+};
+
+}  // namespace gw

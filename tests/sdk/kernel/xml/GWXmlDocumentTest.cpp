@@ -1,0 +1,251 @@
+// The document model: the tree a reply becomes and the pull cursor the services read it with.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "sdk/kernel/xml/GWXmlDocument.h"
+
+namespace gw {
+namespace {
+
+Ref<GWXmlDocument> parse(const std::string& text) { return GWXmlDocument::xmlDocumentWithString(text); }
+
+std::vector<std::string> names(const GWXmlElement& e) {
+    std::vector<std::string> out;
+    for (const auto& c : e.getChildren()) out.push_back(c->getName());
+    return out;
+}
+
+TEST(GWXmlDocument, EntersTheResourcesElementOnlyByItsName) {
+    auto doc = parse("<resources><user/></resources>");
+    EXPECT_EQ(doc->scopeDepth(), 1u);
+    EXPECT_EQ(doc->getCurrentScopeShortName(), "root");
+    doc->pushNextScope("resources");
+    EXPECT_EQ(doc->getCurrentScopeShortName(), "resources");
+    EXPECT_EQ(doc->readNextElement()->getName(), "user");
+    doc->popScope();
+
+    auto other = parse("<resources><user/></resources>");
+    other->pushNextScope("resource_sections");
+    EXPECT_FALSE(other->activeElement());
+    EXPECT_FALSE(other->readNextElement());
+    EXPECT_EQ(other->getCurrentScopeShortName(), "");
+    other->popScope();
+    EXPECT_EQ(other->getCurrentScopeShortName(), "root");
+}
+
+TEST(GWXmlDocument, NamedDequeueTakesEachMatchOnceThenTheRestInOrder) {
+    auto doc = parse("<r><a>1</a><b>2</b><a>3</a></r>");
+    GWPointer<GWXmlElement> r = doc->documentRoot();
+    EXPECT_EQ(r->dequeueNextUnreadChild("a")->getValue(), "1");
+    EXPECT_EQ(r->dequeueNextUnreadChild(std::string("a"))->getValue(), "3");
+    EXPECT_FALSE(r->dequeueNextUnreadChild("a"));
+    EXPECT_EQ(r->dequeueNextUnreadChild()->getName(), "b");
+    EXPECT_FALSE(r->dequeueNextUnreadChild());
+    // A look-up that does not mark read still finds read children.
+    std::string value = "untouched";
+    EXPECT_TRUE(r->getValueWithName("a", value, false));
+    EXPECT_EQ(value, "1");
+    value = "untouched";
+    EXPECT_FALSE(r->getValueWithName("a", value, true));
+    EXPECT_EQ(value, "untouched");
+    EXPECT_FALSE(r->getChildAt(3));
+}
+
+TEST(GWXmlDocument, ValueLookupsMarkReadWhenAsked) {
+    auto doc = parse("<r><id>7</id><id>8</id><name>x</name></r>");
+    doc->pushNextScope("r");  // the stack holds the synthetic root: enters r by name
+    std::string id;
+    ASSERT_TRUE(doc->nextValueAtCurrentScopeWithKey("id", id));
+    EXPECT_EQ(id, "7");
+    ASSERT_TRUE(doc->nextValueAtCurrentScopeWithKey("id", id));
+    EXPECT_EQ(id, "8");
+    EXPECT_FALSE(doc->nextValueAtCurrentScopeWithKey("id", id));
+    EXPECT_EQ(doc->readNextElement()->getName(), "name");
+    EXPECT_FALSE(doc->readNextElement());
+}
+
+TEST(GWXmlDocument, ValuesOfEmptyCDataMixedAndIndentedElements) {
+    auto doc = parse(
+        "<r>\n"
+        "  <empty/>\n  <also></also>\n"
+        "  <cdata><![CDATA[<b>bold</b> & more]]></cdata>\n"
+        "  <parent>\n    <child>c</child>\n  </parent>\n"
+        "  <mixed>one <i>x</i> two</mixed>\n"
+        "  <spaced>  padded text  </spaced>\n"
+        "  <refs>&lt;&#65;&unknown;</refs>\n"
+        "  <blank> \n </blank>\n  <escaped>&#32;</escaped>\n"
+        "</r>");
+    GWPointer<GWXmlElement> r = doc->documentRoot();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(names(*r), (std::vector<std::string>{"empty", "also", "cdata", "parent", "mixed", "spaced", "refs", "blank", "escaped"}));
+    auto value = [&](const char* name) { return r->getChildWithName(name, false)->getValue(); };
+    EXPECT_EQ(value("empty"), "");
+    EXPECT_TRUE(r->getChildWithName("empty", false)->hasValue());
+    EXPECT_EQ(value("also"), "");
+    EXPECT_EQ(value("cdata"), "<b>bold</b> & more");
+    EXPECT_EQ(value("parent"), "");
+    EXPECT_EQ(value("mixed"), "one  two");
+    EXPECT_EQ(value("spaced"), "  padded text  ");
+    EXPECT_EQ(value("refs"), "<A&unknown;");
+    // Whitespace as written is layout; whitespace written as a reference is data.
+    EXPECT_EQ(value("blank"), "");
+    EXPECT_EQ(value("escaped"), " ");
+    EXPECT_EQ(r->getValue(), "");
+}
+
+TEST(GWXmlDocument, AttributesAreKeyedByTheirQualifiedNames) {
+    auto doc = parse("<r xmlns:x='urn:x'><e id='1' x:y='2'/><plain/></r>");
+    GWPointer<GWXmlElement> e = doc->documentRoot()->getChildWithName("e", false);
+    ASSERT_NE(e->getAttributes(), nullptr);
+    EXPECT_EQ(*e->getAttributes(), (GWXmlElement::Attributes{{"id", "1"}, {"x:y", "2"}}));
+    EXPECT_EQ(doc->documentRoot()->getChildWithName("plain", false)->getAttributes(), nullptr);
+    EXPECT_EQ(doc->documentRoot()->getAttributes(), nullptr);  // namespace declarations are not attributes
+}
+
+TEST(GWXmlDocument, DottedPathsFollowFirstChildrenFromTheRoot) {
+    auto doc = parse("<a><b><c>t</c></b><error_message>ignored</error_message></a>");
+    EXPECT_EQ(doc->getElementValue("a.b.c"), "t");
+    EXPECT_EQ(doc->getElementValue("anything.b.c"), "t");
+    EXPECT_EQ(doc->getElementValue("a.b.z"), "");
+    EXPECT_EQ(doc->getElementValue("a.b"), "");
+    auto error = parse("<error_message>Upgrade required</error_message>");
+    EXPECT_EQ(error->getElementValue("error_message"), "Upgrade required");
+    // Nothing was marked: the cursor still finds everything.
+    doc->pushNextScope("a");
+    EXPECT_EQ(doc->readNextElement()->getName(), "b");
+}
+
+TEST(GWXmlDocument, ReadingAServerReplySkipsWhatTheReaderDoesNotKnow) {
+    auto doc = parse(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<resources>\n"
+        "  <user><id>7</id><name>Ada</name><favourite_colour>teal</favourite_colour>\n"
+        "    <last_played_game><id>3</id><name>Brainloaf</name></last_played_game></user>\n"
+        "  <pagination_header><current_page>1</current_page><total_pages>4</total_pages></pagination_header>\n"
+        "  <gadget><id>9</id></gadget>\n"
+        "  <user><id>8</id><name>Bo</name></user>\n"
+        "</resources>\n");
+    struct User {
+        std::string id, name, game;
+    };
+    std::vector<User> users;
+    std::string totalPages;
+    doc->pushNextScope("resources");
+    while (GWPointer<GWXmlElement> e = doc->readNextElement()) {
+        if (e->getName() == "pagination_header") {
+            e->getValueWithName("total_pages", totalPages, true);
+        } else if (e->getName() == "user") {
+            User u;
+            e->getValueWithName("id", u.id, true);
+            while (GWPointer<GWXmlElement> field = e->dequeueNextUnreadChild()) {
+                if (field->getName() == "name") u.name = field->getValue();
+                if (field->getName() == "last_played_game") field->getValueWithName("name", u.game, true);
+            }
+            users.push_back(u);
+        }
+    }
+    doc->popScope();
+    ASSERT_EQ(users.size(), 2u);
+    EXPECT_EQ(users[0].id, "7");
+    EXPECT_EQ(users[0].name, "Ada");
+    EXPECT_EQ(users[0].game, "Brainloaf");
+    EXPECT_EQ(users[1].id, "8");
+    EXPECT_EQ(users[1].game, "");
+    EXPECT_EQ(totalPages, "4");
+}
+
+TEST(GWXmlDocument, ACutReplyKeepsWhatCameBeforeTheCut) {
+    auto doc = parse("<resources><user><id>1</id></user><user><id>2</id><name>Half a na");
+    EXPECT_EQ(doc->scopeDepth(), 4u);  // root, then resources, user and name left open
+    GWPointer<GWXmlElement> resources = doc->documentRoot();
+    ASSERT_EQ(resources->getChildCount(), 2u);
+    GWPointer<GWXmlElement> cut = resources->getChildAt(1)->getChildWithName("name", false);
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->getValue(), "Half a na");
+    EXPECT_TRUE(cut->hasValue());
+    GWPointer<GWXmlElement> open = resources->getChildAt(1);
+    EXPECT_FALSE(open->hasValue());
+}
+
+TEST(GWXmlDocument, EmptyOrBrokenRepliesReadAsNothing) {
+    for (const std::string& text : {std::string(), std::string("not xml"), std::string("\xFF\xFE<\0r\0", 6)}) {
+        auto doc = parse(text);
+        EXPECT_FALSE(doc->documentRoot());
+        EXPECT_FALSE(doc->readNextElement());
+        EXPECT_EQ(doc->getElementValue("a.b"), "");
+        std::string v;
+        EXPECT_FALSE(doc->nextValueAtCurrentScopeWithKey("a", v));
+        EXPECT_FALSE(doc->pushNextUnreadScopeWithNameIfAvailable("resources"));
+        doc->pushNextScope("resources");
+        EXPECT_FALSE(doc->readNextElement());
+    }
+    auto empty = GWXmlDocument::xmlDocumentWithData(nullptr, 0);
+    EXPECT_FALSE(empty->documentRoot());
+}
+
+TEST(GWXmlDocument, PopsBeyondTheRootLeaveAnEmptyStack) {
+    auto doc = parse("<resources><x/></resources>");
+    doc->popScope();
+    doc->popScope();
+    EXPECT_EQ(doc->scopeDepth(), 0u);
+    EXPECT_FALSE(doc->readNextElement());
+    EXPECT_EQ(doc->getCurrentScopeShortName(), "");
+    doc->pushNextUnreadScope();
+    EXPECT_EQ(doc->scopeDepth(), 0u);
+    doc->pushNextScope("ignored");  // an empty stack enters the document root, unread
+    EXPECT_EQ(doc->getCurrentScopeShortName(), "resources");
+    EXPECT_FALSE(doc->documentRoot()->isRead());
+    doc->pushNextUnreadScope();
+    EXPECT_EQ(doc->getCurrentScopeShortName(), "x");
+    doc->popScope();
+    doc->pushNextUnreadScope();  // none left: an empty scope
+    EXPECT_FALSE(doc->activeElement());
+    EXPECT_EQ(doc->scopeDepth(), 2u);
+}
+
+TEST(GWXmlDocument, SectionedReplyWalk) {
+    auto doc = parse(
+        "<resource_sections><resource_section><name>Friends</name><resources><user><id>1</id></user></resources>"
+        "</resource_section><resource_section><identifier>all</identifier><resources/></resource_section>"
+        "</resource_sections>");
+    ASSERT_TRUE(doc->pushNextUnreadScopeWithNameIfAvailable("resource_sections"));
+    std::vector<std::string> titles;
+    int users = 0;
+    while (doc->pushNextUnreadScopeWithNameIfAvailable("resource_section")) {
+        std::string title = "-";
+        doc->nextValueAtCurrentScopeWithKey("name", title);
+        titles.push_back(title);
+        doc->pushNextScope("resources");
+        while (doc->readNextElement()) ++users;
+        doc->popScope();
+        doc->popScope();
+    }
+    doc->popScope();
+    EXPECT_EQ(titles, (std::vector<std::string>{"Friends", "-"}));
+    EXPECT_EQ(users, 1);
+    EXPECT_FALSE(doc->pushNextUnreadScopeWithNameIfAvailable("resource_sections"));
+}
+
+TEST(GWXmlDocument, DeepRepliesStopAtTheNestingLimitAndFreeCleanly) {
+    std::string deep;
+    for (int i = 0; i < 5000; ++i) deep += "<d>";
+    auto doc = parse(deep);
+    int depth = 0;
+    for (GWPointer<GWXmlElement> e = doc->documentRoot(); e; e = e->getChildAt(0)) ++depth;
+    EXPECT_EQ(depth, 1024);
+    // A tree built by hand far deeper than the parser allows still frees without recursing.
+    GWPointer<GWXmlElement> top(new GWXmlElement("top"));
+    GWXmlElement* at = top.get();
+    for (int i = 0; i < 100000; ++i) {
+        auto* child = new GWXmlElement("c");
+        at->addChild(child);
+        at = child;
+    }
+    top.reset();
+}
+
+}  // namespace
+}  // namespace gw
