@@ -1,0 +1,119 @@
+#include "platform/ui/Application.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/PopupPresenter.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+namespace gw {
+
+double rotationAngle(InterfaceOrientation o) {
+    switch (o) {
+        case InterfaceOrientation::Portrait: return 0;
+        case InterfaceOrientation::PortraitUpsideDown: return M_PI;
+        case InterfaceOrientation::LandscapeRight: return M_PI / 2;
+        case InterfaceOrientation::LandscapeLeft: return -M_PI / 2;
+    }
+    return 0;
+}
+
+Application& Application::shared() {
+    static Application app;
+    return app;
+}
+
+namespace {
+
+// Maps the space of a full-screen view turned to `o` into portrait window space.
+AffineTransform orientedToWindow(InterfaceOrientation o) {
+    Size s = Application::screenSize();
+    bool land = isLandscape(o);
+    double w = land ? s.height : s.width, h = land ? s.width : s.height;
+    return AffineTransform::translation(-w / 2, -h / 2)
+        .concat(AffineTransform::rotation(rotationAngle(o)))
+        .concat(AffineTransform::translation(s.width / 2, s.height / 2));
+}
+
+}  // namespace
+
+Rect Application::applicationFrame() const {
+    Size d = displaySize();
+    double sb = statusBarHeight();
+    return orientedToWindow(orientation_).applyToRect(Rect(0, sb, d.width, d.height - sb));
+}
+
+Rect Application::statusBarFrame() const {
+    if (statusBarHidden_) return {};
+    Size d = displaySize();
+    return orientedToWindow(orientation_).applyToRect(Rect(0, 0, d.width, statusBarHeight()));
+}
+
+Size Application::displaySize() const {
+    Size s = screenSize();
+    return isLandscape(orientation_) ? Size{s.height, s.width} : s;
+}
+
+AffineTransform Application::windowToDisplay() const { return orientedToWindow(orientation_).inverted(); }
+
+void Application::setStatusBarOrientation(InterfaceOrientation o) {
+    if (o == orientation_) return;
+    orientation_ = o;
+    // Alerts and sheets turn with the status bar.
+    if (PopupPresenter::window()) PopupPresenter::container();
+    auto windows = windows_;
+    for (Window* w : windows)
+        if (ViewController* root = w->rootViewController()) root->rotateTo(o, 0.3);
+}
+
+void Application::addWindow(Window* w) { windows_.push_back(w); orderWindow(w); }
+
+void Application::removeWindow(Window* w) {
+    windows_.erase(std::remove(windows_.begin(), windows_.end(), w), windows_.end());
+    if (keyWindow_ == w) keyWindow_ = nullptr;
+    touchWindows_.erase(std::remove_if(touchWindows_.begin(), touchWindows_.end(),
+                                       [&](const auto& p) { return p.second == w; }),
+                        touchWindows_.end());
+}
+
+void Application::orderWindow(Window* w) {
+    // The window goes in front of the others of its level.
+    windows_.erase(std::remove(windows_.begin(), windows_.end(), w), windows_.end());
+    auto it = std::find_if(windows_.begin(), windows_.end(), [&](Window* o) { return o->windowLevel() > w->windowLevel(); });
+    windows_.insert(it, w);
+}
+
+View* Application::sendTouch(long id, TouchPhase phase, Point p, double ts) {
+    auto owner = std::find_if(touchWindows_.begin(), touchWindows_.end(), [&](const auto& e) { return e.first == id; });
+    if (phase != TouchPhase::Began) {
+        if (owner == touchWindows_.end()) return nullptr;
+        Window* w = owner->second;
+        if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) touchWindows_.erase(owner);
+        return w->handleTouch(id, phase, w->layer()->model().toSuperlayer().inverted().apply(p), ts);
+    }
+    if (owner != touchWindows_.end()) touchWindows_.erase(owner);
+    auto windows = windows_;
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        Window* w = *it;
+        if (w->isHidden()) continue;
+        Point local = w->layer()->model().toSuperlayer().inverted().apply(p);
+        if (!w->pointInside(local, nullptr)) continue;
+        View* v = w->handleTouch(id, phase, local, ts);
+        if (v) {
+            touchWindows_.emplace_back(id, w);
+            return v;
+        }
+    }
+    return nullptr;
+}
+
+void Application::reset() {
+    orientation_ = InterfaceOrientation::Portrait;
+    statusBarHidden_ = false;
+    idleTimerDisabled_ = false;
+    keyWindow_ = nullptr;
+    touchWindows_.clear();
+}
+
+}  // namespace gw

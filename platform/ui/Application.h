@@ -1,0 +1,82 @@
+#pragma once
+// The application-wide state of the phone's UI: the status bar, the windows and their order, the
+// screen, and the entry of touches from the display.
+//
+// The phone's screen is a portrait 320 × 480 window space. The player sees it turned to the status
+// bar's orientation: in orientation 3 (landscape, home button on the right) the display is 480 × 320
+// and window point (x, y) appears at display point (y, 320 − x).
+
+#include <vector>
+
+#include "platform/ui/Geometry.h"
+#include "platform/ui/ViewTouch.h"
+
+namespace gw {
+
+class Window;
+
+// The phone's numbering.
+enum class InterfaceOrientation { Portrait = 1, PortraitUpsideDown = 2, LandscapeRight = 3, LandscapeLeft = 4 };
+inline bool isLandscape(InterfaceOrientation o) {
+    return o == InterfaceOrientation::LandscapeRight || o == InterfaceOrientation::LandscapeLeft;
+}
+// The turn that shows a view upright in `o`, applied to portrait window space (positive: clockwise).
+double rotationAngle(InterfaceOrientation o);
+
+class Application {
+public:
+    static Application& shared();
+
+    // The screen in window points, and the part the status bar leaves free.
+    static Size screenSize() { return {320, 480}; }
+    Rect applicationFrame() const;
+
+    InterfaceOrientation statusBarOrientation() const { return orientation_; }
+    // Turns the display; each window's root view controller is asked whether it follows, and turned
+    // when it does.
+    void setStatusBarOrientation(InterfaceOrientation o);
+    bool isStatusBarHidden() const { return statusBarHidden_; }
+    void setStatusBarHidden(bool hidden) { statusBarHidden_ = hidden; }
+    // 20 points when shown, else 0 (in the status bar's own direction).
+    double statusBarHeight() const { return statusBarHidden_ ? 0 : 20; }
+    // Where the status bar lies in window space (portrait): along the top edge of the turned screen,
+    // so 20 wide and 480 high in landscape. Empty when hidden.
+    Rect statusBarFrame() const;
+    bool isIdleTimerDisabled() const { return idleTimerDisabled_; }
+    void setIdleTimerDisabled(bool on) { idleTimerDisabled_ = on; }
+
+    // Windows, back to front by level then by order of showing. Not retained: a window leaves the
+    // list when it dies.
+    const std::vector<Window*>& windows() const { return windows_; }
+    Window* keyWindow() const { return keyWindow_; }
+
+    // The display the player sees: its size and the mapping from window space to it.
+    Size displaySize() const;
+    AffineTransform windowToDisplay() const;
+    Point displayToWindow(Point displayPoint) const { return windowToDisplay().inverted().apply(displayPoint); }
+
+    // A touch at `windowPoint` (window space). A touch begins in the front-most visible window that
+    // has a view under it and stays with that window. Answers the view that received it (null when
+    // the touch went nowhere).
+    View* sendTouch(long id, TouchPhase phase, Point windowPoint, double timestamp);
+
+    // Forgets windows and touches and restores the start state; for tests.
+    void reset();
+
+private:
+    friend class Window;
+    friend class PopupPresenter;
+    void addWindow(Window* w);
+    void removeWindow(Window* w);
+    void orderWindow(Window* w);
+    void setKeyWindow(Window* w) { keyWindow_ = w; }
+
+    InterfaceOrientation orientation_ = InterfaceOrientation::Portrait;
+    bool statusBarHidden_ = false;
+    bool idleTimerDisabled_ = false;
+    std::vector<Window*> windows_;
+    Window* keyWindow_ = nullptr;
+    std::vector<std::pair<long, Window*>> touchWindows_;
+};
+
+}  // namespace gw

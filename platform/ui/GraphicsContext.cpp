@@ -1,0 +1,665 @@
+#include "platform/ui/GraphicsContext.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+namespace gw {
+
+// Canvas ------------------------------------------------------------------------------------------
+
+Canvas::Canvas(int width, int height) : width_(std::max(1, width)), height_(std::max(1, height)) {}
+
+std::vector<uint8_t>& Canvas::pixels() {
+    if (pixels_.empty()) pixels_.assign(size_t(width_) * height_ * 4, 0);
+    return pixels_;
+}
+
+std::vector<uint8_t> Canvas::copyPixels() const {
+    return isAllocated() ? pixels_ : std::vector<uint8_t>(size_t(width_) * height_ * 4, 0);
+}
+
+void Canvas::clear(Color c) {
+    pixels();
+    auto q = [](double v) { return uint8_t(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+    uint8_t px[4] = {q(c.r * c.a), q(c.g * c.a), q(c.b * c.a), q(c.a)};
+    for (size_t i = 0; i < pixels_.size(); i += 4) std::memcpy(&pixels_[i], px, 4);
+}
+
+Color Canvas::colorAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_ || !isAllocated()) return Color::clear();
+    const uint8_t* p = &pixels_[(size_t(y) * width_ + x) * 4];
+    double a = p[3] / 255.0;
+    if (a <= 0) return Color::clear();
+    return {p[0] / 255.0 / a, p[1] / 255.0 / a, p[2] / 255.0 / a, a};
+}
+
+bool Canvas::writePNG(const std::string& path, std::string* error) const {
+    std::vector<uint8_t> straight = copyPixels();
+    for (size_t i = 0; i < straight.size(); i += 4) {
+        unsigned a = straight[i + 3];
+        for (int k = 0; k < 3; ++k) straight[i + k] = a ? uint8_t(std::min(255u, (straight[i + k] * 255u + a / 2) / a)) : 0;
+        straight[i + 3] = uint8_t(a);
+    }
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = unsigned(width_);
+    png.height = unsigned(height_);
+    png.format = PNG_FORMAT_RGBA;
+    if (!png_image_write_to_file(&png, path.c_str(), 0, straight.data(), 0, nullptr)) {
+        if (error) *error = "cannot write \"" + path + "\": " + png.message;
+        return false;
+    }
+    return true;
+}
+
+// Rasterising -------------------------------------------------------------------------------------
+
+namespace {
+
+using Polygon = std::vector<Point>;
+// Premultiplied colour of a paint at a device pixel centre.
+struct RGBA {
+    double r, g, b, a;
+};
+
+constexpr int kSub = 4;  // sub-scanlines a pixel row
+
+// Calls `row(y, x0, x1, coverage)` for each pixel row the polygons touch, with the coverage of pixels
+// x0 … x1 − 1 (non-zero winding, anti-aliased).
+template <typename RowFn>
+void rasterize(const std::vector<Polygon>& polys, int width, int height, RowFn&& row) {
+    double minY = 1e30, maxY = -1e30;
+    for (const auto& p : polys)
+        for (const auto& q : p) {
+            // A shape with a point at infinity or NaN (a view given a nonsense frame) draws nothing.
+            if (!std::isfinite(q.x) || !std::isfinite(q.y)) return;
+            minY = std::min(minY, q.y);
+            maxY = std::max(maxY, q.y);
+        }
+    if (minY > maxY) return;
+    minY = std::clamp(minY, 0.0, double(height));
+    maxY = std::clamp(maxY, 0.0, double(height));
+    int y0 = int(std::floor(minY)), y1 = int(std::ceil(maxY));
+    struct Edge {
+        double x0, y0, x1, y1;
+        int dir;
+    };
+    std::vector<Edge> edges;
+    for (const auto& p : polys) {
+        for (size_t i = 0; i < p.size(); ++i) {
+            Point a = p[i], b = p[(i + 1) % p.size()];
+            if (a.y == b.y) continue;
+            if (a.y < b.y) edges.push_back({a.x, a.y, b.x, b.y, 1});
+            else edges.push_back({b.x, b.y, a.x, a.y, -1});
+        }
+    }
+    std::vector<float> acc(size_t(width) + 2, 0.f);
+    std::vector<std::pair<double, int>> xs;
+    for (int y = y0; y < y1; ++y) {
+        int lo = width, hi = -1;
+        for (int s = 0; s < kSub; ++s) {
+            double sy = y + (s + 0.5) / kSub;
+            xs.clear();
+            for (const Edge& e : edges)
+                if (sy >= e.y0 && sy < e.y1) xs.push_back({e.x0 + (sy - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0), e.dir});
+            if (xs.empty()) continue;
+            std::sort(xs.begin(), xs.end());
+            int wind = 0;
+            for (size_t i = 0; i + 1 < xs.size(); ++i) {
+                wind += xs[i].second;
+                if (wind == 0) continue;
+                double a = std::max(0.0, xs[i].first), b = std::min(double(width), xs[i + 1].first);
+                if (b <= a) continue;
+                int ia = int(std::floor(a)), ib = int(std::floor(b));
+                const float w = 1.f / kSub;
+                if (ia == ib) {
+                    acc[size_t(ia)] += float(b - a) * w;
+                } else {
+                    acc[size_t(ia)] += float(ia + 1 - a) * w;
+                    for (int k = ia + 1; k < ib; ++k) acc[size_t(k)] += w;
+                    if (ib < width) acc[size_t(ib)] += float(b - ib) * w;
+                }
+                lo = std::min(lo, ia);
+                hi = std::max(hi, std::min(ib, width - 1));
+            }
+        }
+        if (hi >= lo) {
+            row(y, lo, hi + 1, acc.data());
+            std::fill(acc.begin() + lo, acc.begin() + hi + 1, 0.f);
+        }
+    }
+}
+
+// Keeps every polygon turning the same way, so that overlapping pieces of a stroke add up.
+void orient(Polygon& p) {
+    double area = 0;
+    for (size_t i = 0; i < p.size(); ++i) {
+        const Point& a = p[i];
+        const Point& b = p[(i + 1) % p.size()];
+        area += a.x * b.y - b.x * a.y;
+    }
+    if (area < 0) std::reverse(p.begin(), p.end());
+}
+
+struct Subpath {
+    Polygon points;  // device space
+    bool closed = false;
+};
+
+}  // namespace
+
+struct GraphicsContext::State {
+    AffineTransform ctm;
+    double alpha = 1;
+    Color fill = Color::black(), stroke = Color::black();
+    double lineWidth = 1;
+    Point shadowOffset;
+    Color shadowColor = Color::clear();
+    // The clip: a device rectangle (exact, anti-aliased edges) times an optional per-pixel mask for
+    // shapes that are not upright rectangles.
+    Rect clipRect;
+    std::shared_ptr<std::vector<float>> clip;  // per pixel 0…1; null: no mask
+};
+
+struct GraphicsContext::Impl {
+    Canvas& canvas;
+    State state;
+    std::vector<State> stack;
+    std::vector<Subpath> path;
+    Point userCurrent;
+    bool hasCurrent = false;
+
+    explicit Impl(Canvas& c) : canvas(c) { state.clipRect = Rect(0, 0, c.width(), c.height()); }
+
+    Point dev(Point p) const { return state.ctm.apply(p); }
+    // Flattening tolerance in user units.
+    double segmentsFor(double radius, double sweep) const {
+        double scale = std::max(1e-6, std::sqrt(std::fabs(state.ctm.a * state.ctm.d - state.ctm.b * state.ctm.c)));
+        double r = radius * scale;
+        double step = r > 0.25 ? 2 * std::acos(std::max(-1.0, 1 - 0.25 / r)) : M_PI / 2;
+        return std::max(1.0, std::ceil(std::fabs(sweep) / std::max(step, 1e-3)));
+    }
+
+    std::vector<Polygon> fillPolygons() const {
+        std::vector<Polygon> out;
+        for (const auto& s : path)
+            if (s.points.size() >= 3) out.push_back(s.points);
+        return out;
+    }
+
+    std::vector<Polygon> strokePolygons() const {
+        std::vector<Polygon> out;
+        // Widths are in user space: offset in user space, then map to the device.
+        AffineTransform inv = state.ctm.inverted();
+        double hw = state.lineWidth / 2;
+        for (const auto& s : path) {
+            std::vector<Point> pts;
+            for (const Point& p : s.points) pts.push_back(inv.apply(p));
+            if (s.closed && pts.size() > 2) pts.push_back(pts.front());
+            for (size_t i = 0; i + 1 < pts.size(); ++i) {
+                Point a = pts[i], b = pts[i + 1];
+                double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+                if (len <= 0) continue;
+                double nx = -dy / len * hw, ny = dx / len * hw;
+                Polygon q{dev({a.x + nx, a.y + ny}), dev({b.x + nx, b.y + ny}), dev({b.x - nx, b.y - ny}), dev({a.x - nx, a.y - ny})};
+                orient(q);
+                out.push_back(std::move(q));
+            }
+            // Round joins.
+            size_t joins = s.closed ? pts.size() : (pts.size() >= 2 ? pts.size() - 1 : 0);
+            for (size_t i = s.closed ? 0 : 1; i < joins; ++i) {
+                Polygon c;
+                int n = int(std::max(8.0, segmentsFor(hw, 2 * M_PI)));
+                for (int k = 0; k < n; ++k) {
+                    double t = 2 * M_PI * k / n;
+                    c.push_back(dev({pts[i].x + hw * std::cos(t), pts[i].y + hw * std::sin(t)}));
+                }
+                orient(c);
+                out.push_back(std::move(c));
+            }
+        }
+        return out;
+    }
+
+    float clipAt(int x, int y) const {
+        const Rect& r = state.clipRect;
+        double ox = std::min(x + 1.0, r.maxX()) - std::max(double(x), r.minX());
+        double oy = std::min(y + 1.0, r.maxY()) - std::max(double(y), r.minY());
+        if (ox <= 0 || oy <= 0) return 0.f;
+        float c = float(std::min(1.0, ox) * std::min(1.0, oy));
+        return state.clip ? c * (*state.clip)[size_t(y) * canvas.width() + x] : c;
+    }
+
+    // Whether a polygon is an upright rectangle; its bounds go to `out`.
+    static bool isUprightRect(const std::vector<Polygon>& polys, Rect& out) {
+        if (polys.size() != 1 || polys[0].size() != 4) return false;
+        const Polygon& p = polys[0];
+        for (size_t i = 0; i < 4; ++i) {
+            const Point& a = p[i];
+            const Point& b = p[(i + 1) % 4];
+            if (a.x != b.x && a.y != b.y) return false;
+        }
+        double x0 = std::min({p[0].x, p[1].x, p[2].x, p[3].x}), x1 = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
+        double y0 = std::min({p[0].y, p[1].y, p[2].y, p[3].y}), y1 = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
+        if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1)) return false;
+        out = Rect(x0, y0, x1 - x0, y1 - y0);
+        return true;
+    }
+
+    // Blends `paint` through the polygons' coverage, the clip and the alpha (source over).
+    template <typename PaintFn>
+    void composite(const std::vector<Polygon>& polys, const PaintFn& paint) {
+        int w = canvas.width();
+        uint8_t* px = nullptr;  // taken at the first pixel written
+        double ga = state.alpha;
+        const Rect& cr = state.clipRect;
+        if (cr.isEmpty() || ga <= 0) return;
+        int cx0 = std::max(0, int(std::floor(cr.minX()))), cx1 = std::min(w, int(std::ceil(cr.maxX())));
+        int cy0 = int(std::floor(cr.minY())), cy1 = int(std::ceil(cr.maxY()));
+        auto q = [](double v) { return uint8_t(std::min(255.0, v) + 0.5); };
+        rasterize(polys, w, canvas.height(), [&](int y, int x0, int x1, const float* cov) {
+            if (y < cy0 || y >= cy1) return;
+            x0 = std::max(x0, cx0);
+            x1 = std::min(x1, cx1);
+            for (int x = x0; x < x1; ++x) {
+                double c = std::min(1.f, cov[x]) * clipAt(x, y) * ga;
+                if (c <= 0) continue;
+                RGBA s = paint(x + 0.5, y + 0.5);
+                double sa = s.a * c;
+                if (sa <= 0) continue;
+                if (!px) px = canvas.data();
+                uint8_t* d = px + (size_t(y) * w + x) * 4;
+                double k = 1 - sa;
+                d[0] = q(s.r * c * 255 + d[0] * k);
+                d[1] = q(s.g * c * 255 + d[1] * k);
+                d[2] = q(s.b * c * 255 + d[2] * k);
+                d[3] = q(sa * 255 + d[3] * k);
+            }
+        });
+    }
+
+    struct Solid {
+        RGBA p;
+        explicit Solid(Color c) : p{c.r * c.a, c.g * c.a, c.b * c.a, c.a} {}
+        RGBA operator()(double, double) const { return p; }
+    };
+
+    // Draws the shadow (when on), then the shape.
+    void paintShape(const std::vector<Polygon>& polys, Color color) {
+        if (!state.shadowColor.isClear()) {
+            Size off = state.ctm.applyToSize({state.shadowOffset.x, state.shadowOffset.y});
+            std::vector<Polygon> moved = polys;
+            for (auto& p : moved)
+                for (auto& q : p) q = {q.x + off.width, q.y + off.height};
+            composite(moved, Solid(state.shadowColor));
+        }
+        composite(polys, Solid(color));
+    }
+
+    void intersectClip(const std::vector<Polygon>& polys) {
+        Rect upright;
+        if (isUprightRect(polys, upright)) {
+            state.clipRect = state.clipRect.intersection(upright);
+            return;
+        }
+        int w = canvas.width(), h = canvas.height();
+        auto mask = std::make_shared<std::vector<float>>(size_t(w) * h, 0.f);
+        rasterize(polys, w, h, [&](int y, int x0, int x1, const float* cov) {
+            for (int x = x0; x < x1; ++x) (*mask)[size_t(y) * w + x] = std::min(1.f, cov[x]);
+        });
+        if (state.clip)
+            for (size_t i = 0; i < mask->size(); ++i) (*mask)[i] *= (*state.clip)[i];
+        state.clip = mask;
+    }
+
+    Polygon rectPolygon(const Rect& r) const {
+        return {dev({r.minX(), r.minY()}), dev({r.maxX(), r.minY()}), dev({r.maxX(), r.maxY()}), dev({r.minX(), r.maxY()})};
+    }
+};
+
+GraphicsContext::GraphicsContext(Canvas& canvas, const AffineTransform& base) : impl_(new Impl(canvas)) {
+    impl_->state.ctm = base;
+}
+
+GraphicsContext::~GraphicsContext() { delete impl_; }
+
+void GraphicsContext::save() { impl_->stack.push_back(impl_->state); }
+void GraphicsContext::restore() {
+    if (impl_->stack.empty()) return;
+    impl_->state = impl_->stack.back();
+    impl_->stack.pop_back();
+}
+const AffineTransform& GraphicsContext::ctm() const { return impl_->state.ctm; }
+void GraphicsContext::concat(const AffineTransform& t) { impl_->state.ctm = t.concat(impl_->state.ctm); }
+void GraphicsContext::setAlpha(double a) { impl_->state.alpha = std::clamp(a, 0.0, 1.0); }
+double GraphicsContext::alpha() const { return impl_->state.alpha; }
+void GraphicsContext::setFillColor(Color c) { impl_->state.fill = c; }
+void GraphicsContext::setStrokeColor(Color c) { impl_->state.stroke = c; }
+void GraphicsContext::setLineWidth(double w) { impl_->state.lineWidth = std::max(0.0, w); }
+void GraphicsContext::setShadow(Point offset, double, Color color) {
+    impl_->state.shadowOffset = offset;
+    impl_->state.shadowColor = color;
+}
+
+// Paths -------------------------------------------------------------------------------------------
+
+void GraphicsContext::beginPath() {
+    impl_->path.clear();
+    impl_->hasCurrent = false;
+}
+
+void GraphicsContext::moveTo(double x, double y) {
+    impl_->path.push_back({{impl_->dev({x, y})}, false});
+    impl_->userCurrent = {x, y};
+    impl_->hasCurrent = true;
+}
+
+void GraphicsContext::lineTo(double x, double y) {
+    if (!impl_->hasCurrent || impl_->path.empty() || impl_->path.back().closed) {
+        moveTo(x, y);
+        return;
+    }
+    impl_->path.back().points.push_back(impl_->dev({x, y}));
+    impl_->userCurrent = {x, y};
+}
+
+void GraphicsContext::addArc(double cx, double cy, double r, double start, double end, bool clockwise) {
+    double sweep = end - start;
+    // Positive angles turn clockwise on screen.
+    if (clockwise) {
+        while (sweep < 0) sweep += 2 * M_PI;
+    } else {
+        while (sweep > 0) sweep -= 2 * M_PI;
+    }
+    if (std::fabs(end - start) >= 2 * M_PI) sweep = clockwise ? 2 * M_PI : -2 * M_PI;
+    int n = int(impl_->segmentsFor(r, sweep));
+    for (int i = 0; i <= n; ++i) {
+        double t = start + sweep * i / n;
+        double x = cx + r * std::cos(t), y = cy + r * std::sin(t);
+        lineTo(x, y);
+    }
+}
+
+void GraphicsContext::addArcToPoint(double x1, double y1, double x2, double y2, double r) {
+    Point p0 = impl_->hasCurrent ? impl_->userCurrent : Point{x1, y1};
+    double ax = p0.x - x1, ay = p0.y - y1, bx = x2 - x1, by = y2 - y1;
+    double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
+    if (la <= 0 || lb <= 0 || r <= 0) {
+        lineTo(x1, y1);
+        return;
+    }
+    ax /= la, ay /= la, bx /= lb, by /= lb;
+    double cosT = std::clamp(ax * bx + ay * by, -1.0, 1.0);
+    double theta = std::acos(cosT);
+    if (theta < 1e-6 || std::fabs(theta - M_PI) < 1e-6) {
+        lineTo(x1, y1);
+        return;
+    }
+    double d = r / std::tan(theta / 2);
+    Point t0{x1 + ax * d, y1 + ay * d}, t1{x1 + bx * d, y1 + by * d};
+    double bisx = ax + bx, bisy = ay + by, bl = std::hypot(bisx, bisy);
+    double cd = r / std::sin(theta / 2);
+    Point c{x1 + bisx / bl * cd, y1 + bisy / bl * cd};
+    double s = std::atan2(t0.y - c.y, t0.x - c.x), e = std::atan2(t1.y - c.y, t1.x - c.x);
+    double cross = ax * by - ay * bx;
+    lineTo(t0.x, t0.y);
+    addArc(c.x, c.y, r, s, e, cross < 0);
+}
+
+void GraphicsContext::closePath() {
+    if (!impl_->path.empty()) {
+        impl_->path.back().closed = true;
+        impl_->hasCurrent = false;
+    }
+}
+
+void GraphicsContext::addRect(const Rect& r) {
+    moveTo(r.minX(), r.minY());
+    lineTo(r.maxX(), r.minY());
+    lineTo(r.maxX(), r.maxY());
+    lineTo(r.minX(), r.maxY());
+    closePath();
+}
+
+void GraphicsContext::addRoundedRect(const Rect& r, double radius) {
+    radius = std::max(0.0, std::min(radius, std::min(std::fabs(r.width()), std::fabs(r.height())) / 2));
+    if (radius <= 0) {
+        addRect(r);
+        return;
+    }
+    // From the middle of the left edge, round the corners clockwise (top left first).
+    moveTo(r.minX(), r.midY());
+    addArcToPoint(r.minX(), r.minY(), r.midX(), r.minY(), radius);
+    addArcToPoint(r.maxX(), r.minY(), r.maxX(), r.midY(), radius);
+    addArcToPoint(r.maxX(), r.maxY(), r.midX(), r.maxY(), radius);
+    addArcToPoint(r.minX(), r.maxY(), r.minX(), r.midY(), radius);
+    closePath();
+}
+
+void GraphicsContext::addEllipseInRect(const Rect& r) {
+    double rx = r.width() / 2, ry = r.height() / 2;
+    int n = int(std::max(16.0, impl_->segmentsFor(std::max(rx, ry), 2 * M_PI)));
+    for (int i = 0; i < n; ++i) {
+        double t = 2 * M_PI * i / n;
+        double x = r.midX() + rx * std::cos(t), y = r.midY() + ry * std::sin(t);
+        if (i == 0) moveTo(x, y);
+        else lineTo(x, y);
+    }
+    closePath();
+}
+
+bool GraphicsContext::isPathEmpty() const { return impl_->path.empty(); }
+
+void GraphicsContext::fillPath() {
+    impl_->paintShape(impl_->fillPolygons(), impl_->state.fill);
+    beginPath();
+}
+
+void GraphicsContext::strokePath() {
+    impl_->paintShape(impl_->strokePolygons(), impl_->state.stroke);
+    beginPath();
+}
+
+void GraphicsContext::fillAndStrokePath() {
+    auto fill = impl_->fillPolygons();
+    auto stroke = impl_->strokePolygons();
+    impl_->paintShape(fill, impl_->state.fill);
+    // The stroke casts no second shadow.
+    Color shadow = impl_->state.shadowColor;
+    impl_->state.shadowColor = Color::clear();
+    impl_->paintShape(stroke, impl_->state.stroke);
+    impl_->state.shadowColor = shadow;
+    beginPath();
+}
+
+void GraphicsContext::clip() {
+    impl_->intersectClip(impl_->fillPolygons());
+    beginPath();
+}
+
+void GraphicsContext::clipToRect(const Rect& r) { impl_->intersectClip({impl_->rectPolygon(r)}); }
+
+void GraphicsContext::fillRect(const Rect& r) { impl_->paintShape({impl_->rectPolygon(r)}, impl_->state.fill); }
+
+void GraphicsContext::strokeRect(const Rect& r) {
+    auto saved = impl_->path;
+    beginPath();
+    addRect(r);
+    strokePath();
+    impl_->path = saved;
+}
+
+void GraphicsContext::clearRect(const Rect& r) {
+    if (!impl_->canvas.isAllocated()) return;  // nothing drawn yet: already clear
+    int w = impl_->canvas.width();
+    uint8_t* px = impl_->canvas.data();
+    rasterize({impl_->rectPolygon(r)}, w, impl_->canvas.height(), [&](int y, int x0, int x1, const float* cov) {
+        for (int x = x0; x < x1; ++x) {
+            double k = 1 - std::min(1.f, cov[x]) * impl_->clipAt(x, y);
+            uint8_t* d = px + (size_t(y) * w + x) * 4;
+            for (int i = 0; i < 4; ++i) d[i] = uint8_t(std::lround(d[i] * k));
+        }
+    });
+}
+
+void GraphicsContext::drawLinearGradient(const std::vector<std::pair<double, Color>>& stops, Point start, Point end) {
+    if (stops.empty()) return;
+    AffineTransform inv = impl_->state.ctm.inverted();
+    double dx = end.x - start.x, dy = end.y - start.y, len2 = dx * dx + dy * dy;
+    auto paint = [&](double x, double y) -> RGBA {
+        Point u = inv.apply({x, y});
+        double t = len2 > 0 ? ((u.x - start.x) * dx + (u.y - start.y) * dy) / len2 : 0;
+        // Nothing is drawn beyond the two ends.
+        if (t < 0 || t > 1) return {0, 0, 0, 0};
+        Color c = stops.front().second;
+        for (size_t i = 0; i + 1 < stops.size(); ++i) {
+            auto [t0, c0] = stops[i];
+            auto [t1, c1] = stops[i + 1];
+            if (t >= t0 && t <= t1) {
+                double f = t1 > t0 ? (t - t0) / (t1 - t0) : 0;
+                c = {c0.r + (c1.r - c0.r) * f, c0.g + (c1.g - c0.g) * f, c0.b + (c1.b - c0.b) * f, c0.a + (c1.a - c0.a) * f};
+                break;
+            }
+            if (t > t1) c = c1;
+        }
+        return {c.r * c.a, c.g * c.a, c.b * c.a, c.a};
+    };
+    double W = impl_->canvas.width(), H = impl_->canvas.height();
+    impl_->composite({{{0, 0}, {W, 0}, {W, H}, {0, H}}}, paint);
+}
+
+Size GraphicsContext::deviceSize() const { return {double(impl_->canvas.width()), double(impl_->canvas.height())}; }
+
+void GraphicsContext::drawCanvas(const Canvas& source, int ox, int oy) {
+    if (!source.isAllocated()) return;
+    Canvas& dst = impl_->canvas;
+    double ga = impl_->state.alpha;
+    const Rect& cr = impl_->state.clipRect;
+    int x0 = std::max({0, ox, int(std::floor(cr.minX()))}), x1 = std::min({dst.width(), ox + source.width(), int(std::ceil(cr.maxX()))});
+    int y0 = std::max({0, oy, int(std::floor(cr.minY()))}), y1 = std::min({dst.height(), oy + source.height(), int(std::ceil(cr.maxY()))});
+    if (x0 >= x1 || y0 >= y1 || ga <= 0) return;
+    const uint8_t* src = source.data();
+    uint8_t* px = dst.data();
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint8_t* s = &src[(size_t(y - oy) * source.width() + (x - ox)) * 4];
+            if (s[3] == 0) continue;
+            double c = impl_->clipAt(x, y) * ga;
+            if (c <= 0) continue;
+            uint8_t* d = px + (size_t(y) * dst.width() + x) * 4;
+            double k = 1 - s[3] / 255.0 * c;
+            for (int i = 0; i < 4; ++i) d[i] = uint8_t(std::min(255.0, s[i] * c + d[i] * k) + 0.5);
+        }
+}
+
+void GraphicsContext::drawImage(const Picture& image, const Rect& dest) {
+    if (dest.isEmpty()) return;
+    int iw = image.width(), ih = image.height();
+    // Slices: [0, L) [L, L+1) [L+1, W) horizontally when stretchable, else the whole picture.
+    struct Span {
+        double s0, s1, d0, d1;
+    };
+    auto spans = [](int cap, int size, double d0, double dsize) {
+        std::vector<Span> out;
+        if (cap <= 0 || size < 2 * cap + 1 || dsize < 2 * cap) {
+            if (cap > 0 && size >= 2 * cap + 1 && dsize < 2 * cap) {
+                // Too small for both caps: squeeze the caps.
+                double half = dsize / 2;
+                out.push_back({0, double(cap), d0, d0 + half});
+                out.push_back({double(size - cap), double(size), d0 + half, d0 + dsize});
+                return out;
+            }
+            out.push_back({0, double(size), d0, d0 + dsize});
+            return out;
+        }
+        int right = size - cap - 1;
+        out.push_back({0, double(cap), d0, d0 + cap});
+        out.push_back({double(cap), double(cap + 1), d0 + cap, d0 + dsize - right});
+        out.push_back({double(cap + 1), double(size), d0 + dsize - right, d0 + dsize});
+        return out;
+    };
+    auto xs = spans(image.leftCapWidth(), iw, dest.x(), dest.width());
+    auto ys = spans(image.topCapHeight(), ih, dest.y(), dest.height());
+    AffineTransform inv = impl_->state.ctm.inverted();
+    for (const Span& sx : xs)
+        for (const Span& sy : ys) {
+            if (sx.d1 <= sx.d0 || sy.d1 <= sy.d0) continue;
+            auto paint = [&](double x, double y) -> RGBA {
+                Point u = inv.apply({x, y});
+                double fx = (u.x - sx.d0) / (sx.d1 - sx.d0), fy = (u.y - sy.d0) / (sy.d1 - sy.d0);
+                double px = sx.s0 + std::clamp(fx, 0.0, 1.0) * (sx.s1 - sx.s0) - 0.5;
+                double py = sy.s0 + std::clamp(fy, 0.0, 1.0) * (sy.s1 - sy.s0) - 0.5;
+                // Bilinear, clamped to the slice so that caps do not bleed into each other.
+                px = std::clamp(px, sx.s0, sx.s1 - 1);
+                py = std::clamp(py, sy.s0, sy.s1 - 1);
+                int x0 = int(std::floor(px)), y0 = int(std::floor(py));
+                int x1 = std::min(x0 + 1, int(sx.s1) - 1), y1 = std::min(y0 + 1, int(sy.s1) - 1);
+                double ax = px - x0, ay = py - y0;
+                RGBA out{0, 0, 0, 0};
+                auto add = [&](int ix, int iy, double wgt) {
+                    const uint8_t* p = image.pixel(ix, iy);
+                    out.r += p[0] / 255.0 * wgt;
+                    out.g += p[1] / 255.0 * wgt;
+                    out.b += p[2] / 255.0 * wgt;
+                    out.a += p[3] / 255.0 * wgt;
+                };
+                add(x0, y0, (1 - ax) * (1 - ay));
+                add(x1, y0, ax * (1 - ay));
+                add(x0, y1, (1 - ax) * ay);
+                add(x1, y1, ax * ay);
+                return out;
+            };
+            impl_->composite({impl_->rectPolygon(Rect(sx.d0, sy.d0, sx.d1 - sx.d0, sy.d1 - sy.d0))}, paint);
+        }
+}
+
+void GraphicsContext::drawTextLine(std::string_view text, const Font& font, Point origin, Color color) {
+    const AffineTransform& m = impl_->state.ctm;
+    double scale = std::max(1e-6, std::sqrt(std::fabs(m.a * m.d - m.b * m.c)));
+    // One glyph pixel is 1/scale user units; its device axes are the ctm's, normalised.
+    AffineTransform unit{m.a / scale, m.b / scale, m.c / scale, m.d / scale, 0, 0};
+    RGBA premul{color.r * color.a, color.g * color.a, color.b * color.a, color.a};
+    double baseline = origin.y + font.ascender();
+    font.forEachGlyph(text, scale, [&](const GlyphBitmap& g, double pen) {
+        if (g.width == 0 || g.height == 0) return;
+        Point topLeft = m.apply({origin.x + pen, baseline});
+        // Whole device pixels keep the glyphs sharp.
+        Point o{std::round(topLeft.x), std::round(topLeft.y)};
+        AffineTransform glyphToDevice = AffineTransform::translation(g.left, -g.top).concat(unit).concat(AffineTransform::translation(o.x, o.y));
+        AffineTransform deviceToGlyph = glyphToDevice.inverted();
+        Polygon quad{glyphToDevice.apply({0, 0}), glyphToDevice.apply({double(g.width), 0}),
+                     glyphToDevice.apply({double(g.width), double(g.height)}), glyphToDevice.apply({0, double(g.height)})};
+        auto paint = [&](double x, double y) -> RGBA {
+            Point q = deviceToGlyph.apply({x, y});
+            int gx = int(std::floor(q.x)), gy = int(std::floor(q.y));
+            if (gx < 0 || gy < 0 || gx >= g.width || gy >= g.height) return {0, 0, 0, 0};
+            double c = g.coverage[size_t(gy) * g.width + gx] / 255.0;
+            return {premul.r * c, premul.g * c, premul.b * c, premul.a * c};
+        };
+        impl_->composite({quad}, paint);
+    });
+}
+
+double GraphicsContext::drawText(std::string_view text, const Font& font, const Rect& rect, TextAlignment align,
+                                 Color color, int maxLines) {
+    auto lines = font.wrap(text, rect.width());
+    if (maxLines > 0 && int(lines.size()) > maxLines) lines.resize(size_t(maxLines));
+    double y = rect.y();
+    for (const auto& l : lines) {
+        if (y + font.lineHeight() > rect.maxY() + 0.5 && y > rect.y()) break;
+        double x = rect.x();
+        if (align == TextAlignment::Center) x += std::floor((rect.width() - l.width) / 2);
+        if (align == TextAlignment::Right) x += rect.width() - l.width;
+        drawTextLine(l.text, font, {x, y}, color);
+        y += font.lineHeight();
+    }
+    return y - rect.y();
+}
+
+}  // namespace gw

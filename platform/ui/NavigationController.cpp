@@ -1,0 +1,196 @@
+#include "platform/ui/NavigationController.h"
+
+#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/ViewAnimation.h"
+
+namespace gw {
+
+namespace {
+constexpr double kSlide = 0.3;
+}
+
+// NavigationBar -----------------------------------------------------------------------------------
+
+NavigationBar::NavigationBar(const Rect& frame) : View(frame) {
+    setAutoresizingMask(FlexibleWidth | FlexibleBottomMargin);
+    title_ = make<Label>();
+    title_->setBackgroundColor(Color::clear());
+    title_->setFont(Font::boldSystem(20));
+    title_->setTextColor(Color::white(1));
+    title_->setShadowColor(Color::white(0, 0.5));
+    title_->setTextAlignment(TextAlignment::Center);
+    back_ = make<Button>();
+    back_->titleLabel()->setFont(Font::boldSystem(12));
+    addSubview(title_);
+    addSubview(back_);
+}
+
+void NavigationBar::setTitles(const std::string& title, const std::string& backTitle) {
+    title_->setText(title);
+    back_->setTitle(backTitle);
+    back_->setHidden(backTitle.empty());
+    setNeedsLayout();
+}
+
+void NavigationBar::layoutSubviews() {
+    Rect b = bounds();
+    double backWidth = back_->isHidden() ? 0 : std::min(120.0, back_->titleLabel()->font().widthOf(back_->title()) + 24);
+    back_->setFrame(Rect(5, 7, backWidth, 30));
+    double side = std::max(backWidth + 10, 60.0);
+    title_->setFrame(Rect(side, 0, std::max(0.0, b.width() - 2 * side), b.height()));
+}
+
+void NavigationBar::draw(GraphicsContext& ctx, const Rect& r) {
+    Color top{std::min(1.0, tint_.r + 0.25), std::min(1.0, tint_.g + 0.25), std::min(1.0, tint_.b + 0.25), 1};
+    ctx.drawLinearGradient({{0, top}, {1, tint_}}, {r.x(), r.y()}, {r.x(), r.maxY()});
+    if (!back_->isHidden()) {
+        Rect f = back_->frame();
+        ctx.setFillColor(Color{tint_.r * 0.8, tint_.g * 0.8, tint_.b * 0.8, 1});
+        ctx.setStrokeColor(Color::white(0, 0.4));
+        ctx.setLineWidth(1);
+        ctx.beginPath();
+        // An arrow-ended button: pointed on the left.
+        ctx.moveTo(f.minX(), f.midY());
+        ctx.lineTo(f.minX() + 12, f.minY());
+        ctx.lineTo(f.maxX(), f.minY());
+        ctx.lineTo(f.maxX(), f.maxY());
+        ctx.lineTo(f.minX() + 12, f.maxY());
+        ctx.closePath();
+        ctx.fillAndStrokePath();
+    }
+}
+
+// NavigationController ----------------------------------------------------------------------------
+
+NavigationController::NavigationController(const Ref<ViewController>& root) {
+    if (root) {
+        stack_.push_back(root);
+        root->navigation_ = this;
+    }
+}
+
+NavigationController::~NavigationController() {
+    for (auto& c : stack_) c->navigation_ = nullptr;
+}
+
+void NavigationController::loadView() {
+    ViewController::loadView();
+    View* v = view();
+    bar_ = make<NavigationBar>(Rect(0, 0, v->bounds().width(), NavigationBar::kHeight));
+    NavigationController* self = this;
+    bar_->backButton()->addTarget(this, [self](Control&) { self->popViewController(true); }, TouchUpInside);
+    content_ = make<View>(contentFrame());
+    content_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    v->addSubview(content_);
+    v->addSubview(bar_);
+    if (ViewController* top = topViewController()) {
+        View* tv = top->view();
+        tv->setFrame(content_->bounds());
+        tv->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+        content_->addSubview(tv);
+    }
+    updateBar();
+}
+
+Rect NavigationController::contentFrame() {
+    Rect b = view()->bounds();
+    double top = barHidden_ ? 0 : NavigationBar::kHeight;
+    return Rect(0, top, b.width(), std::max(0.0, b.height() - top));
+}
+
+void NavigationController::setNavigationBarHidden(bool hidden) {
+    barHidden_ = hidden;
+    if (!bar_) return;
+    bar_->setHidden(hidden);
+    content_->setFrame(contentFrame());
+}
+
+void NavigationController::updateBar() {
+    if (!bar_) return;
+    std::string back = stack_.size() >= 2 ? stack_[stack_.size() - 2]->title() : std::string();
+    if (stack_.size() >= 2 && back.empty()) back = "Back";
+    bar_->setTitles(topViewController() ? topViewController()->title() : std::string(), back);
+}
+
+void NavigationController::viewWillAppear(bool a) { if (auto* t = topViewController()) t->viewWillAppear(a); }
+void NavigationController::viewDidAppear(bool a) { if (auto* t = topViewController()) t->viewDidAppear(a); }
+void NavigationController::viewWillDisappear(bool a) { if (auto* t = topViewController()) t->viewWillDisappear(a); }
+void NavigationController::viewDidDisappear(bool a) { if (auto* t = topViewController()) t->viewDidDisappear(a); }
+
+void NavigationController::pushViewController(const Ref<ViewController>& c, bool animated) {
+    if (!c || busy_) return;
+    for (auto& s : stack_)
+        if (s == c) return;
+    ViewController* from = topViewController();
+    stack_.push_back(c);
+    c->navigation_ = this;
+    if (!isViewLoaded()) return;  // shown when the view is made
+    transition(from, c.get(), +1, animated, {});
+}
+
+Ref<ViewController> NavigationController::popViewController(bool animated) {
+    if (stack_.size() < 2 || busy_) return nullptr;
+    Ref<ViewController> top = stack_.back();
+    stack_.pop_back();
+    if (isViewLoaded()) transition(top.get(), topViewController(), -1, animated, {top});
+    else top->navigation_ = nullptr;
+    return top;
+}
+
+void NavigationController::popToRootViewController(bool animated) {
+    if (stack_.size() < 2 || busy_) return;
+    Ref<ViewController> top = stack_.back();
+    std::vector<Ref<ViewController>> leaving(stack_.begin() + 1, stack_.end());
+    stack_.resize(1);
+    if (isViewLoaded()) {
+        transition(top.get(), topViewController(), -1, animated, leaving);
+    } else {
+        for (auto& c : leaving) c->navigation_ = nullptr;
+    }
+}
+
+void NavigationController::transition(ViewController* from, ViewController* to, int direction, bool animated,
+                                      std::vector<Ref<ViewController>> leaving) {
+    Ref<NavigationController> self(this);
+    Ref<ViewController> fromRef(from), toRef(to);
+    bool onScreen = view()->window() != nullptr;
+    animated = animated && onScreen;
+    View* tv = to->view();
+    Rect area = content_->bounds();
+    tv->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    if (delegate_) delegate_->navigationWillShowViewController(*this, *to, animated);
+    if (onScreen) {
+        if (from) from->viewWillDisappear(animated);
+        to->viewWillAppear(animated);
+    }
+    updateBar();
+    auto finish = [self, fromRef, toRef, animated, onScreen, leaving] {
+        if (fromRef && fromRef->isViewLoaded() && fromRef != toRef) fromRef->view()->removeFromSuperview();
+        for (auto& c : leaving) c->navigation_ = nullptr;
+        self->busy_ = false;
+        if (onScreen) {
+            if (fromRef) fromRef->viewDidDisappear(animated);
+            toRef->viewDidAppear(animated);
+        }
+        if (self->delegate_) self->delegate_->navigationDidShowViewController(*self, *toRef, animated);
+    };
+    bool was = ViewAnimation::isEnabled();
+    ViewAnimation::setEnabled(false);
+    tv->setFrame(area.offsetBy(animated ? direction * area.width() : 0, 0));
+    ViewAnimation::setEnabled(was);
+    if (direction > 0) content_->addSubview(tv);
+    else content_->insertSubview(tv, 0);
+    if (!animated) {
+        finish();
+        return;
+    }
+    busy_ = true;
+    ViewAnimation::begin("navigation");
+    ViewAnimation::setDuration(kSlide);
+    ViewAnimation::setDidStop([finish](const std::string&, bool, void*) { finish(); });
+    tv->setFrame(area);
+    if (from && from->isViewLoaded()) from->view()->setFrame(area.offsetBy(-direction * area.width(), 0));
+    ViewAnimation::commit();
+}
+
+}  // namespace gw

@@ -1,0 +1,93 @@
+#pragma once
+// A stack of view controllers under a navigation bar: the top controller's view fills the space below
+// the bar; pushing slides a new one in from the right, popping slides it back out, and the bar's back
+// button pops. Controllers on the stack are retained.
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ViewController.h"
+
+namespace gw {
+
+class NavigationController;
+
+class NavigationControllerDelegate {
+public:
+    virtual ~NavigationControllerDelegate() = default;
+    virtual void navigationWillShowViewController(NavigationController& nav, ViewController& shown, bool animated) {
+        (void)nav, (void)shown, (void)animated;
+    }
+    virtual void navigationDidShowViewController(NavigationController& nav, ViewController& shown, bool animated) {
+        (void)nav, (void)shown, (void)animated;
+    }
+};
+
+// The bar: the top controller's title in the middle and a back button naming the one beneath.
+class NavigationBar : public View {
+public:
+    static constexpr double kHeight = 44;
+    explicit NavigationBar(const Rect& frame = {});
+
+    Label* titleLabel() const { return title_.get(); }
+    Button* backButton() const { return back_.get(); }
+    Color tintColor() const { return tint_; }
+    void setTintColor(Color c) { tint_ = c; }
+    void setTitles(const std::string& title, const std::string& backTitle);
+
+    void layoutSubviews() override;
+    void draw(GraphicsContext& context, const Rect& rect) override;
+
+private:
+    Ref<Label> title_;
+    Ref<Button> back_;
+    Color tint_ = Color::rgb(0.43, 0.52, 0.64);
+};
+
+class NavigationController : public ViewController {
+public:
+    explicit NavigationController(const Ref<ViewController>& root);
+    ~NavigationController() override;
+
+    // Puts `controller` on top; nothing when it is null or already on the stack.
+    void pushViewController(const Ref<ViewController>& controller, bool animated);
+    // Takes the top controller off (never the root); answers it, or null when only the root is left.
+    Ref<ViewController> popViewController(bool animated);
+    // Takes every controller above the root off.
+    void popToRootViewController(bool animated);
+
+    const std::vector<Ref<ViewController>>& viewControllers() const { return stack_; }
+    ViewController* topViewController() const { return stack_.empty() ? nullptr : stack_.back().get(); }
+    NavigationBar* navigationBar() { view(); return bar_.get(); }
+    bool isNavigationBarHidden() const { return barHidden_; }
+    void setNavigationBarHidden(bool hidden);
+    NavigationControllerDelegate* delegate() const { return delegate_; }
+    // Not retained.
+    void setDelegate(NavigationControllerDelegate* d) { delegate_ = d; }
+
+    void loadView() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+
+    // Shows the top controller's title and the back button; called when titles change.
+    void updateBar();
+
+private:
+    Rect contentFrame();
+    // Replaces `from`'s view with `to`'s, sliding by `direction` (+1: in from the right).
+    void transition(ViewController* from, ViewController* to, int direction, bool animated,
+                    std::vector<Ref<ViewController>> leaving);
+
+    std::vector<Ref<ViewController>> stack_;
+    Ref<NavigationBar> bar_;
+    Ref<View> content_;
+    bool barHidden_ = false;
+    bool busy_ = false;  // a slide is under way
+    NavigationControllerDelegate* delegate_ = nullptr;  // not retained
+};
+
+}  // namespace gw

@@ -1,0 +1,50 @@
+#pragma once
+// Objects that take part in touch handling: views, view controllers and the window. A touch goes to
+// the view under it; what that view does not handle travels up the chain of next responders (the
+// view's controller when it is a controller's view, else its superview).
+
+#include <vector>
+
+#include "platform/foundation/Object.h"
+
+namespace gw {
+
+class ViewTouch;
+class ViewTouchEvent;
+
+// The touches of one call, all in the same phase.
+using ViewTouches = std::vector<ViewTouch*>;
+
+class Responder : public Object {
+public:
+    ~Responder() override;
+
+    // The next object of the chain, or null at its end. Not retained.
+    virtual Responder* nextResponder() const { return nullptr; }
+
+    // Each default passes the call on to the next responder.
+    virtual void touchesBegan(const ViewTouches& touches, const ViewTouchEvent& event);
+    virtual void touchesMoved(const ViewTouches& touches, const ViewTouchEvent& event);
+    virtual void touchesEnded(const ViewTouches& touches, const ViewTouchEvent& event);
+    virtual void touchesCancelled(const ViewTouches& touches, const ViewTouchEvent& event);
+
+    // Keyboard focus: one responder at a time receives typed text (a text field while editing).
+    // The default takes no focus.
+    virtual bool canBecomeFirstResponder() const { return false; }
+    // Takes the focus from the current first responder (which must agree to resign). Answers whether
+    // this responder has it now.
+    virtual bool becomeFirstResponder();
+    // Gives the focus up; answers false when the responder refuses (a field whose delegate says no).
+    virtual bool resignFirstResponder();
+    bool isFirstResponder() const { return firstResponder() == this; }
+    // The responder with the focus, or null. Not retained; a responder that dies lets go of it.
+    static Responder* firstResponder();
+
+protected:
+    // Hooks around gaining and losing the focus; the defaults agree and do nothing.
+    virtual bool shouldResignFirstResponder() { return true; }
+    virtual void didBecomeFirstResponder() {}
+    virtual void didResignFirstResponder() {}
+};
+
+}  // namespace gw

@@ -1,0 +1,54 @@
+#pragma once
+// A view whose content is larger than itself and is moved by dragging. The content offset is the
+// bounds' origin, so subviews are placed in content coordinates.
+
+#include "platform/ui/View.h"
+
+namespace gw {
+
+class ScrollView;
+
+class ScrollViewDelegate {
+public:
+    virtual ~ScrollViewDelegate() = default;
+    virtual void didScroll(ScrollView& view) { (void)view; }
+};
+
+class ScrollView : public View {
+public:
+    explicit ScrollView(const Rect& frame = {});
+
+    Size contentSize() const { return contentSize_; }
+    void setContentSize(Size s);
+    Point contentOffset() const { return bounds().origin; }
+    // Clamped so that the content covers the view (no offset past the ends).
+    void setContentOffset(Point offset, bool animated = false);
+    Point maximumContentOffset() const;
+    bool isScrollEnabled() const { return scrollEnabled_; }
+    void setScrollEnabled(bool on) { scrollEnabled_ = on; }
+    bool isDragging() const { return dragging_; }
+    ScrollViewDelegate* scrollDelegate() const { return scrollDelegate_; }
+    // Not retained.
+    void setScrollDelegate(ScrollViewDelegate* d) { scrollDelegate_ = d; }
+
+    void touchesBegan(const ViewTouches& touches, const ViewTouchEvent& event) override;
+    void touchesMoved(const ViewTouches& touches, const ViewTouchEvent& event) override;
+    void touchesEnded(const ViewTouches& touches, const ViewTouchEvent& event) override;
+    void touchesCancelled(const ViewTouches& touches, const ViewTouchEvent& event) override;
+
+protected:
+    // Called when a drag starts (the finger moved far enough to scroll).
+    virtual void didBeginDragging() {}
+    // Points a finger must move before a touch becomes a drag.
+    static constexpr double kDragThreshold = 10;
+    Point touchStart_;
+    Point offsetAtStart_;
+
+private:
+    Size contentSize_;
+    bool scrollEnabled_ = true;
+    bool dragging_ = false;
+    ScrollViewDelegate* scrollDelegate_ = nullptr;  // not retained
+};
+
+}  // namespace gw

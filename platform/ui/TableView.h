@@ -1,0 +1,181 @@
+#pragma once
+// A scrolling list of rows in sections. Cells come from a data source; taps on rows go to a
+// delegate. Cells scrolled out of sight are kept for reuse by their reuse identifier.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+
+namespace gw {
+
+struct IndexPath {
+    int section = 0, row = 0;
+    friend bool operator==(const IndexPath&, const IndexPath&) = default;
+    friend auto operator<=>(const IndexPath&, const IndexPath&) = default;
+};
+
+class TableViewCell : public View {
+public:
+    enum class Style { Default = 0, Value1 = 1, Value2 = 2, Subtitle = 3 };
+    enum class SelectionStyle { None = 0, Blue = 1, Gray = 2 };
+    enum class Accessory { None = 0, DisclosureIndicator = 1, DetailDisclosureButton = 2, Checkmark = 3 };
+
+    TableViewCell(Style style, std::string reuseIdentifier);
+
+    const std::string& reuseIdentifier() const { return reuseId_; }
+    Style style() const { return style_; }
+    // Subviews go into the content view, which leaves room for the accessory.
+    View* contentView() const { return content_.get(); }
+    Label* textLabel() const { return text_.get(); }
+    // Null for the default style.
+    Label* detailTextLabel() const { return detail_.get(); }
+    ImageView* imageView() const { return image_.get(); }
+
+    SelectionStyle selectionStyle() const { return selectionStyle_; }
+    void setSelectionStyle(SelectionStyle s) { selectionStyle_ = s; }
+    Accessory accessoryType() const { return accessory_; }
+    void setAccessoryType(Accessory a) { accessory_ = a; setNeedsLayout(); }
+    bool isSelected() const { return selected_; }
+    virtual void setSelected(bool on, bool animated = false);
+    bool isHighlighted() const { return highlighted_; }
+    virtual void setHighlighted(bool on, bool animated = false);
+    // The line along the cell's bottom edge (set by the table); clear draws none.
+    Color separatorColor() const { return separatorColor_; }
+    void setSeparatorColor(Color c) { separatorColor_ = c; }
+    // Called before the table hands the cell out again; the default clears selection and highlight.
+    virtual void prepareForReuse();
+
+    void layoutSubviews() override;
+    void draw(GraphicsContext& context, const Rect& rect) override;
+    std::string displayText() const override;
+    std::string stateDescription() const override { return selected_ ? "selected" : ""; }
+
+private:
+    Style style_;
+    std::string reuseId_;
+    Ref<View> content_;
+    Ref<Label> text_, detail_;
+    Ref<ImageView> image_;
+    SelectionStyle selectionStyle_ = SelectionStyle::Blue;
+    Accessory accessory_ = Accessory::None;
+    Color separatorColor_ = Color::clear();
+    bool selected_ = false, highlighted_ = false;
+};
+
+class TableView;
+
+class TableViewDataSource {
+public:
+    virtual ~TableViewDataSource() = default;
+    virtual int numberOfSections(TableView& table) { (void)table; return 1; }
+    virtual int numberOfRowsInSection(TableView& table, int section) = 0;
+    // Must answer a cell (reuse one through dequeueReusableCell()).
+    virtual Ref<TableViewCell> cellForRowAtIndexPath(TableView& table, IndexPath path) = 0;
+    // Empty: the section has no header (footer).
+    virtual std::string titleForHeaderInSection(TableView& table, int section) { (void)table, (void)section; return {}; }
+    virtual std::string titleForFooterInSection(TableView& table, int section) { (void)table, (void)section; return {}; }
+};
+
+class TableViewDelegate {
+public:
+    virtual ~TableViewDelegate() = default;
+    // Empty: the table's rowHeight.
+    virtual std::optional<double> heightForRowAtIndexPath(TableView& table, IndexPath path) {
+        (void)table, (void)path;
+        return std::nullopt;
+    }
+    // The row to select instead, or empty to select none. The default selects the row tapped.
+    virtual std::optional<IndexPath> willSelectRowAtIndexPath(TableView& table, IndexPath path) {
+        (void)table;
+        return path;
+    }
+    virtual void didSelectRowAtIndexPath(TableView& table, IndexPath path) { (void)table, (void)path; }
+    virtual void didDeselectRowAtIndexPath(TableView& table, IndexPath path) { (void)table, (void)path; }
+};
+
+class TableView : public ScrollView {
+public:
+    enum class Style { Plain = 0, Grouped = 1 };
+    enum class ScrollPosition { None = 0, Top = 1, Middle = 2, Bottom = 3 };
+
+    explicit TableView(const Rect& frame = {}, Style style = Style::Plain);
+
+    Style style() const { return style_; }
+    // Not retained: their owner clears them before going away.
+    TableViewDataSource* dataSource() const { return dataSource_; }
+    void setDataSource(TableViewDataSource* d) { dataSource_ = d; setNeedsReload(); }
+    TableViewDelegate* delegate() const { return delegate_; }
+    void setDelegate(TableViewDelegate* d) { delegate_ = d; setNeedsReload(); }
+
+    double rowHeight() const { return rowHeight_; }
+    void setRowHeight(double h) { rowHeight_ = h; setNeedsReload(); }
+    double sectionHeaderHeight() const { return headerHeight_; }
+    void setSectionHeaderHeight(double h) { headerHeight_ = h; setNeedsReload(); }
+    Color separatorColor() const { return separatorColor_; }
+    void setSeparatorColor(Color c) { separatorColor_ = c; }
+    bool allowsSelection() const { return allowsSelection_; }
+    void setAllowsSelection(bool on) { allowsSelection_ = on; }
+
+    // Asks the data source again for everything; visible cells are made anew.
+    void reloadData();
+    int numberOfSections();
+    int numberOfRowsInSection(int section);
+    Rect rectForRowAtIndexPath(IndexPath path);
+    Rect rectForHeaderInSection(int section);
+    // The row under `point` (content coordinates), or empty.
+    std::optional<IndexPath> indexPathForRowAtPoint(Point point);
+    // The cell shown for `path`, or null when the row is not visible.
+    TableViewCell* cellForRowAtIndexPath(IndexPath path);
+    std::vector<TableViewCell*> visibleCells();
+    std::vector<IndexPath> indexPathsForVisibleRows();
+    // A cell kept for reuse under `identifier`, or null.
+    Ref<TableViewCell> dequeueReusableCell(const std::string& identifier);
+
+    std::optional<IndexPath> indexPathForSelectedRow() const { return selected_; }
+    // Selects without asking or telling the delegate.
+    void selectRowAtIndexPath(std::optional<IndexPath> path, bool animated, ScrollPosition position);
+    void deselectRowAtIndexPath(IndexPath path, bool animated);
+    void scrollToRowAtIndexPath(IndexPath path, ScrollPosition position, bool animated);
+    // A tap on a row, as a finger makes it: asks willSelect, selects, tells didSelect.
+    void tapRow(IndexPath path);
+
+    void layoutSubviews() override;
+
+    void touchesBegan(const ViewTouches& touches, const ViewTouchEvent& event) override;
+    void touchesEnded(const ViewTouches& touches, const ViewTouchEvent& event) override;
+    void touchesCancelled(const ViewTouches& touches, const ViewTouchEvent& event) override;
+
+protected:
+    void didBeginDragging() override;
+
+private:
+    struct SectionLayout {
+        double headerY = 0, headerHeight = 0;
+        std::vector<double> rowY, rowH;
+        std::string header;
+    };
+    void setNeedsReload();
+    void ensureLayout();
+    void showCell(IndexPath path);
+
+    Style style_;
+    TableViewDataSource* dataSource_ = nullptr;  // not retained
+    TableViewDelegate* delegate_ = nullptr;      // not retained
+    double rowHeight_ = 44, headerHeight_ = 22;
+    Color separatorColor_ = Color::white(0.88);
+    bool allowsSelection_ = true;
+    bool needsReload_ = true;
+    std::vector<SectionLayout> sections_;
+    std::map<IndexPath, Ref<TableViewCell>> visible_;
+    std::map<std::string, std::vector<Ref<TableViewCell>>> reusable_;
+    std::vector<Ref<Label>> headers_;
+    std::optional<IndexPath> selected_;
+    std::optional<IndexPath> pressed_;
+};
+
+}  // namespace gw

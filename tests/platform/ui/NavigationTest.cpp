@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/NavigationController.h"
+#include "tests/platform/ui/UITest.h"
+
+namespace gw {
+namespace {
+
+// Records its appearance calls into a shared log, under its title.
+struct Page : ViewController {
+    explicit Page(std::string name, std::vector<std::string>* log) : log(log) { setTitle(std::move(name)); }
+    void viewWillAppear(bool) override { log->push_back(title() + " willAppear"); }
+    void viewDidAppear(bool) override { log->push_back(title() + " didAppear"); }
+    void viewWillDisappear(bool) override { log->push_back(title() + " willDisappear"); }
+    void viewDidDisappear(bool) override { log->push_back(title() + " didDisappear"); }
+    std::vector<std::string>* log;
+};
+
+class NavigationTest : public test::UITest {
+protected:
+    void SetUp() override {
+        UITest::SetUp();
+        buildGameScreen();
+        nav = make<NavigationController>(make<Page>("Scores", &log));
+        View* v = nav->view();
+        v->setFrame(controller->view()->bounds());
+        controller->view()->addSubview(v);
+        log.clear();
+    }
+    std::vector<std::string> log;
+    Ref<NavigationController> nav;
+};
+
+TEST_F(NavigationTest, PushAndPopSlideAndReportInOrder) {
+    auto friends = make<Page>("Friends", &log);
+    nav->pushViewController(friends, true);
+    EXPECT_EQ(friends->navigationController(), nav.get());
+    EXPECT_EQ(log, (std::vector<std::string>{"Scores willDisappear", "Friends willAppear"}));
+    // Half way, the new page is shown half way in from the right (its own place is already final).
+    loop().advance(0.15);
+    EXPECT_NEAR(friends->view()->layer()->presentation().position.x, 240 + 240, 1e-6);
+    EXPECT_EQ(friends->view()->center().x, 240);
+    loop().advance(0.15);
+    EXPECT_EQ(log, (std::vector<std::string>{"Scores willDisappear", "Friends willAppear", "Scores didDisappear",
+                                             "Friends didAppear"}));
+    EXPECT_EQ(ViewDriver::frameOnDisplay(friends->view()), Rect(0, 44, 480, 276));
+    EXPECT_EQ(ViewDriver::textOf(nav->navigationBar()->titleLabel()), "Friends");
+    EXPECT_EQ(nav->navigationBar()->backButton()->currentTitle(), "Scores");
+
+    // The back button pops.
+    log.clear();
+    ASSERT_TRUE(driver.pressButton("Scores"));
+    loop().advance(0.3);
+    EXPECT_EQ(log, (std::vector<std::string>{"Friends willDisappear", "Scores willAppear", "Friends didDisappear",
+                                             "Scores didAppear"}));
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    EXPECT_EQ(friends->navigationController(), nullptr);
+    EXPECT_EQ(friends->view()->superview(), nullptr);
+    EXPECT_TRUE(nav->navigationBar()->backButton()->isHidden());
+    EXPECT_EQ(nav->popViewController(false), nullptr);  // the root stays
+}
+
+TEST_F(NavigationTest, PopToRootDropsEveryPageAbove) {
+    nav->pushViewController(make<Page>("A", &log), false);
+    nav->pushViewController(make<Page>("B", &log), false);
+    auto c = make<Page>("C", &log);
+    nav->pushViewController(c, false);
+    nav->pushViewController(c, false);  // already on the stack
+    EXPECT_EQ(nav->viewControllers().size(), 4u);
+    log.clear();
+    nav->popToRootViewController(false);
+    EXPECT_EQ(log, (std::vector<std::string>{"C willDisappear", "Scores willAppear", "C didDisappear", "Scores didAppear"}));
+    EXPECT_EQ(nav->topViewController()->title(), "Scores");
+    EXPECT_EQ(c->navigationController(), nullptr);
+}
+
+}  // namespace
+}  // namespace gw

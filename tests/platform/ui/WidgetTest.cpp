@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Switch.h"
+#include "tests/platform/ui/UITest.h"
+
+namespace gw {
+namespace {
+
+class WidgetTest : public test::UITest {
+protected:
+    void SetUp() override {
+        UITest::SetUp();
+        buildGameScreen();
+    }
+};
+
+TEST_F(WidgetTest, SliderFollowsTheThumbAndReportsAsConfigured) {
+    // The volume slider: 157 × 9 at (297, 77), reporting when let go.
+    auto slider = make<Slider>(Rect(297, 77, 157, 9));
+    slider->setValue(0.5f);
+    controller->view()->addSubview(slider);
+    std::vector<float> changes, releases;
+    slider->addTarget(nullptr, [&](Control& c) { changes.push_back(static_cast<Slider&>(c).value()); }, ValueChanged);
+    slider->addTarget(nullptr, [&](Control& c) { releases.push_back(static_cast<Slider&>(c).value()); }, TouchUpInside);
+
+    ASSERT_TRUE(driver.moveSlider(slider.get(), 0.25f));
+    EXPECT_NEAR(slider->value(), 0.25f, 1e-4);
+    EXPECT_EQ(changes.size(), 4u);  // continuous: one a step
+    ASSERT_EQ(releases.size(), 1u);
+    EXPECT_NEAR(releases[0], 0.25f, 1e-4);
+
+    changes.clear();
+    slider->setContinuous(false);
+    driver.moveSlider(slider.get(), 1.0f);
+    EXPECT_EQ(changes.size(), 1u);
+    EXPECT_EQ(slider->value(), 1.0f);
+    // Dragging past the end stops at the maximum; a touch on the track away from the thumb moves nothing.
+    changes.clear();
+    Rect f = ViewDriver::frameOnDisplay(slider.get());
+    driver.drag({f.minX() + 5, f.midY()}, {f.minX() + 60, f.midY()});
+    EXPECT_EQ(slider->value(), 1.0f);
+    EXPECT_TRUE(changes.empty());
+    slider->setValue(7.0f);
+    EXPECT_EQ(slider->value(), 1.0f);
+    EXPECT_EQ(ViewDriver::stateOf(slider.get()), "value=1.00");
+}
+
+TEST_F(WidgetTest, SwitchFlipsOnATapAndKeepsItsSize) {
+    auto music = make<Switch>(Rect(358, 110, 10, 10));
+    EXPECT_EQ(music->frame(), Rect(358, 110, 94, 27));
+    music->setOn(true);
+    controller->view()->addSubview(music);
+    std::vector<bool> seen;
+    music->addTarget(nullptr, [&](Control& c) { seen.push_back(static_cast<Switch&>(c).isOn()); }, ValueChanged);
+    ASSERT_TRUE(driver.flipSwitch(music.get()));
+    ASSERT_TRUE(driver.flipSwitch(music.get()));
+    EXPECT_EQ(seen, (std::vector<bool>{false, true}));
+    music->setOn(false);  // setting it in code reports nothing
+    EXPECT_EQ(seen.size(), 2u);
+    // Dragged off before letting go: no flip.
+    Rect f = ViewDriver::frameOnDisplay(music.get());
+    driver.drag({f.midX(), f.midY()}, {f.midX(), f.maxY() + 40});
+    EXPECT_FALSE(music->isOn());
+    EXPECT_EQ(ViewDriver::stateOf(music.get()), "off");
+}
+
+TEST_F(WidgetTest, ImageViewPlaysItsSequenceOnTheClock) {
+    std::vector<Ref<Picture>> frames;
+    for (int i = 0; i < 17; ++i) frames.push_back(Picture::filled(4, 4, Color::white(i / 16.0)));
+    auto view = make<ImageView>(Rect(0, 0, 320, 480));
+    view->setAnimationImages(frames);
+    view->setAnimationDuration(17.0 / 18);
+    view->setAnimationRepeatCount(2);
+    EXPECT_EQ(view->currentFrameIndex(), -1);
+    view->startAnimating();
+    EXPECT_EQ(view->currentImage(), frames[0].get());
+    loop().advance(1.0 / 18 * 16.5);
+    EXPECT_EQ(view->currentImage(), frames[16].get());
+    loop().advance(1.0 / 18);
+    EXPECT_EQ(view->currentFrameIndex(), 0);  // the second pass
+    loop().advance(1.0);
+    EXPECT_FALSE(view->isAnimating());  // two passes done
+    EXPECT_EQ(view->currentImage(), nullptr);
+    Ref<Picture> still = Picture::filled(2, 2, Color::black());
+    view->setImage(still);
+    EXPECT_EQ(view->currentImage(), still.get());
+}
+
+TEST_F(WidgetTest, ActivityIndicatorShowsOnlyWhileRunning) {
+    auto spinner = make<ActivityIndicator>(ActivityIndicatorStyle::WhiteLarge);
+    EXPECT_EQ(spinner->bounds().size, (Size{37, 37}));
+    spinner->setFrame(Rect(0, 0, 50, 50));
+    spinner->setCenter({160, 240});
+    window->addSubview(spinner);
+    EXPECT_FALSE(ViewDriver::isOnScreen(spinner.get()));
+    spinner->startAnimating();
+    EXPECT_TRUE(ViewDriver::isOnScreen(spinner.get()));
+    int first = spinner->phase();
+    loop().advance(0.25);
+    EXPECT_EQ(spinner->phase(), (first + 3) % 12);
+    spinner->stopAnimating();
+    EXPECT_FALSE(ViewDriver::isOnScreen(spinner.get()));
+}
+
+TEST_F(WidgetTest, ButtonShowsTheContentOfItsState) {
+    auto skip = make<Button>(Rect(270, 445, 80, 25));
+    skip->setTitle("SKIP");
+    skip->setTitle("Pressed", StateHighlighted);
+    skip->setTitleColor(Color::rgb(1, 0, 0), StateDisabled);
+    skip->titleLabel()->setFont(Font::system(12));
+    EXPECT_EQ(skip->currentTitle(), "SKIP");
+    skip->setHighlighted(true);
+    EXPECT_EQ(skip->currentTitle(), "Pressed");
+    skip->setHighlighted(false);
+    skip->setEnabled(false);
+    EXPECT_EQ(skip->currentTitle(), "SKIP");  // falls back to the normal title
+    EXPECT_EQ(skip->currentTitleColor(), Color::rgb(1, 0, 0));
+    skip->layoutIfNeeded();
+    Rect t = skip->titleLabel()->frame();
+    EXPECT_NEAR(t.midX(), 40, 1);
+    EXPECT_NEAR(t.midY(), 12.5, 1);
+}
+
+TEST_F(WidgetTest, LabelWrapsTruncatesAndLimitsLines) {
+    auto label = make<Label>(Rect(0, 0, 120, 200));
+    label->setFont(Font::system(14));
+    label->setText("Surrendering will result in the current game ending");
+    auto one = label->displayedLines();
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_LE(one[0].width, 120);
+    EXPECT_EQ(one[0].text.substr(one[0].text.size() - 3), "\xE2\x80\xA6");  // ends with an ellipsis
+    label->setNumberOfLines(0);
+    auto all = label->displayedLines();
+    EXPECT_GT(all.size(), 2u);
+    for (const auto& l : all) EXPECT_LE(l.width, 120);
+    label->setNumberOfLines(2);
+    EXPECT_EQ(label->displayedLines().size(), 2u);
+    EXPECT_EQ(label->sizeThatFits({120, 0}).height, std::ceil(2 * Font::system(14).lineHeight()));
+}
+
+}  // namespace
+}  // namespace gw
