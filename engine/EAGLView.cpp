@@ -1,0 +1,170 @@
+#include "engine/EAGLView.h"
+
+#include <cstdio>
+#include <vector>
+
+#include <GLES/gl.h>
+
+#include "engine/input/TouchController.h"
+#include "engine/utility/QLTime.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/ScreenBridge.h"
+
+namespace {
+
+// A view point truncated toward zero, kept within the range a screen point can have.
+int truncatedPoint(float v) {
+    if (!(v > -32768.0f)) return v < 0 ? -32768 : 0;  // also NaN
+    if (v > 32767.0f) return 32767;
+    return static_cast<int>(v);
+}
+
+gw::SurfaceOptions& surfaceOptions() {
+    static gw::SurfaceOptions options;
+    return options;
+}
+
+}  // namespace
+
+void EAGLView::setSurfaceOptions(const gw::SurfaceOptions& options) { surfaceOptions() = options; }
+
+EAGLView::EAGLView(const gw::Rect& frame, GameInstance* game) : gw::GLView(frame), coreGame_(game) {
+    setMultipleTouchEnabled(true);
+    setOpaque(true);
+}
+
+gw::Ref<EAGLView> EAGLView::initWithFrame(const gw::Rect& frame, GameInstance* game) {
+    gw::Ref<EAGLView> view = gw::Ref<EAGLView>::adopt(new EAGLView(frame, game));
+    std::string error;
+    view->surface_ = gw::DrawingSurface::open(surfaceOptions(), &error);
+    if (!view->surface_ || !view->surface_->makeCurrent()) {
+        gw::logf("EAGLView: no OpenGL ES 1 context: %s", error.empty() ? "cannot make it current" : error.c_str());
+        return nullptr;
+    }
+    view->bridge_ = std::make_unique<gw::ScreenBridge>(*view->surface_);
+    view->displayLinkSupported_ = gw::DisplayLink::isAvailable();
+    view->createFramebuffer();
+    return view;
+}
+
+EAGLView::~EAGLView() {
+    stopAnimation();
+    bridge_.reset();
+    surface_.reset();
+}
+
+void EAGLView::startAnimation() {
+    deltaFrameTime_ = 0;
+    if (animating_) return;
+    gw::RunLoop& loop = gw::RunLoop::current();
+    if (displayLinkSupported_) {
+        displayLink_ = gw::DisplayLink::create([this](gw::DisplayLink&) { drawView(); });
+        displayLink_->setFrameInterval(animationFrameInterval_);
+        displayLink_->addToRunLoop(loop);
+    } else {
+        animationTimer_ = loop.scheduleTimer(animationFrameInterval_ * (1.0 / 60.0), true, [this](gw::Timer&) { drawView(); });
+    }
+    animating_ = true;
+}
+
+void EAGLView::stopAnimation() {
+    if (!animating_) return;
+    if (displayLink_) displayLink_->invalidate();
+    if (animationTimer_) animationTimer_->invalidate();
+    displayLink_.reset();
+    animationTimer_.reset();
+    animating_ = false;
+}
+
+void EAGLView::setAnimationFrameInterval(int32_t interval) {
+    if (interval < 1) return;
+    animationFrameInterval_ = interval;
+    if (animating_) {
+        stopAnimation();
+        startAnimation();
+    }
+}
+
+void EAGLView::drawView() {
+    const uint32_t now = static_cast<uint32_t>(QLTime::getInstance()->SysGetMilliseconds());
+    deltaFrameTime_ = now - lastFrameTime_;
+    elapsedTime_ += deltaFrameTime_;
+    if (printfps_ && elapsedTime_ >= 1000.0) {
+        frameRate_ = frameCount_;
+        elapsedTime_ = 0;
+        frameCount_ = 0;
+        std::printf("%f\n", frameRate_);
+    }
+
+    surface_->beginFrame();
+    glClear(GL_COLOR_BUFFER_BIT);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    if (coreGame_) {
+        coreGame_->Update(static_cast<float>(deltaFrameTime_));
+        coreGame_->Draw(static_cast<float>(deltaFrameTime_));
+    }
+    // The game may leave the context on another matrix stack; the push was on the model-view one.
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    surface_->present();
+
+    TouchController::getInstance()->SavePrevTouchData();
+    lastFrameTime_ = now;
+    frameCount_ += 1;
+}
+
+bool EAGLView::createFramebuffer() {
+    viewFramebuffer_ = surface_->framebuffer();
+    backingWidth_ = surface_->width();
+    backingHeight_ = surface_->height();
+    if (viewFramebuffer_ == 0) {
+        gw::logf("failed to make complete framebuffer object %x", 0u);
+        return false;
+    }
+    return true;
+}
+
+void EAGLView::destroyFramebuffer() {
+    // The surface owns its frame buffer for its whole life; the view only forgets the name.
+    viewFramebuffer_ = 0;
+}
+
+void EAGLView::layoutSubviews() {
+    surface_->makeCurrent();
+    destroyFramebuffer();
+    createFramebuffer();
+    drawView();
+}
+
+void EAGLView::touchesBegan(const gw::ViewTouches&, const gw::ViewTouchEvent& event) {
+    handleTouches(gw::toSurfaceEvent(event));
+}
+void EAGLView::touchesMoved(const gw::ViewTouches&, const gw::ViewTouchEvent& event) {
+    handleTouches(gw::toSurfaceEvent(event));
+}
+void EAGLView::touchesEnded(const gw::ViewTouches&, const gw::ViewTouchEvent& event) {
+    handleTouches(gw::toSurfaceEvent(event));
+}
+void EAGLView::touchesCancelled(const gw::ViewTouches&, const gw::ViewTouchEvent& event) {
+    handleTouches(gw::toSurfaceEvent(event));
+}
+
+void EAGLView::handleTouches(const gw::TouchEvent& event) {
+    std::vector<int> points;
+    int tapCount = 0;
+    bool dragging = false;
+    for (const gw::Touch& touch : event.allTouches) {
+        points.push_back(truncatedPoint(touch.location.x));
+        points.push_back(truncatedPoint(touch.location.y));
+        tapCount = touch.tapCount;
+        switch (touch.phase) {
+        case gw::TouchPhase::Moved: dragging = true; break;
+        case gw::TouchPhase::Ended: points.resize(points.size() - 2); break;
+        case gw::TouchPhase::Cancelled: points.clear(); break;
+        default: break;
+        }
+    }
+    const int count = static_cast<int>(points.size() / 2);
+    TouchController::getInstance()->UpdateTouchData(count, tapCount, dragging, points.data());
+}
