@@ -17,7 +17,8 @@ public:
     // The one instance, made on first use with no view. Main thread only.
     static QuillonController* getInstance();
     // Stops the loop, takes the view out of the view tree and forgets the instance; the next
-    // getInstance makes a fresh one. For the end of the process and for tests.
+    // getInstance makes a fresh one. For the end of the process and for tests. The view's GL context
+    // goes with it: release the textures first (TextureController::releaseAll).
     static void destroyInstance();
 
     // Makes the GL view over `window`'s bounds for `game` (not owned; it must outlive the engine), adds
