@@ -89,7 +89,8 @@ TEST_F(AlertTableViewTest, TheAlertIs310HighAndCentredForItsOrientationWhateverI
         alert->setFrame(gw::Rect(5, 7, 284, 100));
         EXPECT_EQ(alert->frame().height(), 310);
         EXPECT_EQ(alert->frame().width(), 284);
-        EXPECT_EQ(alert->center(), landscape ? gw::Point(240, 160) : gw::Point(160, 240));
+        const gw::Point centre = landscape ? gw::Point{240, 160} : gw::Point{160, 240};
+        EXPECT_EQ(alert->center(), centre);
     }
 }
 

@@ -13,7 +13,7 @@ namespace {
 using engine_test::pixelAt;
 using Pixel = std::array<uint8_t, 4>;
 
-constexpr Pixel kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kGreen{0, 255, 0, 255}, kBlack{0, 0, 0, 255};
+constexpr Pixel kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kGreen{0, 255, 0, 255};
 const Color kWhite{1, 1, 1, 1};
 
 class TextureControllerTest : public engine_test::EngineRenderTest {
