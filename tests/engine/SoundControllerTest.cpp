@@ -182,6 +182,22 @@ TEST_F(SoundControllerTest, MusicPlaysLoopsStopsAndEndsOnTheVirtualClock) {
     EXPECT_FALSE(once->isPlaying());
 }
 
+TEST_F(SoundControllerTest, MissingOrBrokenMusicIsReportedByNameAndPlaysNothing) {
+    engine_test::ScratchBundle bundle;
+    bundle.write("noise.mp3", {'I', 'D', '3', 1, 2, 3});
+    engine_test::LogCatcher log;
+    sound->LoadMusic(5, "nothing", "mp3");
+    sound->LoadMusic(6, "noise", "mp3");
+    EXPECT_TRUE(log.has({"nothing.mp3"}));
+    EXPECT_EQ(printed([&] { sound->PlayMusic(5, true); }), "No Path for Key 5 found\n");
+    sound->PlayMusic(6, true);
+    EXPECT_TRUE(log.has({"ERROR SoundManager: Could not play music for key '6'", "noise.mp3"}));
+    EXPECT_EQ(sound->MusicPlayer(), nullptr);
+    sound->StopMusic();
+    sound->PauseMusic();
+    sound->ResumeMusic();
+}
+
 TEST_F(SoundControllerTest, TheTrackListMovesOnWhenATrackEnds) {
     sound->LoadMusic(1, "8bit", "mp3");
     sound->LoadMusic(2, "8bit", "mp3");
