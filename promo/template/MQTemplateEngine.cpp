@@ -316,13 +316,6 @@ std::optional<std::string> MQTemplateEngine::processTemplate(std::string_view te
                             found->range.end() <= remainingRange_.end();
         if (!usable) {
             if (outputEnabled()) out.append(t, remainingRange_.location, remainingRange_.length);
-            if (!openBlocks_.empty()) {
-                std::string names;
-                for (const MQTemplateBlock& b : openBlocks_) names += (names.empty() ? "" : ", ") + b.name;
-                reportError("Finished processing template, but " + std::to_string(openBlocks_.size()) + " " +
-                                pluralBlocks(openBlocks_.size()) + " left open (" + names + ").",
-                            MQTemplateError::BlocksLeftOpen, true);
-            }
             break;
         }
         const MQTemplateMatch* match = &*found;
@@ -352,6 +345,14 @@ std::optional<std::string> MQTemplateEngine::processTemplate(std::string_view te
         }
     }
 
+    // Also when the template ends right after a tag.
+    if (!stop && !openBlocks_.empty()) {
+        std::string names;
+        for (const MQTemplateBlock& b : openBlocks_) names += (names.empty() ? "" : ", ") + b.name;
+        reportError("Finished processing template, but " + std::to_string(openBlocks_.size()) + " " +
+                        pluralBlocks(openBlocks_.size()) + " left open (" + names + ").",
+                    MQTemplateError::BlocksLeftOpen, true);
+    }
     for (const Ref<MQTemplateMarker>& m : markerObjects_) m->engineFinishedProcessingTemplate();
     if (delegate_) delegate_->templateEngineFinishedProcessingTemplate(*this);
     return out;

@@ -101,6 +101,9 @@ public:
     std::string filterDelimiter = "|";
     std::string literalStartMarker = "literal";
     std::string literalEndMarker = "/literal";
+    // All loops of one run share this many iterations; a loop that would go past it is ended and
+    // reported (MQTemplateError::LoopLimit), so no template makes a run endless or its output unbounded.
+    uint64_t maxLoopIterations = 1000000;
 
 private:
     bool outputEnabled() const { return outputDisabledCount_ == 0; }

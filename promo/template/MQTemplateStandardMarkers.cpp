@@ -198,8 +198,8 @@ void MQTemplateStandardMarkers::endFor(MQMarkerEncounter& e) {
     else
         more = f.reversed ? f.start < f.current : f.current < f.end;
     if (!more) return finish();
-    if (iterations_ >= kMaxLoopIterationsPerRun) {
-        engine_.reportError("A loop ran past the limit of " + std::to_string(kMaxLoopIterationsPerRun) +
+    if (iterations_ >= engine_.maxLoopIterations) {
+        engine_.reportError("A loop ran past the limit of " + std::to_string(engine_.maxLoopIterations) +
                                 " iterations of one template and was ended",
                             MQTemplateError::LoopLimit, true);
         return finish();

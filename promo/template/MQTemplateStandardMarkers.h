@@ -12,9 +12,7 @@
 //   [% cycle a b c %]                           a, then b, then c, then a again at each pass
 //   [% set name value %]                        sets a variable to a text
 //
-// All loops of one run share a budget of iterations; a loop that would exceed it ends early and the
-// engine reports MQTemplateError::LoopLimit, so a template cannot make a run endless or its output
-// unbounded.
+// All loops of one run share the engine's budget of iterations (MQTemplateEngine::maxLoopIterations).
 
 #include <cstdint>
 #include <map>
@@ -28,8 +26,6 @@ namespace gw {
 
 class MQTemplateStandardMarkers : public MQTemplateMarker {
 public:
-    static constexpr uint64_t kMaxLoopIterationsPerRun = 1000000;
-
     // `engine` is not retained: it owns this object.
     explicit MQTemplateStandardMarkers(MQTemplateEngine& engine) : engine_(engine) {}
 
