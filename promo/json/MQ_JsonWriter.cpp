@@ -1,5 +1,6 @@
 #include "promo/json/MQ_JsonWriter.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -98,6 +99,9 @@ bool MQ_JsonWriter::appendValue(std::string& out, const Value& value) {
             char buf[32];
             auto r = std::to_chars(buf, buf + sizeof buf, d);
             out.append(buf, r.ptr);
+            // An integral double keeps a fraction, so that it reads back as a double (and -0 as -0).
+            if (std::find_if(buf, r.ptr, [](char ch) { return ch == '.' || ch == 'e' || ch == 'n' || ch == 'i'; }) == r.ptr)
+                out.append(".0");
             return true;
         }
         case Value::Kind::Null: out.append("null"); return true;

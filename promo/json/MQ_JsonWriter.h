@@ -5,7 +5,8 @@
 // with or without sortKeys). Strings are copied whole when they need no escaping; otherwise the
 // quote, the backslash and control characters are escaped, and everything else (the slash and
 // non-ASCII characters too) is written as it is. Bools are true and false, integers and doubles
-// their shortest exact decimal text.
+// their shortest exact decimal text; a double with an integral value gets ".0" ("100.0", "-0.0"), so
+// that what is written reads back as the same kind of value.
 //
 // Not writable (code 1): data, dates, doubles that are not finite and strings that are not UTF-8,
 // since none of them has a JSON text that reads back as the same value.

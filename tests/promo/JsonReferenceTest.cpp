@@ -50,26 +50,6 @@ Value fromReference(const json& j) {
     }
 }
 
-// JSON has one kind of number: a double with an integral value reads back as an integer.
-Value numbersAsJsonHasThem(const Value& v) {
-    if (v.isDouble()) {
-        const double d = v.asDouble();
-        if (d == static_cast<double>(static_cast<int64_t>(d)) && d >= -9.2e18 && d <= 9.2e18)
-            return Value(static_cast<int64_t>(d));
-    }
-    if (v.isArray()) {
-        Value::Array a;
-        for (const Value& e : v.arrayRef()) a.push_back(numbersAsJsonHasThem(e));
-        return Value(std::move(a));
-    }
-    if (v.isDictionary()) {
-        Value::Dictionary d;
-        for (const auto& [k, e] : v.dictRef()) d.emplace(k, numbersAsJsonHasThem(e));
-        return Value(std::move(d));
-    }
-    return v;
-}
-
 std::string readFile(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -164,7 +144,7 @@ TEST(JsonReference, RandomDocumentsRoundTrip) {
             ASSERT_TRUE(written) << writer.errorTraceDescription();
             const json back = json::parse(*written, nullptr, false);
             ASSERT_FALSE(back.is_discarded()) << *written;
-            ASSERT_EQ(numbersAsJsonHasThem(fromReference(back)), numbersAsJsonHasThem(expected)) << *written;
+            ASSERT_EQ(fromReference(back), expected) << *written;
         }
     }
 }

@@ -42,6 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
         Written{Value(2.5), "2.5", "2.5"},
         Written{Value(0.1), "0.1", "0.1"},
         Written{Value(1e300), "1e+300", "1e+300"},
+        Written{Value(100.0), "100.0", "100.0"},
+        Written{Value(-0.0), "-0.0", "-0.0"},
         Written{Value(), "null", "null"},
         Written{Value("plain / \xE2\x82\xAC"), "\"plain / \xE2\x82\xAC\"", "\"plain / \xE2\x82\xAC\""},
         Written{Value("a\nb\x01" "c\"d\\e\b\f\r\t\x1f"), "\"a\\nb\\u0001c\\\"d\\\\e\\b\\f\\r\\t\\u001f\"",
