@@ -1,10 +1,14 @@
 // The template engine on arbitrary templates, with a context that has something of every kind for
-// the template to reach: every input must render (possibly partly), never fault or run away.
+// the template to reach: every input must render (possibly partly), never fault or run away. The
+// engine is set up as MQTemplating sets it up, with a smaller loop budget so that each input stays fast.
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
-#include "promo/template/MQTemplating.h"
+#include "promo/template/MQICUTemplateMatcher.h"
+#include "promo/template/MQTemplateEngine.h"
+#include "promo/template/MQTemplateFilters.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace gw;
@@ -18,7 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         {"o", Value::dict({{"a", 1}, {"b", Value::array()}})},
         {"when", Value(Date{1.7e9})},
     });
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
-    MQTemplating::renderTemplate(text, context);
+    MQTemplateEngine engine;
+    engine.maxLoopIterations = 20000;
+    engine.loadFilter(make<MQTemplateFilters>());
+    engine.setMatcher(std::make_unique<MQICUTemplateMatcher>(engine));
+    engine.processTemplate(std::string_view(reinterpret_cast<const char*>(data), size), context);
     return 0;
 }

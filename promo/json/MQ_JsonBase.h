@@ -38,7 +38,7 @@ class MQ_JsonBase {
 public:
     // Nesting beyond this is refused whatever maxDepth says: the reader and the writer recurse once
     // a level, and a thread's stack must survive any input. setMaxDepth(0) ("unlimited") means this.
-    static constexpr uint32_t kHardMaxDepth = 2048;
+    static constexpr uint32_t kHardMaxDepth = 1024;
 
     MQ_JsonBase() = default;
 

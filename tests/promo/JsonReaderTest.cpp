@@ -144,7 +144,8 @@ TEST(JsonReader, DepthLimit) {
 
     // "Unlimited" still stops before the stack does, on arrays and objects alike.
     p.setMaxDepth(0);
-    EXPECT_TRUE(p.objectWithString(nested(2000)));
+    EXPECT_TRUE(p.objectWithString(nested(1000)));
+    EXPECT_FALSE(p.objectWithString(nested(1100)));
     std::string objects;
     for (int i = 0; i < 200000; ++i) objects += "{\"a\":";
     EXPECT_FALSE(p.objectWithString(objects));

@@ -84,7 +84,7 @@ TEST(JsonWriter, DepthLimit) {
     EXPECT_FALSE(w.stringWithObject(nested(513)));
     EXPECT_EQ(w.errorTrace().front(), (MQJsonError{7, "Nested too deep"}));
     w.setMaxDepth(0);
-    EXPECT_FALSE(w.stringWithObject(nested(5000)));
+    EXPECT_FALSE(w.stringWithObject(nested(1100)));
     EXPECT_EQ(w.errorTrace().front().code, MQJsonError::TooDeep);
 }
 
