@@ -186,7 +186,8 @@ MQRange search(std::string_view regex, std::string_view string, uint32_t options
         }
     }
     const MQRange match = slot->lastMatch;
-    if (!match.found() || match.end() > range.end()) return MQRange::notFound();
+    // A range that starts inside a character may let ICU start before it: that match is not inside.
+    if (!match.found() || match.location < range.location || match.end() > range.end()) return MQRange::notFound();
     if (capture == 0) return match;
     const int64_t start = uregex_start64(slot->expression, capture, &status);
     const int64_t end = uregex_end64(slot->expression, capture, &status);

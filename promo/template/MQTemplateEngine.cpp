@@ -3,6 +3,8 @@
 #include <unicode/ustring.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -136,6 +138,14 @@ std::string MQTemplateEngine::textForValue(const Value& value) {
         case Value::Kind::Bool: return value.asBool() ? "1" : "0";
         case Value::Kind::Date: return value.asDate().iso8601();
         case Value::Kind::Data: return value.dump();
+        case Value::Kind::Double: {
+            // The number as a reader of the page expects it: 2 rather than 2.0.
+            const double d = value.asDouble();
+            if (!std::isfinite(d)) return value.dump();
+            char buf[32];
+            auto r = std::to_chars(buf, buf + sizeof buf, d);
+            return std::string(buf, r.ptr);
+        }
         default: {
             MQ_JsonWriter writer;
             std::optional<std::string> text = writer.stringWithFragment(value);

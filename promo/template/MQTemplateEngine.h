@@ -85,8 +85,9 @@ public:
     // Tells the delegate of an error (see MQTemplateError for the codes).
     void reportError(std::string message, int code, bool continuing);
 
-    // The text a value outputs as: strings as they are, numbers as JSON writes them, bools "1" and
-    // "0", null nothing, dates in ISO 8601, arrays and dictionaries as compact JSON.
+    // The text a value outputs as: strings as they are, numbers in their shortest decimal form
+    // ("2", "2.5", "1e+300"), bools "1" and "0", null nothing, dates in ISO 8601, arrays and
+    // dictionaries as compact JSON.
     static std::string textForValue(const Value& value);
 
     // The template of the running (or last) run.
