@@ -1,0 +1,145 @@
+// The promotion client's hot paths: reading and writing JSON (a bootstrap-sized reply of 4 KiB and a
+// large one of 1 MiB) beside nlohmann/json doing the same into its own document, and rendering
+// templates (the bundle page and a list page with a loop, an if and filters). Each of our JSON
+// benchmarks also reports `vs_nlohmann`: our bytes a second divided by nlohmann's on the same text,
+// measured in the same run (above 1 means faster).
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "promo/json/MQ_JsonParser.h"
+#include "promo/json/MQ_JsonWriter.h"
+#include "promo/template/MQTemplating.h"
+
+namespace gw {
+namespace {
+
+std::string reply(size_t targetBytes) {
+    std::string s = "{\"type\":\"commands\",\"version\":\"0.3.4\",\"items\":[";
+    for (int i = 0; s.size() + 200 < targetBytes; ++i) {
+        if (i) s += ",";
+        const std::string id = std::to_string(100000 + i);
+        s += "{\"id\":" + id + ",\"title\":\"Promotion n\\u00b0" + id +
+             " \\\"Spring\\\" \xE2\x82\xAC\",\"url\":\"http://example.invalid/p/" + id +
+             ".html\",\"score\":" + std::to_string(i * 1.25) +
+             ",\"active\":true,\"tags\":[\"new\",\"charts\"],\"parent\":null}";
+    }
+    s += "]}";
+    return s;
+}
+
+const std::string& reply4K() {
+    static const std::string r = reply(4096);
+    return r;
+}
+const std::string& reply1M() {
+    static const std::string r = reply(1024 * 1024);
+    return r;
+}
+
+size_t readOurs(const std::string& text) {
+    MQ_JsonParser parser;
+    std::optional<Value> v = parser.objectWithString(text);
+    return v ? v->size() : 0;
+}
+size_t readNlohmann(const std::string& text) {
+    return nlohmann::json::parse(text, nullptr, false).size();
+}
+
+const Value& parsedOurs(const std::string& text) {
+    static std::map<const std::string*, Value> cache;
+    auto it = cache.find(&text);
+    if (it == cache.end()) it = cache.emplace(&text, *MQ_JsonParser().objectWithString(text)).first;
+    return it->second;
+}
+const nlohmann::json& parsedNlohmann(const std::string& text) {
+    static std::map<const std::string*, nlohmann::json> cache;
+    auto it = cache.find(&text);
+    if (it == cache.end()) it = cache.emplace(&text, nlohmann::json::parse(text)).first;
+    return it->second;
+}
+size_t writeOurs(const std::string& text) {
+    MQ_JsonWriter writer;
+    return writer.stringWithObject(parsedOurs(text))->size();
+}
+size_t writeNlohmann(const std::string& text) { return parsedNlohmann(text).dump().size(); }
+
+// The reference's bytes a second on `text`: the best of a few timed rounds.
+template <size_t (*Reference)(const std::string&)>
+double referenceBytesPerSecond(const std::string& text) {
+    double best = 0;
+    const int repeats = text.size() > 100000 ? 3 : 1000;
+    for (int round = 0; round < 5; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < repeats; ++i) benchmark::DoNotOptimize(Reference(text));
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        best = std::max(best, static_cast<double>(text.size()) * repeats / seconds);
+    }
+    return best;
+}
+
+template <size_t (*Ours)(const std::string&), size_t (*Reference)(const std::string&)>
+void compare(benchmark::State& state, const std::string& text) {
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) benchmark::DoNotOptimize(Ours(text));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+    const double ours = static_cast<double>(text.size()) * static_cast<double>(state.iterations()) / seconds;
+    state.counters["vs_nlohmann"] = ours / referenceBytesPerSecond<Reference>(text);
+}
+
+template <size_t (*Reference)(const std::string&)>
+void alone(benchmark::State& state, const std::string& text) {
+    for (auto _ : state) benchmark::DoNotOptimize(Reference(text));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+
+void BM_JsonRead_4K(benchmark::State& s) { compare<readOurs, readNlohmann>(s, reply4K()); }
+void BM_JsonRead_1M(benchmark::State& s) { compare<readOurs, readNlohmann>(s, reply1M()); }
+void BM_NlohmannRead_1M(benchmark::State& s) { alone<readNlohmann>(s, reply1M()); }
+void BM_JsonWrite_4K(benchmark::State& s) { compare<writeOurs, writeNlohmann>(s, reply4K()); }
+void BM_JsonWrite_1M(benchmark::State& s) { compare<writeOurs, writeNlohmann>(s, reply1M()); }
+void BM_NlohmannWrite_1M(benchmark::State& s) { alone<writeNlohmann>(s, reply1M()); }
+
+BENCHMARK(BM_JsonRead_4K);
+BENCHMARK(BM_JsonRead_1M);
+BENCHMARK(BM_NlohmannRead_1M);
+BENCHMARK(BM_JsonWrite_4K);
+BENCHMARK(BM_JsonWrite_1M);
+BENCHMARK(BM_NlohmannWrite_1M);
+
+// The bundle page as the client renders it on every start.
+void BM_Template_BundlePage(benchmark::State& state) {
+    const std::string text =
+        "<html><head><meta name='viewport' content='initial-scale=1.0; maximum-scale=1.0; user-scalable=0;' />"
+        "</head><body onload='window.bundleToken=[[ token | json_encode ]]' style='width:100%'>[[ body ]]"
+        "</body></html>";
+    const Value context = Value::dict({{"token", "0"}, {"body", std::string(3000, 'x')}});
+    for (auto _ : state) benchmark::DoNotOptimize(MQTemplating::renderTemplate(text, context));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_Template_BundlePage);
+
+// A list of 200 entries: a loop, an if, a cycle and two filters an entry.
+void BM_Template_List200(benchmark::State& state) {
+    const std::string text =
+        "<ul>[% for p in items %]<li class='[% cycle odd even %]'>[[ p.title | escape ]]"
+        "[% if p.active %] <a href=[[ p.url | json_encode ]]>go</a>[% else %] closed[% /if %]</li>\n[% /for %]</ul>";
+    Value::Array items;
+    for (int i = 0; i < 200; ++i)
+        items.push_back(Value::dict({{"title", "Promotion <" + std::to_string(i) + "> \xE2\x82\xAC"},
+                                     {"url", "http://example.invalid/" + std::to_string(i)},
+                                     {"active", i % 3 != 0}}));
+    const Value context = Value::dict({{"items", Value(std::move(items))}});
+    for (auto _ : state) benchmark::DoNotOptimize(MQTemplating::renderTemplate(text, context));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 200);
+}
+BENCHMARK(BM_Template_List200);
+
+}  // namespace
+}  // namespace gw

@@ -1,0 +1,72 @@
+#pragma once
+// The error trace shared by the promotion client's JSON reader and writer. A failed read or write
+// leaves one error per level it passed through, innermost first: the last entry is the outermost
+// one and is what callers report; each entry "chains" to the ones before it.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace gw {
+
+struct MQJsonError {
+    static constexpr const char* kDomain = "org.plinterow.JSON.ErrorDomain";
+
+    enum Code : unsigned {
+        NotWritable = 1,       // a value the writer cannot write
+        BadNumber = 2,         // a malformed number
+        Syntax = 3,            // a character that cannot stand where it is
+        NotACollection = 4,    // the top level is not an object or an array
+        ControlCharacter = 5,  // a raw control character inside a string
+        BadUnicodeEscape = 6,  // a bad \u escape or surrogate pair
+        TooDeep = 7,           // nesting beyond maxDepth
+        BadEscape = 8,         // an unknown character after a backslash
+        TrailingComma = 9,     // a comma right before a closing bracket or brace
+        Garbage = 10,          // text after the value
+        EndOfInput = 11,       // the input ended early
+        NoInput = 12,          // no input at all
+        BadUtf8 = 13,          // bytes that are not UTF-8 inside a string
+    };
+
+    unsigned code = 0;
+    std::string description;
+
+    friend bool operator==(const MQJsonError&, const MQJsonError&) = default;
+};
+
+class MQ_JsonBase {
+public:
+    // Nesting beyond this is refused whatever maxDepth says: the reader and the writer recurse once
+    // a level, and a thread's stack must survive any input. setMaxDepth(0) ("unlimited") means this.
+    static constexpr uint32_t kHardMaxDepth = 1024;
+
+    MQ_JsonBase() = default;
+
+    // The errors of the last operation, innermost first; empty after a success.
+    const std::vector<MQJsonError>& errorTrace() const { return errorTrace_; }
+    void clearErrorTrace() { errorTrace_.clear(); }
+    // Appends an error (it becomes the outermost one).
+    void addErrorWithCode(unsigned code, std::string description);
+    // The trace as one text, for logs: "[code 3] Expected value while parsing array <- [code 2] ...",
+    // outermost first.
+    std::string errorTraceDescription() const;
+
+    // 512 by default. 0 or anything above kHardMaxDepth stands for kHardMaxDepth.
+    uint32_t maxDepth() const { return maxDepth_; }
+    void setMaxDepth(uint32_t depth) { maxDepth_ = depth; }
+    uint32_t depth() const { return depth_; }
+
+protected:
+    // Enters one level of nesting; false (with code 7 added) when that goes beyond the limit.
+    bool enterLevel();
+    void leaveLevel() {
+        if (depth_ > 0) --depth_;
+    }
+    uint32_t depth_ = 0;  // current nesting level of the running read or write
+
+private:
+    std::vector<MQJsonError> errorTrace_;
+    uint32_t maxDepth_ = 512;
+};
+
+}  // namespace gw

@@ -1,0 +1,355 @@
+#include "promo/json/MQ_JsonParser.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "promo/json/MQUtf8.h"
+
+namespace gw {
+namespace {
+
+// Bytes that end a run of plain string characters: the quote, the backslash and control bytes.
+constexpr std::array<bool, 256> kStringStops = [] {
+    std::array<bool, 256> t{};
+    for (int i = 0; i < 32; ++i) t[i] = true;
+    t['"'] = true;
+    t['\\'] = true;
+    return t;
+}();
+
+bool isWhiteSpace(char ch) {
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
+}
+
+bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
+
+int hexValue(char ch) {
+    if (ch >= '0' && ch <= '9') return ch - '0';
+    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+    if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+    return -1;
+}
+
+std::string hexText(unsigned value) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%x", value);
+    return buf;
+}
+
+}  // namespace
+
+std::optional<Value> MQ_JsonParser::fragmentWithString(std::optional<std::string_view> text) {
+    clearErrorTrace();
+    if (!text) {
+        addErrorWithCode(MQJsonError::NoInput, "Input was 'nil'");
+        return std::nullopt;
+    }
+    depth_ = 0;
+    c_ = text->data();
+    end_ = c_ + text->size();
+    Value result;
+    const bool ok = parseValue(result);
+    if (!ok) return std::nullopt;
+    skipWhiteSpace();
+    if (!atEnd()) {
+        addErrorWithCode(MQJsonError::Garbage, "Garbage after JSON");
+        return std::nullopt;
+    }
+    return result;
+}
+
+std::optional<Value> MQ_JsonParser::objectWithString(std::optional<std::string_view> text) {
+    std::optional<Value> v = fragmentWithString(text);
+    if (v && !v->isArray() && !v->isDictionary()) {
+        addErrorWithCode(MQJsonError::NotACollection, "Valid fragment, but not JSON");
+        return std::nullopt;
+    }
+    return v;
+}
+
+void MQ_JsonParser::skipWhiteSpace() {
+    while (c_ < end_ && isWhiteSpace(*c_)) ++c_;
+}
+
+bool MQ_JsonParser::parseValue(Value& out) {
+    skipWhiteSpace();
+    const char ch = peek();
+    if (atEnd()) {
+        addErrorWithCode(MQJsonError::EndOfInput, "Unexpected end of string");
+        return false;
+    }
+    auto expectWord = [&](std::string_view rest, const char* message, Value v) {
+        ++c_;
+        if (static_cast<size_t>(end_ - c_) < rest.size() || std::memcmp(c_, rest.data(), rest.size()) != 0) {
+            addErrorWithCode(MQJsonError::Syntax, message);
+            return false;
+        }
+        c_ += rest.size();
+        out = std::move(v);
+        return true;
+    };
+    switch (ch) {
+        case '"': {
+            ++c_;
+            std::string s;
+            if (!parseString(s)) return false;
+            out = Value(std::move(s));
+            return true;
+        }
+        case '+':
+            addErrorWithCode(MQJsonError::BadNumber, "Leading + disallowed in number");
+            return false;
+        case '[': ++c_; return parseArray(out);
+        case '{': ++c_; return parseObject(out);
+        case 'f': return expectWord("alse", "Expected 'false'", Value(false));
+        case 'n': return expectWord("ull", "Expected 'null'", Value());
+        case 't': return expectWord("rue", "Expected 'true'", Value(true));
+        default:
+            if (ch == '-' || isDigit(ch)) return parseNumber(out);
+            addErrorWithCode(MQJsonError::Syntax, "Unrecognised leading character");
+            return false;
+    }
+}
+
+bool MQ_JsonParser::appendRun(std::string& out, const char* end) {
+    if (!mqIsValidUtf8(std::string_view(c_, static_cast<size_t>(end - c_)))) {
+        addErrorWithCode(MQJsonError::BadUtf8, "Invalid UTF-8 in string");
+        return false;
+    }
+    out.append(c_, end);
+    c_ = end;
+    return true;
+}
+
+bool MQ_JsonParser::parseString(std::string& out) {
+    for (;;) {
+        const char* run = c_;
+        while (run < end_ && !kStringStops[static_cast<unsigned char>(*run)]) ++run;
+        if (run != c_ && !appendRun(out, run)) return false;
+        const char ch = peek();
+        if (ch == '"' && !atEnd()) {
+            ++c_;
+            return true;
+        }
+        if (ch == '\\' && !atEnd()) {
+            ++c_;
+            if (atEnd()) {
+                addErrorWithCode(MQJsonError::EndOfInput, "Unexpected EOF while parsing string");
+                return false;
+            }
+            const char esc = *c_;
+            char plain = 0;
+            switch (esc) {
+                case '"': case '/': case '\\': plain = esc; break;
+                case 'b': plain = '\b'; break;
+                case 'f': plain = '\f'; break;
+                case 'n': plain = '\n'; break;
+                case 'r': plain = '\r'; break;
+                case 't': plain = '\t'; break;
+                case 'u':
+                    ++c_;
+                    if (!parseUnicodeEscape(out)) {
+                        addErrorWithCode(MQJsonError::BadUnicodeEscape, "Broken unicode character");
+                        return false;
+                    }
+                    continue;
+                default:
+                    addErrorWithCode(MQJsonError::BadEscape,
+                                     "Illegal escape sequence '" + hexText(static_cast<unsigned char>(esc)) + "'");
+                    return false;
+            }
+            out.push_back(plain);
+            ++c_;
+            continue;
+        }
+        // A control byte, or the end of the input (which reads as a NUL).
+        addErrorWithCode(MQJsonError::ControlCharacter,
+                         "Unescaped control character '" + hexText(static_cast<unsigned char>(ch)) + "'");
+        return false;
+    }
+}
+
+bool MQ_JsonParser::parseQuad(uint32_t& out) {
+    out = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int h = atEnd() ? -1 : hexValue(*c_);
+        if (h < 0) {
+            addErrorWithCode(MQJsonError::BadUnicodeEscape, "Missing hex digit in quad");
+            addErrorWithCode(MQJsonError::BadUnicodeEscape, "Missing hex quad");
+            return false;
+        }
+        out = out * 16 + static_cast<uint32_t>(h);
+        ++c_;
+    }
+    return true;
+}
+
+// After "\u": one escaped character, or a surrogate pair, appended as UTF-8.
+bool MQ_JsonParser::parseUnicodeEscape(std::string& out) {
+    uint32_t unit = 0;
+    if (!parseQuad(unit)) return false;
+    uint32_t codePoint = unit;
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+        if (end_ - c_ < 2 || c_[0] != '\\' || c_[1] != 'u') {
+            addErrorWithCode(MQJsonError::BadUnicodeEscape, "Missing low character in surrogate pair");
+            return false;
+        }
+        c_ += 2;
+        uint32_t low = 0;
+        if (!parseQuad(low)) return false;
+        if (low < 0xDC00 || low > 0xDFFF) {
+            addErrorWithCode(MQJsonError::BadUnicodeEscape, "Invalid low surrogate char");
+            return false;
+        }
+        codePoint = 0x10000 + (unit - 0xD800) * 0x400 + (low - 0xDC00);
+    } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+        addErrorWithCode(MQJsonError::BadUnicodeEscape, "Invalid high character in surrogate pair");
+        return false;
+    }
+    mqAppendUtf8(out, codePoint);
+    return true;
+}
+
+bool MQ_JsonParser::parseNumber(Value& out) {
+    const char* start = c_;
+    bool integral = true;
+    if (peek() == '-') {
+        ++c_;
+        if (!isDigit(peek()) || atEnd()) {
+            addErrorWithCode(MQJsonError::BadNumber, "No digits after initial minus");
+            return false;
+        }
+    }
+    if (peek() == '0') {
+        ++c_;
+        if (isDigit(peek())) {
+            addErrorWithCode(MQJsonError::BadNumber, "Leading 0 disallowed in number");
+            return false;
+        }
+    } else {
+        while (isDigit(peek())) ++c_;
+    }
+    if (peek() == '.') {
+        integral = false;
+        ++c_;
+        if (!isDigit(peek())) {
+            addErrorWithCode(MQJsonError::BadNumber, "No digits after decimal point");
+            return false;
+        }
+        while (isDigit(peek())) ++c_;
+    }
+    if (peek() == 'e' || peek() == 'E') {
+        integral = false;
+        ++c_;
+        if (peek() == '+' || peek() == '-') ++c_;
+        if (!isDigit(peek())) {
+            addErrorWithCode(MQJsonError::BadNumber, "No digits after exponent");
+            return false;
+        }
+        while (isDigit(peek())) ++c_;
+    }
+    if (integral) {
+        int64_t i = 0;
+        auto [p, ec] = std::from_chars(start, c_, i);
+        if (ec == std::errc() && p == c_) {
+            out = Value(i);
+            return true;
+        }
+    }
+    double d = 0;
+    auto [p, ec] = std::from_chars(start, c_, d);
+    if (ec != std::errc() || p != c_ || !std::isfinite(d)) {
+        addErrorWithCode(MQJsonError::BadNumber, "Failed creating decimal instance");
+        return false;
+    }
+    out = Value(d);
+    return true;
+}
+
+bool MQ_JsonParser::parseArray(Value& out) {
+    if (!enterLevel()) return false;
+    Value::Array items;
+    items.reserve(8);
+    for (;;) {
+        if (atEnd()) {
+            addErrorWithCode(MQJsonError::EndOfInput, "End of input while parsing array");
+            return false;
+        }
+        skipWhiteSpace();
+        if (peek() == ']' && !atEnd()) {
+            ++c_;
+            break;
+        }
+        Value v;
+        if (!parseValue(v)) {
+            addErrorWithCode(MQJsonError::Syntax, "Expected value while parsing array");
+            return false;
+        }
+        items.push_back(std::move(v));
+        skipWhiteSpace();
+        if (peek() == ',' && !atEnd()) {
+            ++c_;
+            skipWhiteSpace();
+            if (peek() == ']' && !atEnd()) {
+                addErrorWithCode(MQJsonError::TrailingComma, "Trailing comma disallowed in array");
+                return false;
+            }
+        }
+    }
+    leaveLevel();
+    out = Value(std::move(items));
+    return true;
+}
+
+bool MQ_JsonParser::parseObject(Value& out) {
+    if (!enterLevel()) return false;
+    Value::Dictionary members;
+    for (;;) {
+        if (atEnd()) {
+            addErrorWithCode(MQJsonError::EndOfInput, "End of input while parsing object");
+            return false;
+        }
+        skipWhiteSpace();
+        if (peek() == '}' && !atEnd()) {
+            ++c_;
+            break;
+        }
+        if (peek() != '"' || atEnd()) {
+            addErrorWithCode(MQJsonError::Syntax, "Object key string expected");
+            return false;
+        }
+        ++c_;
+        std::string key;
+        if (!parseString(key)) return false;
+        skipWhiteSpace();
+        if (peek() != ':' || atEnd()) {
+            addErrorWithCode(MQJsonError::Syntax, "Expected ':' separating key and value");
+            return false;
+        }
+        ++c_;
+        Value v;
+        if (!parseValue(v)) {
+            addErrorWithCode(MQJsonError::Syntax, "Object value expected for key: " + key);
+            return false;
+        }
+        members.insert_or_assign(std::move(key), std::move(v));
+        skipWhiteSpace();
+        if (peek() == ',' && !atEnd()) {
+            ++c_;
+            skipWhiteSpace();
+            if (peek() == '}' && !atEnd()) {
+                addErrorWithCode(MQJsonError::TrailingComma, "Trailing comma disallowed in object");
+                return false;
+            }
+        }
+    }
+    leaveLevel();
+    out = Value(std::move(members));
+    return true;
+}
+
+}  // namespace gw

@@ -1,0 +1,50 @@
+#pragma once
+// The promotion client's strict JSON reader: UTF-8 text in, gw::Value out. Objects become
+// dictionaries, arrays arrays, strings strings, true and false bools and null the null Value.
+// A number whose text is a plain integer that fits 64 bits becomes an integer Value; every other
+// number becomes a double (so digits beyond a double's precision are not kept).
+//
+// Beyond RFC 8259 it accepts what the promotion server's JavaScript has always been allowed to
+// send: vertical tab and form feed count as white space, and the comma between array elements or
+// object members may be left out. It refuses: trailing commas, leading zeros and plus signs, lone
+// or misordered surrogate escapes, raw control characters and bytes that are not UTF-8 in strings,
+// nesting beyond maxDepth, and anything after the value.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/Value.h"
+#include "promo/json/MQ_JsonBase.h"
+
+namespace gw {
+
+class MQ_JsonParser : public MQ_JsonBase {
+public:
+    // Any JSON value at top level (a "fragment": also a bare string, number, true, false or null).
+    // nullopt stands for no input (code 12). Answers the value, or nullopt with the reasons in
+    // errorTrace(). The text need only live during the call.
+    std::optional<Value> fragmentWithString(std::optional<std::string_view> text);
+    // As fragmentWithString, but the value must be an object or an array (else code 4).
+    std::optional<Value> objectWithString(std::optional<std::string_view> text);
+
+private:
+    bool parseValue(Value& out);
+    bool parseString(std::string& out);
+    bool parseUnicodeEscape(std::string& out);
+    bool parseQuad(uint32_t& out);
+    bool parseNumber(Value& out);
+    bool parseArray(Value& out);
+    bool parseObject(Value& out);
+    bool appendRun(std::string& out, const char* end);
+
+    // The byte at the read position; 0 at the end of the input, as a terminating NUL would be.
+    char peek() const { return c_ < end_ ? *c_ : '\0'; }
+    bool atEnd() const { return c_ >= end_; }
+    void skipWhiteSpace();
+
+    const char* c_ = nullptr;    // read position
+    const char* end_ = nullptr;  // one past the last byte of the input
+};
+
+}  // namespace gw

@@ -1,0 +1,45 @@
+#pragma once
+// The promotion client's JSON writer: a gw::Value to compact or indented UTF-8 text.
+//
+// Dictionaries are written in their key order (gw::Value keeps keys sorted, so the output is the same
+// with or without sortKeys). Strings are copied whole when they need no escaping; otherwise the
+// quote, the backslash and control characters are escaped, and everything else (the slash and
+// non-ASCII characters too) is written as it is. Bools are true and false, integers and doubles
+// their shortest exact decimal text; a double with an integral value gets ".0" ("100.0", "-0.0"), so
+// that what is written reads back as the same kind of value.
+//
+// Not writable (code 1): data, dates, doubles that are not finite and strings that are not UTF-8,
+// since none of them has a JSON text that reads back as the same value.
+
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Value.h"
+#include "promo/json/MQ_JsonBase.h"
+
+namespace gw {
+
+class MQ_JsonWriter : public MQ_JsonBase {
+public:
+    // Any writable value at top level. Answers the text, or nullopt with the reasons in errorTrace().
+    std::optional<std::string> stringWithFragment(const Value& value);
+    // As stringWithFragment, but the value must be a dictionary or an array (else code 4 alone).
+    std::optional<std::string> stringWithObject(const Value& value);
+
+    bool sortKeys() const { return sortKeys_; }
+    void setSortKeys(bool on) { sortKeys_ = on; }
+    // Indented output: a new line and two spaces a level before each member, " : " between key
+    // and value. Compact output has no white space at all.
+    bool humanReadable() const { return humanReadable_; }
+    void setHumanReadable(bool on) { humanReadable_ = on; }
+
+private:
+    bool appendValue(std::string& out, const Value& value);
+    bool appendString(std::string& out, const std::string& s);
+    void appendIndent(std::string& out) const;
+
+    bool sortKeys_ = false;
+    bool humanReadable_ = false;
+};
+
+}  // namespace gw

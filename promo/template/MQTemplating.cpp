@@ -1,0 +1,18 @@
+#include "promo/template/MQTemplating.h"
+
+#include <memory>
+
+#include "promo/template/MQICUTemplateMatcher.h"
+#include "promo/template/MQTemplateEngine.h"
+#include "promo/template/MQTemplateFilters.h"
+
+namespace gw {
+
+std::string MQTemplating::renderTemplate(std::string_view text, const Value& context) {
+    MQTemplateEngine engine;
+    engine.loadFilter(make<MQTemplateFilters>());
+    engine.setMatcher(std::make_unique<MQICUTemplateMatcher>(engine));
+    return engine.processTemplate(text, context).value_or(std::string());
+}
+
+}  // namespace gw

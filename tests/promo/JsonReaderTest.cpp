@@ -1,0 +1,185 @@
+// The JSON reader: what it makes of valid text, and the exact error trace of each kind of fault.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "promo/json/MQ_JSON.h"
+#include "promo/json/MQ_JsonParser.h"
+
+namespace gw {
+namespace {
+
+std::vector<std::string> descriptions(const MQ_JsonBase& b) {
+    std::vector<std::string> out;
+    for (const MQJsonError& e : b.errorTrace()) out.push_back(std::to_string(e.code) + " " + e.description);
+    return out;
+}
+
+TEST(JsonReader, ReadsEveryKindOfValue) {
+    MQ_JsonParser p;
+    auto v = p.objectWithString(
+        R"( {"s":"a\"b\\c\/d\b\f\n\r\t","i":-12,"z":0,"d":2.5,"e":1E+2,"neg":-0.5e-1,)"
+        R"("t":true,"f":false,"n":null,"a":[1,[],{}],"o":{"k":"v"},"k":1,"k":2} )");
+    ASSERT_TRUE(v) << p.errorTraceDescription();
+    EXPECT_EQ((*v)["s"], Value("a\"b\\c/d\b\f\n\r\t"));
+    EXPECT_EQ((*v)["i"], Value(-12));
+    EXPECT_EQ((*v)["z"], Value(0));
+    EXPECT_EQ((*v)["d"], Value(2.5));
+    EXPECT_EQ((*v)["e"], Value(100.0));
+    EXPECT_EQ((*v)["neg"], Value(-0.05));
+    EXPECT_EQ((*v)["t"], Value(true));
+    EXPECT_EQ((*v)["f"], Value(false));
+    EXPECT_TRUE((*v)["n"].isNull());
+    EXPECT_EQ((*v)["a"], Value::array({1, Value::array(), Value::dict()}));
+    EXPECT_EQ((*v)["o"], Value::dict({{"k", "v"}}));
+    EXPECT_EQ((*v)["k"], Value(2)) << "a later duplicate key replaces the earlier value";
+    EXPECT_TRUE(p.errorTrace().empty());
+}
+
+TEST(JsonReader, FragmentsOnlyWhereAllowed) {
+    MQ_JsonParser p;
+    auto v = p.fragmentWithString("  42  ");
+    ASSERT_TRUE(v);
+    EXPECT_EQ(*v, Value(42));
+    EXPECT_FALSE(p.objectWithString("  42  "));
+    EXPECT_EQ(descriptions(p), std::vector<std::string>{"4 Valid fragment, but not JSON"});
+    EXPECT_EQ(p.fragmentWithString("\"x\""), Value("x"));
+    EXPECT_EQ(p.fragmentWithString("null"), Value());
+}
+
+TEST(JsonReader, StringsKeepUnicode) {
+    MQ_JsonParser p;
+    EXPECT_EQ(p.fragmentWithString(R"("\uD834\uDD1E")"), Value("\xF0\x9D\x84\x9E")) << "U+1D11E from its pair";
+    EXPECT_EQ(p.fragmentWithString(R"("\u00e9\u20AC")"), Value("\xC3\xA9\xE2\x82\xAC"));
+    EXPECT_EQ(p.fragmentWithString(R"("a\u0000b")"), Value(std::string("a\0b", 3)));
+    EXPECT_EQ(p.fragmentWithString("\"\xE2\x82\xAC raw\""), Value("\xE2\x82\xAC raw"));
+}
+
+TEST(JsonReader, AcceptsMissingCommasAndExtraWhiteSpace) {
+    MQ_JsonParser p;
+    EXPECT_EQ(p.objectWithString("[1 2]"), Value::array({1, 2}));
+    EXPECT_EQ(p.objectWithString(R"({"a":1 "b":2})"), Value::dict({{"a", 1}, {"b", 2}}));
+    EXPECT_EQ(p.objectWithString("\v\f[\v1\f]\r\n"), Value::array({1}));
+}
+
+struct Fault {
+    const char* text;
+    std::vector<std::string> trace;
+};
+
+class JsonReaderFault : public testing::TestWithParam<Fault> {};
+
+TEST_P(JsonReaderFault, LeavesItsTrace) {
+    MQ_JsonParser p;
+    EXPECT_FALSE(p.fragmentWithString(GetParam().text));
+    EXPECT_EQ(descriptions(p), GetParam().trace);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, JsonReaderFault,
+    testing::Values(
+        Fault{"", {"11 Unexpected end of string"}},
+        Fault{"   ", {"11 Unexpected end of string"}},
+        Fault{"+1", {"2 Leading + disallowed in number"}},
+        Fault{"01", {"2 Leading 0 disallowed in number"}},
+        Fault{"-", {"2 No digits after initial minus"}},
+        Fault{"-x", {"2 No digits after initial minus"}},
+        Fault{"1.", {"2 No digits after decimal point"}},
+        Fault{"1.e5", {"2 No digits after decimal point"}},
+        Fault{"1e", {"2 No digits after exponent"}},
+        Fault{"1e+", {"2 No digits after exponent"}},
+        Fault{"1e999", {"2 Failed creating decimal instance"}},
+        Fault{"[1,]", {"9 Trailing comma disallowed in array"}},
+        Fault{"{\"a\":1 , }", {"9 Trailing comma disallowed in object"}},
+        Fault{"nul", {"3 Expected 'null'"}},
+        Fault{"tru", {"3 Expected 'true'"}},
+        Fault{"falsy", {"3 Expected 'false'"}},
+        Fault{"@", {"3 Unrecognised leading character"}},
+        Fault{"{1:2}", {"3 Object key string expected"}},
+        Fault{"{\"a\" 1}", {"3 Expected ':' separating key and value"}},
+        Fault{"{\"a\":}", {"3 Unrecognised leading character", "3 Object value expected for key: a"}},
+        Fault{"[1,@]", {"3 Unrecognised leading character", "3 Expected value while parsing array"}},
+        Fault{"[[[1,]]]",
+              {"9 Trailing comma disallowed in array", "3 Expected value while parsing array",
+               "3 Expected value while parsing array"}},
+        Fault{"\"a\tb\"", {"5 Unescaped control character '0x9'"}},
+        Fault{"\"abc", {"5 Unescaped control character '0x0'"}},
+        Fault{"\"a\\qb\"", {"8 Illegal escape sequence '0x71'"}},
+        Fault{"\"a\\", {"11 Unexpected EOF while parsing string"}},
+        Fault{"\"\\u12x4\"",
+              {"6 Missing hex digit in quad", "6 Missing hex quad", "6 Broken unicode character"}},
+        Fault{"\"\\uDD1E\"", {"6 Invalid high character in surrogate pair", "6 Broken unicode character"}},
+        Fault{"\"\\uD834x\"", {"6 Missing low character in surrogate pair", "6 Broken unicode character"}},
+        Fault{"\"\\uD834\\u0041\"", {"6 Invalid low surrogate char", "6 Broken unicode character"}},
+        Fault{"\"\xC3\x28\"", {"13 Invalid UTF-8 in string"}},
+        Fault{"\"\xED\xA0\x80\"", {"13 Invalid UTF-8 in string"}},
+        Fault{"\"\xC0\xAF\"", {"13 Invalid UTF-8 in string"}},
+        Fault{"[1] x", {"10 Garbage after JSON"}},
+        Fault{"{} {}", {"10 Garbage after JSON"}},
+        Fault{"[", {"11 End of input while parsing array"}},
+        Fault{"[1", {"11 End of input while parsing array"}},
+        Fault{"{\"a\":1", {"11 End of input while parsing object"}}));
+
+TEST(JsonReader, EmbeddedNulIsNotTheEnd) {
+    MQ_JsonParser p;
+    EXPECT_FALSE(p.fragmentWithString(std::string_view("[1]\0[2]", 7)));
+    EXPECT_EQ(descriptions(p), std::vector<std::string>{"10 Garbage after JSON"});
+}
+
+TEST(JsonReader, NoInput) {
+    MQ_JsonParser p;
+    EXPECT_FALSE(p.fragmentWithString(std::nullopt));
+    EXPECT_EQ(descriptions(p), std::vector<std::string>{"12 Input was 'nil'"});
+}
+
+TEST(JsonReader, DepthLimit) {
+    auto nested = [](int n) { return std::string(n, '[') + std::string(n, ']'); };
+    MQ_JsonParser p;
+    EXPECT_TRUE(p.objectWithString(nested(512)));
+    EXPECT_FALSE(p.objectWithString(nested(513)));
+    EXPECT_EQ(p.errorTrace().front(), (MQJsonError{7, "Nested too deep"}));
+    EXPECT_EQ(p.errorTrace().size(), 513u) << "each enclosing array adds its context";
+
+    // "Unlimited" still stops before the stack does, on arrays and objects alike.
+    p.setMaxDepth(0);
+    EXPECT_TRUE(p.objectWithString(nested(1000)));
+    EXPECT_FALSE(p.objectWithString(nested(1100)));
+    std::string objects;
+    for (int i = 0; i < 200000; ++i) objects += "{\"a\":";
+    EXPECT_FALSE(p.objectWithString(objects));
+    EXPECT_EQ(p.errorTrace().front().code, MQJsonError::TooDeep);
+    EXPECT_FALSE(p.objectWithString(std::string(1000000, '[')));
+    EXPECT_EQ(p.errorTrace().front().code, MQJsonError::TooDeep);
+}
+
+TEST(JsonReader, ErrorTraceIsClearedBySuccess) {
+    MQ_JsonParser p;
+    EXPECT_FALSE(p.fragmentWithString("["));
+    EXPECT_FALSE(p.errorTrace().empty());
+    EXPECT_TRUE(p.fragmentWithString("[]"));
+    EXPECT_TRUE(p.errorTrace().empty());
+}
+
+TEST(JsonFacade, CopiesTheInnerTraceAndReportsTheOutermostError) {
+    MQ_JSON json;
+    MQJsonError error;
+    EXPECT_FALSE(json.objectWithString("[1,@]", &error));
+    EXPECT_EQ(error, (MQJsonError{3, "Expected value while parsing array"}));
+    EXPECT_EQ(json.errorTrace().size(), 2u);
+    EXPECT_EQ(json.fragmentWithString("7"), Value(7));
+    EXPECT_FALSE(json.objectWithString("7", &error));
+    EXPECT_EQ(error.code, MQJsonError::NotACollection);
+
+    json.setMaxDepth(1);
+    EXPECT_EQ(json.maxDepth(), 1u);
+    EXPECT_FALSE(json.objectWithString("[[]]"));
+    EXPECT_FALSE(json.stringWithObject(Value::array({Value::array()}), &error));
+    EXPECT_EQ(error.code, MQJsonError::TooDeep);
+    EXPECT_EQ(json.stringWithFragment(Value("x")), "\"x\"");
+    EXPECT_FALSE(json.stringWithObject(Value("x")));
+}
+
+}  // namespace
+}  // namespace gw

@@ -1,0 +1,153 @@
+// The JSON reader and writer beside nlohmann/json, a real and independent JSON library.
+// - Every file of the reader's fuzz corpus is read by both; its name says what must happen:
+//   y_ both read it to the same value; n_ both refuse it; x_ only we read it (the comma between
+//   elements may be left out, vertical tab and form feed are white space); d_ only the reference
+//   reads it (nesting beyond our limit; a NUL byte after the value, where it stops reading).
+// - Random documents written by the reference are read by us to the same value, and what we write
+//   is read back by the reference to the same value, compactly and indented.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+
+#include "promo/json/MQ_JsonParser.h"
+#include "promo/json/MQ_JsonWriter.h"
+
+namespace gw {
+namespace {
+
+using nlohmann::json;
+
+// The reference's value as ours: integers that fit int64 as integers, every other number a double.
+Value fromReference(const json& j) {
+    switch (j.type()) {
+        case json::value_t::null: return Value();
+        case json::value_t::boolean: return Value(j.get<bool>());
+        case json::value_t::number_integer: return Value(j.get<int64_t>());
+        case json::value_t::number_unsigned: {
+            const auto u = j.get<uint64_t>();
+            if (u <= static_cast<uint64_t>(INT64_MAX)) return Value(static_cast<int64_t>(u));
+            return Value(static_cast<double>(u));
+        }
+        case json::value_t::number_float: return Value(j.get<double>());
+        case json::value_t::string: return Value(j.get<std::string>());
+        case json::value_t::array: {
+            Value::Array a;
+            for (const json& e : j) a.push_back(fromReference(e));
+            return Value(std::move(a));
+        }
+        case json::value_t::object: {
+            Value::Dictionary d;
+            for (auto it = j.begin(); it != j.end(); ++it) d.insert_or_assign(it.key(), fromReference(it.value()));
+            return Value(std::move(d));
+        }
+        default: return Value("<unexpected>");
+    }
+}
+
+std::string readFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// nlohmann keeps the last of duplicate keys too, so values compare directly.
+TEST(JsonReference, CorpusAgreesWithTheReference) {
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(GW_PROMO_JSON_CORPUS)) {
+        const std::string name = entry.path().filename().string();
+        const std::string text = readFile(entry.path());
+        MQ_JsonParser ours;
+        const std::optional<Value> mine = ours.fragmentWithString(text);
+        const json theirs = json::parse(text, nullptr, /*allow_exceptions=*/false);
+        const bool theyRead = !theirs.is_discarded();
+        SCOPED_TRACE(name + ": " + ours.errorTraceDescription());
+        ++files;
+        switch (name[0]) {
+            case 'y':
+                ASSERT_TRUE(mine);
+                ASSERT_TRUE(theyRead);
+                EXPECT_EQ(*mine, fromReference(theirs));
+                break;
+            case 'n':
+                EXPECT_FALSE(mine);
+                EXPECT_FALSE(theyRead);
+                break;
+            case 'x':
+                EXPECT_TRUE(mine);
+                EXPECT_FALSE(theyRead);
+                break;
+            case 'd':
+                EXPECT_FALSE(mine);
+                EXPECT_TRUE(theyRead);
+                break;
+            default: ADD_FAILURE() << "a corpus file's name starts with y, n, x or d";
+        }
+    }
+    EXPECT_GT(files, 50);
+}
+
+// A random document of the reference's, with strings of every kind of character.
+json randomDocument(std::mt19937& rng, int depth) {
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    auto randomString = [&] {
+        static const char* pieces[] = {"a", "Z", " ", "\"", "\\", "/", "\n", "\t", "\x01", "\x1f", "\x7f",
+                                       "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9D\x84\x9E", "\xEF\xBF\xBF", "<>&"};
+        std::string s;
+        for (int i = pick(12); i > 0; --i) s += pieces[pick(16)];
+        return s;
+    };
+    const int kind = depth > 5 ? pick(5) : pick(7);
+    switch (kind) {
+        case 0: return nullptr;
+        case 1: return pick(2) == 0;
+        case 2: return static_cast<int64_t>(rng()) * (pick(2) ? 1 : -1) * (pick(3) == 0 ? 1000003LL : 1LL);
+        case 3: {
+            std::uniform_real_distribution<double> d(-1e6, 1e6);
+            const double scale[] = {1.0, 1e-12, 1e12, 1e300, 1e-300};
+            return d(rng) * scale[pick(5)];
+        }
+        case 4: return randomString();
+        case 5: {
+            json a = json::array();
+            for (int i = pick(6); i > 0; --i) a.push_back(randomDocument(rng, depth + 1));
+            return a;
+        }
+        default: {
+            json o = json::object();
+            for (int i = pick(6); i > 0; --i) o[randomString()] = randomDocument(rng, depth + 1);
+            return o;
+        }
+    }
+}
+
+TEST(JsonReference, RandomDocumentsRoundTrip) {
+    std::mt19937 rng(20261212);
+    for (int i = 0; i < 400; ++i) {
+        const json doc = randomDocument(rng, 0);
+        const Value expected = fromReference(doc);
+        for (bool ascii : {false, true}) {
+            const std::string text = doc.dump(ascii ? 2 : -1, ' ', ascii);
+            MQ_JsonParser parser;
+            const std::optional<Value> read = parser.fragmentWithString(text);
+            ASSERT_TRUE(read) << text << "\n" << parser.errorTraceDescription();
+            ASSERT_EQ(*read, expected) << text;
+        }
+        for (bool indented : {false, true}) {
+            MQ_JsonWriter writer;
+            writer.setHumanReadable(indented);
+            const std::optional<std::string> written = writer.stringWithFragment(expected);
+            ASSERT_TRUE(written) << writer.errorTraceDescription();
+            const json back = json::parse(*written, nullptr, false);
+            ASSERT_FALSE(back.is_discarded()) << *written;
+            ASSERT_EQ(fromReference(back), expected) << *written;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace gw
