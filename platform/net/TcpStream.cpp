@@ -151,6 +151,7 @@ void TcpStream::finishConnect() {
     ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     status_ = Status::Open;
     writable_ = true;
+    updateInterest();
     emit(Event::OpenCompleted);
 }
 
@@ -238,7 +239,9 @@ TcpStream::Fill TcpStream::fill() {
                 readWantsWrite_ = true;
                 break;
             }
-            if (why == SSL_ERROR_ZERO_RETURN) {
+            // A peer that closes without close_notify ends the stream all the same; frames carry their
+            // own ends, so a cut-off frame is still noticed by whoever reads it.
+            if (why == SSL_ERROR_ZERO_RETURN || (why == SSL_ERROR_SYSCALL && errno == 0 && ERR_peek_error() == 0)) {
                 peerClosed_ = true;
                 break;
             }
@@ -267,9 +270,9 @@ TcpStream::Fill TcpStream::fill() {
 bool TcpStream::hasBytesAvailable() const { return received_.size() > receivedHead_; }
 
 ssize_t TcpStream::read(uint8_t* dst, size_t max) {
-    if (status_ == Status::Error || status_ == Status::Closed || status_ == Status::NotOpen) {
-        return status_ == Status::Error ? -1 : 0;
-    }
+    // Bytes that arrived before a failure are still handed over.
+    if (status_ == Status::Error && !hasBytesAvailable()) return -1;
+    if (status_ == Status::Closed || status_ == Status::NotOpen) return 0;
     size_t n = std::min(max, received_.size() - receivedHead_);
     if (n) std::memcpy(dst, received_.data() + receivedHead_, n);
     receivedHead_ += n;
@@ -277,7 +280,7 @@ ssize_t TcpStream::read(uint8_t* dst, size_t max) {
         received_.clear();
         receivedHead_ = 0;
         // Decrypted bytes the library already holds would never wake the loop again.
-        if (tls_ && !handshaking_ && SSL_pending(tls_) > 0 && status_ == Status::Open) {
+        if (tls_ && !handshaking_ && !peerClosed_ && SSL_pending(tls_) > 0 && status_ == Status::Open) {
             Fill result = fill();
             if (result == Fill::End) emitLater(Event::EndEncountered);
             if (result == Fill::Failed) emitLater(Event::ErrorOccurred);
