@@ -1,0 +1,1 @@
+#include "sdk/presence/GWStompClient.h"
