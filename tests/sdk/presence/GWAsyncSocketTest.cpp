@@ -190,7 +190,6 @@ TEST_F(GWAsyncSocketTest, NegativeTimeOutNeverFires) {
     EXPECT_EQ(loop().timerCount(), 0u);
     loop().advance(1e6);
     EXPECT_TRUE(socket->isConnected());
-    socket->disconnect();  // lets the server's handler end
     EXPECT_EQ(recorder.log.size(), 1u);
     socket->disconnect();  // lets the server's handler end
 }
