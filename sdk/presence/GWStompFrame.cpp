@@ -12,7 +12,10 @@ struct Layout {
 };
 
 Layout layoutOf(std::string_view text) {
-    size_t start = !text.empty() && text[0] == '\n' ? 1 : 0;
+    // Servers end frames with a newline after the NUL, and keep-alive beats are bare newlines: every
+    // line break before the command belongs to no frame, and must not cost the frame that follows.
+    size_t start = text.find_first_not_of("\r\n");
+    if (start == std::string_view::npos) start = text.size();
     size_t commandEnd = text.find('\n', start);
     if (commandEnd == std::string_view::npos) return {start, std::string_view::npos};
     // The first empty line after the command ends the headers.
