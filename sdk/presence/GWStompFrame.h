@@ -18,9 +18,9 @@ struct GWStompFrame {
 
     // Reads the frame in `data` (the bytes up to and including its NUL, as the socket delivers them).
     // Line breaks before the command (a server's separator after the previous frame, keep-alive
-    // beats) are skipped; each
-    // header line splits at its first colon; a later header replaces an earlier one. Answers nothing
-    // when the bytes are not valid UTF-8. `data` may be null when `size` is 0.
+    // beats) are skipped; each header line splits at its first colon; a later header replaces an
+    // earlier one. Answers nothing when the bytes are not valid UTF-8. `data` may be null when `size`
+    // is 0.
     static std::optional<GWStompFrame> parse(const uint8_t* data, size_t size);
 
     // For a frame whose headers carry "content-length": how many more bytes make up its body and
