@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -209,6 +214,35 @@ TEST_F(GWAsyncSocketTest, StalledWriteTimesOut) {
     loop().advance(5.1);
     EXPECT_EQ(after(1), (Lines{"write timeout 6 after 5s", "error GWAsyncSocketErrorDomain 5", "disconnect"}));
     gate.open();
+}
+
+TEST_F(GWAsyncSocketTest, ConnectTimesOutWhenTheHandshakeNeverCompletes) {
+    // A listener whose accept queue is full drops further connection requests, so a connect to it
+    // stays pending without leaving the machine.
+    int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    socklen_t len = sizeof addr;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+    std::vector<int> fillers;
+    for (int i = 0; i < 2; ++i) {
+        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        fillers.push_back(fd);
+    }
+    loop().runUntil([] { return false; }, 0.05);
+
+    NetError error;
+    ASSERT_TRUE(socket->connectToHost("127.0.0.1", ntohs(addr.sin_port), 2.0, &error));
+    loop().runUntil([] { return false; }, 0.05);
+    EXPECT_TRUE(recorder.log.empty());
+    loop().advance(2.0);
+    EXPECT_EQ(recorder.log, (Lines{"error GWAsyncSocketErrorDomain 2", "disconnect"}));
+    for (int fd : fillers) ::close(fd);
+    ::close(listener);
 }
 
 TEST_F(GWAsyncSocketTest, PeerClosingMidReadEndsWithoutErrorAndKeepsTheBytes) {
