@@ -1,5 +1,6 @@
 #include "sdk/presence/GWStompFrame.h"
 
+#include <cstring>
 #include <string_view>
 
 namespace gw {
@@ -28,6 +29,15 @@ Layout layoutOf(std::string_view text) {
 bool isValidUtf8(const uint8_t* s, size_t n) {
     size_t i = 0;
     while (i < n) {
+        // Frames are mostly ASCII: step over eight such bytes at a time.
+        if (n - i >= 8) {
+            uint64_t word;
+            std::memcpy(&word, s + i, 8);
+            if ((word & 0x8080808080808080ull) == 0) {
+                i += 8;
+                continue;
+            }
+        }
         uint8_t c = s[i];
         if (c < 0x80) {
             ++i;
