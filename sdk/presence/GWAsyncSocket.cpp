@@ -127,9 +127,11 @@ void GWAsyncSocket::onStreamEvent(TcpStream::Event event) {
             }
             break;
         case TcpStream::Event::EndEncountered:
+            deliverBufferedReads();
             closeWithError(std::nullopt);
             break;
         case TcpStream::Event::ErrorOccurred:
+            deliverBufferedReads();
             closeWithError(stream_ && stream_->error() ? stream_->error() : std::optional<NetError>(posixError(EIO)));
             break;
     }
@@ -214,6 +216,23 @@ void GWAsyncSocket::maybeDequeueRead() {
         doBytesAvailable();
     } else if (flags_ & kDisconnectAfterReads) {
         if (!(flags_ & kDisconnectAfterWrites) || writeSideIdle()) disconnect();
+    }
+}
+
+void GWAsyncSocket::deliverBufferedReads() {
+    // The end of the stream can be noticed while reads that its last bytes complete are still
+    // queued (their dequeue is deferred): run them now, or a server's last frame before it hangs up
+    // would be lost.
+    while (stream_ && (!partialReadBuffer_.empty() || stream_->hasBytesAvailable())) {
+        const uint64_t completed = readsCompleted_;
+        if (currentRead_) {
+            if (asSpecial(currentRead_)) return;
+            doBytesAvailable();
+        } else {
+            if (readQueue_.empty() || asSpecial(readQueue_.front())) return;
+            maybeDequeueRead();
+        }
+        if (readsCompleted_ == completed) return;  // the current read needs more than there is
     }
 }
 
@@ -313,6 +332,7 @@ void GWAsyncSocket::completeCurrentRead() {
     GWAsyncReadPacket* p = asRead(currentRead_);
     if (!p) return;
     p->buffer.resize(p->bytesDone);
+    ++readsCompleted_;
     endCurrentRead();
     if (delegate_) delegate_->onSocketDidReadData(*this, p->buffer, p->tag);
 }

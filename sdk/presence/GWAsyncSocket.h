@@ -137,6 +137,7 @@ private:
     void maybeDequeueRead();
     void maybeDequeueWrite();
     void doBytesAvailable();
+    void deliverBufferedReads();
     size_t readLengthForTerm() const;
     void completeCurrentRead();
     void endCurrentRead();
@@ -169,6 +170,7 @@ private:
     Ref<Timer> writeTimer_;
     GWAsyncSocketDelegate* delegate_;             // not retained
     uint16_t flags_ = kPreBuffering;
+    uint64_t readsCompleted_ = 0;                 // counts completed reads, to tell progress
     long userData_;
 };
 

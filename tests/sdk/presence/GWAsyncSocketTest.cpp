@@ -246,14 +246,44 @@ TEST_F(GWAsyncSocketTest, ConnectTimesOutWhenTheHandshakeNeverCompletes) {
 }
 
 TEST_F(GWAsyncSocketTest, PeerClosingMidReadEndsWithoutErrorAndKeepsTheBytes) {
-    test::LoopbackServer server([](ServerConnection& conn) { conn.write("partial frame"); });
+    Gate gate;
+    test::LoopbackServer server([&](ServerConnection& conn) {
+        if (gate.wait(1)) conn.write("partial frame");
+    });
     connectAndWait(server.port());
     socket->readDataToData(GWAsyncSocket::ZeroData(), -1, 1);
+    gate.open();
     ASSERT_TRUE(loop().runUntil([&] { return recorder.disconnected; }));
     EXPECT_EQ(after(1), (Lines{"partial 1 13", "end", "disconnect"}));
     ASSERT_TRUE(recorder.unread);
     EXPECT_EQ(test::SocketRecorder::text(*recorder.unread), "partial frame");
     EXPECT_FALSE(socket->isConnected());
+}
+
+TEST_F(GWAsyncSocketTest, MessagesArrivingWithTheCloseAreAllDelivered) {
+    // The delegate queues each next read from its read callback, as a frame reader does; the end of
+    // the stream is noticed before those deferred reads would run.
+    struct Chain : test::SocketRecorder {
+        void onSocketDidReadData(GWAsyncSocket& s, const std::vector<uint8_t>& data, long tag) override {
+            test::SocketRecorder::onSocketDidReadData(s, data, tag);
+            s.readDataToData(GWAsyncSocket::LFData(), -1, tag + 1);
+        }
+    } chain;
+    socket->setDelegate(&chain);
+    Gate gate;
+    test::LoopbackServer server([&](ServerConnection& conn) {
+        if (gate.wait(1)) conn.write("one\ntwo\nthree\nhalf");
+    });
+    NetError error;
+    ASSERT_TRUE(socket->connectToHost("127.0.0.1", server.port(), &error));
+    ASSERT_TRUE(loop().runUntil([&] { return chain.connected; }));
+    socket->readDataToData(GWAsyncSocket::LFData(), -1, 1);
+    gate.open();
+    ASSERT_TRUE(loop().runUntil([&] { return chain.disconnected; }));
+    EXPECT_EQ(Lines(chain.log.begin() + 1, chain.log.end()),
+              (Lines{"read 1 one\n", "read 2 two\n", "read 3 three\n", "partial 4 4", "end", "disconnect"}));
+    ASSERT_TRUE(chain.unread);
+    EXPECT_EQ(test::SocketRecorder::text(*chain.unread), "half");
 }
 
 TEST_F(GWAsyncSocketTest, RefusedConnectionReportsThePosixError) {

@@ -57,12 +57,12 @@ protected:
         test::PlatformTest::TearDown();
     }
 
-    void start(size_t maxFrameLength = GWStompClient::kDefaultMaxFrameLength) {
-        client = make<GWStompClient>("127.0.0.1", broker->port(), "user", "secret", &recorder, true, tls);
+    void start(size_t maxFrameLength = GWStompClient::kDefaultMaxFrameLength, const std::string& host = "127.0.0.1") {
+        client = make<GWStompClient>(host, broker->port(), "user", "secret", &recorder, true, tls);
         client->setMaxFrameLength(maxFrameLength);
     }
-    void startAndLogIn() {
-        start();
+    void startAndLogIn(const std::string& host = "127.0.0.1") {
+        start(GWStompClient::kDefaultMaxFrameLength, host);
         ASSERT_TRUE(loop().runUntil([&] { return !recorder.log.empty(); }));
         ASSERT_EQ(recorder.log, Lines{"connected"});
     }
@@ -81,7 +81,9 @@ protected:
 };
 
 TEST_F(GWStompClientTest, SecuresTheConnectionThenLogsInAndStoresTheSession) {
-    startAndLogIn();
+    // By name: the certificate is checked against "localhost", and an address of the name that
+    // refuses (the broker listens on IPv4 only) gives way to the next one.
+    startAndLogIn("localhost");
     EXPECT_EQ(broker->received(), Lines{"CONNECT\nlogin:user\npasscode:secret\n\n\0"s});
     EXPECT_EQ(recorder.sessionAtConnect, "");  // stored only after the delegate heard of it
     EXPECT_EQ(client->sessionId(), "session-1");
