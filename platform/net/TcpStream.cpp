@@ -7,6 +7,7 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -104,6 +105,32 @@ bool TcpStream::open(const std::string& host, uint16_t port, Handler handler) {
     }
     ::freeaddrinfo(list);
     tryNextAddress();
+    return true;
+}
+
+bool TcpStream::open(const SocketAddress& address, Handler handler) {
+    if (status_ != Status::NotOpen || (!address.isIPv4() && !address.isIPv6())) return false;
+    handler_ = std::move(handler);
+    hostName_ = address.host();
+    status_ = Status::Opening;
+    addresses_.push_back(address);
+    tryNextAddress();
+    return true;
+}
+
+bool TcpStream::adopt(int fd, Handler handler) {
+    if (status_ != Status::NotOpen || fd < 0) {
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
+    int flags = ::fcntl(fd, F_GETFL);
+    ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    handler_ = std::move(handler);
+    fd_ = fd;
+    status_ = Status::Opening;
+    if (auto peer = peerAddress()) hostName_ = peer->host();
+    // Reported from the loop like a connection of our own: the socket is writable at once.
+    source_ = loop_.addSource(fd_, RunLoop::Writable, [this](short ready) { onReady(ready); });
     return true;
 }
 
@@ -510,7 +537,7 @@ void TcpStream::close() {
 
 std::optional<SocketAddress> TcpStream::peerAddress() const {
     SocketAddress address;
-    if (fd_ < 0 || status_ == Status::Opening || !SocketAddress::ofPeer(fd_, address)) return std::nullopt;
+    if (fd_ < 0 || !SocketAddress::ofPeer(fd_, address)) return std::nullopt;
     return address;
 }
 

@@ -51,6 +51,12 @@ public:
     // empty. `handler` is called for every event until close().
     bool open(const std::string& host, uint16_t port, Handler handler);
 
+    // The same for one numeric socket address (IPv4 or IPv6).
+    bool open(const SocketAddress& address, Handler handler);
+    // Takes over `fd`, a connected socket (an accepted connection): OpenCompleted follows from the
+    // loop. The stream owns and closes `fd` from here on, also when this answers false.
+    bool adopt(int fd, Handler handler);
+
     Status status() const { return status_; }
     // Why the stream failed; empty unless the status is Error.
     const std::optional<NetError>& error() const { return error_; }

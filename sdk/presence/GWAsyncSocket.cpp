@@ -1,10 +1,17 @@
 #include "sdk/presence/GWAsyncSocket.h"
 
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "platform/foundation/Log.h"
 #include "sdk/presence/GWAsyncSpecialPacket.h"
@@ -76,15 +83,43 @@ bool GWAsyncSocket::connectToHost(const std::string& host, uint16_t port, NetErr
 }
 
 bool GWAsyncSocket::connectToHost(const std::string& host, uint16_t port, double timeout, NetError* error) {
+    return startConnecting([&](TcpStream& stream) {
+        return stream.open(host, port, [this](TcpStream::Event e) { onStreamEvent(e); });
+    }, timeout, error);
+}
+
+bool GWAsyncSocket::connectToAddress(const SocketAddress& address, NetError* error) {
+    return connectToAddress(address, -1.0, error);
+}
+
+bool GWAsyncSocket::connectToAddress(const SocketAddress& address, double timeout, NetError* error) {
+    if (refuseMisuse("connect", error)) return false;
+    if (!address.isIPv4() && !address.isIPv6()) {
+        fill(error, socketError(kCFSocketError));
+        return false;
+    }
+    return startConnecting([&](TcpStream& stream) {
+        return stream.open(address, [this](TcpStream::Event e) { onStreamEvent(e); });
+    }, timeout, error);
+}
+
+bool GWAsyncSocket::refuseMisuse(const char* verb, NetError* error) const {
     if (!delegate_) {
-        fill(error, NetError{kMisuseDomain, 0, "Attempting to connect without a delegate. Set a delegate first."});
-        return false;
-    }
-    if (stream_) {
         fill(error, NetError{kMisuseDomain, 0,
-                             "Attempting to connect while connected or accepting connections. Disconnect first."});
-        return false;
+                             std::string("Attempting to ") + verb + " without a delegate. Set a delegate first."});
+        return true;
     }
+    if (stream_ || listen4_ >= 0 || listen6_ >= 0) {
+        fill(error, NetError{kMisuseDomain, 0,
+                             std::string("Attempting to ") + verb +
+                                 " while connected or accepting connections. Disconnect first."});
+        return true;
+    }
+    return false;
+}
+
+bool GWAsyncSocket::startConnecting(const std::function<bool(TcpStream&)>& open, double timeout, NetError* error) {
+    if (refuseMisuse("connect", error)) return false;
     Ref<GWAsyncSocket> keep(this);
     runLoop_ = &RunLoop::current();
     stream_ = make<TcpStream>(*runLoop_);
@@ -93,7 +128,7 @@ bool GWAsyncSocket::connectToHost(const std::string& host, uint16_t port, double
         close(false);
         return false;
     }
-    if (!stream_ || !stream_->open(host, port, [this](TcpStream::Event e) { onStreamEvent(e); })) {
+    if (!stream_ || !open(*stream_)) {
         fill(error, posixError(EINVAL));
         close(false);
         return false;
@@ -107,6 +142,143 @@ bool GWAsyncSocket::connectToHost(const std::string& host, uint16_t port, double
     }
     flags_ |= kStarted;
     return true;
+}
+
+// Listening -----------------------------------------------------------------------------------------
+
+bool GWAsyncSocket::acceptOnPort(uint16_t port, NetError* error) { return acceptOnAddress("", port, error); }
+
+bool GWAsyncSocket::acceptOnAddress(const std::string& address, uint16_t port, NetError* error) {
+    if (refuseMisuse("accept", error)) return false;
+    std::optional<SocketAddress> v4, v6;
+    auto make4 = [port](uint32_t host) {
+        SocketAddress a;
+        auto* in = reinterpret_cast<sockaddr_in*>(&a.storage);
+        in->sin_family = AF_INET;
+        in->sin_port = htons(port);
+        in->sin_addr.s_addr = htonl(host);
+        a.length = sizeof(sockaddr_in);
+        return a;
+    };
+    auto make6 = [port](const in6_addr& host) {
+        SocketAddress a;
+        auto* in = reinterpret_cast<sockaddr_in6*>(&a.storage);
+        in->sin6_family = AF_INET6;
+        in->sin6_port = htons(port);
+        in->sin6_addr = host;
+        a.length = sizeof(sockaddr_in6);
+        return a;
+    };
+    if (address.empty()) {
+        v4 = make4(INADDR_ANY);
+        v6 = make6(in6addr_any);
+    } else if (address == "localhost" || address == "loopback") {
+        v4 = make4(INADDR_LOOPBACK);
+        v6 = make6(in6addr_loopback);
+    } else {
+        addrinfo hints{};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        hints.ai_protocol = IPPROTO_TCP;
+        hints.ai_flags = AI_PASSIVE;
+        addrinfo* list = nullptr;
+        char service[8];
+        std::snprintf(service, sizeof service, "%hu", port);
+        int rc = ::getaddrinfo(address.c_str(), service, &hints, &list);
+        if (rc != 0) {
+            fill(error, resolverError(rc));
+            return false;
+        }
+        for (addrinfo* a = list; a; a = a->ai_next) {
+            SocketAddress found;
+            if (a->ai_addrlen > sizeof found.storage) continue;
+            std::memcpy(&found.storage, a->ai_addr, a->ai_addrlen);
+            found.length = a->ai_addrlen;
+            if (found.isIPv4() && !v4) v4 = found;
+            if (found.isIPv6() && !v6) v6 = found;
+        }
+        ::freeaddrinfo(list);
+        if (!v4 && !v6) {
+            fill(error, socketError(kCFSocketError));
+            return false;
+        }
+    }
+    runLoop_ = &RunLoop::current();
+    if (v4 && !listenOn(*v4, listen4_, listenSource4_, error)) {
+        close(false);
+        return false;
+    }
+    if (v6) {
+        // With port 0 both families listen on the port the system chose for IPv4.
+        if (v4 && port == 0) {
+            SocketAddress bound;
+            if (SocketAddress::ofLocal(listen4_, bound))
+                reinterpret_cast<sockaddr_in6*>(&v6->storage)->sin6_port = htons(bound.port());
+        }
+        if (!listenOn(*v6, listen6_, listenSource6_, error)) {
+            close(false);
+            return false;
+        }
+    }
+    flags_ |= kStarted;
+    return true;
+}
+
+bool GWAsyncSocket::listenOn(const SocketAddress& address, int& fd, RunLoop::SourceId& source, NetError* error) {
+    fd = ::socket(address.family(), SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP);
+    int one = 1;
+    if (fd >= 0) {
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        if (address.isIPv6()) ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &one, sizeof one);
+    }
+    if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&address.storage), address.length) != 0 ||
+        ::listen(fd, SOMAXCONN) != 0) {
+        NetError failure = socketError(kCFSocketError);
+        failure.description += std::string(": ") + std::strerror(errno);
+        fill(error, failure);
+        return false;
+    }
+    const int listening = fd;
+    source = runLoop_->addSource(fd, RunLoop::Readable, [this, listening](short) {
+        Ref<GWAsyncSocket> keep(this);
+        doAccept(listening);
+    });
+    return true;
+}
+
+void GWAsyncSocket::doAccept(int listenFd) {
+    int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) return;
+    Ref<GWAsyncSocket> accepted = make<GWAsyncSocket>(delegate_, userData_);
+    if (delegate_) delegate_->onSocketDidAcceptNewSocket(*this, accepted);
+    RunLoop* loop = delegate_ ? delegate_->onSocketWantsRunLoopForNewSocket(*this, *accepted) : nullptr;
+    if (!loop || loop == &RunLoop::current()) {
+        accepted->runLoop_ = &RunLoop::current();
+        accepted->takeAcceptedConnection(fd);
+        return;
+    }
+    // Sources belong to their loop's thread: the new socket sets itself up there.
+    loop->post([accepted, fd, loop] {
+        accepted->runLoop_ = loop;
+        accepted->takeAcceptedConnection(fd);
+    });
+}
+
+void GWAsyncSocket::takeAcceptedConnection(int fd) {
+    Ref<GWAsyncSocket> keep(this);
+    stream_ = make<TcpStream>(*runLoop_);
+    if (!delegate_ || !delegate_->onSocketWillConnect(*this)) {
+        ::close(fd);
+        close(false);
+        return;
+    }
+    if (!stream_->adopt(fd, [this](TcpStream::Event e) { onStreamEvent(e); })) {  // closes fd on failure
+        logf("GWAsyncSocket %p couldn't create streams from accepted socket: %s", static_cast<void*>(this),
+             posixError(EBADF).toString().c_str());
+        close(false);
+        return;
+    }
+    flags_ |= kStarted;
 }
 
 void GWAsyncSocket::onStreamEvent(TcpStream::Event event) {
@@ -607,6 +779,12 @@ void GWAsyncSocket::close(bool notify) {
         stream_->close();
         stream_.reset();
     }
+    for (auto [fd, source] : {std::pair{&listen4_, &listenSource4_}, std::pair{&listen6_, &listenSource6_}}) {
+        if (*source && runLoop_) runLoop_->removeSource(*source);
+        *source = 0;
+        if (*fd >= 0) ::close(*fd);
+        *fd = -1;
+    }
     runLoop_ = nullptr;
     const bool started = flags_ & kStarted;
     flags_ &= kPreBuffering;
@@ -620,7 +798,11 @@ std::optional<SocketAddress> GWAsyncSocket::peer() const {
 }
 
 std::optional<SocketAddress> GWAsyncSocket::local() const {
-    return stream_ ? stream_->localAddress() : std::nullopt;
+    if (stream_) return stream_->localAddress();
+    SocketAddress address;
+    for (int fd : {listen4_, listen6_})
+        if (fd >= 0 && SocketAddress::ofLocal(fd, address)) return address;
+    return std::nullopt;
 }
 
 bool GWAsyncSocket::isConnected() const {

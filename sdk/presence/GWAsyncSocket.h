@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,6 +71,18 @@ public:
     bool connectToHost(const std::string& host, uint16_t port, NetError* error);
     bool connectToHost(const std::string& host, uint16_t port, double timeout, NetError* error);
 
+    // The same for a numeric socket address; another family than IPv4 or IPv6 fails with code -1.
+    bool connectToAddress(const SocketAddress& address, NetError* error);
+    bool connectToAddress(const SocketAddress& address, double timeout, NetError* error);
+
+    // Listens on `port` (0: the system chooses; localPort() tells which) of every local address, or of
+    // `address`: empty for all, "localhost" or "loopback" for 127.0.0.1 and ::1, else a name or
+    // numeric address whose first IPv4 and first IPv6 address are used. Each accepted connection
+    // becomes a new socket with this delegate (onSocketDidAcceptNewSocket). Answers false and fills
+    // `error` (may be null) when the socket cannot listen.
+    bool acceptOnPort(uint16_t port, NetError* error);
+    bool acceptOnAddress(const std::string& address, uint16_t port, NetError* error);
+
     // Reading (a refused request is dropped) ----------------------------------------------------------
     // Whatever is available, at least one byte.
     void readData(double timeout, long tag);
@@ -128,6 +141,11 @@ private:
         kDequeueWriteScheduled = 0x0400,
     };
 
+    bool startConnecting(const std::function<bool(TcpStream&)>& open, double timeout, NetError* error);
+    bool refuseMisuse(const char* verb, NetError* error) const;
+    bool listenOn(const SocketAddress& address, int& fd, RunLoop::SourceId& source, NetError* error);
+    void doAccept(int listenFd);
+    void takeAcceptedConnection(int fd);
     void onStreamEvent(TcpStream::Event event);
     void doStreamOpen();
     void appendRead(Ref<Object> packet);
@@ -159,6 +177,8 @@ private:
     std::optional<SocketAddress> local() const;
 
     Ref<TcpStream> stream_;                       // retained; one stream carries both directions
+    int listen4_ = -1, listen6_ = -1;             // listening sockets while accepting
+    RunLoop::SourceId listenSource4_ = 0, listenSource6_ = 0;
     RunLoop* runLoop_ = nullptr;                  // not retained; set while connected
     Ref<Timer> connectTimer_;
     std::deque<Ref<Object>> readQueue_;           // GWAsyncReadPacket or GWAsyncSpecialPacket

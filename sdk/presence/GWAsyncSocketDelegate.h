@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Object.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/net/NetError.h"
 
 namespace gw {
@@ -18,6 +20,13 @@ class GWAsyncSocketDelegate {
 public:
     virtual ~GWAsyncSocketDelegate() = default;
 
+    // A listening socket accepted a connection. The listener does not keep `newSocket`: retain it
+    // here to keep the connection.
+    virtual void onSocketDidAcceptNewSocket(GWAsyncSocket& /*listener*/, const Ref<GWAsyncSocket>& /*newSocket*/) {}
+    // The run loop the accepted socket is to live on; null means the listener's own.
+    virtual RunLoop* onSocketWantsRunLoopForNewSocket(GWAsyncSocket& /*listener*/, GWAsyncSocket& /*newSocket*/) {
+        return nullptr;
+    }
     // Before the connection is opened; false cancels it (the connect call then fails with code 1).
     virtual bool onSocketWillConnect(GWAsyncSocket&) { return true; }
     // The connection stands; `host` is the peer's numeric address.

@@ -311,6 +311,51 @@ TEST_F(GWAsyncSocketTest, DisconnectAfterWritingFinishesTheWritesAndRefusesNewWo
     EXPECT_EQ(received, "onetwosix");
 }
 
+TEST_F(GWAsyncSocketTest, ListensAndTalksToItselfOnOneRunLoop) {
+    // The listener's delegate keeps each accepted socket and answers it with a line of its own.
+    struct Listener : test::SocketRecorder {
+        std::vector<Ref<GWAsyncSocket>> accepted;
+        void onSocketDidAcceptNewSocket(GWAsyncSocket&, const Ref<GWAsyncSocket>& s) override {
+            log.push_back("accept");
+            accepted.push_back(s);
+        }
+        void onSocketDidConnectToHost(GWAsyncSocket& s, const std::string& host, uint16_t port) override {
+            test::SocketRecorder::onSocketDidConnectToHost(s, host, port);
+            s.readDataToData(GWAsyncSocket::LFData(), -1, 10);
+            s.writeData(bytes("welcome\n"), -1, 11);
+        }
+    } listener;
+    Ref<GWAsyncSocket> server = make<GWAsyncSocket>(&listener);
+    NetError error;
+    ASSERT_TRUE(server->acceptOnAddress("127.0.0.1", 0, &error)) << error.toString();
+    ASSERT_NE(server->localPort(), 0);
+    EXPECT_EQ(server->localHost(), "127.0.0.1");
+    EXPECT_FALSE(server->acceptOnPort(0, &error));
+    EXPECT_EQ(error.description, "Attempting to accept while connected or accepting connections. Disconnect first.");
+
+    SocketAddress address;
+    auto* in = reinterpret_cast<sockaddr_in*>(&address.storage);
+    in->sin_family = AF_INET;
+    in->sin_port = htons(server->localPort());
+    in->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.length = sizeof(sockaddr_in);
+    ASSERT_TRUE(socket->connectToAddress(address, &error)) << error.toString();
+    socket->writeData(bytes("hello\n"), -1, 1);
+    socket->readDataToData(GWAsyncSocket::LFData(), -1, 2);
+    ASSERT_TRUE(loop().runUntil([&] { return recorder.log.size() >= 3 && listener.log.size() >= 4; }));
+    EXPECT_EQ(recorder.log, (Lines{"connect 127.0.0.1", "write 1", "read 2 welcome\n"}));
+    EXPECT_EQ(listener.log, (Lines{"accept", "connect 127.0.0.1", "write 11", "read 10 hello\n"}));
+    ASSERT_EQ(listener.accepted.size(), 1u);
+    EXPECT_EQ(listener.accepted[0]->connectedPort(), socket->localPort());
+
+    socket->disconnect();
+    ASSERT_TRUE(loop().runUntil([&] { return listener.disconnected; }));
+    EXPECT_EQ(listener.log.back(), "disconnect");
+    listener.accepted[0]->setDelegate(nullptr);
+    server->setDelegate(nullptr);
+    server->disconnect();
+}
+
 TEST_F(GWAsyncSocketTest, MisuseIsRefusedAndAnUnstartedSocketStaysSilent) {
     NetError error;
     Ref<GWAsyncSocket> orphan = make<GWAsyncSocket>();
