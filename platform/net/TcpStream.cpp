@@ -232,31 +232,34 @@ TcpStream::Fill TcpStream::fill() {
         updateInterest();
         return Fill::WouldBlock;
     }
+    // Received into a piece on the stack and appended, so a small message costs no large clearing.
+    uint8_t piece[16 * 1024];
     size_t space = kReceiveBufferLimit - unread;
-    size_t before = received_.size();
-    received_.resize(before + space);
     size_t got = 0;
     Fill result = Fill::WouldBlock;
     if (!tls_) {
         ssize_t n;
         do {
-            n = ::recv(fd_, received_.data() + before, space, 0);
+            n = ::recv(fd_, piece, std::min(space, sizeof piece), 0);
         } while (n < 0 && errno == EINTR);
         if (n > 0) {
+            received_.insert(received_.end(), piece, piece + n);
             got = static_cast<size_t>(n);
             result = Fill::Data;
         } else if (n == 0) {
             result = Fill::End;
         } else if (errno != EAGAIN && errno != EWOULDBLOCK) {
-            received_.resize(before);
             fail(posixError(errno));
             return Fill::Failed;
         }
     } else {
         while (got < space) {
             ERR_clear_error();
-            int n = SSL_read(tls_, received_.data() + before + got, static_cast<int>(std::min<size_t>(space - got, 1 << 30)));
+            errno = 0;  // a stale value would make a clean end look like a failure
+            int n = SSL_read(tls_, piece, static_cast<int>(std::min(space - got, sizeof piece)));
+            const int systemError = errno;
             if (n > 0) {
+                received_.insert(received_.end(), piece, piece + n);
                 got += static_cast<size_t>(n);
                 continue;
             }
@@ -268,14 +271,14 @@ TcpStream::Fill TcpStream::fill() {
             }
             // A peer that closes without close_notify ends the stream all the same; frames carry their
             // own ends, so a cut-off frame is still noticed by whoever reads it.
-            if (why == SSL_ERROR_ZERO_RETURN || (why == SSL_ERROR_SYSCALL && errno == 0 && ERR_peek_error() == 0)) {
+            if (why == SSL_ERROR_ZERO_RETURN ||
+                (why == SSL_ERROR_SYSCALL && systemError == 0 && ERR_peek_error() == 0)) {
                 peerClosed_ = true;
                 break;
             }
-            received_.resize(before + got);
+            NetError error = why == SSL_ERROR_SYSCALL && systemError ? posixError(systemError) : lastTlsError(tls_);
             if (got > 0) {
                 // Hand over what arrived intact; the failure follows on the next pass.
-                NetError error = why == SSL_ERROR_SYSCALL && errno ? posixError(errno) : lastTlsError(tls_);
                 loop_.performAfterDelay(0, [this, error] {
                     Ref<TcpStream> keep(this);
                     fail(error);
@@ -283,13 +286,12 @@ TcpStream::Fill TcpStream::fill() {
                 }, this);
                 return Fill::Data;
             }
-            fail(why == SSL_ERROR_SYSCALL && errno ? posixError(errno) : lastTlsError(tls_));
+            fail(error);
             return Fill::Failed;
         }
         if (got > 0) result = Fill::Data;
         else if (peerClosed_) result = Fill::End;
     }
-    received_.resize(before + got);
     updateInterest();
     return result;
 }
@@ -339,7 +341,9 @@ ssize_t TcpStream::write(const uint8_t* src, size_t length) {
         return -1;
     }
     ERR_clear_error();
+    errno = 0;  // a stale value would make a clean end look like a failure
     int n = SSL_write(tls_, src, static_cast<int>(std::min<size_t>(length, 1 << 30)));
+    const int systemError = errno;
     if (n > 0) return n;
     int why = SSL_get_error(tls_, n);
     if (why == SSL_ERROR_WANT_WRITE || why == SSL_ERROR_WANT_READ) {
@@ -348,7 +352,7 @@ ssize_t TcpStream::write(const uint8_t* src, size_t length) {
         updateInterest();
         return 0;
     }
-    fail(why == SSL_ERROR_SYSCALL && errno ? posixError(errno) : lastTlsError(tls_));
+    fail(why == SSL_ERROR_SYSCALL && systemError ? posixError(systemError) : lastTlsError(tls_));
     return -1;
 }
 
@@ -409,7 +413,9 @@ bool TcpStream::startTls(const TlsSettings& settings, NetError* error) {
 
 void TcpStream::continueHandshake() {
     ERR_clear_error();
+    errno = 0;  // a stale value would make a clean end look like a failure
     int rc = SSL_do_handshake(tls_);
+    const int systemError = errno;
     if (rc == 1) {
         handshaking_ = false;
         secure_ = true;
@@ -427,8 +433,8 @@ void TcpStream::continueHandshake() {
         return;
     }
     handshaking_ = false;
-    NetError error = why == SSL_ERROR_SYSCALL && errno ? posixError(errno) : lastTlsError(tls_);
-    if (why == SSL_ERROR_SYSCALL && !errno && ERR_peek_last_error() == 0)
+    NetError error = why == SSL_ERROR_SYSCALL && systemError ? posixError(systemError) : lastTlsError(tls_);
+    if (why == SSL_ERROR_SYSCALL && !systemError && ERR_peek_last_error() == 0)
         error = tlsError(0, "connection closed during the TLS handshake");
     fail(error);
     emit(Event::ErrorOccurred);

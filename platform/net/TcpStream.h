@@ -8,7 +8,8 @@
 // - OpenCompleted once the connection stands;
 // - HasBytesAvailable when new bytes were received (and are waiting in the stream);
 // - CanAcceptBytes when a write that could not go on may go on now, and once a TLS handshake is done;
-// - EndEncountered when the peer closed its side cleanly, after every byte before it was received;
+// - EndEncountered when the peer closed its side cleanly (bytes received before it may still wait
+//   in the stream and can be read);
 // - ErrorOccurred when the connection failed; error() tells why.
 // Received bytes wait in a bounded buffer: while it is full the stream stops reading from the
 // network, so a peer can never make it grow without limit.
