@@ -1,0 +1,158 @@
+#include "sdk/presence/GWStompFrame.h"
+
+#include <cstring>
+#include <string_view>
+
+namespace gw {
+namespace {
+
+// Where the header lines begin and where the body begins (npos when there is no blank line).
+struct Layout {
+    size_t commandStart;
+    size_t bodyStart;
+};
+
+Layout layoutOf(std::string_view text) {
+    // Servers end frames with a newline after the NUL, and keep-alive beats are bare newlines: every
+    // line break before the command belongs to no frame, and must not cost the frame that follows.
+    size_t start = text.find_first_not_of("\r\n");
+    if (start == std::string_view::npos) start = text.size();
+    size_t commandEnd = text.find('\n', start);
+    if (commandEnd == std::string_view::npos) return {start, std::string_view::npos};
+    // The first empty line after the command ends the headers.
+    size_t blank = text.find("\n\n", commandEnd);
+    return {start, blank == std::string_view::npos ? std::string_view::npos : blank + 2};
+}
+
+}  // namespace
+
+bool isValidUtf8(const uint8_t* s, size_t n) {
+    size_t i = 0;
+    while (i < n) {
+        // Frames are mostly ASCII: step over eight such bytes at a time.
+        if (n - i >= 8) {
+            uint64_t word;
+            std::memcpy(&word, s + i, 8);
+            if ((word & 0x8080808080808080ull) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        uint8_t c = s[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t len;
+        uint32_t cp;
+        if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (n - i < len) return false;
+        for (size_t k = 1; k < len; ++k) {
+            if ((s[i + k] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (s[i + k] & 0x3F);
+        }
+        if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += len;
+    }
+    return true;
+}
+
+std::optional<GWStompFrame> GWStompFrame::parse(const uint8_t* data, size_t size) {
+    if (size && !isValidUtf8(data, size)) return std::nullopt;
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    GWStompFrame frame;
+    Layout layout = layoutOf(text);
+    size_t headEnd = layout.bodyStart == std::string_view::npos ? text.size() : layout.bodyStart - 1;
+    std::string_view head = text.substr(layout.commandStart, headEnd - std::min(headEnd, layout.commandStart));
+
+    size_t lineEnd = head.find('\n');
+    frame.command = std::string(head.substr(0, lineEnd));
+    while (lineEnd != std::string_view::npos) {
+        size_t lineStart = lineEnd + 1;
+        lineEnd = head.find('\n', lineStart);
+        std::string_view line = head.substr(lineStart, lineEnd == std::string_view::npos ? std::string_view::npos
+                                                                                        : lineEnd - lineStart);
+        if (line.empty()) continue;  // the blank line itself when the head ends with it
+        size_t colon = line.find(':');
+        if (colon == std::string_view::npos) {
+            frame.headers.set(std::string(line), std::string());
+        } else {
+            frame.headers.set(std::string(line.substr(0, colon)), std::string(line.substr(colon + 1)));
+        }
+    }
+    if (layout.bodyStart != std::string_view::npos) {
+        frame.body.reserve(text.size() - layout.bodyStart + 1);
+        frame.body.append(text.substr(layout.bodyStart));
+        frame.body.push_back('\n');
+    }
+    return frame;
+}
+
+std::optional<size_t> GWStompFrame::missingBodyBytes(const uint8_t* data, size_t size, size_t limit) {
+    if (size == 0 || data[size - 1] != 0) return 0;
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    Layout layout = layoutOf(text);
+    if (layout.bodyStart == std::string_view::npos) return 0;
+    std::string_view head = text.substr(layout.commandStart, layout.bodyStart - layout.commandStart);
+    // The last content-length line counts, as a later header replaces an earlier one.
+    std::string_view value;
+    bool found = false;
+    for (size_t pos = 0; (pos = head.find("\ncontent-length:", pos)) != std::string_view::npos; pos += 1) {
+        size_t from = pos + 16;
+        value = head.substr(from, head.find('\n', from) - from);
+        found = true;
+    }
+    if (!found || value.empty() || value.size() > 19) return 0;
+    size_t length = 0;
+    for (char c : value) {
+        if (c < '0' || c > '9') return 0;
+        length = length * 10 + static_cast<size_t>(c - '0');
+    }
+    if (length > limit) return std::nullopt;
+    size_t have = size - 1 - layout.bodyStart;  // body bytes before the NUL that ended the read
+    return have < length ? length - have : 0;
+}
+
+std::optional<std::string> GWStompFrame::serialize(const std::string& command, const GWStompHeaders& headers,
+                                                   const std::string* body) {
+    auto clean = [](const std::string& s) { return s.find_first_of(std::string_view("\n\0", 2)) == std::string::npos; };
+    if (!clean(command)) return std::nullopt;
+    size_t size = command.size() + 4 + (body ? body->size() + 1 : 0);
+    for (const auto& [key, value] : headers) {
+        if (!clean(key) || !clean(value) || key.find(':') != std::string::npos) return std::nullopt;
+        size += key.size() + value.size() + 2;
+    }
+    if (body && body->find('\0') != std::string::npos) return std::nullopt;
+    std::string out;
+    out.reserve(size);
+    out += command;
+    out += '\n';
+    for (const auto& [key, value] : headers) {
+        out += key;
+        out += ':';
+        out += value;
+        out += '\n';
+    }
+    if (body) {
+        out += '\n';
+        out += *body;
+    }
+    out += '\n';
+    out += '\0';
+    return out;
+}
+
+}  // namespace gw
