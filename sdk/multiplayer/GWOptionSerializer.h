@@ -4,7 +4,8 @@
 // options (the service keeps one table for each command that carries options, GWMPOptionTables.h).
 //
 // Values live in a dictionary Value keyed by option key: strings as strings, numbers as integers,
-// string and number arrays as arrays, a flag as any value (it reads back as "").
+// string and number arrays as arrays, a flag as any value: its key being there sets it, whatever the
+// value (false included), and it reads back as "".
 //
 // A serializer is a plain value; reading and writing never change it, so one table may serve any
 // number of streams one after the other.
