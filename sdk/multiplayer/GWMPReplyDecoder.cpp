@@ -168,7 +168,7 @@ bool readHeader(std::span<const uint8_t> bytes, GWMPReplyHeader& out, GWMPWireRe
 
 GWMPReplyHeader GWMPReplyDecoder::header(std::span<const uint8_t> bytes) {
     GWMPReplyHeader h;
-    if (bytes.size() < kGWMPMinReplySize) return h;
+    if (bytes.size() < kGWMPMinReplySize || bytes.size() > kGWMPMaxReplySize) return h;
     h.status = bytes[0];
     h.getGamesPeriod = bytes[1];
     h.getMovesPeriod = bytes[2];

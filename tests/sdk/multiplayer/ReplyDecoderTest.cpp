@@ -205,6 +205,7 @@ TEST_F(Replies, RepliesOverTheSizeBoundAreRefusedWhole) {
     EXPECT_EQ(decoder.getGames(huge, r).error, GWMPWireError::Oversized);
     EXPECT_FALSE(r.header.hasPeriods);
     EXPECT_EQ(r.header.status, kGWMPStatusNoReply);
+    EXPECT_FALSE(GWMPReplyDecoder::header(huge).hasPeriods);
 }
 
 // Counts and lengths that promise more than the bytes hold are refused before anything is allocated
