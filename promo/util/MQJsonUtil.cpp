@@ -3,11 +3,12 @@
 #include "platform/foundation/Log.h"
 #include "promo/json/MQ_JsonParser.h"
 #include "promo/json/MQ_JsonWriter.h"
+#include "promo/util/MQClientConstants.h"
 
 namespace gw {
 
 void mqLog(char level, const std::string& message) {
-    logLine("[Marquee-0.3.4:" + std::string(1, level) + "] " + message);
+    logLine("[Marquee-" + std::string(kMQClientVersion) + ":" + std::string(1, level) + "] " + message);
 }
 
 std::optional<Value> MQJsonUtil::decode(std::string_view text) {

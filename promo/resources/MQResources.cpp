@@ -1,0 +1,174 @@
+#include "promo/resources/MQResources.h"
+
+#include <mutex>
+#include <system_error>
+
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/Value.h"
+#include "promo/json/MQUtf8.h"
+#include "promo/resources/MQResourceDefaults.h"
+#include "promo/template/MQTemplating.h"
+#include "promo/util/MQJsonUtil.h"
+
+namespace gw {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Recursive: the bundle page's default is rendered from two other resources.
+std::recursive_mutex& cacheLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+std::string setAsideNote(const fs::path& aside) {
+    return aside.empty() ? "could not move it aside" : "kept it as " + aside.string();
+}
+
+// What reading a cached file gave.
+enum class ReadOutcome { Text, Missing, Damaged, Unreadable };
+
+ReadOutcome readResource(const fs::path& path, std::string& text, std::string& why) {
+    std::error_code ec;
+    const fs::file_status st = fs::symlink_status(path, ec);
+    if (!fs::exists(st)) {
+        if (!ec || ec == std::errc::no_such_file_or_directory) return ReadOutcome::Missing;
+        why = ec.message();
+        return ReadOutcome::Unreadable;
+    }
+    if (!fs::is_regular_file(fs::status(path, ec))) {
+        why = "not a regular file";
+        return ReadOutcome::Damaged;
+    }
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (!ec && size > MQResources::kMaxResourceBytes) {
+        why = "larger than " + std::to_string(MQResources::kMaxResourceBytes) + " bytes";
+        return ReadOutcome::Damaged;
+    }
+    if (!AtomicFile::read(path, text, ec)) {
+        if (ec == std::errc::no_such_file_or_directory) return ReadOutcome::Missing;
+        why = ec.message();
+        return ReadOutcome::Unreadable;
+    }
+    if (!mqIsValidUtf8(text)) {
+        why = "not UTF-8 text";
+        return ReadOutcome::Damaged;
+    }
+    return ReadOutcome::Text;
+}
+
+bool writeResource(std::string_view text, const fs::path& path) {
+    if (!mqIsValidUtf8(text)) {
+        mqLog('E', "Refused to cache " + path.filename().string() + ": the text is not UTF-8.");
+        return false;
+    }
+    std::string error;
+    if (!AtomicFile::write(path, text, -1, &error)) {
+        mqLog('E', "Couldn't write " + path.string() + ": " + error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<fs::path> MQResources::ourAppSupportDirectory() {
+    const fs::path dir = Paths::applicationSupportDir() / "MarqueeSDK";
+    std::error_code ec;
+    if (fs::is_directory(dir, ec)) return dir;
+    if (fs::exists(fs::symlink_status(dir, ec))) {
+        // The folder's name is ours; whatever stands there is kept aside rather than deleted.
+        const fs::path aside = AtomicFile::setAside(dir);
+        mqLog('E', "Incompatible file system structure for MarqueeSDK. (" + setAsideNote(aside) + ")");
+        if (aside.empty()) return std::nullopt;
+    }
+    fs::create_directories(dir, ec);
+    if (ec || !fs::is_directory(dir)) {
+        mqLog('E', "Couldn't create file system structure for MarqueeSDK: " +
+                       (ec ? ec.message() : std::string("not a folder")));
+        return std::nullopt;
+    }
+    return dir;
+}
+
+std::string MQResources::resourceAtPath(std::string_view fileName, const std::function<std::string()>& makeDefault) {
+    std::lock_guard lock(cacheLock());
+    const std::optional<fs::path> dir = ourAppSupportDirectory();
+    if (!dir) return makeDefault();
+    const fs::path path = *dir / fileName;
+
+    std::string text;
+    std::string why;
+    switch (readResource(path, text, why)) {
+    case ReadOutcome::Text:
+        return text;
+    case ReadOutcome::Unreadable:
+        mqLog('E', "Couldn't read cached " + std::string(fileName) + ": " + why + "; using the built-in text.");
+        return makeDefault();
+    case ReadOutcome::Damaged: {
+        const fs::path aside = AtomicFile::setAside(path);
+        mqLog('E', "Cached " + std::string(fileName) + " is damaged (" + why + "); " + setAsideNote(aside) +
+                       " and restored the built-in text.");
+        if (aside.empty()) return makeDefault();
+        break;
+    }
+    case ReadOutcome::Missing:
+        break;
+    }
+    std::string fallback = makeDefault();
+    writeResource(fallback, path);
+    return fallback;
+}
+
+std::string MQResources::resourceAtPath(std::string_view fileName, std::string_view defaultText) {
+    return resourceAtPath(fileName, [&] { return std::string(defaultText); });
+}
+
+bool MQResources::updateResource(std::string_view text, std::string_view fileName) {
+    std::lock_guard lock(cacheLock());
+    const std::optional<fs::path> dir = ourAppSupportDirectory();
+    if (!dir) return false;
+    return writeResource(text, *dir / fileName);
+}
+
+bool MQResources::updateResource(std::string_view text, std::string_view fileName, const fs::path& rootDirectory) {
+    std::lock_guard lock(cacheLock());
+    return writeResource(text, rootDirectory / fileName);
+}
+
+std::string MQResources::errorHtmlTemplate() {
+    return resourceAtPath(kErrorHtmlTemplateFile, MQResourceDefaults::errorHtmlTemplate());
+}
+
+bool MQResources::setErrorHtmlTemplate(std::string_view text) { return updateResource(text, kErrorHtmlTemplateFile); }
+
+std::string MQResources::bundlesBodyTemplate() {
+    return resourceAtPath(kBundlesBodyTemplateFile, MQResourceDefaults::bundlesBodyTemplate());
+}
+
+bool MQResources::setBundlesBodyTemplate(std::string_view text) {
+    return updateResource(text, kBundlesBodyTemplateFile);
+}
+
+std::string MQResources::bundlesHtmlTemplate() {
+    return resourceAtPath(kBundlesHtmlTemplateFile, MQResourceDefaults::bundlesHtmlTemplate());
+}
+
+bool MQResources::setBundlesHtmlTemplate(std::string_view text) {
+    return updateResource(text, kBundlesHtmlTemplateFile);
+}
+
+std::string MQResources::bundlesHtml() {
+    return resourceAtPath(kBundlesHtmlFile, [] { return renderBundlesHtmlTemplate("0"); });
+}
+
+bool MQResources::setBundlesHtml(std::string_view text) { return updateResource(text, kBundlesHtmlFile); }
+
+std::string MQResources::renderBundlesHtmlTemplate(std::string_view token) {
+    const std::string htmlTemplate = bundlesHtmlTemplate();
+    const Value context = Value::dict({{"token", Value(token)}, {"body", Value(bundlesBodyTemplate())}});
+    return MQTemplating::renderTemplate(htmlTemplate, context);
+}
+
+}  // namespace gw
