@@ -13,6 +13,7 @@
 #include "game/screens/Carousel.h"
 #include "game/sprites/Sprite.h"
 #include "game/sprites/SpriteSheet.h"
+#include "platform/foundation/Log.h"
 
 namespace gw {
 
@@ -152,9 +153,23 @@ void drawRetryScreen() {
     tc()->end();
 }
 
-// Takes the last move back in a game played on this device.
-void takeBackOne() {
+// Takes the last move back in a game played on this device. A recorded move that does not fit the
+// board (its piece is not on its target square) is not taken back: the history came from a file
+// and taking back a wrong record would corrupt the board. Answers whether the move was taken back.
+bool takeBackOne() {
+    if (moveHistory.empty()) return false;
     CBmove move = moveHistory.back();
+    bool fits = gameState.at(move.to).serial == move.movedSerial && gameState.at(move.from).piece == EMPTY;
+    for (int i = 0; i < move.killCount && fits; ++i) {
+        fits = gameState.at(move.kills[i]).piece == EMPTY;
+        for (auto& column : gameState.taflMAP)
+            for (const Tile& t : column) fits = fits && t.serial != move.killSerials[i];
+    }
+    if (!fits) {
+        gw::logf("Undo refused: the recorded move does not fit the board");
+        moveHistory.clear();
+        return false;
+    }
     moveHistory.pop_back();
     undomove(move);
     gameState.turn = gameState.turn == 0 ? 1 : gameState.turn - 1;
@@ -164,6 +179,7 @@ void takeBackOne() {
         kingSelected = gameState.at(move.from).piece == MAYOR;
         if (Curser) Curser->position = s->position;
     }
+    return true;
 }
 
 void handleUndo() {
@@ -171,8 +187,7 @@ void handleUndo() {
     if (computerOpponent.AIColor == HOTSEAT_GAME) {
         if (!moveHistory.empty()) takeBackOne();
     } else if (moveHistory.size() >= 2) {
-        takeBackOne();
-        takeBackOne();
+        if (takeBackOne()) takeBackOne();
     }
 }
 

@@ -10,7 +10,9 @@
 #include "engine/utility/QLTime.h"
 #include "game/GameGlobals.h"
 #include "game/screens/GLNotification.h"
+#include "game/screens/BoardScreen.h"
 #include "game/screens/LobbyScreens.h"
+#include "game/screens/MenuScreens.h"
 #include "game/screens/SettingsScreen.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/PopupPresenter.h"
@@ -31,6 +33,13 @@ void GameFixture::SetUp() {
     window = gw::make<gw::Window>();
     controller = gw::make<gw::ViewController>();
     gw::ResetGameGlobals();
+    // The screens' own animation state, so that every test's frames start alike.
+    gw::alphaFade = 255;
+    gw::fadeReverse = false;
+    gw::alphaFade2 = 255;
+    gw::fadeReverse2 = false;
+    gw::helpIndex = 0;
+    gw::HotseatConfirm = false;
     TouchController::getInstance()->ClearTouches();
 }
 
