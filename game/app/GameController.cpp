@@ -19,7 +19,8 @@ GameController::~GameController() {
     NotificationCenter::defaultCenter().remove(startToken_);
     NotificationCenter::defaultCenter().remove(stopToken_);
     if (coreGame) coreGame->UnloadContent();
-    settingsHostController = nullptr;
+    delete coreGame;
+    if (settingsHostController == controller.get()) settingsHostController = nullptr;
 }
 
 void GameController::applicationDidFinishLaunching() {

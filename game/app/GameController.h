@@ -15,6 +15,7 @@ namespace gw {
 class GameController : public Object {
 public:
     GameController() = default;
+    // Deletes the game object: the engine, which drives it, must be gone first.
     ~GameController() override;
 
     // Start-up: the logo cue, the status bar, the game object, the window and its controller, the

@@ -41,8 +41,10 @@ void place(SlotImage& image) {
     const double y = centerY + std::sin(static_cast<double>(image.angle)) * radiusY;
     const double d = (y - perspective) / static_cast<double>(centerY + radiusY - perspective);
     image.position = Vector2(static_cast<float>(x), static_cast<float>(y));
-    image.scale = static_cast<float>(d == 1.0 ? 1.1 : d);
+    // The front test is made on the stored value: π/2 as a float is a hair past the front, which
+    // leaves d a few units of double rounding below 1 for the slot exactly in front.
     image.depth = static_cast<float>(d);
+    image.scale = image.depth == 1.0f ? 1.1f : image.depth;
     image.sortKey = std::round(image.scale * 100.0f) + 100.0f;
 }
 

@@ -44,10 +44,10 @@ protected:
         RemoveSettingsGUI();
         UnloadGameContent();
         ReleaseLobby();
-        delegate.reset();
         ResetGameGlobals();
         TextureController::getInstance()->releaseAll();
         QuillonController::destroyInstance();
+        delegate.reset();
         SoundController::destroyInstance();
         PopupPresenter::reset();
         Application::shared().reset();
