@@ -16,7 +16,7 @@ using ScreenFunction = void (*)(float ms);
 extern ScreenFunction LogicFuncLookup[12];
 extern ScreenFunction DrawFuncLookup[12];
 
-class Game : public GameInstance {
+class Game final : public GameInstance {
 public:
     // Frame-rate printout on, "Init" on standard output, fills both screen tables.
     void Initialize() override;
