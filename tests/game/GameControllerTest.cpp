@@ -71,6 +71,10 @@ TEST_F(GameControllerTest, TheIntroPlaysItsFramesThenTheContentLoadsAndTheSplash
     EXPECT_EQ(intro->shownFrame(), 0);
     EXPECT_EQ(starts, 1);
     EXPECT_NE(delegate->window->viewWithTag(200000), nullptr);
+    // The engine's view covers the whole turned screen, so touches reach it everywhere.
+    const Rect frame = QuillonController::getInstance()->View()->frame();
+    EXPECT_EQ(frame.size.width, 480);
+    EXPECT_EQ(frame.size.height, 320);
     // Frames run the start screen while the intro plays; nothing is loaded.
     loop().advance(16.5 / 18.0);
     EXPECT_EQ(intro->shownFrame(), 16);
