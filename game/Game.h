@@ -34,8 +34,8 @@ public:
     // board with its sprites; then preselects a piece for a human side to move.
     static void LoadThemeContent(bool newBoard);
 
-    // Writes the single-player game to the Documents file "singlePlayer.data" (nothing online). The
-    // moves written leave moveHistory.
+    // Writes the single-player game to the Documents file "singlePlayer.data" (nothing online, and
+    // nothing before a board has been set up). The moves written leave moveHistory.
     static void SaveState();
     // Reads it back; sets saveGamePresent. A file that is not a whole, sound saved game is refused
     // with a logged reason and leaves a new game on the board.

@@ -34,7 +34,9 @@ bool readAll(const std::string& path, std::vector<uint8_t>& out) {
 }  // namespace
 
 void Game::SaveState() {
-    if (IsMpGame) return;
+    // Online games live with the multiplayer service; before any board was set up there is no game
+    // to write, and writing the empty board would replace a saved game with one that cannot load.
+    if (IsMpGame || Entities.empty()) return;
     SavedGame game;
     game.validResume = validResume;
     if (validResume) {

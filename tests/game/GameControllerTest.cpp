@@ -93,7 +93,8 @@ TEST_F(GameControllerTest, TheIntroPlaysItsFramesThenTheContentLoadsAndTheSplash
     SoundOn = false;
     delegate->applicationWillTerminate();
     EXPECT_EQ(std::filesystem::file_size(FileUtil::getInstance()->getDocumentsPath("settings", "data")), 12u);
-    EXPECT_TRUE(std::filesystem::exists(FileUtil::getInstance()->getDocumentsPath("singlePlayer", "data")));
+    // No board was ever set up: there is no game to write.
+    EXPECT_FALSE(std::filesystem::exists(FileUtil::getInstance()->getDocumentsPath("singlePlayer", "data")));
     NotificationCenter::defaultCenter().removeOwner(this);
 }
 
