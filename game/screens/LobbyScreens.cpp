@@ -12,7 +12,7 @@
 #include "game/GameGlobals.h"
 #include "game/screens/MenuScreens.h"
 #include "game/sprites/SpriteSheet.h"
-#include "platform/ui/AlertView.h"
+#include "game/app/CustomAlert.h"
 
 namespace gw {
 
@@ -85,7 +85,7 @@ void leaveLobby() {
 }
 
 void askToLogIn() {
-    auto alert = make<AlertView>("", "Before proceeding, you must first be logged into Gameweave", nullptr, "Okay",
+    auto alert = make<CustomAlert>("", "Before proceeding, you must first be logged into Gameweave", nullptr, "Okay",
                                  std::vector<std::string>{});
     alert->show();
 }

@@ -199,7 +199,8 @@ TEST_F(ScreensTest, TheHotseatButtonStartsAGameAndOnlineAsksForALogin) {
     EXPECT_EQ(selectedID, 0);
     pressButton(mponline);
     EXPECT_EQ(State, MULTIPLAYER_MAIN);
-    EXPECT_FALSE(PopupPresenter::popups().empty());
+    ASSERT_FALSE(PopupPresenter::popups().empty());
+    EXPECT_EQ(PopupPresenter::popups().front()->className(), "CustomAlert");
     pressButton(mphotseat);
     EXPECT_EQ(State, NEW_GAME_CONFIRM);  // which has nothing to offer and starts the game at once
     frame();
