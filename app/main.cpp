@@ -1,7 +1,48 @@
-// The process entry. Until the game's screens exist it only says so.
-#include <cstdio>
+// The process entry: the application delegate starts the game in its window, the main run loop
+// runs it (the window pumps its own events from the loop) until the window is closed or the process
+// is asked to end (SIGINT, SIGTERM), and the delegate's termination saves the single-player game and
+// the settings.
+#include <csignal>
+#include <unistd.h>
+
+#include "engine/QuillonController.h"
+#include "engine/sound/SoundController.h"
+#include "engine/texture/TextureController.h"
+#include "game/Game.h"
+#include "game/app/GameController.h"
+#include "platform/foundation/RunLoop.h"
+
+namespace {
+
+// A signal only writes a byte here (all a handler may safely do); the run loop reads it and stops.
+int stopPipe[2] = {-1, -1};
+
+void askToStop(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(stopPipe[1], &byte, 1);
+}
+
+void stopOnSignals() {
+    if (::pipe(stopPipe) != 0) return;
+    gw::RunLoop::main().addSource(stopPipe[0], gw::RunLoop::Readable, [](short) { gw::RunLoop::main().stop(); });
+    struct sigaction action {};
+    action.sa_handler = askToStop;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+}
+
+}  // namespace
 
 int main() {
-    std::puts("Brainloaf: the game's screens are not built yet; run the tests with scripts/test.sh.");
+    gw::Ref<gw::GameController> delegate = gw::make<gw::GameController>();
+    stopOnSignals();
+    delegate->applicationDidFinishLaunching();
+    gw::RunLoop::main().run();
+    delegate->applicationWillTerminate();
+    gw::UnloadGameContent();
+    TextureController::getInstance()->releaseAll();
+    QuillonController::destroyInstance();
+    SoundController::destroyInstance();
     return 0;
 }

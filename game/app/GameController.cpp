@@ -1,0 +1,83 @@
+#include "game/app/GameController.h"
+
+#include "engine/QuillonController.h"
+#include "engine/sound/SoundController.h"
+#include "game/GameGlobals.h"
+#include "game/app/GameweaveSeam.h"
+#include "game/save/SettingsFile.h"
+#include "game/screens/SettingsScreen.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Application.h"
+
+namespace gw {
+
+namespace {
+constexpr int INTRO_TAG = 200000;
+}
+
+GameController::~GameController() {
+    NotificationCenter::defaultCenter().remove(startToken_);
+    NotificationCenter::defaultCenter().remove(stopToken_);
+    if (coreGame) coreGame->UnloadContent();
+    delete coreGame;
+    if (settingsHostController == controller.get()) settingsHostController = nullptr;
+}
+
+void GameController::applicationDidFinishLaunching() {
+    SoundController::getInstance()->LoadSound(SND_WIN_TUNE, "logo", "caff");
+    Application& app = Application::shared();
+    app.setStatusBarOrientation(InterfaceOrientation::LandscapeRight);
+    app.setStatusBarHidden(true);
+    app.setIdleTimerDisabled(true);
+    if (!coreGame) coreGame = new Game;
+    window = make<Window>(Rect(0, 0, 320, 480));
+    controller = make<GameViewController>();
+    settingsHostController = controller.get();
+    QuillonController::getInstance()->Init(controller.get(), window.get(), coreGame, true, 2, false);
+    SoundController::getInstance()->SetSFXVolume(1.0f);
+    MPActivityView = make<ActivityIndicator>(ActivityIndicatorStyle::WhiteLarge);
+    MPActivityView->setFrame(Rect(135, 215, 50, 50));
+    window->addSubview(MPActivityView.get());
+    window->addSubview(controller->view());
+    window->bringSubviewToFront(MPActivityView.get());
+    window->makeKeyAndVisible();
+    animator = make<ImageAnimatorViewController>();
+    animator->setAnimationURLs(ImageAnimatorViewController::arrayWithResourcePrefixedURLs(
+        ImageAnimatorViewController::arrayWithNumberedNames("cp", 1, 17, "%02i.png")));
+    animator->animationOrientation = 2;
+    animator->animationFrameDuration = 1.0 / 18.0;
+    animator->animationRepeatCount = 0;
+    animator->view()->setTag(INTRO_TAG);
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    stopToken_ = center.addObserver("ImageAnimatorDidStopNotification", animator.get(),
+                                    [this](const Notification&) { animationDidStopNotification(); });
+    startToken_ = center.addObserver("ImageAnimatorDidStartNotification", animator.get(),
+                                     [this](const Notification&) { animationDidStartNotification(); });
+    window->addSubview(animator->view());
+    animator->startAnimating();
+}
+
+void GameController::animationDidStartNotification() {
+    SoundController::getInstance()->PlaySound(SND_WIN_TUNE, 1.0f, 1.0f, false);
+}
+
+void GameController::animationDidStopNotification() {
+    videoPlayed = true;
+    if (coreGame) coreGame->LoadContent();
+    State = SPLASH_SCREEN;
+    if (window)
+        if (View* intro = window->viewWithTag(INTRO_TAG)) intro->removeFromSuperview();
+    InitGW();
+}
+
+void GameController::applicationWillResignActive() { QuillonController::getInstance()->Pause(); }
+
+void GameController::applicationDidBecomeActive() { QuillonController::getInstance()->Resume(); }
+
+void GameController::applicationWillTerminate() {
+    Game::SaveState();
+    SaveSettings();
+    UserDefaults::standard().synchronize();
+}
+
+}  // namespace gw

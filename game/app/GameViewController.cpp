@@ -1,0 +1,17 @@
+#include "game/app/GameViewController.h"
+
+#include "engine/QuillonController.h"
+#include "engine/input/TouchController.h"
+
+namespace gw {
+
+bool GameViewController::shouldAutorotateToInterfaceOrientation(InterfaceOrientation o) { return isLandscape(o); }
+
+void GameViewController::willRotateToInterfaceOrientation(InterfaceOrientation to, double) {
+    TouchController::getInstance()->SetMapping(true, false, to == InterfaceOrientation::LandscapeLeft);
+    // The controller's view turns to landscape: the engine's view must cover all of it, or the part
+    // of the screen beyond the portrait width would take no touches.
+    if (EAGLView* view = QuillonController::getInstance()->View()) view->setFrame(Rect(0, 0, 480, 320));
+}
+
+}  // namespace gw

@@ -1,0 +1,78 @@
+#include "game/save/SettingsFile.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/sound/SoundController.h"
+#include "engine/utility/FileUtil.h"
+#include "game/GameGlobals.h"
+#include "platform/foundation/Log.h"
+
+namespace gw {
+
+std::array<uint8_t, 12> EncodeSettings(const GameSettings& settings) {
+    std::array<uint8_t, 12> out{};
+    out[0] = settings.SoundOn ? 1 : 0;
+    uint32_t bits = 0;
+    std::memcpy(&bits, &settings.volumeLevel, 4);
+    for (int i = 0; i < 4; ++i) out[4 + static_cast<size_t>(i)] = static_cast<uint8_t>(bits >> (8 * i));
+    out[8] = settings.MusicOn ? 1 : 0;
+    return out;
+}
+
+bool DecodeSettings(std::span<const uint8_t> bytes, GameSettings& settings) {
+    if (bytes.size() < 4) return false;
+    settings.SoundOn = bytes[0] != 0;
+    if (bytes.size() < 8) return false;
+    uint32_t bits = 0;
+    for (int i = 0; i < 4; ++i) bits |= uint32_t(bytes[4 + static_cast<size_t>(i)]) << (8 * i);
+    float volume = 0;
+    std::memcpy(&volume, &bits, 4);
+    if (std::isfinite(volume) && volume >= 0.0f && volume <= 1.0f) settings.volumeLevel = volume;
+    if (bytes.size() < 12) return false;
+    settings.MusicOn = bytes[8] != 0;
+    return true;
+}
+
+namespace {
+
+std::string settingsPath() { return FileUtil::getInstance()->getDocumentsPath("settings", "data"); }
+
+}  // namespace
+
+void SaveSettings() {
+    gw::logLine("Save Prefs");
+    const auto bytes = EncodeSettings(GameSettings{SoundOn, volumeLevel, MusicOn});
+    const std::string path = settingsPath();
+    const std::string temporary = path + ".new";
+    FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!file) return;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (std::fclose(file) != 0 || !written || std::rename(temporary.c_str(), path.c_str()) != 0)
+        std::remove(temporary.c_str());
+}
+
+void LoadSettings() {
+    gw::logLine("Loading Prefs");
+    SoundController* sound = SoundController::getInstance();
+    FILE* file = std::fopen(settingsPath().c_str(), "rb");
+    if (!file) {
+        sound->SetSFXVolume(0.5f);
+        if (!sound->IpodMusicPlaying()) sound->PlayMusic(MUSIC_THEME, true);
+        return;
+    }
+    uint8_t bytes[12];
+    const size_t got = std::fread(bytes, 1, sizeof bytes, file);
+    std::fclose(file);
+    GameSettings settings{SoundOn, volumeLevel, MusicOn};
+    DecodeSettings(std::span<const uint8_t>(bytes, got), settings);
+    SoundOn = settings.SoundOn;
+    volumeLevel = settings.volumeLevel;
+    MusicOn = settings.MusicOn;
+    sound->SetSFXVolume(SoundOn ? volumeLevel : 0.0f);
+    if (MusicOn && !sound->IpodMusicPlaying()) sound->PlayMusic(MUSIC_THEME, true);
+}
+
+}  // namespace gw

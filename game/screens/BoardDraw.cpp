@@ -1,0 +1,264 @@
+#include <algorithm>
+
+#include "engine/font/SpriteFont.h"
+#include "engine/input/TouchController.h"
+#include "engine/sound/SoundController.h"
+#include "engine/texture/TextureController.h"
+#include "game/Game.h"
+#include "game/GameGlobals.h"
+#include "game/app/GameweaveSeam.h"
+#include "game/content/BoardSprites.h"
+#include "game/rules/Legality.h"
+#include "game/screens/BoardScreen.h"
+#include "game/screens/Carousel.h"
+#include "game/sprites/Sprite.h"
+#include "game/sprites/SpriteSheet.h"
+#include "platform/foundation/Log.h"
+
+namespace gw {
+
+float fadetowin = 0;
+float alphaFade2 = 255;
+bool fadeReverse2 = false;
+MenuButton mainMenu, undoButton, playagain, retrymainmenu;
+
+namespace {
+
+constexpr ::Color WHITE{1, 1, 1, 1};
+
+TextureController* tc() { return TextureController::getInstance(); }
+
+void drawMenuFrame(const char* name, const Rectangle& dest, const ::Color& color) {
+    if (menuAtlas) tc()->draw(menuAtlas->Texture(), dest, menuAtlas->GetSourceRectangle(name), color);
+}
+
+void drawHighlight() {
+    if (fadeReverse2) alphaFade2 -= 6;
+    else alphaFade2 += 6;
+    if (alphaFade2 > 254) fadeReverse2 = true;
+    if (alphaFade2 < 50) fadeReverse2 = false;
+    if (Curser) {
+        const ::Point2D cell = ConvertPositionToCell(Vector2(Curser->position.x + 121, Curser->position.y + 41));
+        if (OnBoard(cell.x, cell.y)) {
+            const Color glow{1, 1, 1, alphaFade2 / 255.0f};
+            for (int d = 0; d < 4; ++d) {
+                const int n = Mobility_Factor(gameState, cell.x, cell.y, d, kingSelected);
+                for (int i = 1; i <= n; ++i) {
+                    int x = cell.x, y = cell.y;
+                    if (d == 0) x += i;
+                    else if (d == 1) x -= i;
+                    else if (d == 2) y -= i;
+                    else y += i;
+                    tc()->draw(glowtile, Rectangle(122 + 34 * x, 41 + 34 * y, 34, 33), glow);
+                }
+            }
+        }
+        Curser->Animate(0, true);
+    }
+}
+
+int countPieces(int piece) {
+    int n = 0;
+    for (auto& column : gameState.taflMAP)
+        for (const Tile& t : column) n += t.piece == piece;
+    return n;
+}
+
+// The winner's or loser's picture, its cue in the first frame and the achievements once.
+void drawEndOfGame() {
+    const char* frame = nullptr;
+    unsigned cue = 0;
+    std::vector<const char*> achievements;
+    const int mode = computerOpponent.AIColor;
+    const bool hard = computerOpponent.AIDifficulty == 2;
+    if (IsMpGame) return;  // online results come with the multiplayer service
+    if (copsWon) {
+        cue = SND_WIN_TUNE;
+        frame = mode == AI_PLAYS_COPS ? "zombielose" : "copwin";
+        if (mode == AI_PLAYS_ZOMBIES) {
+            achievements.push_back("550482");
+            if (hard && countPieces(ZOMBIE) == 0) achievements.push_back("550492");
+        }
+    } else if (zombiesWon) {
+        cue = SND_LOSE_LAUGH;
+        frame = mode == AI_PLAYS_ZOMBIES ? "copslose" : "zombiewin";
+        if (mode == AI_PLAYS_COPS && hard) {
+            achievements.push_back("550472");
+            if (countPieces(COP) == 0) achievements.push_back("550512");
+        }
+    } else {
+        return;
+    }
+    if (ThemeAtlas) {
+        const Rectangle src = ThemeAtlas->GetSourceRectangle(frame);
+        tc()->draw(ThemeAtlas->Texture(), Rectangle(240 - src.width / 2, 160 - src.height / 2, src.width, src.height),
+                   src, WHITE);
+    }
+    if (!promptUP) {
+        SoundController::getInstance()->PlaySound(cue, 1.0f, 1.0f, false);
+        for (const char* id : achievements) UnlockAchievement(id);
+        promptUP = true;
+    }
+}
+
+void drawFade() {
+    const float alpha = fadetowin / 5000.0f;
+    if (menuAtlas)
+        tc()->draw(menuAtlas->Texture(), Rectangle(0, 0, 480, 320), Rectangle(229, 323, 480, 320),
+                   ::Color{0, 0, 0, std::min(alpha, 1.0f)});
+    if (alpha < 1.0f) return;
+    validResume = false;
+    if (IsMpGame) {
+        State = MAIN_MENU;
+    } else {
+        Game::SaveState();
+        retryScreenUp = true;
+        promptUP = false;
+    }
+    ResetGUIState();
+}
+
+void drawRetryScreen() {
+    tc()->begin(true);
+    drawMenuFrame("mpSlotScreen", Rectangle(0, 0, 480, 320), ::Color{1, 1, 1, 0.5f});
+    if (menuAtlas) {
+        const Rectangle cops = menuAtlas->GetSourceRectangle("copsMP");
+        tc()->draw(menuAtlas->Texture(), Rectangle(500 - cops.width, 320 - cops.height, cops.width, cops.height), cops,
+                   WHITE);
+        const Rectangle zom = menuAtlas->GetSourceRectangle("zomMP");
+        tc()->draw(menuAtlas->Texture(), Rectangle(0, -168, zom.width, zom.height), zom, WHITE, 0.0f, 1.0f, false,
+                   true);
+    }
+    if (HandleMenuButton(playagain)) {
+        validResume = false;
+        Game::SaveState();
+        validResume = true;  // the new game is the one to resume from now on
+        Game::LoadThemeContent(true);
+        ResetGUIState();
+        tc()->end();
+        return;
+    }
+    if (HandleMenuButton(retrymainmenu)) {
+        validResume = false;
+        Game::SaveState();
+        State = MAIN_MENU;
+        ResetGUIState();
+        tc()->end();
+        return;
+    }
+    if (font14x) {
+        font14x->DrawText("Play Again", Vector2(96, 179), WHITE);
+        font14x->DrawText("Main Menu", Vector2(93, 257), WHITE);
+    }
+    tc()->end();
+}
+
+// Takes the last move back in a game played on this device. A recorded move that does not fit the
+// board (its piece is not on its target square) is not taken back: the history came from a file
+// and taking back a wrong record would corrupt the board. Answers whether the move was taken back.
+bool takeBackOne() {
+    if (moveHistory.empty()) return false;
+    CBmove move = moveHistory.back();
+    bool fits = gameState.at(move.to).serial == move.movedSerial && gameState.at(move.from).piece == EMPTY;
+    for (int i = 0; i < move.killCount && fits; ++i) {
+        fits = gameState.at(move.kills[i]).piece == EMPTY;
+        for (auto& column : gameState.taflMAP)
+            for (const Tile& t : column) fits = fits && t.serial != move.killSerials[i];
+    }
+    if (!fits) {
+        gw::logf("Undo refused: the recorded move does not fit the board");
+        moveHistory.clear();
+        return false;
+    }
+    moveHistory.pop_back();
+    undomove(move);
+    gameState.turn = gameState.turn == 0 ? 1 : gameState.turn - 1;
+    gameState.MoveCount -= 1;
+    if (Sprite* s = GetSpriteBySerial(move.movedSerial)) {
+        SelectedSprite = s;
+        kingSelected = gameState.at(move.from).piece == MAYOR;
+        if (Curser) Curser->position = s->position;
+    }
+    return true;
+}
+
+void handleUndo() {
+    if (!HandleMenuButton(undoButton) || zombiesWon || copsWon) return;
+    if (computerOpponent.AIColor == HOTSEAT_GAME) {
+        if (!moveHistory.empty()) takeBackOne();
+    } else if (moveHistory.size() >= 2) {
+        if (takeBackOne()) takeBackOne();
+    }
+}
+
+}  // namespace
+
+void DrawPieces() {
+    for (Sprite* s : Entities) {
+        if (s == Curser || !s->active) continue;
+        if (s == DeathCloud) {
+            if (!s->Animate(0, false)) s->active = false;
+            continue;
+        }
+        if (s->attacking) {
+            if (!s->Animate(4 + std::clamp(s->facing, 0, 3), false)) s->attacking = false;
+            continue;
+        }
+        if (s->dying) {
+            const bool going = s->Animate(8, false);
+            if (DeathCloud && !DeathCloud->active && s->frameIndex == 5) {
+                DeathCloud->frameIndex = 0;
+                DeathCloud->active = true;
+            }
+            if (!going) {
+                s->dying = false;
+                s->active = false;
+            }
+            continue;
+        }
+        s->Animate(std::clamp(s->facing, 0, 3), true);
+    }
+}
+
+void DoMainGameDraw(float ms) {
+    if (promptUP && !waitingOnSend) fadetowin += ms;
+    if (retryScreenUp) {
+        drawRetryScreen();
+        return;
+    }
+    std::stable_sort(Entities.begin(), Entities.end(),
+                     [](const Sprite* a, const Sprite* b) { return a->position.y < b->position.y; });
+    tc()->begin(false);
+    drawMenuFrame("background", Rectangle(0, 0, 480, 320), WHITE);
+    tc()->end();
+    tc()->begin(true);
+    if (!IsMpGame && !zombiesWon && !copsWon && !Animating && SelectedSprite) drawHighlight();
+    DrawPieces();
+    if (!Animating) {
+        const bool live = !computerOpponent.AIProcessing.load(std::memory_order_acquire) && !promptUP;
+        if (live) {
+            if (!IsMpGame) handleUndo();
+            if (!carouselUp && HandleMenuButton(mainMenu)) {
+                if (!IsMpGame) {
+                    Game::SaveState();
+                    State = MAIN_MENU;
+                } else {
+                    carouselUp = true;
+                }
+                TouchController::getInstance()->ClearTouches();
+                ResetGUIState();
+                tc()->end();
+                return;
+            }
+        } else {
+            DrawMenuButton(mainMenu, 0.5f);
+            if (!IsMpGame) DrawMenuButton(undoButton, 0.5f);
+        }
+        drawEndOfGame();
+        if (promptUP) drawFade();
+    }
+    tc()->end();
+    if (carouselUp) DrawCarousel();
+}
+
+}  // namespace gw

@@ -1,0 +1,285 @@
+#include "game/screens/LobbyScreens.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include "engine/font/SpriteFont.h"
+#include "engine/input/TouchController.h"
+#include "engine/texture/TextureController.h"
+#include "game/Game.h"
+#include "game/GameGlobals.h"
+#include "game/screens/MenuScreens.h"
+#include "game/sprites/SpriteSheet.h"
+#include "game/app/CustomAlert.h"
+
+namespace gw {
+
+std::vector<GameSlot*> GameSlots;
+int radiusX = 200, radiusY = 30, centerX = 240, centerY = 160, perspective = 20;
+float speedValue = 0.15f;
+float sectorDistance = static_cast<float>(2 * std::numbers::pi / 10);
+float distToTravel = 0;
+int direction = 1, selectedID = 0;
+bool touched = false, MPLoaded = false;
+Vector2 StartTouch;
+int MPStep = 0;
+int lobbydelayTime = 0;
+MenuButton mponline, mphotseat, mpback;
+
+namespace {
+
+constexpr double TWO_PI = 2 * std::numbers::pi;
+constexpr double HALF_PI = std::numbers::pi / 2;
+constexpr ::Color WHITE{1, 1, 1, 1};
+
+TextureController* tc() { return TextureController::getInstance(); }
+
+void place(SlotImage& image) {
+    const double x = centerX + std::cos(static_cast<double>(image.angle)) * radiusX;
+    const double y = centerY + std::sin(static_cast<double>(image.angle)) * radiusY;
+    const double d = (y - perspective) / static_cast<double>(centerY + radiusY - perspective);
+    image.position = Vector2(static_cast<float>(x), static_cast<float>(y));
+    // The front test is made on the stored value: π/2 as a float is a hair past the front, which
+    // leaves d a few units of double rounding below 1 for the slot exactly in front.
+    image.depth = static_cast<float>(d);
+    image.scale = image.depth == 1.0f ? 1.1f : image.depth;
+    image.sortKey = std::round(image.scale * 100.0f) + 100.0f;
+}
+
+float wrap(float angle) {
+    double a = angle;
+    if (a >= TWO_PI) a -= TWO_PI;
+    if (a < 0) a += TWO_PI;
+    return static_cast<float>(a);
+}
+
+void drawFrame(const char* name, const Rectangle& dest, const ::Color& color) {
+    if (menuAtlas) tc()->draw(menuAtlas->Texture(), dest, menuAtlas->GetSourceRectangle(name), color);
+}
+
+void drawBand() {
+    if (menuAtlas)
+        tc()->draw(menuAtlas->Texture(), Rectangle(0, 60, 480, 200), Rectangle(434, 866, 480, 200), ::Color{0, 0, 0, 0.5f});
+}
+
+// Every slot is empty until the multiplayer service exists.
+void drawSlots() {
+    std::sort(GameSlots.begin(), GameSlots.end(),
+              [](const GameSlot* a, const GameSlot* b) { return a->image.sortKey < b->image.sortKey; });
+    if (!GameSlots.empty()) selectedID = GameSlots.back()->image.index;
+    for (GameSlot* slot : GameSlots) {
+        const SlotImage& image = slot->image;
+        if (image.depth < 0.75f || !menuAtlas) continue;
+        tc()->draw(menuAtlas->Texture(),
+                   Rectangle(static_cast<int>(image.position.x), static_cast<int>(image.position.y - 20), 128, 128),
+                   menuAtlas->GetSourceRectangle("mpEmpty"), WHITE, 0.0f, image.scale, false, true);
+    }
+}
+
+void leaveLobby() {
+    State = MAIN_MENU;
+    GUIframe = 0;
+    TouchController::getInstance()->ClearTouches();
+}
+
+void askToLogIn() {
+    auto alert = make<CustomAlert>("", "Before proceeding, you must first be logged into Gameweave", nullptr, "Okay",
+                                 std::vector<std::string>{});
+    alert->show();
+}
+
+}  // namespace
+
+void InitMP() {
+    if (MPLoaded || !menuAtlas) return;
+    const Rectangle wide = menuAtlas->GetSourceRectangle("widebutton");
+    SetButton(mponline, 240 - wide.width / 2, 59, 435, 81, wide, 1.0f, menuAtlas->Texture());
+    SetButton(mphotseat, 240 - wide.width / 2, 145, 435, 81, wide, 1.0f, menuAtlas->Texture());
+    const Rectangle back = menuAtlas->GetSourceRectangle("back");
+    SetButton(mpback, 410, 268, back.width, back.height, back, 1.0f, menuAtlas->Texture());
+    for (int i = 0; i < 10; ++i) {
+        auto* slot = new GameSlot;
+        slot->image.angle = static_cast<float>(i) * sectorDistance;
+        slot->image.scale = 1.0f;
+        slot->image.index = static_cast<uint8_t>(i);
+        GameSlots.push_back(slot);
+    }
+    MoveIndex(0);
+    // Settles at once; a bounded number of steps, as the snap covers at most a whole turn.
+    for (int step = 0; step < 1000; ++step) {
+        bool all = true;
+        for (GameSlot* slot : GameSlots)
+            if (!slot->image.finished) {
+                Animate(&slot->image);
+                all = false;
+            }
+        if (all) break;
+    }
+    MPLoaded = true;
+}
+
+void ReleaseLobby() {
+    for (GameSlot* slot : GameSlots) delete slot;
+    GameSlots.clear();
+    MPLoaded = false;
+    MPStep = 0;
+}
+
+void MoveIndex(int slotNumber) {
+    SlotImage* chosen = nullptr;
+    for (GameSlot* slot : GameSlots) {
+        slot->image.angle = wrap(slot->image.angle);
+        if (slot->image.index == slotNumber) chosen = &slot->image;
+    }
+    if (!chosen) return;
+    selectedID = slotNumber;
+    const double a = chosen->angle;
+    if (a > HALF_PI && a <= 3 * HALF_PI) {
+        direction = -1;
+        distToTravel = static_cast<float>(a - HALF_PI);
+    } else {
+        direction = 1;
+        distToTravel = static_cast<float>(a <= HALF_PI ? HALF_PI - a : TWO_PI - a + HALF_PI);
+    }
+    for (GameSlot* slot : GameSlots) {
+        SlotImage& image = slot->image;
+        image.targetAngle = &image == chosen ? static_cast<float>(HALF_PI)
+                                             : image.angle + static_cast<float>(direction) * distToTravel;
+        if (direction == 1 && image.targetAngle < image.angle) image.targetAngle += static_cast<float>(TWO_PI);
+    }
+    for (GameSlot* slot : GameSlots) Animate(&slot->image);
+}
+
+void Animate(SlotImage* image) {
+    image->finished = false;
+    const float next = image->angle + static_cast<float>(direction) * speedValue;
+    if (direction == 1 ? next < image->targetAngle : next > image->targetAngle) {
+        image->angle = next;
+    } else {
+        image->angle = image->targetAngle;
+        image->finished = true;
+    }
+    place(*image);
+}
+
+void AnimateManual(int dir) {
+    for (GameSlot* slot : GameSlots) {
+        slot->image.angle = wrap(slot->image.angle) + static_cast<float>(dir) * speedValue;
+        place(slot->image);
+    }
+}
+
+std::string GetTurnTimeString(int seconds) {
+    const int minutes = seconds / 60;
+    const int hours = minutes / 60;
+    char text[256];
+    if (hours > 0) std::snprintf(text, sizeof text, "Turn time: %d hours", hours);
+    else std::snprintf(text, sizeof text, "Turn time: %d minutes", minutes);
+    return text;
+}
+
+std::string GetTimeRemainingForTurn(int turnTime, int elapsedTime) {
+    const long long remaining = static_cast<long long>(turnTime) - elapsedTime;
+    if (remaining <= 0) return "time has expired";
+    const long long minutes = remaining / 60;
+    const long long hours = minutes / 60;
+    char text[256];
+    if (hours != 0) std::snprintf(text, sizeof text, hours == 1 ? "%lld hour remains" : "%lld hours remain", hours);
+    else std::snprintf(text, sizeof text, minutes == 1 ? "%lld minute remains" : "%lld minutes remain", minutes);
+    return text;
+}
+
+void DoMultiPlayerMainLogic(float) {}
+
+void DoMultiPlayerMainDraw(float) {
+    InitMP();
+    tc()->begin(true);
+    drawFrame("mpSlotScreen", Rectangle(0, 0, 480, 320), ::Color{0.5f, 0.5f, 0.5f, 1});
+    // No one can be logged in before the social-gaming SDK is part of the game.
+    if (HandleMenuButton(mponline) && !GWLogin) askToLogIn();
+    DrawCentredText(font18x, "MultiPlayer", 20);
+    DrawCentredText(font14x, "Online", 89);
+    if (HandleMenuButton(mphotseat)) {
+        if (!validResume && !saveGamePresent) {
+            StartHotseatGame();
+        } else {
+            HotseatConfirm = true;
+            State = NEW_GAME_CONFIRM;
+        }
+        TouchController::getInstance()->ClearTouches();
+        GUIframe = 0;
+        tc()->end();
+        return;
+    }
+    if (HandleMenuButton(mpback)) {
+        State = MAIN_MENU;
+        TouchController::getInstance()->ClearTouches();
+        GUIframe = 0;
+    }
+    DrawCentredText(font14x, "Hotseat", 175);
+    tc()->end();
+}
+
+void DoMultiPlayerOnlineLogic(float) {
+    if (MPStep == 1) return;
+    std::sort(GameSlots.begin(), GameSlots.end(),
+              [](const GameSlot* a, const GameSlot* b) { return a->image.index < b->image.index; });
+    for (GameSlot* slot : GameSlots)
+        if (!slot->image.finished) Animate(&slot->image);
+    TouchController* touches = TouchController::getInstance();
+    if (touches->TouchPresent()) {
+        Vector2 p;
+        touches->GetTouchAtIndex(0, p);
+        if (!touches->Dragging()) {
+            StartTouch = p;
+            return;
+        }
+        speedValue = 0.15f;
+        touched = true;
+        const Vector2 d = StartTouch - p;
+        int turn = 0;
+        if (p.y < 160) turn = d.x < -2 ? 1 : d.x > 2 ? -1 : 0;
+        else if (p.y > 160) turn = d.x < -2 ? -1 : d.x > 2 ? 1 : 0;
+        if (turn == 0) {
+            if (p.x < 240) turn = d.y > 2 ? 1 : d.y < -2 ? -1 : 0;
+            else if (p.x > 240) turn = d.y < -2 ? 1 : d.y > 2 ? -1 : 0;
+        }
+        if (turn != 0) AnimateManual(turn);
+        StartTouch = p;
+        return;
+    }
+    if (touched) {
+        touched = false;
+        MoveIndex(selectedID);
+    }
+}
+
+void DoMultiPlayerOnlineDraw(float) {
+    tc()->begin(true);
+    drawFrame("mpSlotScreen", Rectangle(0, 0, 480, 320), WHITE);
+    if (font18x) font18x->DrawText("Choose Slot", Vector2(5, 0), WHITE);
+    drawBand();
+    drawSlots();
+    if (HandleMenuButton(mponlineBack)) leaveLobby();
+    tc()->end();
+}
+
+void DoMultiPlayerSlotDialogLogic(float ms) { lobbydelayTime += static_cast<int>(ms); }
+
+void DoMultiPlayerSlotDialogDraw(float) {
+    InitMP();
+    tc()->begin(true);
+    drawFrame("mpSlotScreen", Rectangle(0, 0, 480, 320), WHITE);
+    if (font18x) font18x->DrawText("Connecting", Vector2(5, 0), WHITE);
+    drawBand();
+    drawSlots();
+    if (HandleMenuButton(mponlineBack)) {
+        leaveLobby();
+        lobbydelayTime = 0;
+    }
+    tc()->end();
+}
+
+}  // namespace gw

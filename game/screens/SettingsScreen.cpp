@@ -1,0 +1,130 @@
+#include "game/screens/SettingsScreen.h"
+
+#include "engine/font/SpriteFont.h"
+#include "engine/input/TouchController.h"
+#include "engine/sound/SoundController.h"
+#include "engine/texture/TextureController.h"
+#include "game/Game.h"
+#include "game/GameGlobals.h"
+#include "game/screens/MenuScreens.h"
+#include "game/sprites/SpriteSheet.h"
+#include "platform/foundation/Paths.h"
+#include "platform/ui/Picture.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Switch.h"
+#include "platform/ui/ViewController.h"
+
+namespace gw {
+
+ViewController* settingsHostController = nullptr;
+
+namespace {
+
+constexpr int SLIDER_TAG = 10001, MUSIC_TAG = 10002, SOUND_TAG = 10003;
+
+Ref<Picture> bundlePicture(const char* name, bool stretch) {
+    Ref<Picture> picture = Picture::load(Paths::bundleResourcePath(name, "png"));
+    if (picture && stretch) picture = picture->stretchable(9, 0);
+    return picture;
+}
+
+}  // namespace
+
+void CreateSettingsGUI() {
+    if (SettingsComponentsInit) return;
+    SettingsComponentsInit = true;
+    if (!settingsHostController) return;
+    View* host = settingsHostController->view();
+    auto slider = make<Slider>(Rect(297, 77, 157, 9));
+    slider->setTag(SLIDER_TAG);
+    if (auto track = bundlePicture("bluetrack", true)) slider->setMinimumTrackImage(track);
+    if (auto track = bundlePicture("whitetrack", true)) slider->setMaximumTrackImage(track);
+    if (auto thumb = bundlePicture("whiteslide", false)) slider->setThumbImage(thumb);
+    slider->setValue(volumeLevel);
+    slider->addTarget(nullptr, [](Control& c) { volumeChange(static_cast<Slider&>(c).value()); }, TouchUpInside);
+    auto music = make<Switch>(Rect(358, 110, 0, 0));
+    music->setTag(MUSIC_TAG);
+    music->setOn(MusicOn);
+    music->addTarget(nullptr, [](Control& c) { musicToggle(static_cast<Switch&>(c).isOn()); }, ValueChanged);
+    auto sound = make<Switch>(Rect(358, 148, 0, 0));
+    sound->setTag(SOUND_TAG);
+    sound->setOn(SoundOn);
+    sound->addTarget(nullptr, [](Control& c) { soundToggle(static_cast<Switch&>(c).isOn()); }, ValueChanged);
+    host->addSubview(slider.get());
+    host->addSubview(music.get());
+    host->addSubview(sound.get());
+}
+
+void RemoveSettingsGUI() {
+    if (settingsHostController && settingsHostController->isViewLoaded()) {
+        View* host = settingsHostController->view();
+        for (int tag : {SLIDER_TAG, MUSIC_TAG, SOUND_TAG})
+            if (View* v = host->viewWithTag(tag)) v->removeFromSuperview();
+    }
+    SettingsComponentsInit = false;
+}
+
+void volumeChange(float value) {
+    if (value == volumeLevel) return;
+    volumeLevel = value;
+    if (SoundOn) SoundController::getInstance()->SetSFXVolume(volumeLevel);
+}
+
+void soundToggle(bool on) {
+    SoundController* sound = SoundController::getInstance();
+    if (on) {
+        sound->SetSFXVolume(volumeLevel);
+        sound->PlaySound(SND_CONFIRM);
+        SoundOn = true;
+    } else {
+        sound->SetSFXVolume(0);
+        SoundOn = false;
+    }
+}
+
+void musicToggle(bool on) {
+    SoundController* sound = SoundController::getInstance();
+    if (on) {
+        sound->PlayMusic(MUSIC_THEME, true);
+        sound->PlaySound(SND_CONFIRM);
+        MusicOn = true;
+    } else {
+        sound->StopMusic();
+        sound->StopIpodMusic();
+        sound->PlaySound(SND_CONFIRM);
+        MusicOn = false;
+    }
+}
+
+void DoSettingsLogic(float) {}
+
+void DoSettingsDraw(float) {
+    TextureController* tc = TextureController::getInstance();
+    tc->begin(true);
+    constexpr ::Color WHITE{1, 1, 1, 1};
+    if (menuAtlas) {
+        tc->draw(menuAtlas->Texture(), Rectangle(0, 0, 480, 320), menuAtlas->GetSourceRectangle("mpSlotScreen"),
+                 ::Color{0.5f, 0.5f, 0.5f, 1});
+        const Rectangle mayor = menuAtlas->GetSourceRectangle("mayorOptions");
+        tc->draw(menuAtlas->Texture(), Rectangle(0, 320 - mayor.height, mayor.width, mayor.height), mayor, WHITE);
+    }
+    DrawCentredText(font18x, "Options", 12);
+    if (font14x) {
+        font14x->DrawText("Volume:", Vector2(222, 78), WHITE);
+        font14x->DrawText("Music:", Vector2(222, 116), WHITE);
+        font14x->DrawText("Sound:", Vector2(222, 152), WHITE);
+        font14x->DrawText("Select Playlist", Vector2(285, 210), WHITE);
+    }
+    if (HandleMenuButton(playlist)) {
+        SoundController::getInstance()->ShowIpodPlayListPicker();
+    } else if (HandleMenuButton(settingsBack)) {
+        State = SettingsFromCarousel ? BOARD_SCREEN : MAIN_MENU;
+        SettingsFromCarousel = false;
+        TouchController::getInstance()->ClearTouches();
+        RemoveSettingsGUI();
+        GUIframe = 0;
+    }
+    tc->end();
+}
+
+}  // namespace gw

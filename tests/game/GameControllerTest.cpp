@@ -1,0 +1,119 @@
+// The application delegate's start-up: the intro plays its 17 frames on the virtual clock, the
+// screen stays on the start state until the intro's stop notification, then the content is loaded
+// and the splash screen comes up; termination writes both files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/QuillonController.h"
+#include "engine/input/TouchController.h"
+#include "engine/sound/SoundController.h"
+#include "engine/texture/TextureController.h"
+#include "engine/utility/FileUtil.h"
+#include "engine/utility/QLTime.h"
+#include "game/GameGlobals.h"
+#include "game/app/GameController.h"
+#include "game/screens/LobbyScreens.h"
+#include "game/screens/SettingsScreen.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/PopupPresenter.h"
+#include "tests/game/GameFixture.h"
+
+namespace {
+
+using namespace gw;
+
+class GameControllerTest : public gw::test::PlatformTest {
+protected:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+        ::setenv("GW_AUDIO_OUTPUT", "null", 1);
+        SurfaceOptions headless;
+        headless.backend = SurfaceOptions::Choice::Headless;
+        EAGLView::setSurfaceOptions(headless);
+        QLTime::setClock([] { return static_cast<int64_t>(std::llround(RunLoop::main().now() * 1e6)); });
+        Application::shared().reset();
+        PopupPresenter::reset();
+        ResetGameGlobals();
+    }
+    void TearDown() override {
+        GW_MESA_KEEPS_ITS_COMPILER_STATE;
+        computerOpponent.waitForSearch();
+        RemoveSettingsGUI();
+        UnloadGameContent();
+        ReleaseLobby();
+        ResetGameGlobals();
+        TextureController::getInstance()->releaseAll();
+        QuillonController::destroyInstance();
+        delegate.reset();
+        SoundController::destroyInstance();
+        PopupPresenter::reset();
+        Application::shared().reset();
+        QLTime::setClock({});
+        PlatformTest::TearDown();
+    }
+    Ref<GameController> delegate = make<GameController>();
+};
+
+TEST_F(GameControllerTest, TheIntroPlaysItsFramesThenTheContentLoadsAndTheSplashScreenComesUp) {
+    GW_MESA_KEEPS_ITS_COMPILER_STATE;
+    int starts = 0, stops = 0;
+    NotificationCenter::defaultCenter().addObserver("ImageAnimatorDidStartNotification", nullptr,
+                                                    [&](const Notification&) { ++starts; }, this);
+    NotificationCenter::defaultCenter().addObserver("ImageAnimatorDidStopNotification", nullptr,
+                                                    [&](const Notification&) { ++stops; }, this);
+    delegate->applicationDidFinishLaunching();
+    ImageAnimatorViewController* intro = delegate->animator.get();
+    ASSERT_NE(intro, nullptr);
+    EXPECT_EQ(intro->animationNumFrames, 17);
+    EXPECT_EQ(intro->shownFrame(), 0);
+    EXPECT_EQ(starts, 1);
+    EXPECT_NE(delegate->window->viewWithTag(200000), nullptr);
+    // The engine's view covers the whole turned screen, so touches reach it everywhere.
+    const Rect frame = QuillonController::getInstance()->View()->frame();
+    EXPECT_EQ(frame.size.width, 480);
+    EXPECT_EQ(frame.size.height, 320);
+    // Frames run the start screen while the intro plays; nothing is loaded.
+    loop().advance(16.5 / 18.0);
+    EXPECT_EQ(intro->shownFrame(), 16);
+    EXPECT_EQ(State, GUI_INIT);
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(stops, 0);
+    loop().advance(1.0 / 18.0);
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(State, SPLASH_SCREEN);
+    EXPECT_TRUE(loaded);
+    EXPECT_TRUE(videoPlayed);
+    EXPECT_EQ(delegate->window->viewWithTag(200000), nullptr);
+    loop().advance(0.5);  // the frame loop goes on with the splash screen
+
+    volumeLevel = 0.25f;
+    SoundOn = false;
+    delegate->applicationWillTerminate();
+    EXPECT_EQ(std::filesystem::file_size(FileUtil::getInstance()->getDocumentsPath("settings", "data")), 12u);
+    // No board was ever set up: there is no game to write.
+    EXPECT_FALSE(std::filesystem::exists(FileUtil::getInstance()->getDocumentsPath("singlePlayer", "data")));
+    NotificationCenter::defaultCenter().removeOwner(this);
+}
+
+TEST(IntroNames, NumberedNamesAndRepeats) {
+    const auto names = ImageAnimatorViewController::arrayWithNumberedNames("cp", 1, 17, "%02i.png");
+    ASSERT_EQ(names.size(), 17u);
+    EXPECT_EQ(names.front(), "cp01.png");
+    EXPECT_EQ(names.back(), "cp17.png");
+}
+
+TEST(RootController, OnlyLandscapeAndTheUpsideDownMapping) {
+    auto controller = make<GameViewController>();
+    EXPECT_FALSE(controller->shouldAutorotateToInterfaceOrientation(InterfaceOrientation::Portrait));
+    EXPECT_FALSE(controller->shouldAutorotateToInterfaceOrientation(InterfaceOrientation::PortraitUpsideDown));
+    EXPECT_TRUE(controller->shouldAutorotateToInterfaceOrientation(InterfaceOrientation::LandscapeRight));
+    controller->willRotateToInterfaceOrientation(InterfaceOrientation::LandscapeLeft, 0);
+    EXPECT_TRUE(TouchController::getInstance()->IsUpsideDown());
+    controller->willRotateToInterfaceOrientation(InterfaceOrientation::LandscapeRight, 0);
+    EXPECT_FALSE(TouchController::getInstance()->IsUpsideDown());
+}
+
+}  // namespace
