@@ -39,11 +39,12 @@ void NetworkReachability::setSystemFlags(std::optional<uint32_t> flags) {
         watches = state().watches;
     }
     for (const auto& w : watches) {
+        // Each watcher hears the flags of this change, even when another change follows before delivery.
+        uint32_t reported = w.target->hostName().empty() ? 0u : flags.value_or(0u);
         auto weak = w.callback;
-        const NetworkReachability* target = w.target;
-        w.loop->post([weak, target] {
+        w.loop->post([weak, reported] {
             auto cb = weak.lock();
-            if (cb && *cb) (*cb)(target->flags().value_or(0));
+            if (cb && *cb) (*cb)(reported);
         });
     }
 }

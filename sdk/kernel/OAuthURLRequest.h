@@ -49,7 +49,7 @@ public:
     std::optional<URLRequest> urlRequestSignedWithSecret(const std::string& signingKey, const std::string& method,
                                                          const std::vector<Ref<URLRequestParameter>>& extraParameters = {});
 
-    // The multipart body of `parameters` with the fixed boundary.
+    // The multipart body of `parameters` with the fixed boundary, ending in the end marker and CR LF.
     static std::vector<uint8_t> createMultipartFormContent(const std::vector<Ref<URLRequestParameter>>& parameters);
     static std::string getBoundaryMarkerStart();
     static std::string getBoundaryMarkerEnd();
