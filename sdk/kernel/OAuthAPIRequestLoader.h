@@ -60,6 +60,12 @@ public:
     const Ref<OAuthCredentialConcreteStore>& credentials() const { return mCredentials; }
     OAuthURLRequest* oauthRequest() const { return mOauthRequest.get(); }
 
+    // Reads the reply as an OAuth token reply: a text starting "oauth" fills oauthResponse's
+    // parameters; "oauth_problem" posts the error notification; "oauth_token" stores the token as the
+    // request token, the access token or the refreshed access token, by what the credentials hold.
+    // Anything else is left to the caller. Runs after every load.
+    void interpretOAuthReply();
+
 private:
     void connectionDidReceiveResponse(URLConnection&, const Ref<HTTPURLResponse>& response) override;
     void connectionDidReceiveData(URLConnection&, const uint8_t* bytes, size_t length) override;
@@ -68,7 +74,6 @@ private:
 
     bool checkCredentials() const;
     OAuthURLResponse& response();
-    void interpretOAuthReply();
     void releaseConnection();
 
     Ref<OAuthCredentialConcreteStore> mCredentials;  // shared with the client
