@@ -150,11 +150,10 @@ public:
         curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &CurlDriver::onTimerChange);
         curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
     }
+    // Runs only when idle (no transfer, hence no socket: transfers never leave cached connections) or
+    // at thread exit, when the loop may already be gone: the loop is not touched.
     ~CurlDriver() {
         if (timer_) timer_->invalidate();
-        bool sameLoop = loop_ == &RunLoop::current();
-        if (sameLoop)
-            for (auto& [fd, id] : sources_) loop_->removeSource(id);
         sources_.clear();
         loopGone_ = true;
         curl_multi_cleanup(multi_);

@@ -37,8 +37,14 @@ protected:
         auto loader = api.performMethod(path, rec->success(), rec->failure());
         EXPECT_TRUE(loader);
         EXPECT_TRUE(loop().runUntil([&] { return rec->calls() == 1; }));
+        forget(*loader);
         if (out) *out = loader;
         return rec;
+    }
+    // The recorder holds the loader it received and the loader holds the recorder in its delegates.
+    static void forget(OAuthAPIRequestLoader& loader) {
+        loader.getOnSuccess() = GWDelegate();
+        loader.getOnFailure() = GWDelegate();
     }
     std::vector<std::string> names() const {
         std::vector<std::string> out;
@@ -128,6 +134,7 @@ TEST_F(OAuthClientTest, FailuresReachTheFailureDelegateAndOnlyNon403PostTheError
     auto loader = api->performMethod("x", *URL::parse("http://127.0.0.1:" + std::to_string(port) + "/"), {}, "GET", rec->success(),
                                      rec->failure());
     ASSERT_TRUE(loop().runUntil([&] { return rec->calls() == 1; }));
+    forget(*loader);
     ASSERT_TRUE(loader->error());
     EXPECT_EQ(loader->error()->code, URLError::CannotConnect);
 }
