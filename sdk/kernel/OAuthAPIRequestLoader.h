@@ -40,9 +40,10 @@ public:
 
     // Sends the request, signed anew. Synchronously (`synchronously`): waits for the reply, interprets
     // it, and calls no delegate. Otherwise returns at once and the delegates hear the end: success for
-    // a 2xx reply, failure for any other reply or a connection error. Answers false (logged, nothing
-    // sent, no delegate called) without a credential store holding a consumer key, or when the request
-    // cannot be signed; the asynchronous form then calls the failure delegate.
+    // a 2xx reply, failure for any other reply or a connection error. Without a credential store
+    // holding a consumer key (a caller error) answers false, logged, with nothing sent and no delegate
+    // called. A request that cannot be signed or connected answers false too, and the asynchronous
+    // form reports it to the failure delegate.
     bool loadSynchronously(bool synchronously);
     // Stops the load: no delegate is called afterwards.
     void cancel();

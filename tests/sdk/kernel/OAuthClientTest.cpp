@@ -5,6 +5,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/SecureStore.h"
 #include "platform/foundation/UserDefaults.h"
+#include "sdk/kernel/GWHttpPipe.h"
 #include "sdk/kernel/OAuthAPI.h"
 #include "sdk/kernel/OAuthNotifications.h"
 #include "tests/sdk/kernel/HttpTestSupport.h"
@@ -242,6 +243,33 @@ TEST_F(OAuthClientTest, RemoveAllCredentialsKeepsTheConsumerKeyAndSchemesNameThe
     api->credentials()->setRequestToken(std::string("old"));
     EXPECT_TRUE(api->createLoaderForRequestToken());
     EXPECT_FALSE(api->getRequestToken());
+}
+
+// The presence connection's pipe as a test stands it in: it takes the unstarted connection and starts it.
+struct StartingPipe : GWHttpPipe {
+    bool isHttpPipeEnabled() const override { return enabled; }
+    void wrapUrlConnection(const Ref<URLConnection>& connection, const URLRequest& request, URLConnectionDelegate*) override {
+        EXPECT_FALSE(connection->isRunning());
+        urls.push_back(request.url);
+        connection->start();
+    }
+    bool enabled = true;
+    std::vector<std::string> urls;
+};
+
+TEST_F(OAuthClientTest, AnEnabledPipeTakesSignedRequestsUnstarted) {
+    server.reply("/piped", 200, "ok");
+    StartingPipe pipe;
+    GWHttpPipe::install(&pipe);
+    auto api = client();
+    auto rec = load(*api, "piped");
+    pipe.enabled = false;
+    load(*api, "piped");
+    GWHttpPipe::install(nullptr);
+    EXPECT_EQ(rec->successes.size(), 1u);
+    ASSERT_EQ(pipe.urls.size(), 1u);
+    EXPECT_TRUE(pipe.urls[0].starts_with(server.baseUrl() + "piped?"));
+    EXPECT_EQ(server.requestCount(), 2u);
 }
 
 }  // namespace
