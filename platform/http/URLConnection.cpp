@@ -379,7 +379,12 @@ void URLConnection::start() {
             t.invalidate();
             return;
         }
-        if (RunLoop::current().now() - c->mImpl->lastActivity < timeout) return;
+        // The time-out counts from the last sign of life, as the platform's does.
+        double due = c->mImpl->lastActivity + timeout;
+        if (RunLoop::current().now() < due) {
+            t.setFireDate(due);
+            return;
+        }
         Ref<URLConnection> keep(c);
         URLConnectionDelegate* delegate = c->mDelegate;
         c->finish();
