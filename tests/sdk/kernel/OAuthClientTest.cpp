@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/SecureStore.h"
 #include "platform/foundation/UserDefaults.h"
@@ -243,6 +244,23 @@ TEST_F(OAuthClientTest, RemoveAllCredentialsKeepsTheConsumerKeyAndSchemesNameThe
     api->credentials()->setRequestToken(std::string("old"));
     EXPECT_TRUE(api->createLoaderForRequestToken());
     EXPECT_FALSE(api->getRequestToken());
+}
+
+TEST_F(OAuthClientTest, KeychainRefusalIsReportedAndLeavesTheItemAbsent) {
+    auto api = client();
+    // A folder where the keychain file belongs makes every write fail.
+    auto path = SecureStore::standardPath();
+    std::filesystem::remove(path);
+    std::filesystem::create_directories(path / "blocked");
+    std::vector<std::string> lines;
+    setLogSink([&](std::string_view line) { lines.emplace_back(line); });
+    api->setAccessToken(std::string("t"), std::string("s"));
+    setLogSink(nullptr);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Failed adding to keychain: " + std::to_string(SecureStore::code(SecureStore::Status::IOError))),
+              lines.end());
+    EXPECT_FALSE(item(OAuthAPI::kAccessTokenItem));
+    EXPECT_TRUE(api->isAuthenticated());  // the running client keeps the token it was given
+    std::filesystem::remove_all(path);
 }
 
 // The presence connection's pipe as a test stands it in: it takes the unstarted connection and starts it.
