@@ -12,7 +12,7 @@ GWHttpService::GWHttpService(std::string baseUrl, bool handleCookies) : mBaseUrl
 
 GWHttpService::~GWHttpService() { cancelAllRequests(); }
 
-GWHttpRequest* GWHttpService::startRequest(const std::string& path, const std::string& method, const std::vector<uint8_t>& body,
+Ref<GWHttpRequest> GWHttpService::startRequest(const std::string& path, const std::string& method, const std::vector<uint8_t>& body,
                                            std::optional<std::string> email, std::optional<std::string> password,
                                            Object* userParam, std::optional<std::string> boundary,
                                            GWHttpServiceObserver* observer) {
@@ -21,10 +21,10 @@ GWHttpRequest* GWHttpService::startRequest(const std::string& path, const std::s
     std::optional<std::vector<uint8_t>> sent;
     if (!body.empty()) sent = body;
     request->startRequestWithPath(path, method, std::move(sent), std::move(email), std::move(password), std::move(boundary));
-    return request.get();
+    return request;
 }
 
-GWHttpRequest* GWHttpService::startRequest(const std::string& path, const std::string& method, const std::vector<uint8_t>& body,
+Ref<GWHttpRequest> GWHttpService::startRequest(const std::string& path, const std::string& method, const std::vector<uint8_t>& body,
                                            GWHttpServiceObserver* observer) {
     return startRequest(path, method, body, std::nullopt, std::nullopt, nullptr, std::nullopt, observer);
 }

@@ -25,13 +25,13 @@ public:
 
     // Starts `method` on `path` with `body` (empty: none) and remembers `userParam` (retained, may be
     // null) and `observer` (counted, may be null) until the end, which reaches the observer with them.
-    // Answers the started request (retained by the service until its end; the caller may keep it to
-    // cancel it).
-    GWHttpRequest* startRequest(const std::string& path, const std::string& method, const std::vector<uint8_t>& body,
+    // Answers the started request (also retained by the service until its end; the caller may keep it
+    // to cancel it). A request the platform refuses has already failed when this returns.
+    Ref<GWHttpRequest> startRequest(const std::string& path, const std::string& method, const std::vector<uint8_t>& body,
                                 std::optional<std::string> email, std::optional<std::string> password, Object* userParam,
                                 std::optional<std::string> boundary, GWHttpServiceObserver* observer);
-    GWHttpRequest* startRequest(const std::string& path, const std::string& method, const std::vector<uint8_t>& body,
-                                GWHttpServiceObserver* observer);
+    Ref<GWHttpRequest> startRequest(const std::string& path, const std::string& method, const std::vector<uint8_t>& body,
+                                    GWHttpServiceObserver* observer);
     // Cancels every running request: no observer hears of them. Their containers stay listed.
     void cancelAllRequests();
 

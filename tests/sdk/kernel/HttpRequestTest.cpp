@@ -100,7 +100,7 @@ TEST_F(HttpRequestTest, BlobDownloadsReachTheDelegates) {
         auto rec = make<test::CallRecorder>();
         GWPointer<GWHttpService> service(new GWHttpService(server.baseUrl(), false));
         GWPointer<GWBlobDownloadObserver> observer(new GWBlobDownloadObserver(rec->success(), rec->failure(), c.storage));
-        auto* request = service->startRequest(c.path, "GET", {}, std::nullopt, std::nullopt, user.get(), std::nullopt, observer.get());
+        auto request = service->startRequest(c.path, "GET", {}, std::nullopt, std::nullopt, user.get(), std::nullopt, observer.get());
         ASSERT_TRUE(waitFor([&] { return rec->calls() == 1; })) << c.path;
         EXPECT_EQ(rec->successes.size(), c.wantSuccess ? 1u : 0u) << c.path;
         Object* result = c.wantSuccess ? rec->successes[0].get() : rec->failures[0].get();
@@ -120,7 +120,7 @@ TEST_F(HttpRequestTest, BlobDownloadsReachTheDelegates) {
             if (c.wantSuccess) EXPECT_EQ(storage->data, std::optional<std::vector<uint8_t>>(std::vector<uint8_t>{'p', 'a', 'y', 'l', 'o', 'a', 'd'}));
             else EXPECT_FALSE(storage->data);
         }
-        EXPECT_EQ(completed.back(), request);
+        EXPECT_EQ(completed.back(), request.get());
     }
 }
 
@@ -228,6 +228,16 @@ TEST_F(HttpRequestTest, ObserverMayStartTheNextRequestFromItsCallback) {
     auto refused = GWHttpRequest::httpRequestWithBase("ftp://127.0.0.1/", &observer);
     refused->startRequestWithPath("x", "GET");
     EXPECT_EQ(observer.failed, 1);
+}
+
+TEST_F(HttpRequestTest, ARefusedRequestHasFailedWhenStartReturnsAndStaysValid) {
+    GWPointer<CountingObserver> observer(new CountingObserver);
+    GWPointer<GWHttpService> service(new GWHttpService("not a url/", false));
+    auto request = service->startRequest("x", "GET", {}, observer.get());
+    EXPECT_EQ(observer->failed, 1);
+    EXPECT_EQ(service->runningRequestCount(), 0u);
+    ASSERT_TRUE(request);
+    EXPECT_FALSE(request->isRequestInProgress());
 }
 
 TEST_F(HttpRequestTest, SanitizeString) {
