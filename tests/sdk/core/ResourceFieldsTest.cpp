@@ -94,6 +94,20 @@ TEST_F(ResourceFieldsTest, LongRefusedTextIsLoggedInPart) {
     EXPECT_LT(log[0].size(), 200u);
 }
 
+// A name map entry whose class is not registered, or is registered but is no resource, gives
+// nothing; the resources around it are still read.
+TEST_F(ResourceFieldsTest, NameMapClassesThatAreNoResourcesAreSkipped) {
+    class NotAResource : public Object {};
+    ClassRegistry::registerClass("FixtureNotAResource", [] { return Ref<Object>(make<NotAResource>()); });
+    map->addResource("ghost", "FixtureNoSuchClass");
+    map->addResource("thing", "FixtureNotAResource");
+    auto doc = GWXmlDocument::xmlDocumentWithString(
+        "<resources><ghost><id>1</id></ghost><player><id>2</id></player><thing><id>3</id></thing></resources>");
+    auto series = GWResource::resourcesFromXml(doc.get(), map.get());
+    ASSERT_EQ(series->count(), 1u);
+    EXPECT_EQ(dynamicRefCast<FixturePlayer>(series->objectAtIndex(0))->resourceId(), "2");
+}
+
 // Every value a field can hold is written as text that reads back as the very same value.
 TEST(ResourceFieldCodecTest, WrittenTextReadsBackAsTheSameValue) {
     for (int64_t v : {INT64_MIN, int64_t{-1}, int64_t{0}, INT64_MAX})
