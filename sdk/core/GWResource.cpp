@@ -9,6 +9,7 @@
 #include "sdk/core/GWResourceDataMap.h"
 #include "sdk/core/GWResourceNameMap.h"
 #include "sdk/core/GWTableSectionDescription.h"
+#include "sdk/core/GWXmlResourceWriter.h"
 #include "sdk/kernel/xml/GWXmlDocument.h"
 
 namespace gw {
@@ -65,6 +66,20 @@ GWPointer<GWResourceDataMap> GWResource::getDataMap() const {
 std::string GWResource::getResourceDiscoveredNotification() const {
     GWReportMissingOverride(className(), "getResourceDiscoveredNotification");
     return "";
+}
+
+GWServiceClass GWResource::getService() const {
+    GWReportMissingOverride(className(), "getService");
+    return "";
+}
+
+std::string GWResource::toResourceArrayXml() const {
+    // The writer holds its resources by reference; this one is only borrowed for the call.
+    return GWXmlResourceWriter::xmlStringFromResources({Ref<Object>(const_cast<GWResource*>(this))});
+}
+
+std::string GWResource::resourcesToXml(const std::vector<Ref<Object>>& resources) {
+    return GWXmlResourceWriter::xmlStringFromResources(resources);
 }
 
 void GWResource::setServerNotificationHandler(GWResourceClass noticeClass,

@@ -26,6 +26,8 @@ class GWXmlElement;
 
 // A resource class, named as the class registry knows it ("GWUser"); compared exactly. Empty: none.
 using GWResourceClass = std::string;
+// A service class, named as the class registry knows it ("GWUserService"). Empty: none.
+using GWServiceClass = std::string;
 
 class GWResource : public Object {
 public:
@@ -41,13 +43,23 @@ public:
     uint64_t numericResourceId() const;
 
     // Overridables: every concrete class answers these. The base reports
-    // "Controller '%s' forgot to override '%s'" and answers "" (or an empty map).
+    // "Controller '%s' forgot to override '%s'" and answers "" (or an empty map); it never stops the
+    // program.
     // The element name the class is sent under ("user").
     virtual std::string getResourceName() const;
     // The class's field table, built once and shared by every instance; never null.
     virtual GWPointer<GWResourceDataMap> getDataMap() const;
     // The notification the poller posts for new resources of the class.
     virtual std::string getResourceDiscoveredNotification() const;
+    // The service that serves resources of the class (the dashboard's lists reach its index and show
+    // requests through it); the base answers "" (none).
+    virtual GWServiceClass getService() const;
+
+    // Writing ---------------------------------------------------------------------------------------
+    // This resource as the XML text of a reply holding just it (GWXmlResourceWriter).
+    std::string toResourceArrayXml() const;
+    // `resources` as the XML text of a reply holding them, in order (GWXmlResourceWriter).
+    static std::string resourcesToXml(const std::vector<Ref<Object>>& resources);
 
     // Reading replies -------------------------------------------------------------------------------
     // Reads a freshly parsed reply (`document` not null; its cursor untouched) into a series: the
