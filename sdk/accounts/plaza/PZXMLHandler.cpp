@@ -130,6 +130,8 @@ void PZXMLHandler::flushCharacters() {
     std::string text = std::move(mChars);
     mChars.clear();
     if (isBlank(text) || mStack.empty()) return;
+    // Text beside child elements (mixed content) is not part of a reply's shape: the children stay.
+    if (mStack.back().isDictionary() || mStack.back().isArray()) return;
     bool parentIsList = mStack.size() >= 2 && mStack[mStack.size() - 2].isArray();
     if (parentIsList)
         mStack.back() = Value::dict({{mNameStack.back(), Value(std::move(text))}});

@@ -196,7 +196,8 @@ TEST_F(PZRequestTest, ConnectionFailureAndCancel) {
     EXPECT_EQ(recorder.error.code, PZError::ConnectionFailed);
 
     Recorder r;
-    auto request = PZRequest::requestWithSession(sessionWithSecret().get(), &r);
+    auto live = sessionWithSecret();
+    auto request = PZRequest::requestWithSession(live.get(), &r);
     request->call("plaza.auth.getSession", {});
     ASSERT_TRUE(request->loading());
     request->cancel();
