@@ -5,6 +5,7 @@
 
 #include "platform/http/HTTPURLResponse.h"
 #include "sdk/accounts/plaza/PZHosts.h"
+#include "sdk/accounts/plaza/PZNativeStringUploader.h"
 #include "sdk/accounts/plaza/PZRequest.h"
 #include "sdk/accounts/plaza/PZSession.h"
 #include "tests/sdk/accounts/plaza/FakePlaza.h"
@@ -255,6 +256,29 @@ TEST_F(PZRequestTest, MultipartBodyListsTheFieldsThenTheUploadAndIsClosed) {
         const auto bytes = request.multipartBody();
         EXPECT_EQ(std::string(bytes.begin(), bytes.end()), fields + "--" + B + "\r\n" + c.part + "\r\n--" + B + "--\r\n");
     }
+}
+
+TEST_F(PZRequestTest, NativeStringUploadWaitsForPlazasAnswer) {
+    EXPECT_EQ(PZNativeStringUploader::nativeStringsJSON({}), "[]");
+    EXPECT_EQ(PZNativeStringUploader::nativeStringsJSON({{"Say \"hi\"", "greeting\n"}, {"Bye", "b"}}),
+              R"([{"text" : "Bye", "description" : "b"}, {"text" : "Say \"hi\"", "description" : "greeting\n"}])");
+
+    PZError error;
+    EXPECT_EQ(PZNativeStringUploader::uploadStringSet(nullptr, &error), -1);
+    EXPECT_EQ(error.localizedDescription, "dictionary was nil.");
+
+    auto session = sessionWithSecret();
+    PZSession::setSession(session.get());
+    session->begin(4, "sk", "ss", std::nullopt);
+    const std::map<std::string, std::string> strings{{"Play", "menu item"}};
+    plaza.setReply("<intl_uploadNativeStrings_response>1</intl_uploadNativeStrings_response>");
+    EXPECT_EQ(PZNativeStringUploader::uploadStringSet(&strings, &error), 1);
+    EXPECT_EQ(plaza.received(0).fields["native_strings"], R"([{"text" : "Play", "description" : "menu item"}])");
+
+    loop().advance(2.0);
+    plaza.setReply("<error_response><error_code>100</error_code><error_msg>bad</error_msg></error_response>");
+    EXPECT_EQ(PZNativeStringUploader::uploadStringSet(&strings, &error), -1);
+    EXPECT_EQ(error.code, 100);
 }
 
 }  // namespace
