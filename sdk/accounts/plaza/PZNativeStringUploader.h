@@ -1,0 +1,28 @@
+#pragma once
+// Uploads the application's native strings to Plaza for translation ("plaza.intl.uploadNativeStrings")
+// and waits for the answer.
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "sdk/accounts/plaza/PZError.h"
+
+namespace gw {
+
+class PZNativeStringUploader {
+public:
+    // Plaza's answer is bounded by this many real seconds of waiting.
+    static constexpr double kWaitSeconds = 200.0;
+
+    // Sends `strings` (native string -> its description) through the shared session and blocks until
+    // Plaza has answered, running the calling thread's run loop meanwhile (so the session is only
+    // touched from that thread). Answers the integer that Plaza replies, or -1 with `error` (may be
+    // null) filled: no shared session, no strings (null), a failed call or no answer in time.
+    static int32_t uploadStringSet(const std::map<std::string, std::string>* strings, PZError* error);
+
+    // The "native_strings" parameter: a JSON array of {"text" : native, "description" : description}.
+    static std::string nativeStringsJSON(const std::map<std::string, std::string>& strings);
+};
+
+}  // namespace gw
