@@ -1,0 +1,468 @@
+#include "platform/http/URLConnection.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+#include "platform/http/HTTPCookieStorage.h"
+#include "platform/http/URL.h"
+
+namespace gw {
+namespace {
+
+void globalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// What libcurl hands our header callback, kept as one reply head at a time.
+struct HeadReader {
+    int status = 0;
+    HttpHeaders headers;
+    size_t bytes = 0;
+    bool tooLarge = false;
+
+    // Answers true when `line` ended a reply head.
+    bool feed(std::string_view line) {
+        bytes += line.size();
+        if (bytes > URLConnection::kMaxHeaderBytes) {
+            tooLarge = true;
+            return false;
+        }
+        if (auto code = parseHttpStatusLine(line)) {
+            status = *code;
+            headers = HttpHeaders();
+            return false;
+        }
+        if (line == "\r\n" || line == "\n") return status != 0;
+        if (auto field = parseHttpHeaderLine(line)) headers.append(std::move(field->first), std::move(field->second));
+        return false;
+    }
+};
+
+CURL* makeEasy(const URLRequest& request, curl_slist** headerList) {
+    CURL* easy = curl_easy_init();
+    if (!easy) return nullptr;
+    curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    // Each transfer gets its own connection: a cached socket would outlive the loop that watches it.
+    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    if (request.method == "GET") {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    } else if (request.method == "HEAD") {
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    } else {
+        if (request.method == "POST" || !request.body.empty()) {
+            curl_easy_setopt(easy, CURLOPT_POST, 1L);
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.empty() ? "" : reinterpret_cast<const char*>(request.body.data()));
+        }
+        if (request.method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    }
+    curl_slist* list = nullptr;
+    bool hasContentType = false;
+    for (const auto& [name, value] : request.headers.fields()) {
+        if (HttpHeaders::namesEqual(name, "Content-Type")) hasContentType = true;
+        list = curl_slist_append(list, (name + ": " + value).c_str());
+    }
+    // libcurl would otherwise add its own form content type and "Expect: 100-continue".
+    if (!hasContentType) list = curl_slist_append(list, "Content-Type:");
+    list = curl_slist_append(list, "Expect:");
+    if (request.shouldHandleCookies && !request.headers.value("Cookie")) {
+        if (auto url = URL::parse(request.url)) {
+            if (auto cookie = HTTPCookieStorage::shared().cookieHeaderForURL(*url))
+                list = curl_slist_append(list, ("Cookie: " + *cookie).c_str());
+        }
+    }
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
+    *headerList = list;
+    return easy;
+}
+
+URLError errorFor(CURLcode code, bool tooLarge) {
+    if (tooLarge) return {URLError::BadServerResponse, "reply header too large"};
+    switch (code) {
+        case CURLE_COULDNT_CONNECT:
+        case CURLE_COULDNT_RESOLVE_HOST:
+            return {URLError::CannotConnect, curl_easy_strerror(code)};
+        case CURLE_OPERATION_TIMEDOUT:
+            return {URLError::TimedOut, curl_easy_strerror(code)};
+        case CURLE_WEIRD_SERVER_REPLY:
+        case CURLE_RECV_ERROR:
+        case CURLE_PARTIAL_FILE:
+        case CURLE_BAD_CONTENT_ENCODING:
+            return {URLError::BadServerResponse, curl_easy_strerror(code)};
+        default:
+            return {URLError::Unknown, curl_easy_strerror(code)};
+    }
+}
+
+}  // namespace
+
+// The state of one asynchronous transfer. Events collected inside libcurl's callbacks are delivered
+// to the delegate only after libcurl has returned, so that a delegate may cancel or start connections.
+struct URLConnection::Impl {
+    enum class Kind { Response, Data, Finished, Failed };
+    struct Event {
+        Kind kind;
+        Ref<HTTPURLResponse> response;
+        std::vector<uint8_t> data;
+        URLError error;
+    };
+
+    URLConnection* owner;  // not retained: the owner retains itself while running
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+    std::string userPwd;
+    HeadReader head;
+    std::vector<Event> events;
+    bool holdEvents = false;   // a 401 challenge awaits the delegate's answer
+    int authFailures = 0;
+    Ref<Timer> timeoutTimer;
+    double lastActivity = 0;
+
+    static size_t onHeader(char* data, size_t size, size_t count, void* self);
+    static size_t onBody(char* data, size_t size, size_t count, void* self);
+};
+
+// One libcurl multi handle per thread, driven by that thread's run loop.
+class CurlDriver {
+public:
+    static CurlDriver& forCurrentThread() {
+        auto& slot = current();
+        if (!slot || (slot->active_.empty() && slot->loop_ != &RunLoop::current())) {
+            slot.reset();
+            slot = std::make_unique<CurlDriver>();
+        }
+        return *slot;
+    }
+
+    CurlDriver() : loop_(&RunLoop::current()) {
+        globalInit();
+        multi_ = curl_multi_init();
+        curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &CurlDriver::onSocketChange);
+        curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
+        curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &CurlDriver::onTimerChange);
+        curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
+    }
+    // Runs only when idle (no transfer, hence no socket: transfers never leave cached connections) or
+    // at thread exit, when the loop may already be gone: the loop is not touched.
+    ~CurlDriver() {
+        if (timer_) timer_->invalidate();
+        sources_.clear();
+        loopGone_ = true;
+        curl_multi_cleanup(multi_);
+    }
+
+    void add(URLConnection* c) {
+        active_.emplace(c, Ref<URLConnection>(c));
+        curl_multi_add_handle(multi_, c->mImpl->easy);
+        // libcurl asks for an immediate timeout through onTimerChange; nothing more to do here.
+    }
+    void remove(URLConnection* c) {
+        if (c->mImpl && c->mImpl->easy) curl_multi_remove_handle(multi_, c->mImpl->easy);
+        active_.erase(c);
+    }
+
+private:
+    static std::unique_ptr<CurlDriver>& current() {
+        thread_local std::unique_ptr<CurlDriver> driver;
+        return driver;
+    }
+
+    static int onSocketChange(CURL*, curl_socket_t fd, int what, void* self, void*) {
+        auto* d = static_cast<CurlDriver*>(self);
+        if (d->loopGone_) return 0;
+        auto it = d->sources_.find(fd);
+        if (what == CURL_POLL_REMOVE) {
+            if (it != d->sources_.end()) {
+                d->loop_->removeSource(it->second);
+                d->sources_.erase(it);
+            }
+            return 0;
+        }
+        short events = 0;
+        if (what & CURL_POLL_IN) events |= RunLoop::Readable;
+        if (what & CURL_POLL_OUT) events |= RunLoop::Writable;
+        if (it != d->sources_.end()) {
+            d->loop_->setSourceEvents(it->second, events);
+        } else {
+            d->sources_[fd] = d->loop_->addSource(fd, events, [fd](short ready) {
+                int mask = 0;
+                if (ready & RunLoop::Readable) mask |= CURL_CSELECT_IN;
+                if (ready & RunLoop::Writable) mask |= CURL_CSELECT_OUT;
+                CurlDriver::drive(fd, mask);
+            });
+        }
+        return 0;
+    }
+
+    static int onTimerChange(CURLM*, long timeoutMs, void* self) {
+        auto* d = static_cast<CurlDriver*>(self);
+        if (d->timer_) d->timer_->invalidate();
+        d->timer_.reset();
+        if (timeoutMs < 0 || d->loopGone_) return 0;
+        d->timer_ = d->loop_->scheduleTimer(static_cast<double>(timeoutMs) / 1000.0, false,
+                                            [](Timer&) { CurlDriver::drive(CURL_SOCKET_TIMEOUT, 0); });
+        return 0;
+    }
+
+    // One step of libcurl for a ready socket (or its timer), then the delegates hear what happened.
+    static void drive(curl_socket_t fd, int mask) {
+        auto& slot = current();
+        if (!slot) return;
+        CurlDriver* d = slot.get();
+        int running = 0;
+        curl_multi_socket_action(d->multi_, fd, mask, &running);
+        d->deliverAll();
+    }
+
+    void deliverAll() {
+        std::vector<Ref<URLConnection>> snapshot;
+        for (auto& [ptr, ref] : active_) snapshot.push_back(ref);
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            char* priv = nullptr;
+            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &priv);
+            auto* c = reinterpret_cast<URLConnection*>(priv);
+            if (c && c->mImpl) finished_.emplace_back(Ref<URLConnection>(c), msg->data.result);
+        }
+        for (auto& c : snapshot) deliverEvents(c.get());
+        auto done = std::move(finished_);
+        finished_.clear();
+        for (auto& [c, code] : done) complete(c.get(), code);
+    }
+
+    static void deliverEvents(URLConnection* c) {
+        auto* impl = c->mImpl;
+        if (!impl || impl->holdEvents) return;
+        while (!impl->events.empty() && c->mDelegate) {
+            auto event = std::move(impl->events.front());
+            impl->events.erase(impl->events.begin());
+            switch (event.kind) {
+                case URLConnection::Impl::Kind::Response:
+                    c->mDelegate->connectionDidReceiveResponse(*c, event.response);
+                    break;
+                case URLConnection::Impl::Kind::Data:
+                    c->mDelegate->connectionDidReceiveData(*c, event.data.data(), event.data.size());
+                    break;
+                default:
+                    break;
+            }
+            impl = c->mImpl;
+            if (!impl) return;
+        }
+    }
+
+    void complete(URLConnection* c, CURLcode code) {
+        auto* impl = c->mImpl;
+        if (!impl || !c->mRunning) return;
+        if (code == CURLE_OK && impl->holdEvents) {
+            // A 401 that asked for credentials: the delegate may answer with one.
+            std::optional<URLCredential> credential;
+            if (c->mDelegate) credential = c->mDelegate->connectionDidReceiveAuthenticationChallenge(*c, impl->authFailures);
+            if (!c->mRunning) return;  // cancelled by the delegate
+            if (credential) {
+                ++impl->authFailures;
+                impl->events.clear();
+                impl->holdEvents = false;
+                impl->head = HeadReader();
+                impl->userPwd = credential->user + ":" + credential->password;
+                curl_multi_remove_handle(multi_, impl->easy);
+                curl_easy_setopt(impl->easy, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
+                curl_easy_setopt(impl->easy, CURLOPT_USERPWD, impl->userPwd.c_str());
+                curl_multi_add_handle(multi_, impl->easy);
+                return;
+            }
+            impl->holdEvents = false;
+        }
+        Ref<URLConnection> keep(c);
+        deliverEvents(c);
+        if (!c->mRunning || !c->mImpl) return;
+        URLConnectionDelegate* delegate = c->mDelegate;
+        bool ok = code == CURLE_OK;
+        URLError error = errorFor(code, c->mImpl->head.tooLarge);
+        c->finish();
+        if (!delegate) return;
+        if (ok) {
+            delegate->connectionDidFinishLoading(*c);
+        } else {
+            delegate->connectionDidFail(*c, error);
+        }
+        c->mDelegateOwner.reset();
+    }
+
+    RunLoop* loop_;
+    CURLM* multi_ = nullptr;
+    Ref<Timer> timer_;
+    std::map<curl_socket_t, RunLoop::SourceId> sources_;
+    std::map<URLConnection*, Ref<URLConnection>> active_;
+    std::vector<std::pair<Ref<URLConnection>, CURLcode>> finished_;
+    bool loopGone_ = false;
+
+    friend class URLConnection;
+};
+
+size_t URLConnection::Impl::onHeader(char* data, size_t size, size_t count, void* self) {
+    auto* impl = static_cast<Impl*>(self);
+    size_t n = size * count;
+    if (!impl->head.feed(std::string_view(data, n))) return impl->head.tooLarge ? 0 : n;
+    int status = impl->head.status;
+    if (status >= 100 && status < 200) return n;  // an interim reply; the real one follows
+    if (impl->owner->mRunning) impl->lastActivity = RunLoop::current().now();
+    const URLRequest& req = impl->owner->mRequest;
+    if (req.shouldHandleCookies) {
+        if (auto url = URL::parse(req.url)) HTTPCookieStorage::shared().setCookiesFromHeaders(impl->head.headers, *url);
+    }
+    if (status == 401 && impl->head.headers.value("WWW-Authenticate")) impl->holdEvents = true;
+    impl->events.push_back({Kind::Response, make<HTTPURLResponse>(req.url, status, impl->head.headers), {}, {}});
+    return n;
+}
+
+size_t URLConnection::Impl::onBody(char* data, size_t size, size_t count, void* self) {
+    auto* impl = static_cast<Impl*>(self);
+    size_t n = size * count;
+    impl->lastActivity = RunLoop::current().now();
+    if (!impl->events.empty() && impl->events.back().kind == Kind::Data) {
+        impl->events.back().data.insert(impl->events.back().data.end(), data, data + n);
+    } else {
+        impl->events.push_back({Kind::Data, {}, std::vector<uint8_t>(data, data + n), {}});
+    }
+    return n;
+}
+
+URLConnection::URLConnection(const URLRequest& request, URLConnectionDelegate* delegate, Object* delegateOwner)
+    : mRequest(request), mDelegate(delegate), mDelegateOwner(delegateOwner) {}
+
+URLConnection::~URLConnection() { cancel(); }
+
+Ref<URLConnection> URLConnection::create(const URLRequest& request, URLConnectionDelegate* delegate, Object* delegateOwner,
+                                         bool startImmediately) {
+    auto url = URL::parse(request.url);
+    if (!url || (url->scheme() != "http" && url->scheme() != "https") || url->host().empty()) return nullptr;
+    Ref<URLConnection> c = Ref<URLConnection>::adopt(new URLConnection(request, delegate, delegateOwner));
+    if (startImmediately) c->start();
+    return c;
+}
+
+void URLConnection::start() {
+    if (mStarted) return;
+    mStarted = true;
+    mImpl = new Impl();
+    mImpl->owner = this;
+    mImpl->easy = makeEasy(mRequest, &mImpl->headerList);
+    if (!mImpl->easy) {
+        delete mImpl;
+        mImpl = nullptr;
+        return;
+    }
+    curl_easy_setopt(mImpl->easy, CURLOPT_PRIVATE, reinterpret_cast<char*>(this));
+    curl_easy_setopt(mImpl->easy, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
+    curl_easy_setopt(mImpl->easy, CURLOPT_HEADERDATA, mImpl);
+    curl_easy_setopt(mImpl->easy, CURLOPT_WRITEFUNCTION, &Impl::onBody);
+    curl_easy_setopt(mImpl->easy, CURLOPT_WRITEDATA, mImpl);
+    mRunning = true;
+    RunLoop& loop = RunLoop::current();
+    mImpl->lastActivity = loop.now();
+    // The time-out runs on the loop's clock, so tests move it with the virtual clock.
+    double timeout = mRequest.timeoutInterval > 0 ? mRequest.timeoutInterval : 60.0;
+    Object* self = this;
+    mImpl->timeoutTimer = loop.scheduleTimer(timeout, true, [self, timeout](Timer& t) {
+        auto* c = static_cast<URLConnection*>(self);
+        if (!c->mRunning || !c->mImpl) {
+            t.invalidate();
+            return;
+        }
+        // The time-out counts from the last sign of life, as the platform's does.
+        double due = c->mImpl->lastActivity + timeout;
+        if (RunLoop::current().now() < due) {
+            t.setFireDate(due);
+            return;
+        }
+        Ref<URLConnection> keep(c);
+        URLConnectionDelegate* delegate = c->mDelegate;
+        c->finish();
+        if (delegate) delegate->connectionDidFail(*c, {URLError::TimedOut, "The request timed out."});
+        c->mDelegateOwner.reset();
+    });
+    CurlDriver::forCurrentThread().add(this);
+}
+
+void URLConnection::finish() {
+    mRunning = false;
+    if (!mImpl) return;
+    if (mImpl->timeoutTimer) mImpl->timeoutTimer->invalidate();
+    auto* impl = mImpl;
+    mImpl = nullptr;
+    // Removing takes the driver's reference; the caller holds its own.
+    Ref<URLConnection> keep(this);
+    impl->owner = nullptr;
+    {
+        auto& driver = CurlDriver::forCurrentThread();
+        curl_multi_remove_handle(driver.multi_, impl->easy);
+        driver.active_.erase(this);
+    }
+    curl_easy_cleanup(impl->easy);
+    curl_slist_free_all(impl->headerList);
+    delete impl;
+}
+
+void URLConnection::cancel() {
+    mDelegate = nullptr;
+    if (mRunning) finish();
+    mDelegateOwner.reset();
+}
+
+std::optional<std::vector<uint8_t>> URLConnection::sendSynchronousRequest(const URLRequest& request,
+                                                                          Ref<HTTPURLResponse>* response,
+                                                                          URLError* error, size_t maxBodyBytes) {
+    globalInit();
+    auto fail = [&](URLError e) -> std::optional<std::vector<uint8_t>> {
+        if (error) *error = std::move(e);
+        return std::nullopt;
+    };
+    auto url = URL::parse(request.url);
+    if (!url || (url->scheme() != "http" && url->scheme() != "https")) return fail({URLError::CannotConnect, "unsupported URL"});
+    curl_slist* list = nullptr;
+    CURL* easy = makeEasy(request, &list);
+    if (!easy) return fail({URLError::Unknown, "cannot create a transfer"});
+    struct Sink {
+        HeadReader head;
+        std::vector<uint8_t> body;
+        size_t max;
+        bool tooLarge = false;
+    } sink{{}, {}, maxBodyBytes};
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, +[](char* d, size_t s, size_t n, void* p) -> size_t {
+        auto* k = static_cast<Sink*>(p);
+        k->head.feed(std::string_view(d, s * n));
+        return k->head.tooLarge ? 0 : s * n;
+    });
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &sink);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, +[](char* d, size_t s, size_t n, void* p) -> size_t {
+        auto* k = static_cast<Sink*>(p);
+        if (k->body.size() + s * n > k->max) {
+            k->tooLarge = true;
+            return 0;
+        }
+        k->body.insert(k->body.end(), d, d + s * n);
+        return s * n;
+    });
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>((request.timeoutInterval > 0 ? request.timeoutInterval : 60.0) * 1000));
+    CURLcode code = curl_easy_perform(easy);
+    curl_easy_cleanup(easy);
+    curl_slist_free_all(list);
+    if (sink.tooLarge) return fail({URLError::ResponseTooLarge, "reply body too large"});
+    if (code != CURLE_OK) return fail(errorFor(code, sink.head.tooLarge));
+    if (request.shouldHandleCookies) HTTPCookieStorage::shared().setCookiesFromHeaders(sink.head.headers, *url);
+    if (response) *response = make<HTTPURLResponse>(request.url, sink.head.status, sink.head.headers);
+    return std::move(sink.body);
+}
+
+}  // namespace gw

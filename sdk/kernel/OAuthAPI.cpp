@@ -1,0 +1,188 @@
+#include "sdk/kernel/OAuthAPI.h"
+
+#include <chrono>
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/SecureStore.h"
+#include "platform/foundation/UserDefaults.h"
+#include "sdk/kernel/OAuthNotifications.h"
+
+namespace gw {
+namespace {
+
+// Seconds between 1970-01-01 and the platform's reference date, 2001-01-01 UTC.
+constexpr double kReferenceDateOffset = 978307200.0;
+
+std::optional<std::string> stringEntry(const Value& info, const char* key) {
+    const Value& v = info[key];
+    if (v.isString()) return v.asString();
+    return std::nullopt;
+}
+
+}  // namespace
+
+OAuthAPI::OAuthAPI(const OAuthCredentialConcreteStore::Dictionary& credentials, URL authenticationURL, URL baseURL)
+    : mBaseURL(std::move(baseURL)), mAuthenticationURL(std::move(authenticationURL)) {
+    auto key = credentials.find(kOAuthCredentialConsumerKey);
+    invalidateLocalCredentialsIfConsumerKeyHasChanged(key != credentials.end() ? key->second : std::string());
+    mCredentials = make<OAuthCredentialConcreteStore>(credentials);
+    mCredentials->setRequestToken(findValueFromKeychainUsingName(kRequestTokenItem));
+    mCredentials->setRequestTokenSecret(findValueFromKeychainUsingName(kRequestTokenSecretItem));
+    mCredentials->setAccessToken(findValueFromKeychainUsingName(kAccessTokenItem));
+    mCredentials->setAccessTokenSecret(findValueFromKeychainUsingName(kAccessTokenSecretItem));
+    mCredentials->setSessionHandle(findValueFromKeychainUsingName(kSessionHandleItem));
+    mActiveLoaders.reserve(10);
+    setSignatureScheme(1);
+    auto& center = NotificationCenter::defaultCenter();
+    center.addObserver(OAuthNotificationRequestTokenReceived, nullptr, [this](const Notification& n) { requestTokenReceived(n); }, this);
+    center.addObserver(OAuthNotificationAccessTokenReceived, nullptr, [this](const Notification& n) { accessTokenReceived(n); }, this);
+}
+
+OAuthAPI::~OAuthAPI() {
+    NotificationCenter::defaultCenter().removeOwner(this);
+    if (mRefreshTimer) mRefreshTimer->invalidate();
+}
+
+void OAuthAPI::invalidateLocalCredentialsIfConsumerKeyHasChanged(const std::string& consumerKey) {
+    auto stored = findValueFromKeychainUsingName(kConsumerKeyItem);
+    if (!stored || *stored != consumerKey) {
+        // The store does not exist yet: only the keychain is cleared here.
+        for (const char* item : {kRequestTokenItem, kRequestTokenSecretItem, kAccessTokenItem, kAccessTokenSecretItem, kSessionHandleItem})
+            removeValueFromKeychainUsingName(item);
+    }
+    addToKeychainUsingName(kConsumerKeyItem, consumerKey);
+}
+
+Ref<OAuthAPIRequestLoader> OAuthAPI::createLoaderForMethod(const std::optional<std::string>& method, const URL& url,
+                                                           const std::vector<Ref<URLRequestParameter>>& parameters,
+                                                           const std::string& httpMethod, const GWDelegate& onSuccess,
+                                                           const GWDelegate& onFailure) {
+    URL target = url;
+    if (method) {
+        target = url.resolve(*method);
+    } else if (url.path().empty() && !url.query()) {
+        logf("OAuthNilMethodRequestException: Nil was passed as the method to be performed on %s", url.absoluteString().c_str());
+        return nullptr;
+    }
+    auto request = make<OAuthURLRequest>(target, parameters);
+    request->setHttpMethod(httpMethod);
+    auto loader = make<OAuthAPIRequestLoader>(request);
+    loader->setCredentials(mCredentials);
+    loader->setOnSuccess(onSuccess);
+    loader->setOnFailure(onFailure);
+    return loader;
+}
+
+Ref<OAuthAPIRequestLoader> OAuthAPI::performMethod(const std::optional<std::string>& method, const URL& url,
+                                                   const std::vector<Ref<URLRequestParameter>>& parameters, const std::string& httpMethod,
+                                                   const GWDelegate& onSuccess, const GWDelegate& onFailure) {
+    auto loader = createLoaderForMethod(method, url, parameters, httpMethod, onSuccess, onFailure);
+    if (loader) loader->loadSynchronously(false);
+    return loader;
+}
+
+Ref<OAuthAPIRequestLoader> OAuthAPI::performMethod(const std::string& method, const GWDelegate& onSuccess, const GWDelegate& onFailure) {
+    return performMethod(method, mBaseURL, {}, "GET", onSuccess, onFailure);
+}
+
+std::optional<std::vector<uint8_t>> OAuthAPI::dataForURL(const URL& url, const std::optional<std::string>& method,
+                                                         const std::vector<Ref<URLRequestParameter>>& parameters) {
+    auto loader = createLoaderForMethod(method, url, parameters, "GET", {}, {});
+    if (!loader || !loader->loadSynchronously(true) || loader->error()) return std::nullopt;
+    return loader->data();
+}
+
+std::optional<std::vector<uint8_t>> OAuthAPI::dataForMethod(const std::string& method, const std::vector<Ref<URLRequestParameter>>& parameters) {
+    return dataForURL(mBaseURL, method, parameters);
+}
+
+Ref<OAuthAPIRequestLoader> OAuthAPI::createLoaderForRequestToken() {
+    mCredentials->setRequestToken(std::nullopt);
+    mCredentials->setRequestTokenSecret(std::nullopt);
+    if (!mOauthRequestTokenURL) return nullptr;
+    return createLoaderForMethod(std::nullopt, *mOauthRequestTokenURL, {}, "GET",
+                                 GWDelegate(this, &OAuthAPI::authenticationRequestForRequestTokenSuccessfulLoad), {});
+}
+
+Ref<OAuthAPIRequestLoader> OAuthAPI::createLoaderForAccessToken() {
+    if (!mOauthGetAccessTokenURL) return nullptr;
+    return createLoaderForMethod(std::nullopt, *mOauthGetAccessTokenURL, {}, "GET", {}, {});
+}
+
+void OAuthAPI::setAccessToken(const std::optional<std::string>& token, const std::optional<std::string>& secret) {
+    mCredentials->setAccessToken(token);
+    mCredentials->setAccessTokenSecret(secret);
+    Value::Dictionary info;
+    if (token) {
+        info.emplace("oauth_token", Value(*token));
+        if (secret) info.emplace("oauth_token_secret", Value(*secret));
+    }
+    NotificationCenter::defaultCenter().post(OAuthNotificationAccessTokenReceived, nullptr, Value(std::move(info)));
+}
+
+void OAuthAPI::removeAllCredentials() {
+    for (const char* item : {kRequestTokenItem, kRequestTokenSecretItem, kAccessTokenItem, kAccessTokenSecretItem, kSessionHandleItem})
+        removeValueFromKeychainUsingName(item);
+    mCredentials->setRequestToken(std::nullopt);
+    mCredentials->setRequestTokenSecret(std::nullopt);
+    mCredentials->setAccessToken(std::nullopt);
+    mCredentials->setAccessTokenSecret(std::nullopt);
+    mCredentials->setSessionHandle(std::nullopt);
+}
+
+void OAuthAPI::setSignatureScheme(int scheme) {
+    mSignatureScheme = scheme;
+    mCredentials->setSignatureMethod(scheme == 0 ? "PLAINTEXT" : scheme == 2 ? "RSA-SHA1" : "HMAC-SHA1");
+}
+
+void OAuthAPI::requestTokenReceived(const Notification& n) {
+    addToKeychainUsingName(kRequestTokenItem, stringEntry(n.userInfo, "oauth_token"));
+    addToKeychainUsingName(kRequestTokenSecretItem, stringEntry(n.userInfo, "oauth_token_secret"));
+}
+
+void OAuthAPI::accessTokenReceived(const Notification& n) {
+    removeValueFromKeychainUsingName(kRequestTokenItem);
+    removeValueFromKeychainUsingName(kRequestTokenSecretItem);
+    addToKeychainUsingName(kAccessTokenItem, stringEntry(n.userInfo, "oauth_token"));
+    addToKeychainUsingName(kAccessTokenSecretItem, stringEntry(n.userInfo, "oauth_token_secret"));
+    addToKeychainUsingName(kSessionHandleItem, stringEntry(n.userInfo, "oauth_session_handle"));
+    // A lifetime that is not a whole number of seconds counts as none.
+    long long lifetime = 0;
+    if (auto text = stringEntry(n.userInfo, "oauth_expires_in")) {
+        try {
+            size_t used = 0;
+            lifetime = std::stoll(*text, &used);
+            if (used != text->size() || lifetime < 0) lifetime = 0;
+        } catch (...) {
+            lifetime = 0;
+        }
+    }
+    double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    UserDefaults::standard().setDouble(now - kReferenceDateOffset + static_cast<double>(lifetime), kExpiryDateDefault);
+    if (!mRefreshTimer && lifetime > 0) {
+        mRefreshTimer = RunLoop::current().scheduleTimer(static_cast<double>(lifetime), true,
+                                                         [this](Timer&) { automaticallyRefreshAccessToken(); });
+    }
+}
+
+void OAuthAPI::automaticallyRefreshAccessToken() {
+    if (!mOauthGetAccessTokenURL) return;
+    std::vector<Ref<URLRequestParameter>> parameters{
+        URLRequestParameter::withValue("oauth_session_handle", mCredentials->sessionHandle().value_or(""))};
+    performMethod(std::nullopt, *mOauthGetAccessTokenURL, parameters, "GET", {}, {});
+}
+
+void OAuthAPI::addToKeychainUsingName(const std::string& name, const std::optional<std::string>& value) {
+    removeValueFromKeychainUsingName(name);
+    if (!value) return;
+    auto status = SecureStore::standard().addString({mBaseURL.host(), name, "oaut"}, *value);
+    if (status != SecureStore::Status::Success) logf("Failed adding to keychain: %d", SecureStore::code(status));
+}
+
+std::optional<std::string> OAuthAPI::findValueFromKeychainUsingName(const std::string& name) const {
+    return SecureStore::standard().findString({mBaseURL.host(), name, "oaut"});
+}
+
+void OAuthAPI::removeValueFromKeychainUsingName(const std::string& name) { SecureStore::standard().remove({mBaseURL.host(), name, "oaut"}); }
+
+}  // namespace gw

@@ -1,0 +1,90 @@
+// Parsing and matching of cookies in the shared store.
+#include <gtest/gtest.h>
+
+#include "platform/http/HTTPCookieStorage.h"
+
+namespace gw {
+namespace {
+
+constexpr double kNow = 1700000000.0;
+
+URL url(const char* text) { return *URL::parse(text); }
+
+TEST(CookieStorageTest, ParsesAttributesAndRefusesWhatTheOriginMayNotSet) {
+    auto origin = url("http://api.example.com/v1/users");
+    struct Case {
+        const char* header;
+        bool accepted;
+        const char* domain;
+        const char* path;
+        std::optional<double> expires;
+    };
+    const Case cases[] = {
+        {"gw_session=abc", true, "api.example.com", "/v1", std::nullopt},
+        {"a=1; Path=/; Domain=.example.com; Secure; HttpOnly", true, "example.com", "/", std::nullopt},
+        {"a=1; Max-Age=60", true, "api.example.com", "/v1", kNow + 60},
+        {"a=1; Max-Age=0", true, "api.example.com", "/v1", 0.0},
+        {"a=1; Expires=Wed, 21 Oct 2015 07:28:00 GMT", true, "api.example.com", "/v1", 1445412480.0},
+        {"a=1; Expires=garbage", true, "api.example.com", "/v1", std::nullopt},
+        {"a=\"quoted\"", true, "api.example.com", "/v1", std::nullopt},
+        {"a=1; Domain=other.com", false, "", "", std::nullopt},
+        {"a=1; Domain=com", false, "", "", std::nullopt},
+        {"a=1; Domain=pi.example.com", false, "", "", std::nullopt},
+        {"noequals", false, "", "", std::nullopt},
+        {"=value", false, "", "", std::nullopt},
+        {"bad name=1", false, "", "", std::nullopt},
+        {"a=bad\x01value", false, "", "", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto cookie = HTTPCookieStorage::parseSetCookie(c.header, origin, kNow);
+        ASSERT_EQ(cookie.has_value(), c.accepted) << c.header;
+        if (!cookie) continue;
+        EXPECT_EQ(cookie->domain, c.domain) << c.header;
+        EXPECT_EQ(cookie->path, c.path) << c.header;
+        EXPECT_EQ(cookie->expires, c.expires) << c.header;
+    }
+    EXPECT_EQ(HTTPCookieStorage::parseSetCookie("a=\"quoted\"", origin, kNow)->value, "quoted");
+    EXPECT_FALSE(HTTPCookieStorage::parseSetCookie("a=" + std::string(HTTPCookieStorage::kMaxCookieBytes, 'v'), origin, kNow));
+}
+
+TEST(CookieStorageTest, SendsCookiesByHostPathAndSchemeAndReplacesByNameDomainAndPath) {
+    HTTPCookieStorage store;
+    HttpHeaders headers;
+    headers.append("Set-Cookie", "host=1; Path=/");
+    headers.append("Set-Cookie", "wide=2; Domain=example.com; Path=/");
+    headers.append("Set-Cookie", "deep=3; Path=/v1/users");
+    headers.append("Set-Cookie", "safe=4; Path=/; Secure");
+    headers.append("Set-Cookie", "broken");
+    EXPECT_EQ(store.setCookiesFromHeaders(headers, url("http://api.example.com/")), 4u);
+
+    EXPECT_EQ(store.cookieHeaderForURL(url("http://api.example.com/v1/users/7")), "deep=3; host=1; wide=2");
+    EXPECT_EQ(store.cookieHeaderForURL(url("https://api.example.com/")), "host=1; wide=2; safe=4");
+    EXPECT_EQ(store.cookieHeaderForURL(url("http://www.example.com/")), "wide=2");
+    EXPECT_EQ(store.cookieHeaderForURL(url("http://api.example.com/v1/usersX")), "host=1; wide=2");
+    EXPECT_FALSE(store.cookieHeaderForURL(url("http://example.org/")));
+
+    store.setCookie({"host", "changed", "api.example.com", true, "/", std::nullopt, false, false});
+    EXPECT_EQ(store.cookieHeaderForURL(url("http://api.example.com/")), "wide=2; host=changed");
+    // An expired cookie deletes the stored one.
+    store.setCookie({"host", "", "api.example.com", true, "/", 1.0, false, false});
+    EXPECT_EQ(store.cookieHeaderForURL(url("http://api.example.com/")), "wide=2");
+}
+
+TEST(CookieStorageTest, BoundsWhatOneHostAndTheStoreKeep) {
+    HTTPCookieStorage store;
+    auto origin = url("http://flood.example.com/");
+    for (size_t i = 0; i < HTTPCookieStorage::kMaxCookiesPerHost + 10; ++i) {
+        HttpHeaders h;
+        h.append("Set-Cookie", "c" + std::to_string(i) + "=v");
+        store.setCookiesFromHeaders(h, origin);
+    }
+    auto all = store.allCookies();
+    ASSERT_EQ(all.size(), HTTPCookieStorage::kMaxCookiesPerHost);
+    EXPECT_EQ(all.front().name, "c10");  // the oldest went first
+    for (size_t i = 0; i < HTTPCookieStorage::kMaxCookies + 5; ++i)
+        store.setCookie({"n", "v", "h" + std::to_string(i) + ".example.com", true, "/", std::nullopt, false, false});
+    EXPECT_EQ(store.allCookies().size(), HTTPCookieStorage::kMaxCookies);
+}
+
+}  // namespace
+}  // namespace gw

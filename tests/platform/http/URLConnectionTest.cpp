@@ -1,0 +1,228 @@
+// The URL connection against a real HTTP server on loopback, driven by the run loop.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include "platform/http/HTTPCookieStorage.h"
+#include "platform/http/URLConnection.h"
+#include "tests/support/FakeHttpServer.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace gw {
+namespace {
+
+// Records what the connection reports; may cancel at a chosen moment or answer a challenge.
+struct Recorder : Object, URLConnectionDelegate {
+    std::vector<std::string> events;
+    int status = 0;
+    HttpHeaders headers;
+    std::string body;
+    std::optional<URLError> error;
+    bool cancelOnResponse = false;
+    std::optional<URLCredential> credential;
+    int challenges = 0;
+    bool done = false;
+
+    std::optional<URLCredential> connectionDidReceiveAuthenticationChallenge(URLConnection&, int failures) override {
+        ++challenges;
+        events.push_back("challenge");
+        return failures == 0 ? credential : std::nullopt;
+    }
+    void connectionDidReceiveResponse(URLConnection& c, const Ref<HTTPURLResponse>& r) override {
+        events.push_back("response");
+        status = r->statusCode();
+        headers = r->allHeaderFields();
+        if (cancelOnResponse) {
+            c.cancel();
+            done = true;
+        }
+    }
+    void connectionDidReceiveData(URLConnection&, const uint8_t* b, size_t n) override {
+        if (events.empty() || events.back() != "data") events.push_back("data");
+        body.append(reinterpret_cast<const char*>(b), n);
+    }
+    void connectionDidFinishLoading(URLConnection&) override {
+        events.push_back("finished");
+        done = true;
+    }
+    void connectionDidFail(URLConnection&, const URLError& e) override {
+        events.push_back("failed");
+        error = e;
+        done = true;
+    }
+};
+
+class URLConnectionTest : public test::PlatformTest {
+protected:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        HTTPCookieStorage::shared().removeAll();
+    }
+    Ref<Recorder> run(URLRequest request) {
+        auto rec = make<Recorder>();
+        auto c = URLConnection::create(request, rec.get(), rec.get());
+        EXPECT_TRUE(c);
+        EXPECT_TRUE(loop().runUntil([&] { return rec->done; }, 10.0));
+        return rec;
+    }
+    test::FakeHttpServer server;
+};
+
+TEST_F(URLConnectionTest, SendsMethodHeadersAndBodyAndReportsTheReplyInOrder) {
+    server.on("/echo", [](const httplib::Request& req, httplib::Response& res) {
+        res.status = 201;
+        res.set_header("X-Method", req.method);
+        res.set_content(req.get_header_value("X-Test") + ":" + req.body, "text/plain");
+    });
+    URLRequest request;
+    request.url = server.baseUrl() + "echo";
+    request.method = "POST";
+    request.headers.set("X-Test", "yes");
+    request.body = {'a', 'b', 'c'};
+    auto rec = run(request);
+    EXPECT_EQ(rec->events, (std::vector<std::string>{"response", "data", "finished"}));
+    EXPECT_EQ(rec->status, 201);
+    EXPECT_EQ(rec->headers.value("x-method"), "POST");
+    EXPECT_EQ(rec->body, "yes:abc");
+}
+
+TEST_F(URLConnectionTest, ErrorStatusAndRedirectAreRepliesNotFailures) {
+    server.reply("/missing", 404, "nope");
+    server.reply("/moved", 302, "", "text/plain", {{"Location", "/elsewhere"}});
+    for (auto [path, status] : {std::pair{"missing", 404}, std::pair{"moved", 302}}) {
+        URLRequest request;
+        request.url = server.baseUrl() + path;
+        auto rec = run(request);
+        EXPECT_EQ(rec->status, status) << path;
+        EXPECT_EQ(rec->events.back(), "finished") << path;
+    }
+    EXPECT_EQ(server.requestCount(), 2u);  // the redirect was not followed
+}
+
+TEST_F(URLConnectionTest, RefusedConnectionFails) {
+    int port;
+    {
+        test::FakeHttpServer closed;
+        port = closed.port();
+    }
+    URLRequest request;
+    request.url = "http://127.0.0.1:" + std::to_string(port) + "/";
+    auto rec = run(request);
+    ASSERT_TRUE(rec->error);
+    EXPECT_EQ(rec->error->code, URLError::CannotConnect);
+}
+
+TEST_F(URLConnectionTest, PlatformRefusesUrlsThatAreNotHttp) {
+    auto rec = make<Recorder>();
+    for (const char* url : {"ftp://127.0.0.1/", "not a url", "http:///nohost"}) {
+        URLRequest request;
+        request.url = url;
+        EXPECT_FALSE(URLConnection::create(request, rec.get(), rec.get())) << url;
+    }
+}
+
+TEST_F(URLConnectionTest, CancelInsideACallbackStopsEveryLaterCallback) {
+    server.reply("/big", 200, std::string(100000, 'x'));
+    auto rec = make<Recorder>();
+    rec->cancelOnResponse = true;
+    URLRequest request;
+    request.url = server.baseUrl() + "big";
+    auto c = URLConnection::create(request, rec.get(), rec.get());
+    ASSERT_TRUE(loop().runUntil([&] { return rec->done; }));
+    loop().runUntilIdle();
+    EXPECT_EQ(rec->events, (std::vector<std::string>{"response"}));
+    EXPECT_EQ(rec->retainCount(), 1);  // the connection let go of its delegate
+}
+
+TEST_F(URLConnectionTest, TimesOutOnTheRunLoopClock) {
+    server.hold("/slow");
+    auto rec = make<Recorder>();
+    URLRequest request;
+    request.url = server.baseUrl() + "slow";
+    request.timeoutInterval = 10;
+    auto c = URLConnection::create(request, rec.get(), rec.get());
+    ASSERT_TRUE(loop().runUntil([&] { return server.requestCount() == 1; }));
+    loop().advance(9.0);
+    EXPECT_FALSE(rec->done);
+    loop().advance(1.5);
+    ASSERT_TRUE(rec->error);
+    EXPECT_EQ(rec->error->code, URLError::TimedOut);
+    server.release();
+}
+
+TEST_F(URLConnectionTest, BasicChallengeIsAnsweredWithTheDelegatesCredential) {
+    server.on("/private", [](const httplib::Request& req, httplib::Response& res) {
+        if (req.get_header_value("Authorization") == "Basic dXNlckBleGFtcGxlLmNvbTpzZWNyZXQ=") {
+            res.set_content("welcome", "text/plain");
+        } else {
+            res.status = 401;
+            res.set_header("WWW-Authenticate", "Basic realm=\"test\"");
+            res.set_content("denied", "text/plain");
+        }
+    });
+    URLRequest request;
+    request.url = server.baseUrl() + "private";
+    {
+        auto rec = make<Recorder>();
+        rec->credential = URLCredential{"user@example.com", "secret"};
+        auto c = URLConnection::create(request, rec.get(), rec.get());
+        ASSERT_TRUE(loop().runUntil([&] { return rec->done; }));
+        EXPECT_EQ(rec->events, (std::vector<std::string>{"challenge", "response", "data", "finished"}));
+        EXPECT_EQ(rec->body, "welcome");
+    }
+    {
+        // Without a credential the 401 reply itself is delivered.
+        auto rec = run(request);
+        EXPECT_EQ(rec->challenges, 1);
+        EXPECT_EQ(rec->status, 401);
+        EXPECT_EQ(rec->body, "denied");
+    }
+}
+
+TEST_F(URLConnectionTest, CookiesOfRepliesGoBackWithLaterRequests) {
+    server.reply("/login", 200, "ok", "text/plain", {{"Set-Cookie", "gw_session=abc123; Path=/"}});
+    server.reply("/next", 200, "ok");
+    URLRequest request;
+    request.url = server.baseUrl() + "login";
+    run(request);
+    request.url = server.baseUrl() + "next";
+    run(request);
+    EXPECT_EQ(server.requests().back().header("Cookie"), "gw_session=abc123");
+
+    EXPECT_EQ(HTTPCookieStorage::shared().deleteCookiesNamed("gw_session"), 1u);
+    run(request);
+    EXPECT_EQ(server.requests().back().header("Cookie"), "");
+
+    // A request that handles no cookies neither sends nor stores them.
+    request.url = server.baseUrl() + "login";
+    request.shouldHandleCookies = false;
+    run(request);
+    EXPECT_TRUE(HTTPCookieStorage::shared().allCookies().empty());
+}
+
+TEST_F(URLConnectionTest, OversizedReplyHeaderFailsTheConnection) {
+    server.reply("/headers", 200, "ok", "text/plain", {{"X-Big", std::string(URLConnection::kMaxHeaderBytes, 'h')}});
+    URLRequest request;
+    request.url = server.baseUrl() + "headers";
+    auto rec = run(request);
+    ASSERT_TRUE(rec->error);
+    EXPECT_EQ(rec->error->code, URLError::BadServerResponse);
+}
+
+TEST_F(URLConnectionTest, SynchronousRequestReturnsBodyAndHeaderAndBoundsTheBody) {
+    server.reply("/sync", 200, "hello", "text/plain; charset=ISO-8859-1");
+    URLRequest request;
+    request.url = server.baseUrl() + "sync";
+    Ref<HTTPURLResponse> response;
+    URLError error;
+    auto body = URLConnection::sendSynchronousRequest(request, &response, &error);
+    ASSERT_TRUE(body);
+    EXPECT_EQ(std::string(body->begin(), body->end()), "hello");
+    EXPECT_EQ(response->statusCode(), 200);
+    EXPECT_EQ(response->textEncodingName(), "iso-8859-1");
+
+    EXPECT_FALSE(URLConnection::sendSynchronousRequest(request, &response, &error, 3));
+    EXPECT_EQ(error.code, URLError::ResponseTooLarge);
+}
+
+}  // namespace
+}  // namespace gw

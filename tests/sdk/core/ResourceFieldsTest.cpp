@@ -1,0 +1,128 @@
+// Typed fields of resources read from replies: numbers, flags, dates and text reach their setters
+// converted; text that is not a value of the field's type is refused, leaves the field as it was and
+// is logged; the reader carries on with the next field.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Log.h"
+#include "sdk/core/GWPaginatedSeries.h"
+#include "sdk/core/GWResourceFieldCodec.h"
+#include "sdk/kernel/xml/GWXmlDocument.h"
+#include "tests/sdk/core/ResourceFixtures.h"
+
+namespace gw {
+namespace {
+
+using testing::FixturePlayer;
+
+class ResourceFieldsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setLogSink([this](std::string_view l) { log.emplace_back(l); });
+    }
+    void TearDown() override { setLogSink(nullptr); }
+
+    // The first player of a reply holding `fields` inside one player element.
+    Ref<FixturePlayer> readPlayer(const std::string& fields) {
+        auto doc = GWXmlDocument::xmlDocumentWithString("<resources><player>" + fields + "</player></resources>");
+        auto series = GWResource::resourcesFromXml(doc.get(), map.get());
+        if (series->count() != 1) return nullptr;
+        return dynamicRefCast<FixturePlayer>(series->objectAtIndex(0));
+    }
+
+    GWPointer<GWResourceNameMap> map = testing::fixtureNameMap();
+    std::vector<std::string> log;
+};
+
+TEST_F(ResourceFieldsTest, TypedFieldsAreConvertedFromTheirText) {
+    auto p = readPlayer(
+        "<id>7</id><name> Ann &amp; Bea </name><level>-12</level><coins>18446744073709551615</coins>"
+        "<online>\n  TRUE\n</online><rating>4.25e1</rating><joined_at>2009-03-01T12:30:05Z</joined_at>"
+        "<secret></secret>");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->resourceId(), "7");
+    EXPECT_EQ(p->name(), " Ann & Bea ") << "text is taken as it stands, spaces included";
+    EXPECT_EQ(p->level(), -12);
+    EXPECT_EQ(p->coins(), UINT64_MAX);
+    EXPECT_TRUE(p->online()) << "indentation around a value is not part of it";
+    EXPECT_EQ(p->rating(), 42.5);
+    EXPECT_EQ(p->joined().secondsSince1970, 1235910605.0);
+    EXPECT_EQ(p->secret, "");
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(ResourceFieldsTest, MalformedValuesAreRefusedAndTheFieldKeepsItsValue) {
+    struct Case {
+        const char* field;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"level", ""},         {"level", "12abc"},      {"level", "0x10"},        {"level", "2147483648"},
+        {"level", "+5"},       {"level", "1 2"},        {"coins", "-1"},          {"coins", "18446744073709551616"},
+        {"online", "maybe"},   {"online", "2"},         {"online", ""},           {"rating", "nan"},
+        {"rating", "inf"},     {"rating", "1e999"},     {"rating", "4,5"},        {"joined_at", "yesterday"},
+        {"joined_at", "2009-03-01"}, {"joined_at", "2009-13-01T12:30:05Z"}, {"joined_at", "2009-03-01T12:30:05Z junk"},
+    };
+    for (const Case& c : cases) {
+        const std::string field = c.field;
+        SCOPED_TRACE(field + " = \"" + c.text + "\"");
+        log.clear();
+        // A good value first, then the bad one: the bad one must not replace it, and the field after
+        // it is still read.
+        const std::string good = field == "joined_at" ? "2001-01-01T00:00:00Z" : field == "online" ? "true" : "3";
+        auto p = readPlayer("<" + field + ">" + good + "</" + field + "><" + field + ">" + c.text + "</" + field +
+                            "><name>after</name>");
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->name(), "after");
+        EXPECT_EQ(p->level(), field == "level" ? 3 : 0);
+        EXPECT_EQ(p->coins(), field == "coins" ? 3u : 0u);
+        EXPECT_EQ(p->online(), field == "online");
+        EXPECT_EQ(p->rating(), field == "rating" ? 3.0 : 0.0);
+        EXPECT_EQ(p->joined().secondsSince1970, field == "joined_at" ? Date::kReferenceDateOffset : 0.0);
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_NE(log[0].find(std::string("for field \"") + c.field + "\" of FixturePlayer"), std::string::npos)
+            << log[0];
+    }
+}
+
+TEST_F(ResourceFieldsTest, LongRefusedTextIsLoggedInPart) {
+    ASSERT_TRUE(readPlayer("<level>" + std::string(5000, '9') + "</level>"));
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_LT(log[0].size(), 200u);
+}
+
+// A name map entry whose class is not registered, or is registered but is no resource, gives
+// nothing; the resources around it are still read.
+TEST_F(ResourceFieldsTest, NameMapClassesThatAreNoResourcesAreSkipped) {
+    class NotAResource : public Object {};
+    ClassRegistry::registerClass("FixtureNotAResource", [] { return Ref<Object>(make<NotAResource>()); });
+    map->addResource("ghost", "FixtureNoSuchClass");
+    map->addResource("thing", "FixtureNotAResource");
+    auto doc = GWXmlDocument::xmlDocumentWithString(
+        "<resources><ghost><id>1</id></ghost><player><id>2</id></player><thing><id>3</id></thing></resources>");
+    auto series = GWResource::resourcesFromXml(doc.get(), map.get());
+    ASSERT_EQ(series->count(), 1u);
+    EXPECT_EQ(dynamicRefCast<FixturePlayer>(series->objectAtIndex(0))->resourceId(), "2");
+}
+
+// Every value a field can hold is written as text that reads back as the very same value.
+TEST(ResourceFieldCodecTest, WrittenTextReadsBackAsTheSameValue) {
+    for (int64_t v : {INT64_MIN, int64_t{-1}, int64_t{0}, INT64_MAX})
+        EXPECT_EQ(GWResourceFieldCodec<int64_t>::fromText(GWResourceFieldCodec<int64_t>::toText(v)), v);
+    for (uint32_t v : {0u, 1u, UINT32_MAX})
+        EXPECT_EQ(GWResourceFieldCodec<uint32_t>::fromText(GWResourceFieldCodec<uint32_t>::toText(v)), v);
+    for (double v : {0.0, -0.5, 0.1, 1.0 / 3.0, 1e-300, 1.7976931348623157e308})
+        EXPECT_EQ(GWResourceFieldCodec<double>::fromText(GWResourceFieldCodec<double>::toText(v)), v);
+    for (bool v : {true, false}) EXPECT_EQ(GWResourceFieldCodec<bool>::fromText(GWResourceFieldCodec<bool>::toText(v)), v);
+    for (double s : {0.0, 1235910605.0, -86400.0, 4102444800.0}) {
+        const Date d = Date::fromSecondsSince1970(s);
+        EXPECT_EQ(GWResourceFieldCodec<Date>::fromText(GWResourceFieldCodec<Date>::toText(d)), d) << s;
+    }
+    EXPECT_EQ(GWResourceFieldCodec<Date>::toText(Date::fromSecondsSince1970(1235910605.0)), "2009-03-01T12:30:05Z");
+}
+
+}  // namespace
+}  // namespace gw
