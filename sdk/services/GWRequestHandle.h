@@ -4,7 +4,10 @@
 //
 // A handle never owns its request: `request` is an identity that may outlive the request itself. The
 // maker of the handle (the provider for signed server requests, the HTTP service for plain downloads)
-// knows the request's kind and hands in how to cancel it. Main thread only.
+// knows the request's kind and hands in how to cancel it. Once the request layer reports the request
+// over (GWRequestHandlesForModule::completeRequest), or once the handle has cancelled it, the handle
+// is ended: cancelling again does nothing, so a caller holding a handle never reaches a request that
+// is gone. Main thread only.
 
 #include <functional>
 #include <string>
@@ -12,6 +15,8 @@
 #include "platform/foundation/Object.h"
 
 namespace gw {
+
+class GWHttpRequest;
 
 class GWRequestHandle : public Object {
 public:
@@ -21,22 +26,32 @@ public:
 
     // A new handle on `request` (not retained; may be null) with the way to cancel it.
     static Ref<GWRequestHandle> requestHandle(const void* request, Canceller canceller);
+    // A handle on a plain download, cancelled at once (its observer forgotten, its load stopped).
+    static Ref<GWRequestHandle> requestHandle(GWHttpRequest* request);
     GWRequestHandle(const void* request, Canceller canceller);
+    ~GWRequestHandle() override;
+
+    // Ends every live handle naming `request`. The request layers reach this through
+    // GWRequestHandlesForModule::completeRequest.
+    static void requestEnded(const void* request);
 
     // The request's identity, as given; never dereferenced here.
     const void* request() const { return mRequest; }
 
-    // Runs the canceller given at construction (nothing without one). The handle stays registered: a
-    // signed request's own cancel completes it, and a cancelled download's handle stays until its
-    // module's handles are dropped. A plain download's handle must not be cancelled after its request
-    // has ended (the download object is gone by then).
+    // Runs the canceller given at construction once, unless the handle has ended (nothing without a
+    // canceller); the handle is ended afterwards. The handle stays registered: a signed request's own
+    // cancel completes it, and a cancelled download's handle stays until its module's handles are
+    // dropped.
     void cancel();
+    // Whether the request is over or was cancelled through this handle.
+    bool isEnded() const { return mEnded; }
 
     std::string className() const override { return "GWRequestHandle"; }
 
 private:
     const void* mRequest;  // not retained: an identity only
-    Canceller mCanceller;
+    Canceller mCanceller;  // empty once ended
+    bool mEnded = false;
 };
 
 }  // namespace gw

@@ -1,5 +1,7 @@
 #include "sdk/services/GWRequestHandlesForModule.h"
 
+#include "sdk/kernel/GWRequestCompletion.h"
+
 #include <algorithm>
 #include <memory>
 #include <utility>
@@ -36,7 +38,12 @@ void GWRequestHandlesForModule::addHandle(GWRequestHandle* handle, const std::st
     sRequests->push_back(std::move(entry));
 }
 
+void GWRequestHandlesForModule::installCompletionHook() {
+    GWRequestCompletion::setHook([](Object* request) { completeRequest(request); });
+}
+
 void GWRequestHandlesForModule::completeRequest(const void* request) {
+    GWRequestHandle::requestEnded(request);
     if (!sRequests) return;
     // The last reference to a handle may go here; handles hold nothing that reaches back.
     for (const auto& entry : *sRequests) {

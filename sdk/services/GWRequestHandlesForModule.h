@@ -20,9 +20,13 @@ public:
     // Registers `handle` (retained) under `module`, after the module's earlier handles. A null handle
     // is ignored and does not even create the registry.
     static void addHandle(GWRequestHandle* handle, const std::string& module);
-    // Removes, from every module, each handle whose request is `request` (pointer identity). Any
-    // object, or null, may be given; nothing happens when no handle names it or there is no registry.
+    // Removes, from every module, each handle whose request is `request` (pointer identity), and ends
+    // every live handle naming it (also those only callers keep). Any object, or null, may be given;
+    // nothing happens when no handle names it.
     static void completeRequest(const void* request);
+    // Has the request layers (GWRequestCompletion) report each finished, failed or cancelled request
+    // here. The SDK installs it once at start-up.
+    static void installCompletionHook();
     // Removes the module's entry with all its handles, without cancelling their requests: those go on
     // and report to their class, which then finds no delegate. Releases the registry when it is left
     // without entries.

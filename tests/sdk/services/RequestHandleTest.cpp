@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "sdk/kernel/GWHttpRequest.h"
+#include "sdk/kernel/GWRequestCompletion.h"
 #include "sdk/services/GWRequestHandle.h"
 #include "sdk/services/GWRequestHandlesForModule.h"
 
@@ -22,6 +24,7 @@ struct FakeLoader {
 class RequestHandleTest : public ::testing::Test {
 protected:
     void TearDown() override {
+        GWRequestCompletion::setHook({});
         for (const std::string& m : GWRequestHandlesForModule::modules()) {
             GWRequestHandlesForModule::cancelAllRequestsForModule(m);
         }
@@ -119,6 +122,40 @@ TEST_F(RequestHandleTest, CancellingAPlainDownloadKeepsItsHandleUntilTheModuleDr
     EXPECT_EQ(requestsOf("GWPlayedGame").size(), 1u);
 
     GWRequestHandle::requestHandle(nullptr, nullptr)->cancel();  // no canceller: nothing happens
+}
+
+// The request layers report through their completion hook; a caller that kept a handle past the end
+// of its request can cancel it without reaching the request.
+TEST_F(RequestHandleTest, TheRequestLayersEndHandlesThroughTheCompletionHook) {
+    GWRequestHandlesForModule::installCompletionHook();
+    auto request = make<Object>();
+    int cancels = 0;
+    auto kept = GWRequestHandle::requestHandle(request.get(), [&] { ++cancels; });
+    GWRequestHandlesForModule::addHandle(kept.get(), "GWInvite");
+
+    GWRequestCompletion::completeRequest(request.get());
+
+    EXPECT_TRUE(GWRequestHandlesForModule::handlesForModule("GWInvite").empty());
+    EXPECT_TRUE(kept->isEnded());
+    kept->cancel();
+    EXPECT_EQ(cancels, 0);
+}
+
+TEST_F(RequestHandleTest, AHandleCancelsItsRequestOnlyOnce) {
+    int cancels = 0;
+    int download = 0;
+    auto handle = GWRequestHandle::requestHandle(&download, [&] { ++cancels; });
+    handle->cancel();
+    handle->cancel();
+    EXPECT_EQ(cancels, 1);
+    EXPECT_TRUE(handle->isEnded());
+
+    // A plain download that is not loading: cancelling only forgets its observer.
+    auto request = make<GWHttpRequest>("", nullptr, false);
+    auto downloadHandle = GWRequestHandle::requestHandle(request.get());
+    EXPECT_EQ(downloadHandle->request(), request.get());
+    downloadHandle->cancel();
+    EXPECT_TRUE(downloadHandle->isEnded());
 }
 
 }  // namespace
