@@ -1,0 +1,168 @@
+#include "sdk/services/GWOfflineService.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <vector>
+
+#include "platform/foundation/Paths.h"
+#include "sdk/kernel/GWSettings.h"
+#include "sdk/kernel/GWSqlQuery.h"
+#include "sdk/kernel/xml/GWXmlDocument.h"
+
+namespace gw {
+
+namespace {
+
+GWOfflineDatabaseHost* sHost = nullptr;       // not owned
+GWOfflineStoreClients* sClients = nullptr;    // not owned
+GWOfflineService* sInstance = nullptr;        // owned by the service pattern
+std::optional<std::string> sFormattedAppVersion;
+
+GWSqlQuery sSchemaVersionQuery;
+GWSqlQuery sSetSchemaVersionQuery;
+
+const char* const kCreateTableVersions =
+    "CREATE TABLE IF NOT EXISTS table_versions(name TEXT NOT NULL,version INTEGER NOT NULL,UNIQUE(name))";
+
+// Runs one statement whose failure the schema steps expect and ignore (an existing row or column).
+void executeIgnoringFailure(sqlite3* db, const char* sql) {
+    if (db != nullptr) sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+// A leading decimal integer, saturated; 0 when the text does not start with digits.
+int leadingInteger(const std::string& text) {
+    long long value = 0;
+    size_t i = 0;
+    bool negative = !text.empty() && text[0] == '-';
+    if (negative || (!text.empty() && text[0] == '+')) i = 1;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > 9999) value = 9999;  // wider than the format; keeps the text bounded
+    }
+    return static_cast<int>(negative ? -value : value);
+}
+
+}  // namespace
+
+void GWOfflineService::setDatabaseHost(GWOfflineDatabaseHost* host) { sHost = host; }
+void GWOfflineService::setStoreClients(GWOfflineStoreClients* clients) { sClients = clients; }
+
+GWOfflineService* GWOfflineService::sharedInstance() { return sInstance; }
+
+void GWOfflineService::initializeService() {
+    if (sInstance == nullptr) sInstance = new GWOfflineService();
+}
+
+void GWOfflineService::shutdownService() {
+    GWOfflineService* instance = sInstance;
+    sInstance = nullptr;
+    if (instance != nullptr) instance->release();
+}
+
+sqlite3* GWOfflineService::database() { return sHost != nullptr ? sHost->getOfflineDatabaseHandle() : nullptr; }
+
+GWOfflineService::GWOfflineService() {
+    if (sHost != nullptr) sHost->setupOfflineDatabase();
+    setupOfflineSupport();
+    applyConfigurationFile();
+}
+
+GWOfflineService::~GWOfflineService() {
+    sFormattedAppVersion.reset();
+    sSchemaVersionQuery.destroyQueryNow();
+    sSetSchemaVersionQuery.destroyQueryNow();
+    if (sHost != nullptr) sHost->teardownOfflineDatabase();
+}
+
+void GWOfflineService::setupOfflineSupport() {
+    sqlite3* db = database();
+    executeIgnoringFailure(db, kCreateTableVersions);
+    sSchemaVersionQuery.reset(db, "SELECT * FROM table_versions WHERE name = :name");
+    sSetSchemaVersionQuery.reset(db, "REPLACE INTO table_versions (name, version) values (:name, :version)");
+    setTableVersion("table_versions", 1);
+    // Fails on the unique name when the row exists, so an existing achievements table keeps its version.
+    executeIgnoringFailure(db, "INSERT INTO table_versions (name, version) values ('unlocked_achievements', 1)");
+    if (sClients != nullptr) sClients->setupOfflineTables();
+}
+
+int GWOfflineService::getTableVersion(const std::string& name) {
+    if (!sSchemaVersionQuery.isPrepared()) return 0;
+    sSchemaVersionQuery.bind("name", name);
+    int version = 0;
+    if (sSchemaVersionQuery.execute()) version = sSchemaVersionQuery.getInt("version");
+    sSchemaVersionQuery.resetQuery();
+    return version;
+}
+
+bool GWOfflineService::setTableVersion(const std::string& name, int version) {
+    if (!sSetSchemaVersionQuery.isPrepared()) return false;
+    sSetSchemaVersionQuery.bind("name", name);
+    sSetSchemaVersionQuery.bind("version", std::to_string(version));
+    sSetSchemaVersionQuery.execute();
+    bool completed = sSetSchemaVersionQuery.getLastStepResult() == 0;
+    sSetSchemaVersionQuery.resetQuery();
+    return completed;
+}
+
+std::string GWOfflineService::formatAppVersion(const std::string& bundleVersion) {
+    int parts[3] = {0, 0, 0};
+    size_t start = 0;
+    for (int i = 0; i < 3 && start <= bundleVersion.size(); ++i) {
+        size_t dot = bundleVersion.find('.', start);
+        std::string component = bundleVersion.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        parts[i] = leadingInteger(component);
+        if (dot == std::string::npos) break;
+        start = dot + 1;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%04i.%02i.%02i", parts[0], parts[1], parts[2]);
+    return text;
+}
+
+std::string GWOfflineService::getFormattedAppVersion() {
+    if (!sFormattedAppVersion) {
+        GWSettings* settings = GWSettings::Instance();
+        std::string bundleVersion;
+        if (settings != nullptr && settings->getClientBundleVersion()) bundleVersion = *settings->getClientBundleVersion();
+        std::string formatted = formatAppVersion(bundleVersion);
+        if (sInstance == nullptr) return formatted;  // kept only while the service lives
+        sFormattedAppVersion = formatted;
+    }
+    return *sFormattedAppVersion;
+}
+
+void GWOfflineService::getBootstrapCallParams(GWISerializer* serializer, const std::string& userId) {
+    GWNullableString achievements = sClients != nullptr ? sClients->achievementsSyncDate(userId) : std::nullopt;
+    GWNullableString leaderboards = sClients != nullptr ? sClients->leaderboardsSyncDate(userId) : std::nullopt;
+    serializer->io("achievements_sync_date", achievements);
+    serializer->io("leaderboards_sync_date", leaderboards);
+}
+
+void GWOfflineService::sendPendingData(const std::string& userId) {
+    if (sClients == nullptr) return;
+    sClients->sendPendingAchievements(userId);
+    sClients->sendPendingHighScores(userId);
+}
+
+void GWOfflineService::applyConfigurationFile() {
+    std::string path = Paths::bundleResourcePath(kConfigFileName, kConfigFileType);
+    if (path.empty()) return;
+
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return;
+    int modifiedSeconds = static_cast<int>(info.st_mtime);  // whole seconds since 1970, as stored
+    if (getTableVersion(kConfigFileDateKey) == modifiedSeconds) return;
+
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Ref<GWXmlDocument> document = GWXmlDocument::xmlDocumentWithData(bytes);
+    if (sClients != nullptr && document) sClients->applyOfflineConfiguration(document.get());
+    // Stored even for a file that does not parse, so the same file is not read at every start.
+    setTableVersion(kConfigFileDateKey, modifiedSeconds);
+}
+
+}  // namespace gw
