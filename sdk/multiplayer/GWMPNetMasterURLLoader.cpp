@@ -36,7 +36,6 @@ void GWMPNetMasterURLLoader::start() {
     }
     URLRequest request;
     request.url = mMasterUrl;
-    request.shouldHandleCookies = false;
     std::string bundle;
     if (GWSettings* settings = GWSettings::Instance())
         if (const auto& id = settings->getClientBundleIdentifier()) bundle = *id;
@@ -106,7 +105,7 @@ void GWMPNetMasterURLLoader::connectionDidFail(URLConnection&, const URLError& e
 std::optional<std::string> GWMPNetMasterURLLoader::serverUrlFromReply(const std::vector<uint8_t>& body) {
     std::string text(body.begin(), body.end());
     for (unsigned char c : text)
-        if (c <= 0x20 || c == 0x7F) return std::nullopt;
+        if (c <= 0x20 || c >= 0x7F) return std::nullopt;
     auto url = URL::parse(text);
     if (!url || (url->scheme() != "http" && url->scheme() != "https") || url->host().empty()) return std::nullopt;
     return text;

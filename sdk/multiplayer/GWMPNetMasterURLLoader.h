@@ -26,7 +26,7 @@ public:
     void detach();
 
     // The server URL a master reply names, or nothing: the body must be exactly an http or https URL
-    // (scheme in any case) with a host and no spaces or control characters.
+    // (scheme in any case) with a host, in printable ASCII without spaces.
     static std::optional<std::string> serverUrlFromReply(const std::vector<uint8_t>& body);
 
     void connectionDidReceiveResponse(URLConnection&, const Ref<HTTPURLResponse>& response) override;

@@ -13,8 +13,6 @@ GWMPNetRequest::GWMPNetRequest(GWMPNet* net, const uint8_t* bytes, size_t size, 
     mRequest.url = serverUrl;
     mRequest.method = "POST";
     mRequest.timeoutInterval = GWMPNet::kRequestTimeout;
-    // The server keys nothing on cookies; a reply must not depend on what other requests stored.
-    mRequest.shouldHandleCookies = false;
     if (size) mRequest.body.assign(bytes, bytes + size);
     mRequest.headers.set("Content-Type", "application/octet-stream");
     mRequest.headers.set("Content-Transfer-Encoding", "binary");

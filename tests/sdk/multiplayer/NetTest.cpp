@@ -163,6 +163,7 @@ TEST_F(NetTest, MasterRepliesThatNameNoServerEndTheLookup) {
         {server.baseUrl() + "mp/serve\n", false},
         {"ftp://127.0.0.1/mp/serve", false},
         {std::string("\xff\xfehttp\0", 5), false},
+        {"http://127.0.0.1/caf\xc3\xa9", false},
         {big, false},
     };
     for (const auto& c : cases) {
