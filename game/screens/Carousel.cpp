@@ -9,6 +9,7 @@
 #include "engine/texture/TextureController.h"
 #include "game/GameGlobals.h"
 #include "game/app/GameweaveSeam.h"
+#include "game/screens/CarouselDrag.h"
 #include "game/screens/MenuButton.h"
 #include "game/screens/SettingsScreen.h"
 #include "game/sprites/SpriteSheet.h"
@@ -160,14 +161,7 @@ void UpdateCarousel(float) {
         }
         speedValue2 = 0.15f;
         touched2 = true;
-        const Vector2 d = StartTouch2 - p;
-        int turn = 0;
-        if (p.y < 160) turn = d.x < -2 ? 1 : d.x > 2 ? -1 : 0;
-        else if (p.y > 160) turn = d.x < -2 ? -1 : d.x > 2 ? 1 : 0;
-        if (turn == 0) {
-            if (p.x < 240) turn = d.y > 2 ? 1 : d.y < -2 ? -1 : 0;
-            else if (p.x > 240) turn = d.y > 2 ? -1 : d.y < -2 ? 1 : 0;
-        }
+        const int turn = CarouselDragTurn(p, StartTouch2 - p);
         if (turn != 0) AnimateManual2(turn);
         StartTouch2 = p;
         return;

@@ -10,6 +10,7 @@
 #include "engine/texture/TextureController.h"
 #include "game/Game.h"
 #include "game/GameGlobals.h"
+#include "game/screens/CarouselDrag.h"
 #include "game/screens/MenuScreens.h"
 #include "game/sprites/SpriteSheet.h"
 #include "game/app/CustomAlert.h"
@@ -238,14 +239,7 @@ void DoMultiPlayerOnlineLogic(float) {
         }
         speedValue = 0.15f;
         touched = true;
-        const Vector2 d = StartTouch - p;
-        int turn = 0;
-        if (p.y < 160) turn = d.x < -2 ? 1 : d.x > 2 ? -1 : 0;
-        else if (p.y > 160) turn = d.x < -2 ? -1 : d.x > 2 ? 1 : 0;
-        if (turn == 0) {
-            if (p.x < 240) turn = d.y > 2 ? 1 : d.y < -2 ? -1 : 0;
-            else if (p.x > 240) turn = d.y < -2 ? 1 : d.y > 2 ? -1 : 0;
-        }
+        const int turn = CarouselDragTurn(p, StartTouch - p);
         if (turn != 0) AnimateManual(turn);
         StartTouch = p;
         return;
