@@ -1,0 +1,321 @@
+#include "sdk/services/GWHighScoreServicePrivate.h"
+
+#include <ctime>
+#include <limits>
+#include <string>
+
+#include "sdk/kernel/GWSqlQuery.h"
+#include "sdk/services/GWOfflineService.h"
+
+namespace gw {
+
+namespace {
+
+GWHighScoreEnvironment sDefaultEnvironment;
+GWHighScoreEnvironment* sEnvironment = &sDefaultEnvironment;
+
+GWSqlQuery sSetHighScoreQuery;
+GWSqlQuery sScoreToKeepQuery;
+GWSqlQuery sDeleteScoresQuery;
+GWSqlQuery sGetHighScoresQuery;
+GWSqlQuery sPendingHighScoresQuery;
+GWSqlQuery sMakeOnlyOneSynchQuery;
+GWSqlQuery sChangeNullUserQuery;
+GWSqlQuery sNullUserLeaderboardsQuery;
+
+// Aggregates of aggregates feed each other through recursion; a definition loop in the server's data
+// must not recurse without end.
+constexpr int kMaxAggregateDepth = 8;
+int sAggregateDepth = 0;
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS high_scores(user_id INTEGER NOT NULL,leaderboard_id INTEGER NOT NULL,"
+    "score INTEGER DEFAULT 0,display_text TEXT DEFAULT NULL,custom_data TEXT DEFAULT NULL,"
+    "server_sync_at INTEGER DEFAULT NULL,blob BLOB DEFAULT NULL,UNIQUE(leaderboard_id, user_id, score))";
+constexpr const char* kCreateIndex =
+    "CREATE INDEX IF NOT EXISTS high_scores_index ON high_scores (user_id, leaderboard_id)";
+
+// Schema steps that may fail harmlessly (a column that already exists, a missing table).
+void runIgnoringFailure(const char* sql) {
+    GWSqlQuery query(GWOfflineService::database(), sql);
+    query.execute();
+}
+
+GWNullableString textColumn(const GWSqlQuery& query, const char* column) {
+    const char* text = query.getText(column);
+    if (!text) return std::nullopt;
+    return std::string(text);
+}
+
+GWLocalHighScore rowFrom(const GWSqlQuery& query, int rank) {
+    GWLocalHighScore row;
+    // user_id and leaderboard_id are read as integers so that whatever affinity they were stored with
+    // they come back as the decimal id; a NULL id reads as 0 (scores from before any login).
+    row.userId = std::to_string(query.getInt64("user_id"));
+    row.leaderboardId = std::to_string(query.getInt64("leaderboard_id"));
+    row.score = query.getInt64("score");
+    row.displayText = textColumn(query, "display_text");
+    row.customData = textColumn(query, "custom_data");
+    if (query.getText("server_sync_at")) row.serverSyncAt = query.getInt64("server_sync_at");
+    const void* bytes = nullptr;
+    unsigned int size = 0;
+    query.getBlob("blob", bytes, size);
+    if (bytes) row.blob = std::string(static_cast<const char*>(bytes), size);
+    row.rank = rank;
+    return row;
+}
+
+std::vector<GWLocalHighScore> readScores(const std::string& leaderboardId, const std::string& userId,
+                                         bool descending, int limit) {
+    std::vector<GWLocalHighScore> rows;
+    GWHighScoreServicePrivate::buildGetHighScoresQuery(descending, limit);
+    sGetHighScoresQuery.bind("leaderboard_id", leaderboardId);
+    sGetHighScoresQuery.bind("user_id", userId);
+    while (sGetHighScoresQuery.execute()) rows.push_back(rowFrom(sGetHighScoresQuery, static_cast<int>(rows.size()) + 1));
+    sGetHighScoresQuery.resetQuery();
+    return rows;
+}
+
+long long saturatingAdd(long long a, long long b) {
+    long long sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? std::numeric_limits<long long>::max() : std::numeric_limits<long long>::min();
+}
+
+long long saturatingSub(long long a, long long b) {
+    long long difference = 0;
+    if (!__builtin_sub_overflow(a, b, &difference)) return difference;
+    return b < 0 ? std::numeric_limits<long long>::max() : std::numeric_limits<long long>::min();
+}
+
+}  // namespace
+
+long long GWHighScoreEnvironment::nowUnix() { return static_cast<long long>(std::time(nullptr)); }
+
+void GWHighScoreServicePrivate::setEnvironment(GWHighScoreEnvironment* environment) {
+    sEnvironment = environment ? environment : &sDefaultEnvironment;
+}
+
+void GWHighScoreServicePrivate::setupOfflineSupport(bool recreate) {
+    sqlite3* db = GWOfflineService::database();
+    if (recreate) runIgnoringFailure("DROP TABLE IF EXISTS high_scores");
+    runIgnoringFailure("ALTER TABLE high_scores ADD COLUMN display_text TEXT DEFAULT NULL");
+    const int version = GWOfflineService::getTableVersion("high_scores");
+    if (version == 1 || version == 2) {
+        if (version == 1) runIgnoringFailure("ALTER TABLE high_scores ADD COLUMN custom_data TEXT DEFAULT NULL");
+        runIgnoringFailure("ALTER TABLE high_scores ADD COLUMN blob BLOB DEFAULT NULL");
+    } else {
+        runIgnoringFailure(kCreateTable);
+        runIgnoringFailure(kCreateIndex);
+    }
+    GWOfflineService::setTableVersion("high_scores", kTableVersion);
+
+    buildSetHighScoreQuery(true);
+    buildScoreToKeepQuery(true);
+    buildDeleteScoresQuery(true);
+    buildGetHighScoresQuery(true, kMaxScoresPerBoard);
+    sPendingHighScoresQuery.reset(db,
+        "SELECT leaderboard_id, score, display_text, custom_data, blob FROM high_scores "
+        "WHERE user_id = :user_id AND server_sync_at IS NULL");
+    sMakeOnlyOneSynchQuery.reset(db,
+        "UPDATE high_scores SET server_sync_at = :server_sync_at WHERE user_id = :user_id AND "
+        "leaderboard_id = :leaderboard_id AND score != :score AND server_sync_at IS NULL");
+    sChangeNullUserQuery.reset(db, "UPDATE high_scores SET user_id = :user_id WHERE user_id IS NULL or user_id = 0");
+    sNullUserLeaderboardsQuery.reset(db,
+        "SELECT DISTINCT(leaderboard_id) FROM high_scores WHERE user_id IS NULL or user_id = 0");
+}
+
+void GWHighScoreServicePrivate::teardownOfflineSupport() {
+    for (GWSqlQuery* query : {&sSetHighScoreQuery, &sScoreToKeepQuery, &sDeleteScoresQuery, &sGetHighScoresQuery,
+                              &sPendingHighScoresQuery, &sMakeOnlyOneSynchQuery, &sChangeNullUserQuery,
+                              &sNullUserLeaderboardsQuery})
+        query->destroyQueryNow();
+}
+
+void GWHighScoreServicePrivate::buildSetHighScoreQuery(bool overrideExisting) {
+    std::string sql = overrideExisting ? "REPLACE " : "INSERT OR IGNORE ";
+    sql += "INTO high_scores (user_id, leaderboard_id, score, display_text, custom_data, blob, server_sync_at) "
+           "VALUES(:user_id, :leaderboard_id, :score, :display_text, :custom_data, :blob, :server_sync_at)";
+    sSetHighScoreQuery.reset(GWOfflineService::database(), sql.c_str());
+}
+
+void GWHighScoreServicePrivate::buildScoreToKeepQuery(bool descending) {
+    std::string sql = "SELECT ";
+    sql += descending ? "min" : "max";
+    sql += "(x.score) AS keep_score, ";
+    sql += descending ? "max" : "min";
+    sql += "(x.score) AS high_score FROM (SELECT score FROM high_scores WHERE user_id = :user_id AND "
+           "leaderboard_id = :leaderboard_id ORDER BY score ";
+    sql += descending ? "DESC" : "ASC";
+    sql += " LIMIT 10) AS x";
+    sScoreToKeepQuery.reset(GWOfflineService::database(), sql.c_str());
+}
+
+void GWHighScoreServicePrivate::buildDeleteScoresQuery(bool descending) {
+    std::string sql = "DELETE FROM high_scores WHERE user_id = :user_id AND leaderboard_id = :leaderboard_id AND score ";
+    sql += descending ? "<" : ">";
+    sql += " :score";
+    sDeleteScoresQuery.reset(GWOfflineService::database(), sql.c_str());
+}
+
+void GWHighScoreServicePrivate::buildGetHighScoresQuery(bool descending, int limit) {
+    std::string sql = "SELECT * FROM high_scores WHERE leaderboard_id = :leaderboard_id AND user_id = :user_id ORDER BY score ";
+    sql += descending ? "DESC" : "ASC";
+    sql += " LIMIT " + std::to_string(limit);
+    sGetHighScoresQuery.reset(GWOfflineService::database(), sql.c_str());
+}
+
+bool GWHighScoreServicePrivate::localSetHighScore(long long score, const std::string& leaderboardId,
+                                                  const std::string& userId, const GWNullableString& displayText,
+                                                  const GWNullableString& customData,
+                                                  const std::optional<std::string>& blob,
+                                                  std::optional<long long> serverDate, bool addToExisting,
+                                                  bool* shouldSubmit, bool overrideExisting) {
+    const std::optional<GWLocalLeaderboardDetails> board = sEnvironment->getLeaderboardDetails(leaderboardId);
+    if (!board || (board->isAggregate && !addToExisting)) {
+        // The server knows the board better than we do; aggregates are fed only from their children.
+        if (shouldSubmit) *shouldSubmit = true;
+        return false;
+    }
+    const bool descending = board->descendingSortOrder;
+    const long long lastSync = sEnvironment->getLastSyncDateUnixForUserId(userId);
+
+    long long previous = 0;
+    const bool hasPrevious = getPreviousHighScoreLocal(&previous, leaderboardId);
+    if (addToExisting && hasPrevious) score = saturatingAdd(score, previous);
+
+    bool submit = true;
+    if (!board->allowPostingLowerScores && hasPrevious) {
+        const bool better = descending ? score > previous : score < previous;
+        submit = better || (score == previous && blob.has_value());
+    }
+
+    buildSetHighScoreQuery(overrideExisting);
+    sSetHighScoreQuery.bind("user_id", userId);
+    sSetHighScoreQuery.bind("leaderboard_id", leaderboardId);
+    sSetHighScoreQuery.bind("score", score);
+    sSetHighScoreQuery.bind("display_text", displayText);
+    sSetHighScoreQuery.bind("custom_data", customData);
+    if (serverDate) sSetHighScoreQuery.bind("server_sync_at", *serverDate);
+    else if (!submit) sSetHighScoreQuery.bind("server_sync_at", sEnvironment->nowUnix());
+    else sSetHighScoreQuery.bindNull("server_sync_at");
+    if (blob) sSetHighScoreQuery.bind("blob", blob->data(), static_cast<unsigned int>(blob->size()));
+    else sSetHighScoreQuery.bindNull("blob");
+    sSetHighScoreQuery.execute();
+    const bool written = sSetHighScoreQuery.isPrepared() && sSetHighScoreQuery.getLastStepResult() == 0;
+    sSetHighScoreQuery.resetQuery();
+
+    long long pendingScore = score;
+    buildScoreToKeepQuery(descending);
+    sScoreToKeepQuery.bind("user_id", userId);
+    sScoreToKeepQuery.bind("leaderboard_id", leaderboardId);
+    // An aggregate over no rows still yields one row, of NULLs: nothing to prune then.
+    if (sScoreToKeepQuery.execute() && sScoreToKeepQuery.getText("keep_score")) {
+        const long long keepScore = sScoreToKeepQuery.getInt64("keep_score");
+        const long long highScore = sScoreToKeepQuery.getInt64("high_score");
+        sScoreToKeepQuery.resetQuery();
+        buildDeleteScoresQuery(descending);
+        sDeleteScoresQuery.bind("user_id", userId);
+        sDeleteScoresQuery.bind("leaderboard_id", leaderboardId);
+        sDeleteScoresQuery.bind("score", keepScore);
+        sDeleteScoresQuery.execute();
+        sDeleteScoresQuery.resetQuery();
+        if (!board->allowPostingLowerScores) pendingScore = highScore;
+    }
+    sScoreToKeepQuery.resetQuery();
+
+    if (!board->allowPostingLowerScores || !serverDate) {
+        sMakeOnlyOneSynchQuery.bind("server_sync_at", lastSync);
+        sMakeOnlyOneSynchQuery.bind("user_id", userId);
+        sMakeOnlyOneSynchQuery.bind("leaderboard_id", leaderboardId);
+        sMakeOnlyOneSynchQuery.bind("score", pendingScore);
+        sMakeOnlyOneSynchQuery.execute();
+        sMakeOnlyOneSynchQuery.resetQuery();
+    }
+
+    if (sAggregateDepth < kMaxAggregateDepth) {
+        const long long delta = saturatingSub(score, previous);
+        ++sAggregateDepth;
+        for (const std::string& parent : sEnvironment->getAggregateParents(leaderboardId))
+            localSetHighScore(delta, parent, userId, std::nullopt, std::nullopt, sEnvironment->nowUnix(), true);
+        --sAggregateDepth;
+    }
+
+    if (shouldSubmit) *shouldSubmit = submit;
+    return written;
+}
+
+bool GWHighScoreServicePrivate::localSetHighScore(long long score, const std::string& leaderboardId,
+                                                  const std::string& userId, const GWNullableString& displayText,
+                                                  const GWNullableString& customData,
+                                                  std::optional<long long> serverDate, bool addToExisting,
+                                                  bool* shouldSubmit) {
+    return localSetHighScore(score, leaderboardId, userId, displayText, customData, std::nullopt, serverDate,
+                             addToExisting, shouldSubmit, true);
+}
+
+bool GWHighScoreServicePrivate::localSetHighScore(long long score, const std::string& leaderboardId,
+                                                  const std::string& userId, const GWNullableString& displayText,
+                                                  const GWNullableString& customData,
+                                                  std::optional<long long> serverDate, bool addToExisting) {
+    return localSetHighScore(score, leaderboardId, userId, displayText, customData, serverDate, addToExisting, nullptr);
+}
+
+bool GWHighScoreServicePrivate::localSetHighScore(long long score, const std::string& leaderboardId,
+                                                  const std::string& userId, const GWNullableString& displayText,
+                                                  std::optional<long long> serverDate, bool addToExisting) {
+    return localSetHighScore(score, leaderboardId, userId, displayText, std::nullopt, serverDate, addToExisting);
+}
+
+bool GWHighScoreServicePrivate::localSetHighScore(long long score, const std::string& leaderboardId,
+                                                  const std::string& userId) {
+    return localSetHighScore(score, leaderboardId, userId, std::nullopt, std::nullopt, false);
+}
+
+bool GWHighScoreServicePrivate::getPreviousHighScoreLocal(long long* score, const std::string& leaderboardId) {
+    const std::optional<GWLocalLeaderboardDetails> board = sEnvironment->getLeaderboardDetails(leaderboardId);
+    const std::string userId = sEnvironment->localUserId().value_or("0");
+    const std::vector<GWLocalHighScore> rows = readScores(leaderboardId, userId, board && board->descendingSortOrder, 1);
+    if (rows.empty()) return false;
+    if (score) *score = rows.front().score;
+    return true;
+}
+
+std::optional<GWLocalHighScore> GWHighScoreServicePrivate::getHighScoreForUser(const std::string& userId,
+                                                                              const std::string& leaderboardId,
+                                                                              bool descendingSortOrder) {
+    std::vector<GWLocalHighScore> rows = readScores(leaderboardId, userId, descendingSortOrder, 1);
+    if (rows.empty()) return std::nullopt;
+    return rows.front();
+}
+
+std::vector<GWLocalHighScore> GWHighScoreServicePrivate::getHighScoresLocal(const std::string& leaderboardId) {
+    const std::optional<GWLocalLeaderboardDetails> board = sEnvironment->getLeaderboardDetails(leaderboardId);
+    const std::string userId = sEnvironment->localUserId().value_or("0");
+    return readScores(leaderboardId, userId, board && board->descendingSortOrder, kMaxScoresPerBoard);
+}
+
+std::vector<GWLocalHighScore> GWHighScoreServicePrivate::getPendingHighScores(const std::string& userId) {
+    std::vector<GWLocalHighScore> rows;
+    sPendingHighScoresQuery.bind("user_id", userId);
+    while (sPendingHighScoresQuery.execute()) {
+        GWLocalHighScore row = rowFrom(sPendingHighScoresQuery, 0);
+        row.userId = userId;
+        rows.push_back(std::move(row));
+    }
+    sPendingHighScoresQuery.resetQuery();
+    return rows;
+}
+
+std::vector<std::string> GWHighScoreServicePrivate::claimNullUserScores(const std::string& userId) {
+    std::vector<std::string> boards;
+    while (sNullUserLeaderboardsQuery.execute())
+        boards.push_back(std::to_string(sNullUserLeaderboardsQuery.getInt64("leaderboard_id")));
+    sNullUserLeaderboardsQuery.resetQuery();
+    sChangeNullUserQuery.bind("user_id", userId);
+    sChangeNullUserQuery.execute();
+    sChangeNullUserQuery.resetQuery();
+    return boards;
+}
+
+}  // namespace gw

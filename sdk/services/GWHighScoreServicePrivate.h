@@ -1,0 +1,112 @@
+#pragma once
+// The local table of high scores, `high_scores` in the offline database: every score the game posts is
+// written here first. The table decides whether a score is worth sending, keeps the ten best scores
+// per player and board, remembers which rows still wait for the server and feeds aggregate boards.
+// Main thread only: the statements are process-wide and unlocked.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sdk/kernel/GWISerializer.h"
+
+namespace gw {
+
+// What the table needs to know of a leaderboard.
+struct GWLocalLeaderboardDetails {
+    bool descendingSortOrder = true;      // higher scores rank first
+    bool allowPostingLowerScores = false;
+    bool isAggregate = false;
+};
+
+// What the table needs of the facade and the leaderboard service. The SDK sets one object that
+// forwards to `Gameweave` (local user) and `GWLeaderboardService` (definitions, sync dates, aggregates).
+class GWHighScoreEnvironment {
+public:
+    virtual ~GWHighScoreEnvironment() = default;
+    // The logged-in player's user id, or nil before any login.
+    virtual GWNullableString localUserId() { return std::nullopt; }
+    // The board's local definition; nil when the local leaderboards table does not know it.
+    virtual std::optional<GWLocalLeaderboardDetails> getLeaderboardDetails(const std::string& leaderboardId) {
+        (void)leaderboardId;
+        return std::nullopt;
+    }
+    // Seconds since 1970 of the last leaderboard sync of `userId`; 0 when there has been none.
+    virtual long long getLastSyncDateUnixForUserId(const std::string& userId) {
+        (void)userId;
+        return 0;
+    }
+    // The ids of the active aggregate boards fed by `leaderboardId`.
+    virtual std::vector<std::string> getAggregateParents(const std::string& leaderboardId) {
+        (void)leaderboardId;
+        return {};
+    }
+    // The current time in seconds since 1970.
+    virtual long long nowUnix();
+};
+
+// One stored row as the local reads answer it; NULL columns read as nil.
+struct GWLocalHighScore {
+    std::string userId;  // "0" for scores stored before any login
+    std::string leaderboardId;
+    long long score = 0;
+    GWNullableString displayText;
+    GWNullableString customData;
+    std::optional<long long> serverSyncAt;  // nil while pending
+    std::optional<std::string> blob;        // bytes
+    int rank = 0;
+};
+
+class GWHighScoreServicePrivate {
+public:
+    static constexpr int kTableVersion = 3;
+    static constexpr int kMaxScoresPerBoard = 10;
+
+    // Null restores the default (no local user, no known boards).
+    static void setEnvironment(GWHighScoreEnvironment* environment);
+
+    // Creates or migrates `high_scores` and prepares the statements; `recreate` drops the table first.
+    static void setupOfflineSupport(bool recreate);
+    // Finalizes the statements (the service's destruction).
+    static void teardownOfflineSupport();
+
+    // The full local write. True when the row write completed without an error. `shouldSubmit`, when
+    // given, receives whether the score should go to the server now.
+    static bool localSetHighScore(long long score, const std::string& leaderboardId, const std::string& userId,
+                                  const GWNullableString& displayText, const GWNullableString& customData,
+                                  const std::optional<std::string>& blob, std::optional<long long> serverDate,
+                                  bool addToExisting, bool* shouldSubmit, bool overrideExisting);
+    static bool localSetHighScore(long long score, const std::string& leaderboardId, const std::string& userId,
+                                  const GWNullableString& displayText, const GWNullableString& customData,
+                                  std::optional<long long> serverDate, bool addToExisting, bool* shouldSubmit);
+    static bool localSetHighScore(long long score, const std::string& leaderboardId, const std::string& userId,
+                                  const GWNullableString& displayText, const GWNullableString& customData,
+                                  std::optional<long long> serverDate, bool addToExisting);
+    static bool localSetHighScore(long long score, const std::string& leaderboardId, const std::string& userId,
+                                  const GWNullableString& displayText, std::optional<long long> serverDate,
+                                  bool addToExisting);
+    static bool localSetHighScore(long long score, const std::string& leaderboardId, const std::string& userId);
+
+    static void buildSetHighScoreQuery(bool overrideExisting);
+    static void buildScoreToKeepQuery(bool descending);
+    static void buildDeleteScoresQuery(bool descending);
+    static void buildGetHighScoresQuery(bool descending, int limit);
+
+    // The local user's best score on the board by its sort order (an unknown board counts as
+    // ascending); false when there is none.
+    static bool getPreviousHighScoreLocal(long long* score, const std::string& leaderboardId);
+    // The user's best row with rank 1, or nil.
+    static std::optional<GWLocalHighScore> getHighScoreForUser(const std::string& userId,
+                                                               const std::string& leaderboardId,
+                                                               bool descendingSortOrder);
+    // Up to ten scores of the local user on the board, best first, ranked 1, 2, ...
+    static std::vector<GWLocalHighScore> getHighScoresLocal(const std::string& leaderboardId);
+
+    // The pending rows of `userId` (server_sync_at NULL), for the sender.
+    static std::vector<GWLocalHighScore> getPendingHighScores(const std::string& userId);
+    // Gives the scores stored before any login to `userId`; answers the boards they were on.
+    static std::vector<std::string> claimNullUserScores(const std::string& userId);
+};
+
+}  // namespace gw
