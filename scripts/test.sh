@@ -6,6 +6,13 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/setup.sh"
 
 jobs=$(nproc)
+# ccache, when present, keeps rebuilds of an unchanged tree cheap; paths are hashed relative to the
+# checkout so another clone of the same tree hits the same entries.
+launcher=()
+if command -v ccache >/dev/null; then
+  export CCACHE_BASEDIR="$root"
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 quick=0
 [[ "${1:-}" == "--quick" ]] && quick=1
 
@@ -13,7 +20,7 @@ run_suite() {
   local name=$1; shift
   local dir="$root/build/$name"
   echo "=== $name build"
-  cmake -S "$root" -B "$dir" -G Ninja -DGW_WERROR=ON "$@" >/dev/null
+  cmake -S "$root" -B "$dir" -G Ninja -DGW_WERROR=ON "${launcher[@]}" "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
   echo "=== $name tests"
   (cd "$dir" && ctest -j "$jobs" --output-on-failure --timeout 600)
