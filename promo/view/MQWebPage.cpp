@@ -1,0 +1,34 @@
+#include "promo/view/MQWebPage.h"
+
+#include <mutex>
+
+namespace gw {
+namespace {
+
+std::mutex& makerMutex() {
+    static std::mutex m;
+    return m;
+}
+
+MQWebPage::Maker& makerSlot() {
+    static MQWebPage::Maker maker;
+    return maker;
+}
+
+}  // namespace
+
+Ref<MQWebPage> MQWebPage::create() {
+    Maker maker;
+    {
+        std::lock_guard lock(makerMutex());
+        maker = makerSlot();
+    }
+    return maker ? maker() : nullptr;
+}
+
+void MQWebPage::setMaker(Maker maker) {
+    std::lock_guard lock(makerMutex());
+    makerSlot() = std::move(maker);
+}
+
+}  // namespace gw
