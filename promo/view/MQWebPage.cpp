@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "promo/view/MQPlatformWebPage.h"
+
 namespace gw {
 namespace {
 
@@ -11,7 +13,7 @@ std::mutex& makerMutex() {
 }
 
 MQWebPage::Maker& makerSlot() {
-    static MQWebPage::Maker maker;
+    static MQWebPage::Maker maker;  // empty: the platform web view
     return maker;
 }
 
@@ -23,7 +25,7 @@ Ref<MQWebPage> MQWebPage::create() {
         std::lock_guard lock(makerMutex());
         maker = makerSlot();
     }
-    return maker ? maker() : nullptr;
+    return maker ? maker() : Ref<MQWebPage>(make<MQPlatformWebPage>());
 }
 
 void MQWebPage::setMaker(Maker maker) {
