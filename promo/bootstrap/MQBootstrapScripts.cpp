@@ -61,6 +61,8 @@ std::string_view MQBootstrapScripts::errorBootstrapTemplate() {
       this.counter += 1;
       return h;
     },
+    queue: [],
+    sending: false,
     dispatch: function (path, params) {
       var query = "?_client_hash=" + this.generate();
       params = params || {};
@@ -69,7 +71,16 @@ std::string_view MQBootstrapScripts::errorBootstrapTemplate() {
           query += "&" + encodeURIComponent(name) + "=" + encodeURIComponent(params[name]);
         }
       }
-      setTimeout(function () { window.location.href = "marquee+sdk://dispatch" + path + query; }, 1);
+      this.queue.push("marquee+sdk://dispatch" + path + query);
+      setTimeout(function () { sdk.send(); }, 1);
+    },
+    // One navigation at a time: a second one started at once would replace the first before the
+    // client saw it, and break the chain.
+    send: function () {
+      if (this.sending || this.queue.length === 0) return;
+      this.sending = true;
+      window.location.href = this.queue.shift();
+      setTimeout(function () { sdk.sending = false; sdk.send(); }, 30);
     }
   };
   var errorHtml = [[ error_html | json_encode ]];

@@ -78,6 +78,11 @@ bool MQCommandDispatcher::hasListenerForPath(std::string_view path) const {
     return operations_.find(path) != operations_.end();
 }
 
+bool MQCommandDispatcher::isCommandURL(std::string_view url) {
+    auto parts = splitURL(url);
+    return parts && parts->scheme == kScheme && parts->host == kHost;
+}
+
 bool MQCommandDispatcher::dispatchWithURL(const std::string& url, MQWebView* webView) {
     auto parts = splitURL(url);
     if (!parts || parts->scheme != kScheme || parts->host != kHost) return false;

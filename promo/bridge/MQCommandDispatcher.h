@@ -55,6 +55,9 @@ public:
     // navigation, for any other URL; refusals are logged.
     bool dispatchWithURL(const std::string& url, MQWebView* webView);
 
+    // Whether `url` is of the command scheme and host, whatever its path and hash.
+    static bool isCommandURL(std::string_view url);
+
     // The serial queue the commands run on.
     OperationQueue* dispatches() const { return dispatches_.get(); }
 

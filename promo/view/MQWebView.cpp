@@ -229,7 +229,9 @@ void MQWebView::pageDidFinishLoad() { delegates_.webViewDidFinishLoad(*this); }
 void MQWebView::pageDidFailLoad(const std::string& error) { delegates_.webViewDidFailLoad(*this, error); }
 
 bool MQWebView::webViewShouldStartLoad(MQWebView& view, const std::string& url) {
-    return !dispatcher()->dispatchWithURL(url, &view);
+    if (dispatcher()->dispatchWithURL(url, &view)) return false;
+    // A command URL that was refused goes nowhere either: it is not an address to load.
+    return !MQCommandDispatcher::isCommandURL(url);
 }
 
 }  // namespace gw

@@ -93,11 +93,15 @@ const std::string& marqueeCoreScript() {
       frame.id = "mq_service";
       frame.style.cssText = "position:fixed;left:0;top:0;width:100%;height:100%;border:0";
       frame.onload = function () {
-        if (!core.serviceReady) core.dispatch("/services/failed", {message: "The service page did not start."});
+        var blank = false;
+        try { blank = frame.contentWindow.location.href === "about:blank"; } catch (e) {}
+        if (!blank && !core.serviceReady) {
+          core.dispatch("/services/failed", {message: "The service page did not start."});
+        }
       };
+      frame.src = url;
       document.body.innerHTML = "";
       document.body.appendChild(frame);
-      frame.src = url;
     },
     serviceLoaded: function () {
       core.serviceReady = true;
