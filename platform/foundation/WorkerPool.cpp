@@ -3,8 +3,10 @@
 namespace gw {
 
 WorkerPool& WorkerPool::shared() {
-    static WorkerPool pool;
-    return pool;
+    // Never destroyed: a worker may still wait for the main thread when the process ends, and
+    // joining it then would keep the process from ending.
+    static WorkerPool* pool = new WorkerPool;
+    return *pool;
 }
 
 WorkerPool::~WorkerPool() {

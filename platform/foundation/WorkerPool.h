@@ -1,8 +1,8 @@
 #pragma once
 // The threads that run operation queues' work. A task never waits for a free thread: when every
 // worker is busy (a step may block while the main thread serves it), a new worker is started, so
-// one waiting step cannot starve another. Idle workers are kept for the next task and joined when
-// the process ends.
+// one waiting step cannot starve another. Idle workers are kept for the next task. The shared pool
+// lives as long as the process; a pool of one's own joins its workers when destroyed.
 
 #include <condition_variable>
 #include <cstddef>

@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <chrono>
+
 #include "promo/util/MQClientConstants.h"
 #include "promo/util/MQIdentity.h"
 #include "promo/util/MQJsonUtil.h"
@@ -106,8 +108,8 @@ bool MarqueeServer::start(int port) {
     }
     if (port_ <= 0) return false;
     thread_ = std::thread([this] { server_->listen_after_bind(); });
-    while (!server_->is_running()) std::this_thread::yield();
-    return true;
+    for (int i = 0; i < 5000 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return server_->is_running();
 }
 
 void MarqueeServer::stop() {

@@ -145,6 +145,50 @@ TEST_F(MarqueeClientTest, SecondRequestAbortsTheShownServiceAndRunsAfterIt) {
     EXPECT_EQ(second->calls(), std::vector<std::string>{"load"});
 }
 
+TEST_F(MarqueeClientTest, ThirdRequestReplacesTheWaitingSecondWhichNeverLoads) {
+    ASSERT_TRUE(preloadAndWait());
+    auto first = make<GameDelegate>(window.get());
+    auto second = make<GameDelegate>(window.get());
+    auto third = make<GameDelegate>(window.get());
+    Marquee::loadChartsWithDelegate(first.get(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return inService("document.getElementById('answer').textContent") == "validated:true"; }));
+    Marquee::loadChartsWithDelegate(second.get(), nullptr);
+    Marquee::loadCommunityWithDelegate(third.get(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return inService("document.getElementById('title').textContent") == "community"; }));
+    EXPECT_EQ(first->calls(), (std::vector<std::string>{"load", "fail Service manually aborted."}));
+    EXPECT_EQ(second->calls(), std::vector<std::string>{"fail Service manually aborted."});
+    EXPECT_EQ(third->calls(), std::vector<std::string>{"load"});
+    EXPECT_TRUE(first->allOnMain() && second->allOnMain() && third->allOnMain());
+}
+
+TEST_F(MarqueeClientTest, ServiceAskedForDuringTheBootstrapBeginsWhenItEnds) {
+    ASSERT_TRUE(Marquee::preloadWithPublisherToken(kMQPublisherToken, false));
+    auto game = make<GameDelegate>(window.get());
+    Marquee::loadChartsWithDelegate(game.get(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return inService("document.getElementById('answer').textContent") == "validated:true"; }));
+    EXPECT_EQ(game->calls(), std::vector<std::string>{"load"});
+    // The game puts the view into its landscape window: turned a quarter, the screen's size.
+    auto view = MQOperationController::sharedView();
+    EXPECT_EQ(view->superview(), window.get());
+    EXPECT_NEAR(view->transform().b, 1.0, 1e-9);
+    EXPECT_EQ(view->bounds().size.width, 480);
+    EXPECT_EQ(view->bounds().size.height, 320);
+}
+
+TEST_F(MarqueeClientTest, FailedServicePageShowsTheErrorScreenUntilDismissed) {
+    ASSERT_TRUE(preloadAndWait());
+    server.setFailServices(true);
+    auto game = make<GameDelegate>(window.get());
+    Marquee::loadChartsWithDelegate(game.get(), nullptr);
+    auto view = MQOperationController::sharedView();
+    auto body = [&] { return view->stringByEvaluatingJavaScriptFromString("document.body.innerHTML").value_or(""); };
+    ASSERT_TRUE(waitFor([&] { return body().find("technical difficulties") != std::string::npos; }));
+    EXPECT_TRUE(logged("Service failed to load: The service page did not start.; loading error screen."));
+    view->stringByEvaluatingJavaScriptFromString("document.getElementById('dismiss_button').click()");
+    ASSERT_TRUE(waitFor([&] { return game->calls().size() == 2; }));
+    EXPECT_EQ(game->calls(), (std::vector<std::string>{"load", "dismiss"}));
+}
+
 TEST_F(MarqueeClientTest, ForgedBootstrapHashRunsNoScriptAndServicesFail) {
     server.setForgeBootstrapHash(true);
     ASSERT_TRUE(Marquee::preloadWithPublisherToken(kMQPublisherToken, false));

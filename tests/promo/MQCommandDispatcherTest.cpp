@@ -1,0 +1,142 @@
+// The command bridge on the overlay's real page: the client-hash chain, refusals, callbacks and the
+// client's own commands.
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Log.h"
+#include "promo/bridge/MQWebViewCommandDispatcher.h"
+#include "promo/resources/MQResources.h"
+#include "promo/util/MQClientConstants.h"
+#include "promo/util/MQStringUtil.h"
+#include "promo/view/MQWebView.h"
+#include "tests/platform/ui/UITest.h"
+
+namespace gw {
+namespace {
+
+class MQCommandDispatcherTest : public test::UITest {
+protected:
+    void SetUp() override {
+        UITest::SetUp();
+        setLogSink([this](std::string_view line) {
+            std::lock_guard lock(logMutex_);
+            log_.emplace_back(line);
+        });
+        view = make<MQWebView>();
+        data = make<MQOperationData>(std::string(kMQPublisherToken), false);
+        view->setData(data);
+        view->loadHTMLString("<html><body><script>window.got = [];"
+                             "function cb(h, r) { window.got.push([h, r]); }</script></body></html>",
+                             "");
+        ASSERT_TRUE(loop().runUntil([&] { return eval("typeof cb") == "function"; }));
+        dispatcher = view->dispatcher();
+    }
+    void TearDown() override {
+        setLogSink({});
+        dispatcher = nullptr;
+        view = nullptr;
+        UITest::TearDown();
+    }
+    std::string eval(const std::string& script) { return view->stringByEvaluatingJavaScriptFromString(script).value_or(""); }
+    // Link n of the chain, as the page computes it.
+    std::string link(int n) { return MQStringUtil::hexDigestForString(std::to_string(n) + ":" + dispatcher->clientSecret()); }
+    std::string url(const std::string& path, int n, const std::string& rest = "") {
+        return "marquee+sdk://dispatch" + path + "?_client_hash=" + link(n) + rest;
+    }
+    bool dispatch(const std::string& u) {
+        bool taken = dispatcher->dispatchWithURL(u, view.get());
+        EXPECT_TRUE(dispatcher->dispatches()->waitUntilAllOperationsAreFinished());
+        return taken;
+    }
+    bool logged(const std::string& text) {
+        std::lock_guard lock(logMutex_);
+        for (const auto& l : log_) {
+            if (l.find(text) != std::string::npos) return true;
+        }
+        return false;
+    }
+
+    Ref<MQWebView> view;
+    Ref<MQOperationData> data;
+    Ref<MQWebViewCommandDispatcher> dispatcher;
+
+private:
+    std::mutex logMutex_;
+    std::vector<std::string> log_;
+};
+
+TEST_F(MQCommandDispatcherTest, CallbackUsesTheNextLinkAndRefusalsStillAdvanceTheChain) {
+    const std::string message = "hello", good = MQStringUtil::b64DigestForString("hello:" + std::string(kMQSharedSecret));
+    // Link 0 for the command, link 1 for its callback.
+    EXPECT_TRUE(dispatch(url("/messages/validate", 0, "&message=" + message + "&hash=" + good + "&callback=cb")));
+    EXPECT_EQ(eval("JSON.stringify(got)"), "[[\"" + link(1) + "\",true]]");
+    // Reusing link 1 is refused, and uses up link 2.
+    EXPECT_FALSE(dispatch(url("/messages/validate", 1, "&message=x&hash=y&callback=cb")));
+    EXPECT_TRUE(logged("[DISPATCHER] Received unauthorized client dispatch"));
+    // A page that counted the refusals goes on with link 3; a wrong hash answers false.
+    EXPECT_TRUE(dispatch(url("/messages/validate", 3, "&message=hello&hash=wrong&callback=cb")));
+    EXPECT_EQ(eval("JSON.stringify(got[1])"), "[\"" + link(4) + "\",false]");
+    EXPECT_EQ(dispatcher->counter(), 5);
+}
+
+TEST_F(MQCommandDispatcherTest, ForeignUnknownAndUnsafeDispatchesAreNotRun) {
+    EXPECT_FALSE(dispatch("http://127.0.0.1/services/loaded?_client_hash=" + link(0)));
+    EXPECT_FALSE(dispatch("marquee+sdk://elsewhere/services/loaded?_client_hash=" + link(0)));
+    EXPECT_EQ(dispatcher->counter(), 0);  // not commands: no link used
+    EXPECT_FALSE(dispatch(url("/no/such/command", 0)));
+    EXPECT_TRUE(logged("[DISPATCHER] Recieved client dispatch with no registered handler: /no/such/command"));
+    // A callback that is not a name is never evaluated; the command itself runs.
+    EXPECT_TRUE(dispatch(url("/applications/sign", 1, "&code=x&callback=" +
+                             MQStringUtil::stringByUrlEncodingString("cb;window.got.push('pwned');cb"))));
+    EXPECT_EQ(eval("got.length"), "0");
+    EXPECT_TRUE(logged("Refused callback that is not a script name"));
+    // Every navigation of the command scheme stays off the page, taken or not.
+    EXPECT_TRUE(MQCommandDispatcher::isCommandURL(url("/no/such/command", 9)));
+}
+
+TEST_F(MQCommandDispatcherTest, ClientCommandsAnswerThroughTheirCallbacks) {
+    const std::string sig = MQStringUtil::b64DigestForString("signature:" + std::string(kMQSharedSecret) + ":app1");
+    int n = 0;
+    auto call = [&](const std::string& path, const std::string& rest) {
+        EXPECT_TRUE(dispatch(url(path, n, rest + "&callback=cb")));
+        n += 2;
+        return eval("JSON.stringify(got[got.length - 1][1])");
+    };
+    EXPECT_EQ(call("/applications/sign", "&code=app1"), "\"" + sig + "\"");
+    EXPECT_EQ(call("/applications/validate", "&code=app1&signature=" + sig), "true");
+    EXPECT_EQ(call("/applications/validate", "&code=app2&signature=" + sig), "false");
+    EXPECT_EQ(call("/templates/render", "&template=" + MQStringUtil::stringByUrlEncodingString("Hi [[ who ]]!") +
+                                            "&context=" + MQStringUtil::stringByUrlEncodingString("{\"who\":\"Ann\"}")),
+              "\"Hi Ann!\"");
+    EXPECT_EQ(call("/device/logs/write", "&message=x"), "null");
+    EXPECT_EQ(call("/webview/setBackgroundColor", ""), "null");
+
+    // The bundle commands replace the cache, and the new token becomes the data's.
+    EXPECT_EQ(call("/bundles/updateBodyTemplate", "&template=BODY"), "null");
+    EXPECT_EQ(call("/bundles/renderBodyTemplate", ""), "\"BODY\"");
+    EXPECT_EQ(call("/bundles/update", "&token=T7"), "null");
+    EXPECT_EQ(data->bundleToken().value_or(""), "T7");
+    EXPECT_NE(MQResources::bundlesHtml().find("BODY"), std::string::npos);
+    EXPECT_NE(MQResources::bundlesHtml().find("\"T7\""), std::string::npos);
+    EXPECT_EQ(call("/error/update", "&value=ERR"), "null");
+    EXPECT_EQ(MQResources::errorHtmlTemplate(), "ERR");
+}
+
+TEST_F(MQCommandDispatcherTest, NewDataRestartsTheChainWithANewSecret) {
+    const std::string secret = dispatcher->clientSecret();
+    EXPECT_EQ(secret.size(), 27u);
+    dispatcher->nextHash();
+    view->setData(data);  // the same data: nothing changes
+    EXPECT_EQ(view->dispatcher().get(), dispatcher.get());
+    view->setData(make<MQOperationData>("other", true));
+    auto fresh = view->dispatcher();
+    EXPECT_NE(fresh.get(), dispatcher.get());
+    EXPECT_NE(fresh->clientSecret(), secret);
+    EXPECT_EQ(fresh->counter(), 0);
+}
+
+}  // namespace
+}  // namespace gw
