@@ -65,6 +65,8 @@ std::string servicePage(const std::string& path) {
 }  // namespace
 
 MarqueeServer::MarqueeServer() : server_(std::make_unique<httplib::Server>()) {
+    // One request a connection: stopping then never waits for a browser's idle keep-alive socket.
+    server_->set_keep_alive_max_count(1);
     server_->Get("/launch/", [this](const httplib::Request& req, httplib::Response& res) {
         {
             std::lock_guard lock(mutex_);

@@ -97,6 +97,15 @@ protected:
                    view->dispatcher()->dispatches()->operationCount() == 0;
         });
     }
+    // The service page has answered its command and the client waits for its dismissal.
+    bool waitUntilShown(const std::string& title) {
+        auto view = MQOperationController::sharedView();
+        return waitFor([&] {
+            return inService("document.getElementById('title').textContent") == title &&
+                   inService("document.getElementById('answer').textContent") == "validated:true" &&
+                   view->dispatcher()->hasListenerForPath("/services/dismiss");
+        });
+    }
     std::string inService(const std::string& script) {
         auto view = MQOperationController::sharedView();
         return view->stringByEvaluatingJavaScriptFromString(
@@ -119,7 +128,7 @@ TEST_F(MarqueeClientTest, ChartsLoadsRunsACommandThroughTheBridgeAndIsDismissed)
 
     auto game = make<GameDelegate>(controller->view());
     Marquee::loadChartsWithDelegate(game.get(), nullptr);
-    ASSERT_TRUE(waitFor([&] { return inService("document.getElementById('answer').textContent") == "validated:true"; }));
+    ASSERT_TRUE(waitUntilShown("charts"));
     EXPECT_EQ(game->calls(), std::vector<std::string>{"load"});
     EXPECT_EQ(view->superview(), controller->view());
     EXPECT_EQ(inService("document.getElementById('title').textContent"), "charts");
@@ -137,9 +146,9 @@ TEST_F(MarqueeClientTest, SecondRequestAbortsTheShownServiceAndRunsAfterIt) {
     auto first = make<GameDelegate>(controller->view());
     auto second = make<GameDelegate>(controller->view());
     Marquee::loadChartsWithDelegate(first.get(), nullptr);
-    ASSERT_TRUE(waitFor([&] { return inService("document.getElementById('answer').textContent") == "validated:true"; }));
+    ASSERT_TRUE(waitUntilShown("charts"));
     Marquee::loadServiceOperation(Marquee::communityService(second.get(), nullptr));
-    ASSERT_TRUE(waitFor([&] { return inService("document.getElementById('title').textContent") == "community"; }));
+    ASSERT_TRUE(waitUntilShown("community"));
     EXPECT_EQ(first->calls(), (std::vector<std::string>{"load", "fail Service manually aborted."}));
     EXPECT_TRUE(logged("Aborting before service was dismissed, stopping now."));
     EXPECT_EQ(second->calls(), std::vector<std::string>{"load"});
@@ -151,10 +160,10 @@ TEST_F(MarqueeClientTest, ThirdRequestReplacesTheWaitingSecondWhichNeverLoads) {
     auto second = make<GameDelegate>(window.get());
     auto third = make<GameDelegate>(window.get());
     Marquee::loadChartsWithDelegate(first.get(), nullptr);
-    ASSERT_TRUE(waitFor([&] { return inService("document.getElementById('answer').textContent") == "validated:true"; }));
+    ASSERT_TRUE(waitUntilShown("charts"));
     Marquee::loadChartsWithDelegate(second.get(), nullptr);
     Marquee::loadCommunityWithDelegate(third.get(), nullptr);
-    ASSERT_TRUE(waitFor([&] { return inService("document.getElementById('title').textContent") == "community"; }));
+    ASSERT_TRUE(waitUntilShown("community"));
     EXPECT_EQ(first->calls(), (std::vector<std::string>{"load", "fail Service manually aborted."}));
     EXPECT_EQ(second->calls(), std::vector<std::string>{"fail Service manually aborted."});
     EXPECT_EQ(third->calls(), std::vector<std::string>{"load"});
@@ -165,7 +174,7 @@ TEST_F(MarqueeClientTest, ServiceAskedForDuringTheBootstrapBeginsWhenItEnds) {
     ASSERT_TRUE(Marquee::preloadWithPublisherToken(kMQPublisherToken, false));
     auto game = make<GameDelegate>(window.get());
     Marquee::loadChartsWithDelegate(game.get(), nullptr);
-    ASSERT_TRUE(waitFor([&] { return inService("document.getElementById('answer').textContent") == "validated:true"; }));
+    ASSERT_TRUE(waitUntilShown("charts"));
     EXPECT_EQ(game->calls(), std::vector<std::string>{"load"});
     // The game puts the view into its landscape window: turned a quarter, the screen's size.
     auto view = MQOperationController::sharedView();
