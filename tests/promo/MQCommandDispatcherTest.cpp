@@ -13,6 +13,7 @@
 #include "promo/util/MQStringUtil.h"
 #include "promo/view/MQWebView.h"
 #include "tests/platform/ui/UITest.h"
+#include "tests/promo/MarqueeTestSupport.h"
 
 namespace gw {
 namespace {
@@ -35,6 +36,7 @@ protected:
         dispatcher = view->dispatcher();
     }
     void TearDown() override {
+        test::settleAnimations(loop(), view.get());
         setLogSink({});
         dispatcher = nullptr;
         view = nullptr;

@@ -15,6 +15,7 @@
 #include "promo/util/MQJsonUtil.h"
 #include "promo/util/MQStringUtil.h"
 #include "tests/platform/ui/UITest.h"
+#include "tests/promo/MarqueeTestSupport.h"
 
 namespace gw {
 namespace {
@@ -61,6 +62,7 @@ protected:
         op = make<MQServiceOperation>(view.get(), "charts", Value::dict({{"level", Value("3")}}), delegate.get(), nullptr);
     }
     void TearDown() override {
+        test::settleAnimations(loop(), view.get());
         setLogSink({});
         UITest::TearDown();
     }

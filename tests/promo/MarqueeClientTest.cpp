@@ -19,6 +19,7 @@
 #include "promo/view/MQPlatformWebPage.h"
 #include "server/marquee/MarqueeServer.h"
 #include "tests/platform/ui/UITest.h"
+#include "tests/promo/MarqueeTestSupport.h"
 #include "tests/support/LoopbackServer.h"
 
 namespace gw {
@@ -75,6 +76,7 @@ protected:
             std::lock_guard lock(logMutex);
             for (const auto& l : logLines) std::fprintf(stderr, "log: %s\n", l.c_str());
         }
+        test::settleAnimations(loop(), MQOperationController::sharedView().get());
         Marquee::reset();
         setLogSink({});
         server.stop();
