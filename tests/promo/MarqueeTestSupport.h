@@ -14,6 +14,7 @@ inline void settleAnimations(RunLoop& loop, MQWebView* view) {
         loop.advance(0.5);
         loop.runUntil([&] { return view->animationQueue()->operationCount() == 0; }, 0.05);
     }
+    loop.runUntilIdle();  // the last step's call on the main thread
 }
 
 }  // namespace gw::test
