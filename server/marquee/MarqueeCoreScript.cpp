@@ -100,6 +100,8 @@ const std::string& marqueeCoreScript() {
         }
       };
       frame.src = url;
+      document.documentElement.style.background = "#223";
+      document.body.style.margin = "0";
       document.body.innerHTML = "";
       document.body.appendChild(frame);
     },

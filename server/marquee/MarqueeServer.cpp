@@ -49,8 +49,8 @@ std::string launchPage(bool forgeHash) {
 std::string servicePage(const std::string& path) {
     const std::string message = "charts-" + path;
     const std::string hash = MQStringUtil::b64DigestForString(message + ":" + std::string(kMQSharedSecret));
-    return "<html><head><meta charset='utf-8'><title>" + escapeHtml(path) +
-           "</title></head><body style='background:#223;color:#fff;font:16px sans-serif'>"
+    return "<html style='background:#223'><head><meta charset='utf-8'><title>" + escapeHtml(path) +
+           "</title></head><body style='margin:0;padding:12px;background:#223;color:#fff;font:16px sans-serif'>"
            "<h1 id='title'>" + escapeHtml(path) + "</h1><p id='answer'>waiting</p>"
            "<button id='dismiss_button'>Back To Game</button><script>"
            "var core = parent.marquee.core;"
