@@ -1,5 +1,6 @@
 #include "promo/bridge/MQWebViewCommandDispatcher.h"
 
+#include "promo/bridge/MQURLOpenerCommandOperation.h"
 #include "promo/resources/MQResources.h"
 #include "promo/template/MQTemplating.h"
 #include "promo/util/MQClientConstants.h"
@@ -30,6 +31,7 @@ MQWebViewCommandDispatcher::MQWebViewCommandDispatcher(Ref<MQOperationData> data
     on("/applications/validate", &MQWebViewCommandDispatcher::validateApplication);
     on("/device/logs/write", &MQWebViewCommandDispatcher::logMessage);
     on("/messages/validate", &MQWebViewCommandDispatcher::validateMessage);
+    setInvocation(&MQURLOpenerCommandOperation::operation, "/device/uris/open");
 }
 
 std::optional<Value> MQWebViewCommandDispatcher::updateBundleTokenWithQuery(const Value& query) {

@@ -6,13 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/ExternalURLOpener.h"
 #include "platform/foundation/Log.h"
+#include "promo/bridge/MQURLOpenerCommandOperation.h"
 #include "promo/bridge/MQWebViewCommandDispatcher.h"
 #include "promo/resources/MQResources.h"
 #include "promo/util/MQClientConstants.h"
 #include "promo/util/MQStringUtil.h"
 #include "promo/view/MQWebView.h"
 #include "tests/platform/ui/UITest.h"
+#include "tests/support/FakeHttpServer.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/promo/MarqueeTestSupport.h"
 
 namespace gw {
@@ -138,6 +142,57 @@ TEST_F(MQCommandDispatcherTest, NewDataRestartsTheChainWithANewSecret) {
     EXPECT_NE(fresh.get(), dispatcher.get());
     EXPECT_NE(fresh->clientSecret(), secret);
     EXPECT_EQ(fresh->counter(), 0);
+}
+
+TEST_F(MQCommandDispatcherTest, OpensAddressesOutsideAfterTheRedirectsAsked) {
+    test::FakeHttpServer server;
+    const std::string base = "http://127.0.0.1:" + std::to_string(server.port());
+    server.reply("/r1", 302, "", "text/plain", {{"Location", "/r2"}});
+    server.reply("/r2", 302, "", "text/plain", {{"Location", base + "/final"}});
+    server.reply("/final", 200, "done");
+    server.reply("/loop", 302, "", "text/plain", {{"Location", "/loop"}});
+    std::vector<std::string> opened;
+    ExternalURLOpener::setOpener([&](const std::string& u) {
+        opened.push_back(u);
+        return true;
+    });
+    auto open = [&](int n, const std::string& rest) {
+        EXPECT_TRUE(dispatch(url("/device/uris/open", n, rest + "&callback=cb")));
+        return eval("JSON.stringify(got[got.length - 1][1])");
+    };
+    const std::string r1 = MQStringUtil::stringByUrlEncodingString(base + "/r1");
+    // follow = 1: the first redirect's target, not loaded.
+    EXPECT_EQ(open(0, "&uri=" + r1 + "&follow=1"), "true");
+    EXPECT_EQ(opened.back(), base + "/r2");
+    EXPECT_EQ(server.requestCount(), 1u);
+    // No follow: every redirect, then the final address.
+    EXPECT_EQ(open(2, "&uri=" + r1), "true");
+    EXPECT_EQ(opened.back(), base + "/final");
+    // follow = 2 stops at the second redirect's target.
+    EXPECT_EQ(open(4, "&uri=" + r1 + "&follow=2"), "true");
+    EXPECT_EQ(opened.back(), base + "/final");
+    EXPECT_EQ(opened.size(), 3u);
+    // Addresses that cannot be loaded or opened answer false and open nothing.
+    const std::string closed = "http://127.0.0.1:" + std::to_string(test::closedLoopbackPort()) + "/x";
+    EXPECT_EQ(open(6, "&uri=" + MQStringUtil::stringByUrlEncodingString(closed)), "false");
+    EXPECT_EQ(open(8, "&uri=" + MQStringUtil::stringByUrlEncodingString("file:///etc/passwd")), "false");
+    EXPECT_EQ(open(10, "&uri=" + MQStringUtil::stringByUrlEncodingString(base + "/loop")), "false");
+    EXPECT_EQ(opened.size(), 3u);
+    ExternalURLOpener::setOpener({});
+    EXPECT_FALSE(ExternalURLOpener::openURL("javascript:alert(1)"));
+}
+
+TEST(MQURLOpenerFollowCount, ReadsTheFollowField) {
+    constexpr unsigned kAll = ~0u;
+    const struct {
+        const char* field;
+        bool present;
+        unsigned count;
+    } cases[] = {{"", false, kAll}, {"0", true, 0}, {"all", true, kAll}, {"x", true, kAll},
+                 {"1", true, 1},    {"3", true, 3}, {"-2", true, kAll}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(MQURLOpenerCommandOperation::followCountFromField(c.field, c.present), c.count) << c.field;
+    }
 }
 
 }  // namespace
