@@ -8,6 +8,7 @@
 
 #include "platform/foundation/Log.h"
 #include "promo/bridge/MQWebViewCommandDispatcher.h"
+#include "promo/facade/MQOperationController.h"
 #include "promo/ops/MQOperationData.h"
 #include "promo/service/MQServiceOperation.h"
 #include "promo/util/MQClientConstants.h"
@@ -186,6 +187,39 @@ TEST_F(MQServiceOperationTest, NoBootstrapFailsAtOnce) {
     EXPECT_TRUE(queue->waitUntilAllOperationsAreFinished());
     EXPECT_EQ(delegate->calls(), (std::vector<std::string>{"load", "fail Service failed to load."}));
     EXPECT_TRUE(logged("Service failing immediately, since every attempt to bootstrap failed, stopping now."));
+}
+
+TEST_F(MQServiceOperationTest, ControllerRunsOneServiceAndLetsAThirdRequestReplaceTheWaitingSecond) {
+    auto controller = make<MQOperationController>(view.get());
+    controller->beginNotifyingServices();
+    controller->loadService(op);
+    ASSERT_TRUE(loop().runUntil([&] { return op->abortEntry() == MQServiceOperation::AbortEntry::BeforeBundlesNotification; }));
+    auto second = make<Recorder>();
+    auto third = make<Recorder>();
+    auto op2 = make<MQServiceOperation>(view.get(), "charts", Value::dict(), second.get(), nullptr);
+    auto op3 = make<MQServiceOperation>(view.get(), "community", Value::dict(), third.get(), nullptr);
+    // The first is asked to stop, and does so only when its core next reports; the second waits.
+    controller->loadService(op2);
+    EXPECT_EQ(delegate->calls(), (std::vector<std::string>{"load", "fail Service manually aborted."}));
+    EXPECT_FALSE(op->isFinished());
+    // A third request takes the waiting slot: the second is aborted before it ever starts.
+    controller->loadService(op3);
+    EXPECT_EQ(second->calls(), std::vector<std::string>{"fail Service manually aborted."});
+    EXPECT_EQ(controller->nextService().get(), op3.get());
+    EXPECT_TRUE(third->calls().empty());
+    // The first one's core reports; it stops and the third begins.
+    EXPECT_EQ(core("/services/request"), R"({"commands":[],"type":"commands"})");
+    core("/services/loaded");
+    ASSERT_TRUE(loop().runUntil([&] { return op3->abortEntry() == MQServiceOperation::AbortEntry::BeforeBundlesNotification; }));
+    EXPECT_TRUE(op->isFinished());
+    EXPECT_EQ(third->calls(), std::vector<std::string>{"load"});
+    EXPECT_EQ(second->calls().size(), 1u);
+    EXPECT_EQ(controller->currentService().get(), op3.get());
+    // Let the third one go, so that the controller's queue empties.
+    op3->abort();
+    core("/services/request");
+    core("/services/loaded");
+    EXPECT_TRUE(loop().runUntil([&] { return op3->isFinished(); }));
 }
 
 }  // namespace

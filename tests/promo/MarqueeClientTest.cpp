@@ -156,22 +156,6 @@ TEST_F(MarqueeClientTest, SecondRequestAbortsTheShownServiceAndRunsAfterIt) {
     EXPECT_EQ(second->calls(), std::vector<std::string>{"load"});
 }
 
-TEST_F(MarqueeClientTest, ThirdRequestReplacesTheWaitingSecondWhichNeverLoads) {
-    ASSERT_TRUE(preloadAndWait());
-    auto first = make<GameDelegate>(window.get());
-    auto second = make<GameDelegate>(window.get());
-    auto third = make<GameDelegate>(window.get());
-    Marquee::loadChartsWithDelegate(first.get(), nullptr);
-    ASSERT_TRUE(waitUntilShown("charts"));
-    Marquee::loadChartsWithDelegate(second.get(), nullptr);
-    Marquee::loadCommunityWithDelegate(third.get(), nullptr);
-    ASSERT_TRUE(waitUntilShown("community"));
-    EXPECT_EQ(first->calls(), (std::vector<std::string>{"load", "fail Service manually aborted."}));
-    EXPECT_EQ(second->calls(), std::vector<std::string>{"fail Service manually aborted."});
-    EXPECT_EQ(third->calls(), std::vector<std::string>{"load"});
-    EXPECT_TRUE(first->allOnMain() && second->allOnMain() && third->allOnMain());
-}
-
 TEST_F(MarqueeClientTest, ServiceAskedForDuringTheBootstrapBeginsWhenItEnds) {
     ASSERT_TRUE(Marquee::preloadWithPublisherToken(kMQPublisherToken, false));
     auto game = make<GameDelegate>(window.get());
