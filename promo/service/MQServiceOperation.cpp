@@ -41,36 +41,28 @@ void MQServiceOperation::log(char level, const std::string& text) const {
 
 // Delegate calls -----------------------------------------------------------------------------------
 
-void MQServiceOperation::triggerMarqueeLoad() {
+void MQServiceOperation::tellDelegate(const std::function<void(MQRequestDelegate&)>& call) {
     if (!delegate_) return;
-    MQInvocation::performOnMainThread([this]() -> std::optional<Value> {
-        delegate_->marqueeDidLoadWithContext(view_.get(), context_.get());
+    MQInvocation::performOnMainThread([&]() -> std::optional<Value> {
+        call(*delegate_);
         return std::nullopt;
     });
+}
+
+void MQServiceOperation::triggerMarqueeLoad() {
+    tellDelegate([this](MQRequestDelegate& d) { d.marqueeDidLoadWithContext(view_.get(), context_.get()); });
 }
 
 void MQServiceOperation::triggerMarqueeDismiss() {
-    if (!delegate_) return;
-    MQInvocation::performOnMainThread([this]() -> std::optional<Value> {
-        delegate_->marqueeWasDismissedWithContext(view_.get(), context_.get());
-        return std::nullopt;
-    });
+    tellDelegate([this](MQRequestDelegate& d) { d.marqueeWasDismissedWithContext(view_.get(), context_.get()); });
 }
 
 void MQServiceOperation::triggerMarqueeFail() {
-    if (!delegate_) return;
-    MQInvocation::performOnMainThread([this]() -> std::optional<Value> {
-        delegate_->marqueeDidFailWithError(view_.get(), kFailedText, context_.get());
-        return std::nullopt;
-    });
+    tellDelegate([this](MQRequestDelegate& d) { d.marqueeDidFailWithError(view_.get(), kFailedText, context_.get()); });
 }
 
 void MQServiceOperation::triggerMarqueeAbort() {
-    if (!delegate_) return;
-    MQInvocation::performOnMainThread([this]() -> std::optional<Value> {
-        delegate_->marqueeDidFailWithError(view_.get(), kAbortedText, context_.get());
-        return std::nullopt;
-    });
+    tellDelegate([this](MQRequestDelegate& d) { d.marqueeDidFailWithError(view_.get(), kAbortedText, context_.get()); });
 }
 
 // Common steps ---------------------------------------------------------------------------------------
@@ -341,22 +333,31 @@ std::string_view MQServiceOperation::errorBundleTemplate() {
 
 // Builders and listeners -----------------------------------------------------------------------------------
 
-std::optional<Value> MQServiceOperation::bundlesNotificationResponse(const Value&) {
+std::optional<Value> MQServiceOperation::answerCoreRequest(const Round& round, const std::function<Value()>& reply) {
     forget("/services/request");
     Guard g(lock());
     if (!aborted_) {
-        abortEntry_ = AbortEntry::BeforeBundlesResponse;
-        listen("/services/loaded", &MQServiceOperation::bundlesServiceDidLoad);
-        listen("/services/failed", &MQServiceOperation::bundlesServiceDidFail);
-        return loadingScreenReply();
+        abortEntry_ = round.answered;
+        listen("/services/loaded", round.onLoaded);
+        listen("/services/failed", round.onFailed);
+        if (round.onAuthorize) listen("/urls/authorize", round.onAuthorize);
+        return reply();
     }
-    log('W', "Service was aborted prior to loading screen notification, stopping now.");
+    log('W', round.abortedText);
     abortEntry_ = AbortEntry::AfterStopping;
     listen("/services/loaded", &MQServiceOperation::serviceDidAbort);
-    view_->dispatcher()->setTarget(this, [this](const Value& q) {
-        return serviceAbortDidFail(q, "Loading screen response failed to abort: ");
-    }, "/services/failed");
+    const char* failText = round.abortFailText;
+    view_->dispatcher()->setTarget(this, [this, failText](const Value& q) { return serviceAbortDidFail(q, failText); },
+                                   "/services/failed");
     return emptyReply();
+}
+
+std::optional<Value> MQServiceOperation::bundlesNotificationResponse(const Value&) {
+    return answerCoreRequest({AbortEntry::BeforeBundlesResponse, &MQServiceOperation::bundlesServiceDidLoad,
+                              &MQServiceOperation::bundlesServiceDidFail, nullptr,
+                              "Service was aborted prior to loading screen notification, stopping now.",
+                              "Loading screen response failed to abort: "},
+                             [] { return loadingScreenReply(); });
 }
 
 std::optional<Value> MQServiceOperation::bundlesServiceDidLoad(const Value&) {
@@ -402,26 +403,11 @@ std::optional<Value> MQServiceOperation::bundlesServiceDidFail(const Value& quer
 }
 
 std::optional<Value> MQServiceOperation::finalServiceNotificationResponse(const Value&) {
-    forget("/services/request");
-    bool aborted;
-    {
-        Guard g(lock());
-        aborted = aborted_;
-        if (!aborted) {
-            abortEntry_ = AbortEntry::BeforeFinalServiceResponse;
-            listen("/services/loaded", &MQServiceOperation::finalServiceDidLoad);
-            listen("/services/failed", &MQServiceOperation::finalServiceDidFail);
-            listen("/urls/authorize", &MQServiceOperation::authorizeUrl);
-        } else {
-            log('W', "Service was aborted prior to service notification, stopping now.");
-            abortEntry_ = AbortEntry::AfterStopping;
-            listen("/services/loaded", &MQServiceOperation::serviceDidAbort);
-            view_->dispatcher()->setTarget(this, [this](const Value& q) {
-                return serviceAbortDidFail(q, "Service failed to abort: ");
-            }, "/services/failed");
-        }
-    }
-    return aborted ? emptyReply() : serviceReply();
+    return answerCoreRequest({AbortEntry::BeforeFinalServiceResponse, &MQServiceOperation::finalServiceDidLoad,
+                              &MQServiceOperation::finalServiceDidFail, &MQServiceOperation::authorizeUrl,
+                              "Service was aborted prior to service notification, stopping now.",
+                              "Service failed to abort: "},
+                             [this] { return serviceReply(); });
 }
 
 std::optional<Value> MQServiceOperation::finalServiceDidLoad(const Value&) {
@@ -477,21 +463,11 @@ std::optional<Value> MQServiceOperation::finalServiceWasDismissed(const Value&) 
 }
 
 std::optional<Value> MQServiceOperation::errorServiceNotificationResponse(const Value&) {
-    forget("/services/request");
-    Guard g(lock());
-    if (!aborted_) {
-        abortEntry_ = AbortEntry::BeforeErrorServiceResponse;
-        listen("/services/loaded", &MQServiceOperation::errorServiceDidLoad);
-        listen("/services/failed", &MQServiceOperation::errorServiceDidFail);
-        return errorScreenReply();
-    }
-    log('W', "Service was aborted prior to error screen notification, stopping now.");
-    abortEntry_ = AbortEntry::AfterStopping;
-    listen("/services/loaded", &MQServiceOperation::serviceDidAbort);
-    view_->dispatcher()->setTarget(this, [this](const Value& q) {
-        return serviceAbortDidFail(q, "Error screen failed to abort: ");
-    }, "/services/failed");
-    return emptyReply();
+    return answerCoreRequest({AbortEntry::BeforeErrorServiceResponse, &MQServiceOperation::errorServiceDidLoad,
+                              &MQServiceOperation::errorServiceDidFail, nullptr,
+                              "Service was aborted prior to error screen notification, stopping now.",
+                              "Error screen failed to abort: "},
+                             [] { return errorScreenReply(); });
 }
 
 std::optional<Value> MQServiceOperation::errorServiceDidLoad(const Value&) {

@@ -11,6 +11,7 @@
 // main thread, which aborts when the game asks for another service, never waits on a thread that
 // waits on it.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -90,6 +91,18 @@ public:
 
 private:
     using Member = std::optional<Value> (MQServiceOperation::*)(const Value&);
+    // One answer to "/services/request": the state it leads to and the listeners of the round.
+    struct Round {
+        AbortEntry answered;
+        Member onLoaded;
+        Member onFailed;
+        Member onAuthorize;         // null when the round takes no "/urls/authorize"
+        const char* abortedText;    // logged when the request comes after an abort
+        const char* abortFailText;  // logged, with the core's message, when that abort then fails
+    };
+    // Answers the core's request: the round's reply, or the empty one after an abort.
+    std::optional<Value> answerCoreRequest(const Round& round, const std::function<Value()>& reply);
+    void tellDelegate(const std::function<void(MQRequestDelegate&)>& call);
     void listen(const char* path, Member member);
     void forget(const char* path);
     void forgetReports();

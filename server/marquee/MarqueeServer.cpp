@@ -68,29 +68,11 @@ MarqueeServer::MarqueeServer() : server_(std::make_unique<httplib::Server>()) {
     // One request a connection: stopping then never waits for a browser's idle keep-alive socket.
     server_->set_keep_alive_max_count(1);
     server_->Get("/launch/", [this](const httplib::Request& req, httplib::Response& res) {
-        {
-            std::lock_guard lock(mutex_);
-            paths_.push_back(req.path);
-        }
-        if (!isSigned(req)) {
-            ++refused_;
-            res.status = 403;
-            res.set_content("unsigned", "text/plain");
-            return;
-        }
+        if (!admit(req, res)) return;
         res.set_content(launchPage(forgeBootstrapHash_), "text/html; charset=utf-8");
     });
     server_->Get(R"(/services/([A-Za-z0-9_-]+)/)", [this](const httplib::Request& req, httplib::Response& res) {
-        {
-            std::lock_guard lock(mutex_);
-            paths_.push_back(req.path);
-        }
-        if (!isSigned(req)) {
-            ++refused_;
-            res.status = 403;
-            res.set_content("unsigned", "text/plain");
-            return;
-        }
+        if (!admit(req, res)) return;
         if (failServices_) {
             res.status = 500;
             res.set_content("<html><body>down</body></html>", "text/html");
@@ -101,6 +83,18 @@ MarqueeServer::MarqueeServer() : server_(std::make_unique<httplib::Server>()) {
 }
 
 MarqueeServer::~MarqueeServer() { stop(); }
+
+bool MarqueeServer::admit(const httplib::Request& req, httplib::Response& res) {
+    {
+        std::lock_guard lock(mutex_);
+        paths_.push_back(req.path);
+    }
+    if (isSigned(req)) return true;
+    ++refused_;
+    res.status = 403;
+    res.set_content("unsigned", "text/plain");
+    return false;
+}
 
 bool MarqueeServer::start(int port) {
     if (port == 0) {

@@ -18,6 +18,8 @@
 
 namespace httplib {
 class Server;
+struct Request;
+struct Response;
 }
 
 namespace gw {
@@ -45,6 +47,9 @@ public:
     int refusedCount() const { return refused_.load(); }
 
 private:
+    // Records the request; answers 403 and false when its identity is not signed.
+    bool admit(const httplib::Request& req, httplib::Response& res);
+
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     int port_ = 0;

@@ -26,10 +26,6 @@ class MQCommandDispatcherTest : public test::UITest {
 protected:
     void SetUp() override {
         UITest::SetUp();
-        setLogSink([this](std::string_view line) {
-            std::lock_guard lock(logMutex_);
-            log_.emplace_back(line);
-        });
         view = make<MQWebView>();
         data = make<MQOperationData>(std::string(kMQPublisherToken), false);
         view->setData(data);
@@ -41,7 +37,6 @@ protected:
     }
     void TearDown() override {
         test::settleAnimations(loop(), view.get());
-        setLogSink({});
         dispatcher = nullptr;
         view = nullptr;
         UITest::TearDown();
@@ -57,21 +52,13 @@ protected:
         EXPECT_TRUE(dispatcher->dispatches()->waitUntilAllOperationsAreFinished());
         return taken;
     }
-    bool logged(const std::string& text) {
-        std::lock_guard lock(logMutex_);
-        for (const auto& l : log_) {
-            if (l.find(text) != std::string::npos) return true;
-        }
-        return false;
-    }
+    bool logged(const std::string& text) const { return log.contains(text); }
 
     Ref<MQWebView> view;
     Ref<MQOperationData> data;
     Ref<MQWebViewCommandDispatcher> dispatcher;
 
-private:
-    std::mutex logMutex_;
-    std::vector<std::string> log_;
+    test::LogCapture log;
 };
 
 TEST_F(MQCommandDispatcherTest, CallbackUsesTheNextLinkAndRefusalsStillAdvanceTheChain) {

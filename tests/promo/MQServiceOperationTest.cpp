@@ -45,10 +45,6 @@ protected:
     void SetUp() override {
         UITest::SetUp();
         MQEndpoint::setApiBaseURL("http://127.0.0.1:9");
-        setLogSink([this](std::string_view line) {
-            std::lock_guard lock(logMutex_);
-            log_.emplace_back(line);
-        });
         view = make<MQWebView>();
         data = make<MQOperationData>(std::string(kMQPublisherToken), false);
         data->setBundleToken("B1");
@@ -64,7 +60,6 @@ protected:
     }
     void TearDown() override {
         test::settleAnimations(loop(), view.get());
-        setLogSink({});
         UITest::TearDown();
     }
     std::string eval(const std::string& script) { return view->stringByEvaluatingJavaScriptFromString(script).value_or(""); }
@@ -86,13 +81,7 @@ protected:
         op->bootstrapDidFinish();
         ASSERT_TRUE(loop().runUntil([&] { return op->abortEntry() == MQServiceOperation::AbortEntry::BeforeBundlesNotification; }));
     }
-    bool logged(const std::string& text) {
-        std::lock_guard lock(logMutex_);
-        for (const auto& l : log_) {
-            if (l.find(text) != std::string::npos) return true;
-        }
-        return false;
-    }
+    bool logged(const std::string& text) const { return log.contains(text); }
 
     Ref<MQWebView> view;
     Ref<MQOperationData> data;
@@ -100,10 +89,10 @@ protected:
     Ref<Recorder> delegate;
     Ref<MQServiceOperation> op;
 
+    test::LogCapture log;
+
 private:
     int n_ = 0;
-    std::mutex logMutex_;
-    std::vector<std::string> log_;
 };
 
 TEST_F(MQServiceOperationTest, RoundsAnswerWithTheLoadingScreenThenTheSignedServiceUrl) {

@@ -11,6 +11,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/http/URLConnection.h"
 #include "promo/facade/MQOperationController.h"
 #include "promo/bridge/MQWebViewCommandDispatcher.h"
 #include "promo/facade/Marquee.h"
@@ -66,29 +67,15 @@ protected:
         buildGameScreen();
         ASSERT_TRUE(server.start());
         MQEndpoint::setApiBaseURL(server.baseUrl());
-        setLogSink([this](std::string_view line) {
-            std::lock_guard lock(logMutex);
-            logLines.emplace_back(line);
-        });
     }
     void TearDown() override {
-        if (HasFailure()) {
-            std::lock_guard lock(logMutex);
-            for (const auto& l : logLines) std::fprintf(stderr, "log: %s\n", l.c_str());
-        }
+        if (HasFailure()) log.dump();
         test::settleAnimations(loop(), MQOperationController::sharedView().get());
         Marquee::reset();
-        setLogSink({});
         server.stop();
         UITest::TearDown();
     }
-    bool logged(const std::string& text) {
-        std::lock_guard lock(logMutex);
-        for (const auto& l : logLines) {
-            if (l.find(text) != std::string::npos) return true;
-        }
-        return false;
-    }
+    bool logged(const std::string& text) const { return log.contains(text); }
     bool waitFor(const std::function<bool()>& done, double seconds = 20) { return loop().runUntil(done, seconds); }
     bool preloadAndWait() {
         if (!Marquee::preloadWithPublisherToken(kMQPublisherToken, false)) return false;
@@ -118,8 +105,7 @@ protected:
     }
 
     MarqueeServer server;
-    std::mutex logMutex;
-    std::vector<std::string> logLines;
+    test::LogCapture log;
 };
 
 TEST_F(MarqueeClientTest, ChartsLoadsRunsACommandThroughTheBridgeAndIsDismissed) {
@@ -212,6 +198,17 @@ TEST_F(MarqueeClientTest, UnreachableServiceFallsBackToTheErrorPage) {
     view->stringByEvaluatingJavaScriptFromString("document.getElementById('dismiss_button').click()");
     ASSERT_TRUE(waitFor([&] { return game->calls().size() == 2; }));
     EXPECT_EQ(game->calls(), (std::vector<std::string>{"load", "dismiss"}));
+}
+
+TEST_F(MarqueeClientTest, ServerRefusesQueriesWithoutAValidSignature) {
+    for (const std::string query : {"", "publisher=" + std::string(kMQPublisherToken) + "&device=d&nonce=n&hash=forged"}) {
+        URLRequest request;
+        request.url = server.baseUrl() + "/launch/?" + query;
+        Ref<HTTPURLResponse> response;
+        ASSERT_TRUE(URLConnection::sendSynchronousRequest(request, &response, nullptr));
+        EXPECT_EQ(response->statusCode(), 403) << query;
+    }
+    EXPECT_EQ(server.refusedCount(), 2);
 }
 
 TEST_F(MarqueeClientTest, WrongTokenAndMissingPreloadAreRefused) {
