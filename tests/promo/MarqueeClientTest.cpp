@@ -201,8 +201,8 @@ TEST_F(MarqueeClientTest, UnreachableServiceFallsBackToTheErrorPage) {
 }
 
 TEST_F(MarqueeClientTest, ServerRefusesQueriesWithoutAValidSignature) {
-    for (const std::string    for (const std::string query : {"", "publisher=" + std::string(kMQPublisherToken) + "&device=d&nonce=n&hash=forged"}) { query :
-         std::vector<std::string>{"", "publisher=" + std::string(kMQPublisherToken) + "&device=d&nonce=n&hash=forged"}) {
+    const std::vector<std::string> queries{"", "publisher=" + std::string(kMQPublisherToken) + "&device=d&nonce=n&hash=forged"};
+    for (const std::string& query : queries) {
         URLRequest request;
         request.url = server.baseUrl() + "/launch/?" + query;
         Ref<HTTPURLResponse> response;
