@@ -98,6 +98,19 @@ void MQServiceOperation::dismissLoadedService() {
     stop();
 }
 
+void MQServiceOperation::dismissUnlessAborted(const char* abortedText, bool forgetAuthorize) {
+    {
+        Guard g(lock());
+        if (aborted_) {
+            log('W', abortedText);
+            return;
+        }
+        abortEntry_ = AbortEntry::AfterStopping;
+    }
+    if (forgetAuthorize) forget("/urls/authorize");
+    dismissLoadedService();
+}
+
 void MQServiceOperation::abortLoadedService() {
     forget("/services/dismiss");
     triggerMarqueeAbort();
@@ -362,15 +375,17 @@ std::optional<Value> MQServiceOperation::bundlesNotificationResponse(const Value
 
 std::optional<Value> MQServiceOperation::bundlesServiceDidLoad(const Value&) {
     forgetReports();
+    bool aborted;
     {
         Guard g(lock());
-        if (!aborted_) {
+        aborted = aborted_;
+        if (!aborted) {
             abortEntry_ = AbortEntry::BeforeNotifyingFinalService;
         } else {
             log('W', "Service aborted prior to successful loading screen initialization, stopping now.");
         }
     }
-    if (isAborted()) {
+    if (aborted) {
         stop();
         return Value(false);
     }
@@ -449,16 +464,7 @@ std::optional<Value> MQServiceOperation::finalServiceDidFail(const Value& query)
 }
 
 std::optional<Value> MQServiceOperation::finalServiceWasDismissed(const Value&) {
-    {
-        Guard g(lock());
-        if (aborted_) {
-            log('W', "Service was aborted prior to dismissal, already stopped.");
-            return std::nullopt;
-        }
-        abortEntry_ = AbortEntry::AfterStopping;
-    }
-    forget("/urls/authorize");
-    dismissLoadedService();
+    dismissUnlessAborted("Service was aborted prior to dismissal, already stopped.", true);
     return std::nullopt;
 }
 
@@ -472,16 +478,18 @@ std::optional<Value> MQServiceOperation::errorServiceNotificationResponse(const 
 
 std::optional<Value> MQServiceOperation::errorServiceDidLoad(const Value&) {
     forgetReports();
+    bool aborted;
     {
         Guard g(lock());
-        if (aborted_) {
+        aborted = aborted_;
+        if (aborted) {
             log('W', "Service was aborted prior to error screen loading successfully, stopping now.");
         } else {
             abortEntry_ = AbortEntry::BeforeDismissingErrorService;
             listen("/services/dismiss", &MQServiceOperation::errorServiceWasDismissed);
         }
     }
-    if (isAborted()) {
+    if (aborted) {
         stop();
         return Value(false);
     }
@@ -509,28 +517,12 @@ std::optional<Value> MQServiceOperation::errorServiceDidFail(const Value& query)
 }
 
 std::optional<Value> MQServiceOperation::errorServiceWasDismissed(const Value&) {
-    {
-        Guard g(lock());
-        if (aborted_) {
-            log('W', "Service was dismissed prior to error screen dismissal, already stopped.");
-            return std::nullopt;
-        }
-        abortEntry_ = AbortEntry::AfterStopping;
-    }
-    dismissLoadedService();
+    dismissUnlessAborted("Service was dismissed prior to error screen dismissal, already stopped.", false);
     return std::nullopt;
 }
 
 std::optional<Value> MQServiceOperation::errorBootstrapWasDismissed(const Value&) {
-    {
-        Guard g(lock());
-        if (aborted_) {
-            log('W', "Service was aborted before bootstrap error screen was dismissed, already stopped.");
-            return std::nullopt;
-        }
-        abortEntry_ = AbortEntry::AfterStopping;
-    }
-    dismissLoadedService();
+    dismissUnlessAborted("Service was aborted before bootstrap error screen was dismissed, already stopped.", false);
     return std::nullopt;
 }
 

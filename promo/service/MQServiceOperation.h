@@ -111,6 +111,8 @@ private:
     void show();
     void dismissLoadedService();
     void abortLoadedService();
+    // The player closed the content: dismisses it unless an abort came first (then logs `abortedText`).
+    void dismissUnlessAborted(const char* abortedText, bool forgetAuthorize);
     void log(char level, const std::string& text) const;
 
     void triggerMarqueeLoad();
