@@ -8,10 +8,12 @@
 
 #include "platform/foundation/ExternalURLOpener.h"
 #include "platform/foundation/Log.h"
+#include "promo/bootstrap/MQBootstrapScripts.h"
 #include "promo/bridge/MQURLOpenerCommandOperation.h"
 #include "promo/bridge/MQWebViewCommandDispatcher.h"
 #include "promo/resources/MQResources.h"
 #include "promo/util/MQClientConstants.h"
+#include "promo/util/MQJsonUtil.h"
 #include "promo/util/MQStringUtil.h"
 #include "promo/view/MQWebView.h"
 #include "tests/platform/ui/UITest.h"
@@ -116,6 +118,18 @@ TEST_F(MQCommandDispatcherTest, ClientCommandsAnswerThroughTheirCallbacks) {
     EXPECT_NE(MQResources::bundlesHtml().find("\"T7\""), std::string::npos);
     EXPECT_EQ(call("/error/update", "&value=ERR"), "null");
     EXPECT_EQ(MQResources::errorHtmlTemplate(), "ERR");
+}
+
+TEST_F(MQCommandDispatcherTest, PageHashFunctionMatchesTheClientsDigest) {
+    // The page computes the chain with the script function the bootstrap gives it.
+    const std::string fn = std::string(MQBootstrapScripts::hashFunction());
+    const std::vector<std::string> texts{"", "0:secret", "h\u00e9llo \u20ac", std::string(200, 'x'), "a\r\nb"};
+    for (const std::string& text : texts) {
+        auto literal = MQJsonUtil::encode(Value(text)).value_or("null");
+        std::string expected = text;
+        for (size_t at; (at = expected.find("\r\n")) != std::string::npos;) expected.replace(at, 2, "\n");
+        EXPECT_EQ(eval("(" + fn + ")(" + literal + ")"), MQStringUtil::hexDigestForString(expected)) << text;
+    }
 }
 
 TEST_F(MQCommandDispatcherTest, NewDataRestartsTheChainWithANewSecret) {
