@@ -175,12 +175,19 @@ void GameweaveServer::handle(const httplib::Request& req, httplib::Response& res
 }
 
 ServerReply GameweaveServer::answer(ServerRequest& request, bool deliverNotices) {
-    ServerReply reply = route(request);
-    if (deliverNotices && reply.acceptsNotices && request.userId != 0 && reply.body.find("</resources>") != std::string::npos) {
-        std::string notices = mState->feed.takeNotices(request.userId);
-        if (!notices.empty()) reply.body = insertIntoResources(reply.body, notices);
+    try {
+        ServerReply reply = route(request);
+        if (deliverNotices && reply.acceptsNotices && request.userId != 0 && reply.body.find("</resources>") != std::string::npos) {
+            std::string notices = mState->feed.takeNotices(request.userId);
+            if (!notices.empty()) reply.body = insertIntoResources(reply.body, notices);
+        }
+        return reply;
+    } catch (const std::exception& e) {
+        // A failing database (a full disk, a file changed under the server) is the server's fault,
+        // never the client's: 500, and the server goes on.
+        if (mOptions.log) mOptions.log("/" + request.path + " failed: " + e.what());
+        return ServerReply::error(500, "internal server error");
     }
-    return reply;
 }
 
 ServerReply GameweaveServer::route(ServerRequest& request) {
@@ -207,12 +214,7 @@ ServerReply GameweaveServer::route(ServerRequest& request) {
         }
         if (route.auth == RouteAuth::AccessToken && request.userId == 0) return oauthProblem("permission_denied");
     }
-    try {
-        return route.handler(request);
-    } catch (const std::exception& e) {
-        if (mOptions.log) mOptions.log(std::string("handler of ") + route.pattern + " failed: " + e.what());
-        return ServerReply::error(500, "internal server error");
-    }
+    return route.handler(request);
 }
 
 }  // namespace gw::server
