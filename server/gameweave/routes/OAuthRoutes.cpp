@@ -2,8 +2,8 @@
 // client opens oauth/authorize in a browser; with the setting "auto_authorize_request_tokens" the
 // server does it itself for a new player), and the consumer exchanges it once for an access token
 // with a session handle. An access token presented with its session handle to oauth/access_token is
-// renewed. Replies are form-encoded "oauth_token=...&oauth_token_secret=..." texts; refusals are 401
-// with "oauth_problem=...".
+// renewed, also after it has expired. Replies are form-encoded "oauth_token=...&oauth_token_secret=..."
+// texts; refusals are 401 with "oauth_problem=...".
 
 #include "server/gameweave/RouteRegistry.h"
 #include "server/gameweave/ServerState.h"
@@ -83,7 +83,7 @@ ServerReply accessToken(ServerRequest& request) {
 void installOAuthRoutes(RouteRegistry& routes) {
     for (const char* method : {"GET", "POST"}) {
         routes.add(method, "oauth/request_token", RouteAuth::ConsumerOrToken, requestToken);
-        routes.add(method, "oauth/access_token", RouteAuth::ConsumerOrToken, accessToken);
+        routes.add(method, "oauth/access_token", RouteAuth::TokenExchange, accessToken);
     }
     // Opened by the player in a browser, so not signed.
     routes.add("GET", "oauth/authorize", RouteAuth::None, authorize);

@@ -228,5 +228,20 @@ TEST_F(OAuthCheckTest, TokenExchangeGivesAWorkingAccessTokenThatRenewsWithItsSes
     EXPECT_EQ(send(*client, "oauth/access_token", {URLRequestParameter::withValue("oauth_session_handle", "guess")}).status, 401);
 }
 
+TEST_F(OAuthCheckTest, ExpiredAccessTokensAreRefusedButRenewWithTheirSessionHandle) {
+    server->state().settings.set(server::ServerSettings::kAccessTokenLifetime, "60");
+    bootstrap();
+    std::string token = *client->getAccessToken();
+    EXPECT_EQ(send("users/@me/activities.xml").status, 200);
+    clockOffset = 61;
+    EXPECT_EQ(send("users/@me/activities.xml").body, "oauth_problem=token_expired");
+    Answer renewal =
+        send("oauth/access_token", {URLRequestParameter::withValue("oauth_session_handle", server->state().tokens.find(token)->sessionHandle)});
+    EXPECT_EQ(renewal.status, 200) << renewal.body;
+    EXPECT_NE(renewal.body.find("&oauth_expires_in=60"), std::string::npos) << renewal.body;
+    EXPECT_NE(*client->getAccessToken(), token);
+    EXPECT_EQ(send("users/@me/activities.xml").status, 200);
+}
+
 }  // namespace
 }  // namespace gw::test

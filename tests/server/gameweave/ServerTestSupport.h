@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -163,6 +164,8 @@ protected:
     // Reads `body` with the SDK's reply reader and the map of the test classes.
     Ref<GWPaginatedSeries> read(const std::string& body);
 
+    // The server's clock runs this many seconds ahead of the system's.
+    std::atomic<int64_t> clockOffset{0};
     std::unique_ptr<server::GameweaveServer> server;
     Ref<OAuthAPI> client;
     GWPointer<GWResourceNameMap> map;
