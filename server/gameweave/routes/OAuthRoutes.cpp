@@ -12,18 +12,11 @@
 namespace gw::server {
 namespace {
 
-constexpr const char* kAutoAuthorize = "auto_authorize_request_tokens";
-
 std::string tokenReply(const TokenRecord& token, int64_t lifetime) {
     std::string body = "oauth_token=" + percentEncode(token.token) + "&oauth_token_secret=" + percentEncode(token.secret);
     if (!token.sessionHandle.empty()) body += "&oauth_session_handle=" + percentEncode(token.sessionHandle);
     if (lifetime > 0) body += "&oauth_expires_in=" + std::to_string(lifetime);
     return body;
-}
-
-bool autoAuthorize(ServerState& state) {
-    std::string value = state.settings.get(kAutoAuthorize);
-    return value.empty() || value == "true" || value == "1";
 }
 
 ServerReply requestToken(ServerRequest& request) {
@@ -66,7 +59,7 @@ ServerReply accessToken(ServerRequest& request) {
         if (!current) return;
         int64_t userId = current->authorized ? current->userId : 0;
         if (userId == 0) {
-            if (!autoAuthorize(state)) {
+            if (!state.settings.boolean(ServerSettings::kAutoAuthorizeRequestTokens)) {
                 reply = ServerReply::text("oauth_problem=permission_unknown", 401);
                 return;
             }
