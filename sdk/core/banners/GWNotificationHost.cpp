@@ -1,0 +1,44 @@
+#include "sdk/core/banners/GWNotificationHost.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
+
+namespace gw {
+namespace {
+
+GWNotificationHost* gInstalledHost = nullptr;
+
+}  // namespace
+
+View* GWNotificationHost::topApplicationWindow() const {
+    Application& app = Application::shared();
+    if (Window* key = app.keyWindow()) return key;
+    // Windows are ordered back to front; the front-most visible one of the normal level.
+    const std::vector<Window*>& windows = app.windows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        Window* window = *it;
+        if (window && !window->isHidden() && window->windowLevel() == Window::kLevelNormal) return window;
+    }
+    return nullptr;
+}
+
+bool GWNotificationHost::isLargeScreen() const {
+    return Application::screenSize().width >= 768;
+}
+
+Size GWNotificationHost::statusBarFrameSize() const {
+    Application& app = Application::shared();
+    if (app.isStatusBarHidden()) return {0, 0};
+    return app.statusBarFrame().size;
+}
+
+GWNotificationHost& GWNotificationHost::current() {
+    static GWNotificationHost defaultHost;
+    return gInstalledHost ? *gInstalledHost : defaultHost;
+}
+
+void GWNotificationHost::setHost(GWNotificationHost* host) {
+    gInstalledHost = host;
+}
+
+}  // namespace gw
