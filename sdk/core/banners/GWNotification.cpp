@@ -1,8 +1,16 @@
 #include "sdk/core/banners/GWNotification.h"
 
+#include "sdk/core/GWResource.h"
+#include "sdk/core/banners/GWAchievementNotificationView.h"
+#include "sdk/core/banners/GWChallengeNotificationView.h"
 #include "sdk/core/banners/GWNotificationData.h"
 #include "sdk/core/banners/GWNotificationDelegate.h"
 #include "sdk/core/banners/GWNotificationHost.h"
+#include "sdk/core/banners/GWNotificationView.h"
+#include "sdk/core/banners/GWReceivedChallengeNotificationData.h"
+#include "sdk/core/banners/GWServerNotification.h"
+#include "sdk/core/banners/GWServerNotificationView.h"
+#include "sdk/core/banners/GWUnlockedAchievementNotificationData.h"
 #include "sdk/kernel/OAuthAPIRequestLoader.h"
 
 namespace gw {
@@ -23,7 +31,12 @@ GWNotification& GWNotification::sharedInstance() {
     return *instance;
 }
 
-void GWNotification::installServerNotificationHandler() {}
+void GWNotification::installServerNotificationHandler() {
+    GWResource::setServerNotificationHandler("GWServerNotification", [](const Ref<GWResource>& notice) {
+        if (auto* server = dynamic_cast<GWServerNotification*>(notice.get()))
+            GWNotification::sharedInstance().showServerNotification(server);
+    });
+}
 
 void GWNotification::setDefaultBackgroundNotice(Ref<GWNotificationData> notice, std::string status) {
     mDefaultBackgroundNotice = std::move(notice);
@@ -41,37 +54,88 @@ void GWNotification::showDefaultNotice() {
 }
 
 void GWNotification::showBackgroundNotice(GWNotificationData* notice, const std::string& status) {
-    (void)status;
     if (!notice || host().isDashboardHubOpen()) return;
+    Ref<GWNotificationData> held(notice);
     if (!allowNotice(notice)) {
         handleDisallowedNotification(notice);
         return;
     }
-    if (!host().topApplicationWindow()) return;
+    View* window = host().topApplicationWindow();
+    if (!window) return;
     onNotificationWillShow(notice);
+    GWNotificationView::showNotificationWithText(notice->notificationText(), notice->imageName(), status, window);
 }
 
 void GWNotification::showBackgroundNoticeForLoader(const Ref<OAuthAPIRequestLoader>& request,
                                                    GWNotificationData* notice) {
     if (!request) return;
-    if (notice && !allowNotice(notice)) {
+    Ref<GWNotificationData> held(notice);
+    // A request without a notice runs as if its banner had been refused, without a report.
+    if (!notice) {
+        request->loadSynchronously(false);
+        return;
+    }
+    if (!allowNotice(notice)) {
         request->loadSynchronously(false);
         handleDisallowedNotification(notice);
         return;
     }
-    request->loadSynchronously(false);
+    View* window = host().topApplicationWindow();
+    if (!window) {
+        request->loadSynchronously(false);
+        return;
+    }
+    onNotificationWillShow(notice);
+    GWNotificationView::showNotificationWithRequest(request, notice->notificationText(), window);
+}
+
+Ref<GWNotificationData> GWNotification::serverNoticeData(GWServerNotification* notice) const {
+    auto data = GWNotificationData::dataWithText(notice->text(), 8, 0);
+    if (mDefaultBackgroundNotice) {
+        data->setNotificationCategory(mDefaultBackgroundNotice->notificationCategory());
+        data->setNotificationType(mDefaultBackgroundNotice->notificationType());
+    }
+    return data;
 }
 
 void GWNotification::showServerNotification(GWServerNotification* notice) {
-    (void)notice;
+    if (!notice) return;
+    Ref<GWServerNotification> held(notice);
+    Ref<GWNotificationData> data = serverNoticeData(notice);
+    if (!allowNotice(data.get())) {
+        handleDisallowedNotification(data.get());
+        return;
+    }
+    View* window = host().topApplicationWindow();
+    if (!window) return;
+    onNotificationWillShow(data.get());
+    GWServerNotificationView::showServerNotification(notice, window);
 }
 
 void GWNotification::showChallengeNotice(Object* challengeToUser) {
-    (void)challengeToUser;
+    Ref<GWReceivedChallengeNotificationData> data =
+        GWReceivedChallengeNotificationData::dataWithChallengeToUser(Ref<Object>(challengeToUser));
+    if (!allowNotice(data.get())) {
+        handleDisallowedNotification(data.get());
+        return;
+    }
+    View* window = host().topApplicationWindow();
+    if (!window) return;
+    onNotificationWillShow(data.get());
+    GWChallengeNotificationView::showChallengeNotice(data.get(), window);
 }
 
 void GWNotification::showAchievementNotice(Object* achievement, double percentComplete) {
-    (void)achievement, (void)percentComplete;
+    Ref<GWUnlockedAchievementNotificationData> data =
+        GWUnlockedAchievementNotificationData::dataWithAchievement(Ref<Object>(achievement), percentComplete);
+    if (!allowNotice(data.get())) {
+        handleDisallowedNotification(data.get());
+        return;
+    }
+    View* window = host().topApplicationWindow();
+    if (!window) return;
+    onNotificationWillShow(data.get());
+    GWAchievementNotificationView::showAchievementNotice(data.get(), window);
 }
 
 bool GWNotification::allowNotice(GWNotificationData* notice) {

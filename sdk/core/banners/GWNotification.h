@@ -69,6 +69,8 @@ public:
 
 private:
     GWNotification() = default;
+    // The notice data a server notice is judged and reported by.
+    Ref<GWNotificationData> serverNoticeData(GWServerNotification* notice) const;
 
     Ref<GWNotificationData> mDefaultBackgroundNotice;  // retained; may be null
     std::string mDefaultStatus;                        // empty: none

@@ -22,6 +22,10 @@ View* GWNotificationHost::topApplicationWindow() const {
     return nullptr;
 }
 
+int GWNotificationHost::dashboardOrientation() const {
+    return static_cast<int>(Application::shared().statusBarOrientation());
+}
+
 bool GWNotificationHost::isLargeScreen() const {
     return Application::screenSize().width >= 768;
 }

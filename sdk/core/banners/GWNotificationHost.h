@@ -3,7 +3,8 @@
 // is open, the game's notification delegate, the window banners go into, and the screen facts that
 // place them. The facade installs its own host at start-up; until then (and when the facade is shut
 // down) the default host answers as an SDK without a dashboard would: enabled, hub closed, no delegate,
-// the application's front window, banners at the bottom left, portrait, the phone's screen.
+// the application's front window, banners at the bottom left, the status bar's orientation, the
+// phone's screen.
 //
 // setHost does not retain: the installer keeps its host alive until it installs another or null (which
 // restores the default). Main thread only.
@@ -30,8 +31,9 @@ public:
     virtual View* topApplicationWindow() const;
     // Where banners show: 0 top left, 1 bottom left, 2 top right, 3 bottom right.
     virtual int notificationPosition() const { return 1; }
-    // The dashboard's interface orientation: 1 portrait, 2 upside down, 3 and 4 landscape.
-    virtual int dashboardOrientation() const { return 1; }
+    // The dashboard's interface orientation: 1 portrait, 2 upside down, 3 and 4 landscape. The default
+    // follows the status bar, which the game turns to its own orientation.
+    virtual int dashboardOrientation() const;
     // Whether the screen is a large one (its bounds reach 768 points across).
     virtual bool isLargeScreen() const;
     // The size of the status bar's frame; (0, 0) while it is hidden.
@@ -41,6 +43,12 @@ public:
     bool invertNotifications() const {
         int pos = notificationPosition();
         return pos == 0 || pos == 2;
+    }
+
+    // Whether the dashboard lies in landscape: on a large screen, or in orientation 3 or 4.
+    bool isInLandscapeMode() const {
+        int o = dashboardOrientation();
+        return isLargeScreen() || o == 3 || o == 4;
     }
 
     // The host in use; never null.
