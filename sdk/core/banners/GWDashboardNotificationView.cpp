@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ui/Application.h"
 #include "platform/ui/Font.h"
 #include "sdk/core/GWImageLoader.h"
 #include "sdk/core/banners/GWBannerImages.h"
@@ -17,7 +16,7 @@ Ref<GWDashboardNotificationView> GWDashboardNotificationView::notificationWithTe
 }
 
 GWDashboardNotificationView::GWDashboardNotificationView(const std::string& text) {
-    const Size screen = Application::screenSize();
+    const Size screen = GWNotificationHost::current().screenSize();
     const double w = GWNotificationHost::current().isInLandscapeMode() ? screen.height : screen.width;
     setFrame(Rect(0, 0, w, kHeight));
     setOpaque(false);

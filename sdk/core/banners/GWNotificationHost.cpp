@@ -26,8 +26,8 @@ int GWNotificationHost::dashboardOrientation() const {
     return static_cast<int>(Application::shared().statusBarOrientation());
 }
 
-bool GWNotificationHost::isLargeScreen() const {
-    return Application::screenSize().width >= 768;
+Size GWNotificationHost::screenSize() const {
+    return Application::screenSize();
 }
 
 Size GWNotificationHost::statusBarFrameSize() const {

@@ -34,8 +34,10 @@ public:
     // The dashboard's interface orientation: 1 portrait, 2 upside down, 3 and 4 landscape. The default
     // follows the status bar, which the game turns to its own orientation.
     virtual int dashboardOrientation() const;
+    // The main screen's size in points; the default is the phone's.
+    virtual Size screenSize() const;
     // Whether the screen is a large one (its bounds reach 768 points across).
-    virtual bool isLargeScreen() const;
+    virtual bool isLargeScreen() const { return screenSize().width >= 768; }
     // The size of the status bar's frame; (0, 0) while it is hidden.
     virtual Size statusBarFrameSize() const;
 

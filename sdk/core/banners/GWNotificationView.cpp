@@ -5,7 +5,6 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/Application.h"
 #include "sdk/core/GWImageLoader.h"
 #include "sdk/core/banners/GWBannerImages.h"
 #include "sdk/core/banners/GWBannerLayouts.h"
@@ -97,9 +96,8 @@ void GWNotificationView::bindParts(Ref<View> viewToMove, Ref<Label> notice,
     mNotificationImage = std::move(notificationImage);
 }
 
-template <typename T>
-Ref<T> GWNotificationView::loadBanner(const std::string& name) {
-    Ref<T> banner = dynamicRefCast<T>(GWBannerLayouts::loadView(name));
+Ref<View> GWNotificationView::loadLayout(const std::string& name) {
+    Ref<View> banner = GWBannerLayouts::loadView(name);
     if (!banner) logf("GWNotificationView: no banner layout '%s'", name.c_str());
     return banner;
 }
@@ -227,7 +225,7 @@ bool GWNotificationView::isParentViewRotatedInternally(View* view) {
     if (!view) return false;
     const int o = host().dashboardOrientation();
     if (o != 3 && o != 4) return false;
-    Size screen = Application::screenSize();
+    Size screen = host().screenSize();
     return view->bounds().width() <= (screen.width + screen.height) * 0.5;
 }
 

@@ -80,7 +80,11 @@ public:
 protected:
     // Loads a banner of class T from the layout named `name`; null (logged) when there is none.
     template <typename T>
-    static Ref<T> loadBanner(const std::string& name);
+    static Ref<T> loadBanner(const std::string& name) {
+        return dynamicRefCast<T>(loadLayout(name));
+    }
+    // The banner of the layout `name`; null (logged) when there is none.
+    static Ref<View> loadLayout(const std::string& name);
 
     void setupDefaultImages();
     // Stores `view` (retained) and places the banner in it.
