@@ -1,6 +1,6 @@
-"""The pictures of the SDK's banners, written to assets/banners/: strip backgrounds whose right-hand
-end keeps its shape while the rest stretches, status and profile icons, the achievement and challenge
-icons, the number icons, and the dashboard strip with its disclosure arrow."""
+"""The pictures of the SDK's banners, written to assets/banners/: strip backgrounds that stretch to any
+width, status and profile icons, the achievement, challenge and high-score icons, the number icons,
+and the dashboard strip with its disclosure arrow."""
 import math
 import os
 
@@ -19,34 +19,23 @@ def save(img, name):
 
 
 def strip(top_rim):
-    """64 x 40: a dark glass strip. The rim lies on the edge facing the screen's middle (the bottom
-    edge for banners along the top); the right-hand end is rounded, the left is flat and stretches."""
+    """64 x 40: a dark glass strip, the same in every column so that it stretches or scales to any
+    width. The rim lies on the edge facing the screen's middle (the bottom edge for banners along the
+    top)."""
     w, h = 64, 40
     img = surface(w, h)
     ctx = cairo.Context(img)
-    ctx.new_path()
-    r = 12
-    if top_rim:
-        # The banner hangs from the top: rounded bottom-right corner.
-        ctx.move_to(0, 0)
-        ctx.line_to(w, 0)
-        ctx.line_to(w, h - r)
-        ctx.arc(w - r, h - r, r, 0, math.pi / 2)
-        ctx.line_to(0, h)
-    else:
-        ctx.move_to(0, h)
-        ctx.line_to(w, h)
-        ctx.line_to(w, r)
-        ctx.arc_negative(w - r, r, r, 0, -math.pi / 2)
-        ctx.line_to(0, 0)
-    ctx.close_path()
+    ctx.rectangle(0, 0, w, h)
     g = cairo.LinearGradient(0, 0, 0, h)
     g.add_color_stop_rgba(0, 0.13, 0.16, 0.23, 0.92)
     g.add_color_stop_rgba(1, 0.04, 0.05, 0.08, 0.92)
     ctx.set_source(g)
     ctx.fill()
     y = h - 1 if top_rim else 1
-    line(ctx, [(0, y), (w - r, y)], RIM, 2, cap=cairo.LINE_CAP_BUTT)
+    line(ctx, [(0, y), (w, y)], RIM, 2, cap=cairo.LINE_CAP_BUTT)
+    # A faint highlight on the opposite edge.
+    y = 0.5 if top_rim else h - 0.5
+    line(ctx, [(0, y), (w, y)], (1, 1, 1, 0.12), 1, cap=cairo.LINE_CAP_BUTT)
     return img
 
 

@@ -43,6 +43,7 @@ Ref<View> buildBase(Banner& banner, bool withPicture, const Rect& noticeFrame) {
     inner->setBackgroundColor(Color::clear());
     inner->setAutoresizingMask(FlexibleWidth);
     auto background = picture(Rect(0, 0, kWidth, kHeight), FlexibleWidth);
+    background->setShouldScaleImageToFillRect(true);
     inner->addSubview(background);
     Ref<GWNotificationImageView> image;
     if (withPicture) {
