@@ -20,14 +20,18 @@ GWNotificationHost& host() {
     return GWNotificationHost::current();
 }
 
+// The notices of server replies are banners from the start of the process: whoever links the
+// dispatcher (every request that can carry a notice does) gets them shown.
+const bool serverNoticesInstalled = [] {
+    GWNotification::installServerNotificationHandler();
+    return true;
+}();
+
 }  // namespace
 
 GWNotification& GWNotification::sharedInstance() {
-    static GWNotification* instance = [] {
-        auto* made = new GWNotification;  // lives for the process
-        installServerNotificationHandler();
-        return made;
-    }();
+    static GWNotification* instance = new GWNotification;  // lives for the process
+    (void)serverNoticesInstalled;
     return *instance;
 }
 

@@ -63,8 +63,8 @@ public:
     // Tells the delegate that `notice` was refused.
     void handleDisallowedNotification(GWNotificationData* notice);
 
-    // Makes this dispatcher the one that shows the notices server replies carry. The product calls
-    // it at start-up (the shared instance does so when first made).
+    // Makes this dispatcher the one that shows the notices server replies carry. Done when the
+    // program starts; call it again after replacing the handler (tests).
     static void installServerNotificationHandler();
 
 private:

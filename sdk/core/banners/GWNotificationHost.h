@@ -4,17 +4,22 @@
 // place them. The facade installs its own host at start-up; until then (and when the facade is shut
 // down) the default host answers as an SDK without a dashboard would: enabled, hub closed, no delegate,
 // the application's front window, banners at the bottom left, the status bar's orientation, the
-// phone's screen.
+// phone's screen, controllers from the class registry and no dashboard to open.
 //
 // setHost does not retain: the installer keeps its host alive until it installs another or null (which
 // restores the default). Main thread only.
 
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Object.h"
 #include "platform/ui/Geometry.h"
 
 namespace gw {
 
 class GWNotificationDelegate;
 class View;
+class ViewController;
 
 class GWNotificationHost {
 public:
@@ -40,6 +45,14 @@ public:
     virtual bool isLargeScreen() const { return screenSize().width >= 768; }
     // The size of the status bar's frame; (0, 0) while it is hidden.
     virtual Size statusBarFrameSize() const;
+
+    // What a tapped notice may open -------------------------------------------------------------------
+    // A new controller made by its short name ("Leaderboards"); null when there is none. The default
+    // makes the class registered as "GW<name>Controller", when it is a controller.
+    virtual Ref<ViewController> loadController(const std::string& name) const;
+    // Opens the dashboard on the tab `tab` with `controllers` pushed in order. The default, an SDK
+    // without a dashboard, logs and does nothing.
+    virtual void launchDashboard(const std::string& tab, const std::vector<Ref<ViewController>>& controllers) const;
 
     // Whether banners show at the top: positions 0 and 2.
     bool invertNotifications() const {

@@ -9,6 +9,7 @@ target_sources(gw_core PRIVATE
   banners/GWNotificationData.cpp
   banners/GWNotificationHost.cpp
   banners/GWNotificationImageView.cpp
+  banners/GWNotificationInputResponse.cpp
   banners/GWNotificationView.cpp
   banners/GWServerNotification.cpp
   banners/GWServerNotificationView.cpp

@@ -4,6 +4,7 @@
 // is told.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/Application.h"
@@ -31,11 +32,19 @@ public:
     int dashboardOrientation() const override { return orientation; }
     Size screenSize() const override { return large ? Size{768, 1024} : Size{320, 480}; }
     Size statusBarFrameSize() const override { return statusBar; }
+    void launchDashboard(const std::string& tab, const std::vector<Ref<ViewController>>& controllers) const override {
+        launches.push_back({tab, controllers});
+    }
 
     bool disabled = false, hubOpen = false, noWindow = false, large = false;
     GWNotificationDelegate* delegate = nullptr;
     int position = 1, orientation = 3;
     Size statusBar{0, 0};
+    struct Launch {
+        std::string tab;
+        std::vector<Ref<ViewController>> controllers;
+    };
+    mutable std::vector<Launch> launches;
 };
 
 // Records every call as "<operation>:<notice text>"; answers `allow` when asked.

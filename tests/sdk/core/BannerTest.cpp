@@ -4,11 +4,14 @@
 
 #include <cmath>
 
+#include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/SecureStore.h"
+#include "platform/ui/NavigationController.h"
 #include "sdk/core/GWImageLoader.h"
 #include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/core/GWResource.h"
 #include "sdk/core/banners/GWBannerImages.h"
+#include "sdk/core/banners/GWNotificationInputResponse.h"
 #include "sdk/core/banners/GWServerNotification.h"
 #include "sdk/kernel/OAuthAPI.h"
 #include "sdk/kernel/xml/GWXmlDocument.h"
@@ -413,6 +416,41 @@ TEST_F(BannerTest, ServerNoticesInRepliesBecomeBanners) {
 TEST_F(BannerTest, EveryPictureTheBannersNameIsInTheBundle) {
     for (const char* name : GWBannerImages::kAll) EXPECT_TRUE(GWImageLoader::loadImage(name)) << name;
     EXPECT_TRUE(GWImageLoader::loadImage(GWNotificationStatusFailure));
+}
+
+// A page the dashboard could open, counting how many were made.
+struct LeaderboardsPage : ViewController {
+    LeaderboardsPage() { ++made; }
+    static inline int made = 0;
+};
+ClassRegistrar<LeaderboardsPage> leaderboardsPage("GWLeaderboardsController");
+
+TEST_F(BannerTest, TappedNoticesOpenTheDashboardPushAPageOrCallTheirTarget) {
+    LeaderboardsPage::made = 0;
+    auto open = GWInputResponseOpenDashboard::initWithTab("Scores", "Leaderboards");
+    open->respondToInput();
+    open->respondToInput();
+    EXPECT_EQ(LeaderboardsPage::made, 1);  // made once, however often it responds
+    ASSERT_EQ(host.launches.size(), 2u);
+    EXPECT_EQ(host.launches[1].tab, "Scores");
+    ASSERT_EQ(host.launches[1].controllers.size(), 1u);
+    EXPECT_EQ(host.launches[1].controllers[0].get(), open->startingController());
+    GWInputResponseOpenDashboard::initWithTab("Home", "NoSuchPage")->respondToInput();
+    EXPECT_TRUE(host.launches.back().controllers.empty());
+
+    auto nav = make<NavigationController>(make<ViewController>());
+    GWInputResponsePushController::responseWithControllerName("Leaderboards", nav.get(), false)->respondToInput();
+    EXPECT_TRUE(dynamic_cast<LeaderboardsPage*>(nav->topViewController()));
+    GWInputResponsePushController::responseWithControllerName("Leaderboards", nav.get(), true)->respondToInput();
+    EXPECT_TRUE(dynamic_cast<LeaderboardsPage*>(nav->modalViewController()));
+    GWInputResponsePushController::responseWithControllerName("NoSuchPage", nav.get(), false)->respondToInput();
+    EXPECT_EQ(LeaderboardsPage::made, 3);
+
+    auto target = make<Ends>();
+    GWInputResponsePerformSelector::responseWithSelector([](Object* t) { static_cast<Ends*>(t)->successes++; },
+                                                         target.get())
+        ->respondToInput();
+    EXPECT_EQ(target->successes, 1);
 }
 
 }  // namespace
