@@ -220,7 +220,8 @@ TEST_F(BannerTest, ARequestUnderABannerShowsItWhenItEndsWithItsOutcome) {
         GWNotification::sharedInstance().showBackgroundNoticeForLoader(loader,
                                                                        GWNotificationData::dataWithText("Sending", 4).get());
         loop().runUntilIdle();
-        EXPECT_TRUE(banners().empty());  // not before the request ends
+        // Loopback may already have answered; either way the banner shows exactly when the request ends.
+        EXPECT_EQ(banners().empty(), ends->successes + ends->failures == 0);
         waitForEnd();
         EXPECT_EQ(ends->successes, c.failed ? 0 : 1);
         EXPECT_EQ(ends->failures, c.failed ? 1 : 0);
