@@ -57,40 +57,31 @@ void GWNotification::showDefaultNotice() {
     clearDefaultNotice();
 }
 
+View* GWNotification::admit(GWNotificationData* notice) {
+    if (!allowNotice(notice)) {
+        handleDisallowedNotification(notice);
+        return nullptr;
+    }
+    View* window = host().topApplicationWindow();
+    if (window) onNotificationWillShow(notice);
+    return window;
+}
+
 void GWNotification::showBackgroundNotice(GWNotificationData* notice, const std::string& status) {
     if (!notice || host().isDashboardHubOpen()) return;
     Ref<GWNotificationData> held(notice);
-    if (!allowNotice(notice)) {
-        handleDisallowedNotification(notice);
-        return;
-    }
-    View* window = host().topApplicationWindow();
-    if (!window) return;
-    onNotificationWillShow(notice);
-    GWNotificationView::showNotificationWithText(notice->notificationText(), notice->imageName(), status, window);
+    if (View* window = admit(notice))
+        GWNotificationView::showNotificationWithText(notice->notificationText(), notice->imageName(), status, window);
 }
 
 void GWNotification::showBackgroundNoticeForLoader(const Ref<OAuthAPIRequestLoader>& request,
                                                    GWNotificationData* notice) {
     if (!request) return;
     Ref<GWNotificationData> held(notice);
-    // A request without a notice runs as if its banner had been refused, without a report.
-    if (!notice) {
-        request->loadSynchronously(false);
-        return;
-    }
-    if (!allowNotice(notice)) {
-        request->loadSynchronously(false);
-        handleDisallowedNotification(notice);
-        return;
-    }
-    View* window = host().topApplicationWindow();
-    if (!window) {
-        request->loadSynchronously(false);
-        return;
-    }
-    onNotificationWillShow(notice);
-    GWNotificationView::showNotificationWithRequest(request, notice->notificationText(), window);
+    // Without a notice, refused or without a window, the request runs plainly.
+    View* window = notice ? admit(notice) : nullptr;
+    if (window) GWNotificationView::showNotificationWithRequest(request, notice->notificationText(), window);
+    else request->loadSynchronously(false);
 }
 
 Ref<GWNotificationData> GWNotification::serverNoticeData(GWServerNotification* notice) const {
@@ -105,41 +96,18 @@ Ref<GWNotificationData> GWNotification::serverNoticeData(GWServerNotification* n
 void GWNotification::showServerNotification(GWServerNotification* notice) {
     if (!notice) return;
     Ref<GWServerNotification> held(notice);
-    Ref<GWNotificationData> data = serverNoticeData(notice);
-    if (!allowNotice(data.get())) {
-        handleDisallowedNotification(data.get());
-        return;
-    }
-    View* window = host().topApplicationWindow();
-    if (!window) return;
-    onNotificationWillShow(data.get());
-    GWServerNotificationView::showServerNotification(notice, window);
+    if (View* window = admit(serverNoticeData(notice).get()))
+        GWServerNotificationView::showServerNotification(notice, window);
 }
 
 void GWNotification::showChallengeNotice(Object* challengeToUser) {
-    Ref<GWReceivedChallengeNotificationData> data =
-        GWReceivedChallengeNotificationData::dataWithChallengeToUser(Ref<Object>(challengeToUser));
-    if (!allowNotice(data.get())) {
-        handleDisallowedNotification(data.get());
-        return;
-    }
-    View* window = host().topApplicationWindow();
-    if (!window) return;
-    onNotificationWillShow(data.get());
-    GWChallengeNotificationView::showChallengeNotice(data.get(), window);
+    auto data = GWReceivedChallengeNotificationData::dataWithChallengeToUser(Ref<Object>(challengeToUser));
+    if (View* window = admit(data.get())) GWChallengeNotificationView::showChallengeNotice(data.get(), window);
 }
 
 void GWNotification::showAchievementNotice(Object* achievement, double percentComplete) {
-    Ref<GWUnlockedAchievementNotificationData> data =
-        GWUnlockedAchievementNotificationData::dataWithAchievement(Ref<Object>(achievement), percentComplete);
-    if (!allowNotice(data.get())) {
-        handleDisallowedNotification(data.get());
-        return;
-    }
-    View* window = host().topApplicationWindow();
-    if (!window) return;
-    onNotificationWillShow(data.get());
-    GWAchievementNotificationView::showAchievementNotice(data.get(), window);
+    auto data = GWUnlockedAchievementNotificationData::dataWithAchievement(Ref<Object>(achievement), percentComplete);
+    if (View* window = admit(data.get())) GWAchievementNotificationView::showAchievementNotice(data.get(), window);
 }
 
 bool GWNotification::allowNotice(GWNotificationData* notice) {

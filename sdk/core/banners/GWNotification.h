@@ -17,6 +17,7 @@ namespace gw {
 class GWNotificationData;
 class GWServerNotification;
 class OAuthAPIRequestLoader;
+class View;
 
 // Banner status pictures: a bundle file name, or empty for none.
 // A successful request shows no status picture.
@@ -69,6 +70,9 @@ public:
 
 private:
     GWNotification() = default;
+    // Asks whether `notice` may show and reports a refusal; when it may and a window exists, tells the
+    // delegate it will show and answers the window. Null: no banner.
+    View* admit(GWNotificationData* notice);
     // The notice data a server notice is judged and reported by.
     Ref<GWNotificationData> serverNoticeData(GWServerNotification* notice) const;
 
