@@ -2,8 +2,6 @@
 // landscape, at rest, compared with reviewed pictures under golden/.
 #include <gtest/gtest.h>
 
-#include <GLES/gl.h>
-
 #include <memory>
 
 #include "platform/ui/ScreenBridge.h"
@@ -14,17 +12,6 @@
 #include "tests/sdk/core/BannerFixture.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/RenderTest.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define GW_LEAK_CHECKS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GW_LEAK_CHECKS 1
-#endif
-#endif
-#ifdef GW_LEAK_CHECKS
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace gw {
 namespace {
@@ -58,17 +45,7 @@ protected:
         loop().runUntilIdle();
         loop().advance(0.3);
     }
-    Image frame() {
-#ifdef GW_LEAK_CHECKS
-        // Mesa's software renderer keeps what its shader compiler allocates beyond the process's end.
-        __lsan::ScopedDisabler mesaKeepsItsCompilerState;
-#endif
-        surface().beginFrame();
-        glClearColor(0.2f, 0.45f, 0.3f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        surface().present();
-        return surface().readFrame();
-    }
+    Image frame() { return clearedFrame(0.2f, 0.45f, 0.3f); }
 
     std::unique_ptr<ScreenBridge> bridge;
 };
