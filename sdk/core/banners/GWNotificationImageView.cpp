@@ -77,6 +77,8 @@ void GWNotificationImageView::connectionDidReceiveData(URLConnection& connection
     if (mBytes.size() + length > kMaxImageBytes) {
         logf("GWNotificationImageView: the picture at '%s' is larger than %zu bytes", mImageUrl.c_str(),
              kMaxImageBytes);
+        // Held until this call returns: the connection is the one calling.
+        Ref<URLConnection> keep(&connection);
         connection.cancel();
         mConnection = nullptr;
         finishDownload(nullptr);

@@ -64,6 +64,7 @@ protected:
         });
         server.reply("/missing.png", 404, "");
         server.reply("/garbage.png", 200, "not a picture", "image/png");
+        server.reply("/huge.png", 200, std::string(GWNotificationImageView::kMaxImageBytes + 1, 'x'), "image/png");
     }
     void TearDown() override {
         openGate();
@@ -259,6 +260,16 @@ TEST_F(BannerKindsTest, AnAchievementWithAnIconUrlShowsWhenTheIconArrives) {
     EXPECT_TRUE(onlyBanner()->isPresenting());
     loop().advance(5);
     EXPECT_TRUE(banners().empty());
+}
+
+TEST_F(BannerKindsTest, AnIconLargerThanTheCapEndsItsDownloadWithTheDefaultPicture) {
+    auto a = make<Achievement>();
+    a->iconUrl = url("huge.png");
+    GWNotification::sharedInstance().showAchievementNotice(a.get(), 40);
+    loop().runUntilIdle();
+    ASSERT_TRUE(loop().runUntil([&] { return !banners().empty(); }));
+    EXPECT_EQ(onlyBanner()->notificationImage()->image(), GWImageLoader::loadImage(GWBannerImages::kAchievementIcon).get());
+    EXPECT_FALSE(onlyBanner()->notificationImage()->isDownloading());
 }
 
 TEST_F(BannerKindsTest, AChallengeBannerNamesTheChallengerAsText) {
