@@ -57,10 +57,7 @@ CURL* makeEasy(const URLRequest& request, curl_slist** headerList) {
     } else if (request.method == "HEAD") {
         curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
     } else {
-        // Methods that always carry a body send it even when empty, with its length: servers refuse
-        // a PUT without a Content-Length.
-        const bool carriesBody = request.method == "POST" || request.method == "PUT" || request.method == "PATCH";
-        if (carriesBody || !request.body.empty()) {
+        if (request.method == "POST" || !request.body.empty()) {
             curl_easy_setopt(easy, CURLOPT_POST, 1L);
             curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
             curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.empty() ? "" : reinterpret_cast<const char*>(request.body.data()));
