@@ -64,7 +64,6 @@ GWProvider::GWProvider(const std::string& productKey, const std::string& product
     mOAuthApi->setRequestTokenURL(URL::parse(text + "oauth/request_token"));
     mOAuthApi->setAuthorizeTokenURL(URL::parse(text + "oauth/authorize"));
     mOAuthApi->setAccessTokenURL(URL::parse(text + "oauth/access_token"));
-    mReachabilityObserver = new GWReachabilityObserver(GWDelegate(this, &GWProvider::_onReachabilityStatusChanged));
     mPendingRequests.reserve(4);
 
     // Every signed request reports the session of the SDK, and every finished kernel request ends the
@@ -81,7 +80,6 @@ GWProvider::GWProvider(const std::string& productKey, const std::string& product
 GWProvider::~GWProvider() {
     destroyAllPendingRequests();
     mOAuthApi.reset();
-    mReachabilityObserver = nullptr;
 }
 
 void GWProvider::destroyAllPendingRequests() {

@@ -20,7 +20,6 @@
 
 #include "platform/foundation/Object.h"
 #include "sdk/core/GWWeakTarget.h"
-#include "sdk/core/requests/GWReachabilityObserver.h"
 #include "sdk/core/requests/GWRequestHandle.h"
 #include "sdk/kernel/GWCallbackable.h"
 #include "sdk/kernel/GWDelegate.h"
@@ -43,7 +42,7 @@ public:
     // when the kernel's requests finish.
     static Ref<GWProvider> providerWithProductKey(const std::string& productKey, const std::string& productSecret);
     GWProvider(const std::string& productKey, const std::string& productSecret);
-    // Destroys every pending request; the reachability observer goes last.
+    // Destroys every pending request, then the OAuth client.
     ~GWProvider() override;
 
     // Cancels every pending loader, in list order, and empties the list. No delegate of a cancelled
@@ -113,10 +112,10 @@ public:
 
 private:
     void queueTokenLoader(const Ref<OAuthAPIRequestLoader>& loader, const char* noticeText);
-    void _onReachabilityStatusChanged(Object*) {}
 
+    // No reachability observer: a report would change nothing here, and its delegate would keep the
+    // provider alive for ever.
     Ref<OAuthAPI> mOAuthApi;                               // owned
-    GWPointer<GWReachabilityObserver> mReachabilityObserver;
     std::vector<Ref<OAuthAPIRequestLoader>> mPendingRequests;  // retained; identity, not equality
 };
 

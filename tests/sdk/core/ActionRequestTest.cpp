@@ -87,9 +87,9 @@ TEST_F(ActionRequestTest, FailureTable) {
     const Case cases[] = {
         {401, 0, true, {std::string("error: ") + GWActionRequest::kUnknownErrorMessage}},
         {401, 0, false, {}},
-        {426, 0, true, {"upgrade: reply body"}},
-        {430, 1, true, {"credentials: reply body"}},
-        {450, 2, true, {"maintenance: reply body"}},
+        {426, 0, true, {"upgrade: reply %s%n body"}},  // server text is shown as it stands, never as a format
+        {430, 1, true, {"credentials: reply %s%n body"}},
+        {450, 2, true, {"maintenance: reply %s%n body"}},
         {403, 0, true, {}},
         {406, 0, true, {}},
         {404, 0, true, {tryAgain}},
@@ -98,7 +98,7 @@ TEST_F(ActionRequestTest, FailureTable) {
     };
     server.on("/fail.xml", [](const httplib::Request& req, httplib::Response& res) {
         res.status = std::stoi(req.get_param_value("status"));
-        res.set_content("reply body", "text/plain");
+        res.set_content("reply %s%n body", "text/plain");
     });
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.status) + " type " + std::to_string(c.type));
@@ -177,6 +177,7 @@ TEST_F(ActionRequestTest, NobodyLoggedInGoesToTheLoginFlowWhichSendsItOrGivesItU
     EXPECT_EQ(caller->failures.size(), 2u);
     EXPECT_TRUE(provider->pendingRequests().empty());
     EXPECT_EQ(server.requestCount(), 1u);  // only the request the flow sent again
+    caller->failures.clear();  // the provider's own delegates passed the loader, which holds the caller
 }
 
 TEST_F(ActionRequestTest, UnreachableServerSendsTheRequestAnyway) {
