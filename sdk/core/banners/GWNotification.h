@@ -17,6 +17,7 @@ namespace gw {
 class GWNotificationData;
 class GWServerNotification;
 class OAuthAPIRequestLoader;
+class View;
 
 // Banner status pictures: a bundle file name, or empty for none.
 // A successful request shows no status picture.
@@ -63,12 +64,17 @@ public:
     // Tells the delegate that `notice` was refused.
     void handleDisallowedNotification(GWNotificationData* notice);
 
-    // Makes this dispatcher the one that shows the notices server replies carry. The product calls
-    // it at start-up (the shared instance does so when first made).
+    // Makes this dispatcher the one that shows the notices server replies carry. Done when the
+    // program starts; call it again after replacing the handler (tests).
     static void installServerNotificationHandler();
 
 private:
     GWNotification() = default;
+    // Asks whether `notice` may show and reports a refusal; when it may and a window exists, tells the
+    // delegate it will show and answers the window. Null: no banner.
+    View* admit(GWNotificationData* notice);
+    // The notice data a server notice is judged and reported by.
+    Ref<GWNotificationData> serverNoticeData(GWServerNotification* notice) const;
 
     Ref<GWNotificationData> mDefaultBackgroundNotice;  // retained; may be null
     std::string mDefaultStatus;                        // empty: none

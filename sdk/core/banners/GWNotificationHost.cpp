@@ -1,6 +1,9 @@
 #include "sdk/core/banners/GWNotificationHost.h"
 
+#include "platform/foundation/ClassRegistry.h"
+#include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 namespace gw {
@@ -22,14 +25,27 @@ View* GWNotificationHost::topApplicationWindow() const {
     return nullptr;
 }
 
-bool GWNotificationHost::isLargeScreen() const {
-    return Application::screenSize().width >= 768;
+int GWNotificationHost::dashboardOrientation() const {
+    return static_cast<int>(Application::shared().statusBarOrientation());
+}
+
+Size GWNotificationHost::screenSize() const {
+    return Application::screenSize();
 }
 
 Size GWNotificationHost::statusBarFrameSize() const {
     Application& app = Application::shared();
     if (app.isStatusBarHidden()) return {0, 0};
     return app.statusBarFrame().size;
+}
+
+Ref<ViewController> GWNotificationHost::loadController(const std::string& name) const {
+    if (name.empty()) return nullptr;
+    return dynamicRefCast<ViewController>(ClassRegistry::create("GW" + name + "Controller"));
+}
+
+void GWNotificationHost::launchDashboard(const std::string& tab, const std::vector<Ref<ViewController>>&) const {
+    logf("GWNotification: no dashboard to open on the tab '%s'", tab.c_str());
 }
 
 GWNotificationHost& GWNotificationHost::current() {
