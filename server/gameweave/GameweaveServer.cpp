@@ -145,13 +145,8 @@ void GameweaveServer::handle(const httplib::Request& req, httplib::Response& res
         reply = startsWith(rule->body, "<") ? ServerReply::xml(rule->body, rule->status) : ServerReply::text(rule->body, rule->status);
         reply.acceptsNotices = false;
     } else {
-        bool altered = rule && (rule->kind == Kind::Garbage || rule->kind == Kind::Truncate);
-        reply = route(request);
         // Notices ride only on replies that reach the client whole.
-        if (reply.acceptsNotices && request.userId != 0 && !altered && reply.body.find("</resources>") != std::string::npos) {
-            std::string notices = mState->feed.takeNotices(request.userId);
-            if (!notices.empty()) reply.body = insertIntoResources(reply.body, notices);
-        }
+        reply = answer(request, !rule || (rule->kind != Kind::Garbage && rule->kind != Kind::Truncate));
     }
     if (rule && rule->kind == Kind::Garbage) {
         reply.status = 200;
@@ -179,9 +174,31 @@ void GameweaveServer::handle(const httplib::Request& req, httplib::Response& res
     record(std::move(entry));
 }
 
+ServerReply GameweaveServer::answer(ServerRequest& request, bool deliverNotices) {
+    try {
+        ServerReply reply = route(request);
+        if (deliverNotices && reply.acceptsNotices && request.userId != 0 && reply.body.find("</resources>") != std::string::npos) {
+            std::string notices = mState->feed.takeNotices(request.userId);
+            if (!notices.empty()) reply.body = insertIntoResources(reply.body, notices);
+        }
+        return reply;
+    } catch (const std::exception& e) {
+        // A failing database (a full disk, a file changed under the server) is the server's fault,
+        // never the client's: 500, and the server goes on.
+        if (mOptions.log) mOptions.log("/" + request.path + " failed: " + e.what());
+        return ServerReply::error(500, "internal server error");
+    }
+}
+
 ServerReply GameweaveServer::route(ServerRequest& request) {
+    // The plain HTTP layer sends PUT and DELETE as a POST with "_method=put" or "_method=delete".
+    std::string method = request.method;
+    if (auto override = request.params.get("_method"); override && method == "POST") {
+        if (*override == "put" || *override == "PUT") method = "PUT";
+        if (*override == "delete" || *override == "DELETE") method = "DELETE";
+    }
     bool pathKnown = false;
-    auto match = mRoutes.find(request.method, request.path, &pathKnown);
+    auto match = mRoutes.find(method, request.path, &pathKnown);
     if (!match) return pathKnown ? ServerReply::error(405, "method not allowed") : ServerReply::error(404, "not found");
     request.captures = match->captures;
     request.state = mState.get();
@@ -197,12 +214,7 @@ ServerReply GameweaveServer::route(ServerRequest& request) {
         }
         if (route.auth == RouteAuth::AccessToken && request.userId == 0) return oauthProblem("permission_denied");
     }
-    try {
-        return route.handler(request);
-    } catch (const std::exception& e) {
-        if (mOptions.log) mOptions.log(std::string("handler of ") + route.pattern + " failed: " + e.what());
-        return ServerReply::error(500, "internal server error");
-    }
+    return route.handler(request);
 }
 
 }  // namespace gw::server

@@ -102,12 +102,17 @@ public:
     size_t requestCount() const;
     void clearRequests();
 
+    // Answers `request` as the server would over HTTP, failure controls aside: the route, its OAuth
+    // check, the handler, and the player's waiting notices when `deliverNotices`. `request` holds
+    // what arrived (method, path, raw path, host, parameters, files); the rest is filled here.
+    ServerReply answer(ServerRequest& request, bool deliverNotices = true);
+
     // The bodies of requests above this size are refused (413).
     static constexpr size_t kMaxBodyBytes = 8 * 1024 * 1024;
 
 private:
-    void handle(const httplib::Request& req, httplib::Response& res);
     ServerReply route(ServerRequest& request);
+    void handle(const httplib::Request& req, httplib::Response& res);
     void record(HandledRequest entry);
 
     Options mOptions;

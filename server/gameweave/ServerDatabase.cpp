@@ -171,7 +171,11 @@ void ServerDatabase::transaction(const std::function<void()>& work) {
         throw;
     }
     mTransactionDepth = 0;
-    execute("COMMIT");
+    if (sqlite3_exec(mDb, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        std::string message = sqlite3_errmsg(mDb);
+        sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw DatabaseError("cannot commit: " + message);
+    }
 }
 
 int ServerDatabase::schemaVersion() {

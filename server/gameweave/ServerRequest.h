@@ -17,7 +17,7 @@ namespace gw::server {
 class ServerState;
 
 struct ServerRequest {
-    std::string method;  // "GET", "POST", "PUT" or "DELETE"
+    std::string method;  // as sent: "GET", "POST", "PUT" or "DELETE" (a POST routed by "_method" stays "POST")
     std::string path;    // below the server root, without the leading "/" and the query: "bootstrap.xml"
     std::string rawPath; // the path as it arrived, escapes kept (what the signature covers)
     std::string host;    // the Host header as the client wrote it

@@ -28,6 +28,7 @@ protected:
                 for (const auto& file : request.files) text += "file " + file.name + " " + std::to_string(file.content.size()) + "\n";
                 return ServerReply::text(text);
             });
+        routes.put("put-only", RouteAuth::ConsumerOrToken, [](ServerRequest&) { return ServerReply::text("put"); });
     }
 
     // The request the SDK signs for `path`, not sent.
@@ -70,6 +71,10 @@ TEST_F(OAuthCheckTest, EverythingTheClientSignsIsAccepted) {
         EXPECT_EQ(answer.status, 200) << method << ": " << answer.body;
         EXPECT_EQ(answer.body, std::string(method) + " x y\n" + expected) << method;
     }
+
+    // The plain HTTP layer's form of a PUT: a POST with "_method=put".
+    EXPECT_EQ(send("put-only", {URLRequestParameter::withValue("_method", "put")}, "POST").body, "put");
+    EXPECT_EQ(send("put-only", {}, "POST").status, 405);
 
     auto withFile = params;
     withFile.push_back(URLRequestParameter::withBlob("upload", std::vector<uint8_t>(1000, 0x5a), "blob"));

@@ -149,8 +149,11 @@ TEST_F(ServerReplyTest, ActivitiesAreNewerThanTheLastSeenIdAndCarryNoticesOnce) 
 class ReplyShapesTest : public ServerReplyTest {
 protected:
     // "people.xml?page=N": three players a page out of seven, with table meta data; "sections.xml":
-    // two sections.
+    // two sections; "broken.xml": a handler whose database fails.
     void addRoutes(server::RouteRegistry& routes) override {
+        routes.get("broken.xml", RouteAuth::ConsumerOrToken, [](ServerRequest&) -> ServerReply {
+            throw server::DatabaseError("disk full");
+        });
         routes.get("people.xml", RouteAuth::ConsumerOrToken, [](ServerRequest& request) {
             auto page = server::PageInfo::of(7, request.params.integer("page").value_or(1), 3);
             XmlReplyWriter xml;
@@ -199,6 +202,9 @@ TEST_F(ReplyShapesTest, PagesMetaDataAndSectionsReadBackThroughTheClient) {
     ASSERT_TRUE(second->page());
     EXPECT_EQ(second->page()->count(), 1u);
     EXPECT_TRUE(second->page()->header());
+
+    EXPECT_EQ(send("broken.xml").status, 500);
+    EXPECT_EQ(send("sections.xml").status, 200) << "the server goes on";
 }
 
 TEST(ServerDatabaseTest, StateSurvivesARestartAndANewerSchemaIsRefused) {
