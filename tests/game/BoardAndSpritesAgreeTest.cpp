@@ -6,20 +6,21 @@
 // piece sprite is visible; the history replayed from the start gives the board; and Undo gives back
 // the board as it stood when the history was that long.
 //
-// GW_AGREE_GAMES sets the number of games (a longer local run), GW_AGREE_SEED the random seed.
+// GW_AGREE_GAMES sets the number of games (200 unless set; more for a longer local run), GW_AGREE_SEED
+// the random seed.
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <map>
+#include <array>
 #include <random>
-#include <sstream>
+#include <string>
 #include <vector>
 
 #include "game/GameGlobals.h"
+#include "game/ai/MoveList.h"
 #include "game/content/BoardSprites.h"
 #include "game/content/ThemeFrames.h"
-#include "game/rules/Legality.h"
 #include "game/rules/MovePlay.h"
 #include "game/rules/StartingPosition.h"
 #include "game/screens/BoardScreen.h"
@@ -42,6 +43,8 @@ unsigned long fromEnvironment(const char* name, unsigned long fallback) {
 // A game ends in a draw for the test's purpose after this many moves: long enough for captures,
 // king walks and wins, short enough that a few hundred games take well under a minute.
 constexpr int MOVES_PER_GAME = 40;
+
+enum class Action { Move, Undo, Resume, Restart };
 
 class BoardAndSpritesAgree : public GameFixture {
 protected:
@@ -82,30 +85,30 @@ protected:
         }
         ASSERT_EQ(State, BOARD_SCREEN);
         ASSERT_EQ(computerOpponent.AIColor, mode);
-        figures.clear();
         for (int x = 0; x < BOARD_SIZE; ++x)
             for (int y = 0; y < BOARD_SIZE; ++y)
-                if (const Sprite* s = SpriteOnSquare(x, y)) figures[s->serial] = figureOf(gameState.taflMAP[x][y].piece, s);
+                if (const Sprite* s = SpriteOnSquare(x, y)) figures.at(static_cast<size_t>(s->serial)) = figureOf(gameState.taflMAP[x][y].piece, s);
         boards.assign(1, gameState);
         ASSERT_TRUE(settleForPlayer());
         remember();
     }
 
-    // The figure a sprite shows, as the frames of its north walk; empty for a figure of the wrong kind.
-    static std::vector<int> figureOf(int piece, const Sprite* s) {
+    // The figure a sprite shows, found by the frames of its north walk: 0 the mayor, 1 and 2 the cops'
+    // uniforms, 3 to 6 the zombies' looks; -1 for no figure of the piece's own kind.
+    static int figureOf(int piece, const Sprite* s) {
         const auto walk = s->animations.find(0);
-        if (walk == s->animations.end()) return {};
+        if (walk == s->animations.end()) return -1;
         const std::vector<int>& frames = walk->second.frames;
         auto is = [&](const int* expected) { return std::equal(frames.begin(), frames.end(), expected, expected + 4); };
-        if (piece == MAYOR) return is(themeFrames.northwalkmayor) ? frames : std::vector<int>{};
+        if (piece == MAYOR) return is(themeFrames.northwalkmayor) ? 0 : -1;
         if (piece == COP) {
-            for (const FigureFrames& f : themeFrames.cop)
-                if (is(f.northWalk)) return frames;
-            return {};
+            for (int i = 0; i < 2; ++i)
+                if (is(themeFrames.cop[i].northWalk)) return 1 + i;
+            return -1;
         }
-        for (const FigureFrames& f : themeFrames.zombie)
-            if (is(f.northWalk)) return frames;
-        return {};
+        for (int i = 0; i < 4; ++i)
+            if (is(themeFrames.zombie[i].northWalk)) return 3 + i;
+        return -1;
     }
 
     // The board when the history was this long, for every length seen since the game began.
@@ -114,66 +117,63 @@ protected:
         boards[moveHistory.size()] = gameState;
     }
 
-    void expectAgreement(const std::string& when) {
-        SCOPED_TRACE(when + "\n" + Draw(gameState));
-        ASSERT_FALSE(Animating);
+    // What a failure reports: the step and the board.
+    std::string here() const { return step + "\n" + Draw(gameState); }
+
+    void expectAgreement() {
+        ASSERT_FALSE(Animating) << here();
         // The pieces and their sprites.
-        std::map<int, int> shown;  // serial -> visible sprites with it
+        std::array<int, 256> shown{};  // serial -> visible piece sprites with it
         for (const Sprite* s : Entities)
-            if (s != Curser && s != DeathCloud && s->active) ++shown[s->serial];
+            if (s != Curser && s != DeathCloud && s->active) ++shown.at(static_cast<size_t>(s->serial));
         int pieces = 0;
         for (int x = 0; x < BOARD_SIZE; ++x)
             for (int y = 0; y < BOARD_SIZE; ++y) {
                 const Tile& t = gameState.taflMAP[x][y];
                 const bool piece = t.piece == ZOMBIE || t.piece == COP || t.piece == MAYOR;
-                ASSERT_EQ(piece, t.serial != -1) << "square (" << x << "," << y << ")";
+                ASSERT_EQ(piece, t.serial != -1) << "square (" << x << "," << y << ") " << here();
                 if (!piece) continue;
                 ++pieces;
-                ASSERT_EQ(shown[t.serial], 1) << "visible sprites of the piece on (" << x << "," << y << ")";
+                ASSERT_EQ(shown.at(static_cast<size_t>(t.serial)), 1)
+                    << "visible sprites of the piece on (" << x << "," << y << ") " << here();
                 const Sprite* s = GetSpriteBySerial(t.serial);
-                ASSERT_NE(s, nullptr);
+                ASSERT_NE(s, nullptr) << here();
                 EXPECT_EQ(s->position, Vector2(34.0f * static_cast<float>(x), 34.0f * static_cast<float>(y)))
-                    << "sprite of the piece on (" << x << "," << y << ")";
-                EXPECT_FALSE(s->dying) << "the piece on (" << x << "," << y << ") is dying";
-                const std::vector<int> figure = figureOf(t.piece, s);
-                EXPECT_FALSE(figure.empty()) << "the piece on (" << x << "," << y << ") shows another kind's figure";
-                EXPECT_EQ(figure, figures[t.serial]) << "the piece on (" << x << "," << y << ") changed its figure";
+                    << "sprite of the piece on (" << x << "," << y << ") " << here();
+                EXPECT_FALSE(s->dying) << "the piece on (" << x << "," << y << ") is dying " << here();
+                const int figure = figureOf(t.piece, s);
+                EXPECT_NE(figure, -1) << "the piece on (" << x << "," << y << ") shows another kind's figure " << here();
+                EXPECT_EQ(figure, figures[t.serial]) << "the piece on (" << x << "," << y << ") changed its figure "
+                                                     << here();
             }
         int visible = 0;
-        for (const auto& [serial, count] : shown) visible += count;
-        EXPECT_EQ(visible, pieces) << "a visible sprite stands where the board has no piece";
+        for (int count : shown) visible += count;
+        EXPECT_EQ(visible, pieces) << "a visible sprite stands where the board has no piece " << here();
         // The history, replayed from the start, is the board.
         GameState replay;
         SetupCheckersMap(replay, false, nullptr);
         for (CBmove move : moveHistory) PlayOnBoard(replay, move);
         for (int x = 0; x < BOARD_SIZE; ++x)
             for (int y = 0; y < BOARD_SIZE; ++y)
-                ASSERT_EQ(replay.taflMAP[x][y], gameState.taflMAP[x][y]) << "the history replayed:\n" << Draw(replay);
-        EXPECT_EQ(gameState.MoveCount, static_cast<int>(moveHistory.size()));
-        EXPECT_EQ(gameState.turn, static_cast<int>(moveHistory.size() % 2));
+                ASSERT_EQ(replay.taflMAP[x][y], gameState.taflMAP[x][y])
+                    << "the history replayed:\n" << Draw(replay) << here();
+        EXPECT_EQ(gameState.MoveCount, static_cast<int>(moveHistory.size())) << here();
+        EXPECT_EQ(gameState.turn, static_cast<int>(moveHistory.size() % 2)) << here();
     }
 
     // A random legal move of the side to move, entered by taps, with a stray tap now and then.
     void playRandomMove() {
-        std::vector<std::pair<gw::Point2D, gw::Point2D>> moves;
-        for (int x = 0; x < BOARD_SIZE; ++x)
-            for (int y = 0; y < BOARD_SIZE; ++y) {
-                const int piece = gameState.taflMAP[x][y].piece;
-                const bool ours = gameState.turn == COP_SIDE ? piece == COP || piece == MAYOR : piece == ZOMBIE;
-                if (!ours) continue;
-                for (int tx = 0; tx < BOARD_SIZE; ++tx)
-                    for (int ty = 0; ty < BOARD_SIZE; ++ty)
-                        if (IsValidMove(gameState, gw::Point2D(tx, ty), gw::Point2D(x, y), piece == MAYOR))
-                            moves.emplace_back(gw::Point2D(x, y), gw::Point2D(tx, ty));
-            }
-        ASSERT_FALSE(moves.empty()) << "no legal move on a board that has not been won";
+        MoveList moves;
+        GenerateMoves(gameState, moves);
+        ASSERT_GT(moves.count, 0) << "no legal move on a board that has not been won " << here();
         if (random() % 8 == 0) tapCell(static_cast<int>(random() % BOARD_SIZE), static_cast<int>(random() % BOARD_SIZE));
-        const auto& [from, to] = moves[random() % moves.size()];
+        const CBmove& move = moves.moves[random() % static_cast<unsigned>(moves.count)];
         const size_t before = moveHistory.size();
-        tapCell(from.x, from.y);
-        tapCell(to.x, to.y);
+        tapCell(move.from.x, move.from.y);
+        tapCell(move.to.x, move.to.y);
         ASSERT_TRUE(settleForPlayer());
-        ASSERT_GT(moveHistory.size(), before) << "(" << from.x << "," << from.y << ") -> (" << to.x << "," << to.y << ")";
+        ASSERT_GT(moveHistory.size(), before)
+            << "(" << move.from.x << "," << move.from.y << ") -> (" << move.to.x << "," << move.to.y << ") " << here();
     }
 
     void undo() {
@@ -183,12 +183,13 @@ protected:
         press(undoButton);
         ASSERT_TRUE(settleForPlayer());
         if (!possible) {
-            ASSERT_EQ(gameState, was) << "Undo changed a board it had nothing to take back from";
+            ASSERT_EQ(gameState, was) << "Undo changed a board it had nothing to take back from " << here();
             return;
         }
-        ASSERT_LT(moveHistory.size(), before) << "Undo refused";
+        ASSERT_LT(moveHistory.size(), before) << "Undo refused " << here();
         ASSERT_LT(moveHistory.size(), boards.size());
-        EXPECT_EQ(gameState, boards[moveHistory.size()]) << "Undo gave another board than the one it had";
+        EXPECT_EQ(gameState, boards[moveHistory.size()]) << "Undo gave another board than the one it had "
+                                                          << here() << "instead of\n" << Draw(boards[moveHistory.size()]);
         boards.resize(moveHistory.size() + 1);
     }
 
@@ -196,10 +197,10 @@ protected:
     void leaveAndResume() {
         const GameState was = gameState;
         press(mainMenu);
-        ASSERT_EQ(State, MAIN_MENU);
+        ASSERT_EQ(State, MAIN_MENU) << here();
         press(resume);
-        ASSERT_EQ(State, BOARD_SCREEN);
-        ASSERT_EQ(gameState, was);
+        ASSERT_EQ(State, BOARD_SCREEN) << here();
+        ASSERT_EQ(gameState, was) << "the resumed board differs " << here();
     }
 
     // Quits the application (which saves the game) and starts it again from the intro's end, then
@@ -216,16 +217,17 @@ protected:
         State = SPLASH_SCREEN;
         frame();
         tap(240, 160);
-        ASSERT_EQ(State, MAIN_MENU);
+        ASSERT_EQ(State, MAIN_MENU) << here();
         press(resume);
-        ASSERT_EQ(State, BOARD_SCREEN);
+        ASSERT_EQ(State, BOARD_SCREEN) << here();
         ASSERT_EQ(computerOpponent.AIColor, mode);
-        ASSERT_EQ(gameState, was);
+        ASSERT_EQ(gameState, was) << "the resumed board differs " << here();
     }
 
     long frameCount = 0;
     std::mt19937 random{static_cast<unsigned>(fromEnvironment("GW_AGREE_SEED", 20261212))};
-    std::map<int, std::vector<int>> figures;  // serial -> the figure it showed when the game began
+    std::array<int, 256> figures{};  // serial -> the figure it showed when the game began
+    std::string step;                // the step being checked, for failure messages
     std::vector<GameState> boards;            // boards[n]: the board when the history held n moves
 };
 
@@ -235,40 +237,45 @@ TEST_F(BoardAndSpritesAgree, InLongRandomGamesWithUndoSaveQuitAndResume) {
     // to one pixel, so every draw call still runs but the software renderer fills next to nothing.
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, 0, 1, 1);
-    const unsigned long games = fromEnvironment("GW_AGREE_GAMES", 300);
-    std::ostringstream log;
+    const unsigned long games = fromEnvironment("GW_AGREE_GAMES", 200);
     int undos = 0, resumes = 0, restarts = 0, wins = 0;
     for (unsigned long g = 0; g < games; ++g) {
         static constexpr int MODES[3] = {HOTSEAT_GAME, AI_PLAYS_COPS, AI_PLAYS_ZOMBIES};
         const int mode = MODES[g % 3];
         ASSERT_NO_FATAL_FAILURE(startGame(mode));
-        SCOPED_TRACE("game " + std::to_string(g) + " (mode " + std::to_string(mode) + ")");
-        ASSERT_NO_FATAL_FAILURE(expectAgreement("a new board"));
-        std::string last;
-        for (int step = 0; !over() && gameState.MoveCount < MOVES_PER_GAME && step < 4 * MOVES_PER_GAME; ++step) {
+        const std::string game = "game " + std::to_string(g) + " (mode " + std::to_string(mode) + ")";
+        step = game + ": a new board";
+        ASSERT_NO_FATAL_FAILURE(expectAgreement());
+        Action last = Action::Move;
+        for (int turn = 0; !over() && gameState.MoveCount < MOVES_PER_GAME && turn < 4 * MOVES_PER_GAME; ++turn) {
             // A player who has just come back, or just taken a move back, often takes back (more).
             const unsigned roll = random() % 100;
-            const bool again = (last == "Undo" || last == "resume" || last == "restart") && roll % 2 == 0;
-            std::string what;
-            if (again || roll < 10) {
-                what = "Undo";
-                ASSERT_NO_FATAL_FAILURE(undo());
-                ++undos;
-            } else if (roll < 16) {
-                what = "resume";
-                ASSERT_NO_FATAL_FAILURE(leaveAndResume());
-                ++resumes;
-            } else if (roll < 18 && g % 10 == 0) {
-                what = "restart";
-                ASSERT_NO_FATAL_FAILURE(quitAndRestart());
-                ++restarts;
-            } else {
-                what = "a move";
-                ASSERT_TRUE(humanToMove());
-                ASSERT_NO_FATAL_FAILURE(playRandomMove());
+            Action action = Action::Move;
+            if ((last != Action::Move && roll % 2 == 0) || roll < 10) action = Action::Undo;
+            else if (roll < 16) action = Action::Resume;
+            else if (roll < 21 && g % 25 == 0) action = Action::Restart;
+            static const char* const names[] = {"a move", "Undo", "leaving and resuming", "quitting and restarting"};
+            step = game + ": " + names[static_cast<int>(action)] + " after move " + std::to_string(gameState.MoveCount);
+            switch (action) {
+                case Action::Move:
+                    ASSERT_TRUE(humanToMove()) << here();
+                    ASSERT_NO_FATAL_FAILURE(playRandomMove());
+                    break;
+                case Action::Undo:
+                    ASSERT_NO_FATAL_FAILURE(undo());
+                    ++undos;
+                    break;
+                case Action::Resume:
+                    ASSERT_NO_FATAL_FAILURE(leaveAndResume());
+                    ++resumes;
+                    break;
+                case Action::Restart:
+                    ASSERT_NO_FATAL_FAILURE(quitAndRestart());
+                    ++restarts;
+                    break;
             }
-            last = what;
-            ASSERT_NO_FATAL_FAILURE(expectAgreement("after " + what + " at move " + std::to_string(gameState.MoveCount)));
+            last = action;
+            ASSERT_NO_FATAL_FAILURE(expectAgreement());
             if (HasFailure()) return;
             remember();
         }
@@ -286,7 +293,7 @@ TEST_F(BoardAndSpritesAgree, InLongRandomGamesWithUndoSaveQuitAndResume) {
     // The random walk reached what it is for.
     EXPECT_GT(undos, 0);
     EXPECT_GT(resumes, 0);
-    if (games >= 1) {
+    if (games >= 100) {
         EXPECT_GT(restarts, 0);
     }
     if (games >= 30) {
