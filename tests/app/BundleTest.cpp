@@ -203,7 +203,8 @@ TEST(GameBundle, FramesOfOneFigureShareOneSizeAndStandInTheBoardSquare) {
             const Rect& r = atlas.sheet.rects[atlas.sheet.names.at(name)];
             for (int y = 0; y < highest; ++y)
                 for (int x = 0; x < r.w; ++x)
-                    ASSERT_LE(atlas.image.alpha(r.x + x, r.y + y), 64) << name << " reaches row " << y << " of its picture";
+                    ASSERT_LE(atlas.image.alpha(r.x + x, r.y + y), 64)
+                        << name << " reaches row " << y << " of its picture";
         }
     }
 }

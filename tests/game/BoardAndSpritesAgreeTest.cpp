@@ -11,8 +11,9 @@
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -64,8 +65,14 @@ protected:
                 return true;
             // The search thread posts nothing to the run loop: wait for it to end.
             if (computerOpponent.AIProcessing.load()) computerOpponent.waitForSearch();
+            const bool wasAnimating = Animating;
             frame(16 + static_cast<double>(random() % 85));
             ++frameCount;
+            // Every move is checked as soon as its animation ends, the player's before the reply too.
+            if (wasAnimating && !Animating) {
+                expectAgreement();
+                if (HasFailure()) return false;
+            }
         }
         return false;
     }
@@ -87,7 +94,8 @@ protected:
         ASSERT_EQ(computerOpponent.AIColor, mode);
         for (int x = 0; x < BOARD_SIZE; ++x)
             for (int y = 0; y < BOARD_SIZE; ++y)
-                if (const Sprite* s = SpriteOnSquare(x, y)) figures.at(static_cast<size_t>(s->serial)) = figureOf(gameState.taflMAP[x][y].piece, s);
+                if (const Sprite* s = SpriteOnSquare(x, y))
+                    figures.at(static_cast<size_t>(s->serial)) = figureOf(gameState.taflMAP[x][y].piece, s);
         boards.assign(1, gameState);
         ASSERT_TRUE(settleForPlayer());
         remember();
@@ -99,7 +107,9 @@ protected:
         const auto walk = s->animations.find(0);
         if (walk == s->animations.end()) return -1;
         const std::vector<int>& frames = walk->second.frames;
-        auto is = [&](const int* expected) { return std::equal(frames.begin(), frames.end(), expected, expected + 4); };
+        auto is = [&](const int* expected) {
+            return std::equal(frames.begin(), frames.end(), expected, expected + 4);
+        };
         if (piece == MAYOR) return is(themeFrames.northwalkmayor) ? 0 : -1;
         if (piece == COP) {
             for (int i = 0; i < 2; ++i)
@@ -142,7 +152,8 @@ protected:
                     << "sprite of the piece on (" << x << "," << y << ") " << here();
                 EXPECT_FALSE(s->dying) << "the piece on (" << x << "," << y << ") is dying " << here();
                 const int figure = figureOf(t.piece, s);
-                EXPECT_NE(figure, -1) << "the piece on (" << x << "," << y << ") shows another kind's figure " << here();
+                EXPECT_NE(figure, -1) << "the piece on (" << x << "," << y << ") shows another kind's figure "
+                                      << here();
                 EXPECT_EQ(figure, figures[t.serial]) << "the piece on (" << x << "," << y << ") changed its figure "
                                                      << here();
             }
@@ -166,7 +177,8 @@ protected:
         MoveList moves;
         GenerateMoves(gameState, moves);
         ASSERT_GT(moves.count, 0) << "no legal move on a board that has not been won " << here();
-        if (random() % 8 == 0) tapCell(static_cast<int>(random() % BOARD_SIZE), static_cast<int>(random() % BOARD_SIZE));
+        if (random() % 8 == 0)
+            tapCell(static_cast<int>(random() % BOARD_SIZE), static_cast<int>(random() % BOARD_SIZE));
         const CBmove& move = moves.moves[random() % static_cast<unsigned>(moves.count)];
         const size_t before = moveHistory.size();
         tapCell(move.from.x, move.from.y);
@@ -188,8 +200,8 @@ protected:
         }
         ASSERT_LT(moveHistory.size(), before) << "Undo refused " << here();
         ASSERT_LT(moveHistory.size(), boards.size());
-        EXPECT_EQ(gameState, boards[moveHistory.size()]) << "Undo gave another board than the one it had "
-                                                          << here() << "instead of\n" << Draw(boards[moveHistory.size()]);
+        EXPECT_EQ(gameState, boards[moveHistory.size()])
+            << "Undo gave another board than the one it had " << here();
         boards.resize(moveHistory.size() + 1);
     }
 
@@ -228,7 +240,7 @@ protected:
     std::mt19937 random{static_cast<unsigned>(fromEnvironment("GW_AGREE_SEED", 20261212))};
     std::array<int, 256> figures{};  // serial -> the figure it showed when the game began
     std::string step;                // the step being checked, for failure messages
-    std::vector<GameState> boards;            // boards[n]: the board when the history held n moves
+    std::vector<GameState> boards;   // boards[n]: the board when the history held n moves
 };
 
 TEST_F(BoardAndSpritesAgree, InLongRandomGamesWithUndoSaveQuitAndResume) {
@@ -242,20 +254,23 @@ TEST_F(BoardAndSpritesAgree, InLongRandomGamesWithUndoSaveQuitAndResume) {
     for (unsigned long g = 0; g < games; ++g) {
         static constexpr int MODES[3] = {HOTSEAT_GAME, AI_PLAYS_COPS, AI_PLAYS_ZOMBIES};
         const int mode = MODES[g % 3];
-        ASSERT_NO_FATAL_FAILURE(startGame(mode));
         const std::string game = "game " + std::to_string(g) + " (mode " + std::to_string(mode) + ")";
         step = game + ": a new board";
+        ASSERT_NO_FATAL_FAILURE(startGame(mode));
         ASSERT_NO_FATAL_FAILURE(expectAgreement());
         Action last = Action::Move;
-        for (int turn = 0; !over() && gameState.MoveCount < MOVES_PER_GAME && turn < 4 * MOVES_PER_GAME; ++turn) {
+        for (int turn = 0; !over() && gameState.MoveCount < MOVES_PER_GAME && turn < 4 * MOVES_PER_GAME;
+             ++turn) {
             // A player who has just come back, or just taken a move back, often takes back (more).
             const unsigned roll = random() % 100;
             Action action = Action::Move;
             if ((last != Action::Move && roll % 2 == 0) || roll < 10) action = Action::Undo;
             else if (roll < 16) action = Action::Resume;
             else if (roll < 21 && g % 25 == 0) action = Action::Restart;
-            static const char* const names[] = {"a move", "Undo", "leaving and resuming", "quitting and restarting"};
-            step = game + ": " + names[static_cast<int>(action)] + " after move " + std::to_string(gameState.MoveCount);
+            static const char* const names[] = {"a move", "Undo", "leaving and resuming",
+                                                "quitting and restarting"};
+            step = game + ": " + names[static_cast<int>(action)] + " after move " +
+                   std::to_string(gameState.MoveCount);
             switch (action) {
                 case Action::Move:
                     ASSERT_TRUE(humanToMove()) << here();

@@ -16,6 +16,7 @@
 #include "game/screens/BoardScreen.h"
 #include "game/screens/MenuScreens.h"
 #include "game/sprites/Sprite.h"
+#include "tests/game/BoardDiagram.h"
 #include "tests/game/GameFixture.h"
 
 namespace {

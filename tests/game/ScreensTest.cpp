@@ -17,6 +17,7 @@
 #include "game/screens/MenuScreens.h"
 #include "game/sprites/Sprite.h"
 #include "platform/ui/PopupPresenter.h"
+#include "tests/game/BoardDiagram.h"
 #include "tests/game/GameFixture.h"
 #include "tests/support/GoldenImage.h"
 
@@ -73,8 +74,9 @@ TEST_F(ScreensTest, AFullBoardShowsEveryPieceWithGoldenFrames) {
     };
     for (auto& column : gameState.taflMAP)
         for (Tile& t : column) t = Tile{EMPTY, -1};
-    for (const gw::Point2D corner : {gw::Point2D(0, 0), gw::Point2D(0, 6), gw::Point2D(6, 0), gw::Point2D(6, 6), CENTRE})
-        gameState.at(corner).piece = RESTRICTED;
+    for (const gw::Point2D square :
+         {gw::Point2D(0, 0), gw::Point2D(0, 6), gw::Point2D(6, 0), gw::Point2D(6, 6), CENTRE})
+        gameState.at(square).piece = RESTRICTED;
     static constexpr int kinds[13] = {ZOMBIE, ZOMBIE, ZOMBIE, COP,    ZOMBIE, COP,   MAYOR,
                                       COP,    ZOMBIE, COP,    ZOMBIE, ZOMBIE, ZOMBIE};
     for (const auto& p : places) {
