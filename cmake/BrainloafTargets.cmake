@@ -32,10 +32,11 @@ function(gw_add_library)
   gw_target_defaults(${ARG_NAME})
 endfunction()
 
-# gw_add_test(NAME name SOURCES ... LIBS ...)
-# Each GoogleTest case becomes a CTest test. Tests run with a private data root and the source bundle.
+# gw_add_test(NAME name SOURCES ... LIBS ... [TIMEOUT seconds] [TEST_PREFIX prefix])
+# Each GoogleTest case becomes a CTest test, named with TEST_PREFIX in front when given. Tests run with
+# a private data root and the source bundle.
 function(gw_add_test)
-  cmake_parse_arguments(ARG "" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;TIMEOUT;TEST_PREFIX" "SOURCES;LIBS" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} gw_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   gw_target_defaults(${ARG_NAME})
@@ -44,6 +45,7 @@ function(gw_add_test)
   endif()
   gtest_discover_tests(${ARG_NAME}
     DISCOVERY_MODE PRE_TEST
+    TEST_PREFIX "${ARG_TEST_PREFIX}"
     PROPERTIES
       TIMEOUT ${ARG_TIMEOUT}
       ENVIRONMENT "GW_BUNDLE_DIR=${GW_SOURCE_ROOT}/assets;GW_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
