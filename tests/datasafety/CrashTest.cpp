@@ -15,10 +15,8 @@
 
 #include "game/Game.h"
 #include "game/GameGlobals.h"
-#include "game/rules/StartingPosition.h"
 #include "game/save/SavedGame.h"
 #include "game/save/SettingsFile.h"
-#include "game/sprites/Sprite.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
@@ -26,6 +24,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "sdk/services/GWOfflineDatabase.h"
 #include "tests/datasafety/KillDuringWrite.h"
+#include "tests/datasafety/SinglePlayerGame.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace gw {
@@ -189,19 +188,10 @@ TEST_F(CrashTest, SavedGame) {
     file.path = path;
     file.prepare = [&] {
         fs::create_directories(path.parent_path());
-        ResetGameGlobals();
-        SetupCheckersMap(gameState, false);
-        Entities.push_back(new Sprite(nullptr, Vector2(), Vector2()));  // a board has been set up
-        validResume = true;
-        computerOpponent.AIColor = 5;
-        computerOpponent.AIDifficulty = 2;
+        test::setUpSinglePlayerGame();
     };
     file.writeVersion = [](int v) {
-        for (int i = 0; i <= v % 200; ++i) {
-            CBmove move(Point2D{2, 0}, Point2D{2, 1 + i % 2});
-            move.movedSerial = 2;
-            moveHistory.push_back(move);
-        }
+        test::addMoves(v % 200 + 1);
         gameState.MoveCount = v;
         Game::SaveState();
         return moveHistory.empty();  // the moves left the history: the file holds them
