@@ -152,6 +152,19 @@ TEST_F(CrashTest, SecureStoreKeepsNoDeletedSecret) {
     killWritersOf(file);
 }
 
+// What the game's loaders do first: delete what killed writers left, then read the file (nothing
+// when there is none).
+std::optional<std::string> startAndReadGameFile(const fs::path& path) {
+    AtomicFile::removeLeftovers(path);
+    std::string bytes;
+    std::error_code ec;
+    if (!AtomicFile::read(path, bytes, ec)) return std::nullopt;
+    return bytes;
+}
+
+// The settings carry the version in the volume: a float holds every step of 1/2^24 in 0 to 1 exactly.
+constexpr float kVolumeSteps = 16777216.0f;
+
 TEST_F(CrashTest, SettingsFile) {
     const fs::path path = Paths::documentsDir() / "settings.data";
     SavedFile file;
@@ -160,25 +173,22 @@ TEST_F(CrashTest, SettingsFile) {
     file.writeVersion = [](int v) {
         SoundOn = v % 2 != 0;
         MusicOn = v % 4 >= 2;
-        volumeLevel = static_cast<float>(v % 1000) / 1000.0f;
+        volumeLevel = static_cast<float>(v) / kVolumeSteps;
         SaveSettings();
         return true;
     };
     file.startAndRead = [&]() -> std::optional<int> {
-        AtomicFile::removeLeftovers(path);  // what LoadSettings does first
-        std::string bytes;
-        std::error_code ec;
-        if (!AtomicFile::read(path, bytes, ec)) return std::nullopt;
+        const std::optional<std::string> bytes = startAndReadGameFile(path);  // as LoadSettings does
+        if (!bytes) return std::nullopt;
         GameSettings read;
-        EXPECT_TRUE(DecodeSettings(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), read));
-        EXPECT_EQ(bytes.size(), 12u);
-        const int v = static_cast<int>(std::lround(read.volumeLevel * 1000.0f));
+        EXPECT_TRUE(DecodeSettings(std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()), read));
+        EXPECT_EQ(bytes->size(), 12u);
+        const int v = static_cast<int>(std::lround(read.volumeLevel * kVolumeSteps));
         EXPECT_EQ(read.SoundOn, v % 2 != 0);
         EXPECT_EQ(read.MusicOn, v % 4 >= 2);
         return v;
     };
     file.namesAfterStart = {"settings.data"};
-    // The volume carries the version modulo 1000; fewer kills than that keep it unambiguous.
     killWritersOf(file);
 }
 
@@ -197,13 +207,11 @@ TEST_F(CrashTest, SavedGame) {
         return moveHistory.empty();  // the moves left the history: the file holds them
     };
     file.startAndRead = [&]() -> std::optional<int> {
-        AtomicFile::removeLeftovers(path);  // what LoadState does first
-        std::string bytes;
-        std::error_code ec;
-        if (!AtomicFile::read(path, bytes, ec)) return std::nullopt;
+        const std::optional<std::string> bytes = startAndReadGameFile(path);  // as LoadState does
+        if (!bytes) return std::nullopt;
         SavedGame game;
         std::string error;
-        EXPECT_TRUE(DecodeSavedGame(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), game, &error))
+        EXPECT_TRUE(DecodeSavedGame(std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()), game, &error))
             << error;
         EXPECT_EQ(game.moves.size(), static_cast<size_t>(game.MoveCount % 200 + 1));
         return game.MoveCount;
