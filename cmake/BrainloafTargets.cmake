@@ -35,8 +35,8 @@ function(gw_add_library)
 endfunction()
 
 # gw_add_test(NAME name SOURCES ... LIBS ... [TIMEOUT seconds] [TEST_PREFIX prefix])
-# Each GoogleTest case becomes a CTest test, named with TEST_PREFIX in front when given. Tests run with
-# a private data root and the source bundle.
+# Each GoogleTest case becomes a CTest test (its name preceded by TEST_PREFIX when given). Tests run
+# with a private data root and the source bundle.
 function(gw_add_test)
   cmake_parse_arguments(ARG "" "NAME;TIMEOUT;TEST_PREFIX" "SOURCES;LIBS" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})

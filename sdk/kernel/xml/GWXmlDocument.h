@@ -67,6 +67,8 @@ public:
     void elementStarted(GWXmlElement* element);
     // Building: the innermost element ends (an element without text gets "") and is left.
     void elementEnded();
+    // Building: the innermost element, without taking a reference; null on an empty stack.
+    GWXmlElement* building() const;
 
 private:
     GWPointer<GWXmlElement> mDocumentRoot;
