@@ -3,6 +3,8 @@
 // settings screen from the main menu, the help pages, the hotseat button, banners; and golden
 // images of the splash screen, the main menu, a board position and a crowded board.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -192,6 +194,24 @@ TEST_F(ScreensTest, ABadSavedGameIsRefusedAndANewGameIsOffered) {
     EXPECT_EQ(State, NEW_SINGLE_PLAYER);
     // The refused file is left for the player, not deleted.
     EXPECT_TRUE(std::filesystem::exists(FileUtil::getInstance()->getDocumentsPath("singlePlayer", "data")));
+}
+
+TEST_F(ScreensTest, StartingRemovesWhatWritersKilledMidSaveLeftBehind) {
+    // A process that has ended: its pid names nobody.
+    const pid_t dead = ::fork();
+    if (dead == 0) ::_exit(0);
+    ::waitpid(dead, nullptr, 0);
+    const std::string game = FileUtil::getInstance()->getDocumentsPath("singlePlayer", "data");
+    const std::string settings = FileUtil::getInstance()->getDocumentsPath("settings", "data");
+    const std::string running = game + ".tmp-" + std::to_string(::getpid()) + "-0";  // a save in progress
+    const std::vector<std::string> leftovers = {game + ".tmp-" + std::to_string(dead) + "-3", game + ".new",
+                                                settings + ".tmp-" + std::to_string(dead) + "-0", settings + ".new"};
+    std::filesystem::create_directories(std::filesystem::path(game).parent_path());
+    for (const std::string& path : leftovers) std::ofstream(path) << "half";
+    std::ofstream(running) << "half";
+    launch();
+    for (const std::string& path : leftovers) EXPECT_FALSE(std::filesystem::exists(path)) << path;
+    EXPECT_TRUE(std::filesystem::exists(running));
 }
 
 TEST_F(ScreensTest, SettingsFromTheMainMenuAndBackAndTheHelpPagesWrapAround) {
