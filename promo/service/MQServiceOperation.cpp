@@ -98,15 +98,20 @@ void MQServiceOperation::dismissLoadedService() {
     stop();
 }
 
-void MQServiceOperation::dismissUnlessAborted(const char* abortedText, bool forgetAuthorize) {
-    {
-        Guard g(lock());
-        if (aborted_) {
-            log('W', abortedText);
-            return;
-        }
-        abortEntry_ = AbortEntry::AfterStopping;
+bool MQServiceOperation::advance(AbortEntry next, char abortedLevel, const std::string& abortedText,
+                                 const std::function<void()>& also) {
+    Guard g(lock());
+    if (aborted_) {
+        log(abortedLevel, abortedText);
+        return false;
     }
+    if (also) also();
+    abortEntry_ = next;
+    return true;
+}
+
+void MQServiceOperation::dismissUnlessAborted(const char* abortedText, bool forgetAuthorize) {
+    if (!advance(AbortEntry::AfterStopping, 'W', abortedText)) return;
     if (forgetAuthorize) forget("/urls/authorize");
     dismissLoadedService();
 }
@@ -375,17 +380,8 @@ std::optional<Value> MQServiceOperation::bundlesNotificationResponse(const Value
 
 std::optional<Value> MQServiceOperation::bundlesServiceDidLoad(const Value&) {
     forgetReports();
-    bool aborted;
-    {
-        Guard g(lock());
-        aborted = aborted_;
-        if (!aborted) {
-            abortEntry_ = AbortEntry::BeforeNotifyingFinalService;
-        } else {
-            log('W', "Service aborted prior to successful loading screen initialization, stopping now.");
-        }
-    }
-    if (aborted) {
+    if (!advance(AbortEntry::BeforeNotifyingFinalService, 'W',
+                 "Service aborted prior to successful loading screen initialization, stopping now.")) {
         stop();
         return Value(false);
     }
@@ -397,23 +393,13 @@ std::optional<Value> MQServiceOperation::bundlesServiceDidLoad(const Value&) {
 std::optional<Value> MQServiceOperation::bundlesServiceDidFail(const Value& query) {
     forgetReports();
     const std::string message = query.get("message").asString();
-    bool aborted;
-    {
-        Guard g(lock());
-        aborted = aborted_;
-        if (!aborted) {
-            log('E', "Loading screen failed to initialize: " + message + "; loading error screen.");
-            abortEntry_ = AbortEntry::BeforeErrorServiceNotification;
-        } else {
-            log('E', "Service aborted prior to loading screen initialization failure: " + message + "; stopping now.");
-            abortEntry_ = AbortEntry::AfterStopping;
-        }
-    }
-    if (aborted) {
+    if (!advance(AbortEntry::BeforeErrorServiceNotification, 'E',
+                 "Service aborted prior to loading screen initialization failure: " + message + "; stopping now.",
+                 [&] { log('E', "Loading screen failed to initialize: " + message + "; loading error screen."); })) {
         stop();
-    } else {
-        askCore(&MQServiceOperation::errorServiceNotificationResponse);
+        return std::nullopt;
     }
+    askCore(&MQServiceOperation::errorServiceNotificationResponse);
     return std::nullopt;
 }
 
@@ -427,39 +413,26 @@ std::optional<Value> MQServiceOperation::finalServiceNotificationResponse(const 
 
 std::optional<Value> MQServiceOperation::finalServiceDidLoad(const Value&) {
     forgetReports();
-    {
-        Guard g(lock());
-        if (!aborted_) {
-            listen("/services/dismiss", &MQServiceOperation::finalServiceWasDismissed);
-            abortEntry_ = AbortEntry::BeforeDismissingFinalService;
-            return Value(true);
-        }
-        log('W', "Service was aborted prior to loading successfully, stopping now.");
+    if (!advance(AbortEntry::BeforeDismissingFinalService, 'W',
+                 "Service was aborted prior to loading successfully, stopping now.",
+                 [this] { listen("/services/dismiss", &MQServiceOperation::finalServiceWasDismissed); })) {
+        stop();
+        return Value(false);
     }
-    stop();
-    return Value(false);
+    return Value(true);
 }
 
 std::optional<Value> MQServiceOperation::finalServiceDidFail(const Value& query) {
     forgetReports();
     forget("/urls/authorize");
     const std::string message = query.get("message").asString();
-    bool aborted;
-    {
-        Guard g(lock());
-        aborted = aborted_;
-        if (!aborted) {
-            log('E', "Service failed to load: " + message + "; loading error screen.");
-            abortEntry_ = AbortEntry::BeforeErrorServiceNotification;
-        } else {
-            log('E', "Service was aborted prior to initialization failure: " + message + "; stopping now.");
-        }
-    }
-    if (aborted) {
+    if (!advance(AbortEntry::BeforeErrorServiceNotification, 'E',
+                 "Service was aborted prior to initialization failure: " + message + "; stopping now.",
+                 [&] { log('E', "Service failed to load: " + message + "; loading error screen."); })) {
         stop();
-    } else {
-        askCore(&MQServiceOperation::errorServiceNotificationResponse);
+        return std::nullopt;
     }
+    askCore(&MQServiceOperation::errorServiceNotificationResponse);
     return std::nullopt;
 }
 
@@ -478,18 +451,9 @@ std::optional<Value> MQServiceOperation::errorServiceNotificationResponse(const 
 
 std::optional<Value> MQServiceOperation::errorServiceDidLoad(const Value&) {
     forgetReports();
-    bool aborted;
-    {
-        Guard g(lock());
-        aborted = aborted_;
-        if (aborted) {
-            log('W', "Service was aborted prior to error screen loading successfully, stopping now.");
-        } else {
-            abortEntry_ = AbortEntry::BeforeDismissingErrorService;
-            listen("/services/dismiss", &MQServiceOperation::errorServiceWasDismissed);
-        }
-    }
-    if (aborted) {
+    if (!advance(AbortEntry::BeforeDismissingErrorService, 'W',
+                 "Service was aborted prior to error screen loading successfully, stopping now.",
+                 [this] { listen("/services/dismiss", &MQServiceOperation::errorServiceWasDismissed); })) {
         stop();
         return Value(false);
     }
@@ -500,18 +464,11 @@ std::optional<Value> MQServiceOperation::errorServiceDidLoad(const Value&) {
 std::optional<Value> MQServiceOperation::errorServiceDidFail(const Value& query) {
     forgetReports();
     const std::string message = query.get("message").asString();
-    bool aborted;
-    {
-        Guard g(lock());
-        aborted = aborted_;
-        if (!aborted) {
-            log('E', "Error screen failed to load: " + message + "; stopping now.");
-        } else {
-            log('W', "Service was aborted prior to error screen failure: " + message + "; stopping now.");
-        }
-        abortEntry_ = AbortEntry::AfterStopping;
+    if (advance(AbortEntry::AfterStopping, 'W',
+                "Service was aborted prior to error screen failure: " + message + "; stopping now.",
+                [&] { log('E', "Error screen failed to load: " + message + "; stopping now."); })) {
+        triggerMarqueeFail();
     }
-    if (!aborted) triggerMarqueeFail();
     stop();
     return std::nullopt;
 }

@@ -111,6 +111,10 @@ private:
     void show();
     void dismissLoadedService();
     void abortLoadedService();
+    // Under the lock: unless aborted, runs `also` and moves to `next` (answering true); after an
+    // abort logs `abortedText` and answers false.
+    bool advance(AbortEntry next, char abortedLevel, const std::string& abortedText,
+                 const std::function<void()>& also = {});
     // The player closed the content: dismisses it unless an abort came first (then logs `abortedText`).
     void dismissUnlessAborted(const char* abortedText, bool forgetAuthorize);
     void log(char level, const std::string& text) const;
