@@ -15,6 +15,7 @@
 #include "promo/util/MQClientConstants.h"
 #include "promo/util/MQJsonUtil.h"
 #include "promo/util/MQStringUtil.h"
+#include "promo/view/MQRoundedRectView.h"
 #include "promo/view/MQWebView.h"
 #include "tests/platform/ui/UITest.h"
 #include "tests/support/FakeHttpServer.h"
@@ -130,6 +131,25 @@ TEST_F(MQCommandDispatcherTest, PageHashFunctionMatchesTheClientsDigest) {
         for (size_t at; (at = expected.find("\r\n")) != std::string::npos;) expected.replace(at, 2, "\n");
         EXPECT_EQ(eval("(" + fn + ")(" + literal + ")"), MQStringUtil::hexDigestForString(expected)) << text;
     }
+}
+
+TEST_F(MQCommandDispatcherTest, OverlayTurnsUprightAndDimsWhenAddedToALandscapeWindow) {
+    buildGameScreen();
+    Application::shared().setStatusBarHidden(false);  // a 20-point bar along the turned screen's top
+    window->addSubview(view);
+    EXPECT_NEAR(view->transform().b, 1.0, 1e-9);  // a quarter turn
+    EXPECT_NEAR(view->transform().a, 0.0, 1e-9);
+    EXPECT_EQ(view->bounds().size.width, 480);
+    EXPECT_EQ(view->bounds().size.height, 300);
+    const Rect frame = Application::shared().applicationFrame();
+    EXPECT_NEAR(view->center().x, frame.origin.x + frame.size.width / 2, 1e-9);
+    EXPECT_NEAR(view->center().y, frame.origin.y + frame.size.height / 2, 1e-9);
+    // The dimmed loading state: the page hidden, the overlay at half, the box at the top centre.
+    EXPECT_EQ(view->page()->view()->alpha(), 0);
+    EXPECT_EQ(view->overlayView()->alpha(), 0.5);
+    EXPECT_EQ(view->spinnerView()->frame(), Rect(480 / 2 - 60, 90, 120, 107));
+    EXPECT_EQ(view->animationQueue()->operationCount(), 1u);  // the slide
+    view->removeFromSuperview();
 }
 
 TEST_F(MQCommandDispatcherTest, NewDataRestartsTheChainWithANewSecret) {
