@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# Starts or stops the RabbitMQ broker (with its STOMP plugin) that the presence_broker tests talk to.
+#
+#   presence-broker.sh start <state dir>   a fresh broker on free loopback ports, data in <state dir>
+#   presence-broker.sh stop <state dir>    stops it and removes <state dir>
+#
+# `start` makes a test certificate authority and a server certificate for "localhost" signed by it,
+# starts one broker node with a TLS STOMP listener, waits until the node answers, adds the presence
+# player the tests log in as, and writes <state dir>/broker.env:
+#   STOMP_TLS_PORT, CA_FILE, PLAYER_LOGIN, PLAYER_PASSCODE, ADMIN_LOGIN, ADMIN_PASSCODE
+# On a machine without the broker it writes broker.env with UNAVAILABLE=<reason> and succeeds, so the
+# tests skip with that message instead of failing.
+set -euo pipefail
+
+mode=${1:?start or stop}
+dir=${2:?state dir}
+rabbit_bin=${GW_RABBITMQ_BIN:-/usr/lib/rabbitmq/bin}
+
+ctl() {
+    # shellcheck disable=SC1091
+    . "$dir/node.env"
+    HOME="$dir/home" RABBITMQ_NODENAME="$NODE" ERL_EPMD_PORT="$EPMD_PORT" \
+        timeout 60 "$rabbit_bin/rabbitmqctl" -n "$NODE" "$@"
+}
+
+free_port() {
+    python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
+stop_node() {
+    [ -f "$dir/node.env" ] || return 0
+    # shellcheck disable=SC1091
+    . "$dir/node.env"
+    # shutdown returns once the node has stopped; the node's own process is ended by its id if not.
+    ctl shutdown >>"$dir/log/stop.log" 2>&1 || true
+    local beam
+    beam=$(cat "$dir/rabbit.pid" 2>/dev/null || true)
+    for pid in $beam ${PID:-}; do
+        if kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; fi
+    done
+    # The node's own port mapper, started for this run on its private port.
+    if [ -n "${EPMD_PORT:-}" ]; then
+        HOME="$dir/home" ERL_EPMD_PORT="$EPMD_PORT" epmd -port "$EPMD_PORT" -kill >/dev/null 2>&1 || true
+    fi
+}
+
+case "$mode" in
+stop)
+    stop_node
+    rm -rf "$dir"
+    exit 0
+    ;;
+start) ;;
+*)
+    echo "usage: $0 start|stop <state dir>" >&2
+    exit 2
+    ;;
+esac
+
+stop_node
+rm -rf "$dir"
+mkdir -p "$dir/home" "$dir/mnesia" "$dir/log"
+if [ ! -x "$rabbit_bin/rabbitmq-server" ] || ! command -v openssl >/dev/null || ! command -v python3 >/dev/null; then
+    echo "UNAVAILABLE='RabbitMQ (rabbitmq-server), openssl or python3 is not installed'" >"$dir/broker.env"
+    echo "presence broker: not installed; the presence_broker tests will skip"
+    exit 0
+fi
+started=$(date +%s.%N)
+
+# A certificate authority made for this run and a server certificate it signs, naming localhost only.
+openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 1 -subj "/CN=Presence Test CA" \
+    -keyout "$dir/ca.key" -out "$dir/ca.pem" -addext "basicConstraints=critical,CA:TRUE" \
+    -addext "keyUsage=critical,keyCertSign" 2>/dev/null
+openssl req -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -subj "/CN=localhost" \
+    -keyout "$dir/server.key" -out "$dir/server.csr" 2>/dev/null
+printf 'subjectAltName=DNS:localhost\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n' >"$dir/server.ext"
+openssl x509 -req -in "$dir/server.csr" -CA "$dir/ca.pem" -CAkey "$dir/ca.key" -CAcreateserial -days 1 \
+    -extfile "$dir/server.ext" -out "$dir/server.pem" 2>/dev/null
+chmod 644 "$dir/server.key"
+
+stomp_tls_port=$(free_port)
+stomp_port=$(free_port)
+dist_port=$(free_port)
+epmd_port=$(free_port)
+node="presence$$@localhost"
+player_login=4242
+player_passcode=$(openssl rand -hex 16)
+admin_passcode=$(openssl rand -hex 16)
+
+cat >"$dir/rabbitmq.conf" <<CONF
+listeners.tcp = none
+loopback_users = none
+stomp.listeners.tcp.1 = 127.0.0.1:$stomp_port
+stomp.listeners.ssl.1 = 127.0.0.1:$stomp_tls_port
+ssl_options.cacertfile = $dir/ca.pem
+ssl_options.certfile = $dir/server.pem
+ssl_options.keyfile = $dir/server.key
+ssl_options.verify = verify_none
+ssl_options.fail_if_no_peer_cert = false
+default_user = admin
+default_pass = $admin_passcode
+log.file.level = info
+CONF
+echo "[rabbitmq_stomp]." >"$dir/enabled_plugins"
+{
+    echo "NODE='$node'"
+    echo "EPMD_PORT=$epmd_port"
+} >"$dir/node.env"
+
+(
+    export HOME="$dir/home" ERL_EPMD_PORT=$epmd_port
+    export RABBITMQ_NODENAME="$node" RABBITMQ_DIST_PORT=$dist_port
+    export RABBITMQ_CONFIG_FILE="$dir/rabbitmq.conf" RABBITMQ_ENABLED_PLUGINS_FILE="$dir/enabled_plugins"
+    export RABBITMQ_MNESIA_BASE="$dir/mnesia" RABBITMQ_LOG_BASE="$dir/log" RABBITMQ_CONF_ENV_FILE=/nonexistent
+    export RABBITMQ_ADVANCED_CONFIG_FILE="$dir/advanced.config" RABBITMQ_PID_FILE="$dir/rabbit.pid"
+    exec setsid "$rabbit_bin/rabbitmq-server" >"$dir/log/stdout.log" 2>&1 </dev/null
+) &
+echo "PID=$!" >>"$dir/node.env"
+
+# Waits until the node has booted its applications: await_startup blocks once the node has registered
+# with its port mapper and fails at once before that, so it is asked again until the node is up, it
+# has died, or 90 seconds have passed.
+up=false
+for _ in $(seq 1 450); do
+    if ctl await_startup --timeout 90 >"$dir/log/await.log" 2>&1; then up=true; break; fi
+    kill -0 "$!" 2>/dev/null || break
+    sleep 0.2
+done
+if ! $up; then
+    echo "presence broker: the node did not start; its log follows" >&2
+    tail -n 40 "$dir/log/stdout.log" >&2 || true
+    stop_node
+    exit 1
+fi
+ctl add_user "$player_login" "$player_passcode" >/dev/null
+ctl set_permissions -p / "$player_login" '.*' '.*' '.*' >/dev/null
+
+cat >"$dir/broker.env" <<ENV
+STOMP_TLS_PORT=$stomp_tls_port
+CA_FILE=$dir/ca.pem
+PLAYER_LOGIN=$player_login
+PLAYER_PASSCODE=$player_passcode
+ADMIN_LOGIN=admin
+ADMIN_PASSCODE=$admin_passcode
+ENV
+echo "presence broker: up on 127.0.0.1:$stomp_tls_port (TLS) after $(python3 -c "import time; print(round(time.time() - $started, 1))") s"
