@@ -1,0 +1,47 @@
+#pragma once
+// What the presence service asks of the rest of the SDK: whether a player is logged in, who that is
+// and the token they log in to the presence server with, where that server is, and what the dashboard
+// shows when a new forum post arrives. The facade implements this interface and installs itself with
+// GWPresenceHost::install at initialisation (and removes itself at shutdown). Until then the built-in
+// host answers from the provider (GWCoreHost::provider(): logged in, access token) and the settings
+// ("presence-host"); it knows no local player, so the service has nobody to log in as. Main thread only.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/net/TlsSettings.h"
+
+namespace gw {
+
+class GWResource;
+
+class GWPresenceHost {
+public:
+    static constexpr uint16_t kPresencePort = 61613;
+
+    virtual ~GWPresenceHost() = default;
+
+    // Makes `host` (not owned; null: the built-in host) the one the service asks. The host must stay
+    // alive until it is replaced.
+    static void install(GWPresenceHost* host);
+    static GWPresenceHost& current();
+
+    // Whether the provider holds an access token.
+    virtual bool isAuthenticated();
+    // The local player's resource id: the presence login. Empty when unknown.
+    virtual std::string localUserId() { return {}; }
+    // The provider's access token: the presence passcode. Empty without one.
+    virtual std::string accessToken();
+    // The "presence-host" setting; empty without one.
+    virtual std::string presenceHost();
+    virtual uint16_t presencePort() { return kPresencePort; }
+    // Whom the connection trusts; by default the system's roots, and the server must prove it is
+    // presenceHost().
+    virtual TlsSettings presenceTls() { return {}; }
+
+    // A pushed forum post while the dashboard is open: the dashboard reloads its inbox or marks the
+    // post unread. Answers false when the dashboard is closed; the service then shows a banner.
+    virtual bool showForumPostInDashboard(GWResource& /*post*/) { return false; }
+};
+
+}  // namespace gw

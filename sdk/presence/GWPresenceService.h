@@ -1,0 +1,140 @@
+#pragma once
+// The realtime channel to the presence server while a player is logged in and the game is in the
+// foreground. It asks the REST server for the player's queue ("presence/queue.xml"), runs a STOMP
+// client on a thread of its own, subscribes to the queue, and turns what the server pushes (players
+// coming online, forum posts and private messages) into discovery notifications and banners on the
+// main thread. It is also the SDK's HTTP pipe: while it is subscribed and the server allows it,
+// signed requests travel over the STOMP connection instead of their own HTTP connections.
+//
+// Threads: connect, disconnect, the reconnect timers, discovery and pipe hand-offs run on the main
+// thread; the STOMP client, its socket and the pipe's sending run on the presence thread, driven by
+// that thread's run loop. Hand-offs are posts that do not wait. The piped-request table is shared and
+// locked; the flags are atomics.
+//
+// Retries: a lost connection or a failed queue request connects again 15 s later, a connect while the
+// old thread winds down 5 s later. At most 32 attempts are made in the service's life. An ERROR frame
+// ends presence until the next connect from a caller. The service reports no errors to callers.
+//
+// Piped requests: each gets exactly one ending on the main thread: its reply (response, data, finish)
+// or, when the connection closes or the request cannot be sent, connectionDidFail. A request with a
+// "Content-Type" header is not piped but started as an ordinary connection.
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Object.h"
+#include "platform/http/URLConnection.h"
+#include "platform/http/URLRequest.h"
+#include "sdk/core/requests/GWService.h"
+#include "sdk/kernel/GWHttpPipe.h"
+#include "sdk/presence/GWStompClient.h"
+#include "sdk/presence/GWStompClientDelegate.h"
+
+namespace gw {
+
+class GWResource;
+
+// The status of a piped reply: the server's status, and nothing else of a response.
+class GWPresenceHTTPResponse : public HTTPURLResponse {
+public:
+    GWPresenceHTTPResponse(std::string url, int secretSauceStatusCode)
+        : HTTPURLResponse(std::move(url), secretSauceStatusCode, {}) {}
+    int secretSauceStatusCode() const { return statusCode(); }
+};
+
+class GWPresenceService final : public GWSharedService<GWPresenceService>, public GWStompClientDelegate, public GWHttpPipe {
+public:
+    static constexpr int kMaxConnectAttempts = 32;
+    static constexpr double kRetryDelay = 15.0;
+    static constexpr double kWindDownRetryDelay = 5.0;
+
+    // Installs the service as the SDK's HTTP pipe.
+    GWPresenceService();
+    // Clears the pipe, the queue name and the table; logs "Service deallocated".
+    ~GWPresenceService() override;
+
+    // Disconnects, uninstalls the pipe and releases the shared instance. The presence thread keeps the
+    // service until it has ended.
+    static void shutdownService();
+
+    // Main thread.
+    void connect();
+    void disconnect();
+    bool isActive() const { return mPresenceActive; }
+
+    std::string presenceQueue() const;
+    void setPresenceQueue(std::string queue);
+    bool pipeHttpOverPresence() const { return mPipeHttpOverPresence; }
+    void setPipeHttpOverPresence(bool pipe) { mPipeHttpOverPresence = pipe; }
+    bool httpPipeAvailable() const { return mHttpPipeAvailable; }
+    void setHttpPipeAvailable(bool available) { mHttpPipeAvailable = available; }
+    int retriesAttempted() const { return mRetriesAttempted; }
+    // Whether a presence thread exists (running, or winding down after disconnect).
+    bool hasPresenceThread() const;
+    // Piped requests waiting for their reply.
+    size_t pendingHttpRequestCount() const;
+
+    // GWHttpPipe: active, allowed by the server and subscribed.
+    bool isHttpPipeEnabled() const override;
+    void wrapUrlConnection(const Ref<URLConnection>& connection, const URLRequest& request, URLConnectionDelegate* delegate) override;
+
+    void populateKnownResources(GWResourceNameMap* map) override;
+
+    // GWStompClientDelegate (presence thread).
+    void stompClientDidConnect(GWStompClient& client) override;
+    void stompClientDidDisconnect(GWStompClient& client) override;
+    void stompClientMessageReceived(GWStompClient& client, const std::string& body, const GWStompHeaders& headers) override;
+    void serverDidSendReceipt(GWStompClient&, const std::string*) override {}
+    void serverDidSendError(GWStompClient& client, const std::string* message, const std::string& detail) override;
+
+    // Queue request replies (reached through the action's delegates).
+    void _onQueueLoaded(Object* series);
+    void _onQueueFailed(Object* loader);
+
+private:
+    class PresenceThread;
+    struct PipedRequest {
+        Ref<URLConnection> connection;  // retained, never started by the pipe; keeps the delegate's owner
+        URLRequest request;
+        URLConnectionDelegate* delegate = nullptr;
+    };
+    struct ConnectionInputs {
+        std::string host;
+        uint16_t port = 0;
+        std::string login;
+        std::string passcode;
+        TlsSettings tls;
+        std::string queue;
+    };
+
+    void requestPresenceQueue();
+    void presenceMain(Ref<PresenceThread> thread, ConnectionInputs inputs);
+    void reconnect();
+    void connectLater(double delay);
+    void discoverResources(const std::string& xml);
+    void discoverResource(GWResource& resource);
+    void sendPipedRequest(const std::string& key);
+    bool takePipedRequest(const std::string& key, PipedRequest* entry);
+    // Ends every piped request still waiting with a failure (main thread).
+    void failPipedRequests(const std::string& reason);
+    static void failPipedRequest(PipedRequest entry, const std::string& reason);
+    Ref<PresenceThread> presenceThread() const;
+
+    mutable std::mutex mStateMutex;  // guards mPresenceQueue and mPresenceThread
+    std::string mPresenceQueue;
+    Ref<PresenceThread> mPresenceThread;
+    std::atomic<bool> mPipeHttpOverPresence{false};
+    std::atomic<bool> mHttpPipeAvailable{false};
+    int mRetriesAttempted = 0;  // main thread
+    std::atomic<bool> mPresenceActive{false};
+    mutable std::mutex mRequestsMutex;
+    std::map<std::string, PipedRequest> mHttpRequests;  // by request key
+    Ref<GWStompClient> mStompClient;                     // presence thread only
+    std::string mSubscribedQueue;                        // presence thread only
+};
+
+}  // namespace gw
