@@ -218,7 +218,9 @@ void GWPresenceService::presenceMain(Ref<PresenceThread> thread, ConnectionInput
 
 void GWPresenceService::stompClientDidConnect(GWStompClient& client) {
     log("Stomp client connected");
-    client.subscribeToDestination(mSubscribedQueue, GWStompHeaders{{"auto-delete", "true"}, {"exclusive", "true"}});
+    // Client acknowledgement: every message is acknowledged once handled (a broker refuses ACKs on an
+    // automatically acknowledged subscription and closes the connection).
+    client.subscribeToDestination(mSubscribedQueue, GWStompHeaders{{"auto-delete", "true"}, {"exclusive", "true"}, {"ack", "client"}});
     mHttpPipeAvailable = true;
 }
 

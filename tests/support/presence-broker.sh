@@ -3,6 +3,8 @@
 #
 #   presence-broker.sh start <state dir>   a fresh broker on free loopback ports, data in <state dir>
 #   presence-broker.sh stop <state dir>    stops it and removes <state dir>
+#   presence-broker.sh pause <state dir>   stops the broker's service (every connection ends), node up
+#   presence-broker.sh resume <state dir>  starts the service again and waits until it accepts logins
 #
 # `start` makes a test certificate authority and a server certificate for "localhost" signed by it,
 # starts one broker node with a TLS STOMP listener, waits until the node answers, adds the presence
@@ -45,6 +47,15 @@ stop_node() {
 }
 
 case "$mode" in
+pause)
+    ctl stop_app >>"$dir/log/pause.log" 2>&1
+    exit 0
+    ;;
+resume)
+    ctl start_app >>"$dir/log/pause.log" 2>&1
+    ctl await_startup --timeout 60 >>"$dir/log/pause.log" 2>&1
+    exit 0
+    ;;
 stop)
     stop_node
     rm -rf "$dir"

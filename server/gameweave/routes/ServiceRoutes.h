@@ -13,6 +13,8 @@ void installOAuthRoutes(RouteRegistry& routes);
 void installBootstrapRoutes(RouteRegistry& routes);
 // The poller's feed: users/@me/activities.xml.
 void installActivityRoutes(RouteRegistry& routes);
+// The player's presence queue: presence/queue.xml.
+void installPresenceRoutes(RouteRegistry& routes);
 
 // Every family above, in order.
 void installServiceRoutes(RouteRegistry& routes);
