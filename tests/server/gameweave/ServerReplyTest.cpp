@@ -229,5 +229,17 @@ TEST(ServerDatabaseTest, StateSurvivesARestartAndANewerSchemaIsRefused) {
     EXPECT_THROW(server::ServerState((dir.path() / "junk.db").string(), [] { return int64_t(0); }), server::DatabaseError);
 }
 
+
+TEST_F(ServerReplyTest, PresenceQueueIsThePlayersOwnAsTheBootstrapNamesIt) {
+    auto series = login("device-1");
+    ReadBootstrap* reply = bootstrapIn(*series);
+    ASSERT_TRUE(reply);
+    Answer queue = send("presence/queue.xml", {}, "POST");
+    EXPECT_EQ(queue.status, 200);
+    EXPECT_NE(queue.body.find("<presence_queue><name>" + reply->field("presence_queue") + "</name></presence_queue>"), std::string::npos)
+        << queue.body;
+    EXPECT_EQ(send("presence/queue.xml").status, 405);
+}
+
 }  // namespace
 }  // namespace gw::test
