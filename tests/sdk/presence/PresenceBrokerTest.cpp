@@ -12,8 +12,6 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/http/URLConnection.h"
-#include "sdk/core/banners/GWNotificationData.h"
-#include "sdk/core/banners/GWNotificationDelegate.h"
 #include "sdk/core/banners/GWNotificationHost.h"
 #include "sdk/presence/GWPresenceHost.h"
 #include "sdk/presence/GWPresenceService.h"
@@ -37,33 +35,6 @@ std::map<std::string, std::string> readBrokerEnv(const std::string& dir) {
     }
     return values;
 }
-
-struct BrokerHost : GWPresenceHost {
-    bool isAuthenticated() override { return true; }
-    std::string localUserId() override { return login; }
-    std::string accessToken() override { return passcode; }
-    std::string presenceHost() override { return host; }
-    uint16_t presencePort() override { return port; }
-    TlsSettings presenceTls() override { return tls; }
-
-    std::string login, passcode, host = "localhost";
-    uint16_t port = 0;
-    TlsSettings tls;
-};
-
-// Refuses every banner and keeps what it refused: the texts the player would have seen.
-struct BannerRecorder : GWNotificationHost, GWNotificationDelegate {
-    GWNotificationDelegate* notificationDelegate() const override { return const_cast<BannerRecorder*>(this); }
-    bool implements(Operation operation) const override { return operation != Operation::NotificationWillShow; }
-    bool isGameweaveNotificationAllowed(GWNotificationData*) override { return false; }
-    void handleDisallowedNotification(GWNotificationData* notice) override {
-        onMainThread = onMainThread && RunLoop::isMainThread();
-        banners.push_back(notice->notificationText() + " [" + std::to_string(notice->notificationCategory()) + "/" +
-                          std::to_string(notice->notificationType()) + "]");
-    }
-    std::vector<std::string> banners;
-    bool onMainThread = true;
-};
 
 struct PusherState : GWStompClientDelegate {
     void stompClientDidConnect(GWStompClient&) override { connected = true; }
@@ -143,8 +114,8 @@ protected:
 
     std::string brokerDir_;
     std::map<std::string, std::string> env_;
-    BrokerHost host_;
-    BannerRecorder banners_;
+    test::TestPresenceHost host_;
+    test::BannerRecorder banners_;
     Ref<GWPresenceService> service_;
     std::string queue_;
     PusherState pusherState_;

@@ -1,12 +1,18 @@
 #pragma once
-// Pushed resources for the presence tests: a player and a forum post that carry what the presence
-// banners read, under element names of their own so that they never stand in for the services' real
-// classes.
+// What the presence tests share: pushed resources (a player and a forum post that carry what the
+// presence banners read, under element names of their own so that they never stand in for the
+// services' real classes), a presence host the test fills, and a recorder of the banners shown.
 
 #include <string>
+#include <vector>
 
+#include "platform/foundation/RunLoop.h"
 #include "sdk/core/GWResource.h"
 #include "sdk/core/GWResourceDataMap.h"
+#include "sdk/core/banners/GWNotificationData.h"
+#include "sdk/core/banners/GWNotificationDelegate.h"
+#include "sdk/core/banners/GWNotificationHost.h"
+#include "sdk/presence/GWPresenceHost.h"
 #include "sdk/presence/GWPresenceSubjects.h"
 
 namespace gw::test {
@@ -39,6 +45,34 @@ public:
     void setAuthor(const std::string& value) { author = value; }
 
     std::string author;
+};
+
+// A logged-in player whose login, token and server the test sets.
+struct TestPresenceHost : GWPresenceHost {
+    bool isAuthenticated() override { return true; }
+    std::string localUserId() override { return login; }
+    std::string accessToken() override { return passcode; }
+    std::string presenceHost() override { return host; }
+    uint16_t presencePort() override { return port; }
+    TlsSettings presenceTls() override { return tls; }
+
+    std::string login, passcode, host = "localhost";
+    uint16_t port = 0;
+    TlsSettings tls;
+};
+
+// Refuses every banner and keeps what it refused: the texts the player would have seen.
+struct BannerRecorder : GWNotificationHost, GWNotificationDelegate {
+    GWNotificationDelegate* notificationDelegate() const override { return const_cast<BannerRecorder*>(this); }
+    bool implements(Operation operation) const override { return operation != Operation::NotificationWillShow; }
+    bool isGameweaveNotificationAllowed(GWNotificationData*) override { return false; }
+    void handleDisallowedNotification(GWNotificationData* notice) override {
+        onMainThread = onMainThread && RunLoop::isMainThread();
+        banners.push_back(notice->notificationText() + " [" + std::to_string(notice->notificationCategory()) + "/" +
+                          std::to_string(notice->notificationType()) + "]");
+    }
+    std::vector<std::string> banners;
+    bool onMainThread = true;
 };
 
 }  // namespace gw::test
