@@ -140,7 +140,11 @@ void GWPresenceService::connect() {
         mPresenceThread = thread;
     }
     Ref<GWPresenceService> keep(this);
-    std::thread([keep, thread, inputs = std::move(inputs)]() mutable { keep->presenceMain(thread, std::move(inputs)); }).detach();
+    std::thread([keep, thread, inputs = std::move(inputs)]() mutable {
+        keep->presenceMain(thread, std::move(inputs));
+        // The service may be held by nobody else now: it is let go on the main thread, where it lives.
+        performOnMain([keep = std::move(keep)] {});
+    }).detach();
 }
 
 void GWPresenceService::connectLater(double delay) {
