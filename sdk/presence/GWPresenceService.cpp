@@ -61,9 +61,10 @@ private:
 GWPresenceService::GWPresenceService() { GWHttpPipe::install(this); }
 
 GWPresenceService::~GWPresenceService() {
+    // Nothing is posted from here: the service may go with a main loop that is being torn down. Its
+    // timers held it, so none is left; piped requests were ended when the presence thread ended.
     if (GWHttpPipe::installed() == this) GWHttpPipe::install(nullptr);
-    RunLoop::main().cancelPerforms(this);
-    failPipedRequests("the presence service has shut down");
+    setPresenceQueue({});
     log("Service deallocated");
 }
 

@@ -54,7 +54,7 @@ public:
 
     // Installs the service as the SDK's HTTP pipe.
     GWPresenceService();
-    // Clears the pipe, the queue name and the table; logs "Service deallocated".
+    // Uninstalls the pipe and clears the queue name; logs "Service deallocated".
     ~GWPresenceService() override;
 
     // Disconnects, uninstalls the pipe and releases the shared instance. The presence thread keeps the
