@@ -64,6 +64,12 @@ GWPresenceService::~GWPresenceService() {
     // Nothing is posted from here: the service may go with a main loop that is being torn down. Its
     // timers held it, so none is left; piped requests were ended when the presence thread ended.
     if (GWHttpPipe::installed() == this) GWHttpPipe::install(nullptr);
+    if (mThreadHandle.joinable()) {
+        if (mThreadHandle.get_id() == std::this_thread::get_id())
+            mThreadHandle.detach();
+        else
+            mThreadHandle.join();
+    }
     setPresenceQueue({});
     log("Service deallocated");
 }
@@ -71,6 +77,8 @@ GWPresenceService::~GWPresenceService() {
 void GWPresenceService::shutdownService() {
     if (GWPresenceService* service = sharedInstance()) {
         service->disconnect();
+        // The thread ends as soon as its loop wakes; it waits for nothing on this thread.
+        if (service->mThreadHandle.joinable()) service->mThreadHandle.join();
         if (GWHttpPipe::installed() == service) GWHttpPipe::install(nullptr);
         RunLoop::main().cancelPerforms(service);
     }
@@ -141,11 +149,13 @@ void GWPresenceService::connect() {
         mPresenceThread = thread;
     }
     Ref<GWPresenceService> keep(this);
-    std::thread([keep, thread, inputs = std::move(inputs)]() mutable {
+    // The previous thread has done its work (it is no longer recorded): collect it.
+    if (mThreadHandle.joinable()) mThreadHandle.join();
+    mThreadHandle = std::thread([keep, thread, inputs = std::move(inputs)]() mutable {
         keep->presenceMain(thread, std::move(inputs));
         // The service may be held by nobody else now: it is let go on the main thread, where it lives.
         performOnMain([keep = std::move(keep)] {});
-    }).detach();
+    });
 }
 
 void GWPresenceService::connectLater(double delay) {

@@ -24,6 +24,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/foundation/Object.h"
@@ -57,8 +58,8 @@ public:
     // Uninstalls the pipe and clears the queue name; logs "Service deallocated".
     ~GWPresenceService() override;
 
-    // Disconnects, uninstalls the pipe and releases the shared instance. The presence thread keeps the
-    // service until it has ended.
+    // Disconnects, waits for the presence thread to end, uninstalls the pipe and releases the shared
+    // instance.
     static void shutdownService();
 
     // Main thread.
@@ -127,6 +128,7 @@ private:
     mutable std::mutex mStateMutex;  // guards mPresenceQueue and mPresenceThread
     std::string mPresenceQueue;
     Ref<PresenceThread> mPresenceThread;
+    std::thread mThreadHandle;  // the last presence thread started; main thread only
     std::atomic<bool> mPipeHttpOverPresence{false};
     std::atomic<bool> mHttpPipeAvailable{false};
     int mRetriesAttempted = 0;  // main thread
