@@ -16,6 +16,7 @@
 #include "platform/web/GLibLoopBridge.h"
 #include "platform/web/WebContext.h"
 #include "platform/web/WebErrors.h"
+#include "platform/web/WebHostFilter.h"
 #include "platform/web/WebPostLoader.h"
 
 namespace gw {
@@ -92,9 +93,16 @@ struct WebView::Engine {
     void showBytes(const std::vector<uint8_t>& body, const std::string& mimeType, const std::string& charset,
                    const std::string& url);
     void reportStart();
+    // Reports, from the loop, a load refused because of its host.
+    void refuseHost(const std::string& url);
     void reportFinish();
     void reportFailure(const WebError& error);
     void updateBackground();
+    // Installs the filter of the owner's allowed hosts; loads wait for it.
+    void applyHostFilter();
+    // Runs `load` once the host filter is in place (at once when it is), or fails it when the filter
+    // could not be made: without it the page could load from anywhere.
+    void whenFiltered(std::function<void()> load);
 
     // What the back-end calls back with. The engine's view may keep the back-end (and send it
     // frames) after this engine is gone, so the link lives with the back-end and is cut here first.
@@ -124,6 +132,12 @@ struct WebView::Engine {
     bool suppressNextStart = false; // the start of that navigation was reported already
     bool loadOpen = false;       // a start was reported and its end not yet
     Ref<WebPostLoader> post;     // the body-carrying request under way
+
+    WebKitUserContentManager* contents = nullptr;   // owned
+    int filterGeneration = 0;    // bumped by each applyHostFilter(), to drop late answers
+    bool filterReady = false;
+    bool filterFailed = false;
+    std::vector<std::function<void()>> waitingForFilter;
 };
 
 WebView::Engine::~Engine() {
@@ -136,6 +150,7 @@ WebView::Engine::~Engine() {
         webkit_web_view_stop_loading(view);
         g_object_unref(view);   // the backend's destroy notify frees the exportable
     }
+    if (contents) g_object_unref(contents);
 }
 
 bool WebView::Engine::start(std::string* error) {
@@ -167,8 +182,9 @@ bool WebView::Engine::start(std::string* error) {
         "enable-javascript", TRUE, "enable-developer-extras", FALSE, "enable-write-console-messages-to-stdout", FALSE,
         "allow-file-access-from-file-urls", FALSE, "allow-universal-access-from-file-urls", FALSE,
         "javascript-can-open-windows-automatically", FALSE, "enable-page-cache", FALSE, nullptr);
+    contents = webkit_user_content_manager_new();
     view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "backend", viewBackend, "web-context", context,
-                                        "settings", settings, nullptr));
+                                        "settings", settings, "user-content-manager", contents, nullptr));
     g_object_unref(settings);
     g_object_ref_sink(view);
     wpe_view_backend_add_activity_state(backend, wpe_view_activity_state_visible | wpe_view_activity_state_in_window);
@@ -180,7 +196,46 @@ bool WebView::Engine::start(std::string* error) {
     g_signal_connect(view, "permission-request", G_CALLBACK(&Engine::onPermissionRequest), this);
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(&Engine::onProcessTerminated), this);
     updateBackground();
+    applyHostFilter();
     return true;
+}
+
+void WebView::Engine::applyHostFilter() {
+    const int generation = ++filterGeneration;
+    filterReady = false;
+    filterFailed = false;
+    std::weak_ptr<bool> weak = alive;
+    WebHostFilter::forHosts(owner->allowedHosts_, [this, weak, generation](WebKitUserContentFilter* filter) {
+        if (auto a = weak.lock(); !a || !*a || generation != filterGeneration) return;
+        webkit_user_content_manager_remove_all_filters(contents);
+        if (filter) webkit_user_content_manager_add_filter(contents, filter);
+        filterReady = filter != nullptr;
+        filterFailed = filter == nullptr;
+        auto loads = std::move(waitingForFilter);
+        waitingForFilter.clear();
+        Ref<WebView> keep(owner);
+        for (auto& load : loads) load();
+    });
+}
+
+void WebView::Engine::whenFiltered(std::function<void()> load) {
+    if (filterReady) {
+        load();
+    } else if (filterFailed) {
+        WebError error;
+        error.description = "The web view's address filter could not be set up.";
+        error.failingURL = current.url;
+        std::weak_ptr<bool> weak = alive;
+        RunLoop::main().post([this, weak, error] {
+            if (auto a = weak.lock(); a && *a) {
+                Ref<WebView> keep(owner);
+                reportStart();
+                reportFailure(error);
+            }
+        });
+    } else {
+        waitingForFilter.push_back(std::move(load));
+    }
 }
 
 // Frames ---------------------------------------------------------------------------------------------
@@ -304,23 +359,8 @@ gboolean WebView::Engine::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* d
         return TRUE;
     }
     if (!self->owner->isAllowedURL(request.url)) {
-        logf("WebView: refused %s (host not allowed)", request.url.c_str());
         webkit_policy_decision_ignore(decision);
-        if (mainFrame) {
-            WebError error;
-            error.code = WebError::kHostNotAllowed;
-            error.description = "The page's address is not one this view may load.";
-            error.failingURL = request.url;
-            std::weak_ptr<bool> alive = self->alive;
-            // Told from the loop, like every other outcome.
-            RunLoop::main().post([self, alive, error] {
-                if (auto a = alive.lock(); a && *a) {
-                    Ref<WebView> keepOwner(self->owner);
-                    self->reportStart();
-                    self->reportFailure(error);
-                }
-            });
-        }
+        if (mainFrame) self->refuseHost(request.url);
         return TRUE;
     }
     if (mainFrame) self->current = request;
@@ -376,6 +416,22 @@ void WebView::Engine::onProcessTerminated(WebKitWebView*, WebKitWebProcessTermin
     error.description = "The page stopped working.";
     error.failingURL = self->current.url;
     self->reportFailure(error);
+}
+
+void WebView::Engine::refuseHost(const std::string& url) {
+    logf("WebView: refused %s (host not allowed)", url.c_str());
+    WebError error;
+    error.code = WebError::kHostNotAllowed;
+    error.description = "The page's address is not one this view may load.";
+    error.failingURL = url;
+    std::weak_ptr<bool> weak = alive;
+    RunLoop::main().post([this, weak, error] {
+        if (auto a = weak.lock(); a && *a) {
+            Ref<WebView> keep(owner);
+            reportStart();
+            reportFailure(error);
+        }
+    });
 }
 
 void WebView::Engine::reportStart() {
@@ -442,8 +498,15 @@ bool WebView::ensureEngine() {
 }
 
 void WebView::setAllowedHosts(std::vector<std::string> hosts) {
-    for (auto& host : hosts) host = lowerCase(host);
-    allowedHosts_ = std::move(hosts);
+    allowedHosts_.clear();
+    for (auto& host : hosts) {
+        if (WebHostFilter::isValidHost(host)) {
+            allowedHosts_.push_back(lowerCase(host));
+        } else {
+            logf("WebView: ignored the allowed host \"%s\" (not a host name)", host.c_str());
+        }
+    }
+    if (engine_) engine_->applyHostFilter();
 }
 
 bool WebView::isAllowedURL(const std::string& url) const {
@@ -470,8 +533,14 @@ void WebView::loadRequest(const URLRequest& request) {
         e.post->cancel();
         e.post = nullptr;
     }
+    if (!isAllowedURL(request.url)) {
+        // Not even handed to the engine, which would open a connection ahead of its own checks.
+        if (delegate_ && !delegate_->webViewShouldStartLoad(*this, request, WebNavigationType::Other)) return;
+        if (engine_) engine_->refuseHost(request.url);
+        return;
+    }
     if (request.body.empty() && request.method == "GET") {
-        e.beginLoad(request);
+        e.whenFiltered([self = &e, request] { self->beginLoad(request); });
     } else {
         // The engine cannot send a body of ours: send it here and show the reply.
         if (delegate_ && !delegate_->webViewShouldStartLoad(*this, request, WebNavigationType::Other)) return;
@@ -479,7 +548,7 @@ void WebView::loadRequest(const URLRequest& request) {
         e.current = request;
         std::weak_ptr<bool> alive = e.alive;
         Engine* self = &e;
-        e.post = WebPostLoader::start(request, isAllowedURL(request.url), [self, alive](const WebPostLoader::Reply& reply) {
+        e.post = WebPostLoader::start(request, [self, alive](const WebPostLoader::Reply& reply) {
             if (auto a = alive.lock(); !a || !*a) return;
             Ref<WebView> keep(self->owner);
             self->post = nullptr;
@@ -492,11 +561,11 @@ void WebView::loadRequest(const URLRequest& request) {
                 URLRequest next;
                 next.url = reply.redirect;
                 self->suppressNextStart = true;
-                self->beginLoad(next);
+                self->whenFiltered([self, next] { self->beginLoad(next); });
                 return;
             }
             self->current.url = reply.url;
-            self->showBytes(reply.body, reply.mimeType, reply.charset, reply.url);
+            self->whenFiltered([self, reply] { self->showBytes(reply.body, reply.mimeType, reply.charset, reply.url); });
         });
         RunLoop::main().post([self, alive] {
             if (auto a = alive.lock(); a && *a && self->post) {
@@ -516,7 +585,7 @@ void WebView::loadHTMLString(const std::string& html, const std::string& baseURL
     if (delegate_ && !delegate_->webViewShouldStartLoad(*this, request, WebNavigationType::Other)) return;
     if (!engine_) return;
     engine_->current = request;
-    engine_->showHTML(html, baseURL);
+    engine_->whenFiltered([self = engine_.get(), html, baseURL] { self->showHTML(html, baseURL); });
     GLibLoopBridge::shared().pump();
 }
 
@@ -545,19 +614,19 @@ void WebView::stopLoading() {
 
 void WebView::reload() {
     if (!ensureEngine()) return;
-    webkit_web_view_reload(engine_->view);
+    engine_->whenFiltered([view = engine_->view] { webkit_web_view_reload(view); });
     GLibLoopBridge::shared().pump();
 }
 
 void WebView::goBack() {
     if (!ensureEngine()) return;
-    webkit_web_view_go_back(engine_->view);
+    engine_->whenFiltered([view = engine_->view] { webkit_web_view_go_back(view); });
     GLibLoopBridge::shared().pump();
 }
 
 void WebView::goForward() {
     if (!ensureEngine()) return;
-    webkit_web_view_go_forward(engine_->view);
+    engine_->whenFiltered([view = engine_->view] { webkit_web_view_go_forward(view); });
     GLibLoopBridge::shared().pump();
 }
 
