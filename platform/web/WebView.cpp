@@ -15,6 +15,7 @@
 #include "platform/ui/ViewTouch.h"
 #include "platform/web/GLibLoopBridge.h"
 #include "platform/web/WebContext.h"
+#include "platform/web/WebCookieSync.h"
 #include "platform/web/WebErrors.h"
 #include "platform/web/WebHostFilter.h"
 #include "platform/web/WebPostLoader.h"
@@ -103,6 +104,8 @@ struct WebView::Engine {
     // Runs `load` once the host filter is in place (at once when it is), or fails it when the filter
     // could not be made: without it the page could load from anywhere.
     void whenFiltered(std::function<void()> load);
+    // Runs `load` once the engine has the store's cookies for `url`.
+    void withCookies(const std::string& url, std::function<void()> load);
 
     // What the back-end calls back with. The engine's view may keep the back-end (and send it
     // frames) after this engine is gone, so the link lives with the back-end and is cut here first.
@@ -144,6 +147,7 @@ WebView::Engine::~Engine() {
     *alive = false;
     if (offscreenTimer) g_source_remove(offscreenTimer);
     if (post) post->cancel();
+    WebCookieSync::forget(this);
     if (link) link->engine = nullptr;
     if (view) {
         g_signal_handlers_disconnect_by_data(view, this);
@@ -197,7 +201,26 @@ bool WebView::Engine::start(std::string* error) {
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(&Engine::onProcessTerminated), this);
     updateBackground();
     applyHostFilter();
+    WebCookieSync::watch(context);
+    WebCookieSync::remember(this, [this] {
+        std::vector<std::string> addresses;
+        if (!current.url.empty()) addresses.push_back(current.url);
+        for (const auto& host : owner->allowedHosts_) {
+            addresses.push_back("http://" + host + "/");
+            addresses.push_back("https://" + host + "/");
+        }
+        return addresses;
+    });
     return true;
+}
+
+void WebView::Engine::withCookies(const std::string& url, std::function<void()> load) {
+    std::weak_ptr<bool> weak = alive;
+    WebCookieSync::pushToEngine(WebContext::shared(nullptr), url, [this, weak, load = std::move(load)] {
+        if (auto a = weak.lock(); !a || !*a) return;
+        Ref<WebView> keep(owner);
+        load();
+    });
 }
 
 void WebView::Engine::applyHostFilter() {
@@ -456,23 +479,26 @@ void WebView::Engine::beginLoad(const URLRequest& request) {
         for (const auto& [name, value] : request.headers.fields()) soup_message_headers_append(headers, name.c_str(), value.c_str());
     }
     current = request;
-    webkit_web_view_load_request(view, uriRequest);
-    g_object_unref(uriRequest);
+    std::shared_ptr<WebKitURIRequest> owned(uriRequest, g_object_unref);
+    withCookies(request.url, [this, owned] { webkit_web_view_load_request(view, owned.get()); });
 }
 
 void WebView::Engine::showHTML(const std::string& html, const std::string& baseURL) {
-    selfLoadPending = true;
-    webkit_web_view_load_html(view, html.c_str(), baseURL.empty() ? nullptr : baseURL.c_str());
+    withCookies(baseURL, [this, html, baseURL] {
+        selfLoadPending = true;
+        webkit_web_view_load_html(view, html.c_str(), baseURL.empty() ? nullptr : baseURL.c_str());
+    });
 }
 
 void WebView::Engine::showBytes(const std::vector<uint8_t>& body, const std::string& mimeType,
                                 const std::string& charset, const std::string& url) {
-    selfLoadPending = true;
-    suppressNextStart = true;
-    GBytes* bytes = g_bytes_new(body.data(), body.size());
-    webkit_web_view_load_bytes(view, bytes, mimeType.empty() ? "text/html" : mimeType.c_str(),
-                               charset.empty() ? nullptr : charset.c_str(), url.c_str());
-    g_bytes_unref(bytes);
+    std::shared_ptr<GBytes> bytes(g_bytes_new(body.data(), body.size()), g_bytes_unref);
+    withCookies(url, [this, bytes, mimeType, charset, url] {
+        selfLoadPending = true;
+        suppressNextStart = true;
+        webkit_web_view_load_bytes(view, bytes.get(), mimeType.empty() ? "text/html" : mimeType.c_str(),
+                                   charset.empty() ? nullptr : charset.c_str(), url.c_str());
+    });
 }
 
 // WebView --------------------------------------------------------------------------------------------
