@@ -719,13 +719,12 @@ Ref<Picture> WebView::snapshot() const {
     return engine_->picture;
 }
 
-bool WebView::waitForNextFrame(double realTimeout) {
+bool WebView::waitForFrameAfter(long count, double realTimeout) {
     if (!ensureEngine()) return false;
     Ref<WebView> keep(this);
-    const long before = frameCount_;
     engine_->completeFrame();
     GLibLoopBridge::shared().pump();
-    return RunLoop::main().runUntil([&] { return frameCount_ > before; }, realTimeout);
+    return RunLoop::main().runUntil([&] { return frameCount_ > count; }, realTimeout);
 }
 
 void WebView::draw(GraphicsContext& context, const Rect& rect) {

@@ -107,9 +107,9 @@ public:
     Ref<Picture> snapshot() const;
     // Frames received from the engine so far.
     long frameCount() const { return frameCount_; }
-    // Runs the main loop until a frame newer than the current one has arrived, at most `realTimeout`
-    // seconds; answers whether one did. For code that must show the page's current look (and tests).
-    bool waitForNextFrame(double realTimeout = 5.0);
+    // Runs the main loop until frameCount() exceeds `count`, at most `realTimeout` real seconds;
+    // answers whether it did. Note the count before changing the page, then wait for a frame after it.
+    bool waitForFrameAfter(long count, double realTimeout = 5.0);
     // Pixels rendered per point; follows the compositor's scale when the view is drawn (1 at first).
     double renderingScale() const { return scale_; }
 
