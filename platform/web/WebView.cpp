@@ -190,7 +190,6 @@ bool WebView::Engine::start(std::string* error) {
     view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "backend", viewBackend, "web-context", context,
                                         "settings", settings, "user-content-manager", contents, nullptr));
     g_object_unref(settings);
-    g_object_ref_sink(view);
     wpe_view_backend_add_activity_state(backend, wpe_view_activity_state_visible | wpe_view_activity_state_in_window);
     g_signal_connect(view, "decide-policy", G_CALLBACK(&Engine::onDecidePolicy), this);
     g_signal_connect(view, "load-changed", G_CALLBACK(&Engine::onLoadChanged), this);
