@@ -90,8 +90,10 @@ double bareScriptRoundTrips(int count) {
         nullptr, nullptr};
     static wpe_view_backend_exportable_fdo* exportable = nullptr;
     exportable = wpe_view_backend_exportable_fdo_create(&client, &exportable, 480, 320);
-    WebKitWebViewBackend* backend =
-        webkit_web_view_backend_new(wpe_view_backend_exportable_fdo_get_view_backend(exportable), nullptr, nullptr);
+    WebKitWebViewBackend* backend = webkit_web_view_backend_new(
+        wpe_view_backend_exportable_fdo_get_view_backend(exportable),
+        [](gpointer data) { wpe_view_backend_exportable_fdo_destroy(static_cast<wpe_view_backend_exportable_fdo*>(data)); },
+        exportable);
     auto* view = WEBKIT_WEB_VIEW(
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "backend", backend, "web-context", WebContext::shared(nullptr), nullptr));
     webkit_web_view_load_html(view, kPage, "http://127.0.0.1/");
@@ -110,8 +112,7 @@ double bareScriptRoundTrips(int count) {
         while (!done) g_main_context_iteration(nullptr, TRUE);
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    g_object_unref(view);
-    wpe_view_backend_exportable_fdo_destroy(exportable);
+    g_object_unref(view);   // the backend's destroy notify frees the exportable
     return seconds / count;
 }
 
