@@ -17,7 +17,7 @@ GLibLoopBridge& GLibLoopBridge::shared() {
     return *bridge;
 }
 
-void GLibLoopBridge::attach() {
+void GLibLoopBridge::followMainLoop() {
     RunLoop& main = RunLoop::main();
     if (loop_ != &main || loopSerial_ != main.serial()) {
         // The previous loop (and its sources) may be gone: forget them without touching it.
@@ -27,11 +27,10 @@ void GLibLoopBridge::attach() {
         loop_ = &main;
         loopSerial_ = main.serial();
     }
-    pump();
 }
 
 void GLibLoopBridge::pump() {
-    if (!loop_) return;
+    followMainLoop();
     GMainContext* context = g_main_context_default();
     if (!g_main_context_acquire(context)) return;   // another thread owns it: nothing for us to run
     std::vector<GPollFD> fds(16);

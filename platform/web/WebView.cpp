@@ -510,16 +510,35 @@ WebView::~WebView() {
 }
 
 bool WebView::ensureEngine() {
-    GLibLoopBridge::shared().attach();
+    if (!RunLoop::isMainThread()) {
+        logf("WebView: called from another thread than the main one; ignored");
+        return false;
+    }
+    GLibLoopBridge::shared().pump();
     if (engine_) return true;
     auto engine = std::make_unique<Engine>(this);
     std::string error;
     if (!engine->start(&error)) {
-        logf("WebView: %s", error.c_str());
+        engineError_ = error.empty() ? "The web engine could not start." : error;
+        logf("WebView: %s", engineError_.c_str());
         return false;
     }
     engine_ = std::move(engine);
     return true;
+}
+
+void WebView::failWithoutEngine(const std::string& url) {
+    if (!RunLoop::isMainThread()) return;
+    WebError error;
+    error.description = engineError_;
+    error.failingURL = url;
+    Ref<WebView> self(this);
+    RunLoop::main().post([self, error] {
+        if (WebViewDelegate* d = self->delegate_) {
+            d->webViewDidStartLoad(*self);
+            if (self->delegate_ == d) d->webViewDidFailLoad(*self, error);
+        }
+    });
 }
 
 void WebView::setAllowedHosts(std::vector<std::string> hosts) {
@@ -551,7 +570,10 @@ void WebView::loadURL(const std::string& url) {
 }
 
 void WebView::loadRequest(const URLRequest& request) {
-    if (!ensureEngine()) return;
+    if (!ensureEngine()) {
+        failWithoutEngine(request.url);
+        return;
+    }
     Engine& e = *engine_;
     e.updateBackground();
     if (e.post) {
@@ -603,7 +625,10 @@ void WebView::loadRequest(const URLRequest& request) {
 }
 
 void WebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
-    if (!ensureEngine()) return;
+    if (!ensureEngine()) {
+        failWithoutEngine(baseURL.empty() ? "about:blank" : baseURL);
+        return;
+    }
     engine_->updateBackground();
     URLRequest request;
     request.url = baseURL.empty() ? "about:blank" : baseURL;

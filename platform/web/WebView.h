@@ -136,8 +136,11 @@ protected:
 
 private:
     friend struct Engine;
-    // Starts the engine's view on first use; false (with the failure reported) when the engine cannot run.
+    // Starts the engine's view on first use; false (logged) when the engine cannot run here or the
+    // call came from another thread than the main one.
     bool ensureEngine();
+    // Tells the delegate, from the loop, that the load of `url` failed because the engine could not run.
+    void failWithoutEngine(const std::string& url);
     void sendPointer(const ViewTouches& touches, int state, bool motionOnly);
 
     WebViewDelegate* delegate_ = nullptr;   // not retained
@@ -148,6 +151,7 @@ private:
     double scale_ = 1.0;
     long frameCount_ = 0;
     std::unique_ptr<Engine> engine_;   // null until first used
+    std::string engineError_;          // why the engine could not start, empty while it could
 };
 
 }  // namespace gw

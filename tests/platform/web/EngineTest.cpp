@@ -40,16 +40,18 @@ std::vector<pid_t> childProcesses(const std::string& name) {
 }
 
 TEST_F(EngineTest, PageProcessEndsWithItsView) {
-    const size_t before = childProcesses("WebProcess").size();
+    // Views of earlier tests in this process may still be ending theirs.
+    ASSERT_TRUE(loop().runUntil([&] { return childProcesses("WebProcess").empty(); }, 10));
     ASSERT_TRUE(loadHTML("<html><body>x</body></html>", ""));
-    EXPECT_EQ(childProcesses("WebProcess").size(), before + 1);
+    EXPECT_EQ(childProcesses("WebProcess").size(), 1u);
     webView->removeFromSuperview();
     webView = make<WebView>();   // the fixture's teardown finds a view
-    EXPECT_TRUE(loop().runUntil([&] { return childProcesses("WebProcess").size() == before; }, 10));
+    EXPECT_TRUE(loop().runUntil([&] { return childProcesses("WebProcess").empty(); }, 10));
 }
 
 TEST_F(EngineTest, DeadPageProcessIsAFailedLoad) {
     server.hold("/slow");
+    ASSERT_TRUE(loop().runUntil([&] { return childProcesses("WebProcess").empty(); }, 10));
     ASSERT_TRUE(loadHTML("<html><body>x</body></html>", ""));
     auto processes = childProcesses("WebProcess");
     ASSERT_EQ(processes.size(), 1u);
