@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/foundation/Log.h"
@@ -27,6 +28,8 @@ namespace {
 // Frames not shown by the compositor are released after this long, so a page off screen still
 // renders, slowly.
 constexpr guint kOffscreenFrameMs = 100;
+// A touch that moves further than this (points) scrolls rather than clicks.
+constexpr double kTouchSlopPoints = 6;
 
 uint32_t nowMs() { return uint32_t(g_get_monotonic_time() / 1000); }
 
@@ -766,31 +769,62 @@ void WebView::draw(GraphicsContext& context, const Rect& rect) {
 
 // Input ----------------------------------------------------------------------------------------------
 
-void WebView::sendPointer(const ViewTouches& touches, int state, bool motionOnly) {
-    if (!engine_ || touches.empty()) return;
+Point WebView::pagePoint(const ViewTouches& touches) const {
     Point p = touches.front()->locationInView(this);
-    const int x = int(std::lround(p.x * engine_->scale));
-    const int y = int(std::lround(p.y * engine_->scale));
-    wpe_input_pointer_event motion = {wpe_input_pointer_event_type_motion, nowMs(), x, y, 0, 0,
-                                      state ? uint32_t(wpe_input_pointer_modifier_button1) : 0u};
+    return Point(p.x * engine_->scale, p.y * engine_->scale);
+}
+
+void WebView::sendPointerMotion(Point page, bool pressed) {
+    wpe_input_pointer_event motion = {wpe_input_pointer_event_type_motion, nowMs(), int(std::lround(page.x)),
+                                      int(std::lround(page.y)), 0, 0,
+                                      pressed ? uint32_t(wpe_input_pointer_modifier_button1) : 0u};
     wpe_view_backend_dispatch_pointer_event(engine_->backend, &motion);
-    if (!motionOnly) {
-        wpe_input_pointer_event button = {wpe_input_pointer_event_type_button, nowMs(), x, y, 1, uint32_t(state),
-                                          state ? uint32_t(wpe_input_pointer_modifier_button1) : 0u};
-        wpe_view_backend_dispatch_pointer_event(engine_->backend, &button);
-    }
-    GLibLoopBridge::shared().pump();
+}
+
+void WebView::sendPointerButton(Point page, bool pressed) {
+    wpe_input_pointer_event button = {wpe_input_pointer_event_type_button, nowMs(), int(std::lround(page.x)),
+                                      int(std::lround(page.y)), 1, pressed ? 1u : 0u,
+                                      pressed ? uint32_t(wpe_input_pointer_modifier_button1) : 0u};
+    wpe_view_backend_dispatch_pointer_event(engine_->backend, &button);
+}
+
+void WebView::scrollPage(double dx, double dy) {
+    // The page's document scrolls under the finger: moving it up by a point shows a point more below.
+    char script[96];
+    std::snprintf(script, sizeof script, "window.scrollBy(%.2f, %.2f)", -dx / engine_->scale, -dy / engine_->scale);
+    webkit_web_view_run_javascript(engine_->view, script, nullptr, nullptr, nullptr);
 }
 
 void WebView::touchesBegan(const ViewTouches& touches, const ViewTouchEvent&) {
-    if (!engine_) return;
+    if (!engine_ || touches.empty()) return;
     becomeFirstResponder();
-    sendPointer(touches, 1, false);
+    touchStart_ = touchLast_ = pagePoint(touches);
+    touchScrolls_ = false;
+    sendPointerMotion(touchStart_, false);
+    GLibLoopBridge::shared().pump();
 }
 
-void WebView::touchesMoved(const ViewTouches& touches, const ViewTouchEvent&) { sendPointer(touches, 1, true); }
-void WebView::touchesEnded(const ViewTouches& touches, const ViewTouchEvent&) { sendPointer(touches, 0, false); }
-void WebView::touchesCancelled(const ViewTouches& touches, const ViewTouchEvent&) { sendPointer(touches, 0, false); }
+void WebView::touchesMoved(const ViewTouches& touches, const ViewTouchEvent&) {
+    if (!engine_ || touches.empty()) return;
+    Point p = pagePoint(touches);
+    const double slop = kTouchSlopPoints * engine_->scale;
+    if (!touchScrolls_ && std::hypot(p.x - touchStart_.x, p.y - touchStart_.y) < slop) return;
+    touchScrolls_ = true;
+    scrollPage(p.x - touchLast_.x, p.y - touchLast_.y);
+    touchLast_ = p;
+    GLibLoopBridge::shared().pump();
+}
+
+void WebView::touchesEnded(const ViewTouches& touches, const ViewTouchEvent&) {
+    if (!engine_ || touches.empty() || touchScrolls_) return;
+    Point p = pagePoint(touches);
+    sendPointerMotion(p, false);
+    sendPointerButton(p, true);
+    sendPointerButton(p, false);
+    GLibLoopBridge::shared().pump();
+}
+
+void WebView::touchesCancelled(const ViewTouches&, const ViewTouchEvent&) { touchScrolls_ = false; }
 
 void WebView::keyDown(const KeyEvent& event) {
     if (!engine_) return;

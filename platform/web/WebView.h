@@ -22,8 +22,10 @@
 // white. The engine draws its next frame once the last one has been shown (or after a tenth of a
 // second when the view is off screen).
 //
-// Input: the mouse (the window's touches) clicks, drags and scrolls the page; a touch makes the view
-// the first responder, which then receives the window's keyboard.
+// Input: the window's touches act as a finger does on the phone: a touch that stays in place clicks
+// (mouse button 1, pressed and released where it ends) and one that moves scrolls the page's document
+// with the finger. A touch makes the view the first responder, which then receives the window's
+// keyboard.
 
 #include <cstdint>
 #include <memory>
@@ -141,7 +143,12 @@ private:
     bool ensureEngine();
     // Tells the delegate, from the loop, that the load of `url` failed because the engine could not run.
     void failWithoutEngine(const std::string& url);
-    void sendPointer(const ViewTouches& touches, int state, bool motionOnly);
+    // The page's pixel under the first of `touches`.
+    Point pagePoint(const ViewTouches& touches) const;
+    void sendPointerMotion(Point page, bool pressed);
+    void sendPointerButton(Point page, bool pressed);
+    // Scrolls the page's document as a finger moving by (dx, dy) page pixels does.
+    void scrollPage(double dx, double dy);
 
     WebViewDelegate* delegate_ = nullptr;   // not retained
     std::vector<std::string> allowedHosts_;
@@ -150,6 +157,9 @@ private:
     unsigned dataDetectorTypes_ = 0;
     double scale_ = 1.0;
     long frameCount_ = 0;
+    // The touch under way: where it began and last was (page pixels), and whether it became a scroll.
+    Point touchStart_, touchLast_;
+    bool touchScrolls_ = false;
     std::unique_ptr<Engine> engine_;   // null until first used
     std::string engineError_;          // why the engine could not start, empty while it could
 };
