@@ -771,7 +771,7 @@ void WebView::draw(GraphicsContext& context, const Rect& rect) {
 
 Point WebView::pagePoint(const ViewTouches& touches) const {
     Point p = touches.front()->locationInView(this);
-    return Point(p.x * engine_->scale, p.y * engine_->scale);
+    return Point{p.x * engine_->scale, p.y * engine_->scale};
 }
 
 void WebView::sendPointerMotion(Point page, bool pressed) {

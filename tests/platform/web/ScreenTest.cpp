@@ -73,7 +73,7 @@ TEST_F(ScreenTest, FormTypedIntoThroughKeyEventsIsReadBack) {
                          "</body></html>",
                          "http://127.0.0.1/"));
     // A click into the field (the web view becomes the first responder), then the keyboard.
-    ASSERT_EQ(driver.tapAtDisplayPoint(Point(20, 20)), webView.get());
+    ASSERT_EQ(driver.tapAtDisplayPoint(Point{20, 20}), webView.get());
     EXPECT_TRUE(webView->isFirstResponder());
     ASSERT_TRUE(loop().runUntil([&] { return eval("document.activeElement.id") == "f"; }));
     type(U"h\u00e9llo wor");

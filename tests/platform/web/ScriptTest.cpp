@@ -78,9 +78,9 @@ TEST_F(ScriptTest, DraggingScrollsThePageAndClicksNothing) {
                          "<div style='height:2000px;background:linear-gradient(red, blue)'></div></body></html>",
                          "http://127.0.0.1/"));
     const Rect onDisplay = ViewDriver::frameOnDisplay(webView.get());
-    const Point middle(onDisplay.x() + onDisplay.width() / 2, onDisplay.y() + onDisplay.height() / 2);
+    const Point middle{onDisplay.x() + onDisplay.width() / 2, onDisplay.y() + onDisplay.height() / 2};
     // The finger goes up 60 points: the content follows it.
-    driver.drag(middle, Point(middle.x, middle.y - 60), 5);
+    driver.drag(middle, Point{middle.x, middle.y - 60}, 5);
     ASSERT_TRUE(loop().runUntil([&] { return eval("window.scrollY") != "0"; }));
     EXPECT_EQ(eval("window.scrollY"), "60");
     EXPECT_EQ(webView->title(), "");
