@@ -99,6 +99,8 @@ struct WebView::Engine {
     void reportStart();
     // Reports, from the loop, a load refused because of its host.
     void refuseHost(const std::string& url);
+    // Reports `error` from the loop (after a start, when `startFirst`), unless the engine is gone by then.
+    void failLater(const WebError& error, bool startFirst);
     void reportFinish();
     void reportFailure(const WebError& error);
     void updateBackground();
@@ -250,14 +252,7 @@ void WebView::Engine::whenFiltered(std::function<void()> load) {
         WebError error;
         error.description = "The web view's address filter could not be set up.";
         error.failingURL = current.url;
-        std::weak_ptr<bool> weak = alive;
-        RunLoop::main().post([this, weak, error] {
-            if (auto a = weak.lock(); a && *a) {
-                Ref<WebView> keep(owner);
-                reportStart();
-                reportFailure(error);
-            }
-        });
+        failLater(error, true);
     } else {
         waitingForFilter.push_back(std::move(load));
     }
@@ -449,13 +444,16 @@ void WebView::Engine::refuseHost(const std::string& url) {
     error.code = WebError::kHostNotAllowed;
     error.description = "The page's address is not one this view may load.";
     error.failingURL = url;
+    failLater(error, true);
+}
+
+void WebView::Engine::failLater(const WebError& error, bool startFirst) {
     std::weak_ptr<bool> weak = alive;
-    RunLoop::main().post([this, weak, error] {
-        if (auto a = weak.lock(); a && *a) {
-            Ref<WebView> keep(owner);
-            reportStart();
-            reportFailure(error);
-        }
+    RunLoop::main().post([this, weak, error, startFirst] {
+        if (auto a = weak.lock(); !a || !*a) return;
+        Ref<WebView> keep(owner);
+        if (startFirst) reportStart();
+        reportFailure(error);
     });
 }
 
@@ -651,14 +649,7 @@ void WebView::stopLoading() {
         error.code = WebError::kCancelled;
         error.description = "The load was stopped.";
         error.failingURL = engine_->current.url;
-        std::weak_ptr<bool> alive = engine_->alive;
-        Engine* self = engine_.get();
-        RunLoop::main().post([self, alive, error] {
-            if (auto a = alive.lock(); a && *a) {
-                Ref<WebView> keep(self->owner);
-                self->reportFailure(error);
-            }
-        });
+        engine_->failLater(error, false);
         return;
     }
     webkit_web_view_stop_loading(engine_->view);

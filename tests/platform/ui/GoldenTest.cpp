@@ -16,18 +16,8 @@
 #include "platform/ui/ViewAnimation.h"
 #include "tests/platform/ui/UITest.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/MesaAllocations.h"
 #include "tests/support/RenderTest.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define GW_LEAK_CHECKS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GW_LEAK_CHECKS 1
-#endif
-#endif
-#ifdef GW_LEAK_CHECKS
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace gw {
 namespace {
@@ -62,11 +52,9 @@ protected:
     }
     // One frame: the game clears to a colour, then the views are laid over it.
     Image frame() {
-#ifdef GW_LEAK_CHECKS
         // Mesa's software renderer keeps what its shader compiler allocates when the overlay's texture
         // is first drawn, beyond the process's end; that is not ours to report.
-        __lsan::ScopedDisabler mesaKeepsItsCompilerState;
-#endif
+        test::MesaAllocations mesaKeepsItsCompilerState;
         surface().beginFrame();
         glClearColor(0.2f, 0.45f, 0.3f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);

@@ -3,29 +3,14 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "tests/platform/web/WebViewTest.h"
+#include "tests/support/LoopbackServer.h"
 
 namespace gw::test {
 namespace {
 
 using NavigationTest = WebViewTest;
-
-// A loopback port with nothing listening on it.
-int closedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
 
 TEST_F(NavigationTest, PostBodyArrivesByteForByteAndTheReplyIsThePage) {
     server.reply("/form", 200, "<html><body><p id='r'>thanks</p><a id='l' href='next'>n</a></body></html>", "text/html");
@@ -71,7 +56,7 @@ TEST_F(NavigationTest, PostAnsweredWithARedirectFollowsItWithAGet) {
 }
 
 TEST_F(NavigationTest, RefusedConnectionFailsWithItsCode) {
-    const std::string url = "http://127.0.0.1:" + std::to_string(closedPort()) + "/";
+    const std::string url = "http://127.0.0.1:" + std::to_string(closedLoopbackPort()) + "/";
     EXPECT_FALSE(load(url));
     ASSERT_EQ(delegate.errors.size(), 1u);
     EXPECT_EQ(delegate.errors[0].domain, WebError::kURLDomain);

@@ -11,17 +11,7 @@
 #include "platform/ui/ScreenBridge.h"
 #include "tests/platform/web/WebViewTest.h"
 #include "tests/support/GoldenImage.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define GW_LEAK_CHECKS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GW_LEAK_CHECKS 1
-#endif
-#endif
-#ifdef GW_LEAK_CHECKS
-#include <sanitizer/lsan_interface.h>
-#endif
+#include "tests/support/MesaAllocations.h"
 
 namespace gw::test {
 namespace {
@@ -45,10 +35,8 @@ protected:
     }
     // One frame: the game clears to a colour, then the views are laid over it.
     Image frame() {
-#ifdef GW_LEAK_CHECKS
         // Mesa's software renderer keeps its shader compiler's allocations past the process's end.
-        __lsan::ScopedDisabler mesaKeepsItsCompilerState;
-#endif
+        test::MesaAllocations mesaKeepsItsCompilerState;
         surface->beginFrame();
         glClearColor(0.2f, 0.45f, 0.3f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);

@@ -8,20 +8,10 @@
 
 #include <memory>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define GW_LEAK_CHECKS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GW_LEAK_CHECKS 1
-#endif
-#endif
-#ifdef GW_LEAK_CHECKS
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "platform/media/DrawingSurface.h"
 #include "platform/ui/ScreenBridge.h"
 #include "tests/platform/web/WebViewTest.h"
+#include "tests/support/MesaAllocations.h"
 #include "tests/support/VirtualDisplay.h"
 
 // Last: Xlib's macros (None, Bool, ...) would clash with names in the headers above.
@@ -39,11 +29,9 @@ protected:
         return loop().runUntil(
             [&] {
                 {
-#ifdef GW_LEAK_CHECKS
                     // Mesa's driver of the window keeps some of its allocations, and is unloaded with
                     // the window, before the leak check could name it.
-                    __lsan::ScopedDisabler mesaKeepsItsDriverState;
-#endif
+                    test::MesaAllocations mesaKeepsItsDriverState;
                     surface->pumpEvents();
                     surface->beginFrame();
                     glClearColor(0.2f, 0.45f, 0.3f, 1.0f);
@@ -89,9 +77,7 @@ TEST_F(WindowTest, PageClickedAndTypedIntoWithMouseAndKeyboard) {
     SurfaceOptions options;
     options.backend = SurfaceOptions::Choice::Window;
     {
-#ifdef GW_LEAK_CHECKS
-        __lsan::ScopedDisabler mesaKeepsItsDriverState;
-#endif
+        test::MesaAllocations mesaKeepsItsDriverState;
         surface = DrawingSurface::open(options, &why);
     }
     ASSERT_TRUE(surface) << why;
@@ -134,9 +120,7 @@ TEST_F(WindowTest, PageClickedAndTypedIntoWithMouseAndKeyboard) {
     EXPECT_GT(webView->frameCount(), 0);
 
     XCloseDisplay(x);
-#ifdef GW_LEAK_CHECKS
-    __lsan::ScopedDisabler mesaKeepsItsDriverState;
-#endif
+    test::MesaAllocations mesaKeepsItsDriverState;
     bridge.reset();
     surface.reset();
 }
