@@ -83,7 +83,7 @@ void WebView::setAllowedHosts(std::vector<std::string> hosts) {
 }
 
 bool WebView::isAllowedURL(const std::string& url) const {
-    if (url == "about:blank" || url.rfind("data:", 0) == 0) return true;
+    if (url.rfind("about:", 0) == 0 || url.rfind("data:", 0) == 0 || url.rfind("blob:", 0) == 0) return true;
     auto parsed = URL::parse(url);
     if (!parsed) return false;
     const std::string scheme = lowerCase(parsed->scheme());
@@ -103,6 +103,9 @@ void WebView::loadRequest(const URLRequest& request) {
         failWithoutEngine(request.url);
         return;
     }
+    Ref<WebView> keep(this);
+    // Asked here rather than by the engine, which connects to the host before it asks.
+    if (delegate_ && !delegate_->webViewShouldStartLoad(*this, request, WebNavigationType::Other)) return;
     Engine& e = *engine_;
     e.updateBackground();
     if (e.post) {
@@ -110,17 +113,13 @@ void WebView::loadRequest(const URLRequest& request) {
         e.post = nullptr;
     }
     if (!isAllowedURL(request.url)) {
-        // Not even handed to the engine, which would open a connection ahead of its own checks.
-        if (delegate_ && !delegate_->webViewShouldStartLoad(*this, request, WebNavigationType::Other)) return;
-        if (engine_) engine_->refuseHost(request.url);
+        e.refuseHost(request.url);
         return;
     }
     if (request.body.empty() && request.method == "GET") {
-        e.whenFiltered([self = &e, request] { self->beginLoad(request); });
+        e.whenFiltered([self = &e, request] { self->beginLoad(request, true); });
     } else {
         // The engine cannot send a body of ours: send it here and show the reply.
-        if (delegate_ && !delegate_->webViewShouldStartLoad(*this, request, WebNavigationType::Other)) return;
-        if (!engine_) return;
         e.current = request;
         std::weak_ptr<bool> alive = e.alive;
         Engine* self = &e;
@@ -137,7 +136,7 @@ void WebView::loadRequest(const URLRequest& request) {
                 URLRequest next;
                 next.url = reply.redirect;
                 self->suppressNextStart = true;
-                self->whenFiltered([self, next] { self->beginLoad(next); });
+                self->whenFiltered([self, next] { self->beginLoad(next, false); });
                 return;
             }
             self->current.url = reply.url;
@@ -271,6 +270,10 @@ bool WebView::waitForFrameAfter(long count, double realTimeout) {
     engine_->completeFrame();
     GLibLoopBridge::shared().pump();
     return RunLoop::main().runUntil([&] { return frameCount_ > count; }, realTimeout);
+}
+
+void WebView::layoutSubviews() {
+    if (engine_) engine_->resize(int(std::lround(bounds().size.width)), int(std::lround(bounds().size.height)), scale_);
 }
 
 void WebView::draw(GraphicsContext& context, const Rect& rect) {

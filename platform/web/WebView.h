@@ -57,7 +57,7 @@ public:
     // addresses, on any port, the page and its resources may load from. Takes effect with the next load.
     void setAllowedHosts(std::vector<std::string> hosts);
     const std::vector<std::string>& allowedHosts() const { return allowedHosts_; }
-    // Whether the policy lets this view load `url` (also true for about:blank and data: addresses).
+    // Whether the policy lets this view load `url` (also true for about:, data: and blob: addresses).
     bool isAllowedURL(const std::string& url) const;
 
     // Loading ----------------------------------------------------------------------------------------
@@ -127,6 +127,8 @@ public:
 
     // View -------------------------------------------------------------------------------------------
     void draw(GraphicsContext& context, const Rect& rect) override;
+    // The page is laid out again at the view's new size.
+    void layoutSubviews() override;
     std::string displayText() const override { return title(); }
 
     // Internal: the engine's side of the view.

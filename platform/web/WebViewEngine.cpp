@@ -264,7 +264,7 @@ gboolean WebView::Engine::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* d
                            webkit_navigation_policy_decision_get_frame_name(navigation) == nullptr;
 
     if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && mainFrame && self->selfLoadPending) {
-        // Our own HTML string or POST reply: the delegate was asked when it was requested.
+        // A load native code asked for: the delegate was asked then, and the policy checked.
         self->selfLoadPending = false;
         webkit_policy_decision_use(decision);
         return TRUE;
@@ -374,14 +374,17 @@ void WebView::Engine::reportFailure(const WebError& error) {
     if (WebViewDelegate* d = owner->delegate_) d->webViewDidFailLoad(*owner, error);
 }
 
-void WebView::Engine::beginLoad(const URLRequest& request) {
+void WebView::Engine::beginLoad(const URLRequest& request, bool delegateAsked) {
     WebKitURIRequest* uriRequest = webkit_uri_request_new(request.url.c_str());
     if (SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(uriRequest)) {
         for (const auto& [name, value] : request.headers.fields()) soup_message_headers_append(headers, name.c_str(), value.c_str());
     }
     current = request;
     std::shared_ptr<WebKitURIRequest> owned(uriRequest, g_object_unref);
-    withCookies(request.url, [this, owned] { webkit_web_view_load_request(view, owned.get()); });
+    withCookies(request.url, [this, owned, delegateAsked] {
+        selfLoadPending = delegateAsked;
+        webkit_web_view_load_request(view, owned.get());
+    });
 }
 
 void WebView::Engine::showHTML(const std::string& html, const std::string& baseURL) {

@@ -38,7 +38,8 @@ struct WebView::Engine {
     static void onProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
 
     // Loads ------------------------------------------------------------------------------------------
-    void beginLoad(const URLRequest& request);
+    // Hands a GET to the engine; when `delegateAsked`, the engine does not ask the delegate again.
+    void beginLoad(const URLRequest& request, bool delegateAsked);
     void showHTML(const std::string& html, const std::string& baseURL);
     void showBytes(const std::vector<uint8_t>& body, const std::string& mimeType, const std::string& charset,
                    const std::string& url);
@@ -82,7 +83,7 @@ struct WebView::Engine {
     int transparent = -1;   // whether the page's background is transparent now; -1 before first set
 
     URLRequest current;          // the request of the page shown or loading
-    bool selfLoadPending = false;   // the next main-frame navigation is our own HTML or reply: let it go
+    bool selfLoadPending = false;   // the next main-frame navigation is a native load the delegate allowed
     bool suppressNextStart = false; // the start of that navigation was reported already
     bool loadOpen = false;       // a start was reported and its end not yet
     Ref<WebPostLoader> post;     // the body-carrying request under way

@@ -107,7 +107,8 @@ TEST_F(NavigationTest, HostsOutsideThePolicyAreNotLoaded) {
         bool allowed;
     } cases[] = {
         {"http://127.0.0.1/", true},           {"https://127.0.0.1:8443/x", true}, {"HTTP://127.0.0.1/", true},
-        {"about:blank", true},                 {"data:text/html,hi", true},        {"file:///etc/passwd", false},
+        {"about:blank", true},                 {"about:srcdoc", true},             {"data:text/html,hi", true},
+        {"file:///etc/passwd", false},
         {"ftp://127.0.0.1/", false},           {"http://127.0.0.1.evil.example/", false},
         {"http://127.0.0.1:1@evil.example/", false}, {"gameweave://action/x", false}, {"not a url", false},
     };
@@ -129,6 +130,16 @@ TEST_F(NavigationTest, HtmlStringAsksTheDelegateAboutItsBaseAndLoadsItsResources
     loop().runUntil([] { return false; }, 0.1);
     EXPECT_EQ(eval("document.getElementById('p').textContent"), "x");
     EXPECT_EQ(delegate.events, (std::vector<std::string>{"start", "finish"}));
+}
+
+TEST_F(NavigationTest, RefusedLoadStartsNothingAndFailsNothing) {
+    server.reply("/page", 200, "<html><body>page</body></html>", "text/html");
+    delegate.refusePrefixes = {server.baseUrl() + "page"};
+    webView->loadURL(server.baseUrl() + "page");
+    ASSERT_TRUE(loop().runUntil([&] { return !delegate.navigations.empty(); }));
+    loop().runUntil([] { return false; }, 0.2);
+    EXPECT_TRUE(delegate.events.empty());
+    EXPECT_EQ(server.requestCount(), 0u);
 }
 
 TEST_F(NavigationTest, StoppingALoadFailsItAsCancelled) {

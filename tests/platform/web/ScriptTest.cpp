@@ -38,6 +38,13 @@ TEST_F(ScriptTest, ValuesComeBackAsText) {
     for (const auto& c : cases) EXPECT_EQ(eval(c.script), c.text) << c.script;
 }
 
+TEST_F(ScriptTest, PageIsLaidOutAtTheViewsSize) {
+    ASSERT_TRUE(loadHTML("<html><body></body></html>", ""));
+    EXPECT_EQ(eval("window.innerWidth + 'x' + window.innerHeight"), "240x160");
+    webView->setFrame(Rect(0, 0, 300, 100));
+    EXPECT_TRUE(loop().runUntil([&] { return eval("window.innerWidth + 'x' + window.innerHeight") == "300x100"; }));
+}
+
 TEST_F(ScriptTest, ScriptCallFromInsideTheFinishCallbackAnswers) {
     std::string className;
     delegate.onFinish = [&](WebView& view) {
