@@ -7,13 +7,17 @@
 
 namespace gw::test {
 
-void RenderTest::SetUp() {
-    PlatformTest::SetUp();
+std::unique_ptr<DrawingSurface> openSoftwareSurface(std::string* error) {
     ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     SurfaceOptions options;
     options.backend = SurfaceOptions::Choice::Headless;
+    return DrawingSurface::open(options, error);
+}
+
+void RenderTest::SetUp() {
+    PlatformTest::SetUp();
     std::string error;
-    surface_ = DrawingSurface::open(options, &error);
+    surface_ = openSoftwareSurface(&error);
     ASSERT_TRUE(surface_) << error;
 }
 

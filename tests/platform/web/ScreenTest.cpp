@@ -12,6 +12,7 @@
 #include "tests/platform/web/WebViewTest.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/MesaAllocations.h"
+#include "tests/support/RenderTest.h"
 
 namespace gw::test {
 namespace {
@@ -20,11 +21,8 @@ class ScreenTest : public WebViewTest {
 protected:
     void SetUp() override {
         WebViewTest::SetUp();
-        ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        SurfaceOptions options;
-        options.backend = SurfaceOptions::Choice::Headless;
         std::string error;
-        surface = DrawingSurface::open(options, &error);
+        surface = openSoftwareSurface(&error);
         ASSERT_TRUE(surface) << error;
         bridge = std::make_unique<ScreenBridge>(*surface);
     }
