@@ -4,6 +4,8 @@
 #include <string>
 
 #include "platform/media/GlStateGuard.h"
+#include "tests/support/MesaAllocations.h"
+
 
 namespace gw::test {
 
@@ -42,6 +44,17 @@ void RenderTest::fillRect(float x, float y, float w, float h, const uint8_t rgba
     glVertexPointer(2, GL_FLOAT, 0, corners);
     glColor4ub(rgba[0], rgba[1], rgba[2], rgba[3]);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+Image RenderTest::clearedFrame(float r, float g, float b) {
+    // Mesa's software renderer keeps what its shader compiler allocates when an overlay's texture is
+    // first drawn, beyond the process's end; that is not ours to report.
+    MesaAllocations mesaKeepsItsCompilerState;
+    surface_->beginFrame();
+    glClearColor(r, g, b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    surface_->present();
+    return surface_->readFrame();
 }
 
 }  // namespace gw::test

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <GLES/gl.h>
-
 #include <cstdlib>
 
 #include "platform/ui/ActionSheet.h"
@@ -16,7 +14,6 @@
 #include "platform/ui/ViewAnimation.h"
 #include "tests/platform/ui/UITest.h"
 #include "tests/support/GoldenImage.h"
-#include "tests/support/MesaAllocations.h"
 #include "tests/support/RenderTest.h"
 
 namespace gw {
@@ -51,16 +48,7 @@ protected:
         RenderTest::TearDown();
     }
     // One frame: the game clears to a colour, then the views are laid over it.
-    Image frame() {
-        // Mesa's software renderer keeps what its shader compiler allocates when the overlay's texture
-        // is first drawn, beyond the process's end; that is not ours to report.
-        test::MesaAllocations mesaKeepsItsCompilerState;
-        surface().beginFrame();
-        glClearColor(0.2f, 0.45f, 0.3f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        surface().present();
-        return surface().readFrame();
-    }
+    Image frame() { return clearedFrame(0.2f, 0.45f, 0.3f); }
 
     Ref<Window> window;
     Ref<test::LandscapeController> controller;
