@@ -108,10 +108,7 @@ void WebView::loadRequest(const URLRequest& request) {
     if (delegate_ && !delegate_->webViewShouldStartLoad(*this, request, WebNavigationType::Other)) return;
     Engine& e = *engine_;
     e.updateBackground();
-    if (e.post) {
-        e.post->cancel();
-        e.post = nullptr;
-    }
+    e.cancelPost();
     if (!isAllowedURL(request.url)) {
         e.refuseHost(request.url);
         return;
@@ -127,6 +124,7 @@ void WebView::loadRequest(const URLRequest& request) {
             if (auto a = alive.lock(); !a || !*a) return;
             Ref<WebView> keep(self->owner);
             self->post = nullptr;
+            if (!self->loadOpen) self->reportStart();   // the queued start then stays quiet
             if (!reply.error.description.empty()) {
                 self->reportFailure(reply.error);
                 return;
@@ -162,6 +160,7 @@ void WebView::loadHTMLString(const std::string& html, const std::string& baseURL
     request.url = baseURL.empty() ? "about:blank" : baseURL;
     if (delegate_ && !delegate_->webViewShouldStartLoad(*this, request, WebNavigationType::Other)) return;
     if (!engine_) return;
+    engine_->cancelPost();
     engine_->current = request;
     engine_->whenFiltered([self = engine_.get(), html, baseURL] { self->showHTML(html, baseURL); });
     GLibLoopBridge::shared().pump();
@@ -170,13 +169,12 @@ void WebView::loadHTMLString(const std::string& html, const std::string& baseURL
 void WebView::stopLoading() {
     if (!engine_) return;
     if (engine_->post) {
-        engine_->post->cancel();
-        engine_->post = nullptr;
+        engine_->cancelPost();
         WebError error;
         error.code = WebError::kCancelled;
         error.description = "The load was stopped.";
         error.failingURL = engine_->current.url;
-        engine_->failLater(error, false);
+        engine_->failLater(error, !engine_->loadOpen);
         return;
     }
     webkit_web_view_stop_loading(engine_->view);

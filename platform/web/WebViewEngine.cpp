@@ -52,7 +52,7 @@ URLRequest requestOf(WebKitURIRequest* request) {
 WebView::Engine::~Engine() {
     *alive = false;
     if (offscreenTimer) g_source_remove(offscreenTimer);
-    if (post) post->cancel();
+    cancelPost();
     WebCookieSync::forget(this);
     if (link) link->engine = nullptr;
     if (view) {
@@ -356,6 +356,12 @@ void WebView::Engine::failLater(const WebError& error, bool startFirst) {
         if (startFirst) reportStart();
         reportFailure(error);
     });
+}
+
+void WebView::Engine::cancelPost() {
+    if (!post) return;
+    post->cancel();
+    post = nullptr;
 }
 
 void WebView::Engine::reportStart() {

@@ -44,6 +44,8 @@ struct WebView::Engine {
     void showBytes(const std::vector<uint8_t>& body, const std::string& mimeType, const std::string& charset,
                    const std::string& url);
     void reportStart();
+    // Drops the body-carrying request under way, if any; nothing is reported.
+    void cancelPost();
     // Reports, from the loop, a load refused because of its host.
     void refuseHost(const std::string& url);
     // Reports `error` from the loop (after a start, when `startFirst`), unless the engine is gone by then.
