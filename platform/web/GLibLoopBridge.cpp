@@ -100,12 +100,12 @@ void GLibLoopBridge::watch(const std::vector<GPollFD>& fds, int timeoutMs) {
     }
     if (timerFd_ < 0) timerFd_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (timerFd_ < 0) return;
-    itimerspec spec{};
+    itimerspec wake{};
     if (timeoutMs > 0) {
-        spec.it_value.tv_sec = timeoutMs / 1000;
-        spec.it_value.tv_nsec = long(timeoutMs % 1000) * 1000000L;
+        wake.it_value.tv_sec = timeoutMs / 1000;
+        wake.it_value.tv_nsec = long(timeoutMs % 1000) * 1000000L;
     }
-    ::timerfd_settime(timerFd_, 0, &spec, nullptr);
+    ::timerfd_settime(timerFd_, 0, &wake, nullptr);
     if (timerSource_ == 0) {
         timerSource_ = loop.addSource(timerFd_, RunLoop::Readable, [this](short) {
             uint64_t expirations = 0;
