@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -34,6 +35,17 @@ std::string lowerCase(std::string s) {
 WebView::WebView(const Rect& frame) : View(frame) {}
 
 WebView::~WebView() {
+    // The engine lives on the main thread and must end there (the library aborts otherwise). Owners
+    // release web views on the main thread (a superview hands its subviews there); should the last
+    // reference still go on a worker, the engine is handed to the main loop rather than abort.
+    if (engine_ && !RunLoop::isMainThread()) {
+        std::shared_ptr<Engine> engine(std::move(engine_));
+        performOnMain([engine]() mutable {
+            engine.reset();
+            GLibLoopBridge::shared().pump();
+        });
+        return;
+    }
     engine_.reset();
     GLibLoopBridge::shared().pump();
 }
