@@ -57,7 +57,9 @@ CURL* makeEasy(const URLRequest& request, curl_slist** headerList) {
     } else if (request.method == "HEAD") {
         curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
     } else {
-        if (request.method == "POST" || !request.body.empty()) {
+        // A method that carries content says how long it is even when it is empty: a server may
+        // otherwise read a PUT's body until the connection closes.
+        if (request.method == "POST" || request.method == "PUT" || request.method == "PATCH" || !request.body.empty()) {
             curl_easy_setopt(easy, CURLOPT_POST, 1L);
             curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
             curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.empty() ? "" : reinterpret_cast<const char*>(request.body.data()));
