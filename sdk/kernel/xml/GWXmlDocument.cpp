@@ -83,7 +83,7 @@ void GWXmlDocument::initWithData(const uint8_t* bytes, size_t length) {
         parser->errorHandler = onError;
         ReplyInput input{bytes, bytes ? length : 0};
         // A failed parse keeps what was built before the fault.
-        XMLParser_Parse(parser, readReply, &input, nullptr);
+        mWellFormed = XMLParser_Parse(parser, readReply, &input, nullptr) == 1;
         XMLParser_Free(parser);
     }
     if (root->getChildCount() > 0) mDocumentRoot = root->getChildAt(0);
