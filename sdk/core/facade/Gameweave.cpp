@@ -1,5 +1,7 @@
 #include "sdk/core/facade/Gameweave.h"
 
+#include <cstdlib>
+
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -23,6 +25,21 @@ namespace gw {
 namespace {
 
 Ref<Gameweave> gInstance;
+
+// The server the SDK talks to may be chosen for a run: GW_SERVER_URL replaces "server-url" (a
+// loopback server, say). A value that is no http(s) URL is ignored (logged).
+void applyEnvironmentSettings() {
+    GWSettings* settings = GWSettings::Instance();
+    const char* url = std::getenv("GW_SERVER_URL");
+    if (!settings || !url || !*url) return;
+    std::string text = url;
+    if (text.rfind("http://", 0) != 0 && text.rfind("https://", 0) != 0) {
+        logf("Gameweave: GW_SERVER_URL \"%s\" is no http(s) URL; ignored", text.c_str());
+        return;
+    }
+    if (text.back() != '/') text += '/';
+    settings->setDefault("server-url", text);
+}
 
 
 }  // namespace
@@ -72,6 +89,7 @@ void Gameweave::initializeWithProductKey(const std::string& productKey, const st
 
     GWSettings::setAddOnDefaultsHook([](GWSettings& s) { setDefaultAddOnSettings(s); });
     GWSettings::Initialize();
+    applyEnvironmentSettings();
     std::string key = productKey;
     std::string secret = productSecret;
     if (GWSettings* gwSettings = GWSettings::Instance()) {
