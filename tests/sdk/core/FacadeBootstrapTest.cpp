@@ -100,6 +100,18 @@ TEST_F(FacadeBootstrapTest, AReplyWithoutItsRecordFailsTheLoginAndStoresNothing)
     }
 }
 
+TEST_F(FacadeBootstrapTest, AnOfflineBlockWithoutItsPlayerIsNotApplied) {
+    server->failures().set("bootstrap.xml",
+                           server::FailureRule::withStatus(200, "<resources><bootstrap><access_token>t</access_token>"
+                                                                "<access_token_secret>s</access_token_secret></bootstrap>"
+                                                                "<offline><achievements/></offline></resources>"));
+    start();
+    waitForLogins();
+    EXPECT_TRUE(Gameweave::isSuccessfullyBootstrapped());
+    EXPECT_EQ(Gameweave::lastLoggedInUserId(), "0");
+    EXPECT_TRUE(store.calls.empty());
+}
+
 TEST_F(FacadeBootstrapTest, ServicesStartAndStopInTheirFixedOrders) {
     const auto& up = GWServiceRegistry::initializationOrder();
     const auto& down = GWServiceRegistry::shutdownOrder();
