@@ -144,6 +144,28 @@ TEST_F(FacadeOptionsTest, StatisticsCountWholeSecondsOnTheRunLoopsClock) {
                                                  "[user_stats]total_online_game_sessions=0"}));
 }
 
+TEST_F(FacadeOptionsTest, TheLocationTrackerStartsOnlyForAnApprovedPlayerWhoSharesALocation) {
+    int made = 0;
+    Gameweave::setLocationTrackerFactory([&made] {
+        ++made;
+        return make<Object>();
+    });
+    struct Case {
+        bool approved;
+        int64_t unit;
+        bool starts;
+    };
+    for (const Case& c : {Case{true, 1, false}, Case{false, 2, false}, Case{true, 2, true}}) {
+        if (c.approved) Gameweave::setUserApprovedWeave(); else Gameweave::setUserDeniedWeave();
+        Gameweave::setUserDistanceUnit(c.unit);
+        Gameweave::setUserLocationTracker(nullptr);
+        Gameweave::startLocationManagerIfAllowed();
+        EXPECT_EQ(Gameweave::userLocationTracker() != nullptr, c.starts);
+    }
+    EXPECT_EQ(made, 1);
+    Gameweave::setLocationTrackerFactory({});
+}
+
 TEST_F(FacadeOptionsTest, AnnouncementDatesOnlyMoveForward) {
     Date first = Gameweave::lastAnnouncementDateForLocalUser();
     EXPECT_LT(first.secondsSince1970, 0);  // the distant past, now stored
