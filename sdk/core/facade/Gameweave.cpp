@@ -43,7 +43,6 @@ void applyEnvironmentSettings() {
     settings->setDefault("server-url", text);
 }
 
-
 }  // namespace
 
 Gameweave::Gameweave() = default;
