@@ -3,6 +3,8 @@
 // defaults without an instance, push notifications and add-ons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
@@ -164,6 +166,17 @@ TEST_F(FacadeOptionsTest, TheLocationTrackerStartsOnlyForAnApprovedPlayerWhoShar
     }
     EXPECT_EQ(made, 1);
     Gameweave::setLocationTrackerFactory({});
+}
+
+TEST_F(FacadeOptionsTest, TheDashboardModesActOnlyOnAChange) {
+    Gameweave::setUnreadIMCount(2, 2, 2);
+    Gameweave::switchToOnlineDashboard();
+    Gameweave::switchToOnlineDashboard();
+    Gameweave::switchToOfflineDashboard();
+    Gameweave::switchToOfflineDashboard();
+    EXPECT_EQ(std::count(posted.begin(), posted.end(), "GWNSNotificationUserOnline"), 1);
+    EXPECT_EQ(std::count(posted.begin(), posted.end(), "GWNSNotificationUserOffline"), 1);
+    EXPECT_EQ(Gameweave::unreadInboxTotal(), 0u);  // going offline clears the counts
 }
 
 TEST_F(FacadeOptionsTest, AnnouncementDatesOnlyMoveForward) {
