@@ -86,6 +86,8 @@ void GameController::InitGW() {
     Ref<GWDelegatesContainer> delegates = GWDelegatesContainer::containerWithGameweaveDelegate(this, nullptr, this);
     Gameweave::initializeWithProductKey(kGameweaveProductKey, kGameweaveProductSecret, "Brainloaf", settings,
                                         delegates.get());
+    // The multiplayer service's slots and delegate come with that service.
+    InitPromotion();
 }
 
 void GameController::applicationWillResignActive() {
