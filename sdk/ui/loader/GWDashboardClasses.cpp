@@ -1,0 +1,42 @@
+#include "sdk/ui/loader/GWDashboardClasses.h"
+
+#include <mutex>
+
+#include "platform/foundation/ClassRegistry.h"
+#include "platform/ui/ViewClasses.h"
+#include "sdk/ui/navigation/GWDeadEndErrorController.h"
+#include "sdk/ui/navigation/GWLoadingController.h"
+#include "sdk/ui/tables/GWTableCellBackgroundView.h"
+#include "sdk/ui/tables/GWTableCellHelper.h"
+#include "sdk/ui/widgets/GWPatternedGradientView.h"
+
+namespace gw {
+namespace {
+
+template <typename T>
+void add(const char* name) {
+    ClassRegistry::registerClass(name, [] { return Ref<Object>(make<T>()); });
+}
+
+}  // namespace
+
+void registerDashboardClasses() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        registerViewClasses();
+        ClassRegistry::registerClass("TableViewCell", [] {
+            return Ref<Object>(make<TableViewCell>(TableViewCell::Style::Default, ""));
+        });
+        ClassRegistry::registerClass("GroupedTableView", [] {
+            return Ref<Object>(make<TableView>(Rect(), TableView::Style::Grouped));
+        });
+        add<GWDeadEndErrorController>("GWDeadEndErrorController");
+        add<GWLoadingController>("GWLoadingController");
+        add<GWTableCellHelper>("GWTableCellHelper");
+        add<GWTableCellHelperActionCell>("GWTableCellHelperActionCell");
+        add<GWTableCellBackgroundView>("GWTableCellBackgroundView");
+        add<GWPatternedGradientView>("GWPatternedGradientView");
+    });
+}
+
+}  // namespace gw
