@@ -1,0 +1,105 @@
+"""The dashboard's bundle images under assets/dashboard/: the navigation bar, the page pattern, the
+cell backgrounds (stretched over whole cells) and the badge parts. Sizes suit the stretch caps the
+code gives: the bar stretches from a 5-point left cap, badges have 14-point caps around a 1-point
+stretchable centre."""
+import os
+
+import cairo
+
+from common import ASSETS, rgb, shade, surface
+
+DIR = os.path.join(ASSETS, "dashboard")
+
+
+def save(s, name):
+    os.makedirs(DIR, exist_ok=True)
+    s.write_to_png(os.path.join(DIR, name))
+
+
+def vertical(ctx, w, h, top, bottom):
+    g = cairo.LinearGradient(0, 0, 0, h)
+    g.add_color_stop_rgba(0, *top)
+    g.add_color_stop_rgba(1, *bottom)
+    ctx.set_source(g)
+    ctx.rectangle(0, 0, w, h)
+    ctx.fill()
+
+
+def nav_bar():
+    w, h = 11, 44
+    s = surface(w, h)
+    ctx = cairo.Context(s)
+    vertical(ctx, w, h, rgb("#6e7f78"), rgb("#2c3a35"))
+    ctx.set_source_rgba(*rgb("#aef2b8", 0.6))
+    ctx.rectangle(0, 0, w, 1)
+    ctx.fill()
+    save(s, "GWNavBar.png")
+
+
+def pattern():
+    w = h = 16
+    s = surface(w, h)
+    ctx = cairo.Context(s)
+    ctx.set_source_rgba(1, 1, 1, 0.05)
+    for x, y in ((0, 0), (8, 8)):
+        ctx.rectangle(x, y, 8, 8)
+    ctx.fill()
+    ctx.set_source_rgba(0, 0, 0, 0.05)
+    ctx.rectangle(8, 0, 8, 8)
+    ctx.rectangle(0, 8, 8, 8)
+    ctx.fill()
+    save(s, "GWIntroPattern.png")
+
+
+def cell(name, top, bottom, line):
+    w, h = 320, 44
+    s = surface(w, h)
+    ctx = cairo.Context(s)
+    vertical(ctx, w, h, top, bottom)
+    ctx.set_source_rgba(*line)
+    ctx.rectangle(0, h - 1, w, 1)
+    ctx.fill()
+    save(s, name)
+
+
+def cells():
+    even, odd = rgb("#f4f6f2"), rgb("#e3e9e2")
+    cell("GWTableCellDefaultBackground.png", even, shade(even, 0.96), rgb("#b5c2b7"))
+    cell("GWTableCellDefaultBackgroundOdd.png", odd, shade(odd, 0.96), rgb("#b5c2b7"))
+    cell("GWTableCellDefaultBackgroundSelected.png", rgb("#3c6e51"), rgb("#18514f"), rgb("#0e302f"))
+    cell("GWTableCellDefaultBackgroundOddSelected.png", rgb("#36664a"), rgb("#154946"), rgb("#0e302f"))
+    cell("GWLeadingCellBackground.png", rgb("#aef2b8"), rgb("#6fb27e"), rgb("#3c6e51"))
+
+
+def badge(colour, name):
+    h = 29
+    fill = rgb(colour)
+    for part, w in (("Left", 14), ("Right", 14), ("Center", 1)):
+        s = surface(w, h)
+        ctx = cairo.Context(s)
+        # The whole pill is 29 wide; each cap holds one half of it.
+        ctx.translate({"Left": 0, "Right": w - 29, "Center": -14}[part], 0)
+        ctx.arc(14.5, 14.5, 13, 0, 6.2832)
+        ctx.new_path()
+        ctx.move_to(14.5, 1.5)
+        ctx.line_to(14.5, 1.5)
+        ctx.arc(14.5, 14.5, 13, -1.5708, 1.5708)
+        ctx.arc(14.5, 14.5, 13, 1.5708, 4.7124)
+        ctx.close_path()
+        ctx.set_source_rgba(1, 1, 1, 1)
+        ctx.fill_preserve()
+        ctx.set_source_rgba(*fill)
+        ctx.save()
+        ctx.clip()
+        ctx.arc(14.5, 14.5, 11, 0, 6.2832)
+        ctx.fill()
+        ctx.restore()
+        save(s, "GWBadge%s%s.png" % (part, name))
+
+
+if __name__ == "__main__":
+    nav_bar()
+    pattern()
+    cells()
+    badge("#d0231c", "Red")
+    badge("#2f9b3d", "Green")
