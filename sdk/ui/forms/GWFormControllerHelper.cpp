@@ -59,6 +59,12 @@ void GWFormControllerHelper::viewDidLoad() {
     }
 }
 
+void GWFormControllerHelper::viewWillAppear(bool animated) {
+    GWViewController::viewWillAppear(animated);
+    // Actions aimed at the form hold it; they are dropped while it is off screen and made again here.
+    if (mTagActions.empty()) registerActionsNow();
+}
+
 void GWFormControllerHelper::viewDidAppear(bool animated) {
     auto& center = NotificationCenter::defaultCenter();
     if (!mShowObserver)
@@ -82,6 +88,7 @@ void GWFormControllerHelper::viewDidDisappear(bool animated) {
     if (mHideObserver) center.remove(mHideObserver);
     mShowObserver = mHideObserver = 0;
     hideLoadingScreen();
+    mTagActions.clear();
 }
 
 void GWFormControllerHelper::onSubmitForm(View*) {

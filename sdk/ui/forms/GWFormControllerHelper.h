@@ -55,6 +55,8 @@ public:
     bool canReceiveCallbacksNow() const override;
     bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation o) override;
     void viewDidLoad() override;
+    // Registers the tag actions again when they were dropped as the form left the screen.
+    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;

@@ -61,10 +61,21 @@ public:
     }
 };
 
-class FormTest : public test::DashboardTest {};
+class FormTest : public test::DashboardTest {
+protected:
+    // The form leaves the screen, dropping the actions that hold it.
+    void TearDown() override {
+        if (form) {
+            form->viewWillDisappear(false);
+            form->viewDidDisappear(false);
+        }
+        form.reset();
+        DashboardTest::TearDown();
+    }
+    Ref<SignUp> form = make<SignUp>();
+};
 
 TEST_F(FormTest, ReturnChainsThroughTheTagsAndTheLastFieldSubmitsTheTaggedFields) {
-    auto form = make<SignUp>();
     show(form);
     auto* name = static_cast<TextField*>(form->view()->viewWithTag(1));
     auto* email = static_cast<TextField*>(form->view()->viewWithTag(2));
@@ -100,7 +111,6 @@ TEST_F(FormTest, ReturnChainsThroughTheTagsAndTheLastFieldSubmitsTheTaggedFields
 }
 
 TEST_F(FormTest, TheServersErrorsAreListedOneALine) {
-    auto form = make<SignUp>();
     show(form);
     form->onSubmitForm(nullptr);
     auto failure = make<GWRequestFailure>();
@@ -128,7 +138,6 @@ TEST_F(FormTest, TheServersErrorsAreListedOneALine) {
 }
 
 TEST_F(FormTest, ATagKeepsItsFirstAction) {
-    auto form = make<SignUp>();
     show(form);
     View control;
     control.setTag(7);

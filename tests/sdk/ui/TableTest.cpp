@@ -74,6 +74,13 @@ public:
     void onResourceWasDeleted(Object* r) override { deleted.push_back(static_cast<Item*>(r)->name); }
 };
 
+// Answers the page's load; the page no longer holds the delegate (which holds the page).
+void answer(ItemList& page, const Ref<GWPaginatedSeries>& series) {
+    GWDelegate success = page.pendingSuccess.front();
+    page.pendingSuccess.clear();
+    success.invoke(series);
+}
+
 class TableTest : public test::DashboardTest {
 protected:
     void SetUp() override {
@@ -121,7 +128,7 @@ TEST_F(TableTest, APageLoadsWhenShownAndShowsItsRowsDressedByParity) {
     ASSERT_EQ(page->loads, 1);
     ASSERT_TRUE(nav->loadingController());  // the loading overlay is up while the request runs
 
-    page->pendingSuccess[0].invoke(itemsNamed({"first", "second"}));
+    answer(*page, itemsNamed({"first", "second"}));
     EXPECT_FALSE(nav->loadingController());
     EXPECT_EQ(rowText(table, {0, 0}), "first");
     EXPECT_EQ(rowText(table, {0, 1}), "second");
@@ -138,7 +145,7 @@ TEST_F(TableTest, APageLoadsWhenShownAndShowsItsRowsDressedByParity) {
 TEST_F(TableTest, AnEmptyLoadShowsTheEmptyDataViewUnlessThePageDeclines) {
     auto page = make<ItemList>();
     show(page);
-    page->pendingSuccess[0].invoke(GWPaginatedSeries::paginatedSeries());
+    answer(*page, GWPaginatedSeries::paginatedSeries());
     View* footer = page->tableView()->tableFooterView();
     ASSERT_TRUE(footer);
     EXPECT_TRUE(driver.findByText("No items yet"));
@@ -146,7 +153,7 @@ TEST_F(TableTest, AnEmptyLoadShowsTheEmptyDataViewUnlessThePageDeclines) {
     auto quiet = make<ItemList>();
     quiet->showEmpty = false;
     show(quiet);
-    quiet->pendingSuccess[0].invoke(GWPaginatedSeries::paginatedSeries());
+    answer(*quiet, GWPaginatedSeries::paginatedSeries());
     EXPECT_FALSE(quiet->tableView()->tableFooterView());
 }
 
@@ -155,7 +162,7 @@ TEST_F(TableTest, ResultsReachingAPageOutsideANavigationControllerAreDropped) {
     page->view();
     page->reloadDataFromServer();
     ASSERT_EQ(page->pendingSuccess.size(), 1u);
-    page->pendingSuccess[0].invoke(itemsNamed({"late"}));
+    answer(*page, itemsNamed({"late"}));
     EXPECT_FALSE(page->sections());
 }
 
@@ -163,7 +170,7 @@ TEST_F(TableTest, NewContentAtTheBottomMirrorsRowsButDressesByTheRowAsked) {
     auto page = make<ItemList>();
     page->atBottom = true;
     show(page);
-    page->pendingSuccess[0].invoke(itemsNamed({"old", "b", "c", "new"}));
+    answer(*page, itemsNamed({"old", "b", "c", "new"}));
     TableView* table = page->tableView();
     EXPECT_EQ(rowText(table, {0, 0}), "new");
     EXPECT_EQ(rowText(table, {0, 3}), "old");
@@ -176,6 +183,7 @@ TEST_F(TableTest, NewContentAtTheBottomMirrorsRowsButDressesByTheRowAsked) {
 TEST_F(TableTest, ARowPastTheEndRaisesTheTypeException) {
     auto page = make<ItemList>();
     show(page);
+    page->pendingSuccess.clear();  // the load is not answered
     // A static cell beside a page: the walk over the objects does not skip the static rows, so the
     // second row counted finds nothing to show.
     auto section = GWTableSectionDescription::sectionWithTitle(std::nullopt, itemsNamed({"only"}));
@@ -191,7 +199,7 @@ TEST_F(TableTest, TheAlphabeticalIndexLeadsToTheFirstFittingSection) {
     page->alphabetical = true;
     show(page);
     TableView* table = page->tableView();
-    page->pendingSuccess[0].invoke(GWPaginatedSeries::paginatedSeries());
+    answer(*page, GWPaginatedSeries::paginatedSeries());
     EXPECT_TRUE(table->sectionIndexTitles().empty());  // no rows, no index
     ItemList::Sections sections;
     for (const char* t : {"B", "D", "#"}) sections.push_back(GWTableSectionDescription::sectionWithTitle(t, itemsNamed({t})));
@@ -208,7 +216,7 @@ TEST_F(TableTest, DeletionAsksFirstAndCancelChangesNothing) {
     auto page = make<ItemList>();
     page->editing = page->confirm = true;
     show(page);
-    page->pendingSuccess[0].invoke(itemsNamed({"ann", "bob"}));
+    answer(*page, itemsNamed({"ann", "bob"}));
     TableView* table = page->tableView();
     table->setEditing(true, false);
 
