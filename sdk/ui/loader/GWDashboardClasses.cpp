@@ -8,6 +8,7 @@
 #include "sdk/ui/navigation/GWLoadingController.h"
 #include "sdk/ui/tables/GWTableCellBackgroundView.h"
 #include "sdk/ui/tables/GWTableCellHelper.h"
+#include "sdk/ui/tables/GWTableSequenceControllerHelper.h"
 #include "sdk/ui/widgets/GWPatternedGradientView.h"
 
 namespace gw {
@@ -35,6 +36,7 @@ void registerDashboardClasses() {
         add<GWTableCellHelper>("GWTableCellHelper");
         add<GWTableCellHelperActionCell>("GWTableCellHelperActionCell");
         add<GWTableCellBackgroundView>("GWTableCellBackgroundView");
+        add<GWTableSequenceControllerLoadMoreCell>("GWTableSequenceControllerLoadMoreCell");
         add<GWPatternedGradientView>("GWPatternedGradientView");
     });
 }

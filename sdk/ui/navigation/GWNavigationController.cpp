@@ -107,8 +107,8 @@ void GWNavigationController::hideLoadingIndicator() {
 
 void GWNavigationController::navigationWillShowViewController(NavigationController&, ViewController&, bool) {
     if (mOrderTimer) mOrderTimer->invalidate();
-    Ref<GWNavigationController> self(this);
-    mOrderTimer = RunLoop::main().performAfterDelay(0.05, [self] { self->orderViewDepths(); }, this);
+    // Not retained: the controller invalidates the timer when it goes away.
+    mOrderTimer = RunLoop::main().performAfterDelay(0.05, [this] { orderViewDepths(); }, this);
 }
 
 void GWNavigationController::orderViewDepths() {

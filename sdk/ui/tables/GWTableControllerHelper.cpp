@@ -157,6 +157,13 @@ Ref<TableViewCell> GWTableControllerHelper::getCellForIndex(IndexPath path, bool
 
     int dataRow = -1;
     GWTableCellType type = section->gatherDataForRow(row, dataRow);
+    if (type == GWTableCellType::PastTheEnd && streaming && row >= 0 &&
+        row < count - (section->trailingCellName() ? 1 : 0)) {
+        // A streaming list stands for the whole server set: rows past the loaded objects are server
+        // objects not fetched yet, shown by the streaming cell until their page comes.
+        type = GWTableCellType::Resource;
+        dataRow = row - (section->leadingCellName() ? 1 : 0);
+    }
     if (type == GWTableCellType::Static) {
         Ref<TableViewCell> cell = section->staticCells()[size_t(dataRow)];
         configureCell(cell.get(), false, false, odd);
@@ -210,7 +217,15 @@ Ref<TableViewCell> GWTableControllerHelper::getCellForIndex(IndexPath path, bool
     Ref<TableViewCell> cell = mMyTableView ? mMyTableView->dequeueReusableCell(name) : nullptr;
     if (!cell) {
         cell = loadCell(name);
-        if (!cell) stop("Expected UITableCellView named '%s' to be derived from '%s' but was nothing", name, "GWTableCellHelper");
+        if (!cell) {
+            // A name no layout or class answers (a resource of a class the page does not map): the row
+            // stays blank instead of stopping the dashboard.
+            logf("%s: no cell named '%s'; the row stays empty", className().c_str(), name.c_str());
+            auto blank = make<GWTableCellHelper>();
+            blank->initGWTableCellHelper(name);
+            blank->setOwningTable(this);
+            cell = blank;
+        }
         if (!dynamic_cast<GWTableCellHelper*>(cell.get())) {
             logf("Expected UITableCellView named '%s' to be derived from '%s' but was '%s'", name.c_str(),
                  "GWTableCellHelper", cell->className().c_str());
