@@ -71,6 +71,30 @@ def cells():
     cell("GWLeadingCellBackground.png", rgb("#aef2b8"), rgb("#6fb27e"), rgb("#3c6e51"))
 
 
+def segments():
+    """Overlapping header segments: a slanted left edge inside a 27-point cap, stretched to the right."""
+    for variant, h in (("", 33), ("IPad", 40)):
+        for state, top, bottom in (("", "#c9d3cc", "#9aa89e"), ("Active", "#f4f6f2", "#d6dfd8")):
+            w = 60
+            s = surface(w, h)
+            ctx = cairo.Context(s)
+            ctx.move_to(0, h)
+            ctx.line_to(14, 2)
+            ctx.curve_to(16, 0, 18, 0, 20, 0)
+            ctx.line_to(w, 0)
+            ctx.line_to(w, h)
+            ctx.close_path()
+            g = cairo.LinearGradient(0, 0, 0, h)
+            g.add_color_stop_rgba(0, *rgb(top))
+            g.add_color_stop_rgba(1, *rgb(bottom))
+            ctx.set_source(g)
+            ctx.fill_preserve()
+            ctx.set_source_rgba(*rgb("#3c6e51", 0.8))
+            ctx.set_line_width(1)
+            ctx.stroke()
+            save(s, "GWTabBarOverlappingSegment%s%s.png" % (state, variant))
+
+
 def badge(colour, name):
     h = 29
     fill = rgb(colour)
@@ -101,5 +125,6 @@ if __name__ == "__main__":
     nav_bar()
     pattern()
     cells()
+    segments()
     badge("#d0231c", "Red")
     badge("#2f9b3d", "Green")

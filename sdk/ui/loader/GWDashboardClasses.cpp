@@ -6,6 +6,7 @@
 #include "platform/ui/ViewClasses.h"
 #include "sdk/ui/navigation/GWDeadEndErrorController.h"
 #include "sdk/ui/navigation/GWLoadingController.h"
+#include "sdk/ui/tabbar/GWSegmentedView.h"
 #include "sdk/ui/tables/GWTableCellBackgroundView.h"
 #include "sdk/ui/tables/GWTableCellHelper.h"
 #include "sdk/ui/tables/GWTableSequenceControllerHelper.h"
@@ -34,6 +35,8 @@ void registerDashboardClasses() {
         add<GWDeadEndErrorController>("GWDeadEndErrorController");
         add<GWLoadingController>("GWLoadingController");
         add<GWTableCellHelper>("GWTableCellHelper");
+        add<GWTabbedPageHeaderController>("GWTabbedPageHeaderController");
+        add<GWSegmentedView>("GWSegmentedView");
         add<GWTableCellHelperActionCell>("GWTableCellHelperActionCell");
         add<GWTableCellBackgroundView>("GWTableCellBackgroundView");
         add<GWTableSequenceControllerLoadMoreCell>("GWTableSequenceControllerLoadMoreCell");

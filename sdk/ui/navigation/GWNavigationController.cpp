@@ -4,6 +4,7 @@
 #include "sdk/core/GWImageLoader.h"
 #include "sdk/ui/GWDashboardHost.h"
 #include "sdk/ui/navigation/GWLoadingController.h"
+#include "sdk/ui/tabbar/GWTabBar.h"
 #include "sdk/ui/widgets/GWBadgeView.h"
 #include "sdk/ui/widgets/GWColors.h"
 #include "sdk/ui/widgets/GWPatternedGradientView.h"
@@ -12,13 +13,6 @@ namespace gw {
 namespace {
 
 GWIntroFlow* sActiveIntroFlow = nullptr;  // not retained
-
-// The nearest ancestor of `view` (itself included) of the class named `name`.
-View* ancestorNamed(View* view, const char* name) {
-    for (View* v = view; v; v = v->superview())
-        if (v->className() == name) return v;
-    return nullptr;
-}
 
 }  // namespace
 
@@ -128,11 +122,12 @@ void GWNavigationController::navigationDidShowViewController(NavigationControlle
 }
 
 void GWNavigationController::slideTabBarInController(ViewController* page, bool down, bool animated) {
-    View* container = ancestorNamed(view(), "GWTabBarContainer");
+    View* container = nullptr;
+    for (View* v = view(); v && !container; v = v->superview()) container = dynamic_cast<GWTabBarContainer*>(v);
     if (!container) return;
     View* bar = nullptr;
     for (const Ref<View>& sub : container->subviews())
-        if (sub->className() == "GWTabBar") bar = sub.get();
+        if (dynamic_cast<GWTabBar*>(sub.get())) bar = sub.get();
     if (!bar) return;
     double h = bar->frame().height();
     double step = h + GWBadgeView::minimumSize().height;
