@@ -14,6 +14,8 @@
 #include "platform/ui/Geometry.h"
 #include "sdk/kernel/GWDelegate.h"
 #include "sdk/kernel/GWHttpNestedQueryStringWriter.h"
+#include "sdk/kernel/GWHttpService.h"
+#include "sdk/kernel/GWPointer.h"
 
 namespace gw {
 
@@ -49,6 +51,10 @@ public:
     virtual void performAction(const std::string& action, const GWHttpNestedQueryStringWriter& parameters,
                                const std::string& httpMethod, const GWDelegate& success, const GWDelegate& failure,
                                int requestType, const std::string& noticeText, bool requiringAuthentication);
+
+    // An HTTP service on the Gameweave server, as the provider makes them (paths relative to the
+    // server); null when there is no provider (the default).
+    virtual GWPointer<GWHttpService> createHttpService() { return nullptr; }
 
     // The device's unique identifier, sent with the device-account requests.
     virtual std::string deviceIdentifier() const;

@@ -95,6 +95,45 @@ def segments():
             save(s, "GWTabBarOverlappingSegment%s%s.png" % (state, variant))
 
 
+def profile():
+    """The picture frame (stretched over a picture 12 wider and 14 higher), the default pictures, the
+    Game Center frame and the Plaza badge."""
+    for name, colour in (("GWProfilePhotoFrame.png", "#3c6e51"), ("GWGameCenterProfileFrame.png", "#0a74b4")):
+        w, h = 60, 62
+        s = surface(w, h)
+        ctx = cairo.Context(s)
+        ctx.set_line_width(4)
+        ctx.set_source_rgba(*rgb(colour))
+        ctx.rectangle(4, 3, w - 8, h - 8)
+        ctx.stroke()
+        ctx.set_source_rgba(0, 0, 0, 0.3)
+        ctx.rectangle(6, h - 4, w - 10, 2)
+        ctx.fill()
+        save(s, name)
+    for name, colour in (("GWProfileIconDefault.png", "#9aa89e"), ("GWProfileIconDefaultSelf.png", "#aef2b8")):
+        s = surface(48, 48)
+        ctx = cairo.Context(s)
+        ctx.set_source_rgba(*rgb("#18514f"))
+        ctx.rectangle(0, 0, 48, 48)
+        ctx.fill()
+        ctx.set_source_rgba(*rgb(colour))
+        ctx.arc(24, 18, 9, 0, 6.2832)
+        ctx.fill()
+        ctx.arc(24, 48, 17, 3.1416, 6.2832)
+        ctx.fill()
+        save(s, name)
+    s = surface(14, 14)
+    ctx = cairo.Context(s)
+    ctx.set_source_rgba(*rgb("#3b5998"))
+    ctx.rectangle(0, 0, 14, 14)
+    ctx.fill()
+    ctx.set_source_rgba(1, 1, 1, 1)
+    ctx.rectangle(6, 3, 3, 10)
+    ctx.rectangle(5, 6, 6, 2)
+    ctx.fill()
+    save(s, "GWProfilePicturePlazaIcon.png")
+
+
 def badge(colour, name):
     h = 29
     fill = rgb(colour)
@@ -126,5 +165,6 @@ if __name__ == "__main__":
     pattern()
     cells()
     segments()
+    profile()
     badge("#d0231c", "Red")
     badge("#2f9b3d", "Green")

@@ -10,6 +10,7 @@
 #include "sdk/ui/tables/GWTableCellBackgroundView.h"
 #include "sdk/ui/tables/GWTableCellHelper.h"
 #include "sdk/ui/tables/GWTableSequenceControllerHelper.h"
+#include "sdk/ui/widgets/GWImageView.h"
 #include "sdk/ui/widgets/GWPatternedGradientView.h"
 
 namespace gw {
@@ -41,6 +42,7 @@ void registerDashboardClasses() {
         add<GWTableCellBackgroundView>("GWTableCellBackgroundView");
         add<GWTableSequenceControllerLoadMoreCell>("GWTableSequenceControllerLoadMoreCell");
         add<GWPatternedGradientView>("GWPatternedGradientView");
+        add<GWImageView>("GWImageView");
     });
 }
 

@@ -41,7 +41,10 @@ TEST_F(WidgetTest, EveryImageTheFrameworkLooksUpIsInTheBundle) {
          {"GWNavBar.png", "GWIntroPattern.png", "GWLeadingCellBackground.png", "GWTableCellDefaultBackground.png",
           "GWTableCellDefaultBackgroundOdd.png", "GWTableCellDefaultBackgroundSelected.png",
           "GWTableCellDefaultBackgroundOddSelected.png", "GWBadgeLeftRed.png", "GWBadgeRightRed.png",
-          "GWBadgeCenterRed.png", "GWBadgeLeftGreen.png", "GWBadgeRightGreen.png", "GWBadgeCenterGreen.png"})
+          "GWBadgeCenterRed.png", "GWBadgeLeftGreen.png", "GWBadgeRightGreen.png", "GWBadgeCenterGreen.png",
+          "GWTabBarOverlappingSegment.png", "GWTabBarOverlappingSegmentActive.png", "GWTabBarOverlappingSegmentIPad.png",
+          "GWTabBarOverlappingSegmentActiveIPad.png", "GWProfilePhotoFrame.png", "GWGameCenterProfileFrame.png",
+          "GWProfileIconDefault.png", "GWProfileIconDefaultSelf.png", "GWProfilePicturePlazaIcon.png"})
         EXPECT_TRUE(GWImageLoader::loadImage(name)) << name;
 }
 
