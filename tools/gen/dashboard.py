@@ -134,6 +134,59 @@ def profile():
     save(s, "GWProfilePicturePlazaIcon.png")
 
 
+def button(name, top, bottom, w, h, radius, border=None, shadow=False):
+    s = surface(w, h)
+    ctx = cairo.Context(s)
+    inset = 3 if shadow else 0.5
+    if shadow:
+        ctx.set_source_rgba(0, 0, 0, 0.35)
+        rounded(ctx, inset + 1, inset + 2, w - 2 * inset, h - 2 * inset - 1, radius)
+        ctx.fill()
+    rounded(ctx, inset, inset, w - 2 * inset - (1 if shadow else 0), h - 2 * inset - (1 if shadow else 0), radius)
+    g = cairo.LinearGradient(0, 0, 0, h)
+    g.add_color_stop_rgba(0, *rgb(top))
+    g.add_color_stop_rgba(1, *rgb(bottom))
+    ctx.set_source(g)
+    ctx.fill_preserve()
+    if border:
+        ctx.set_line_width(1.5)
+        ctx.set_source_rgba(*rgb(border))
+        ctx.stroke()
+    ctx.new_path()
+    save(s, name)
+
+
+def rounded(ctx, x, y, w, h, r):
+    ctx.new_sub_path()
+    ctx.arc(x + w - r, y + r, r, -1.5708, 0)
+    ctx.arc(x + w - r, y + h - r, r, 0, 1.5708)
+    ctx.arc(x + r, y + h - r, r, 1.5708, 3.1416)
+    ctx.arc(x + r, y + r, r, 3.1416, 4.7124)
+    ctx.close_path()
+
+
+def buttons():
+    """Button backgrounds, stretched from a left cap of half their width (bevel and shadowed buttons
+    have their own caps: 0 and 1, 20 and 20)."""
+    green, greenHit, red, redHit = ("#6fc27e", "#2f8a44"), ("#2f8a44", "#6fc27e"), ("#e0574f", "#a3201a"), ("#a3201a", "#e0574f")
+    grey, greyHit = ("#c9d3cc", "#8e9a92"), ("#8e9a92", "#c9d3cc")
+    for variant, h in (("", 37), ("IPad", 44)):
+        button("GWButtonGreen%s.png" % variant, *green, 41, h, 8, "#18514f")
+        button("GWButtonGreenHit%s.png" % variant, *greenHit, 41, h, 8, "#18514f")
+        button("GWButtonRed%s.png" % variant, *red, 41, h, 8, "#5c110d")
+        button("GWButtonRedHit%s.png" % variant, *redHit, 41, h, 8, "#5c110d")
+    button("GWButtonGreenHit.png", *greenHit, 41, 37, 8, "#18514f")
+    button("GWButtonSmallGreen.png", *green, 21, 30, 6)
+    button("GWButtonSmallGreenHit.png", *greenHit, 21, 30, 6)
+    button("GWButtonSmallGrey.png", *grey, 21, 30, 6)
+    button("GWButtonSmallGreyHit.png", *greyHit, 21, 30, 6)
+    button("GWButtonGrey.png", *grey, 41, 37, 8, "#5d6a62")
+    button("GWButtonBevel.png", "#4b5a52", "#26302b", 3, 44, 0.5)
+    button("GWButtonBevelHit.png", "#26302b", "#4b5a52", 3, 44, 0.5)
+    button("GWButtonShadowGreen.png", *green, 41, 41, 8, "#18514f", shadow=True)
+    button("GWButtonShadowGrey.png", *grey, 41, 41, 8, "#5d6a62", shadow=True)
+
+
 def badge(colour, name):
     h = 29
     fill = rgb(colour)
@@ -166,5 +219,6 @@ if __name__ == "__main__":
     cells()
     segments()
     profile()
+    buttons()
     badge("#d0231c", "Red")
     badge("#2f9b3d", "Green")

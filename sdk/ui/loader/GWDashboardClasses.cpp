@@ -10,6 +10,7 @@
 #include "sdk/ui/tables/GWTableCellBackgroundView.h"
 #include "sdk/ui/tables/GWTableCellHelper.h"
 #include "sdk/ui/tables/GWTableSequenceControllerHelper.h"
+#include "sdk/ui/widgets/GWDefaultButton.h"
 #include "sdk/ui/widgets/GWImageView.h"
 #include "sdk/ui/widgets/GWPatternedGradientView.h"
 
@@ -43,6 +44,16 @@ void registerDashboardClasses() {
         add<GWTableSequenceControllerLoadMoreCell>("GWTableSequenceControllerLoadMoreCell");
         add<GWPatternedGradientView>("GWPatternedGradientView");
         add<GWImageView>("GWImageView");
+        add<GWDefaultButton>("GWDefaultButton");
+        add<GWTextButton>("GWTextButton");
+        add<GWGreyButton>("GWGreyButton");
+        add<GWGreenButton>("GWGreenButton");
+        add<GWGreenBorderedButton>("GWGreenBorderedButton");
+        add<GWRedBorderedButton>("GWRedBorderedButton");
+        add<GWGreyBorderedButton>("GWGreyBorderedButton");
+        add<GWBevelButton>("GWBevelButton");
+        add<GWShadowedGreenButton>("GWShadowedGreenButton");
+        add<GWShadowedGreyButton>("GWShadowedGreyButton");
     });
 }
 

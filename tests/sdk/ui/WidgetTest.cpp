@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "sdk/core/GWImageLoader.h"
+#include "platform/foundation/ClassRegistry.h"
+#include "sdk/ui/loader/GWLayout.h"
 #include "sdk/ui/widgets/GWBadgeView.h"
+#include "sdk/ui/widgets/GWButtonPanel.h"
+#include "sdk/ui/widgets/GWDefaultButton.h"
 #include "tests/sdk/ui/DashboardTest.h"
 
 namespace gw {
@@ -36,6 +40,48 @@ TEST_F(WidgetTest, ABadgeHidesAtZeroAndWidensAboutItsCentre) {
     EXPECT_DOUBLE_EQ(badge->frame().maxX(), before.maxX() + d - std::ceil(d / 2));
 }
 
+TEST_F(WidgetTest, LayoutButtonsTakeTheirLookAndKeepATitleColourChosenInTheLayout) {
+    Value plain = Value::dict({{"class", "GWRedBorderedButton"}, {"frame", Value::array({0, 0, 120, 10})}, {"title", "Quit"}});
+    Value coloured = Value::dict({{"class", "GWGreenButton"}, {"title", "Go"}, {"titleColor", Value::array({1, 1, 0})}});
+    Value root = Value::dict({{"objects", Value::array({plain, coloured})}});
+    std::string error;
+    auto objects = GWLayout::instantiate(root, "Buttons.layout", nullptr, &error);
+    ASSERT_TRUE(objects) << error;
+    auto* red = static_cast<GWDefaultButton*>((*objects)[0].get());
+    auto* green = static_cast<GWDefaultButton*>((*objects)[1].get());
+    ASSERT_TRUE(red->backgroundImage(StateNormal));
+    EXPECT_EQ(red->backgroundImage(StateNormal)->leftCapWidth(), red->backgroundImage(StateNormal)->width() / 2);
+    EXPECT_EQ(red->frame().height(), red->backgroundImage(StateNormal)->height());  // the image's height
+    EXPECT_EQ(red->titleColor(StateNormal), Color::white(1));
+    EXPECT_EQ(green->titleColor(StateNormal), Color::rgb(1, 1, 0));
+
+    EXPECT_EQ(GWDefaultButton::buttonImageName("Green"), "GWButtonGreen.png");
+    host.large = true;
+    EXPECT_EQ(GWDefaultButton::buttonImageName("Green"), "GWButtonGreenIPad.png");
+    // Without a hit image the normal one serves for the highlighted state too.
+    GWDefaultButton lone(Rect(0, 0, 80, 10), "GWButtonGrey.png", "");
+    EXPECT_EQ(lone.backgroundImage(StateHighlighted), lone.backgroundImage(StateNormal));
+}
+
+TEST_F(WidgetTest, APanelShowsTheSlotsThatFitAndHidesTheRest) {
+    GWButtonPanel panel(Rect(0, 0, 320, 200), 8, {90, 80}, {10, 20}, GWImageLoader::loadImage("GWButtonGrey.png"));
+    auto go = make<Button>(Rect(0, 0, 90, 80));
+    panel.setButton(go, 1);
+    panel.layoutSubviews();
+    // 3 columns of 90 with gaps of 10 (x from 15), 2 rows of 80 with a gap of 20.
+    ASSERT_EQ(panel.buttons().size(), 8u);
+    EXPECT_EQ(panel.buttons()[1]->frame(), Rect(115, 0, 90, 80));
+    EXPECT_EQ(panel.buttons()[3]->frame().origin, (Point{15, 100}));
+    for (size_t i = 0; i < 8; ++i) EXPECT_EQ(panel.buttons()[i]->isHidden(), i >= 6) << i;
+    EXPECT_EQ(panel.buttons()[1]->subviews().front().get(), go.get());
+
+    panel.disableButton(go.get(), GWImageLoader::loadImage("GWBadgeLeftRed.png"));
+    EXPECT_FALSE(go->isEnabled());
+    EXPECT_TRUE(static_cast<GWButtonPanelEntry*>(panel.buttons()[1].get())->decoration());
+    panel.removeAllButtons();
+    EXPECT_FALSE(dynamic_cast<GWButtonPanelEntry*>(panel.buttons()[1].get()));
+}
+
 TEST_F(WidgetTest, EveryImageTheFrameworkLooksUpIsInTheBundle) {
     for (const char* name :
          {"GWNavBar.png", "GWIntroPattern.png", "GWLeadingCellBackground.png", "GWTableCellDefaultBackground.png",
@@ -44,7 +90,12 @@ TEST_F(WidgetTest, EveryImageTheFrameworkLooksUpIsInTheBundle) {
           "GWBadgeCenterRed.png", "GWBadgeLeftGreen.png", "GWBadgeRightGreen.png", "GWBadgeCenterGreen.png",
           "GWTabBarOverlappingSegment.png", "GWTabBarOverlappingSegmentActive.png", "GWTabBarOverlappingSegmentIPad.png",
           "GWTabBarOverlappingSegmentActiveIPad.png", "GWProfilePhotoFrame.png", "GWGameCenterProfileFrame.png",
-          "GWProfileIconDefault.png", "GWProfileIconDefaultSelf.png", "GWProfilePicturePlazaIcon.png"})
+          "GWProfileIconDefault.png", "GWProfileIconDefaultSelf.png", "GWProfilePicturePlazaIcon.png",
+          "GWButtonGreen.png", "GWButtonGreenHit.png", "GWButtonGreenIPad.png", "GWButtonGreenHitIPad.png",
+          "GWButtonRed.png", "GWButtonRedHit.png", "GWButtonRedIPad.png", "GWButtonRedHitIPad.png",
+          "GWButtonSmallGreen.png", "GWButtonSmallGreenHit.png", "GWButtonSmallGrey.png", "GWButtonSmallGreyHit.png",
+          "GWButtonGrey.png", "GWButtonBevel.png", "GWButtonBevelHit.png", "GWButtonShadowGreen.png",
+          "GWButtonShadowGrey.png"})
         EXPECT_TRUE(GWImageLoader::loadImage(name)) << name;
 }
 
