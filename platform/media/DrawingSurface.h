@@ -23,6 +23,7 @@
 #include <GLES/gl.h>
 
 #include "platform/media/Image.h"
+#include "platform/media/KeyboardInput.h"
 #include "platform/media/TouchInput.h"
 
 namespace gw {
@@ -85,6 +86,8 @@ public:
     // Mouse and touch input of this surface, mapped to the phone's touches. The window feeds it from
     // its events; tests inject through it (headless surfaces have scale 1).
     TouchInput& touchInput() { return touches_; }
+    // Typing on this surface's keyboard (the window's; headless surfaces get it only from tests).
+    KeyboardInput& keyboardInput() { return keys_; }
 
     // Handles pending window events (input, close, exposure); answers false once the window has been
     // closed. Headless surfaces have none and answer true. The window back-end also does this from a
@@ -105,6 +108,7 @@ private:
     std::unique_ptr<OffscreenFramebuffer> frame_;
     Overlay overlay_;
     TouchInput touches_;
+    KeyboardInput keys_;
     long frames_ = 0;
 };
 

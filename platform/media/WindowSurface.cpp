@@ -85,6 +85,13 @@ bool WindowSurface::pumpEvents() {
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT) touchInput().release(e.button.x, e.button.y);
                 break;
+            case SDL_TEXTINPUT:
+                keyboardInput().text(e.text.text);
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_BACKSPACE) keyboardInput().backspace();
+                else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) keyboardInput().returnKey();
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) touchInput().cancel();
                 // A window uncovered while the loop is paused still shows the last frame.

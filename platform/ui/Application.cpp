@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/PopupPresenter.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -114,6 +115,7 @@ void Application::reset() {
     idleTimerDisabled_ = false;
     keyWindow_ = nullptr;
     touchWindows_.clear();
+    Keyboard::reset();
 }
 
 }  // namespace gw

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/ViewTouch.h"
 
 namespace gw {
@@ -24,6 +25,7 @@ bool TextField::becomeFirstResponder() {
     if (delegate_ && !delegate_->textFieldShouldBeginEditing(*this)) return false;
     Ref<TextField> keep(this);
     if (!Control::becomeFirstResponder()) return false;
+    Keyboard::entryBeganEditing();
     if (clearsOnBegin_ && !text_.empty() && (!delegate_ || delegate_->textFieldShouldClear(*this))) text_.clear();
     if (delegate_) delegate_->textFieldDidBeginEditing(*this);
     sendActionsForControlEvents(EditingDidBegin);
@@ -34,6 +36,7 @@ bool TextField::shouldResignFirstResponder() { return !delegate_ || delegate_->t
 
 void TextField::didResignFirstResponder() {
     Ref<TextField> keep(this);
+    Keyboard::entryEndedEditing();
     if (delegate_) delegate_->textFieldDidEndEditing(*this);
     sendActionsForControlEvents(EditingDidEnd);
 }

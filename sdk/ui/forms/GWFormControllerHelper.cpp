@@ -68,10 +68,10 @@ void GWFormControllerHelper::viewWillAppear(bool animated) {
 void GWFormControllerHelper::viewDidAppear(bool animated) {
     auto& center = NotificationCenter::defaultCenter();
     if (!mShowObserver)
-        mShowObserver = center.addObserver(kGWKeyboardDidShowNotification, nullptr,
+        mShowObserver = center.addObserver(Keyboard::kDidShowNotification, nullptr,
                                            [this](const Notification& n) { keyboardDidShow(n); }, this);
     if (!mHideObserver)
-        mHideObserver = center.addObserver(kGWKeyboardDidHideNotification, nullptr,
+        mHideObserver = center.addObserver(Keyboard::kDidHideNotification, nullptr,
                                            [this](const Notification&) { keyboardDidHide(); }, this);
     GWViewController::viewDidAppear(animated);
 }

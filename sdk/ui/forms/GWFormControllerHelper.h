@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "sdk/kernel/GWDelegate.h"
@@ -19,10 +20,6 @@
 #include "sdk/ui/navigation/GWViewController.h"
 
 namespace gw {
-
-// The platform's keyboard notifications; their user information holds the keyboard's "height".
-inline constexpr const char* kGWKeyboardDidShowNotification = "UIKeyboardDidShowNotification";
-inline constexpr const char* kGWKeyboardDidHideNotification = "UIKeyboardDidHideNotification";
 
 class GWFormControllerHelper : public GWViewController, public TextFieldDelegate {
 public:

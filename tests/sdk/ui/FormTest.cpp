@@ -137,6 +137,23 @@ TEST_F(FormTest, TheServersErrorsAreListedOneALine) {
     EXPECT_TRUE(driver.pressButton("Ok."));
 }
 
+TEST_F(FormTest, TheKeyboardShrinksTheScrollContainerOnceAndItGrowsBackWhenItGoes) {
+    show(form);
+    auto* scroll = static_cast<ScrollView*>(form->view()->subviews()[0].get());
+    double full = scroll->frame().height();
+    double top = scroll->convertPointTo({0, 0}, nav->view()).y;
+    auto* name = static_cast<TextField*>(form->view()->viewWithTag(1));
+    ASSERT_TRUE(name->becomeFirstResponder());
+    loop().advance(0.5);
+    EXPECT_DOUBLE_EQ(scroll->frame().height(), nav->view()->bounds().height() - 216 - top);
+    NotificationCenter::defaultCenter().post(Keyboard::kDidShowNotification, nullptr, Keyboard::userInfo());
+    loop().advance(0.5);
+    EXPECT_DOUBLE_EQ(scroll->frame().height(), nav->view()->bounds().height() - 216 - top);  // not shrunk twice
+    ASSERT_TRUE(name->resignFirstResponder());
+    loop().advance(0.5);
+    EXPECT_DOUBLE_EQ(scroll->frame().height(), full);
+}
+
 TEST_F(FormTest, ATagKeepsItsFirstAction) {
     show(form);
     View control;
