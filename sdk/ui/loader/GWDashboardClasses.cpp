@@ -11,6 +11,7 @@
 #include "sdk/ui/tables/GWTableCellHelper.h"
 #include "sdk/ui/tables/GWTableSequenceControllerHelper.h"
 #include "sdk/ui/widgets/GWDefaultButton.h"
+#include "sdk/ui/widgets/GWDefaultTextField.h"
 #include "sdk/ui/widgets/GWImageView.h"
 #include "sdk/ui/widgets/GWPatternedGradientView.h"
 
@@ -45,6 +46,7 @@ void registerDashboardClasses() {
         add<GWPatternedGradientView>("GWPatternedGradientView");
         add<GWImageView>("GWImageView");
         add<GWDefaultButton>("GWDefaultButton");
+        add<GWDefaultTextField>("GWDefaultTextField");
         add<GWTextButton>("GWTextButton");
         add<GWGreyButton>("GWGreyButton");
         add<GWGreenButton>("GWGreenButton");

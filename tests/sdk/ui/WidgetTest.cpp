@@ -7,7 +7,10 @@
 #include "sdk/ui/loader/GWLayout.h"
 #include "sdk/ui/widgets/GWBadgeView.h"
 #include "sdk/ui/widgets/GWButtonPanel.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Window.h"
 #include "sdk/ui/widgets/GWDefaultButton.h"
+#include "sdk/ui/widgets/GWDefaultTextField.h"
 #include "tests/sdk/ui/DashboardTest.h"
 
 namespace gw {
@@ -80,6 +83,43 @@ TEST_F(WidgetTest, APanelShowsTheSlotsThatFitAndHidesTheRest) {
     EXPECT_TRUE(static_cast<GWButtonPanelEntry*>(panel.buttons()[1].get())->decoration());
     panel.removeAllButtons();
     EXPECT_FALSE(dynamic_cast<GWButtonPanelEntry*>(panel.buttons()[1].get()));
+}
+
+TEST_F(WidgetTest, AManagedFieldKeepsItselfAboveTheKeyboardInItsScrollView) {
+    auto window = make<Window>();
+    auto scroll = make<ScrollView>(Rect(0, 100, 320, 380));
+    scroll->setContentSize({320, 800});
+    auto cell = make<View>(Rect(0, 300, 320, 44));
+    auto deep = make<View>(Rect(0, 0, 320, 44));
+    auto field = make<GWDefaultTextField>(Rect(10, 5, 200, 30));
+    window->addSubview(scroll);
+    scroll->addSubview(cell);
+    cell->addSubview(field);
+    window->makeKeyAndVisible();
+    EXPECT_FALSE(field->intermediateDelegate());
+    field->setManageScrollViewOnFocus(false);  // off on a field without the delegate: nothing made
+    EXPECT_FALSE(field->intermediateDelegate());
+    field->setManageScrollViewOnFocus(true);
+    field->setCloseKeyboardOnReturn(true);
+    EXPECT_EQ(field->intermediateDelegate()->getScrollView(), scroll.get());  // two levels up
+
+    ASSERT_TRUE(field->becomeFirstResponder());
+    loop().advance(0.5);
+    double shrunk = GWDashboardHost::current().dashboardBounds().height() - 216 - 100;
+    EXPECT_EQ(scroll->frame().height(), shrunk);
+    EXPECT_GT(scroll->contentOffset().y, 0);  // scrolled to the field
+    NotificationCenter::defaultCenter().post(Keyboard::kDidShowNotification, nullptr, Keyboard::userInfo());
+    loop().advance(0.5);
+    EXPECT_EQ(scroll->frame().height(), shrunk);
+    field->returnKey();  // closes the keyboard
+    loop().advance(0.5);
+    EXPECT_FALSE(field->isEditing());
+    EXPECT_EQ(scroll->frame().height(), 380);
+
+    cell->removeFromSuperview();
+    deep->addSubview(cell);
+    scroll->addSubview(deep);
+    EXPECT_FALSE(field->intermediateDelegate()->getScrollView());  // three levels: not managed
 }
 
 TEST_F(WidgetTest, EveryImageTheFrameworkLooksUpIsInTheBundle) {
