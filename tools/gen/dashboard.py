@@ -36,6 +36,28 @@ def nav_bar():
     save(s, "GWNavBar.png")
 
 
+def panel_patterns():
+    for name, light, dark in (("GWButtonPanelBackgroundPattern.png", "#2c3a35", "#26302b"),
+                              ("GWProfileBackgroundPattern.png", "#e3e9e2", "#d6dfd8")):
+        s = surface(8, 8)
+        ctx = cairo.Context(s)
+        ctx.set_source_rgba(*rgb(light))
+        ctx.rectangle(0, 0, 8, 8)
+        ctx.fill()
+        ctx.set_source_rgba(*rgb(dark))
+        ctx.rectangle(0, 0, 4, 4)
+        ctx.rectangle(4, 4, 4, 4)
+        ctx.fill()
+        save(s, name)
+    s = surface(21, 21)
+    ctx = cairo.Context(s)
+    ctx.set_line_width(1.5)
+    ctx.set_source_rgba(1, 1, 1, 0.6)
+    rounded(ctx, 0.75, 0.75, 19.5, 19.5, 9.75)
+    ctx.stroke()
+    save(s, "GWRoundedRectBorder.png")
+
+
 def pattern():
     w = h = 16
     s = surface(w, h)
@@ -216,6 +238,7 @@ def badge(colour, name):
 if __name__ == "__main__":
     nav_bar()
     pattern()
+    panel_patterns()
     cells()
     segments()
     profile()

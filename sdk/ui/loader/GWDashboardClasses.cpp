@@ -14,6 +14,7 @@
 #include "sdk/ui/widgets/GWDefaultTextField.h"
 #include "sdk/ui/widgets/GWImageView.h"
 #include "sdk/ui/widgets/GWPatternedGradientView.h"
+#include "sdk/ui/widgets/GWSmallControls.h"
 
 namespace gw {
 namespace {
@@ -45,6 +46,12 @@ void registerDashboardClasses() {
         add<GWTableSequenceControllerLoadMoreCell>("GWTableSequenceControllerLoadMoreCell");
         add<GWPatternedGradientView>("GWPatternedGradientView");
         add<GWImageView>("GWImageView");
+        add<GWButtonPanelPatternedGradientView>("GWButtonPanelPatternedGradientView");
+        add<GWProfilePatternedGradientView>("GWProfilePatternedGradientView");
+        add<GWUnframedIntroPatternedGradientView>("GWUnframedIntroPatternedGradientView");
+        add<GWRoundedRectView>("GWRoundedRectView");
+        add<GWToggleControl>("GWToggleControl");
+        add<GWTouchReceiverView>("GWTouchReceiverView");
         add<GWDefaultButton>("GWDefaultButton");
         add<GWDefaultTextField>("GWDefaultTextField");
         add<GWTextButton>("GWTextButton");

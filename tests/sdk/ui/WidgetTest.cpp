@@ -11,6 +11,7 @@
 #include "platform/ui/Window.h"
 #include "sdk/ui/widgets/GWDefaultButton.h"
 #include "sdk/ui/widgets/GWDefaultTextField.h"
+#include "sdk/ui/widgets/GWSmallControls.h"
 #include "tests/sdk/ui/DashboardTest.h"
 
 namespace gw {
@@ -122,6 +123,32 @@ TEST_F(WidgetTest, AManagedFieldKeepsItselfAboveTheKeyboardInItsScrollView) {
     EXPECT_FALSE(field->intermediateDelegate()->getScrollView());  // three levels: not managed
 }
 
+TEST_F(WidgetTest, SmallControls) {
+    GWToggleControl toggle(Rect(0, 0, 60, 30));
+    EXPECT_TRUE(toggle.isLeftSelected());
+    int changes = 0;
+    toggle.addTarget(nullptr, [&](Control&) { ++changes; }, ValueChanged);
+    toggle.setLeftSelected(false);
+    EXPECT_FALSE(toggle.isLeftSelected());
+    EXPECT_EQ(changes, 1);
+
+    GWPageSelectionView strip(Rect(0, 0, 120, 30), 12);
+    EXPECT_EQ(strip.pageScroller()->contentSize(), (Size{360, 30}));
+    strip.pageScroller()->setContentOffset({105, 0});
+    strip.didScroll(*strip.pageScroller());
+    EXPECT_EQ(strip.currentPage(), 4);  // floor((105 - 15) / 30) + 1, by the strip's height
+
+    // From a layout the rounded rectangle fills with the colour the layout gives and stays clear itself.
+    Value root = Value::dict({{"objects", Value::array({Value::dict({{"class", "GWRoundedRectView"},
+                                                                     {"backgroundColor", Value::array({0, 0, 1, 0.5})}})})}});
+    auto objects = GWLayout::instantiate(root, "Panel.layout", nullptr);
+    ASSERT_TRUE(objects);
+    auto* rounded = static_cast<GWRoundedRectView*>((*objects)[0].get());
+    EXPECT_EQ(rounded->fillColor(), Color::rgb(0, 0, 1, 0.5));
+    EXPECT_TRUE(rounded->backgroundColor().isClear());
+    EXPECT_EQ(GWRoundedRectView().fillColor(), Color::white(0, 0.4));
+}
+
 TEST_F(WidgetTest, EveryImageTheFrameworkLooksUpIsInTheBundle) {
     for (const char* name :
          {"GWNavBar.png", "GWIntroPattern.png", "GWLeadingCellBackground.png", "GWTableCellDefaultBackground.png",
@@ -135,7 +162,8 @@ TEST_F(WidgetTest, EveryImageTheFrameworkLooksUpIsInTheBundle) {
           "GWButtonRed.png", "GWButtonRedHit.png", "GWButtonRedIPad.png", "GWButtonRedHitIPad.png",
           "GWButtonSmallGreen.png", "GWButtonSmallGreenHit.png", "GWButtonSmallGrey.png", "GWButtonSmallGreyHit.png",
           "GWButtonGrey.png", "GWButtonBevel.png", "GWButtonBevelHit.png", "GWButtonShadowGreen.png",
-          "GWButtonShadowGrey.png"})
+          "GWButtonShadowGrey.png", "GWButtonPanelBackgroundPattern.png", "GWProfileBackgroundPattern.png",
+          "GWRoundedRectBorder.png"})
         EXPECT_TRUE(GWImageLoader::loadImage(name)) << name;
 }
 
