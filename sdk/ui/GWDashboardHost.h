@@ -56,6 +56,13 @@ public:
     // server); null when there is no provider (the default).
     virtual GWPointer<GWHttpService> createHttpService() { return nullptr; }
 
+    // The accounts known on this device, as the user service lists them: `success` receives a
+    // GWPaginatedSeries of users. The default has no user service: `failure` is invoked with null.
+    virtual void findUsersForLocalDevice(const GWDelegate& success, const GWDelegate& failure) {
+        (void)success;
+        failure.invoke();
+    }
+
     // The device's unique identifier, sent with the device-account requests.
     virtual std::string deviceIdentifier() const;
 

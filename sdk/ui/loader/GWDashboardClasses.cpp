@@ -14,6 +14,7 @@
 #include "sdk/ui/widgets/GWDefaultTextField.h"
 #include "sdk/ui/widgets/GWImageView.h"
 #include "sdk/ui/widgets/GWPatternedGradientView.h"
+#include "sdk/ui/widgets/GWSelectUserWidget.h"
 #include "sdk/ui/widgets/GWSmallControls.h"
 
 namespace gw {
@@ -52,6 +53,8 @@ void registerDashboardClasses() {
         add<GWRoundedRectView>("GWRoundedRectView");
         add<GWToggleControl>("GWToggleControl");
         add<GWTouchReceiverView>("GWTouchReceiverView");
+        add<GWSelectUserWidget>("GWSelectUserWidget");
+        add<GWUserCell>("GWUserCell");
         add<GWDefaultButton>("GWDefaultButton");
         add<GWDefaultTextField>("GWDefaultTextField");
         add<GWTextButton>("GWTextButton");
