@@ -210,29 +210,30 @@ def buttons():
 
 
 def badge(colour, name):
+    """A pill 29 high: a white ring around the colour. The caps are the halves of a circle; the centre
+    is a uniform column of the ring's top and bottom edges and the fill between, stretched sideways."""
     h = 29
     fill = rgb(colour)
-    for part, w in (("Left", 14), ("Right", 14), ("Center", 1)):
+    for part, w, dx in (("Left", 14, 0), ("Right", 14, -15)):
         s = surface(w, h)
         ctx = cairo.Context(s)
-        # The whole pill is 29 wide; each cap holds one half of it.
-        ctx.translate({"Left": 0, "Right": w - 29, "Center": -14}[part], 0)
+        ctx.translate(dx, 0)
         ctx.arc(14.5, 14.5, 13, 0, 6.2832)
-        ctx.new_path()
-        ctx.move_to(14.5, 1.5)
-        ctx.line_to(14.5, 1.5)
-        ctx.arc(14.5, 14.5, 13, -1.5708, 1.5708)
-        ctx.arc(14.5, 14.5, 13, 1.5708, 4.7124)
-        ctx.close_path()
         ctx.set_source_rgba(1, 1, 1, 1)
-        ctx.fill_preserve()
-        ctx.set_source_rgba(*fill)
-        ctx.save()
-        ctx.clip()
-        ctx.arc(14.5, 14.5, 11, 0, 6.2832)
         ctx.fill()
-        ctx.restore()
+        ctx.arc(14.5, 14.5, 11, 0, 6.2832)
+        ctx.set_source_rgba(*fill)
+        ctx.fill()
         save(s, "GWBadge%s%s.png" % (part, name))
+    s = surface(4, h)
+    ctx = cairo.Context(s)
+    ctx.set_source_rgba(1, 1, 1, 1)
+    ctx.rectangle(0, 1.5, 4, 26)
+    ctx.fill()
+    ctx.set_source_rgba(*fill)
+    ctx.rectangle(0, 3.5, 4, 22)
+    ctx.fill()
+    save(s, "GWBadgeCenter%s.png" % name)
 
 
 if __name__ == "__main__":

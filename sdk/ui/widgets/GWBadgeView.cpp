@@ -33,7 +33,8 @@ GWBadgeView::GWBadgeView(const std::string& leftImage, const std::string& rightI
     mRightCap = make<ImageView>(Rect(w - rs.width, y, rs.width, rs.height));
     mRightCap->setImage(right);
     mRightCap->setAutoresizingMask(FlexibleLeftMargin | FlexibleTopMargin | FlexibleBottomMargin);
-    mCenter = make<ImageView>(Rect(ls.width, y, w - ls.width - rs.width, cs.height));
+    // The centre reaches one point under each cap, so no seam shows where they meet.
+    mCenter = make<ImageView>(Rect(ls.width - 1, y, w - ls.width - rs.width + 2, cs.height));
     mCenter->setImage(center);
     mCenter->setContentMode(ContentMode::ScaleToFill);
     mCenter->setAutoresizingMask(FlexibleWidth | FlexibleHeight | FlexibleTopMargin | FlexibleBottomMargin);
@@ -45,9 +46,9 @@ GWBadgeView::GWBadgeView(const std::string& leftImage, const std::string& rightI
     mValueLabel->setTextColor(Color::white(1));
     mValueLabel->setBackgroundColor(Color::clear());
     mValueLabel->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    addSubview(mCenter);
     addSubview(mLeftCap);
     addSubview(mRightCap);
-    addSubview(mCenter);
     addSubview(mValueLabel);
     setHidden(true);
 }
