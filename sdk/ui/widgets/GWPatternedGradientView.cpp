@@ -29,11 +29,30 @@ Ref<GWPatternedGradientView> GWPatternedGradientView::introView() {
     return v;
 }
 
-void GWPatternedGradientView::setGradientAngle(double radians) { mDirection = {std::cos(radians), std::sin(radians)}; }
+void GWPatternedGradientView::setGradientAngle(double radians) {
+    mDirection = {std::cos(radians), std::sin(radians)};
+    mRendered.reset();
+}
 
 void GWPatternedGradientView::draw(GraphicsContext& ctx, const Rect& rect) {
     Rect r = rect;
     if (mContentFrameView && !mContentFrameView->isHidden()) r = r.insetBy(8, 8);
+    const AffineTransform& m = ctx.ctm();
+    double scale = std::sqrt(m.a * m.a + m.b * m.b);
+    int w = int(std::ceil(r.width() * scale)), h = int(std::ceil(r.height() * scale));
+    if (w <= 0 || h <= 0) return;
+    if (!mRendered || !(mRenderedRect == r) || mRenderedScale != scale) {
+        Canvas canvas(w, h);
+        GraphicsContext offscreen(canvas, AffineTransform::translation(-r.x(), -r.y()).concat(AffineTransform::scale(scale, scale)));
+        paint(offscreen, r);
+        mRendered = Picture::withPixels(w, h, std::move(canvas.pixels()));
+        mRenderedRect = r;
+        mRenderedScale = scale;
+    }
+    if (mRendered) ctx.drawImage(*mRendered, r);
+}
+
+void GWPatternedGradientView::paint(GraphicsContext& ctx, const Rect& r) const {
     ctx.save();
     ctx.clipToRect(r);
     if (mGradient) {

@@ -28,7 +28,7 @@ public:
     // The light gradient with "GWIntroPattern.png" over the dashboard, at 73 degrees.
     static Ref<GWPatternedGradientView> introView();
 
-    void setGradientAngle(double radians);
+    void setGradientAngle(double radians);  // drops the kept drawing
     Picture* patternImage() const { return mPattern.get(); }
     // A visible content frame insets the drawing by 8 points (not retained; may be null).
     void setContentFrameView(View* frame) { mContentFrameView = frame; }
@@ -36,10 +36,18 @@ public:
     void draw(GraphicsContext& context, const Rect& rect) override;
 
 private:
+    // Paints the gradient and the pattern into `r`.
+    void paint(GraphicsContext& context, const Rect& r) const;
+
     std::optional<GWGradient> mGradient;
     Ref<Picture> mPattern;  // retained; may be null
     Point mDirection;
     View* mContentFrameView = nullptr;  // not retained
+    // The last drawing at device resolution, drawn again while size, scale and inset stay the same (the
+    // background stands behind whole pages and is drawn every frame).
+    Ref<Picture> mRendered;
+    Rect mRenderedRect;
+    double mRenderedScale = 0;
 };
 
 }  // namespace gw
