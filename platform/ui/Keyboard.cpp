@@ -4,6 +4,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 
 namespace gw {
 namespace {
@@ -50,6 +51,14 @@ void Keyboard::entryEndedEditing() {
 }
 
 void Keyboard::type(const KeyPress& press) {
+    if (auto* view = dynamic_cast<TextView*>(Responder::firstResponder())) {
+        switch (press.kind) {
+            case KeyPress::Kind::Text: view->insertText(press.text); break;
+            case KeyPress::Kind::Backspace: view->deleteBackward(); break;
+            case KeyPress::Kind::Return: view->insertText("\n"); break;
+        }
+        return;
+    }
     auto* field = dynamic_cast<TextField*>(Responder::firstResponder());
     if (!field) return;
     switch (press.kind) {

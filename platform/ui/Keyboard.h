@@ -21,7 +21,8 @@ public:
     // Told by text entries when they take and give up the focus.
     static void entryBeganEditing();
     static void entryEndedEditing();
-    // Types into the focused text field: text is inserted, backspace deletes, return is its return key.
+    // Types into the focused text field or text view: text is inserted, backspace deletes, return is a
+    // field's return key and a new line in a text view.
     static void type(const KeyPress& press);
     // Forgets the state (tests).
     static void reset();

@@ -47,9 +47,10 @@ public:
 
     explicit TextField(const Rect& frame = {});
 
-    const std::string& text() const { return text_; }
+    // Virtual: a field may keep its text in a view of its own.
+    virtual const std::string& text() const { return text_; }
     // Sets the text without asking the delegate (as code does).
-    void setText(std::string text);
+    virtual void setText(std::string text);
     const std::string& placeholder() const { return placeholder_; }
     void setPlaceholder(std::string p) { placeholder_ = std::move(p); }
     const Font& font() const { return font_; }

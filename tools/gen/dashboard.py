@@ -209,6 +209,19 @@ def buttons():
     button("GWButtonShadowGrey.png", *grey, 41, 41, 8, "#5d6a62", shadow=True)
 
 
+def text_view_frame():
+    """The frame behind text views, stretched from caps of 7 and 7."""
+    s = surface(21, 21)
+    ctx = cairo.Context(s)
+    rounded(ctx, 0.5, 0.5, 20, 20, 6)
+    ctx.set_source_rgba(1, 1, 1, 1)
+    ctx.fill_preserve()
+    ctx.set_source_rgba(*rgb("#5d6a62"))
+    ctx.set_line_width(1)
+    ctx.stroke()
+    save(s, "GWTextViewFrame.png")
+
+
 def badge(colour, name):
     """A pill 29 high: a white ring around the colour. The caps are the halves of a circle; the centre
     is a uniform column of the ring's top and bottom edges and the fill between, stretched sideways."""
@@ -244,5 +257,6 @@ if __name__ == "__main__":
     segments()
     profile()
     buttons()
+    text_view_frame()
     badge("#d0231c", "Red")
     badge("#2f9b3d", "Green")

@@ -51,7 +51,7 @@ void GWFormControllerHelper::viewDidLoad() {
     registerActionsNow();
     mViewDataMap = new GWViewDataMap();
     populateViewDataMap(mViewDataMap.get());
-    GWViewHelper::setAsDelegateForAllTextFields(this, view());
+    GWViewHelper::setAsDelegateForAllTextFields(this, this, view());
     GWViewHelper::setReturnKeyForAllTextFields(ReturnKeyType::Send, view());
     if (ScrollView* scroll = GWViewHelper::findFirstScrollView(view())) {
         mScrollContainerView = Ref<ScrollView>(scroll);
@@ -161,9 +161,18 @@ void GWFormControllerHelper::textFieldDidEndEditing(TextField& field) {
     if (mActiveTextField == &field) mActiveTextField = nullptr;
 }
 
+void GWFormControllerHelper::textViewDidBeginEditing(TextView& text) {
+    mActiveTextField = &text;
+    scrollToActiveTextField();
+}
+
+void GWFormControllerHelper::textViewDidEndEditing(TextView& text) {
+    if (mActiveTextField == &text) mActiveTextField = nullptr;
+}
+
 bool GWFormControllerHelper::textFieldShouldReturn(TextField& field) {
     View* next = GWViewHelper::findViewByTag(view(), field.tag() + 1);
-    if (auto* nextField = dynamic_cast<TextField*>(next)) nextField->becomeFirstResponder();
+    if (dynamic_cast<TextField*>(next) || dynamic_cast<TextView*>(next)) next->becomeFirstResponder();
     else if (next) field.resignFirstResponder();
     else onSubmitForm(&field);
     return true;

@@ -12,6 +12,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "sdk/kernel/GWDelegate.h"
 #include "sdk/kernel/GWHttpNestedQueryStringWriter.h"
 #include "sdk/kernel/GWPointer.h"
@@ -21,7 +22,7 @@
 
 namespace gw {
 
-class GWFormControllerHelper : public GWViewController, public TextFieldDelegate {
+class GWFormControllerHelper : public GWViewController, public TextFieldDelegate, public TextViewDelegate {
 public:
     ~GWFormControllerHelper() override;
 
@@ -60,7 +61,9 @@ public:
 
     void textFieldDidBeginEditing(TextField& field) override;
     void textFieldDidEndEditing(TextField& field) override;
-    // Next tag: a text field takes the focus, another view ends editing, none submits. Always true.
+    void textViewDidBeginEditing(TextView& view) override;
+    void textViewDidEndEditing(TextView& view) override;
+    // Next tag: a text field or text view takes the focus, another view ends editing, none submits. Always true.
     bool textFieldShouldReturn(TextField& field) override;
 
     // The server's reply: accepted, or refused with the "errors" document or a failure.

@@ -5,6 +5,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "sdk/ui/widgets/GWViewHelper.h"
 
 namespace gw {
@@ -23,6 +24,9 @@ void GWViewDataGetter::serializeView(View* view, const std::string& name, GWISer
         serializer->io(name.c_str(), text);
     } else if (type == typeid(TextField)) {
         std::string text = static_cast<TextField*>(view)->text();
+        serializer->io(name.c_str(), text);
+    } else if (type == typeid(TextView)) {
+        std::string text = static_cast<TextView*>(view)->text();
         serializer->io(name.c_str(), text);
     } else if (type == typeid(Switch)) {
         bool on = static_cast<Switch*>(view)->isOn();

@@ -31,7 +31,7 @@ class GWViewDataGetter {
 public:
     // `view` is retained; `map` is held.
     GWViewDataGetter(View* view, GWViewDataMap* map) : mView(view), mMap(map) {}
-    // Writes every field whose view is found by its tag: a label's, text field's text, a switch's
+    // Writes every field whose view is found by its tag: a label's, text field's or text view's text, a switch's
     // state. Views of other classes (subclasses included) write nothing.
     void serialize(GWISerializer* serializer);
     static void serializeView(View* view, const std::string& name, GWISerializer* serializer);

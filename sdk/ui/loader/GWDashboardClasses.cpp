@@ -16,6 +16,7 @@
 #include "sdk/ui/widgets/GWPatternedGradientView.h"
 #include "sdk/ui/widgets/GWSelectUserWidget.h"
 #include "sdk/ui/widgets/GWSmallControls.h"
+#include "sdk/ui/widgets/GWTextViews.h"
 
 namespace gw {
 namespace {
@@ -55,6 +56,10 @@ void registerDashboardClasses() {
         add<GWTouchReceiverView>("GWTouchReceiverView");
         add<GWSelectUserWidget>("GWSelectUserWidget");
         add<GWUserCell>("GWUserCell");
+        add<GWTextView>("GWTextView");
+        add<GWExpandableSinglelineTextField>("GWExpandableSinglelineTextField");
+        add<GWMultilineTextField>("GWMultilineTextField");
+        add<GWDefaultTextView>("GWDefaultTextView");
         add<GWDefaultButton>("GWDefaultButton");
         add<GWDefaultTextField>("GWDefaultTextField");
         add<GWTextButton>("GWTextButton");

@@ -11,6 +11,7 @@
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
 #include "sdk/core/GWImageLoader.h"
 #include "sdk/ui/loader/GWDashboardClasses.h"
@@ -259,6 +260,11 @@ private:
             if (key == "textAlignment") return field->setTextAlignment(alignment(value, key)), true;
             if (key == "secureTextEntry") return field->setSecureTextEntry(flag(value, key)), true;
             if (key == "borderStyle") return field->setBorderStyle(TextField::BorderStyle(int(number(value, key)))), true;
+        } else if (auto* textView = dynamic_cast<TextView*>(view)) {
+            if (key == "text") return textView->setText(text(value, key)), true;
+            if (key == "font") return textView->setFont(font(value, key)), true;
+            if (key == "textColor") return textView->setTextColor(color(value, key)), true;
+            if (key == "editable") return textView->setEditable(flag(value, key)), true;
         } else if (auto* imageView = dynamic_cast<ImageView*>(view)) {
             if (key == "image") return imageView->setImage(image(value, key)), true;
         } else if (auto* sw = dynamic_cast<Switch*>(view)) {

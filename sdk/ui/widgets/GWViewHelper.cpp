@@ -31,12 +31,15 @@ bool GWViewHelper::resignFirstResponder(View* view) {
     return true;
 }
 
-void GWViewHelper::setAsDelegateForAllTextFields(TextFieldDelegate* delegate, View* view) {
+void GWViewHelper::setAsDelegateForAllTextFields(TextFieldDelegate* fieldDelegate, TextViewDelegate* viewDelegate,
+                                                 View* view) {
     if (!view) return;
     for (const Ref<View>& sub : view->subviews()) {
-        if (auto* field = dynamic_cast<TextField*>(sub.get()))
-            if (!field->delegate()) field->setDelegate(delegate);
-        setAsDelegateForAllTextFields(delegate, sub.get());
+        if (auto* field = dynamic_cast<TextField*>(sub.get()); field && fieldDelegate && !field->delegate())
+            field->setDelegate(fieldDelegate);
+        if (auto* text = dynamic_cast<TextView*>(sub.get()); text && viewDelegate && !text->delegate())
+            text->setDelegate(viewDelegate);
+        setAsDelegateForAllTextFields(fieldDelegate, viewDelegate, sub.get());
     }
 }
 

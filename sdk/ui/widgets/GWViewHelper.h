@@ -6,6 +6,7 @@
 
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 
 namespace gw {
 
@@ -24,9 +25,9 @@ public:
     static ScrollView* findFirstScrollView(View* view);
     // Makes the first responder in the tree (the view included) resign; true if one was found.
     static bool resignFirstResponder(View* view);
-    // Every text field and text view below `view` (not the view itself) without a delegate gets
-    // `delegate` (not retained).
-    static void setAsDelegateForAllTextFields(TextFieldDelegate* delegate, View* view);
+    // Every text field and text view below `view` (not the view itself) without a delegate gets the
+    // delegate of its kind (not retained; null leaves that kind alone).
+    static void setAsDelegateForAllTextFields(TextFieldDelegate* fieldDelegate, TextViewDelegate* viewDelegate, View* view);
     // Tags 1, 2, 3, ... until one finds nothing: text fields get the return key Next, and the last
     // text field gets `returnKeyType` unless another kind of tagged view follows it.
     static void setReturnKeyForAllTextFields(ReturnKeyType returnKeyType, View* view);

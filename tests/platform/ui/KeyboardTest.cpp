@@ -6,6 +6,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "tests/platform/ui/UITest.h"
 
 namespace gw {
@@ -51,6 +52,17 @@ TEST_F(KeyboardTest, TypingGoesToTheEditingField) {
     EXPECT_EQ(field->text(), "zombies");
     keys.returnKey();
     EXPECT_FALSE(field->isEditing());
+
+    // In a text view the return key starts a new line, and the content grows with the text.
+    auto text = make<TextView>(Rect(0, 40, 200, 60));
+    controller->view()->addSubview(text);
+    ASSERT_TRUE(text->becomeFirstResponder());
+    double oneLine = text->contentSize().height;
+    keys.text("brains");
+    keys.returnKey();
+    keys.text("more brains");
+    EXPECT_EQ(text->text(), "brains\nmore brains");
+    EXPECT_GT(text->contentSize().height, oneLine);
 }
 
 }  // namespace

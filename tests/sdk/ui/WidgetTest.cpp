@@ -12,6 +12,7 @@
 #include "sdk/ui/widgets/GWDefaultButton.h"
 #include "sdk/ui/widgets/GWDefaultTextField.h"
 #include "sdk/ui/widgets/GWSmallControls.h"
+#include "sdk/ui/widgets/GWTextViews.h"
 #include "tests/sdk/ui/DashboardTest.h"
 
 namespace gw {
@@ -149,6 +150,38 @@ TEST_F(WidgetTest, SmallControls) {
     EXPECT_EQ(GWRoundedRectView().fillColor(), Color::white(0, 0.4));
 }
 
+TEST_F(WidgetTest, AGrowingFieldGrowsByWholeLinesBetweenItsBounds) {
+    auto window = make<Window>();
+    auto field = make<GWExpandableSinglelineTextField>(Rect(0, 0, 200, 30));
+    field->maxLines = 4;  // minLines left at 0 behaves as 1
+    field->awakeFromLayout();
+    window->addSubview(field);
+    window->makeKeyAndVisible();
+    ASSERT_EQ(field->minLines, 1);
+    double line = field->lineHeight;
+    ASSERT_GT(line, 0);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    field->internalTextView()->insertText("hi");
+    EXPECT_DOUBLE_EQ(field->frame().height(), line + 7);
+    field->internalTextView()->insertText("\nsecond");
+    EXPECT_DOUBLE_EQ(field->frame().height(), 2 * line + 7);
+    field->internalTextView()->insertText("\nthree\nfour\nfive\nsix");
+    EXPECT_DOUBLE_EQ(field->frame().height(), 4 * line + 7);  // no higher than four lines
+    EXPECT_EQ(field->text(), "hi\nsecond\nthree\nfour\nfive\nsix");
+    field->setText("");
+    EXPECT_DOUBLE_EQ(field->frame().height(), line + 7);
+
+    // The framed text view keeps its picture just behind it.
+    auto framed = make<GWDefaultTextView>(Rect(10, 10, 100, 60));
+    window->addSubview(framed);
+    ASSERT_TRUE(framed->bgView());
+    EXPECT_EQ(framed->bgView()->superview(), window.get());
+    framed->setFrame(Rect(20, 20, 100, 60));
+    EXPECT_EQ(framed->bgView()->frame(), Rect(20, 20, 100, 60));
+    framed->removeFromSuperview();
+    EXPECT_FALSE(framed->bgView()->superview());
+}
+
 TEST_F(WidgetTest, EveryImageTheFrameworkLooksUpIsInTheBundle) {
     for (const char* name :
          {"GWNavBar.png", "GWIntroPattern.png", "GWLeadingCellBackground.png", "GWTableCellDefaultBackground.png",
@@ -163,7 +196,7 @@ TEST_F(WidgetTest, EveryImageTheFrameworkLooksUpIsInTheBundle) {
           "GWButtonSmallGreen.png", "GWButtonSmallGreenHit.png", "GWButtonSmallGrey.png", "GWButtonSmallGreyHit.png",
           "GWButtonGrey.png", "GWButtonBevel.png", "GWButtonBevelHit.png", "GWButtonShadowGreen.png",
           "GWButtonShadowGrey.png", "GWButtonPanelBackgroundPattern.png", "GWProfileBackgroundPattern.png",
-          "GWRoundedRectBorder.png"})
+          "GWRoundedRectBorder.png", "GWTextViewFrame.png"})
         EXPECT_TRUE(GWImageLoader::loadImage(name)) << name;
 }
 
