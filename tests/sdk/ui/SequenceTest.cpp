@@ -160,6 +160,17 @@ TEST_F(SequenceTest, StreamingRowsAskForThePageAroundTheFirstVisibleRowOnceScrol
     EXPECT_EQ(text({0, 12}), "#958");
 }
 
+TEST_F(SequenceTest, ARefreshMergesOnlyNewResourcesAtTheTop) {
+    show(scores);
+    scores->answer(page(0, 3, nullptr));  // an unpaginated list: #1000, #999, #998
+    scores->refreshDataIncrementally({make<GWResource>("1001"), make<GWResource>("1000")});
+    TableView* table = scores->tableView();
+    ASSERT_EQ(table->numberOfRowsInSection(0), 4);
+    EXPECT_EQ(text({0, 0}), "#1001");
+    EXPECT_EQ(text({0, 1}), "#1000");
+    EXPECT_EQ(text({0, 3}), "#998");
+}
+
 TEST_F(SequenceTest, ASectionReplyWithOnlyEmptySectionsShowsTheEmptyDataView) {
     show(scores);
     auto reply = GWPaginatedSeries::paginatedSeries();
