@@ -11,6 +11,7 @@
 #include "sdk/core/GWImageCache.h"
 #include "sdk/core/GWImageLoader.h"
 #include "sdk/ui/forms/GWFormControllerHelper.h"
+#include "sdk/ui/loader/GWDashboardClasses.h"
 #include "sdk/ui/navigation/GWViewController.h"
 #include "sdk/ui/tabbar/GWSegmentedView.h"
 #include "sdk/ui/tabbar/GWTabBarController.h"
@@ -136,6 +137,7 @@ protected:
         ViewAnimation::reset();
         GWImageCache::initializeCache();
         GWDashboardHost::install(&host);
+        registerDashboardClasses();
         ClassRegistry::registerClass("GWNameCell", [] { return Ref<Object>(make<NameCell>()); });
         Application::shared().setStatusBarOrientation(InterfaceOrientation::LandscapeRight);
         Application::shared().setStatusBarHidden(true);
