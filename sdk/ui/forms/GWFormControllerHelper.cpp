@@ -179,15 +179,7 @@ bool GWFormControllerHelper::textFieldShouldReturn(TextField& field) {
 }
 
 void GWFormControllerHelper::scrollToActiveTextField() {
-    if (!mActiveTextField || !mScrollContainerView) return;
-    Rect f = mActiveTextField->frame();
-    View* parent = mActiveTextField->superview();
-    if (parent && parent != mScrollContainerView.get()) f = Rect(f.x() + parent->frame().x(), f.y() + parent->frame().y(), f.width(), f.height());
-    Point offset = mScrollContainerView->contentOffset();
-    double h = mScrollContainerView->bounds().height();
-    if (f.minY() < offset.y) offset.y = f.minY();
-    else if (f.maxY() > offset.y + h) offset.y = f.maxY() - h;
-    mScrollContainerView->setContentOffset(offset, true);
+    GWViewHelper::scrollFieldIntoView(mScrollContainerView.get(), mActiveTextField);
 }
 
 void GWFormControllerHelper::keyboardDidShow(const Notification& n) {

@@ -413,6 +413,15 @@ bool GWTableControllerHelper::shouldRefresh() { return !mSections || shouldAlway
 
 void GWTableControllerHelper::reloadDataFromServer() { refreshData(); }
 
+GWIndexedService* GWTableControllerHelper::indexedService(const GWDelegate& failure) {
+    auto* service = dynamic_cast<GWIndexedService*>(getService());
+    if (!service) {
+        logf("%s: its service lists no resources", className().c_str());
+        failure.invoke();
+    }
+    return service;
+}
+
 GWDelegate GWTableControllerHelper::getOnSuccessDelegate() {
     return GWDelegate(this, &GWTableControllerHelper::onDataLoadedDelegate);
 }

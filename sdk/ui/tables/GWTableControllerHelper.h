@@ -196,6 +196,8 @@ public:
     bool isScrolledToHead();
 
 protected:
+    // The page's service as an indexed service; null (logged, and `failure` invoked) when it is not one.
+    GWIndexedService* indexedService(const GWDelegate& failure);
     GWDelegate getOnSuccessDelegate();
     GWDelegate getOnFailureDelegate();
     void onDataLoadedDelegate(GWPaginatedSeries* series);

@@ -36,13 +36,7 @@ std::string GWTableSequenceControllerHelper::getCellControllerNameForStreamingCe
 }
 
 void GWTableSequenceControllerHelper::doIndexActionOnSuccess(const GWDelegate& success, const GWDelegate& failure) {
-    auto* service = dynamic_cast<GWIndexedService*>(getService());
-    if (!service) {
-        logf("%s: its service has no index", className().c_str());
-        failure.invoke();
-        return;
-    }
-    service->getIndexOnSuccess(success, failure);
+    if (GWIndexedService* service = indexedService(failure)) service->getIndexOnSuccess(success, failure);
 }
 
 void GWTableSequenceControllerHelper::viewDidLoad() {

@@ -1,6 +1,5 @@
 #include "sdk/ui/tables/GWTableStaticControllerHelper.h"
 
-#include "platform/foundation/Log.h"
 
 namespace gw {
 
@@ -25,13 +24,7 @@ GWTableControllerHelper::Sections GWTableSingleControllerHelper::tableSectionDes
 }
 
 void GWTableSingleControllerHelper::doIndexActionOnSuccess(const GWDelegate& success, const GWDelegate& failure) {
-    auto* service = dynamic_cast<GWIndexedService*>(getService());
-    if (!service) {
-        logf("%s: its service cannot show a resource by id", className().c_str());
-        failure.invoke();
-        return;
-    }
-    service->getShowWithId(mResourceId, success, failure);
+    if (GWIndexedService* service = indexedService(failure)) service->getShowWithId(mResourceId, success, failure);
 }
 
 std::string GWTableSingleControllerHelper::getCellControllerNameFromSection(GWPaginatedSeries* page, int row) {

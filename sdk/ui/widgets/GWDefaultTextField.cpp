@@ -3,6 +3,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/ViewAnimation.h"
 #include "sdk/ui/GWDashboardHost.h"
+#include "sdk/ui/widgets/GWViewHelper.h"
 
 namespace gw {
 
@@ -28,17 +29,6 @@ ScrollView* GWDefaultTextFieldDelegate::getScrollView() const {
     return super ? dynamic_cast<ScrollView*>(super->superview()) : nullptr;
 }
 
-void GWDefaultTextFieldDelegate::scrollFieldIntoView(ScrollView* scroll) {
-    Rect f = mOwner->frame();
-    View* super = mOwner->superview();
-    if (super && super != scroll) f = Rect(f.x() + super->frame().x(), f.y() + super->frame().y(), f.width(), f.height());
-    Point offset = scroll->contentOffset();
-    double h = scroll->bounds().height();
-    if (f.minY() < offset.y) offset.y = f.minY();
-    else if (f.maxY() > offset.y + h) offset.y = f.maxY() - h;
-    scroll->setContentOffset(offset, true);
-}
-
 void GWDefaultTextFieldDelegate::keyboardDidShow(const Notification& n) {
     if (mIsKeyboardShown) return;
     ScrollView* scroll = getScrollView();
@@ -51,7 +41,7 @@ void GWDefaultTextFieldDelegate::keyboardDidShow(const Notification& n) {
         ViewAnimation::setDuration(0.3);
         scroll->setFrame(Rect(f.x(), f.y(), f.width(), GWDashboardHost::current().dashboardBounds().height() - keyboard - originY));
         ViewAnimation::commit();
-        scrollFieldIntoView(scroll);
+        GWViewHelper::scrollFieldIntoView(scroll, mOwner);
     }
     mIsKeyboardShown = true;
 }
@@ -71,7 +61,7 @@ void GWDefaultTextFieldDelegate::keyboardDidHide() {
 
 void GWDefaultTextFieldDelegate::textFieldDidBeginEditing(TextField&) {
     if (!manageScrollViewOnFocus) return;
-    if (ScrollView* scroll = getScrollView()) scrollFieldIntoView(scroll);
+    if (ScrollView* scroll = getScrollView()) GWViewHelper::scrollFieldIntoView(scroll, mOwner);
 }
 
 GWDefaultTextFieldDelegate* GWDefaultTextField::ensureDelegate() {

@@ -30,7 +30,6 @@ public:
 private:
     void keyboardDidShow(const Notification& n);
     void keyboardDidHide();
-    void scrollFieldIntoView(ScrollView* scroll);
 
     GWDefaultTextField* mOwner;  // not retained: the field owns this delegate
     double mViewHeightWithoutKeyboard = 0;

@@ -59,6 +59,18 @@ void GWViewHelper::setReturnKeyForAllTextFields(ReturnKeyType returnKeyType, Vie
     if (last) last->setReturnKeyType(returnKeyType);
 }
 
+void GWViewHelper::scrollFieldIntoView(ScrollView* scroll, View* field) {
+    if (!scroll || !field) return;
+    Rect f = field->frame();
+    View* super = field->superview();
+    if (super && super != scroll) f = Rect(f.x() + super->frame().x(), f.y() + super->frame().y(), f.width(), f.height());
+    Point offset = scroll->contentOffset();
+    double h = scroll->bounds().height();
+    if (f.minY() < offset.y) offset.y = f.minY();
+    else if (f.maxY() > offset.y + h) offset.y = f.maxY() - h;
+    scroll->setContentOffset(offset, true);
+}
+
 Size GWViewHelper::sizeThatFitsTight(View* view) {
     Size size;
     if (!view) return size;

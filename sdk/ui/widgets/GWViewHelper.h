@@ -31,6 +31,9 @@ public:
     // Tags 1, 2, 3, ... until one finds nothing: text fields get the return key Next, and the last
     // text field gets `returnKeyType` unless another kind of tagged view follows it.
     static void setReturnKeyForAllTextFields(ReturnKeyType returnKeyType, View* view);
+    // Scrolls `field` into view in `scroll` (animated): its frame, shifted by its superview's origin when
+    // the superview is not the scroll view itself.
+    static void scrollFieldIntoView(ScrollView* scroll, View* field);
     // The largest right and bottom edges over the direct subviews' frames; zero without any.
     static Size sizeThatFitsTight(View* view);
 };
