@@ -1,6 +1,5 @@
 #include "sdk/ui/tables/GWTableStaticControllerHelper.h"
 
-
 namespace gw {
 
 GWTableControllerHelper::Sections GWTableStaticControllerHelper::buildTableSectionDescriptions() {
