@@ -10,6 +10,8 @@
 #include "sdk/ui/tables/GWTableCellBackgroundView.h"
 #include "sdk/ui/tables/GWTableCellHelper.h"
 #include "sdk/ui/tables/GWTableSequenceControllerHelper.h"
+#include "sdk/ui/widgets/GWBadgeButton.h"
+#include "sdk/ui/widgets/GWBadgeView.h"
 #include "sdk/ui/widgets/GWDefaultButton.h"
 #include "sdk/ui/widgets/GWDefaultTextField.h"
 #include "sdk/ui/widgets/GWImageView.h"
@@ -61,6 +63,9 @@ void registerDashboardClasses() {
         add<GWMultilineTextField>("GWMultilineTextField");
         add<GWDefaultTextView>("GWDefaultTextView");
         add<GWDefaultButton>("GWDefaultButton");
+        add<GWBadgeButton>("GWBadgeButton");
+        ClassRegistry::registerClass("GWRedBadgeView", [] { return Ref<Object>(GWBadgeView::redBadge()); });
+        ClassRegistry::registerClass("GWGreenBadgeView", [] { return Ref<Object>(GWBadgeView::greenBadge()); });
         add<GWDefaultTextField>("GWDefaultTextField");
         add<GWTextButton>("GWTextButton");
         add<GWGreyButton>("GWGreyButton");

@@ -1,5 +1,6 @@
 #include "sdk/ui/tables/GWTableCellHelper.h"
 
+#include "sdk/ui/GWPageContext.h"
 #include "sdk/ui/tables/GWTableCellBackgroundView.h"
 #include "sdk/ui/tables/GWTableControllerHelper.h"
 
@@ -20,6 +21,8 @@ void GWTableCellHelper::changeResource(const Ref<Object>& resource, int cellInde
     mResource = resource;
     onResourceChanged(resource.get(), cellIndex);
 }
+
+void GWTableCellHelper::populateViewDataMap(GWViewDataMap*) { gwForgotToOverride(this, "populateViewDataMap:"); }
 
 void GWTableCellHelper::setEdgeStyle(int edgeStyle) {
     if (auto* b = dynamic_cast<GWTableCellBackgroundView*>(backgroundView())) b->setEdgeStyle(edgeStyle);

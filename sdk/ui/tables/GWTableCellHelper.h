@@ -12,6 +12,7 @@
 namespace gw {
 
 class GWTableControllerHelper;
+class GWViewDataMap;
 
 class GWTableCellHelper : public TableViewCell, public GWLayoutOwner, public GWLayoutDecodable {
 public:
@@ -44,6 +45,8 @@ public:
     // True: the table calls configureSelf instead of dressing the cell with its backgrounds.
     virtual bool wantsToConfigureSelf() const { return false; }
     virtual void configureSelf(bool leading, bool trailing, bool odd) { (void)leading, (void)trailing, (void)odd; }
+    // MUST for cells that take part in a form's fields (the framework itself never calls it).
+    virtual void populateViewDataMap(GWViewDataMap* map);
     // Told by a framing container that shows the cell.
     virtual void viewDidAppear() {}
     virtual void viewDidDisappear() {}

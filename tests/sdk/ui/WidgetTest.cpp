@@ -5,6 +5,7 @@
 #include "sdk/core/GWImageLoader.h"
 #include "platform/foundation/ClassRegistry.h"
 #include "sdk/ui/loader/GWLayout.h"
+#include "sdk/ui/widgets/GWBadgeButton.h"
 #include "sdk/ui/widgets/GWBadgeView.h"
 #include "sdk/ui/widgets/GWButtonPanel.h"
 #include "platform/ui/Keyboard.h"
@@ -43,6 +44,29 @@ TEST_F(WidgetTest, ABadgeHidesAtZeroAndWidensAboutItsCentre) {
     ASSERT_GT(d, 0);
     EXPECT_DOUBLE_EQ(badge->frame().x(), before.x() - std::ceil(d / 2));
     EXPECT_DOUBLE_EQ(badge->frame().maxX(), before.maxX() + d - std::ceil(d / 2));
+}
+
+TEST_F(WidgetTest, ABadgeButtonCarriesItsBadgeBesideIt) {
+    Value badge = Value::dict({{"class", "GWRedBadgeView"}, {"id", "badge"}, {"frame", Value::array({90, 2, 29, 29})}});
+    Value button = Value::dict({{"class", "GWBadgeButton"}, {"frame", Value::array({20, 10, 80, 40})},
+                                {"connections", Value::dict({{"badgeView", "badge"}})}});
+    Value panel = Value::dict({{"class", "View"}, {"frame", Value::array({0, 0, 320, 200})},
+                               {"subviews", Value::array({button, badge})}});
+    std::string error;
+    auto objects = GWLayout::instantiate(Value::dict({{"objects", Value::array({panel})}}), "Hub.layout", nullptr, &error);
+    ASSERT_TRUE(objects) << error;
+    auto* root = static_cast<View*>((*objects)[0].get());
+    auto* b = static_cast<GWBadgeButton*>(root->subviews()[0].get());
+    EXPECT_EQ(b->badgeOffset(), (Point{70, -8}));
+    b->setBadgeNumber(4);
+    EXPECT_EQ(b->badgeNumber(), 4);
+    b->setFrame(Rect(50, 60, 80, 40));
+    EXPECT_EQ(b->badgeView()->frame().origin, (Point{120, 52}));
+    // Moved to another superview, the badge follows and stands just above the button.
+    View other;
+    other.addSubview(b);
+    ASSERT_EQ(other.subviews().size(), 2u);
+    EXPECT_EQ(other.subviews()[1].get(), b->badgeView());
 }
 
 TEST_F(WidgetTest, LayoutButtonsTakeTheirLookAndKeepATitleColourChosenInTheLayout) {
