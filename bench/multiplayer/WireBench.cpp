@@ -43,7 +43,7 @@ void BM_RequestCrc32VsZlib(benchmark::State& state) {
     state.counters["ratio"] = zlibNs > 0 ? oursNs / zlibNs : 0;
     state.counters["ours_MB/s"] = oursNs > 0 ? data.size() * ops / oursNs * 1e3 : 0;
 }
-BENCHMARK(BM_RequestCrc32VsZlib)->Arg(26)->Arg(1024)->Arg(65536);
+BENCHMARK(BM_RequestCrc32VsZlib)->Arg(26)->Arg(64)->Arg(128)->Arg(256)->Arg(1024)->Arg(2048)->Arg(65536)->Arg(2 << 20);
 
 struct Wire {
     GWMPOptionTables tables;

@@ -1,8 +1,9 @@
 // The promotion client's hot paths: reading and writing JSON (a bootstrap-sized reply of 4 KiB and a
 // large one of 1 MiB) beside nlohmann/json doing the same into its own document, and rendering
 // templates (the bundle page and a list page with a loop, an if and filters). Each of our JSON
-// benchmarks also reports `vs_nlohmann`: our bytes a second divided by nlohmann's on the same text,
-// measured in the same run (above 1 means faster).
+// benchmarks also reports `vs_nlohmann` and `vs_rapidjson`: our bytes a second divided by the
+// reference's on the same text, measured in the same run (above 1 means faster). RapidJSON is timed
+// with its DOM (Document::Parse) and its Writer over a StringBuffer.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,9 @@
 #include <chrono>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 #include <string>
 
 #include "promo/json/MQ_JsonParser.h"
@@ -51,6 +55,12 @@ size_t readNlohmann(const std::string& text) {
     return nlohmann::json::parse(text, nullptr, false).size();
 }
 
+size_t readRapid(const std::string& text) {
+    rapidjson::Document d;
+    d.Parse(text.data(), text.size());
+    return d.HasParseError() ? 0 : d.MemberCount();
+}
+
 const Value& parsedOurs(const std::string& text) {
     static std::map<const std::string*, Value> cache;
     auto it = cache.find(&text);
@@ -68,6 +78,21 @@ size_t writeOurs(const std::string& text) {
     return writer.stringWithObject(parsedOurs(text))->size();
 }
 size_t writeNlohmann(const std::string& text) { return parsedNlohmann(text).dump().size(); }
+const rapidjson::Document& parsedRapid(const std::string& text) {
+    static std::map<const std::string*, rapidjson::Document> cache;
+    auto it = cache.find(&text);
+    if (it == cache.end()) {
+        it = cache.emplace(std::piecewise_construct, std::forward_as_tuple(&text), std::forward_as_tuple()).first;
+        it->second.Parse(text.data(), text.size());
+    }
+    return it->second;
+}
+size_t writeRapid(const std::string& text) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    parsedRapid(text).Accept(writer);
+    return buffer.GetSize();
+}
 
 // The reference's bytes a second on `text`: the best of a few timed rounds.
 template <size_t (*Reference)(const std::string&)>
@@ -83,7 +108,8 @@ double referenceBytesPerSecond(const std::string& text) {
     return best;
 }
 
-template <size_t (*Ours)(const std::string&), size_t (*Reference)(const std::string&)>
+template <size_t (*Ours)(const std::string&), size_t (*Reference)(const std::string&),
+          size_t (*Fast)(const std::string&)>
 void compare(benchmark::State& state, const std::string& text) {
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) benchmark::DoNotOptimize(Ours(text));
@@ -91,6 +117,7 @@ void compare(benchmark::State& state, const std::string& text) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
     const double ours = static_cast<double>(text.size()) * static_cast<double>(state.iterations()) / seconds;
     state.counters["vs_nlohmann"] = ours / referenceBytesPerSecond<Reference>(text);
+    state.counters["vs_rapidjson"] = ours / referenceBytesPerSecond<Fast>(text);
 }
 
 template <size_t (*Reference)(const std::string&)>
@@ -99,11 +126,11 @@ void alone(benchmark::State& state, const std::string& text) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 
-void BM_JsonRead_4K(benchmark::State& s) { compare<readOurs, readNlohmann>(s, reply4K()); }
-void BM_JsonRead_1M(benchmark::State& s) { compare<readOurs, readNlohmann>(s, reply1M()); }
+void BM_JsonRead_4K(benchmark::State& s) { compare<readOurs, readNlohmann, readRapid>(s, reply4K()); }
+void BM_JsonRead_1M(benchmark::State& s) { compare<readOurs, readNlohmann, readRapid>(s, reply1M()); }
 void BM_NlohmannRead_1M(benchmark::State& s) { alone<readNlohmann>(s, reply1M()); }
-void BM_JsonWrite_4K(benchmark::State& s) { compare<writeOurs, writeNlohmann>(s, reply4K()); }
-void BM_JsonWrite_1M(benchmark::State& s) { compare<writeOurs, writeNlohmann>(s, reply1M()); }
+void BM_JsonWrite_4K(benchmark::State& s) { compare<writeOurs, writeNlohmann, writeRapid>(s, reply4K()); }
+void BM_JsonWrite_1M(benchmark::State& s) { compare<writeOurs, writeNlohmann, writeRapid>(s, reply1M()); }
 void BM_NlohmannWrite_1M(benchmark::State& s) { alone<writeNlohmann>(s, reply1M()); }
 
 BENCHMARK(BM_JsonRead_4K);

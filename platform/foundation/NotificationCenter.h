@@ -17,14 +17,22 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
 
 namespace gw {
 
 struct Notification {
+    Notification() = default;
+    Notification(std::string name, const void* sender = nullptr, Value userInfo = {}, Ref<Object> userObject = {})
+        : name(std::move(name)), sender(sender), userInfo(std::move(userInfo)), userObject(std::move(userObject)) {}
+
     std::string name;
     const void* sender = nullptr;  // the posting object; not retained, only compared
     Value userInfo;                // a dictionary, or null
+    // Objects that travel with the user information where a Value cannot hold them (the resources a
+    // poll found); retained, may be null. The poster documents what it is.
+    Ref<Object> userObject;
 };
 
 class NotificationCenter {

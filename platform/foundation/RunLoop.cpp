@@ -62,8 +62,15 @@ void Timer::fire() {
 
 // RunLoop -------------------------------------------------------------------------------------------
 
+namespace {
+uint64_t nextLoopSerial() {
+    static std::atomic<uint64_t> counter{0};
+    return ++counter;
+}
+}  // namespace
+
 RunLoop::RunLoop(ClockKind clock)
-    : clock_(clock), origin_(std::chrono::steady_clock::now()), thread_(std::this_thread::get_id()) {
+    : clock_(clock), serial_(nextLoopSerial()), origin_(std::chrono::steady_clock::now()), thread_(std::this_thread::get_id()) {
     wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 }
 

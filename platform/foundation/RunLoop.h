@@ -80,6 +80,9 @@ public:
     // Seconds on this loop's clock.
     double now() const;
     bool isVirtual() const { return clock_ == ClockKind::Virtual; }
+    // A number no other loop of the process has had, so that code attached to a loop can tell a
+    // replaced main loop from the old one (a new loop may take the old one's address).
+    uint64_t serial() const { return serial_; }
 
     // Timers ------------------------------------------------------------------------------------
     // Schedules a timer that first fires `interval` seconds from now.
@@ -148,6 +151,7 @@ private:
     bool fireDueTimers();
 
     ClockKind clock_;
+    uint64_t serial_;
     double virtualNow_ = 0.0;
     std::chrono::steady_clock::time_point origin_;
     std::thread::id thread_;

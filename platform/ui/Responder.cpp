@@ -41,4 +41,12 @@ void Responder::touchesCancelled(const ViewTouches& t, const ViewTouchEvent& e) 
     if (Responder* next = nextResponder()) next->touchesCancelled(t, e);
 }
 
+void Responder::keyDown(const KeyEvent& e) {
+    if (Responder* next = nextResponder()) next->keyDown(e);
+}
+
+void Responder::keyUp(const KeyEvent& e) {
+    if (Responder* next = nextResponder()) next->keyUp(e);
+}
+
 }  // namespace gw

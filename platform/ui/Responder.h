@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/foundation/Object.h"
+#include "platform/media/KeyEvent.h"
 
 namespace gw {
 
@@ -27,6 +28,9 @@ public:
     virtual void touchesMoved(const ViewTouches& touches, const ViewTouchEvent& event);
     virtual void touchesEnded(const ViewTouches& touches, const ViewTouchEvent& event);
     virtual void touchesCancelled(const ViewTouches& touches, const ViewTouchEvent& event);
+    // Keys of the window's keyboard, sent to the first responder. Each default passes the key on.
+    virtual void keyDown(const KeyEvent& event);
+    virtual void keyUp(const KeyEvent& event);
 
     // Keyboard focus: one responder at a time receives typed text (a text field while editing).
     // The default takes no focus.

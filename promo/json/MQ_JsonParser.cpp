@@ -21,6 +21,26 @@ constexpr std::array<bool, 256> kStringStops = [] {
     return t;
 }();
 
+// The end of the run of plain string bytes that starts at `p` (up to a stop byte or `end`), eight
+// bytes at a time while none of them stops; `ascii` tells whether the run is plain ASCII, which needs
+// no UTF-8 check.
+const char* scanRun(const char* p, const char* end, bool& ascii) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    auto anyZero = [](uint64_t x) { return (x - kOnes) & ~x & kHighs; };
+    uint64_t seen = 0;
+    while (end - p >= 8) {
+        uint64_t v;
+        std::memcpy(&v, p, 8);
+        // A quote, a backslash or a byte below 0x20 (bytes of 0x80 and above never count as below).
+        if (anyZero(v ^ (kOnes * '"')) | anyZero(v ^ (kOnes * '\\')) | ((v - kOnes * 0x20) & ~v & kHighs)) break;
+        seen |= v;
+        p += 8;
+    }
+    while (p < end && !kStringStops[static_cast<unsigned char>(*p)]) seen |= static_cast<unsigned char>(*p++);
+    ascii = (seen & kHighs) == 0;
+    return p;
+}
+
 bool isWhiteSpace(char ch) {
     return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
 }
@@ -49,6 +69,7 @@ std::optional<Value> MQ_JsonParser::fragmentWithString(std::optional<std::string
         return std::nullopt;
     }
     depth_ = 0;
+    elements_.clear();
     c_ = text->data();
     end_ = c_ + text->size();
     Value result;
@@ -115,8 +136,8 @@ bool MQ_JsonParser::parseValue(Value& out) {
     }
 }
 
-bool MQ_JsonParser::appendRun(std::string& out, const char* end) {
-    if (!mqIsValidUtf8(std::string_view(c_, static_cast<size_t>(end - c_)))) {
+bool MQ_JsonParser::appendRun(std::string& out, const char* end, bool ascii) {
+    if (!ascii && !mqIsValidUtf8(std::string_view(c_, static_cast<size_t>(end - c_)))) {
         addErrorWithCode(MQJsonError::BadUtf8, "Invalid UTF-8 in string");
         return false;
     }
@@ -126,10 +147,29 @@ bool MQ_JsonParser::appendRun(std::string& out, const char* end) {
 }
 
 bool MQ_JsonParser::parseString(std::string& out) {
+    // Most strings have no escapes: they are one run up to the closing quote, copied once.
+    bool ascii = true;
+    const char* run = scanRun(c_, end_, ascii);
+    if (run < end_ && *run == '"') {
+        if (!ascii && !mqIsValidUtf8(std::string_view(c_, static_cast<size_t>(run - c_)))) {
+            addErrorWithCode(MQJsonError::BadUtf8, "Invalid UTF-8 in string");
+            return false;
+        }
+        out.assign(c_, run);
+        c_ = run + 1;
+        return true;
+    }
+    unescaped_.clear();
+    if (!parseEscapedString(unescaped_)) return false;
+    out.assign(unescaped_);
+    return true;
+}
+
+bool MQ_JsonParser::parseEscapedString(std::string& out) {
     for (;;) {
-        const char* run = c_;
-        while (run < end_ && !kStringStops[static_cast<unsigned char>(*run)]) ++run;
-        if (run != c_ && !appendRun(out, run)) return false;
+        bool ascii = true;
+        const char* run = scanRun(c_, end_, ascii);
+        if (run != c_ && !appendRun(out, run, ascii)) return false;
         const char ch = peek();
         if (ch == '"' && !atEnd()) {
             ++c_;
@@ -272,8 +312,7 @@ bool MQ_JsonParser::parseNumber(Value& out) {
 
 bool MQ_JsonParser::parseArray(Value& out) {
     if (!enterLevel()) return false;
-    Value::Array items;
-    items.reserve(8);
+    const size_t first = elements_.size();
     for (;;) {
         if (atEnd()) {
             addErrorWithCode(MQJsonError::EndOfInput, "End of input while parsing array");
@@ -289,7 +328,7 @@ bool MQ_JsonParser::parseArray(Value& out) {
             addErrorWithCode(MQJsonError::Syntax, "Expected value while parsing array");
             return false;
         }
-        items.push_back(std::move(v));
+        elements_.push_back(std::move(v));
         skipWhiteSpace();
         if (peek() == ',' && !atEnd()) {
             ++c_;
@@ -301,7 +340,9 @@ bool MQ_JsonParser::parseArray(Value& out) {
         }
     }
     leaveLevel();
-    out = Value(std::move(items));
+    const auto begin = elements_.begin() + static_cast<std::ptrdiff_t>(first);
+    out = Value(Value::Array(std::make_move_iterator(begin), std::make_move_iterator(elements_.end())));
+    elements_.erase(begin, elements_.end());
     return true;
 }
 

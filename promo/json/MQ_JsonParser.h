@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/foundation/Value.h"
 #include "promo/json/MQ_JsonBase.h"
@@ -31,12 +32,13 @@ public:
 private:
     bool parseValue(Value& out);
     bool parseString(std::string& out);
+    bool parseEscapedString(std::string& out);
     bool parseUnicodeEscape(std::string& out);
     bool parseQuad(uint32_t& out);
     bool parseNumber(Value& out);
     bool parseArray(Value& out);
     bool parseObject(Value& out);
-    bool appendRun(std::string& out, const char* end);
+    bool appendRun(std::string& out, const char* end, bool ascii);
 
     // The byte at the read position; 0 at the end of the input, as a terminating NUL would be.
     char peek() const { return c_ < end_ ? *c_ : '\0'; }
@@ -45,6 +47,12 @@ private:
 
     const char* c_ = nullptr;    // read position
     const char* end_ = nullptr;  // one past the last byte of the input
+
+    // Scratch space kept across values and calls, so a container is built once at its final size and
+    // a string with escapes is assembled without growing its final storage: the elements of every open
+    // array (each array owns the top of the stack from where it began), and the text being unescaped.
+    std::vector<Value> elements_;
+    std::string unescaped_;
 };
 
 }  // namespace gw

@@ -1,7 +1,8 @@
 #pragma once
 // Where the request layers announce that a request object (a GWHttpRequest or an
 // OAuthAPIRequestLoader) has finished, failed or been cancelled, so that the handles the public API
-// gave out for it can be dropped. The services layer installs the hook; until then nobody listens.
+// gave out for it can be dropped. The SDK core's provider installs the hook when it is made; until
+// then nobody listens.
 
 #include <functional>
 

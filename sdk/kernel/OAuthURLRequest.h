@@ -23,7 +23,7 @@ class OAuthURLRequest : public Object {
 public:
     static constexpr const char* kBoundary = "sadf8as9fha3fpaef8ah";
 
-    // What each request reports of the SDK itself; the SDK facade installs the source.
+    // What each request reports of the SDK itself; the provider installs the source (GWCoreHost).
     struct ClientSession {
         int sdkVersion = 0;
         std::string sessionId;

@@ -1,6 +1,7 @@
 #include "sdk/kernel/SHA1.h"
 
 #include <cstring>
+#include <utility>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
@@ -89,35 +90,44 @@ void transformPortable(uint32_t state[5], const uint8_t* blocks, size_t count) {
 }
 
 #if GW_SHA1_X86
+// One group of four rounds with the SHA extensions; G (0..19) is known at compile time, so the group's
+// round function is an immediate and the twenty groups of a block are laid out straight.
+// w[G & 3] holds message words 4G..4G+3: loaded for the first four groups, then scheduled from the four
+// before it; `previous` is the ABCD from which this group's E is derived.
+template <int G>
+__attribute__((target("sha,sse4.1,ssse3"), always_inline)) inline void shaGroup(__m128i& abcd, __m128i& previous,
+                                                                                __m128i (&w)[4], __m128i e0,
+                                                                                const uint8_t* block) {
+    const __m128i byteSwap = _mm_set_epi64x(0x0001020304050607LL, 0x08090a0b0c0d0e0fLL);
+    if constexpr (G < 4) {
+        w[G] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * G)), byteSwap);
+    } else {
+        w[G & 3] = _mm_sha1msg2_epu32(_mm_xor_si128(_mm_sha1msg1_epu32(w[G & 3], w[(G + 1) & 3]), w[(G + 2) & 3]),
+                                      w[(G + 3) & 3]);
+    }
+    const __m128i e = G == 0 ? _mm_add_epi32(e0, w[0]) : _mm_sha1nexte_epu32(previous, w[G & 3]);
+    previous = abcd;
+    abcd = _mm_sha1rnds4_epu32(abcd, e, G / 5);
+}
+
+template <int... G>
+__attribute__((target("sha,sse4.1,ssse3"), always_inline)) inline void shaBlock(__m128i& abcd, __m128i& previous,
+                                                                                __m128i e0, const uint8_t* block,
+                                                                                std::integer_sequence<int, G...>) {
+    __m128i w[4];
+    (shaGroup<G>(abcd, previous, w, e0, block), ...);
+}
+
 // Four rounds at a time with the SHA extensions; the state stays in registers across blocks.
 __attribute__((target("sha,sse4.1,ssse3"))) void transformHardware(uint32_t state[5], const uint8_t* blocks,
                                                                     size_t count) {
-    const __m128i byteSwap = _mm_set_epi64x(0x0001020304050607LL, 0x08090a0b0c0d0e0fLL);
     __m128i abcd = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(state)), 0x1B);
     __m128i e0 = _mm_set_epi32(static_cast<int>(state[4]), 0, 0, 0);
 
     for (; count; --count, blocks += 64) {
         const __m128i abcdSave = abcd, eSave = e0;
-        __m128i w[4];
-        __m128i previous = abcd;  // the ABCD that the next group's E is derived from
-        for (int g = 0; g < 20; ++g) {
-            // w[g & 3] holds message words 4g..4g+3: loaded for the first four groups, then scheduled
-            // from the four before it.
-            if (g < 4) {
-                w[g] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks + 16 * g)), byteSwap);
-            } else {
-                w[g & 3] = _mm_sha1msg2_epu32(
-                    _mm_xor_si128(_mm_sha1msg1_epu32(w[g & 3], w[(g + 1) & 3]), w[(g + 2) & 3]), w[(g + 3) & 3]);
-            }
-            __m128i e = g == 0 ? _mm_add_epi32(e0, w[0]) : _mm_sha1nexte_epu32(previous, w[g & 3]);
-            previous = abcd;
-            switch (g / 5) {  // the round function is an immediate operand
-                case 0: abcd = _mm_sha1rnds4_epu32(abcd, e, 0); break;
-                case 1: abcd = _mm_sha1rnds4_epu32(abcd, e, 1); break;
-                case 2: abcd = _mm_sha1rnds4_epu32(abcd, e, 2); break;
-                default: abcd = _mm_sha1rnds4_epu32(abcd, e, 3); break;
-            }
-        }
+        __m128i previous = abcd;
+        shaBlock(abcd, previous, e0, blocks, std::make_integer_sequence<int, 20>{});
         e0 = _mm_sha1nexte_epu32(previous, eSave);
         abcd = _mm_add_epi32(abcd, abcdSave);
     }

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <memory>
 
+#include "sdk/multiplayer/wn_stream_crc32_fold.h"
+
 namespace gw {
 namespace {
 
@@ -33,6 +35,8 @@ inline uint32_t load32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
+constexpr size_t kFoldFrom = 64;
+
 uint32_t update(const Tables& t, uint32_t crc, const uint8_t* p, size_t n) {
     while (n >= 8) {
         const uint32_t lo = load32(p) ^ crc;
@@ -58,9 +62,21 @@ bool wn_stream_crc32_check() {
            wn_stream_crc32(abc, sizeof abc) == 0xFCE58C51u && wn_stream_crc32(nullptr, 0) == 0xFFFFFFFFu;
 }
 
-uint32_t wn_stream_crc32_update(uint32_t crc, const uint8_t* data, size_t size) {
+uint32_t wn_stream_crc32_update_portable(uint32_t crc, const uint8_t* data, size_t size) {
     if (size == 0) return crc;
     return update(kTables, crc, data, size);
+}
+
+uint32_t wn_stream_crc32_update(uint32_t crc, const uint8_t* data, size_t size) {
+    // Below four blocks the folding has nothing to fold in parallel; the tables take those.
+    static const bool canFold = crc32_fold::available();
+    if (canFold && size >= kFoldFrom) {
+        const size_t blocks = size & ~size_t(15);
+        crc = crc32_fold::foldBlocks(crc, data, blocks);
+        data += blocks;
+        size -= blocks;
+    }
+    return wn_stream_crc32_update_portable(crc, data, size);
 }
 
 uint32_t wn_stream_crc32_update_with_constant(uint32_t constant, uint32_t crc, const uint8_t* data, size_t size) {

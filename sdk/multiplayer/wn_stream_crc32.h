@@ -28,6 +28,10 @@ bool wn_stream_crc32_check();
 // running value. `data` may be null when `size` is 0. Splitting a message anywhere gives the same result.
 uint32_t wn_stream_crc32_update(uint32_t crc, const uint8_t* data, size_t size);
 
+// The same value by the eight-table engine alone, on any processor; wn_stream_crc32_update() uses
+// carry-less multiplication for long inputs where the processor has it.
+uint32_t wn_stream_crc32_update_portable(uint32_t crc, const uint8_t* data, size_t size);
+
 // The trailer value of a whole message: the complement of the running value over all its bytes.
 inline uint32_t wn_stream_crc32(const uint8_t* data, size_t size) { return ~wn_stream_crc32_update(0, data, size); }
 

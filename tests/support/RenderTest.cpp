@@ -5,6 +5,17 @@
 
 #include "platform/media/GlStateGuard.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define GW_LEAK_CHECKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GW_LEAK_CHECKS 1
+#endif
+#endif
+#ifdef GW_LEAK_CHECKS
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace gw::test {
 
 void RenderTest::SetUp() {
@@ -38,6 +49,19 @@ void RenderTest::fillRect(float x, float y, float w, float h, const uint8_t rgba
     glVertexPointer(2, GL_FLOAT, 0, corners);
     glColor4ub(rgba[0], rgba[1], rgba[2], rgba[3]);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+Image RenderTest::clearedFrame(float r, float g, float b) {
+#ifdef GW_LEAK_CHECKS
+    // Mesa's software renderer keeps what its shader compiler allocates when an overlay's texture is
+    // first drawn, beyond the process's end; that is not ours to report.
+    __lsan::ScopedDisabler mesaKeepsItsCompilerState;
+#endif
+    surface_->beginFrame();
+    glClearColor(r, g, b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    surface_->present();
+    return surface_->readFrame();
 }
 
 }  // namespace gw::test

@@ -20,6 +20,9 @@ protected:
     // engine sets up, leaving texturing and the client arrays as it found them. For tests of the
     // surface itself; later pixel tests draw through the engine.
     void fillRect(float x, float y, float w, float h, const uint8_t rgba[4]);
+    // One presented frame: the game clears to (r, g, b), then whatever the surface lays over its
+    // frame (the view layer's windows) is drawn, and the frame is read back.
+    Image clearedFrame(float r, float g, float b);
 
 private:
     std::unique_ptr<DrawingSurface> surface_;

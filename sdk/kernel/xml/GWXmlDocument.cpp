@@ -45,8 +45,8 @@ int onEndElement(void* user, const char*, const char*, const char*) {
 }
 
 int onCharacters(void* user, const char* chars, int length) {
-    GWPointer<GWXmlElement> element = static_cast<GWXmlDocument*>(user)->activeElement();
-    if (element) element->appendValue(chars, static_cast<size_t>(length));
+    if (GWXmlElement* element = static_cast<GWXmlDocument*>(user)->building())
+        element->appendValue(chars, static_cast<size_t>(length));
     return XML_OK;
 }
 
@@ -83,7 +83,7 @@ void GWXmlDocument::initWithData(const uint8_t* bytes, size_t length) {
         parser->errorHandler = onError;
         ReplyInput input{bytes, bytes ? length : 0};
         // A failed parse keeps what was built before the fault.
-        XMLParser_Parse(parser, readReply, &input, nullptr);
+        mWellFormed = XMLParser_Parse(parser, readReply, &input, nullptr) == 1;
         XMLParser_Free(parser);
     }
     if (root->getChildCount() > 0) mDocumentRoot = root->getChildAt(0);
@@ -149,15 +149,18 @@ std::string GWXmlDocument::getCurrentScopeShortName() const {
     return scope ? scope->getName() : "";
 }
 
+GWXmlElement* GWXmlDocument::building() const {
+    return mActiveElements.empty() ? nullptr : mActiveElements.back().get();
+}
+
 void GWXmlDocument::elementStarted(GWXmlElement* element) {
     GWPointer<GWXmlElement> hold(element);
-    if (GWPointer<GWXmlElement> parent = activeElement()) parent->addChild(element);
-    mActiveElements.push_back(hold);
+    if (GWXmlElement* parent = building()) parent->addChild(element);
+    mActiveElements.push_back(std::move(hold));
 }
 
 void GWXmlDocument::elementEnded() {
-    GWPointer<GWXmlElement> element = activeElement();
-    if (element) element->closeValue();
+    if (GWXmlElement* element = building()) element->closeValue();
     popScope();
 }
 

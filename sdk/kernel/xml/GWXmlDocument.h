@@ -2,8 +2,8 @@
 // A server reply parsed completely into a tree of GWXmlElement, read through a pull cursor: a
 // stack of active elements (the innermost last; an entry may be null, an empty scope), children
 // taken in document order and marked read, and look-ups by name. Built once, read once, thrown
-// away. A reply that is malformed or cut short keeps what was read before the fault; nothing is
-// reported to the caller.
+// away. A reply that is malformed or cut short keeps what was read before the fault, and
+// isWellFormed tells the caller so.
 
 #include <cstddef>
 #include <cstdint>
@@ -61,16 +61,22 @@ public:
     GWPointer<GWXmlElement> activeElement() const;
     // The document element; null when the reply held none.
     GWPointer<GWXmlElement> documentRoot() const { return mDocumentRoot; }
+    // Whether the whole reply was one well-formed document; false for a reply that is empty,
+    // malformed or cut short (whose tree holds only what was read before the fault).
+    bool isWellFormed() const { return mWellFormed; }
     size_t scopeDepth() const { return mActiveElements.size(); }
 
     // Building: appends `element` to the innermost element's children and enters it.
     void elementStarted(GWXmlElement* element);
     // Building: the innermost element ends (an element without text gets "") and is left.
     void elementEnded();
+    // Building: the innermost element, without taking a reference; null on an empty stack.
+    GWXmlElement* building() const;
 
 private:
     GWPointer<GWXmlElement> mDocumentRoot;
     std::vector<GWPointer<GWXmlElement>> mActiveElements;
+    bool mWellFormed = false;  // set by the parse
 };
 
 }  // namespace gw

@@ -3,10 +3,6 @@
 #include <cstring>
 
 namespace gw {
-namespace {
-const std::string kEmpty;
-}
-
 GWXmlElement::GWXmlElement(std::string name) : mName(std::move(name)) {}
 
 GWXmlElement::~GWXmlElement() {
@@ -24,7 +20,10 @@ GWXmlElement::~GWXmlElement() {
 }
 
 void GWXmlElement::addChild(GWXmlElement* child) {
-    if (child) mChildren.emplace_back(child);
+    if (!child) return;
+    // Most elements of a reply have a handful of children: start with room for four.
+    if (mChildren.empty()) mChildren.reserve(4);
+    mChildren.emplace_back(child);
 }
 
 GWPointer<GWXmlElement> GWXmlElement::getChildAt(unsigned index) const {
@@ -69,15 +68,13 @@ GWPointer<GWXmlElement> GWXmlElement::dequeueNextUnreadChild(const std::string& 
     return dequeueNextUnreadChild(name.c_str());
 }
 
-const std::string& GWXmlElement::getValue() const { return mValue ? *mValue : kEmpty; }
+const std::string& GWXmlElement::getValue() const { return mValue; }
 
 void GWXmlElement::appendValue(const char* text, size_t length) {
-    if (!mValue) mValue.emplace();
-    mValue->append(text, length);
+    mHasValue = true;
+    mValue.append(text, length);
 }
 
-void GWXmlElement::closeValue() {
-    if (!mValue) mValue.emplace();
-}
+void GWXmlElement::closeValue() { mHasValue = true; }
 
 }  // namespace gw

@@ -5,7 +5,6 @@
 
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,7 +47,7 @@ public:
     // The character data: "" for an element that closed without text and for one still open.
     const std::string& getValue() const;
     // False while the element is open (its end tag was never read).
-    bool hasValue() const { return mValue.has_value(); }
+    bool hasValue() const { return mHasValue; }
     // Qualified attribute name to value; null when the element has no attributes.
     const Attributes* getAttributes() const { return mAttributes.get(); }
     bool isRead() const { return mRead; }
@@ -62,11 +61,14 @@ public:
     void setAttributes(std::unique_ptr<Attributes> attributes) { mAttributes = std::move(attributes); }
 
 private:
-    std::optional<std::string> mValue;           // nullopt while open
+    // Kept small: a reply has an element every few dozen bytes, so this size is what building and
+    // freeing a tree costs.
+    bool mHasValue = false;                      // false while open
+    bool mRead = false;                          // set once by a cursor operation, never cleared
+    std::string mValue;                          // empty while open
     std::string mName;                           // fixed at construction
     std::vector<GWPointer<GWXmlElement>> mChildren;  // document order
     std::unique_ptr<Attributes> mAttributes;     // null when none
-    bool mRead = false;                          // set once by a cursor operation, never cleared
 };
 
 }  // namespace gw

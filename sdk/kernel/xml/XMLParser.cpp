@@ -47,8 +47,23 @@ constexpr int kKeepConsumed = 1000;
 
 void countBytes(XMLRUNTIME* rt, const unsigned char* p, const unsigned char* end, int* line, int* column,
                 int* pendingCR) {
-    for (; p < end; ++p) {
-        const unsigned char c = *p;
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    auto anyZero = [](uint64_t x) { return (x - kOnes) & ~x & kHighs; };
+    for (;;) {
+        // Eight bytes at a time while they hold no line break: each byte that starts a character
+        // (every byte but 10xxxxxx) is one column.
+        while (end - p >= 8) {
+            uint64_t v;
+            std::memcpy(&v, p, 8);
+            if (anyZero(v ^ (kOnes * '\n')) | anyZero(v ^ (kOnes * '\r'))) break;
+            // One bit a continuation byte, at the bottom of its byte; the multiplication sums the eight.
+            const uint64_t continuation = (v & kHighs & ~(v << 1)) >> 7;
+            *column += 8 - static_cast<int>((continuation * kOnes) >> 56);
+            *pendingCR = 0;
+            p += 8;
+        }
+        if (p >= end) break;
+        const unsigned char c = *p++;
         if (c == '\n') {
             if (!*pendingCR) {
                 ++*line;

@@ -85,6 +85,20 @@ TEST_F(URLConnectionTest, SendsMethodHeadersAndBodyAndReportsTheReplyInOrder) {
     EXPECT_EQ(rec->body, "yes:abc");
 }
 
+TEST_F(URLConnectionTest, EmptyBodiesOfContentMethodsAreSentWithTheirLength) {
+    server.on("/echo", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(req.method + " " + req.get_header_value("Content-Length"), "text/plain");
+    });
+    for (const char* method : {"PUT", "POST", "DELETE"}) {
+        URLRequest request;
+        request.url = server.baseUrl() + "echo";
+        request.method = method;
+        auto rec = run(request);
+        EXPECT_EQ(rec->status, 200) << method;
+        EXPECT_EQ(rec->body, std::string(method) + (std::string(method) == "DELETE" ? " " : " 0")) << method;
+    }
+}
+
 TEST_F(URLConnectionTest, ErrorStatusAndRedirectAreRepliesNotFailures) {
     server.reply("/missing", 404, "nope");
     server.reply("/moved", 302, "", "text/plain", {{"Location", "/elsewhere"}});

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <GLES/gl.h>
-
 #include <cstdlib>
 
 #include "platform/ui/ActionSheet.h"
@@ -17,17 +15,6 @@
 #include "tests/platform/ui/UITest.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/RenderTest.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define GW_LEAK_CHECKS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GW_LEAK_CHECKS 1
-#endif
-#endif
-#ifdef GW_LEAK_CHECKS
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace gw {
 namespace {
@@ -61,18 +48,7 @@ protected:
         RenderTest::TearDown();
     }
     // One frame: the game clears to a colour, then the views are laid over it.
-    Image frame() {
-#ifdef GW_LEAK_CHECKS
-        // Mesa's software renderer keeps what its shader compiler allocates when the overlay's texture
-        // is first drawn, beyond the process's end; that is not ours to report.
-        __lsan::ScopedDisabler mesaKeepsItsCompilerState;
-#endif
-        surface().beginFrame();
-        glClearColor(0.2f, 0.45f, 0.3f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        surface().present();
-        return surface().readFrame();
-    }
+    Image frame() { return clearedFrame(0.2f, 0.45f, 0.3f); }
 
     Ref<Window> window;
     Ref<test::LandscapeController> controller;

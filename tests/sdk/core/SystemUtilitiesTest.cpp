@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/Device.h"
+#include "sdk/core/GWMagicDelegate.h"
 #include "sdk/core/GWResourceControllerMap.h"
 #include "sdk/core/GWSystemVersion.h"
 #include "sdk/kernel/GWPointer.h"
@@ -47,6 +48,38 @@ TEST(ResourceControllerMapTest, FirstExactClassWins) {
     EXPECT_EQ(map->getControllerName("GWUser"), "Profile");
     EXPECT_EQ(map->getControllerName("GWHighScore"), "HighScore");
     EXPECT_EQ(map->getControllerName("GWUserSubclass"), std::nullopt);
+}
+
+// An optional operation, and a delegate that implements it and one that does not.
+struct ScoreListener {
+    virtual ~ScoreListener() = default;
+    virtual int scoreChanged(int score) = 0;
+};
+struct Listening : Object, ScoreListener {
+    int scoreChanged(int score) override { return heard = score; }
+    int heard = 0;
+};
+
+TEST(MagicDelegateTest, ForwardsOnlyWhatTheDelegateImplements) {
+    auto* proxy = new GWMagicDelegate();
+    EXPECT_EQ(proxy->send(&ScoreListener::scoreChanged, 3), 0);  // no delegate
+    EXPECT_FALSE(proxy->justResponded());
+
+    auto listening = make<Listening>();
+    proxy->setActualDelegate(listening.get());
+    EXPECT_EQ(proxy->send(&ScoreListener::scoreChanged, 7), 7);
+    EXPECT_TRUE(proxy->justResponded());
+    EXPECT_EQ(listening->heard, 7);
+
+    auto deaf = make<Object>();
+    proxy->setActualDelegate(deaf.get());
+    EXPECT_EQ(proxy->send(&ScoreListener::scoreChanged, 9), 0);
+    EXPECT_FALSE(proxy->justResponded());
+
+    proxy->retain();
+    EXPECT_EQ(proxy->retainCount(), 2u);
+    proxy->release();
+    proxy->release();  // the last count deletes it (the sanitizer build checks)
 }
 
 }  // namespace

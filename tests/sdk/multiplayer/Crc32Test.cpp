@@ -49,10 +49,29 @@ TEST(MultiplayerCrc32, EngineMatchesZlibWithTheCommonConstant) {
     EXPECT_EQ(big, static_cast<uint32_t>(crc32(0, data.data(), 4096)));
 }
 
+// Both engines (the tables alone, and carry-less folding for long inputs where the processor has it)
+// against the bit-by-bit definition, on every length up to 4 KiB and at every alignment of a block.
 TEST(MultiplayerCrc32, RequestCrcMatchesBitByBitOnEveryLength) {
-    const auto data = randomBytes(2100, 2);
-    for (size_t n = 0; n <= 2100; ++n)
-        ASSERT_EQ(wn_stream_crc32(data.data(), n), test::bitwiseRequestCrc(data.data(), n)) << "length " << n;
+    const auto data = randomBytes(4096 + 16, 2);
+    for (size_t offset = 0; offset < 16; offset += 5) {
+        for (size_t n = 0; n <= 4096; ++n) {
+            const uint8_t* p = data.data() + offset;
+            const uint32_t expected = test::bitwiseRequestCrc(p, n);
+            ASSERT_EQ(wn_stream_crc32(p, n), expected) << "length " << n << " offset " << offset;
+            ASSERT_EQ(~wn_stream_crc32_update_portable(0, p, n), expected) << "length " << n << " offset " << offset;
+        }
+    }
+}
+
+TEST(MultiplayerCrc32, LongRandomInputsAgreeWithTheTablesFromAnyRunningValue) {
+    std::mt19937 rng(7);
+    for (int round = 0; round < 40; ++round) {
+        const auto data = randomBytes(1 + rng() % 200000, rng());
+        const uint32_t start = rng();
+        ASSERT_EQ(wn_stream_crc32_update(start, data.data(), data.size()),
+                  wn_stream_crc32_update_portable(start, data.data(), data.size()))
+            << "size " << data.size();
+    }
 }
 
 TEST(MultiplayerCrc32, SplittingAMessageAnywhereGivesTheSameValue) {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/foundation/Object.h"
-#include "sdk/services/GWRequestHandle.h"
+#include "sdk/core/requests/GWRequestHandle.h"
 
 namespace gw {
 

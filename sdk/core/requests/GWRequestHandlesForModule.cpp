@@ -1,4 +1,4 @@
-#include "sdk/services/GWRequestHandlesForModule.h"
+#include "sdk/core/requests/GWRequestHandlesForModule.h"
 
 #include "sdk/kernel/GWRequestCompletion.h"
 

@@ -1,4 +1,4 @@
-#include "sdk/services/GWRequestHandle.h"
+#include "sdk/core/requests/GWRequestHandle.h"
 
 #include <algorithm>
 #include <utility>

@@ -5,8 +5,8 @@
 
 #include "sdk/kernel/GWHttpRequest.h"
 #include "sdk/kernel/GWRequestCompletion.h"
-#include "sdk/services/GWRequestHandle.h"
-#include "sdk/services/GWRequestHandlesForModule.h"
+#include "sdk/core/requests/GWRequestHandle.h"
+#include "sdk/core/requests/GWRequestHandlesForModule.h"
 
 namespace gw {
 namespace {

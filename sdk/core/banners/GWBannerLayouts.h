@@ -1,0 +1,20 @@
+#pragma once
+// The layouts of the banners, by name: "NotificationView", "ServerNotificationView",
+// "AchievementNotificationView" and "ChallengeNotificationView". Each answers a new banner of its
+// class, 320 points wide before it is placed, with its named parts bound: the inner view that moves,
+// the background, the picture, the text, the status picture, and the parts of its kind. Main thread
+// only.
+
+#include <string>
+
+#include "platform/ui/View.h"
+
+namespace gw {
+
+class GWBannerLayouts {
+public:
+    // A new banner of the layout `name`; null for a name that is not one of the four.
+    static Ref<View> loadView(const std::string& name);
+};
+
+}  // namespace gw

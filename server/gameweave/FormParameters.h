@@ -1,0 +1,66 @@
+#pragma once
+// Request parameters as the server reads them: name and value pairs in the order they arrived, from
+// the query, from a form-encoded body and from the text parts of a multipart body. Files of a
+// multipart body are kept apart: they are not signed and not form values.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace gw::server {
+
+// One uploaded file part: its field name, file name, content type and bytes.
+struct UploadedFile {
+    std::string name;
+    std::string filename;
+    std::string contentType;
+    std::string content;
+};
+
+class FormParameters {
+public:
+    using Pair = std::pair<std::string, std::string>;
+
+    // Parses "a=1&b=x%20y": pairs split at "&" and at the first "="; both sides percent-decoded, "+"
+    // read as a blank (form encoding). A pair without "=" has an empty value; empty pairs are skipped.
+    // Malformed escapes stay as they are.
+    static FormParameters parse(std::string_view text);
+
+    void add(std::string name, std::string value) { mPairs.emplace_back(std::move(name), std::move(value)); }
+    void append(const FormParameters& other) { mPairs.insert(mPairs.end(), other.mPairs.begin(), other.mPairs.end()); }
+
+    const std::vector<Pair>& pairs() const { return mPairs; }
+    bool empty() const { return mPairs.empty(); }
+    size_t size() const { return mPairs.size(); }
+    // The first value of `name`, or nothing.
+    std::optional<std::string> get(std::string_view name) const;
+    // The first value of `name`, or `fallback`.
+    std::string value(std::string_view name, std::string fallback = {}) const;
+    bool has(std::string_view name) const { return get(name).has_value(); }
+    // Every value of `name`, in arrival order.
+    std::vector<std::string> all(std::string_view name) const;
+
+    // The first value of `name` as a whole decimal number (optional sign); nothing when absent or not
+    // a number that fits.
+    std::optional<long long> integer(std::string_view name) const;
+    // The first value of `name` as a boolean: "1", "true" and "yes" (any case) are true; absent is
+    // `fallback`.
+    bool boolean(std::string_view name, bool fallback = false) const;
+
+private:
+    std::vector<Pair> mPairs;
+};
+
+// Percent-decoding of `text`; `plusIsSpace` reads "+" as a blank. Malformed escapes are kept.
+std::string percentDecode(std::string_view text, bool plusIsSpace);
+// The OAuth percent-encoding: ASCII letters, digits, "-", ".", "_" and "~" stay, every other byte
+// becomes "%" and two upper-case hexadecimal digits.
+std::string percentEncode(std::string_view text);
+// Parses a whole decimal number (optional sign, nothing else); nothing when it is not one or does not
+// fit.
+std::optional<long long> parseInteger(std::string_view text);
+
+}  // namespace gw::server

@@ -1,0 +1,226 @@
+#include "server/gameweave/GameweaveServer.h"
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <ctime>
+
+#include "server/gameweave/XmlReplyWriter.h"
+#include "server/gameweave/routes/ServiceRoutes.h"
+
+namespace gw::server {
+namespace {
+
+// Bytes a "garbage" failure answers when the test gives none: no XML at all.
+constexpr char kGarbage[] = "\x01\xff\xfe<<<&&&not xml\x00 at all";
+
+// Closes the server's side of the connection from `remotePort` to `localPort` without answering.
+// cpp-httplib does not hand its handlers the socket, so the socket is found among the process's
+// descriptors by its two ports.
+void shutDownConnection(int localPort, int remotePort) {
+    DIR* dir = opendir("/proc/self/fd");
+    if (!dir) return;
+    while (dirent* entry = readdir(dir)) {
+        auto fd = parseInteger(entry->d_name);
+        if (!fd || *fd == dirfd(dir)) continue;
+        sockaddr_in local{}, peer{};
+        socklen_t localLength = sizeof local, peerLength = sizeof peer;
+        if (getsockname(static_cast<int>(*fd), reinterpret_cast<sockaddr*>(&local), &localLength) != 0 ||
+            local.sin_family != AF_INET ||
+            getpeername(static_cast<int>(*fd), reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0)
+            continue;
+        if (ntohs(local.sin_port) == localPort && ntohs(peer.sin_port) == remotePort) shutdown(static_cast<int>(*fd), SHUT_RDWR);
+    }
+    closedir(dir);
+}
+
+bool startsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+
+ServerReply oauthProblem(const std::string& problem) { return ServerReply::text("oauth_problem=" + problem, 401); }
+
+}  // namespace
+
+GameweaveServer::GameweaveServer(Options options) : mOptions(std::move(options)) {
+    if (!mOptions.clock) mOptions.clock = [] { return static_cast<int64_t>(std::time(nullptr)); };
+    mState = std::make_unique<ServerState>(mOptions.databasePath, mOptions.clock);
+    for (const auto& [key, secret] : mOptions.consumers) mState->tokens.setConsumer(key, secret);
+    mVerifier = std::make_unique<OAuthVerifier>(mState->tokens, mOptions.timestampWindowSeconds);
+    installServiceRoutes(mRoutes);
+}
+
+GameweaveServer::~GameweaveServer() { stop(); }
+
+void GameweaveServer::start() {
+    if (mHttp) return;
+    mFailures.reopen();
+    auto http = std::make_unique<httplib::Server>();
+    auto handler = [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); };
+    http->Get(".*", handler);
+    http->Post(".*", handler);
+    http->Put(".*", handler);
+    http->Delete(".*", handler);
+    http->set_payload_max_length(kMaxBodyBytes);
+    // Replies are small and written in pieces (headers, then body): without this, Nagle's algorithm
+    // and delayed acknowledgements hold each kept-alive reply for tens of milliseconds.
+    http->set_tcp_nodelay(true);
+    int port = mOptions.port == 0 ? http->bind_to_any_port(mOptions.host)
+                                  : (http->bind_to_port(mOptions.host, mOptions.port) ? mOptions.port : -1);
+    if (port <= 0) throw ServerError("cannot listen on " + mOptions.host + ":" + std::to_string(mOptions.port));
+    mPort = port;
+    mHttp = std::move(http);
+    auto listening = std::make_shared<std::atomic<bool>>(true);
+    mThread = std::thread([server = mHttp.get(), listening] {
+        server->listen_after_bind();
+        *listening = false;
+    });
+    // stop() is lost on a server whose accept loop has not begun yet.
+    while (!mHttp->is_running() && *listening) std::this_thread::yield();
+}
+
+void GameweaveServer::stop() {
+    if (!mHttp) return;
+    mFailures.shutdown();
+    mHttp->stop();
+    if (mThread.joinable()) mThread.join();
+    mHttp.reset();
+}
+
+bool GameweaveServer::isRunning() const { return mHttp && mHttp->is_running(); }
+
+std::string GameweaveServer::baseUrl() const { return "http://" + mOptions.host + ":" + std::to_string(mPort) + "/"; }
+
+std::vector<HandledRequest> GameweaveServer::requests() const {
+    std::lock_guard lock(mLogMutex);
+    return {mHandled.begin(), mHandled.end()};
+}
+
+size_t GameweaveServer::requestCount() const {
+    std::lock_guard lock(mLogMutex);
+    return mHandled.size();
+}
+
+void GameweaveServer::clearRequests() {
+    std::lock_guard lock(mLogMutex);
+    mHandled.clear();
+}
+
+void GameweaveServer::record(HandledRequest entry) {
+    if (mOptions.log) mOptions.log(entry.method + " /" + entry.path + " -> " + (entry.status ? std::to_string(entry.status) : "closed"));
+    std::lock_guard lock(mLogMutex);
+    // A server that runs for days keeps a bounded log.
+    if (mHandled.size() == kMaxRecorded) mHandled.pop_front();
+    mHandled.push_back(std::move(entry));
+}
+
+void GameweaveServer::handle(const httplib::Request& req, httplib::Response& res) {
+    ServerRequest request;
+    request.method = req.method;
+    size_t query = req.target.find('?');
+    request.rawPath = req.target.substr(0, query);
+    request.path = percentDecode(startsWith(request.rawPath, "/") ? request.rawPath.substr(1) : request.rawPath, false);
+    request.host = req.get_header_value("Host");
+    if (query != std::string::npos) request.params = FormParameters::parse(std::string_view(req.target).substr(query + 1));
+    if (req.is_multipart_form_data()) {
+        for (const auto& [name, part] : req.files) {
+            if (part.filename.empty())
+                request.params.add(name, part.content);
+            else
+                request.files.push_back(UploadedFile{name, part.filename, part.content_type, part.content});
+        }
+    } else if (startsWith(req.get_header_value("Content-Type"), "application/x-www-form-urlencoded")) {
+        request.params.append(FormParameters::parse(req.body));
+    }
+
+    HandledRequest entry{request.method, request.path, request.params, 0, 0};
+    auto rule = mFailures.take(request.path);
+    using Kind = FailureRule::Kind;
+    if (rule && rule->kind == Kind::Hold && !mFailures.waitForRelease()) rule->kind = Kind::Close;
+    if (rule && rule->kind == Kind::Close) {
+        record(std::move(entry));
+        shutDownConnection(req.local_port, req.remote_port);
+        return;
+    }
+
+    ServerReply reply;
+    if (rule && rule->kind == Kind::Status) {
+        reply = startsWith(rule->body, "<") ? ServerReply::xml(rule->body, rule->status) : ServerReply::text(rule->body, rule->status);
+        reply.acceptsNotices = false;
+    } else {
+        // Notices ride only on replies that reach the client whole.
+        reply = answer(request, !rule || (rule->kind != Kind::Garbage && rule->kind != Kind::Truncate));
+    }
+    if (rule && rule->kind == Kind::Garbage) {
+        reply.status = 200;
+        reply.body = rule->body.empty() ? std::string(kGarbage, sizeof kGarbage - 1) : rule->body;
+    } else if (rule && rule->kind == Kind::Truncate) {
+        reply.body.resize(std::min(reply.body.size(), rule->bytes ? rule->bytes : reply.body.size() / 2));
+    }
+
+    entry.userId = request.userId;
+    entry.status = reply.status;
+    res.status = reply.status;
+    for (const auto& [name, value] : reply.headers) res.set_header(name.c_str(), value);
+    if (rule && rule->kind == Kind::Trickle) {
+        size_t head = std::min(rule->bytes, reply.body.size());
+        auto body = std::make_shared<std::string>(std::move(reply.body));
+        res.set_content_provider(body->size(), reply.contentType.c_str(),
+                                 [this, body, head](size_t offset, size_t, httplib::DataSink& sink) {
+                                     if (offset < head) return sink.write(body->data() + offset, head - offset);
+                                     if (offset == head && head < body->size() && !mFailures.waitForRelease()) return false;
+                                     return sink.write(body->data() + offset, body->size() - offset);
+                                 });
+    } else {
+        res.set_content(reply.body, reply.contentType.c_str());
+    }
+    record(std::move(entry));
+}
+
+ServerReply GameweaveServer::answer(ServerRequest& request, bool deliverNotices) {
+    try {
+        ServerReply reply = route(request);
+        if (deliverNotices && reply.acceptsNotices && request.userId != 0 && reply.body.find("</resources>") != std::string::npos) {
+            std::string notices = mState->feed.takeNotices(request.userId);
+            if (!notices.empty()) reply.body = insertIntoResources(reply.body, notices);
+        }
+        return reply;
+    } catch (const std::exception& e) {
+        // A failing database (a full disk, a file changed under the server) is the server's fault,
+        // never the client's: 500, and the server goes on.
+        if (mOptions.log) mOptions.log("/" + request.path + " failed: " + e.what());
+        return ServerReply::error(500, "internal server error");
+    }
+}
+
+ServerReply GameweaveServer::route(ServerRequest& request) {
+    // The plain HTTP layer sends PUT and DELETE as a POST with "_method=put" or "_method=delete".
+    std::string method = request.method;
+    if (auto override = request.params.get("_method"); override && method == "POST") {
+        if (*override == "put" || *override == "PUT") method = "PUT";
+        if (*override == "delete" || *override == "DELETE") method = "DELETE";
+    }
+    bool pathKnown = false;
+    auto match = mRoutes.find(method, request.path, &pathKnown);
+    if (!match) return pathKnown ? ServerReply::error(405, "method not allowed") : ServerReply::error(404, "not found");
+    request.captures = match->captures;
+    request.state = mState.get();
+    const Route& route = *match->route;
+    if (route.auth != RouteAuth::None) {
+        std::string url = "http://" + request.host + request.rawPath;
+        OAuthCheck check = mVerifier->verify(request.method, url, request.params, request.files, mState->now(),
+                                             route.auth == RouteAuth::TokenExchange);
+        if (!check.ok) return oauthProblem(check.problem);
+        request.consumerKey = check.consumerKey;
+        if (check.token) {
+            request.token = check.token->token;
+            if (check.token->kind == TokenRecord::Kind::Access) request.userId = check.token->userId;
+        }
+        if (route.auth == RouteAuth::AccessToken && request.userId == 0) return oauthProblem("permission_denied");
+    }
+    return route.handler(request);
+}
+
+}  // namespace gw::server

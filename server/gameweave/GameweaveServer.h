@@ -1,0 +1,134 @@
+#pragma once
+// The loopback Gameweave REST server: real HTTP (cpp-httplib) on its own threads, its state in SQLite,
+// every request's OAuth signature and token checked, requests routed by method and path to the
+// endpoints in routes/, XML replies in the shapes the client reads, and failure controls a test sets
+// per path. Tests start one in-process on 127.0.0.1 with an ephemeral port; the program
+// gameweave-server runs one for a person.
+//
+//   GameweaveServer::Options options;
+//   options.consumers = {{"key", "secret"}};
+//   GameweaveServer server(options);
+//   server.start();
+//   settings->setSetting("server-url", server.baseUrl());
+//   server.failures().set("bootstrap.xml", FailureRule::withStatus(450, "Down for maintenance"));
+//
+// The server's state (server.state()) exists from construction, so a test can seed it before
+// starting, and outlives stop(). Every member is safe to call from any thread.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "server/gameweave/FailureControls.h"
+#include "server/gameweave/FormParameters.h"
+#include "server/gameweave/OAuthVerifier.h"
+#include "server/gameweave/RouteRegistry.h"
+#include "server/gameweave/ServerState.h"
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace gw::server {
+
+// A request the server answered, as recorded for tests.
+struct HandledRequest {
+    std::string method;
+    std::string path;
+    FormParameters params;
+    int64_t userId = 0;  // the signed-in player; 0 when none
+    int status = 0;      // the status answered; 0 when the connection was closed without one
+};
+
+// A failure to start: the port cannot be bound.
+struct ServerError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct GameweaveServerOptions {
+    std::string host = "127.0.0.1";
+    int port = 0;  // 0: any free port
+    std::string databasePath = ":memory:";
+    // The consumers (games) the server knows: key and secret.
+    std::vector<std::pair<std::string, std::string>> consumers;
+    // How far a request's timestamp may be from the server's clock, in seconds.
+    int64_t timestampWindowSeconds = 300;
+    // The server's clock in seconds since 1970; the system clock when empty.
+    std::function<int64_t()> clock;
+    // Called with one line per request answered (the program prints them); none when empty.
+    std::function<void(const std::string&)> log;
+};
+
+class GameweaveServer {
+public:
+    using Options = GameweaveServerOptions;
+
+    // Opens the database and registers every endpoint. Throws DatabaseError when the database cannot
+    // be opened.
+    explicit GameweaveServer(Options options = {});
+    // Stops the server.
+    ~GameweaveServer();
+    GameweaveServer(const GameweaveServer&) = delete;
+    GameweaveServer& operator=(const GameweaveServer&) = delete;
+
+    // Listens and serves on threads of its own; answers once requests are accepted. Throws
+    // ServerError when the port cannot be bound. Nothing when already running.
+    void start();
+    // Ends every held or stalled reply, stops listening and joins the threads. Nothing when stopped.
+    void stop();
+    bool isRunning() const;
+
+    // The port listened on (after start()).
+    int port() const { return mPort; }
+    // "http://<host>:<port>/", the client's "server-url".
+    std::string baseUrl() const;
+
+    // The endpoints; add routes before start().
+    RouteRegistry& routes() { return mRoutes; }
+    FailureControls& failures() { return mFailures; }
+    ServerState& state() { return *mState; }
+    // Adds or replaces a consumer.
+    void addConsumer(const std::string& key, const std::string& secret) { mState->tokens.setConsumer(key, secret); }
+
+    // The requests answered so far, oldest first (the last kMaxRecorded of them).
+    std::vector<HandledRequest> requests() const;
+    size_t requestCount() const;
+    void clearRequests();
+
+    // Answers `request` as the server would over HTTP, failure controls aside: the route, its OAuth
+    // check, the handler, and the player's waiting notices when `deliverNotices`. `request` holds
+    // what arrived (method, path, raw path, host, parameters, files); the rest is filled here.
+    ServerReply answer(ServerRequest& request, bool deliverNotices = true);
+
+    static constexpr size_t kMaxRecorded = 10000;
+    // The bodies of requests above this size are refused (413).
+    static constexpr size_t kMaxBodyBytes = 8 * 1024 * 1024;
+
+private:
+    ServerReply route(ServerRequest& request);
+    void handle(const httplib::Request& req, httplib::Response& res);
+    void record(HandledRequest entry);
+
+    Options mOptions;
+    std::unique_ptr<ServerState> mState;
+    std::unique_ptr<OAuthVerifier> mVerifier;
+    RouteRegistry mRoutes;
+    FailureControls mFailures;
+
+    std::unique_ptr<httplib::Server> mHttp;
+    std::thread mThread;
+    int mPort = 0;
+
+    mutable std::mutex mLogMutex;
+    std::deque<HandledRequest> mHandled;
+};
+
+}  // namespace gw::server

@@ -1,0 +1,36 @@
+#pragma once
+// Everything a route handler may read or change: the database and the stores over it. One per
+// server, made when it starts; every member is safe to use from any of the server's threads.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "server/gameweave/ActivityFeed.h"
+#include "server/gameweave/ServerDatabase.h"
+#include "server/gameweave/ServerSettings.h"
+#include "server/gameweave/TokenStore.h"
+#include "server/gameweave/UserStore.h"
+
+namespace gw::server {
+
+class ServerState {
+public:
+    // Opens `databasePath` (see ServerDatabase); `now` gives the time in seconds since 1970.
+    ServerState(const std::string& databasePath, std::function<int64_t()> now)
+        : database(databasePath), tokens(database, now), users(database, now), feed(database, now), settings(database),
+          mNow(std::move(now)) {}
+
+    int64_t now() const { return mNow(); }
+
+    ServerDatabase database;
+    TokenStore tokens;
+    UserStore users;
+    ActivityFeed feed;
+    ServerSettings settings;
+
+private:
+    std::function<int64_t()> mNow;
+};
+
+}  // namespace gw::server

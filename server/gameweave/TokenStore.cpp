@@ -1,0 +1,105 @@
+#include "server/gameweave/TokenStore.h"
+
+#include <openssl/rand.h>
+
+#include <vector>
+
+namespace gw::server {
+namespace {
+
+TokenRecord fromRow(const ServerDatabase::Row& row) {
+    TokenRecord record;
+    using DB = ServerDatabase;
+    record.token = DB::textAt(row, 0);
+    record.secret = DB::textAt(row, 1);
+    record.kind = DB::textAt(row, 2) == "access" ? TokenRecord::Kind::Access : TokenRecord::Kind::Request;
+    record.consumerKey = DB::textAt(row, 3);
+    record.userId = DB::integerAt(row, 4);
+    record.authorized = DB::integerAt(row, 5) != 0;
+    record.sessionHandle = DB::textAt(row, 6);
+    record.expiresAt = DB::integerAt(row, 7);
+    return record;
+}
+
+}  // namespace
+
+std::string randomHex(size_t bytes) {
+    std::vector<unsigned char> buffer(bytes);
+    if (RAND_bytes(buffer.data(), static_cast<int>(buffer.size())) != 1) throw DatabaseError("no random bytes for a token");
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : buffer) {
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+    }
+    return out;
+}
+
+TokenStore::TokenStore(ServerDatabase& database, std::function<int64_t()> now) : mDatabase(database), mNow(std::move(now)) {}
+
+void TokenStore::setConsumer(const std::string& key, const std::string& secret) {
+    mDatabase.execute("INSERT INTO consumers (consumer_key, secret) VALUES (?, ?) "
+                      "ON CONFLICT (consumer_key) DO UPDATE SET secret = excluded.secret",
+                      {key, secret});
+}
+
+std::optional<std::string> TokenStore::consumerSecret(const std::string& key) const {
+    auto row = mDatabase.queryRow("SELECT secret FROM consumers WHERE consumer_key = ?", {key});
+    if (!row) return std::nullopt;
+    return (*row)[0];
+}
+
+TokenRecord TokenStore::issueRequestToken(const std::string& consumerKey, int64_t userId) {
+    TokenRecord record;
+    record.token = randomHex(16);
+    record.secret = randomHex(20);
+    record.consumerKey = consumerKey;
+    record.userId = userId;
+    record.authorized = userId != 0;
+    mDatabase.execute("INSERT INTO tokens (token, secret, kind, consumer_key, user_id, authorized) VALUES (?, ?, 'request', ?, ?, ?)",
+                      {record.token, record.secret, consumerKey, userId ? ServerDatabase::Value(userId) : nullptr,
+                       int64_t(record.authorized)});
+    return record;
+}
+
+TokenRecord TokenStore::issueAccessToken(const std::string& consumerKey, int64_t userId, int64_t lifetimeSeconds) {
+    TokenRecord record;
+    record.token = randomHex(16);
+    record.secret = randomHex(20);
+    record.kind = TokenRecord::Kind::Access;
+    record.consumerKey = consumerKey;
+    record.userId = userId;
+    record.authorized = true;
+    record.sessionHandle = randomHex(16);
+    record.expiresAt = lifetimeSeconds > 0 ? mNow() + lifetimeSeconds : 0;
+    mDatabase.execute(
+        "INSERT INTO tokens (token, secret, kind, consumer_key, user_id, authorized, session_handle, expires_at) "
+        "VALUES (?, ?, 'access', ?, ?, 1, ?, ?)",
+        {record.token, record.secret, consumerKey, userId, record.sessionHandle, record.expiresAt});
+    return record;
+}
+
+bool TokenStore::authorize(const std::string& token, int64_t userId) {
+    bool done = false;
+    mDatabase.transaction([&] {
+        auto record = find(token);
+        if (!record || record->kind != TokenRecord::Kind::Request) return;
+        mDatabase.execute("UPDATE tokens SET authorized = 1, user_id = ? WHERE token = ?", {userId, token});
+        done = true;
+    });
+    return done;
+}
+
+std::optional<TokenRecord> TokenStore::find(const std::string& token) const {
+    auto row = mDatabase.queryRow(
+        "SELECT token, secret, kind, consumer_key, user_id, authorized, session_handle, expires_at FROM tokens WHERE token = ?",
+        {token});
+    if (!row) return std::nullopt;
+    return fromRow(*row);
+}
+
+bool TokenStore::hasExpired(const TokenRecord& record) const { return record.expiresAt != 0 && mNow() >= record.expiresAt; }
+
+void TokenStore::revoke(const std::string& token) { mDatabase.execute("DELETE FROM tokens WHERE token = ?", {token}); }
+
+}  // namespace gw::server

@@ -1,0 +1,87 @@
+// gameweave-server: the loopback Gameweave REST server as a program. See README.md.
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "server/gameweave/GameweaveServer.h"
+
+namespace {
+
+volatile std::sig_atomic_t gStop = 0;
+
+void onSignal(int) { gStop = 1; }
+
+int usage(const char* program, int status) {
+    std::fprintf(status ? stderr : stdout,
+                 "usage: %s [--host ADDRESS] [--port N] [--database FILE] --consumer KEY:SECRET [--consumer ...] [--quiet]\n"
+                 "  --host      address to listen on (default 127.0.0.1)\n"
+                 "  --port      port to listen on (default 8080; 0 picks a free one)\n"
+                 "  --database  SQLite file of the server's state (default gameweave-server.db; :memory: keeps nothing)\n"
+                 "  --consumer  a game's product key and secret; give one for every game that connects\n"
+                 "  --quiet     do not print a line per request\n",
+                 program);
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    gw::server::GameweaveServer::Options options;
+    options.port = 8080;
+    options.databasePath = "gameweave-server.db";
+    bool quiet = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        if (arg == "--help" || arg == "-h") return usage(argv[0], 0);
+        if (arg == "--quiet") {
+            quiet = true;
+            continue;
+        }
+        const char* value = next();
+        if (!value) return usage(argv[0], 2);
+        if (arg == "--host") {
+            options.host = value;
+        } else if (arg == "--port") {
+            auto port = gw::server::parseInteger(value);
+            if (!port || *port < 0 || *port > 65535) {
+                std::fprintf(stderr, "%s: --port wants a number from 0 to 65535, not '%s'\n", argv[0], value);
+                return 2;
+            }
+            options.port = static_cast<int>(*port);
+        } else if (arg == "--database") {
+            options.databasePath = value;
+        } else if (arg == "--consumer") {
+            const char* colon = std::strchr(value, ':');
+            if (!colon || colon == value || !colon[1]) {
+                std::fprintf(stderr, "%s: --consumer wants KEY:SECRET\n", argv[0]);
+                return 2;
+            }
+            options.consumers.emplace_back(std::string(value, colon), std::string(colon + 1));
+        } else {
+            return usage(argv[0], 2);
+        }
+    }
+    if (!quiet) options.log = [](const std::string& line) { std::cerr << line << std::endl; };
+
+    try {
+        gw::server::GameweaveServer server(options);
+        std::signal(SIGINT, onSignal);
+        std::signal(SIGTERM, onSignal);
+        server.start();
+        std::printf("gameweave-server: serving %s (database %s); set the game's server-url to it\n", server.baseUrl().c_str(),
+                    options.databasePath.c_str());
+        std::fflush(stdout);
+        sigset_t none;
+        sigemptyset(&none);
+        while (!gStop) sigsuspend(&none);
+        server.stop();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
+        return 1;
+    }
+    return 0;
+}

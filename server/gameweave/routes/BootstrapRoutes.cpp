@@ -1,0 +1,162 @@
+// The login exchange, POST bootstrap.xml: the device says who it is (and, when it knows, which player),
+// reports its usage statistics and push token, and receives the player's access token and record, the
+// game's profile, the counts and flags of the service and the offline block.
+//
+// Which player a bootstrap logs in: a new one when "create_new_account" is set; else the one named
+// by "user_id", provided this device has logged in as that player before or the request is signed
+// with that player's access token; else the player of the access token the request is signed with;
+// else the player who last bootstrapped from this device; else a new one. A player named by
+// "user_id" that the server does not know is 404; one this device may not use is 403.
+
+#include <map>
+
+#include "server/gameweave/RouteRegistry.h"
+#include "server/gameweave/ServerState.h"
+#include "server/gameweave/XmlReplyWriter.h"
+#include "server/gameweave/routes/ServiceRoutes.h"
+
+namespace gw::server {
+namespace {
+
+const char* const kStatNames[] = {"total_dashboard_duration", "total_dashboard_launches", "total_game_session_duration",
+                                  "total_game_sessions", "total_online_game_sessions"};
+
+// The usage statistics, sent as "[user_stats]name" (or in the usual form "user_stats[name]").
+std::map<std::string, int64_t> readStats(const FormParameters& params) {
+    std::map<std::string, int64_t> stats;
+    for (const char* name : kStatNames) {
+        auto value = params.integer(std::string("[user_stats]") + name);
+        if (!value) value = params.integer(std::string("user_stats[") + name + "]");
+        if (value) stats[name] = *value;
+    }
+    return stats;
+}
+
+void writeGameProfile(XmlReplyWriter& xml, const ServerSettings& settings) {
+    xml.open("game_profile_page_info")
+        .field("id", settings.get(ServerSettings::kClientApplicationId))
+        .field("name", settings.get(ServerSettings::kClientApplicationName))
+        .field("short_name", settings.get(ServerSettings::kClientApplicationName))
+        .field("icon_url", settings.get(ServerSettings::kClientApplicationIconUrl))
+        .field("has_chat_rooms", true)
+        .field("has_leaderboards", true)
+        .field("has_challenges", true)
+        .field("has_achievements", true)
+        .field("has_ipurchase", false)
+        .field("is_owned_by_local_player", true)
+        .field("suggestions_topic_id", settings.get(ServerSettings::kSuggestionsForumId))
+        .field("has_featured_application", false)
+        .close();
+}
+
+// The definitions the client keeps for playing offline. The services that own achievements and
+// leaderboards write theirs here.
+void writeOfflineBlock(XmlReplyWriter& xml) {
+    xml.open("offline").open("achievements").close().open("leaderboards").close().open("leaderboard_aggregations").close().close();
+}
+
+ServerReply bootstrap(ServerRequest& request) {
+    ServerState& state = *request.state;
+    const FormParameters& params = request.params;
+    DeviceReport device;
+    device.udid = params.value("udid");
+    if (device.udid.empty()) return ServerReply::error(400, "udid is missing");
+    device.hardwareVersion = params.value("device_hardware_version");
+    device.osVersion = params.value("device_os_version");
+    if (auto token = params.get("device_token")) {
+        device.deviceToken = token;
+        device.apnsEnvironment = params.value("apns_environment", "production");
+    }
+    std::optional<int64_t> namedUser;
+    if (auto text = params.get("user_id"); text && *text != "0") {
+        namedUser = parseInteger(*text);
+        if (!namedUser || *namedUser <= 0) return ServerReply::error(400, "user_id is not a player id");
+    }
+
+    ServerReply failure;
+    UserRecord user;
+    TokenRecord access;
+    bool isNewUser = false;
+    state.database.transaction([&] {
+        if (params.boolean("create_new_account")) {
+            user = state.users.create();
+            isNewUser = true;
+        } else if (namedUser) {
+            auto found = state.users.find(*namedUser);
+            if (!found) {
+                failure = ServerReply::error(404, "no such player");
+                return;
+            }
+            if (request.userId != *namedUser && !state.users.deviceKnowsUser(device.udid, *namedUser)) {
+                failure = ServerReply::error(403, "this device has not logged in as that player");
+                return;
+            }
+            user = *found;
+        } else if (auto signedIn = request.userId ? state.users.find(request.userId) : std::nullopt) {
+            user = *signedIn;
+        } else if (auto last = state.users.lastUserOfDevice(device.udid); last && state.users.find(*last)) {
+            user = *state.users.find(*last);
+        } else {
+            user = state.users.create();
+            isNewUser = true;
+        }
+        state.users.recordBootstrap(device, user.id);
+        state.users.recordStats(user.id, readStats(params));
+        // The player keeps the access token the request was signed with: issuing a new one each time
+        // would strand a client whose reply got lost.
+        auto current = request.token.empty() ? std::nullopt : state.tokens.find(request.token);
+        if (current && current->kind == TokenRecord::Kind::Access && current->userId == user.id) {
+            access = *current;
+        } else {
+            access = state.tokens.issueAccessToken(request.consumerKey, user.id,
+                                                   state.settings.integer(ServerSettings::kAccessTokenLifetime));
+        }
+    });
+    if (failure.status != 200) return failure;
+    // Server notices of this reply are the new player's.
+    request.userId = user.id;
+
+    const ServerSettings& settings = state.settings;
+    XmlReplyWriter xml;
+    xml.open("resources").open("bootstrap");
+    xml.field("minimum_gameweave_version_supported", settings.get(ServerSettings::kMinimumVersion))
+        .field("polling_frequency_in_chat", settings.get(ServerSettings::kPollingFrequencyInChat))
+        .field("polling_frequency_default", settings.get(ServerSettings::kPollingFrequencyDefault));
+    writeGameProfile(xml, settings);
+    UserStore::writeUser(xml, user);
+    xml.field("logged_in_user_has_set_name", user.hasSetName)
+        .field("logged_in_user_has_friends", false)
+        .field("logged_in_user_is_new_user", isNewUser)
+        .field("logged_in_user_has_chat_enabled", user.chatEnabled)
+        .field("access_token", access.token)
+        .field("access_token_secret", access.secret)
+        .field("logged_in_user_has_http_basic_credential", false)
+        .field("logged_in_user_has_plazaconnect_credential", false)
+        .field("logged_in_user_has_twitter_credential", false)
+        .field("client_application_id", settings.get(ServerSettings::kClientApplicationId))
+        .field("client_application_icon_url", settings.get(ServerSettings::kClientApplicationIconUrl))
+        // The counts of challenges, friends, conversations, forum threads and invitations belong to
+        // those services; until they count, there is nothing waiting.
+        .field("unviewed_challenges_count", 0)
+        .field("pending_friends_count", 0)
+        .field("ims_unread_count", 0)
+        .field("subscribed_threads_unread_count", 0)
+        .field("invites_unread_count", 0)
+        .field("unfulfilled_invites_count", 0)
+        .field("topic_app_suggestions_id", settings.get(ServerSettings::kSuggestionsForumId))
+        .field("initial_dashboard_screen", settings.get(ServerSettings::kInitialDashboardScreen))
+        .field("initial_dashboard_modal_content_url", settings.get(ServerSettings::kInitialDashboardModalUrl))
+        .field("initialize_presence_service", settings.boolean(ServerSettings::kInitializePresence))
+        .field("pipe_http_over_presence_service", settings.boolean(ServerSettings::kPipeHttpOverPresence))
+        .field("presence_queue", settings.get(ServerSettings::kPresenceQueuePrefix) + std::to_string(user.id))
+        .field("logged_in_user_has_share_location_enabled", user.shareLocation);
+    xml.close();
+    writeOfflineBlock(xml);
+    return ServerReply::xml(xml.finish());
+}
+
+}  // namespace
+
+void installBootstrapRoutes(RouteRegistry& routes) { routes.post("bootstrap.xml", RouteAuth::ConsumerOrToken, bootstrap); }
+
+}  // namespace gw::server

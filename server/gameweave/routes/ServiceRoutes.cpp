@@ -1,0 +1,11 @@
+#include "server/gameweave/routes/ServiceRoutes.h"
+
+namespace gw::server {
+
+void installServiceRoutes(RouteRegistry& routes) {
+    installOAuthRoutes(routes);
+    installBootstrapRoutes(routes);
+    installActivityRoutes(routes);
+}
+
+}  // namespace gw::server

@@ -1,0 +1,20 @@
+#pragma once
+// The endpoint families of the server, one file each in this folder. A new family writes
+// routes/<Family>Routes.cpp with its install function, declares it here and adds one line to
+// installServiceRoutes (ServiceRoutes.cpp) and one to the CMake list.
+
+namespace gw::server {
+
+class RouteRegistry;
+
+// The OAuth token exchange: oauth/request_token, oauth/authorize, oauth/access_token.
+void installOAuthRoutes(RouteRegistry& routes);
+// The login exchange: bootstrap.xml.
+void installBootstrapRoutes(RouteRegistry& routes);
+// The poller's feed: users/@me/activities.xml.
+void installActivityRoutes(RouteRegistry& routes);
+
+// Every family above, in order.
+void installServiceRoutes(RouteRegistry& routes);
+
+}  // namespace gw::server
