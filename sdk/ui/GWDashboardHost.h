@@ -1,10 +1,10 @@
 #pragma once
 // What the dashboard framework asks of the SDK around it: the screen it runs on, whether the player
-// approved Gameweave, and the provider that posts a page's requests. The facade installs its own host
-// when it starts (GWDashboardHost::install); until then the platform default below answers, as an SDK
-// without a facade or provider does: a 320 × 480 phone screen turned as the status bar is, the player
-// not yet approved, and every posted action failing at once (its failure delegate runs with null).
-// Main thread only.
+// approved Gameweave, and the provider that posts a page's requests. The default host answers from the
+// platform and the request road: a 320 × 480 phone screen turned as the status bar is, the approval
+// and the provider of the core's host (GWCoreHost), the provider's HTTP services. The facade installs
+// its own host when it starts (GWDashboardHost::install) for what only it knows (the dashboard's
+// orientation, a large screen, the user service). Main thread only.
 
 #include <string>
 #include <vector>
@@ -42,19 +42,21 @@ public:
     // The dashboard's bounds in its orientation (480 × 320 in landscape on the phone).
     virtual Rect dashboardBounds() const;
     // Whether the player has approved Gameweave (tabs load their "disabled" pages until then).
-    virtual bool hasUserApprovedWeave() const { return false; }
+    virtual bool hasUserApprovedWeave() const;
 
-    // Posts `action` (a path on the Gameweave server) with `parameters` (not retained; read before
-    // the call returns), as the provider's performAction does: `success` receives the reply's series,
-    // `failure` a GWRequestFailure (or null). `noticeText` is the banner shown for request
-    // types 1 and 2. The default has no provider: `failure` is invoked with null.
+    // Posts `action` (a path on the Gameweave server) with `parameters` (read before the call returns)
+    // through the provider: `success` receives the finished request, `failure` a GWRequestFailure
+    // (the reply body and the error) after the request layer's own failure handling. `noticeText` is
+    // the banner of request types 1 and 2. Exactly one delegate runs: without a provider, or when the
+    // provider refuses the action (the player has not approved the SDK, no server is set), `failure` is
+    // invoked at once with null.
     virtual void performAction(const std::string& action, const GWHttpNestedQueryStringWriter& parameters,
                                const std::string& httpMethod, const GWDelegate& success, const GWDelegate& failure,
                                int requestType, const std::string& noticeText, bool requiringAuthentication);
 
-    // An HTTP service on the Gameweave server, as the provider makes them (paths relative to the
-    // server); null when there is no provider (the default).
-    virtual GWPointer<GWHttpService> createHttpService() { return nullptr; }
+    // A plain HTTP service on the Gameweave server (paths relative to the server), as the provider
+    // makes them.
+    virtual GWPointer<GWHttpService> createHttpService();
 
     // The accounts known on this device, as the user service lists them: `success` receives a
     // GWPaginatedSeries of users. The default has no user service: `failure` is invoked with null.

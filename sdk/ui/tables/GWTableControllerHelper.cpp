@@ -384,7 +384,13 @@ void GWTableControllerHelper::viewWillAppear(bool animated) {
     }
     if (shouldRefreshAfterNotification() && !mRefreshObserver) {
         mRefreshObserver = NotificationCenter::defaultCenter().addObserver(
-            getNotificationToRefreshAfter(), nullptr, [this](const Notification&) { refreshDataIncrementally({}); }, this);
+            getNotificationToRefreshAfter(), nullptr,
+            [this](const Notification& n) {
+                // The poller's discoveries carry the new resources as a series.
+                auto* series = dynamic_cast<GWPaginatedSeries*>(n.userObject.get());
+                refreshDataIncrementally(series ? series->objects() : GWPaginatedSeries::ObjectList{});
+            },
+            this);
     }
     if (!autoLoadData() && shouldRefresh()) {
         createAndDisplayTableHeader();
@@ -413,8 +419,8 @@ bool GWTableControllerHelper::shouldRefresh() { return !mSections || shouldAlway
 
 void GWTableControllerHelper::reloadDataFromServer() { refreshData(); }
 
-GWIndexedService* GWTableControllerHelper::indexedService(const GWDelegate& failure) {
-    auto* service = dynamic_cast<GWIndexedService*>(getService());
+GWService* GWTableControllerHelper::indexedService(const GWDelegate& failure) {
+    auto* service = dynamic_cast<GWService*>(getService());
     if (!service) {
         logf("%s: its service lists no resources", className().c_str());
         failure.invoke();

@@ -22,6 +22,7 @@
 #include "platform/ui/ViewController.h"
 #include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/core/GWTableSectionDescription.h"
+#include "sdk/core/requests/GWService.h"
 #include "sdk/kernel/GWCallbackable.h"
 #include "sdk/kernel/GWDelegate.h"
 #include "sdk/ui/GWPageContext.h"
@@ -38,15 +39,6 @@ class GWTypeException : public std::logic_error {
 public:
     GWTypeException() : std::logic_error("Unhandledn cell type") {}
     static const char* name() { return "NSTypeException"; }
-};
-
-// What a list page's service offers the default loads: its index (every object, page 1) and one object
-// by id. The services adopt it.
-class GWIndexedService {
-public:
-    virtual ~GWIndexedService() = default;
-    virtual void getIndexOnSuccess(const GWDelegate& success, const GWDelegate& failure) = 0;
-    virtual void getShowWithId(const std::string& resourceId, const GWDelegate& success, const GWDelegate& failure) = 0;
 };
 
 // Adopted by table-header controllers that size their view to the page's content view.
@@ -196,8 +188,8 @@ public:
     bool isScrolledToHead();
 
 protected:
-    // The page's service as an indexed service; null (logged, and `failure` invoked) when it is not one.
-    GWIndexedService* indexedService(const GWDelegate& failure);
+    // The page's service as a server service; null (logged, and `failure` invoked) when it is not one.
+    GWService* indexedService(const GWDelegate& failure);
     GWDelegate getOnSuccessDelegate();
     GWDelegate getOnFailureDelegate();
     void onDataLoadedDelegate(GWPaginatedSeries* series);

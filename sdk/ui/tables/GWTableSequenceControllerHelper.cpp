@@ -36,7 +36,7 @@ std::string GWTableSequenceControllerHelper::getCellControllerNameForStreamingCe
 }
 
 void GWTableSequenceControllerHelper::doIndexActionOnSuccess(const GWDelegate& success, const GWDelegate& failure) {
-    if (GWIndexedService* service = indexedService(failure)) service->getIndexOnSuccess(success, failure);
+    if (GWService* service = indexedService(failure)) service->getIndexOnSuccess(success, failure);
 }
 
 void GWTableSequenceControllerHelper::viewDidLoad() {

@@ -25,7 +25,7 @@ public:
     virtual void doIndexActionWithPage(int page, const GWDelegate& success, const GWDelegate& failure);  // MUST
     virtual void doIndexActionWithOffset(int offset, const GWDelegate& success, const GWDelegate& failure);  // MUST
     virtual std::string getCellControllerNameForStreamingCells();                                    // MUST
-    // The full load: the index of the page's service (GWIndexedService).
+    // The full load: the index of the page's service (a GWService).
     void doIndexActionOnSuccess(const GWDelegate& success, const GWDelegate& failure) override;
     virtual bool allowPagination() { return true; }
     virtual bool usePlainTableSectionHeaders() { return isAlphabeticalList(); }

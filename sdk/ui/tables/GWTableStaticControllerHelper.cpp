@@ -23,7 +23,7 @@ GWTableControllerHelper::Sections GWTableSingleControllerHelper::tableSectionDes
 }
 
 void GWTableSingleControllerHelper::doIndexActionOnSuccess(const GWDelegate& success, const GWDelegate& failure) {
-    if (GWIndexedService* service = indexedService(failure)) service->getShowWithId(mResourceId, success, failure);
+    if (GWService* service = indexedService(failure)) service->getShowWithId(mResourceId, success, failure);
 }
 
 std::string GWTableSingleControllerHelper::getCellControllerNameFromSection(GWPaginatedSeries* page, int row) {

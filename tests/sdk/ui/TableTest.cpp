@@ -266,12 +266,13 @@ TEST_F(TableTest, AStaticPageAppearsWithoutLoading) {
 }
 
 // A one-resource page whose service answers at once.
-class Service : public Object, public GWIndexedService {
+class Service : public GWService {
 public:
-    void getIndexOnSuccess(const GWDelegate&, const GWDelegate&) override {}
-    void getShowWithId(const std::string& id, const GWDelegate& success, const GWDelegate&) override {
+    void populateKnownResources(GWResourceNameMap*) override {}
+    Ref<GWRequestHandle> getShowWithId(const std::string& id, const GWDelegate& success, const GWDelegate&) override {
         asked = id;
         success.invoke(found ? itemsNamed({"profile"}) : GWPaginatedSeries::paginatedSeries());
+        return nullptr;
     }
     std::string asked;
     bool found = true;
