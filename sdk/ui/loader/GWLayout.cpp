@@ -128,10 +128,10 @@ public:
     }
 
 private:
+    // An outlet of the owner and the object it gets (kept alive by `made_`).
     struct Connection {
-        std::string source;  // "" for the owner, else an object id
         std::string outlet;
-        Object* object;      // kept alive by `made_`
+        Object* object;
     };
     struct ActionLink {
         Control* control;
@@ -169,7 +169,7 @@ private:
             return true;
         }
         if (key == "outlet") {
-            connections_.push_back({"", text(value, "outlet"), object});
+            connections_.push_back({text(value, "outlet"), object});
             return true;
         }
         if (key == "connections") {
@@ -289,15 +289,15 @@ private:
             if (!owner || !owner->connectOutlet(outlet, it->second))
                 fault("the object holding connections has no outlet \"" + outlet + "\"");
         }
-        std::set<std::string> connected;
-        for (const Connection& c : connections_) {
-            if (!owner_ || !owner_->connectOutlet(c.outlet, c.object)) fault("the owner has no outlet \"" + c.outlet + "\"");
-            connected.insert(c.outlet);
-        }
+        // Required outlets are checked before any is connected.
+        std::set<std::string> named;
+        for (const Connection& c : connections_) named.insert(c.outlet);
         if (owner_) {
             for (const std::string& required : owner_->requiredOutlets())
-                if (!connected.count(required)) fault("the outlet \"" + required + "\" is missing");
+                if (!named.count(required)) fault("the outlet \"" + required + "\" is missing");
         }
+        for (const Connection& c : connections_)
+            if (!owner_ || !owner_->connectOutlet(c.outlet, c.object)) fault("the owner has no outlet \"" + c.outlet + "\"");
         for (const ActionLink& a : actions_) {
             GWLayoutOwner* target = owner_;
             if (!a.target.empty()) {

@@ -5,8 +5,9 @@
 //
 // Every fault of a layout (a file that does not parse, an unknown class or key, a value of the wrong
 // kind, an outlet or action its owner does not have, a required outlet left unconnected) fails the
-// whole load with a message that names the file and the fault; nothing is half connected to the owner
-// then: connections are only made once the whole file has been read.
+// whole load with a message that names the file and the fault. Connections are only made once the
+// whole file has been read and the required outlets are all named; an outlet the owner turns down
+// stops the connecting there (the outlets before it stay connected).
 
 #include <filesystem>
 #include <optional>

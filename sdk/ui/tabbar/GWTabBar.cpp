@@ -1,6 +1,7 @@
 #include "sdk/ui/tabbar/GWTabBar.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/foundation/Log.h"
 #include "platform/ui/NavigationController.h"
