@@ -10,6 +10,7 @@
 #include "sdk/ui/tables/GWTableCellBackgroundView.h"
 #include "sdk/ui/tables/GWTableCellHelper.h"
 #include "sdk/ui/tables/GWTableSequenceControllerHelper.h"
+#include "sdk/ui/tables/GWTableView.h"
 #include "sdk/ui/widgets/GWBadgeButton.h"
 #include "sdk/ui/widgets/GWBadgeView.h"
 #include "sdk/ui/widgets/GWDefaultButton.h"
@@ -47,6 +48,7 @@ void registerDashboardClasses() {
         add<GWSegmentedView>("GWSegmentedView");
         add<GWTableCellHelperActionCell>("GWTableCellHelperActionCell");
         add<GWTableCellBackgroundView>("GWTableCellBackgroundView");
+        add<GWTableView>("GWTableView");
         add<GWTableSequenceControllerLoadMoreCell>("GWTableSequenceControllerLoadMoreCell");
         add<GWPatternedGradientView>("GWPatternedGradientView");
         add<GWImageView>("GWImageView");

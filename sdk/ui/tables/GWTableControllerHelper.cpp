@@ -11,6 +11,7 @@
 #include "sdk/ui/navigation/GWNavigationController.h"
 #include "sdk/ui/tables/GWTableCellBackgroundView.h"
 #include "sdk/ui/tables/GWTableCellHelper.h"
+#include "sdk/ui/tables/GWTableView.h"
 #include "sdk/ui/widgets/GWViewHelper.h"
 
 namespace gw {
@@ -351,7 +352,7 @@ void GWTableControllerHelper::actionPressedForTag(int, IndexPath) {
 // View life ---------------------------------------------------------------------------------------
 
 void GWTableControllerHelper::loadView() {
-    mTable = make<TableView>(Application::shared().applicationFrame(), mStyle);
+    mTable = make<GWTableView>(Application::shared().applicationFrame(), mStyle);
     mTable->setSeparatorColor(Color::clear());
     mMyTableView = mTable.get();
     setView(mTable);

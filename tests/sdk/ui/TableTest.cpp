@@ -194,6 +194,21 @@ TEST_F(TableTest, ARowPastTheEndRaisesTheTypeException) {
     EXPECT_STREQ(GWTypeException::name(), "NSTypeException");
 }
 
+TEST_F(TableTest, ATouchOverARowGoesToTheRowsContentView) {
+    auto page = make<ItemList>();
+    show(page);
+    answer(*page, itemsNamed({"first", "second"}));
+    TableView* table = page->tableView();
+    TableViewCell* cell = table->cellForRowAtIndexPath({0, 1});
+    ASSERT_TRUE(cell);
+    auto inner = make<View>(Rect(0, 0, 100, 40));
+    cell->contentView()->addSubview(inner);
+    Point over = cell->convertPointTo({20, 10}, table);
+    EXPECT_EQ(table->hitTest(over, nullptr), cell->contentView());
+    table->setEditing(true, false);
+    EXPECT_EQ(table->hitTest(over, nullptr), inner.get());
+}
+
 TEST_F(TableTest, TheAlphabeticalIndexLeadsToTheFirstFittingSection) {
     auto page = make<ItemList>();
     page->alphabetical = true;
