@@ -30,7 +30,7 @@ GWImageView::GWImageView(const Rect& frame) : Control(frame) {
 
 GWImageView::~GWImageView() {
     destroyHttpService();
-    if (mFadingTimer) mFadingTimer->invalidate();
+    for (const Ref<Timer>& timer : mFadeTimers) timer->invalidate();
 }
 
 void GWImageView::awakeFromLayout() {
@@ -120,23 +120,30 @@ void GWImageView::destroyHttpService() {
 void GWImageView::fadeToNewImage(const Ref<Picture>& image) {
     mImageFadingIn = image;
     mFadingImageAlpha = 0;
-    // The run loop keeps the timer; a tick from an older timer stops that timer.
+    // A tick from an older timer stops that timer; the view stops them all when it goes.
     Ref<Timer> timer = RunLoop::main().scheduleTimer(kFadeStep, true, [this](Timer& t) { tickFading(&t); });
     mFadingTimer = timer.get();
+    mFadeTimers.push_back(timer);
     if (mUsePlazaOverlay) addPlazaOverlay();
+}
+
+void GWImageView::forgetTimer(Timer* timer) {
+    timer->invalidate();
+    std::erase_if(mFadeTimers, [timer](const Ref<Timer>& t) { return t.get() == timer; });
 }
 
 void GWImageView::tickFading(Timer* timer) {
     if (timer != mFadingTimer) {
-        timer->invalidate();
+        forgetTimer(timer);
         return;
     }
     mFadingImageAlpha += crossFadeDuration > 0 ? kFadeStep / crossFadeDuration : 1.0;
     if (mFadingImageAlpha < 1) return;
     mFadingImageAlpha = 0;
     mFadingTimer = nullptr;
-    resetView(mImageFadingIn);
-    timer->invalidate();
+    Ref<Picture> faded = mImageFadingIn;
+    forgetTimer(timer);
+    resetView(faded);
 }
 
 void GWImageView::resetView(const Ref<Picture>& image) {
@@ -152,7 +159,7 @@ void GWImageView::resetView(const Ref<Picture>& image) {
     addImageFrame();
     mImageFadingIn.reset();
     mFadingImageAlpha = 0;
-    if (mFadingTimer) mFadingTimer->invalidate();
+    if (mFadingTimer) forgetTimer(mFadingTimer);
     mFadingTimer = nullptr;
 }
 

@@ -7,6 +7,7 @@
 // badge, and fires its touch-up-inside actions on a single tap. Main thread only.
 
 #include <string>
+#include <vector>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ActivityIndicator.h"
@@ -96,6 +97,7 @@ private:
     void resetView(const Ref<Picture>& image);
     void fadeToNewImage(const Ref<Picture>& image);
     void tickFading(Timer* timer);
+    void forgetTimer(Timer* timer);
     void destroyHttpService();
     void releaseFinishedDownload();
     void addImageFrame();
@@ -105,7 +107,9 @@ private:
     Ref<Picture> mDefaultImage, mImage, mImageFadingIn;
     std::string mImageUrl;
     double mFadingImageAlpha = 0;
-    Timer* mFadingTimer = nullptr;  // not retained: the run loop holds it
+    Timer* mFadingTimer = nullptr;  // the current fade's timer; not retained (mFadeTimers holds it)
+    // Every fade timer still running: an older one stops at its next tick; all stop with the view.
+    std::vector<Ref<Timer>> mFadeTimers;
     Ref<ActivityIndicator> mLoadingView;
     GWPointer<GWHttpService> mHttpService;
     GWPointer<GWImageViewHttpServiceObserver> mHttpServiceObserver;
