@@ -45,7 +45,7 @@ protected:
         view->crossFadeDuration = 0.25;
     }
     void TearDown() override {
-        view.reset();
+        if (view) view.reset();
         DashboardTest::TearDown();
     }
     bool waitForDownload() {
@@ -119,6 +119,13 @@ TEST_F(ImageViewTest, ANewUrlDuringAFadeStartsANewFade) {
     loop().advance(0.3);
     EXPECT_EQ(view->image(), second.get());
     EXPECT_EQ(loop().timerCount(), 0u);  // the old timer stopped itself
+
+    // A view that goes while two fades run stops both.
+    view->setImageUrl("http://a.invalid/1", true);
+    view->setImageUrl("http://a.invalid/2", true);
+    view.reset();
+    loop().advance(0.5);
+    EXPECT_EQ(loop().timerCount(), 0u);
 }
 
 TEST_F(ImageViewTest, FrameAndBadgeAppearOnlyWhereTheyFit) {
