@@ -4,8 +4,13 @@
 
 namespace gw {
 
-// The SDK's start-up after the intro (InitGW): nothing yet.
+// The SDKs' start-up after the intro (InitGW): the promotion client's preload; the social-gaming
+// SDK's part is not built yet.
 void InitGW();
+
+// Asks the promotion client for its "charts" content; its overlay comes up over the game when it
+// has loaded (the main menu's multiplayer button).
+void ShowPromotion();
 
 // Unlocks the achievement `id` once the player has earned it: nothing yet.
 void UnlockAchievement(const char* id);
