@@ -20,33 +20,7 @@ namespace {
 
 const ClassRegistrar<TestChatMessage> kChatMessage("TestChatMessage");
 
-// The part of the login reply the client needs: the player's access token.
-class Login : public GWResource {
-public:
-    std::string getResourceName() const override { return "bootstrap"; }
-    GWPointer<GWResourceDataMap> getDataMap() const override {
-        static GWPointer<GWResourceDataMap> map = [] {
-            GWPointer<GWResourceDataMap> m(new GWResourceDataMap);
-            m->addField("access_token", &Login::setToken, &Login::token);
-            m->addField("access_token_secret", &Login::setSecret, &Login::secret);
-            return m;
-        }();
-        return map;
-    }
-    const std::string& token() const { return mToken; }
-    void setToken(const std::string& v) { mToken = v; }
-    const std::string& secret() const { return mSecret; }
-    void setSecret(const std::string& v) { mSecret = v; }
-
-private:
-    std::string mToken, mSecret;
-};
-const ClassRegistrar<Login> kLogin("Login");
-
-class LoginService : public GWSharedService<LoginService> {
-public:
-    void populateKnownResources(GWResourceNameMap* map) override { map->addResource("bootstrap", "Login"); }
-};
+const ClassRegistrar<TestBootstrap> kBootstrap("TestBootstrap");
 
 class MessageCell : public GWTableCellHelper {
 public:
@@ -119,7 +93,7 @@ protected:
         });
         gameweave->start();
         RequestRoadFixture::SetUp();
-        LoginService::initializeService();
+        TestLoginService::initializeService();
         ClassRegistry::registerClass("GWMessageCell", [] { return Ref<Object>(make<MessageCell>()); });
         Application::shared().reset();
         PopupPresenter::reset();
@@ -131,7 +105,7 @@ protected:
         PopupPresenter::reset();
         Application::shared().reset();
         RequestRoadFixture::TearDown();
-        LoginService::shutdownService();
+        TestLoginService::shutdownService();
         gameweave->stop();
     }
     std::string serverUrl() override { return gameweave->baseUrl(); }
@@ -140,10 +114,10 @@ protected:
         auto params = GWService::Parameters(new GWHttpNestedQueryStringWriter());
         std::string udid = "device-1";
         params->io("udid", udid);
-        ASSERT_TRUE(LoginService::sharedInstance()->_performAction("bootstrap.xml", params, "POST", caller->success(),
+        ASSERT_TRUE(TestLoginService::sharedInstance()->_performAction("bootstrap.xml", params, "POST", caller->success(),
                                                                    caller->failure(), 0, nullptr, false));
         waitForCalls(1);
-        auto* reply = dynamic_cast<Login*>(caller->series()->objectAtIndex(0).get());
+        auto* reply = dynamic_cast<TestBootstrap*>(caller->series()->objectAtIndex(0).get());
         ASSERT_TRUE(reply);
         provider->setAccessToken(reply->token(), reply->secret());
     }
