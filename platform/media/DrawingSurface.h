@@ -24,6 +24,7 @@
 
 #include "platform/media/Image.h"
 #include "platform/media/KeyEvent.h"
+#include "platform/media/KeyboardInput.h"
 #include "platform/media/TouchInput.h"
 
 namespace gw {
@@ -86,6 +87,9 @@ public:
     // Mouse and touch input of this surface, mapped to the phone's touches. The window feeds it from
     // its events; tests inject through it (headless surfaces have scale 1).
     TouchInput& touchInput() { return touches_; }
+    // Typing as whole key presses (text, backspace, return) for the focused text entry, injected by
+    // tests; the window's own keys arrive through the key handler below.
+    KeyboardInput& keyboardInput() { return keys_; }
 
     // The window's keyboard: each key pressed or released goes to the handler (one at a time; an
     // empty function drops keys). The window feeds it from its events; tests inject through sendKey.
@@ -115,6 +119,7 @@ private:
     Overlay overlay_;
     TouchInput touches_;
     KeyHandler keyHandler_;
+    KeyboardInput keys_;
     long frames_ = 0;
 };
 

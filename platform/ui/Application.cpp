@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/PopupPresenter.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -115,6 +116,7 @@ void Application::reset() {
     badgeNumber_ = 0;
     keyWindow_ = nullptr;
     touchWindows_.clear();
+    Keyboard::reset();
 }
 
 }  // namespace gw

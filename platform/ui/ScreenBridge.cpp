@@ -3,6 +3,7 @@
 #include "platform/media/GlStateGuard.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Compositor.h"
+#include "platform/ui/Keyboard.h"
 
 namespace gw {
 
@@ -20,12 +21,14 @@ ScreenBridge::ScreenBridge(DrawingSurface& surface)
             responder->keyUp(event);
         }
     });
+    surface_.keyboardInput().setReceiver([](const KeyPress& press) { Keyboard::type(press); });
 }
 
 ScreenBridge::~ScreenBridge() {
     surface_.setOverlay(nullptr);
     surface_.setKeyHandler(nullptr);
     if (surface_.touchInput().target() == this) surface_.touchInput().setTarget(nullptr);
+    surface_.keyboardInput().setReceiver(nullptr);
     if (texture_ && surface_.makeCurrent()) glDeleteTextures(1, &texture_);
 }
 
