@@ -1,10 +1,6 @@
 #include "server/gameweave/GameweaveServer.h"
 
-#include <arpa/inet.h>
-#include <dirent.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 #include <atomic>
 #include <ctime>
@@ -17,26 +13,6 @@ namespace {
 
 // Bytes a "garbage" failure answers when the test gives none: no XML at all.
 constexpr char kGarbage[] = "\x01\xff\xfe<<<&&&not xml\x00 at all";
-
-// Closes the server's side of the connection from `remotePort` to `localPort` without answering.
-// cpp-httplib does not hand its handlers the socket, so the socket is found among the process's
-// descriptors by its two ports.
-void shutDownConnection(int localPort, int remotePort) {
-    DIR* dir = opendir("/proc/self/fd");
-    if (!dir) return;
-    while (dirent* entry = readdir(dir)) {
-        auto fd = parseInteger(entry->d_name);
-        if (!fd || *fd == dirfd(dir)) continue;
-        sockaddr_in local{}, peer{};
-        socklen_t localLength = sizeof local, peerLength = sizeof peer;
-        if (getsockname(static_cast<int>(*fd), reinterpret_cast<sockaddr*>(&local), &localLength) != 0 ||
-            local.sin_family != AF_INET ||
-            getpeername(static_cast<int>(*fd), reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0)
-            continue;
-        if (ntohs(local.sin_port) == localPort && ntohs(peer.sin_port) == remotePort) shutdown(static_cast<int>(*fd), SHUT_RDWR);
-    }
-    closedir(dir);
-}
 
 bool startsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
 
@@ -141,7 +117,7 @@ void GameweaveServer::handle(const httplib::Request& req, httplib::Response& res
     if (rule && rule->kind == Kind::Hold && !mFailures.waitForRelease()) rule->kind = Kind::Close;
     if (rule && rule->kind == Kind::Close) {
         record(std::move(entry));
-        shutDownConnection(req.local_port, req.remote_port);
+        closeConnection(req.local_port, req.remote_port);
         return;
     }
 
