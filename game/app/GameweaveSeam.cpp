@@ -1,8 +1,10 @@
 #include "game/app/GameweaveSeam.h"
 
+#include "game/app/MultiplayerHookup.h"
+
 namespace gw {
 
-void InitGW() {}
+void InitGW() { InitMultiplayer(); }
 
 void UnlockAchievement(const char* id) { (void)id; }
 

@@ -4,7 +4,8 @@
 
 namespace gw {
 
-// The SDK's start-up after the intro (InitGW): nothing yet.
+// The SDK's start-up after the intro (InitGW): the multiplayer service, when it runs, gets the game's
+// ten slots and delegate.
 void InitGW();
 
 // Unlocks the achievement `id` once the player has earned it: nothing yet.
