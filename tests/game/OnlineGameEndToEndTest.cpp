@@ -1,9 +1,10 @@
 // A whole online game as two players play it against the loopback multiplayer server, on the virtual
 // clock. Alice plays in the game itself: her service logs in with her identity, she creates the game
 // through the lobby (front slot tapped, "Create Game", side selection), enters it and plays the
-// zombies by taps on the board screen, ending each turn in its prompt. Bob plays the cops from a
+// cops by taps on the board screen, ending each turn in its prompt. Bob plays the zombies from a
 // second client of the server with a board of his own: every move of Alice's reaches him byte for
-// byte, and his moves replay on her board through the service. The game runs to a win.
+// byte, and his moves replay on her board through the service. Alice looks for wins and captures,
+// Bob plays at random: the game runs to Alice's win, which her game reports with the ranks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -109,25 +110,31 @@ protected:
     }
     void press(const MenuButton& b) { tap(b.x + b.width / 2.0f, b.y + b.height / 2.0f); }
 
-    // A move for the side to move on `state`: one that wins at once, else one that captures, else any.
-    CBmove choose(const GameState& state) {
+    // A move for the side to move on `state`. Keen: one that wins at once, else one that captures,
+    // else any. Not keen: any that does not win, while there is one.
+    CBmove choose(const GameState& state, bool keen) {
         MoveList list;
         GenerateMoves(state, list);
         EXPECT_GT(list.count, 0);
-        const CBmove* pick = &list.moves[random() % static_cast<unsigned>(std::max(list.count, 1))];
+        std::vector<CBmove> winning, capturing, others;
         for (const CBmove& m : list) {
             GameState after = state;
             CBmove copy = m;
             domoveAI(after, copy);
-            if (CheckWin(after, state.turn)) return m;
-            if (m.killCount > 0) pick = &m;
+            (CheckWin(after, state.turn) ? winning : m.killCount > 0 ? capturing : others).push_back(m);
         }
-        return *pick;
+        auto any = [&](const std::vector<CBmove>& from) { return from[random() % from.size()]; };
+        if (keen) return !winning.empty() ? any(winning) : !capturing.empty() ? any(capturing) : any(others);
+        if (!capturing.empty() || !others.empty()) {
+            others.insert(others.end(), capturing.begin(), capturing.end());
+            return any(others);
+        }
+        return any(winning);
     }
 
     std::unique_ptr<server::MultiplayerServer> server;
     std::unique_ptr<test::MultiplayerPeer> bob;
-    std::mt19937 random{20261212};
+    std::mt19937 random{6};  // a game of a dozen turns with captures; every seed tried ends in a win
 };
 
 TEST_F(OnlineGame, TwoPlayersPlayAWholeGameToAWin) {
@@ -137,14 +144,14 @@ TEST_F(OnlineGame, TwoPlayersPlayAWholeGameToAWin) {
     press(mponline);
     ASSERT_TRUE(pumpUntil([] { return State == MULTIPLAYER_ONLINE; }));
 
-    // The front slot (0): "Create Game", then the zombies' side.
+    // The front slot (0): "Create Game", then the cops' side: Bob, who joins, moves first.
     tap(240, 190);
     ActionSheet* sheet = shownSheet();
     ASSERT_NE(sheet, nullptr);
     ASSERT_EQ(sheet->buttonTitleAtIndex(0), "Create Game");
     answer(sheet, 0);
     ASSERT_EQ(MPStep, 1);
-    selectedThemeColor = 0;
+    selectedThemeColor = 1;
     pump();
     press(arrowForward);
     ASSERT_TRUE(pumpUntil([] { return Service::getSlot(0)->isActive(); }));
@@ -159,7 +166,8 @@ TEST_F(OnlineGame, TwoPlayersPlayAWholeGameToAWin) {
     ASSERT_EQ(found.games.size(), 1u);
     const uint64_t gameId = found.games[0].gameId;
     ASSERT_TRUE(pumpUntil([] { return Service::getSlot(0)->isStarted(); }));
-    EXPECT_EQ(BuiltTitleForSlot(Service::getSlot(0)).rfind("Your Turn, ", 0), 0u);
+    EXPECT_EQ(BuiltTitleForSlot(Service::getSlot(0)).rfind("Opponent Turn, ", 0), 0u);
+    EXPECT_EQ(BuildVsForSlot(Service::getSlot(0)), "vs. ???");  // no name lookup without the user service
     tap(240, 190);
     sheet = shownSheet();
     ASSERT_NE(sheet, nullptr);
@@ -171,11 +179,27 @@ TEST_F(OnlineGame, TwoPlayersPlayAWholeGameToAWin) {
     GameState bobsBoard = gameState;  // the same starting position on Bob's side
     uint16_t nextForBob = 0;
     int turns = 0;
-    for (; turns < 200 && !zombiesWon && !copsWon; ++turns) {
+    auto over = [&] { return CheckWin(bobsBoard, ZOMBIE_SIDE) || CheckWin(bobsBoard, COP_SIDE); };
+    for (; turns < 200 && !over(); ++turns) {
+        // Bob's turn (the zombies move first): his move goes to Alice's board through the service.
+        CBmove his = choose(bobsBoard, false);
+        his.movedSerial = static_cast<uint8_t>(bobsBoard.taflMAP[his.from.x][his.from.y].serial);
+        his.facing = static_cast<uint8_t>(GetFacingDirection(::Point2D(his.from.x, his.from.y), ::Point2D(his.to.x, his.to.y)));
+        const auto hisBytes = his.toBytes();
+        domoveAI(bobsBoard, his);
+        auto sent = bob->sendMoves(gameId, {bob->move({hisBytes.begin(), hisBytes.end()}), bob->endTurn(1, 0)});
+        ASSERT_EQ(sent.header.status, 0);
+        nextForBob = static_cast<uint16_t>(nextForBob + 2);
+        ASSERT_TRUE(pumpUntil([] { return gameState.turn == COP_SIDE && !Animating && moveQueue.empty(); }))
+            << "turn " << turns;
+        for (int x = 0; x < 7; ++x)
+            for (int y = 0; y < 7; ++y) ASSERT_EQ(gameState.taflMAP[x][y].piece, bobsBoard.taflMAP[x][y].piece) << x << "," << y;
+        if (over()) break;
+
         // Alice's turn: a move by taps, then "End Turn".
         ASSERT_TRUE(pumpUntil([] { return Service::isReadyToSendMoves() && !Animating && moveQueue.empty(); }))
             << "turn " << turns;
-        const CBmove mine = choose(gameState);
+        const CBmove mine = choose(gameState, true);
         tapCell(mine.from.x, mine.from.y);
         tapCell(mine.to.x, mine.to.y);
         ASSERT_TRUE(pumpUntil([] { return shownSheet() != nullptr; })) << "turn " << turns;
@@ -194,26 +218,12 @@ TEST_F(OnlineGame, TwoPlayersPlayAWholeGameToAWin) {
         CBmove received;
         ASSERT_TRUE(CBmove::fromBytes(got.moves[0].move.data, received));
         domoveAI(bobsBoard, received);
-        if (CheckWin(bobsBoard, ZOMBIE_SIDE) || CheckWin(bobsBoard, COP_SIDE)) break;
-
-        // Bob's turn: his move goes to Alice's board through the service.
-        CBmove his = choose(bobsBoard);
-        his.movedSerial = static_cast<uint8_t>(bobsBoard.taflMAP[his.from.x][his.from.y].serial);
-        his.facing = static_cast<uint8_t>(GetFacingDirection(::Point2D(his.from.x, his.from.y), ::Point2D(his.to.x, his.to.y)));
-        const auto hisBytes = his.toBytes();
-        domoveAI(bobsBoard, his);
-        auto sent = bob->sendMoves(gameId, {bob->move({hisBytes.begin(), hisBytes.end()}), bob->endTurn(1, 0)});
-        ASSERT_EQ(sent.header.status, 0);
-        nextForBob = static_cast<uint16_t>(nextForBob + 2);
-        ASSERT_TRUE(pumpUntil([] { return gameState.turn == ZOMBIE_SIDE && !Animating && moveQueue.empty(); }))
-            << "turn " << turns;
-        for (int x = 0; x < 7; ++x)
-            for (int y = 0; y < 7; ++y) ASSERT_EQ(gameState.taflMAP[x][y].piece, bobsBoard.taflMAP[x][y].piece) << x << "," << y;
     }
-    ASSERT_TRUE(zombiesWon || copsWon || CheckWin(bobsBoard, ZOMBIE_SIDE) || CheckWin(bobsBoard, COP_SIDE))
-        << "no winner after " << turns << " turns";
-    // A win on Alice's move is reported to the server with the ranks; the server ends the game.
-    if (zombiesWon) {
+    RecordProperty("turns", turns);
+    ASSERT_TRUE(over()) << "no winner after " << turns << " turns";
+    // Alice's win is reported to the server with the ranks; the server ends the game.
+    ASSERT_TRUE(copsWon);
+    {
         ASSERT_TRUE(pumpUntil([&] { return server->store().game(gameId)->state == 3; }));
         EXPECT_EQ(server->store().seats(gameId)[0].rank, 1u);
     }
