@@ -28,6 +28,7 @@
 #include "sdk/multiplayer/GWMultiplayerService.h"
 #include "server/multiplayer/MultiplayerServer.h"
 #include "tests/game/GameFixture.h"
+#include "tests/support/GoldenImage.h"
 #include "tests/support/MultiplayerPeer.h"
 
 namespace {
@@ -71,6 +72,7 @@ protected:
         server::MultiplayerServer::Options options;
         options.getGamesPeriod = 1;
         options.getMovesPeriod = 1;
+        options.clock = [] { return int64_t{1800000000}; };  // turns take no time: the slot texts hold still
         server = std::make_unique<server::MultiplayerServer>(options);
         server->start();
         bob = std::make_unique<test::MultiplayerPeer>(server->serverUrl());
@@ -275,6 +277,56 @@ TEST_F(OnlineGame, AHostilePeersMoveIsRefusedBeforeItTouchesTheBoard) {
             for (int y = 0; y < 7; ++y) ASSERT_EQ(gameState.taflMAP[x][y], before.taflMAP[x][y]);
         EXPECT_EQ(gameState.MoveCount, before.MoveCount);
     }
+}
+
+TEST_F(OnlineGame, TheLobbyShowsEachStateOfItsFrontSlotWithGoldenFrames) {
+    State = MULTIPLAYER_MAIN;
+    frame();
+    press(mponline);
+    ASSERT_TRUE(pumpUntil([] { return State == MULTIPLAYER_ONLINE; }));
+    auto* slot = Service::getSlot(0);
+    auto shows = [&](const char* golden) {
+        pump();
+        pump();
+        return test::matchesGolden(readFrame(), std::string("game/golden/") + golden, 8);
+    };
+    EXPECT_TRUE(shows("lobby_empty.png"));
+
+    SelectedGame = Ref<GWMultiplayerGame>(slot);
+    CreateOnlineGame(ZOMBIE_SIDE);
+    EXPECT_EQ(BuiltTitleForSlot(slot), "Creating Game");
+    ASSERT_TRUE(pumpUntil([&] { return slot->isActive(); }));
+    EXPECT_TRUE(shows("lobby_waiting.png"));
+
+    ASSERT_NE(bob->login("bob").token, 0u);
+    GWMPLobbyAction find;
+    find.clientSlotState = 2;
+    find.gameDefinitionId = kGameDefinition;
+    const uint64_t gameId = bob->getGames({find}).games.at(0).gameId;
+    ASSERT_TRUE(pumpUntil([&] { return slot->isStarted(); }));
+    EXPECT_EQ(BuiltTitleForSlot(slot), "Your Turn, 24 hours remain");
+    EXPECT_TRUE(shows("lobby_my_turn.png"));
+
+    // Alice's turn goes to the server without the board; the lobby then shows Bob's turn.
+    Service::enterGame(slot);
+    ASSERT_TRUE(pumpUntil([] { return Service::isReadyToSendMoves(); }));
+    ASSERT_TRUE(slot->sendMove(std::vector<uint8_t>(56, 0)));
+    ASSERT_TRUE(slot->sendEndTurn());
+    ASSERT_TRUE(pumpUntil([] { return !Service::isSendingMoves(); }));
+    Service::leaveGame();
+    ASSERT_TRUE(pumpUntil([&] { return slot->currentPlayer == 1; }));
+    EXPECT_EQ(BuiltTitleForSlot(slot), "Opponent Turn, 24 hours remain");
+    EXPECT_TRUE(shows("lobby_their_turn.png"));
+
+    // Bob resigns: Alice has won.
+    GWMPMoveRecord resign;
+    resign.code = 4;
+    resign.movePlayerSerial = bob->serial++;
+    resign.movePlayer = 1;
+    ASSERT_EQ(bob->sendMoves(gameId, {resign}).header.status, 0);
+    ASSERT_TRUE(pumpUntil([&] { return slot->isFinished(); }));
+    EXPECT_EQ(BuiltTitleForSlot(slot), "Game Over: Victory!");
+    EXPECT_TRUE(shows("lobby_finished.png"));
 }
 
 }  // namespace
