@@ -7,16 +7,16 @@ namespace gw::server {
 namespace {
 
 constexpr const char* kSchema[] = {
-    "CREATE TABLE IF NOT EXISTS mp_tokens (token INTEGER PRIMARY KEY, user_id TEXT NOT NULL UNIQUE)",
-    "CREATE TABLE IF NOT EXISTS mp_games (id INTEGER PRIMARY KEY AUTOINCREMENT, definition TEXT NOT NULL,"
-    " rseed INTEGER, start_date INTEGER, turn_time INTEGER, min_players INTEGER, max_players INTEGER,"
-    " state INTEGER, current_player INTEGER, first_player INTEGER, simultaneous INTEGER, config TEXT,"
-    " turn_start INTEGER, challenger TEXT)",
-    "CREATE TABLE IF NOT EXISTS mp_seats (game_id INTEGER NOT NULL, player INTEGER NOT NULL,"
-    " user_id TEXT NOT NULL, slot INTEGER, close_state INTEGER, challenge_state INTEGER,"
-    " slot_close_state INTEGER, next_serial INTEGER, rank INTEGER, PRIMARY KEY (game_id, player))",
-    "CREATE TABLE IF NOT EXISTS mp_moves (game_id INTEGER NOT NULL, number INTEGER NOT NULL,"
-    " player INTEGER, serial INTEGER, code INTEGER, payload TEXT, PRIMARY KEY (game_id, number))",
+    ("CREATE TABLE IF NOT EXISTS mp_tokens (token INTEGER PRIMARY KEY, user_id TEXT NOT NULL UNIQUE)"),
+    ("CREATE TABLE IF NOT EXISTS mp_games (id INTEGER PRIMARY KEY AUTOINCREMENT, definition TEXT NOT NULL,"
+     " rseed INTEGER, start_date INTEGER, turn_time INTEGER, min_players INTEGER, max_players INTEGER,"
+     " state INTEGER, current_player INTEGER, first_player INTEGER, simultaneous INTEGER, config TEXT,"
+     " turn_start INTEGER, challenger TEXT)"),
+    ("CREATE TABLE IF NOT EXISTS mp_seats (game_id INTEGER NOT NULL, player INTEGER NOT NULL,"
+     " user_id TEXT NOT NULL, slot INTEGER, close_state INTEGER, challenge_state INTEGER,"
+     " slot_close_state INTEGER, next_serial INTEGER, rank INTEGER, PRIMARY KEY (game_id, player))"),
+    ("CREATE TABLE IF NOT EXISTS mp_moves (game_id INTEGER NOT NULL, number INTEGER NOT NULL,"
+     " player INTEGER, serial INTEGER, code INTEGER, payload TEXT, PRIMARY KEY (game_id, number))"),
 };
 
 constexpr const char* kGameColumns =
