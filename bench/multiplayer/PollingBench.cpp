@@ -28,9 +28,7 @@ double cpuSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-void waitForReplies(RunLoop& loop) {
-    loop.runUntil([] { auto* n = GWMPNet::instance(); return !n || (n->activeCount() == 0 && n->pendingCount() == 0); }, 5.0);
-}
+void waitForReplies(RunLoop& loop) { test::waitForMultiplayerReplies(loop); }
 
 void BM_PollingSecondWithTenSlots(benchmark::State& state) {
     RunLoop& loop = RunLoop::resetMain(RunLoop::ClockKind::Virtual);

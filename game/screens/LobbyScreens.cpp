@@ -120,29 +120,17 @@ void leaveLobby() {
 
 // The side selection of a new online game (the lobby's second step).
 void drawSideSelection() {
-    drawFrame("background", Rectangle(0, 0, 480, 320), ::Color{0.5f, 0.5f, 0.5f, 1});
-    if (menuAtlas) {
-        const ::Color dim{0.3f, 0.3f, 0.3f, 1};
-        const Rectangle zom = menuAtlas->GetSourceRectangle("zomMP");
-        const Rectangle cops = menuAtlas->GetSourceRectangle("copsMP");
-        drawFrame("zomMP", Rectangle(0, 320 - zom.height, zom.width, zom.height), selectedThemeColor == 0 ? WHITE : dim);
-        drawFrame("copsMP", Rectangle(480 - cops.width, 320 - cops.height, cops.width, cops.height),
-                  selectedThemeColor == 1 ? WHITE : dim);
-    }
-    DrawCentredText(font18x, "Select Side", 0);
-    TouchController* touches = TouchController::getInstance();
+    DrawSideSelection();
     const bool back = HandleMenuButton(arrowBack);
     const bool forward = !back && HandleMenuButton(arrowForward);
     if (back) SelectedGame.reset();
     if (forward) CreateOnlineGame(selectedThemeColor);
     if (back || forward) {
         MPStep = 0;
-        touches->ClearTouches();
+        TouchController::getInstance()->ClearTouches();
         GUIframe = 0;
-    } else if (touches->TouchReleased(Rectangle(0, 35, 204, 267))) {
-        selectedThemeColor = 0;
-    } else if (touches->TouchReleased(Rectangle(304, 35, 480, 256))) {
-        selectedThemeColor = 1;
+    } else {
+        TakeSideTap();
     }
 }
 

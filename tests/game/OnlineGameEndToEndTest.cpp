@@ -101,7 +101,7 @@ protected:
     // One frame, and the replies to what the service sent in it.
     void pump() {
         frame();
-        loop().runUntil([] { auto* n = GWMPNet::instance(); return !n || (n->activeCount() == 0 && n->pendingCount() == 0); }, 5.0);
+        test::waitForMultiplayerReplies(loop());
     }
     bool pumpUntil(const std::function<bool()>& done, int limit = 3000) {
         for (int i = 0; i < limit; ++i) {

@@ -9,11 +9,22 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/RunLoop.h"
+#include "sdk/multiplayer/GWMPNet.h"
 #include "sdk/multiplayer/GWMPOptionTables.h"
 #include "sdk/multiplayer/GWMPReplyDecoder.h"
 #include "sdk/multiplayer/GWMPRequestEncoder.h"
 
 namespace gw::test {
+
+// Runs `loop` (waiting real time, at most five seconds) until the multiplayer transport has no request
+// waiting or in flight: the replies to what the service sent have been handled.
+inline void waitForMultiplayerReplies(RunLoop& loop) {
+    loop.runUntil([] {
+        auto* net = GWMPNet::instance();
+        return !net || (net->activeCount() == 0 && net->pendingCount() == 0);
+    }, 5.0);
+}
 
 class MultiplayerPeer {
 public:

@@ -86,7 +86,7 @@ protected:
     // One tick of the service's timer, and the replies of what it sent.
     void tick() {
         loop().advance(Service::kTickInterval);
-        loop().runUntil([] { auto* net = GWMPNet::instance(); return !net || (net->activeCount() == 0 && net->pendingCount() == 0); }, 5.0);
+        test::waitForMultiplayerReplies(loop());
     }
     // Ticks until `done`, at most `seconds` of virtual time. `done` is asked once after each tick.
     bool driveUntil(const std::function<bool()>& done, double seconds = 30) {
