@@ -5,6 +5,7 @@
 #include <atomic>
 #include <ctime>
 
+#include "server/gameweave/HttpListening.h"
 #include "server/gameweave/XmlReplyWriter.h"
 #include "server/gameweave/routes/ServiceRoutes.h"
 
@@ -43,18 +44,8 @@ void GameweaveServer::start() {
     // Replies are small and written in pieces (headers, then body): without this, Nagle's algorithm
     // and delayed acknowledgements hold each kept-alive reply for tens of milliseconds.
     http->set_tcp_nodelay(true);
-    int port = mOptions.port == 0 ? http->bind_to_any_port(mOptions.host)
-                                  : (http->bind_to_port(mOptions.host, mOptions.port) ? mOptions.port : -1);
-    if (port <= 0) throw ServerError("cannot listen on " + mOptions.host + ":" + std::to_string(mOptions.port));
-    mPort = port;
+    mPort = listenInBackground(*http, mOptions.host, mOptions.port, mThread);
     mHttp = std::move(http);
-    auto listening = std::make_shared<std::atomic<bool>>(true);
-    mThread = std::thread([server = mHttp.get(), listening] {
-        server->listen_after_bind();
-        *listening = false;
-    });
-    // stop() is lost on a server whose accept loop has not begun yet.
-    while (!mHttp->is_running() && *listening) std::this_thread::yield();
 }
 
 void GameweaveServer::stop() {

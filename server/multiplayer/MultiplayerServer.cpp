@@ -2,10 +2,10 @@
 
 #include <httplib.h>
 
-#include <atomic>
 #include <ctime>
 
 #include "server/gameweave/GameweaveServer.h"
+#include "server/gameweave/HttpListening.h"
 
 namespace gw::server {
 
@@ -24,17 +24,10 @@ void MultiplayerServer::start() {
     http->set_payload_max_length(kMaxRequestBytes);
     http->Get("/master", [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); });
     http->Post("/mp", [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); });
-    int port = mOptions.port == 0 ? http->bind_to_any_port(mOptions.host)
-                                  : (http->bind_to_port(mOptions.host, mOptions.port) ? mOptions.port : -1);
-    if (port <= 0) throw ServerError("cannot listen on " + mOptions.host + ":" + std::to_string(mOptions.port));
-    mPort = port;
+    // Replies are small: without this, Nagle's algorithm holds kept-alive replies back.
+    http->set_tcp_nodelay(true);
+    mPort = listenInBackground(*http, mOptions.host, mOptions.port, mThread);
     mHttp = std::move(http);
-    auto listening = std::make_shared<std::atomic<bool>>(true);
-    mThread = std::thread([server = mHttp.get(), listening] {
-        server->listen_after_bind();
-        *listening = false;
-    });
-    while (!mHttp->is_running() && *listening) std::this_thread::yield();
 }
 
 void MultiplayerServer::stop() {
