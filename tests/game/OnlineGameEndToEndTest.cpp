@@ -112,6 +112,23 @@ protected:
     }
     void press(const MenuButton& b) { tap(b.x + b.width / 2.0f, b.y + b.height / 2.0f); }
 
+    // Alice creates a game in slot 0 as the cops, Bob finds it (and moves first), Alice enters it:
+    // the board screen of a game in play. Answers the game's id; 0 when it did not start.
+    uint64_t startGameAsCops() {
+        Service::startViewingGames();
+        if (!pumpUntil([] { return Service::isLoggedIn(); })) return 0;
+        SelectedGame = Ref<GWMultiplayerGame>(Service::getSlot(0));
+        CreateOnlineGame(COP_SIDE);
+        if (!pumpUntil([] { return Service::getSlot(0)->isActive(); }) || bob->login("bob").token == 0) return 0;
+        GWMPLobbyAction find;
+        find.clientSlotState = 2;
+        find.gameDefinitionId = kGameDefinition;
+        auto found = bob->getGames({find});
+        if (found.games.empty() || !pumpUntil([] { return Service::getSlot(0)->isStarted(); })) return 0;
+        EnterOnlineGame(Service::getSlot(0), false);
+        return found.games[0].gameId;
+    }
+
     // A move for the side to move on `state`. Keen: one that wins at once, else one that captures,
     // else any. Not keen: any that does not win, while there is one.
     CBmove choose(const GameState& state, bool keen) {
@@ -233,18 +250,8 @@ TEST_F(OnlineGame, TwoPlayersPlayAWholeGameToAWin) {
 }
 
 TEST_F(OnlineGame, AHostilePeersMoveIsRefusedBeforeItTouchesTheBoard) {
-    Service::startViewingGames();
-    ASSERT_TRUE(pumpUntil([] { return Service::isLoggedIn(); }));
-    SelectedGame = Ref<GWMultiplayerGame>(Service::getSlot(0));
-    CreateOnlineGame(COP_SIDE);  // Alice plays the cops: Bob moves first
-    ASSERT_TRUE(pumpUntil([] { return Service::getSlot(0)->isActive(); }));
-    ASSERT_NE(bob->login("bob").token, 0u);
-    GWMPLobbyAction find;
-    find.clientSlotState = 2;
-    find.gameDefinitionId = kGameDefinition;
-    const uint64_t gameId = bob->getGames({find}).games.at(0).gameId;
-    ASSERT_TRUE(pumpUntil([] { return Service::getSlot(0)->isStarted(); }));
-    EnterOnlineGame(Service::getSlot(0), false);
+    const uint64_t gameId = startGameAsCops();
+    ASSERT_NE(gameId, 0u);
     const GameState before = gameState;
 
     CBmove legal = [&] {
@@ -277,6 +284,23 @@ TEST_F(OnlineGame, AHostilePeersMoveIsRefusedBeforeItTouchesTheBoard) {
             for (int y = 0; y < 7; ++y) ASSERT_EQ(gameState.taflMAP[x][y], before.taflMAP[x][y]);
         EXPECT_EQ(gameState.MoveCount, before.MoveCount);
     }
+}
+
+TEST_F(OnlineGame, SurrenderingFromTheInGameCarouselGivesTheOpponentTheGame) {
+    const uint64_t gameId = startGameAsCops();
+    ASSERT_NE(gameId, 0u);
+    carouselUp = true;
+    popupSurrenderPrompt();  // the carousel's "Surrender" item
+    ActionSheet* sheet = shownSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->buttonTitleAtIndex(sheet->destructiveButtonIndex()), "Surrender");
+    answer(sheet, sheet->destructiveButtonIndex());
+    EXPECT_EQ(State, MAIN_MENU);
+    EXPECT_FALSE(carouselUp);
+    ASSERT_TRUE(pumpUntil([&] { return server->store().game(gameId)->state == 3; }));
+    auto seats = server->store().seats(gameId);
+    EXPECT_EQ(seats[0].rank, 0u);  // Alice, who gave up
+    EXPECT_EQ(seats[1].rank, 1u);
 }
 
 TEST_F(OnlineGame, TheLobbyShowsEachStateOfItsFrontSlotWithGoldenFrames) {
