@@ -301,6 +301,9 @@ TEST_F(OnlineGame, SurrenderingFromTheInGameCarouselGivesTheOpponentTheGame) {
     auto seats = server->store().seats(gameId);
     EXPECT_EQ(seats[0].rank, 0u);  // Alice, who gave up
     EXPECT_EQ(seats[1].rank, 1u);
+    // The answered sheet slides away (and lets go of its buttons) within a second.
+    for (int i = 0; i < 30; ++i) pump();
+    EXPECT_TRUE(PopupPresenter::popups().empty());
 }
 
 TEST_F(OnlineGame, TheLobbyShowsEachStateOfItsFrontSlotWithGoldenFrames) {
