@@ -1,5 +1,7 @@
 #include "game/app/GameController.h"
 
+#include "game/app/MultiplayerHookup.h"
+
 #include "engine/QuillonController.h"
 #include "engine/sound/SoundController.h"
 #include "game/GameGlobals.h"
@@ -86,7 +88,7 @@ void GameController::InitGW() {
     Ref<GWDelegatesContainer> delegates = GWDelegatesContainer::containerWithGameweaveDelegate(this, nullptr, this);
     Gameweave::initializeWithProductKey(kGameweaveProductKey, kGameweaveProductSecret, "Brainloaf", settings,
                                         delegates.get());
-    // The multiplayer service's slots and delegate come with that service.
+    InitMultiplayer();
     InitPromotion();
 }
 

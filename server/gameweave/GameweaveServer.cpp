@@ -1,14 +1,11 @@
 #include "server/gameweave/GameweaveServer.h"
 
-#include <arpa/inet.h>
-#include <dirent.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 #include <atomic>
 #include <ctime>
 
+#include "server/gameweave/HttpListening.h"
 #include "server/gameweave/XmlReplyWriter.h"
 #include "server/gameweave/routes/ServiceRoutes.h"
 
@@ -17,26 +14,6 @@ namespace {
 
 // Bytes a "garbage" failure answers when the test gives none: no XML at all.
 constexpr char kGarbage[] = "\x01\xff\xfe<<<&&&not xml\x00 at all";
-
-// Closes the server's side of the connection from `remotePort` to `localPort` without answering.
-// cpp-httplib does not hand its handlers the socket, so the socket is found among the process's
-// descriptors by its two ports.
-void shutDownConnection(int localPort, int remotePort) {
-    DIR* dir = opendir("/proc/self/fd");
-    if (!dir) return;
-    while (dirent* entry = readdir(dir)) {
-        auto fd = parseInteger(entry->d_name);
-        if (!fd || *fd == dirfd(dir)) continue;
-        sockaddr_in local{}, peer{};
-        socklen_t localLength = sizeof local, peerLength = sizeof peer;
-        if (getsockname(static_cast<int>(*fd), reinterpret_cast<sockaddr*>(&local), &localLength) != 0 ||
-            local.sin_family != AF_INET ||
-            getpeername(static_cast<int>(*fd), reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0)
-            continue;
-        if (ntohs(local.sin_port) == localPort && ntohs(peer.sin_port) == remotePort) shutdown(static_cast<int>(*fd), SHUT_RDWR);
-    }
-    closedir(dir);
-}
 
 bool startsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
 
@@ -67,18 +44,8 @@ void GameweaveServer::start() {
     // Replies are small and written in pieces (headers, then body): without this, Nagle's algorithm
     // and delayed acknowledgements hold each kept-alive reply for tens of milliseconds.
     http->set_tcp_nodelay(true);
-    int port = mOptions.port == 0 ? http->bind_to_any_port(mOptions.host)
-                                  : (http->bind_to_port(mOptions.host, mOptions.port) ? mOptions.port : -1);
-    if (port <= 0) throw ServerError("cannot listen on " + mOptions.host + ":" + std::to_string(mOptions.port));
-    mPort = port;
+    mPort = listenInBackground(*http, mOptions.host, mOptions.port, mThread);
     mHttp = std::move(http);
-    auto listening = std::make_shared<std::atomic<bool>>(true);
-    mThread = std::thread([server = mHttp.get(), listening] {
-        server->listen_after_bind();
-        *listening = false;
-    });
-    // stop() is lost on a server whose accept loop has not begun yet.
-    while (!mHttp->is_running() && *listening) std::this_thread::yield();
 }
 
 void GameweaveServer::stop() {
@@ -141,7 +108,7 @@ void GameweaveServer::handle(const httplib::Request& req, httplib::Response& res
     if (rule && rule->kind == Kind::Hold && !mFailures.waitForRelease()) rule->kind = Kind::Close;
     if (rule && rule->kind == Kind::Close) {
         record(std::move(entry));
-        shutDownConnection(req.local_port, req.remote_port);
+        closeConnection(req.local_port, req.remote_port);
         return;
     }
 
