@@ -12,6 +12,7 @@
 #include "sdk/core/banners/GWBannerSubjects.h"
 #include "sdk/core/banners/GWUnlockedAchievementNotificationData.h"
 #include "sdk/core/facade/Gameweave.h"
+#include "sdk/core/gamecenter/GameweaveGameCenterBridge.h"
 
 namespace gw {
 
@@ -82,6 +83,7 @@ void GameController::InitGW() {
     settings.values.set(GameweaveSettingAlwaysAskForApprovalInDebug, Value(false));
     settings.presentationWindow = window;
     Ref<GWDelegatesContainer> delegates = GWDelegatesContainer::containerWithGameweaveDelegate(this, nullptr, this);
+    GameweaveGameCenterBridge::install();
     Gameweave::initializeWithProductKey(kGameweaveProductKey, kGameweaveProductSecret, "Brainloaf", settings,
                                         delegates.get());
 }
