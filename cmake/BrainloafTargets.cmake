@@ -1,6 +1,8 @@
 # Helpers that give every target of the project the same warnings, sanitizers and test wiring.
 
 set(GW_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
+# Seconds one fuzz input may take: longer is a fault, in a fuzzing run and in the corpus replay.
+set(GW_FUZZ_TIMEOUT 10 CACHE STRING "Seconds one fuzz input may take")
 
 function(gw_target_defaults target)
   target_compile_features(${target} PUBLIC cxx_std_20)
@@ -32,23 +34,29 @@ function(gw_add_library)
   gw_target_defaults(${ARG_NAME})
 endfunction()
 
-# gw_add_test(NAME name SOURCES ... LIBS ... [TIMEOUT seconds] [TEST_PREFIX prefix])
-# Each GoogleTest case becomes a CTest test (its name preceded by TEST_PREFIX when given). Tests run
-# with a private data root and the source bundle.
+# gw_add_test(NAME name SOURCES ... LIBS ... [TIMEOUT seconds] [TEST_PREFIX prefix] [WHOLE])
+# Each GoogleTest case becomes a CTest test (its name preceded by TEST_PREFIX when given); with WHOLE
+# the program is one CTest test named `name`. Tests run with a private data root and the source bundle.
 function(gw_add_test)
-  cmake_parse_arguments(ARG "" "NAME;TIMEOUT;TEST_PREFIX" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "WHOLE" "NAME;TIMEOUT;TEST_PREFIX" "SOURCES;LIBS" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} gw_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   gw_target_defaults(${ARG_NAME})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
-  gtest_discover_tests(${ARG_NAME}
-    DISCOVERY_MODE PRE_TEST
-    TEST_PREFIX "${ARG_TEST_PREFIX}"
-    PROPERTIES
-      TIMEOUT ${ARG_TIMEOUT}
-      ENVIRONMENT "GW_BUNDLE_DIR=${GW_SOURCE_ROOT}/assets;GW_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+  set(environment "GW_BUNDLE_DIR=${GW_SOURCE_ROOT}/assets;GW_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+  if(ARG_WHOLE)
+    add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
+    set_tests_properties(${ARG_NAME} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
+  else()
+    gtest_discover_tests(${ARG_NAME}
+      DISCOVERY_MODE PRE_TEST
+      TEST_PREFIX "${ARG_TEST_PREFIX}"
+      PROPERTIES
+        TIMEOUT ${ARG_TIMEOUT}
+        ENVIRONMENT "${environment}")
+  endif()
 endfunction()
 
 # gw_add_bench(NAME name SOURCES ... LIBS ...)
@@ -62,7 +70,8 @@ endfunction()
 # gw_add_fuzz(NAME name SOURCES ... LIBS ...)
 # A fuzz target defines LLVMFuzzerTestOneInput. With GW_LIBFUZZER it links libFuzzer; otherwise it links
 # a replay driver and runs every file of fuzz/corpus/<name>/ as a CTest test, so the corpus is checked
-# on every build (under the sanitizers in the sanitizer build).
+# on every build (under the sanitizers in the sanitizer build). Each input must finish within
+# GW_FUZZ_TIMEOUT seconds, in the replay as in a fuzzing run (scripts/fuzz.sh).
 function(gw_add_fuzz)
   cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
@@ -74,7 +83,7 @@ function(gw_add_fuzz)
   else()
     target_link_libraries(${ARG_NAME} PRIVATE gw_fuzz_replay)
     add_test(NAME fuzz_replay.${ARG_NAME}
-             COMMAND ${ARG_NAME} ${GW_SOURCE_ROOT}/fuzz/corpus/${ARG_NAME})
+             COMMAND ${ARG_NAME} -timeout=${GW_FUZZ_TIMEOUT} ${GW_SOURCE_ROOT}/fuzz/corpus/${ARG_NAME})
     set_tests_properties(fuzz_replay.${ARG_NAME} PROPERTIES TIMEOUT 300)
   endif()
 endfunction()

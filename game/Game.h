@@ -35,7 +35,9 @@ public:
     static void LoadThemeContent(bool newBoard);
 
     // Writes the single-player game to the Documents file "singlePlayer.data" (nothing online, and
-    // nothing before a board has been set up). The moves written leave moveHistory.
+    // nothing before a board has been set up), atomically. The moves written leave moveHistory once
+    // the file holds them; when the write fails the history and the old file stay as they were and
+    // the log gives the reason.
     static void SaveState();
     // Reads it back; sets saveGamePresent. A file that is not a whole, sound saved game is refused
     // with a logged reason and leaves a new game on the board.

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (c.name.find_first_of(";=\r\n") != std::string::npos || c.value.find_first_of(";\r\n") != std::string::npos) std::abort();
         if (c.domain != "api.example.com" && c.domain != "example.com") std::abort();
     }
-    if (store.allCookies().size() > gw::HTTPCookieStorage::kMaxCookiesPerHost) std::abort();
+    if (store.allCookies().size() > gw::HTTPCookieStorage::kMaxCookiesPerSite) std::abort();
     (void)store.cookieHeaderForURL(origin);
     return 0;
 }

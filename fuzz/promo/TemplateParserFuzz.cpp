@@ -1,14 +1,12 @@
 // The template engine on arbitrary templates, with a context that has something of every kind for
 // the template to reach: every input must render (possibly partly), never fault or run away. The
-// engine is set up as MQTemplating sets it up, with a smaller loop budget so that each input stays fast.
+// engine is the product's own, with the product's limits on loops, scanning and time, so a template
+// that is slow here is slow for the player too.
 
 #include <cstdint>
-#include <memory>
 #include <string_view>
 
-#include "promo/template/MQICUTemplateMatcher.h"
-#include "promo/template/MQTemplateEngine.h"
-#include "promo/template/MQTemplateFilters.h"
+#include "promo/template/MQTemplating.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace gw;
@@ -22,10 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         {"o", Value::dict({{"a", 1}, {"b", Value::array()}})},
         {"when", Value(Date{1.7e9})},
     });
-    MQTemplateEngine engine;
-    engine.maxLoopIterations = 20000;
-    engine.loadFilter(make<MQTemplateFilters>());
-    engine.setMatcher(std::make_unique<MQICUTemplateMatcher>(engine));
-    engine.processTemplate(std::string_view(reinterpret_cast<const char*>(data), size), context);
+    MQTemplating::renderTemplate(std::string_view(reinterpret_cast<const char*>(data), size), context);
     return 0;
 }

@@ -107,11 +107,16 @@ void domove(CBmove& move) {
 void undomove(CBmove& move) {
     TakeBackOnBoard(gameState, move);
     placeSprite(move.movedSerial, move.from);
-    for (int i = 0; i < move.killCount && i < CBmove::MAX_KILLS; ++i)
+    // A captured piece comes back on the square it was captured on: its sprite may stand anywhere
+    // else (a resumed game shows captured pieces nowhere and leaves them where the board began).
+    for (int i = 0; i < move.killCount && i < CBmove::MAX_KILLS; ++i) {
+        placeSprite(move.killSerials[i], move.kills[i]);
         if (Sprite* victim = GetSpriteBySerial(move.killSerials[i])) {
             victim->active = true;
             victim->dying = false;
+            victim->attacking = false;
         }
+    }
 }
 
 }  // namespace gw

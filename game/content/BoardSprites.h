@@ -21,7 +21,7 @@ Sprite* GetSpriteBySerial(int serial);
 // movedSerial goes to the target square and the captured pieces' sprites become inactive.
 void domove(CBmove& move);
 // Takes `move` back (the record that domove played): the mover's sprite returns to the origin and
-// the captured pieces' sprites become active again.
+// the captured pieces' sprites stand again, each on the square it was captured on.
 void undomove(CBmove& move);
 
 // The sprite standing on (x, y), or null.

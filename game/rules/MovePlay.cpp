@@ -64,6 +64,27 @@ void TakeBackOnBoard(GameState& state, const CBmove& move) {
     if (state.at(CENTRE).piece != MAYOR) state.at(CENTRE).piece = RESTRICTED;
 }
 
+bool CanTakeBack(const GameState& state, const CBmove& move) {
+    if (!OnBoard(move.from) || !OnBoard(move.to) || move.from == move.to || move.killCount > CBmove::MAX_KILLS)
+        return false;
+    const Tile& mover = state.at(move.to);
+    if (mover.serial != move.movedSerial) return false;
+    if (mover.piece != ZOMBIE && mover.piece != COP && mover.piece != MAYOR) return false;
+    if (mover.piece == MAYOR && move.killCount != 0) return false;
+    const int left = state.at(move.from).piece;
+    if (left != EMPTY && !(left == RESTRICTED && move.from == CENTRE)) return false;
+    for (int i = 0; i < move.killCount; ++i) {
+        const Point2D square = move.kills[i];
+        if (!OnBoard(square) || square == move.from || state.at(square).piece != EMPTY) return false;
+        for (int j = 0; j < i; ++j)
+            if (move.kills[j] == square || move.killSerials[j] == move.killSerials[i]) return false;
+        for (const auto& column : state.taflMAP)
+            for (const Tile& t : column)
+                if (t.serial == move.killSerials[i]) return false;
+    }
+    return true;
+}
+
 void domoveAI(GameState& state, CBmove& move) {
     PlayOnBoard(state, move);
     state.turn = 1 - state.turn;

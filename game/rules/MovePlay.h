@@ -18,6 +18,13 @@ void PlayOnBoard(GameState& state, CBmove& move);
 // again and the capture counter drops. `turn` and `MoveCount` are left alone.
 void TakeBackOnBoard(GameState& state, const CBmove& move);
 
+// Whether `move` is a record that TakeBackOnBoard can take back from `state` without corrupting it,
+// for records that come from outside the running game (a saved game's history): its squares lie on
+// the board, its piece (movedSerial) stands on move.to, move.from is empty (or the centre, restricted
+// again once the king has left it), the king captured nothing, and each captured square is empty,
+// named once, and its serial is on no square of the board.
+bool CanTakeBack(const GameState& state, const CBmove& move);
+
 // The search's pair: PlayOnBoard / TakeBackOnBoard, then the side to move switches and MoveCount
 // goes up / down by one.
 void domoveAI(GameState& state, CBmove& move);

@@ -1,6 +1,7 @@
 // Saving the single-player game when the application ends or the player leaves the board, and
 // restoring it at start-up and when the menus resume it.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "game/save/SavedGame.h"
 #include "game/screens/BoardScreen.h"
 #include "game/sprites/Sprite.h"
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Log.h"
 
 namespace gw {
@@ -18,6 +20,14 @@ namespace gw {
 namespace {
 
 std::string savePath() { return FileUtil::getInstance()->getDocumentsPath("singlePlayer", "data"); }
+
+// What writers killed in the middle of a save left beside `path`: their temporaries, and the one
+// earlier versions of the game wrote as "<path>.new".
+void removeUnfinishedSaves(const std::string& path) {
+    AtomicFile::removeLeftovers(path);
+    std::error_code ec;
+    std::filesystem::remove(path + ".new", ec);
+}
 
 bool readAll(const std::string& path, std::vector<uint8_t>& out) {
     FILE* file = std::fopen(path.c_str(), "rb");
@@ -45,27 +55,26 @@ void Game::SaveState() {
         game.AIColor = computerOpponent.AIColor;
         game.turn = gameState.turn;
         game.AIDifficulty = computerOpponent.AIDifficulty;
-        // The moves written leave the history: the saved game carries them from now on.
+        // The moves written leave the history once the file holds them; a failed write keeps them.
         const size_t count = std::min<size_t>(moveHistory.size(), 255);
         game.moves.assign(moveHistory.end() - static_cast<std::ptrdiff_t>(count), moveHistory.end());
-        moveHistory.erase(moveHistory.end() - static_cast<std::ptrdiff_t>(count), moveHistory.end());
         game.MoveCount = gameState.MoveCount;
     }
     const std::vector<uint8_t> bytes = EncodeSavedGame(game);
-    // Written beside the old file and renamed over it, so a failed write never loses the last save.
+    // Written beside the old file, flushed and renamed over it, so a failed write never loses the last save.
     const std::string path = savePath();
-    const std::string temporary = path + ".new";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) return;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        gw::logf("Saved game not written to %s", path.c_str());
+    std::string error;
+    if (!AtomicFile::write(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), -1,
+                           &error)) {
+        gw::logf("Saved game not written to %s: %s", path.c_str(), error.c_str());
+        return;
     }
+    if (game.validResume)
+        moveHistory.erase(moveHistory.end() - static_cast<std::ptrdiff_t>(game.moves.size()), moveHistory.end());
 }
 
 void Game::LoadState() {
+    removeUnfinishedSaves(savePath());
     std::vector<uint8_t> bytes;
     if (!readAll(savePath(), bytes)) {
         saveGamePresent = false;

@@ -3,11 +3,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "engine/sound/SoundController.h"
 #include "engine/utility/FileUtil.h"
 #include "game/GameGlobals.h"
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Log.h"
 
 namespace gw {
@@ -46,17 +48,19 @@ void SaveSettings() {
     gw::logLine("Save Prefs");
     const auto bytes = EncodeSettings(GameSettings{SoundOn, volumeLevel, MusicOn});
     const std::string path = settingsPath();
-    const std::string temporary = path + ".new";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) return;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (std::fclose(file) != 0 || !written || std::rename(temporary.c_str(), path.c_str()) != 0)
-        std::remove(temporary.c_str());
+    std::string error;
+    if (!AtomicFile::write(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), -1,
+                           &error))
+        gw::logf("Settings not written to %s: %s", path.c_str(), error.c_str());
 }
 
 void LoadSettings() {
     gw::logLine("Loading Prefs");
     SoundController* sound = SoundController::getInstance();
+    // What writers killed in the middle of a save left behind (earlier versions wrote "<path>.new").
+    AtomicFile::removeLeftovers(settingsPath());
+    std::error_code ec;
+    std::filesystem::remove(settingsPath() + ".new", ec);
     FILE* file = std::fopen(settingsPath().c_str(), "rb");
     if (!file) {
         sound->SetSFXVolume(0.5f);

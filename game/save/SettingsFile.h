@@ -25,12 +25,13 @@ std::array<uint8_t, 12> EncodeSettings(const GameSettings& settings);
 // three fields were read.
 bool DecodeSettings(std::span<const uint8_t> bytes, GameSettings& settings);
 
-// Writes the globals SoundOn, volumeLevel and MusicOn to the file (logs "Save Prefs"). A file that
-// cannot be written leaves the old one as it was.
+// Writes the globals SoundOn, volumeLevel and MusicOn to the file (logs "Save Prefs"), atomically
+// (AtomicFile). A file that cannot be written leaves the old one as it was, and the log says why.
 void SaveSettings();
 
 // Reads the file into the globals (logs "Loading Prefs"), sets the effect volume and starts the
 // music when it is on and the device's own music is not playing. A missing file keeps the defaults.
+// First deletes what writers killed in the middle of a save left behind.
 void LoadSettings();
 
 }  // namespace gw

@@ -9,6 +9,7 @@
 #include "game/app/GameweaveSeam.h"
 #include "game/content/BoardSprites.h"
 #include "game/rules/Legality.h"
+#include "game/rules/MovePlay.h"
 #include "game/screens/BoardScreen.h"
 #include "game/screens/Carousel.h"
 #include "game/sprites/Sprite.h"
@@ -153,27 +154,31 @@ void drawRetryScreen() {
     tc()->end();
 }
 
-// Takes the last move back in a game played on this device. A recorded move that does not fit the
-// board (its piece is not on its target square) is not taken back: the history came from a file
-// and taking back a wrong record would corrupt the board. Answers whether the move was taken back.
-bool takeBackOne() {
-    if (moveHistory.empty()) return false;
-    CBmove move = moveHistory.back();
-    bool fits = gameState.at(move.to).serial == move.movedSerial && gameState.at(move.from).piece == EMPTY;
-    for (int i = 0; i < move.killCount && fits; ++i) {
-        fits = gameState.at(move.kills[i]).piece == EMPTY;
-        for (auto& column : gameState.taflMAP)
-            for (const Tile& t : column) fits = fits && t.serial != move.killSerials[i];
+// Takes the last `count` moves back in a game played on this device, all of them or none. The
+// history may come from a saved game, so each record is first checked against the board it would
+// be taken back from (on a copy): a record that does not fit would corrupt the board, and taking
+// back only part of a pair would hand the turn to the computer, which would play again at once.
+// A refusal changes nothing. The piece of the last move taken back becomes the selected piece.
+// Answers whether the moves were taken back.
+bool takeBack(size_t count) {
+    if (count == 0 || moveHistory.size() < count) return false;
+    GameState trial = gameState;
+    for (size_t i = 0; i < count; ++i) {
+        const CBmove& move = moveHistory[moveHistory.size() - 1 - i];
+        if (!CanTakeBack(trial, move)) {
+            gw::logf("Undo refused: the recorded move does not fit the board");
+            return false;
+        }
+        TakeBackOnBoard(trial, move);
     }
-    if (!fits) {
-        gw::logf("Undo refused: the recorded move does not fit the board");
-        moveHistory.clear();
-        return false;
+    CBmove move;
+    for (size_t i = 0; i < count; ++i) {
+        move = moveHistory.back();
+        moveHistory.pop_back();
+        undomove(move);
+        gameState.turn = gameState.turn == 0 ? 1 : gameState.turn - 1;
+        gameState.MoveCount -= 1;
     }
-    moveHistory.pop_back();
-    undomove(move);
-    gameState.turn = gameState.turn == 0 ? 1 : gameState.turn - 1;
-    gameState.MoveCount -= 1;
     if (Sprite* s = GetSpriteBySerial(move.movedSerial)) {
         SelectedSprite = s;
         kingSelected = gameState.at(move.from).piece == MAYOR;
@@ -184,11 +189,8 @@ bool takeBackOne() {
 
 void handleUndo() {
     if (!HandleMenuButton(undoButton) || zombiesWon || copsWon) return;
-    if (computerOpponent.AIColor == HOTSEAT_GAME) {
-        if (!moveHistory.empty()) takeBackOne();
-    } else if (moveHistory.size() >= 2) {
-        if (takeBackOne()) takeBackOne();
-    }
+    // Against the computer the player's move goes back with the computer's reply.
+    takeBack(computerOpponent.AIColor == HOTSEAT_GAME ? 1 : 2);
 }
 
 }  // namespace

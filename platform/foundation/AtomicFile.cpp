@@ -1,6 +1,7 @@
 #include "platform/foundation/AtomicFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 namespace gw {
 namespace {
@@ -38,6 +40,32 @@ void syncFolder(const std::filesystem::path& folder) {
     ::close(fd);
 }
 
+// "<name>.tmp-" : the start of every temporary name of `path`.
+std::string temporaryPrefix(const std::filesystem::path& path) { return path.filename().string() + ".tmp-"; }
+
+// Opens the file that receives the new content: unnamed in `folder` when the file system allows it
+// (`named` stays false), else under the fresh name `temp` (`named` true). -1 with errno on failure.
+int openTemporary(const std::filesystem::path& folder, const std::filesystem::path& temp, mode_t mode, bool& named) {
+    named = false;
+#ifdef O_TMPFILE
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (fd >= 0) return fd;
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) return -1;
+#else
+    (void)folder;
+#endif
+    named = true;
+    return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+}
+
+// Gives the unnamed file `fd` the name `temp`.
+bool nameTemporary(int fd, const std::filesystem::path& temp) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+bool processRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
 }  // namespace
 
 bool AtomicFile::write(const std::filesystem::path& path, std::string_view bytes, int mode, std::string* error) {
@@ -57,8 +85,9 @@ bool AtomicFile::write(const std::filesystem::path& path, std::string_view bytes
     temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
 
     const mode_t createMode = mode >= 0 ? static_cast<mode_t>(mode) : 0666;
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
-    if (fd < 0) return fail(errnoText("cannot create", temp));
+    bool named = false;
+    int fd = openTemporary(folder, temp, createMode, named);
+    if (fd < 0) return fail(errnoText("cannot create a file in", folder.empty() ? "." : folder));
     bool ok = true;
     std::string message;
     if (mode >= 0 && ::fchmod(fd, static_cast<mode_t>(mode)) != 0) {  // the umask must not narrow it
@@ -73,6 +102,13 @@ bool AtomicFile::write(const std::filesystem::path& path, std::string_view bytes
         ok = false;
         message = errnoText("cannot flush", temp);
     }
+    if (ok && !named) {
+        if (!nameTemporary(fd, temp)) {
+            ok = false;
+            message = errnoText("cannot name", temp);
+        }
+        named = true;
+    }
     if (::close(fd) != 0 && ok) {
         ok = false;
         message = errnoText("cannot close", temp);
@@ -82,11 +118,37 @@ bool AtomicFile::write(const std::filesystem::path& path, std::string_view bytes
         message = errnoText("cannot replace", path);
     }
     if (!ok) {
-        ::unlink(temp.c_str());
+        if (named) ::unlink(temp.c_str());
         return fail(std::move(message));
     }
     syncFolder(folder);
     return true;
+}
+
+size_t AtomicFile::removeLeftovers(const std::filesystem::path& path) {
+    const std::string prefix = temporaryPrefix(path);
+    std::filesystem::path folder = path.parent_path();
+    if (folder.empty()) folder = ".";
+    std::vector<std::filesystem::path> stale;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+        // "<pid>-<n>": a name of another shape is not ours to delete.
+        const std::string rest = name.substr(prefix.size());
+        const size_t dash = rest.find('-');
+        if (dash == 0 || dash == std::string::npos || dash > 9 ||
+            rest.find_first_not_of("0123456789", 0) != dash ||
+            rest.find_first_not_of("0123456789", dash + 1) != std::string::npos || dash + 1 == rest.size())
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(rest.substr(0, dash)));
+        if (pid <= 0 || processRuns(pid)) continue;
+        stale.push_back(entry.path());
+    }
+    size_t removed = 0;
+    for (const auto& file : stale) removed += ::unlink(file.c_str()) == 0;
+    if (removed) syncFolder(folder);
+    return removed;
 }
 
 bool AtomicFile::read(const std::filesystem::path& path, std::string& out, std::error_code& ec) {

@@ -2,6 +2,12 @@
 // Whole-file reading and atomic writing, for the files of the data root (user defaults, the secure
 // store, the game's saves). A reader sees either the old file or the new one, never a mix, and a crash
 // in the middle of a write leaves the old file in place.
+//
+// The new content is written to a file without a name in the target's folder (where the file system
+// allows it) and only given its temporary name, "<name>.tmp-<pid>-<n>", for the moment before it is
+// renamed over the target: a process killed while writing leaves nothing behind, and at worst one such
+// file when it dies in that moment. Loaders call removeLeftovers() when they start, so no temporary
+// (which may hold a secret the store has since deleted) outlives the process that wrote it for long.
 
 #include <filesystem>
 #include <string>
@@ -19,6 +25,11 @@ public:
     // temporary file is left behind.
     static bool write(const std::filesystem::path& path, std::string_view bytes, int mode = -1,
                       std::string* error = nullptr);
+
+    // Deletes the temporaries of `path` that a writer left behind when it died: those whose writing
+    // process no longer runs. Temporaries of running processes (this one included) are writes in
+    // progress and stay. Answers how many were deleted.
+    static size_t removeLeftovers(const std::filesystem::path& path);
 
     // Reads the whole file into `out`. Answers false with `ec` set when it cannot (a missing file gives
     // std::errc::no_such_file_or_directory).

@@ -8,6 +8,9 @@ namespace gw {
 
 Value loadDictionaryFile(const std::filesystem::path& path, std::string_view who, bool* damaged) {
     if (damaged) *damaged = false;
+    // A store starts here: what a writer killed in the middle of a save left behind goes now.
+    if (size_t removed = AtomicFile::removeLeftovers(path))
+        logf("%.*s: removed %zu unfinished writes of %s", int(who.size()), who.data(), removed, path.c_str());
     std::string bytes;
     std::error_code ec;
     if (!AtomicFile::read(path, bytes, ec)) {

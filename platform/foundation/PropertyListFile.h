@@ -8,7 +8,8 @@
 
 namespace gw {
 
-// Reads the dictionary kept in `path`. A missing file gives an empty dictionary. A file that cannot be
+// Reads the dictionary kept in `path`, first deleting what killed writers of it left behind
+// (AtomicFile::removeLeftovers). A missing file gives an empty dictionary. A file that cannot be
 // parsed, or whose root is not a dictionary, is reported once on the log as "<who>: ... is damaged",
 // renamed aside (AtomicFile::setAside) and answered as an empty dictionary, so the caller starts from
 // its defaults and never meets the same damage again. A file that exists but cannot be read is logged

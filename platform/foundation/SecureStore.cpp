@@ -98,6 +98,8 @@ bool SecureStore::saveLocked() {
         logf("%s: cannot save %s: %s", kWho, path_.c_str(), error.c_str());
         return false;
     }
+    // A temporary left by a writer that died may hold items deleted since; none outlives this save.
+    AtomicFile::removeLeftovers(path_);
     return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The keychain's stand-in: secret items (tokens, passwords) kept in one file readable by its owner only
 // (mode 0600), rewritten atomically on every change, so an item that add() or update() reported as
-// stored survives a crash and a restart.
+// stored survives a crash and a restart. An item that remove() reported as deleted is gone from the
+// file, and no temporary that a killed writer left behind keeps a copy of it.
 //
 // An item is found by its key: the server it belongs to, the account (the item's name) and a kind
 // that says what sort of item it is (for example "oaut" for OAuth tokens); other attributes of the

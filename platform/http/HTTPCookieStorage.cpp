@@ -79,6 +79,21 @@ std::optional<double> parseCookieDate(std::string_view text) {
     return static_cast<double>(timegm(&tm));
 }
 
+bool isAddress(std::string_view host) {
+    return host.find(':') != std::string_view::npos ||
+           std::all_of(host.begin(), host.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
+}
+
+// The site a cookie's domain belongs to: its last two labels ("example.com" for "api.example.com"), or
+// the whole of an address. Every Domain a host may name lies in the host's own site.
+std::string_view siteOf(std::string_view domain) {
+    if (isAddress(domain)) return domain;
+    size_t last = domain.rfind('.');
+    if (last == std::string_view::npos || last == 0) return domain;
+    size_t before = domain.rfind('.', last - 1);
+    return before == std::string_view::npos ? domain : domain.substr(before + 1);
+}
+
 bool domainMatch(const HTTPCookie& c, const std::string& host) {
     if (c.hostOnly) return host == c.domain;
     if (host == c.domain) return true;
@@ -141,8 +156,9 @@ std::optional<HTTPCookie> HTTPCookieStorage::parseSetCookie(std::string_view hea
             if (d.empty()) continue;
             const std::string& host = origin.host();
             bool allowed = host == d || (host.size() > d.size() && host.ends_with(d) && host[host.size() - d.size() - 1] == '.');
-            // A bare top-level name ("com") would reach every site under it.
-            if (!allowed || (d.find('.') == std::string::npos && d != host)) return std::nullopt;
+            // A bare top-level name ("com") would reach every site under it, and a part of an address
+            // ("0.0.1" of "127.0.0.1") other hosts.
+            if (!allowed || (d != host && (d.find('.') == std::string::npos || isAddress(host)))) return std::nullopt;
             cookie.domain = d;
             cookie.hostOnly = false;
         } else if (key == "path") {
@@ -185,11 +201,11 @@ void HTTPCookieStorage::setCookie(HTTPCookie cookie) {
         return c.name == cookie.name && c.domain == cookie.domain && c.path == cookie.path;
     });
     if (cookie.expires && *cookie.expires <= wallClockNow()) return;
-    size_t perHost = std::count_if(mCookies.begin(), mCookies.end(), [&](const HTTPCookie& c) { return c.domain == cookie.domain; });
-    if (perHost >= kMaxCookiesPerHost) {
-        auto oldest = std::find_if(mCookies.begin(), mCookies.end(), [&](const HTTPCookie& c) { return c.domain == cookie.domain; });
-        mCookies.erase(oldest);
-    }
+    // Counted by site, not by Domain: a server naming its parent domain gets no second allowance.
+    const std::string_view site = siteOf(cookie.domain);
+    auto sameSite = [&](const HTTPCookie& c) { return siteOf(c.domain) == site; };
+    if (static_cast<size_t>(std::count_if(mCookies.begin(), mCookies.end(), sameSite)) >= kMaxCookiesPerSite)
+        mCookies.erase(std::find_if(mCookies.begin(), mCookies.end(), sameSite));
     if (mCookies.size() >= kMaxCookies) mCookies.erase(mCookies.begin());
     mCookies.push_back(std::move(cookie));
 }

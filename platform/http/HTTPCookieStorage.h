@@ -4,8 +4,10 @@
 // "gw_session" is one of them and can be deleted by name).
 //
 // What a server can make us keep is bounded: a Set-Cookie value longer than kMaxCookieBytes is
-// ignored, a host keeps at most kMaxCookiesPerHost cookies and the store kMaxCookies, the oldest
-// going first. Every operation is safe from any thread.
+// ignored, a site keeps at most kMaxCookiesPerSite cookies and the store kMaxCookies, the oldest
+// going first. A site is a domain's last two labels ("example.com" for "api.example.com"; an address
+// is a site of its own), so a server keeps no more however it names its Domain, and no host is sent
+// back more than that many. Every operation is safe from any thread.
 
 #include <cstddef>
 #include <mutex>
@@ -33,7 +35,7 @@ struct HTTPCookie {
 class HTTPCookieStorage {
 public:
     static constexpr size_t kMaxCookieBytes = 4096;
-    static constexpr size_t kMaxCookiesPerHost = 50;
+    static constexpr size_t kMaxCookiesPerSite = 50;
     static constexpr size_t kMaxCookies = 1000;
 
     static HTTPCookieStorage& shared();

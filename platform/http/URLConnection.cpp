@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <mutex>
 
@@ -23,6 +24,7 @@ struct HeadReader {
     HttpHeaders headers;
     size_t bytes = 0;
     bool tooLarge = false;
+    bool ended = false;  // a final (not interim) reply head has ended
 
     // Answers true when `line` ended a reply head.
     bool feed(std::string_view line) {
@@ -36,7 +38,10 @@ struct HeadReader {
             headers = HttpHeaders();
             return false;
         }
-        if (line == "\r\n" || line == "\n") return status != 0;
+        if (line == "\r\n" || line == "\n") {
+            if (status >= 200) ended = true;
+            return status != 0;
+        }
         if (auto field = parseHttpHeaderLine(line)) headers.append(std::move(field->first), std::move(field->second));
         return false;
     }
@@ -86,14 +91,21 @@ CURL* makeEasy(const URLRequest& request, curl_slist** headerList) {
     return easy;
 }
 
-URLError errorFor(CURLcode code, bool tooLarge) {
-    if (tooLarge) return {URLError::BadServerResponse, "reply header too large"};
+URLError errorFor(CURLcode code, const HeadReader& head) {
+    if (head.tooLarge) return {URLError::BadServerResponse, "reply header too large"};
     switch (code) {
         case CURLE_COULDNT_CONNECT:
         case CURLE_COULDNT_RESOLVE_HOST:
             return {URLError::CannotConnect, curl_easy_strerror(code)};
         case CURLE_OPERATION_TIMEDOUT:
             return {URLError::TimedOut, curl_easy_strerror(code)};
+        case CURLE_OUT_OF_MEMORY:
+            // libcurl refuses a single header line beyond its own limit this way.
+            if (!head.ended) return {URLError::BadServerResponse, "reply header too large"};
+            return {URLError::Unknown, curl_easy_strerror(code)};
+        case CURLE_UNSUPPORTED_PROTOCOL:  // only http and https are asked for: the reply is no HTTP
+            return {URLError::BadServerResponse, "the reply is not HTTP"};
+        case CURLE_GOT_NOTHING:
         case CURLE_WEIRD_SERVER_REPLY:
         case CURLE_RECV_ERROR:
         case CURLE_PARTIAL_FILE:
@@ -103,6 +115,10 @@ URLError errorFor(CURLcode code, bool tooLarge) {
             return {URLError::Unknown, curl_easy_strerror(code)};
     }
 }
+
+// The request's time-outs in seconds, defaults for values of 0 or less.
+double idleTimeout(const URLRequest& r) { return r.timeoutInterval > 0 ? r.timeoutInterval : 60.0; }
+double totalTimeout(const URLRequest& r) { return r.totalTimeoutInterval > 0 ? r.totalTimeoutInterval : 300.0; }
 
 }  // namespace
 
@@ -126,7 +142,8 @@ struct URLConnection::Impl {
     bool holdEvents = false;   // a 401 challenge awaits the delegate's answer
     int authFailures = 0;
     Ref<Timer> timeoutTimer;
-    double lastActivity = 0;
+    double startedAt = 0;     // run loop clock
+    double lastActivity = 0;  // the last bytes received, or the start
 
     static size_t onHeader(char* data, size_t size, size_t count, void* self);
     static size_t onBody(char* data, size_t size, size_t count, void* self);
@@ -289,7 +306,7 @@ private:
         if (!c->mRunning || !c->mImpl) return;
         URLConnectionDelegate* delegate = c->mDelegate;
         bool ok = code == CURLE_OK;
-        URLError error = errorFor(code, c->mImpl->head.tooLarge);
+        URLError error = errorFor(code, c->mImpl->head);
         c->finish();
         if (!delegate) return;
         if (ok) {
@@ -314,10 +331,10 @@ private:
 size_t URLConnection::Impl::onHeader(char* data, size_t size, size_t count, void* self) {
     auto* impl = static_cast<Impl*>(self);
     size_t n = size * count;
+    if (impl->owner->mRunning) impl->lastActivity = RunLoop::current().now();
     if (!impl->head.feed(std::string_view(data, n))) return impl->head.tooLarge ? 0 : n;
     int status = impl->head.status;
     if (status >= 100 && status < 200) return n;  // an interim reply; the real one follows
-    if (impl->owner->mRunning) impl->lastActivity = RunLoop::current().now();
     const URLRequest& req = impl->owner->mRequest;
     if (req.shouldHandleCookies) {
         if (auto url = URL::parse(req.url)) HTTPCookieStorage::shared().setCookiesFromHeaders(impl->head.headers, *url);
@@ -371,18 +388,17 @@ void URLConnection::start() {
     curl_easy_setopt(mImpl->easy, CURLOPT_WRITEDATA, mImpl);
     mRunning = true;
     RunLoop& loop = RunLoop::current();
-    mImpl->lastActivity = loop.now();
-    // The time-out runs on the loop's clock, so tests move it with the virtual clock.
-    double timeout = mRequest.timeoutInterval > 0 ? mRequest.timeoutInterval : 60.0;
+    mImpl->startedAt = mImpl->lastActivity = loop.now();
+    // The time-outs run on the loop's clock, so tests move them with the virtual clock.
+    const double idle = idleTimeout(mRequest), total = totalTimeout(mRequest);
     Object* self = this;
-    mImpl->timeoutTimer = loop.scheduleTimer(timeout, true, [self, timeout](Timer& t) {
+    mImpl->timeoutTimer = loop.scheduleTimer(std::min(idle, total), true, [self, idle, total](Timer& t) {
         auto* c = static_cast<URLConnection*>(self);
         if (!c->mRunning || !c->mImpl) {
             t.invalidate();
             return;
         }
-        // The time-out counts from the last sign of life, as the platform's does.
-        double due = c->mImpl->lastActivity + timeout;
+        const double due = std::min(c->mImpl->lastActivity + idle, c->mImpl->startedAt + total);
         if (RunLoop::current().now() < due) {
             t.setFireDate(due);
             return;
@@ -434,20 +450,24 @@ std::optional<std::vector<uint8_t>> URLConnection::sendSynchronousRequest(const 
     curl_slist* list = nullptr;
     CURL* easy = makeEasy(request, &list);
     if (!easy) return fail({URLError::Unknown, "cannot create a transfer"});
+    using Clock = std::chrono::steady_clock;
     struct Sink {
         HeadReader head;
         std::vector<uint8_t> body;
         size_t max;
         bool tooLarge = false;
-    } sink{{}, {}, maxBodyBytes};
+        Clock::time_point lastActivity;  // the last bytes received, or the start
+    } sink{{}, {}, maxBodyBytes, false, Clock::now()};
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, +[](char* d, size_t s, size_t n, void* p) -> size_t {
         auto* k = static_cast<Sink*>(p);
+        k->lastActivity = Clock::now();
         k->head.feed(std::string_view(d, s * n));
         return k->head.tooLarge ? 0 : s * n;
     });
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &sink);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, +[](char* d, size_t s, size_t n, void* p) -> size_t {
         auto* k = static_cast<Sink*>(p);
+        k->lastActivity = Clock::now();
         if (k->body.size() + s * n > k->max) {
             k->tooLarge = true;
             return 0;
@@ -456,12 +476,45 @@ std::optional<std::vector<uint8_t>> URLConnection::sendSynchronousRequest(const 
         return s * n;
     });
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>((request.timeoutInterval > 0 ? request.timeoutInterval : 60.0) * 1000));
-    CURLcode code = curl_easy_perform(easy);
+
+    // The transfer runs on a multi handle of its own, so that both time-outs are watched here.
+    const auto idle = std::chrono::duration<double>(idleTimeout(request));
+    const auto total = std::chrono::duration<double>(totalTimeout(request));
+    const Clock::time_point start = sink.lastActivity;
+    CURLM* multi = curl_multi_init();
+    curl_multi_add_handle(multi, easy);
+    CURLcode code = CURLE_OK;
+    bool done = false, timedOut = false;
+    while (!done) {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            code = CURLE_FAILED_INIT;
+            break;
+        }
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            code = msg->data.result;
+            done = true;
+        }
+        if (done) break;
+        const Clock::time_point now = Clock::now();
+        const Clock::time_point due = std::min(sink.lastActivity + std::chrono::duration_cast<Clock::duration>(idle),
+                                               start + std::chrono::duration_cast<Clock::duration>(total));
+        if (now >= due) {
+            timedOut = true;
+            break;
+        }
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - now).count();
+        curl_multi_poll(multi, nullptr, 0, static_cast<int>(std::min<long long>(wait, 1000)), nullptr);
+    }
+    curl_multi_remove_handle(multi, easy);
+    curl_multi_cleanup(multi);
     curl_easy_cleanup(easy);
     curl_slist_free_all(list);
+    if (timedOut) return fail({URLError::TimedOut, "The request timed out."});
     if (sink.tooLarge) return fail({URLError::ResponseTooLarge, "reply body too large"});
-    if (code != CURLE_OK) return fail(errorFor(code, sink.head.tooLarge));
+    if (code != CURLE_OK) return fail(errorFor(code, sink.head));
     if (request.shouldHandleCookies) HTTPCookieStorage::shared().setCookiesFromHeaders(sink.head.headers, *url);
     if (response) *response = make<HTTPURLResponse>(request.url, sink.head.status, sink.head.headers);
     return std::move(sink.body);

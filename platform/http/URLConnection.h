@@ -6,7 +6,10 @@
 //
 // Redirects are not followed: a 3xx reply is delivered like any other. A 401 reply that asks for
 // credentials is first offered to the delegate as an authentication challenge. Header fields beyond
-// kMaxHeaderBytes fail the connection with BadServerResponse; the body is the delegate's to bound.
+// kMaxHeaderBytes, a header line too long for libcurl, a reply that is not HTTP and one that ends
+// before its announced length fail the connection with BadServerResponse; the body is the delegate's
+// to bound: it gets what libcurl read in one step (a hundred reads of 16 KiB at most) at once, and
+// may cancel there. Both time-outs of the request (URLRequest) fail it with TimedOut, on the run loop's clock.
 //
 // Main-thread objects: create, start and cancel a connection on the thread whose loop runs it.
 
@@ -73,7 +76,8 @@ public:
 
     // Sends `request` and waits for the whole reply. Answers the body, or nothing on failure (with
     // `error` filled, when given); `response` (may be null) receives the reply header. A body longer
-    // than `maxBodyBytes` fails with ResponseTooLarge.
+    // than `maxBodyBytes` fails with ResponseTooLarge. The request's time-outs hold as for a connection,
+    // on the steady clock; the call never blocks longer than the total one.
     static std::optional<std::vector<uint8_t>> sendSynchronousRequest(const URLRequest& request,
                                                                       Ref<HTTPURLResponse>* response, URLError* error,
                                                                       size_t maxBodyBytes = 64u << 20);

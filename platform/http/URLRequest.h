@@ -15,8 +15,14 @@ struct URLRequest {
     std::string method = "GET";
     HttpHeaders headers;
     std::vector<uint8_t> body;
-    // Seconds without an answer after which the connection fails with TimedOut (run loop clock).
+    // The time-outs, both failing the request with URLError::TimedOut. `timeoutInterval`: the longest
+    // wait for progress, that is from the start, or from the last bytes received (header or body),
+    // until the next ones arrive. `totalTimeoutInterval`: the longest the whole request may take from
+    // its start to the reply's last byte, however steadily bytes trickle in. Seconds; a value of 0 or
+    // less means the default. The asynchronous URLConnection counts them on its run loop's clock,
+    // sendSynchronousRequest on the steady clock.
     double timeoutInterval = 60.0;
+    double totalTimeoutInterval = 300.0;
     // Cookies of the shared store go out with the request and the reply's cookies are stored.
     bool shouldHandleCookies = true;
 };

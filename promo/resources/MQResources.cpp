@@ -30,6 +30,7 @@ std::string setAsideNote(const fs::path& aside) {
 enum class ReadOutcome { Text, Missing, Damaged, Unreadable };
 
 ReadOutcome readResource(const fs::path& path, std::string& text, std::string& why) {
+    AtomicFile::removeLeftovers(path);  // of a writer killed while caching it
     std::error_code ec;
     const fs::file_status st = fs::symlink_status(path, ec);
     if (!fs::exists(st)) {

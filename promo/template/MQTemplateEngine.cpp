@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -319,7 +320,19 @@ std::optional<std::string> MQTemplateEngine::processTemplate(std::string_view te
     out.reserve(templateContents_.size());
     const std::string& t = templateContents_;
     bool stop = false;
+    const auto started = std::chrono::steady_clock::now();
+    const std::chrono::duration<double> timeLimit(std::max(0.0, maxRenderSeconds));
+    const uint64_t scanBudget = scanBudgetBase + scanBudgetPerTemplateByte * t.size();
+    uint64_t scanned = 0;
     while (remainingRange_.length > 0 && !stop) {
+        if (scanned > scanBudget || std::chrono::steady_clock::now() - started >= timeLimit) {
+            reportError(scanned > scanBudget ? "The template needed more work than a template of its size may"
+                                             : "The template took longer than " + textForValue(Value(maxRenderSeconds)) +
+                                                   " seconds to render",
+                        MQTemplateError::WorkLimit, false);
+            stop = true;
+            break;
+        }
         std::optional<MQTemplateMatch> found = matcher_->firstMarkerWithinRange(remainingRange_);
         // An empty tag (empty delimiters) or one outside the range would never move the scan on.
         const bool usable = found && found->range.length > 0 && found->range.location >= remainingRange_.location &&
@@ -329,6 +342,7 @@ std::optional<std::string> MQTemplateEngine::processTemplate(std::string_view te
             break;
         }
         const MQTemplateMatch* match = &*found;
+        scanned += match->range.end() - remainingRange_.location;
         if (outputEnabled()) out.append(t, remainingRange_.location, match->range.location - remainingRange_.location);
         remainingRange_ = MQRange{match->range.end(), t.size() - match->range.end()};
 

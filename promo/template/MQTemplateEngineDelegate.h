@@ -21,6 +21,7 @@ struct MQTemplateError {
         BlocksLeftOpen = 6,
         NoMatcher = 7,           // stops the run
         LoopLimit = 8,           // a loop ran past the iteration budget of one run and was ended
+        WorkLimit = 9,           // the run used up its scanning or time budget; stops the run
     };
     int code = 0;
     std::string message;  // "Fatal Error: " in front when the run stops

@@ -32,6 +32,8 @@ int64_t ActivityFeed::queueNotice(int64_t userId, const ServerNotice& notice) {
 
 std::string ActivityFeed::takeNotices(int64_t userId) {
     std::string out;
+    // Most replies find nothing waiting: a plain look first spares them a write transaction.
+    if (!mDatabase.queryRow("SELECT 1 FROM server_notices WHERE user_id = ? AND delivered = 0 LIMIT 1", {userId})) return out;
     mDatabase.transaction([&] {
         auto rows = mDatabase.query("SELECT id, fields_xml FROM server_notices WHERE user_id = ? AND delivered = 0 ORDER BY id",
                                     {userId});

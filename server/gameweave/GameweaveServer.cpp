@@ -64,6 +64,9 @@ void GameweaveServer::start() {
     http->Put(".*", handler);
     http->Delete(".*", handler);
     http->set_payload_max_length(kMaxBodyBytes);
+    // Replies are small and written in pieces (headers, then body): without this, Nagle's algorithm
+    // and delayed acknowledgements hold each kept-alive reply for tens of milliseconds.
+    http->set_tcp_nodelay(true);
     int port = mOptions.port == 0 ? http->bind_to_any_port(mOptions.host)
                                   : (http->bind_to_port(mOptions.host, mOptions.port) ? mOptions.port : -1);
     if (port <= 0) throw ServerError("cannot listen on " + mOptions.host + ":" + std::to_string(mOptions.port));
@@ -92,7 +95,7 @@ std::string GameweaveServer::baseUrl() const { return "http://" + mOptions.host 
 
 std::vector<HandledRequest> GameweaveServer::requests() const {
     std::lock_guard lock(mLogMutex);
-    return mHandled;
+    return {mHandled.begin(), mHandled.end()};
 }
 
 size_t GameweaveServer::requestCount() const {
@@ -108,6 +111,8 @@ void GameweaveServer::clearRequests() {
 void GameweaveServer::record(HandledRequest entry) {
     if (mOptions.log) mOptions.log(entry.method + " /" + entry.path + " -> " + (entry.status ? std::to_string(entry.status) : "closed"));
     std::lock_guard lock(mLogMutex);
+    // A server that runs for days keeps a bounded log.
+    if (mHandled.size() == kMaxRecorded) mHandled.pop_front();
     mHandled.push_back(std::move(entry));
 }
 
@@ -205,7 +210,8 @@ ServerReply GameweaveServer::route(ServerRequest& request) {
     const Route& route = *match->route;
     if (route.auth != RouteAuth::None) {
         std::string url = "http://" + request.host + request.rawPath;
-        OAuthCheck check = mVerifier->verify(request.method, url, request.params, request.files, mState->now());
+        OAuthCheck check = mVerifier->verify(request.method, url, request.params, request.files, mState->now(),
+                                             route.auth == RouteAuth::TokenExchange);
         if (!check.ok) return oauthProblem(check.problem);
         request.consumerKey = check.consumerKey;
         if (check.token) {

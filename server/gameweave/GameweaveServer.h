@@ -16,6 +16,7 @@
 // starting, and outlives stop(). Every member is safe to call from any thread.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -97,7 +98,7 @@ public:
     // Adds or replaces a consumer.
     void addConsumer(const std::string& key, const std::string& secret) { mState->tokens.setConsumer(key, secret); }
 
-    // The requests answered so far, oldest first.
+    // The requests answered so far, oldest first (the last kMaxRecorded of them).
     std::vector<HandledRequest> requests() const;
     size_t requestCount() const;
     void clearRequests();
@@ -107,6 +108,7 @@ public:
     // what arrived (method, path, raw path, host, parameters, files); the rest is filled here.
     ServerReply answer(ServerRequest& request, bool deliverNotices = true);
 
+    static constexpr size_t kMaxRecorded = 10000;
     // The bodies of requests above this size are refused (413).
     static constexpr size_t kMaxBodyBytes = 8 * 1024 * 1024;
 
@@ -126,7 +128,7 @@ private:
     int mPort = 0;
 
     mutable std::mutex mLogMutex;
-    std::vector<HandledRequest> mHandled;
+    std::deque<HandledRequest> mHandled;
 };
 
 }  // namespace gw::server

@@ -52,7 +52,7 @@ std::string OAuthVerifier::hmacSha1Base64(const std::string& key, const std::str
 }
 
 OAuthCheck OAuthVerifier::verify(const std::string& method, const std::string& url, const FormParameters& params,
-                                 const std::vector<UploadedFile>& files, int64_t now) {
+                                 const std::vector<UploadedFile>& files, int64_t now, bool acceptExpiredToken) {
     // Each OAuth parameter must come exactly once: a second copy could stand for something the
     // signature does not say.
     for (const char* name : {"oauth_consumer_key", "oauth_signature", "oauth_signature_method", "oauth_timestamp",
@@ -78,7 +78,7 @@ OAuthCheck OAuthVerifier::verify(const std::string& method, const std::string& u
     if (auto tokenText = params.get("oauth_token")) {
         token = mTokens.find(*tokenText);
         if (!token || token->consumerKey != *consumerKey) return refuse("token_rejected");
-        if (mTokens.hasExpired(*token)) return refuse("token_expired");
+        if (!acceptExpiredToken && mTokens.hasExpired(*token)) return refuse("token_expired");
     }
 
     std::string key = signingKey(*consumerSecret, token ? token->secret : std::string());

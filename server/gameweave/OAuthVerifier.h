@@ -43,9 +43,10 @@ public:
     OAuthVerifier(TokenStore& tokens, int64_t windowSeconds) : mTokens(tokens), mWindowSeconds(windowSeconds) {}
 
     // Checks a request: `method` as sent, `url` the request URL without query as the client wrote it,
-    // `params` every text parameter as decoded, `files` the file parts, `now` the server's time.
+    // `params` every text parameter as decoded, `files` the file parts, `now` the server's time. An
+    // expired token passes only with `acceptExpiredToken` (its renewal).
     OAuthCheck verify(const std::string& method, const std::string& url, const FormParameters& params,
-                      const std::vector<UploadedFile>& files, int64_t now);
+                      const std::vector<UploadedFile>& files, int64_t now, bool acceptExpiredToken = false);
 
     // The pieces of the signature, for the checks above and for tests.
     static std::string signatureBaseString(const std::string& method, const std::string& url, const FormParameters& params);

@@ -22,6 +22,7 @@ namespace gw::server {
 enum class RouteAuth {
     AccessToken,      // signed by a known consumer with the access token of a player
     ConsumerOrToken,  // signed by a known consumer; a token, when sent, must be one the server issued
+    TokenExchange,    // as ConsumerOrToken, but the token may have expired: the token exchange renews it
     None,             // not signed (plain downloads)
 };
 

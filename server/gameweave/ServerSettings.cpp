@@ -17,6 +17,7 @@ std::string ServerSettings::defaultValue(const std::string& name) {
         {kPipeHttpOverPresence, "false"},
         {kPresenceQueuePrefix, "/queue/user."},
         {kAccessTokenLifetime, "0"},
+        {kAutoAuthorizeRequestTokens, "true"},
     };
     auto it = kDefaults.find(name);
     return it == kDefaults.end() ? std::string() : it->second;

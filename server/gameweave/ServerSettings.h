@@ -27,6 +27,7 @@ public:
     static constexpr const char* kPipeHttpOverPresence = "pipe_http_over_presence_service";       // "false"
     static constexpr const char* kPresenceQueuePrefix = "presence_queue_prefix";                  // "/queue/user."
     static constexpr const char* kAccessTokenLifetime = "access_token_lifetime";                  // "0" (seconds; never expires)
+    static constexpr const char* kAutoAuthorizeRequestTokens = "auto_authorize_request_tokens";   // "true"
 
     // `database` must outlive the settings.
     explicit ServerSettings(ServerDatabase& database) : mDatabase(database) {}

@@ -177,7 +177,7 @@ TEST(GameBundle, AtlasesHoldEveryFrameTheGameLooksUpWithinOnePowerOfTwoTexture) 
     }
 }
 
-TEST(GameBundle, FramesOfOneFigureShareOneSizeAndFitTheBoardSquare) {
+TEST(GameBundle, FramesOfOneFigureShareOneSizeAndStandInTheBoardSquare) {
     Atlas atlas = loadAtlas("InGameAtlas");
     for (const auto& set : figureSets()) {
         std::set<std::pair<int, int>> sizes;
@@ -194,6 +194,18 @@ TEST(GameBundle, FramesOfOneFigureShareOneSizeAndFitTheBoardSquare) {
         EXPECT_LE(w, 40) << set.walk;
         EXPECT_LE(h, 50) << set.walk;
         EXPECT_GE(h, 34) << set.walk;
+        // A standing or walking figure keeps to its own square, so the piece in front of it does
+        // not hide it and the top row stays on the board: nothing solid more than 3 pixels above
+        // the square, bar the mayor's top hat.
+        const int highest = set.walk == "mayor_" ? 15 - 10 : 15 - 3;
+        for (const auto& name : figureFrames(set)) {
+            if (name.find("_atk_") != std::string::npos) continue;
+            const Rect& r = atlas.sheet.rects[atlas.sheet.names.at(name)];
+            for (int y = 0; y < highest; ++y)
+                for (int x = 0; x < r.w; ++x)
+                    ASSERT_LE(atlas.image.alpha(r.x + x, r.y + y), 64)
+                        << name << " reaches row " << y << " of its picture";
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 // pieces. Serials are numbered in board order (x outer, y inner), as in a real game.
 
 #include <array>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -55,3 +56,12 @@ inline std::string Draw(const GameState& state) {
 }
 
 }  // namespace gw::test
+
+namespace gw {
+
+// GoogleTest prints a state as its diagram with the side to move and the move count.
+inline void PrintTo(const GameState& state, std::ostream* out) {
+    *out << "turn " << state.turn << ", move " << state.MoveCount << "\n" << test::Draw(state);
+}
+
+}  // namespace gw

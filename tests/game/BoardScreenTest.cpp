@@ -3,6 +3,8 @@
 // and retry screen; and the cell under a touch.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,6 +16,7 @@
 #include "game/screens/BoardScreen.h"
 #include "game/screens/MenuScreens.h"
 #include "game/sprites/Sprite.h"
+#include "tests/game/BoardDiagram.h"
 #include "tests/game/GameFixture.h"
 
 namespace {
@@ -59,6 +62,8 @@ protected:
         tapCell(tx, ty);
         ASSERT_TRUE(settle()) << "move (" << fx << "," << fy << ") -> (" << tx << "," << ty << ") did not end";
     }
+    void press(const MenuButton& b) { tap(b.x + b.width / 2.0f, b.y + b.height / 2.0f); }
+    void undo() { press(undoButton); }
     const Tile& tile(int x, int y) { return gameState.taflMAP[x][y]; }
 };
 
@@ -165,6 +170,61 @@ TEST_F(BoardScreenTest, TheComputerAnswersOnItsThreadAndUndoTakesBackBothMoves) 
     EXPECT_EQ(gameState.taflMAP[2][0], start.taflMAP[2][0]);
     EXPECT_EQ(gameState, start);
     EXPECT_TRUE(moveHistory.empty());
+}
+
+TEST_F(BoardScreenTest, UndoTakesTheKingBackOntoTheCentreAndCanGoOn) {
+    startHotseat();
+    std::vector<GameState> boards{gameState};
+    for (const auto& [fx, fy, tx, ty] : {std::array{2, 0, 2, 1}, std::array{4, 3, 4, 1}, std::array{2, 1, 2, 0},
+                                         std::array{3, 3, 5, 3}}) {
+        play(fx, fy, tx, ty);
+        boards.push_back(gameState);
+    }
+    ASSERT_EQ(tile(5, 3).piece, MAYOR);
+    ASSERT_EQ(tile(3, 3).piece, RESTRICTED);
+    const int king = tile(5, 3).serial;
+    for (size_t n = boards.size() - 1; n > 0; --n) {
+        undo();
+        ASSERT_EQ(gameState, boards[n - 1]) << "undo " << boards.size() - n;
+        EXPECT_EQ(moveHistory.size(), n - 1);
+    }
+    EXPECT_EQ(GetSpriteBySerial(king)->position, Vector2(102, 102));
+}
+
+TEST_F(BoardScreenTest, AnUndoThatDoesNotFitTheBoardChangesNothing) {
+    launch();
+    computerOpponent.AIColor = AI_PLAYS_COPS;
+    validResume = true;
+    Game::LoadThemeContent(true);
+    State = BOARD_SCREEN;
+    frame();
+    play(2, 0, 2, 1);
+    ASSERT_TRUE(framesUntil([] { return gameState.MoveCount == 2 && !Animating; }));
+    // The player's own move, the older of the pair, names a piece that is not where it went.
+    moveHistory.front().movedSerial = static_cast<uint8_t>(tile(3, 3).serial);
+    const GameState before = gameState;
+    const std::deque<CBmove> history = moveHistory;
+    undo();
+    EXPECT_EQ(gameState, before);
+    EXPECT_EQ(moveHistory, history);
+}
+
+TEST_F(BoardScreenTest, AfterAResumeUndoPutsTheCapturedPieceBackOnItsSquare) {
+    startHotseat();
+    play(6, 2, 5, 2);
+    play(2, 3, 2, 5);
+    const int cop = tile(2, 5).serial;
+    play(0, 4, 2, 4);  // against the zombie on (2, 6)
+    ASSERT_EQ(tile(2, 5).serial, -1);
+    press(mainMenu);
+    ASSERT_EQ(State, MAIN_MENU);
+    press(resume);
+    ASSERT_EQ(State, BOARD_SCREEN);
+    EXPECT_FALSE(GetSpriteBySerial(cop)->active);
+    undo();
+    EXPECT_EQ(tile(2, 5).serial, cop);
+    EXPECT_TRUE(GetSpriteBySerial(cop)->active);
+    EXPECT_EQ(GetSpriteBySerial(cop)->position, Vector2(68, 170));
 }
 
 TEST_F(BoardScreenTest, TheKingReachingACornerWinsThenTheFadeLeadsToTheRetryScreen) {

@@ -54,7 +54,8 @@ void ExpectConsistent(const GameState& state) {
 }
 
 // Thousands of random games from the start: at every ply the generator agrees with IsValidMove, the
-// counters match the board, and taking every move back in reverse restores each earlier state exactly.
+// counters match the board, and taking every move back in reverse (each found fit to take back)
+// restores each earlier state exactly.
 TEST(MovePlayTest, RandomGamesPlayAndTakeBackExactly) {
     std::mt19937 random(20261212);
     int decided = 0, captures = 0, kingMoves = 0;
@@ -92,6 +93,7 @@ TEST(MovePlayTest, RandomGamesPlayAndTakeBackExactly) {
             }
         }
         while (!played.empty()) {
+            ASSERT_TRUE(CanTakeBack(state, played.back())) << "game " << game << "\n" << Draw(state);
             undomoveAI(state, played.back());
             played.pop_back();
             ASSERT_EQ(state, before.back()) << "game " << game << "\n" << Draw(state) << "\n" << Draw(before.back());
@@ -102,6 +104,45 @@ TEST(MovePlayTest, RandomGamesPlayAndTakeBackExactly) {
     EXPECT_GT(decided, 300);
     EXPECT_GT(captures, 1000);
     EXPECT_GT(kingMoves, 1000);
+}
+
+// Records that do not fit the board are refused; the king leaving the centre fits.
+TEST(MovePlayTest, OnlyARecordThatFitsTheBoardCanBeTakenBack) {
+    GameState state = Diagram({".......", ".......", "..C....", "..Z....", "CZ....C", "..Z....", "..C..K."}, COP_SIDE);
+    CBmove capture(Point2D(6, 4), Point2D(2, 4));
+    GetKills(state, capture);
+    ASSERT_EQ(capture.killCount, 3);
+    domoveAI(state, capture);
+    ASSERT_TRUE(CanTakeBack(state, capture));
+
+    GameState start = Diagram({".......", ".......", ".......", "...K...", ".......", ".......", "......."}, COP_SIDE);
+    CBmove kingMove(CENTRE, Point2D(3, 1));
+    domoveAI(start, kingMove);
+    ASSERT_EQ(start.at(CENTRE).piece, RESTRICTED);
+    EXPECT_TRUE(CanTakeBack(start, kingMove));
+
+    const struct {
+        const char* what;
+        void (*damage)(CBmove&);
+    } cases[] = {
+        {"another piece", [](CBmove& m) { m.movedSerial = static_cast<uint8_t>(m.movedSerial + 1); }},
+        {"a target off the board", [](CBmove& m) { m.to = Point2D(7, 4); }},
+        {"an origin that is taken", [](CBmove& m) { m.from = Point2D(2, 2); }},
+        {"too many captures", [](CBmove& m) { m.killCount = 5; }},
+        {"a capture on a taken square", [](CBmove& m) { m.kills[0] = Point2D(2, 2); }},
+        {"a capture off the board", [](CBmove& m) { m.kills[1] = Point2D(-1, 0); }},
+        {"a captured piece still on the board", [](CBmove& m) { m.killSerials[0] = m.movedSerial; }},
+        {"one square captured twice", [](CBmove& m) { m.kills[1] = m.kills[0]; }},
+    };
+    for (const auto& c : cases) {
+        CBmove damaged = capture;
+        c.damage(damaged);
+        EXPECT_FALSE(CanTakeBack(state, damaged)) << c.what;
+    }
+    CBmove kingCapture = kingMove;
+    kingCapture.killCount = 1;
+    kingCapture.kills[0] = Point2D(0, 3);
+    EXPECT_FALSE(CanTakeBack(start, kingCapture)) << "a king that captured";
 }
 
 TEST(MovePlayTest, PlayRecordsSerialsAndCountsCaptures) {

@@ -1,8 +1,10 @@
 // The screens through the engine: the dispatch tables, the way from the splash screen to a game
 // against the computer, saving and resuming it through the menus, a refused saved game, the
 // settings screen from the main menu, the help pages, the hotseat button, banners; and golden
-// images of the splash screen, the main menu and a board position.
+// images of the splash screen, the main menu, a board position and a crowded board.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -17,6 +19,7 @@
 #include "game/screens/MenuScreens.h"
 #include "game/sprites/Sprite.h"
 #include "platform/ui/PopupPresenter.h"
+#include "tests/game/BoardDiagram.h"
 #include "tests/game/GameFixture.h"
 #include "tests/support/GoldenImage.h"
 
@@ -54,6 +57,41 @@ TEST_F(ScreensTest, BeforeTheIntroEndsFramesRunTheStartScreenWithoutContent) {
     frame();
     State = -1;
     frame();
+}
+
+// A crowded board: columns of pieces standing one behind the other, every figure and facing, the
+// top and bottom rows taken, the mayor behind a zombie. Every piece must stay recognisable.
+TEST_F(ScreensTest, AFullBoardShowsEveryPieceWithGoldenFrames) {
+    launch();
+    StartHotseatGame();
+    frame();
+    // Serials by starting square (board order): zombies 0 (0,2), 1 (0,4), 2 (2,0), 4 (2,6), 8 (4,0),
+    // 10 (4,6), 11 (6,2), 12 (6,4); cops 3 (2,3), 5 (3,2), 7 (3,4), 9 (4,3); the mayor 6.
+    const struct {
+        int serial, x, y, facing;
+    } places[] = {
+        {2, 1, 0, 1}, {8, 1, 1, 1}, {0, 1, 2, 1}, {3, 1, 3, 1}, {5, 1, 4, 1},  {11, 1, 5, 0},
+        {9, 3, 0, 1}, {7, 3, 1, 3}, {1, 3, 2, 2}, {4, 3, 5, 0}, {10, 3, 6, 3},
+        {6, 5, 3, 1}, {12, 5, 4, 1},  // the mayor behind a zombie
+    };
+    for (auto& column : gameState.taflMAP)
+        for (Tile& t : column) t = Tile{EMPTY, -1};
+    for (const gw::Point2D square :
+         {gw::Point2D(0, 0), gw::Point2D(0, 6), gw::Point2D(6, 0), gw::Point2D(6, 6), CENTRE})
+        gameState.at(square).piece = RESTRICTED;
+    static constexpr int kinds[13] = {ZOMBIE, ZOMBIE, ZOMBIE, COP,    ZOMBIE, COP,   MAYOR,
+                                      COP,    ZOMBIE, COP,    ZOMBIE, ZOMBIE, ZOMBIE};
+    for (const auto& p : places) {
+        gameState.taflMAP[p.x][p.y] = Tile{kinds[p.serial], p.serial};
+        Sprite* s = GetSpriteBySerial(p.serial);
+        s->position = Vector2(34.0f * static_cast<float>(p.x), 34.0f * static_cast<float>(p.y));
+        s->facing = p.facing;
+    }
+    gameState.kingRow = 5;
+    gameState.kingCol = 3;
+    SelectedSprite = nullptr;
+    frames(2);
+    EXPECT_TRUE(matchesGolden(readFrame(), "game/golden/full_board.png", 8));
 }
 
 TEST_F(ScreensTest, FromTheSplashScreenToAGameAgainstTheComputerWithGoldenFrames) {
@@ -156,6 +194,24 @@ TEST_F(ScreensTest, ABadSavedGameIsRefusedAndANewGameIsOffered) {
     EXPECT_EQ(State, NEW_SINGLE_PLAYER);
     // The refused file is left for the player, not deleted.
     EXPECT_TRUE(std::filesystem::exists(FileUtil::getInstance()->getDocumentsPath("singlePlayer", "data")));
+}
+
+TEST_F(ScreensTest, StartingRemovesWhatWritersKilledMidSaveLeftBehind) {
+    // A process that has ended: its pid names nobody.
+    const pid_t dead = ::fork();
+    if (dead == 0) ::_exit(0);
+    ::waitpid(dead, nullptr, 0);
+    const std::string game = FileUtil::getInstance()->getDocumentsPath("singlePlayer", "data");
+    const std::string settings = FileUtil::getInstance()->getDocumentsPath("settings", "data");
+    const std::string running = game + ".tmp-" + std::to_string(::getpid()) + "-0";  // a save in progress
+    const std::vector<std::string> leftovers = {game + ".tmp-" + std::to_string(dead) + "-3", game + ".new",
+                                                settings + ".tmp-" + std::to_string(dead) + "-0", settings + ".new"};
+    std::filesystem::create_directories(std::filesystem::path(game).parent_path());
+    for (const std::string& path : leftovers) std::ofstream(path) << "half";
+    std::ofstream(running) << "half";
+    launch();
+    for (const std::string& path : leftovers) EXPECT_FALSE(std::filesystem::exists(path)) << path;
+    EXPECT_TRUE(std::filesystem::exists(running));
 }
 
 TEST_F(ScreensTest, SettingsFromTheMainMenuAndBackAndTheHelpPagesWrapAround) {

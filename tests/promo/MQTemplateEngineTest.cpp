@@ -204,6 +204,35 @@ TEST(MQTemplateEngine, LoopsHaveABudget) {
     EXPECT_LE(render("[% for 1 to 5000 %][% for 1 to 5000 %]x[% /for %][% /for %]", events).size(), 1000u);
 }
 
+TEST(MQTemplateEngine, ARunsWorkIsBoundedByTheTemplatesSizeAndByTime) {
+    // A small template whose loop would rescan a body of tags a million times with the default
+    // loop budget: the scanning budget ends it after about a thousand passes.
+    std::string body;
+    while (body.size() < 2000) body += "[[ n ]] [% if n %]y[% /if %] ";
+    const std::string text = "[% for 1 to 1000000 %]" + body + "[% /for %]";
+    MQTemplateEngine engine;
+    Recorder r;
+    engine.setDelegate(&r);
+    engine.setMatcher(std::make_unique<MQICUTemplateMatcher>(engine));
+    engine.maxRenderSeconds = 1e9;  // only the scanning budget counts here
+    const std::string out = engine.processTemplate(text, Value::dict({{"n", 1}})).value_or("<none>");
+    ASSERT_FALSE(r.events.empty());
+    EXPECT_EQ(r.events.back(), "finished");
+    EXPECT_EQ(r.events.at(r.events.size() - 2).substr(0, 7), "9 stop ");
+    const size_t passes = out.size() / 500;  // each pass outputs several hundred bytes
+    EXPECT_GT(passes, 100u);
+    EXPECT_LT(passes, 5000u);
+
+    // A run out of time stops at its next tag with what it has produced so far.
+    engine.maxRenderSeconds = 0;
+    r.events.clear();
+    EXPECT_EQ(engine.processTemplate("before[[ n ]]after", Value::dict({{"n", 1}})), "");
+    EXPECT_EQ(r.events.front().substr(0, 7), "9 stop ");
+
+    // The product's engine keeps its defaults: the same template comes back, cut short, at once.
+    EXPECT_FALSE(MQTemplating::renderTemplate(text, Value::dict({{"n", 1}})).empty());
+}
+
 TEST(MQTemplateEngine, VariablesAndGlobals) {
     MQTemplateEngine engine;
     engine.setMatcher(std::make_unique<MQICUTemplateMatcher>(engine));

@@ -1,6 +1,6 @@
 """The board's figures: four zombies, two cops and the mayor, each facing three ways, walking,
 attacking and standing. Drawn small (38 x 48 or 36 x 48 pixels) with dark outlines so they read
-on the board."""
+on the board; the board's own frames are shrunk to stand inside their square (see BOARD_FIT)."""
 import math
 
 import cairo
@@ -9,6 +9,22 @@ from common import ellipse, fill_stroke, limb, line, mirrored, rgb, rounded, sha
 
 INK = (0.09, 0.07, 0.07, 1)
 GROUND = 46.0
+
+# The board draws a figure's picture 15 pixels above its 34-pixel square, feet at the bottom. At full
+# size a figure reaches 15 pixels above its square: the piece in front hides most of the one behind
+# it and the top row stands out of the board. Shrunk about its feet by this much, a standing figure
+# keeps its head within a few pixels of its own square; the outlines are kept as thick as at full size.
+BOARD_FIT = 0.74
+FEET = 47.5
+outline = 1.0  # outline widths are multiplied by this while a board frame is drawn
+
+
+def fit_to_square(ctx, cx):
+    global outline
+    ctx.translate(cx, FEET)
+    ctx.scale(BOARD_FIT, BOARD_FIT)
+    ctx.translate(-cx, -FEET)
+    outline = 1.0 / BOARD_FIT
 
 ZOMBIES = {
     "zom1_": dict(skin=rgb("7fb05a"), shirt=rgb("8a6a45"), pants=rgb("3d4f74"), hair=rgb("3b2a1c"),
@@ -32,7 +48,7 @@ COPS = {
 
 
 def part(ctx, fill, width=1.0):
-    fill_stroke(ctx, fill, INK, width)
+    fill_stroke(ctx, fill, INK, width * outline)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -258,13 +274,17 @@ def zombie_torso(ctx, s, d, cx, top, w, h):
             ctx.fill()
 
 
-def zombie_frame(prefix, d, step, atk, scale=1):
+def zombie_frame(prefix, d, step, atk, scale=1, board=False):
+    global outline
+    outline = 1.0
     s = ZOMBIES[prefix]
     W = 36
     img = surface(int(math.ceil(W * scale)), int(math.ceil(48 * scale)))
     ctx = cairo.Context(img)
     ctx.scale(scale, scale)
     cx = W / 2
+    if board:
+        fit_to_square(ctx, cx)
     bob = -1.0 if step else 0.0
     lean = 0.0
     mouth = False
@@ -583,13 +603,17 @@ def hand(ctx, p, skin):
     part(ctx, skin, 0.8)
 
 
-def cop_frame(key, d, step, atk, scale=1):
+def cop_frame(key, d, step, atk, scale=1, board=False):
+    global outline
+    outline = 1.0
     s = COPS[key]
     W = 38
     img = surface(int(math.ceil(W * scale)), int(math.ceil(48 * scale)))
     ctx = cairo.Context(img)
     ctx.scale(scale, scale)
     cx = W / 2
+    if board:
+        fit_to_square(ctx, cx)
     mayor = s["kind"] == "mayor"
     bob = -1.0 if step else 0.0
     shout = atk == 1
@@ -700,17 +724,17 @@ def cop_frame(key, d, step, atk, scale=1):
 # ---------------------------------------------------------------------------------------------
 
 def figure_set(draw, key, walk_prefix, atk_prefix):
-    """Every frame of one figure set, as (name, picture)."""
+    """Every board frame of one figure set, as (name, picture)."""
     frames = []
     for d in ("up", "down", "left"):
         for step in (0, 1, 2):
-            frames.append(("%s%s_%d" % (walk_prefix, d, step), draw(key, d, step, None)))
+            frames.append(("%s%s_%d" % (walk_prefix, d, step), draw(key, d, step, None, board=True)))
     left0 = [img for name, img in frames if name == walk_prefix + "left_0"][0]
     frames.append((walk_prefix + "right_0", mirrored(left0)))
     if atk_prefix is not None:
         for d in ("up", "down", "left"):
             for a in (0, 1, 2):
-                frames.append(("%s%s_atk_%d" % (atk_prefix, d, a), draw(key, d, 0, a)))
+                frames.append(("%s%s_atk_%d" % (atk_prefix, d, a), draw(key, d, 0, a, board=True)))
     return frames
 
 

@@ -206,26 +206,24 @@ def icon_help(ctx):
     text(ctx, "?", 50, 66, 46, (1, 1, 1, 1), align="center", outline=INK, outline_width=3)
 
 
-def icon_multiplayer(ctx):
-    # the globe with a zombie and a cop facing off over it
-    ellipse(ctx, 50, 56, 28, 28)
-    fill_stroke(ctx, rgb("3a8ad0"), INK, 3)
-    ctx.save()
-    ellipse(ctx, 50, 56, 27, 27)
-    ctx.clip()
-    for (x, y, rx, ry) in ((38, 46, 12, 8), (62, 66, 10, 12), (60, 40, 6, 4)):
-        ellipse(ctx, x, y, rx, ry)
-        ctx.set_source_rgba(*rgb("6cc050"))
-        ctx.fill()
-    ctx.restore()
-    for key, x in (("zom2_", 4), ("copm", 58)):
-        f = figure(key, scale=1)
+def icon_more_games(ctx):
+    # the promotion's charts of other games: a fan of three game boxes, the front one starred
+    for angle, dx, colour in ((-0.32, -14, rgb("d04a3a")), (0.32, 14, rgb("3aa0e0")), (0.0, 0, rgb("6cc050"))):
         ctx.save()
-        ctx.translate(x, 14)
-        ctx.scale(0.95, 0.95)
-        ctx.set_source_surface(f, 0, 0)
-        ctx.paint()
+        ctx.translate(50 + dx, 56)
+        ctx.rotate(angle)
+        rounded(ctx, -17, -24, 34, 46, 5)
+        fill_stroke(ctx, colour, INK, 3)
+        rounded(ctx, -11, -18, 22, 22, 3)
+        fill_stroke(ctx, shade(colour, 1.35), INK, 1.5)
         ctx.restore()
+    ctx.new_path()
+    for k in range(10):
+        a = -math.pi / 2 + k * math.pi / 5
+        r = 11 if k % 2 == 0 else 4.6
+        ctx.line_to(50 + r * math.cos(a), 45 + r * math.sin(a))
+    ctx.close_path()
+    fill_stroke(ctx, GOLD, INK, 2)
 
 
 def icon_flag(ctx):
@@ -458,7 +456,7 @@ def build():
     atlas.add("mmSettings", tile_button(120, icon_settings, "Settings", *purple))
     atlas.add("mmLeaderboards", tile_button(120, icon_trophy, "Leaderboards", *purple))
     atlas.add("mmHelp", tile_button(120, icon_help, "Help", *purple))
-    atlas.add("mmMultiplayer", tile_button(120, icon_multiplayer, "Multiplayer", *blue))
+    atlas.add("mmMultiplayer", tile_button(120, icon_more_games, "More Games", *blue))
     atlas.add("widebutton", wide_button())
     atlas.add("mainMenu", main_menu_button())
     atlas.add("back", arrow_button(False))

@@ -12,6 +12,7 @@
 #include "sdk/core/facade/Gameweave.h"
 #include "sdk/core/requests/GWProvider.h"
 #include "sdk/kernel/GWSettings.h"
+#include "sdk/kernel/URLRequestParameter.h"
 #include "sdk/services/GWOffline.h"
 #include "sdk/services/GWOfflineService.h"
 #include "sdk/services/GWUser.h"
@@ -29,21 +30,6 @@ public:
     const GWDelegate onFailure;
     std::string className() const override { return "GWBootstrapCallers"; }
 };
-
-std::string percentEscape(const std::string& text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
 
 // The login reply handed out to the facade and its neighbours, in a fixed order.
 void storeBootstrap(const GWBootstrap& b) {
@@ -91,7 +77,7 @@ std::string GWBootstrapService::formatDeviceToken(const std::vector<uint8_t>& to
         std::snprintf(byte, sizeof byte, "%02x", token[i]);
         description += byte;
     }
-    return percentEscape(description);
+    return URLRequestParameter::escape(description);
 }
 
 Ref<GWRequestHandle> GWBootstrapService::doBootstrapWithDeviceToken(const std::optional<std::vector<uint8_t>>& deviceToken,

@@ -55,6 +55,8 @@ bool GWServiceRegistry::bind(const std::string& name, Step initializeService, St
     return true;
 }
 
+void GWServiceRegistry::unbind(const std::string& name) { bindings().erase(name); }
+
 bool GWServiceRegistry::isBound(const std::string& name) { return bindings().count(name) != 0; }
 
 std::vector<std::string> GWServiceRegistry::initializeServices() {

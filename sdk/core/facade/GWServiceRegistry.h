@@ -27,6 +27,8 @@ public:
     // Binds `name` (one of the 28; another name is refused: false, logged) to its start and stop.
     // A second binding replaces the first.
     static bool bind(const std::string& name, Step initializeService, Step shutdownService);
+    // Removes the binding of `name`, if any.
+    static void unbind(const std::string& name);
     // Whether `name` has a binding.
     static bool isBound(const std::string& name);
 

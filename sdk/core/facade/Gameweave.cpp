@@ -11,6 +11,7 @@
 #include "sdk/core/facade/GWGameCenterLink.h"
 #include "sdk/core/facade/GWServiceRegistry.h"
 #include "sdk/core/facade/GameweaveHosts.h"
+#include "sdk/core/facade/GameweaveScreens.h"
 #include "sdk/core/facade/GameweaveServices.h"
 #include "sdk/core/requests/GWPoller.h"
 #include "sdk/core/requests/GWProvider.h"
@@ -134,6 +135,7 @@ void Gameweave::shutdown() {
     if (self.mProvider) self.mProvider->destroyAllPendingRequests();
     if (self.mPoller) self.mPoller->stopPolling();
     if (self.mIsUsingGameCenter) releaseGameCenter();
+    GameweaveScreens::current().closeScreens();
     sessionClosed();
     shutdownAddOns();
     GWServiceRegistry::shutdownServices();

@@ -69,6 +69,15 @@ void GameweaveScreens::presentLinkSocialNetworks() {
     RunLoop::main().performAfterDelay(0, [] { Gameweave::dismissRootControllerOrItsModal(); });
 }
 
+void GameweaveScreens::closeScreens() {
+    Ref<AlertView> alert = std::move(gApprovalAlert.mAlert);
+    gApprovalAlert.mApproved = GWDelegate();
+    gApprovalAlert.mDenied = GWDelegate();
+    if (!alert) return;
+    alert->setDelegate(nullptr);
+    alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
+}
+
 void GameweaveScreens::displayErrorMessage(const std::string& message, bool offlineButton) {
     logf("Gameweave: %s%s", message.c_str(), offlineButton ? " (offline button)" : "");
 }

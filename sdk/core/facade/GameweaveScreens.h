@@ -36,6 +36,8 @@ public:
     // Whether the introduction above has been seen this session, and forgetting it (logout).
     virtual bool hasSessionSeenLinkSocialNetworksScreen() const { return mSeenLinkSocialNetworks; }
     virtual void invalidateSessionSeenLinkSocialNetworksScreen() { mSeenLinkSocialNetworks = false; }
+    // The SDK shuts down: every screen it put up goes, without answering.
+    virtual void closeScreens();
     // A dead-end error page, with an offline button or not.
     virtual void displayErrorMessage(const std::string& message, bool offlineButton);
 

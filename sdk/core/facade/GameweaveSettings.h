@@ -8,10 +8,10 @@
 
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
+#include "platform/ui/View.h"
 
 namespace gw {
 
-class View;
 
 inline constexpr const char* GameweaveSettingDashboardOrientation = "DashboardOrientation";
 inline constexpr const char* GameweaveSettingShortDisplayName = "ShortDisplayName";

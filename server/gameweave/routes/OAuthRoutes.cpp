@@ -2,8 +2,8 @@
 // client opens oauth/authorize in a browser; with the setting "auto_authorize_request_tokens" the
 // server does it itself for a new player), and the consumer exchanges it once for an access token
 // with a session handle. An access token presented with its session handle to oauth/access_token is
-// renewed. Replies are form-encoded "oauth_token=...&oauth_token_secret=..." texts; refusals are 401
-// with "oauth_problem=...".
+// renewed, also after it has expired. Replies are form-encoded "oauth_token=...&oauth_token_secret=..."
+// texts; refusals are 401 with "oauth_problem=...".
 
 #include "server/gameweave/RouteRegistry.h"
 #include "server/gameweave/ServerState.h"
@@ -12,18 +12,11 @@
 namespace gw::server {
 namespace {
 
-constexpr const char* kAutoAuthorize = "auto_authorize_request_tokens";
-
 std::string tokenReply(const TokenRecord& token, int64_t lifetime) {
     std::string body = "oauth_token=" + percentEncode(token.token) + "&oauth_token_secret=" + percentEncode(token.secret);
     if (!token.sessionHandle.empty()) body += "&oauth_session_handle=" + percentEncode(token.sessionHandle);
     if (lifetime > 0) body += "&oauth_expires_in=" + std::to_string(lifetime);
     return body;
-}
-
-bool autoAuthorize(ServerState& state) {
-    std::string value = state.settings.get(kAutoAuthorize);
-    return value.empty() || value == "true" || value == "1";
 }
 
 ServerReply requestToken(ServerRequest& request) {
@@ -66,7 +59,7 @@ ServerReply accessToken(ServerRequest& request) {
         if (!current) return;
         int64_t userId = current->authorized ? current->userId : 0;
         if (userId == 0) {
-            if (!autoAuthorize(state)) {
+            if (!state.settings.boolean(ServerSettings::kAutoAuthorizeRequestTokens)) {
                 reply = ServerReply::text("oauth_problem=permission_unknown", 401);
                 return;
             }
@@ -83,7 +76,7 @@ ServerReply accessToken(ServerRequest& request) {
 void installOAuthRoutes(RouteRegistry& routes) {
     for (const char* method : {"GET", "POST"}) {
         routes.add(method, "oauth/request_token", RouteAuth::ConsumerOrToken, requestToken);
-        routes.add(method, "oauth/access_token", RouteAuth::ConsumerOrToken, accessToken);
+        routes.add(method, "oauth/access_token", RouteAuth::TokenExchange, accessToken);
     }
     // Opened by the player in a browser, so not signed.
     routes.add("GET", "oauth/authorize", RouteAuth::None, authorize);

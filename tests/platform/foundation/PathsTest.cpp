@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -176,6 +178,27 @@ TEST_F(AtomicFileTest, ReportsFailures) {
     int files = 0;
     for (auto& e : std::filesystem::directory_iterator(dataRoot())) files += e.is_regular_file();
     EXPECT_EQ(files, 1);  // only plainfile: the temporary file was removed
+}
+
+TEST_F(AtomicFileTest, RemovesOnlyTheLeftoversOfWritersThatDied) {
+    const pid_t dead = ::fork();  // a process that has ended: its pid names nobody
+    if (dead == 0) ::_exit(0);
+    ::waitpid(dead, nullptr, 0);
+    const auto path = dataRoot() / "prefs.plist";
+    const std::string mine = std::to_string(::getpid()), gone = std::to_string(dead);
+    touch(path, "kept");
+    const std::vector<std::string> stale = {"prefs.plist.tmp-" + gone + "-0", "prefs.plist.tmp-" + gone + "-17"};
+    // Writes in progress, and names that only look alike, stay.
+    const std::vector<std::string> others = {"prefs.plist.tmp-" + mine + "-0", "prefs.plist.tmp-" + gone,
+                                             "prefs.plist.tmp-" + gone + "-", "prefs.plist.tmp-x-1",
+                                             "other.plist.tmp-" + gone + "-0", "prefs.plist.tmp-" + gone + "-1x"};
+    for (const auto& name : stale) touch(dataRoot() / name);
+    for (const auto& name : others) touch(dataRoot() / name);
+    EXPECT_EQ(AtomicFile::removeLeftovers(path), stale.size());
+    for (const auto& name : stale) EXPECT_FALSE(std::filesystem::exists(dataRoot() / name)) << name;
+    for (const auto& name : others) EXPECT_TRUE(std::filesystem::exists(dataRoot() / name)) << name;
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(AtomicFile::removeLeftovers(dataRoot() / "missing" / "file"), 0u);
 }
 
 TEST_F(AtomicFileTest, SetAsideKeepsTheFileUnderANewName) {

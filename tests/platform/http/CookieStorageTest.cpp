@@ -70,20 +70,30 @@ TEST(CookieStorageTest, SendsCookiesByHostPathAndSchemeAndReplacesByNameDomainAn
     EXPECT_EQ(store.cookieHeaderForURL(url("http://api.example.com/")), "wide=2");
 }
 
-TEST(CookieStorageTest, BoundsWhatOneHostAndTheStoreKeep) {
+TEST(CookieStorageTest, BoundsWhatOneSiteAndTheStoreKeep) {
     HTTPCookieStorage store;
     auto origin = url("http://flood.example.com/");
-    for (size_t i = 0; i < HTTPCookieStorage::kMaxCookiesPerHost + 10; ++i) {
+    store.setCookie({"keep", "v", "other.org", true, "/", std::nullopt, false, false});
+    // Half for the host itself, half naming its parent domain: one allowance for both.
+    for (size_t i = 0; i < 2 * HTTPCookieStorage::kMaxCookiesPerSite + 10; ++i) {
         HttpHeaders h;
-        h.append("Set-Cookie", "c" + std::to_string(i) + "=v");
+        h.append("Set-Cookie", "c" + std::to_string(i) + "=v" + (i % 2 ? "; Domain=example.com" : ""));
         store.setCookiesFromHeaders(h, origin);
     }
     auto all = store.allCookies();
-    ASSERT_EQ(all.size(), HTTPCookieStorage::kMaxCookiesPerHost);
-    EXPECT_EQ(all.front().name, "c10");  // the oldest went first
+    ASSERT_EQ(all.size(), HTTPCookieStorage::kMaxCookiesPerSite + 1);
+    EXPECT_EQ(all.front().name, "keep");  // another site's cookie is not pushed out
+    EXPECT_EQ(all[1].name, "c60");        // the oldest of the site went first
+    EXPECT_EQ(store.cookiesForURL(origin).size(), HTTPCookieStorage::kMaxCookiesPerSite);
     for (size_t i = 0; i < HTTPCookieStorage::kMaxCookies + 5; ++i)
-        store.setCookie({"n", "v", "h" + std::to_string(i) + ".example.com", true, "/", std::nullopt, false, false});
+        store.setCookie({"n", "v", "h" + std::to_string(i) + ".com", true, "/", std::nullopt, false, false});
     EXPECT_EQ(store.allCookies().size(), HTTPCookieStorage::kMaxCookies);
+}
+
+TEST(CookieStorageTest, AnAddressNamesNoWiderDomain) {
+    auto origin = url("http://127.0.0.1:8080/");
+    EXPECT_FALSE(HTTPCookieStorage::parseSetCookie("a=1; Domain=0.0.1", origin, kNow));
+    EXPECT_EQ(HTTPCookieStorage::parseSetCookie("a=1; Domain=127.0.0.1", origin, kNow)->domain, "127.0.0.1");
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 // times out on the run-loop clock; the poller reads the player's new activities.
 #include <gtest/gtest.h>
 
+#include "sdk/core/banners/GWNotificationData.h"
+#include "sdk/core/banners/GWNotificationDelegate.h"
+#include "sdk/core/banners/GWNotificationHost.h"
 #include "sdk/core/requests/GWPoller.h"
 #include "server/gameweave/GameweaveServer.h"
 #include "server/gameweave/XmlReplyWriter.h"
@@ -69,6 +72,7 @@ protected:
         TestLoginService::initializeService();
     }
     void TearDown() override {
+        GWNotificationHost::setHost(nullptr);
         gameweave->failures().release();
         RequestRoadFixture::TearDown();
         TestLoginService::shutdownService();
@@ -140,6 +144,31 @@ TEST_F(RequestRoadTest, ASignedActionBecomesResourcesAndAPaginatedSeriesOnTheMai
     EXPECT_NE(handled[1].userId, 0);
     EXPECT_EQ(handled[1].params.get("session_id"), "session-1");
     EXPECT_EQ(handled[1].params.get("info_client_gameweave_version"), std::to_string(GWCoreHost::kVersionNumber));
+}
+
+// The game's banner delegate refuses every notice and keeps their texts.
+struct RefusingBanners : GWNotificationHost, GWNotificationDelegate {
+    GWNotificationDelegate* notificationDelegate() const override { return const_cast<RefusingBanners*>(this); }
+    bool implements(Operation) const override { return true; }
+    bool isGameweaveNotificationAllowed(GWNotificationData*) override { return false; }
+    void handleDisallowedNotification(GWNotificationData* notice) override { texts.push_back(notice->notificationText()); }
+    std::vector<std::string> texts;
+};
+
+TEST_F(RequestRoadTest, ANoticeInAReplyGoesToTheBannersAndNotAmongTheResources) {
+    login();
+    RefusingBanners banners;
+    GWNotificationHost::setHost(&banners);
+    server::ServerNotice notice;
+    notice.text = "Tournament tonight: 100% & more";
+    gameweave->state().feed.queueNotice(gameweave->requests().front().userId, notice);
+    ASSERT_TRUE(roomPage(1));
+    waitForCalls(1);
+    GWNotificationHost::setHost(nullptr);
+    ASSERT_EQ(caller->successes.size(), 1u);
+    EXPECT_EQ(caller->series()->count(), 25u);
+    for (const auto& object : caller->series()->objects()) EXPECT_TRUE(dynamic_cast<TestChatMessage*>(object.get()));
+    EXPECT_EQ(banners.texts, std::vector<std::string>{"Tournament tonight: 100% & more"});
 }
 
 TEST_F(RequestRoadTest, ASignatureTheServerRefusesIsA401ForTheCaller) {

@@ -228,5 +228,37 @@ TEST_F(OAuthCheckTest, TokenExchangeGivesAWorkingAccessTokenThatRenewsWithItsSes
     EXPECT_EQ(send(*client, "oauth/access_token", {URLRequestParameter::withValue("oauth_session_handle", "guess")}).status, 401);
 }
 
+TEST_F(OAuthCheckTest, WithoutAutomaticAuthorisationTheRequestTokenWaitsForTheAuthorisePage) {
+    server->state().settings.set(server::ServerSettings::kAutoAuthorizeRequestTokens, "false");
+    Answer requested = send("oauth/request_token");
+    ASSERT_EQ(requested.status, 200) << requested.body;
+    std::string token = *client->getRequestToken();
+    EXPECT_EQ(send("oauth/access_token").body, "oauth_problem=permission_unknown");
+
+    httplib::Client browser("127.0.0.1", server->port());
+    EXPECT_EQ(browser.Get("/oauth/authorize?oauth_token=" + token)->status, 200);
+    EXPECT_EQ(browser.Get("/oauth/authorize?oauth_token=" + token)->status, 409) << "authorised once";
+    EXPECT_EQ(browser.Get("/oauth/authorize?oauth_token=unknown")->status, 404);
+    Answer exchanged = send("oauth/access_token");
+    EXPECT_EQ(exchanged.status, 200) << exchanged.body;
+    EXPECT_TRUE(client->isAuthenticated());
+    EXPECT_EQ(send("users/@me/activities.xml").status, 200);
+}
+
+TEST_F(OAuthCheckTest, ExpiredAccessTokensAreRefusedButRenewWithTheirSessionHandle) {
+    server->state().settings.set(server::ServerSettings::kAccessTokenLifetime, "60");
+    bootstrap();
+    std::string token = *client->getAccessToken();
+    EXPECT_EQ(send("users/@me/activities.xml").status, 200);
+    clockOffset = 61;
+    EXPECT_EQ(send("users/@me/activities.xml").body, "oauth_problem=token_expired");
+    Answer renewal =
+        send("oauth/access_token", {URLRequestParameter::withValue("oauth_session_handle", server->state().tokens.find(token)->sessionHandle)});
+    EXPECT_EQ(renewal.status, 200) << renewal.body;
+    EXPECT_NE(renewal.body.find("&oauth_expires_in=60"), std::string::npos) << renewal.body;
+    EXPECT_NE(*client->getAccessToken(), token);
+    EXPECT_EQ(send("users/@me/activities.xml").status, 200);
+}
+
 }  // namespace
 }  // namespace gw::test

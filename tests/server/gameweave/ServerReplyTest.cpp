@@ -40,7 +40,7 @@ protected:
         auto series = read(answer.body);
         for (const auto& object : *series) {
             auto* message = dynamic_cast<ReadChatMessage*>(object.get());
-            out.push_back(message ? *message->resourceId() + ":" + message->message : "?");
+            out.push_back(message ? *message->resourceId() + ":" + message->field("message") : "?");
         }
         return out;
     }
@@ -61,7 +61,7 @@ TEST_F(ServerReplyTest, BootstrapLogsInAndReadsBackWithTheOfflineBlock) {
     EXPECT_EQ(reply->field("polling_frequency_in_chat"), "3");
     EXPECT_EQ(reply->field("unviewed_challenges_count"), "0");
     EXPECT_EQ(reply->field("presence_queue"), "/queue/user." + *reply->user->resourceId());
-    EXPECT_EQ(dynamic_cast<ReadProfile*>(reply->profile.get())->name, "Brainloaf");
+    EXPECT_EQ(dynamic_cast<ReadProfile*>(reply->profile.get())->field("name"), "Brainloaf");
     auto* offline = dynamic_cast<ReadOffline*>(series->objectAtIndex(1).get());
     ASSERT_TRUE(offline);
     EXPECT_EQ(offline->lists.size(), 3u);
@@ -140,8 +140,8 @@ TEST_F(ServerReplyTest, ActivitiesAreNewerThanTheLastSeenIdAndCarryNoticesOnce) 
     feed.queueNotice(myId, notice);
     EXPECT_EQ(poll(std::to_string(b)), std::vector<std::string>{});
     ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0]->text, "Welcome to the <loopback> server");
-    EXPECT_EQ(notices[0]->detail, "detail");
+    EXPECT_EQ(notices[0]->field("text"), "Welcome to the <loopback> server");
+    EXPECT_EQ(notices[0]->field("detail"), "detail");
     poll(std::to_string(b));
     EXPECT_EQ(notices.size(), 1u);
 }

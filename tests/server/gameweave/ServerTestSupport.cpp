@@ -1,5 +1,7 @@
 #include "tests/server/gameweave/ServerTestSupport.h"
 
+#include <ctime>
+
 #include "sdk/kernel/OAuthAPIRequestLoader.h"
 #include "tests/sdk/kernel/HttpTestSupport.h"
 
@@ -20,6 +22,7 @@ void GameweaveServerTest::SetUp() {
     SecureStore::standard().removeAll();
     server::GameweaveServer::Options options;
     options.consumers = {{kKey, kSecret}};
+    options.clock = [this] { return static_cast<int64_t>(std::time(nullptr)) + clockOffset.load(); };
     server = std::make_unique<server::GameweaveServer>(options);
     addRoutes(server->routes());
     server->start();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,36 +23,57 @@
 
 namespace gw::test {
 
-// A player as the client reads one.
-class ReadUser : public GWResource {
+// A resource read as text fields: the element `Element`, the plain fields named in `Fields`.
+template <const char* Element, const auto& Fields>
+class ReadText : public GWResource {
 public:
-    std::string getResourceName() const override { return "user"; }
+    std::string getResourceName() const override { return Element; }
     GWPointer<GWResourceDataMap> getDataMap() const override {
         static GWPointer<GWResourceDataMap> map = [] {
             GWPointer<GWResourceDataMap> m(new GWResourceDataMap);
-            m->addField("name", [](GWResource& r, const auto& v) { static_cast<ReadUser&>(r).name = v.text; });
-            m->addField("gamer_score", [](GWResource& r, const auto& v) { static_cast<ReadUser&>(r).gamerScore = v.text; });
+            addTextFields(*m);
             return m;
         }();
         return map;
     }
-    std::string name, gamerScore;
+    static void addTextFields(GWResourceDataMap& map) {
+        for (const char* name : Fields)
+            map.addField(name, [name](GWResource& r, const auto& v) { static_cast<ReadText&>(r).fields[name] = v.text; });
+    }
+    // The field's text; "<absent>" when the reply did not have it.
+    std::string field(const std::string& name) const {
+        auto it = fields.find(name);
+        return it == fields.end() ? std::string("<absent>") : it->second;
+    }
+    std::map<std::string, std::string> fields;
 };
 
+inline constexpr char kUserElement[] = "user";
+inline constexpr const char* kUserFields[] = {"name", "gamer_score"};
+using ReadUser = ReadText<kUserElement, kUserFields>;
+inline constexpr char kProfileElement[] = "game_profile_page_info";
+inline constexpr const char* kProfileFields[] = {"name"};
+using ReadProfile = ReadText<kProfileElement, kProfileFields>;
+inline constexpr char kChatMessageElement[] = "chat_message";
+inline constexpr const char* kChatMessageFields[] = {"message"};
+using ReadChatMessage = ReadText<kChatMessageElement, kChatMessageFields>;
+inline constexpr char kNoticeElement[] = "server_notification";
+inline constexpr const char* kNoticeFields[] = {"text", "detail"};
+using ReadNotice = ReadText<kNoticeElement, kNoticeFields>;
+
 // The fields of the login reply that the tests look at, each kept as text.
-class ReadBootstrap : public GWResource {
+inline constexpr char kBootstrapElement[] = "bootstrap";
+inline constexpr const char* kBootstrapFields[] = {
+    "minimum_gameweave_version_supported", "polling_frequency_in_chat", "polling_frequency_default",
+    "logged_in_user_has_set_name", "logged_in_user_is_new_user", "access_token", "access_token_secret",
+    "client_application_id", "initialize_presence_service", "presence_queue", "logged_in_user_has_share_location_enabled",
+    "unviewed_challenges_count"};
+class ReadBootstrap : public ReadText<kBootstrapElement, kBootstrapFields> {
 public:
-    static constexpr const char* kFields[] = {
-        "minimum_gameweave_version_supported", "polling_frequency_in_chat", "polling_frequency_default",
-        "logged_in_user_has_set_name", "logged_in_user_is_new_user", "access_token", "access_token_secret",
-        "client_application_id", "initialize_presence_service", "presence_queue", "logged_in_user_has_share_location_enabled",
-        "unviewed_challenges_count"};
-    std::string getResourceName() const override { return "bootstrap"; }
     GWPointer<GWResourceDataMap> getDataMap() const override {
         static GWPointer<GWResourceDataMap> map = [] {
             GWPointer<GWResourceDataMap> m(new GWResourceDataMap);
-            for (const char* name : kFields)
-                m->addField(name, [name](GWResource& r, const auto& v) { static_cast<ReadBootstrap&>(r).fields[name] = v.text; });
+            addTextFields(*m);
             m->addNestedResourceField(
                 "user", [](GWResource& r, const auto& v) { static_cast<ReadBootstrap&>(r).user = v.resource; }, "ReadUser");
             m->addNestedResourceField(
@@ -61,28 +83,9 @@ public:
         }();
         return map;
     }
-    std::string field(const std::string& name) const {
-        auto it = fields.find(name);
-        return it == fields.end() ? std::string("<absent>") : it->second;
-    }
     ReadUser* readUser() const { return dynamic_cast<ReadUser*>(user.get()); }
 
-    std::map<std::string, std::string> fields;
     Ref<GWResource> user, profile;
-};
-
-class ReadProfile : public GWResource {
-public:
-    std::string getResourceName() const override { return "game_profile_page_info"; }
-    GWPointer<GWResourceDataMap> getDataMap() const override {
-        static GWPointer<GWResourceDataMap> map = [] {
-            GWPointer<GWResourceDataMap> m(new GWResourceDataMap);
-            m->addField("name", [](GWResource& r, const auto& v) { static_cast<ReadProfile&>(r).name = v.text; });
-            return m;
-        }();
-        return map;
-    }
-    std::string name;
 };
 
 // The offline block: its three lists, each counted.
@@ -100,35 +103,6 @@ public:
         return map;
     }
     std::map<std::string, size_t> lists;
-};
-
-class ReadChatMessage : public GWResource {
-public:
-    std::string getResourceName() const override { return "chat_message"; }
-    GWPointer<GWResourceDataMap> getDataMap() const override {
-        static GWPointer<GWResourceDataMap> map = [] {
-            GWPointer<GWResourceDataMap> m(new GWResourceDataMap);
-            m->addField("message", [](GWResource& r, const auto& v) { static_cast<ReadChatMessage&>(r).message = v.text; });
-            return m;
-        }();
-        return map;
-    }
-    std::string message;
-};
-
-class ReadNotice : public GWResource {
-public:
-    std::string getResourceName() const override { return "server_notification"; }
-    GWPointer<GWResourceDataMap> getDataMap() const override {
-        static GWPointer<GWResourceDataMap> map = [] {
-            GWPointer<GWResourceDataMap> m(new GWResourceDataMap);
-            m->addField("text", [](GWResource& r, const auto& v) { static_cast<ReadNotice&>(r).text = v.text; });
-            m->addField("detail", [](GWResource& r, const auto& v) { static_cast<ReadNotice&>(r).detail = v.text; });
-            return m;
-        }();
-        return map;
-    }
-    std::string text, detail;
 };
 
 // The answer to one signed request.
@@ -163,6 +137,8 @@ protected:
     // Reads `body` with the SDK's reply reader and the map of the test classes.
     Ref<GWPaginatedSeries> read(const std::string& body);
 
+    // The server's clock runs this many seconds ahead of the system's.
+    std::atomic<int64_t> clockOffset{0};
     std::unique_ptr<server::GameweaveServer> server;
     Ref<OAuthAPI> client;
     GWPointer<GWResourceNameMap> map;
