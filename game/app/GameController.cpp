@@ -13,6 +13,7 @@
 #include "sdk/core/banners/GWUnlockedAchievementNotificationData.h"
 #include "sdk/core/facade/Gameweave.h"
 #include "sdk/core/gamecenter/GameweaveGameCenterBridge.h"
+#include "sdk/core/helpers/GameweaveLocation.h"
 
 namespace gw {
 
@@ -86,6 +87,8 @@ void GameController::InitGW() {
     GameweaveGameCenterBridge::install();
     Gameweave::initializeWithProductKey(kGameweaveProductKey, kGameweaveProductSecret, "Brainloaf", settings,
                                         delegates.get());
+    // The player's location is looked for once a session, when they share it.
+    if (Gameweave::doneWithGetTheMost()) GameweaveLocation::startLocationManagerIfAllowed();
 }
 
 void GameController::applicationWillResignActive() {
@@ -102,6 +105,7 @@ void GameController::applicationWillTerminate() {
     Game::SaveState();
     SaveSettings();
     UserDefaults::standard().synchronize();
+    GameweaveLocation::setUserLocation(nullptr);
     Gameweave::shutdown();
 }
 

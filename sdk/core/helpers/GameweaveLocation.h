@@ -7,10 +7,9 @@
 
 #include "platform/foundation/Object.h"
 #include "platform/location/LocationManager.h"
+#include "sdk/core/helpers/GWLocation.h"
 
 namespace gw {
-
-class GWLocation;
 
 class GameweaveLocation {
 public:
