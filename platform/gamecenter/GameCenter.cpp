@@ -25,6 +25,17 @@ double scopeSeconds(int timeScope) {
     }
 }
 
+// Replaces the item `same` as `item`, or appends `item`.
+template <class T, class Same>
+void replaceOrAppend(std::vector<T>& items, const T& item, Same same) {
+    auto known = std::find_if(items.begin(), items.end(), [&](const T& other) { return same(other, item); });
+    if (known != items.end()) {
+        *known = item;
+    } else {
+        items.push_back(item);
+    }
+}
+
 }  // namespace
 
 // Leaderboard requests -------------------------------------------------------------------------------------
@@ -69,13 +80,7 @@ void GameCenter::signOut() {
 }
 
 void GameCenter::addPlayer(const GameCenterPlayer& player) {
-    auto known = std::find_if(mPlayers.begin(), mPlayers.end(),
-                              [&](const GameCenterPlayer& p) { return p.playerId == player.playerId; });
-    if (known != mPlayers.end()) {
-        *known = player;
-    } else {
-        mPlayers.push_back(player);
-    }
+    replaceOrAppend(mPlayers, player, [](const GameCenterPlayer& a, const GameCenterPlayer& b) { return a.playerId == b.playerId; });
 }
 
 void GameCenter::addScore(GameCenterScore score) {
@@ -84,13 +89,8 @@ void GameCenter::addScore(GameCenterScore score) {
 }
 
 void GameCenter::setAchievement(const GameCenterAchievement& achievement) {
-    auto known = std::find_if(mAchievements.begin(), mAchievements.end(),
-                              [&](const GameCenterAchievement& a) { return a.identifier == achievement.identifier; });
-    if (known != mAchievements.end()) {
-        *known = achievement;
-    } else {
-        mAchievements.push_back(achievement);
-    }
+    replaceOrAppend(mAchievements, achievement,
+                    [](const GameCenterAchievement& a, const GameCenterAchievement& b) { return a.identifier == b.identifier; });
 }
 
 void GameCenter::deliver(std::function<void()> fn) { RunLoop::main().performAfterDelay(0, std::move(fn)); }

@@ -3,11 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/ui/ViewDriver.h"
-#include "platform/ui/Window.h"
 #include "sdk/core/helpers/GWAbuseReporter.h"
 #include "sdk/core/helpers/GWLoadingScreenPage.h"
-#include "sdk/core/helpers/GameweaveRootController.h"
+#include "tests/sdk/core/RootControllerScreen.h"
 #include "tests/sdk/core/SdkSessionFixture.h"
 
 namespace gw::testing {
@@ -23,20 +24,14 @@ class AbuseReportTest : public SdkSessionFixture {
 protected:
     void SetUp() override {
         SdkSessionFixture::SetUp();
-        window = make<Window>();
-        root = make<ViewController>();
-        window->setRootViewController(root);
-        window->makeKeyAndVisible();
-        GameweaveRootController::install([this] { return root.get(); });
+        screen = std::make_unique<RootControllerScreen>();
         page = make<ForumPage>();
         startLoggedIn(false);
         troll = std::to_string(server->state().users.create("Troll").id);
     }
     void TearDown() override {
-        GameweaveRootController::install({});
+        screen.reset();
         SdkSessionFixture::TearDown();
-        window.reset();
-        root.reset();
     }
 
     // Answers the sheet with `button` and waits until the reporter has finished.
@@ -49,8 +44,7 @@ protected:
         loop().advance(1);  // the sheet slides away
     }
 
-    Ref<Window> window;
-    Ref<ViewController> root;
+    std::unique_ptr<RootControllerScreen> screen;
     Ref<ForumPage> page;
     std::string troll;
 };

@@ -4,10 +4,11 @@
 
 #include <vector>
 
+#include <memory>
+
 #include "platform/ui/ViewDriver.h"
-#include "platform/ui/Window.h"
 #include "sdk/core/helpers/GWChoiceList.h"
-#include "sdk/core/helpers/GameweaveRootController.h"
+#include "tests/sdk/core/RootControllerScreen.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace gw::testing {
@@ -22,17 +23,11 @@ class ChoiceListTest : public test::PlatformTest {
 protected:
     void SetUp() override {
         PlatformTest::SetUp();
-        window = make<Window>();
-        root = make<ViewController>();
-        window->setRootViewController(root);
-        window->makeKeyAndVisible();
-        GameweaveRootController::install([this] { return root.get(); });
+        screen = std::make_unique<RootControllerScreen>();
+        root = screen->root.get();
     }
     void TearDown() override {
-        GameweaveRootController::install({});
-        if (root->modalViewController()) root->dismissModalViewController(false);
-        window.reset();
-        root.reset();
+        screen.reset();
         PlatformTest::TearDown();
     }
 
@@ -42,8 +37,8 @@ protected:
         return found;
     }
 
-    Ref<Window> window;
-    Ref<ViewController> root;
+    std::unique_ptr<RootControllerScreen> screen;
+    ViewController* root = nullptr;
     Answers answers;
 };
 
@@ -88,7 +83,7 @@ TEST_F(ChoiceListTest, ALaterTouchWhileTheListGoesIsNotASecondAnswer) {
 TEST_F(ChoiceListTest, WithoutARootControllerNothingIsShown) {
     GameweaveRootController::install({});
     EXPECT_FALSE(GWChoiceList::showChoiceListWithDelegate(&answers, {10, 50}, {"Reply"}));
-    GameweaveRootController::install([this] { return root.get(); });
+    GameweaveRootController::install([this] { return root; });
     root->presentModalViewController(make<ViewController>(), false);
     EXPECT_FALSE(GWChoiceList::showChoiceListWithDelegate(&answers, {10, 50}, {"Reply"})) << "a page is already up";
     loop().runUntilIdle();
