@@ -22,6 +22,8 @@ constexpr int INTRO_TAG = 200000;
 }
 
 GameController::~GameController() {
+    // The SDK keeps this object as its delegates without retaining it: it must not outlive it.
+    if (Gameweave::getDelegate() == this) Gameweave::shutdown();
     NotificationCenter::defaultCenter().remove(startToken_);
     NotificationCenter::defaultCenter().remove(stopToken_);
     if (coreGame) coreGame->UnloadContent();
