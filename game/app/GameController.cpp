@@ -87,10 +87,9 @@ void GameController::InitGW() {
     settings.presentationWindow = window;
     Ref<GWDelegatesContainer> delegates = GWDelegatesContainer::containerWithGameweaveDelegate(this, nullptr, this);
     GameweaveGameCenterBridge::install();
+    GameweaveLocation::install();
     Gameweave::initializeWithProductKey(kGameweaveProductKey, kGameweaveProductSecret, "Brainloaf", settings,
                                         delegates.get());
-    // The player's location is looked for once a session, when they share it.
-    if (Gameweave::doneWithGetTheMost()) GameweaveLocation::startLocationManagerIfAllowed();
 }
 
 void GameController::applicationWillResignActive() {
@@ -107,7 +106,6 @@ void GameController::applicationWillTerminate() {
     Game::SaveState();
     SaveSettings();
     UserDefaults::standard().synchronize();
-    GameweaveLocation::setUserLocation(nullptr);
     Gameweave::shutdown();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The SDK's hold on the player's location tracker (GWLocation): started at start-up when the player
-// shares their location, replaced or cleared by the settings page and by a failed upload, released at
-// shutdown. Main thread only.
+// shares their location and has been through the SDK's introduction, replaced or cleared by the
+// settings page and by a failed upload, released at shutdown. install() ties it to the SDK's start-up
+// and shutdown (as an add-on); the game calls it once before starting the SDK. Main thread only.
 
 #include <optional>
 
@@ -13,6 +14,9 @@ namespace gw {
 
 class GameweaveLocation {
 public:
+    // Registers the SDK add-on that starts the tracker at start-up and releases it at shutdown. Once
+    // per process; later calls change nothing.
+    static void install();
     // Starts a new tracker (replacing the current one) unless the player shares no location (distance
     // unit 1), has not approved the SDK, or the SDK is not running.
     static void startLocationManagerIfAllowed();

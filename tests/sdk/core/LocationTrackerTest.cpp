@@ -24,6 +24,22 @@ protected:
     int64_t playerId() const { return std::stoll(Gameweave::lastLoggedInUserId()); }
 };
 
+TEST_F(LocationTrackerTest, TheSdkStartsTheTrackerForASharingPlayerAndReleasesItAtShutdown) {
+    LocationService::shared().setPosition(kMayorsOffice);
+    Gameweave::setUserDistanceUnit(2);
+    startSdk(false);
+    ASSERT_NE(GameweaveLocation::tracker(), nullptr) << "started with the SDK";
+    ASSERT_TRUE(loop().runUntil([] { return Gameweave::isOnline(); }));
+    loop().advance(GWLocation::kRetrySeconds);
+    ASSERT_TRUE(loop().runUntil([&] { return requestsTo(GWLocation::kSetLocationPath) == 1; }))
+        << "the fix taken while logging in goes once the SDK is online";
+    auto stored = server->state().locations.find(playerId());
+    ASSERT_TRUE(stored);
+    EXPECT_FALSE(stored->allowed) << "sharing was decided before: this fix does not decide it";
+    Gameweave::shutdown();
+    EXPECT_EQ(GameweaveLocation::tracker(), nullptr);
+}
+
 TEST_F(LocationTrackerTest, WithNoPositionGivenNothingIsSentAndUpdatesStopAfterAMinute) {
     startLoggedIn(false);
     Gameweave::setUserDistanceUnit(2);
@@ -88,6 +104,7 @@ TEST_F(LocationTrackerTest, ARefusalOrAFailedUploadSwitchesSharingOff) {
 TEST_F(LocationTrackerTest, OfflineTheUploadIsTriedEveryTenSecondsTenTimesAtMost) {
     server->failures().set("bootstrap.xml", server::FailureRule::withStatus(500));
     LocationService::shared().setPosition(kMayorsOffice);
+    Gameweave::setUserDistanceUnit(1);  // no tracker at start-up: this test counts its own retries
     startSdk(false);
     ASSERT_TRUE(loop().runUntil([] { return !Gameweave::isBootstrapInProgress(); }));
     ASSERT_FALSE(Gameweave::isOnline());

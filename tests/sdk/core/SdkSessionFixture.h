@@ -1,5 +1,5 @@
 #pragma once
-// The facade fixture with the real Game Center bridge installed, the bundle a scratch folder (so a
+// The facade fixture with the real Game Center bridge and location hold installed, as the game does, the bundle a scratch folder (so a
 // test can put resources in it), and the Game Center and location stand-ins emptied before and after
 // each test.
 
@@ -14,6 +14,7 @@
 #include "platform/gamecenter/GameCenter.h"
 #include "platform/location/LocationManager.h"
 #include "sdk/core/gamecenter/GameweaveGameCenterBridge.h"
+#include "sdk/core/helpers/GameweaveLocation.h"
 #include "tests/sdk/core/FacadeSupport.h"
 
 namespace gw::testing {
@@ -28,6 +29,7 @@ protected:
         GameCenter::shared().reset();
         LocationService::shared().reset();
         GameweaveGameCenterBridge::install();
+        GameweaveLocation::install();
     }
 
     void TearDown() override {
