@@ -2,6 +2,7 @@
 # platform's Game Center. Above the facade, which starts and ends it through its link.
 gw_add_library(NAME gw_gamecenter
   SOURCES
+    gamecenter/GameCenterScoreMerge.cpp
     gamecenter/GameweaveGameCenter.cpp
     gamecenter/GameweaveGameCenterBridge.cpp
   PUBLIC_LIBS gw_facade gw_platform_gamecenter
