@@ -90,6 +90,8 @@ void GameController::InitGW() {
     GameweaveLocation::install();
     Gameweave::initializeWithProductKey(kGameweaveProductKey, kGameweaveProductSecret, "Brainloaf", settings,
                                         delegates.get());
+    // The multiplayer service's slots and delegate come with that service.
+    InitPromotion();
 }
 
 void GameController::applicationWillResignActive() {
