@@ -14,6 +14,8 @@
 #include "sdk/core/banners/GWBannerSubjects.h"
 #include "sdk/core/banners/GWUnlockedAchievementNotificationData.h"
 #include "sdk/core/facade/Gameweave.h"
+#include "sdk/core/gamecenter/GameweaveGameCenterBridge.h"
+#include "sdk/core/helpers/GameweaveLocation.h"
 
 namespace gw {
 
@@ -86,6 +88,8 @@ void GameController::InitGW() {
     settings.values.set(GameweaveSettingAlwaysAskForApprovalInDebug, Value(false));
     settings.presentationWindow = window;
     Ref<GWDelegatesContainer> delegates = GWDelegatesContainer::containerWithGameweaveDelegate(this, nullptr, this);
+    GameweaveGameCenterBridge::install();
+    GameweaveLocation::install();
     Gameweave::initializeWithProductKey(kGameweaveProductKey, kGameweaveProductSecret, "Brainloaf", settings,
                                         delegates.get());
     InitMultiplayer();

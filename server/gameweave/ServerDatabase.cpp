@@ -71,6 +71,25 @@ const char* const kMigrations[] = {
         delivered INTEGER NOT NULL DEFAULT 0
     );
     )sql",
+    // 1 -> 2: abuse reports and the players' shared locations.
+    R"sql(
+    CREATE TABLE abuse_flags (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        reporter_id INTEGER NOT NULL,
+        user_id INTEGER NOT NULL,
+        abuse_type TEXT NOT NULL,
+        flaggable_id TEXT,
+        flaggable_type TEXT,
+        created_at INTEGER NOT NULL
+    );
+    CREATE TABLE user_locations (
+        user_id INTEGER PRIMARY KEY REFERENCES users(id),
+        latitude TEXT NOT NULL,
+        longitude TEXT NOT NULL,
+        allowed INTEGER NOT NULL,
+        updated_at INTEGER NOT NULL
+    );
+    )sql",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == ServerDatabase::kSchemaVersion);
 

@@ -6,10 +6,12 @@
 #include <functional>
 #include <string>
 
+#include "server/gameweave/AbuseFlagStore.h"
 #include "server/gameweave/ActivityFeed.h"
 #include "server/gameweave/ServerDatabase.h"
 #include "server/gameweave/ServerSettings.h"
 #include "server/gameweave/TokenStore.h"
+#include "server/gameweave/UserLocationStore.h"
 #include "server/gameweave/UserStore.h"
 
 namespace gw::server {
@@ -19,6 +21,7 @@ public:
     // Opens `databasePath` (see ServerDatabase); `now` gives the time in seconds since 1970.
     ServerState(const std::string& databasePath, std::function<int64_t()> now)
         : database(databasePath), tokens(database, now), users(database, now), feed(database, now), settings(database),
+          abuseFlags(database, now), locations(database, now),
           mNow(std::move(now)) {}
 
     int64_t now() const { return mNow(); }
@@ -28,6 +31,8 @@ public:
     UserStore users;
     ActivityFeed feed;
     ServerSettings settings;
+    AbuseFlagStore abuseFlags;
+    UserLocationStore locations;
 
 private:
     std::function<int64_t()> mNow;

@@ -6,6 +6,8 @@ void installServiceRoutes(RouteRegistry& routes) {
     installOAuthRoutes(routes);
     installBootstrapRoutes(routes);
     installActivityRoutes(routes);
+    installAbuseFlagRoutes(routes);
+    installLocationRoutes(routes);
 }
 
 }  // namespace gw::server

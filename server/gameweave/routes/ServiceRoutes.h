@@ -13,6 +13,10 @@ void installOAuthRoutes(RouteRegistry& routes);
 void installBootstrapRoutes(RouteRegistry& routes);
 // The poller's feed: users/@me/activities.xml.
 void installActivityRoutes(RouteRegistry& routes);
+// Abuse reports: users/<id>/abuse_flags.xml.
+void installAbuseFlagRoutes(RouteRegistry& routes);
+// The player's shared location: users/@me/set_location.xml.
+void installLocationRoutes(RouteRegistry& routes);
 
 // Every family above, in order.
 void installServiceRoutes(RouteRegistry& routes);
