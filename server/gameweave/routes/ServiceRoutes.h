@@ -13,6 +13,7 @@ void installOAuthRoutes(RouteRegistry& routes);
 void installBootstrapRoutes(RouteRegistry& routes);
 // The poller's feed: users/@me/activities.xml.
 void installActivityRoutes(RouteRegistry& routes);
+void installUserRoutes(RouteRegistry& routes);
 
 // Every family above, in order.
 void installServiceRoutes(RouteRegistry& routes);
