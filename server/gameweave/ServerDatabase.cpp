@@ -71,6 +71,30 @@ const char* const kMigrations[] = {
         delivered INTEGER NOT NULL DEFAULT 0
     );
     )sql",
+    // 1 -> 2: leaderboards and the scores posted to them.
+    R"sql(
+    CREATE TABLE leaderboards (
+        id INTEGER PRIMARY KEY,
+        name TEXT NOT NULL,
+        descending INTEGER NOT NULL DEFAULT 1,
+        allow_lower INTEGER NOT NULL DEFAULT 0,
+        is_aggregate INTEGER NOT NULL DEFAULT 0,
+        active INTEGER NOT NULL DEFAULT 1,
+        visible INTEGER NOT NULL DEFAULT 1,
+        start_version TEXT NOT NULL,
+        end_version TEXT NOT NULL
+    );
+    CREATE TABLE high_scores (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        leaderboard_id INTEGER NOT NULL,
+        user_id INTEGER NOT NULL,
+        score INTEGER NOT NULL,
+        display_text TEXT,
+        custom_data TEXT,
+        created_at INTEGER NOT NULL
+    );
+    CREATE INDEX high_scores_by_board ON high_scores (leaderboard_id, score);
+    )sql",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == ServerDatabase::kSchemaVersion);
 

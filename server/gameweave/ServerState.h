@@ -8,6 +8,7 @@
 
 #include "server/gameweave/ActivityFeed.h"
 #include "server/gameweave/ServerDatabase.h"
+#include "server/gameweave/ScoreStore.h"
 #include "server/gameweave/ServerSettings.h"
 #include "server/gameweave/TokenStore.h"
 #include "server/gameweave/UserStore.h"
@@ -19,6 +20,7 @@ public:
     // Opens `databasePath` (see ServerDatabase); `now` gives the time in seconds since 1970.
     ServerState(const std::string& databasePath, std::function<int64_t()> now)
         : database(databasePath), tokens(database, now), users(database, now), feed(database, now), settings(database),
+          scores(database, now),
           mNow(std::move(now)) {}
 
     int64_t now() const { return mNow(); }
@@ -28,6 +30,7 @@ public:
     UserStore users;
     ActivityFeed feed;
     ServerSettings settings;
+    ScoreStore scores;
 
 private:
     std::function<int64_t()> mNow;

@@ -3,6 +3,8 @@
 #include "sdk/core/facade/GWBootstrapService.h"
 #include "sdk/core/facade/Gameweave.h"
 #include "sdk/core/facade/GWServiceRegistry.h"
+#include "sdk/services/GWHighScoreService.h"
+#include "sdk/services/GWLeaderboardService.h"
 #include "sdk/services/GWOfflineService.h"
 #include "sdk/services/GWServicesHost.h"
 #include "sdk/services/GWServicesOfflineClients.h"
@@ -39,10 +41,15 @@ void bindGameweaveServices() {
     // The services' own table owners, unless the store was given others before start-up.
     if (!GWOfflineService::storeClients()) GWOfflineService::setStoreClients(&GWServicesOfflineClients::shared());
     GWServicesHost::install(&host);
+    GWHighScoreServicePrivate::setEnvironment(&GWServicesOfflineClients::shared());
     GWServiceRegistry::bind("GWOfflineService", &GWOfflineService::initializeService, &GWOfflineService::shutdownService);
     GWServiceRegistry::bind("GWBootstrapService", &GWBootstrapService::initializeService,
                             &GWBootstrapService::shutdownService);
     GWServiceRegistry::bind("GWUserService", &GWUserService::initializeService, &GWUserService::shutdownService);
+    GWServiceRegistry::bind("GWHighScoreService", &GWHighScoreService::initializeService,
+                            &GWHighScoreService::shutdownService);
+    GWServiceRegistry::bind("GWLeaderboardService", &GWLeaderboardService::initializeService,
+                            &GWLeaderboardService::shutdownService);
 }
 
 void registerPolledResources(GWPoller* poller) {

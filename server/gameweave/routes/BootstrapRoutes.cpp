@@ -51,8 +51,10 @@ void writeGameProfile(XmlReplyWriter& xml, const ServerSettings& settings) {
 
 // The definitions the client keeps for playing offline. The services that own achievements and
 // leaderboards write theirs here.
-void writeOfflineBlock(XmlReplyWriter& xml) {
-    xml.open("offline").open("achievements").close().open("leaderboards").close().open("leaderboard_aggregations").close().close();
+void writeOfflineBlock(XmlReplyWriter& xml, ServerState& state) {
+    xml.open("offline").open("achievements").close().open("leaderboards");
+    for (const LeaderboardRecord& board : state.scores.leaderboards()) ScoreStore::writeDefinition(xml, board);
+    xml.close().open("leaderboard_aggregations").close().close();
 }
 
 ServerReply bootstrap(ServerRequest& request) {
@@ -151,7 +153,7 @@ ServerReply bootstrap(ServerRequest& request) {
         .field("presence_queue", settings.get(ServerSettings::kPresenceQueuePrefix) + std::to_string(user.id))
         .field("logged_in_user_has_share_location_enabled", user.shareLocation);
     xml.close();
-    writeOfflineBlock(xml);
+    writeOfflineBlock(xml, state);
     return ServerReply::xml(xml.finish());
 }
 

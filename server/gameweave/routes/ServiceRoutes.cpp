@@ -7,6 +7,7 @@ void installServiceRoutes(RouteRegistry& routes) {
     installBootstrapRoutes(routes);
     installActivityRoutes(routes);
     installUserRoutes(routes);
+    installScoreRoutes(routes);
 }
 
 }  // namespace gw::server

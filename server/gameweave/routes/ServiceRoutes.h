@@ -14,6 +14,7 @@ void installBootstrapRoutes(RouteRegistry& routes);
 // The poller's feed: users/@me/activities.xml.
 void installActivityRoutes(RouteRegistry& routes);
 void installUserRoutes(RouteRegistry& routes);
+void installScoreRoutes(RouteRegistry& routes);
 
 // Every family above, in order.
 void installServiceRoutes(RouteRegistry& routes);
