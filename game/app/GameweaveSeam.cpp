@@ -2,12 +2,23 @@
 
 #include "platform/foundation/Log.h"
 #include "sdk/core/facade/Gameweave.h"
+#include "sdk/services/GWHighScoreService.h"
+#include "sdk/services/GWHighScoreServicePrivate.h"
 
 namespace gw {
 
 void UnlockAchievement(const char* id) {
     if (!id || !Gameweave::sharedInstance()) return;
     logf("Gameweave: achievement %s unlocked by %s", id, Gameweave::lastLoggedInUserId().c_str());
+}
+
+void SubmitVictoryScore() {
+    if (!Gameweave::sharedInstance()) return;
+    long long best = 0;
+    const bool found = GWHighScoreServicePrivate::getPreviousHighScoreLocal(&best, kVictoryLeaderboardId);
+    const long long score = found ? best + 5 : 1505;
+    GWHighScoreService::setHighScore(score, std::nullopt, std::nullopt, std::nullopt, kVictoryLeaderboardId, false,
+                                     false, GWDelegate(), GWDelegate());
 }
 
 void LaunchDashboard() {}
