@@ -1,7 +1,7 @@
 #include "game/app/GameweaveSeam.h"
 
-#include "platform/foundation/Log.h"
 #include "sdk/core/facade/Gameweave.h"
+#include "sdk/services/GWAchievementService.h"
 #include "sdk/services/GWHighScoreService.h"
 #include "sdk/services/GWHighScoreServicePrivate.h"
 
@@ -9,7 +9,7 @@ namespace gw {
 
 void UnlockAchievement(const char* id) {
     if (!id || !Gameweave::sharedInstance()) return;
-    logf("Gameweave: achievement %s unlocked by %s", id, Gameweave::lastLoggedInUserId().c_str());
+    GWAchievementService::queueUpdateAchievement(id, 100.0, false);
 }
 
 void SubmitVictoryScore() {

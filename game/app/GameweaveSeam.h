@@ -3,8 +3,8 @@
 
 namespace gw {
 
-// Unlocks the achievement `id` once the player has earned it. Until the achievement service exists
-// this only notes the unlock in the log.
+// Unlocks the achievement `id` once the player has earned it: the unlock is stored for the logged-in
+// player at once and reaches the server with their pending unlocks after the next login.
 void UnlockAchievement(const char* id);
 
 // The game's leaderboard at the social-gaming service.

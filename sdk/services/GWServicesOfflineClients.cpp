@@ -1,6 +1,7 @@
 #include "sdk/services/GWServicesOfflineClients.h"
 
 #include "platform/foundation/Log.h"
+#include "sdk/services/GWAchievementService.h"
 #include "sdk/services/GWHighScoreService.h"
 #include "sdk/services/GWLeaderboardService.h"
 #include "sdk/services/GWLeaderboard_Sync.h"
@@ -16,6 +17,7 @@ GWServicesOfflineClients& GWServicesOfflineClients::shared() {
 }
 
 void GWServicesOfflineClients::setupOfflineTables() {
+    GWAchievementService::setupOfflineSupport(false);
     GWHighScoreServicePrivate::setupOfflineSupport(false);
     GWLeaderboardService::setupOfflineSupport(false);
     GWUserService::setupOfflineSupport(false);
@@ -31,6 +33,21 @@ void GWServicesOfflineClients::synchLeaderboardsList(const std::vector<Ref<Objec
                                                      const std::vector<Ref<Object>>& aggregations,
                                                      const std::string& userId, bool setSynchTime) {
     GWLeaderboardService::synchLeaderboardsList(leaderboards, aggregations, userId, setSynchTime);
+}
+
+void GWServicesOfflineClients::synchAchievementsList(const std::vector<Ref<Object>>& achievements,
+                                                     const std::string& userId) {
+    GWAchievementService::synchAchievementsList(achievements, userId);
+}
+
+GWNullableString GWServicesOfflineClients::achievementsSyncDate(const std::string& userId) {
+    std::string date = GWAchievementService::getLastSyncDateForUserId(userId);
+    if (date.empty()) return std::nullopt;
+    return date;
+}
+
+void GWServicesOfflineClients::sendPendingAchievements(const std::string& userId) {
+    GWAchievementService::sendPendingAchievements(userId, true, GWDelegate(), GWDelegate());
 }
 
 GWNullableString GWServicesOfflineClients::leaderboardsSyncDate(const std::string& userId) {

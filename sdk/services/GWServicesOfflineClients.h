@@ -15,8 +15,12 @@ public:
     // The process's instance.
     static GWServicesOfflineClients& shared();
 
-    // GWOfflineStoreClients: the high-score, leaderboard and users tables, keeping what exists.
+    // GWOfflineStoreClients: the achievement, high-score, leaderboard and users tables, keeping what
+    // exists.
     void setupOfflineTables() override;
+    void synchAchievementsList(const std::vector<Ref<Object>>& achievements, const std::string& userId) override;
+    GWNullableString achievementsSyncDate(const std::string& userId) override;
+    void sendPendingAchievements(const std::string& userId) override;
     void createLocalUser(const std::string& userId, const std::string& userName,
                          const std::string& profilePictureUrl) override;
     void synchLeaderboardsList(const std::vector<Ref<Object>>& leaderboards,

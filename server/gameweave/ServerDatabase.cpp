@@ -71,7 +71,7 @@ const char* const kMigrations[] = {
         delivered INTEGER NOT NULL DEFAULT 0
     );
     )sql",
-    // 1 -> 2: leaderboards and the scores posted to them.
+    // 1 -> 2: leaderboards and the scores posted to them; achievements and each player's progress.
     R"sql(
     CREATE TABLE leaderboards (
         id INTEGER PRIMARY KEY,
@@ -94,6 +94,23 @@ const char* const kMigrations[] = {
         created_at INTEGER NOT NULL
     );
     CREATE INDEX high_scores_by_board ON high_scores (leaderboard_id, score);
+    CREATE TABLE achievements (
+        id INTEGER PRIMARY KEY,
+        title TEXT NOT NULL,
+        description TEXT NOT NULL,
+        gamerscore INTEGER NOT NULL DEFAULT 0,
+        position INTEGER NOT NULL DEFAULT 0,
+        start_version TEXT NOT NULL,
+        end_version TEXT NOT NULL
+    );
+    CREATE TABLE achievement_progress (
+        user_id INTEGER NOT NULL,
+        achievement_id INTEGER NOT NULL,
+        percent TEXT NOT NULL,
+        raises INTEGER NOT NULL DEFAULT 0,
+        updated_at INTEGER NOT NULL,
+        PRIMARY KEY (user_id, achievement_id)
+    );
     )sql",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == ServerDatabase::kSchemaVersion);

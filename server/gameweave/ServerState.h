@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "server/gameweave/AchievementStore.h"
 #include "server/gameweave/ActivityFeed.h"
 #include "server/gameweave/ServerDatabase.h"
 #include "server/gameweave/ScoreStore.h"
@@ -20,7 +21,7 @@ public:
     // Opens `databasePath` (see ServerDatabase); `now` gives the time in seconds since 1970.
     ServerState(const std::string& databasePath, std::function<int64_t()> now)
         : database(databasePath), tokens(database, now), users(database, now), feed(database, now), settings(database),
-          scores(database, now),
+          scores(database, now), achievements(database, now),
           mNow(std::move(now)) {}
 
     int64_t now() const { return mNow(); }
@@ -31,6 +32,7 @@ public:
     ActivityFeed feed;
     ServerSettings settings;
     ScoreStore scores;
+    AchievementStore achievements;
 
 private:
     std::function<int64_t()> mNow;

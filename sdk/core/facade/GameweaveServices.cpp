@@ -3,6 +3,7 @@
 #include "sdk/core/facade/GWBootstrapService.h"
 #include "sdk/core/facade/Gameweave.h"
 #include "sdk/core/facade/GWServiceRegistry.h"
+#include "sdk/services/GWAchievementService.h"
 #include "sdk/services/GWHighScoreService.h"
 #include "sdk/services/GWLeaderboardService.h"
 #include "sdk/services/GWOfflineService.h"
@@ -30,6 +31,12 @@ public:
     std::string lastLoggedInUserId() override { return Gameweave::lastLoggedInUserId(); }
     bool isOnline() override { return Gameweave::isOnline(); }
     std::string clientApplicationId() override { return Gameweave::clientApplicationId(); }
+    void adjustLocalGamerscore(int delta) override {
+        Ref<GWUser> user = Gameweave::localUser();
+        if (!user) return;
+        user->adjustGamerscore(delta);
+        Gameweave::setLocalUser(user);
+    }
 };
 
 }  // namespace
@@ -46,6 +53,8 @@ void bindGameweaveServices() {
     GWServiceRegistry::bind("GWBootstrapService", &GWBootstrapService::initializeService,
                             &GWBootstrapService::shutdownService);
     GWServiceRegistry::bind("GWUserService", &GWUserService::initializeService, &GWUserService::shutdownService);
+    GWServiceRegistry::bind("GWAchievementService", &GWAchievementService::initializeService,
+                            &GWAchievementService::shutdownService);
     GWServiceRegistry::bind("GWHighScoreService", &GWHighScoreService::initializeService,
                             &GWHighScoreService::shutdownService);
     GWServiceRegistry::bind("GWLeaderboardService", &GWLeaderboardService::initializeService,

@@ -8,6 +8,7 @@ void installServiceRoutes(RouteRegistry& routes) {
     installActivityRoutes(routes);
     installUserRoutes(routes);
     installScoreRoutes(routes);
+    installAchievementRoutes(routes);
 }
 
 }  // namespace gw::server

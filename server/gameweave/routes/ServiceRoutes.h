@@ -15,6 +15,7 @@ void installBootstrapRoutes(RouteRegistry& routes);
 void installActivityRoutes(RouteRegistry& routes);
 void installUserRoutes(RouteRegistry& routes);
 void installScoreRoutes(RouteRegistry& routes);
+void installAchievementRoutes(RouteRegistry& routes);
 
 // Every family above, in order.
 void installServiceRoutes(RouteRegistry& routes);
