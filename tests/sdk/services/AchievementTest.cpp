@@ -49,10 +49,6 @@ protected:
         return n;
     }
     int64_t me() const { return std::stoll(Gameweave::lastLoggedInUserId()); }
-    bool pending(const std::string& id) {
-        auto a = GWAchievementService::getAchievementLocalWithUnlockInfo(id);
-        return a && a->percentComplete() > 0 && a->unlockDate() && posts() == 0;
-    }
 
     Ref<Outcome> outcome;
     size_t logins = 0;
