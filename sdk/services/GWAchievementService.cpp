@@ -1,6 +1,5 @@
 #include "sdk/services/GWAchievementService.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "sdk/core/GWPaginatedSeries.h"
@@ -13,6 +12,7 @@
 #include "sdk/services/GWAchievement.h"
 #include "sdk/services/GWHighScoreServicePrivate.h"
 #include "sdk/services/GWOfflineService.h"
+#include "sdk/services/GWOfflineStatements.h"
 #include "sdk/services/GWServicesHost.h"
 
 namespace gw {
@@ -90,11 +90,6 @@ GWSqlQuery* const kStatements[] = {&sUpdateQuery,          &sPendingUnlocksQuery
                                    &sGetUnlockedAchievementQuery, &sGetAchievementsQuery, &sGetAchievementDefQuery,
                                    &sChangeNullUserQuery,  &sSetUserSynchDateQuery};
 
-void runOnce(const char* sql) {
-    GWSqlQuery query(GWOfflineService::database(), sql);
-    query.execute();
-}
-
 void runStatement(GWSqlQuery& query) {
     query.execute();
     query.resetQuery();
@@ -111,13 +106,6 @@ std::string percentText(double percent) {
     return text;
 }
 
-// A positive decimal player id: only those own rows worth sending.
-bool isRealUserId(const std::string& userId) {
-    if (userId.empty() || userId.size() > 18) return false;
-    if (!std::all_of(userId.begin(), userId.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
-    return std::stoll(userId) > 0;
-}
-
 }  // namespace
 
 GWAchievementService::~GWAchievementService() {
@@ -132,41 +120,41 @@ void GWAchievementService::populateKnownResources(GWResourceNameMap* map) {
 void GWAchievementService::setupOfflineSupport(bool recreate) {
     bool restore = false;
     if (recreate) {
-        runOnce("DROP TABLE IF EXISTS unlocked_achievements");
-        runOnce("DROP TABLE IF EXISTS achievement_definitions");
+        runOfflineStatement("DROP TABLE IF EXISTS unlocked_achievements");
+        runOfflineStatement("DROP TABLE IF EXISTS achievement_definitions");
     } else if (GWOfflineService::getTableVersion("unlocked_achievements") == 1) {
         // The oldest layout: keep its unlocks aside, rebuild both tables, then put them back as pending.
-        runOnce("DROP TABLE IF EXISTS unlocked_achievements_save");
-        runOnce("CREATE TABLE unlocked_achievements_save AS SELECT * FROM unlocked_achievements");
-        runOnce("DROP TABLE IF EXISTS unlocked_achievements");
-        runOnce("DROP TABLE IF EXISTS achievement_definitions");
+        runOfflineStatement("DROP TABLE IF EXISTS unlocked_achievements_save");
+        runOfflineStatement("CREATE TABLE unlocked_achievements_save AS SELECT * FROM unlocked_achievements");
+        runOfflineStatement("DROP TABLE IF EXISTS unlocked_achievements");
+        runOfflineStatement("DROP TABLE IF EXISTS achievement_definitions");
         restore = true;
     }
     const int unlockedVersion = GWOfflineService::getTableVersion("unlocked_achievements");
-    runOnce(kCreateUnlocked);
-    if (unlockedVersion <= 2) runOnce(kAddPercent);
-    runOnce(kIndexUnlocked);
-    runOnce(kCreateSynchDate);
-    runOnce(kIndexSynchDate);
+    runOfflineStatement(kCreateUnlocked);
+    if (unlockedVersion <= 2) runOfflineStatement(kAddPercent);
+    runOfflineStatement(kIndexUnlocked);
+    runOfflineStatement(kCreateSynchDate);
+    runOfflineStatement(kIndexSynchDate);
     GWOfflineService::setTableVersion("unlocked_achievements", kTableVersion);
 
     const int definitionsVersion = recreate || restore ? 0 : GWOfflineService::getTableVersion("achievement_definitions");
     if (definitionsVersion == 0) {
-        runOnce(kCreateDefinitions);
-        runOnce(kIndexDefinitions);
+        runOfflineStatement(kCreateDefinitions);
+        runOfflineStatement(kIndexDefinitions);
     } else if (definitionsVersion == 1) {
-        runOnce("ALTER TABLE achievement_definitions ADD COLUMN start_version  TEXT DEFAULT NULL");
-        runOnce("ALTER TABLE achievement_definitions ADD COLUMN end_version  TEXT DEFAULT NULL");
-        runOnce("ALTER TABLE achievement_definitions ADD COLUMN position INT DEFAULT 0");
+        runOfflineStatement("ALTER TABLE achievement_definitions ADD COLUMN start_version  TEXT DEFAULT NULL");
+        runOfflineStatement("ALTER TABLE achievement_definitions ADD COLUMN end_version  TEXT DEFAULT NULL");
+        runOfflineStatement("ALTER TABLE achievement_definitions ADD COLUMN position INT DEFAULT 0");
     } else if (definitionsVersion != 3) {
-        runOnce("ALTER TABLE achievement_definitions ADD COLUMN position INT DEFAULT 0");
+        runOfflineStatement("ALTER TABLE achievement_definitions ADD COLUMN position INT DEFAULT 0");
     }
     GWOfflineService::setTableVersion("achievement_definitions", kTableVersion);
 
     if (restore) {
-        runOnce("INSERT INTO unlocked_achievements (user_id, achievement_definition_id,created_at) SELECT user_id, "
+        runOfflineStatement("INSERT INTO unlocked_achievements (user_id, achievement_definition_id,created_at) SELECT user_id, "
                 "achievement_definition_id, strftime('%s', 'now') FROM unlocked_achievements_save");
-        runOnce("DROP TABLE IF EXISTS unlocked_achievements_save");
+        runOfflineStatement("DROP TABLE IF EXISTS unlocked_achievements_save");
     }
 
     sqlite3* db = GWOfflineService::database();
@@ -217,7 +205,7 @@ Ref<GWRequestHandle> GWAchievementService::updateAchievement(const std::string& 
         onFailure.invoke();
         return {};
     }
-    if (!isRealUserId(userId)) return {};
+    if (!isSendableUserId(userId)) return {};
     localUpdateAchievement(achievementId, userId, percent);
     Ref<GWRequestHandle> handle;
     if (GWServicesHost::current().isOnline()) handle = updateAchievements({achievementId}, {percent}, onSuccess, onFailure);
@@ -233,7 +221,7 @@ void GWAchievementService::queueUpdateAchievement(const std::string& achievement
     const double percent = clampPercent(percentComplete);
     if (!GWCoreHost::current().hasUserApprovedWeave()) return;
     const std::string userId = GWServicesHost::current().lastLoggedInUserId();
-    if (getPercentComplete(achievementId, userId) >= percent || !isRealUserId(userId)) return;
+    if (getPercentComplete(achievementId, userId) >= percent || !isSendableUserId(userId)) return;
     localUpdateAchievement(achievementId, userId, percent);
     if (showNotification) {
         if (Ref<GWAchievement> achievement = getAchievement(achievementId))
@@ -245,7 +233,7 @@ Ref<GWRequestHandle> GWAchievementService::sendPendingAchievements(const std::st
                                                                    const GWDelegate& onSuccess,
                                                                    const GWDelegate& onFailure) {
     (void)syncOnly;
-    if (!GWServicesHost::current().isOnline() || !isRealUserId(userId)) return {};
+    if (!GWServicesHost::current().isOnline() || !isSendableUserId(userId)) return {};
     sChangeNullUserQuery.bind("user_id", userId);
     runStatement(sChangeNullUserQuery);
     std::vector<std::string> ids;
@@ -312,7 +300,7 @@ void GWAchievementService::synchUnlockedAchievement(const std::string& achieveme
 
 void GWAchievementService::synchAchievementsList(const std::vector<Ref<Object>>& achievements, const std::string& userId) {
     const long long now = GWHighScoreServicePrivate::environment().nowUnix();
-    runOnce("BEGIN TRANSACTION");
+    runOfflineStatement("BEGIN TRANSACTION");
     for (const Ref<Object>& object : achievements) {
         auto* achievement = dynamic_cast<GWAchievement*>(object.get());
         if (!achievement || !achievement->resourceId()) continue;
@@ -331,20 +319,14 @@ void GWAchievementService::synchAchievementsList(const std::vector<Ref<Object>>&
             synchUnlockedAchievement(id, userId, achievement->gamerscore(), achievement->unlockDate().value_or(now),
                                      achievement->percentComplete());
     }
-    runOnce("COMMIT");
+    runOfflineStatement("COMMIT");
     sSetUserSynchDateQuery.bind("user_id", userId);
     runStatement(sSetUserSynchDateQuery);
 }
 
 std::string GWAchievementService::getLastSyncDateForUserId(const std::string& userId) {
     sLastSynchQuery.bind("user_id", userId);
-    std::string date;
-    if (sLastSynchQuery.execute()) {
-        const char* text = sLastSynchQuery.getText("last_sync_date");
-        if (text) date = text;
-    }
-    sLastSynchQuery.resetQuery();
-    return date;
+    return firstRowText(sLastSynchQuery, "last_sync_date");
 }
 
 Ref<GWAchievement> GWAchievementService::getAchievementLocalWithUnlockInfo(const std::string& achievementId) {

@@ -12,6 +12,7 @@
 #include "sdk/kernel/GWDelegateChained.h"
 #include "sdk/services/GWHighScore.h"
 #include "sdk/services/GWHighScoreServicePrivate.h"
+#include "sdk/services/GWOfflineStatements.h"
 #include "sdk/services/GWServicesHost.h"
 #include "sdk/services/GWUser.h"
 
@@ -31,13 +32,6 @@ void showScoreNotice(const std::string& text, bool online) {
     } else {
         GWNotification::sharedInstance().showBackgroundNotice(notice.get(), GWNotificationStatusSuccess);
     }
-}
-
-// A positive decimal player id: only those have rows worth sending.
-bool isRealUserId(const std::string& userId) {
-    if (userId.empty() || userId.size() > 19 || userId == "Invalid") return false;
-    if (!std::all_of(userId.begin(), userId.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
-    return std::stoll(userId) > 0;
 }
 
 void invokeChained(Object* chained, Object* result) {
@@ -177,7 +171,7 @@ void GWHighScoreService::_uploadBlobs(Object* result) {
 
 Ref<GWRequestHandle> GWHighScoreService::sendPendingHighScores(const std::string& userId, const GWDelegate& onSuccess,
                                                                const GWDelegate& onFailure) {
-    if (!GWServicesHost::current().isOnline() || !isRealUserId(userId)) return {};
+    if (!GWServicesHost::current().isOnline() || !isSendableUserId(userId)) return {};
     GWHighScoreServicePrivate::claimNullUserScores(userId);
     GWHighScoreBatch batch;
     for (const GWLocalHighScore& row : GWHighScoreServicePrivate::getPendingHighScores(userId)) {

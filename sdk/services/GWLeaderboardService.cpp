@@ -6,6 +6,7 @@
 #include "sdk/services/GWHighScoreServicePrivate.h"
 #include "sdk/services/GWLeaderboard_Sync.h"
 #include "sdk/services/GWOfflineService.h"
+#include "sdk/services/GWOfflineStatements.h"
 
 namespace gw {
 
@@ -52,11 +53,6 @@ GWSqlQuery sGetLeaderboardQuery;
 GWSqlQuery sGetAggregateLeaderboardsQuery;
 GWSqlQuery sServerSynchAggQuery;
 
-void runOnce(const char* sql) {
-    GWSqlQuery query(GWOfflineService::database(), sql);
-    query.execute();
-}
-
 // Runs a statement without rows and rewinds it.
 void runStatement(GWSqlQuery& query) {
     query.execute();
@@ -77,14 +73,14 @@ void GWLeaderboardService::populateKnownResources(GWResourceNameMap* map) {
 
 void GWLeaderboardService::setupOfflineSupport(bool recreate) {
     if (recreate) {
-        runOnce("DROP TABLE IF EXISTS leaderboards");
-        runOnce("DROP TABLE IF EXISTS leaderboard_aggregations");
+        runOfflineStatement("DROP TABLE IF EXISTS leaderboards");
+        runOfflineStatement("DROP TABLE IF EXISTS leaderboard_aggregations");
     }
-    runOnce(kCreateLeaderboards);
-    runOnce(kIndexLeaderboards);
+    runOfflineStatement(kCreateLeaderboards);
+    runOfflineStatement(kIndexLeaderboards);
     GWOfflineService::setTableVersion("leaderboards", kTableVersion);
-    runOnce(kCreateAggregations);
-    runOnce(kIndexAggregations);
+    runOfflineStatement(kCreateAggregations);
+    runOfflineStatement(kIndexAggregations);
     GWOfflineService::setTableVersion("leaderboard_aggregations", kTableVersion);
     sqlite3* db = GWOfflineService::database();
     sLastSynchQuery.reset(db, kLastSynch);
@@ -100,7 +96,7 @@ void GWLeaderboardService::synchLeaderboardsList(const std::vector<Ref<Object>>&
                                                  const std::string& userId, bool setSynchTime) {
     GWNullableString syncAt;
     if (setSynchTime) syncAt = std::to_string(GWHighScoreServicePrivate::environment().nowUnix());
-    runOnce("BEGIN TRANSACTION");
+    runOfflineStatement("BEGIN TRANSACTION");
     for (const Ref<Object>& object : aggregations) {
         auto* link = dynamic_cast<GWLeaderboardAggregation*>(object.get());
         if (!link) continue;
@@ -132,7 +128,7 @@ void GWLeaderboardService::synchLeaderboardsList(const std::vector<Ref<Object>>&
                                                          std::nullopt, board->reachedAt(), false, nullptr, false);
         }
     }
-    runOnce("COMMIT");
+    runOfflineStatement("COMMIT");
 }
 
 long long GWLeaderboardService::getLastSyncDateUnixForUserId(const std::string& userId) {
@@ -144,13 +140,7 @@ long long GWLeaderboardService::getLastSyncDateUnixForUserId(const std::string& 
 
 std::string GWLeaderboardService::getLastSyncDateForUserId(const std::string& userId) {
     sLastSynchQuery.bind("user_id", userId);
-    std::string date;
-    if (sLastSynchQuery.execute()) {
-        const char* text = sLastSynchQuery.getText("last_sync_date");
-        if (text) date = text;
-    }
-    sLastSynchQuery.resetQuery();
-    return date;
+    return firstRowText(sLastSynchQuery, "last_sync_date");
 }
 
 Ref<GWLeaderboard_Sync> GWLeaderboardService::getLeaderboardDetails(const std::string& leaderboardId) {

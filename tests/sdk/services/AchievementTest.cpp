@@ -11,17 +11,10 @@
 #include "sdk/services/GWServicesOfflineClients.h"
 #include "sdk/services/GWUser.h"
 #include "tests/sdk/core/FacadeSupport.h"
+#include "tests/sdk/services/Outcome.h"
 
 namespace gw::testing {
 namespace {
-
-struct Outcome : Object, GWCallbackable {
-    void succeeded() { ++successes; }
-    void failed() { ++failures; }
-    GWDelegate onSuccess() { return GWDelegate(this, &Outcome::succeeded); }
-    GWDelegate onFailure() { return GWDelegate(this, &Outcome::failed); }
-    int successes = 0, failures = 0;
-};
 
 class AchievementTest : public FacadeFixture {
 protected:

@@ -16,19 +16,12 @@
 #include "sdk/services/GWUser.h"
 #include "sdk/services/GWUserService.h"
 #include "tests/sdk/core/FacadeSupport.h"
+#include "tests/sdk/services/Outcome.h"
 
 namespace gw::testing {
 namespace {
 
 constexpr const char* kScorePath = "client_applications/@me/high_scores.xml";
-
-struct Outcome : Object, GWCallbackable {
-    void succeeded() { ++successes; }
-    void failed() { ++failures; }
-    GWDelegate onSuccess() { return GWDelegate(this, &Outcome::succeeded); }
-    GWDelegate onFailure() { return GWDelegate(this, &Outcome::failed); }
-    int successes = 0, failures = 0;
-};
 
 class ScoreSubmissionTest : public FacadeFixture {
 protected:
