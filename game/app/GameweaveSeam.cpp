@@ -1,11 +1,21 @@
 #include "game/app/GameweaveSeam.h"
 
+#include "game/app/MPNotification.h"
+#include "promo/facade/Marquee.h"
+#include "promo/util/MQClientConstants.h"
 #include "sdk/core/facade/Gameweave.h"
 #include "sdk/services/GWAchievementService.h"
 #include "sdk/services/GWHighScoreService.h"
 #include "sdk/services/GWHighScoreServicePrivate.h"
 
 namespace gw {
+
+void InitPromotion() {
+    if (!_notify) _notify = make<MPNotification>();
+    Marquee::preloadWithPublisherToken(kMQPublisherToken, false);
+}
+
+void ShowPromotion() { Marquee::loadChartsWithDelegate(_notify.get(), nullptr); }
 
 void UnlockAchievement(const char* id) {
     if (!id || !Gameweave::sharedInstance()) return;

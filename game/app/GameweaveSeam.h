@@ -1,7 +1,16 @@
 #pragma once
-// Where the game's screens meet the social-gaming SDK beyond its start-up (which GameController owns).
+// Where the game's screens meet the SDKs, beyond the social-gaming SDK's start-up (which
+// GameController::InitGW owns).
 
 namespace gw {
+
+// The promotion client's part of the start-up after the intro: the game's notification object and
+// the preload. GameController::InitGW calls it after starting the social-gaming SDK.
+void InitPromotion();
+
+// Asks the promotion client for its "charts" content; its overlay comes up over the game when it
+// has loaded (the main menu's multiplayer button).
+void ShowPromotion();
 
 // Unlocks the achievement `id` once the player has earned it: the unlock is stored for the logged-in
 // player at once and reaches the server with their pending unlocks after the next login.
