@@ -56,6 +56,8 @@ int leadingInteger(const std::string& text) {
 void GWOfflineService::setDatabaseHost(GWOfflineDatabaseHost* host) { sHost = host; }
 void GWOfflineService::setStoreClients(GWOfflineStoreClients* clients) { sClients = clients; }
 
+GWOfflineStoreClients* GWOfflineService::storeClients() { return sClients; }
+
 GWOfflineService* GWOfflineService::sharedInstance() { return sInstance; }
 
 void GWOfflineService::initializeService() {

@@ -36,6 +36,8 @@ public:
     // quietly and versions read 0. Without clients only `table_versions` is set up.
     static void setDatabaseHost(GWOfflineDatabaseHost* host);
     static void setStoreClients(GWOfflineStoreClients* clients);
+    // The table owners set, or null.
+    static GWOfflineStoreClients* storeClients();
 
     // The shared instance, or null outside initializeService() .. shutdownService().
     static GWOfflineService* sharedInstance();

@@ -7,8 +7,10 @@
 #include <string>
 
 #include "server/gameweave/AbuseFlagStore.h"
+#include "server/gameweave/AchievementStore.h"
 #include "server/gameweave/ActivityFeed.h"
 #include "server/gameweave/ServerDatabase.h"
+#include "server/gameweave/ScoreStore.h"
 #include "server/gameweave/ServerSettings.h"
 #include "server/gameweave/TokenStore.h"
 #include "server/gameweave/UserLocationStore.h"
@@ -22,6 +24,7 @@ public:
     ServerState(const std::string& databasePath, std::function<int64_t()> now)
         : database(databasePath), tokens(database, now), users(database, now), feed(database, now), settings(database),
           abuseFlags(database, now), locations(database, now),
+          scores(database, now), achievements(database, now),
           mNow(std::move(now)) {}
 
     int64_t now() const { return mNow(); }
@@ -33,6 +36,8 @@ public:
     ServerSettings settings;
     AbuseFlagStore abuseFlags;
     UserLocationStore locations;
+    ScoreStore scores;
+    AchievementStore achievements;
 
 private:
     std::function<int64_t()> mNow;

@@ -3,7 +3,14 @@
 #include "sdk/core/facade/GWBootstrapService.h"
 #include "sdk/core/facade/Gameweave.h"
 #include "sdk/core/facade/GWServiceRegistry.h"
+#include "sdk/services/GWAchievementService.h"
+#include "sdk/services/GWHighScoreService.h"
+#include "sdk/services/GWLeaderboardService.h"
 #include "sdk/services/GWOfflineService.h"
+#include "sdk/services/GWServicesHost.h"
+#include "sdk/services/GWServicesOfflineClients.h"
+#include "sdk/services/GWUser.h"
+#include "sdk/services/GWUserService.h"
 
 namespace gw {
 
@@ -17,14 +24,41 @@ public:
     void teardownOfflineDatabase() override { Gameweave::teardownOfflineDatabase(); }
 };
 
+// What the services ask of the facade.
+class FacadeServicesHost : public GWServicesHost {
+public:
+    Ref<GWUser> localUser() override { return Gameweave::localUser(); }
+    std::string lastLoggedInUserId() override { return Gameweave::lastLoggedInUserId(); }
+    bool isOnline() override { return Gameweave::isOnline(); }
+    std::string clientApplicationId() override { return Gameweave::clientApplicationId(); }
+    void adjustLocalGamerscore(int delta) override {
+        Ref<GWUser> user = Gameweave::localUser();
+        if (!user) return;
+        user->adjustGamerscore(delta);
+        Gameweave::setLocalUser(user);
+    }
+};
+
 }  // namespace
 
 void bindGameweaveServices() {
     static FacadeOfflineDatabase database;
+    static FacadeServicesHost host;
     GWOfflineService::setDatabaseHost(&database);
+    // The services' own table owners, unless the store was given others before start-up.
+    if (!GWOfflineService::storeClients()) GWOfflineService::setStoreClients(&GWServicesOfflineClients::shared());
+    GWServicesHost::install(&host);
+    GWHighScoreServicePrivate::setEnvironment(&GWServicesOfflineClients::shared());
     GWServiceRegistry::bind("GWOfflineService", &GWOfflineService::initializeService, &GWOfflineService::shutdownService);
     GWServiceRegistry::bind("GWBootstrapService", &GWBootstrapService::initializeService,
                             &GWBootstrapService::shutdownService);
+    GWServiceRegistry::bind("GWUserService", &GWUserService::initializeService, &GWUserService::shutdownService);
+    GWServiceRegistry::bind("GWAchievementService", &GWAchievementService::initializeService,
+                            &GWAchievementService::shutdownService);
+    GWServiceRegistry::bind("GWHighScoreService", &GWHighScoreService::initializeService,
+                            &GWHighScoreService::shutdownService);
+    GWServiceRegistry::bind("GWLeaderboardService", &GWLeaderboardService::initializeService,
+                            &GWLeaderboardService::shutdownService);
 }
 
 void registerPolledResources(GWPoller* poller) {

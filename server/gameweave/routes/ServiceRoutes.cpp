@@ -8,6 +8,9 @@ void installServiceRoutes(RouteRegistry& routes) {
     installActivityRoutes(routes);
     installAbuseFlagRoutes(routes);
     installLocationRoutes(routes);
+    installUserRoutes(routes);
+    installScoreRoutes(routes);
+    installAchievementRoutes(routes);
 }
 
 }  // namespace gw::server

@@ -17,6 +17,9 @@ void installActivityRoutes(RouteRegistry& routes);
 void installAbuseFlagRoutes(RouteRegistry& routes);
 // The player's shared location: users/@me/set_location.xml.
 void installLocationRoutes(RouteRegistry& routes);
+void installUserRoutes(RouteRegistry& routes);
+void installScoreRoutes(RouteRegistry& routes);
+void installAchievementRoutes(RouteRegistry& routes);
 
 // Every family above, in order.
 void installServiceRoutes(RouteRegistry& routes);
