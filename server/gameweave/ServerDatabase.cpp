@@ -71,6 +71,20 @@ const char* const kMigrations[] = {
         delivered INTEGER NOT NULL DEFAULT 0
     );
     )sql",
+    // 1 -> 2: the players' cloud-storage blobs (kept as sent) and the storage provider's bucket.
+    R"sql(
+    CREATE TABLE cloud_stores (
+        user_id INTEGER NOT NULL,
+        key TEXT NOT NULL,
+        blob BLOB NOT NULL,
+        updated_at INTEGER NOT NULL,
+        PRIMARY KEY (user_id, key)
+    );
+    CREATE TABLE storage_objects (
+        key TEXT PRIMARY KEY,
+        content BLOB NOT NULL
+    );
+    )sql",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == ServerDatabase::kSchemaVersion);
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "server/gameweave/ActivityFeed.h"
+#include "server/gameweave/CloudStore.h"
 #include "server/gameweave/ServerDatabase.h"
 #include "server/gameweave/ServerSettings.h"
 #include "server/gameweave/TokenStore.h"
@@ -19,7 +20,7 @@ public:
     // Opens `databasePath` (see ServerDatabase); `now` gives the time in seconds since 1970.
     ServerState(const std::string& databasePath, std::function<int64_t()> now)
         : database(databasePath), tokens(database, now), users(database, now), feed(database, now), settings(database),
-          mNow(std::move(now)) {}
+          cloud(database, now), mNow(std::move(now)) {}
 
     int64_t now() const { return mNow(); }
 
@@ -28,6 +29,7 @@ public:
     UserStore users;
     ActivityFeed feed;
     ServerSettings settings;
+    CloudStore cloud;
 
 private:
     std::function<int64_t()> mNow;

@@ -6,6 +6,7 @@ void installServiceRoutes(RouteRegistry& routes) {
     installOAuthRoutes(routes);
     installBootstrapRoutes(routes);
     installActivityRoutes(routes);
+    installCloudStorageRoutes(routes);
 }
 
 }  // namespace gw::server

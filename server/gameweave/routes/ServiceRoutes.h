@@ -3,9 +3,13 @@
 // routes/<Family>Routes.cpp with its install function, declares it here and adds one line to
 // installServiceRoutes (ServiceRoutes.cpp) and one to the CMake list.
 
+#include <string>
+
 namespace gw::server {
 
 class RouteRegistry;
+class XmlReplyWriter;
+struct StorageGrant;
 
 // The OAuth token exchange: oauth/request_token, oauth/authorize, oauth/access_token.
 void installOAuthRoutes(RouteRegistry& routes);
@@ -13,6 +17,11 @@ void installOAuthRoutes(RouteRegistry& routes);
 void installBootstrapRoutes(RouteRegistry& routes);
 // The poller's feed: users/@me/activities.xml.
 void installActivityRoutes(RouteRegistry& routes);
+// Cloud storage and the storage provider's bucket: cloud_stores, storage.
+void installCloudStorageRoutes(RouteRegistry& routes);
+// A "blob_upload_parameters" element for `grant`, posting to the bucket below `serverRoot` (the
+// server's base URL, ending in "/"); replies that hand out storage uploads nest it.
+void writeBlobUploadParameters(XmlReplyWriter& xml, const StorageGrant& grant, const std::string& serverRoot);
 
 // Every family above, in order.
 void installServiceRoutes(RouteRegistry& routes);

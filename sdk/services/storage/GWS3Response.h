@@ -1,0 +1,35 @@
+#pragma once
+// The result of a transfer with the storage provider, handed to both delegates of a storage upload
+// or download: the bytes (nothing on failure or when they cannot be read), the caller's pass-through
+// object and the HTTP status (0 when no reply arrived).
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/foundation/Object.h"
+
+namespace gw {
+
+class GWS3Response : public Object {
+public:
+    using Bytes = std::vector<uint8_t>;
+
+    GWS3Response(std::optional<Bytes> data, Object* userParam, int32_t statusCode)
+        : mData(std::move(data)), mUserParam(userParam), mStatusCode(statusCode) {}
+    static Ref<GWS3Response> initWithData(std::optional<Bytes> data, Object* userParam, int32_t statusCode) {
+        return make<GWS3Response>(std::move(data), userParam, statusCode);
+    }
+
+    const std::optional<Bytes>& data() const { return mData; }
+    void setData(std::optional<Bytes> data) { mData = std::move(data); }
+    Object* userParam() const { return mUserParam.get(); }
+    int32_t statusCode() const { return mStatusCode; }
+
+private:
+    std::optional<Bytes> mData;
+    Ref<Object> mUserParam;  // retained
+    int32_t mStatusCode;
+};
+
+}  // namespace gw
