@@ -114,15 +114,16 @@ Ref<GWRequestHandle> GWCloudStorageService::downloadBlobWithKey(const std::strin
     if (!keyIsValid(key)) return refuse(onFailure, self->getStatusObject_NotAcceptable());
     GWProvider* gateway = provider();
     if (!gateway) return nullptr;
-    auto chainedSuccess = GWDelegateChained::delegateWith(onSuccess);
-    auto chainedFailure = GWDelegateChained::delegateWith(onFailure);
+    auto callers = make<CallerDelegates>(onSuccess, onFailure);
     return gateway->performAction("cloud_stores/" + key + ".blob", std::nullopt, "GET",
-                                  GWDelegate(self, &GWCloudStorageService::_onDownloadSucceeded, chainedSuccess.get()),
-                                  GWDelegate(self, &GWCloudStorageService::_onDownloadFailed, chainedFailure.get()), 0,
-                                  nullptr, true);
+                                  GWDelegate(self, &GWCloudStorageService::_onDownloadSucceeded, callers.get()),
+                                  GWDelegate(self, &GWCloudStorageService::_onDownloadFailed, callers.get()), 0, nullptr,
+                                  true);
 }
 
-void GWCloudStorageService::_onDownloadSucceeded(Object* loader, Object* chained) {
+void GWCloudStorageService::_onDownloadSucceeded(Object* loader, Object* delegates) {
+    auto* callers = dynamic_cast<CallerDelegates*>(delegates);
+    if (!callers) return;
     auto* request = dynamic_cast<OAuthAPIRequestLoader*>(loader);
     Bytes body = request ? request->data() : Bytes();
     if (mUseCompression) {
@@ -130,16 +131,16 @@ void GWCloudStorageService::_onDownloadSucceeded(Object* loader, Object* chained
         if (!plain) {
             // Stored bytes that do not expand are damaged: the caller hears a failure, not empty data.
             logf("GWCloudStorageService: the downloaded blob of %zu bytes does not expand", body.size());
-            chainedOf(chained).invoke(mStatusNotAcceptable);
+            callers->onFailure.invoke(mStatusNotAcceptable);
             return;
         }
         body = std::move(*plain);
     }
-    chainedOf(chained).invoke(make<GWDataObject>(std::move(body)));
+    callers->onSuccess.invoke(make<GWDataObject>(std::move(body)));
 }
 
-void GWCloudStorageService::_onDownloadFailed(Object* loader, Object* chained) {
-    chainedOf(chained).invoke(statusForFailure(loader, false));
+void GWCloudStorageService::_onDownloadFailed(Object* loader, Object* delegates) {
+    if (auto* callers = dynamic_cast<CallerDelegates*>(delegates)) callers->onFailure.invoke(statusForFailure(loader, false));
 }
 
 GWCloudStorageStatus_Object* GWCloudStorageService::statusForFailure(Object* loader, bool withStorageFull) const {

@@ -101,8 +101,8 @@ public:
     // Reply handlers (reached through the delegates the operations build).
     void _onUploadSucceeded(Object* loader, Object* chained);
     void _onUploadFailed(Object* loader, Object* chained);
-    void _onDownloadSucceeded(Object* loader, Object* chained);
-    void _onDownloadFailed(Object* loader, Object* chained);
+    void _onDownloadSucceeded(Object* loader, Object* delegates);
+    void _onDownloadFailed(Object* loader, Object* delegates);
     void _onS3DownloadSucceeded(Object* response, Object* delegates);
 
 private:
