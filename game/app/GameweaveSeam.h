@@ -1,16 +1,13 @@
 #pragma once
-// Where the game meets the social-gaming SDK. The SDK is not part of this build yet: these calls are
-// the places its hook-up fills in, and until then they do nothing and report nothing.
+// Where the game's screens meet the social-gaming SDK beyond its start-up (which GameController owns).
 
 namespace gw {
 
-// The SDK's start-up after the intro (InitGW): nothing yet.
-void InitGW();
-
-// Unlocks the achievement `id` once the player has earned it: nothing yet.
+// Unlocks the achievement `id` once the player has earned it. Until the achievement service exists
+// this only notes the unlock in the log.
 void UnlockAchievement(const char* id);
 
-// Opens the social-gaming dashboard: nothing yet (the screen stays).
+// Opens the social-gaming dashboard: nothing until the dashboard exists (the screen stays).
 void LaunchDashboard();
 
 }  // namespace gw

@@ -112,6 +112,7 @@ void Application::reset() {
     orientation_ = InterfaceOrientation::Portrait;
     statusBarHidden_ = false;
     idleTimerDisabled_ = false;
+    badgeNumber_ = 0;
     keyWindow_ = nullptr;
     touchWindows_.clear();
 }

@@ -7,6 +7,7 @@ void installServiceRoutes(RouteRegistry& routes) {
     installBootstrapRoutes(routes);
     installActivityRoutes(routes);
     installCloudStorageRoutes(routes);
+    installUserRoutes(routes);
 }
 
 }  // namespace gw::server

@@ -22,6 +22,7 @@ void installCloudStorageRoutes(RouteRegistry& routes);
 // A "blob_upload_parameters" element for `grant`, posting to the bucket below `serverRoot` (the
 // server's base URL, ending in "/"); replies that hand out storage uploads nest it.
 void writeBlobUploadParameters(XmlReplyWriter& xml, const StorageGrant& grant, const std::string& serverRoot);
+void installUserRoutes(RouteRegistry& routes);
 
 // Every family above, in order.
 void installServiceRoutes(RouteRegistry& routes);

@@ -1,0 +1,53 @@
+#include "sdk/core/facade/GameweaveServices.h"
+
+#include "sdk/core/facade/GWBootstrapService.h"
+#include "sdk/core/facade/Gameweave.h"
+#include "sdk/core/facade/GWServiceRegistry.h"
+#include "sdk/services/GWOfflineService.h"
+#include "sdk/services/GWServicesHost.h"
+#include "sdk/services/GWServicesOfflineClients.h"
+#include "sdk/services/GWUser.h"
+#include "sdk/services/GWUserService.h"
+
+namespace gw {
+
+namespace {
+
+// The offline store opens and closes the database through the facade.
+class FacadeOfflineDatabase : public GWOfflineDatabaseHost {
+public:
+    void setupOfflineDatabase() override { Gameweave::setupOfflineDatabase(); }
+    sqlite3* getOfflineDatabaseHandle() override { return Gameweave::getOfflineDatabaseHandle(); }
+    void teardownOfflineDatabase() override { Gameweave::teardownOfflineDatabase(); }
+};
+
+// What the services ask of the facade.
+class FacadeServicesHost : public GWServicesHost {
+public:
+    Ref<GWUser> localUser() override { return Gameweave::localUser(); }
+    std::string lastLoggedInUserId() override { return Gameweave::lastLoggedInUserId(); }
+    bool isOnline() override { return Gameweave::isOnline(); }
+    std::string clientApplicationId() override { return Gameweave::clientApplicationId(); }
+};
+
+}  // namespace
+
+void bindGameweaveServices() {
+    static FacadeOfflineDatabase database;
+    static FacadeServicesHost host;
+    GWOfflineService::setDatabaseHost(&database);
+    // The services' own table owners, unless the store was given others before start-up.
+    if (!GWOfflineService::storeClients()) GWOfflineService::setStoreClients(&GWServicesOfflineClients::shared());
+    GWServicesHost::install(&host);
+    GWServiceRegistry::bind("GWOfflineService", &GWOfflineService::initializeService, &GWOfflineService::shutdownService);
+    GWServiceRegistry::bind("GWBootstrapService", &GWBootstrapService::initializeService,
+                            &GWBootstrapService::shutdownService);
+    GWServiceRegistry::bind("GWUserService", &GWUserService::initializeService, &GWUserService::shutdownService);
+}
+
+void registerPolledResources(GWPoller* poller) {
+    // The high-score and chat-message services register their classes here once they exist.
+    (void)poller;
+}
+
+}  // namespace gw

@@ -1,0 +1,37 @@
+#pragma once
+// What the services ask of the SDK facade: the logged-in player, whether the SDK is online and the
+// running game's client application id. The facade installs its answers when it binds the services
+// (bindGameweaveServices); until then the built-in host answers as the SDK with nobody logged in:
+// no local player, offline, application id "".
+//
+// Main thread only.
+
+#include <string>
+
+#include "platform/foundation/Object.h"
+
+namespace gw {
+
+class GWUser;
+
+class GWServicesHost {
+public:
+    virtual ~GWServicesHost() = default;
+
+    // Makes `host` (not owned; null: the built-in host) the one the services ask. It must stay alive
+    // until it is replaced.
+    static void install(GWServicesHost* host);
+    // The installed host, or the built-in one.
+    static GWServicesHost& current();
+
+    // The logged-in player (the placeholder player "0" when nobody is); null without an SDK instance.
+    virtual Ref<GWUser> localUser();
+    // The id of the player who logged in last; "0" when none.
+    virtual std::string lastLoggedInUserId();
+    // Whether the SDK is logged in to the server now.
+    virtual bool isOnline() { return false; }
+    // The running game's client application id; "" when not known yet.
+    virtual std::string clientApplicationId() { return {}; }
+};
+
+}  // namespace gw
