@@ -8,6 +8,7 @@
 #include "sdk/services/GWServicesOfflineClients.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/GWUserService.h"
+#include "sdk/services/storage/GWCloudStorageService.h"
 
 namespace gw {
 
@@ -28,6 +29,10 @@ public:
     std::string lastLoggedInUserId() override { return Gameweave::lastLoggedInUserId(); }
     bool isOnline() override { return Gameweave::isOnline(); }
     std::string clientApplicationId() override { return Gameweave::clientApplicationId(); }
+    std::string suggestionsForumId() override { return Gameweave::suggestionsForumId(); }
+    Date lastAnnouncementDateForLocalUser() override { return Gameweave::lastAnnouncementDateForLocalUser(); }
+    void setLastAnnouncementDateForLocalUser(Date date) override { Gameweave::setLastAnnouncementDateForLocalUser(date); }
+    void postUnreadAnnouncementCountChangedTo(uint32_t count) override { Gameweave::postUnreadAnnouncementCountChangedTo(count); }
 };
 
 }  // namespace
@@ -43,6 +48,8 @@ void bindGameweaveServices() {
     GWServiceRegistry::bind("GWBootstrapService", &GWBootstrapService::initializeService,
                             &GWBootstrapService::shutdownService);
     GWServiceRegistry::bind("GWUserService", &GWUserService::initializeService, &GWUserService::shutdownService);
+    GWServiceRegistry::bind("GWCloudStorageService", &GWCloudStorageService::initializeService,
+                            &GWCloudStorageService::shutdownService);
 }
 
 void registerPolledResources(GWPoller* poller) {
