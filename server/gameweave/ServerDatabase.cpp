@@ -71,7 +71,8 @@ const char* const kMigrations[] = {
         delivered INTEGER NOT NULL DEFAULT 0
     );
     )sql",
-    // 1 -> 2: the players' cloud-storage blobs (kept as sent) and the storage provider's bucket.
+    // 1 -> 2: the players' cloud-storage blobs (kept as sent) and the storage provider's bucket; forum
+    // topics, discussions (also announcements and conversations), posts and subscriptions.
     R"sql(
     CREATE TABLE cloud_stores (
         user_id INTEGER NOT NULL,
@@ -83,6 +84,43 @@ const char* const kMigrations[] = {
     CREATE TABLE storage_objects (
         key TEXT PRIMARY KEY,
         content BLOB NOT NULL
+    );
+    CREATE TABLE forum_topics (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        application_id INTEGER NOT NULL,
+        parent_id INTEGER NOT NULL DEFAULT 0,
+        name TEXT NOT NULL
+    );
+    CREATE TABLE discussions (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        kind TEXT NOT NULL,
+        topic_id INTEGER NOT NULL DEFAULT 0,
+        application_id INTEGER NOT NULL DEFAULT 0,
+        from_developer INTEGER NOT NULL DEFAULT 0,
+        user_id INTEGER NOT NULL,
+        other_user_id INTEGER NOT NULL DEFAULT 0,
+        subject TEXT NOT NULL,
+        created_at INTEGER NOT NULL,
+        updated_at INTEGER NOT NULL,
+        locked INTEGER NOT NULL DEFAULT 0,
+        sticky INTEGER NOT NULL DEFAULT 0,
+        important INTEGER NOT NULL DEFAULT 0,
+        linked_client_application_id TEXT NOT NULL DEFAULT ''
+    );
+    CREATE INDEX discussions_by_topic ON discussions (kind, topic_id, updated_at);
+    CREATE TABLE posts (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        discussion_id INTEGER NOT NULL,
+        user_id INTEGER NOT NULL,
+        body TEXT NOT NULL,
+        created_at INTEGER NOT NULL
+    );
+    CREATE INDEX posts_by_discussion ON posts (discussion_id, id);
+    CREATE TABLE subscriptions (
+        user_id INTEGER NOT NULL,
+        discussion_id INTEGER NOT NULL,
+        last_viewed_at INTEGER NOT NULL,
+        PRIMARY KEY (user_id, discussion_id)
     );
     )sql",
 };

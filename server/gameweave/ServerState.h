@@ -8,6 +8,7 @@
 
 #include "server/gameweave/ActivityFeed.h"
 #include "server/gameweave/CloudStore.h"
+#include "server/gameweave/ForumStore.h"
 #include "server/gameweave/ServerDatabase.h"
 #include "server/gameweave/ServerSettings.h"
 #include "server/gameweave/TokenStore.h"
@@ -20,7 +21,7 @@ public:
     // Opens `databasePath` (see ServerDatabase); `now` gives the time in seconds since 1970.
     ServerState(const std::string& databasePath, std::function<int64_t()> now)
         : database(databasePath), tokens(database, now), users(database, now), feed(database, now), settings(database),
-          cloud(database, now), mNow(std::move(now)) {}
+          cloud(database, now), forums(database, users, now), mNow(std::move(now)) {}
 
     int64_t now() const { return mNow(); }
 
@@ -30,6 +31,7 @@ public:
     ActivityFeed feed;
     ServerSettings settings;
     CloudStore cloud;
+    ForumStore forums;
 
 private:
     std::function<int64_t()> mNow;

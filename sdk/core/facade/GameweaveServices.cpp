@@ -8,6 +8,9 @@
 #include "sdk/services/GWServicesOfflineClients.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/GWUserService.h"
+#include "sdk/services/community/GWAnnouncementService.h"
+#include "sdk/services/community/GWConversationService.h"
+#include "sdk/services/community/GWForumService.h"
 #include "sdk/services/storage/GWCloudStorageService.h"
 
 namespace gw {
@@ -48,6 +51,13 @@ void bindGameweaveServices() {
     GWServiceRegistry::bind("GWBootstrapService", &GWBootstrapService::initializeService,
                             &GWBootstrapService::shutdownService);
     GWServiceRegistry::bind("GWUserService", &GWUserService::initializeService, &GWUserService::shutdownService);
+    GWServiceRegistry::bind("GWForumService", &GWForumService::initializeService, &GWForumService::shutdownService);
+    GWServiceRegistry::bind("GWAnnouncementService", &GWAnnouncementService::initializeService,
+                            &GWAnnouncementService::shutdownService);
+    GWServiceRegistry::bind("GWConversationService", &GWConversationService::initializeService,
+                            &GWConversationService::shutdownService);
+    GWServiceRegistry::bind("GWSubscriptionService", &GWSubscriptionService::initializeService,
+                            &GWSubscriptionService::shutdownService);
     GWServiceRegistry::bind("GWCloudStorageService", &GWCloudStorageService::initializeService,
                             &GWCloudStorageService::shutdownService);
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/core/requests/GWService.h"
 
 namespace gw {

@@ -7,6 +7,8 @@ void installServiceRoutes(RouteRegistry& routes) {
     installBootstrapRoutes(routes);
     installActivityRoutes(routes);
     installCloudStorageRoutes(routes);
+    installForumRoutes(routes);
+    installConversationRoutes(routes);
     installUserRoutes(routes);
 }
 
