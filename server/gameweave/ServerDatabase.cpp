@@ -72,7 +72,8 @@ const char* const kMigrations[] = {
     );
     )sql",
     // 1 -> 2: the players' cloud-storage blobs (kept as sent) and the storage provider's bucket; forum
-    // topics, discussions (also announcements and conversations), posts and subscriptions.
+    // topics, discussions (also announcements and conversations), posts and subscriptions; chat rooms
+    // and who is in them.
     R"sql(
     CREATE TABLE cloud_stores (
         user_id INTEGER NOT NULL,
@@ -121,6 +122,22 @@ const char* const kMigrations[] = {
         discussion_id INTEGER NOT NULL,
         last_viewed_at INTEGER NOT NULL,
         PRIMARY KEY (user_id, discussion_id)
+    );
+    CREATE TABLE chat_room_definitions (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        room_name TEXT NOT NULL,
+        room_type TEXT NOT NULL
+    );
+    CREATE TABLE chat_room_instances (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        definition_id INTEGER NOT NULL,
+        name TEXT NOT NULL,
+        max_users INTEGER NOT NULL DEFAULT 0
+    );
+    CREATE TABLE chat_members (
+        user_id INTEGER PRIMARY KEY,
+        instance_id INTEGER NOT NULL,
+        joined_at INTEGER NOT NULL
     );
     )sql",
 };

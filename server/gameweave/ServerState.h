@@ -7,6 +7,7 @@
 #include <string>
 
 #include "server/gameweave/ActivityFeed.h"
+#include "server/gameweave/ChatStore.h"
 #include "server/gameweave/CloudStore.h"
 #include "server/gameweave/ForumStore.h"
 #include "server/gameweave/ServerDatabase.h"
@@ -21,7 +22,7 @@ public:
     // Opens `databasePath` (see ServerDatabase); `now` gives the time in seconds since 1970.
     ServerState(const std::string& databasePath, std::function<int64_t()> now)
         : database(databasePath), tokens(database, now), users(database, now), feed(database, now), settings(database),
-          cloud(database, now), forums(database, users, now), mNow(std::move(now)) {}
+          cloud(database, now), forums(database, users, now), chat(database, now), mNow(std::move(now)) {}
 
     int64_t now() const { return mNow(); }
 
@@ -32,6 +33,7 @@ public:
     ServerSettings settings;
     CloudStore cloud;
     ForumStore forums;
+    ChatStore chat;
 
 private:
     std::function<int64_t()> mNow;

@@ -9,6 +9,7 @@
 #include "sdk/services/GWUser.h"
 #include "sdk/services/GWUserService.h"
 #include "sdk/services/community/GWAnnouncementService.h"
+#include "sdk/services/community/GWChatServices.h"
 #include "sdk/services/community/GWConversationService.h"
 #include "sdk/services/community/GWForumService.h"
 #include "sdk/services/storage/GWCloudStorageService.h"
@@ -51,6 +52,12 @@ void bindGameweaveServices() {
     GWServiceRegistry::bind("GWBootstrapService", &GWBootstrapService::initializeService,
                             &GWBootstrapService::shutdownService);
     GWServiceRegistry::bind("GWUserService", &GWUserService::initializeService, &GWUserService::shutdownService);
+    GWServiceRegistry::bind("GWChatRoomDefinitionService", &GWChatRoomDefinitionService::initializeService,
+                            &GWChatRoomDefinitionService::shutdownService);
+    GWServiceRegistry::bind("GWChatRoomInstanceService", &GWChatRoomInstanceService::initializeService,
+                            &GWChatRoomInstanceService::shutdownService);
+    GWServiceRegistry::bind("GWChatMessageService", &GWChatMessageService::initializeService,
+                            &GWChatMessageService::shutdownService);
     GWServiceRegistry::bind("GWForumService", &GWForumService::initializeService, &GWForumService::shutdownService);
     GWServiceRegistry::bind("GWAnnouncementService", &GWAnnouncementService::initializeService,
                             &GWAnnouncementService::shutdownService);
@@ -63,8 +70,8 @@ void bindGameweaveServices() {
 }
 
 void registerPolledResources(GWPoller* poller) {
-    // The high-score and chat-message services register their classes here once they exist.
-    (void)poller;
+    // The high-score service registers its classes here once it exists.
+    if (GWChatMessageService* chat = GWChatMessageService::sharedInstance()) chat->registerPolledResources(poller);
 }
 
 }  // namespace gw

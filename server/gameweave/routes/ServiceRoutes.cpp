@@ -9,6 +9,7 @@ void installServiceRoutes(RouteRegistry& routes) {
     installCloudStorageRoutes(routes);
     installForumRoutes(routes);
     installConversationRoutes(routes);
+    installChatRoutes(routes);
     installUserRoutes(routes);
 }
 

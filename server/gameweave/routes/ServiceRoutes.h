@@ -28,6 +28,9 @@ void installUserRoutes(RouteRegistry& routes);
 void installForumRoutes(RouteRegistry& routes);
 // Conversations and subscriptions: discussions.xml, discussions/<id>/delete.xml, subscriptions.xml.
 void installConversationRoutes(RouteRegistry& routes);
+// Chat rooms and messages: chat_room_definitions.xml, chat_room_instances.xml, .../join, .../show,
+// chat_messages.xml.
+void installChatRoutes(RouteRegistry& routes);
 
 // Every family above, in order.
 void installServiceRoutes(RouteRegistry& routes);
