@@ -7,12 +7,11 @@
 #include <string>
 
 #include "sdk/core/requests/GWPoller.h"
+#include "sdk/services/community/GWChatRoom.h"
 #include "sdk/core/requests/GWService.h"
 
 namespace gw {
 
-class GWChatRoomDefinition;
-class GWChatRoomInstance;
 
 class GWChatMessageService : public GWSharedService<GWChatMessageService> {
 public:
