@@ -73,7 +73,7 @@ const char* const kMigrations[] = {
     )sql",
     // 1 -> 2: the players' cloud-storage blobs (kept as sent) and the storage provider's bucket; forum
     // topics, discussions (also announcements and conversations), posts and subscriptions; chat rooms
-    // and who is in them.
+    // and who is in them; the ticker; devices' push-notification tokens.
     R"sql(
     CREATE TABLE cloud_stores (
         user_id INTEGER NOT NULL,
@@ -138,6 +138,18 @@ const char* const kMigrations[] = {
         user_id INTEGER PRIMARY KEY,
         instance_id INTEGER NOT NULL,
         joined_at INTEGER NOT NULL
+    );
+    CREATE TABLE tickers (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        message TEXT NOT NULL,
+        date TEXT NOT NULL
+    );
+    CREATE TABLE push_tokens (
+        user_id INTEGER NOT NULL,
+        udid TEXT NOT NULL,
+        token TEXT NOT NULL,
+        environment TEXT NOT NULL,
+        PRIMARY KEY (user_id, udid)
     );
     )sql",
 };

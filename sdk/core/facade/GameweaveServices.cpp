@@ -1,9 +1,10 @@
 #include "sdk/core/facade/GameweaveServices.h"
 
 #include "sdk/core/facade/GWBootstrapService.h"
-#include "sdk/core/facade/Gameweave.h"
 #include "sdk/core/facade/GWServiceRegistry.h"
+#include "sdk/core/facade/Gameweave.h"
 #include "sdk/services/GWOfflineService.h"
+#include "sdk/services/GWPushNotificationService.h"
 #include "sdk/services/GWServicesHost.h"
 #include "sdk/services/GWServicesOfflineClients.h"
 #include "sdk/services/GWUser.h"
@@ -12,6 +13,7 @@
 #include "sdk/services/community/GWChatServices.h"
 #include "sdk/services/community/GWConversationService.h"
 #include "sdk/services/community/GWForumService.h"
+#include "sdk/services/community/GWTicker.h"
 #include "sdk/services/storage/GWCloudStorageService.h"
 
 namespace gw {
@@ -58,6 +60,9 @@ void bindGameweaveServices() {
                             &GWChatRoomInstanceService::shutdownService);
     GWServiceRegistry::bind("GWChatMessageService", &GWChatMessageService::initializeService,
                             &GWChatMessageService::shutdownService);
+    GWServiceRegistry::bind("GWTickerService", &GWTickerService::initializeService, &GWTickerService::shutdownService);
+    GWServiceRegistry::bind("GWPushNotificationService", &GWPushNotificationService::initializeService,
+                            &GWPushNotificationService::shutdownService);
     GWServiceRegistry::bind("GWForumService", &GWForumService::initializeService, &GWForumService::shutdownService);
     GWServiceRegistry::bind("GWAnnouncementService", &GWAnnouncementService::initializeService,
                             &GWAnnouncementService::shutdownService);

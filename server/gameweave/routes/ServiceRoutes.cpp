@@ -10,6 +10,7 @@ void installServiceRoutes(RouteRegistry& routes) {
     installForumRoutes(routes);
     installConversationRoutes(routes);
     installChatRoutes(routes);
+    installTickerRoutes(routes);
     installUserRoutes(routes);
 }
 

@@ -31,6 +31,8 @@ void installConversationRoutes(RouteRegistry& routes);
 // Chat rooms and messages: chat_room_definitions.xml, chat_room_instances.xml, .../join, .../show,
 // chat_messages.xml.
 void installChatRoutes(RouteRegistry& routes);
+// The ticker and push-notification tokens: tickers.xml, push_notification_device_tokens.xml.
+void installTickerRoutes(RouteRegistry& routes);
 
 // Every family above, in order.
 void installServiceRoutes(RouteRegistry& routes);
