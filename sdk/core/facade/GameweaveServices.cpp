@@ -9,6 +9,7 @@
 #include "sdk/services/GWServicesOfflineClients.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/GWUserService.h"
+#include "sdk/services/challenges/GWChallengeService.h"
 #include "sdk/services/community/GWAnnouncementService.h"
 #include "sdk/services/community/GWChatServices.h"
 #include "sdk/services/community/GWConversationService.h"
@@ -60,6 +61,9 @@ void bindGameweaveServices() {
                             &GWChatRoomInstanceService::shutdownService);
     GWServiceRegistry::bind("GWChatMessageService", &GWChatMessageService::initializeService,
                             &GWChatMessageService::shutdownService);
+    GWServiceRegistry::bind("GWChallengeService", &GWChallengeService::initializeService, &GWChallengeService::shutdownService);
+    GWServiceRegistry::bind("GWChallengeDefinitionService", &GWChallengeDefinitionService::initializeService,
+                            &GWChallengeDefinitionService::shutdownService);
     GWServiceRegistry::bind("GWTickerService", &GWTickerService::initializeService, &GWTickerService::shutdownService);
     GWServiceRegistry::bind("GWPushNotificationService", &GWPushNotificationService::initializeService,
                             &GWPushNotificationService::shutdownService);
