@@ -73,7 +73,8 @@ const char* const kMigrations[] = {
     )sql",
     // 1 -> 2: the players' cloud-storage blobs (kept as sent) and the storage provider's bucket; forum
     // topics, discussions (also announcements and conversations), posts and subscriptions; chat rooms
-    // and who is in them; the ticker; devices' push-notification tokens.
+    // and who is in them; the ticker; devices' push-notification tokens;
+    // challenge definitions, challenges and their recipients' copies.
     R"sql(
     CREATE TABLE cloud_stores (
         user_id INTEGER NOT NULL,
@@ -150,6 +151,35 @@ const char* const kMigrations[] = {
         token TEXT NOT NULL,
         environment TEXT NOT NULL,
         PRIMARY KEY (user_id, udid)
+    );
+    CREATE TABLE challenge_definitions (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        application_id INTEGER NOT NULL,
+        name TEXT NOT NULL,
+        image_url TEXT NOT NULL DEFAULT '',
+        multi_attempt INTEGER NOT NULL DEFAULT 0
+    );
+    CREATE TABLE challenges (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        definition_id INTEGER NOT NULL,
+        challenger_id INTEGER NOT NULL,
+        description TEXT NOT NULL,
+        hidden_text TEXT NOT NULL,
+        user_message TEXT NOT NULL,
+        data BLOB NOT NULL,
+        response_to INTEGER NOT NULL DEFAULT 0,
+        created_at INTEGER NOT NULL
+    );
+    CREATE TABLE challenges_users (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        challenge_id INTEGER NOT NULL,
+        user_id INTEGER NOT NULL,
+        result TEXT NOT NULL DEFAULT '',
+        result_text TEXT NOT NULL DEFAULT '',
+        completed INTEGER NOT NULL DEFAULT 0,
+        viewed INTEGER NOT NULL DEFAULT 0,
+        attempts INTEGER NOT NULL DEFAULT 0,
+        ignored INTEGER NOT NULL DEFAULT 0
     );
     )sql",
 };

@@ -11,6 +11,7 @@ void installServiceRoutes(RouteRegistry& routes) {
     installConversationRoutes(routes);
     installChatRoutes(routes);
     installTickerRoutes(routes);
+    installChallengeRoutes(routes);
     installUserRoutes(routes);
 }
 

@@ -33,6 +33,8 @@ void installConversationRoutes(RouteRegistry& routes);
 void installChatRoutes(RouteRegistry& routes);
 // The ticker and push-notification tokens: tickers.xml, push_notification_device_tokens.xml.
 void installTickerRoutes(RouteRegistry& routes);
+// Challenges: challenge_definitions, challenges, challenges_users and the game data.
+void installChallengeRoutes(RouteRegistry& routes);
 
 // Every family above, in order.
 void installServiceRoutes(RouteRegistry& routes);
