@@ -52,7 +52,7 @@ struct CallerDelegates : Object {
 
 }  // namespace
 
-GWChallengeService::GWChallengeService() = default;
+GWChallengeService::GWChallengeService() { GWS3Response::installAsStorageResult(); }
 
 GWChallengeService::~GWChallengeService() {
     if (mHttpService) mHttpService->cancelAllRequests();

@@ -71,6 +71,7 @@ public:
     // (logged) or it holds none.
     static Ref<GWChallengeToUser> readChallengeToUserFromFile(const std::string& path);
 
+    // Installs GWS3Response as the result of storage transfers (the data downloads).
     GWChallengeService();
     // Cancels the running download.
     ~GWChallengeService() override;

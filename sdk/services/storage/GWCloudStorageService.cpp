@@ -51,10 +51,7 @@ GWCloudStorageService::GWCloudStorageService()
       mStatusNotAcceptable(make<GWCloudStorageStatus_NotAcceptable>()),
       mStatusGatewayTimeout(make<GWCloudStorageStatus_GatewayTimeout>()),
       mStatusInsufficientStorage(make<GWCloudStorageStatus_InsufficientStorage>()) {
-    GWBlobDownloadObserver::setStorageResultFactory(
-        [](std::optional<std::vector<uint8_t>> data, Object* userParam, int status) -> Ref<Object> {
-            return GWS3Response::initWithData(std::move(data), userParam, status);
-        });
+    GWS3Response::installAsStorageResult();
 }
 
 GWCloudStorageService::~GWCloudStorageService() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/foundation/Object.h"
+#include "sdk/kernel/GWBlobDownloadObserver.h"
 
 namespace gw {
 
@@ -19,6 +20,14 @@ public:
         : mData(std::move(data)), mUserParam(userParam), mStatusCode(statusCode) {}
     static Ref<GWS3Response> initWithData(std::optional<Bytes> data, Object* userParam, int32_t statusCode) {
         return make<GWS3Response>(std::move(data), userParam, statusCode);
+    }
+
+    // Makes storage transfers (GWBlobDownloadObserver with the storage flag) report GWS3Response
+    // objects, for the whole SDK. The services that start such transfers call it when made.
+    static void installAsStorageResult() {
+        GWBlobDownloadObserver::setStorageResultFactory([](std::optional<Bytes> data, Object* userParam, int status) -> Ref<Object> {
+            return initWithData(std::move(data), userParam, status);
+        });
     }
 
     const std::optional<Bytes>& data() const { return mData; }

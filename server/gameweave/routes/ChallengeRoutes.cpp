@@ -57,14 +57,15 @@ void writeDefinitionById(ServerRequest& request, XmlReplyWriter& xml, int64_t id
     if (auto row = db(request).queryRow(std::string(kDefinitionColumns) + "WHERE id = ?", {id})) writeDefinition(xml, *row);
 }
 
-void writeChallenge(ServerRequest& request, XmlReplyWriter& xml, int64_t id, const std::string& root) {
+// The data's URL is a path below the server root, like "/empty.blob" for a challenge without data.
+void writeChallenge(ServerRequest& request, XmlReplyWriter& xml, int64_t id) {
     auto row = db(request).queryRow(
         "SELECT id, definition_id, challenger_id, description, hidden_text, user_message, length(data) FROM challenges WHERE id = ?",
         {id});
     if (!row) return;
     xml.open("challenge").field("id", id).field("description", ServerDatabase::textAt(*row, 3));
     xml.field("hidden_text", ServerDatabase::textAt(*row, 4)).field("user_message", ServerDatabase::textAt(*row, 5));
-    xml.field("user_data_url", ServerDatabase::integerAt(*row, 6) > 0 ? root + "challenges/" + std::to_string(id) + "/data.blob"
+    xml.field("user_data_url", ServerDatabase::integerAt(*row, 6) > 0 ? "/challenges/" + std::to_string(id) + "/data.blob"
                                                                         : std::string("/empty.blob"));
     writeDefinitionById(request, xml, ServerDatabase::integerAt(*row, 1));
     request.state->forums.writeUserElement(xml, "user", ServerDatabase::integerAt(*row, 2));
@@ -75,7 +76,7 @@ constexpr const char* kCopyColumns =
     "SELECT cu.id, cu.challenge_id, cu.user_id, cu.result, cu.result_text, cu.completed, cu.viewed, cu.attempts "
     "FROM challenges_users cu JOIN challenges c ON c.id = cu.challenge_id ";
 
-void writeCopy(ServerRequest& request, XmlReplyWriter& xml, const ServerDatabase::Row& row, const std::string& root) {
+void writeCopy(ServerRequest& request, XmlReplyWriter& xml, const ServerDatabase::Row& row) {
     xml.open("challenges_user")
         .field("id", ServerDatabase::integerAt(row, 0))
         .field("result_text", ServerDatabase::textAt(row, 4))
@@ -83,12 +84,10 @@ void writeCopy(ServerRequest& request, XmlReplyWriter& xml, const ServerDatabase
         .field("completed_at", ServerDatabase::integerAt(row, 5) != 0)
         .field("viewed", ServerDatabase::integerAt(row, 6) != 0)
         .field("attempts", ServerDatabase::integerAt(row, 7));
-    writeChallenge(request, xml, ServerDatabase::integerAt(row, 1), root);
+    writeChallenge(request, xml, ServerDatabase::integerAt(row, 1));
     request.state->forums.writeUserElement(xml, "user", ServerDatabase::integerAt(row, 2));
     xml.close();
 }
-
-std::string rootOf(const ServerRequest& request) { return "http://" + request.host + "/"; }
 
 ServerReply definitions(ServerRequest& request) {
     XmlReplyWriter xml;
@@ -161,7 +160,7 @@ ServerReply send(ServerRequest& request) {
     });
     XmlReplyWriter xml;
     xml.open("resources");
-    writeChallenge(request, xml, id, rootOf(request));
+    writeChallenge(request, xml, id);
     return ServerReply::xml(xml.finish());
 }
 
@@ -170,7 +169,7 @@ ServerReply sent(ServerRequest& request) {
     xml.open("resources");
     for (const auto& row : db(request).query("SELECT id FROM challenges WHERE challenger_id = ? ORDER BY id DESC LIMIT ? OFFSET ?",
                                              {request.userId, kPerPage, (pageOf(request) - 1) * kPerPage}))
-        writeChallenge(request, xml, ServerDatabase::integerAt(row, 0), rootOf(request));
+        writeChallenge(request, xml, ServerDatabase::integerAt(row, 0));
     return ServerReply::xml(xml.finish());
 }
 
@@ -195,7 +194,7 @@ ServerReply copies(ServerRequest& request) {
     auto rows = db(request).query(std::string(kCopyColumns) + where + " ORDER BY cu.id DESC LIMIT ? OFFSET ?", args);
     XmlReplyWriter xml;
     xml.open("resources");
-    for (const auto& row : rows) writeCopy(request, xml, row, rootOf(request));
+    for (const auto& row : rows) writeCopy(request, xml, row);
     if (request.params.boolean("mark_as_viewed"))
         for (const auto& row : rows)
             db(request).execute("UPDATE challenges_users SET viewed = 1 WHERE id = ?", {ServerDatabase::integerAt(row, 0)});
@@ -226,7 +225,7 @@ ServerReply showCopy(ServerRequest& request) {
     if (!row) return refusal;
     XmlReplyWriter xml;
     xml.open("resources");
-    writeCopy(request, xml, *row, rootOf(request));
+    writeCopy(request, xml, *row);
     return ServerReply::xml(xml.finish());
 }
 
@@ -248,7 +247,7 @@ ServerReply updateCopy(ServerRequest& request) {
     }
     XmlReplyWriter xml;
     xml.open("resources");
-    writeCopy(request, xml, *db(request).queryRow(std::string(kCopyColumns) + "WHERE cu.id = ?", {id}), rootOf(request));
+    writeCopy(request, xml, *db(request).queryRow(std::string(kCopyColumns) + "WHERE cu.id = ?", {id}));
     return ServerReply::xml(xml.finish());
 }
 
