@@ -20,6 +20,8 @@ constexpr int INTRO_TAG = 200000;
 }
 
 GameController::~GameController() {
+    // The SDK keeps this object as its delegates without retaining it: it must not outlive it.
+    if (Gameweave::getDelegate() == this) Gameweave::shutdown();
     NotificationCenter::defaultCenter().remove(startToken_);
     NotificationCenter::defaultCenter().remove(stopToken_);
     if (coreGame) coreGame->UnloadContent();
@@ -84,6 +86,8 @@ void GameController::InitGW() {
     Ref<GWDelegatesContainer> delegates = GWDelegatesContainer::containerWithGameweaveDelegate(this, nullptr, this);
     Gameweave::initializeWithProductKey(kGameweaveProductKey, kGameweaveProductSecret, "Brainloaf", settings,
                                         delegates.get());
+    // The multiplayer service's slots and delegate come with that service.
+    InitPromotion();
 }
 
 void GameController::applicationWillResignActive() {

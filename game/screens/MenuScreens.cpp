@@ -126,7 +126,8 @@ void DoMainMenuDraw(float) {
     } else if (HandleMenuButton(newgame)) {
         changeScreen(GAME_TYPE);
     } else if (HandleMenuButton(multiplayer)) {
-        // The promotion client's content is not part of this build: the screen stays.
+        // The promotion's overlay comes up over the menu, which stays.
+        ShowPromotion();
         TouchController::getInstance()->ClearTouches();
         GUIframe = 0;
     } else if (HandleMenuButton(settings)) {

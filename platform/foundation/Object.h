@@ -25,6 +25,15 @@ public:
         if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
     }
     int retainCount() const noexcept { return refs_.load(std::memory_order_relaxed); }
+    // Adds a reference unless the last one is already gone (the object is being deleted); answers
+    // whether it did. For registries that find objects through pointers they do not own.
+    bool retainIfAlive() const noexcept {
+        int n = refs_.load(std::memory_order_relaxed);
+        while (n > 0) {
+            if (refs_.compare_exchange_weak(n, n + 1, std::memory_order_acq_rel)) return true;
+        }
+        return false;
+    }
 
     // The class's own name without namespaces, as logs and registries show it ("GWHighScoreService").
     virtual std::string className() const;

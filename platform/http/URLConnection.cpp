@@ -56,7 +56,9 @@ CURL* makeEasy(const URLRequest& request, curl_slist** headerList) {
     // Each transfer gets its own connection: a cached socket would outlive the loop that watches it.
     curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    // The encodings the phone's loader offers. Offering brotli too ("" offers all libcurl has) made
+    // servers that compress at brotli's highest quality spend milliseconds on every small reply.
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
     if (request.method == "GET") {
         curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     } else if (request.method == "HEAD") {

@@ -141,4 +141,16 @@ void TextField::draw(GraphicsContext& ctx, const Rect& r) {
     }
 }
 
+void TextField::keyDown(const KeyEvent& event) {
+    if (event.keysym == KeyEvent::kBackSpace) {
+        deleteBackward();
+    } else if (event.keysym == KeyEvent::kReturn) {
+        returnKey();
+    } else if (!event.text.empty() && (event.modifiers & (KeyEvent::kControl | KeyEvent::kAlt)) == 0) {
+        insertText(event.text);
+    } else {
+        Control::keyDown(event);
+    }
+}
+
 }  // namespace gw

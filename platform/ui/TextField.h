@@ -73,6 +73,8 @@ public:
     void deleteBackward();
     // The return key: asks the delegate, then ends editing when it agrees.
     void returnKey();
+    // The window's keyboard: typed text, backspace and return, as above.
+    void keyDown(const KeyEvent& event) override;
 
     bool canBecomeFirstResponder() const override { return isEnabled(); }
     bool becomeFirstResponder() override;

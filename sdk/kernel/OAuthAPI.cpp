@@ -146,6 +146,9 @@ void OAuthAPI::accessTokenReceived(const Notification& n) {
     addToKeychainUsingName(kAccessTokenItem, stringEntry(n.userInfo, "oauth_token"));
     addToKeychainUsingName(kAccessTokenSecretItem, stringEntry(n.userInfo, "oauth_token_secret"));
     addToKeychainUsingName(kSessionHandleItem, stringEntry(n.userInfo, "oauth_session_handle"));
+    // The loader put the new token in the store but knows nothing of the handle; without it here the
+    // automatic refresh would send an empty handle until the next launch read it from the keychain.
+    mCredentials->setSessionHandle(stringEntry(n.userInfo, "oauth_session_handle"));
     // A lifetime that is not a whole number of seconds counts as none.
     long long lifetime = 0;
     if (auto text = stringEntry(n.userInfo, "oauth_expires_in")) {

@@ -33,6 +33,8 @@ public:
     virtual std::string lastLoggedInUserId();
     // Whether the SDK is logged in to the server now.
     virtual bool isOnline() { return false; }
+    // Adds `delta` to the logged-in player's gamerscore and stores the player; nothing when nobody is.
+    virtual void adjustLocalGamerscore(int delta) { (void)delta; }
     // The running game's client application id; "" when not known yet.
     virtual std::string clientApplicationId() { return {}; }
     // The id of the game's suggestions forum; "" when not known yet.

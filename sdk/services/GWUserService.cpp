@@ -4,6 +4,7 @@
 #include "sdk/core/GWResourceNameMap.h"
 #include "sdk/kernel/GWSqlQuery.h"
 #include "sdk/services/GWOfflineService.h"
+#include "sdk/services/GWOfflineStatements.h"
 #include "sdk/services/GWServicesHost.h"
 #include "sdk/services/GWUser.h"
 
@@ -21,11 +22,6 @@ constexpr const char* kGetUser = "SELECT * FROM users WHERE id = :id";
 
 GWSqlQuery sCreateUserQuery;
 GWSqlQuery sGetUserQuery;
-
-void runOnce(const char* sql) {
-    GWSqlQuery query(GWOfflineService::database(), sql);
-    query.execute();
-}
 
 GWService::Parameters newParameters() { return GWService::Parameters(new GWHttpNestedQueryStringWriter); }
 
@@ -93,9 +89,9 @@ Ref<GWRequestHandle> GWUserService::findUsersByName(const std::string& name, int
 }
 
 void GWUserService::setupOfflineSupport(bool recreate) {
-    if (recreate) runOnce(kDropTable);
-    runOnce(kCreateTable);
-    runOnce(kCreateIndex);
+    if (recreate) runOfflineStatement(kDropTable);
+    runOfflineStatement(kCreateTable);
+    runOfflineStatement(kCreateIndex);
     GWOfflineService::setTableVersion("users", kTableVersion);
     sCreateUserQuery.reset(GWOfflineService::database(), kCreateUser);
     sGetUserQuery.reset(GWOfflineService::database(), kGetUser);

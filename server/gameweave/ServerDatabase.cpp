@@ -71,7 +71,46 @@ const char* const kMigrations[] = {
         delivered INTEGER NOT NULL DEFAULT 0
     );
     )sql",
-    // 1 -> 2: the players' cloud-storage blobs (kept as sent) and the storage provider's bucket; forum
+    // 1 -> 2: leaderboards and the scores posted to them; achievements and each player's progress.
+    R"sql(
+    CREATE TABLE leaderboards (
+        id INTEGER PRIMARY KEY,
+        name TEXT NOT NULL,
+        descending INTEGER NOT NULL DEFAULT 1,
+        allow_lower INTEGER NOT NULL DEFAULT 0,
+        is_aggregate INTEGER NOT NULL DEFAULT 0,
+        active INTEGER NOT NULL DEFAULT 1,
+        visible INTEGER NOT NULL DEFAULT 1,
+        start_version TEXT NOT NULL,
+        end_version TEXT NOT NULL
+    );
+    CREATE TABLE high_scores (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        leaderboard_id INTEGER NOT NULL,
+        user_id INTEGER NOT NULL,
+        score INTEGER NOT NULL,
+        display_text TEXT,
+        custom_data TEXT,
+        created_at INTEGER NOT NULL
+    );
+    CREATE INDEX high_scores_by_board ON high_scores (leaderboard_id, score);
+    CREATE TABLE achievements (
+        id INTEGER PRIMARY KEY,
+        title TEXT NOT NULL,
+        description TEXT NOT NULL,
+        gamerscore INTEGER NOT NULL DEFAULT 0,
+        position INTEGER NOT NULL DEFAULT 0,
+        start_version TEXT NOT NULL,
+        end_version TEXT NOT NULL
+    );
+    CREATE TABLE achievement_progress (
+        user_id INTEGER NOT NULL,
+        achievement_id INTEGER NOT NULL,
+        percent TEXT NOT NULL,
+        raises INTEGER NOT NULL DEFAULT 0,
+        updated_at INTEGER NOT NULL,
+        PRIMARY KEY (user_id, achievement_id)
+    // 2 -> 3: the players' cloud-storage blobs (kept as sent) and the storage provider's bucket; forum
     // topics, discussions (also announcements and conversations), posts and subscriptions; chat rooms
     // and who is in them; the ticker; devices' push-notification tokens;
     // challenge definitions, challenges and their recipients' copies.

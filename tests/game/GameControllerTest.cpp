@@ -14,6 +14,7 @@
 #include "game/GameGlobals.h"
 #include "game/app/GameController.h"
 #include "game/app/GameweaveConfiguration.h"
+#include "game/app/GameweaveSeam.h"
 #include "game/screens/LobbyScreens.h"
 #include "game/screens/SettingsScreen.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -108,6 +109,10 @@ TEST_F(GameControllerTest, AfterTheIntroTheGameLogsInToTheServerTheEnvironmentNa
     server::GameweaveServer::Options options;
     options.consumers = {{kGameweaveProductKey, kGameweaveProductSecret}};
     server::GameweaveServer server(options);
+    server::LeaderboardRecord victories;
+    victories.id = 463844;
+    victories.name = "Victories";
+    server.state().scores.defineLeaderboard(victories);
     server.start();
     ::setenv("GW_SERVER_URL", server.baseUrl().c_str(), 1);
     SecureStore::standard().removeAll();
@@ -123,6 +128,19 @@ TEST_F(GameControllerTest, AfterTheIntroTheGameLogsInToTheServerTheEnvironmentNa
     ASSERT_TRUE(loop().runUntil([] { return GWLogin; }));
     EXPECT_TRUE(Gameweave::isOnline());
     EXPECT_NE(Gameweave::lastLoggedInUserId(), "0");
+
+    // An online victory's score: 1505 first, then five more than the best.
+    auto best = [&server] {
+        auto scores = server.state().scores.scores(463844);
+        return scores.empty() ? int64_t(0) : scores.front().score;
+    };
+    SubmitVictoryScore();
+    loop().advance(1.0);
+    ASSERT_TRUE(loop().runUntil([&] { return best() == 1505; }));
+    loop().runUntilIdle();
+    SubmitVictoryScore();
+    loop().advance(1.0);
+    ASSERT_TRUE(loop().runUntil([&] { return best() == 1510; }));
 
     delegate->applicationWillTerminate();
     EXPECT_EQ(Gameweave::sharedInstance(), nullptr);

@@ -60,7 +60,6 @@ void Gameweave::doBootstrap(bool forceCreate, const std::optional<std::string>& 
         addBootstrapDelegates(onSuccess, onFailure);
         self->mIsBootstrapInProgress = true;
         self->mForceCreateAccountOnBootstrap = forceCreate;
-        Ref<Gameweave> keep(self);
         GWBootstrapService::doBootstrapWithDeviceToken(std::nullopt, forceCreate, userId,
                                                        GWDelegate(self, &Gameweave::_succeededBootstrapping),
                                                        GWDelegate(self, &Gameweave::_failedBootstrapping));

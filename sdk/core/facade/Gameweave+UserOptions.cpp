@@ -222,20 +222,19 @@ uint32_t Gameweave::unreadPostCount() { return countFor(kUnreadPost); }
 uint32_t Gameweave::unreadInviteCount() { return countFor(kUnreadInvite); }
 uint32_t Gameweave::unreadInboxTotal() { return unreadIMCount() + unreadPostCount() + unreadInviteCount(); }
 
-void Gameweave::setUnreadIMCount(uint32_t count) {
-    setIntegerFor(kUnreadIM, count);
-    postUnreadInboxCountChangedTo(unreadInboxTotal());
-    postUnreadIMCountChangedTo(count);
+namespace {
+// Stores one unread count, then posts the new inbox total and the count's own notification.
+void setUnreadCount(const char* key, uint32_t count, void (*postOwn)(uint32_t)) {
+    setIntegerFor(key, count);
+    Gameweave::postUnreadInboxCountChangedTo(Gameweave::unreadInboxTotal());
+    postOwn(count);
 }
-void Gameweave::setUnreadPostCount(uint32_t count) {
-    setIntegerFor(kUnreadPost, count);
-    postUnreadInboxCountChangedTo(unreadInboxTotal());
-    postUnreadPostCountChangedTo(count);
-}
+}  // namespace
+
+void Gameweave::setUnreadIMCount(uint32_t count) { setUnreadCount(kUnreadIM, count, &postUnreadIMCountChangedTo); }
+void Gameweave::setUnreadPostCount(uint32_t count) { setUnreadCount(kUnreadPost, count, &postUnreadPostCountChangedTo); }
 void Gameweave::setUnreadInviteCount(uint32_t count) {
-    setIntegerFor(kUnreadInvite, count);
-    postUnreadInboxCountChangedTo(unreadInboxTotal());
-    postUnreadInviteCountChangedTo(count);
+    setUnreadCount(kUnreadInvite, count, &postUnreadInviteCountChangedTo);
 }
 void Gameweave::setUnreadIMCount(uint32_t im, uint32_t posts, uint32_t invites) {
     setIntegerFor(kUnreadIM, im);

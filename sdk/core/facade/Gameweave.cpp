@@ -27,6 +27,7 @@ namespace gw {
 namespace {
 
 Ref<Gameweave> gInstance;
+Gameweave::LocationTrackerFactory gLocationTrackerFactory;
 
 // The server the SDK talks to may be chosen for a run: GW_SERVER_URL replaces "server-url" (a
 // loopback server, say). A value that is no http(s) URL is ignored (logged).
@@ -42,7 +43,6 @@ void applyEnvironmentSettings() {
     if (text.back() != '/') text += '/';
     settings->setDefault("server-url", text);
 }
-
 
 }  // namespace
 
@@ -120,6 +120,7 @@ void Gameweave::initializeWithProductKey(const std::string& productKey, const st
     } else {
         firstUserId = lastLoggedInUserId();
     }
+    if (doneWithGetTheMost()) startLocationManagerIfAllowed();
     initializeAddOns(settings);
     doBootstrap(false, firstUserId, GWDelegate(), GWDelegate());
 
@@ -171,6 +172,7 @@ bool Gameweave::destroySharedInstance() {
     instance->mCachedLocalUser.reset();
     instance->mDelegatesContainer.reset();
     instance->mPresentationWindow.reset();
+    instance->mLocation.reset();
     instance->mBootstrapSuccessDelegates.clear();
     instance->mBootstrapFailureDelegates.clear();
     GWSettings::Shutdown();
@@ -266,6 +268,20 @@ void Gameweave::setPollingFrequency(double seconds) {
 }
 void Gameweave::clearPollingCacheForClassType(const std::string& resourceClass) {
     if (GWPoller* p = poller()) p->clearCacheForResourceClass(resourceClass);
+}
+
+void Gameweave::setLocationTrackerFactory(LocationTrackerFactory factory) { gLocationTrackerFactory = std::move(factory); }
+
+void Gameweave::startLocationManagerIfAllowed() {
+    if (!gInstance || userDistanceUnit() == 1 || !hasUserApprovedWeave()) return;
+    gInstance->mLocation.reset();
+    if (gLocationTrackerFactory) gInstance->mLocation = gLocationTrackerFactory();
+}
+
+Object* Gameweave::userLocationTracker() { return gInstance ? gInstance->mLocation.get() : nullptr; }
+
+void Gameweave::setUserLocationTracker(Ref<Object> tracker) {
+    if (gInstance) gInstance->mLocation = std::move(tracker);
 }
 
 GameweaveDelegate* Gameweave::getDelegate() {

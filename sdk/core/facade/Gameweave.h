@@ -14,6 +14,7 @@
 // them when it is destroyed.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -117,6 +118,17 @@ public:
 
     static void reserveMemory() {}
     static void releaseReservedMemory() {}
+
+    // The player's location tracker. The tracker's class installs the factory that makes one (none:
+    // no tracker is ever made). Starting does nothing when the player shares no location (distance
+    // unit 1), has not approved the SDK, or without an instance; otherwise a new tracker replaces the
+    // old one.
+    using LocationTrackerFactory = std::function<Ref<Object>()>;
+    static void setLocationTrackerFactory(LocationTrackerFactory factory);
+    static void startLocationManagerIfAllowed();
+    // The tracker in use (retained by the instance), or null.
+    static Object* userLocationTracker();
+    static void setUserLocationTracker(Ref<Object> tracker);
 
     // The game's delegates; null without an instance.
     static GameweaveDelegate* getDelegate();
@@ -369,6 +381,7 @@ private:
     bool mSuccessfullyBootstrapped = false;
     bool mAllowErrorScreens = false;
     bool mDisableUGC = false;
+    Ref<Object> mLocation;  // the location tracker, when allowed
     Ref<GWUser> mCachedLocalUser;
     std::string mProductKey;
     std::string mSessionId;

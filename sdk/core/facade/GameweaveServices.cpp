@@ -3,6 +3,9 @@
 #include "sdk/core/facade/GWBootstrapService.h"
 #include "sdk/core/facade/GWServiceRegistry.h"
 #include "sdk/core/facade/Gameweave.h"
+#include "sdk/services/GWAchievementService.h"
+#include "sdk/services/GWHighScoreService.h"
+#include "sdk/services/GWLeaderboardService.h"
 #include "sdk/services/GWOfflineService.h"
 #include "sdk/services/GWPushNotificationService.h"
 #include "sdk/services/GWServicesHost.h"
@@ -40,6 +43,12 @@ public:
     Date lastAnnouncementDateForLocalUser() override { return Gameweave::lastAnnouncementDateForLocalUser(); }
     void setLastAnnouncementDateForLocalUser(Date date) override { Gameweave::setLastAnnouncementDateForLocalUser(date); }
     void postUnreadAnnouncementCountChangedTo(uint32_t count) override { Gameweave::postUnreadAnnouncementCountChangedTo(count); }
+    void adjustLocalGamerscore(int delta) override {
+        Ref<GWUser> user = Gameweave::localUser();
+        if (!user) return;
+        user->adjustGamerscore(delta);
+        Gameweave::setLocalUser(user);
+    }
 };
 
 }  // namespace
@@ -51,6 +60,7 @@ void bindGameweaveServices() {
     // The services' own table owners, unless the store was given others before start-up.
     if (!GWOfflineService::storeClients()) GWOfflineService::setStoreClients(&GWServicesOfflineClients::shared());
     GWServicesHost::install(&host);
+    GWHighScoreServicePrivate::setEnvironment(&GWServicesOfflineClients::shared());
     GWServiceRegistry::bind("GWOfflineService", &GWOfflineService::initializeService, &GWOfflineService::shutdownService);
     GWServiceRegistry::bind("GWBootstrapService", &GWBootstrapService::initializeService,
                             &GWBootstrapService::shutdownService);
@@ -76,6 +86,12 @@ void bindGameweaveServices() {
                             &GWSubscriptionService::shutdownService);
     GWServiceRegistry::bind("GWCloudStorageService", &GWCloudStorageService::initializeService,
                             &GWCloudStorageService::shutdownService);
+    GWServiceRegistry::bind("GWAchievementService", &GWAchievementService::initializeService,
+                            &GWAchievementService::shutdownService);
+    GWServiceRegistry::bind("GWHighScoreService", &GWHighScoreService::initializeService,
+                            &GWHighScoreService::shutdownService);
+    GWServiceRegistry::bind("GWLeaderboardService", &GWLeaderboardService::initializeService,
+                            &GWLeaderboardService::shutdownService);
 }
 
 void registerPolledResources(GWPoller* poller) {

@@ -13,6 +13,8 @@ void installServiceRoutes(RouteRegistry& routes) {
     installTickerRoutes(routes);
     installChallengeRoutes(routes);
     installUserRoutes(routes);
+    installScoreRoutes(routes);
+    installAchievementRoutes(routes);
 }
 
 }  // namespace gw::server

@@ -23,6 +23,8 @@ void installCloudStorageRoutes(RouteRegistry& routes);
 // server's base URL, ending in "/"); replies that hand out storage uploads nest it.
 void writeBlobUploadParameters(XmlReplyWriter& xml, const StorageGrant& grant, const std::string& serverRoot);
 void installUserRoutes(RouteRegistry& routes);
+void installScoreRoutes(RouteRegistry& routes);
+void installAchievementRoutes(RouteRegistry& routes);
 // Forums and announcements: client_applications/<id>/forums.xml, .../forums/announcements.xml,
 // topics/<id>/discussions.xml, discussions/<id>/posts.xml, discussions/<id>/(un)subscribe.xml.
 void installForumRoutes(RouteRegistry& routes);

@@ -5,6 +5,8 @@
 #include "sdk/core/GWResourceNameMap.h"
 #include "sdk/core/facade/GWBootstrapService.h"
 #include "sdk/core/facade/GWServiceRegistry.h"
+#include "sdk/core/facade/GameweaveAddOn.h"
+#include "sdk/kernel/GWSettings.h"
 #include "sdk/core/requests/GWProvider.h"
 #include "tests/sdk/core/FacadeSupport.h"
 
@@ -110,6 +112,28 @@ TEST_F(FacadeBootstrapTest, AnOfflineBlockWithoutItsPlayerIsNotApplied) {
     EXPECT_TRUE(Gameweave::isSuccessfullyBootstrapped());
     EXPECT_EQ(Gameweave::lastLoggedInUserId(), "0");
     EXPECT_TRUE(store.calls.empty());
+}
+
+TEST_F(FacadeBootstrapTest, TheDebugOverridesReplaceTheGamesKeyAndSecret) {
+    // Add-ons stay registered for the process: this one sets the overrides only while `active`.
+    struct Overrides : GameweaveAddOn {
+        void defaultSettings(GWSettings& settings) override {
+            if (!active) return;
+            settings.setDefault("debug-override-key", "OverrideKey0123456789");
+            settings.setDefault("debug-override-secret", "override-secret");
+        }
+        bool active = true;
+    };
+    static Overrides overrides;
+    overrides.active = true;
+    Gameweave::registerAddOn(&overrides);
+    server->addConsumer("OverrideKey0123456789", "override-secret");
+    start();
+    waitForLogins();
+    overrides.active = false;
+    EXPECT_EQ(Gameweave::productKey(), "OverrideKey0123456789");
+    EXPECT_EQ(game.events.size(), 1u);
+    EXPECT_EQ(game.events[0].rfind("online ", 0), 0u);  // the server took the overriding consumer's signature
 }
 
 TEST_F(FacadeBootstrapTest, ServicesStartAndStopInTheirFixedOrders) {

@@ -3,6 +3,8 @@
 // defaults without an instance, push notifications and add-ons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
@@ -142,6 +144,39 @@ TEST_F(FacadeOptionsTest, StatisticsCountWholeSecondsOnTheRunLoopsClock) {
                                                  "[user_stats]total_game_session_duration=90",
                                                  "[user_stats]total_game_sessions=0",
                                                  "[user_stats]total_online_game_sessions=0"}));
+}
+
+TEST_F(FacadeOptionsTest, TheLocationTrackerStartsOnlyForAnApprovedPlayerWhoSharesALocation) {
+    int made = 0;
+    Gameweave::setLocationTrackerFactory([&made] {
+        ++made;
+        return make<Object>();
+    });
+    struct Case {
+        bool approved;
+        int64_t unit;
+        bool starts;
+    };
+    for (const Case& c : {Case{true, 1, false}, Case{false, 2, false}, Case{true, 2, true}}) {
+        if (c.approved) Gameweave::setUserApprovedWeave(); else Gameweave::setUserDeniedWeave();
+        Gameweave::setUserDistanceUnit(c.unit);
+        Gameweave::setUserLocationTracker(nullptr);
+        Gameweave::startLocationManagerIfAllowed();
+        EXPECT_EQ(Gameweave::userLocationTracker() != nullptr, c.starts);
+    }
+    EXPECT_EQ(made, 1);
+    Gameweave::setLocationTrackerFactory({});
+}
+
+TEST_F(FacadeOptionsTest, TheDashboardModesActOnlyOnAChange) {
+    Gameweave::setUnreadIMCount(2, 2, 2);
+    Gameweave::switchToOnlineDashboard();
+    Gameweave::switchToOnlineDashboard();
+    Gameweave::switchToOfflineDashboard();
+    Gameweave::switchToOfflineDashboard();
+    EXPECT_EQ(std::count(posted.begin(), posted.end(), "GWNSNotificationUserOnline"), 1);
+    EXPECT_EQ(std::count(posted.begin(), posted.end(), "GWNSNotificationUserOffline"), 1);
+    EXPECT_EQ(Gameweave::unreadInboxTotal(), 0u);  // going offline clears the counts
 }
 
 TEST_F(FacadeOptionsTest, AnnouncementDatesOnlyMoveForward) {

@@ -191,6 +191,34 @@ TEST_F(FacadeStartUpTest, AnUnreachableServerLogsInOffline) {
     EXPECT_EQ(Gameweave::numberOfGameSessions(), 2);  // the failed login and the login check
 }
 
+TEST_F(FacadeStartUpTest, TheLoginBannerNamesTheFirstCountThatIsNotZero) {
+    Gameweave::setUserApprovedWeave();
+    start();
+    waitForLogins();
+    loop().runUntilIdle();
+    const std::string name = Gameweave::lastLoggedInUserName();
+    struct Case {
+        uint32_t challenges, invites, ims, friends;
+        std::string text;
+    };
+    const Case cases[] = {
+        {1, 4, 0, 0, "Hi " + name + "! You have 1 new challenge."},
+        {0, 2, 1, 0, "Hi " + name + "! You have 2 new invitations."},
+        {0, 0, 3, 0, "Hi " + name + "! You have 3 unread conversations."},
+        {0, 0, 0, 1, "Hi " + name + "! You have 1 pending friend."},
+        {0, 0, 0, 0, "Welcome back, " + name},
+    };
+    for (const Case& c : cases) {
+        Gameweave::setUnviewedChallengesCount(c.challenges);
+        Gameweave::setUnreadIMCount(c.ims, 0, c.invites);
+        Gameweave::setPendingFriendsCount(c.friends);
+        game.banners.clear();
+        Gameweave::loginShowNotifications();
+        loop().runUntilIdle();
+        EXPECT_EQ(game.banners, std::vector<std::string>{c.text});
+    }
+}
+
 TEST_F(FacadeStartUpTest, AKnownPlayerWhoCannotReachTheServerIsWelcomedOffline) {
     Gameweave::setUserApprovedWeave();
     start();

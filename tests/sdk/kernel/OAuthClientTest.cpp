@@ -217,8 +217,9 @@ TEST_F(OAuthClientTest, AccessTokenLifetimeSchedulesOneRefreshTimer) {
     double expiry = UserDefaults::standard().doubleForKey(OAuthAPI::kExpiryDateDefault);
     EXPECT_GT(expiry, 7e8);  // seconds since 2001, about now plus a minute
 
+    // The handle of the exchange is what the refresh sends, without a restart in between.
+    EXPECT_EQ(api->credentials()->sessionHandle(), "h");
     api->credentials()->setAccessToken(std::string("t2"));
-    api->credentials()->setSessionHandle(std::string("h"));
     loop().advance(3600.0);
     ASSERT_TRUE(loop().runUntil([&] { return api->getAccessToken() == "fresh"; }));
     EXPECT_EQ(server.requests().back().param("oauth_session_handle"), "h");

@@ -1,0 +1,196 @@
+#include "promo/facade/MQOperationController.h"
+
+#include "promo/bootstrap/MQBootstrapOperation.h"
+#include "promo/bootstrap/MQStaticHtmlOperation.h"
+#include "promo/util/MQJsonUtil.h"
+
+namespace gw {
+namespace {
+
+std::mutex& classLock() {
+    static std::mutex m;
+    return m;
+}
+
+// Both under the class lock. The controller in use is not owned: it is found through this pointer
+// while something else holds it, and clears it when it goes.
+Ref<MQWebView>& gView() {
+    static Ref<MQWebView> view;
+    return view;
+}
+MQOperationController* gCurrentController = nullptr;
+
+// The controller in use, retained, or null when none is alive (one that is going away is not).
+Ref<MQOperationController> liveCurrentController() {
+    MQOperationController* c = gCurrentController;
+    if (!c) return nullptr;
+    // A controller whose last reference is being dropped is not taken up again: its destructor
+    // waits for the class lock to clear the global.
+    return c->retainIfAlive() ? Ref<MQOperationController>::adopt(c) : nullptr;
+}
+
+}  // namespace
+
+Ref<MQOperationController> MQOperationController::controllerWithData(const Ref<MQOperationData>& data) {
+    Ref<MQOperationController> controller;
+    Ref<MQWebView> previousGuard;
+    {
+        std::lock_guard lock(classLock());
+        if (!gView()) gView() = make<MQWebView>();
+        Ref<MQOperationData> current = gView()->data();
+        Ref<MQOperationController> live = liveCurrentController();
+        if (current && current->isEqualToData(data.get()) && live) return live;
+        if (!(current && current->isEqualToData(data.get()))) {
+            gView()->setData(data);
+            gCurrentController = nullptr;
+        }
+        controller = make<MQOperationController>(gView().get());
+        gCurrentController = controller.get();
+    }
+    controller->bootstrap();
+    return controller;
+}
+
+Ref<MQOperationController> MQOperationController::currentController() {
+    Ref<MQOperationController> controller;
+    {
+        std::lock_guard lock(classLock());
+        if (auto live = liveCurrentController()) return live;
+        if (!gView()) {
+            mqLog('E', "Marquee must be preloaded before it can be used.");
+            return nullptr;
+        }
+        controller = make<MQOperationController>(gView().get());
+        gCurrentController = controller.get();
+    }
+    controller->beginNotifyingServices();
+    return controller;
+}
+
+void MQOperationController::reset() {
+    Ref<MQWebView> dropped;  // released outside the class lock
+    std::lock_guard lock(classLock());
+    dropped = std::move(gView());
+    gCurrentController = nullptr;
+}
+
+Ref<MQWebView> MQOperationController::sharedView() {
+    std::lock_guard lock(classLock());
+    return gView();
+}
+
+MQOperationController::MQOperationController(MQWebView* view)
+    : view_(view), serviceQueue_(make<OperationQueue>(OperationQueue::kNoLimit)) {}
+
+MQOperationController::~MQOperationController() {
+    std::lock_guard lock(classLock());
+    if (gCurrentController == this) gCurrentController = nullptr;
+}
+
+Ref<MQMessagingOperation> MQOperationController::newInvocationOperation(void (MQOperationController::*member)(),
+                                                                        Operation* dependency) {
+    Ref<MQOperationController> self(this);
+    auto op = MQMessagingOperation::operationWithCall([self, member] { (self.get()->*member)(); });
+    if (dependency) op->addDependency(dependency);
+    return op;
+}
+
+void MQOperationController::bootstrap() {
+    std::lock_guard lock(bootstrapMutex_);
+    bootstrapHold_ = Ref<MQOperationController>(this);
+    bootstrapQueue_ = make<OperationQueue>();
+    auto staticPage = make<MQStaticHtmlOperation>(view_.get());
+    bootstrapQueue_->addOperation(staticPage);
+    bootstrapQueue_->addOperation(newInvocationOperation(&MQOperationController::staticHtmlDidFinish, staticPage.get()));
+}
+
+void MQOperationController::staticHtmlDidFinish() {
+    std::lock_guard lock(bootstrapMutex_);
+    if (!bootstrapQueue_) return;
+    auto exchange = make<MQBootstrapOperation>(view_.get());
+    bootstrapQueue_->addOperation(exchange);
+    bootstrapQueue_->addOperation(newInvocationOperation(&MQOperationController::bootstrapDidFinish, exchange.get()));
+}
+
+void MQOperationController::bootstrapDidFinish() {
+    Ref<OperationQueue> queue;
+    Ref<MQOperationController> hold;
+    {
+        std::lock_guard lock(bootstrapMutex_);
+        queue = std::move(bootstrapQueue_);
+        hold = std::move(bootstrapHold_);
+    }
+    beginNotifyingServices();
+}
+
+void MQOperationController::beginNotifyingServices() {
+    Ref<MQServiceOperation> current;
+    {
+        std::lock_guard lock(currentServiceMutex_);
+        shouldNotifyServices_ = true;
+        current = currentService_;
+    }
+    if (current) current->bootstrapDidFinish();
+}
+
+void MQOperationController::loadService(const Ref<MQServiceOperation>& service) {
+    Ref<MQServiceOperation> waiting;
+    Ref<MQServiceOperation> running;
+    {
+        std::lock_guard next(nextServiceMutex_);
+        waiting = std::move(nextService_);
+        nextService_ = service;
+        if (!waiting) {
+            auto step = newInvocationOperation(&MQOperationController::loadNextService);
+            {
+                std::lock_guard current(currentServiceMutex_);
+                if (currentService_ && !currentService_->isFinished()) {
+                    running = currentService_;
+                    step->addDependency(running.get());
+                }
+            }
+            serviceQueue_->addOperation(step);
+        }
+    }
+    // The aborts tell delegates on the main thread: they run outside the slot locks, so that a
+    // service step holding its own lock can still take them.
+    if (waiting) waiting->abort();  // the step already queued for it starts the new one
+    if (running) running->abort();
+}
+
+void MQOperationController::loadNextService() {
+    Ref<MQServiceOperation> service;
+    bool notify;
+    {
+        std::lock_guard next(nextServiceMutex_);
+        std::lock_guard current(currentServiceMutex_);
+        currentService_ = std::move(nextService_);
+        service = currentService_;
+        notify = shouldNotifyServices_;
+    }
+    if (!service) return;
+    if (notify) service->bootstrapDidFinish();
+    serviceQueue_->addOperation(service);
+    // The release step holds the controller until the service has finished.
+    Ref<MQOperationController> self(this);
+    auto release = MQMessagingOperation::operationWithCall([self] {});
+    release->addDependency(service.get());
+    serviceQueue_->addOperation(release);
+}
+
+Ref<MQServiceOperation> MQOperationController::currentService() const {
+    std::lock_guard lock(currentServiceMutex_);
+    return currentService_;
+}
+
+Ref<MQServiceOperation> MQOperationController::nextService() const {
+    std::lock_guard lock(nextServiceMutex_);
+    return nextService_;
+}
+
+bool MQOperationController::shouldNotifyServices() const {
+    std::lock_guard lock(currentServiceMutex_);
+    return shouldNotifyServices_;
+}
+
+}  // namespace gw

@@ -1,0 +1,67 @@
+#pragma once
+// The promotion service on 127.0.0.1, on a thread of its own:
+//   GET /launch/?<signed identity>   the bootstrap page: it sets window.bootstrapScript (the core
+//                                    script template), window.bootstrapCommands and
+//                                    window.bootstrapHash (signed with the shared secret);
+//   GET /services/<path>/?<signed>   the service's page, shown by the core in a frame; "charts"
+//                                    validates a message through the command bridge and shows the
+//                                    answer in its element "answer".
+// A request whose identity hash does not match, or whose publisher is not the client's, gets 403.
+// Safe to start and stop from any thread.
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}
+
+namespace gw {
+
+class MarqueeServer {
+public:
+    MarqueeServer();
+    ~MarqueeServer();
+    MarqueeServer(const MarqueeServer&) = delete;
+    MarqueeServer& operator=(const MarqueeServer&) = delete;
+
+    // Listens on 127.0.0.1:`port` (0: any free port) and serves until stop(). False when it cannot bind.
+    bool start(int port = 0);
+    void stop();
+    int port() const { return port_; }
+    // "http://127.0.0.1:<port>"
+    std::string baseUrl() const;
+
+    // Test switches: sign the bootstrap with a wrong hash; answer "/services/<path>/" with 500.
+    void setForgeBootstrapHash(bool on) { forgeBootstrapHash_ = on; }
+    void setFailServices(bool on) { failServices_ = on; }
+    // Paths of the requests served, in order ("/launch/", "/services/charts/").
+    std::vector<std::string> requestPaths() const;
+    // Requests refused for a bad signature.
+    int refusedCount() const { return refused_.load(); }
+
+private:
+    // Records the request; answers 403 and false when its identity is not signed.
+    bool admit(const httplib::Request& req, httplib::Response& res);
+
+    std::unique_ptr<httplib::Server> server_;
+    std::thread thread_;
+    int port_ = 0;
+    std::atomic<bool> forgeBootstrapHash_{false};
+    std::atomic<bool> failServices_{false};
+    std::atomic<int> refused_{0};
+    mutable std::mutex mutex_;
+    std::vector<std::string> paths_;
+};
+
+// The core script the launch page carries: a template of `hash_count`, `secret` and `hash_fn` that
+// the client renders and runs in its overlay.
+const std::string& marqueeCoreScript();
+
+}  // namespace gw

@@ -1,0 +1,225 @@
+// The promotion client against the loopback Marquee server, headless, with the real web view:
+// preload and bootstrap, a service's command through the bridge and its callback, dismissal, the
+// next-service rules and the refused bootstrap.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/http/URLConnection.h"
+#include "promo/facade/MQOperationController.h"
+#include "promo/bridge/MQWebViewCommandDispatcher.h"
+#include "promo/facade/Marquee.h"
+#include "promo/util/MQClientConstants.h"
+#include "promo/util/MQEndpoint.h"
+#include "promo/view/MQPlatformWebPage.h"
+#include "server/marquee/MarqueeServer.h"
+#include "tests/platform/ui/UITest.h"
+#include "tests/promo/MarqueeTestSupport.h"
+#include "tests/support/LoopbackServer.h"
+
+namespace gw {
+namespace {
+
+// What the game does: puts the view into its window on load and takes it out on the other calls.
+class GameDelegate : public MQRequestDelegate {
+public:
+    explicit GameDelegate(View* host) : host_(host) {}
+    void marqueeDidLoadWithContext(MQWebView* view, Object*) override {
+        record("load");
+        host_->addSubview(view);
+    }
+    void marqueeDidFailWithError(MQWebView* view, const std::string& error, Object*) override {
+        record("fail " + error);
+        view->removeFromSuperview();
+    }
+    void marqueeWasDismissedWithContext(MQWebView* view, Object*) override {
+        record("dismiss");
+        view->removeFromSuperview();
+    }
+    std::vector<std::string> calls() const {
+        std::lock_guard lock(mutex_);
+        return calls_;
+    }
+    bool allOnMain() const { return allOnMain_; }
+
+private:
+    void record(std::string call) {
+        if (!RunLoop::isMainThread()) allOnMain_ = false;
+        std::lock_guard lock(mutex_);
+        calls_.push_back(std::move(call));
+    }
+    View* host_;
+    mutable std::mutex mutex_;
+    std::vector<std::string> calls_;
+    std::atomic<bool> allOnMain_{true};
+};
+
+class MarqueeClientTest : public test::UITest {
+protected:
+    void SetUp() override {
+        UITest::SetUp();
+        buildGameScreen();
+        ASSERT_TRUE(server.start());
+        MQEndpoint::setApiBaseURL(server.baseUrl());
+    }
+    void TearDown() override {
+        if (HasFailure()) log.dump();
+        test::settleAnimations(loop(), MQOperationController::sharedView().get());
+        Marquee::reset();
+        server.stop();
+        UITest::TearDown();
+    }
+    bool logged(const std::string& text) const { return log.contains(text); }
+    bool waitFor(const std::function<bool()>& done, double seconds = 20) { return loop().runUntil(done, seconds); }
+    bool preloadAndWait() {
+        if (!Marquee::preloadWithPublisherToken(kMQPublisherToken, false)) return false;
+        auto view = MQOperationController::sharedView();
+        return waitFor([&] {
+            auto data = view->data();
+            return data && (data->bootstrapped() || data->errorBootstrapped()) &&
+                   view->dispatcher()->dispatches()->operationCount() == 0;
+        });
+    }
+    // The service page has answered its command and the client waits for its dismissal.
+    bool waitUntilShown(const std::string& title) {
+        auto view = MQOperationController::sharedView();
+        return waitFor([&] {
+            return inService("document.getElementById('title').textContent") == title &&
+                   inService("document.getElementById('answer').textContent") == "validated:true" &&
+                   view->dispatcher()->hasListenerForPath("/services/dismiss");
+        });
+    }
+    std::string inService(const std::string& script) {
+        auto view = MQOperationController::sharedView();
+        return view->stringByEvaluatingJavaScriptFromString(
+                       "(function(){var f=document.getElementById('mq_service');"
+                       "if(!f||!f.contentDocument)return '';return (function(document){return " + script +
+                       "})(f.contentDocument);})()")
+            .value_or("");
+    }
+
+    MarqueeServer server;
+    test::LogCapture log;
+};
+
+TEST_F(MarqueeClientTest, ChartsLoadsRunsACommandThroughTheBridgeAndIsDismissed) {
+    ASSERT_TRUE(preloadAndWait());
+    auto view = MQOperationController::sharedView();
+    EXPECT_TRUE(view->data()->bootstrapped());
+    EXPECT_EQ(view->data()->bundleToken().value_or("?"), "0");  // the built-in bundle page's token
+
+    auto game = make<GameDelegate>(controller->view());
+    Marquee::loadChartsWithDelegate(game.get(), nullptr);
+    ASSERT_TRUE(waitUntilShown("charts"));
+    EXPECT_EQ(game->calls(), std::vector<std::string>{"load"});
+    EXPECT_EQ(view->superview(), controller->view());
+    EXPECT_EQ(inService("document.getElementById('title').textContent"), "charts");
+
+    inService("document.getElementById('dismiss_button').click()");
+    ASSERT_TRUE(waitFor([&] { return game->calls().size() == 2; }));
+    EXPECT_EQ(game->calls(), (std::vector<std::string>{"load", "dismiss"}));
+    EXPECT_EQ(view->superview(), nullptr);
+    EXPECT_TRUE(game->allOnMain());
+    EXPECT_EQ(server.refusedCount(), 0);
+}
+
+TEST_F(MarqueeClientTest, SecondRequestAbortsTheShownServiceAndRunsAfterIt) {
+    ASSERT_TRUE(preloadAndWait());
+    auto first = make<GameDelegate>(controller->view());
+    auto second = make<GameDelegate>(controller->view());
+    Marquee::loadChartsWithDelegate(first.get(), nullptr);
+    ASSERT_TRUE(waitUntilShown("charts"));
+    Marquee::loadServiceOperation(Marquee::communityService(second.get(), nullptr));
+    ASSERT_TRUE(waitUntilShown("community"));
+    EXPECT_EQ(first->calls(), (std::vector<std::string>{"load", "fail Service manually aborted."}));
+    EXPECT_TRUE(logged("Aborting before service was dismissed, stopping now."));
+    EXPECT_EQ(second->calls(), std::vector<std::string>{"load"});
+}
+
+TEST_F(MarqueeClientTest, ServiceAskedForDuringTheBootstrapBeginsWhenItEnds) {
+    ASSERT_TRUE(Marquee::preloadWithPublisherToken(kMQPublisherToken, false));
+    auto game = make<GameDelegate>(window.get());
+    Marquee::loadChartsWithDelegate(game.get(), nullptr);
+    ASSERT_TRUE(waitUntilShown("charts"));
+    EXPECT_EQ(game->calls(), std::vector<std::string>{"load"});
+    // The game puts the view into its landscape window: turned a quarter, the screen's size.
+    auto view = MQOperationController::sharedView();
+    EXPECT_EQ(view->superview(), window.get());
+    EXPECT_NEAR(view->transform().b, 1.0, 1e-9);
+    EXPECT_EQ(view->bounds().size.width, 480);
+    EXPECT_EQ(view->bounds().size.height, 320);
+}
+
+TEST_F(MarqueeClientTest, FailedServicePageShowsTheErrorScreenUntilDismissed) {
+    ASSERT_TRUE(preloadAndWait());
+    server.setFailServices(true);
+    auto game = make<GameDelegate>(window.get());
+    Marquee::loadChartsWithDelegate(game.get(), nullptr);
+    auto view = MQOperationController::sharedView();
+    auto body = [&] { return view->stringByEvaluatingJavaScriptFromString("document.body.innerHTML").value_or(""); };
+    ASSERT_TRUE(waitFor([&] { return body().find("technical difficulties") != std::string::npos; }));
+    EXPECT_TRUE(logged("Service failed to load: The service page did not start.; loading error screen."));
+    view->stringByEvaluatingJavaScriptFromString("document.getElementById('dismiss_button').click()");
+    ASSERT_TRUE(waitFor([&] { return game->calls().size() == 2; }));
+    EXPECT_EQ(game->calls(), (std::vector<std::string>{"load", "dismiss"}));
+}
+
+TEST_F(MarqueeClientTest, ForgedBootstrapHashRunsNoScriptAndServicesFail) {
+    server.setForgeBootstrapHash(true);
+    ASSERT_TRUE(Marquee::preloadWithPublisherToken(kMQPublisherToken, false));
+    ASSERT_TRUE(waitFor([&] { return logged("Unauthorized bootstrap components detected."); }));
+    auto view = MQOperationController::sharedView();
+    auto game = make<GameDelegate>(controller->view());
+    Marquee::loadChartsWithDelegate(game.get(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return game->calls().size() == 2; }));
+    EXPECT_EQ(game->calls(), (std::vector<std::string>{"load", "fail Service failed to load."}));
+    EXPECT_FALSE(view->data()->bootstrapped());
+    EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("typeof window.marquee").value_or(""), "undefined");
+}
+
+TEST_F(MarqueeClientTest, UnreachableServiceFallsBackToTheErrorPage) {
+    MQEndpoint::setApiBaseURL("http://127.0.0.1:" + std::to_string(test::closedLoopbackPort()));
+    ASSERT_TRUE(preloadAndWait());
+    auto view = MQOperationController::sharedView();
+    EXPECT_TRUE(view->data()->errorBootstrapped());
+    EXPECT_TRUE(logged("Bootstrap HTML failed to load"));
+    auto game = make<GameDelegate>(controller->view());
+    Marquee::loadChartsWithDelegate(game.get(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return game->calls().size() == 1; }));
+    EXPECT_NE(view->stringByEvaluatingJavaScriptFromString("document.body.innerHTML").value_or("").find(
+                  "We couldn't reach Marquee."),
+              std::string::npos);
+    view->stringByEvaluatingJavaScriptFromString("document.getElementById('dismiss_button').click()");
+    ASSERT_TRUE(waitFor([&] { return game->calls().size() == 2; }));
+    EXPECT_EQ(game->calls(), (std::vector<std::string>{"load", "dismiss"}));
+}
+
+TEST_F(MarqueeClientTest, ServerRefusesQueriesWithoutAValidSignature) {
+    const std::vector<std::string> queries{"", "publisher=" + std::string(kMQPublisherToken) + "&device=d&nonce=n&hash=forged"};
+    for (const std::string& query : queries) {
+        URLRequest request;
+        request.url = server.baseUrl() + "/launch/?" + query;
+        Ref<HTTPURLResponse> response;
+        ASSERT_TRUE(URLConnection::sendSynchronousRequest(request, &response, nullptr));
+        EXPECT_EQ(response->statusCode(), 403) << query;
+    }
+    EXPECT_EQ(server.refusedCount(), 2);
+}
+
+TEST_F(MarqueeClientTest, WrongTokenAndMissingPreloadAreRefused) {
+    EXPECT_FALSE(Marquee::preloadWithPublisherToken("not-the-token", false));
+    EXPECT_TRUE(logged("Unexpected publisher token: not-the-token"));
+    auto game = make<GameDelegate>(controller->view());
+    Marquee::loadChartsWithDelegate(game.get(), nullptr);
+    EXPECT_TRUE(logged("Marquee must be preloaded before it can be used."));
+    EXPECT_TRUE(game->calls().empty());
+}
+
+}  // namespace
+}  // namespace gw
