@@ -110,6 +110,8 @@ const char* const kMigrations[] = {
         raises INTEGER NOT NULL DEFAULT 0,
         updated_at INTEGER NOT NULL,
         PRIMARY KEY (user_id, achievement_id)
+    );
+    )sql",
     // 2 -> 3: the players' cloud-storage blobs (kept as sent) and the storage provider's bucket; forum
     // topics, discussions (also announcements and conversations), posts and subscriptions; chat rooms
     // and who is in them; the ticker; devices' push-notification tokens;
