@@ -2,13 +2,16 @@
 // What the services ask of the SDK facade: the logged-in player, whether the SDK is online and the
 // running game's client application id. The facade installs its answers when it binds the services
 // (bindGameweaveServices); until then the built-in host answers as the SDK with nobody logged in:
-// no local player, offline, application id "".
+// no local player, offline, application and forum ids "", no announcement read, counts
+// posted nowhere.
 //
 // Main thread only.
 
+#include <cstdint>
 #include <string>
 
 #include "platform/foundation/Object.h"
+#include "platform/foundation/Value.h"
 
 namespace gw {
 
@@ -34,6 +37,14 @@ public:
     virtual void adjustLocalGamerscore(int delta) { (void)delta; }
     // The running game's client application id; "" when not known yet.
     virtual std::string clientApplicationId() { return {}; }
+    // The id of the game's suggestions forum; "" when not known yet.
+    virtual std::string suggestionsForumId() { return {}; }
+    // The creation date of the last announcement the local player read (the epoch when none), and
+    // recording a new one.
+    virtual Date lastAnnouncementDateForLocalUser() { return {}; }
+    virtual void setLastAnnouncementDateForLocalUser(Date) {}
+    // Tells the SDK (and the dashboard's badge) the number of unread announcements.
+    virtual void postUnreadAnnouncementCountChangedTo(uint32_t) {}
 };
 
 }  // namespace gw

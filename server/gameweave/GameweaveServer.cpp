@@ -15,6 +15,9 @@ namespace {
 // Bytes a "garbage" failure answers when the test gives none: no XML at all.
 constexpr char kGarbage[] = "\x01\xff\xfe<<<&&&not xml\x00 at all";
 
+// Carries a multipart body's Content-Type past httplib (see start()).
+constexpr const char* kMultipartHeader = "X-Gameweave-Multipart-Type";
+
 bool startsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
 
 ServerReply oauthProblem(const std::string& problem) { return ServerReply::text("oauth_problem=" + problem, 401); }
@@ -40,6 +43,20 @@ void GameweaveServer::start() {
     http->Post(".*", handler);
     http->Put(".*", handler);
     http->Delete(".*", handler);
+    // Multipart bodies are read by the server's own parser: httplib's wants a line break after the
+    // closing delimiter, which storage clients do not write. The form's type travels in a header of
+    // the server's own so that httplib reads the body as it is.
+    http->set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
+        auto& writable = const_cast<httplib::Request&>(req);
+        writable.headers.erase(kMultipartHeader);
+        std::string type = req.get_header_value("Content-Type");
+        if (startsWith(type, "multipart/form-data")) {
+            writable.headers.erase("Content-Type");
+            writable.headers.emplace("Content-Type", "application/octet-stream");
+            writable.headers.emplace(kMultipartHeader, type);
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     http->set_payload_max_length(kMaxBodyBytes);
     // Replies are small and written in pieces (headers, then body): without this, Nagle's algorithm
     // and delayed acknowledgements hold each kept-alive reply for tens of milliseconds.
@@ -91,12 +108,16 @@ void GameweaveServer::handle(const httplib::Request& req, httplib::Response& res
     request.path = percentDecode(startsWith(request.rawPath, "/") ? request.rawPath.substr(1) : request.rawPath, false);
     request.host = req.get_header_value("Host");
     if (query != std::string::npos) request.params = FormParameters::parse(std::string_view(req.target).substr(query + 1));
-    if (req.is_multipart_form_data()) {
-        for (const auto& [name, part] : req.files) {
+    bool malformedForm = false;
+    if (std::string multipart = req.get_header_value(kMultipartHeader); !multipart.empty()) {
+        auto boundary = multipartBoundary(multipart);
+        auto parts = boundary ? parseMultipart(req.body, *boundary) : std::nullopt;
+        malformedForm = !parts;
+        for (UploadedFile& part : parts ? *parts : std::vector<UploadedFile>{}) {
             if (part.filename.empty())
-                request.params.add(name, part.content);
+                request.params.add(std::move(part.name), std::move(part.content));
             else
-                request.files.push_back(UploadedFile{name, part.filename, part.content_type, part.content});
+                request.files.push_back(std::move(part));
         }
     } else if (startsWith(req.get_header_value("Content-Type"), "application/x-www-form-urlencoded")) {
         request.params.append(FormParameters::parse(req.body));
@@ -116,6 +137,8 @@ void GameweaveServer::handle(const httplib::Request& req, httplib::Response& res
     if (rule && rule->kind == Kind::Status) {
         reply = startsWith(rule->body, "<") ? ServerReply::xml(rule->body, rule->status) : ServerReply::text(rule->body, rule->status);
         reply.acceptsNotices = false;
+    } else if (malformedForm) {
+        reply = ServerReply::error(400, "the multipart form is malformed");
     } else {
         // Notices ride only on replies that reach the client whole.
         reply = answer(request, !rule || (rule->kind != Kind::Garbage && rule->kind != Kind::Truncate));

@@ -9,6 +9,9 @@
 #include "server/gameweave/AbuseFlagStore.h"
 #include "server/gameweave/AchievementStore.h"
 #include "server/gameweave/ActivityFeed.h"
+#include "server/gameweave/ChatStore.h"
+#include "server/gameweave/CloudStore.h"
+#include "server/gameweave/ForumStore.h"
 #include "server/gameweave/ServerDatabase.h"
 #include "server/gameweave/ScoreStore.h"
 #include "server/gameweave/ServerSettings.h"
@@ -24,8 +27,8 @@ public:
     ServerState(const std::string& databasePath, std::function<int64_t()> now)
         : database(databasePath), tokens(database, now), users(database, now), feed(database, now), settings(database),
           abuseFlags(database, now), locations(database, now),
-          scores(database, now), achievements(database, now),
-          mNow(std::move(now)) {}
+          scores(database, now), achievements(database, now), cloud(database, now), forums(database, users, now),
+          chat(database, now), mNow(std::move(now)) {}
 
     int64_t now() const { return mNow(); }
 
@@ -38,6 +41,9 @@ public:
     UserLocationStore locations;
     ScoreStore scores;
     AchievementStore achievements;
+    CloudStore cloud;
+    ForumStore forums;
+    ChatStore chat;
 
 private:
     std::function<int64_t()> mNow;

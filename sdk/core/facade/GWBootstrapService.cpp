@@ -1,7 +1,5 @@
 #include "sdk/core/facade/GWBootstrapService.h"
 
-#include <cstdio>
-
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -12,9 +10,9 @@
 #include "sdk/core/facade/Gameweave.h"
 #include "sdk/core/requests/GWProvider.h"
 #include "sdk/kernel/GWSettings.h"
-#include "sdk/kernel/URLRequestParameter.h"
 #include "sdk/services/GWOffline.h"
 #include "sdk/services/GWOfflineService.h"
+#include "sdk/services/GWPushNotificationService.h"
 #include "sdk/services/GWUser.h"
 
 namespace gw {
@@ -69,15 +67,7 @@ void storeBootstrap(const GWBootstrap& b) {
 }  // namespace
 
 std::string GWBootstrapService::formatDeviceToken(const std::vector<uint8_t>& token) {
-    // The platform's description of the bytes: "<0a1b2c3d 4e5f...>", then without the brackets.
-    std::string description;
-    char byte[3];
-    for (size_t i = 0; i < token.size(); ++i) {
-        if (i > 0 && i % 4 == 0) description += ' ';
-        std::snprintf(byte, sizeof byte, "%02x", token[i]);
-        description += byte;
-    }
-    return URLRequestParameter::escape(description);
+    return GWPushNotificationService::formatDeviceToken(token);
 }
 
 Ref<GWRequestHandle> GWBootstrapService::doBootstrapWithDeviceToken(const std::optional<std::vector<uint8_t>>& deviceToken,

@@ -13,6 +13,7 @@
 #include "sdk/core/requests/GWPoller.h"
 #include "sdk/kernel/GWReachability.h"
 #include "sdk/kernel/xml/GWXmlDocument.h"
+#include "sdk/services/GWPushNotificationService.h"
 #include "sdk/services/GWUser.h"
 
 namespace gw {
@@ -73,8 +74,9 @@ void Gameweave::gameServerReachabilityChanged(bool reachable) {
 // Push notifications -----------------------------------------------------------------------------------------
 
 void Gameweave::applicationDidRegisterForRemoteNotificationsWithDeviceToken(const std::vector<uint8_t>& deviceToken) {
-    // Kept for the push-token service, which sends it with the player's next login.
+    // Kept for the player's next login, and sent to the server now.
     sDeviceToken = deviceToken;
+    GWPushNotificationService::setDeviceToken(deviceToken, GWDelegate(), GWDelegate());
 }
 
 std::optional<std::vector<uint8_t>> Gameweave::deviceToken() { return sDeviceToken; }

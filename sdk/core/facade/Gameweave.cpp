@@ -18,6 +18,7 @@
 #include "sdk/kernel/GWReachability.h"
 #include "sdk/kernel/GWSettings.h"
 #include "sdk/services/GWCompressableData.h"
+#include "sdk/services/storage/GWCloudStorageService.h"
 #include "sdk/services/GWOfflineDatabase.h"
 #include "sdk/services/GWUser.h"
 
@@ -75,9 +76,13 @@ void Gameweave::initializeWithProductKey(const std::string& productKey, const st
     self.mNotificationPosition = static_cast<int>(settings.integerFor(GameweaveSettingNotificationPosition) & 3);
     self.mDisableUGC = settings.boolFor(GameweaveSettingDisableUserGeneratedContent);
     self.mAllowErrorScreens = true;
-    // Cloud storage has no service yet; the stored-blob form follows the two switches.
     GWCompressableData::setDisableCompression(settings.boolFor(GameweaveSettingDisableCloudStorageCompression));
     GWCompressableData::setVerbose(settings.boolFor(GameweaveSettingOutputCloudStorageCompressionRatio));
+    if (GWCloudStorageService* cloud = GWCloudStorageService::sharedInstance()) {
+        if (settings.boolFor(GameweaveSettingDisableCloudStorageCompression)) cloud->disableCompression();
+        if (settings.boolFor(GameweaveSettingOutputCloudStorageCompressionRatio)) cloud->enableVeboseCompression();
+        if (settings.boolFor(GameweaveSettingCloudStorageLegacyHeaderlessCompression)) cloud->useLegacyHeaderlessCompression();
+    }
     self.mIsUsingGameCenter = is4Point1SystemVersion() && settings.boolFor(GameweaveSettingGameCenterEnabled);
     setDashboardOrientation(static_cast<int>(settings.integerFor(GameweaveSettingDashboardOrientation, 1)));
     const Value& shortName = settings.stringFor(GameweaveSettingShortDisplayName);

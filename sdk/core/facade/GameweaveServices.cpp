@@ -1,16 +1,24 @@
 #include "sdk/core/facade/GameweaveServices.h"
 
 #include "sdk/core/facade/GWBootstrapService.h"
-#include "sdk/core/facade/Gameweave.h"
 #include "sdk/core/facade/GWServiceRegistry.h"
+#include "sdk/core/facade/Gameweave.h"
 #include "sdk/services/GWAchievementService.h"
 #include "sdk/services/GWHighScoreService.h"
 #include "sdk/services/GWLeaderboardService.h"
 #include "sdk/services/GWOfflineService.h"
+#include "sdk/services/GWPushNotificationService.h"
 #include "sdk/services/GWServicesHost.h"
 #include "sdk/services/GWServicesOfflineClients.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/GWUserService.h"
+#include "sdk/services/challenges/GWChallengeService.h"
+#include "sdk/services/community/GWAnnouncementService.h"
+#include "sdk/services/community/GWChatServices.h"
+#include "sdk/services/community/GWConversationService.h"
+#include "sdk/services/community/GWForumService.h"
+#include "sdk/services/community/GWTicker.h"
+#include "sdk/services/storage/GWCloudStorageService.h"
 
 namespace gw {
 
@@ -31,6 +39,10 @@ public:
     std::string lastLoggedInUserId() override { return Gameweave::lastLoggedInUserId(); }
     bool isOnline() override { return Gameweave::isOnline(); }
     std::string clientApplicationId() override { return Gameweave::clientApplicationId(); }
+    std::string suggestionsForumId() override { return Gameweave::suggestionsForumId(); }
+    Date lastAnnouncementDateForLocalUser() override { return Gameweave::lastAnnouncementDateForLocalUser(); }
+    void setLastAnnouncementDateForLocalUser(Date date) override { Gameweave::setLastAnnouncementDateForLocalUser(date); }
+    void postUnreadAnnouncementCountChangedTo(uint32_t count) override { Gameweave::postUnreadAnnouncementCountChangedTo(count); }
     void adjustLocalGamerscore(int delta) override {
         Ref<GWUser> user = Gameweave::localUser();
         if (!user) return;
@@ -53,6 +65,27 @@ void bindGameweaveServices() {
     GWServiceRegistry::bind("GWBootstrapService", &GWBootstrapService::initializeService,
                             &GWBootstrapService::shutdownService);
     GWServiceRegistry::bind("GWUserService", &GWUserService::initializeService, &GWUserService::shutdownService);
+    GWServiceRegistry::bind("GWChatRoomDefinitionService", &GWChatRoomDefinitionService::initializeService,
+                            &GWChatRoomDefinitionService::shutdownService);
+    GWServiceRegistry::bind("GWChatRoomInstanceService", &GWChatRoomInstanceService::initializeService,
+                            &GWChatRoomInstanceService::shutdownService);
+    GWServiceRegistry::bind("GWChatMessageService", &GWChatMessageService::initializeService,
+                            &GWChatMessageService::shutdownService);
+    GWServiceRegistry::bind("GWChallengeService", &GWChallengeService::initializeService, &GWChallengeService::shutdownService);
+    GWServiceRegistry::bind("GWChallengeDefinitionService", &GWChallengeDefinitionService::initializeService,
+                            &GWChallengeDefinitionService::shutdownService);
+    GWServiceRegistry::bind("GWTickerService", &GWTickerService::initializeService, &GWTickerService::shutdownService);
+    GWServiceRegistry::bind("GWPushNotificationService", &GWPushNotificationService::initializeService,
+                            &GWPushNotificationService::shutdownService);
+    GWServiceRegistry::bind("GWForumService", &GWForumService::initializeService, &GWForumService::shutdownService);
+    GWServiceRegistry::bind("GWAnnouncementService", &GWAnnouncementService::initializeService,
+                            &GWAnnouncementService::shutdownService);
+    GWServiceRegistry::bind("GWConversationService", &GWConversationService::initializeService,
+                            &GWConversationService::shutdownService);
+    GWServiceRegistry::bind("GWSubscriptionService", &GWSubscriptionService::initializeService,
+                            &GWSubscriptionService::shutdownService);
+    GWServiceRegistry::bind("GWCloudStorageService", &GWCloudStorageService::initializeService,
+                            &GWCloudStorageService::shutdownService);
     GWServiceRegistry::bind("GWAchievementService", &GWAchievementService::initializeService,
                             &GWAchievementService::shutdownService);
     GWServiceRegistry::bind("GWHighScoreService", &GWHighScoreService::initializeService,
@@ -62,8 +95,8 @@ void bindGameweaveServices() {
 }
 
 void registerPolledResources(GWPoller* poller) {
-    // The high-score and chat-message services register their classes here once they exist.
-    (void)poller;
+    // The high-score service registers its classes here once it exists.
+    if (GWChatMessageService* chat = GWChatMessageService::sharedInstance()) chat->registerPolledResources(poller);
 }
 
 }  // namespace gw

@@ -8,6 +8,12 @@ void installServiceRoutes(RouteRegistry& routes) {
     installActivityRoutes(routes);
     installAbuseFlagRoutes(routes);
     installLocationRoutes(routes);
+    installCloudStorageRoutes(routes);
+    installForumRoutes(routes);
+    installConversationRoutes(routes);
+    installChatRoutes(routes);
+    installTickerRoutes(routes);
+    installChallengeRoutes(routes);
     installUserRoutes(routes);
     installScoreRoutes(routes);
     installAchievementRoutes(routes);

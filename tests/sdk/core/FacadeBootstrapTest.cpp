@@ -150,7 +150,8 @@ TEST_F(FacadeBootstrapTest, ServicesStartAndStopInTheirFixedOrders) {
     EXPECT_EQ(std::unique(a.begin(), a.end()), a.end());
 
     std::vector<std::string> events;
-    for (const char* name : {"GWPresenceService", "GWTickerService"}) {
+    // Two services the SDK does not bind itself yet.
+    for (const char* name : {"GWPresenceService", "GWGameDiscoveryService"}) {
         std::string n = name;
         ASSERT_TRUE(GWServiceRegistry::bind(n, [&events, n] { events.push_back("start " + n); },
                                             [&events, n] { events.push_back("stop " + n); }));
@@ -159,10 +160,10 @@ TEST_F(FacadeBootstrapTest, ServicesStartAndStopInTheirFixedOrders) {
     start();
     waitForLogins();
     Gameweave::shutdown();
-    EXPECT_EQ(events, (std::vector<std::string>{"start GWTickerService", "start GWPresenceService", "stop GWTickerService",
-                                                "stop GWPresenceService"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"start GWGameDiscoveryService", "start GWPresenceService",
+                                                "stop GWGameDiscoveryService", "stop GWPresenceService"}));
     GWServiceRegistry::unbind("GWPresenceService");
-    GWServiceRegistry::unbind("GWTickerService");
+    GWServiceRegistry::unbind("GWGameDiscoveryService");
 }
 
 TEST_F(FacadeBootstrapTest, TheLoginReplyMapKnowsTheOfflineBlockAndItsMembers) {
