@@ -1,15 +1,31 @@
 #!/usr/bin/env bash
-# Builds the game and starts it in a window.
+# Builds the game and starts it in a window, with the loopback servers it talks to: the Gameweave
+# server (login, services) and the Marquee server (the main menu's promotion), unless GW_SERVER_URL or
+# GW_MARQUEE_URL names another. The Gameweave server keeps its state in build/servers/ across runs.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/setup.sh"
 dir="$root/build/release"
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$dir" -j "$(nproc)" --target brainloaf marquee_server
-# The promotion service the main menu shows: the loopback Marquee server, unless one is named.
+cmake --build "$dir" -j "$(nproc)" --target brainloaf marquee_server gameweave-server multiplayer-server
+
+servers=()
+trap 'for pid in "${servers[@]}"; do kill "$pid" 2>/dev/null || true; done' EXIT
+mkdir -p "$root/build/servers"
 if [ -z "${GW_MARQUEE_URL:-}" ]; then
   "$dir/server/marquee/marquee_server" 8471 &
-  server=$!
-  trap 'kill "$server" 2>/dev/null || true' EXIT
+  servers+=($!)
 fi
+if [ -z "${GW_SERVER_URL:-}" ]; then
+  # The game's product key and secret, as the game itself signs with them.
+  config="$root/game/app/GameweaveConfiguration.h"
+  key=$(sed -n 's/.*kGameweaveProductKey = "\(.*\)";/\1/p' "$config")
+  secret=$(sed -n 's/.*kGameweaveProductSecret = "\(.*\)";/\1/p' "$config")
+  "$dir/server/gameweave/gameweave-server" --quiet --port 8470 --consumer "$key:$secret" \
+    --database "$root/build/servers/gameweave-server.db" &
+  servers+=($!)
+  export GW_SERVER_URL=http://127.0.0.1:8470/
+fi
+"$dir/server/multiplayer/multiplayer-server" --quiet --port 8472 --database "$root/build/servers/multiplayer-server.db" &
+servers+=($!)
 "$dir/app/brainloaf" "$@"

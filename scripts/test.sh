@@ -28,7 +28,10 @@ run_suite() {
 
 run_suite release -DCMAKE_BUILD_TYPE=RelWithDebInfo
 if [[ $quick -eq 0 ]]; then
+  # LSAN_OPTIONS: clang 14's LeakSanitizer, scanning at exit the thread-local blocks that libraries
+  # loaded at run time (Mesa's drivers) got through __tls_get_addr, can follow a stale block on Debian
+  # 12's glibc and crash ("Tracer caught signal 11"); not tracking those blocks avoids it.
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    run_suite sanitize -DCMAKE_BUILD_TYPE=Debug -DGW_SANITIZE=ON -DGW_BUILD_BENCH=OFF \
+    LSAN_OPTIONS=intercept_tls_get_addr=0 run_suite sanitize -DCMAKE_BUILD_TYPE=Debug -DGW_SANITIZE=ON -DGW_BUILD_BENCH=OFF \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 fi

@@ -1,13 +1,21 @@
 #include "game/app/GameController.h"
 
+#include "game/app/MultiplayerHookup.h"
+
 #include "engine/QuillonController.h"
 #include "engine/sound/SoundController.h"
 #include "game/GameGlobals.h"
 #include "game/app/GameweaveSeam.h"
+#include "game/app/GameweaveConfiguration.h"
 #include "game/save/SettingsFile.h"
 #include "game/screens/SettingsScreen.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
+#include "sdk/core/banners/GWBannerSubjects.h"
+#include "sdk/core/banners/GWUnlockedAchievementNotificationData.h"
+#include "sdk/core/facade/Gameweave.h"
+#include "sdk/core/gamecenter/GameweaveGameCenterBridge.h"
+#include "sdk/core/helpers/GameweaveLocation.h"
 
 namespace gw {
 
@@ -16,6 +24,8 @@ constexpr int INTRO_TAG = 200000;
 }
 
 GameController::~GameController() {
+    // The SDK keeps this object as its delegates without retaining it: it must not outlive it.
+    if (Gameweave::getDelegate() == this) Gameweave::shutdown();
     NotificationCenter::defaultCenter().remove(startToken_);
     NotificationCenter::defaultCenter().remove(stopToken_);
     if (coreGame) coreGame->UnloadContent();
@@ -70,14 +80,82 @@ void GameController::animationDidStopNotification() {
     InitGW();
 }
 
-void GameController::applicationWillResignActive() { QuillonController::getInstance()->Pause(); }
+void GameController::InitGW() {
+    GameweaveSettingsDictionary settings;
+    settings.values.set(GameweaveSettingDashboardOrientation, Value(3));
+    settings.values.set(GameweaveSettingShortDisplayName, Value("Brainloaf"));
+    settings.values.set(GameweaveSettingEnablePushNotifications, Value(true));
+    settings.values.set(GameweaveSettingAlwaysAskForApprovalInDebug, Value(false));
+    settings.presentationWindow = window;
+    Ref<GWDelegatesContainer> delegates = GWDelegatesContainer::containerWithGameweaveDelegate(this, nullptr, this);
+    GameweaveGameCenterBridge::install();
+    GameweaveLocation::install();
+    Gameweave::initializeWithProductKey(kGameweaveProductKey, kGameweaveProductSecret, "Brainloaf", settings,
+                                        delegates.get());
+    InitMultiplayer();
+    InitPromotion();
+}
 
-void GameController::applicationDidBecomeActive() { QuillonController::getInstance()->Resume(); }
+void GameController::applicationWillResignActive() {
+    QuillonController::getInstance()->Pause();
+    Gameweave::applicationWillResignActive();
+}
+
+void GameController::applicationDidBecomeActive() {
+    QuillonController::getInstance()->Resume();
+    Gameweave::applicationDidBecomeActive();
+}
 
 void GameController::applicationWillTerminate() {
     Game::SaveState();
     SaveSettings();
     UserDefaults::standard().synchronize();
+    Gameweave::shutdown();
+}
+
+void GameController::applicationDidRegisterForRemoteNotificationsWithDeviceToken(const std::vector<uint8_t>& deviceToken) {
+    Gameweave::applicationDidRegisterForRemoteNotificationsWithDeviceToken(deviceToken);
+}
+
+void GameController::applicationDidFailToRegisterForRemoteNotifications() {
+    Gameweave::applicationDidFailToRegisterForRemoteNotifications();
+}
+
+void GameController::userLoggedIn(const std::string& userId) {
+    (void)userId;
+    GWLogin = true;
+    // The multiplayer service logs in again for the new player once it exists.
+}
+
+void GameController::dashboardWillAppear() { QuillonController::getInstance()->Pause(); }
+
+void GameController::dashboardWillDisappear() {
+    QuillonController::getInstance()->Resume();
+    waitingonGW = false;
+}
+
+bool GameController::implements(GWNotificationDelegate::Operation operation) const {
+    return operation == Operation::IsNotificationAllowed || operation == Operation::HandleDisallowedNotification;
+}
+
+bool GameController::isGameweaveNotificationAllowed(GWNotificationData* notice) {
+    (void)notice;
+    return false;
+}
+
+void GameController::handleDisallowedNotification(GWNotificationData* notice) {
+    if (!notice) return;
+    const int32_t category = notice->notificationCategory();
+    if (category == 9 || category == 4) return;
+    if (category == 6) {
+        std::string title;
+        if (auto* unlocked = dynamic_cast<GWUnlockedAchievementNotificationData*>(notice)) {
+            if (const GWBannerAchievement* achievement = unlocked->bannerAchievement()) title = achievement->bannerTitle();
+        }
+        AddGLNotification("Achievement: " + title + " Unlocked!");
+        return;
+    }
+    AddGLNotification(notice->notificationText());
 }
 
 }  // namespace gw

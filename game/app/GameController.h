@@ -1,6 +1,8 @@
 #pragma once
 // The application delegate: starts the engine and the game object, plays the intro, loads the
-// game's content when the intro ends and answers the platform's lifecycle calls.
+// game's content when the intro ends and answers the platform's lifecycle calls. Once the intro has
+// ended it starts the social-gaming SDK (InitGW) and is from then on the SDK's game delegate and
+// notification delegate; the lifecycle calls reach the SDK after the engine.
 
 #include "game/Game.h"
 #include "game/app/GameViewController.h"
@@ -9,10 +11,12 @@
 #include "platform/foundation/Object.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Window.h"
+#include "sdk/core/banners/GWNotificationDelegate.h"
+#include "sdk/core/facade/GameweaveDelegate.h"
 
 namespace gw {
 
-class GameController : public Object {
+class GameController : public Object, public GameweaveDelegate, public GWNotificationDelegate {
 public:
     GameController() = default;
     // Deletes the game object: the engine, which drives it, must be gone first.
@@ -26,10 +30,27 @@ public:
     // The intro has ended: content is loaded and the splash screen comes up.
     void animationDidStopNotification();
 
+    // Starts the social-gaming SDK with the game's settings and this object as its delegates.
+    void InitGW();
+
     void applicationWillResignActive();
     void applicationDidBecomeActive();
-    // Saves the single-player game and the settings.
+    // Saves the single-player game and the settings, then shuts the SDK down.
     void applicationWillTerminate();
+    void applicationDidRegisterForRemoteNotificationsWithDeviceToken(const std::vector<uint8_t>& deviceToken);
+    void applicationDidFailToRegisterForRemoteNotifications();
+
+    // GameweaveDelegate.
+    void userLoggedIn(const std::string& userId) override;
+    void dashboardWillAppear() override;
+    void dashboardWillDisappear() override;
+    bool implementsShowCustomGameweaveApprovalScreen() const override { return true; }
+    bool showCustomGameweaveApprovalScreen() override { return false; }
+
+    // GWNotificationDelegate: every SDK banner is refused and shown as the game's own.
+    bool implements(GWNotificationDelegate::Operation operation) const override;
+    bool isGameweaveNotificationAllowed(GWNotificationData* notice) override;
+    void handleDisallowedNotification(GWNotificationData* notice) override;
 
     std::string className() const override { return "GameController"; }
 

@@ -3,17 +3,33 @@
 #include "game/app/MPNotification.h"
 #include "promo/facade/Marquee.h"
 #include "promo/util/MQClientConstants.h"
+#include "sdk/core/facade/Gameweave.h"
+#include "sdk/services/GWAchievementService.h"
+#include "sdk/services/GWHighScoreService.h"
+#include "sdk/services/GWHighScoreServicePrivate.h"
 
 namespace gw {
 
-void InitGW() {
+void InitPromotion() {
     if (!_notify) _notify = make<MPNotification>();
     Marquee::preloadWithPublisherToken(kMQPublisherToken, false);
 }
 
 void ShowPromotion() { Marquee::loadChartsWithDelegate(_notify.get(), nullptr); }
 
-void UnlockAchievement(const char* id) { (void)id; }
+void UnlockAchievement(const char* id) {
+    if (!id || !Gameweave::sharedInstance()) return;
+    GWAchievementService::queueUpdateAchievement(id, 100.0, false);
+}
+
+void SubmitVictoryScore() {
+    if (!Gameweave::sharedInstance()) return;
+    long long best = 0;
+    const bool found = GWHighScoreServicePrivate::getPreviousHighScoreLocal(&best, kVictoryLeaderboardId);
+    const long long score = found ? best + 5 : 1505;
+    GWHighScoreService::setHighScore(score, std::nullopt, std::nullopt, std::nullopt, kVictoryLeaderboardId, false,
+                                     false, GWDelegate(), GWDelegate());
+}
 
 void LaunchDashboard() {}
 

@@ -18,7 +18,7 @@ public:
     std::string className() const override { return "MPNotification"; }
 };
 
-// The game's one notification object, made by InitGW; null before it.
+// The game's one notification object, made at start-up (GameController::InitGW); null before it.
 extern Ref<MPNotification> _notify;
 
 }  // namespace gw

@@ -9,7 +9,9 @@
 #include "game/rules/Outcome.h"
 #include "game/screens/BoardScreen.h"
 #include "game/screens/Carousel.h"
+#include "game/screens/OnlineTurn.h"
 #include "game/sprites/Sprite.h"
+#include "sdk/multiplayer/GWMultiplayerService.h"
 
 namespace gw {
 
@@ -75,7 +77,16 @@ void takeTouch() {
 }
 
 void finishMove() {
-    // Online games are not played here yet: every move is applied and the side switches.
+    if (IsMpGame && IsLocalMove && GWMultiplayerService::isReadyToSendMoves()) {
+        // The player ends the turn or takes the move back before the side changes.
+        killcount = 0;
+        Animating = false;
+        toKillSprite = nullptr;
+        atcking = false;
+        SelectedSprite = nullptr;
+        OnlineLocalMoveFinished();
+        return;
+    }
     domove(AnimMove);
     moveHistory.push_back(AnimMove);
     gameState.MoveCount += 1;
@@ -268,7 +279,11 @@ void DoMainGameLogic(float ms) {
         if (!IsMpGame && !computerOpponent.AIProcessing.load(std::memory_order_acquire) &&
             gameState.turn != computerOpponent.AIColor)
             takeTouch();
+        else if (IsMpGame && GWMultiplayerService::isReadyToSendMoves() && myGame &&
+                 myGame->state != GWMultiplayerGame::kFinished)
+            takeTouch();
     }
+    if (IsMpGame) TakeOnlineMoves();
 }
 
 }  // namespace gw

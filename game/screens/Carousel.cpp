@@ -1,5 +1,7 @@
 #include "game/screens/Carousel.h"
 
+#include "game/screens/OnlineTurn.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -11,6 +13,7 @@
 #include "game/app/GameweaveSeam.h"
 #include "game/screens/CarouselDrag.h"
 #include "game/screens/MenuButton.h"
+#include "game/screens/OnlineTurn.h"
 #include "game/screens/SettingsScreen.h"
 #include "game/sprites/SpriteSheet.h"
 
@@ -50,7 +53,8 @@ float wrap(float a) {
 
 void act(int id) {
     switch (id) {
-        case 0:  // surrender needs the multiplayer service; the carousel stays up
+        case 0:
+            popupSurrenderPrompt();
             break;
         case 1:
             ResetGUIState();

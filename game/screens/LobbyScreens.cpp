@@ -14,6 +14,8 @@
 #include "game/screens/MenuScreens.h"
 #include "game/sprites/SpriteSheet.h"
 #include "game/app/CustomAlert.h"
+#include "game/screens/LobbyActions.h"
+#include "sdk/multiplayer/GWMultiplayerService.h"
 
 namespace gw {
 
@@ -65,24 +67,71 @@ void drawBand() {
         tc()->draw(menuAtlas->Texture(), Rectangle(0, 60, 480, 200), Rectangle(434, 866, 480, 200), ::Color{0, 0, 0, 0.5f});
 }
 
-// Every slot is empty until the multiplayer service exists.
-void drawSlots() {
+constexpr ::Color GREEN{0, 1, 0, 1};
+constexpr ::Color ORANGE{1, 0.54f, 0, 1};
+
+void drawCentred(const std::string& text, int y, const ::Color& color) {
+    if (!font8x || text.empty()) return;
+    const int width = font8x->MeasureString(text);
+    font8x->DrawText(text, Vector2(static_cast<float>(240 - width / 2), static_cast<float>(y)), color);
+}
+
+// The status texts of the front slot's game.
+void drawStatus(const GWMultiplayerGame* game) {
+    const std::string t = BuiltTitleForSlot(game);
+    const bool pending = game->clientGameSlotState != GWMultiplayerGame::kNone;
+    if (t == "You've Been Challenged!") {
+        drawCentred(t, 100, GREEN);
+        drawCentred(GetTurnTimeString(static_cast<int>(game->turnTime)), 240, WHITE);
+    } else if (!t.empty()) {
+        if ((game->challengerGWUserId() && game->state == GWMultiplayerGame::kWaiting) || pending ||
+            game->state == GWMultiplayerGame::kWaiting)
+            drawCentred(t, 220, WHITE);
+        else
+            drawCentred(t, 240, game->isItMyTurn() ? GREEN : ORANGE);
+    }
+    const std::string v = BuildVsForSlot(game);
+    if (!v.empty() && !pending) drawCentred(v, 220, WHITE);
+}
+
+// The slots back to front; with `texts`, the front slot's game is described under the carousel.
+void drawSlots(bool texts) {
     std::sort(GameSlots.begin(), GameSlots.end(),
               [](const GameSlot* a, const GameSlot* b) { return a->image.sortKey < b->image.sortKey; });
     if (!GameSlots.empty()) selectedID = GameSlots.back()->image.index;
     for (GameSlot* slot : GameSlots) {
         const SlotImage& image = slot->image;
+        const GWMultiplayerGame* game = texts ? GWMultiplayerService::getSlot(image.index) : nullptr;
+        if (game && image.index == selectedID && (game->gameId != 0 || game->clientGameSlotState != 0)) drawStatus(game);
         if (image.depth < 0.75f || !menuAtlas) continue;
+        const char* picture = game && game->gameId != 0 ? "mpFilled" : "mpEmpty";
         tc()->draw(menuAtlas->Texture(),
                    Rectangle(static_cast<int>(image.position.x), static_cast<int>(image.position.y - 20), 128, 128),
-                   menuAtlas->GetSourceRectangle("mpEmpty"), WHITE, 0.0f, image.scale, false, true);
+                   menuAtlas->GetSourceRectangle(picture), WHITE, 0.0f, image.scale, false, true);
     }
 }
 
 void leaveLobby() {
+    GWMultiplayerService::stopViewingGames();
     State = MAIN_MENU;
     GUIframe = 0;
     TouchController::getInstance()->ClearTouches();
+}
+
+// The side selection of a new online game (the lobby's second step).
+void drawSideSelection() {
+    DrawSideSelection();
+    const bool back = HandleMenuButton(arrowBack);
+    const bool forward = !back && HandleMenuButton(arrowForward);
+    if (back) SelectedGame.reset();
+    if (forward) CreateOnlineGame(selectedThemeColor);
+    if (back || forward) {
+        MPStep = 0;
+        TouchController::getInstance()->ClearTouches();
+        GUIframe = 0;
+    } else {
+        TakeSideTap();
+    }
 }
 
 void askToLogIn() {
@@ -198,8 +247,16 @@ void DoMultiPlayerMainDraw(float) {
     InitMP();
     tc()->begin(true);
     drawFrame("mpSlotScreen", Rectangle(0, 0, 480, 320), ::Color{0.5f, 0.5f, 0.5f, 1});
-    // No one can be logged in before the social-gaming SDK is part of the game.
-    if (HandleMenuButton(mponline) && !GWLogin) askToLogIn();
+    if (HandleMenuButton(mponline)) {
+        if (!GWLogin) {
+            askToLogIn();
+        } else {
+            GWMultiplayerService::startViewingGames();
+            State = LobbyUpdated && GWMultiplayerService::isLoggedIn() ? MULTIPLAYER_ONLINE : MULTIPLAYER_SLOT_DIALOG;
+            TouchController::getInstance()->ClearTouches();
+            GUIframe = 0;
+        }
+    }
     DrawCentredText(font18x, "MultiPlayer", 20);
     DrawCentredText(font14x, "Online", 89);
     if (HandleMenuButton(mphotseat)) {
@@ -230,6 +287,21 @@ void DoMultiPlayerOnlineLogic(float) {
     for (GameSlot* slot : GameSlots)
         if (!slot->image.finished) Animate(&slot->image);
     TouchController* touches = TouchController::getInstance();
+    if (!touched) {
+        const GameSlot* front = nullptr;
+        for (const GameSlot* slot : GameSlots)
+            if (slot->image.index == selectedID) front = slot;
+        if (front) {
+            const int size = static_cast<int>(front->image.scale * 128);
+            const Rectangle area(static_cast<int>(front->image.position.x) - size / 2,
+                                 static_cast<int>(front->image.position.y) - size / 2, size, size);
+            if (touches->TouchReleased(area)) {
+                touches->ClearTouches();
+                OpenSheetForSlot(GWMultiplayerService::getSlot(static_cast<unsigned>(selectedID)));
+                return;
+            }
+        }
+    }
     if (touches->TouchPresent()) {
         Vector2 p;
         touches->GetTouchAtIndex(0, p);
@@ -252,15 +324,27 @@ void DoMultiPlayerOnlineLogic(float) {
 
 void DoMultiPlayerOnlineDraw(float) {
     tc()->begin(true);
+    if (MPStep == 1) {
+        drawSideSelection();
+        tc()->end();
+        return;
+    }
     drawFrame("mpSlotScreen", Rectangle(0, 0, 480, 320), WHITE);
     if (font18x) font18x->DrawText("Choose Slot", Vector2(5, 0), WHITE);
     drawBand();
-    drawSlots();
+    drawSlots(true);
     if (HandleMenuButton(mponlineBack)) leaveLobby();
     tc()->end();
 }
 
-void DoMultiPlayerSlotDialogLogic(float ms) { lobbydelayTime += static_cast<int>(ms); }
+void DoMultiPlayerSlotDialogLogic(float ms) {
+    lobbydelayTime += static_cast<int>(ms);
+    if (lobbydelayTime >= 3000 && LobbyUpdated && GWMultiplayerService::isLoggedIn()) {
+        State = MULTIPLAYER_ONLINE;
+        TouchController::getInstance()->ClearTouches();
+        lobbydelayTime = 0;
+    }
+}
 
 void DoMultiPlayerSlotDialogDraw(float) {
     InitMP();
@@ -268,7 +352,7 @@ void DoMultiPlayerSlotDialogDraw(float) {
     drawFrame("mpSlotScreen", Rectangle(0, 0, 480, 320), WHITE);
     if (font18x) font18x->DrawText("Connecting", Vector2(5, 0), WHITE);
     drawBand();
-    drawSlots();
+    drawSlots(false);
     if (HandleMenuButton(mponlineBack)) {
         leaveLobby();
         lobbydelayTime = 0;

@@ -147,6 +147,28 @@ void DoNewSinglePlayerLogic(float) {}
 
 void DoNewSinglePlayerDraw(float) {
     tc()->begin(true);
+    DrawSideSelection();
+    if (HandleMenuButton(arrowBack)) {
+        changeScreen(MAIN_MENU);
+    } else if (HandleMenuButton(arrowForward)) {
+        computerOpponent.AIColor = selectedThemeColor == 0 ? AI_PLAYS_COPS : AI_PLAYS_ZOMBIES;
+        IsMpGame = false;
+        validResume = true;
+        Game::LoadThemeContent(true);
+        changeScreen(BOARD_SCREEN);
+    } else {
+        TakeSideTap();
+    }
+    tc()->end();
+}
+
+void TakeSideTap() {
+    TouchController* touches = TouchController::getInstance();
+    if (touches->TouchReleased(Rectangle(0, 35, 204, 267))) selectedThemeColor = 0;
+    else if (touches->TouchReleased(Rectangle(304, 35, 480, 256))) selectedThemeColor = 1;
+}
+
+void DrawSideSelection() {
     drawFrame("background", Rectangle(0, 0, 480, 320), GREY);
     if (menuAtlas) {
         const Color dim{0.3f, 0.3f, 0.3f, 1};
@@ -157,21 +179,6 @@ void DoNewSinglePlayerDraw(float) {
                   selectedThemeColor == 1 ? WHITE : dim);
     }
     DrawCentredText(font18x, "Select Side", 0);
-    TouchController* touches = TouchController::getInstance();
-    if (HandleMenuButton(arrowBack)) {
-        changeScreen(MAIN_MENU);
-    } else if (HandleMenuButton(arrowForward)) {
-        computerOpponent.AIColor = selectedThemeColor == 0 ? AI_PLAYS_COPS : AI_PLAYS_ZOMBIES;
-        IsMpGame = false;
-        validResume = true;
-        Game::LoadThemeContent(true);
-        changeScreen(BOARD_SCREEN);
-    } else if (touches->TouchReleased(Rectangle(0, 35, 204, 267))) {
-        selectedThemeColor = 0;
-    } else if (touches->TouchReleased(Rectangle(304, 35, 480, 256))) {
-        selectedThemeColor = 1;
-    }
-    tc()->end();
 }
 
 void DoDifficultyLogic(float) {}

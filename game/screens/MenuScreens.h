@@ -19,6 +19,10 @@ extern bool HotseatConfirm;  // the confirmation was reached from the hotseat bu
 
 // Draws `text` in white centred on the screen at `y`; nothing without a font.
 void DrawCentredText(SpriteFont* font, const std::string& text, int y);
+// The side selection's picture in the open batch: the two sides, the chosen one lit, "Select Side".
+void DrawSideSelection();
+// A released touch on a side's area chooses that side (selectedThemeColor).
+void TakeSideTap();
 
 // Starts a new game of two players on this device and shows the board.
 void StartHotseatGame();

@@ -23,6 +23,8 @@
 #include <GLES/gl.h>
 
 #include "platform/media/Image.h"
+#include "platform/media/KeyEvent.h"
+#include "platform/media/KeyboardInput.h"
 #include "platform/media/TouchInput.h"
 
 namespace gw {
@@ -85,6 +87,17 @@ public:
     // Mouse and touch input of this surface, mapped to the phone's touches. The window feeds it from
     // its events; tests inject through it (headless surfaces have scale 1).
     TouchInput& touchInput() { return touches_; }
+    // Typing as whole key presses (text, backspace, return) for the focused text entry, injected by
+    // tests; the window's own keys arrive through the key handler below.
+    KeyboardInput& keyboardInput() { return keys_; }
+
+    // The window's keyboard: each key pressed or released goes to the handler (one at a time; an
+    // empty function drops keys). The window feeds it from its events; tests inject through sendKey.
+    using KeyHandler = std::function<void(const KeyEvent& event, bool pressed)>;
+    void setKeyHandler(KeyHandler handler) { keyHandler_ = std::move(handler); }
+    void sendKey(const KeyEvent& event, bool pressed) {
+        if (keyHandler_) keyHandler_(event, pressed);
+    }
 
     // Handles pending window events (input, close, exposure); answers false once the window has been
     // closed. Headless surfaces have none and answer true. The window back-end also does this from a
@@ -105,6 +118,8 @@ private:
     std::unique_ptr<OffscreenFramebuffer> frame_;
     Overlay overlay_;
     TouchInput touches_;
+    KeyHandler keyHandler_;
+    KeyboardInput keys_;
     long frames_ = 0;
 };
 

@@ -9,6 +9,63 @@
 namespace gw {
 namespace {
 
+// The keysym of a key that types no text (the text comes with SDL's text events); 0 for the others.
+uint32_t controlKeysym(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_BACKSPACE: return KeyEvent::kBackSpace;
+        case SDLK_TAB: return KeyEvent::kTab;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return KeyEvent::kReturn;
+        case SDLK_ESCAPE: return KeyEvent::kEscape;
+        case SDLK_DELETE: return KeyEvent::kDelete;
+        case SDLK_HOME: return KeyEvent::kHome;
+        case SDLK_END: return KeyEvent::kEnd;
+        case SDLK_LEFT: return KeyEvent::kLeft;
+        case SDLK_RIGHT: return KeyEvent::kRight;
+        case SDLK_UP: return KeyEvent::kUp;
+        case SDLK_DOWN: return KeyEvent::kDown;
+        default: return 0;
+    }
+}
+
+unsigned modifiersOf(Uint16 mod) {
+    unsigned out = 0;
+    if (mod & KMOD_SHIFT) out |= KeyEvent::kShift;
+    if (mod & KMOD_CTRL) out |= KeyEvent::kControl;
+    if (mod & KMOD_ALT) out |= KeyEvent::kAlt;
+    return out;
+}
+
+// Control keys, and letters pressed with Control or Alt (which type nothing), go out as they are;
+// what a key types arrives as text and is sent by sendSdlText.
+void sendSdlKey(DrawingSurface& surface, const SDL_KeyboardEvent& key, bool pressed) {
+    KeyEvent event;
+    event.keysym = controlKeysym(key.keysym.sym);
+    event.modifiers = modifiersOf(key.keysym.mod);
+    if (event.keysym == 0) {
+        const bool typesNothing = (event.modifiers & (KeyEvent::kControl | KeyEvent::kAlt)) != 0;
+        if (!typesNothing || key.keysym.sym < 0x20 || key.keysym.sym > 0x7e) return;
+        event.keysym = uint32_t(key.keysym.sym);
+    }
+    surface.sendKey(event, pressed);
+}
+
+// Typed text, one character a key press and release.
+void sendSdlText(DrawingSurface& surface, const char* utf8) {
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+    while (*p) {
+        char32_t c = *p;
+        int extra = c >= 0xf0 ? 3 : c >= 0xe0 ? 2 : c >= 0xc0 ? 1 : 0;
+        c &= extra == 3 ? 0x07 : extra == 2 ? 0x0f : extra == 1 ? 0x1f : 0x7f;
+        ++p;
+        for (; extra > 0 && (*p & 0xc0) == 0x80; --extra, ++p) c = (c << 6) | (*p & 0x3f);
+        if (extra > 0) continue;   // a cut sequence: drop the character
+        KeyEvent event = KeyEvent::forCharacter(c);
+        surface.sendKey(event, true);
+        surface.sendKey(event, false);
+    }
+}
+
 // Input is looked at this often while the main loop runs, whether or not frames are drawn.
 constexpr double kPumpInterval = 1.0 / 120.0;
 
@@ -84,6 +141,13 @@ bool WindowSurface::pumpEvents() {
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT) touchInput().release(e.button.x, e.button.y);
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                sendSdlKey(*this, e.key, e.type == SDL_KEYDOWN);
+                break;
+            case SDL_TEXTINPUT:
+                sendSdlText(*this, e.text.text);
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) touchInput().cancel();

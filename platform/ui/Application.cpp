@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/PopupPresenter.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -112,8 +113,10 @@ void Application::reset() {
     orientation_ = InterfaceOrientation::Portrait;
     statusBarHidden_ = false;
     idleTimerDisabled_ = false;
+    badgeNumber_ = 0;
     keyWindow_ = nullptr;
     touchWindows_.clear();
+    Keyboard::reset();
 }
 
 }  // namespace gw

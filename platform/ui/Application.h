@@ -44,6 +44,10 @@ public:
     Rect statusBarFrame() const;
     bool isIdleTimerDisabled() const { return idleTimerDisabled_; }
     void setIdleTimerDisabled(bool on) { idleTimerDisabled_ = on; }
+    // The number on the application's icon (0: none). The desktop shows no icon badge; the number is
+    // kept for whoever reads it.
+    int64_t applicationIconBadgeNumber() const { return badgeNumber_; }
+    void setApplicationIconBadgeNumber(int64_t n) { badgeNumber_ = n < 0 ? 0 : n; }
 
     // Windows, back to front by level then by order of showing. Not retained: a window leaves the
     // list when it dies.
@@ -74,6 +78,7 @@ private:
     InterfaceOrientation orientation_ = InterfaceOrientation::Portrait;
     bool statusBarHidden_ = false;
     bool idleTimerDisabled_ = false;
+    int64_t badgeNumber_ = 0;
     std::vector<Window*> windows_;
     Window* keyWindow_ = nullptr;
     std::vector<std::pair<long, Window*>> touchWindows_;

@@ -3,6 +3,7 @@
 #include "platform/media/GlStateGuard.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Compositor.h"
+#include "platform/ui/Keyboard.h"
 
 namespace gw {
 
@@ -10,11 +11,24 @@ ScreenBridge::ScreenBridge(DrawingSurface& surface)
     : surface_(surface), canvas_(DrawingSurface::kWidth, DrawingSurface::kHeight) {
     surface_.setOverlay([this](DrawingSurface&) { drawOverlay(); });
     surface_.touchInput().setTarget(this);
+    surface_.setKeyHandler([](const KeyEvent& event, bool pressed) {
+        Responder* responder = Responder::firstResponder();
+        if (!responder) return;
+        Ref<Responder> keep(responder);
+        if (pressed) {
+            responder->keyDown(event);
+        } else {
+            responder->keyUp(event);
+        }
+    });
+    surface_.keyboardInput().setReceiver([](const KeyPress& press) { Keyboard::type(press); });
 }
 
 ScreenBridge::~ScreenBridge() {
     surface_.setOverlay(nullptr);
+    surface_.setKeyHandler(nullptr);
     if (surface_.touchInput().target() == this) surface_.touchInput().setTarget(nullptr);
+    surface_.keyboardInput().setReceiver(nullptr);
     if (texture_ && surface_.makeCurrent()) glDeleteTextures(1, &texture_);
 }
 

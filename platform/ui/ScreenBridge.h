@@ -18,7 +18,8 @@ namespace gw {
 
 class ScreenBridge : public TouchTarget {
 public:
-    // Installs itself as `surface`'s overlay and touch target. `surface` is not retained: it must
+    // Installs itself as `surface`'s overlay, touch target and keyboard receiver (typing goes to the
+    // editing text field). `surface` is not retained: it must
     // outlive the bridge, or the bridge must be destroyed first (which uninstalls it).
     explicit ScreenBridge(DrawingSurface& surface);
     ~ScreenBridge() override;

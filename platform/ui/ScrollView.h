@@ -19,10 +19,10 @@ public:
     explicit ScrollView(const Rect& frame = {});
 
     Size contentSize() const { return contentSize_; }
-    void setContentSize(Size s);
+    virtual void setContentSize(Size s);
     Point contentOffset() const { return bounds().origin; }
     // Clamped so that the content covers the view (no offset past the ends).
-    void setContentOffset(Point offset, bool animated = false);
+    virtual void setContentOffset(Point offset, bool animated = false);
     Point maximumContentOffset() const;
     bool isScrollEnabled() const { return scrollEnabled_; }
     void setScrollEnabled(bool on) { scrollEnabled_ = on; }

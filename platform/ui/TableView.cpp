@@ -42,6 +42,20 @@ void TableViewCell::setHighlighted(bool on, bool) {
     setNeedsLayout();
 }
 
+void TableViewCell::setBackgroundView(const Ref<View>& view) {
+    if (background_) background_->removeFromSuperview();
+    background_ = view;
+    if (view) insertSubview(view.get(), 0);
+    setNeedsLayout();
+}
+
+void TableViewCell::setSelectedBackgroundView(const Ref<View>& view) {
+    if (selectedBackground_) selectedBackground_->removeFromSuperview();
+    selectedBackground_ = view;
+    if (view) insertSubview(view.get(), background_ ? 1 : 0);
+    setNeedsLayout();
+}
+
 void TableViewCell::prepareForReuse() {
     selected_ = false;
     highlighted_ = false;
@@ -51,6 +65,15 @@ void TableViewCell::layoutSubviews() {
     Rect b = bounds();
     double accessoryWidth = accessory_ == Accessory::None ? 0 : 30;
     content_->setFrame(Rect(0, 0, b.width() - accessoryWidth, b.height()));
+    bool showsSelection = (selected_ || highlighted_) && selectionStyle_ != SelectionStyle::None;
+    if (background_) {
+        background_->setFrame(b);
+        background_->setHidden(showsSelection && selectedBackground_);
+    }
+    if (selectedBackground_) {
+        selectedBackground_->setFrame(b);
+        selectedBackground_->setHidden(!showsSelection);
+    }
     Rect c = content_->bounds();
     double x = 10;
     if (Picture* img = image_->image()) {
@@ -84,7 +107,7 @@ void TableViewCell::draw(GraphicsContext& ctx, const Rect& r) {
         ctx.setFillColor(separatorColor_);
         ctx.fillRect(Rect(r.x(), r.maxY() - 1, r.width(), 1));
     }
-    if ((selected_ || highlighted_) && selectionStyle_ != SelectionStyle::None) {
+    if ((selected_ || highlighted_) && selectionStyle_ != SelectionStyle::None && !selectedBackground_) {
         ctx.drawLinearGradient(selectionStyle_ == SelectionStyle::Blue
                                    ? std::vector<std::pair<double, Color>>{{0, Color::rgb(0.02, 0.55, 0.96)}, {1, Color::rgb(0.0, 0.37, 0.88)}}
                                    : std::vector<std::pair<double, Color>>{{0, Color::white(0.73)}, {1, Color::white(0.6)}},
@@ -119,6 +142,44 @@ void TableView::setNeedsReload() {
     setNeedsLayout();
 }
 
+void TableView::setTableHeaderView(const Ref<View>& view) {
+    if (tableHeader_ == view) return;
+    if (tableHeader_) tableHeader_->removeFromSuperview();
+    tableHeader_ = view;
+    if (view) addSubview(view);
+    setNeedsReload();
+}
+
+void TableView::setTableFooterView(const Ref<View>& view) {
+    if (tableFooter_ == view) return;
+    if (tableFooter_) tableFooter_->removeFromSuperview();
+    tableFooter_ = view;
+    if (view) addSubview(view);
+    setNeedsReload();
+}
+
+void TableView::setEditing(bool editing, bool) { editing_ = editing; }
+
+bool TableView::commitDeletion(IndexPath path) {
+    if (!editing_ || !dataSource_ || path.row < 0 || path.row >= numberOfRowsInSection(path.section)) return false;
+    if (!dataSource_->canEditRowAtIndexPath(*this, path)) return false;
+    Ref<TableView> keep(this);
+    dataSource_->commitDeletionOfRowAtIndexPath(*this, path);
+    return true;
+}
+
+void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>&) { reloadData(); }
+
+void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths) {
+    for (const IndexPath& p : paths)
+        if (selected_ == p) selected_.reset();
+    reloadData();
+}
+
+std::vector<std::string> TableView::sectionIndexTitles() {
+    return dataSource_ ? dataSource_->sectionIndexTitles(*this) : std::vector<std::string>{};
+}
+
 void TableView::reloadData() {
     for (auto& [path, cell] : visible_) {
         cell->removeFromSuperview();
@@ -139,12 +200,21 @@ void TableView::ensureLayout() {
         return;
     }
     double y = 0;
+    if (tableHeader_) {
+        tableHeader_->setFrame(Rect(0, 0, bounds().width(), tableHeader_->frame().height()));
+        y = tableHeader_->frame().height();
+    }
     int n = std::max(0, dataSource_->numberOfSections(*this));
     for (int s = 0; s < n; ++s) {
         SectionLayout sec;
         sec.header = dataSource_->titleForHeaderInSection(*this, s);
         sec.headerY = y;
         sec.headerHeight = sec.header.empty() ? (style_ == Style::Grouped ? 10 : 0) : headerHeight_;
+        if (delegate_) {
+            sec.headerView = delegate_->viewForHeaderInSection(*this, s);
+            if (sec.headerView) sec.headerHeight = sec.headerView->frame().height();
+            if (auto h = delegate_->heightForHeaderInSection(*this, s)) sec.headerHeight = std::max(0.0, *h);
+        }
         y += sec.headerHeight;
         int rows = std::max(0, dataSource_->numberOfRowsInSection(*this, s));
         for (int r = 0; r < rows; ++r) {
@@ -155,7 +225,19 @@ void TableView::ensureLayout() {
             sec.rowH.push_back(h);
             y += h;
         }
+        sec.footerY = y;
+        if (delegate_) {
+            sec.footerView = delegate_->viewForFooterInSection(*this, s);
+            if (sec.footerView) sec.footerHeight = sec.footerView->frame().height();
+            if (auto h = delegate_->heightForFooterInSection(*this, s)) sec.footerHeight = std::max(0.0, *h);
+        }
+        y += sec.footerHeight;
         sections_.push_back(std::move(sec));
+    }
+    if (tableFooter_) {
+        Rect f = tableFooter_->frame();
+        tableFooter_->setFrame(Rect(f.x(), y, f.width() > 0 ? f.width() : bounds().width(), f.height()));
+        y += f.height();
     }
     setContentSize({bounds().width(), y});
 }
@@ -231,6 +313,7 @@ void TableView::showCell(IndexPath p) {
     cell->setSeparatorColor(separatorColor_);
     cell->setSelected(selected_ == p);
     cell->setHighlighted(pressed_ == p);
+    if (delegate_) delegate_->willDisplayCell(*this, *cell, p);
     insertSubview(cell.get(), 0);
     visible_[p] = cell;
 }
@@ -260,7 +343,15 @@ void TableView::layoutSubviews() {
             if (rr.maxY() <= visibleRect.minY() || rr.minY() >= visibleRect.maxY()) continue;
             if (!visible_.count({s, r})) showCell({s, r});
         }
-        if (!sec.header.empty()) {
+        for (const Ref<View>& v : {sec.headerView, sec.footerView}) {
+            if (!v) continue;
+            double y = v == sec.headerView ? sec.headerY : sec.footerY;
+            double h = v == sec.headerView ? sec.headerHeight : sec.footerHeight;
+            v->setFrame(Rect(0, y, bounds().width(), h));
+            addSubview(v);
+            headers_.push_back(v);
+        }
+        if (!sec.header.empty() && !sec.headerView) {
             auto h = make<Label>(Rect(0, sec.headerY, bounds().width(), sec.headerHeight));
             h->setText(" " + sec.header);
             h->setFont(Font::boldSystem(style_ == Style::Grouped ? 17 : 18));

@@ -28,6 +28,8 @@ public:
     TableViewCell(Style style, std::string reuseIdentifier);
 
     const std::string& reuseIdentifier() const { return reuseId_; }
+    // For cells made before their identifier is known (from a layout or by class name).
+    void setReuseIdentifier(std::string identifier) { reuseId_ = std::move(identifier); }
     Style style() const { return style_; }
     // Subviews go into the content view, which leaves room for the accessory.
     View* contentView() const { return content_.get(); }
@@ -44,6 +46,12 @@ public:
     virtual void setSelected(bool on, bool animated = false);
     bool isHighlighted() const { return highlighted_; }
     virtual void setHighlighted(bool on, bool animated = false);
+    // Views behind the content, over the whole cell: the selected one is shown instead of the other
+    // while the cell is selected or highlighted (and no selection gradient is drawn then). Retained.
+    View* backgroundView() const { return background_.get(); }
+    void setBackgroundView(const Ref<View>& view);
+    View* selectedBackgroundView() const { return selectedBackground_.get(); }
+    void setSelectedBackgroundView(const Ref<View>& view);
     // The line along the cell's bottom edge (set by the table); clear draws none.
     Color separatorColor() const { return separatorColor_; }
     void setSeparatorColor(Color c) { separatorColor_ = c; }
@@ -61,6 +69,7 @@ private:
     Ref<View> content_;
     Ref<Label> text_, detail_;
     Ref<ImageView> image_;
+    Ref<View> background_, selectedBackground_;
     SelectionStyle selectionStyle_ = SelectionStyle::Blue;
     Accessory accessory_ = Accessory::None;
     Color separatorColor_ = Color::clear();
@@ -79,6 +88,15 @@ public:
     // Empty: the section has no header (footer).
     virtual std::string titleForHeaderInSection(TableView& table, int section) { (void)table, (void)section; return {}; }
     virtual std::string titleForFooterInSection(TableView& table, int section) { (void)table, (void)section; return {}; }
+    // Editing: whether the row may be deleted, and the deletion the player confirmed.
+    virtual bool canEditRowAtIndexPath(TableView& table, IndexPath path) { (void)table, (void)path; return false; }
+    virtual void commitDeletionOfRowAtIndexPath(TableView& table, IndexPath path) { (void)table, (void)path; }
+    // The index along the table's side ("A" to "Z"); empty: none. The section a title leads to.
+    virtual std::vector<std::string> sectionIndexTitles(TableView& table) { (void)table; return {}; }
+    virtual int sectionForSectionIndexTitle(TableView& table, const std::string& title, int index) {
+        (void)table, (void)title;
+        return index;
+    }
 };
 
 class TableViewDelegate {
@@ -96,6 +114,20 @@ public:
     }
     virtual void didSelectRowAtIndexPath(TableView& table, IndexPath path) { (void)table, (void)path; }
     virtual void didDeselectRowAtIndexPath(TableView& table, IndexPath path) { (void)table, (void)path; }
+    // Told just before a cell goes on screen.
+    virtual void willDisplayCell(TableView& table, TableViewCell& cell, IndexPath path) { (void)table, (void)cell, (void)path; }
+    // A view of the section's own in place of its title (null: the title), and the heights of a
+    // section's header and footer (empty: the table's own rule).
+    virtual Ref<View> viewForHeaderInSection(TableView& table, int section) { (void)table, (void)section; return nullptr; }
+    virtual std::optional<double> heightForHeaderInSection(TableView& table, int section) {
+        (void)table, (void)section;
+        return std::nullopt;
+    }
+    virtual Ref<View> viewForFooterInSection(TableView& table, int section) { (void)table, (void)section; return nullptr; }
+    virtual std::optional<double> heightForFooterInSection(TableView& table, int section) {
+        (void)table, (void)section;
+        return std::nullopt;
+    }
 };
 
 class TableView : public ScrollView {
@@ -120,6 +152,24 @@ public:
     void setSeparatorColor(Color c) { separatorColor_ = c; }
     bool allowsSelection() const { return allowsSelection_; }
     void setAllowsSelection(bool on) { allowsSelection_ = on; }
+
+    // Views above the first section and below the last, at the table's width (retained; null: none).
+    View* tableHeaderView() const { return tableHeader_.get(); }
+    void setTableHeaderView(const Ref<View>& view);
+    View* tableFooterView() const { return tableFooter_.get(); }
+    void setTableFooterView(const Ref<View>& view);
+
+    // Editing mode: rows the data source allows may be deleted (commitDeletion, as the delete button does).
+    bool isEditing() const { return editing_; }
+    void setEditing(bool editing, bool animated);
+    // The player confirmed deleting the row: tells the data source when the row may be edited and the
+    // table is editing. Answers whether it did.
+    bool commitDeletion(IndexPath path);
+    // Row changes: the table asks its data source again (rows are not animated).
+    void insertRowsAtIndexPaths(const std::vector<IndexPath>& paths);
+    void deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths);
+    // The side index the data source gives; empty when it gives none.
+    std::vector<std::string> sectionIndexTitles();
 
     // Asks the data source again for everything; visible cells are made anew.
     void reloadData();
@@ -156,6 +206,8 @@ protected:
 private:
     struct SectionLayout {
         double headerY = 0, headerHeight = 0;
+        double footerY = 0, footerHeight = 0;
+        Ref<View> headerView, footerView;
         std::vector<double> rowY, rowH;
         std::string header;
     };
@@ -170,10 +222,12 @@ private:
     Color separatorColor_ = Color::white(0.88);
     bool allowsSelection_ = true;
     bool needsReload_ = true;
+    bool editing_ = false;
+    Ref<View> tableHeader_, tableFooter_;
     std::vector<SectionLayout> sections_;
     std::map<IndexPath, Ref<TableViewCell>> visible_;
     std::map<std::string, std::vector<Ref<TableViewCell>>> reusable_;
-    std::vector<Ref<Label>> headers_;
+    std::vector<Ref<View>> headers_;
     std::optional<IndexPath> selected_;
     std::optional<IndexPath> pressed_;
 };

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/TextEditing.h"
 #include "platform/ui/ViewTouch.h"
 
 namespace gw {
@@ -24,6 +26,7 @@ bool TextField::becomeFirstResponder() {
     if (delegate_ && !delegate_->textFieldShouldBeginEditing(*this)) return false;
     Ref<TextField> keep(this);
     if (!Control::becomeFirstResponder()) return false;
+    Keyboard::entryBeganEditing();
     if (clearsOnBegin_ && !text_.empty() && (!delegate_ || delegate_->textFieldShouldClear(*this))) text_.clear();
     if (delegate_) delegate_->textFieldDidBeginEditing(*this);
     sendActionsForControlEvents(EditingDidBegin);
@@ -34,6 +37,7 @@ bool TextField::shouldResignFirstResponder() { return !delegate_ || delegate_->t
 
 void TextField::didResignFirstResponder() {
     Ref<TextField> keep(this);
+    Keyboard::entryEndedEditing();
     if (delegate_) delegate_->textFieldDidEndEditing(*this);
     sendActionsForControlEvents(EditingDidEnd);
 }
@@ -68,22 +72,13 @@ void TextField::insertText(const std::string& utf8) {
         return;
     }
     // Only whole, valid characters go in.
-    std::string clean;
-    size_t pos = 0;
-    while (pos < utf8.size()) {
-        size_t start = pos;
-        uint32_t cp = nextCodepoint(utf8, pos);
-        if (cp == 0xFFFD && utf8.compare(start, 3, "\xEF\xBF\xBD") != 0) continue;
-        if (cp < 0x20 || cp == 0x7F) continue;
-        clean.append(utf8, start, pos - start);
-    }
+    std::string clean = typedCharacters(utf8, false);
     if (!clean.empty()) replace(text_.size(), 0, clean);
 }
 
 void TextField::deleteBackward() {
     if (text_.empty()) return;
-    size_t start = text_.size() - 1;
-    while (start > 0 && (static_cast<unsigned char>(text_[start]) & 0xC0) == 0x80) --start;
+    size_t start = lastCharacterStart(text_);
     replace(start, text_.size() - start, "");
 }
 
@@ -138,6 +133,18 @@ void TextField::draw(GraphicsContext& ctx, const Rect& r) {
         // The caret after the text.
         ctx.setFillColor(Color::rgb(0.25, 0.4, 0.95));
         ctx.fillRect(Rect(std::round(x + width) + 1, y + 1, 2, font_.lineHeight() - 2));
+    }
+}
+
+void TextField::keyDown(const KeyEvent& event) {
+    if (event.keysym == KeyEvent::kBackSpace) {
+        deleteBackward();
+    } else if (event.keysym == KeyEvent::kReturn) {
+        returnKey();
+    } else if (!event.text.empty() && (event.modifiers & (KeyEvent::kControl | KeyEvent::kAlt)) == 0) {
+        insertText(event.text);
+    } else {
+        Control::keyDown(event);
     }
 }
 

@@ -12,6 +12,10 @@ namespace gw {
 
 class TextField;
 
+// What the keyboard's return key reads; the phone's numbering.
+enum class ReturnKeyType { Default = 0, Go = 1, Google = 2, Join = 3, Next = 4, Route = 5, Search = 6, Send = 7,
+                           Yahoo = 8, Done = 9, EmergencyCall = 10 };
+
 // Editing control events, beside the touch events of Control.
 enum TextFieldEvent : unsigned {
     EditingDidBegin = 1u << 16,
@@ -43,9 +47,10 @@ public:
 
     explicit TextField(const Rect& frame = {});
 
-    const std::string& text() const { return text_; }
+    // Virtual: a field may keep its text in a view of its own.
+    virtual const std::string& text() const { return text_; }
     // Sets the text without asking the delegate (as code does).
-    void setText(std::string text);
+    virtual void setText(std::string text);
     const std::string& placeholder() const { return placeholder_; }
     void setPlaceholder(std::string p) { placeholder_ = std::move(p); }
     const Font& font() const { return font_; }
@@ -63,6 +68,8 @@ public:
     // Bytes of UTF-8 the text may hold; 0: no limit. Typing beyond it is refused.
     size_t maxLength() const { return maxLength_; }
     void setMaxLength(size_t n) { maxLength_ = n; }
+    ReturnKeyType returnKeyType() const { return returnKey_; }
+    void setReturnKeyType(ReturnKeyType t) { returnKey_ = t; }
     TextFieldDelegate* delegate() const { return delegate_; }
     // Not retained.
     void setDelegate(TextFieldDelegate* d) { delegate_ = d; }
@@ -73,6 +80,8 @@ public:
     void deleteBackward();
     // The return key: asks the delegate, then ends editing when it agrees.
     void returnKey();
+    // The window's keyboard: typed text, backspace and return, as above.
+    void keyDown(const KeyEvent& event) override;
 
     bool canBecomeFirstResponder() const override { return isEnabled(); }
     bool becomeFirstResponder() override;
@@ -99,6 +108,7 @@ private:
     BorderStyle border_ = BorderStyle::None;
     bool secure_ = false, clearsOnBegin_ = false;
     size_t maxLength_ = 0;
+    ReturnKeyType returnKey_ = ReturnKeyType::Default;
     TextFieldDelegate* delegate_ = nullptr;  // not retained
 };
 

@@ -9,6 +9,7 @@
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 
 namespace gw {
@@ -32,6 +33,7 @@ void registerViewClasses() {
     add<ScrollView>("ScrollView");
     add<TableView>("TableView");
     add<TextField>("TextField");
+    add<TextView>("TextView");
     add<Window>("Window");
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Makes the view layer's classes known to the class registry under their own names ("View",
 // "Label", "Button", "ImageView", "Slider", "Switch", "ActivityIndicator", "ScrollView", "TableView",
-// "TextField", "Window"), so that layouts loaded by name can create them. Safe to call more than once.
+// "TextField", "TextView", "Window"), so that layouts loaded by name can create them. Safe to call more
+// than once.
 
 namespace gw {
 

@@ -17,7 +17,7 @@ GLibLoopBridge& GLibLoopBridge::shared() {
     return *bridge;
 }
 
-void GLibLoopBridge::attach() {
+void GLibLoopBridge::followMainLoop() {
     RunLoop& main = RunLoop::main();
     if (loop_ != &main || loopSerial_ != main.serial()) {
         // The previous loop (and its sources) may be gone: forget them without touching it.
@@ -27,11 +27,10 @@ void GLibLoopBridge::attach() {
         loop_ = &main;
         loopSerial_ = main.serial();
     }
-    pump();
 }
 
 void GLibLoopBridge::pump() {
-    if (!loop_) return;
+    followMainLoop();
     GMainContext* context = g_main_context_default();
     if (!g_main_context_acquire(context)) return;   // another thread owns it: nothing for us to run
     std::vector<GPollFD> fds(16);
@@ -101,12 +100,12 @@ void GLibLoopBridge::watch(const std::vector<GPollFD>& fds, int timeoutMs) {
     }
     if (timerFd_ < 0) timerFd_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (timerFd_ < 0) return;
-    itimerspec spec{};
+    itimerspec wake{};
     if (timeoutMs > 0) {
-        spec.it_value.tv_sec = timeoutMs / 1000;
-        spec.it_value.tv_nsec = long(timeoutMs % 1000) * 1000000L;
+        wake.it_value.tv_sec = timeoutMs / 1000;
+        wake.it_value.tv_nsec = long(timeoutMs % 1000) * 1000000L;
     }
-    ::timerfd_settime(timerFd_, 0, &spec, nullptr);
+    ::timerfd_settime(timerFd_, 0, &wake, nullptr);
     if (timerSource_ == 0) {
         timerSource_ = loop.addSource(timerFd_, RunLoop::Readable, [this](short) {
             uint64_t expirations = 0;

@@ -21,14 +21,14 @@ class GLibLoopBridge {
 public:
     static GLibLoopBridge& shared();
 
-    // Makes sure the current main loop serves the context (a test may have replaced the main loop
-    // since the last call), then runs whatever is ready.
-    void attach();
-    // Dispatches every ready GLib source now, then watches what the context waits for.
+    // Dispatches every ready GLib source now, then watches what the context waits for on the current
+    // main loop (taking over from a main loop that a test has replaced since the last call).
     void pump();
 
 private:
     GLibLoopBridge() = default;
+    // Follows the main loop when it has been replaced; the old one's sources went with it.
+    void followMainLoop();
     // Watches `fds` and wakes after `timeoutMs` (-1: never) on the attached loop.
     void watch(const std::vector<GPollFD>& fds, int timeoutMs);
 

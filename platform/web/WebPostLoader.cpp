@@ -5,22 +5,15 @@
 
 namespace gw {
 
-Ref<WebPostLoader> WebPostLoader::start(const URLRequest& request, bool allowed, Callback callback) {
+Ref<WebPostLoader> WebPostLoader::start(const URLRequest& request, Callback callback) {
     Ref<WebPostLoader> loader = Ref<WebPostLoader>::adopt(new WebPostLoader(std::move(callback)));
     loader->reply_.url = request.url;
-    if (!allowed) {
-        loader->reply_.error.code = WebError::kHostNotAllowed;
-        loader->reply_.error.description = "The page's address is not one this view may load.";
-    } else {
-        URLRequest sent = request;
-        sent.shouldHandleCookies = true;
-        loader->connection_ = URLConnection::create(sent, loader.get(), loader.get());
-        if (!loader->connection_) {
-            loader->reply_.error.code = WebError::kUnsupportedURL;
-            loader->reply_.error.description = "The address is not one of a web page.";
-        }
-    }
-    if (!loader->reply_.error.description.empty()) {
+    URLRequest sent = request;
+    sent.shouldHandleCookies = true;
+    loader->connection_ = URLConnection::create(sent, loader.get(), loader.get());
+    if (!loader->connection_) {
+        loader->reply_.error.code = WebError::kUnsupportedURL;
+        loader->reply_.error.description = "The address is not one of a web page.";
         loader->reply_.error.failingURL = request.url;
         RunLoop::main().post([loader] { loader->finish(); });
     }

@@ -31,10 +31,9 @@ public:
     };
     using Callback = std::function<void(const Reply&)>;
 
-    // Starts sending `request`; `allowed` says whether the view's policy lets it go to its host (when
-    // not, the callback hears kHostNotAllowed and nothing is sent). The callback runs once, unless
+    // Starts sending `request` (whose host the view's policy allows). The callback runs once, unless
     // the loader is cancelled first.
-    static Ref<WebPostLoader> start(const URLRequest& request, bool allowed, Callback callback);
+    static Ref<WebPostLoader> start(const URLRequest& request, Callback callback);
     // Stops the transfer; the callback is not called.
     void cancel();
 

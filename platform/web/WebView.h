@@ -22,8 +22,10 @@
 // white. The engine draws its next frame once the last one has been shown (or after a tenth of a
 // second when the view is off screen).
 //
-// Input: the mouse (the window's touches) clicks, drags and scrolls the page; a touch makes the view
-// the first responder, which then receives the window's keyboard.
+// Input: the window's touches act as a finger does on the phone: a touch that stays in place clicks
+// (mouse button 1, pressed and released where it ends) and one that moves scrolls the page's document
+// with the finger. A touch makes the view the first responder, which then receives the window's
+// keyboard.
 
 #include <cstdint>
 #include <memory>
@@ -55,7 +57,7 @@ public:
     // addresses, on any port, the page and its resources may load from. Takes effect with the next load.
     void setAllowedHosts(std::vector<std::string> hosts);
     const std::vector<std::string>& allowedHosts() const { return allowedHosts_; }
-    // Whether the policy lets this view load `url` (also true for about:blank and data: addresses).
+    // Whether the policy lets this view load `url` (also true for about:, data: and blob: addresses).
     bool isAllowedURL(const std::string& url) const;
 
     // Loading ----------------------------------------------------------------------------------------
@@ -107,9 +109,9 @@ public:
     Ref<Picture> snapshot() const;
     // Frames received from the engine so far.
     long frameCount() const { return frameCount_; }
-    // Runs the main loop until a frame newer than the current one has arrived, at most `realTimeout`
-    // seconds; answers whether one did. For code that must show the page's current look (and tests).
-    bool waitForNextFrame(double realTimeout = 5.0);
+    // Runs the main loop until frameCount() exceeds `count`, at most `realTimeout` real seconds;
+    // answers whether it did. Note the count before changing the page, then wait for a frame after it.
+    bool waitForFrameAfter(long count, double realTimeout = 5.0);
     // Pixels rendered per point; follows the compositor's scale when the view is drawn (1 at first).
     double renderingScale() const { return scale_; }
 
@@ -125,6 +127,8 @@ public:
 
     // View -------------------------------------------------------------------------------------------
     void draw(GraphicsContext& context, const Rect& rect) override;
+    // The page is laid out again at the view's new size.
+    void layoutSubviews() override;
     std::string displayText() const override { return title(); }
 
     // Internal: the engine's side of the view.
@@ -136,9 +140,17 @@ protected:
 
 private:
     friend struct Engine;
-    // Starts the engine's view on first use; false (with the failure reported) when the engine cannot run.
+    // Starts the engine's view on first use; false (logged) when the engine cannot run here or the
+    // call came from another thread than the main one.
     bool ensureEngine();
-    void sendPointer(const ViewTouches& touches, int state, bool motionOnly);
+    // Tells the delegate, from the loop, that the load of `url` failed because the engine could not run.
+    void failWithoutEngine(const std::string& url);
+    // The page's pixel under the first of `touches`.
+    Point pagePoint(const ViewTouches& touches) const;
+    void sendPointerMotion(Point page, bool pressed);
+    void sendPointerButton(Point page, bool pressed);
+    // Scrolls the page's document as a finger moving by (dx, dy) page pixels does.
+    void scrollPage(double dx, double dy);
 
     WebViewDelegate* delegate_ = nullptr;   // not retained
     std::vector<std::string> allowedHosts_;
@@ -147,7 +159,11 @@ private:
     unsigned dataDetectorTypes_ = 0;
     double scale_ = 1.0;
     long frameCount_ = 0;
+    // The touch under way: where it began and last was (page pixels), and whether it became a scroll.
+    Point touchStart_, touchLast_;
+    bool touchScrolls_ = false;
     std::unique_ptr<Engine> engine_;   // null until first used
+    std::string engineError_;          // why the engine could not start, empty while it could
 };
 
 }  // namespace gw

@@ -56,6 +56,13 @@ public:
         Setter bound = bindTyped<R, std::remove_cvref_t<S>>(name, setter);
         add({std::move(name), std::move(bound), {}, false, bindTypedGetter<R, std::remove_cvref_t<G>>(getter)});
     }
+    // Appends a plain field read like the typed form above but written by `getter` (for a class that
+    // writes a value in a form of its own, such as a flag as "1"/"0").
+    template <typename R, typename S>
+    void addFieldWrittenAs(std::string name, void (R::*setter)(S), Getter getter) {
+        Setter bound = bindTyped<R, std::remove_cvref_t<S>>(name, setter);
+        add({std::move(name), std::move(bound), {}, false, std::move(getter)});
+    }
     // Appends a plain field whose setter receives the element's text ("" for an empty element) and
     // whose getter, if any, answers FieldValue::text.
     void addField(std::string name, Setter setter, Getter getter = {}) {

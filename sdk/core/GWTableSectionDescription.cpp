@@ -20,6 +20,76 @@ Ref<GWTableSectionDescription> GWTableSectionDescription::sectionWithTitle(std::
     return section;
 }
 
+Ref<GWTableSectionDescription> GWTableSectionDescription::sectionWithTitle(std::optional<std::string> title,
+                                                                           CellList staticCells) {
+    auto section = make<GWTableSectionDescription>();
+    section->setTitle(std::move(title));
+    section->mStaticCells = std::move(staticCells);
+    return section;
+}
+
+Ref<GWTableSectionDescription> GWTableSectionDescription::sectionWithTitle(std::optional<std::string> title,
+                                                                           const Ref<Object>& object) {
+    return sectionWithTitle(std::move(title), GWPaginatedSeries::paginatedSeriesWithObject(object));
+}
+
+void GWTableSectionDescription::matchupExpandedViews() {
+    size_t count = mPage ? mPage->count() : 0;
+    if (mExpandedViews.size() < count) mExpandedViews.resize(count, false);
+}
+
+GWTableCellType GWTableSectionDescription::gatherDataForRow(int row, int& dataRow) {
+    matchupExpandedViews();
+    if (mLeadingCellName) {
+        if (row == 0) return GWTableCellType::Leading;
+        --row;
+    }
+    if (row >= 0 && row < int(mStaticCells.size())) {
+        dataRow = row;
+        return GWTableCellType::Static;
+    }
+    int remaining = row;
+    size_t count = mPage ? mPage->count() : 0;
+    for (size_t i = 0; i < count && remaining >= 0; ++i) {
+        if (remaining == 0) {
+            dataRow = int(i);
+            return GWTableCellType::Resource;
+        }
+        --remaining;
+        if (mExpandedViews[i]) {
+            if (remaining == 0) {
+                dataRow = int(i);
+                return GWTableCellType::Expanded;
+            }
+            --remaining;
+        }
+    }
+    if (remaining == 0 && mTrailingCellName) return GWTableCellType::Trailing;
+    return GWTableCellType::PastTheEnd;
+}
+
+int GWTableSectionDescription::countWithAssumption(int items) const {
+    int count = items + (mLeadingCellName ? 1 : 0) + (mTrailingCellName ? 1 : 0);
+    for (bool expanded : mExpandedViews)
+        if (expanded) ++count;
+    return count;
+}
+
+int GWTableSectionDescription::countPageItems() const {
+    return countWithAssumption(int(mStaticCells.size()) + int(mPage ? mPage->count() : 0));
+}
+
+int GWTableSectionDescription::countEntireItemSet() const {
+    int total = mPage && mPage->header() ? int(mPage->header()->totalObjects()) : 0;
+    return countWithAssumption(total);
+}
+
+bool GWTableSectionDescription::isRowFirstObject(int row) const { return row == (mLeadingCellName ? 1 : 0); }
+
+bool GWTableSectionDescription::isRowLastObject(int row) const {
+    return row == countEntireItemSet() - 1 - (mTrailingCellName ? 1 : 0);
+}
+
 void GWTableSectionDescription::setPage(Ref<GWPaginatedSeries> page) {
     mPage = std::move(page);
     mExpandedViews.assign(mPage ? mPage->count() : 0, false);

@@ -96,6 +96,8 @@ void GWHighScoreServicePrivate::setEnvironment(GWHighScoreEnvironment* environme
     sEnvironment = environment ? environment : &sDefaultEnvironment;
 }
 
+GWHighScoreEnvironment& GWHighScoreServicePrivate::environment() { return *sEnvironment; }
+
 void GWHighScoreServicePrivate::setupOfflineSupport(bool recreate) {
     sqlite3* db = GWOfflineService::database();
     if (recreate) runIgnoringFailure("DROP TABLE IF EXISTS high_scores");

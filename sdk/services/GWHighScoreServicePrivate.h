@@ -65,6 +65,8 @@ public:
 
     // Null restores the default (no local user, no known boards).
     static void setEnvironment(GWHighScoreEnvironment* environment);
+    // The environment in use (the default one when none was set).
+    static GWHighScoreEnvironment& environment();
 
     // Creates or migrates `high_scores` and prepares the statements; `recreate` drops the table first.
     static void setupOfflineSupport(bool recreate);

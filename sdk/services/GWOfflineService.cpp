@@ -8,10 +8,15 @@
 #include <optional>
 #include <vector>
 
+#include "platform/foundation/Log.h"
+#include "sdk/core/GWResourceNameMap.h"
 #include "platform/foundation/Paths.h"
 #include "sdk/kernel/GWSettings.h"
 #include "sdk/kernel/GWSqlQuery.h"
 #include "sdk/kernel/xml/GWXmlDocument.h"
+#include "sdk/services/GWGameProfilePageInfo.h"
+#include "sdk/services/GWOffline.h"
+#include "sdk/services/GWUser.h"
 
 namespace gw {
 
@@ -50,6 +55,8 @@ int leadingInteger(const std::string& text) {
 
 void GWOfflineService::setDatabaseHost(GWOfflineDatabaseHost* host) { sHost = host; }
 void GWOfflineService::setStoreClients(GWOfflineStoreClients* clients) { sClients = clients; }
+
+GWOfflineStoreClients* GWOfflineService::storeClients() { return sClients; }
 
 GWOfflineService* GWOfflineService::sharedInstance() { return sInstance; }
 
@@ -140,6 +147,31 @@ void GWOfflineService::getBootstrapCallParams(GWISerializer* serializer, const s
     GWNullableString leaderboards = sClients != nullptr ? sClients->leaderboardsSyncDate(userId) : std::nullopt;
     serializer->io("achievements_sync_date", achievements);
     serializer->io("leaderboards_sync_date", leaderboards);
+}
+
+void GWOfflineService::syncOfflineData(const GWOffline* offline, const GWUser* bootstrapUser) {
+    if (offline == nullptr) return;
+    if (bootstrapUser == nullptr || !bootstrapUser->resourceId() || bootstrapUser->resourceId()->empty()) {
+        logf("GWOfflineService: an offline block without its player is not applied");
+        return;
+    }
+    if (sClients == nullptr) return;
+    const std::string userId = *bootstrapUser->resourceId();
+    sClients->createLocalUser(userId, bootstrapUser->name(), bootstrapUser->profilePictureUrl());
+    sClients->synchAchievementsList(offline->achievements(), userId);
+    sClients->synchLeaderboardsList(offline->leaderboards(), offline->leaderboardAggregations(), userId, true);
+}
+
+void GWOfflineService::shareKnownResources(GWResourceNameMap* map) {
+    if (map == nullptr) return;
+    map->addResource(GWGameProfilePageInfo::kResourceName, "GWGameProfilePageInfo");
+    map->addResource(GWOffline::kResourceName, "GWOffline");
+    map->addResource("achievement", "GWAchievement");
+    map->addResource("unlocked_achievement", "GWUnlockedAchievement");
+    map->addResource("high_score", "GWHighScore");
+    map->addResource("leaderboard", "GWLeaderboard_Sync");
+    map->addResource("leaderboard_aggregation", "GWLeaderboardAggregation");
+    map->addResource(GWUser::kResourceName, "GWUser");
 }
 
 void GWOfflineService::sendPendingData(const std::string& userId) {

@@ -21,6 +21,10 @@
 
 namespace gw {
 
+class GWOffline;
+class GWResourceNameMap;
+class GWUser;
+
 class GWOfflineService : public Object {
 public:
     static constexpr const char* kConfigFileName = "gameweave_offline_config";
@@ -32,6 +36,8 @@ public:
     // quietly and versions read 0. Without clients only `table_versions` is set up.
     static void setDatabaseHost(GWOfflineDatabaseHost* host);
     static void setStoreClients(GWOfflineStoreClients* clients);
+    // The table owners set, or null.
+    static GWOfflineStoreClients* storeClients();
 
     // The shared instance, or null outside initializeService() .. shutdownService().
     static GWOfflineService* sharedInstance();
@@ -60,6 +66,17 @@ public:
     // Writes the login request's "achievements_sync_date" and "leaderboards_sync_date" for `userId`.
     // `serializer` must not be null.
     static void getBootstrapCallParams(GWISerializer* serializer, const std::string& userId);
+
+    // Applies the offline block of a login reply for its player `bootstrapUser` (the reply's user; null
+    // or an id-less user applies nothing, logged): the local user row, then the achievement
+    // definitions, then the leaderboards and aggregations stamped with the current time. `offline` may
+    // be null (nothing happens).
+    static void syncOfflineData(const GWOffline* offline, const GWUser* bootstrapUser);
+    // Adds the elements a login reply or the offline configuration may carry, in this order: the game
+    // profile page info, the offline block, achievement, unlocked achievement, high score,
+    // leaderboard, leaderboard aggregation and user. An element whose class is not built yet reads as
+    // nothing.
+    static void shareKnownResources(GWResourceNameMap* map);
 
     // Sends the pending achievements, then the pending high scores, of `userId`, silently.
     void sendPendingData(const std::string& userId);

@@ -4,6 +4,9 @@
 // every operation has a harmless default so that a build without one of them still starts.
 
 #include <string>
+#include <vector>
+
+#include "platform/foundation/Object.h"
 
 #include "sdk/kernel/GWISerializer.h"
 
@@ -34,6 +37,22 @@ public:
     virtual GWNullableString leaderboardsSyncDate(const std::string& userId) {
         (void)userId;
         return std::nullopt;
+    }
+
+    // Applying a login reply's offline block for `userId`: the local user row, the achievement
+    // definitions, then the leaderboards and aggregations (`setSynchTime`: stamped with the current
+    // time as their sync date). The lists hold the reply's resources; members of other classes are the
+    // callee's to skip.
+    virtual void createLocalUser(const std::string& userId, const std::string& userName, const std::string& profilePictureUrl) {
+        (void)userId, (void)userName, (void)profilePictureUrl;
+    }
+    virtual void synchAchievementsList(const std::vector<Ref<Object>>& achievements, const std::string& userId) {
+        (void)achievements, (void)userId;
+    }
+    virtual void synchLeaderboardsList(const std::vector<Ref<Object>>& leaderboards,
+                                       const std::vector<Ref<Object>>& aggregations, const std::string& userId,
+                                       bool setSynchTime) {
+        (void)leaderboards, (void)aggregations, (void)userId, (void)setSynchTime;
     }
 
     // Sends what is still pending for `userId`, silently; what fails stays pending for the next call.

@@ -108,4 +108,84 @@ bool FormParameters::boolean(std::string_view name, bool fallback) const {
     return *found == "1" || equalsIgnoringCase(*found, "true") || equalsIgnoringCase(*found, "yes");
 }
 
+namespace {
+
+// The value of `attribute` ("name", "filename") in a Content-Disposition header value; quoted or not.
+std::string dispositionAttribute(std::string_view header, std::string_view attribute) {
+    size_t at = 0;
+    while ((at = header.find(attribute, at)) != std::string_view::npos) {
+        bool startsWord = at == 0 || header[at - 1] == ' ' || header[at - 1] == ';';
+        size_t after = at + attribute.size();
+        if (!startsWord || after >= header.size() || header[after] != '=') {
+            at = after;
+            continue;
+        }
+        std::string_view value = header.substr(after + 1);
+        if (!value.empty() && value.front() == '"') {
+            size_t close = value.find('"', 1);
+            return std::string(value.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+        }
+        return std::string(value.substr(0, value.find(';')));
+    }
+    return {};
+}
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i]))) return false;
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> multipartBoundary(std::string_view contentType) {
+    size_t at = contentType.find("boundary=");
+    if (at == std::string_view::npos) return std::nullopt;
+    std::string_view value = contentType.substr(at + 9);
+    value = value.substr(0, value.find(';'));
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    if (value.empty()) return std::nullopt;
+    return std::string(value);
+}
+
+std::optional<std::vector<UploadedFile>> parseMultipart(std::string_view body, std::string_view boundary) {
+    if (boundary.empty()) return std::nullopt;
+    const std::string delimiter = "--" + std::string(boundary);
+    const std::string between = "\r\n" + delimiter;
+    if (body.substr(0, delimiter.size()) != delimiter) return std::nullopt;
+    std::vector<UploadedFile> parts;
+    size_t at = delimiter.size();
+    for (;;) {
+        // After a delimiter: "--" closes the form, a line break opens the next part.
+        if (body.substr(at, 2) == "--") return parts;
+        if (body.substr(at, 2) != "\r\n") return std::nullopt;
+        at += 2;
+        size_t headersEnd = body.find("\r\n\r\n", at);
+        if (headersEnd == std::string_view::npos) return std::nullopt;
+        UploadedFile part;
+        for (size_t line = at; line < headersEnd;) {
+            size_t end = body.find("\r\n", line);
+            if (end == std::string_view::npos || end > headersEnd) end = headersEnd;
+            std::string_view header = body.substr(line, end - line);
+            if (startsWithNoCase(header, "Content-Disposition:")) {
+                part.name = dispositionAttribute(header, "name");
+                part.filename = dispositionAttribute(header, "filename");
+            } else if (startsWithNoCase(header, "Content-Type:")) {
+                std::string_view type = header.substr(13);
+                while (!type.empty() && type.front() == ' ') type.remove_prefix(1);
+                if (type.size() >= 2 && type.front() == '"' && type.back() == '"') type = type.substr(1, type.size() - 2);
+                part.contentType = std::string(type);
+            }
+            line = end + 2;
+        }
+        size_t contentStart = headersEnd + 4;
+        size_t contentEnd = body.find(between, contentStart);
+        if (contentEnd == std::string_view::npos) return std::nullopt;
+        part.content = std::string(body.substr(contentStart, contentEnd - contentStart));
+        parts.push_back(std::move(part));
+        at = contentEnd + between.size();
+    }
+}
+
 }  // namespace gw::server

@@ -54,6 +54,15 @@ private:
     std::vector<Pair> mPairs;
 };
 
+// The parts of a multipart/form-data `body` delimited by `boundary`, in order: text parts have an
+// empty file name. The closing delimiter may end the body with or without a line break after it
+// (storage clients write none). Nothing when the body is not such a form (no opening delimiter, a part
+// without its header block, no closing delimiter).
+std::optional<std::vector<UploadedFile>> parseMultipart(std::string_view body, std::string_view boundary);
+// The boundary named by a multipart Content-Type value ("multipart/form-data; boundary=X", the value
+// possibly quoted); nothing when there is none.
+std::optional<std::string> multipartBoundary(std::string_view contentType);
+
 // Percent-decoding of `text`; `plusIsSpace` reads "+" as a blank. Malformed escapes are kept.
 std::string percentDecode(std::string_view text, bool plusIsSpace);
 // The OAuth percent-encoding: ASCII letters, digits, "-", ".", "_" and "~" stay, every other byte

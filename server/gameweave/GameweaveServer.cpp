@@ -1,14 +1,11 @@
 #include "server/gameweave/GameweaveServer.h"
 
-#include <arpa/inet.h>
-#include <dirent.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 #include <atomic>
 #include <ctime>
 
+#include "server/gameweave/HttpListening.h"
 #include "server/gameweave/XmlReplyWriter.h"
 #include "server/gameweave/routes/ServiceRoutes.h"
 
@@ -18,25 +15,8 @@ namespace {
 // Bytes a "garbage" failure answers when the test gives none: no XML at all.
 constexpr char kGarbage[] = "\x01\xff\xfe<<<&&&not xml\x00 at all";
 
-// Closes the server's side of the connection from `remotePort` to `localPort` without answering.
-// cpp-httplib does not hand its handlers the socket, so the socket is found among the process's
-// descriptors by its two ports.
-void shutDownConnection(int localPort, int remotePort) {
-    DIR* dir = opendir("/proc/self/fd");
-    if (!dir) return;
-    while (dirent* entry = readdir(dir)) {
-        auto fd = parseInteger(entry->d_name);
-        if (!fd || *fd == dirfd(dir)) continue;
-        sockaddr_in local{}, peer{};
-        socklen_t localLength = sizeof local, peerLength = sizeof peer;
-        if (getsockname(static_cast<int>(*fd), reinterpret_cast<sockaddr*>(&local), &localLength) != 0 ||
-            local.sin_family != AF_INET ||
-            getpeername(static_cast<int>(*fd), reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0)
-            continue;
-        if (ntohs(local.sin_port) == localPort && ntohs(peer.sin_port) == remotePort) shutdown(static_cast<int>(*fd), SHUT_RDWR);
-    }
-    closedir(dir);
-}
+// Carries a multipart body's Content-Type past httplib (see start()).
+constexpr const char* kMultipartHeader = "X-Gameweave-Multipart-Type";
 
 bool startsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
 
@@ -63,22 +43,26 @@ void GameweaveServer::start() {
     http->Post(".*", handler);
     http->Put(".*", handler);
     http->Delete(".*", handler);
+    // Multipart bodies are read by the server's own parser: httplib's wants a line break after the
+    // closing delimiter, which storage clients do not write. The form's type travels in a header of
+    // the server's own so that httplib reads the body as it is.
+    http->set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
+        auto& writable = const_cast<httplib::Request&>(req);
+        writable.headers.erase(kMultipartHeader);
+        std::string type = req.get_header_value("Content-Type");
+        if (startsWith(type, "multipart/form-data")) {
+            writable.headers.erase("Content-Type");
+            writable.headers.emplace("Content-Type", "application/octet-stream");
+            writable.headers.emplace(kMultipartHeader, type);
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     http->set_payload_max_length(kMaxBodyBytes);
     // Replies are small and written in pieces (headers, then body): without this, Nagle's algorithm
     // and delayed acknowledgements hold each kept-alive reply for tens of milliseconds.
     http->set_tcp_nodelay(true);
-    int port = mOptions.port == 0 ? http->bind_to_any_port(mOptions.host)
-                                  : (http->bind_to_port(mOptions.host, mOptions.port) ? mOptions.port : -1);
-    if (port <= 0) throw ServerError("cannot listen on " + mOptions.host + ":" + std::to_string(mOptions.port));
-    mPort = port;
+    mPort = listenInBackground(*http, mOptions.host, mOptions.port, mThread);
     mHttp = std::move(http);
-    auto listening = std::make_shared<std::atomic<bool>>(true);
-    mThread = std::thread([server = mHttp.get(), listening] {
-        server->listen_after_bind();
-        *listening = false;
-    });
-    // stop() is lost on a server whose accept loop has not begun yet.
-    while (!mHttp->is_running() && *listening) std::this_thread::yield();
 }
 
 void GameweaveServer::stop() {
@@ -124,12 +108,16 @@ void GameweaveServer::handle(const httplib::Request& req, httplib::Response& res
     request.path = percentDecode(startsWith(request.rawPath, "/") ? request.rawPath.substr(1) : request.rawPath, false);
     request.host = req.get_header_value("Host");
     if (query != std::string::npos) request.params = FormParameters::parse(std::string_view(req.target).substr(query + 1));
-    if (req.is_multipart_form_data()) {
-        for (const auto& [name, part] : req.files) {
+    bool malformedForm = false;
+    if (std::string multipart = req.get_header_value(kMultipartHeader); !multipart.empty()) {
+        auto boundary = multipartBoundary(multipart);
+        auto parts = boundary ? parseMultipart(req.body, *boundary) : std::nullopt;
+        malformedForm = !parts;
+        for (UploadedFile& part : parts ? *parts : std::vector<UploadedFile>{}) {
             if (part.filename.empty())
-                request.params.add(name, part.content);
+                request.params.add(std::move(part.name), std::move(part.content));
             else
-                request.files.push_back(UploadedFile{name, part.filename, part.content_type, part.content});
+                request.files.push_back(std::move(part));
         }
     } else if (startsWith(req.get_header_value("Content-Type"), "application/x-www-form-urlencoded")) {
         request.params.append(FormParameters::parse(req.body));
@@ -141,7 +129,7 @@ void GameweaveServer::handle(const httplib::Request& req, httplib::Response& res
     if (rule && rule->kind == Kind::Hold && !mFailures.waitForRelease()) rule->kind = Kind::Close;
     if (rule && rule->kind == Kind::Close) {
         record(std::move(entry));
-        shutDownConnection(req.local_port, req.remote_port);
+        closeConnection(req.local_port, req.remote_port);
         return;
     }
 
@@ -149,6 +137,8 @@ void GameweaveServer::handle(const httplib::Request& req, httplib::Response& res
     if (rule && rule->kind == Kind::Status) {
         reply = startsWith(rule->body, "<") ? ServerReply::xml(rule->body, rule->status) : ServerReply::text(rule->body, rule->status);
         reply.acceptsNotices = false;
+    } else if (malformedForm) {
+        reply = ServerReply::error(400, "the multipart form is malformed");
     } else {
         // Notices ride only on replies that reach the client whole.
         reply = answer(request, !rule || (rule->kind != Kind::Garbage && rule->kind != Kind::Truncate));

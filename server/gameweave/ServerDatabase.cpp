@@ -71,6 +71,177 @@ const char* const kMigrations[] = {
         delivered INTEGER NOT NULL DEFAULT 0
     );
     )sql",
+    // 1 -> 2: abuse reports and the players' shared locations.
+    R"sql(
+    CREATE TABLE abuse_flags (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        reporter_id INTEGER NOT NULL,
+        user_id INTEGER NOT NULL,
+        abuse_type TEXT NOT NULL,
+        flaggable_id TEXT,
+        flaggable_type TEXT,
+        created_at INTEGER NOT NULL
+    );
+    CREATE TABLE user_locations (
+        user_id INTEGER PRIMARY KEY REFERENCES users(id),
+        latitude TEXT NOT NULL,
+        longitude TEXT NOT NULL,
+        allowed INTEGER NOT NULL,
+        updated_at INTEGER NOT NULL
+    );
+    )sql",
+    // 2 -> 3: leaderboards and the scores posted to them; achievements and each player's progress.
+    R"sql(
+    CREATE TABLE leaderboards (
+        id INTEGER PRIMARY KEY,
+        name TEXT NOT NULL,
+        descending INTEGER NOT NULL DEFAULT 1,
+        allow_lower INTEGER NOT NULL DEFAULT 0,
+        is_aggregate INTEGER NOT NULL DEFAULT 0,
+        active INTEGER NOT NULL DEFAULT 1,
+        visible INTEGER NOT NULL DEFAULT 1,
+        start_version TEXT NOT NULL,
+        end_version TEXT NOT NULL
+    );
+    CREATE TABLE high_scores (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        leaderboard_id INTEGER NOT NULL,
+        user_id INTEGER NOT NULL,
+        score INTEGER NOT NULL,
+        display_text TEXT,
+        custom_data TEXT,
+        created_at INTEGER NOT NULL
+    );
+    CREATE INDEX high_scores_by_board ON high_scores (leaderboard_id, score);
+    CREATE TABLE achievements (
+        id INTEGER PRIMARY KEY,
+        title TEXT NOT NULL,
+        description TEXT NOT NULL,
+        gamerscore INTEGER NOT NULL DEFAULT 0,
+        position INTEGER NOT NULL DEFAULT 0,
+        start_version TEXT NOT NULL,
+        end_version TEXT NOT NULL
+    );
+    CREATE TABLE achievement_progress (
+        user_id INTEGER NOT NULL,
+        achievement_id INTEGER NOT NULL,
+        percent TEXT NOT NULL,
+        raises INTEGER NOT NULL DEFAULT 0,
+        updated_at INTEGER NOT NULL,
+        PRIMARY KEY (user_id, achievement_id)
+    );
+    )sql",
+    // 3 -> 4: the players' cloud-storage blobs (kept as sent) and the storage provider's bucket; forum
+    // topics, discussions (also announcements and conversations), posts and subscriptions; chat rooms
+    // and who is in them; the ticker; devices' push-notification tokens;
+    // challenge definitions, challenges and their recipients' copies.
+    R"sql(
+    CREATE TABLE cloud_stores (
+        user_id INTEGER NOT NULL,
+        key TEXT NOT NULL,
+        blob BLOB NOT NULL,
+        updated_at INTEGER NOT NULL,
+        PRIMARY KEY (user_id, key)
+    );
+    CREATE TABLE storage_objects (
+        key TEXT PRIMARY KEY,
+        content BLOB NOT NULL
+    );
+    CREATE TABLE forum_topics (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        application_id INTEGER NOT NULL,
+        parent_id INTEGER NOT NULL DEFAULT 0,
+        name TEXT NOT NULL
+    );
+    CREATE TABLE discussions (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        kind TEXT NOT NULL,
+        topic_id INTEGER NOT NULL DEFAULT 0,
+        application_id INTEGER NOT NULL DEFAULT 0,
+        from_developer INTEGER NOT NULL DEFAULT 0,
+        user_id INTEGER NOT NULL,
+        other_user_id INTEGER NOT NULL DEFAULT 0,
+        subject TEXT NOT NULL,
+        created_at INTEGER NOT NULL,
+        updated_at INTEGER NOT NULL,
+        locked INTEGER NOT NULL DEFAULT 0,
+        sticky INTEGER NOT NULL DEFAULT 0,
+        important INTEGER NOT NULL DEFAULT 0,
+        linked_client_application_id TEXT NOT NULL DEFAULT ''
+    );
+    CREATE INDEX discussions_by_topic ON discussions (kind, topic_id, updated_at);
+    CREATE TABLE posts (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        discussion_id INTEGER NOT NULL,
+        user_id INTEGER NOT NULL,
+        body TEXT NOT NULL,
+        created_at INTEGER NOT NULL
+    );
+    CREATE INDEX posts_by_discussion ON posts (discussion_id, id);
+    CREATE TABLE subscriptions (
+        user_id INTEGER NOT NULL,
+        discussion_id INTEGER NOT NULL,
+        last_viewed_at INTEGER NOT NULL,
+        PRIMARY KEY (user_id, discussion_id)
+    );
+    CREATE TABLE chat_room_definitions (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        room_name TEXT NOT NULL,
+        room_type TEXT NOT NULL
+    );
+    CREATE TABLE chat_room_instances (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        definition_id INTEGER NOT NULL,
+        name TEXT NOT NULL,
+        max_users INTEGER NOT NULL DEFAULT 0
+    );
+    CREATE TABLE chat_members (
+        user_id INTEGER PRIMARY KEY,
+        instance_id INTEGER NOT NULL,
+        joined_at INTEGER NOT NULL
+    );
+    CREATE TABLE tickers (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        message TEXT NOT NULL,
+        date TEXT NOT NULL
+    );
+    CREATE TABLE push_tokens (
+        user_id INTEGER NOT NULL,
+        udid TEXT NOT NULL,
+        token TEXT NOT NULL,
+        environment TEXT NOT NULL,
+        PRIMARY KEY (user_id, udid)
+    );
+    CREATE TABLE challenge_definitions (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        application_id INTEGER NOT NULL,
+        name TEXT NOT NULL,
+        image_url TEXT NOT NULL DEFAULT '',
+        multi_attempt INTEGER NOT NULL DEFAULT 0
+    );
+    CREATE TABLE challenges (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        definition_id INTEGER NOT NULL,
+        challenger_id INTEGER NOT NULL,
+        description TEXT NOT NULL,
+        hidden_text TEXT NOT NULL,
+        user_message TEXT NOT NULL,
+        data BLOB NOT NULL,
+        response_to INTEGER NOT NULL DEFAULT 0,
+        created_at INTEGER NOT NULL
+    );
+    CREATE TABLE challenges_users (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        challenge_id INTEGER NOT NULL,
+        user_id INTEGER NOT NULL,
+        result TEXT NOT NULL DEFAULT '',
+        result_text TEXT NOT NULL DEFAULT '',
+        completed INTEGER NOT NULL DEFAULT 0,
+        viewed INTEGER NOT NULL DEFAULT 0,
+        attempts INTEGER NOT NULL DEFAULT 0,
+        ignored INTEGER NOT NULL DEFAULT 0
+    );
+    )sql",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == ServerDatabase::kSchemaVersion);
 

@@ -6,10 +6,17 @@
 #include <functional>
 #include <string>
 
+#include "server/gameweave/AbuseFlagStore.h"
+#include "server/gameweave/AchievementStore.h"
 #include "server/gameweave/ActivityFeed.h"
+#include "server/gameweave/ChatStore.h"
+#include "server/gameweave/CloudStore.h"
+#include "server/gameweave/ForumStore.h"
 #include "server/gameweave/ServerDatabase.h"
+#include "server/gameweave/ScoreStore.h"
 #include "server/gameweave/ServerSettings.h"
 #include "server/gameweave/TokenStore.h"
+#include "server/gameweave/UserLocationStore.h"
 #include "server/gameweave/UserStore.h"
 
 namespace gw::server {
@@ -19,7 +26,9 @@ public:
     // Opens `databasePath` (see ServerDatabase); `now` gives the time in seconds since 1970.
     ServerState(const std::string& databasePath, std::function<int64_t()> now)
         : database(databasePath), tokens(database, now), users(database, now), feed(database, now), settings(database),
-          mNow(std::move(now)) {}
+          abuseFlags(database, now), locations(database, now),
+          scores(database, now), achievements(database, now), cloud(database, now), forums(database, users, now),
+          chat(database, now), mNow(std::move(now)) {}
 
     int64_t now() const { return mNow(); }
 
@@ -28,6 +37,13 @@ public:
     UserStore users;
     ActivityFeed feed;
     ServerSettings settings;
+    AbuseFlagStore abuseFlags;
+    UserLocationStore locations;
+    ScoreStore scores;
+    AchievementStore achievements;
+    CloudStore cloud;
+    ForumStore forums;
+    ChatStore chat;
 
 private:
     std::function<int64_t()> mNow;

@@ -13,9 +13,15 @@
 #include "engine/utility/QLTime.h"
 #include "game/GameGlobals.h"
 #include "game/app/GameController.h"
+#include "game/app/GameweaveConfiguration.h"
+#include "game/app/GameweaveSeam.h"
 #include "game/screens/LobbyScreens.h"
 #include "game/screens/SettingsScreen.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/SecureStore.h"
+#include "platform/http/NetworkReachability.h"
+#include "sdk/core/facade/Gameweave.h"
+#include "server/gameweave/GameweaveServer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/PopupPresenter.h"
 #include "tests/game/GameFixture.h"
@@ -96,6 +102,50 @@ TEST_F(GameControllerTest, TheIntroPlaysItsFramesThenTheContentLoadsAndTheSplash
     // No board was ever set up: there is no game to write.
     EXPECT_FALSE(std::filesystem::exists(FileUtil::getInstance()->getDocumentsPath("singlePlayer", "data")));
     NotificationCenter::defaultCenter().removeOwner(this);
+}
+
+TEST_F(GameControllerTest, AfterTheIntroTheGameLogsInToTheServerTheEnvironmentNamesAndShutsDownOnTermination) {
+    GW_MESA_KEEPS_ITS_COMPILER_STATE;
+    server::GameweaveServer::Options options;
+    options.consumers = {{kGameweaveProductKey, kGameweaveProductSecret}};
+    server::GameweaveServer server(options);
+    server::LeaderboardRecord victories;
+    victories.id = 463844;
+    victories.name = "Victories";
+    server.state().scores.defineLeaderboard(victories);
+    server.start();
+    ::setenv("GW_SERVER_URL", server.baseUrl().c_str(), 1);
+    SecureStore::standard().removeAll();
+    NetworkReachability::setSystemFlags(NetworkReachability::kReachable);
+    Gameweave::setUserApprovedWeave();  // the player answered the approval question before
+
+    delegate->applicationDidFinishLaunching();
+    loop().advance(18.0 / 18.0);
+    ASSERT_EQ(State, SPLASH_SCREEN);
+    ASSERT_NE(Gameweave::sharedInstance(), nullptr);
+    EXPECT_EQ(Gameweave::getDashboardOrientation(), 3);
+    EXPECT_EQ(Gameweave::applicationShortDisplayName(), "Brainloaf");
+    ASSERT_TRUE(loop().runUntil([] { return GWLogin; }));
+    EXPECT_TRUE(Gameweave::isOnline());
+    EXPECT_NE(Gameweave::lastLoggedInUserId(), "0");
+
+    // An online victory's score: 1505 first, then five more than the best.
+    auto best = [&server] {
+        auto scores = server.state().scores.scores(463844);
+        return scores.empty() ? int64_t(0) : scores.front().score;
+    };
+    SubmitVictoryScore();
+    loop().advance(1.0);
+    ASSERT_TRUE(loop().runUntil([&] { return best() == 1505; }));
+    loop().runUntilIdle();
+    SubmitVictoryScore();
+    loop().advance(1.0);
+    ASSERT_TRUE(loop().runUntil([&] { return best() == 1510; }));
+
+    delegate->applicationWillTerminate();
+    EXPECT_EQ(Gameweave::sharedInstance(), nullptr);
+    ::unsetenv("GW_SERVER_URL");
+    server.stop();
 }
 
 TEST(IntroNames, NumberedNamesAndRepeats) {

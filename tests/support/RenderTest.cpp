@@ -4,27 +4,22 @@
 #include <string>
 
 #include "platform/media/GlStateGuard.h"
+#include "tests/support/MesaAllocations.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define GW_LEAK_CHECKS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GW_LEAK_CHECKS 1
-#endif
-#endif
-#ifdef GW_LEAK_CHECKS
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace gw::test {
 
-void RenderTest::SetUp() {
-    PlatformTest::SetUp();
+std::unique_ptr<DrawingSurface> openSoftwareSurface(std::string* error) {
     ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     SurfaceOptions options;
     options.backend = SurfaceOptions::Choice::Headless;
+    return DrawingSurface::open(options, error);
+}
+
+void RenderTest::SetUp() {
+    PlatformTest::SetUp();
     std::string error;
-    surface_ = DrawingSurface::open(options, &error);
+    surface_ = openSoftwareSurface(&error);
     ASSERT_TRUE(surface_) << error;
 }
 
@@ -52,11 +47,9 @@ void RenderTest::fillRect(float x, float y, float w, float h, const uint8_t rgba
 }
 
 Image RenderTest::clearedFrame(float r, float g, float b) {
-#ifdef GW_LEAK_CHECKS
     // Mesa's software renderer keeps what its shader compiler allocates when an overlay's texture is
     // first drawn, beyond the process's end; that is not ours to report.
-    __lsan::ScopedDisabler mesaKeepsItsCompilerState;
-#endif
+    MesaAllocations mesaKeepsItsCompilerState;
     surface_->beginFrame();
     glClearColor(r, g, b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);

@@ -4,11 +4,16 @@
 // otherwise) so frames are the same on every machine.
 
 #include <memory>
+#include <string>
 
 #include "platform/media/DrawingSurface.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace gw::test {
+
+// A headless surface on Mesa's software renderer, as RenderTest has; null with `error` set when none
+// opens. For fixtures that build on another base.
+std::unique_ptr<DrawingSurface> openSoftwareSurface(std::string* error);
 
 class RenderTest : public PlatformTest {
 protected:

@@ -51,8 +51,13 @@ void writeGameProfile(XmlReplyWriter& xml, const ServerSettings& settings) {
 
 // The definitions the client keeps for playing offline. The services that own achievements and
 // leaderboards write theirs here.
-void writeOfflineBlock(XmlReplyWriter& xml) {
-    xml.open("offline").open("achievements").close().open("leaderboards").close().open("leaderboard_aggregations").close().close();
+void writeOfflineBlock(XmlReplyWriter& xml, ServerState& state, int64_t userId) {
+    xml.open("offline").open("achievements");
+    for (const AchievementRecord& achievement : state.achievements.all())
+        state.achievements.writeAchievement(xml, achievement, userId);
+    xml.close().open("leaderboards");
+    for (const LeaderboardRecord& board : state.scores.leaderboards()) ScoreStore::writeDefinition(xml, board);
+    xml.close().open("leaderboard_aggregations").close().close();
 }
 
 ServerReply bootstrap(ServerRequest& request) {
@@ -151,7 +156,7 @@ ServerReply bootstrap(ServerRequest& request) {
         .field("presence_queue", settings.get(ServerSettings::kPresenceQueuePrefix) + std::to_string(user.id))
         .field("logged_in_user_has_share_location_enabled", user.shareLocation);
     xml.close();
-    writeOfflineBlock(xml);
+    writeOfflineBlock(xml, state, user.id);
     return ServerReply::xml(xml.finish());
 }
 

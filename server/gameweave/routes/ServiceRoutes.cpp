@@ -6,6 +6,17 @@ void installServiceRoutes(RouteRegistry& routes) {
     installOAuthRoutes(routes);
     installBootstrapRoutes(routes);
     installActivityRoutes(routes);
+    installAbuseFlagRoutes(routes);
+    installLocationRoutes(routes);
+    installCloudStorageRoutes(routes);
+    installForumRoutes(routes);
+    installConversationRoutes(routes);
+    installChatRoutes(routes);
+    installTickerRoutes(routes);
+    installChallengeRoutes(routes);
+    installUserRoutes(routes);
+    installScoreRoutes(routes);
+    installAchievementRoutes(routes);
     installPresenceRoutes(routes);
 }
 

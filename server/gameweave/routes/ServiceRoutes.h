@@ -3,9 +3,13 @@
 // routes/<Family>Routes.cpp with its install function, declares it here and adds one line to
 // installServiceRoutes (ServiceRoutes.cpp) and one to the CMake list.
 
+#include <string>
+
 namespace gw::server {
 
 class RouteRegistry;
+class XmlReplyWriter;
+struct StorageGrant;
 
 // The OAuth token exchange: oauth/request_token, oauth/authorize, oauth/access_token.
 void installOAuthRoutes(RouteRegistry& routes);
@@ -13,6 +17,30 @@ void installOAuthRoutes(RouteRegistry& routes);
 void installBootstrapRoutes(RouteRegistry& routes);
 // The poller's feed: users/@me/activities.xml.
 void installActivityRoutes(RouteRegistry& routes);
+// Abuse reports: users/<id>/abuse_flags.xml.
+void installAbuseFlagRoutes(RouteRegistry& routes);
+// The player's shared location: users/@me/set_location.xml.
+void installLocationRoutes(RouteRegistry& routes);
+// Cloud storage and the storage provider's bucket: cloud_stores, storage.
+void installCloudStorageRoutes(RouteRegistry& routes);
+// A "blob_upload_parameters" element for `grant`, posting to the bucket below `serverRoot` (the
+// server's base URL, ending in "/"); replies that hand out storage uploads nest it.
+void writeBlobUploadParameters(XmlReplyWriter& xml, const StorageGrant& grant, const std::string& serverRoot);
+void installUserRoutes(RouteRegistry& routes);
+void installScoreRoutes(RouteRegistry& routes);
+void installAchievementRoutes(RouteRegistry& routes);
+// Forums and announcements: client_applications/<id>/forums.xml, .../forums/announcements.xml,
+// topics/<id>/discussions.xml, discussions/<id>/posts.xml, discussions/<id>/(un)subscribe.xml.
+void installForumRoutes(RouteRegistry& routes);
+// Conversations and subscriptions: discussions.xml, discussions/<id>/delete.xml, subscriptions.xml.
+void installConversationRoutes(RouteRegistry& routes);
+// Chat rooms and messages: chat_room_definitions.xml, chat_room_instances.xml, .../join, .../show,
+// chat_messages.xml.
+void installChatRoutes(RouteRegistry& routes);
+// The ticker and push-notification tokens: tickers.xml, push_notification_device_tokens.xml.
+void installTickerRoutes(RouteRegistry& routes);
+// Challenges: challenge_definitions, challenges, challenges_users and the game data.
+void installChallengeRoutes(RouteRegistry& routes);
 // The player's presence queue: presence/queue.xml.
 void installPresenceRoutes(RouteRegistry& routes);
 

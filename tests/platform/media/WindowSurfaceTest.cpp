@@ -1,24 +1,17 @@
 // The window back-end, tried on a private Xvfb server that the test starts and stops. Skipped, with a
 // message, where Xvfb is not installed.
 #include <SDL2/SDL.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <GLES/gl.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
-#include <sstream>
 
 #include "platform/media/DrawingSurface.h"
 #include "platform/media/WindowSurface.h"
 #include "tests/support/RenderTest.h"
+#include "tests/support/VirtualDisplay.h"
 
 // Last: Xlib's macros (None, Bool, ...) would clash with names in the headers above.
 #include <SDL2/SDL_syswm.h>
@@ -32,91 +25,10 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 namespace gw {
 namespace {
 
-std::optional<std::string> findProgram(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "/usr/bin:/bin");
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        auto candidate = std::filesystem::path(dir) / name;
-        if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
-    }
-    return std::nullopt;
-}
+using test::findProgram;
+using test::ScopedEnv;
+using test::VirtualDisplay;
 
-// An Xvfb server on a display number it picks itself (-displayfd), stopped on destruction.
-class VirtualDisplay {
-public:
-    // Starts Xvfb and waits, at most `timeoutMs`, for it to say which display it serves.
-    bool start(const std::string& program, int timeoutMs, std::string& why) {
-        int fds[2];
-        if (::pipe(fds) != 0) {
-            why = "pipe failed";
-            return false;
-        }
-        std::string fd = std::to_string(fds[1]);
-        const char* argv[] = {program.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "2560x1600x24",
-                              "-nolisten", "tcp", "-noreset", nullptr};
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            // The server goes when the test process goes, even if the test dies before stopping it.
-            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-            ::close(fds[0]);
-            int devNull = ::open("/dev/null", O_RDWR);
-            ::dup2(devNull, STDIN_FILENO);
-            ::dup2(devNull, STDOUT_FILENO);
-            ::dup2(devNull, STDERR_FILENO);
-            ::execv(program.c_str(), const_cast<char**>(argv));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        if (pid_ < 0) {
-            ::close(fds[0]);
-            why = "cannot start Xvfb";
-            return false;
-        }
-        // Bounded wait for the display number, a line of digits.
-        std::string number;
-        pollfd pfd{fds[0], POLLIN, 0};
-        while (number.find('\n') == std::string::npos && ::poll(&pfd, 1, timeoutMs) == 1) {
-            char buf[16];
-            ssize_t n = ::read(fds[0], buf, sizeof buf);
-            if (n <= 0) break;
-            number.append(buf, static_cast<size_t>(n));
-        }
-        ::close(fds[0]);
-        if (number.empty() || number.find('\n') == std::string::npos) {
-            why = "Xvfb did not report a display in time";
-            return false;
-        }
-        display_ = ":" + number.substr(0, number.find('\n'));
-        return true;
-    }
-    ~VirtualDisplay() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-    }
-    const std::string& display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
-
-// Points DISPLAY at the virtual server for the test's duration.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 struct RecordingTarget : TouchTarget {
     std::vector<std::pair<TouchPhase, ViewPoint>> seen;

@@ -38,6 +38,13 @@ TEST_F(ScriptTest, ValuesComeBackAsText) {
     for (const auto& c : cases) EXPECT_EQ(eval(c.script), c.text) << c.script;
 }
 
+TEST_F(ScriptTest, PageIsLaidOutAtTheViewsSize) {
+    ASSERT_TRUE(loadHTML("<html><body></body></html>", ""));
+    EXPECT_EQ(eval("window.innerWidth + 'x' + window.innerHeight"), "240x160");
+    webView->setFrame(Rect(0, 0, 300, 100));
+    EXPECT_TRUE(loop().runUntil([&] { return eval("window.innerWidth + 'x' + window.innerHeight") == "300x100"; }));
+}
+
 TEST_F(ScriptTest, ScriptCallFromInsideTheFinishCallbackAnswers) {
     std::string className;
     delegate.onFinish = [&](WebView& view) {
@@ -71,6 +78,19 @@ TEST_F(ScriptTest, CustomSchemeLinksAreSeenClassifiedAndRefused) {
     // Refused: the page stays, and no load started or failed.
     EXPECT_EQ(eval("document.getElementById('l').textContent"), "go");
     EXPECT_EQ(delegate.events, (std::vector<std::string>{"start", "finish"}));
+}
+
+TEST_F(ScriptTest, DraggingScrollsThePageAndClicksNothing) {
+    ASSERT_TRUE(loadHTML("<html><body style='margin:0' onclick=\"document.title = 'clicked'\">"
+                         "<div style='height:2000px;background:linear-gradient(red, blue)'></div></body></html>",
+                         "http://127.0.0.1/"));
+    const Rect onDisplay = ViewDriver::frameOnDisplay(webView.get());
+    const Point middle{onDisplay.x() + onDisplay.width() / 2, onDisplay.y() + onDisplay.height() / 2};
+    // The finger goes up 60 points: the content follows it.
+    driver.drag(middle, Point{middle.x, middle.y - 60}, 5);
+    ASSERT_TRUE(loop().runUntil([&] { return eval("window.scrollY") != "0"; }));
+    EXPECT_EQ(eval("window.scrollY"), "60");
+    EXPECT_EQ(webView->title(), "");
 }
 
 }  // namespace

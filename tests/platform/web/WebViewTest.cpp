@@ -1,5 +1,12 @@
 #include "tests/platform/web/WebViewTest.h"
 
+// Built in here so the sanitizer run needs no extra environment: the engine keeps what it sets up
+// once per process (its context, its types) until the process ends, and SDL's video subsystem (the
+// window test) leaves libdbus's connection memory behind (see tests/support/lsan.supp).
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libWPEWebKit-1.1.so\nleak:libdbus-1.so\n";
+}
+
 namespace gw::test {
 
 bool RecordingWebDelegate::webViewShouldStartLoad(WebView&, const URLRequest& request, WebNavigationType type) {

@@ -1,8 +1,8 @@
 #pragma once
 // The pieces the request-road tests share: a host standing in for the facade that records what the
-// road asks of it, a chat-message resource and a service that knows it, a recorder of the caller's
-// delegates, and a fixture with settings, reachability, an approved player with an access token and
-// a provider pointed at a server on loopback.
+// road asks of it, a chat-message resource and a service that knows it, the login reply and its
+// service, a recorder of the caller's delegates, and a fixture with settings, reachability, an approved
+// player with an access token and a provider pointed at a server on loopback.
 
 #include <gtest/gtest.h>
 
@@ -55,6 +55,33 @@ private:
 class TestChatService : public GWSharedService<TestChatService> {
 public:
     void populateKnownResources(GWResourceNameMap* map) override { map->addResource("chat_message", "TestChatMessage"); }
+};
+
+// The part of the login reply the client needs to go on: the player's access token.
+class TestBootstrap : public GWResource {
+public:
+    std::string getResourceName() const override { return "bootstrap"; }
+    GWPointer<GWResourceDataMap> getDataMap() const override {
+        static GWPointer<GWResourceDataMap> map = [] {
+            GWPointer<GWResourceDataMap> m(new GWResourceDataMap);
+            m->addField("access_token", &TestBootstrap::setToken, &TestBootstrap::token);
+            m->addField("access_token_secret", &TestBootstrap::setSecret, &TestBootstrap::secret);
+            return m;
+        }();
+        return map;
+    }
+    const std::string& token() const { return mToken; }
+    void setToken(const std::string& v) { mToken = v; }
+    const std::string& secret() const { return mSecret; }
+    void setSecret(const std::string& v) { mSecret = v; }
+
+private:
+    std::string mToken, mSecret;
+};
+
+class TestLoginService : public GWSharedService<TestLoginService> {
+public:
+    void populateKnownResources(GWResourceNameMap* map) override { map->addResource("bootstrap", "TestBootstrap"); }
 };
 
 // Stands in for the facade; every question is answered from a field, every screen is recorded.

@@ -17,34 +17,7 @@ namespace gw::testing {
 namespace {
 
 const ClassRegistrar<TestChatMessage> kChatMessage("TestChatMessage");
-
-// The part of the login reply the client needs to go on: the player's access token.
-class TestBootstrap : public GWResource {
-public:
-    std::string getResourceName() const override { return "bootstrap"; }
-    GWPointer<GWResourceDataMap> getDataMap() const override {
-        static GWPointer<GWResourceDataMap> map = [] {
-            GWPointer<GWResourceDataMap> m(new GWResourceDataMap);
-            m->addField("access_token", &TestBootstrap::setToken, &TestBootstrap::token);
-            m->addField("access_token_secret", &TestBootstrap::setSecret, &TestBootstrap::secret);
-            return m;
-        }();
-        return map;
-    }
-    const std::string& token() const { return mToken; }
-    void setToken(const std::string& v) { mToken = v; }
-    const std::string& secret() const { return mSecret; }
-    void setSecret(const std::string& v) { mSecret = v; }
-
-private:
-    std::string mToken, mSecret;
-};
 const ClassRegistrar<TestBootstrap> kBootstrap("TestBootstrap");
-
-class TestLoginService : public GWSharedService<TestLoginService> {
-public:
-    void populateKnownResources(GWResourceNameMap* map) override { map->addResource("bootstrap", "TestBootstrap"); }
-};
 
 constexpr int kRoomMessages = 60;
 

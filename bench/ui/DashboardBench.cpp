@@ -1,0 +1,112 @@
+// Compositing a dashboard page over the game: a list of 20 rows under the navigation bar, in
+// landscape at the window's scale, drawn into the overlay canvas once per frame. The reference is the
+// same canvas covered by one full-screen picture, the least a frame with the dashboard up can cost;
+// the ratio between them says what the dashboard's views add.
+
+#include <benchmark/benchmark.h>
+
+#include "platform/foundation/ClassRegistry.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Compositor.h"
+#include "platform/ui/Window.h"
+#include "sdk/core/GWImageCache.h"
+#include "sdk/core/GWImageLoader.h"
+#include "sdk/ui/navigation/GWNavigationController.h"
+#include "sdk/ui/tables/GWTableCellHelper.h"
+#include "sdk/ui/tables/GWTableStaticControllerHelper.h"
+
+namespace gw {
+namespace {
+
+constexpr double kScale = 2;
+
+class RowCell : public GWTableCellHelper {
+public:
+    void onResourceChanged(Object* resource) override {
+        textLabel()->setBackgroundColor(Color::clear());
+        textLabel()->setFont(Font::boldSystem(15));
+        textLabel()->setText(resource ? "Player " + std::to_string(reinterpret_cast<uintptr_t>(resource) % 997) : "");
+    }
+};
+
+class Rows : public GWTableStaticControllerHelper {
+public:
+    Sections buildTableSectionDescriptions() override {
+        auto page = GWPaginatedSeries::paginatedSeries();
+        for (int i = 0; i < 20; ++i) page->addObject(make<Object>());
+        return {GWTableSectionDescription::sectionWithTitle(std::string("Friends"), page)};
+    }
+    std::string getCellControllerNameFromSection(GWPaginatedSeries*, int) override { return "BenchRow"; }
+    Ref<Object> getResourceFromSection(GWPaginatedSeries* page, int row) override { return page->objectAtIndex(size_t(row)); }
+    Object* getService() override { return nullptr; }
+    std::string getNoDataFoundMessage() override { return ""; }
+    void onDataLoaded(GWPaginatedSeries*, bool) override {}
+    std::string actionCellClassName() override { return "BenchRow"; }
+    void actionPressedForTag(int, IndexPath) override {}
+};
+
+class LandscapeRoot : public ViewController {
+public:
+    bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation o) override { return isLandscape(o); }
+};
+
+// The game's landscape screen with `content` over it.
+struct Screen {
+    explicit Screen(const Ref<View>& content) {
+        Application::shared().reset();
+        Application::shared().setStatusBarOrientation(InterfaceOrientation::LandscapeRight);
+        Application::shared().setStatusBarHidden(true);
+        window = make<Window>();
+        root = make<LandscapeRoot>();
+        root->setWantsFullScreenLayout(true);
+        window->addSubview(root->view());
+        content->setFrame(Rect(0, 0, 480, 320));
+        root->view()->addSubview(content);
+        window->makeKeyAndVisible();
+    }
+    ~Screen() {
+        window.reset();
+        root.reset();
+        Application::shared().reset();
+    }
+    Ref<Window> window;
+    Ref<LandscapeRoot> root;
+};
+
+void BM_ReferenceFullScreenPicture(benchmark::State& state) {
+    GWImageCache::initializeCache();
+    auto picture = make<ImageView>(Rect(0, 0, 480, 320));
+    picture->setImage(GWImageLoader::loadImage("GWTableCellDefaultBackground.png"));
+    Screen screen(picture);
+    Canvas canvas(int(480 * kScale), int(320 * kScale));
+    for (auto _ : state) {
+        canvas.clear(Color::clear());
+        Compositor::renderWindows(canvas, kScale);
+        benchmark::DoNotOptimize(canvas.data());
+    }
+    GWImageCache::shutdownCache();
+}
+BENCHMARK(BM_ReferenceFullScreenPicture)->Unit(benchmark::kMillisecond);
+
+void BM_DashboardPageOf20Rows(benchmark::State& state) {
+    GWImageCache::initializeCache();
+    ClassRegistry::registerClass("GWBenchRowCell", [] { return Ref<Object>(make<RowCell>()); });
+    auto page = make<Rows>();
+    auto nav = make<GWNavigationController>(page);
+    page->setTitle("Friends");
+    Screen screen(Ref<View>(nav->view()));
+    nav->viewWillAppear(false);
+    nav->viewDidAppear(false);
+    Canvas canvas(int(480 * kScale), int(320 * kScale));
+    for (auto _ : state) {
+        canvas.clear(Color::clear());
+        Compositor::renderWindows(canvas, kScale);
+        benchmark::DoNotOptimize(canvas.data());
+    }
+    state.counters["rows_on_screen"] = double(page->tableView()->indexPathsForVisibleRows().size());
+    GWImageCache::shutdownCache();
+}
+BENCHMARK(BM_DashboardPageOf20Rows)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace gw

@@ -1,0 +1,231 @@
+#include "game/screens/LobbyActions.h"
+
+#include <map>
+
+#include "engine/input/TouchController.h"
+#include "game/Game.h"
+#include "game/GameGlobals.h"
+#include "game/app/GameweaveSeam.h"
+#include "game/screens/LobbyScreens.h"
+#include "game/screens/OnlineTurn.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
+#include "sdk/kernel/Base64.h"
+#include "sdk/multiplayer/GWMultiplayer.h"
+#include "sdk/multiplayer/GWMultiplayerService.h"
+
+namespace gw {
+
+Ref<GWMultiplayerGame> SelectedGame;
+
+namespace {
+
+constexpr int kBlockerTag = 5555;
+std::map<std::string, std::string> Names;  // opponent names by user id
+
+class MPNotification : public ActionSheetDelegate {
+public:
+    void actionSheetClickedButtonAtIndex(ActionSheet& sheet, int index) override { AnswerLobbySheet(sheet.tag(), index); }
+};
+MPNotification _notify;
+
+View* sheetParent() { return Application::shared().keyWindow(); }
+
+void removeBlocker() {
+    if (View* parent = sheetParent())
+        if (View* blocker = parent->viewWithTag(kBlockerTag)) blocker->removeFromSuperview();
+}
+
+void showSheet(int tag, const std::string& title, const std::string& cancel, const std::string& destructive,
+               const std::vector<std::string>& others) {
+    View* parent = sheetParent();
+    if (!parent) return;
+    auto blocker = make<View>(Rect{0, 0, 480, 320});
+    blocker->setTag(kBlockerTag);
+    parent->addSubview(blocker);
+    auto sheet = make<ActionSheet>(title, &_notify, cancel, destructive, others);
+    sheet->setTag(tag);
+    sheet->setStyle(ActionSheetStyle::BlackTranslucent);
+    sheet->showInView(blocker.get());
+}
+
+// One for the player's own number, 0 for every other.
+std::vector<uint8_t> victoryRanks(const GWMultiplayerGame& game) {
+    std::vector<uint8_t> ranks(game.playerCount, 0);
+    if (game.player < ranks.size()) ranks[game.player] = 1;
+    return ranks;
+}
+
+// The side the game's creator chose, from the configuration option; nothing without one.
+std::optional<int> creatorSide(const GWMultiplayerGame& game) {
+    const Value& config = game.options[GWMultiplayer::LOBBY_OPTION_CONFIG];
+    if (!config.isString()) return std::nullopt;
+    const std::string& text = config.stringRef();
+    std::vector<uint8_t> bytes(EstimateBase64DecodedDataSize(text.size()) + 3);
+    size_t size = bytes.size();
+    if (!Base64DecodeData(text.data(), text.size(), bytes.data(), &size)) return 0;
+    return size >= 2 ? bytes[1] : 0;
+}
+
+}  // namespace
+
+std::string GetOpponentName(const std::string& userId) {
+    auto it = Names.find(userId);
+    return it == Names.end() ? "???" : it->second;
+}
+
+std::string BuiltTitleForSlot(const GWMultiplayerGame* game) {
+    if (!game) return "";
+    if (game->gameId == 0) {
+        switch (game->clientGameSlotState) {
+        case GWMultiplayerGame::kCreate: return "Creating Game";
+        case GWMultiplayerGame::kFind: return "Finding Game";
+        case GWMultiplayerGame::kCancel: return "Canceling Game";
+        case GWMultiplayerGame::kClose: return "Closing Game";
+        default: return "";
+        }
+    }
+    switch (game->state) {
+    case GWMultiplayerGame::kPlaying:
+        return std::string(game->isItMyTurn() ? "Your Turn, " : "Opponent Turn, ") +
+               GetTimeRemainingForTurn(static_cast<int>(game->turnTime), static_cast<int>(game->elapsedTime));
+    case GWMultiplayerGame::kFinished:
+        switch (game->getRankWithPlayerNumber(game->player)) {
+        case 1: return "Game Over: Victory!";
+        case 2: return "Game Over: Draw";
+        default: return "Game Over: Defeat";
+        }
+    case GWMultiplayerGame::kWaiting:
+        if (game->hasBeenChallenged()) return "You've Been Challenged!";
+        if (!game->challengerGWUserId()) return "Waiting For Players";
+        return "Challenging " + GetOpponentName(*game->challengerGWUserId()) + "..";
+    default:
+        return "";
+    }
+}
+
+std::string BuildVsForSlot(const GWMultiplayerGame* game) {
+    if (!game || game->gameId == 0 || game->playerCount < 2) return "";
+    auto other = game->getGWUserIdWithPlayerNumber(game->player == 0 ? 1 : 0);
+    return other ? "vs. " + GetOpponentName(*other) : "";
+}
+
+void OpenSheetForSlot(GWMultiplayerGame* game) {
+    if (!game) return;
+    SelectedGame = Ref<GWMultiplayerGame>(game);
+    if (!game->isActive()) popupMPPrompt();
+    else if (game->hasBeenChallenged()) popupChallengePrompt();
+    else if (game->state == GWMultiplayerGame::kWaiting) popupCancelGamePrompt();
+    else if (game->isFinished()) popupCloseGamePrompt();
+    else if (game->isStarted() && !game->isTurnPlayerOutOfTime() && !game->isItMyTurn()) popupExpiredGamePrompt();
+    else if (game->isStarted() && game->state == GWMultiplayerGame::kPlaying) popupPlayGamePrompt();
+    else SelectedGame.reset();
+}
+
+void popupMPPrompt() { showSheet(2000, "", "", "", {"Create Game", "Find Game", "Challenge"}); }
+void popupChallengePrompt() { showSheet(3000, "", "", "", {"Accept Challenge", "Reject Challenge"}); }
+void popupExpiredGamePrompt() {
+    showSheet(4000,
+              "The current game has expired on the opponent's turn, you may declare victory now, or continue to wait "
+              "for your opponent to complete their turn.",
+              "Cancel", "", {"Declare Victory", "Enter Game"});
+}
+void popupCloseGamePrompt() { showSheet(5000, "", "Cancel", "Close Game", {"View Game"}); }
+void popupCancelGamePrompt() { showSheet(6000, "", "Cancel", "", {"Cancel Game"}); }
+void popupPlayGamePrompt() { showSheet(7000, "", "Cancel", "", {"Play Game"}); }
+
+void AnswerLobbySheet(int tag, int index) {
+    Ref<GWMultiplayerGame> game = SelectedGame;
+    removeBlocker();
+    if (!game) return;
+    switch (tag) {
+    case 2000:
+        if (index == 0) MPStep = 1;  // side selection; SelectedGame stays
+        if (index == 1) {
+            game->findGame(kGameDefinition, Value::dict());
+            SelectedGame.reset();
+            UnlockAchievement("550502");
+        }
+        // "Challenge" needs the friend picker of the dashboard, which the game does not have yet.
+        break;
+    case 3000:
+        if (game->hasBeenChallenged()) {
+            if (index == 0) game->sendChallengeResponseWithAccept(true);
+            if (index == 1) game->cancelGame();
+        }
+        SelectedGame.reset();
+        break;
+    case 4000:
+        if (index == 0) {
+            GWMultiplayerService::enterGame(game.get());
+            game->closeGame();
+            GWMultiplayerService::finishGameWithPlayerRanks(victoryRanks(*game));
+            SelectedGame.reset();
+        } else if (index == 1) {
+            computerOpponent.AIColor = ONLINE_GAME;
+            IsMpGame = true;
+            myGame = game;
+            Game::LoadThemeContent(true);
+            State = BOARD_SCREEN;
+            TouchController::getInstance()->ClearTouches();
+            GUIframe = 0;
+            GWMultiplayerService::stopViewingGames();
+            GWMultiplayerService::enterGame(game.get());
+            SelectedGame.reset();
+        }
+        break;
+    case 5000:
+        if (index == 0) {
+            GWMultiplayerService::enterGame(game.get());
+            game->closeGame();
+            GWMultiplayerService::finishGameWithPlayerRanks(victoryRanks(*game));
+        } else if (index == 1) {
+            EnterOnlineGame(game.get(), true);
+        }
+        break;
+    case 6000:
+        if (index == 0) game->cancelGame();
+        SelectedGame.reset();
+        break;
+    case 7000:
+        if (index == 0) EnterOnlineGame(game.get(), false);
+        break;
+    default:
+        break;
+    }
+}
+
+void CreateOnlineGame(int side) {
+    if (!SelectedGame) return;
+    const uint8_t config[2] = {static_cast<uint8_t>(selectedTheme), static_cast<uint8_t>(side)};
+    char text[16];
+    size_t length = sizeof text;
+    Base64EncodeData(config, sizeof config, text, &length);
+    Value options = Value::dict({{GWMultiplayer::LOBBY_OPTION_CONFIG, std::string(text, length)},
+                                 {GWMultiplayer::LOBBY_OPTION_TURN_TIME, 86400}});
+    if (side == COP_SIDE) options.set(GWMultiplayer::LOBBY_OPTION_FIRST_PLAYER, 1);
+    SelectedGame->createGame(kGameDefinition, options);
+    SelectedGame.reset();
+}
+
+void EnterOnlineGame(GWMultiplayerGame* game, bool view) {
+    if (!game) return;
+    if (auto side = creatorSide(*game)) myOriginalSide = *side;
+    computerOpponent.AIColor = ONLINE_GAME;
+    IsMpGame = true;
+    gameState.turn = 0;
+    myGame = Ref<GWMultiplayerGame>(game);
+    Game::LoadThemeContent(true);
+    if (view && game->state == GWMultiplayerGame::kFinished) gameOver = true;
+    if (game->moveCount == 0) preprocess = true;
+    State = BOARD_SCREEN;
+    TouchController::getInstance()->ClearTouches();
+    GUIframe = 0;
+    GWMultiplayerService::stopViewingGames();
+    GWMultiplayerService::enterGame(game);
+    SelectedGame.reset();
+    removeBlocker();
+}
+
+}  // namespace gw

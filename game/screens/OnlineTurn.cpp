@@ -1,0 +1,227 @@
+#include "game/screens/OnlineTurn.h"
+
+#include "engine/QuillonController.h"
+#include "game/Game.h"
+#include "game/GameGlobals.h"
+#include "game/ai/MoveQueue.h"
+#include "game/app/CustomAlert.h"
+#include "game/app/GameweaveSeam.h"
+#include "game/content/BoardSprites.h"
+#include "game/rules/Outcome.h"
+#include "game/rules/ReceivedMove.h"
+#include "game/screens/BoardScreen.h"
+#include "game/screens/MenuButton.h"
+#include "game/sprites/Sprite.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
+#include "sdk/multiplayer/GWMultiplayerService.h"
+
+namespace gw {
+
+Ref<GWMultiplayerGame> myGame;
+Ref<AlertView> sendalert;
+
+namespace {
+
+constexpr int kCoverTag = 5555;
+constexpr int kEndTurnSheet = 2000;
+constexpr int kSurrenderSheet = 3000;
+constexpr const char* kPushText = "Brainloaf has games which require your attention";
+
+// Reads a received move's bytes and checks it against the board, for the side to move. Answers
+// false (logging why and telling the player) for a move that cannot be played.
+bool readChecked(const GWMultiplayerMove& move, CBmove& out) {
+    MoveError error = ReadReceivedMove(move.data, gameState, out, gameState.turn);
+    if (error == MoveError::None) return true;
+    logf("online: refused move %u of the opponent: %s", move.number, describe(error));
+    AddGLNotification(kRefusedMoveText);
+    return false;
+}
+
+// The ranks of the online game by player number: `own` for the local player, `other` for the rest.
+std::vector<uint8_t> ranks(uint8_t own, uint8_t other) {
+    std::vector<uint8_t> out(myGame ? myGame->playerCount : 0, other);
+    if (myGame && myGame->player < out.size()) out[myGame->player] = own;
+    return out;
+}
+
+// Handles the answers of the two board prompts.
+class UIHandler : public ActionSheetDelegate {
+public:
+    void actionSheetClickedButtonAtIndex(ActionSheet& sheet, int index) override {
+        const bool destructive = index == sheet.destructiveButtonIndex();
+        if (sheet.tag() == kEndTurnSheet) AnswerEndTurnPrompt(destructive);
+        if (sheet.tag() == kSurrenderSheet) AnswerSurrenderPrompt(destructive);
+    }
+};
+UIHandler ActionHandler;
+
+View* promptParent() { return Application::shared().keyWindow(); }
+
+void removeCover() {
+    if (View* parent = promptParent())
+        if (View* cover = parent->viewWithTag(kCoverTag)) cover->removeFromSuperview();
+}
+
+void showSheet(const std::string& title, const std::string& cancel, const std::string& destructive, int tag) {
+    View* parent = promptParent();
+    if (!parent) {
+        // Nowhere to ask (no window): the safe answer keeps the board as the player left it.
+        logf("online: no window for the prompt \"%s\"", title.c_str());
+        return;
+    }
+    auto cover = make<View>(Rect{0, 0, 480, 320});
+    cover->setTag(kCoverTag);
+    parent->addSubview(cover);
+    auto sheet = make<ActionSheet>(title, &ActionHandler, cancel, destructive, std::vector<std::string>{});
+    sheet->setTag(tag);
+    sheet->setStyle(ActionSheetStyle::BlackTranslucent);
+    sheet->showInView(cover.get());
+}
+
+void finishSuccessfulSend() {
+    if (sendalert) sendalert->dismissWithClickedButtonIndex(0, true);
+    sendalert.reset();
+    waitingOnSend = false;
+    promptUP = false;
+    zombiesWon = CheckWin(gameState, ZOMBIE_SIDE);
+    copsWon = CheckWin(gameState, COP_SIDE);
+    const int turn = gameState.turn;  // still the local player's side
+    const bool won = (copsWon && turn == COP_SIDE) || (zombiesWon && turn == ZOMBIE_SIDE);
+    if (won) {
+        GWMultiplayerService::finishGameWithPlayerRanks(ranks(1, 0));
+        UnlockAchievement("550522");
+    } else if (zombiesWon || copsWon) {
+        GWMultiplayerService::finishGameWithPlayerRanks(ranks(0, 1));
+    }
+    gameState.turn = 1 - gameState.turn;
+}
+
+}  // namespace
+
+void TakeOnlineMoves() {
+    if (!myGame) return;
+    if (!preprocess) {
+        // Catch-up: the game's earlier moves are laid out at once, the last turn's move animated.
+        const uint32_t bound = myGame->moveCount - 2u;
+        while (Ref<GWMultiplayerMove> move = GWMultiplayerService::getNextMove()) {
+            if (move->number < bound) {
+                CBmove m;
+                if (!move->isStandard() || !readChecked(*move, m)) continue;
+                domove(m);
+                moveHistory.push_back(m);
+                gameState.MoveCount += 1;
+                gameState.turn = 1 - gameState.turn;
+                IsLocalMove = false;
+                continue;
+            }
+            preprocess = true;
+            CBmove m;
+            if (move->isStandard() && readChecked(*move, m)) {
+                IsLocalMove = false;
+                moveQueue.push_back(m);
+            }
+            break;
+        }
+        return;
+    }
+    Ref<GWMultiplayerMove> move = GWMultiplayerService::getNextMove();
+    CBmove m;
+    if (move && move->isStandard() && readChecked(*move, m)) {
+        IsLocalMove = false;
+        moveQueue.push_back(m);
+    }
+}
+
+void OnlineLocalMoveFinished() {
+    waitingOnSend = true;
+    domove(AnimMove);
+    moveHistory.push_back(AnimMove);
+    gameState.MoveCount += 1;
+    QuillonController::getInstance()->Pause();
+    popupEndTurnPrompt();
+}
+
+void popupEndTurnPrompt() {
+    promptUP = true;
+    showSheet("You have completed your turn's move. Select end turn to end your current turn, or select undo move to "
+              "take back your current move.",
+              "Undo Move", "End Turn", kEndTurnSheet);
+}
+
+void popupSurrenderPrompt() {
+    showSheet("Surrendering will result in the current game ending, and granting victory to your opponent.", "Cancel",
+              "Surrender", kSurrenderSheet);
+}
+
+void AnswerEndTurnPrompt(bool endTurn) {
+    QuillonController::getInstance()->Resume();
+    removeCover();
+    if (endTurn) {
+        const auto bytes = AnimMove.toBytes();
+        if (myGame) {
+            myGame->sendMove(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+            myGame->sendEndTurnWithPushNotification(kPushText);
+        }
+        promptUP = true;
+        DoSendMovePrompt();
+        IsLocalMove = false;
+        waitingOnSend = true;
+        return;
+    }
+    undomove(AnimMove);
+    waitingOnSend = false;
+    promptUP = false;
+    IsLocalMove = true;
+    SelectedSprite = GetSpriteBySerial(AnimMove.movedSerial);
+    if (Curser && SelectedSprite) Curser->position = SelectedSprite->position;
+    copsWon = CheckWin(gameState, COP_SIDE);
+    zombiesWon = CheckWin(gameState, ZOMBIE_SIDE);
+}
+
+void AnswerSurrenderPrompt(bool surrender) {
+    removeCover();
+    if (!surrender) return;
+    std::vector<uint8_t> r = ranks(0, 1);
+    GWMultiplayerService::finishGameWithPlayerRanks(r);
+    State = MAIN_MENU;
+    carouselUp = false;
+    ResetGUIState();
+}
+
+void DoSendMovePrompt() {
+    sendalert = make<CustomAlert>("Uploading Turn Data\nPlease Wait...", "", nullptr, "", std::vector<std::string>{});
+    sendalert->show();
+    auto spinner = make<ActivityIndicator>(ActivityIndicatorStyle::WhiteLarge);
+    Rect bounds = sendalert->bounds();
+    spinner->setCenter(Point{bounds.width() / 2, bounds.height() - 50});
+    sendalert->addSubview(spinner);
+    spinner->startAnimating();
+}
+
+void DoSendErrorPrompt() {
+    validResume = false;
+    auto alert = make<CustomAlert>("Error Uploading Turn Data\nPlease check your connection, or try again later..", "",
+                                   nullptr, "", std::vector<std::string>{"Okay"});
+    alert->setTag(6000);
+    alert->show();
+}
+
+void OnlineSendSucceeded() {
+    // The upload alert stays a moment so that the player sees the turn leave; the run loop goes on.
+    RunLoop::main().performAfterDelay(kSendAlertHold, [] {
+        if (IsMpGame && waitingOnSend) finishSuccessfulSend();
+    }, &sendalert);
+}
+
+void OnlineSendFailed() {
+    if (sendalert) sendalert->dismissWithClickedButtonIndex(0, true);
+    sendalert.reset();
+    DoSendErrorPrompt();
+}
+
+}  // namespace gw

@@ -1,0 +1,31 @@
+#pragma once
+// The phone's on-screen keyboard, as far as the views see it: it is up while a text field edits, and
+// the platform's notifications say when it came and went, with its size in the user information
+// ("width", "height": 320 × 216 in portrait, 480 × 162 in landscape). Moving the focus from one field
+// to another keeps it up (the hide is only posted when no field took the focus by the next run-loop
+// turn). What the player types on the window's keyboard goes to the field that edits. Main thread only.
+
+#include "platform/foundation/Value.h"
+#include "platform/media/KeyboardInput.h"
+
+namespace gw {
+
+class Keyboard {
+public:
+    static constexpr const char* kDidShowNotification = "UIKeyboardDidShowNotification";
+    static constexpr const char* kDidHideNotification = "UIKeyboardDidHideNotification";
+
+    static bool isShown();
+    // The user information of the notifications, for the status bar's orientation now.
+    static Value userInfo();
+    // Told by text entries when they take and give up the focus.
+    static void entryBeganEditing();
+    static void entryEndedEditing();
+    // Types into the focused text field or text view: text is inserted, backspace deletes, return is a
+    // field's return key and a new line in a text view.
+    static void type(const KeyPress& press);
+    // Forgets the state (tests).
+    static void reset();
+};
+
+}  // namespace gw

@@ -1,0 +1,100 @@
+#pragma once
+// The engine's side of one web view (private to platform/web): the WPE back-end that hands over the
+// rendered frames, the engine's own web view with its signals, and the state of the load under way.
+// Owned by its WebView; everything runs on the main thread.
+
+#include <wayland-server.h>
+#include <wpe/fdo.h>
+#include <wpe/webkit.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/web/WebPostLoader.h"
+#include "platform/web/WebView.h"
+
+namespace gw {
+
+struct WebView::Engine {
+    explicit Engine(WebView* owner) : owner(owner) {}
+    ~Engine();
+    bool start(std::string* error);
+
+    // Back-end ---------------------------------------------------------------------------------------
+    static void exportShmBuffer(void* data, wpe_fdo_shm_exported_buffer* buffer);
+    void takeFrame(wl_shm_buffer* shm);
+    void completeFrame();
+    void resize(int widthPoints, int heightPoints, double scale);
+
+    // Signals ----------------------------------------------------------------------------------------
+    static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
+    static void onLoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer);
+    static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer);
+    static WebKitWebView* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer);
+    static gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer);
+    static gboolean onPermissionRequest(WebKitWebView*, WebKitPermissionRequest*, gpointer);
+    static void onProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
+
+    // Loads ------------------------------------------------------------------------------------------
+    // Hands a GET to the engine; when `delegateAsked`, the engine does not ask the delegate again.
+    void beginLoad(const URLRequest& request, bool delegateAsked);
+    void showHTML(const std::string& html, const std::string& baseURL);
+    void showBytes(const std::vector<uint8_t>& body, const std::string& mimeType, const std::string& charset,
+                   const std::string& url);
+    void reportStart();
+    // Drops the body-carrying request under way, if any; nothing is reported.
+    void cancelPost();
+    // Reports, from the loop, a load refused because of its host.
+    void refuseHost(const std::string& url);
+    // Reports `error` from the loop (after a start, when `startFirst`), unless the engine is gone by then.
+    void failLater(const WebError& error, bool startFirst);
+    void reportFinish();
+    void reportFailure(const WebError& error);
+    void updateBackground();
+    // Installs the filter of the owner's allowed hosts; loads wait for it.
+    void applyHostFilter();
+    // Runs `load` once the host filter is in place (at once when it is), or fails it when the filter
+    // could not be made: without it the page could load from anywhere.
+    void whenFiltered(std::function<void()> load);
+    // Runs `load` once the engine has the store's cookies for `url`.
+    void withCookies(const std::string& url, std::function<void()> load);
+
+    // What the back-end calls back with. The engine's view may keep the back-end (and send it
+    // frames) after this engine is gone, so the link lives with the back-end and is cut here first.
+    struct BackendLink {
+        Engine* engine = nullptr;
+        wpe_view_backend_exportable_fdo* exportable = nullptr;
+    };
+
+    WebView* owner;   // not retained: the view owns this
+    BackendLink* link = nullptr;   // owned by the engine's view backend, freed with it
+    wpe_view_backend_exportable_fdo* exportable = nullptr;   // owned by the engine's view backend
+    wpe_view_backend* backend = nullptr;
+    WebKitWebView* view = nullptr;
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+
+    int widthPoints = 0, heightPoints = 0;
+    double scale = 1;
+    std::vector<uint8_t> frame;   // the last frame, premultiplied RGBA
+    int frameWidth = 0, frameHeight = 0;
+    mutable Ref<Picture> picture;   // made from `frame` when first asked for
+    bool frameCompletePending = false;
+    guint offscreenTimer = 0;
+    int transparent = -1;   // whether the page's background is transparent now; -1 before first set
+
+    URLRequest current;          // the request of the page shown or loading
+    bool selfLoadPending = false;   // the next main-frame navigation is a native load the delegate allowed
+    bool suppressNextStart = false; // the start of that navigation was reported already
+    bool loadOpen = false;       // a start was reported and its end not yet
+    Ref<WebPostLoader> post;     // the body-carrying request under way
+
+    WebKitUserContentManager* contents = nullptr;   // owned
+    int filterGeneration = 0;    // bumped by each applyHostFilter(), to drop late answers
+    bool filterReady = false;
+    bool filterFailed = false;
+    std::vector<std::function<void()>> waitingForFilter;
+};
+
+}  // namespace gw

@@ -1,0 +1,400 @@
+#pragma once
+// The facade of the social-gaming SDK. The game calls initializeWithProductKey once at start-up and
+// shutdown once at termination; between the two one shared instance holds the session: the provider
+// and poller, the game's delegates, the session id, the offline database, the bootstrap in flight and
+// its waiting callers, and the session flags. Everything else in the SDK reaches that state through
+// the class operations here, which answer a stated default while there is no instance.
+//
+// Besides start-up and shutdown (Gameweave.cpp) the class holds, one file each: approval, bootstrap
+// and login (Gameweave+Login.cpp); the user options and usage statistics kept in the user defaults
+// (Gameweave+UserOptions.cpp); the application hooks, push notifications, error screens and named
+// notifications (Gameweave+Hooks.cpp); add-ons (Gameweave+AddOns.cpp).
+//
+// Main thread only. Callbacks the SDK delivers after shutdown are dropped: the instance stops taking
+// them when it is destroyed.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Value.h"
+#include "sdk/core/facade/GWDelegatesContainer.h"
+#include "sdk/core/requests/GWReachabilityObserver.h"
+#include "sdk/core/facade/GameweaveSettings.h"
+#include "sdk/kernel/GWCallbackable.h"
+#include "sdk/kernel/GWDelegate.h"
+#include "sdk/kernel/GWPointer.h"
+
+struct sqlite3;
+
+namespace gw {
+
+class GWActionRequest;
+class GWGameProfilePageInfo;
+class GWISerializer;
+class GWNotificationDelegate;
+class GWOfflineDatabase;
+class GWPoller;
+class GWProvider;
+class GWSettings;
+class GWUser;
+class GameweaveAddOn;
+class View;
+
+class Gameweave : public Object, public GWCallbackable {
+public:
+    static constexpr int32_t kVersionNumber = 9232010;
+    static constexpr const char* kReleaseVersionString = "2.7.3";
+    // Where the poller asks for the player's new activities.
+    static constexpr const char* kActivitiesUrl = "users/@me/activities.xml";
+
+    // Start-up and shutdown --------------------------------------------------------------------------------
+    // Starts the SDK: services, options, settings, provider, poller, add-ons, then the first bootstrap.
+    // `productKey` and `productSecret` sign every request (the "debug-override-key" and
+    // "debug-override-secret" settings replace them); `delegates` (retained; null: an empty container)
+    // carries the game's delegates. Called once per process before any other SDK call; a second call
+    // while the SDK runs is refused (logged).
+    static void initializeWithProductKey(const std::string& productKey, const std::string& productSecret,
+                                         const std::string& displayName, const GameweaveSettingsDictionary& settings,
+                                         GWDelegatesContainer* delegates);
+    // Stops the SDK: pending requests are cancelled (none of their delegates runs), the services stop
+    // and the instance goes. Does nothing without an instance.
+    static void shutdown();
+
+    // Making the instance: a second one while one exists is refused (false, logged), as is destroying
+    // none.
+    static bool createSharedInstance();
+    static bool destroySharedInstance();
+    // The instance, or null.
+    static Gameweave* sharedInstance();
+
+    // Session -------------------------------------------------------------------------------------------------
+    static GWProvider* provider();  // null without an instance
+    static GWPoller* poller();      // null without an instance
+    // The last bootstrap succeeded and the game server is reachable.
+    static bool isOnline();
+    static std::string sessionId();  // "0" without an instance
+    static Date sessionStartDate();  // now without an instance
+    static std::string applicationDisplayName();
+    static std::string applicationShortDisplayName();
+    static std::string productKey();  // empty without an instance
+    static View* presentationWindow();
+    static int32_t versionNumber() { return kVersionNumber; }
+    static std::string releaseVersionString() { return kReleaseVersionString; }
+
+    // The offline database "weave_offline" in Documents; the offline store opens and closes it.
+    static void setupOfflineDatabase();
+    static void teardownOfflineDatabase();
+    static sqlite3* getOfflineDatabaseHandle();
+
+    static void allowErrorScreens(bool allow);
+    static bool areErrorScreensAllowed();
+    // Banner position 0-3 (1 without an instance); banners show at the top for 0 and 2.
+    static int notificationPosition();
+    static bool invertNotifications();
+    static bool allowUserGeneratedContent();
+    // 1 portrait, 2 upside down, 3 and 4 landscape; 1 without an instance. Setting it posts
+    // GWNSNotificationDashboardOrientationChanged when it changes.
+    static int getDashboardOrientation();
+    static void setDashboardOrientation(int orientation);
+    static bool isUsingGameCenter();
+    static bool isPushNotificationsEnabled();
+
+    // The dashboard's state as far as the facade keeps it (the dashboard sets it).
+    static bool dashboardVisible();
+    static void setDashboardVisible(bool visible);
+    static bool isShowingFullScreen();
+    static bool isDashboardHubOpen();
+
+    // Poller pass-throughs; nothing without an instance.
+    static void forceImmediatePoll();
+    static void stopPolling();
+    static void setPollingToDefaultFrequency();
+    static void setPollingFrequency(double seconds);
+    static void clearPollingCacheForClassType(const std::string& resourceClass);
+
+    static void reserveMemory() {}
+    static void releaseReservedMemory() {}
+
+    // The player's location tracker. The tracker's class installs the factory that makes one (none:
+    // no tracker is ever made). Starting does nothing when the player shares no location (distance
+    // unit 1), has not approved the SDK, or without an instance; otherwise a new tracker replaces the
+    // old one.
+    using LocationTrackerFactory = std::function<Ref<Object>()>;
+    static void setLocationTrackerFactory(LocationTrackerFactory factory);
+    static void startLocationManagerIfAllowed();
+    // The tracker in use (retained by the instance), or null.
+    static Object* userLocationTracker();
+    static void setUserLocationTracker(Ref<Object> tracker);
+
+    // The game's delegates; null without an instance.
+    static GameweaveDelegate* getDelegate();
+    static GWChallengeDelegate* getChallengeDelegate();
+    static GWNotificationDelegate* getNotificationDelegate();
+
+    // Game Center: starts the bridge when Game Center is in use, else runs the login check at once;
+    // releasing ends the bridge.
+    static void initializeGameCenter();
+    static void releaseGameCenter();
+
+    // Approval, bootstrap and login (Gameweave+Login.cpp) --------------------------------------------------
+    // Starts a bootstrap, or joins the one under way: `onSuccess`/`onFailure` (either may be empty)
+    // run when it ends. A player who has not approved is not bootstrapped: a denied player gets Game
+    // Center only, a player never asked gets the approval screen; the delegates of such a call never
+    // run.
+    static void doBootstrap(bool forceCreate, const std::optional<std::string>& userId, const GWDelegate& onSuccess,
+                            const GWDelegate& onFailure);
+    static void doBootstrap(bool forceCreate, const GWDelegate& onSuccess, const GWDelegate& onFailure);
+    static void loginWithUserId(const std::string& userId, const GWDelegate& onSuccess, const GWDelegate& onFailure);
+    // A bootstrap with the push token and no player id, without the approval and in-progress checks.
+    static void doBootstrapWithDeviceToken(const std::optional<std::vector<uint8_t>>& deviceToken, bool forceCreateAccount);
+    static void addBootstrapDelegates(const GWDelegate& onSuccess, const GWDelegate& onFailure);
+    static bool isBootstrapInProgress();
+    static bool isSuccessfullyBootstrapped();
+    static bool hasBootstrapCompleted();
+    // Forgets that a bootstrap completed and deletes the "gw_session" cookies.
+    static void invalidateBootstrap();
+
+    static void presentUserWeaveApprovalModal(const GWDelegate& approvedDelegate, const GWDelegate& deniedDelegate);
+    static void userDidApproveWeave(bool approved);
+    static void userDidApproveWeave(bool approved, const GWDelegate& accountSetupCompleteDelegate);
+    static void presentConfirmAccountModal(const GWDelegate& delegate, bool useModalInDashboard);
+    // The confirm-account or introduction screen went away: the deferred logged-in callback, if any,
+    // is delivered (once).
+    static void dismissRootControllerOrItsModal();
+
+    static void loginWasAborted();
+    static void loginShowNotifications();
+    static void loginGameCenterCheck();
+    static void launchLoginFlowForRequest(GWActionRequest* request);
+    static void launchLoginFlowToDashboard();
+    static void launchLoginFlowThenDismiss();
+    static void launchLoginFlowAndShowDashboard(bool showDashboard, GWActionRequest* request);
+    static void logoutUser();
+
+    // User options and statistics (Gameweave+UserOptions.cpp) ---------------------------------------------
+    static bool hasUserApprovedWeave();
+    static bool _hasUserApprovedWeave() { return hasUserApprovedWeave(); }
+    static bool hasUserSetWeaveAccess();
+    static void setUserApprovedWeave();
+    static void setUserDeniedWeave();
+    static void _resetHasUserSetWeaveAccess();
+    static bool shouldAutomaticallyPromptLogin();
+    static void setDontAutomaticallyPromptLogin();
+
+    // The logged-in player, read from the user defaults once per instance; null without an instance.
+    static Ref<GWUser> localUser();
+    // Stores `user` (null: the invalid user) and posts GWNSNotificationUserChanged.
+    static void setLocalUser(const Ref<GWUser>& user);
+    static Ref<GWGameProfilePageInfo> localGameProfileInfo();
+    static void setLocalGameProfileInfo(const Ref<GWGameProfilePageInfo>& info);
+    static void loggedInUserChangedNameTo(const std::string& name);
+    static std::string lastLoggedInUserId();
+    static std::string lastLoggedInUserName();
+    static std::string lastLoggedInUserProfilePictureUrl();
+    static bool lastLoggedInUserUsesPlazaProfilePicture();
+    static bool appHasFeaturedApplication();
+    static bool appHasLeaderboards();
+    static bool appHasChallenges();
+    static bool appHasAchievements();
+
+    static bool loggedInUserHasChatEnabled();
+    static void setLoggedInUserHasChatEnabled(bool v);
+    static bool lastLoggedInUserHasSetName();
+    static void setLoggedInUserHasSetName(bool v);
+    static bool lastLoggedInUserHadFriendsOnBootup();
+    static void setLoggedInUserHadFriendsOnBootup(bool v);
+    static bool loggedInUserSharesOnlineStatus();
+    static void setLoggedInUserSharesOnlineStatus(bool v);
+    static bool loggedInUserHasNonDeviceCredential();
+    static void setLoggedInUserHasNonDeviceCredential(bool v);
+    static bool loggedInUserHasHttpBasicCredential();
+    static void setLoggedInUserHasHttpBasicCredential(bool v);
+    static bool loggedInUserHasPlazaconnectCredential();
+    static void setLoggedInUserHasPlazaconnectCredential(bool v);
+    static bool loggedInUserHasTwitterCredential();
+    static void setLoggedInUserHasTwitterCredential(bool v);
+    static bool loggedInUserIsNewUser();
+    static void setLoggedInUserIsNewUser(bool v);
+    static std::string clientApplicationId();
+    static void setClientApplicationId(const std::string& v);
+    static std::string clientApplicationIconUrl();
+    static void setClientApplicationIconUrl(const std::string& v);
+    static std::string initialDashboardScreen();
+    static void setInitialDashboardScreen(const std::string& v);
+    static std::string initialDashboardModalContentURL();
+    static void setInitialDashboardModalContentURL(const std::string& v);
+    static std::string suggestionsForumId();
+    static void setSuggestionsForumId(const std::string& v);
+
+    // Counts: each setter stores and posts its notification (the challenge count also sets the badge;
+    // the three unread setters post the inbox total first).
+    static uint32_t unviewedChallengesCount();
+    static void setUnviewedChallengesCount(uint32_t count);
+    static uint32_t pendingFriendsCount();
+    static void setPendingFriendsCount(uint32_t count);
+    static uint32_t unreadIMCount();
+    static void setUnreadIMCount(uint32_t count);
+    static uint32_t unreadPostCount();
+    static void setUnreadPostCount(uint32_t count);
+    static uint32_t unreadInviteCount();
+    static void setUnreadInviteCount(uint32_t count);
+    static void setUnreadIMCount(uint32_t im, uint32_t posts, uint32_t invites);
+    static uint32_t unreadInboxTotal();
+
+    static bool userAllowsNotifications();
+    static void setUserAllowsNotifications(bool v);
+    static bool userHasRememberedChoiceForNotifications();
+    static void setUserHasRememberedChoiceForNotifications(bool v);
+    // 1: the player shares no location (the tracker does not start); 2: they do.
+    static int64_t userDistanceUnit();
+    static void setUserDistanceUnit(int64_t unit);
+    // The date of the last announcement the local player saw (one entry per player); the setter keeps
+    // only later dates.
+    static Date lastAnnouncementDateForLocalUser();
+    static void setLastAnnouncementDateForLocalUser(Date date);
+    static bool doneWithGetTheMost();
+    static void setDoneWithGetTheMost(bool v);
+    static bool isDisabled();
+    static void setDisabled(bool v);
+    static bool isSynchedWithGameCenterAchievements();
+    static void setSynchWithGameCenterAchievements(bool v);
+    static bool isSynchedWithGameCenterLeaderboards();
+    static void setSynchWithGameCenterLeaderboards(bool v);
+    static bool shouldWarnOnIncompleteDelegates() { return false; }
+    static void setShouldWarnOnIncompleteDelegates(bool v);
+    static int64_t getPollingFrequencyDefault();
+    static void storePollingFrequencyDefault(int64_t seconds);
+    static int64_t getPollingFrequencyInChat();
+    static void storePollingFrequencyInChat(int64_t seconds);
+
+    // Usage statistics, reported with every bootstrap as running totals.
+    static int64_t numberOfGameSessions();
+    static void setNumberOfGameSessions(int64_t v);
+    static void incrementNumberOfGameSessions();
+    static int64_t numberOfOnlineGameSessions();
+    static void setNumberOfOnlineGameSessions(int64_t v);
+    static void incrementNumberOfOnlineGameSessions();
+    static int64_t totalGameSessionsDuration();
+    static void setTotalGameSessionsDuration(int64_t v);
+    static void incrementTotalGameSessionsDurationBy(int64_t seconds);
+    static int64_t numberOfDashboardLaunches();
+    static void setNumberOfDashboardLaunches(int64_t v);
+    static void incrementNumberOfDashboardLaunches();
+    static int64_t totalDashboardDuration();
+    static void setTotalDashboardDuration(int64_t v);
+    static void incrementTotalDashboardDurationBy(int64_t seconds);
+    static void intiailizeUserStats();
+    static void sessionClosed();
+    static void dashboardLaunched();
+    static void dashboardClosed();
+    // Writes the five "[user_stats]total_…" parameters.
+    static void getUserStatsParams(GWISerializer* serializer);
+    // Registers the defaults of the options above.
+    static void intiailizeUserOptions();
+    static void intiailizeSettings();
+
+    // Application hooks and notifications (Gameweave+Hooks.cpp) --------------------------------------------
+    static void applicationWillResignActive();
+    static void applicationDidBecomeActive();
+    static void applicationDidEnterBackground();
+    static void applicationWillEnterForeground();
+    static void gameServerReachabilityChanged(bool reachable);
+    static void applicationDidRegisterForRemoteNotificationsWithDeviceToken(const std::vector<uint8_t>& deviceToken);
+    static void applicationDidFailToRegisterForRemoteNotifications() {}
+    // The challenge id of a push `payload` whose "notification_type" is "challenge"; nothing otherwise.
+    static std::optional<std::string> getChallengeIdIfExist(const Value& payload);
+    static bool respondToApplicationLaunchOptions(const Value& launchOptions);
+    static bool applicationDidReceiveRemoteNotification(const Value& payload);
+    static void updateApplicationBadge();
+    // The push token the last registration gave (sent to the server with the push service).
+    static std::optional<std::vector<uint8_t>> deviceToken();
+
+    static void displayErrorMessage(const std::string& message);
+    static void displayErrorMessageAndOfflineButton(const std::string& message);
+    static void displayServerMaintenanceNotice(const std::vector<uint8_t>& replyBody);
+    static void displayUpgradeRequiredErrorMessage(const std::vector<uint8_t>& replyBody);
+
+    static void switchToOnlineDashboard();
+    static void switchToOfflineDashboard();
+    static bool isDashboardInOnlineMode();
+
+    static void postDashboardOrientationChangedTo(int newOrientation, int oldOrientation);
+    static void postUnreadInviteCountChangedTo(uint32_t count);
+    static void postUnreadPostCountChangedTo(uint32_t count);
+    static void postUnreadIMCountChangedTo(uint32_t count);
+    static void postUnreadInboxCountChangedTo(uint32_t count);
+    static void postUnreadAnnouncementCountChangedTo(uint32_t count);
+    static void postPendingFriendsCountChangedTo(uint32_t count);
+    static void postUnviewedChallengeCountChangedTo(uint32_t count);
+    static void postUserChangedNotificationFromUser(const Ref<GWUser>& previous, const Ref<GWUser>& current);
+
+    // Add-ons (Gameweave+AddOns.cpp) -----------------------------------------------------------------------
+    // Registers `addOn` (not owned; it lives for the process) before the SDK starts.
+    static void registerAddOn(GameweaveAddOn* addOn);
+    static void initializeAddOns(const GameweaveSettingsDictionary& settings);
+    static void shutdownAddOns();
+    static void notifyAddOnsUserLoggedIn();
+    static void notifyAddOnsUserLoggedOut();
+    static bool allowAddOnsToRespondToPushNotification(const Value& payload, bool duringApplicationLaunch);
+    static void setDefaultAddOnSettings(GWSettings& settings);
+    static void loadAddOnSettings(GWSettings& settings, GWISerializer& reader);
+
+    // Instance ------------------------------------------------------------------------------------------------
+    Gameweave();
+    ~Gameweave() override;
+    bool canReceiveCallbacksNow() const override { return mAlive; }
+    std::string className() const override { return "Gameweave"; }
+
+    // The handlers of every bootstrap.
+    void _succeededBootstrapping(Object* result);
+    void _failedBootstrapping(Object* result);
+    void invokeAndClearBootstrapDelegates(bool successList);
+    void _invokeLoggedInDelegate();
+    // The reachability observer's report.
+    void _gameServerReachabilityChanged(Object* reachable);
+
+private:
+    friend class GameweaveInstanceAccess;
+
+    bool isOnlineNow() const;
+
+    Ref<GWDelegatesContainer> mDelegatesContainer;
+    GameweaveDelegate* mLaunchDelegate = nullptr;  // not retained
+    Ref<View> mPresentationWindow;
+    std::string mDisplayName;
+    std::string mShortDisplayName;
+    Ref<GWProvider> mProvider;
+    Ref<GWPoller> mPoller;
+    int mDashboardOrientation = 1;
+    int mNotificationPosition = 0;
+    double mPollingFrequencyBeforeResigningActive = 0;
+    GWOfflineDatabase* mOfflineDatabase = nullptr;  // owned
+    bool mIsErrorPending = false;
+    bool mPushNotificationsEnabled = false;
+    std::vector<GWDelegate> mBootstrapSuccessDelegates;
+    std::vector<GWDelegate> mBootstrapFailureDelegates;
+    bool mForceCreateAccountOnBootstrap = false;
+    bool mSuccessfullyBootstrapped = false;
+    bool mAllowErrorScreens = false;
+    bool mDisableUGC = false;
+    Ref<Object> mLocation;  // the location tracker, when allowed
+    Ref<GWUser> mCachedLocalUser;
+    std::string mProductKey;
+    std::string mSessionId;
+    Date mSessionStartDate;
+    bool mIsUsingGameCenter = false;
+    // Session flags.
+    bool mIsConfirmAccountFlowActive = false;
+    bool mHasDeferredLoginDelegate = false;
+    bool mIsGameweaveDashboardInOnlineMode = false;
+    bool mIsBootstrapInProgress = false;
+    GWPointer<GWReachabilityObserver> mReachabilityObserver;  // owned
+    bool mDashboardVisible = false;
+    bool mAlive = true;  // false once the instance is being destroyed: late callbacks are dropped
+};
+
+}  // namespace gw

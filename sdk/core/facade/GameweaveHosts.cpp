@@ -1,0 +1,70 @@
+#include "sdk/core/facade/GameweaveHosts.h"
+
+#include "sdk/core/banners/GWNotificationHost.h"
+#include "sdk/core/facade/GWPresenceLink.h"
+#include "sdk/core/facade/Gameweave.h"
+#include "sdk/core/requests/GWCoreHost.h"
+
+namespace gw {
+
+namespace {
+
+class FacadeCoreHost : public GWCoreHost {
+public:
+    GWProvider* provider() override { return Gameweave::provider(); }
+    bool hasUserApprovedWeave() override { return Gameweave::hasUserApprovedWeave(); }
+    bool isDisabled() override { return Gameweave::isDisabled(); }
+    bool isShowingFullScreen() override { return Gameweave::isShowingFullScreen(); }
+    bool isDashboardHubOpen() override { return Gameweave::isDashboardHubOpen(); }
+    bool areErrorScreensAllowed() override { return Gameweave::areErrorScreensAllowed(); }
+    void displayErrorMessage(const std::string& message) override { Gameweave::displayErrorMessage(message); }
+    void displayErrorMessageAndOfflineButton(const std::string& message) override {
+        Gameweave::displayErrorMessageAndOfflineButton(message);
+    }
+    void displayUpgradeRequiredErrorMessage(const std::vector<uint8_t>& replyBody) override {
+        Gameweave::displayUpgradeRequiredErrorMessage(replyBody);
+    }
+    void displayServerMaintenanceNotice(const std::vector<uint8_t>& replyBody) override {
+        Gameweave::displayServerMaintenanceNotice(replyBody);
+    }
+    void launchLoginFlowForRequest(GWActionRequest* request) override { Gameweave::launchLoginFlowForRequest(request); }
+    void onLocalCredentialsDestroyed() override {
+        if (GWPresenceLink* presence = GWPresenceLink::current()) presence->disconnect();
+        Gameweave::notifyAddOnsUserLoggedOut();
+    }
+    std::string sessionId() override { return Gameweave::sessionId(); }
+    unsigned getPollingFrequencyDefault() override {
+        int64_t seconds = Gameweave::getPollingFrequencyDefault();
+        return seconds > 0 ? static_cast<unsigned>(seconds) : 0;
+    }
+};
+
+class FacadeNotificationHost : public GWNotificationHost {
+public:
+    bool isDisabled() const override { return Gameweave::isDisabled(); }
+    bool isDashboardHubOpen() const override { return Gameweave::isDashboardHubOpen(); }
+    GWNotificationDelegate* notificationDelegate() const override { return Gameweave::getNotificationDelegate(); }
+    View* topApplicationWindow() const override {
+        if (View* window = Gameweave::presentationWindow()) return window;
+        return GWNotificationHost::topApplicationWindow();
+    }
+    int notificationPosition() const override { return Gameweave::notificationPosition(); }
+    int dashboardOrientation() const override { return Gameweave::getDashboardOrientation(); }
+};
+
+FacadeCoreHost gCoreHost;
+FacadeNotificationHost gNotificationHost;
+
+}  // namespace
+
+void installGameweaveHosts() {
+    GWCoreHost::install(&gCoreHost);
+    GWNotificationHost::setHost(&gNotificationHost);
+}
+
+void uninstallGameweaveHosts() {
+    GWCoreHost::install(nullptr);
+    GWNotificationHost::setHost(nullptr);
+}
+
+}  // namespace gw

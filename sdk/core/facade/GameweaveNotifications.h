@@ -1,0 +1,39 @@
+#pragma once
+// The SDK's named notifications, posted on the default notification center with no sender, so that
+// any page can follow counts, friends, the logged-in player and the online state. Each name and
+// user-info key is the text of its own name. Counts are integers in the user info.
+
+namespace gw {
+
+#define GW_NOTIFICATION_NAME(name) extern const char* const name;
+GW_NOTIFICATION_NAME(GWNSNotificationDashboardOrientationChanged)
+GW_NOTIFICATION_NAME(GWNSNotificationUnreadInviteCountChanged)
+GW_NOTIFICATION_NAME(GWNSNotificationUnreadPostCountChanged)
+GW_NOTIFICATION_NAME(GWNSNotificationUnreadIMCountChanged)
+GW_NOTIFICATION_NAME(GWNSNotificationUnreadInboxCountChanged)
+GW_NOTIFICATION_NAME(GWNSNotificationUnreadAnnouncementCountChanged)
+GW_NOTIFICATION_NAME(GWNSNotificationPendingFriendCountChanged)
+GW_NOTIFICATION_NAME(GWNSNotificationUnviewedChallengeCountChanged)
+GW_NOTIFICATION_NAME(GWNSNotificationAddFriend)
+GW_NOTIFICATION_NAME(GWNSNotificationRemoveFriend)
+GW_NOTIFICATION_NAME(GWNSNotificationUserChanged)
+GW_NOTIFICATION_NAME(GWNSNotificationFriendPresenceChanged)
+GW_NOTIFICATION_NAME(GWNSNotificationUserOnline)
+GW_NOTIFICATION_NAME(GWNSNotificationUserOffline)
+
+GW_NOTIFICATION_NAME(GWNSNotificationInfoNewOrientation)
+GW_NOTIFICATION_NAME(GWNSNotificationInfoOldOrientation)
+GW_NOTIFICATION_NAME(GWNSNotificationInfoUnreadInviteCount)
+GW_NOTIFICATION_NAME(GWNSNotificationInfoUnreadPostCount)
+GW_NOTIFICATION_NAME(GWNSNotificationInfoUnreadIMCount)
+GW_NOTIFICATION_NAME(GWNSNotificationInfoUnreadInboxCount)
+GW_NOTIFICATION_NAME(GWNSNotificationInfoUnreadAnnouncementCount)
+GW_NOTIFICATION_NAME(GWNSNotificationInfoPendingFriendCount)
+GW_NOTIFICATION_NAME(GWNSNotificationInfoUnviewedChallengeCount)
+GW_NOTIFICATION_NAME(GWNSNotificationInfoFriend)
+// The previous and current players' ids ("0": nobody).
+GW_NOTIFICATION_NAME(GWNSNotificationInfoPreviousUser)
+GW_NOTIFICATION_NAME(GWNSNotificationInfoCurrentUser)
+#undef GW_NOTIFICATION_NAME
+
+}  // namespace gw

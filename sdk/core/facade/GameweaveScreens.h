@@ -1,0 +1,52 @@
+#pragma once
+// The screens the facade puts up: the approval question, the account confirmation after approving,
+// the link-social-networks introduction and the dead-end error pages. The dashboard and account pages
+// install their own with GameweaveScreens::install; until then the built-in screens answer:
+// - approval: a platform alert "Allow <game> to use Gameweave?" with "Don't Allow" and "Allow", whose
+//   answer goes to Gameweave::userDidApproveWeave (then the approved or denied delegate runs);
+// - account confirmation: runs the bootstrap at once and reports the end through the delegate,
+//   dismissing the flow (so the deferred logged-in callback is delivered);
+// - link social networks: nothing to show, dismissed at once;
+// - error pages: logged.
+// Not retained: the installer keeps its screens alive until it installs others or null. Main thread
+// only.
+
+#include <string>
+#include <vector>
+
+#include "sdk/kernel/GWDelegate.h"
+
+namespace gw {
+
+class GameweaveScreens {
+public:
+    virtual ~GameweaveScreens() = default;
+
+    // Asks the player to approve the SDK; the answer reaches Gameweave::userDidApproveWeave and then
+    // `approved` or `denied`.
+    virtual void presentUserWeaveApproval(const GWDelegate& approved, const GWDelegate& denied);
+    // Whether an approval or introduction screen is up (a second one is not shown).
+    virtual bool isIntroActive() const;
+    // After approval: sets up or confirms the account, bootstraps, invokes `complete` and ends with
+    // Gameweave::dismissRootControllerOrItsModal.
+    virtual void presentConfirmAccount(const GWDelegate& complete);
+    // The first-run introduction to linking social networks, shown after a successful login; ends with
+    // Gameweave::dismissRootControllerOrItsModal.
+    virtual void presentLinkSocialNetworks();
+    // Whether the introduction above has been seen this session, and forgetting it (logout).
+    virtual bool hasSessionSeenLinkSocialNetworksScreen() const { return mSeenLinkSocialNetworks; }
+    virtual void invalidateSessionSeenLinkSocialNetworksScreen() { mSeenLinkSocialNetworks = false; }
+    // The SDK shuts down: every screen it put up goes, without answering.
+    virtual void closeScreens();
+    // A dead-end error page, with an offline button or not.
+    virtual void displayErrorMessage(const std::string& message, bool offlineButton);
+
+    static void install(GameweaveScreens* screens);
+    // The installed screens, or the built-in ones.
+    static GameweaveScreens& current();
+
+protected:
+    bool mSeenLinkSocialNetworks = false;
+};
+
+}  // namespace gw

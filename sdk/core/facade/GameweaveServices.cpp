@@ -1,0 +1,102 @@
+#include "sdk/core/facade/GameweaveServices.h"
+
+#include "sdk/core/facade/GWBootstrapService.h"
+#include "sdk/core/facade/GWServiceRegistry.h"
+#include "sdk/core/facade/Gameweave.h"
+#include "sdk/services/GWAchievementService.h"
+#include "sdk/services/GWHighScoreService.h"
+#include "sdk/services/GWLeaderboardService.h"
+#include "sdk/services/GWOfflineService.h"
+#include "sdk/services/GWPushNotificationService.h"
+#include "sdk/services/GWServicesHost.h"
+#include "sdk/services/GWServicesOfflineClients.h"
+#include "sdk/services/GWUser.h"
+#include "sdk/services/GWUserService.h"
+#include "sdk/services/challenges/GWChallengeService.h"
+#include "sdk/services/community/GWAnnouncementService.h"
+#include "sdk/services/community/GWChatServices.h"
+#include "sdk/services/community/GWConversationService.h"
+#include "sdk/services/community/GWForumService.h"
+#include "sdk/services/community/GWTicker.h"
+#include "sdk/services/storage/GWCloudStorageService.h"
+
+namespace gw {
+
+namespace {
+
+// The offline store opens and closes the database through the facade.
+class FacadeOfflineDatabase : public GWOfflineDatabaseHost {
+public:
+    void setupOfflineDatabase() override { Gameweave::setupOfflineDatabase(); }
+    sqlite3* getOfflineDatabaseHandle() override { return Gameweave::getOfflineDatabaseHandle(); }
+    void teardownOfflineDatabase() override { Gameweave::teardownOfflineDatabase(); }
+};
+
+// What the services ask of the facade.
+class FacadeServicesHost : public GWServicesHost {
+public:
+    Ref<GWUser> localUser() override { return Gameweave::localUser(); }
+    std::string lastLoggedInUserId() override { return Gameweave::lastLoggedInUserId(); }
+    bool isOnline() override { return Gameweave::isOnline(); }
+    std::string clientApplicationId() override { return Gameweave::clientApplicationId(); }
+    std::string suggestionsForumId() override { return Gameweave::suggestionsForumId(); }
+    Date lastAnnouncementDateForLocalUser() override { return Gameweave::lastAnnouncementDateForLocalUser(); }
+    void setLastAnnouncementDateForLocalUser(Date date) override { Gameweave::setLastAnnouncementDateForLocalUser(date); }
+    void postUnreadAnnouncementCountChangedTo(uint32_t count) override { Gameweave::postUnreadAnnouncementCountChangedTo(count); }
+    void adjustLocalGamerscore(int delta) override {
+        Ref<GWUser> user = Gameweave::localUser();
+        if (!user) return;
+        user->adjustGamerscore(delta);
+        Gameweave::setLocalUser(user);
+    }
+};
+
+}  // namespace
+
+void bindGameweaveServices() {
+    static FacadeOfflineDatabase database;
+    static FacadeServicesHost host;
+    GWOfflineService::setDatabaseHost(&database);
+    // The services' own table owners, unless the store was given others before start-up.
+    if (!GWOfflineService::storeClients()) GWOfflineService::setStoreClients(&GWServicesOfflineClients::shared());
+    GWServicesHost::install(&host);
+    GWHighScoreServicePrivate::setEnvironment(&GWServicesOfflineClients::shared());
+    GWServiceRegistry::bind("GWOfflineService", &GWOfflineService::initializeService, &GWOfflineService::shutdownService);
+    GWServiceRegistry::bind("GWBootstrapService", &GWBootstrapService::initializeService,
+                            &GWBootstrapService::shutdownService);
+    GWServiceRegistry::bind("GWUserService", &GWUserService::initializeService, &GWUserService::shutdownService);
+    GWServiceRegistry::bind("GWChatRoomDefinitionService", &GWChatRoomDefinitionService::initializeService,
+                            &GWChatRoomDefinitionService::shutdownService);
+    GWServiceRegistry::bind("GWChatRoomInstanceService", &GWChatRoomInstanceService::initializeService,
+                            &GWChatRoomInstanceService::shutdownService);
+    GWServiceRegistry::bind("GWChatMessageService", &GWChatMessageService::initializeService,
+                            &GWChatMessageService::shutdownService);
+    GWServiceRegistry::bind("GWChallengeService", &GWChallengeService::initializeService, &GWChallengeService::shutdownService);
+    GWServiceRegistry::bind("GWChallengeDefinitionService", &GWChallengeDefinitionService::initializeService,
+                            &GWChallengeDefinitionService::shutdownService);
+    GWServiceRegistry::bind("GWTickerService", &GWTickerService::initializeService, &GWTickerService::shutdownService);
+    GWServiceRegistry::bind("GWPushNotificationService", &GWPushNotificationService::initializeService,
+                            &GWPushNotificationService::shutdownService);
+    GWServiceRegistry::bind("GWForumService", &GWForumService::initializeService, &GWForumService::shutdownService);
+    GWServiceRegistry::bind("GWAnnouncementService", &GWAnnouncementService::initializeService,
+                            &GWAnnouncementService::shutdownService);
+    GWServiceRegistry::bind("GWConversationService", &GWConversationService::initializeService,
+                            &GWConversationService::shutdownService);
+    GWServiceRegistry::bind("GWSubscriptionService", &GWSubscriptionService::initializeService,
+                            &GWSubscriptionService::shutdownService);
+    GWServiceRegistry::bind("GWCloudStorageService", &GWCloudStorageService::initializeService,
+                            &GWCloudStorageService::shutdownService);
+    GWServiceRegistry::bind("GWAchievementService", &GWAchievementService::initializeService,
+                            &GWAchievementService::shutdownService);
+    GWServiceRegistry::bind("GWHighScoreService", &GWHighScoreService::initializeService,
+                            &GWHighScoreService::shutdownService);
+    GWServiceRegistry::bind("GWLeaderboardService", &GWLeaderboardService::initializeService,
+                            &GWLeaderboardService::shutdownService);
+}
+
+void registerPolledResources(GWPoller* poller) {
+    // The high-score service registers its classes here once it exists.
+    if (GWChatMessageService* chat = GWChatMessageService::sharedInstance()) chat->registerPolledResources(poller);
+}
+
+}  // namespace gw

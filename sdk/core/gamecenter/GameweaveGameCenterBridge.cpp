@@ -1,0 +1,108 @@
+#include "sdk/core/gamecenter/GameweaveGameCenterBridge.h"
+
+#include "sdk/core/facade/GWGameCenterLink.h"
+#include "sdk/core/facade/Gameweave.h"
+#include "sdk/core/gamecenter/GameweaveGameCenter.h"
+
+namespace gw {
+
+namespace {
+
+Ref<GameweaveGameCenter> gGameCenter;
+
+// The facade's way to this bridge.
+class BridgeLink final : public GWGameCenterLink {
+public:
+    void createGameCenter() override {
+        if (gGameCenter) gGameCenter->invalidate();
+        gGameCenter = GameweaveGameCenter::create();
+    }
+    void releaseGameCenter() override {
+        if (gGameCenter) gGameCenter->invalidate();
+        gGameCenter.reset();
+    }
+};
+
+BridgeLink gLink;
+
+}  // namespace
+
+void GameweaveGameCenterBridge::install() { GWGameCenterLink::install(&gLink); }
+
+bool GameweaveGameCenterBridge::isUsingGameCenter() { return Gameweave::isUsingGameCenter(); }
+
+bool GameweaveGameCenterBridge::isLoggedIntoGameCenter() {
+    return isUsingGameCenter() && GameCenter::shared().isLocalPlayerAuthenticated();
+}
+
+void GameweaveGameCenterBridge::initializeGameCenter() { Gameweave::initializeGameCenter(); }
+
+void GameweaveGameCenterBridge::releaseGameCenter() { gLink.releaseGameCenter(); }
+
+GameweaveGameCenter* GameweaveGameCenterBridge::gameCenter() { return gGameCenter.get(); }
+
+std::optional<std::string> GameweaveGameCenterBridge::getGameCenterLeaderboardCategory(const std::string& leaderboardId) {
+    if (!gGameCenter) return std::nullopt;
+    return gGameCenter->leaderboardCategory(leaderboardId);
+}
+
+std::optional<std::string> GameweaveGameCenterBridge::getGameCenterAchievementId(const std::string& achievementId) {
+    if (!gGameCenter) return std::nullopt;
+    return gGameCenter->achievementIdentifier(achievementId);
+}
+
+Date GameweaveGameCenterBridge::submitScoreToGameCenter(int64_t score, const std::string& category, Handler handler) {
+    GameCenterScore report;
+    report.category = category;
+    report.value = score;
+    report.date = Date::now();
+    GameCenter::shared().reportScore(report, [handler](const GameCenterResult& result) {
+        if (handler) handler(result);
+    });
+    return report.date;
+}
+
+void GameweaveGameCenterBridge::submitAchievementToGameCenter(const std::string& identifier, double percentComplete,
+                                                              Handler handler) {
+    GameCenterAchievement report;
+    report.identifier = identifier;
+    report.percentComplete = percentComplete;
+    report.hidden = false;
+    GameCenter::shared().reportAchievement(report, [handler](const GameCenterResult& result) {
+        if (handler) handler(result);
+    });
+}
+
+void GameweaveGameCenterBridge::loadGameCenterPlayerName(const std::string& playerId, NameHandler handler) {
+    GameCenter::shared().loadPlayers(
+        {playerId}, [handler](const std::vector<GameCenterPlayer>& players, const GameCenterResult& result) {
+            if (!handler) return;
+            std::optional<std::string> alias;
+            if (!players.empty()) alias = players.front().alias;
+            handler(alias, result);
+        });
+}
+
+std::optional<std::vector<std::string>> GameweaveGameCenterBridge::getGameCenterFriends() {
+    if (!gGameCenter) return std::nullopt;
+    return gGameCenter->friends();
+}
+
+void GameweaveGameCenterBridge::loadGameCenterScores(const std::string& leaderboardId) {
+    if (isUsingGameCenter() && gGameCenter) gGameCenter->loadAllScoresForGWLeaderboardId(leaderboardId);
+}
+
+std::vector<GameCenterScore> GameweaveGameCenterBridge::getGameCenterScores(int timeScope) {
+    if (!gGameCenter) return {};
+    GameCenterLeaderboard* request = gGameCenter->leaderboardForTimeScope(timeScope);
+    return request ? request->scores() : std::vector<GameCenterScore>();
+}
+
+bool GameweaveGameCenterBridge::isGameCenterScoreLoadedForLeaderboardId(const std::string& leaderboardId, int timeScope) {
+    if (!isUsingGameCenter() || !gGameCenter) return false;
+    if (gGameCenter->currentLeaderboardId().empty() || gGameCenter->currentLeaderboardId() != leaderboardId) return false;
+    GameCenterLeaderboard* request = gGameCenter->leaderboardForTimeScope(timeScope);
+    return request && !request->isLoading();
+}
+
+}  // namespace gw

@@ -1,0 +1,69 @@
+#pragma once
+// The service's two move queues: own moves waiting for the server's acknowledgement (by serial), and
+// received moves waiting for the game (oldest first).
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <map>
+
+#include "platform/foundation/Object.h"
+#include "sdk/multiplayer/GWMultiplayerMove.h"
+
+namespace gw {
+
+class GWMPOutgoingMoveQueue {
+public:
+    explicit GWMPOutgoingMoveQueue(size_t maxSize) : maxSize(maxSize) {}
+
+    std::map<uint16_t, Ref<GWMultiplayerMove>> moves;  // by serial, ascending
+    size_t maxSize;
+    uint16_t processedSerial = 0;  // the serial the next own move gets
+    bool movesSent = false;        // a sendMoves request is out
+    unsigned processFailureCount = 0;
+
+    void reset() {
+        moves.clear();
+        processedSerial = 0;
+        movesSent = false;
+        processFailureCount = 0;
+    }
+    size_t spaceLeft() const { return moves.size() < maxSize ? maxSize - moves.size() : 0; }
+    // Stores `move` under its serial. The caller checks spaceLeft() first; serials are unique. A full
+    // queue or a serial already queued refuses the move (false) instead of replacing one.
+    bool addMove(Ref<GWMultiplayerMove> move) {
+        if (spaceLeft() == 0 || moves.count(move->movePlayerSerial)) return false;
+        moves.emplace(move->movePlayerSerial, std::move(move));
+        return true;
+    }
+    // Removes every move with a serial below `serial`; answers how many.
+    size_t clearMovesBeforeSerial(uint16_t serial) {
+        size_t removed = 0;
+        while (!moves.empty() && moves.begin()->first < serial) {
+            moves.erase(moves.begin());
+            ++removed;
+        }
+        return removed;
+    }
+};
+
+class GWMPIncomingMoveQueue {
+public:
+    explicit GWMPIncomingMoveQueue(size_t maxSize) : maxSize(maxSize) {}
+
+    std::deque<Ref<GWMultiplayerMove>> moves;  // oldest first
+    size_t maxSize;
+    uint16_t nextMoveToLoad = 0;
+    uint16_t finalMove = 0xFFFF;
+    bool gettingMoves = false;  // a getMoves request is out
+
+    void reset() {
+        moves.clear();
+        gettingMoves = false;
+        nextMoveToLoad = 0;
+        finalMove = 0xFFFF;
+    }
+    size_t spaceLeft() const { return moves.size() < maxSize ? maxSize - moves.size() : 0; }
+};
+
+}  // namespace gw

@@ -1,0 +1,206 @@
+#pragma once
+// The client of the turn-based multiplayer server. It logs in with the player's Gameweave identity,
+// then polls on a repeating 0.1 s timer of the main run loop: the lobby (the games in the player's
+// slots, with their queued lobby actions) every getGames period while the game views it, and the
+// moves of the one active game every getMoves period; it sends the player's moves and forced
+// actions as soon as they are queued. The game talks to it through the class operations below, the
+// slots (GWMultiplayerGame), the received moves (GWMultiplayerMove) and one delegate.
+//
+// One process-wide instance from initializeService to shutdownService; every class operation is
+// harmless without it (it answers none, 0 or false). Main run loop only; no threads, no locks.
+//
+// Faults from outside never reach the game as moves: a reply that cannot be read is dropped (a
+// sendMoves reply so dropped counts as a failure, and the moves go again), and a move is taken off
+// the outgoing queue only when the server acknowledged its serial, so nothing is lost and the
+// server's serial check keeps anything from being applied twice.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Object.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Value.h"
+#include "sdk/multiplayer/GWMPAnomalyProcessor.h"
+#include "sdk/multiplayer/GWMPMoveQueues.h"
+#include "sdk/multiplayer/GWMPOptionTables.h"
+#include "sdk/multiplayer/GWMPReplies.h"
+#include "sdk/multiplayer/GWMPReplyDecoder.h"
+#include "sdk/multiplayer/GWMPRequestEncoder.h"
+#include "sdk/multiplayer/GWMultiplayerDelegate.h"
+#include "sdk/multiplayer/GWMultiplayerGame.h"
+#include "sdk/multiplayer/GWMultiplayerMove.h"
+
+namespace gw {
+
+// Who the player is on the Gameweave network: what a multiplayer login sends.
+struct GWMultiplayerIdentity {
+    std::string userId;               // the last logged-in Gameweave user id
+    std::string clientApplicationId;  // the Gameweave client application id
+    std::string accessToken;          // the provider's OAuth access token
+};
+
+class GWMultiplayerService : public Object {
+public:
+    // Answers the identity, or nothing while the player is not logged in to Gameweave. The SDK's
+    // facade installs it; kept across instances.
+    using IdentitySource = std::function<std::optional<GWMultiplayerIdentity>()>;
+    static void setIdentitySource(IdentitySource source);
+
+    static constexpr double kTickInterval = 0.1;
+    static constexpr double kLoginRetryDelay = 3.0;
+    static constexpr size_t kOutgoingQueueSize = 16;
+    static constexpr size_t kIncomingQueueSize = 256;
+
+    // Start and end ------------------------------------------------------------------------------------
+    // Creates the instance once (the transport with the master URL override, else the setting
+    // "multiplayer-server-url"); nothing when it exists.
+    static void initializeService();
+    // Runs a last tick, logs out silently, destroys the transport and releases the instance.
+    static void shutdownService();
+    static GWMultiplayerService* sharedInstance();
+    // Starts (replacing) / stops the 0.1 s timer; the add-on's login and logout hooks call them.
+    static void internalStartProcessing();
+    static void internalStopProcessing();
+    // One tick; the timer calls it.
+    void internalProcess();
+
+    // The delegate is not retained: unset it before it goes away. unsetDelegate clears whatever is set.
+    static void setDelegate(GWMultiplayerDelegate* delegate);
+    static void unsetDelegate(GWMultiplayerDelegate* delegate);
+
+    static void startViewingGames();
+    static void stopViewingGames();
+    static bool isViewingGames();
+    static bool isLoggedIn();
+
+    // Slots and challenges ---------------------------------------------------------------------------
+    static void setSlotArraySize(unsigned size);
+    static unsigned getSlotCount();
+    static GWMultiplayerGame* getSlot(unsigned index);  // null beyond the count
+    static GWMultiplayerGame* getGame() { return getSlot(0); }
+    static unsigned getNonEmptyGameSlotCount();
+    static int getActiveGameSlot();
+    static unsigned getNumberOfChallenges();
+    static GWMultiplayerGame* getChallengeAtIndex(unsigned index);
+    static void setChallengeAutoAssign(bool autoAssign);
+
+    // The active game ----------------------------------------------------------------------------------
+    static void enterGame(GWMultiplayerGame* game);
+    static void enterGame() { enterGame(getGame()); }
+    static void leaveGame();
+    static bool isItMyTurn();
+    static unsigned getSendableMoveCount();
+    static bool isReadyToSendMoves() { return getSendableMoveCount() != 0; }
+    static bool isSendingMoves();
+    // The oldest received move, consumed; null when none waits or no game is active.
+    static Ref<GWMultiplayerMove> getNextMove();
+    // Queues an own move of the active game; false when refused (queue full, no game, not the turn).
+    static bool sendMove(const std::vector<uint8_t>& data, uint8_t code, uint8_t nextPlayer);
+    static bool sendEndTurnToNextPlayer(uint8_t nextPlayer);
+    static bool sendEndTurnWithPushNotification(uint8_t nextPlayer, const std::string& text);
+    static bool sendFinishGameWithPlayerRanks(const std::vector<uint32_t>& ranks);
+    static void forceResignationForPlayer(uint8_t player, uint8_t reason);
+    static void forceEndTurnForPlayer(uint8_t player, uint8_t reason);
+    static void finishGameWithPlayerRanks(const std::vector<uint8_t>& ranks);
+    // Whose turn it is in the active game as the client tracks it.
+    static uint8_t activeGameCurrentPlayer();
+
+    // The shared random sequence (seeded by the game's seed on entering it).
+    static uint32_t randomValue();
+    static uint32_t randomRange(uint32_t low, uint32_t high);
+
+    // Before start.
+    static void setMasterUrlOverride(std::optional<std::string> url);
+    static void setApplicationIdOverride(std::optional<std::string> applicationId);
+    // Replaces both move queues; the pending anomalies are kept.
+    static void createMoveQueueWithOutgoingSize(size_t outgoing, size_t incoming);
+
+    // Push notifications ---------------------------------------------------------------------------------
+    // True when the payload's "notification_type" is "mp".
+    static bool notificationIsMultiplayer(const Value& payload);
+    // During the launch the slot ("slot", 0 when missing) and the payload are kept for the first
+    // lobby reply; otherwise `showNotice` (the core's background notice) is called with the alert text.
+    static void internalProcessPushNotification(const Value& payload, bool fromLaunch);
+    static void handleInputResponseFromPushNotification(const Value& payload);
+    // Shows a notice while the application runs; installed by the add-on.
+    using NoticeSink = std::function<void(const std::string& text)>;
+    static void setNoticeSink(NoticeSink sink);
+
+    // For tests and diagnostics.
+    const GWMPOutgoingMoveQueue& outgoingQueue() const { return mOutgoingMoveQueue; }
+    const GWMPIncomingMoveQueue& incomingQueue() const { return mIncomingMoveQueue; }
+    const GWMPAnomalyProcessor& anomalies() const { return mAnomalyProcessor; }
+    uint32_t loginToken() const { return mLoginToken; }
+    bool hasLaunchingGame() const { return mLaunchingGameSlot != -1; }
+
+    ~GWMultiplayerService() override;
+
+private:
+    GWMultiplayerService();
+
+    GWMultiplayerGame* activeGame();
+    void internalLogout();
+    void dropInFlightMoveRequests();
+    bool takeHeader(const GWMPReplyHeader& header);
+    void applyGameUpdate(GWMultiplayerGame* game, const GWMPGameUpdate& update);
+    void consumeMove(GWMultiplayerMove* move);
+    bool queueMove(const std::vector<uint8_t>& data, uint8_t code, uint8_t nextPlayer, std::vector<uint32_t> ranks);
+    using ReplyCallback = int (*)(const uint8_t* bytes, size_t size);
+    bool send(const GWMPEncoded& encoded, ReplyCallback callback);
+
+    void internalLogin();
+    void internalGetGames();
+    void internalSendMoves();
+    void internalGetMoves();
+    void internalSendAnomalies();
+
+    void loginResponse(std::span<const uint8_t> bytes);
+    void getGamesResponse(std::span<const uint8_t> bytes);
+    void sendMovesResponse(std::span<const uint8_t> bytes);
+    void getMovesResponse(std::span<const uint8_t> bytes);
+    void sendAnomaliesResponse(std::span<const uint8_t> bytes);
+
+    static int onLoginReply(const uint8_t* bytes, size_t size);
+    static int onGetGamesReply(const uint8_t* bytes, size_t size);
+    static int onSendMovesReply(const uint8_t* bytes, size_t size);
+    static int onGetMovesReply(const uint8_t* bytes, size_t size);
+    static int onSendAnomaliesReply(const uint8_t* bytes, size_t size);
+
+    GWMultiplayerDelegate* mDelegate = nullptr;  // not retained
+    Ref<Timer> mProcessTimer;
+    double mProcessLastTime = 0;
+    double mLoginTimer = 0;
+    bool mLoginInProcess = false;
+    uint32_t mLoginToken = 0;
+    uint8_t mUpdateRateGetGames = 5;
+    uint8_t mUpdateRateGetMoves = 10;
+    double mGetGamesTimer = 0;
+    double mGetMovesTimer = 0;
+    bool mViewingGames = false;
+    int mLaunchingGameSlot = -1;
+    Value mLaunchingGameOptions;
+    uint8_t mGameCount = 0;
+    int mActiveGameSlot = -1;
+    bool mActiveGameMovesRestored = false;
+    bool mActiveGameGetGamesSent = false;
+    uint8_t mActiveGameCurrentPlayer = 0;
+    std::optional<std::string> mActiveGamePushMessage;
+    GWMPOutgoingMoveQueue mOutgoingMoveQueue{kOutgoingQueueSize};
+    GWMPIncomingMoveQueue mIncomingMoveQueue{kIncomingQueueSize};
+    GWMPAnomalyProcessor mAnomalyProcessor;
+    std::vector<Ref<GWMultiplayerGame>> mSlotArray;
+    uint32_t mRandomValueVar = 0;
+    std::vector<Ref<GWMultiplayerGame>> mChallenges;
+    bool mChallengesAutoAssign = true;
+
+    GWMPOptionTables mTables;
+    GWMPRequestEncoder mEncoder{mTables};
+    GWMPReplyDecoder mDecoder{mTables};
+    std::vector<uint8_t> mBufferData;  // the one request buffer, kGWMPRequestBufferSize bytes
+};
+
+}  // namespace gw

@@ -1,0 +1,81 @@
+#include "sdk/services/GWAchievement.h"
+
+#include "platform/foundation/ClassRegistry.h"
+#include "sdk/core/GWResourceDataMap.h"
+#include "sdk/kernel/GWSqlQuery.h"
+#include "sdk/services/GWAchievementService.h"
+#include "sdk/services/GWLeaderboard_Sync.h"
+#include "sdk/services/GWServicesHost.h"
+#include "sdk/services/GWUser.h"
+
+namespace gw {
+
+namespace {
+ClassRegistrar<GWAchievement> achievementRegistrar("GWAchievement");
+ClassRegistrar<GWUnlockedAchievement> unlockedRegistrar("GWUnlockedAchievement");
+
+std::string textOf(const GWSqlQuery& row, const char* column) {
+    const char* text = row.getText(column);
+    return text ? text : "";
+}
+}  // namespace
+
+void GWAchievement::setUnlockDateFromString(const std::string& text) { mUnlockDate = GWLeaderboard_Sync::parseReachedAt(text); }
+
+Ref<GWAchievement> GWAchievement::initWithLocalSQL(const GWSqlQuery& row) {
+    Ref<GWAchievement> achievement = make<GWAchievement>();
+    achievement->setTitle(textOf(row, "title"));
+    achievement->setDescription(textOf(row, "description"));
+    achievement->setStartVersion(textOf(row, "start_version"));
+    achievement->setEndVersion(textOf(row, "end_version"));
+    achievement->setIconUrl(textOf(row, "icon_file_name"));
+    achievement->setResourceId(textOf(row, "id"));
+    achievement->setGamerscore(static_cast<uint32_t>(row.getInt64("gamerscore")));
+    achievement->setPosition(static_cast<uint32_t>(row.getInt64("position")));
+    achievement->setIsSecret(row.getBool("is_secret"));
+    long long unlocked = row.getInt64("unlocked_date");
+    if (unlocked > 0) achievement->mUnlockDate = unlocked;
+    std::string userId = GWServicesHost::current().lastLoggedInUserId();
+    if (!userId.empty() && userId != GWUser::kInvalidUserId)
+        achievement->setPercentComplete(GWAchievementService::getPercentComplete(textOf(row, "id"), userId));
+    return achievement;
+}
+
+GWPointer<GWResourceDataMap> GWAchievement::getDataMap() const {
+    static GWPointer<GWResourceDataMap> map = [] {
+        GWPointer<GWResourceDataMap> m(new GWResourceDataMap);
+        using A = GWAchievement;
+        m->addField("title", &A::setTitle);
+        m->addField("description", &A::setDescription);
+        m->addField("gamerscore", &A::setGamerscore);
+        m->addField("icon_url", &A::setIconUrl);
+        m->addField("is_secret", &A::setIsSecret);
+        m->addField("percent_complete", &A::setPercentComplete);
+        m->addField("unlock_date", [](GWResource& r, const GWResourceDataMap::FieldValue& v) {
+            static_cast<A&>(r).setUnlockDateFromString(v.text);
+        });
+        m->addField("position", &A::setPosition);
+        m->addField("end_version", &A::setEndVersion);
+        m->addField("start_version", &A::setStartVersion);
+        return m;
+    }();
+    return map;
+}
+
+GWPointer<GWResourceDataMap> GWUnlockedAchievement::getDataMap() const {
+    static GWPointer<GWResourceDataMap> map = [] {
+        GWPointer<GWResourceDataMap> m(new GWResourceDataMap);
+        m->addNestedResourceField(
+            "achievement_definition",
+            [](GWResource& r, const GWResourceDataMap::FieldValue& v) {
+                static_cast<GWUnlockedAchievement&>(r).setAchievement(dynamic_cast<GWAchievement*>(v.resource.get()));
+            },
+            "GWAchievement");
+        m->addField("result", &GWUnlockedAchievement::setResult);
+        m->addField("percent_complete", &GWUnlockedAchievement::setPercentComplete);
+        return m;
+    }();
+    return map;
+}
+
+}  // namespace gw

@@ -1,0 +1,103 @@
+#pragma once
+// One achievement definition of the game with the player's progress on it: the server resource
+// "achievement" and the rows of the local achievement tables.
+//
+// Reply element "achievement", discovery notification "gameweave_achievement_discovered". Main thread
+// only, like every resource.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "sdk/core/GWResource.h"
+#include "sdk/core/banners/GWBannerSubjects.h"
+#include "sdk/kernel/GWCallbackable.h"
+
+namespace gw {
+
+class GWSqlQuery;
+
+class GWAchievement : public GWResource, public GWCallbackable, public GWBannerAchievement {
+public:
+    static constexpr const char* kResourceName = "achievement";
+
+    // An achievement from the current row of the local achievement reads (definition columns and
+    // "unlocked_date"); its percent is the last logged-in player's stored progress.
+    static Ref<GWAchievement> initWithLocalSQL(const GWSqlQuery& row);
+
+    std::string getResourceName() const override { return kResourceName; }
+    std::string getResourceDiscoveredNotification() const override { return "gameweave_achievement_discovered"; }
+    GWPointer<GWResourceDataMap> getDataMap() const override;
+    GWServiceClass getService() const override { return "GWAchievementService"; }
+    std::string className() const override { return "GWAchievement"; }
+    bool canReceiveCallbacksNow() const override { return true; }
+
+    // What the unlock banner shows.
+    std::string bannerTitle() const override { return mTitle; }
+    int32_t bannerGamerscore() const override { return static_cast<int32_t>(mGamerscore); }
+    std::string bannerResourceId() const override { return resourceId().value_or(""); }
+    std::string bannerIconUrl() const override { return mIconUrl; }
+
+    const std::string& title() const { return mTitle; }
+    void setTitle(const std::string& v) { mTitle = v; }
+    const std::string& description() const { return mDescription; }
+    void setDescription(const std::string& v) { mDescription = v; }
+    uint32_t gamerscore() const { return mGamerscore; }
+    void setGamerscore(uint32_t v) { mGamerscore = v; }
+    const std::string& iconUrl() const { return mIconUrl; }
+    void setIconUrl(const std::string& v) { mIconUrl = v; }
+    bool isSecret() const { return mIsSecret; }
+    void setIsSecret(bool v) { mIsSecret = v; }
+    double percentComplete() const { return mPercentComplete; }
+    void setPercentComplete(double v) { mPercentComplete = v; }
+    bool isUnlocked() const { return mPercentComplete >= 100.0; }
+    // Seconds since 1970 of the unlock; nil while locked or unknown.
+    std::optional<long long> unlockDate() const { return mUnlockDate; }
+    void setUnlockDateFromString(const std::string& text);
+    const std::string& startVersion() const { return mStartVersion; }
+    void setStartVersion(const std::string& v) { mStartVersion = v; }
+    const std::string& endVersion() const { return mEndVersion; }
+    void setEndVersion(const std::string& v) { mEndVersion = v; }
+    uint32_t position() const { return mPosition; }
+    void setPosition(uint32_t v) { mPosition = v; }
+
+private:
+    std::string mTitle;
+    std::string mDescription;
+    uint32_t mGamerscore = 0;
+    std::string mIconUrl;
+    bool mIsSecret = false;
+    double mPercentComplete = 0.0;
+    std::optional<long long> mUnlockDate;
+    std::string mStartVersion;
+    std::string mEndVersion;
+    uint32_t mPosition = 0;
+};
+
+// The server's answer for one submitted unlock: the achievement, its percent, and whether the server
+// refused it ("result" "invalid"). Reply element "unlocked_achievement".
+class GWUnlockedAchievement : public GWResource {
+public:
+    static constexpr const char* kResourceName = "unlocked_achievement";
+
+    std::string getResourceName() const override { return kResourceName; }
+    GWPointer<GWResourceDataMap> getDataMap() const override;
+    GWServiceClass getService() const override { return "GWAchievementService"; }
+    std::string className() const override { return "GWUnlockedAchievement"; }
+
+    GWAchievement* achievement() const { return mAchievement.get(); }
+    void setAchievement(GWAchievement* achievement) { mAchievement = Ref<GWAchievement>(achievement); }
+    bool isInvalidResult() const { return mIsInvalidResult; }
+    void setResult(const std::string& result) {
+        if (result == "invalid") mIsInvalidResult = true;
+    }
+    double percentComplete() const { return mPercentComplete; }
+    void setPercentComplete(double v) { mPercentComplete = v; }
+
+private:
+    Ref<GWAchievement> mAchievement;  // retained; may be null
+    bool mIsInvalidResult = false;
+    double mPercentComplete = 0.0;
+};
+
+}  // namespace gw

@@ -1,0 +1,356 @@
+#include "sdk/services/GWAchievementService.h"
+
+#include <cstdio>
+
+#include "sdk/core/GWPaginatedSeries.h"
+#include "sdk/core/GWResourceNameMap.h"
+#include "sdk/core/banners/GWNotification.h"
+#include "sdk/core/banners/GWNotificationData.h"
+#include "sdk/core/requests/GWCoreHost.h"
+#include "sdk/kernel/GWDelegateChained.h"
+#include "sdk/kernel/GWSqlQuery.h"
+#include "sdk/services/GWAchievement.h"
+#include "sdk/services/GWHighScoreServicePrivate.h"
+#include "sdk/services/GWOfflineService.h"
+#include "sdk/services/GWOfflineStatements.h"
+#include "sdk/services/GWServicesHost.h"
+
+namespace gw {
+
+namespace {
+
+constexpr const char* kCreateUnlocked =
+    "CREATE TABLE IF NOT EXISTS unlocked_achievements(user_id INTEGER NOT NULL,achievement_definition_id INTEGER NOT "
+    "NULL,gamerscore INTEGER DEFAULT 0,created_at INTEGER DEFAULT NULL,server_sync_at INTEGER DEFAULT NULL)";
+constexpr const char* kAddPercent = "ALTER TABLE unlocked_achievements ADD COLUMN percent_complete DOUBLE DEFAULT 0";
+constexpr const char* kIndexUnlocked =
+    "CREATE UNIQUE INDEX IF NOT EXISTS unlocked_achievements_index ON unlocked_achievements (achievement_definition_id, "
+    "user_id)";
+constexpr const char* kCreateSynchDate =
+    "CREATE TABLE IF NOT EXISTS unlocked_achievements_synch_date( user_id INTEGER NOT NULL,synch_date INTEGER NOT NULL)";
+constexpr const char* kIndexSynchDate =
+    "CREATE UNIQUE INDEX IF NOT EXISTS unlocked_achievements_synch_date_index ON unlocked_achievements_synch_date "
+    "(user_id)";
+constexpr const char* kCreateDefinitions =
+    "CREATE TABLE IF NOT EXISTS achievement_definitions(id INTEGER NOT NULL,title TEXT DEFAULT NULL,description TEXT "
+    "DEFAULT NULL,gamerscore  INTEGER DEFAULT 0,is_secret INTEGER DEFAULT 0,icon_file_name TEXT DEFAULT NULL,position "
+    "INTEGER DEFAULT 0,start_version  TEXT DEFAULT NULL,end_version  TEXT DEFAULT NULL,server_sync_at INTEGER DEFAULT "
+    "NULL)";
+constexpr const char* kIndexDefinitions =
+    "CREATE UNIQUE INDEX IF NOT EXISTS achievement_definitions_index ON achievement_definitions (id)";
+
+constexpr const char* kUpdate =
+    "REPLACE INTO unlocked_achievements (achievement_definition_id, user_id, percent_complete, created_at) "
+    "VALUES(:achievement_definition_id, :user_id, :percent_complete, strftime('%s', 'now'))";
+constexpr const char* kPendingUnlocks =
+    "SELECT achievement_definition_id FROM unlocked_achievements WHERE user_id = :user_id AND server_sync_at IS NULL";
+constexpr const char* kAlreadyAtLeastPartlyComplete =
+    "SELECT percent_complete FROM unlocked_achievements WHERE user_id = :user_id AND achievement_definition_id = "
+    ":achievement_definition_id";
+constexpr const char* kServerSynch =
+    "REPLACE INTO unlocked_achievements (user_id, achievement_definition_id, gamerscore, percent_complete, "
+    "created_at, server_sync_at) VALUES (:user_id, :achievement_definition_id, :gamerscore, :percent_complete, "
+    ":server_sync_at, :server_sync_at)";
+constexpr const char* kAchievementDefSynch =
+    "REPLACE INTO achievement_definitions (id, title, description, gamerscore, is_secret, icon_file_name, position, "
+    "start_version, end_version, server_sync_at) VALUES (:id , :title , :description , :gamerscore , :is_secret , "
+    ":icon_file_name, :position, :start_version, :end_version, strftime('%s', 'now'))";
+constexpr const char* kLastSynch =
+    "SELECT datetime(MAX(server_sync_at), 'unixepoch') as last_sync_date FROM (SELECT MIN(server_sync_at) AS "
+    "server_sync_at FROM (SELECT MAX(server_sync_at) AS server_sync_at FROM (SELECT MAX(synch_date) AS server_sync_at "
+    "FROM unlocked_achievements_synch_date WHERE user_id = :user_id UNION SELECT 0 AS server_sync_at) X UNION SELECT "
+    "MAX(server_sync_at) AS server_sync_at FROM achievement_definitions WHERE server_sync_at IS NOT NULL) Y ) Z";
+constexpr const char* kGetUnlockedAchievement =
+    "select defs.*, unlocked_achievements.created_at AS unlocked_date FROM (select * from achievement_definitions "
+    "WHERE start_version <= :app_version AND end_version >= :app_version AND id = :achievement_id) AS defs LEFT JOIN "
+    "unlocked_achievements ON unlocked_achievements.achievement_definition_id = defs.id AND "
+    "unlocked_achievements.user_id = :user_id ORDER BY unlocked_achievements.created_at DESC, position ASC, defs.id "
+    "ASC";
+constexpr const char* kGetAchievements = "SELECT * FROM achievement_definitions ORDER BY position";
+constexpr const char* kGetAchievementDef = "SELECT *, 0 AS unlocked_date FROM achievement_definitions WHERE id = :id";
+constexpr const char* kChangeNullUser =
+    "UPDATE unlocked_achievements SET user_id = :user_id WHERE user_id IS NULL or user_id = 0";
+constexpr const char* kSetUserSynchDate =
+    "REPLACE INTO unlocked_achievements_synch_date (user_id, synch_date) VALUES (:user_id, strftime('%s', 'now'))";
+
+GWSqlQuery sUpdateQuery;
+GWSqlQuery sPendingUnlocksQuery;
+GWSqlQuery sAlreadyAtLeastPartlyCompleteQuery;
+GWSqlQuery sServerSynchQuery;
+GWSqlQuery sAchievementDefSynchQuery;
+GWSqlQuery sLastSynchQuery;
+GWSqlQuery sGetUnlockedAchievementQuery;
+GWSqlQuery sGetAchievementsQuery;
+GWSqlQuery sGetAchievementDefQuery;
+GWSqlQuery sChangeNullUserQuery;
+GWSqlQuery sSetUserSynchDateQuery;
+
+GWSqlQuery* const kStatements[] = {&sUpdateQuery,          &sPendingUnlocksQuery,        &sAlreadyAtLeastPartlyCompleteQuery,
+                                   &sServerSynchQuery,     &sAchievementDefSynchQuery,   &sLastSynchQuery,
+                                   &sGetUnlockedAchievementQuery, &sGetAchievementsQuery, &sGetAchievementDefQuery,
+                                   &sChangeNullUserQuery,  &sSetUserSynchDateQuery};
+
+void runStatement(GWSqlQuery& query) {
+    query.execute();
+    query.resetQuery();
+}
+
+double clampPercent(double percent) {
+    if (!(percent > 0.0)) return 0.0;  // below 0, and a value that is no number
+    return percent >= 100.0 ? 100.0 : percent;
+}
+
+std::string percentText(double percent) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%lf", percent);
+    return text;
+}
+
+}  // namespace
+
+GWAchievementService::~GWAchievementService() {
+    for (GWSqlQuery* query : kStatements) query->destroyQueryNow();
+}
+
+void GWAchievementService::populateKnownResources(GWResourceNameMap* map) {
+    map->addResource(GWAchievement::kResourceName, "GWAchievement");
+    map->addResource(GWUnlockedAchievement::kResourceName, "GWUnlockedAchievement");
+}
+
+void GWAchievementService::setupOfflineSupport(bool recreate) {
+    bool restore = false;
+    if (recreate) {
+        runOfflineStatement("DROP TABLE IF EXISTS unlocked_achievements");
+        runOfflineStatement("DROP TABLE IF EXISTS achievement_definitions");
+    } else if (GWOfflineService::getTableVersion("unlocked_achievements") == 1) {
+        // The oldest layout: keep its unlocks aside, rebuild both tables, then put them back as pending.
+        runOfflineStatement("DROP TABLE IF EXISTS unlocked_achievements_save");
+        runOfflineStatement("CREATE TABLE unlocked_achievements_save AS SELECT * FROM unlocked_achievements");
+        runOfflineStatement("DROP TABLE IF EXISTS unlocked_achievements");
+        runOfflineStatement("DROP TABLE IF EXISTS achievement_definitions");
+        restore = true;
+    }
+    const int unlockedVersion = GWOfflineService::getTableVersion("unlocked_achievements");
+    runOfflineStatement(kCreateUnlocked);
+    if (unlockedVersion <= 2) runOfflineStatement(kAddPercent);
+    runOfflineStatement(kIndexUnlocked);
+    runOfflineStatement(kCreateSynchDate);
+    runOfflineStatement(kIndexSynchDate);
+    GWOfflineService::setTableVersion("unlocked_achievements", kTableVersion);
+
+    const int definitionsVersion = recreate || restore ? 0 : GWOfflineService::getTableVersion("achievement_definitions");
+    if (definitionsVersion == 0) {
+        runOfflineStatement(kCreateDefinitions);
+        runOfflineStatement(kIndexDefinitions);
+    } else if (definitionsVersion == 1) {
+        runOfflineStatement("ALTER TABLE achievement_definitions ADD COLUMN start_version  TEXT DEFAULT NULL");
+        runOfflineStatement("ALTER TABLE achievement_definitions ADD COLUMN end_version  TEXT DEFAULT NULL");
+        runOfflineStatement("ALTER TABLE achievement_definitions ADD COLUMN position INT DEFAULT 0");
+    } else if (definitionsVersion != 3) {
+        runOfflineStatement("ALTER TABLE achievement_definitions ADD COLUMN position INT DEFAULT 0");
+    }
+    GWOfflineService::setTableVersion("achievement_definitions", kTableVersion);
+
+    if (restore) {
+        runOfflineStatement("INSERT INTO unlocked_achievements (user_id, achievement_definition_id,created_at) SELECT user_id, "
+                "achievement_definition_id, strftime('%s', 'now') FROM unlocked_achievements_save");
+        runOfflineStatement("DROP TABLE IF EXISTS unlocked_achievements_save");
+    }
+
+    sqlite3* db = GWOfflineService::database();
+    sUpdateQuery.reset(db, kUpdate);
+    sPendingUnlocksQuery.reset(db, kPendingUnlocks);
+    sAlreadyAtLeastPartlyCompleteQuery.reset(db, kAlreadyAtLeastPartlyComplete);
+    sServerSynchQuery.reset(db, kServerSynch);
+    sAchievementDefSynchQuery.reset(db, kAchievementDefSynch);
+    sLastSynchQuery.reset(db, kLastSynch);
+    sGetUnlockedAchievementQuery.reset(db, kGetUnlockedAchievement);
+    sGetAchievementsQuery.reset(db, kGetAchievements);
+    sGetAchievementDefQuery.reset(db, kGetAchievementDef);
+    sChangeNullUserQuery.reset(db, kChangeNullUser);
+    sSetUserSynchDateQuery.reset(db, kSetUserSynchDate);
+}
+
+double GWAchievementService::getPercentComplete(const std::string& achievementId, const std::string& userId) {
+    sAlreadyAtLeastPartlyCompleteQuery.bind("user_id", userId);
+    sAlreadyAtLeastPartlyCompleteQuery.bind("achievement_definition_id", achievementId);
+    double percent = 0.0;
+    if (sAlreadyAtLeastPartlyCompleteQuery.execute())
+        percent = static_cast<float>(sAlreadyAtLeastPartlyCompleteQuery.getDouble("percent_complete"));
+    sAlreadyAtLeastPartlyCompleteQuery.resetQuery();
+    return percent;
+}
+
+void GWAchievementService::localUpdateAchievement(const std::string& achievementId, const std::string& userId,
+                                                  double percentComplete) {
+    sGetAchievementDefQuery.bind("id", achievementId);
+    long long gamerscore = sGetAchievementDefQuery.execute() ? sGetAchievementDefQuery.getInt64("gamerscore") : 0;
+    sGetAchievementDefQuery.resetQuery();
+    const double stored = getPercentComplete(achievementId, userId);
+    if (gamerscore > 0 && percentComplete == 100.0 && stored != 100.0)
+        GWServicesHost::current().adjustLocalGamerscore(static_cast<int>(gamerscore));
+    sUpdateQuery.bind("achievement_definition_id", achievementId);
+    sUpdateQuery.bind("user_id", userId);
+    sUpdateQuery.bind("percent_complete", percentText(percentComplete));
+    runStatement(sUpdateQuery);
+}
+
+Ref<GWRequestHandle> GWAchievementService::updateAchievement(const std::string& achievementId, double percentComplete,
+                                                             bool showNotification, const GWDelegate& onSuccess,
+                                                             const GWDelegate& onFailure) {
+    const double percent = clampPercent(percentComplete);
+    if (!GWCoreHost::current().hasUserApprovedWeave()) return {};
+    const std::string userId = GWServicesHost::current().lastLoggedInUserId();
+    if (percent <= getPercentComplete(achievementId, userId)) {
+        onFailure.invoke();
+        return {};
+    }
+    if (!isSendableUserId(userId)) return {};
+    localUpdateAchievement(achievementId, userId, percent);
+    Ref<GWRequestHandle> handle;
+    if (GWServicesHost::current().isOnline()) handle = updateAchievements({achievementId}, {percent}, onSuccess, onFailure);
+    if (showNotification) {
+        if (Ref<GWAchievement> achievement = getAchievementLocalWithUnlockInfo(achievementId))
+            GWNotification::sharedInstance().showAchievementNotice(achievement.get(), percent);
+    }
+    return handle;
+}
+
+void GWAchievementService::queueUpdateAchievement(const std::string& achievementId, double percentComplete,
+                                                  bool showNotification) {
+    const double percent = clampPercent(percentComplete);
+    if (!GWCoreHost::current().hasUserApprovedWeave()) return;
+    const std::string userId = GWServicesHost::current().lastLoggedInUserId();
+    if (getPercentComplete(achievementId, userId) >= percent || !isSendableUserId(userId)) return;
+    localUpdateAchievement(achievementId, userId, percent);
+    if (showNotification) {
+        if (Ref<GWAchievement> achievement = getAchievement(achievementId))
+            GWNotification::sharedInstance().showAchievementNotice(achievement.get(), percent);
+    }
+}
+
+Ref<GWRequestHandle> GWAchievementService::sendPendingAchievements(const std::string& userId, bool syncOnly,
+                                                                   const GWDelegate& onSuccess,
+                                                                   const GWDelegate& onFailure) {
+    (void)syncOnly;
+    if (!GWServicesHost::current().isOnline() || !isSendableUserId(userId)) return {};
+    sChangeNullUserQuery.bind("user_id", userId);
+    runStatement(sChangeNullUserQuery);
+    std::vector<std::string> ids;
+    sPendingUnlocksQuery.bind("user_id", userId);
+    while (sPendingUnlocksQuery.execute()) ids.push_back(std::to_string(sPendingUnlocksQuery.getInt64("achievement_definition_id")));
+    std::vector<double> percents;
+    for (const std::string& id : ids) percents.push_back(getPercentComplete(id, userId));
+    if (ids.empty()) return {};
+    return updateAchievements(ids, percents, onSuccess, onFailure);
+}
+
+Ref<GWRequestHandle> GWAchievementService::updateAchievements(const std::vector<std::string>& achievementIds,
+                                                              const std::vector<double>& percentCompletes,
+                                                              const GWDelegate& onSuccess, const GWDelegate& onFailure) {
+    Parameters params(new GWHttpNestedQueryStringWriter);
+    params->pushScope("achievement_list", true);
+    size_t written = 0;
+    for (size_t i = 0; i < achievementIds.size() && i < percentCompletes.size(); ++i) {
+        if (achievementIds[i].empty()) continue;
+        params->pushScope("achievement", false);
+        std::string id = achievementIds[i];
+        double percent = percentCompletes[i];
+        params->io("achievement_definition_id", id);
+        params->io("percent_complete", percent);
+        params->popScope();
+        ++written;
+    }
+    params->popScope();
+    GWAchievementService* service = sharedInstance();
+    if (written == 0 || !service) {
+        onFailure.invoke();
+        return {};
+    }
+    Ref<GWNotificationData> notice = GWNotificationData::dataWithText("Submitted Unlocked Achivements", 6, 1);
+    return service->postAction(kPath, params, GWDelegate(service, &GWAchievementService::_onUnlocksAccepted, onSuccess),
+                               onFailure, 0, notice.get());
+}
+
+void GWAchievementService::_onUnlocksAccepted(Object* result, Object* chained) {
+    const long long now = GWHighScoreServicePrivate::environment().nowUnix();
+    const std::string userId = GWServicesHost::current().lastLoggedInUserId();
+    if (auto* series = dynamic_cast<GWPaginatedSeries*>(result)) {
+        for (const Ref<Object>& object : series->objects()) {
+            auto* unlocked = dynamic_cast<GWUnlockedAchievement*>(object.get());
+            if (!unlocked || unlocked->isInvalidResult() || !unlocked->achievement()) continue;
+            GWAchievement* achievement = unlocked->achievement();
+            if (!achievement->resourceId()) continue;
+            synchUnlockedAchievement(*achievement->resourceId(), userId, achievement->gamerscore(),
+                                     achievement->unlockDate().value_or(now), unlocked->percentComplete());
+        }
+    }
+    if (auto* next = dynamic_cast<GWDelegateChained*>(chained)) next->invokeWith(result);
+}
+
+void GWAchievementService::synchUnlockedAchievement(const std::string& achievementId, const std::string& userId,
+                                                    uint32_t gamerScore, long long serverDate, double percentComplete) {
+    sServerSynchQuery.bind("user_id", userId);
+    sServerSynchQuery.bind("achievement_definition_id", achievementId);
+    sServerSynchQuery.bind("gamerscore", std::to_string(gamerScore));
+    sServerSynchQuery.bind("percent_complete", percentText(percentComplete));
+    sServerSynchQuery.bind("server_sync_at", std::to_string(serverDate));
+    runStatement(sServerSynchQuery);
+}
+
+void GWAchievementService::synchAchievementsList(const std::vector<Ref<Object>>& achievements, const std::string& userId) {
+    const long long now = GWHighScoreServicePrivate::environment().nowUnix();
+    runOfflineStatement("BEGIN TRANSACTION");
+    for (const Ref<Object>& object : achievements) {
+        auto* achievement = dynamic_cast<GWAchievement*>(object.get());
+        if (!achievement || !achievement->resourceId()) continue;
+        const std::string& id = *achievement->resourceId();
+        sAchievementDefSynchQuery.bind("id", id);
+        sAchievementDefSynchQuery.bind("title", achievement->title());
+        sAchievementDefSynchQuery.bind("description", achievement->description());
+        sAchievementDefSynchQuery.bind("gamerscore", std::to_string(achievement->gamerscore()));
+        sAchievementDefSynchQuery.bind("is_secret", achievement->isSecret() ? "1" : "0");
+        sAchievementDefSynchQuery.bind("position", std::to_string(achievement->position()));
+        sAchievementDefSynchQuery.bind("icon_file_name", achievement->iconUrl());
+        sAchievementDefSynchQuery.bind("start_version", achievement->startVersion());
+        sAchievementDefSynchQuery.bind("end_version", achievement->endVersion());
+        runStatement(sAchievementDefSynchQuery);
+        if (achievement->percentComplete() > 0)
+            synchUnlockedAchievement(id, userId, achievement->gamerscore(), achievement->unlockDate().value_or(now),
+                                     achievement->percentComplete());
+    }
+    runOfflineStatement("COMMIT");
+    sSetUserSynchDateQuery.bind("user_id", userId);
+    runStatement(sSetUserSynchDateQuery);
+}
+
+std::string GWAchievementService::getLastSyncDateForUserId(const std::string& userId) {
+    sLastSynchQuery.bind("user_id", userId);
+    return firstRowText(sLastSynchQuery, "last_sync_date");
+}
+
+Ref<GWAchievement> GWAchievementService::getAchievementLocalWithUnlockInfo(const std::string& achievementId) {
+    sGetUnlockedAchievementQuery.bind("app_version", GWOfflineService::getFormattedAppVersion());
+    sGetUnlockedAchievementQuery.bind("achievement_id", achievementId);
+    sGetUnlockedAchievementQuery.bind("user_id", GWServicesHost::current().lastLoggedInUserId());
+    Ref<GWAchievement> achievement;
+    if (sGetUnlockedAchievementQuery.execute()) achievement = GWAchievement::initWithLocalSQL(sGetUnlockedAchievementQuery);
+    sGetUnlockedAchievementQuery.resetQuery();
+    return achievement;
+}
+
+Ref<GWAchievement> GWAchievementService::getAchievement(const std::string& achievementId) {
+    sGetAchievementDefQuery.bind("id", achievementId);
+    Ref<GWAchievement> achievement;
+    if (sGetAchievementDefQuery.execute()) achievement = GWAchievement::initWithLocalSQL(sGetAchievementDefQuery);
+    sGetAchievementDefQuery.resetQuery();
+    return achievement;
+}
+
+bool GWAchievementService::hasAchievements() {
+    bool any = sGetAchievementsQuery.execute();
+    sGetAchievementsQuery.resetQuery();
+    return any;
+}
+
+}  // namespace gw

@@ -1,0 +1,78 @@
+#pragma once
+// The player's progress on the game's achievements. Every unlock or progress report is written to the
+// offline tables (`unlocked_achievements`, `achievement_definitions`) first and then sent to the
+// server; rows the server has not confirmed stay pending and go out in one batch after the next
+// login. The service also stores the definitions and unlocks a login reply brings and the last sync
+// date the login request carries.
+//
+// One shared instance between initializeService() and shutdownService(). Main thread only: the
+// statements are process-wide and unlocked.
+
+#include <string>
+#include <vector>
+
+#include "sdk/core/requests/GWService.h"
+
+namespace gw {
+
+class GWAchievement;
+
+class GWAchievementService : public GWSharedService<GWAchievementService> {
+public:
+    static constexpr int kTableVersion = 3;
+    static constexpr const char* kPath = "users/@me/unlocked_achievements.xml";
+
+    GWAchievementService() = default;
+    // Finalizes the tables' statements.
+    ~GWAchievementService() override;
+
+    // "achievement" → GWAchievement, "unlocked_achievement" → GWUnlockedAchievement.
+    void populateKnownResources(GWResourceNameMap* map) override;
+
+    // Public -------------------------------------------------------------------------------------------------
+    // Raises the stored progress of `achievementId` (clamped to 0..100) for the last logged-in player
+    // and sends it. An update that does not raise the stored percent fails at once; without a logged-in
+    // player or approval nothing happens. With `showNotification` the unlock banner shows. Answers the
+    // post's handle or null.
+    static Ref<GWRequestHandle> updateAchievement(const std::string& achievementId, double percentComplete,
+                                                  bool showNotification, const GWDelegate& onSuccess,
+                                                  const GWDelegate& onFailure);
+    // The same without sending: the row stays pending until the next send.
+    static void queueUpdateAchievement(const std::string& achievementId, double percentComplete, bool showNotification);
+
+    // Private ------------------------------------------------------------------------------------------------
+    // Creates or migrates the tables to version 3 (older unlocks are kept as pending rows at 0 %) and
+    // prepares the statements.
+    static void setupOfflineSupport(bool recreate);
+    // Writes one pending row; the first full unlock adds the definition's gamerscore to the local player.
+    static void localUpdateAchievement(const std::string& achievementId, const std::string& userId, double percentComplete);
+    // The stored percent, 0 when there is no row.
+    static double getPercentComplete(const std::string& achievementId, const std::string& userId);
+    // The definition with the last logged-in player's unlock, for this application version; or null.
+    static Ref<GWAchievement> getAchievementLocalWithUnlockInfo(const std::string& achievementId);
+    // The definition alone (any version); or null.
+    static Ref<GWAchievement> getAchievement(const std::string& achievementId);
+    static bool hasAchievements();
+    // Sends the pending rows of `userId` (rows stored before any login become theirs). Nothing offline,
+    // for a user id not above 0, or when nothing is pending.
+    static Ref<GWRequestHandle> sendPendingAchievements(const std::string& userId, bool syncOnly,
+                                                        const GWDelegate& onSuccess, const GWDelegate& onFailure);
+    // POSTs the pairs (ids and percents, by index); an empty list fails without a request. The rows the
+    // server accepts are settled before `onSuccess` hears the reply series.
+    static Ref<GWRequestHandle> updateAchievements(const std::vector<std::string>& achievementIds,
+                                                   const std::vector<double>& percentCompletes,
+                                                   const GWDelegate& onSuccess, const GWDelegate& onFailure);
+    // Definitions (and the player's unlocks among them) from a login reply; members of other classes
+    // are skipped.
+    static void synchAchievementsList(const std::vector<Ref<Object>>& achievements, const std::string& userId);
+    static void synchUnlockedAchievement(const std::string& achievementId, const std::string& userId,
+                                         uint32_t gamerScore, long long serverDate, double percentComplete);
+    static std::string getLastSyncDateForUserId(const std::string& userId);
+
+    // Reply handler of a post (reached through its delegate).
+    void _onUnlocksAccepted(Object* series, Object* chained);
+
+    std::string className() const override { return "GWAchievementService"; }
+};
+
+}  // namespace gw

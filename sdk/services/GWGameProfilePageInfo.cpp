@@ -1,0 +1,61 @@
+#include "sdk/services/GWGameProfilePageInfo.h"
+
+#include "platform/foundation/ClassRegistry.h"
+#include "sdk/core/GWResourceDataMap.h"
+
+namespace gw {
+
+namespace {
+ClassRegistrar<GWGameProfilePageInfo> registrar("GWGameProfilePageInfo");
+constexpr const char* kArchiveClass = "GWGameProfilePageInfo";
+}  // namespace
+
+Ref<GWGameProfilePageInfo> GWGameProfilePageInfo::defaultInfo() { return make<GWGameProfilePageInfo>(); }
+
+GWPointer<GWResourceDataMap> GWGameProfilePageInfo::getDataMap() const {
+    static GWPointer<GWResourceDataMap> map = [] {
+        using I = GWGameProfilePageInfo;
+        GWPointer<GWResourceDataMap> m(new GWResourceDataMap);
+        m->addField("name", &I::setName, &I::name);
+        m->addField("short_name", &I::setShortName, &I::shortName);
+        m->addField("icon_url", &I::setIconUrl, &I::iconUrl);
+        m->addField("has_chat_rooms", &I::setHasChatRooms, &I::hasChatRooms);
+        m->addField("has_leaderboards", &I::setHasLeaderboards, &I::hasLeaderboards);
+        m->addField("has_challenges", &I::setHasChallenges, &I::hasChallenges);
+        m->addField("has_achievements", &I::setHasAchievements, &I::hasAchievements);
+        m->addField("has_featured_application", &I::setHasFeaturedApplication, &I::hasFeaturedApplication);
+        return m;
+    }();
+    return map;
+}
+
+Value GWGameProfilePageInfo::archive() const {
+    Value v = Value::dict({{"class", kArchiveClass},
+                           {"name", mName},
+                           {"short_name", mShortName},
+                           {"icon_url", mIconUrl},
+                           {"has_chat_rooms", mHasChatRooms},
+                           {"has_leaderboards", mHasLeaderboards},
+                           {"has_challenges", mHasChallenges},
+                           {"has_achievements", mHasAchievements},
+                           {"has_featured_application", mHasFeaturedApplication}});
+    if (resourceId()) v.set("resource_id", *resourceId());
+    return v;
+}
+
+Ref<GWGameProfilePageInfo> GWGameProfilePageInfo::unarchive(const Value& archive) {
+    if (!archive.isDictionary() || archive["class"].asString() != kArchiveClass) return {};
+    Ref<GWGameProfilePageInfo> info = make<GWGameProfilePageInfo>();
+    if (archive["resource_id"].isString()) info->setResourceId(archive["resource_id"].stringRef());
+    info->setName(archive["name"].asString());
+    info->setShortName(archive["short_name"].asString());
+    info->setIconUrl(archive["icon_url"].asString());
+    info->setHasChatRooms(archive["has_chat_rooms"].asBool());
+    info->setHasLeaderboards(archive["has_leaderboards"].asBool());
+    info->setHasChallenges(archive["has_challenges"].asBool());
+    info->setHasAchievements(archive["has_achievements"].asBool());
+    info->setHasFeaturedApplication(archive["has_featured_application"].asBool());
+    return info;
+}
+
+}  // namespace gw

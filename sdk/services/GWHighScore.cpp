@@ -1,0 +1,77 @@
+#include "sdk/services/GWHighScore.h"
+
+#include "platform/foundation/ClassRegistry.h"
+#include "sdk/core/GWResourceDataMap.h"
+#include "sdk/kernel/GWSqlQuery.h"
+#include "sdk/services/GWUser.h"
+
+namespace gw {
+
+namespace {
+ClassRegistrar<GWHighScore> registrar("GWHighScore");
+
+GWNullableString nonEmpty(const std::string& text) { return text.empty() ? GWNullableString() : GWNullableString(text); }
+}  // namespace
+
+// The data map's access to the fields that have no public setter.
+class GWHighScoreFields {
+public:
+    using Value = GWResourceDataMap::FieldValue;
+    static void toHighRankText(GWResource& r, const Value& v) { static_cast<GWHighScore&>(r).mToHighRankText = nonEmpty(v.text); }
+    static void blobUrl(GWResource& r, const Value& v) { static_cast<GWHighScore&>(r).mBlobUrl = nonEmpty(v.text); }
+    static void displayText(GWResource& r, const Value& v) { static_cast<GWHighScore&>(r).mDisplayText = nonEmpty(v.text); }
+    static void customData(GWResource& r, const Value& v) { static_cast<GWHighScore&>(r).mCustomData = nonEmpty(v.text); }
+    static void position(GWResource& r, const Value& v, double GWHighScore::*field) {
+        if (auto number = GWResourceFieldCodec<double>::fromText(v.text)) static_cast<GWHighScore&>(r).*field = *number;
+    }
+    static void user(GWResource& r, const Value& v) { static_cast<GWHighScore&>(r).setUser(dynamic_cast<GWUser*>(v.resource.get())); }
+    static void fill(GWResourceDataMap& m) {
+        m.addField("score", &GWHighScore::setScore);
+        m.addField("rank", &GWHighScore::setRank);
+        m.addField("leaderboard_id", &GWHighScore::setLeaderboardId);
+        m.addField("display_text", displayText);
+        m.addField("to_high_rank_text", toHighRankText);
+        m.addField("custom_data", customData);
+        m.addField("blob_url", blobUrl);
+        m.addField("lat", [](GWResource& r, const Value& v) { position(r, v, &GWHighScore::mLatitude); });
+        m.addField("lng", [](GWResource& r, const Value& v) { position(r, v, &GWHighScore::mLongitude); });
+        m.addField("distance", [](GWResource& r, const Value& v) { position(r, v, &GWHighScore::mDistance); });
+        m.addField("gamecenter_timestamp", &GWHighScore::setGameCenterSeconds);
+        m.addNestedResourceField("user", user, "GWUser");
+    }
+};
+
+void GWHighScore::setUser(GWUser* user) { mUser = Ref<GWUser>(user); }
+
+Ref<GWHighScore> GWHighScore::initWithLocalSQL(const GWSqlQuery& row, GWUser* user, int rank) {
+    Ref<GWHighScore> score = make<GWHighScore>();
+    score->setResourceId(std::string("1"));
+    score->setUser(user);
+    const char* board = row.getText("leaderboard_id");
+    score->setLeaderboardId(board ? board : "");
+    score->setScore(row.getInt64("score"));
+    const char* display = row.getText("display_text");
+    if (display && *display) score->setDisplayText(std::string(display));
+    const void* bytes = nullptr;
+    unsigned int size = 0;
+    row.getBlob("blob", bytes, size);
+    if (bytes && size > 0) {
+        const auto* begin = static_cast<const uint8_t*>(bytes);
+        score->setBlob(GWData(begin, begin + size));
+    }
+    const char* custom = row.getText("custom_data");
+    if (custom) score->setCustomData(std::string(custom));
+    score->setRank(rank);
+    return score;
+}
+
+GWPointer<GWResourceDataMap> GWHighScore::getDataMap() const {
+    static GWPointer<GWResourceDataMap> map = [] {
+        GWPointer<GWResourceDataMap> m(new GWResourceDataMap);
+        GWHighScoreFields::fill(*m);
+        return m;
+    }();
+    return map;
+}
+
+}  // namespace gw

@@ -1,0 +1,17 @@
+#include "sdk/services/GWHighScoreBatchEntry.h"
+
+namespace gw {
+
+GW_IMPLEMENT_RTTI(GWHighScoreBatchEntry, GWSmartObject);
+
+void GWHighScoreBatchEntry::serialize(GWISerializer* serializer) {
+    serializer->io("leaderboard_id", leaderboardId);
+    serializer->io("score", score);
+    if (displayText || serializer->isReading()) serializer->io("display_text", displayText);
+    if (customData || serializer->isReading()) serializer->io("custom_data", customData);
+    bool hasBlob = blob.has_value();
+    serializer->io("has_blob", hasBlob);
+    if (gameCenterDate) serializer->io("gamecenter_timestamp", *gameCenterDate);
+}
+
+}  // namespace gw

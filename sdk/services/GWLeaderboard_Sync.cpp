@@ -1,0 +1,85 @@
+#include "sdk/services/GWLeaderboard_Sync.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "platform/foundation/ClassRegistry.h"
+#include "sdk/core/GWResourceDataMap.h"
+#include "sdk/kernel/GWSqlQuery.h"
+
+namespace gw {
+
+namespace {
+ClassRegistrar<GWLeaderboard_Sync> syncRegistrar("GWLeaderboard_Sync");
+ClassRegistrar<GWLeaderboardAggregation> aggregationRegistrar("GWLeaderboardAggregation");
+
+std::string textOf(const GWSqlQuery& row, const char* column) {
+    const char* text = row.getText(column);
+    return text ? text : "";
+}
+}  // namespace
+
+std::optional<long long> GWLeaderboard_Sync::parseReachedAt(const std::string& text) {
+    std::string zone = text.size() > 19 ? text.substr(19) : " GMT";
+    if (text.size() < 19 || (zone != " GMT" && zone != " UTC" && zone != " +0000")) return std::nullopt;
+    struct tm parts = {};
+    char tail = 0;
+    if (std::sscanf(text.substr(0, 19).c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &parts.tm_year, &parts.tm_mon,
+                    &parts.tm_mday, &parts.tm_hour, &parts.tm_min, &parts.tm_sec, &tail) != 6)
+        return std::nullopt;
+    if (parts.tm_mon < 1 || parts.tm_mon > 12 || parts.tm_mday < 1 || parts.tm_mday > 31 || parts.tm_hour > 23 ||
+        parts.tm_min > 59 || parts.tm_sec > 60)
+        return std::nullopt;
+    parts.tm_year -= 1900;
+    parts.tm_mon -= 1;
+    return static_cast<long long>(timegm(&parts));
+}
+
+Ref<GWLeaderboard_Sync> GWLeaderboard_Sync::initWithLocalSQL(const GWSqlQuery& row) {
+    Ref<GWLeaderboard_Sync> board = make<GWLeaderboard_Sync>();
+    board->setResourceId(textOf(row, "id"));
+    board->setName(textOf(row, "name"));
+    board->setActive(row.getBool("active"));
+    board->setAllowPostingLowerScores(row.getBool("allow_posting_lower_scores"));
+    board->setDescendingSortOrder(row.getBool("descending_sort_order"));
+    board->setIsAggregate(row.getBool("is_aggregate"));
+    board->setEndVersion(textOf(row, "end_version"));
+    board->setStartVersion(textOf(row, "start_version"));
+    board->setVisible(row.getBool("visible"));
+    return board;
+}
+
+GWPointer<GWResourceDataMap> GWLeaderboard_Sync::getDataMap() const {
+    static GWPointer<GWResourceDataMap> map = [] {
+        GWPointer<GWResourceDataMap> m(new GWResourceDataMap);
+        using S = GWLeaderboard_Sync;
+        m->addField("name", &S::setName);
+        m->addField("active", &S::setActive);
+        m->addField("allow_posting_lower_scores", &S::setAllowPostingLowerScores);
+        m->addField("descending_sort_order", &S::setDescendingSortOrder);
+        m->addField("is_aggregate", &S::setIsAggregate);
+        m->addField("reached_at", [](GWResource& r, const GWResourceDataMap::FieldValue& v) {
+            static_cast<S&>(r).setReachedAtText(v.text);
+        });
+        m->addField("score", &S::setScore);
+        m->addField("end_version", &S::setEndVersion);
+        m->addField("start_version", &S::setStartVersion);
+        m->addField("visible", &S::setVisible);
+        m->addField("display_text", &S::setDisplayText);
+        m->addField("custom_data", &S::setCustomData);
+        return m;
+    }();
+    return map;
+}
+
+GWPointer<GWResourceDataMap> GWLeaderboardAggregation::getDataMap() const {
+    static GWPointer<GWResourceDataMap> map = [] {
+        GWPointer<GWResourceDataMap> m(new GWResourceDataMap);
+        m->addField("aggregate_leaderboard_id", &GWLeaderboardAggregation::setAggregateLeaderboardId);
+        m->addField("leaderboard_pushing_changes_id", &GWLeaderboardAggregation::setLeaderboardPushingChangesId);
+        return m;
+    }();
+    return map;
+}
+
+}  // namespace gw

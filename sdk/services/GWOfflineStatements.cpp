@@ -1,0 +1,30 @@
+#include "sdk/services/GWOfflineStatements.h"
+
+#include <algorithm>
+
+#include "sdk/kernel/GWSqlQuery.h"
+#include "sdk/services/GWOfflineService.h"
+
+namespace gw {
+
+void runOfflineStatement(const char* sql) {
+    GWSqlQuery query(GWOfflineService::database(), sql);
+    query.execute();
+}
+
+std::string firstRowText(GWSqlQuery& query, const char* column) {
+    std::string text;
+    if (query.execute()) {
+        if (const char* value = query.getText(column)) text = value;
+    }
+    query.resetQuery();
+    return text;
+}
+
+bool isSendableUserId(const std::string& userId) {
+    if (userId.empty() || userId.size() > 18) return false;
+    if (!std::all_of(userId.begin(), userId.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+    return std::stoll(userId) > 0;
+}
+
+}  // namespace gw

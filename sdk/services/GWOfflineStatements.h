@@ -1,0 +1,21 @@
+#pragma once
+// Small helpers the services share for their offline tables. Main thread only, like the tables.
+
+#include <string>
+
+namespace gw {
+
+class GWSqlQuery;
+
+// Runs `sql` once on the offline database; a failure (a column that exists, a missing table) is
+// logged by the query and otherwise harmless.
+void runOfflineStatement(const char* sql);
+
+// Steps `query` once and answers the text of `column` in its first row ("" when there is no row or the
+// value is NULL); the query is rewound afterwards.
+std::string firstRowText(GWSqlQuery& query, const char* column);
+
+// Whether `userId` is a player id whose rows may be sent: a decimal number above 0.
+bool isSendableUserId(const std::string& userId);
+
+}  // namespace gw

@@ -1,0 +1,175 @@
+#include "sdk/services/GWUser.h"
+
+#include <cstdio>
+
+#include "platform/foundation/ClassRegistry.h"
+#include "sdk/core/GWPaginatedSeries.h"
+#include "sdk/core/GWResourceDataMap.h"
+#include "sdk/core/requests/GWRequestHandle.h"
+#include "sdk/core/requests/GWRequestHandlesForModule.h"
+#include "sdk/kernel/GWDelegate.h"
+#include "sdk/kernel/GWSqlQuery.h"
+#include "sdk/services/GWServicesHost.h"
+#include "sdk/services/GWUserService.h"
+
+namespace gw {
+
+namespace {
+
+ClassRegistrar<GWUser> registrar("GWUser");
+constexpr const char* kArchiveClass = "GWUser";
+
+GWUserDelegate* gDelegate = nullptr;  // not retained
+
+// The receiver of the class-wide look-ups: it turns a reply into the delegate's message.
+class UserLookup : public Object, public GWCallbackable {
+public:
+    void succeeded(Object* result) {
+        auto* series = dynamic_cast<GWPaginatedSeries*>(result);
+        GWUser* user = series ? dynamic_cast<GWUser*>(series->objectAtIndex(0).get()) : nullptr;
+        if (!user) {
+            failed();
+            return;
+        }
+        if (gDelegate && gDelegate->implements(GWUserDelegate::Operation::DidGetUser)) gDelegate->didGetUser(user);
+    }
+    void failed() {
+        if (gDelegate && gDelegate->implements(GWUserDelegate::Operation::DidFailGetUser)) gDelegate->didFailGetUser();
+    }
+    std::string className() const override { return "GWUserLookup"; }
+};
+
+// Booleans and numbers written back as the server sends them: "%u" and "%f".
+std::string flagText(bool flag) { return flag ? "1" : "0"; }
+std::string doubleText(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", value);
+    return text;
+}
+
+template <bool (GWUser::*Get)() const>
+GWResourceDataMap::FieldValue flagField(const GWResource& resource) {
+    GWResourceDataMap::FieldValue value;
+    value.text = flagText((static_cast<const GWUser&>(resource).*Get)());
+    return value;
+}
+template <double (GWUser::*Get)() const>
+GWResourceDataMap::FieldValue doubleField(const GWResource& resource) {
+    GWResourceDataMap::FieldValue value;
+    value.text = doubleText((static_cast<const GWUser&>(resource).*Get)());
+    return value;
+}
+
+}  // namespace
+
+Ref<GWUser> GWUser::invalidUser() {
+    Ref<GWUser> user = make<GWUser>();
+    user->setResourceId(std::string(kInvalidUserId));
+    user->setName("Not Logged In");
+    user->setLastPlayedGameName("Gameweave Game");
+    return user;
+}
+
+Ref<GWUser> GWUser::initWithLocalSQL(const GWSqlQuery& row) {
+    auto text = [&row](const char* column) {
+        const char* value = row.getText(column);
+        return std::string(value ? value : "");
+    };
+    Ref<GWUser> user = make<GWUser>();
+    user->setResourceId(text("id"));
+    user->setName(text("name"));
+    user->setProfilePictureUrl(text("profile_picture_url"));
+    return user;
+}
+
+Ref<GWRequestHandle> GWUser::getUser(const std::string& userId) {
+    Ref<UserLookup> lookup = make<UserLookup>();
+    GWUserService::initializeService();
+    Ref<GWRequestHandle> handle = GWUserService::getUser(userId, GWDelegate(lookup.get(), &UserLookup::succeeded),
+                                                         GWDelegate(lookup.get(), &UserLookup::failed));
+    GWRequestHandlesForModule::addHandle(handle.get(), kModule);
+    return handle;
+}
+
+void GWUser::setDelegate(GWUserDelegate* delegate) {
+    gDelegate = delegate;
+    if (!delegate) GWRequestHandlesForModule::cancelAllRequestsForModule(kModule);
+}
+
+GWUserDelegate* GWUser::delegate() { return gDelegate; }
+
+bool GWUser::online() const { return isLocalUser() ? GWServicesHost::current().isOnline() : mOnline; }
+
+bool GWUser::isLocalUser() const {
+    std::string id = userId();
+    return id == kInvalidUserId || id == GWServicesHost::current().lastLoggedInUserId();
+}
+
+void GWUser::changeProfilePictureUrl(const std::string& url, bool plaza, bool twitter, bool uploaded) {
+    setProfilePictureUrl(url);
+    setUsesPlazaProfilePicture(plaza);
+    setProfilePictureSource(plaza ? "PlazaconnectCredential" : twitter ? "TwitterCredential" : uploaded ? "Upload" : "");
+}
+
+GWPointer<GWResourceDataMap> GWUser::getDataMap() const {
+    static GWPointer<GWResourceDataMap> map = [] {
+        GWPointer<GWResourceDataMap> m(new GWResourceDataMap);
+        m->addField("name", &GWUser::setName, &GWUser::name);
+        m->addField("profile_picture_url", &GWUser::setProfilePictureUrl, &GWUser::profilePictureUrl);
+        m->addField("profile_picture_source", &GWUser::setProfilePictureSource, &GWUser::profilePictureSource);
+        m->addFieldWrittenAs("uses_plaza_profile_picture", &GWUser::setUsesPlazaProfilePicture,
+                             flagField<&GWUser::usesPlazaProfilePicture>);
+        m->addField("last_played_game_id", &GWUser::setLastPlayedGameId, &GWUser::lastPlayedGameId);
+        m->addField("last_played_game_name", &GWUser::setLastPlayedGameName, &GWUser::lastPlayedGameName);
+        m->addField("gamer_score", &GWUser::setGamerScore, &GWUser::gamerScore);
+        m->addFieldWrittenAs("following_local_user", &GWUser::setFollowsLocalUser, flagField<&GWUser::followsLocalUser>);
+        m->addFieldWrittenAs("followed_by_local_user", &GWUser::setFollowedByLocalUser,
+                             flagField<&GWUser::followedByLocalUser>);
+        m->addFieldWrittenAs("online", &GWUser::setOnline, flagField<&GWUser::online>);
+        m->addFieldWrittenAs("lat", &GWUser::setLatitude, doubleField<&GWUser::latitude>);
+        m->addFieldWrittenAs("lng", &GWUser::setLongitude, doubleField<&GWUser::longitude>);
+        return m;
+    }();
+    return map;
+}
+
+Value GWUser::archive() const {
+    return Value::dict({{"class", kArchiveClass},
+                        {"resource_id", userId()},
+                        {"name", mName},
+                        {"profile_picture_url", mProfilePictureUrl},
+                        {"profile_picture_source", mProfilePictureSource},
+                        {"uses_plaza_profile_picture", mUsesPlazaProfilePicture},
+                        {"last_played_game_id", mLastPlayedGameId},
+                        {"last_played_game_name", mLastPlayedGameName},
+                        {"follows_local_user", mFollowsLocalUser},
+                        {"followed_by_local_user", mFollowedByLocalUser},
+                        {"gamer_score", static_cast<int64_t>(mGamerScore)},
+                        {"online", mOnline},
+                        {"latitude", mLatitude},
+                        {"longitude", mLongitude}});
+}
+
+Ref<GWUser> GWUser::unarchive(const Value& archive) {
+    if (!archive.isDictionary() || archive["class"].asString() != kArchiveClass) return {};
+    const Value& id = archive["resource_id"];
+    if (!id.isString() || id.stringRef().empty()) return {};
+    Ref<GWUser> user = make<GWUser>();
+    user->setResourceId(id.stringRef());
+    user->setName(archive["name"].asString());
+    user->setProfilePictureUrl(archive["profile_picture_url"].asString());
+    user->setProfilePictureSource(archive["profile_picture_source"].asString());
+    user->setUsesPlazaProfilePicture(archive["uses_plaza_profile_picture"].asBool());
+    user->setLastPlayedGameId(archive["last_played_game_id"].asString());
+    user->setLastPlayedGameName(archive["last_played_game_name"].asString());
+    user->setFollowsLocalUser(archive["follows_local_user"].asBool());
+    user->setFollowedByLocalUser(archive["followed_by_local_user"].asBool());
+    int64_t score = archive["gamer_score"].asInt();
+    user->setGamerScore(score < 0 || score > static_cast<int64_t>(UINT32_MAX) ? 0 : static_cast<uint32_t>(score));
+    user->setOnline(archive["online"].asBool());
+    user->setLatitude(archive["latitude"].asDouble());
+    user->setLongitude(archive["longitude"].asDouble());
+    return user;
+}
+
+}  // namespace gw

@@ -1,0 +1,98 @@
+#include "sdk/services/challenges/GWChallengeDefinition.h"
+
+#include "sdk/core/GWPaginatedSeries.h"
+#include "sdk/core/GWResourceDataMap.h"
+#include "sdk/core/requests/GWRequestHandlesForModule.h"
+#include "sdk/services/challenges/GWChallengeService.h"
+
+namespace gw {
+namespace {
+
+GWChallengeDefinitionDelegate*& theDelegate() {
+    static GWChallengeDefinitionDelegate* delegate = nullptr;
+    return delegate;
+}
+
+std::vector<Ref<GWChallengeDefinition>> definitionsIn(Object* result) {
+    std::vector<Ref<GWChallengeDefinition>> found;
+    if (auto* series = dynamic_cast<GWPaginatedSeries*>(result))
+        for (const Ref<Object>& object : *series)
+            if (auto* d = dynamic_cast<GWChallengeDefinition*>(object.get())) found.emplace_back(d);
+    return found;
+}
+
+// Receives the class's downloads.
+struct ModuleTarget : Object, GWCallbackable {
+    void onOne(Object* result) {
+        auto found = definitionsIn(result);
+        GWChallengeDefinitionDelegate* d = theDelegate();
+        if (!d) return;
+        if (found.empty())
+            d->didFailDownloadChallengeDefinition();
+        else
+            d->didDownloadChallengeDefinition(found.front().get());
+    }
+    void onOneFailed(Object*) {
+        if (auto* d = theDelegate()) d->didFailDownloadChallengeDefinition();
+    }
+    void onAll(Object* result) {
+        auto found = definitionsIn(result);
+        GWChallengeDefinitionDelegate* d = theDelegate();
+        if (!d) return;
+        if (found.empty())
+            d->didFailDownloadChallengeDefinitions();
+        else
+            d->didDownloadAllChallengeDefinitions(found);
+    }
+    void onAllFailed(Object*) {
+        if (auto* d = theDelegate()) d->didFailDownloadChallengeDefinitions();
+    }
+};
+
+ModuleTarget* target() {
+    static Ref<ModuleTarget> instance = make<ModuleTarget>();
+    return instance.get();
+}
+
+Ref<GWRequestHandle> registered(Ref<GWRequestHandle> handle) {
+    GWRequestHandlesForModule::addHandle(handle.get(), GWChallengeDefinition::kModule);
+    return handle;
+}
+
+}  // namespace
+
+GWPointer<GWResourceDataMap> GWChallengeDefinition::getDataMap() const {
+    static GWPointer<GWResourceDataMap> map = [] {
+        GWPointer<GWResourceDataMap> m(new GWResourceDataMap);
+        m->addField("name", &GWChallengeDefinition::setTitle, &GWChallengeDefinition::title);
+        m->addField("client_application_id", &GWChallengeDefinition::setClientApplicationId,
+                    &GWChallengeDefinition::clientApplicationId);
+        m->addField("image_url", &GWChallengeDefinition::setIconUrl, &GWChallengeDefinition::iconUrl);
+        m->addFieldWrittenAs("multi_attempt", &GWChallengeDefinition::setMultiAttempt, [](const GWResource& r) {
+            GWResourceDataMap::FieldValue v;
+            v.text = std::to_string(static_cast<const GWChallengeDefinition&>(r).multiAttempt() ? 1 : 0);
+            return v;
+        });
+        return m;
+    }();
+    return map;
+}
+
+void GWChallengeDefinition::setDelegate(GWChallengeDefinitionDelegate* delegate) {
+    theDelegate() = delegate;
+    if (!delegate) GWRequestHandlesForModule::cancelAllRequestsForModule(kModule);
+}
+
+Ref<GWRequestHandle> GWChallengeDefinition::downloadChallengeDefinitionWithId(const std::string& definitionId) {
+    return registered(GWChallengeDefinitionService::getChallengeDefinitionWithId(
+        definitionId, GWDelegate(target(), &ModuleTarget::onOne), GWDelegate(target(), &ModuleTarget::onOneFailed)));
+}
+
+Ref<GWRequestHandle> GWChallengeDefinition::downloadAllChallengeDefinitions() {
+    GWChallengeDefinitionService* service = GWChallengeDefinitionService::sharedInstance();
+    if (!service) return nullptr;
+    return registered(service->getIndexOnSuccess(GWDelegate(target(), &ModuleTarget::onAll),
+                                                 GWDelegate(target(), &ModuleTarget::onAllFailed)));
+}
+
+}  // namespace gw

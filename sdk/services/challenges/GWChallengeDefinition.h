@@ -1,0 +1,55 @@
+#pragma once
+// A kind of challenge the game defines ("challenge_definition"): its title, game, icon and whether a
+// recipient may attempt it more than once; and the public operations that download definitions,
+// reporting to the one class-wide delegate (module "GWChallengeDefinition"). Main thread only.
+
+#include <string>
+#include <vector>
+
+#include "sdk/core/GWResource.h"
+#include "sdk/core/requests/GWRequestHandle.h"
+#include "sdk/kernel/GWCallbackable.h"
+
+namespace gw {
+
+class GWChallengeDefinition;
+
+class GWChallengeDefinitionDelegate {
+public:
+    virtual ~GWChallengeDefinitionDelegate() = default;
+    virtual void didDownloadChallengeDefinition(GWChallengeDefinition* /*definition*/) {}
+    virtual void didFailDownloadChallengeDefinition() {}
+    virtual void didDownloadAllChallengeDefinitions(const std::vector<Ref<GWChallengeDefinition>>& /*definitions*/) {}
+    virtual void didFailDownloadChallengeDefinitions() {}
+};
+
+class GWChallengeDefinition : public GWResource, public GWCallbackable {
+public:
+    static constexpr const char* kModule = "GWChallengeDefinition";
+
+    std::string getResourceName() const override { return "challenge_definition"; }
+    std::string getResourceDiscoveredNotification() const override { return "gameweave_challenge_definition_discovered"; }
+    GWServiceClass getService() const override { return "GWChallengeDefinitionService"; }
+    GWPointer<GWResourceDataMap> getDataMap() const override;
+    std::string className() const override { return "GWChallengeDefinition"; }
+
+    // The delegate (not retained); null drops the module's requests.
+    static void setDelegate(GWChallengeDefinitionDelegate* delegate);
+    static Ref<GWRequestHandle> downloadChallengeDefinitionWithId(const std::string& definitionId);
+    static Ref<GWRequestHandle> downloadAllChallengeDefinitions();
+
+    const std::string& title() const { return mTitle; }
+    void setTitle(const std::string& v) { mTitle = v; }
+    const std::string& clientApplicationId() const { return mClientApplicationId; }
+    void setClientApplicationId(const std::string& v) { mClientApplicationId = v; }
+    const std::string& iconUrl() const { return mIconUrl; }
+    void setIconUrl(const std::string& v) { mIconUrl = v; }
+    bool multiAttempt() const { return mMultiAttempt; }
+    void setMultiAttempt(bool v) { mMultiAttempt = v; }
+
+private:
+    std::string mTitle, mClientApplicationId, mIconUrl;
+    bool mMultiAttempt = false;
+};
+
+}  // namespace gw

@@ -1,0 +1,140 @@
+#include "sdk/services/challenges/GWChallengeToUser.h"
+
+#include "sdk/core/GWResourceDataMap.h"
+#include "sdk/core/requests/GWRequestHandlesForModule.h"
+#include "sdk/services/GWUser.h"
+#include "sdk/services/challenges/GWChallenge.h"
+#include "sdk/services/challenges/GWChallengeService.h"
+
+namespace gw {
+namespace {
+
+GWChallengeToUserDelegate*& theDelegate() {
+    static GWChallengeToUserDelegate* delegate = nullptr;
+    return delegate;
+}
+
+Ref<GWRequestHandle> registered(Ref<GWRequestHandle> handle) {
+    GWRequestHandlesForModule::addHandle(handle.get(), GWChallengeToUser::kModule);
+    return handle;
+}
+
+GWResourceDataMap::FieldValue textValue(std::string text) {
+    GWResourceDataMap::FieldValue v;
+    v.text = std::move(text);
+    return v;
+}
+
+// A flag as the stored form writes it: "1" or "0".
+GWResourceDataMap::FieldValue textValue(int flag) { return textValue(std::to_string(flag)); }
+
+}  // namespace
+
+GWPointer<GWResourceDataMap> GWChallengeToUser::getDataMap() const {
+    static GWPointer<GWResourceDataMap> map = [] {
+        GWPointer<GWResourceDataMap> m(new GWResourceDataMap);
+        m->addField("result_text", &GWChallengeToUser::setResultDescription, &GWChallengeToUser::resultDescription);
+        m->addField(
+            "result", [](GWResource& r, const auto& v) { static_cast<GWChallengeToUser&>(r).setResultFromString(v.text); },
+            [](const GWResource& r) { return textValue(static_cast<const GWChallengeToUser&>(r).getResultAsString()); });
+        m->addFieldWrittenAs("completed_at", &GWChallengeToUser::setIsCompleted, [](const GWResource& r) {
+            return textValue(static_cast<const GWChallengeToUser&>(r).isCompleted() ? 1 : 0);
+        });
+        m->addFieldWrittenAs("viewed", &GWChallengeToUser::setHasBeenViewed, [](const GWResource& r) {
+            return textValue(static_cast<const GWChallengeToUser&>(r).hasBeenViewed() ? 1 : 0);
+        });
+        m->addField("attempts", &GWChallengeToUser::setNumAttempts, &GWChallengeToUser::attempts);
+        m->addNestedResourceField(
+            "challenge", [](GWResource& r, const auto& v) { static_cast<GWChallengeToUser&>(r).mChallenge = v.resource; },
+            [](const GWResource& r) {
+                GWResourceDataMap::FieldValue v;
+                v.resource = static_cast<const GWChallengeToUser&>(r).mChallenge;
+                return v;
+            },
+            "GWChallenge");
+        m->addNestedResourceField(
+            "user", [](GWResource& r, const auto& v) { static_cast<GWChallengeToUser&>(r).mRecipient = v.resource; },
+            [](const GWResource& r) {
+                GWResourceDataMap::FieldValue v;
+                v.resource = static_cast<const GWChallengeToUser&>(r).mRecipient;
+                return v;
+            },
+            "GWUser");
+        return m;
+    }();
+    return map;
+}
+
+GWChallenge* GWChallengeToUser::challenge() const { return dynamic_cast<GWChallenge*>(mChallenge.get()); }
+GWUser* GWChallengeToUser::recipient() const { return dynamic_cast<GWUser*>(mRecipient.get()); }
+
+void GWChallengeToUser::setResultFromString(const std::string& text) {
+    if (text == "win") mResult = kResultWon;
+    if (text == "lose") mResult = kResultLost;
+    if (text == "tie") mResult = kResultTied;
+}
+
+std::string GWChallengeToUser::getResultAsString() const {
+    switch (mResult) {
+        case kResultWon: return "win";
+        case kResultLost: return "lose";
+        case kResultTied: return "tie";
+        default: return "";
+    }
+}
+
+void GWChallengeToUser::setDelegate(GWChallengeToUserDelegate* delegate) {
+    theDelegate() = delegate;
+    if (!delegate) GWRequestHandlesForModule::cancelAllRequestsForModule(kModule);
+}
+
+std::optional<std::string> GWChallengeToUser::getChallengeResultIconName(int32_t result) {
+    switch (result) {
+        case kResultWon: return "GWChallengeIconWon.png";
+        case kResultLost: return "GWChallengeIconLost.png";
+        case kResultTied: return "GWChallengeIconTied.png";
+        default: return std::nullopt;
+    }
+}
+
+Ref<GWChallengeToUser> GWChallengeToUser::readFromFile(const std::string& path) {
+    return GWChallengeService::readChallengeToUserFromFile(path);
+}
+
+bool GWChallengeToUser::writeToFile(const std::string& path) const { return GWChallengeService::writeChallengeToUserToFile(path, this); }
+
+Ref<GWRequestHandle> GWChallengeToUser::completeWithResult(int32_t result) {
+    if (result == kResultNone) return nullptr;
+    mResult = result;
+    return registered(GWChallengeService::submitChallengeResult(resourceId().value_or(""), result, mResultDescription,
+                                                                GWDelegate(this, &GWChallengeToUser::_completed),
+                                                                GWDelegate(this, &GWChallengeToUser::_completeFailed)));
+}
+
+Ref<GWRequestHandle> GWChallengeToUser::reject() {
+    return registered(GWChallengeService::rejectChallenge(resourceId().value_or(""), GWDelegate(this, &GWChallengeToUser::_rejected),
+                                                          GWDelegate(this, &GWChallengeToUser::_rejectFailed)));
+}
+
+std::string GWChallengeToUser::formattedResultDescription() const {
+    size_t at = mResultDescription.find("%@");
+    if (at == std::string::npos) return mResultDescription;
+    GWUser* who = recipient();
+    std::string name = !who || who->isLocalUser() ? "You" : who->name();
+    return mResultDescription.substr(0, at) + name + mResultDescription.substr(at + 2);
+}
+
+void GWChallengeToUser::_completed(Object*) {
+    if (auto* d = theDelegate()) d->didCompleteChallenge(this);
+}
+void GWChallengeToUser::_completeFailed(Object*) {
+    if (auto* d = theDelegate()) d->didFailCompleteChallenge(this);
+}
+void GWChallengeToUser::_rejected(Object*) {
+    if (auto* d = theDelegate()) d->didRejectChallenge(this);
+}
+void GWChallengeToUser::_rejectFailed(Object*) {
+    if (auto* d = theDelegate()) d->didFailRejectChallenge(this);
+}
+
+}  // namespace gw

@@ -1,0 +1,149 @@
+#include "sdk/services/community/GWAnnouncement.h"
+
+#include <algorithm>
+
+#include "sdk/core/GWPaginatedSeries.h"
+#include "sdk/core/GWResourceDataMap.h"
+#include "sdk/core/GWTableSectionDescription.h"
+#include "sdk/core/requests/GWRequestHandlesForModule.h"
+#include "sdk/services/GWServicesHost.h"
+#include "sdk/services/community/GWAnnouncementService.h"
+#include "sdk/services/community/GWForumPost.h"
+#include "sdk/services/community/GWForumService.h"
+
+namespace gw {
+namespace {
+
+GWAnnouncementDelegate*& theDelegate() {
+    static GWAnnouncementDelegate* delegate = nullptr;
+    return delegate;
+}
+
+Ref<GWRequestHandle> registered(Ref<GWRequestHandle> handle) {
+    GWRequestHandlesForModule::addHandle(handle.get(), GWAnnouncement::kModule);
+    return handle;
+}
+
+// The sort type a download carries to its reply.
+struct SortType : Object {
+    explicit SortType(uint32_t v) : value(v) {}
+    uint32_t value;
+};
+
+// The announcements of section `index` of `series`, sorted by `sortType`.
+std::vector<Ref<GWAnnouncement>> sectionAnnouncements(const GWPaginatedSeries& series, size_t index, uint32_t sortType) {
+    std::vector<Ref<GWAnnouncement>> list;
+    auto* section = dynamic_cast<GWTableSectionDescription*>(series.objectAtIndex(index).get());
+    if (!section || !section->page()) return list;
+    for (const Ref<Object>& object : *section->page())
+        if (auto* announcement = dynamic_cast<GWAnnouncement*>(object.get())) list.emplace_back(announcement);
+    auto by = [sortType](const Ref<GWAnnouncement>& a, const Ref<GWAnnouncement>& b) {
+        return sortType == GWAnnouncement::kSortByCreationDate ? a->compareByCreationDate(*b) < 0
+                                                                : a->compareByUpdateDate(*b) < 0;
+    };
+    if (sortType == GWAnnouncement::kSortByCreationDate || sortType == GWAnnouncement::kSortByUpdateDate)
+        std::stable_sort(list.begin(), list.end(), by);
+    return list;
+}
+
+// Receives the class's downloads.
+struct ModuleTarget : Object, GWCallbackable {
+    void onDownloaded(Object* result, Object* sortType) {
+        auto* series = dynamic_cast<GWPaginatedSeries*>(result);
+        auto* sort = dynamic_cast<SortType*>(sortType);
+        GWAnnouncementDelegate* d = theDelegate();
+        if (!series || !d) return;
+        uint32_t type = sort ? sort->value : GWAnnouncement::kSortByCreationDate;
+        d->didDownloadAnnouncementsAppAnnouncements(sectionAnnouncements(*series, 0, type), sectionAnnouncements(*series, 1, type));
+    }
+    void onFailed(Object*) {
+        if (auto* d = theDelegate()) d->didFailDownloadAnnouncements();
+    }
+};
+
+ModuleTarget* moduleTarget() {
+    static Ref<ModuleTarget> target = make<ModuleTarget>();
+    return target.get();
+}
+
+int compareDates(Date mine, Date theirs) {
+    // Newest first: this one sorts before `theirs` when it is newer.
+    if (theirs.secondsSince1970 < mine.secondsSince1970) return -1;
+    if (mine.secondsSince1970 < theirs.secondsSince1970) return 1;
+    return 0;
+}
+
+}  // namespace
+
+GWPointer<GWResourceDataMap> GWAnnouncement::getDataMap() const {
+    static GWPointer<GWResourceDataMap> map = [] {
+        GWPointer<GWResourceDataMap> m(new GWResourceDataMap);
+        addThreadFields(*m);
+        m->addField("important", &GWAnnouncement::setImportant, &GWAnnouncement::isImportant);
+        m->addField("unread", &GWAnnouncement::setUnread, &GWAnnouncement::isUnread);
+        m->addNestedResourceField(
+            "post", [](GWResource& r, const auto& v) { static_cast<GWAnnouncement&>(r).setPost(v.resource.get()); },
+            "GWForumPost");
+        m->addField("linked_client_application_id", &GWAnnouncement::setLinkedClientApplicationId,
+                    &GWAnnouncement::linkedClientApplicationId);
+        m->addField("created_at", &GWAnnouncement::setOriginalPostDate);
+        return m;
+    }();
+    return map;
+}
+
+void GWAnnouncement::setPost(GWResource* post) {
+    if (auto* p = dynamic_cast<GWForumPost*>(post)) mBody = p->body();
+}
+
+void GWAnnouncement::setDelegate(GWAnnouncementDelegate* delegate) {
+    theDelegate() = delegate;
+    if (!delegate) GWRequestHandlesForModule::cancelAllRequestsForModule(kModule);
+}
+
+GWAnnouncementDelegate* GWAnnouncement::delegate() { return theDelegate(); }
+
+Ref<GWRequestHandle> GWAnnouncement::downloadAnnouncementsAndSortBy(uint32_t sortType) {
+    auto sort = make<SortType>(sortType);
+    return registered(GWAnnouncementService::downloadAnnouncementsOnSuccess(
+        GWDelegate(moduleTarget(), &ModuleTarget::onDownloaded, sort.get()), GWDelegate(moduleTarget(), &ModuleTarget::onFailed)));
+}
+
+Ref<GWRequestHandle> GWAnnouncement::getPosts() {
+    return registered(GWForumService::getPostsForThread(resourceId().value_or(""), 1,
+                                                        GWDelegate(this, &GWAnnouncement::_getPostsSuccess),
+                                                        GWDelegate(this, &GWAnnouncement::_getPostsFailure)));
+}
+
+void GWAnnouncement::_getPostsSuccess(Object* result) {
+    auto* series = dynamic_cast<GWPaginatedSeries*>(result);
+    std::vector<Ref<GWForumPost>> posts;
+    if (series)
+        for (const Ref<Object>& object : *series)
+            if (auto* post = dynamic_cast<GWForumPost*>(object.get())) posts.emplace_back(post);
+    if (posts.empty()) {
+        _getPostsFailure(nullptr);
+        return;
+    }
+    posts.erase(posts.begin());  // the announcement itself
+    if (auto* d = theDelegate()) d->didGetPosts(posts, this);
+}
+
+void GWAnnouncement::_getPostsFailure(Object*) {
+    if (auto* d = theDelegate()) d->didFailGetPostsGWAnnouncement(this);
+}
+
+void GWAnnouncement::markAsRead() {
+    if (!mUnread) return;
+    if (GWAnnouncementService* service = GWAnnouncementService::sharedInstance()) service->announcementWasRead();
+    GWServicesHost::current().setLastAnnouncementDateForLocalUser(mOriginalPostDate);
+    mUnread = false;
+}
+
+int GWAnnouncement::compareByCreationDate(const GWAnnouncement& other) const {
+    return compareDates(mOriginalPostDate, other.mOriginalPostDate);
+}
+
+int GWAnnouncement::compareByUpdateDate(const GWAnnouncement& other) const { return compareDates(date(), other.date()); }
+
+}  // namespace gw

@@ -1,0 +1,39 @@
+#pragma once
+// Private conversations between two players: starting one, posting to it, reading its history page
+// by page, deleting it. The posts are GWForumPost resources. Every call loads at once (type 0, no
+// notice) and hands the success delegate the reply's GWPaginatedSeries. Main thread only.
+
+#include <cstdint>
+#include <string>
+
+#include "sdk/core/requests/GWService.h"
+
+namespace gw {
+
+class GWConversationService : public GWSharedService<GWConversationService> {
+public:
+    static void startConversationWithUser(const std::string& otherUserId, const GWDelegate& onSuccess,
+                                          const GWDelegate& onFailure);
+    static void postMessage(const std::string& message, const std::string& conversationId, const GWDelegate& onSuccess,
+                            const GWDelegate& onFailure);
+    static void getConversationHistory(const std::string& conversationId, int32_t page, const GWDelegate& onSuccess,
+                                       const GWDelegate& onFailure);
+    static void deleteConversation(const std::string& conversationId, const GWDelegate& onSuccess,
+                                   const GWDelegate& onFailure);
+
+    // "conversation" and "post".
+    void populateKnownResources(GWResourceNameMap* map) override;
+    std::string className() const override { return "GWConversationService"; }
+};
+
+// The player's subscriptions (forum threads and conversations he follows), page by page.
+class GWSubscriptionService : public GWSharedService<GWSubscriptionService> {
+public:
+    static void getSubscriptionsPage(int32_t page, const GWDelegate& onSuccess, const GWDelegate& onFailure);
+
+    // "subscription".
+    void populateKnownResources(GWResourceNameMap* map) override;
+    std::string className() const override { return "GWSubscriptionService"; }
+};
+
+}  // namespace gw

@@ -1,0 +1,30 @@
+#include "sdk/services/community/GWForumPost.h"
+
+#include "sdk/core/GWResourceDataMap.h"
+#include "sdk/services/GWUser.h"
+
+namespace gw {
+
+GWUser* GWForumPost::author() const { return dynamic_cast<GWUser*>(mAuthor.get()); }
+
+GWPointer<GWResourceDataMap> GWForumPost::getDataMap() const {
+    static GWPointer<GWResourceDataMap> map = [] {
+        GWPointer<GWResourceDataMap> m(new GWResourceDataMap);
+        m->addField("body", &GWForumPost::setBody, &GWForumPost::body);
+        m->addNestedResourceField(
+            "user", [](GWResource& r, const auto& v) { static_cast<GWForumPost&>(r).setAuthor(v.resource); },
+            [](const GWResource& r) {
+                GWResourceDataMap::FieldValue v;
+                v.resource = static_cast<const GWForumPost&>(r).mAuthor;
+                return v;
+            },
+            "GWUser");
+        m->addField("created_at", &GWForumPost::setDate, &GWForumPost::date);
+        m->addField("discussion_id", &GWForumPost::setDiscussionId, &GWForumPost::discussionId);
+        m->addField("is_discussion_conversation", &GWForumPost::setIsDiscussionConversation);
+        return m;
+    }();
+    return map;
+}
+
+}  // namespace gw

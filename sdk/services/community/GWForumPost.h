@@ -1,0 +1,42 @@
+#pragma once
+// One post of a forum discussion or of a conversation ("post" elements).
+
+#include <string>
+
+#include "platform/foundation/Value.h"
+#include "sdk/core/GWResource.h"
+
+namespace gw {
+
+class GWUser;
+
+class GWForumPost : public GWResource {
+public:
+    std::string getResourceName() const override { return "post"; }
+    std::string getResourceDiscoveredNotification() const override { return "post_discovered"; }
+    GWServiceClass getService() const override { return "GWForumService"; }
+    GWPointer<GWResourceDataMap> getDataMap() const override;
+    std::string className() const override { return "GWForumPost"; }
+
+    // The author (a GWUser; null when the reply named none).
+    GWUser* author() const;
+    void setAuthor(Ref<GWResource> user) { mAuthor = std::move(user); }
+    const std::string& body() const { return mBody; }
+    void setBody(const std::string& v) { mBody = v; }
+    // Creation time; the epoch when the reply had no readable one.
+    Date date() const { return mDate; }
+    void setDate(Date v) { mDate = v; }
+    const std::string& discussionId() const { return mDiscussionId; }
+    void setDiscussionId(const std::string& v) { mDiscussionId = v; }
+    bool isDiscussionConversation() const { return mIsDiscussionConversation; }
+    void setIsDiscussionConversation(bool v) { mIsDiscussionConversation = v; }
+
+private:
+    Ref<GWResource> mAuthor;  // retained; a GWUser
+    std::string mBody;
+    Date mDate;
+    std::string mDiscussionId;
+    bool mIsDiscussionConversation = false;
+};
+
+}  // namespace gw

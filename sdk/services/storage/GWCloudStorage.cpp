@@ -1,0 +1,91 @@
+#include "sdk/services/storage/GWCloudStorage.h"
+
+#include "sdk/core/GWPaginatedSeries.h"
+#include "sdk/core/requests/GWRequestHandlesForModule.h"
+#include "sdk/kernel/GWBlobDownloadObserver.h"
+#include "sdk/kernel/GWDelegate.h"
+#include "sdk/services/storage/GWCloudStorageBlob.h"
+#include "sdk/services/storage/GWCloudStorageService.h"
+
+namespace gw {
+namespace {
+
+GWCloudStorageDelegate*& theDelegate() {
+    static GWCloudStorageDelegate* delegate = nullptr;
+    return delegate;
+}
+
+int32_t codeOf(Object* status) {
+    auto* s = dynamic_cast<GWCloudStorageStatus_Object*>(status);
+    return s ? s->getStatusCode() : 0;
+}
+
+}  // namespace
+
+void GWCloudStorage::setDelegate(GWCloudStorageDelegate* delegate) {
+    theDelegate() = delegate;
+    if (!delegate) GWRequestHandlesForModule::cancelAllRequestsForModule(kModule);
+}
+
+GWCloudStorageDelegate* GWCloudStorage::delegate() { return theDelegate(); }
+
+GWCloudStorage* GWCloudStorage::target() {
+    static Ref<GWCloudStorage> instance = make<GWCloudStorage>();
+    return instance.get();
+}
+
+Ref<GWRequestHandle> GWCloudStorage::registered(Ref<GWRequestHandle> handle) {
+    GWRequestHandlesForModule::addHandle(handle.get(), kModule);
+    return handle;
+}
+
+Ref<GWRequestHandle> GWCloudStorage::upload(const std::optional<std::vector<uint8_t>>& data, const std::string& key) {
+    return registered(GWCloudStorageService::uploadBlob(data, key, GWDelegate(target(), &GWCloudStorage::_uploadSucceeded),
+                                                        GWDelegate(target(), &GWCloudStorage::_uploadFailed)));
+}
+
+Ref<GWRequestHandle> GWCloudStorage::downloadDataWithKey(const std::string& key) {
+    return registered(GWCloudStorageService::downloadBlobWithKey(key, GWDelegate(target(), &GWCloudStorage::_downloadSucceeded),
+                                                                 GWDelegate(target(), &GWCloudStorage::_downloadFailed)));
+}
+
+Ref<GWRequestHandle> GWCloudStorage::downloadKeysForCurrentUser() {
+    return registered(GWCloudStorageService::getIndex(GWDelegate(target(), &GWCloudStorage::_keysSucceeded),
+                                                      GWDelegate(target(), &GWCloudStorage::_keysFailed)));
+}
+
+void GWCloudStorage::_uploadSucceeded(Object*) {
+    if (auto* d = theDelegate()) d->didUpload();
+}
+
+void GWCloudStorage::_uploadFailed(Object* status) {
+    if (auto* d = theDelegate()) d->didFailUpload(codeOf(status));
+}
+
+void GWCloudStorage::_downloadSucceeded(Object* data) {
+    auto* bytes = dynamic_cast<GWDataObject*>(data);
+    if (auto* d = theDelegate()) d->didDownloadData(bytes ? bytes->bytes() : std::vector<uint8_t>());
+}
+
+void GWCloudStorage::_downloadFailed(Object* status) {
+    if (auto* d = theDelegate()) d->didFailDownloadData(codeOf(status));
+}
+
+void GWCloudStorage::_keysSucceeded(Object* result) {
+    std::vector<std::string> keys;
+    if (auto* series = dynamic_cast<GWPaginatedSeries*>(result))
+        for (const Ref<Object>& object : *series)
+            if (auto* blob = dynamic_cast<GWCloudStorageBlob*>(object.get())) keys.push_back(blob->keyStr());
+    GWCloudStorageDelegate* d = theDelegate();
+    if (!d) return;
+    if (keys.empty())
+        d->didFailDownloadKeysForCurrentUser();
+    else
+        d->didDownloadKeysForCurrentUser(keys);
+}
+
+void GWCloudStorage::_keysFailed(Object*) {
+    if (auto* d = theDelegate()) d->didFailDownloadKeysForCurrentUser();
+}
+
+}  // namespace gw

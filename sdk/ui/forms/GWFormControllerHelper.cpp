@@ -1,0 +1,215 @@
+#include "sdk/ui/forms/GWFormControllerHelper.h"
+
+#include "platform/ui/AlertView.h"
+#include "platform/ui/ViewAnimation.h"
+#include "sdk/kernel/xml/GWXmlDocument.h"
+#include "sdk/kernel/xml/GWXmlElement.h"
+#include "sdk/ui/widgets/GWViewHelper.h"
+
+namespace gw {
+namespace {
+
+void replaceAll(std::string& s, const std::string& from, const std::string& to) {
+    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+}
+
+std::string attribute(const GWXmlElement& element, const char* name) {
+    const GWXmlElement::Attributes* attributes = element.getAttributes();
+    if (!attributes) return {};
+    auto it = attributes->find(name);
+    return it == attributes->end() ? std::string() : it->second;
+}
+
+}  // namespace
+
+GWFormControllerHelper::~GWFormControllerHelper() {
+    if (mShowObserver) NotificationCenter::defaultCenter().remove(mShowObserver);
+    if (mHideObserver) NotificationCenter::defaultCenter().remove(mHideObserver);
+}
+
+void GWFormControllerHelper::registerActionsNow() { gwForgotToOverride(this, "registerActionsNow"); }
+std::string GWFormControllerHelper::getFormSubmissionUrl() { gwForgotToOverride(this, "getFormSubmissionUrl"); }
+std::string GWFormControllerHelper::singularResourceName() { gwForgotToOverride(this, "singularResourceName"); }
+void GWFormControllerHelper::onFormSubmitted() { gwForgotToOverride(this, "onFormSubmitted"); }
+
+void GWFormControllerHelper::registerActionForTag(const GWDelegate& action, int tag) { mTagActions.emplace(tag, action); }
+
+void GWFormControllerHelper::onTriggerAction(View& control) {
+    auto it = mTagActions.find(control.tag());
+    if (it != mTagActions.end()) it->second.invoke();
+}
+
+bool GWFormControllerHelper::canReceiveCallbacksNow() const { return navigationController() != nullptr; }
+
+bool GWFormControllerHelper::shouldAutorotateToInterfaceOrientation(InterfaceOrientation o) {
+    return o == GWDashboardHost::current().dashboardOrientation();
+}
+
+void GWFormControllerHelper::viewDidLoad() {
+    // Replaces the plain page's own set-up: the form sizes its scroll container without a margin.
+    mTagActions.clear();
+    registerActionsNow();
+    mViewDataMap = new GWViewDataMap();
+    populateViewDataMap(mViewDataMap.get());
+    GWViewHelper::setAsDelegateForAllTextFields(this, this, view());
+    GWViewHelper::setReturnKeyForAllTextFields(ReturnKeyType::Send, view());
+    if (ScrollView* scroll = GWViewHelper::findFirstScrollView(view())) {
+        mScrollContainerView = Ref<ScrollView>(scroll);
+        scroll->setContentSize(GWViewHelper::sizeThatFitsTight(scroll));
+    }
+}
+
+void GWFormControllerHelper::viewWillAppear(bool animated) {
+    GWViewController::viewWillAppear(animated);
+    // Actions aimed at the form hold it; they are dropped while it is off screen and made again here.
+    if (mTagActions.empty()) registerActionsNow();
+}
+
+void GWFormControllerHelper::viewDidAppear(bool animated) {
+    auto& center = NotificationCenter::defaultCenter();
+    if (!mShowObserver)
+        mShowObserver = center.addObserver(Keyboard::kDidShowNotification, nullptr,
+                                           [this](const Notification& n) { keyboardDidShow(n); }, this);
+    if (!mHideObserver)
+        mHideObserver = center.addObserver(Keyboard::kDidHideNotification, nullptr,
+                                           [this](const Notification&) { keyboardDidHide(); }, this);
+    GWViewController::viewDidAppear(animated);
+}
+
+void GWFormControllerHelper::viewWillDisappear(bool animated) {
+    GWViewHelper::resignFirstResponder(view());
+    GWViewController::viewWillDisappear(animated);
+}
+
+void GWFormControllerHelper::viewDidDisappear(bool animated) {
+    GWViewController::viewDidDisappear(animated);
+    auto& center = NotificationCenter::defaultCenter();
+    if (mShowObserver) center.remove(mShowObserver);
+    if (mHideObserver) center.remove(mHideObserver);
+    mShowObserver = mHideObserver = 0;
+    hideLoadingScreen();
+    mTagActions.clear();
+}
+
+void GWFormControllerHelper::onSubmitForm(View*) {
+    if (mIsSubmitting) return;
+    if (shouldShowLoadingScreenWhileSubmitting()) showLoadingScreen();
+    if (shouldDismissKeyboardWhenSubmitting()) GWViewHelper::resignFirstResponder(view());
+    mIsSubmitting = true;
+    submitForm();
+}
+
+void GWFormControllerHelper::submitForm() {
+    GWPointer<GWHttpNestedQueryStringWriter> writer(new GWHttpNestedQueryStringWriter());
+    {
+        std::string scope = singularResourceName();
+        GWISerializer::Scope fields(writer.get(), scope.c_str());
+        GWViewDataGetter(view(), mViewDataMap.get()).serialize(writer.get());
+    }
+    addHiddenParameters(writer.get());
+    onBeforeFormSubmitted();
+    GWDashboardHost::current().performAction(getFormSubmissionUrl(), *writer, getHTTPMethod(),
+                                             GWDelegate(this, &GWFormControllerHelper::requestResponded),
+                                             GWDelegate(this, &GWFormControllerHelper::requestErrored), 2,
+                                             getLoadingScreenText(), shouldUseOAuth());
+}
+
+void GWFormControllerHelper::requestResponded(Object*) {
+    hideLoadingScreen();
+    onFormSubmitted();
+    mIsSubmitting = false;
+}
+
+std::string GWFormControllerHelper::errorMessageFromReply(const std::vector<uint8_t>& reply) {
+    std::string message;
+    if (reply.empty()) return message;
+    Ref<GWXmlDocument> doc = GWXmlDocument::xmlDocumentWithData(reply);
+    if (!doc || !doc->pushNextUnreadScopeWithNameIfAvailable("errors")) return message;
+    while (GWPointer<GWXmlElement> element = doc->readNextElement()) {
+        std::string field = attribute(*element, "field");
+        std::string reason = attribute(*element, "reason");
+        replaceAll(reason, "&lt;", "<");
+        replaceAll(reason, "&gt;", ">");
+        replaceAll(reason, "&amp;", "&");
+        message += field == "base" ? reason + "\n" : "- " + field + ": " + reason + "\n";
+    }
+    doc->popScope();
+    return message;
+}
+
+void GWFormControllerHelper::requestErrored(GWRequestFailure* failure) {
+    hideLoadingScreen();
+    onPresentingErrorDialog();
+    std::string message = failure ? errorMessageFromReply(failure->replyData) : std::string();
+    std::string button = "Ok";
+    if (message.empty()) {
+        button = "Ok.";
+        message = failure ? failure->errorDescription + " (" + failure->errorDomain + "[" + std::to_string(failure->errorCode) + "])"
+                          : std::string("The request could not be sent.");
+    }
+    auto alert = make<AlertView>("Oops! There was a problem:", message, nullptr, button, std::vector<std::string>{});
+    alert->show();
+    mIsSubmitting = false;
+}
+
+void GWFormControllerHelper::textFieldDidBeginEditing(TextField& field) {
+    mActiveTextField = &field;
+    scrollToActiveTextField();
+}
+
+void GWFormControllerHelper::textFieldDidEndEditing(TextField& field) {
+    if (mActiveTextField == &field) mActiveTextField = nullptr;
+}
+
+void GWFormControllerHelper::textViewDidBeginEditing(TextView& text) {
+    mActiveTextField = &text;
+    scrollToActiveTextField();
+}
+
+void GWFormControllerHelper::textViewDidEndEditing(TextView& text) {
+    if (mActiveTextField == &text) mActiveTextField = nullptr;
+}
+
+bool GWFormControllerHelper::textFieldShouldReturn(TextField& field) {
+    View* next = GWViewHelper::findViewByTag(view(), field.tag() + 1);
+    if (dynamic_cast<TextField*>(next) || dynamic_cast<TextView*>(next)) next->becomeFirstResponder();
+    else if (next) field.resignFirstResponder();
+    else onSubmitForm(&field);
+    return true;
+}
+
+void GWFormControllerHelper::scrollToActiveTextField() {
+    GWViewHelper::scrollFieldIntoView(mScrollContainerView.get(), mActiveTextField);
+}
+
+void GWFormControllerHelper::keyboardDidShow(const Notification& n) {
+    if (mIsKeyboardShown) return;
+    if (!GWDashboardHost::current().isLargeScreen() && mScrollContainerView) {
+        View* top = mScrollContainerView.get();
+        while (top->superview() && top->superview()->superview()) top = top->superview();
+        double keyboard = n.userInfo["height"].asDouble();
+        Rect f = mScrollContainerView->frame();
+        mViewHeightWithoutKeyboard = f.height();
+        double originInTop = mScrollContainerView->convertPointTo({0, 0}, top).y;
+        ViewAnimation::begin("formKeyboard");
+        ViewAnimation::setDuration(0.3);
+        mScrollContainerView->setFrame(Rect(f.x(), f.y(), f.width(), top->bounds().height() - keyboard - originInTop));
+        ViewAnimation::commit();
+        scrollToActiveTextField();
+    }
+    mIsKeyboardShown = true;
+}
+
+void GWFormControllerHelper::keyboardDidHide() {
+    if (!mIsKeyboardShown) return;
+    if (!GWDashboardHost::current().isLargeScreen() && mScrollContainerView) {
+        Rect f = mScrollContainerView->frame();
+        ViewAnimation::begin("formKeyboard");
+        ViewAnimation::setDuration(0.3);
+        mScrollContainerView->setFrame(Rect(f.x(), f.y(), f.width(), mViewHeightWithoutKeyboard));
+        ViewAnimation::commit();
+    }
+    mIsKeyboardShown = false;
+}
+
+}  // namespace gw

@@ -1,0 +1,91 @@
+#pragma once
+// The base of the dashboard's forms: pages whose tagged controls (text fields, switches, labels) are
+// posted to a server path as one nested parameter set, with hidden parameters the page adds, a
+// loading indicator while the request runs, the server's field errors listed in an alert, and the
+// return key moving from field to field by tag and finally submitting. Hooks marked MUST stop the
+// program when a page leaves them out. Main thread only.
+
+#include <map>
+#include <string>
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "sdk/kernel/GWDelegate.h"
+#include "sdk/kernel/GWHttpNestedQueryStringWriter.h"
+#include "sdk/kernel/GWPointer.h"
+#include "sdk/ui/GWDashboardHost.h"
+#include "sdk/ui/forms/GWViewDataMap.h"
+#include "sdk/ui/navigation/GWViewController.h"
+
+namespace gw {
+
+class GWFormControllerHelper : public GWViewController, public TextFieldDelegate, public TextViewDelegate {
+public:
+    ~GWFormControllerHelper() override;
+
+    // Hooks ---------------------------------------------------------------------------------------
+    virtual void registerActionsNow();                                   // MUST
+    virtual std::string getFormSubmissionUrl();                          // MUST
+    virtual std::string singularResourceName();                          // MUST
+    virtual void onFormSubmitted();                                      // MUST
+    virtual void populateViewDataMap(GWViewDataMap* map) { (void)map; }
+    virtual void addHiddenParameters(GWISerializer* serializer) { (void)serializer; }
+    virtual void onBeforeFormSubmitted() {}
+    virtual void onPresentingErrorDialog() {}
+    std::string getLoadingScreenText() override { return "Submitting"; }
+    virtual bool shouldUseOAuth() { return true; }
+    virtual bool shouldShowLoadingScreenWhileSubmitting() { return true; }
+    virtual bool shouldDismissKeyboardWhenSubmitting() { return true; }
+    virtual std::string getHTTPMethod() { return "POST"; }
+
+    // Stores `action` for the control tagged `tag`; a tag keeps its first action.
+    void registerActionForTag(const GWDelegate& action, int tag);
+    // Runs the action of the control's tag, if any.
+    void onTriggerAction(View& control);
+    // Submits unless a submission is running.
+    void onSubmitForm(View* sender);
+    bool isSubmitting() const { return mIsSubmitting; }
+    GWViewDataMap* viewDataMap() const { return mViewDataMap.get(); }
+
+    bool canReceiveCallbacksNow() const override;
+    bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation o) override;
+    void viewDidLoad() override;
+    // Registers the tag actions again when they were dropped as the form left the screen.
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+
+    void textFieldDidBeginEditing(TextField& field) override;
+    void textFieldDidEndEditing(TextField& field) override;
+    void textViewDidBeginEditing(TextView& view) override;
+    void textViewDidEndEditing(TextView& view) override;
+    // Next tag: a text field or text view takes the focus, another view ends editing, none submits. Always true.
+    bool textFieldShouldReturn(TextField& field) override;
+
+    // The server's reply: accepted, or refused with the "errors" document or a failure.
+    void requestResponded(Object* series);
+    void requestErrored(GWRequestFailure* failure);
+    // The alert text made from a refusal: one line per error ("base" alone, others "- field: reason").
+    static std::string errorMessageFromReply(const std::vector<uint8_t>& reply);
+
+private:
+    void submitForm();
+    void scrollToActiveTextField();
+    void keyboardDidShow(const Notification& n);
+    void keyboardDidHide();
+
+    std::map<int, GWDelegate> mTagActions;
+    Ref<ScrollView> mScrollContainerView;
+    View* mActiveTextField = nullptr;  // not retained
+    GWPointer<GWViewDataMap> mViewDataMap;
+    bool mIsKeyboardShown = false;
+    double mViewHeightWithoutKeyboard = 0;
+    bool mIsSubmitting = false;
+    NotificationCenter::Token mShowObserver = 0, mHideObserver = 0;
+};
+
+}  // namespace gw

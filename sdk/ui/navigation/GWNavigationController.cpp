@@ -1,0 +1,160 @@
+#include "sdk/ui/navigation/GWNavigationController.h"
+
+#include "platform/ui/ViewAnimation.h"
+#include "sdk/core/GWImageLoader.h"
+#include "sdk/ui/GWDashboardHost.h"
+#include "sdk/ui/navigation/GWLoadingController.h"
+#include "sdk/ui/tabbar/GWTabBar.h"
+#include "sdk/ui/widgets/GWBadgeView.h"
+#include "sdk/ui/widgets/GWColors.h"
+#include "sdk/ui/widgets/GWPatternedGradientView.h"
+
+namespace gw {
+namespace {
+
+GWIntroFlow* sActiveIntroFlow = nullptr;  // not retained
+
+}  // namespace
+
+GWIntroFlow* GWIntroFlow::activeIntroFlow() { return sActiveIntroFlow; }
+void GWIntroFlow::setActiveIntroFlow(GWIntroFlow* flow) { sActiveIntroFlow = flow; }
+
+GWNavigationController::GWNavigationController(const Ref<ViewController>& root) : NavigationController(root) {}
+
+GWNavigationController::~GWNavigationController() {
+    if (mOrderTimer) mOrderTimer->invalidate();
+    if (delegate() == this) setDelegate(nullptr);
+}
+
+void GWNavigationController::viewDidLoad() {
+    NavigationController::viewDidLoad();
+    setDelegate(this);
+    navigationBar()->setTintColor(GWColors::navBarColor());
+    if (!mLoadingViewParent) mLoadingViewParent = Ref<View>(view());
+    Ref<Picture> bar = GWImageLoader::loadImage("GWNavBar.png");
+    addBackgroundAndOverlayImage(bar ? bar->stretchable(5, 0) : nullptr);
+}
+
+void GWNavigationController::addBackgroundAndOverlayImage(const Ref<Picture>& image) {
+    NavigationBar* bar = navigationBar();
+    if (mNavBarBackgroundView) mNavBarBackgroundView->removeFromSuperview();
+    mNavBarBackgroundView = make<ImageView>(Rect(0, 0, bar->bounds().width(), bar->bounds().height()));
+    mNavBarBackgroundView->setImage(image);
+    mNavBarBackgroundView->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    mNavBarBackgroundView->setUserInteractionEnabled(false);
+    bar->addSubview(mNavBarBackgroundView);
+    bar->sendSubviewToBack(mNavBarBackgroundView.get());
+    if (mBackgroundView) mBackgroundView->removeFromSuperview();
+    mBackgroundView = GWPatternedGradientView::defaultView(view()->frame());
+    view()->addSubview(mBackgroundView);
+    view()->sendSubviewToBack(mBackgroundView.get());
+}
+
+void GWNavigationController::hideBackground() {
+    if (mBackgroundView) mBackgroundView->removeFromSuperview();
+}
+
+void GWNavigationController::addTitleLabelToViewController(ViewController* controller) {
+    if (!controller) return;
+    // The bar shows the top page's title in its own label: it takes the dashboard's look.
+    Label* title = navigationBar()->titleLabel();
+    title->setFont(Font::boldSystem(18));
+    title->setTextColor(GWColors::darkGreen());
+    title->setShadowColor(GWColors::brightGreen());
+    title->setShadowOffset({-2, 2});
+    title->setBackgroundColor(Color::clear());
+}
+
+void GWNavigationController::setBadgeValue(const std::string& value) {
+    if (mOwningTabBarItem) mOwningTabBarItem->setBadgeValue(value);
+}
+
+bool GWNavigationController::shouldAutorotateToInterfaceOrientation(InterfaceOrientation o) {
+    return o == GWDashboardHost::current().dashboardOrientation();
+}
+
+void GWNavigationController::showLoadingIndicator() {
+    if (mLoadingController && mLoadingController->isViewLoaded() &&
+        mLoadingController->view()->isDescendantOf(view()))
+        return;
+    if (mLoadingController) mLoadingController->hide();
+    mLoadingController = GWLoadingController::loadingControllerWithText("");
+    if (!mLoadingController) return;
+    GWIntroFlow* intro = GWIntroFlow::activeIntroFlow();
+    if (intro && intro->navController() == this) {
+        intro->displayLoadingView(mLoadingController->view());
+    } else {
+        View* parent = mLoadingViewParent ? mLoadingViewParent.get() : view();
+        mLoadingController->view()->setFrame(view()->bounds());
+        parent->addSubview(mLoadingController->view());
+        if (parent == view()) parent->insertSubviewBelow(mLoadingController->view(), navigationBar());
+    }
+    mLoadingController->showLoadingScreen();
+}
+
+void GWNavigationController::hideLoadingIndicator() {
+    GWIntroFlow* intro = GWIntroFlow::activeIntroFlow();
+    if (intro && intro->navController() == this) intro->removeLoadingView();
+    if (mLoadingController) mLoadingController->hide();
+    mLoadingController.reset();
+}
+
+void GWNavigationController::navigationWillShowViewController(NavigationController&, ViewController&, bool) {
+    if (mOrderTimer) mOrderTimer->invalidate();
+    // Not retained: the controller invalidates the timer when it goes away.
+    mOrderTimer = RunLoop::main().performAfterDelay(0.05, [this] { orderViewDepths(); }, this);
+}
+
+void GWNavigationController::orderViewDepths() {
+    mOrderTimer.reset();
+    if (mNavBarBackgroundView) navigationBar()->sendSubviewToBack(mNavBarBackgroundView.get());
+    navigationBar()->bringSubviewToFront(navigationBar()->titleLabel());
+}
+
+void GWNavigationController::navigationDidShowViewController(NavigationController&, ViewController& shown,
+                                                             bool animated) {
+    mWasTabBarHidden = mIsTabBarHidden;
+    bool wantsDown = dynamic_cast<GWCustomBottomView*>(&shown) != nullptr;
+    if (wantsDown != mIsTabBarHidden) {
+        slideTabBarInController(&shown, wantsDown, animated);
+        mIsTabBarHidden = wantsDown;
+    }
+}
+
+void GWNavigationController::slideTabBarInController(ViewController* page, bool down, bool animated) {
+    View* container = nullptr;
+    for (View* v = view(); v && !container; v = v->superview()) container = dynamic_cast<GWTabBarContainer*>(v);
+    if (!container) return;
+    View* bar = nullptr;
+    for (const Ref<View>& sub : container->subviews())
+        if (dynamic_cast<GWTabBar*>(sub.get())) bar = sub.get();
+    if (!bar) return;
+    double h = bar->frame().height();
+    double step = h + GWBadgeView::minimumSize().height;
+    if (GWDashboardHost::current().isLargeScreen()) step += 376;
+    if (animated) {
+        ViewAnimation::begin("tabBarSlide");
+        ViewAnimation::setDuration(0.325);
+    }
+    View* lastOther = nullptr;
+    for (const Ref<View>& sub : container->subviews()) {
+        Rect f = sub->frame();
+        if (sub.get() == bar) {
+            sub->setFrame(Rect(f.x(), f.y() + (down ? step : -step), f.width(), f.height()));
+        } else {
+            sub->setFrame(Rect(f.x(), f.y(), f.width(), f.height() + (down ? h : -h)));
+            lastOther = sub.get();
+        }
+    }
+    if (lastOther && page && page->isViewLoaded()) {
+        double navOffset = isNavigationBarHidden() ? 0 : navigationBar()->frame().height();
+        double statusOffset = 0;
+        Rect status = Application::shared().statusBarFrame();
+        statusOffset = GWDashboardHost::current().isInLandscapeMode() ? status.width() : status.height();
+        Rect pf = page->view()->frame();
+        page->view()->setFrame(Rect(pf.x(), pf.y(), pf.width(), lastOther->frame().height() - navOffset - statusOffset));
+    }
+    if (animated) ViewAnimation::commit();
+}
+
+}  // namespace gw

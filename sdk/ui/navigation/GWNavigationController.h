@@ -1,0 +1,84 @@
+#pragma once
+// The navigation controller of the dashboard's page stacks: it dresses the navigation bar, draws a
+// background behind the pages, shows and hides the loading overlay for its pages, keeps the page's
+// title view in front, turns only to the dashboard's orientation, and slides the dashboard's tab bar
+// out of the way while a page with a bottom view of its own (GWCustomBottomView) is shown. Main thread
+// only.
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
+#include "sdk/ui/GWPageContext.h"
+
+namespace gw {
+
+class GWLoadingController;
+
+// Adopted by pages that show a bottom view of their own: the tab bar slides away under them.
+class GWCustomBottomView {
+public:
+    virtual ~GWCustomBottomView() = default;
+};
+
+// The account set-up flow, when one is shown: it shows the loading overlay in its own frame.
+class GWIntroFlow {
+public:
+    virtual ~GWIntroFlow() = default;
+    virtual NavigationController* navController() const = 0;
+    virtual void displayLoadingView(View* view) = 0;
+    virtual void removeLoadingView() = 0;
+    // The flow shown now (not retained), or null; the flow installs and clears itself.
+    static GWIntroFlow* activeIntroFlow();
+    static void setActiveIntroFlow(GWIntroFlow* flow);
+};
+
+class GWNavigationController : public NavigationController, public NavigationControllerDelegate {
+public:
+    explicit GWNavigationController(const Ref<ViewController>& root);
+    ~GWNavigationController() override;
+
+    void showLoadingIndicator();
+    void hideLoadingIndicator();
+    // The overlay while shown, else null.
+    GWLoadingController* loadingController() const { return mLoadingController.get(); }
+    // The view that receives the loading overlay: the controller's own view unless set. Retained.
+    View* loadingViewParent() const { return mLoadingViewParent.get(); }
+    void setLoadingViewParent(const Ref<View>& view) { mLoadingViewParent = view; }
+
+    // Puts `image` behind the navigation bar's content and the patterned background behind the pages.
+    void addBackgroundAndOverlayImage(const Ref<Picture>& image);
+    void hideBackground();
+    View* backgroundView() const { return mBackgroundView.get(); }
+    // Gives `controller` a title label as its title view (dark green on bright green, bold 18).
+    void addTitleLabelToViewController(ViewController* controller);
+
+    bool isInHiddenTab() const { return mInHiddenTab; }
+    void setIsInHiddenTab(bool hidden) { mInHiddenTab = hidden; }
+    // Forwards a page's badge to the tab that shows this stack.
+    void setBadgeValue(const std::string& value);
+    GWBadgeTarget* owningTabBarItem() const { return mOwningTabBarItem; }
+    void setOwningTabBarItem(GWBadgeTarget* item) { mOwningTabBarItem = item; }
+
+    // Slides the nearest tab bar above `page`'s view down (out of the way) or back up.
+    void slideTabBarInController(ViewController* page, bool down, bool animated);
+
+    bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation o) override;
+    void viewDidLoad() override;
+    void navigationWillShowViewController(NavigationController& nav, ViewController& shown, bool animated) override;
+    void navigationDidShowViewController(NavigationController& nav, ViewController& shown, bool animated) override;
+
+private:
+    void orderViewDepths();
+
+    bool mInHiddenTab = false;
+    bool mIsTabBarHidden = false;
+    bool mWasTabBarHidden = false;
+    Ref<ImageView> mNavBarBackgroundView;
+    Ref<View> mLoadingViewParent;
+    Ref<GWLoadingController> mLoadingController;
+    Ref<View> mBackgroundView;
+    Ref<Timer> mOrderTimer;
+    GWBadgeTarget* mOwningTabBarItem = nullptr;  // not retained
+};
+
+}  // namespace gw

@@ -1,0 +1,77 @@
+#include "sdk/ui/tabbar/GWSegmentedView.h"
+
+#include "sdk/core/GWImageLoader.h"
+#include "sdk/ui/GWDashboardHost.h"
+
+namespace gw {
+
+double GWSegmentedView::segmentedViewHeight() { return GWDashboardHost::current().isLargeScreen() ? 40 : 33; }
+
+GWSegmentedView::GWSegmentedView(const Rect& frame) : GWTabBar(frame) {
+    style = 1;
+    activeTextColor = inactiveTextColor = Color::white(98 / 255.0);
+    setBackgroundImage(nullptr);
+    Rect f = this->frame();
+    setFrame(Rect(f.x(), f.y(), f.width(), segmentedViewHeight()));
+    std::string variant = GWDashboardHost::current().isLargeScreen() ? "IPad" : "";
+    Ref<Picture> inactive = GWImageLoader::loadImage("GWTabBarOverlappingSegment" + variant + ".png");
+    Ref<Picture> active = GWImageLoader::loadImage("GWTabBarOverlappingSegmentActive" + variant + ".png");
+    inactiveItemBackgroundImage = inactive ? inactive->stretchable(27, 0) : nullptr;
+    activeItemBackgroundImage = active ? active->stretchable(27, 0) : nullptr;
+    dividerImage = nullptr;
+    leftPadding = -1;
+    rightPadding = -3;
+    overlap = -1;
+    textAlignment = TextAlignment::Center;
+    labelPadding = Rect(31, 1, 0, 0);
+    badgeOffset = {-10, 2};
+}
+
+GWTabbedPageHeaderController::~GWTabbedPageHeaderController() {
+    if (mTabBar) mTabBar->delegate = nullptr;
+}
+
+GWTabBar* GWTabbedPageHeaderController::tabBar() {
+    view();
+    return mTabBar.get();
+}
+
+void GWTabbedPageHeaderController::loadView() {
+    auto header = make<View>(Rect(0, 0, 320, GWSegmentedView::segmentedViewHeight() + 6));
+    header->setBackgroundColor(Color::clear());
+    mTabBar = make<GWSegmentedView>(Rect(0, 3, 320, 0));
+    mTabBar->setAutoresizingMask(FlexibleWidth);
+    mTabBar->delegate = this;
+    header->addSubview(mTabBar);
+    setView(header);
+}
+
+void GWTabbedPageHeaderController::addTab(const std::string& name, Callback callback) {
+    GWTabBar* bar = tabBar();
+    mTabCallbacks[name] = std::move(callback);
+    bar->addSegmentNamed(name, nullptr, nullptr, nullptr);
+    bar->setNeedsLayout();
+    if (bar->items().size() == 1) showTab(name);
+}
+
+void GWTabbedPageHeaderController::showTab(const std::string& name) { tabBar()->showTabNamed(name, false, false); }
+
+void GWTabbedPageHeaderController::setBadgeValue(int value, const std::string& tabName) {
+    tabBar()->setBadgeValue(value, tabName);
+}
+
+void GWTabbedPageHeaderController::tabBarDidSelectTabNamed(GWTabBar&, const std::string& name) {
+    auto it = mTabCallbacks.find(name);
+    if (it != mTabCallbacks.end() && it->second) {
+        Callback callback = it->second;
+        callback();
+    }
+}
+
+void GWTabbedPageHeaderController::resizeView(View* tableView) {
+    if (!tableView) return;
+    View* v = view();
+    v->setFrame(Rect(0, 0, tableView->frame().width(), v->frame().height()));
+}
+
+}  // namespace gw

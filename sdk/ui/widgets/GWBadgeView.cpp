@@ -1,0 +1,73 @@
+#include "sdk/ui/widgets/GWBadgeView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "sdk/core/GWImageLoader.h"
+
+namespace gw {
+
+Ref<GWBadgeView> GWBadgeView::redBadge() {
+    return make<GWBadgeView>("GWBadgeLeftRed.png", "GWBadgeRightRed.png", "GWBadgeCenterRed.png");
+}
+
+Ref<GWBadgeView> GWBadgeView::greenBadge() {
+    return make<GWBadgeView>("GWBadgeLeftGreen.png", "GWBadgeRightGreen.png", "GWBadgeCenterGreen.png");
+}
+
+GWBadgeView::GWBadgeView(const std::string& leftImage, const std::string& rightImage, const std::string& centerImage) {
+    setFrame(Rect());
+    setBackgroundColor(Color::clear());
+    setOpaque(false);
+    setUserInteractionEnabled(false);
+    Ref<Picture> left = GWImageLoader::loadImage(leftImage);
+    Ref<Picture> right = GWImageLoader::loadImage(rightImage);
+    Ref<Picture> center = GWImageLoader::loadImage(centerImage);
+    Size ls = left ? left->size() : Size{}, rs = right ? right->size() : Size{}, cs = center ? center->size() : Size{};
+    double w = bounds().width(), h = bounds().height();
+    double y = std::floor((h - cs.height) / 2);
+    mLeftCap = make<ImageView>(Rect(0, y, ls.width, ls.height));
+    mLeftCap->setImage(left);
+    mLeftCap->setAutoresizingMask(FlexibleRightMargin | FlexibleTopMargin | FlexibleBottomMargin);
+    mRightCap = make<ImageView>(Rect(w - rs.width, y, rs.width, rs.height));
+    mRightCap->setImage(right);
+    mRightCap->setAutoresizingMask(FlexibleLeftMargin | FlexibleTopMargin | FlexibleBottomMargin);
+    // The centre reaches one point under each cap, so no seam shows where they meet.
+    mCenter = make<ImageView>(Rect(ls.width - 1, y, w - ls.width - rs.width + 2, cs.height));
+    mCenter->setImage(center);
+    mCenter->setContentMode(ContentMode::ScaleToFill);
+    mCenter->setAutoresizingMask(FlexibleWidth | FlexibleHeight | FlexibleTopMargin | FlexibleBottomMargin);
+    double x = std::floor(0.75 * ls.width);
+    mValueLabel = make<Label>(Rect(x, -1, w - 2 * x, cs.height));
+    mValueLabel->setFont(Font::boldSystem(14));
+    mValueLabel->setText("0");
+    mValueLabel->setTextAlignment(TextAlignment::Center);
+    mValueLabel->setTextColor(Color::white(1));
+    mValueLabel->setBackgroundColor(Color::clear());
+    mValueLabel->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    addSubview(mCenter);
+    addSubview(mLeftCap);
+    addSubview(mRightCap);
+    addSubview(mValueLabel);
+    setHidden(true);
+}
+
+void GWBadgeView::setValue(int value) { setValueText(std::to_string(value)); }
+
+int GWBadgeView::value() const { return std::atoi(mValueLabel->text().c_str()); }
+
+void GWBadgeView::setValueText(const std::string& text) {
+    double d = mValueLabel->font().widthOf(text) - mValueLabel->frame().width();
+    Rect f = frame();
+    setFrame(Rect(f.x() - std::ceil(d / 2), f.y(), f.width() + d, f.height()));
+    mValueLabel->setText(text);
+    setHidden(text == "0");
+}
+
+void GWBadgeView::setFrame(const Rect& frame) {
+    Size m = minimumSize();
+    View::setFrame(Rect(frame.x(), frame.y(), std::max(frame.width(), m.width), std::max(frame.height(), m.height)));
+}
+
+}  // namespace gw

@@ -1,0 +1,54 @@
+#pragma once
+// The game's achievement definitions and each player's progress on them. Progress only rises: a
+// report below what is stored keeps the stored percent. Thread-safe through the database.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/gameweave/ServerDatabase.h"
+
+namespace gw::server {
+
+class XmlReplyWriter;
+
+struct AchievementRecord {
+    int64_t id = 0;
+    std::string title;
+    std::string description;
+    int64_t gamerscore = 0;
+    int64_t position = 0;
+    std::string startVersion = "0000.00.00";
+    std::string endVersion = "9999.99.99";
+};
+
+class AchievementStore {
+public:
+    // `database` must outlive the store; `now` gives the time in seconds since 1970.
+    AchievementStore(ServerDatabase& database, std::function<int64_t()> now);
+
+    void define(const AchievementRecord& achievement);
+    std::optional<AchievementRecord> find(int64_t id) const;
+    std::vector<AchievementRecord> all() const;
+
+    // Records `percent` (clamped to 0..100) of `userId` on the achievement; answers the percent now
+    // stored, or nothing for an unknown achievement.
+    std::optional<double> report(int64_t userId, int64_t achievementId, double percent);
+    // The stored percent; 0 when the player never reported any.
+    double percent(int64_t userId, int64_t achievementId) const;
+    // How many reports raised a stored percent (for tests that count deliveries).
+    int64_t reportsOf(int64_t userId, int64_t achievementId) const;
+
+    // An element `elementName` ("achievement", or "achievement_definition" inside an unlock) holding
+    // the achievement with the player's percent.
+    void writeAchievement(XmlReplyWriter& xml, const AchievementRecord& achievement, int64_t userId,
+                          const char* elementName = "achievement") const;
+
+private:
+    ServerDatabase& mDatabase;
+    std::function<int64_t()> mNow;
+};
+
+}  // namespace gw::server

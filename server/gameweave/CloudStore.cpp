@@ -1,0 +1,113 @@
+#include "server/gameweave/CloudStore.h"
+
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
+
+#include <cstdio>
+
+namespace gw::server {
+namespace {
+
+std::string hex(const unsigned char* bytes, size_t length) {
+    std::string text;
+    char pair[3];
+    for (size_t i = 0; i < length; ++i) {
+        std::snprintf(pair, sizeof pair, "%02x", bytes[i]);
+        text += pair;
+    }
+    return text;
+}
+
+bool isAlpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+}  // namespace
+
+CloudStore::CloudStore(ServerDatabase& database, std::function<int64_t()> now) : mDatabase(database), mNow(std::move(now)) {
+    unsigned char secret[20];
+    if (RAND_bytes(secret, sizeof secret) != 1) throw DatabaseError("no random bytes for the storage secret");
+    mSecret = hex(secret, sizeof secret);
+}
+
+bool CloudStore::keyIsValid(const std::string& key) {
+    if (key.empty() || !isAlpha(key[0])) return false;
+    for (char c : key)
+        if (!isAlpha(c) && !(c >= '0' && c <= '9') && c != '-' && c != '_') return false;
+    return true;
+}
+
+void CloudStore::put(int64_t userId, const std::string& key, const std::string& blob) {
+    mDatabase.execute(
+        "INSERT INTO cloud_stores (user_id, key, blob, updated_at) VALUES (?, ?, ?, ?) "
+        "ON CONFLICT (user_id, key) DO UPDATE SET blob = excluded.blob, updated_at = excluded.updated_at",
+        {userId, key, blob, mNow()});
+}
+
+std::optional<std::string> CloudStore::get(int64_t userId, const std::string& key) const {
+    auto row = mDatabase.queryRow("SELECT blob FROM cloud_stores WHERE user_id = ? AND key = ?", {userId, key});
+    if (!row) return std::nullopt;
+    return ServerDatabase::textAt(*row, 0);
+}
+
+bool CloudStore::remove(int64_t userId, const std::string& key) {
+    bool found = get(userId, key).has_value();
+    mDatabase.execute("DELETE FROM cloud_stores WHERE user_id = ? AND key = ?", {userId, key});
+    return found;
+}
+
+std::vector<std::string> CloudStore::keys(int64_t userId) const {
+    std::vector<std::string> found;
+    for (const auto& row : mDatabase.query("SELECT key FROM cloud_stores WHERE user_id = ? ORDER BY key", {userId}))
+        found.push_back(ServerDatabase::textAt(row, 0));
+    return found;
+}
+
+std::string CloudStore::sign(const std::string& text) const {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    HMAC(EVP_sha1(), mSecret.data(), static_cast<int>(mSecret.size()), reinterpret_cast<const unsigned char*>(text.data()),
+         text.size(), digest, &length);
+    return hex(digest, length);
+}
+
+StorageGrant CloudStore::grant(const std::string& key) const {
+    StorageGrant g;
+    g.key = key;
+    g.accessKeyId = kAccessKeyId;
+    g.acl = "public-read";
+    g.policy = "expires=" + std::to_string(mNow() + kGrantLifetime) + ";key=" + key;
+    g.signature = sign(g.policy);
+    return g;
+}
+
+std::string CloudStore::checkGrant(const std::string& key, const std::string& accessKeyId, const std::string& policy,
+                                   const std::string& signature) const {
+    if (accessKeyId != kAccessKeyId) return "unknown access key";
+    if (signature != sign(policy)) return "the policy's signature does not match";
+    const std::string prefix = "expires=";
+    size_t separator = policy.find(";key=");
+    if (policy.compare(0, prefix.size(), prefix) != 0 || separator == std::string::npos) return "malformed policy";
+    if (policy.substr(separator + 5) != key) return "the policy is for another key";
+    int64_t expires = 0;
+    for (size_t i = prefix.size(); i < separator; ++i) {
+        if (policy[i] < '0' || policy[i] > '9') return "malformed policy";
+        expires = expires * 10 + (policy[i] - '0');
+        if (expires > (int64_t{1} << 50)) return "malformed policy";
+    }
+    if (mNow() > expires) return "the policy has expired";
+    return {};
+}
+
+void CloudStore::putObject(const std::string& key, const std::string& content) {
+    mDatabase.execute(
+        "INSERT INTO storage_objects (key, content) VALUES (?, ?) ON CONFLICT (key) DO UPDATE SET content = excluded.content",
+        {key, content});
+}
+
+std::optional<std::string> CloudStore::getObject(const std::string& key) const {
+    auto row = mDatabase.queryRow("SELECT content FROM storage_objects WHERE key = ?", {key});
+    if (!row) return std::nullopt;
+    return ServerDatabase::textAt(*row, 0);
+}
+
+}  // namespace gw::server

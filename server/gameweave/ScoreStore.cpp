@@ -1,0 +1,148 @@
+#include "server/gameweave/ScoreStore.h"
+
+#include "server/gameweave/XmlReplyWriter.h"
+
+namespace gw::server {
+
+namespace {
+constexpr const char* kScoreColumns = "id, leaderboard_id, user_id, score, display_text, custom_data, created_at";
+
+LeaderboardRecord boardFrom(const ServerDatabase::Row& row) {
+    LeaderboardRecord board;
+    board.id = ServerDatabase::integerAt(row, 0);
+    board.name = ServerDatabase::textAt(row, 1);
+    board.descending = ServerDatabase::integerAt(row, 2) != 0;
+    board.allowPostingLowerScores = ServerDatabase::integerAt(row, 3) != 0;
+    board.isAggregate = ServerDatabase::integerAt(row, 4) != 0;
+    board.active = ServerDatabase::integerAt(row, 5) != 0;
+    board.visible = ServerDatabase::integerAt(row, 6) != 0;
+    board.startVersion = ServerDatabase::textAt(row, 7);
+    board.endVersion = ServerDatabase::textAt(row, 8);
+    return board;
+}
+constexpr const char* kBoardColumns =
+    "id, name, descending, allow_lower, is_aggregate, active, visible, start_version, end_version";
+}  // namespace
+
+ScoreStore::ScoreStore(ServerDatabase& database, std::function<int64_t()> now)
+    : mDatabase(database), mNow(std::move(now)) {}
+
+int64_t ScoreStore::defineLeaderboard(LeaderboardRecord board) {
+    // A board without an id gets the next free one.
+    ServerDatabase::Value id = nullptr;
+    if (board.id != 0) id = board.id;
+    return mDatabase.execute(std::string("INSERT OR REPLACE INTO leaderboards (") + kBoardColumns +
+                                 ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                             {id, board.name, int64_t(board.descending), int64_t(board.allowPostingLowerScores),
+                              int64_t(board.isAggregate), int64_t(board.active), int64_t(board.visible),
+                              board.startVersion, board.endVersion});
+}
+
+std::optional<LeaderboardRecord> ScoreStore::leaderboard(int64_t id) const {
+    auto row = mDatabase.queryRow(std::string("SELECT ") + kBoardColumns + " FROM leaderboards WHERE id = ?", {id});
+    if (!row) return std::nullopt;
+    return boardFrom(*row);
+}
+
+std::vector<LeaderboardRecord> ScoreStore::leaderboards() const {
+    std::vector<LeaderboardRecord> boards;
+    for (const auto& row : mDatabase.query(std::string("SELECT ") + kBoardColumns + " FROM leaderboards ORDER BY id"))
+        boards.push_back(boardFrom(row));
+    return boards;
+}
+
+ScoreRecord ScoreStore::recordFrom(const ServerDatabase::Row& row) const {
+    ScoreRecord score;
+    score.id = ServerDatabase::integerAt(row, 0);
+    score.leaderboardId = ServerDatabase::integerAt(row, 1);
+    score.userId = ServerDatabase::integerAt(row, 2);
+    score.score = ServerDatabase::integerAt(row, 3);
+    score.displayText = row[4];
+    score.customData = row[5];
+    score.createdAt = ServerDatabase::integerAt(row, 6);
+    return score;
+}
+
+int64_t ScoreStore::rankOf(const LeaderboardRecord& board, int64_t score) const {
+    std::string better = board.descending ? "score > ?" : "score < ?";
+    auto row = mDatabase.queryRow("SELECT COUNT(*) FROM high_scores WHERE leaderboard_id = ? AND " + better,
+                                  {board.id, score});
+    return 1 + (row ? ServerDatabase::integerAt(*row, 0) : 0);
+}
+
+std::optional<ScoreRecord> ScoreStore::post(int64_t userId, int64_t leaderboardId, int64_t score,
+                                            const std::optional<std::string>& displayText,
+                                            const std::optional<std::string>& customData) {
+    std::optional<LeaderboardRecord> board = leaderboard(leaderboardId);
+    if (!board) return std::nullopt;
+    auto text = [](const std::optional<std::string>& v) -> ServerDatabase::Value {
+        if (v) return *v;
+        return nullptr;
+    };
+    if (!board->allowPostingLowerScores) {
+        auto best = mDatabase.queryRow(std::string("SELECT ") + kScoreColumns +
+                                           " FROM high_scores WHERE leaderboard_id = ? AND user_id = ?",
+                                       {leaderboardId, userId});
+        if (best) {
+            ScoreRecord kept = recordFrom(*best);
+            bool better = board->descending ? score > kept.score : score < kept.score;
+            if (!better) {
+                kept.rank = rankOf(*board, kept.score);
+                return kept;
+            }
+            mDatabase.execute("DELETE FROM high_scores WHERE id = ?", {kept.id});
+        }
+    }
+    int64_t id = mDatabase.execute(
+        "INSERT INTO high_scores (leaderboard_id, user_id, score, display_text, custom_data, created_at) "
+        "VALUES (?, ?, ?, ?, ?, ?)",
+        {leaderboardId, userId, score, text(displayText), text(customData), mNow()});
+    auto row = mDatabase.queryRow(std::string("SELECT ") + kScoreColumns + " FROM high_scores WHERE id = ?", {id});
+    if (!row) return std::nullopt;
+    ScoreRecord stored = recordFrom(*row);
+    stored.rank = rankOf(*board, stored.score);
+    return stored;
+}
+
+std::vector<ScoreRecord> ScoreStore::scores(int64_t leaderboardId) const {
+    std::vector<ScoreRecord> found;
+    std::optional<LeaderboardRecord> board = leaderboard(leaderboardId);
+    if (!board) return found;
+    for (const auto& row : mDatabase.query(std::string("SELECT ") + kScoreColumns +
+                                               " FROM high_scores WHERE leaderboard_id = ? ORDER BY score " +
+                                               (board->descending ? "DESC" : "ASC") + ", id",
+                                           {leaderboardId})) {
+        ScoreRecord score = recordFrom(row);
+        score.rank = rankOf(*board, score.score);
+        found.push_back(score);
+    }
+    return found;
+}
+
+void ScoreStore::writeDefinition(XmlReplyWriter& xml, const LeaderboardRecord& board) {
+    xml.open("leaderboard")
+        .field("id", board.id)
+        .field("name", board.name)
+        .field("active", board.active ? "true" : "false")
+        .field("allow_posting_lower_scores", board.allowPostingLowerScores ? "true" : "false")
+        .field("descending_sort_order", board.descending ? "true" : "false")
+        .field("is_aggregate", board.isAggregate ? "true" : "false")
+        .field("start_version", board.startVersion)
+        .field("end_version", board.endVersion)
+        .field("visible", board.visible ? "true" : "false")
+        .close();
+}
+
+void ScoreStore::writeScore(XmlReplyWriter& xml, const ScoreRecord& score, const UserRecord& user) {
+    xml.open("high_score")
+        .field("id", score.id)
+        .field("score", score.score)
+        .field("rank", score.rank)
+        .field("leaderboard_id", score.leaderboardId)
+        .field("display_text", score.displayText.value_or(""))
+        .field("custom_data", score.customData.value_or(""));
+    UserStore::writeUser(xml, user);
+    xml.close();
+}
+
+}  // namespace gw::server

@@ -1,0 +1,74 @@
+#pragma once
+// Leaderboards and the scores players post to them. A board that does not allow lower scores keeps
+// one score per player, the best by its order; a board that allows them keeps every score. Ranks are
+// competition ranks: one more than the number of better scores on the board (equal scores share a
+// rank). Thread-safe through the database.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/gameweave/ServerDatabase.h"
+#include "server/gameweave/UserStore.h"
+
+namespace gw::server {
+
+class XmlReplyWriter;
+
+struct LeaderboardRecord {
+    int64_t id = 0;
+    std::string name;
+    bool descending = true;  // higher scores rank first
+    bool allowPostingLowerScores = false;
+    bool isAggregate = false;
+    bool active = true;
+    bool visible = true;
+    std::string startVersion = "0000.00.00";
+    std::string endVersion = "9999.99.99";
+};
+
+struct ScoreRecord {
+    int64_t id = 0;
+    int64_t leaderboardId = 0;
+    int64_t userId = 0;
+    int64_t score = 0;
+    std::optional<std::string> displayText;
+    std::optional<std::string> customData;
+    int64_t createdAt = 0;
+    int64_t rank = 0;
+};
+
+class ScoreStore {
+public:
+    // `database` must outlive the store; `now` gives the time in seconds since 1970.
+    ScoreStore(ServerDatabase& database, std::function<int64_t()> now);
+
+    // Stores a new board (its id is chosen when 0) and answers its id.
+    int64_t defineLeaderboard(LeaderboardRecord board);
+    std::optional<LeaderboardRecord> leaderboard(int64_t id) const;
+    std::vector<LeaderboardRecord> leaderboards() const;
+
+    // Posts a score: on a keep-best board the player's best stays (the new score replaces it only when
+    // better); on a keep-all board every score is kept. Answers the player's score as now stored (the
+    // new one, or the best that stayed) with its rank; nothing for an unknown board.
+    std::optional<ScoreRecord> post(int64_t userId, int64_t leaderboardId, int64_t score,
+                                    const std::optional<std::string>& displayText,
+                                    const std::optional<std::string>& customData);
+    // The board's scores, best first, with their ranks.
+    std::vector<ScoreRecord> scores(int64_t leaderboardId) const;
+
+    static void writeDefinition(XmlReplyWriter& xml, const LeaderboardRecord& board);
+    // A "high_score" element with the player's "user" inside.
+    static void writeScore(XmlReplyWriter& xml, const ScoreRecord& score, const UserRecord& user);
+
+private:
+    int64_t rankOf(const LeaderboardRecord& board, int64_t score) const;
+    ScoreRecord recordFrom(const ServerDatabase::Row& row) const;
+
+    ServerDatabase& mDatabase;
+    std::function<int64_t()> mNow;
+};
+
+}  // namespace gw::server

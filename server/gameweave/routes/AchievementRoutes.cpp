@@ -1,0 +1,73 @@
+// Achievements: POST users/@me/unlocked_achievements.xml reports progress, one entry per
+// "...[achievement_definition_id]" parameter followed by its "...[percent_complete]". The reply holds
+// one "unlocked_achievement" per entry: the achievement with the player's stored percent, or the
+// result "invalid" for an achievement the game does not have. A percent that is no number refuses the
+// whole report (400) and stores nothing.
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "server/gameweave/RouteRegistry.h"
+#include "server/gameweave/ServerState.h"
+#include "server/gameweave/XmlReplyWriter.h"
+#include "server/gameweave/routes/ServiceRoutes.h"
+
+namespace gw::server {
+namespace {
+
+bool endsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::optional<double> parsePercent(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    char* end = nullptr;
+    double value = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+ServerReply reportUnlocks(ServerRequest& request) {
+    struct Entry {
+        std::optional<long long> id;
+        double percent = 0.0;
+    };
+    std::vector<Entry> entries;
+    for (const auto& [name, value] : request.params.pairs()) {
+        if (endsWith(name, "[achievement_definition_id]")) {
+            entries.push_back({parseInteger(value), 0.0});
+        } else if (endsWith(name, "[percent_complete]") && !entries.empty()) {
+            auto percent = parsePercent(value);
+            if (!percent) return ServerReply::error(400, "percent_complete is not a number");
+            entries.back().percent = *percent;
+        }
+    }
+    if (entries.empty()) return ServerReply::error(400, "no achievements");
+    ServerState& state = *request.state;
+    XmlReplyWriter xml;
+    xml.open("resources");
+    for (const Entry& entry : entries) {
+        std::optional<double> stored;
+        if (entry.id) stored = state.achievements.report(request.userId, *entry.id, entry.percent);
+        xml.open("unlocked_achievement");
+        if (stored) {
+            state.achievements.writeAchievement(xml, *state.achievements.find(*entry.id), request.userId,
+                                                "achievement_definition");
+            char percent[64];
+            std::snprintf(percent, sizeof percent, "%.6f", *stored);
+            xml.field("percent_complete", std::string(percent));
+        }
+        xml.field("result", stored ? "ok" : "invalid");
+        xml.close();
+    }
+    return ServerReply::xml(xml.finish());
+}
+
+}  // namespace
+
+void installAchievementRoutes(RouteRegistry& routes) {
+    routes.post("users/@me/unlocked_achievements.xml", RouteAuth::AccessToken, reportUnlocks);
+}
+
+}  // namespace gw::server

@@ -1,0 +1,101 @@
+// Chat: room definitions (chat_room_definitions.xml), a definition's instances
+// (chat_room_instances.xml), joining one (chat_room_instances/join), the player's room
+// (chat_room_instances/show), and saying something in it (POST chat_messages.xml, "message"): the
+// message becomes a "chat_message" activity of every player in the room, delivered by their pollers.
+
+#include "server/gameweave/RouteRegistry.h"
+#include "server/gameweave/ServerState.h"
+#include "server/gameweave/XmlReplyWriter.h"
+#include "server/gameweave/routes/ServiceRoutes.h"
+
+namespace gw::server {
+namespace {
+
+// The longest message a player may say.
+constexpr size_t kMaxMessageBytes = 1000;
+
+void writeInstance(XmlReplyWriter& xml, const ChatRoomInstance& room) {
+    xml.open("chat_room_instance")
+        .field("id", room.id)
+        .field("room_name", room.name)
+        .field("num_users_in_room", room.users)
+        .field("max_num_users_in_room", room.maxUsers)
+        .field("room_type", room.type)
+        .close();
+}
+
+ServerReply definitions(ServerRequest& request) {
+    const std::pair<const char*, const char*> kinds[] = {{"global_room", "include_global_rooms"},
+                                                         {"application_room", "include_application_rooms"},
+                                                         {"developer_room", "include_developer_rooms"}};
+    XmlReplyWriter xml;
+    xml.open("resources");
+    for (const ChatRoomDefinition& d : request.state->chat.definitions()) {
+        for (const auto& [type, flag] : kinds)
+            if (d.type == type && request.params.boolean(flag, true))
+                xml.open("chat_room_definition").field("id", d.id).field("room_name", d.name).field("room_type", d.type).close();
+    }
+    if (request.params.boolean("include_last_visited_room"))
+        if (auto room = request.state->chat.roomOf(request.userId)) writeInstance(xml, *room);
+    return ServerReply::xml(xml.finish());
+}
+
+ServerReply instances(ServerRequest& request) {
+    auto definition = request.params.integer("chat_room_definition_id");
+    if (!definition) return ServerReply::error(422, "no chat_room_definition_id");
+    int64_t page = request.params.integer("page").value_or(1);
+    auto all = request.state->chat.instances(*definition);
+    const int64_t perPage = 25;
+    PageInfo info = PageInfo::of(static_cast<int64_t>(all.size()), page, perPage);
+    XmlReplyWriter xml;
+    xml.open("resources");
+    writePaginationHeader(xml, info);
+    for (int64_t i = info.currentOffset; i < static_cast<int64_t>(all.size()) && i < info.currentOffset + perPage; ++i)
+        writeInstance(xml, all[static_cast<size_t>(i)]);
+    return ServerReply::xml(xml.finish());
+}
+
+ServerReply join(ServerRequest& request) {
+    auto id = request.params.integer("chat_room_instance_id");
+    if (!id || !request.state->chat.instance(*id)) return ServerReply::error(404, "no such room");
+    if (!request.state->chat.join(request.userId, *id)) return ServerReply::error(403, "the room is full");
+    XmlReplyWriter xml;
+    xml.open("resources");
+    writeInstance(xml, *request.state->chat.instance(*id));
+    return ServerReply::xml(xml.finish());
+}
+
+ServerReply show(ServerRequest& request) {
+    XmlReplyWriter xml;
+    xml.open("resources");
+    if (auto room = request.state->chat.roomOf(request.userId)) writeInstance(xml, *room);
+    return ServerReply::xml(xml.finish());
+}
+
+ServerReply say(ServerRequest& request) {
+    auto room = request.state->chat.roomOf(request.userId);
+    if (!room) return ServerReply::error(403, "not in a room");
+    std::string message = request.params.value("message");
+    if (message.empty() || message.size() > kMaxMessageBytes) return ServerReply::error(422, "a message is 1 to 1000 bytes");
+    std::optional<UserRecord> speaker = request.state->users.find(request.userId);
+    if (!speaker) return ServerReply::error(404, "no such player");
+    XmlReplyWriter fields(false);
+    fields.field("message", message).field("date", railsTime(request.state->now()));
+    fields.field("player_current_game_icon_url", "").field("local_user_owns_application", true);
+    UserStore::writeUser(fields, *speaker);
+    std::string fieldsXml = fields.finish();
+    for (int64_t member : request.state->chat.membersOf(room->id)) request.state->feed.add(member, "chat_message", fieldsXml);
+    return ServerReply::xml("<resources></resources>");
+}
+
+}  // namespace
+
+void installChatRoutes(RouteRegistry& routes) {
+    routes.get("chat_room_definitions.xml", RouteAuth::AccessToken, definitions);
+    routes.get("chat_room_instances.xml", RouteAuth::AccessToken, instances);
+    routes.get("chat_room_instances/join", RouteAuth::AccessToken, join);
+    routes.get("chat_room_instances/show", RouteAuth::AccessToken, show);
+    routes.post("chat_messages.xml", RouteAuth::AccessToken, say);
+}
+
+}  // namespace gw::server

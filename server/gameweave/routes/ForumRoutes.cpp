@@ -1,0 +1,180 @@
+// Forums: the topics of an application (client_applications/<id>/forums.xml), the discussions of a
+// topic and new ones (topics/<id>/discussions.xml), the posts of a discussion and replies
+// (discussions/<id>/posts.xml), subscribing (discussions/<id>/subscribe.xml, unsubscribe.xml), and
+// the announcements of an application in two sections, the game's and the developer's
+// (client_applications/<id>/forums/announcements.xml, newer than "since").
+
+#include <ctime>
+
+#include "server/gameweave/RouteRegistry.h"
+#include "server/gameweave/ServerState.h"
+#include "server/gameweave/XmlReplyWriter.h"
+#include "server/gameweave/routes/ServiceRoutes.h"
+
+namespace gw::server {
+namespace {
+
+// Topic trees deeper than this are cut (a parent loop in the data cannot recurse for ever).
+constexpr int kMaxTopicDepth = 16;
+
+std::optional<int64_t> idCapture(const ServerRequest& request, const char* name) {
+    auto id = parseInteger(request.capture(name));
+    if (!id || *id <= 0) return std::nullopt;
+    return *id;
+}
+
+int64_t pageOf(const ServerRequest& request) { return request.params.integer("page").value_or(1); }
+
+void writeTopic(XmlReplyWriter& xml, const TopicRecord& topic, const std::vector<TopicRecord>& all, int depth) {
+    xml.open("topic").field("id", topic.id).field("name", topic.name);
+    xml.field("parent_id", topic.parentId ? std::to_string(topic.parentId) : std::string());
+    xml.open("children");
+    if (depth < kMaxTopicDepth)
+        for (const TopicRecord& child : all)
+            if (child.parentId == topic.id) writeTopic(xml, child, all, depth + 1);
+    xml.close();
+    xml.close();
+}
+
+ServerReply topics(ServerRequest& request) {
+    auto app = idCapture(request, "app_id");
+    if (!app) return ServerReply::error(404, "no such application");
+    std::vector<TopicRecord> all = request.state->forums.topics(*app);
+    XmlReplyWriter xml;
+    xml.open("resources");
+    for (const TopicRecord& topic : all)
+        if (topic.parentId == 0) writeTopic(xml, topic, all, 0);
+    return ServerReply::xml(xml.finish());
+}
+
+ServerReply discussionsOfTopic(ServerRequest& request) {
+    auto topic = idCapture(request, "topic_id");
+    if (!topic || !request.state->forums.topic(*topic)) return ServerReply::error(404, "no such topic");
+    int64_t total = 0, page = pageOf(request);
+    auto found = request.state->forums.discussionsOfTopic(*topic, page, &total);
+    XmlReplyWriter xml;
+    xml.open("resources");
+    writePaginationHeader(xml, PageInfo::of(total, page, ForumStore::kPerPage));
+    for (const DiscussionRecord& d : found) request.state->forums.writeDiscussion(xml, d, request.userId);
+    return ServerReply::xml(xml.finish());
+}
+
+ServerReply newDiscussion(ServerRequest& request) {
+    auto topic = idCapture(request, "topic_id");
+    if (!topic || !request.state->forums.topic(*topic)) return ServerReply::error(404, "no such topic");
+    std::string subject = request.params.value("discussion[subject]"), body = request.params.value("discussion[body]");
+    if (subject.empty() || body.empty()) return ServerReply::error(422, "a discussion needs a subject and a body");
+    DiscussionRecord d;
+    d.topicId = *topic;
+    d.userId = request.userId;
+    d.subject = subject;
+    int64_t id = request.state->forums.startDiscussion(d, body);
+    request.state->forums.subscribe(request.userId, id);
+    XmlReplyWriter xml;
+    xml.open("resources");
+    request.state->forums.writeDiscussion(xml, *request.state->forums.discussion(id), request.userId);
+    return ServerReply::xml(xml.finish());
+}
+
+// The discussion of the path when the player may read it (conversations: only their two players).
+std::optional<DiscussionRecord> readable(const ServerRequest& request, ServerReply& refusal) {
+    auto id = idCapture(request, "discussion_id");
+    std::optional<DiscussionRecord> d = id ? request.state->forums.discussion(*id) : std::nullopt;
+    if (!d) {
+        refusal = ServerReply::error(404, "no such discussion");
+        return std::nullopt;
+    }
+    if (d->kind == DiscussionRecord::Kind::Conversation && d->userId != request.userId && d->otherUserId != request.userId) {
+        refusal = ServerReply::error(403, "not your conversation");
+        return std::nullopt;
+    }
+    return d;
+}
+
+ServerReply postsOfDiscussion(ServerRequest& request) {
+    ServerReply refusal;
+    auto d = readable(request, refusal);
+    if (!d) return refusal;
+    int64_t total = 0, page = pageOf(request);
+    auto found = request.state->forums.posts(d->id, page, &total);
+    request.state->forums.markViewed(request.userId, d->id);
+    XmlReplyWriter xml;
+    xml.open("resources");
+    writePaginationHeader(xml, PageInfo::of(total, page, ForumStore::kPerPage));
+    for (const PostRecord& post : found) request.state->forums.writePost(xml, post);
+    return ServerReply::xml(xml.finish());
+}
+
+ServerReply reply(ServerRequest& request) {
+    ServerReply refusal;
+    auto d = readable(request, refusal);
+    if (!d) return refusal;
+    if (d->locked) return ServerReply::error(403, "the discussion is locked");
+    std::string body = request.params.value("post[body]");
+    if (body.empty()) return ServerReply::error(422, "a post needs a body");
+    int64_t id = request.state->forums.addPost(d->id, request.userId, body);
+    request.state->forums.markViewed(request.userId, d->id);
+    XmlReplyWriter xml;
+    xml.open("resources");
+    if (std::optional<PostRecord> post = request.state->forums.lastPost(d->id); post && post->id == id)
+        request.state->forums.writePost(xml, *post);
+    return ServerReply::xml(xml.finish());
+}
+
+ServerReply subscription(ServerRequest& request, bool subscribe) {
+    ServerReply refusal;
+    auto d = readable(request, refusal);
+    if (!d) return refusal;
+    if (subscribe)
+        request.state->forums.subscribe(request.userId, d->id);
+    else
+        request.state->forums.unsubscribe(request.userId, d->id);
+    XmlReplyWriter xml;
+    xml.open("resources");
+    request.state->forums.writeDiscussion(xml, *d, request.userId);
+    return ServerReply::xml(xml.finish());
+}
+
+// The HTTP date the client sends ("Sat, 12 Dec 2026 16:00:00 +0000"); 0 when absent or unreadable.
+int64_t httpDate(const std::string& text) {
+    std::tm tm{};
+    const char* end = strptime(text.c_str(), "%a, %d %b %Y %H:%M:%S %z", &tm);
+    if (!end || *end) return 0;
+    long offset = tm.tm_gmtoff;
+    return static_cast<int64_t>(timegm(&tm)) - offset;
+}
+
+ServerReply announcements(ServerRequest& request) {
+    auto app = idCapture(request, "app_id");
+    if (!app) return ServerReply::error(404, "no such application");
+    int64_t since = httpDate(request.params.value("since"));
+    XmlReplyWriter xml;
+    xml.open("resource_sections");
+    for (bool developer : {false, true}) {
+        xml.open("resource_section").field("name", developer ? "Developer" : "Game").field("identifier", developer ? "developer" : "game");
+        xml.open("resources");
+        for (const DiscussionRecord& d : request.state->forums.announcements(*app, developer, since))
+            request.state->forums.writeDiscussion(xml, d, request.userId, since);
+        xml.close().close();
+    }
+    ServerReply reply = ServerReply::xml(xml.finish());
+    reply.acceptsNotices = false;  // notices ride on "resources" replies only
+    return reply;
+}
+
+}  // namespace
+
+void installForumRoutes(RouteRegistry& routes) {
+    routes.get("client_applications/:app_id/forums.xml", RouteAuth::AccessToken, topics);
+    routes.get("client_applications/:app_id/forums/announcements.xml", RouteAuth::AccessToken, announcements);
+    routes.get("topics/:topic_id/discussions.xml", RouteAuth::AccessToken, discussionsOfTopic);
+    routes.post("topics/:topic_id/discussions.xml", RouteAuth::AccessToken, newDiscussion);
+    routes.get("discussions/:discussion_id/posts.xml", RouteAuth::AccessToken, postsOfDiscussion);
+    routes.post("discussions/:discussion_id/posts.xml", RouteAuth::AccessToken, reply);
+    routes.post("discussions/:discussion_id/subscribe.xml", RouteAuth::AccessToken,
+                [](ServerRequest& r) { return subscription(r, true); });
+    routes.post("discussions/:discussion_id/unsubscribe.xml", RouteAuth::AccessToken,
+                [](ServerRequest& r) { return subscription(r, false); });
+}
+
+}  // namespace gw::server

@@ -1,0 +1,94 @@
+#include "server/multiplayer/MultiplayerServer.h"
+
+#include <httplib.h>
+
+#include <ctime>
+
+#include "server/gameweave/GameweaveServer.h"
+#include "server/gameweave/HttpListening.h"
+
+namespace gw::server {
+
+MultiplayerServer::MultiplayerServer(Options options) : mOptions(std::move(options)) {
+    if (!mOptions.clock) mOptions.clock = [] { return static_cast<int64_t>(std::time(nullptr)); };
+    mStore = std::make_unique<GameStore>(mOptions.databasePath, mOptions.clock);
+    mProtocol = std::make_unique<ProtocolHandler>(*mStore, mOptions.getGamesPeriod, mOptions.getMovesPeriod);
+}
+
+MultiplayerServer::~MultiplayerServer() { stop(); }
+
+void MultiplayerServer::start() {
+    if (mHttp) return;
+    mFailures.reopen();
+    auto http = std::make_unique<httplib::Server>();
+    http->set_payload_max_length(kMaxRequestBytes);
+    http->Get("/master", [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); });
+    http->Post("/mp", [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); });
+    // Replies are small: without this, Nagle's algorithm holds kept-alive replies back.
+    http->set_tcp_nodelay(true);
+    mPort = listenInBackground(*http, mOptions.host, mOptions.port, mThread);
+    mHttp = std::move(http);
+}
+
+void MultiplayerServer::stop() {
+    if (!mHttp) return;
+    mFailures.shutdown();
+    mHttp->stop();
+    if (mThread.joinable()) mThread.join();
+    mHttp.reset();
+}
+
+std::string MultiplayerServer::masterUrl() const { return "http://" + mOptions.host + ":" + std::to_string(mPort) + "/master"; }
+std::string MultiplayerServer::serverUrl() const { return "http://" + mOptions.host + ":" + std::to_string(mPort) + "/mp"; }
+
+size_t MultiplayerServer::handledCount(const std::string& command) const {
+    std::lock_guard lock(mCountMutex);
+    auto it = mCounts.find(command);
+    return it == mCounts.end() ? 0 : it->second;
+}
+
+void MultiplayerServer::handle(const httplib::Request& req, httplib::Response& res) {
+    std::span<const uint8_t> body(reinterpret_cast<const uint8_t*>(req.body.data()), req.body.size());
+    bool master = req.method == "GET";
+    std::string command = master ? "master" : ProtocolHandler::commandName(body);
+    auto rule = mFailures.take(command);
+    using Kind = FailureRule::Kind;
+    if (rule && rule->kind == Kind::Hold && !mFailures.waitForRelease()) rule->kind = Kind::Close;
+    if (rule && rule->kind == Kind::Status) {
+        res.status = rule->status;
+        res.set_content(rule->body, "text/plain");
+        if (mOptions.log) mOptions.log(command + " -> " + std::to_string(rule->status));
+        return;
+    }
+
+    std::string reply;
+    try {
+        reply = master ? serverUrl() : mProtocol->answer(body);
+    } catch (const std::exception& e) {
+        // A failing database is the server's fault, never the client's: 500, and the server goes on.
+        if (mOptions.log) mOptions.log(command + " failed: " + e.what());
+        res.status = 500;
+        return;
+    }
+    {
+        std::lock_guard lock(mCountMutex);
+        ++mCounts[command];
+    }
+    if (mOptions.log) mOptions.log(command + " -> " + (reply.empty() ? "" : std::to_string(static_cast<uint8_t>(reply[0]))));
+    if (rule && rule->kind == Kind::Close) {
+        closeConnection(req.local_port, req.remote_port);
+        return;
+    }
+    if (rule && rule->kind == Kind::Garbage) {
+        if (!rule->body.empty()) reply = rule->body;
+        else for (size_t i = 3; i < reply.size(); ++i) reply[i] = static_cast<char>(reply[i] ^ 0xA5);
+        // A reply with no body at all grows a stray byte, which no decoder takes.
+        if (reply.size() <= 5) reply.push_back('\xA5');
+    } else if (rule && rule->kind == Kind::Truncate) {
+        reply.resize(std::min(reply.size(), rule->bytes ? rule->bytes : reply.size() / 2));
+    }
+    res.status = 200;
+    res.set_content(reply, master ? "text/plain" : "application/octet-stream");
+}
+
+}  // namespace gw::server

@@ -1,0 +1,502 @@
+#include "server/multiplayer/ProtocolHandler.h"
+
+#include <algorithm>
+#include <random>
+
+namespace gw::server {
+namespace {
+
+constexpr uint16_t kProtocolVersion = 3;
+constexpr size_t kHeaderSize = 3;   // version and command
+constexpr size_t kTrailerSize = 4;  // CRC
+
+enum Command : uint8_t { kLogin = 1, kGetGames = 8, kSendMoves = 10, kGetMoves = 11, kSendAnomalies = 12 };
+
+// A move as it arrived: its code, serial and the payload bytes after them.
+struct IncomingMove {
+    uint8_t code = 0;
+    uint16_t serial = 0;
+    std::string payload;
+};
+
+// Reads the payload of a move (sendMoves) or an anomaly (sendAnomalies) by its code.
+std::string readPayload(WireReader& in, uint8_t code, bool anomaly) {
+    WireWriter raw;
+    bool players = anomaly ? (code == 0 || code == 1) : (code == 4 || code == 5);
+    bool ranks = anomaly ? code == 2 : code == 6;
+    if (!anomaly && (code == 0 || code == 3)) {
+        uint16_t length = in.u16();
+        raw.u16(length);
+        raw.bytes(in.bytes(length));
+    } else if (players) {
+        raw.u8(in.u8());
+        raw.u8(in.u8());
+        raw.u8(in.u8());
+    } else if (ranks) {
+        uint8_t count = in.u8();
+        raw.u8(count);
+        raw.bytes(in.bytes(count));
+    }
+    return raw.take();
+}
+
+uint32_t randomSeed() {
+    static std::mt19937 random{std::random_device{}()};
+    return static_cast<uint32_t>(random());
+}
+
+}  // namespace
+
+// A lobby action as it arrived, before it is applied.
+struct LobbyAction {
+    uint8_t code = 0;  // wire code: 1 create, 2 find, 3 find or create, 4 close, 5 rematch, 6 cancel, 7 reply
+    uint8_t slot = 0;
+    std::string definition;
+    OptionValues options;
+    bool accept = false;
+};
+
+std::string ProtocolHandler::header(uint8_t status) const {
+    WireWriter out;
+    out.u8(status);
+    out.u8(mGetGamesPeriod);
+    out.u8(mGetMovesPeriod);
+    // A reply shorter than five bytes reads as no reply at all: a refusal carries two bytes more.
+    if (status != kStatusOk) out.u16(0);
+    return out.take();
+}
+
+std::string ProtocolHandler::commandName(std::span<const uint8_t> request) {
+    if (request.size() < kHeaderSize + kTrailerSize) return "invalid";
+    switch (request[2]) {
+    case kLogin: return "login";
+    case kGetGames: return "getGames";
+    case kSendMoves: return "sendMoves";
+    case kGetMoves: return "getMoves";
+    case kSendAnomalies: return "sendAnomalies";
+    default: return "invalid";
+    }
+}
+
+std::string ProtocolHandler::answer(std::span<const uint8_t> request, std::string* command) {
+    std::lock_guard lock(mMutex);
+    std::string name = commandName(request);
+    if (command) *command = name;
+    if (name == "invalid") return header(kStatusRefused);
+    size_t bodyEnd = request.size() - kTrailerSize;
+    uint32_t trailer = request[bodyEnd] | (request[bodyEnd + 1] << 8) | (request[bodyEnd + 2] << 16) |
+                       (static_cast<uint32_t>(request[bodyEnd + 3]) << 24);
+    uint16_t version = static_cast<uint16_t>(request[0] | (request[1] << 8));
+    if (version != kProtocolVersion || trailer != requestChecksum(request.first(bodyEnd))) return header(kStatusRefused);
+
+    WireReader in(request.subspan(kHeaderSize, bodyEnd - kHeaderSize));
+    if (request[2] == kLogin) return login(in);
+    auto user = mStore.userOfToken(in.u32());
+    if (in.failed()) return header(kStatusRefused);
+    if (!user) return header(kStatusBadToken);
+    switch (request[2]) {
+    case kGetGames: return getGames(in, *user);
+    case kSendMoves: return sendMoves(in, *user);
+    case kGetMoves: return getMoves(in, *user);
+    default: return sendAnomalies(in, *user);
+    }
+}
+
+std::string ProtocolHandler::login(WireReader& in) {
+    in.str();  // application id
+    in.str();  // client application id
+    auto user = in.str();
+    auto accessToken = in.str();
+    in.options(loginOptionSlots());
+    if (in.failed() || in.left() || !user || !accessToken) return header(kStatusRefused);
+    if (mTokenCheck && !mTokenCheck(*user, *accessToken)) return header(kStatusRefused);
+    WireWriter out;
+    out.bytes(header(kStatusOk));
+    out.u32(mStore.login(*user));
+    return out.take();
+}
+
+std::string ProtocolHandler::getGames(WireReader& in, const std::string& user) {
+    uint8_t autoAssign = in.u8();
+    uint8_t count = in.u8();
+    in.bitField();
+    std::vector<LobbyAction> actions;
+    for (uint8_t i = 0; i < count && !in.failed(); ++i) {
+        LobbyAction a;
+        a.code = in.u8();
+        a.slot = in.u8();
+        if (a.code >= 1 && a.code <= 3) {
+            a.definition = in.str().value_or("");
+            a.options = in.options(a.code == 1 ? createGameOptionSlots()
+                                   : a.code == 2 ? findGameOptionSlots() : findOrCreateGameOptionSlots());
+        } else if (a.code == 7) {
+            a.accept = in.u8() != 0;
+        } else if (a.code < 4 || a.code > 7) {
+            return header(kStatusRefused);
+        }
+        actions.push_back(std::move(a));
+    }
+    if (in.failed() || in.left()) return header(kStatusRefused);
+
+    mStore.database().transaction([&] {
+        for (const auto& a : actions) applyLobbyAction(a, user);
+        // Challenges go into free slots when the player lets the server place them.
+        auto lobby = mStore.lobbyOf(user);
+        for (auto& seat : lobby) {
+            if (seat.slot != kChallengeSlot) continue;
+            for (int slot = 0; slot < autoAssign; ++slot) {
+                if (std::none_of(lobby.begin(), lobby.end(), [&](const Seat& s) { return s.slot == slot; })) {
+                    seat.slot = slot;
+                    mStore.saveSeat(seat);
+                    break;
+                }
+            }
+        }
+    });
+
+    auto lobby = mStore.lobbyOf(user);
+    WireWriter out;
+    out.bytes(header(kStatusOk));
+    out.u16(static_cast<uint32_t>(lobby.size()));
+    for (const auto& seat : lobby) writeGameRecord(out, seat);
+    return out.take();
+}
+
+void ProtocolHandler::applyLobbyAction(const LobbyAction& a, const std::string& user) {
+    std::optional<Seat> seat;
+    for (const auto& s : mStore.lobbyOf(user))
+        if (s.slot == a.slot) seat = s;
+    if (a.code >= 1 && a.code <= 3) {
+        if (seat || a.definition.empty()) return;  // the slot is taken: the client's mistake
+        if (a.code == 1 || !find(user, a.slot, a.definition)) {
+            if (a.code != 2) create(user, a.slot, a.definition, a.options);
+        }
+        return;
+    }
+    if (!seat) return;
+    auto game = mStore.game(seat->gameId);
+    if (!game) return;
+    switch (a.code) {
+    case 6:  // cancel
+        if (game->state == 1) mStore.deleteGame(game->id);
+        break;
+    case 4:  // close
+        if (game->state == 1) {
+            mStore.deleteGame(game->id);
+            break;
+        }
+        seat->slot = kNoSlot;
+        seat->closeState = 1;
+        mStore.saveSeat(*seat);
+        if (game->state == 2) {
+            std::vector<uint32_t> ranks;
+            for (const auto& s : mStore.seats(game->id)) ranks.push_back(s.player == seat->player ? 2 : 1);
+            finish(*game, ranks);
+        }
+        break;
+    case 5:  // rematch
+        if (game->state != 3) break;
+        seat->slotCloseState = 2;
+        mStore.saveSeat(*seat);
+        if (auto all = mStore.seats(game->id);
+            std::all_of(all.begin(), all.end(), [](const Seat& s) { return s.slotCloseState == 2 && s.slot != kNoSlot; }))
+            rematch(*game);
+        break;
+    case 7:  // challenge reply
+        if (seat->challengeState != 1) break;
+        if (!a.accept) {
+            mStore.deleteGame(game->id);
+            break;
+        }
+        seat->challengeState = 0;
+        mStore.saveSeat(*seat);
+        startIfReady(*game);
+        break;
+    default:
+        break;
+    }
+}
+
+void ProtocolHandler::create(const std::string& user, int slot, const std::string& definition, const OptionValues& options) {
+    StoredGame game;
+    game.definitionId = definition;
+    game.rseed = randomSeed();
+    game.startDate = static_cast<uint32_t>(mStore.now());
+    auto number = [&](const char* key, uint32_t otherwise) {
+        auto it = options.find(key);
+        return it == options.end() ? otherwise : it->second.number;
+    };
+    game.turnTime = number("turnTime", 0);
+    game.minPlayers = static_cast<uint8_t>(std::clamp<uint32_t>(number("minPlayers", 2), 1, 16));
+    game.maxPlayers = static_cast<uint8_t>(std::clamp<uint32_t>(number("maxPlayers", 2), game.minPlayers, 16));
+    game.firstPlayer = static_cast<uint8_t>(number("firstPlayer", 0));
+    game.simultaneous = options.count("simultaneous") != 0;
+    if (auto it = options.find("config"); it != options.end()) game.config = it->second.text;
+
+    std::vector<Seat> seats(1);
+    seats[0].userId = user;
+    seats[0].slot = slot;
+    if (auto it = options.find("challengeGWUserIds"); it != options.end() && !it->second.texts.empty()) {
+        game.challenger = user;
+        for (const auto& other : it->second.texts) {
+            if (other == user || seats.size() >= 16) continue;
+            Seat s;
+            s.player = static_cast<uint8_t>(seats.size());
+            s.userId = other;
+            s.slot = kChallengeSlot;
+            s.challengeState = 1;
+            seats.push_back(s);
+        }
+        game.maxPlayers = static_cast<uint8_t>(seats.size());
+        game.minPlayers = std::min(game.minPlayers, game.maxPlayers);
+    }
+    game.id = mStore.createGame(game, seats);
+    startIfReady(game);
+}
+
+bool ProtocolHandler::find(const std::string& user, int slot, const std::string& definition) {
+    auto rows = mStore.database().query(
+        "SELECT id FROM mp_games WHERE state = 1 AND definition = ? AND challenger = '' AND id NOT IN"
+        " (SELECT game_id FROM mp_seats WHERE user_id = ?) ORDER BY id",
+        {ServerDatabase::Value(definition), ServerDatabase::Value(user)});
+    for (const auto& row : rows) {
+        auto game = mStore.game(static_cast<uint64_t>(ServerDatabase::integerAt(row, 0)));
+        auto seats = mStore.seats(game->id);
+        if (seats.size() >= game->maxPlayers) continue;
+        Seat seat;
+        seat.gameId = game->id;
+        seat.player = static_cast<uint8_t>(seats.size());
+        seat.userId = user;
+        seat.slot = slot;
+        mStore.saveSeat(seat);
+        startIfReady(*game);
+        return true;
+    }
+    return false;
+}
+
+void ProtocolHandler::startIfReady(StoredGame& game) {
+    auto seats = mStore.seats(game.id);
+    if (game.state != 1 || seats.size() < game.maxPlayers) return;
+    if (std::any_of(seats.begin(), seats.end(), [](const Seat& s) { return s.challengeState != 0; })) return;
+    game.state = 2;
+    game.currentPlayer = game.firstPlayer < seats.size() ? game.firstPlayer : 0;
+    game.turnStart = mStore.now();
+    mStore.saveGame(game);
+}
+
+void ProtocolHandler::finish(StoredGame& game, const std::vector<uint32_t>& ranksByPlayer) {
+    game.state = 3;
+    mStore.saveGame(game);
+    for (auto seat : mStore.seats(game.id)) {
+        seat.rank = seat.player < ranksByPlayer.size() ? ranksByPlayer[seat.player] : 0;
+        mStore.saveSeat(seat);
+    }
+}
+
+void ProtocolHandler::rematch(const StoredGame& old) {
+    StoredGame game = old;
+    game.state = 1;
+    game.rseed = randomSeed();
+    game.startDate = static_cast<uint32_t>(mStore.now());
+    std::vector<Seat> seats;
+    for (auto seat : mStore.seats(old.id)) {
+        Seat fresh;
+        fresh.player = seat.player;
+        fresh.userId = seat.userId;
+        fresh.slot = seat.slot;
+        seats.push_back(fresh);
+        seat.slot = kNoSlot;
+        mStore.saveSeat(seat);
+    }
+    game.id = mStore.createGame(game, seats);
+    startIfReady(game);
+}
+
+void ProtocolHandler::writeGameRecord(WireWriter& out, const Seat& seat) {
+    auto game = mStore.game(seat.gameId);
+    auto seats = mStore.seats(seat.gameId);
+    uint32_t elapsed = game->state == 2 ? static_cast<uint32_t>(std::max<int64_t>(0, mStore.now() - game->turnStart)) : 0;
+    out.u8(static_cast<uint32_t>(seat.slot));
+    out.u64(game->id);
+    out.u32(game->rseed);
+    out.u32(game->startDate);
+    out.str(game->definitionId);
+    out.u32(game->turnTime);
+    out.u32(elapsed);
+    out.u32(mStore.moveCount(game->id));
+    out.u8(game->minPlayers);
+    out.u8(std::max<uint32_t>(game->maxPlayers, static_cast<uint32_t>(seats.size())));
+    out.u8(static_cast<uint32_t>(seats.size()));
+    out.u8(game->currentPlayer);
+    out.u8(seat.player);
+    out.u8(seat.challengeState);
+    out.u8(seat.slotCloseState);
+    out.u8(game->state);
+    for (const auto& s : seats) {
+        out.u8(s.player);
+        out.str(s.userId);
+        out.u32(s.rank);
+        out.u8(s.closeState);
+        out.u32(s.player == game->currentPlayer ? elapsed : 0);
+    }
+    OptionValues options;
+    if (game->config) options["config"] = OptionValue{OptionValue::Kind::String, *game->config, 0, {}, {}};
+    if (!game->challenger.empty() && game->challenger != seat.userId)
+        options["challengerGWUserId"] = OptionValue{OptionValue::Kind::String, game->challenger, 0, {}, {}};
+    if (game->simultaneous) options["simultaneous"] = OptionValue{};
+    options["firstPlayer"] = OptionValue{OptionValue::Kind::Number, {}, game->firstPlayer, {}, {}};
+    out.options(gameResponseOptionSlots(), options);
+}
+
+void ProtocolHandler::writeGameUpdate(WireWriter& out, uint64_t gameId) {
+    auto game = mStore.game(gameId);
+    out.u8(game ? game->state : 0);
+    if (!game || game->state != 3) return;
+    auto seats = mStore.seats(gameId);
+    out.u8(static_cast<uint32_t>(seats.size()));
+    for (const auto& s : seats) out.u32(s.rank);
+}
+
+std::string ProtocolHandler::sendMoves(WireReader& in, const std::string& user) {
+    uint64_t gameId = in.u64();
+    uint8_t count = in.u8();
+    auto options = in.options(sendMovesOptionSlots());
+    std::vector<IncomingMove> moves;
+    for (uint8_t i = 0; i < count && !in.failed(); ++i) {
+        IncomingMove m;
+        m.code = in.u8();
+        m.serial = in.u16();
+        m.payload = readPayload(in, m.code, false);
+        moves.push_back(std::move(m));
+    }
+    if (in.failed() || in.left()) return header(kStatusRefused);
+
+    uint8_t status = kStatusOk;
+    std::optional<Seat> seat;
+    mStore.database().transaction([&] {
+        auto game = mStore.game(gameId);
+        for (const auto& s : game ? mStore.seats(gameId) : std::vector<Seat>{})
+            if (s.userId == user) seat = s;
+        if (!game || !seat) {
+            status = kStatusRefused;
+            return;
+        }
+        size_t players = mStore.seats(gameId).size();
+        for (const auto& m : moves) {
+            if (m.serial < seat->nextSerial) continue;  // sent again after a lost reply: taken already
+            if (game->state != 2 || (!game->simultaneous && game->currentPlayer != seat->player)) {
+                status = kStatusRefused;
+                return;
+            }
+            StoredMove stored{static_cast<uint16_t>(mStore.moveCount(gameId)), seat->player, m.serial, m.code, m.payload};
+            mStore.addMove(gameId, stored);
+            seat->nextSerial = static_cast<uint16_t>(m.serial + 1);
+            mStore.saveSeat(*seat);
+            auto byte = [&](size_t i) { return static_cast<uint8_t>(i < m.payload.size() ? m.payload[i] : 0); };
+            if (m.code == 5) {
+                game->currentPlayer = byte(1) < players ? byte(1) : 0;
+                game->turnStart = mStore.now();
+                mStore.saveGame(*game);
+            } else if (m.code == 4) {
+                std::vector<uint32_t> ranks(players, 1);
+                if (byte(0) < players) ranks[byte(0)] = static_cast<uint32_t>(players);
+                finish(*game, ranks);
+            } else if (m.code == 6) {
+                std::vector<uint32_t> ranks;
+                for (size_t i = 1; i < m.payload.size(); ++i) ranks.push_back(byte(i));
+                finish(*game, ranks);
+            }
+        }
+        if (auto it = options.find("message"); it != options.end()) mPushes.push_back({user, gameId, it->second.text});
+    });
+    if (status != kStatusOk) return header(status);
+    WireWriter out;
+    out.bytes(header(kStatusOk));
+    out.u64(gameId);
+    out.u16(0);
+    out.u16(seat->nextSerial);
+    writeGameUpdate(out, gameId);
+    return out.take();
+}
+
+std::string ProtocolHandler::getMoves(WireReader& in, const std::string& user) {
+    uint64_t gameId = in.u64();
+    uint16_t next = in.u16();
+    uint16_t free = in.u16();
+    in.u16();  // the client's processed serial: the server keeps its own
+    in.bitField();
+    if (in.failed() || in.left()) return header(kStatusRefused);
+    auto game = mStore.game(gameId);
+    auto seats = game ? mStore.seats(gameId) : std::vector<Seat>{};
+    if (std::none_of(seats.begin(), seats.end(), [&](const Seat& s) { return s.userId == user; })) return header(kStatusRefused);
+
+    auto moves = mStore.moves(gameId, next, free);
+    uint32_t total = mStore.moveCount(gameId);
+    uint32_t elapsed = game->state == 2 ? static_cast<uint32_t>(std::max<int64_t>(0, mStore.now() - game->turnStart)) : 0;
+    WireWriter out;
+    out.bytes(header(kStatusOk));
+    out.u64(gameId);
+    out.u16(static_cast<uint32_t>(moves.size()));
+    for (const auto& m : moves) {
+        out.u8(m.player);
+        out.u16(m.serial);
+        out.u16(m.number);
+        out.u8(m.code);
+        out.bytes(m.payload);
+    }
+    out.u32(elapsed);
+    out.u16(total == 0 ? 0 : total - 1);
+    out.u8(static_cast<uint32_t>(seats.size()));
+    for (const auto& s : seats) {
+        out.u8(s.closeState);
+        out.u32(s.player == game->currentPlayer ? elapsed : 0);
+    }
+    writeGameUpdate(out, gameId);
+    return out.take();
+}
+
+std::string ProtocolHandler::sendAnomalies(WireReader& in, const std::string& user) {
+    uint64_t gameId = in.u64();
+    uint8_t count = in.u8();
+    in.u8();  // reserved
+    std::vector<IncomingMove> anomalies;
+    for (uint8_t i = 0; i < count && !in.failed(); ++i) {
+        IncomingMove a;
+        a.serial = in.u16();
+        a.code = in.u8();
+        a.payload = readPayload(in, a.code, true);
+        anomalies.push_back(std::move(a));
+    }
+    if (in.failed() || in.left()) return header(kStatusRefused);
+    auto game = mStore.game(gameId);
+    auto seats = game ? mStore.seats(gameId) : std::vector<Seat>{};
+    if (std::none_of(seats.begin(), seats.end(), [&](const Seat& s) { return s.userId == user; })) return header(kStatusRefused);
+
+    WireWriter out;
+    out.bytes(header(kStatusOk));
+    out.u64(gameId);
+    out.u8(static_cast<uint32_t>(anomalies.size()));
+    mStore.database().transaction([&] {
+        for (const auto& a : anomalies) {
+            auto byte = [&](size_t i) { return static_cast<uint8_t>(i < a.payload.size() ? a.payload[i] : 0); };
+            if (game->state == 2 && a.code == 0) {
+                std::vector<uint32_t> ranks(seats.size(), 1);
+                if (byte(0) < seats.size()) ranks[byte(0)] = static_cast<uint32_t>(seats.size());
+                finish(*game, ranks);
+            } else if (game->state == 2 && a.code == 1) {
+                game->currentPlayer = byte(1) < seats.size() ? byte(1) : 0;
+                game->turnStart = mStore.now();
+                mStore.saveGame(*game);
+            } else if (game->state == 2 && a.code == 2) {
+                std::vector<uint32_t> ranks;
+                for (size_t i = 1; i < a.payload.size(); ++i) ranks.push_back(byte(i));
+                finish(*game, ranks);
+            }
+            out.u8(a.serial & 0xFF);
+        }
+    });
+    return out.take();
+}
+
+}  // namespace gw::server

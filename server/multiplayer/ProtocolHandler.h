@@ -1,0 +1,98 @@
+#pragma once
+// Answers one binary request of the multiplayer protocol: checks its version and CRC trailer, reads
+// the command with the server's own reader, applies the game rules to the store and writes the
+// reply (status, the two polling periods, the command's body).
+//
+// The rules: a login gives a token for the player's Gameweave user id. Lobby actions ride on
+// getGames: create puts a waiting game in the slot (with "challengeGWUserIds" the named players are
+// challenged), find joins the oldest waiting game of that definition that another player made and
+// starts it once it is full, find-or-create does the one or the other, cancel deletes a game that
+// has not started, close takes the game out of the player's lobby (forfeiting a game in play),
+// rematch starts a new game with the same players once every one asked, and a challenge reply
+// accepts (the game starts when nobody is left to answer) or rejects (the game is deleted). Only the
+// player on turn may send moves (any player in a simultaneous game); a move whose serial the server
+// already took is acknowledged again and not stored twice.
+//
+// Statuses: 0 success, 1 a request the server refuses (malformed, bad CRC, unknown game, out of
+// turn), 4 a token the server does not know.
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "server/multiplayer/GameStore.h"
+#include "server/multiplayer/WireReader.h"
+#include "server/multiplayer/WireWriter.h"
+
+namespace gw::server {
+
+inline constexpr uint8_t kStatusOk = 0;
+inline constexpr uint8_t kStatusRefused = 1;
+inline constexpr uint8_t kStatusBadToken = 4;
+
+struct LobbyAction;
+
+// The text of a push notification a player asked to send with moves.
+struct PushRecord {
+    std::string fromUserId;
+    uint64_t gameId = 0;
+    std::string message;
+};
+
+class ProtocolHandler {
+public:
+    // Says whether an access token belongs to a Gameweave user; a login it refuses is refused.
+    using TokenCheck = std::function<bool(const std::string& userId, const std::string& accessToken)>;
+
+    // `store` must outlive the handler. The periods go into every reply (seconds).
+    ProtocolHandler(GameStore& store, uint8_t getGamesPeriod, uint8_t getMovesPeriod)
+        : mStore(store), mGetGamesPeriod(getGamesPeriod), mGetMovesPeriod(getMovesPeriod) {}
+
+    // The reply to `request`; `command` receives the command's name for logs and failure rules
+    // ("login", "getGames", "sendMoves", "getMoves", "sendAnomalies", or "invalid").
+    std::string answer(std::span<const uint8_t> request, std::string* command = nullptr);
+
+    // The command name of a request, without acting on it.
+    static std::string commandName(std::span<const uint8_t> request);
+
+    // Installs the check of logins; with none every user id with a token is taken.
+    void setTokenCheck(TokenCheck check) {
+        std::lock_guard lock(mMutex);
+        mTokenCheck = std::move(check);
+    }
+    // The push texts sent so far, oldest first.
+    std::vector<PushRecord> pushes() const {
+        std::lock_guard lock(mMutex);
+        return mPushes;
+    }
+
+private:
+    std::string login(WireReader& in);
+    std::string getGames(WireReader& in, const std::string& user);
+    std::string sendMoves(WireReader& in, const std::string& user);
+    std::string getMoves(WireReader& in, const std::string& user);
+    std::string sendAnomalies(WireReader& in, const std::string& user);
+
+    void applyLobbyAction(const LobbyAction& action, const std::string& user);
+    void create(const std::string& user, int slot, const std::string& definition, const OptionValues& options);
+    bool find(const std::string& user, int slot, const std::string& definition);
+    void startIfReady(StoredGame& game);
+    void finish(StoredGame& game, const std::vector<uint32_t>& ranksByPlayer);
+    void rematch(const StoredGame& old);
+    void writeGameRecord(WireWriter& out, const Seat& seat);
+    void writeGameUpdate(WireWriter& out, uint64_t gameId);
+
+    std::string header(uint8_t status) const;
+
+    GameStore& mStore;  // not owned
+    uint8_t mGetGamesPeriod;
+    uint8_t mGetMovesPeriod;
+    TokenCheck mTokenCheck;
+    std::vector<PushRecord> mPushes;
+    mutable std::mutex mMutex;  // one request at a time
+};
+
+}  // namespace gw::server

@@ -1,0 +1,75 @@
+// The engine's processes as the views come and go: a view's page process ends with it, and a page
+// process that dies is reported as a failed load rather than taking the application with it.
+
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "tests/platform/web/WebViewTest.h"
+
+namespace gw::test {
+namespace {
+
+using EngineTest = WebViewTest;
+
+// The process ids of this process's children whose program name contains `name`.
+std::vector<pid_t> childProcesses(const std::string& name) {
+    std::vector<pid_t> out;
+    DIR* proc = ::opendir("/proc");
+    if (!proc) return out;
+    while (dirent* entry = ::readdir(proc)) {
+        if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
+        std::ifstream status(std::string("/proc/") + entry->d_name + "/status");
+        std::string line, program;
+        long ppid = -1;
+        while (std::getline(status, line)) {
+            std::istringstream in(line);
+            std::string key;
+            in >> key;
+            if (key == "Name:") in >> program;
+            if (key == "PPid:") in >> ppid;
+        }
+        if (ppid == ::getpid() && program.find(name) != std::string::npos) out.push_back(pid_t(std::atoi(entry->d_name)));
+    }
+    ::closedir(proc);
+    return out;
+}
+
+TEST_F(EngineTest, PageProcessEndsWithItsView) {
+    // Views of earlier tests in this process may still be ending theirs.
+    ASSERT_TRUE(loop().runUntil([&] { return childProcesses("WebProcess").empty(); }, 10));
+    ASSERT_TRUE(loadHTML("<html><body>x</body></html>", ""));
+    EXPECT_EQ(childProcesses("WebProcess").size(), 1u);
+    webView->removeFromSuperview();
+    webView = make<WebView>();   // the fixture's teardown finds a view
+    EXPECT_TRUE(loop().runUntil([&] { return childProcesses("WebProcess").empty(); }, 10));
+}
+
+TEST_F(EngineTest, DeadPageProcessIsAFailedLoad) {
+    server.hold("/slow");
+    ASSERT_TRUE(loop().runUntil([&] { return childProcesses("WebProcess").empty(); }, 10));
+    ASSERT_TRUE(loadHTML("<html><body>x</body></html>", ""));
+    auto processes = childProcesses("WebProcess");
+    ASSERT_EQ(processes.size(), 1u);
+    webView->loadURL(server.baseUrl() + "slow");
+    ASSERT_TRUE(loop().runUntil([&] { return server.requestCount() == 1; }));
+    ::kill(processes[0], SIGKILL);
+    EXPECT_TRUE(waitForLoadEnds(2));
+    server.release();
+    ASSERT_FALSE(delegate.errors.empty());
+    EXPECT_EQ(delegate.errors.back().domain, WebError::kWebKitDomain);
+    EXPECT_EQ(delegate.errors.back().code, WebError::kWebProcessCrashed);
+    loop().runUntil([] { return false; }, 0.2);   // nothing more arrives for the dead load
+    EXPECT_EQ(delegate.events, (std::vector<std::string>{"start", "finish", "start", "fail 300"}));
+    EXPECT_EQ(eval("1 + 1"), "");   // no page to answer
+    // The view recovers with the next load.
+    EXPECT_TRUE(loadHTML("<html><body>again</body></html>", ""));
+    EXPECT_EQ(eval("document.body.textContent"), "again");
+}
+
+}  // namespace
+}  // namespace gw::test

@@ -1,0 +1,273 @@
+// The multiplayer service against the loopback multiplayer server on the test's virtual clock: login
+// with the player's identity, the lobby filling the slots, moves both ways byte for byte, the faults
+// of a server (dropped, failed, corrupted, slow replies, a restart) that never lose a move nor apply
+// one twice, and the push launch.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "sdk/kernel/GWSettings.h"
+#include "sdk/multiplayer/GWMPNet.h"
+#include "sdk/multiplayer/GWMultiplayerService.h"
+#include "server/multiplayer/MultiplayerServer.h"
+#include "tests/support/MultiplayerPeer.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace gw {
+namespace {
+
+using server::FailureRule;
+using server::MultiplayerServer;
+using Service = GWMultiplayerService;
+
+struct Recorder : GWMultiplayerDelegate {
+    std::vector<std::string> events;
+    std::vector<unsigned> failures;
+    void didLoginToMultiplayerServer() override { events.push_back("login"); }
+    void didLogoutFromMultiplayerServer() override { events.push_back("logout"); }
+    void gameSlotDidBecomeActive(GWMultiplayerGame* g) override { events.push_back("active " + std::to_string(g->gameSlot)); }
+    void gameSlotDidBecomeEmpty(GWMultiplayerGame* g) override { events.push_back("empty " + std::to_string(g->gameSlot)); }
+    void gameDidStart(GWMultiplayerGame* g) override { events.push_back("start " + std::to_string(g->gameSlot)); }
+    void gameDidFinish(GWMultiplayerGame* g) override { events.push_back("finish " + std::to_string(g->gameSlot)); }
+    void gameDidAdvanceTurnToPlayerNumber(unsigned p) override { events.push_back("turn " + std::to_string(p)); }
+    void allOutgoingGameMovesSent() override { events.push_back("sent"); }
+    void outgoingMovesFailed(unsigned status) override { failures.push_back(status); }
+    void gameLaunchedFromPushRequest(GWMultiplayerGame* g, const Value& o) override {
+        events.push_back("launched " + std::to_string(g->gameSlot) + " " + o["aps"]["alert"].asString());
+    }
+    bool heard(const std::string& e) const { return std::find(events.begin(), events.end(), e) != events.end(); }
+};
+
+std::vector<uint8_t> moveBytes(uint8_t seed) {
+    std::vector<uint8_t> bytes(56);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(seed + i * 31);
+    return bytes;
+}
+
+class ServiceTest : public test::PlatformTest {
+protected:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        GWSettings::setLocalConfigurationSource([] {
+            GWLocalConfiguration c;
+            c.bundleIdentifier = std::string("net.example.tafl");
+            c.bundleVersion = std::string("1.0");
+            return c;
+        });
+        GWSettings::Initialize();
+        dbPath = dataRoot() / "mp.db";
+        startServer(0);
+        peer = std::make_unique<test::MultiplayerPeer>(server->serverUrl());
+        Service::setMasterUrlOverride(server->masterUrl());
+        Service::setIdentitySource([] { return GWMultiplayerIdentity{"alice", "app-7", "access-alice"}; });
+        Service::initializeService();
+        Service::setSlotArraySize(10);
+        Service::setDelegate(&recorder);
+        Service::internalStartProcessing();
+    }
+    void TearDown() override {
+        Service::shutdownService();
+        Service::setIdentitySource(nullptr);
+        Service::setMasterUrlOverride(std::nullopt);
+        server.reset();
+        GWSettings::Shutdown();
+        GWSettings::setLocalConfigurationSource(nullptr);
+        PlatformTest::TearDown();
+    }
+    void startServer(int port) {
+        MultiplayerServer::Options options;
+        options.databasePath = dbPath.string();
+        options.port = port;
+        options.getGamesPeriod = 1;
+        options.getMovesPeriod = 1;
+        server = std::make_unique<MultiplayerServer>(options);
+        server->start();
+    }
+    // One tick of the service's timer, and the replies of what it sent.
+    void tick() {
+        loop().advance(Service::kTickInterval);
+        test::waitForMultiplayerReplies(loop());
+    }
+    // Ticks until `done`, at most `seconds` of virtual time. `done` is asked once after each tick.
+    bool driveUntil(const std::function<bool()>& done, double seconds = 30) {
+        for (int i = 0; i < seconds / Service::kTickInterval; ++i) {
+            if (done()) return true;
+            tick();
+        }
+        return done();
+    }
+    // Alice creates a game in slot 0, Bob finds it: a game in play, Alice on turn, entered.
+    uint64_t startGame() {
+        Service::startViewingGames();
+        EXPECT_TRUE(driveUntil([] { return Service::isLoggedIn(); }));
+        Service::getSlot(0)->createGame("tafl", Value::dict({{"maxPlayers", 2}}));
+        EXPECT_TRUE(driveUntil([] { return Service::getSlot(0)->isActive(); }));
+        bob().login("bob");
+        bob().getGames({[] { GWMPLobbyAction a; a.clientSlotState = 2; a.gameDefinitionId = "tafl"; return a; }()});
+        EXPECT_TRUE(driveUntil([] { return Service::getSlot(0)->isStarted(); }));
+        Service::enterGame(Service::getSlot(0));
+        EXPECT_TRUE(driveUntil([] { return Service::isReadyToSendMoves(); }));
+        return Service::getSlot(0)->gameId;
+    }
+    size_t storedMoves(uint64_t game) { return server->store().moveCount(game); }
+
+    std::filesystem::path dbPath;
+    std::unique_ptr<MultiplayerServer> server;
+    Recorder recorder;
+    std::unique_ptr<test::MultiplayerPeer> peer;  // Bob, on the other side of the game
+    test::MultiplayerPeer& bob() { return *peer; }
+};
+
+TEST_F(ServiceTest, LogsInWithTheIdentityAndFillsTheSlots) {
+    // Without an identity nothing is sent.
+    Service::setIdentitySource([] { return std::optional<GWMultiplayerIdentity>(); });
+    for (int i = 0; i < 40; ++i) tick();
+    EXPECT_EQ(server->handledCount("login"), 0u);
+    Service::setIdentitySource([] { return GWMultiplayerIdentity{"alice", "app-7", "access-alice"}; });
+
+    uint64_t game = startGame();
+    EXPECT_NE(game, 0u);
+    EXPECT_EQ(server->handledCount("login"), 2u);  // Alice's, once, and Bob's
+    // Active, then started: in that order, once each.
+    std::vector<std::string> lobby;
+    for (const auto& e : recorder.events)
+        if (e.rfind("active", 0) == 0 || e.rfind("start", 0) == 0) lobby.push_back(e);
+    EXPECT_EQ(lobby, (std::vector<std::string>{"active 0", "start 0"}));
+    EXPECT_EQ(Service::getNonEmptyGameSlotCount(), 1u);
+    EXPECT_EQ(Service::getSlot(0)->getGWUserIdWithPlayerNumber(1), "bob");
+    EXPECT_EQ(Service::getSlot(0)->player, 0);
+    EXPECT_TRUE(Service::isItMyTurn());
+}
+
+TEST_F(ServiceTest, MovesTravelBothWaysByteForByte) {
+    uint64_t game = startGame();
+    ASSERT_TRUE(Service::getSlot(0)->sendMove(moveBytes(1)));
+    ASSERT_TRUE(Service::getSlot(0)->sendEndTurn());
+    EXPECT_FALSE(Service::isItMyTurn());  // the end of the turn counts at once
+    EXPECT_FALSE(Service::getSlot(0)->sendMove(moveBytes(2)));
+    ASSERT_TRUE(driveUntil([&] { return recorder.heard("sent"); }));
+
+    auto got = bob().getMoves(game, 0);
+    ASSERT_EQ(got.moves.size(), 2u);
+    EXPECT_EQ(got.moves[0].move.data, moveBytes(1));
+    EXPECT_EQ(got.moves[1].move.code, 5);
+
+    bob().serial = 0;
+    ASSERT_EQ(bob().sendMoves(game, {bob().move(moveBytes(9)), bob().endTurn(1, 0)}).header.status, 0);
+    Ref<GWMultiplayerMove> move;
+    ASSERT_TRUE(driveUntil([&] { return (move = Service::getNextMove()) != nullptr; }));
+    EXPECT_EQ(move->data, moveBytes(9));
+    EXPECT_EQ(move->movePlayer, 1);
+    EXPECT_FALSE(Service::isItMyTurn());
+    auto endTurn = Service::getNextMove();
+    ASSERT_TRUE(endTurn);
+    EXPECT_EQ(endTurn->code, 5);
+    EXPECT_TRUE(recorder.heard("turn 0"));
+    EXPECT_TRUE(Service::isItMyTurn());
+    EXPECT_EQ(storedMoves(game), 4u);
+}
+
+struct Fault {
+    const char* name;
+    FailureRule rule;
+    bool restart = false;
+};
+
+TEST_F(ServiceTest, FaultsNeverLoseOrDoubleAMove) {
+    uint64_t game = startGame();
+    int port = server->port();
+    for (const Fault& fault : {Fault{"dropped reply", FailureRule::of(FailureRule::Kind::Close).once()},
+                               Fault{"corrupted reply", FailureRule::of(FailureRule::Kind::Garbage).once()},
+                               Fault{"cut reply", FailureRule::of(FailureRule::Kind::Truncate, 6).once()},
+                               Fault{"http 500", FailureRule::withStatus(500).once()},
+                               Fault{"restart", FailureRule{}, true}}) {
+        SCOPED_TRACE(fault.name);
+        size_t before = storedMoves(game);
+        if (fault.restart) {
+            server.reset();
+            startServer(port);
+        } else {
+            server->failures().set("sendMoves", fault.rule);
+        }
+        ASSERT_TRUE(driveUntil([] { return Service::isReadyToSendMoves(); }));
+        ASSERT_TRUE(Service::getSlot(0)->sendMove(moveBytes(static_cast<uint8_t>(before))));
+        ASSERT_TRUE(Service::getSlot(0)->sendEndTurn());
+        ASSERT_TRUE(driveUntil([] { return !Service::isSendingMoves(); }));
+        EXPECT_EQ(storedMoves(game), before + 2);
+        auto got = bob().getMoves(game, static_cast<uint16_t>(before));
+        ASSERT_EQ(got.moves.size(), 2u);
+        EXPECT_EQ(got.moves[0].move.data, moveBytes(static_cast<uint8_t>(before)));
+        // Bob answers, so that Alice is on turn again.
+        ASSERT_EQ(bob().sendMoves(game, {bob().move(moveBytes(200)), bob().endTurn(1, 0)}).header.status, 0);
+        ASSERT_TRUE(driveUntil([] {
+            while (auto m = Service::getNextMove()) {
+            }
+            return Service::isItMyTurn();
+        }));
+    }
+    EXPECT_TRUE(recorder.failures.empty());
+}
+
+TEST_F(ServiceTest, RepeatedFailuresAreReportedAndASlowServerIsNotAskedTwice) {
+    uint64_t game = startGame();
+    server->failures().set("sendMoves", FailureRule::withStatus(500));
+    ASSERT_TRUE(Service::getSlot(0)->sendMove(moveBytes(3)));
+    ASSERT_TRUE(driveUntil([&] { return recorder.failures.size() >= 2; }));
+    EXPECT_EQ(recorder.failures[0], 255u);  // the third failure, then the fourth
+    EXPECT_EQ(storedMoves(game), 0u);
+    EXPECT_TRUE(Service::isSendingMoves());  // still queued
+
+    // A slow server: the reply is held; the queued move is not sent again meanwhile.
+    server->failures().set("sendMoves", FailureRule::of(FailureRule::Kind::Hold));
+    loop().advance(Service::kTickInterval);
+    loop().runUntil([&] { return server->failures().waiting() == 1; }, 5.0);
+    for (int i = 0; i < 5; ++i) loop().advance(Service::kTickInterval);
+    EXPECT_EQ(server->failures().waiting(), 1u);
+    server->failures().clearAll();
+    ASSERT_TRUE(driveUntil([] { return !Service::isSendingMoves(); }));
+    EXPECT_EQ(storedMoves(game), 1u);
+    size_t failuresBefore = recorder.failures.size();
+    ASSERT_TRUE(Service::getSlot(0)->sendEndTurn());
+    ASSERT_TRUE(driveUntil([] { return !Service::isSendingMoves(); }));
+    EXPECT_EQ(recorder.failures.size(), failuresBefore);  // the success restarted the count
+}
+
+TEST_F(ServiceTest, APushLaunchNamesItsSlotOnceAndARunningOneShowsANotice) {
+    std::vector<std::string> notices;
+    Service::setNoticeSink([&](const std::string& text) { notices.push_back(text); });
+    Value payload = Value::dict({{"notification_type", "mp"}, {"slot", 2}, {"aps", Value::dict({{"alert", "Your turn"}})}});
+    ASSERT_TRUE(Service::notificationIsMultiplayer(payload));
+    EXPECT_FALSE(Service::notificationIsMultiplayer(Value::dict({{"notification_type", "chat"}})));
+    Service::internalProcessPushNotification(payload, true);
+    // Lobby polling is off, yet the launch asks for the lobby.
+    ASSERT_TRUE(driveUntil([&] { return recorder.heard("launched 2 Your turn"); }));
+    size_t lobbies = server->handledCount("getGames");
+    for (int i = 0; i < 30; ++i) tick();
+    EXPECT_EQ(server->handledCount("getGames"), lobbies);
+    EXPECT_EQ(std::count(recorder.events.begin(), recorder.events.end(), "launched 2 Your turn"), 1);
+
+    Service::internalProcessPushNotification(payload, false);
+    EXPECT_EQ(notices, (std::vector<std::string>{"Your turn"}));
+    Service::setNoticeSink(nullptr);
+}
+
+TEST(ServiceRandomTest, BothPlayersDrawTheSameRange) {
+    Service::initializeService();
+    struct Case {
+        uint32_t low, high, min, max;
+    };
+    for (const Case& c : {Case{6, 1, 1, 6}, Case{1, 6, 1, 6}, Case{0, 0xFFFFFFFF, 0, 0xFFFFFFFF}}) {
+        for (int i = 0; i < 100; ++i) {
+            uint32_t v = Service::randomRange(c.low, c.high);
+            EXPECT_GE(v, c.min);
+            EXPECT_LE(v, c.max);
+        }
+    }
+    uint32_t before = Service::randomValue();
+    EXPECT_EQ(Service::randomRange(4, 4), 4u);
+    EXPECT_EQ(Service::randomValue(), before * 214013u + 2531011u);
+    Service::shutdownService();
+}
+
+}  // namespace
+}  // namespace gw

@@ -1,0 +1,113 @@
+// Achievements through the facade against the loopback server: definitions from the login reply,
+// unlocks stored first (clamped, never lowered, gamerscore counted once), sent at once or deferred to
+// the next login, failed posts left pending and sent once.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "sdk/services/GWAchievement.h"
+#include "sdk/services/GWAchievementService.h"
+#include "sdk/services/GWServicesOfflineClients.h"
+#include "sdk/services/GWUser.h"
+#include "tests/sdk/core/FacadeSupport.h"
+#include "tests/sdk/services/Outcome.h"
+
+namespace gw::testing {
+namespace {
+
+class AchievementTest : public FacadeFixture {
+protected:
+    void SetUp() override {
+        FacadeFixture::SetUp();
+        GWOfflineService::setStoreClients(&GWServicesOfflineClients::shared());
+        Gameweave::setUserApprovedWeave();
+        server->state().achievements.define({550472, "Hard Cop", "Win as the cops", 20, 1});
+        server->state().achievements.define({550482, "Survivor", "Keep ten zombies", 10, 2});
+        outcome = make<Outcome>();
+    }
+    void login() {
+        start();
+        waitForLogins(++logins);
+        loop().runUntilIdle();
+    }
+    void restart() {
+        Gameweave::shutdown();
+        loop().runUntilIdle();
+        login();
+    }
+    size_t posts() const {
+        size_t n = 0;
+        for (auto& r : server->requests()) n += r.path == GWAchievementService::kPath;
+        return n;
+    }
+    int64_t me() const { return std::stoll(Gameweave::lastLoggedInUserId()); }
+
+    Ref<Outcome> outcome;
+    size_t logins = 0;
+};
+
+TEST_F(AchievementTest, DeferredUnlocksAreStoredClampedAndReachTheServerOnceAfterTheNextLogin) {
+    login();
+    Ref<GWAchievement> definition = GWAchievementService::getAchievement("550472");
+    ASSERT_TRUE(definition);
+    EXPECT_EQ(definition->title(), "Hard Cop");
+    EXPECT_EQ(definition->gamerscore(), 20u);
+    EXPECT_TRUE(GWAchievementService::hasAchievements());
+    const uint32_t before = Gameweave::localUser()->gamerScore();
+
+    GWAchievementService::queueUpdateAchievement("550472", 150.0, false);
+    GWAchievementService::queueUpdateAchievement("550472", 100.0, false);
+    GWAchievementService::queueUpdateAchievement("550482", -5.0, false);
+    EXPECT_EQ(GWAchievementService::getPercentComplete("550472", Gameweave::lastLoggedInUserId()), 100.0);
+    EXPECT_EQ(GWAchievementService::getPercentComplete("550482", Gameweave::lastLoggedInUserId()), 0.0);
+    EXPECT_EQ(Gameweave::localUser()->gamerScore(), before + 20);
+    loop().advance(1.0);
+    loop().runUntilIdle();
+    EXPECT_EQ(posts(), 0u);
+
+    GWAchievementService::updateAchievement("550472", 50.0, false, outcome->onSuccess(), outcome->onFailure());
+    EXPECT_EQ(outcome->failures, 1);  // does not lower what is stored
+
+    restart();
+    ASSERT_TRUE(loop().runUntil([&] { return server->state().achievements.percent(me(), 550472) == 100.0; }));
+    loop().runUntilIdle();
+    EXPECT_EQ(posts(), 1u);
+    EXPECT_EQ(server->state().achievements.reportsOf(me(), 550472), 1);
+
+    restart();
+    loop().advance(1.0);
+    loop().runUntilIdle();
+    EXPECT_EQ(posts(), 1u);  // nothing was left pending
+}
+
+TEST_F(AchievementTest, OnlineUpdatesPostAtOnceAndFailedPostsStayPending) {
+    login();
+    server->failures().set(GWAchievementService::kPath, server::FailureRule::withStatus(500));
+    GWAchievementService::updateAchievement("550482", 40.0, true, outcome->onSuccess(), outcome->onFailure());
+    ASSERT_TRUE(loop().runUntil([&] { return outcome->failures == 1; }));
+    EXPECT_EQ(game.banners.back(), "Achievement Unlocked!");
+    EXPECT_EQ(server->state().achievements.percent(me(), 550482), 0.0);
+
+    server->failures().clearAll();
+    GWAchievementService::updateAchievement("550472", 100.0, false, outcome->onSuccess(), outcome->onFailure());
+    ASSERT_TRUE(loop().runUntil([&] { return outcome->successes == 1; }));
+    EXPECT_EQ(server->state().achievements.percent(me(), 550472), 100.0);
+
+    restart();  // the failed 40 % goes out with the next login; the accepted unlock does not
+    ASSERT_TRUE(loop().runUntil([&] { return server->state().achievements.percent(me(), 550482) == 40.0; }));
+    loop().runUntilIdle();
+    EXPECT_EQ(server->state().achievements.reportsOf(me(), 550472), 1);
+    std::vector<std::string> sentIds;
+    for (auto& r : server->requests()) {
+        if (r.path != GWAchievementService::kPath) continue;
+        sentIds.clear();
+        for (const auto& [name, value] : r.params.pairs()) {
+            if (name.find("achievement_definition_id") != std::string::npos) sentIds.push_back(value);
+        }
+    }
+    EXPECT_EQ(sentIds, std::vector<std::string>{"550482"});
+}
+
+}  // namespace
+}  // namespace gw::testing

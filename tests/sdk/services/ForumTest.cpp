@@ -1,0 +1,263 @@
+// Forums, conversations and subscriptions against the loopback server: the topic tree with its
+// depths, discussions and posts written and read back page by page, subscriptions with unread
+// counts, locked discussions, and conversations that only their two players reach.
+#include <gtest/gtest.h>
+
+#include "sdk/core/GWPaginatedSeries.h"
+#include "sdk/kernel/xml/GWXmlDocument.h"
+#include "sdk/services/GWUser.h"
+#include "sdk/services/community/GWConversation.h"
+#include "sdk/services/community/GWConversationService.h"
+#include "sdk/services/community/GWForumPost.h"
+#include "sdk/services/community/GWForumService.h"
+#include "sdk/services/community/GWForumThread.h"
+#include "sdk/services/community/GWForumTopic.h"
+#include "sdk/services/community/GWSubscription.h"
+#include "tests/sdk/services/LoopbackServiceFixture.h"
+
+namespace gw::testing {
+namespace {
+
+template <typename T>
+std::vector<T*> objectsOf(const GWPaginatedSeries* series) {
+    std::vector<T*> found;
+    if (series)
+        for (const Ref<Object>& object : *series)
+            if (auto* typed = dynamic_cast<T*>(object.get())) found.push_back(typed);
+    return found;
+}
+
+class ForumTest : public LoopbackServiceFixture {
+protected:
+    void SetUp() override {
+        LoopbackServiceFixture::SetUp();
+        GWForumService::initializeService();
+        GWConversationService::initializeService();
+        GWSubscriptionService::initializeService();
+    }
+    void TearDown() override {
+        GWSubscriptionService::shutdownService();
+        GWConversationService::shutdownService();
+        GWForumService::shutdownService();
+        LoopbackServiceFixture::TearDown();
+    }
+    server::ForumStore& forums() { return gameweave->state().forums; }
+    // Runs the loop until the caller has heard one more call, and answers the success series (null
+    // for a failure).
+    GWPaginatedSeries* next() {
+        const size_t before = caller->calls();
+        EXPECT_TRUE(loop().runUntil([&] { return caller->calls() > before; }));
+        bool succeeded = caller->calls() > before && caller->successes.size() + caller->failures.size() == before + 1 &&
+                         !caller->successes.empty() && caller->failures.size() == lastFailures;
+        lastFailures = caller->failures.size();
+        return succeeded ? dynamic_cast<GWPaginatedSeries*>(caller->successes.back().get()) : nullptr;
+    }
+    size_t lastFailures = 0;
+};
+
+TEST_F(ForumTest, TopicTreeArrivesWithDepthsAndTheRunningGamesForums) {
+    const int64_t general = forums().addTopic(1, "General");
+    const int64_t strategy = forums().addTopic(1, "Strategy", general);
+    forums().addTopic(1, "Openings", strategy);
+    forums().addTopic(2, "Another game");
+    GWForumService::getTopicsForApplication(std::nullopt, caller->success(), caller->failure());
+    auto topics = objectsOf<GWForumTopic>(next());
+    EXPECT_EQ(gameweave->requests().back().path, "client_applications/1/forums.xml");
+    ASSERT_EQ(topics.size(), 1u);
+    GWForumTopic* root = topics[0];
+    EXPECT_EQ(root->title(), "General");
+    EXPECT_FALSE(root->hasParent());
+    ASSERT_TRUE(root->hasChildren());
+    auto* child = dynamic_cast<GWForumTopic*>(root->children()[0].get());
+    ASSERT_TRUE(child && child->hasChildren());
+    auto* grandchild = dynamic_cast<GWForumTopic*>(child->children()[0].get());
+    ASSERT_TRUE(grandchild);
+    EXPECT_EQ(grandchild->parentId(), std::to_string(strategy));
+    EXPECT_EQ((std::vector<int32_t>{root->indentLevel(), child->indentLevel(), grandchild->indentLevel()}),
+              (std::vector<int32_t>{0, 1, 2}));
+    root->setIndentLevel(3);
+    EXPECT_EQ(grandchild->indentLevel(), 5);
+
+    GWForumService::getTopicsForApplication(std::string(), caller->success(), caller->failure());
+    next();
+    EXPECT_EQ(gameweave->requests().back().path, "client_applications/1/forums.xml");
+    EXPECT_EQ(GWForumTopic::suggestionsTopic(std::nullopt)->resourceId(), "77");
+    EXPECT_EQ(GWForumTopic::suggestionsTopic("5")->resourceId(), "5");
+}
+
+TEST_F(ForumTest, DiscussionsAndPostsAreWrittenAndReadBackPageByPage) {
+    const int64_t topic = forums().addTopic(1, "General");
+    GWForumService::postNewThreadInTopic(std::to_string(topic), "Best opening?", "Corner first", caller->success(),
+                                         caller->failure());
+    auto created = objectsOf<GWForumThread>(next());
+    ASSERT_EQ(created.size(), 1u);
+    const std::string id = *created[0]->resourceId();
+    EXPECT_EQ(created[0]->title(), "Best opening?");
+    EXPECT_EQ(created[0]->postCount(), 1);
+    EXPECT_TRUE(created[0]->isSubscribed());
+
+    const int64_t other = gameweave->state().users.create("Rival").id;
+    for (int i = 0; i < 30; ++i) forums().addPost(std::stoll(id), other, "reply " + std::to_string(i));
+    GWForumService::replyToThread(id, "My last word", caller->success(), caller->failure());
+    auto mine = objectsOf<GWForumPost>(next());
+    ASSERT_EQ(mine.size(), 1u);
+    EXPECT_EQ(mine[0]->body(), "My last word");
+    ASSERT_TRUE(mine[0]->author());
+    EXPECT_EQ(mine[0]->author()->name(), "Tester");
+    EXPECT_EQ(mine[0]->discussionId(), id);
+
+    ASSERT_TRUE(GWForumService::getPostsForThread(id, 2, caller->success(), caller->failure()));
+    GWPaginatedSeries* page = next();
+    auto posts = objectsOf<GWForumPost>(page);
+    ASSERT_EQ(posts.size(), 7u);  // 32 posts, 25 to a page
+    EXPECT_EQ(posts.front()->body(), "reply 24");
+    EXPECT_EQ(posts.back()->body(), "My last word");
+    ASSERT_TRUE(page->header());
+    EXPECT_EQ(page->header()->totalObjects(), 32u);
+    EXPECT_EQ(page->header()->currentPage(), 2u);
+    EXPECT_GT(posts.back()->date().secondsSince1970, 0);
+
+    GWForumService::getThreadsForTopic(std::to_string(topic), 1, caller->success(), caller->failure());
+    auto threads = objectsOf<GWForumThread>(next());
+    ASSERT_EQ(threads.size(), 1u);
+    EXPECT_EQ(threads[0]->postCount(), 32);
+    ASSERT_TRUE(threads[0]->lastPostAuthor());
+    EXPECT_EQ(threads[0]->lastPostAuthor()->name(), "Tester");
+}
+
+TEST_F(ForumTest, SubscriptionsCountUnreadPostsUntilUnsubscribed) {
+    const int64_t topic = forums().addTopic(1, "General");
+    server::DiscussionRecord record;
+    record.topicId = topic;
+    record.userId = gameweave->state().users.create("Author").id;
+    record.subject = "Rules";
+    const int64_t id = forums().startDiscussion(record, "Read them");
+    GWForumService::subscribeToThread(std::to_string(id), std::to_string(topic), caller->success(), caller->failure());
+    next();
+    EXPECT_TRUE(forums().isSubscribed(userId, id));
+    forums().addPost(id, record.userId, "one more rule");
+
+    GWSubscriptionService::getSubscriptionsPage(1, caller->success(), caller->failure());
+    auto subscriptions = objectsOf<GWSubscription>(next());
+    ASSERT_EQ(subscriptions.size(), 1u);
+    EXPECT_TRUE(subscriptions[0]->isForumThread());
+    EXPECT_EQ(subscriptions[0]->title(), "Rules");
+    EXPECT_EQ(subscriptions[0]->summary(), "one more rule");
+    EXPECT_EQ(subscriptions[0]->topicId(), std::to_string(topic));
+    ASSERT_TRUE(subscriptions[0]->discussion());
+    EXPECT_EQ(subscriptions[0]->discussion()->title(), "Rules");
+    // Posts at the same second as the subscription count as read: the server's clock has whole seconds.
+    EXPECT_LE(subscriptions[0]->unreadCount(), 1);
+
+    GWForumService::unsubscribeFromThread(std::to_string(id), std::to_string(topic), caller->success(), caller->failure());
+    next();
+    GWSubscriptionService::getSubscriptionsPage(1, caller->success(), caller->failure());
+    EXPECT_TRUE(objectsOf<GWSubscription>(next()).empty());
+}
+
+TEST_F(ForumTest, LockedDiscussionsAndUnknownOnesRefuseReplies) {
+    server::DiscussionRecord record;
+    record.topicId = forums().addTopic(1, "News");
+    record.userId = userId;
+    record.subject = "Closed";
+    record.locked = true;
+    const int64_t id = forums().startDiscussion(record, "No replies");
+    for (const std::string& target : {std::to_string(id), std::string("999")}) {
+        GWForumService::replyToThread(target, "let me in", caller->success(), caller->failure());
+        EXPECT_EQ(next(), nullptr) << target;
+    }
+    EXPECT_EQ(forums().postCount(id), 1);
+}
+
+TEST_F(ForumTest, ConversationsReachOnlyTheirTwoPlayers) {
+    const int64_t rival = gameweave->state().users.create("Rival").id;
+    GWConversationService::startConversationWithUser(std::to_string(rival), caller->success(), caller->failure());
+    auto started = objectsOf<GWConversation>(next());
+    ASSERT_EQ(started.size(), 1u);
+    ASSERT_TRUE(started[0]->otherUser());
+    EXPECT_EQ(started[0]->otherUser()->name(), "Rival");
+    const std::string id = *started[0]->resourceId();
+
+    GWConversationService::postMessage("Rematch?", id, caller->success(), caller->failure());
+    next();
+    GWConversationService::getConversationHistory(id, 1, caller->success(), caller->failure());
+    auto history = objectsOf<GWForumPost>(next());
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(history[0]->body(), "Rematch?");
+    EXPECT_TRUE(history[0]->isDiscussionConversation());
+
+    GWSubscriptionService::getSubscriptionsPage(1, caller->success(), caller->failure());
+    auto subscriptions = objectsOf<GWSubscription>(next());
+    ASSERT_EQ(subscriptions.size(), 1u);
+    EXPECT_TRUE(subscriptions[0]->isConversation());
+    ASSERT_TRUE(subscriptions[0]->otherUser() && subscriptions[0]->conversation());
+    EXPECT_EQ(subscriptions[0]->otherUser()->name(), "Rival");
+
+    signInAs(gameweave->state().users.create("Eavesdropper").id);
+    GWConversationService::getConversationHistory(id, 1, caller->success(), caller->failure());
+    EXPECT_EQ(next(), nullptr);
+    GWConversationService::deleteConversation(id, caller->success(), caller->failure());
+    EXPECT_EQ(next(), nullptr);
+
+    signInAs(userId);
+    GWConversationService::deleteConversation(id, caller->success(), caller->failure());
+    ASSERT_NE(next(), nullptr);
+    EXPECT_EQ(gameweave->requests().back().params.value("client_application_id"), "1");
+    GWConversationService::getConversationHistory(id, 1, caller->success(), caller->failure());
+    EXPECT_EQ(next(), nullptr);
+}
+
+// Reads `xml` (a "resources" reply) with `service`'s map.
+template <typename Service>
+Ref<GWPaginatedSeries> readWith(const std::string& xml) {
+    Ref<GWXmlDocument> doc = GWXmlDocument::xmlDocumentWithString(xml);
+    return GWResource::resourcesFromXml(doc.get(), Service::sharedInstance()->getKnownResources());
+}
+
+TEST_F(ForumTest, ConversationNeverKeepsTheLocalPlayerAsTheOtherOne) {
+    const std::string me = "<user><id>" + std::to_string(userId) + "</id><name>Tester</name></user>";
+    const std::string b = "<other_user><id>999</id><name>B</name></other_user>";
+    auto both = readWith<GWConversationService>("<resources><conversation><id>1</id>" + me + b +
+                                                "<posts_count>12</posts_count></conversation></resources>");
+    auto* withB = dynamic_cast<GWConversation*>(both->objectAtIndex(0).get());
+    ASSERT_TRUE(withB && withB->otherUser());
+    EXPECT_EQ(withB->otherUser()->name(), "B");
+    EXPECT_EQ(withB->messageCount(), 12);
+    EXPECT_NE(withB->toResourceArrayXml().find("<posts_count>12</posts_count>"), std::string::npos);
+
+    auto alone = readWith<GWConversationService>("<resources><conversation><id>2</id>" + me + "<other_user><id>" +
+                                                 std::to_string(userId) + "</id></other_user></conversation></resources>");
+    auto* onlyMe = dynamic_cast<GWConversation*>(alone->objectAtIndex(0).get());
+    ASSERT_TRUE(onlyMe);
+    EXPECT_EQ(onlyMe->otherUser(), nullptr);
+}
+
+TEST_F(ForumTest, SubscriptionFlagsReadAndWriteBack) {
+    auto series = readWith<GWSubscriptionService>(
+        "<resources><subscription><id>1</id><discussion_type>Conversation</discussion_type><locked>true</locked>"
+        "<unread_count>3</unread_count></subscription>"
+        "<subscription><id>2</id><discussion_type>Poll</discussion_type><locked>false</locked></subscription></resources>");
+    auto subs = objectsOf<GWSubscription>(series.get());
+    ASSERT_EQ(subs.size(), 2u);
+    EXPECT_TRUE(subs[0]->isConversation());
+    EXPECT_TRUE(subs[0]->locked());
+    const std::string written = subs[0]->toResourceArrayXml();
+    for (const char* field : {"<discussion_type>Conversation</discussion_type>", "<locked>true</locked>", "<unread_count>3</unread_count>"})
+        EXPECT_NE(written.find(field), std::string::npos) << field;
+    EXPECT_TRUE(subs[1]->isForumThread());  // an unknown type leaves the default
+}
+
+TEST_F(ForumTest, ThreadFlagsReadStrictlyAndWriteBack) {
+    const std::pair<const char*, bool> cases[] = {{"true", true}, {"1", true}, {"false", false}, {"0", false}, {"", false}};
+    for (const auto& [text, subscribed] : cases) {
+        auto series = readWith<GWForumService>(std::string("<resources><discussion><id>1</id><subscribed>") + text +
+                                               "</subscribed><posts_count>0</posts_count></discussion></resources>");
+        auto threads = objectsOf<GWForumThread>(series.get());
+        ASSERT_EQ(threads.size(), 1u);
+        EXPECT_EQ(threads[0]->isSubscribed(), subscribed) << text;
+        EXPECT_NE(threads[0]->toResourceArrayXml().find("<posts_count>0</posts_count>"), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace gw::testing

@@ -1,0 +1,192 @@
+// Scores posted by the game, through the facade, to the loopback server: the local-first write, the
+// batch of 0.05 s, the server's keep-best and keep-all boards, and rows that stay pending through
+// server failures until the next login sends them once.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "sdk/core/banners/GWNotification.h"
+#include "sdk/services/GWHighScoreService.h"
+#include "sdk/services/GWHighScoreServicePrivate.h"
+#include "sdk/services/GWLeaderboardService.h"
+#include "sdk/services/GWLeaderboard_Sync.h"
+#include "sdk/services/GWServicesOfflineClients.h"
+#include "sdk/services/GWUser.h"
+#include "sdk/services/GWUserService.h"
+#include "tests/sdk/core/FacadeSupport.h"
+#include "tests/sdk/services/Outcome.h"
+
+namespace gw::testing {
+namespace {
+
+constexpr const char* kScorePath = "client_applications/@me/high_scores.xml";
+
+class ScoreSubmissionTest : public FacadeFixture {
+protected:
+    void SetUp() override {
+        FacadeFixture::SetUp();
+        GWOfflineService::setStoreClients(&GWServicesOfflineClients::shared());
+        Gameweave::setUserApprovedWeave();
+        server::LeaderboardRecord best;
+        best.id = 11;
+        best.name = "Wins";
+        server->state().scores.defineLeaderboard(best);
+        server::LeaderboardRecord every;
+        every.id = 12;
+        every.name = "Fastest";
+        every.descending = false;
+        every.allowPostingLowerScores = true;
+        server->state().scores.defineLeaderboard(every);
+        outcome = make<Outcome>();
+    }
+
+    void login() {
+        start();
+        waitForLogins(++logins);
+        loop().runUntilIdle();
+    }
+    void restart() {
+        Gameweave::shutdown();
+        loop().runUntilIdle();
+        login();
+    }
+    // The score posts the server answered, in order.
+    std::vector<server::HandledRequest> posts() const {
+        std::vector<server::HandledRequest> found;
+        for (auto& r : server->requests()) {
+            if (r.path == kScorePath) found.push_back(r);
+        }
+        return found;
+    }
+    // Lets the batch delay pass, then waits for the server to have answered `n` posts in all.
+    void waitForPosts(size_t n) {
+        loop().advance(GWHighScoreService::kDispatchDelay);
+        ASSERT_TRUE(loop().runUntil([&] { return posts().size() >= n; }));
+        loop().runUntilIdle();
+    }
+    std::vector<int64_t> serverScores(int64_t board) {
+        std::vector<int64_t> values;
+        for (const auto& s : server->state().scores.scores(board)) values.push_back(s.score);
+        return values;
+    }
+    size_t pendingRows() { return GWHighScoreServicePrivate::getPendingHighScores(Gameweave::lastLoggedInUserId()).size(); }
+
+    Ref<Outcome> outcome;
+    size_t logins = 0;
+};
+
+TEST_F(ScoreSubmissionTest, LoginStoresTheBoardsAndTheLocalPlayer) {
+    login();
+    EXPECT_TRUE(GWLeaderboardService::hasLeaderboards());
+    Ref<GWLeaderboard_Sync> fastest = GWLeaderboardService::getLeaderboardDetails("12");
+    ASSERT_TRUE(fastest);
+    EXPECT_FALSE(fastest->descendingSortOrder());
+    EXPECT_TRUE(fastest->allowPostingLowerScores());
+    Ref<GWUser> me = GWUserService::getLocalUser(Gameweave::lastLoggedInUserId());
+    ASSERT_TRUE(me);
+    EXPECT_EQ(me->name(), Gameweave::localUser()->name());
+}
+
+TEST_F(ScoreSubmissionTest, ScoresPostedWithinTheBatchDelayLeaveAsOneRequest) {
+    login();
+    GWHighScoreService::setHighScore(100, "11", outcome->onSuccess(), outcome->onFailure());
+    loop().advance(0.01);
+    GWHighScoreService::setHighScore(42, std::string("forty-two"), std::nullopt, std::nullopt, "12", true, false,
+                                     outcome->onSuccess(), outcome->onFailure());
+    EXPECT_EQ(outcome->successes, 2);  // the local writes, before any request
+    EXPECT_EQ(pendingRows(), 2u);
+    EXPECT_TRUE(posts().empty());
+    waitForPosts(1);
+
+    auto sent = posts();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].status, 200);
+    EXPECT_EQ(sent[0].params.all("high_scores[][leaderboard_id]"), (std::vector<std::string>{"11", "12"}));
+    EXPECT_EQ(sent[0].params.all("high_scores[][score]"), (std::vector<std::string>{"100", "42"}));
+    EXPECT_EQ(sent[0].params.all("high_scores[][display_text]"), std::vector<std::string>{"forty-two"});
+    EXPECT_EQ(sent[0].params.all("high_scores[][has_blob]"), (std::vector<std::string>{"0", "0"}));
+    EXPECT_TRUE(sent[0].params.all("high_scores[][gamecenter_timestamp]").empty());
+    EXPECT_EQ(serverScores(11), std::vector<int64_t>{100});
+    EXPECT_EQ(serverScores(12), std::vector<int64_t>{42});
+    EXPECT_TRUE(loop().runUntil([&] { return pendingRows() == 0; }));
+}
+
+TEST_F(ScoreSubmissionTest, KeepBestAndKeepAllBoards) {
+    login();
+    struct Post {
+        const char* board;
+        long long score;
+        bool sent;  // worth sending by the local table
+    };
+    const Post table[] = {
+        {"11", 50, true},  {"11", 40, false}, {"11", 50, false}, {"11", 70, true},
+        {"12", 30, true},  {"12", 45, true},  {"12", 20, true},
+    };
+    size_t expectedPosts = 0;
+    for (const Post& post : table) {
+        GWHighScoreService::setHighScore(post.score, post.board, outcome->onSuccess(), outcome->onFailure());
+        if (post.sent) waitForPosts(++expectedPosts);
+        loop().advance(1.0);
+        loop().runUntilIdle();
+        EXPECT_EQ(posts().size(), expectedPosts) << post.board << " " << post.score;
+    }
+    EXPECT_EQ(outcome->successes, 7);
+    EXPECT_EQ(serverScores(11), std::vector<int64_t>{70});
+    EXPECT_EQ(serverScores(12), (std::vector<int64_t>{20, 30, 45}));
+    auto ranks = server->state().scores.scores(12);
+    EXPECT_EQ(ranks[0].rank, 1);
+    EXPECT_EQ(ranks[2].rank, 3);
+}
+
+TEST_F(ScoreSubmissionTest, FailedPostsStayPendingAndTheNextLoginSendsThemOnce) {
+    login();
+    for (auto rule : {server::FailureRule::withStatus(500), server::FailureRule::of(server::FailureRule::Kind::Garbage, 0)}) {
+        server->failures().set(kScorePath, rule);
+        GWHighScoreService::setHighScore(static_cast<long long>(posts().size() + 1) * 100, "11", outcome->onSuccess(),
+                                         outcome->onFailure());
+        waitForPosts(posts().size() + 1);
+        EXPECT_EQ(pendingRows(), 1u);
+    }
+    server->failures().clearAll();
+
+    restart();
+    waitForPosts(3);
+    EXPECT_EQ(serverScores(11), std::vector<int64_t>{200});
+    EXPECT_TRUE(loop().runUntil([&] { return pendingRows() == 0; }));
+
+    restart();
+    loop().advance(1.0);
+    loop().runUntilIdle();
+    EXPECT_EQ(posts().size(), 3u);
+}
+
+TEST_F(ScoreSubmissionTest, ScoresPostedOfflineOrDeferredWaitForTheNextLogin) {
+    login();
+    GWHighScoreService::setHighScore(5, std::nullopt, std::nullopt, std::nullopt, "12", false, true,
+                                     outcome->onSuccess(), outcome->onFailure());
+    loop().advance(1.0);
+    loop().runUntilIdle();
+    EXPECT_TRUE(posts().empty());
+    ASSERT_TRUE(GWNotification::sharedInstance().defaultBackgroundNotice());
+    EXPECT_EQ(GWNotification::sharedInstance().defaultBackgroundNotice()->notificationText(),
+              "New high score! Saving locally.");
+    EXPECT_EQ(pendingRows(), 1u);
+    restart();
+    waitForPosts(1);
+    EXPECT_EQ(serverScores(12), std::vector<int64_t>{5});
+}
+
+TEST_F(ScoreSubmissionTest, AnEmptyBatchFailsWithoutARequest) {
+    login();
+    GWHighScoreBatch batch;
+    batch.push_back(GWPointer<GWHighScoreBatchEntry>(new GWHighScoreBatchEntry("", 5, {}, {}, {})));
+    EXPECT_FALSE(GWHighScoreService::submitHighScoreBatch(batch, true, outcome->onSuccess(), outcome->onFailure(), {}));
+    EXPECT_EQ(outcome->failures, 1);
+    loop().runUntilIdle();
+    EXPECT_TRUE(posts().empty());
+}
+
+}  // namespace
+}  // namespace gw::testing

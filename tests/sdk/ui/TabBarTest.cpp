@@ -1,0 +1,178 @@
+// The tab bar: pages loaded by name when first shown, a second tap popping to the root, the page shown
+// before approval, restacking, badges, image tabs, the segmented header, and the navigation
+// controller sliding the bar away under pages with their own bottom view.
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/ClassRegistry.h"
+#include "sdk/ui/navigation/GWViewController.h"
+#include "sdk/ui/tabbar/GWSegmentedView.h"
+#include "sdk/ui/tabbar/GWTabBarController.h"
+#include "sdk/ui/widgets/GWBadgeView.h"
+#include "tests/sdk/ui/DashboardTest.h"
+
+namespace gw {
+namespace {
+
+class Plain : public GWViewController {};
+class WithBottom : public GWViewController, public GWCustomBottomView {};
+
+// A host that says whether the player approved Gameweave.
+class ApprovalHost : public test::TestHost {
+public:
+    bool hasUserApprovedWeave() const override { return approved; }
+    bool approved = false;
+};
+
+class TabBarTest : public test::DashboardTest {
+protected:
+    void SetUp() override {
+        DashboardTest::SetUp();
+        GWDashboardHost::install(&approval);
+        ClassRegistry::registerClass("GWHomeController", [] {
+            auto root = make<Plain>();
+            root->setTitle("Home");
+            return Ref<Object>(make<GWNavigationController>(root));
+        });
+        ClassRegistry::registerClass("GWFriendsController", [] {
+            auto page = make<Plain>();
+            page->setTitle("Friends");
+            return Ref<Object>(page);
+        });
+        ClassRegistry::registerClass("GWApproveController", [] {
+            auto page = make<Plain>();
+            page->setTitle("Approve");
+            return Ref<Object>(page);
+        });
+        tabs = make<GWTabBarController>(Rect(0, 0, 320, 480));
+        window = make<Window>();
+        window->addSubview(tabs->containerView());
+        window->makeKeyAndVisible();
+        tabs->addViewController("Home", "", "Home", "", "", "", std::nullopt);
+        tabs->addViewController("Friends", "Approve", "Friends", "", "", "", std::string("3"));
+    }
+    void TearDown() override {
+        tabs->forceUnloadAllTabs();
+        tabs.reset();
+        DashboardTest::TearDown();
+    }
+    ApprovalHost approval;
+    Ref<GWTabBarController> tabs;
+};
+
+TEST_F(TabBarTest, ASecondTapOnTheSelectedTabPopsItsStackToTheRoot) {
+    GWTabBar* bar = tabs->tabBar();
+    tabs->showTabNamed("Home");
+    auto* home = dynamic_cast<GWNavigationController*>(tabs->selectedViewController());
+    ASSERT_TRUE(home);
+    EXPECT_TRUE(home->view()->superview() == tabs->containerView());
+    home->pushViewController(make<Plain>(), false);
+    ASSERT_EQ(home->viewControllers().size(), 2u);
+
+    bar->showTabNamed("Friends");  // another tab: the stack stays
+    bar->showTabNamed("Home");
+    EXPECT_EQ(home->viewControllers().size(), 2u);
+    bar->items()[0]->didTapTabItem();  // the selected tab again
+    loop().advance(1);
+    EXPECT_EQ(home->viewControllers().size(), 1u);
+}
+
+TEST_F(TabBarTest, ATabShowsItsPageBeforeApprovalAndTheRealOneOnceReloaded) {
+    GWTabBar* bar = tabs->tabBar();
+    bar->showTabNamed("Friends");
+    EXPECT_EQ(tabs->selectedViewController()->title(), "Approve");
+    approval.approved = true;
+    bar->unloadTabBarItemNamed("Friends");
+    EXPECT_EQ(tabs->selectedViewController()->title(), "Friends");
+    EXPECT_EQ(bar->selectedTab()->name(), "Friends");
+}
+
+TEST_F(TabBarTest, BadgesShowTheirNumberAndHideAtZero) {
+    GWTabBarItem* friends = tabs->tabBarItems()[1].get();
+    EXPECT_FALSE(friends->badgeView()->isHidden());
+    EXPECT_EQ(friends->badgeView()->value(), 3);
+    friends->setBadgeValue("0");
+    EXPECT_TRUE(friends->badgeView()->isHidden());
+    tabs->tabBar()->setBadgeValue(12, "Friends");
+    EXPECT_FALSE(friends->badgeView()->isHidden());
+
+    // A page's badge reaches the tab that shows it.
+    tabs->showTabNamed("Friends");
+    static_cast<GWViewController*>(tabs->selectedViewController())->setBadgeValue("5");
+    EXPECT_EQ(friends->badgeView()->value(), 5);
+}
+
+TEST_F(TabBarTest, RestackingFollowsTheSelectionUnlessTurnedOff) {
+    GWTabBar* bar = tabs->tabBar();
+    auto order = [&] {
+        std::vector<std::string> names;
+        for (const auto& v : bar->subviews())
+            if (auto* item = dynamic_cast<GWTabBarItem*>(v.get())) names.push_back(item->name());
+        return names;
+    };
+    bar->showTabNamed("Home");
+    EXPECT_EQ(order(), (std::vector<std::string>{"Friends", "Home"}));
+    bar->changeZOrderOnTap = false;
+    bar->showTabNamed("Friends");
+    EXPECT_EQ(order(), (std::vector<std::string>{"Friends", "Home"}));
+}
+
+TEST_F(TabBarTest, ImageTabsAreAsWideAsTheirImagesSideBySide) {
+    GWTabBar bar(Rect(0, 0, 320, 49));
+    bar.style = 2;
+    bar.leftPadding = 7;
+    bar.addSegmentNamed("a", Picture::filled(40, 30, Color::black()), nullptr, nullptr);
+    bar.addSegmentNamed("b", Picture::filled(60, 30, Color::black()), nullptr, nullptr);
+    bar.layoutSubviews();
+    EXPECT_EQ(bar.items()[0]->frame(), Rect(7, 0, 40, 49));
+    EXPECT_EQ(bar.items()[1]->frame(), Rect(47, 0, 60, 49));
+}
+
+TEST_F(TabBarTest, TheSegmentedHeaderCallsOnlyThePickedSegmentsCallback) {
+    auto header = make<GWTabbedPageHeaderController>();
+    std::vector<std::string> calls;
+    for (const char* name : {"Pending", "History", "Sent"})
+        header->addTab(name, [&calls, name] { calls.push_back(name); });
+    EXPECT_EQ(header->tabBar()->selectedTab()->name(), "Pending");
+    EXPECT_TRUE(calls.empty());
+    header->tabBar()->items()[1]->didTapTabItem();
+    EXPECT_EQ(calls, std::vector<std::string>{"History"});
+    header->tabBar()->items()[1]->didTapTabItem();  // the selected segment again
+    EXPECT_EQ(calls.size(), 2u);
+    header->tabBar()->addSegmentNamed("Direct", nullptr, nullptr, nullptr);
+    header->tabBar()->items()[3]->didTapTabItem();
+    EXPECT_EQ(calls.size(), 2u);
+
+    EXPECT_EQ(GWSegmentedView(Rect(0, 0, 320, 10)).frame().height(), 33);
+    host.large = approval.large = true;
+    GWSegmentedView large(Rect(0, 0, 768, 10));
+    EXPECT_EQ(large.frame().height(), 40);
+    EXPECT_TRUE(large.inactiveItemBackgroundImage);
+}
+
+TEST_F(TabBarTest, PagesWithTheirOwnBottomViewSlideTheBarAway) {
+    tabs->showTabNamed("Home");
+    auto* home = static_cast<GWNavigationController*>(tabs->selectedViewController());
+    GWTabBar* bar = tabs->tabBar();
+    double up = bar->frame().y();
+    double below = up + 49 + GWBadgeView::minimumSize().height;
+
+    home->pushViewController(make<WithBottom>(), false);
+    loop().advance(1);
+    EXPECT_EQ(bar->frame().y(), below);
+    home->pushViewController(make<WithBottom>(), false);
+    loop().advance(1);
+    EXPECT_EQ(bar->frame().y(), below);
+    home->popToRootViewController(false);
+    loop().advance(1);
+    EXPECT_EQ(bar->frame().y(), up);
+
+    // Outside any tab bar container nothing slides.
+    auto lonely = make<GWNavigationController>(make<Plain>());
+    lonely->view();
+    lonely->slideTabBarInController(nullptr, true, false);
+    EXPECT_EQ(bar->frame().y(), up);
+}
+
+}  // namespace
+}  // namespace gw

@@ -1,0 +1,248 @@
+// The loopback multiplayer server against the SDK's wire layer: the CRC and token checks, the lobby
+// rules (find, challenges, cancel, close, rematch), the turn rules and the serial check that keeps a
+// resent move from being stored twice, and its state surviving a restart.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "sdk/multiplayer/wn_stream_crc32.h"
+#include "server/multiplayer/MultiplayerServer.h"
+#include "tests/support/MultiplayerPeer.h"
+
+namespace gw {
+namespace {
+
+using server::FailureRule;
+using server::MultiplayerServer;
+using test::MultiplayerPeer;
+
+GWMPLobbyAction action(int state, uint8_t slot, Value options = Value::dict()) {
+    GWMPLobbyAction a;
+    a.clientSlotState = state;
+    a.slotIndex = slot;
+    if (state <= 3) a.gameDefinitionId = "tafl";
+    a.options = std::move(options);
+    return a;
+}
+
+class MultiplayerServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(a.login("alice").token, 0u);
+        ASSERT_NE(b.login("bob").token, 0u);
+    }
+    // Alice creates a two-player game in her slot 0, Bob finds it from his slot 2.
+    uint64_t startGame() {
+        a.getGames({action(1, 0)});
+        auto found = b.getGames({action(2, 2)});
+        EXPECT_EQ(found.games.size(), 1u);
+        return found.games.empty() ? 0 : found.games[0].gameId;
+    }
+
+    MultiplayerServer server;
+    // The peers need the port: the server starts before them.
+    MultiplayerPeer a{(server.start(), server.serverUrl())};
+    MultiplayerPeer b{server.serverUrl()};
+};
+
+TEST_F(MultiplayerServerTest, RefusesBadChecksumsVersionsAndTokens) {
+    GWMPOptionTables tables;
+    GWMPRequestEncoder encoder(tables);
+    std::vector<uint8_t> buffer(kGWMPRequestBufferSize);
+    auto encoded = encoder.getGames({a.token, 10, {}}, buffer);
+    std::string good(reinterpret_cast<const char*>(buffer.data()), encoded.size);
+
+    struct Case {
+        const char* what;
+        std::string request;
+        uint8_t status;
+    };
+    std::string badCrc = good;
+    badCrc.back() ^= 0x01;
+    std::string badVersion = good;
+    badVersion[0] = 2;
+    std::string unknownToken = good;
+    unknownToken[3] ^= 0x40;
+    // The trailer of a request whose token changed, recomputed: a well-formed request of a stranger.
+    unknownToken.resize(unknownToken.size() - 4);
+    uint32_t crc = wn_stream_crc32(reinterpret_cast<const uint8_t*>(unknownToken.data()), unknownToken.size());
+    for (int i = 0; i < 4; ++i) unknownToken.push_back(static_cast<char>(crc >> (8 * i)));
+    for (const Case& c : {Case{"good", good, 0}, Case{"bad crc", badCrc, 1}, Case{"version 2", badVersion, 1},
+                          Case{"unknown token", unknownToken, 4}, Case{"too short", good.substr(0, 5), 1},
+                          Case{"cut", good.substr(0, good.size() - 6) + good.substr(good.size() - 4), 1}}) {
+        std::string reply = a.post(c.request);
+        ASSERT_GE(reply.size(), 5u) << c.what;  // a shorter reply would read as no reply at all
+        EXPECT_EQ(static_cast<uint8_t>(reply[0]), c.status) << c.what;
+    }
+}
+
+TEST_F(MultiplayerServerTest, FindJoinsAWaitingGameAndStartsIt) {
+    auto created = a.getGames({action(1, 0, Value::dict({{"maxPlayers", 2}, {"config", "cops"}}))});
+    ASSERT_EQ(created.games.size(), 1u);
+    EXPECT_EQ(created.games[0].state, 1);
+    EXPECT_EQ(created.games[0].gameSlot, 0);
+
+    EXPECT_TRUE(MultiplayerPeer(server.serverUrl()).getGames({}).games.empty());  // no token: no lobby
+    auto found = b.getGames({action(2, 2)});
+    ASSERT_EQ(found.games.size(), 1u);
+    const auto& g = found.games[0];
+    EXPECT_EQ(g.gameSlot, 2);
+    EXPECT_EQ(g.state, 2);
+    EXPECT_EQ(g.player, 1);
+    EXPECT_EQ(g.playerCount, 2);
+    EXPECT_EQ(g.currentPlayer, 0);
+    EXPECT_EQ(g.options["config"].asString(), "cops");
+    ASSERT_EQ(g.players.size(), 2u);
+    EXPECT_EQ(g.players[0].userId, "alice");
+    EXPECT_EQ(g.players[1].userId, "bob");
+    EXPECT_EQ(a.getGames().games[0].state, 2);
+
+    // A find with nothing to join leaves the lobby empty; the client asks again.
+    MultiplayerPeer c(server.serverUrl());
+    c.login("carol");
+    EXPECT_TRUE(c.getGames({action(2, 0)}).games.empty());
+}
+
+TEST_F(MultiplayerServerTest, ChallengesAreAcceptedOrRejected) {
+    for (bool accept : {true, false}) {
+        a.getGames({action(1, 0, Value::dict({{"challengeGWUserIds", Value::array({"bob"})}}))});
+        auto challenged = b.getGames({}, 0);  // no auto-assignment: the challenge waits outside the slots
+        ASSERT_EQ(challenged.games.size(), 1u);
+        EXPECT_EQ(challenged.games[0].gameSlot, 255);
+        EXPECT_EQ(challenged.games[0].playerChallengeState, 1);
+        EXPECT_EQ(challenged.games[0].options["challengerGWUserId"].asString(), "alice");
+
+        auto placed = b.getGames({}, 10);
+        ASSERT_EQ(placed.games.size(), 1u);
+        uint8_t slot = placed.games[0].gameSlot;
+        EXPECT_LT(slot, 10);
+        GWMPLobbyAction reply = action(7, slot);
+        reply.acceptChallenge = accept;
+        auto answered = b.getGames({reply});
+        auto seen = a.getGames();
+        if (accept) {
+            ASSERT_EQ(answered.games.size(), 1u);
+            EXPECT_EQ(answered.games[0].state, 2);
+            EXPECT_EQ(seen.games[0].state, 2);
+            b.getGames({action(5, slot)});  // close: Bob forfeits and leaves
+            seen = a.getGames();
+            ASSERT_EQ(seen.games.size(), 1u);
+            EXPECT_EQ(seen.games[0].state, 3);
+            EXPECT_EQ(seen.games[0].players[0].rank, 1u);
+            EXPECT_EQ(seen.games[0].players[1].rank, 2u);
+            EXPECT_EQ(seen.games[0].players[1].closeState, 1);
+            a.getGames({action(5, 0)});
+        } else {
+            EXPECT_TRUE(answered.games.empty());
+            EXPECT_TRUE(seen.games.empty());
+        }
+    }
+}
+
+TEST_F(MultiplayerServerTest, CancelDeletesAWaitingGameAndRematchNeedsEveryone) {
+    a.getGames({action(1, 0)});
+    EXPECT_TRUE(a.getGames({action(4, 0)}).games.empty());  // cancel
+
+    uint64_t first = startGame();
+    ASSERT_EQ(a.sendMoves(first, {[] { GWMPMoveRecord m; m.code = 4; m.movePlayer = 0; m.nextPlayer = 1; return m; }()})
+                  .update.state, 3);
+    a.getGames({action(6, 0)});  // rematch
+    EXPECT_EQ(a.getGames().games[0].gameId, first);  // still the old game: Bob has not asked
+    EXPECT_EQ(a.getGames().games[0].slotCloseState, 2);
+    auto rematched = b.getGames({action(6, 2)});
+    ASSERT_EQ(rematched.games.size(), 1u);
+    EXPECT_NE(rematched.games[0].gameId, first);
+    EXPECT_EQ(rematched.games[0].state, 2);
+    EXPECT_EQ(rematched.games[0].gameSlot, 2);
+    EXPECT_EQ(a.getGames().games[0].gameId, rematched.games[0].gameId);
+}
+
+TEST_F(MultiplayerServerTest, MovesKeepTurnsAndAreStoredOnceByteForByte) {
+    uint64_t game = startGame();
+    // Out of turn: refused, nothing stored.
+    EXPECT_EQ(b.sendMoves(game, {b.move({9})}).header.status, 1);
+    b.serial = 0;
+
+    std::vector<uint8_t> bytes(56);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 37);
+    auto moves = std::vector<GWMPMoveRecord>{a.move(bytes), a.endTurn(0, 1)};
+    auto sent = a.sendMoves(game, moves);
+    EXPECT_EQ(sent.header.status, 0);
+    EXPECT_EQ(sent.acknowledgedSerial, 2);
+    // The same moves again, as after a lost reply: acknowledged, not stored twice.
+    auto again = a.sendMoves(game, moves);
+    EXPECT_EQ(again.header.status, 0);
+    EXPECT_EQ(again.acknowledgedSerial, 2);
+
+    auto got = b.getMoves(game, 0);
+    ASSERT_TRUE(b.lastResult.ok());
+    ASSERT_EQ(got.moves.size(), 2u);
+    EXPECT_EQ(got.moves[0].number, 0);
+    EXPECT_EQ(got.moves[0].move.data, bytes);
+    EXPECT_EQ(got.moves[1].move.code, 5);
+    EXPECT_EQ(got.moves[1].move.nextPlayer, 1);
+    EXPECT_EQ(got.finalMove, 1);
+    EXPECT_EQ(got.players.size(), 2u);
+    EXPECT_EQ(b.getMoves(game, 2).moves.size(), 0u);
+
+    EXPECT_EQ(b.sendMoves(game, {b.move({1, 2, 3})}).header.status, 0);  // now Bob's turn
+    EXPECT_EQ(a.sendMoves(game, {a.move({4})}).header.status, 1);
+}
+
+TEST_F(MultiplayerServerTest, FailureRulesApplyPerCommand) {
+    uint64_t game = startGame();
+    server.failures().set("sendMoves", FailureRule::withStatus(500).once());
+    auto failed = a.sendMoves(game, {a.move({1})});
+    EXPECT_EQ(failed.header.status, kGWMPStatusNoReply);
+    EXPECT_EQ(b.getMoves(game, 0).moves.size(), 0u);  // the 500 came before anything was stored
+
+    // A dropped reply: the move is stored, the client hears nothing.
+    a.serial = 0;
+    server.failures().set("sendMoves", FailureRule::of(FailureRule::Kind::Close).once());
+    EXPECT_EQ(a.sendMoves(game, {a.move({1})}).header.status, kGWMPStatusNoReply);
+    EXPECT_EQ(b.getMoves(game, 0).moves.size(), 1u);
+
+    // A corrupted reply does not decode.
+    server.failures().set("getMoves", FailureRule::of(FailureRule::Kind::Garbage).once());
+    b.getMoves(game, 0);
+    EXPECT_FALSE(b.lastResult.ok());
+    EXPECT_EQ(server.handledCount("sendMoves"), 1u);
+}
+
+TEST_F(MultiplayerServerTest, GamesSurviveARestart) {
+    auto path = std::filesystem::temp_directory_path() / ("mp-restart-" + std::to_string(::getpid()) + ".db");
+    std::filesystem::remove(path);
+    uint64_t game = 0;
+    int port = 0;
+    {
+        MultiplayerServer::Options options;
+        options.databasePath = path.string();
+        MultiplayerServer first(options);
+        first.start();
+        port = first.port();
+        MultiplayerPeer p(first.serverUrl()), q(first.serverUrl());
+        p.login("alice");
+        q.login("bob");
+        p.getGames({action(1, 0)});
+        game = q.getGames({action(2, 0)}).games.at(0).gameId;
+        p.sendMoves(game, {p.move({7, 7}), p.endTurn(0, 1)});
+        a.token = p.token;
+    }
+    MultiplayerServer::Options options;
+    options.databasePath = path.string();
+    options.port = port;
+    MultiplayerServer second(options);
+    second.start();
+    MultiplayerPeer p(second.serverUrl());
+    p.token = a.token;  // the token of before the restart still holds
+    auto lobby = p.getGames();
+    ASSERT_EQ(lobby.games.size(), 1u);
+    EXPECT_EQ(lobby.games[0].moveCount, 2u);
+    EXPECT_EQ(lobby.games[0].currentPlayer, 1);
+    EXPECT_EQ(p.getMoves(game, 0).moves.at(0).move.data, (std::vector<uint8_t>{7, 7}));
+    second.stop();
+    std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace gw
