@@ -1,8 +1,10 @@
 #include "sdk/core/facade/GameweaveServices.h"
 
 #include "sdk/core/facade/GWBootstrapService.h"
+#include "sdk/core/facade/GWPresenceLink.h"
 #include "sdk/core/facade/GWServiceRegistry.h"
 #include "sdk/core/facade/Gameweave.h"
+#include "sdk/presence/GWPresenceService.h"
 #include "sdk/services/GWAchievementService.h"
 #include "sdk/services/GWHighScoreService.h"
 #include "sdk/services/GWLeaderboardService.h"
@@ -51,11 +53,31 @@ public:
     }
 };
 
+// What the login asks of the presence connection, passed to the service while it exists.
+class FacadePresenceLink : public GWPresenceLink {
+public:
+    void setPresenceQueue(const std::string& queue) override {
+        if (GWPresenceService* presence = GWPresenceService::sharedInstance()) presence->setPresenceQueue(queue);
+    }
+    void setPipeHttpOverPresence(bool pipe) override {
+        if (GWPresenceService* presence = GWPresenceService::sharedInstance()) presence->setPipeHttpOverPresence(pipe);
+    }
+    void connect() override {
+        if (GWPresenceService* presence = GWPresenceService::sharedInstance()) presence->connect();
+    }
+    void disconnect() override {
+        if (GWPresenceService* presence = GWPresenceService::sharedInstance()) presence->disconnect();
+    }
+};
+
 }  // namespace
 
 void bindGameweaveServices() {
     static FacadeOfflineDatabase database;
     static FacadeServicesHost host;
+    static FacadePresenceLink presence;
+    // The presence service's link, unless one was installed before start-up.
+    if (!GWPresenceLink::current()) GWPresenceLink::install(&presence);
     GWOfflineService::setDatabaseHost(&database);
     // The services' own table owners, unless the store was given others before start-up.
     if (!GWOfflineService::storeClients()) GWOfflineService::setStoreClients(&GWServicesOfflineClients::shared());
@@ -92,6 +114,7 @@ void bindGameweaveServices() {
                             &GWHighScoreService::shutdownService);
     GWServiceRegistry::bind("GWLeaderboardService", &GWLeaderboardService::initializeService,
                             &GWLeaderboardService::shutdownService);
+    GWServiceRegistry::bind("GWPresenceService", &GWPresenceService::initializeService, &GWPresenceService::shutdownService);
 }
 
 void registerPolledResources(GWPoller* poller) {

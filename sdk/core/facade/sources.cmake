@@ -16,5 +16,5 @@ gw_add_library(NAME gw_facade
     facade/GameweaveNotifications.cpp
     facade/GameweaveScreens.cpp
     facade/GameweaveServices.cpp
-  PUBLIC_LIBS gw_core gw_services
+  PUBLIC_LIBS gw_core gw_services gw_presence
 )

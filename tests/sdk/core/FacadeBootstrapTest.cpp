@@ -151,7 +151,7 @@ TEST_F(FacadeBootstrapTest, ServicesStartAndStopInTheirFixedOrders) {
 
     std::vector<std::string> events;
     // Two services the SDK does not bind itself yet.
-    for (const char* name : {"GWPresenceService", "GWGameDiscoveryService"}) {
+    for (const char* name : {"GWInviteService", "GWGameDiscoveryService"}) {
         std::string n = name;
         ASSERT_TRUE(GWServiceRegistry::bind(n, [&events, n] { events.push_back("start " + n); },
                                             [&events, n] { events.push_back("stop " + n); }));
@@ -160,9 +160,9 @@ TEST_F(FacadeBootstrapTest, ServicesStartAndStopInTheirFixedOrders) {
     start();
     waitForLogins();
     Gameweave::shutdown();
-    EXPECT_EQ(events, (std::vector<std::string>{"start GWGameDiscoveryService", "start GWPresenceService",
-                                                "stop GWGameDiscoveryService", "stop GWPresenceService"}));
-    GWServiceRegistry::unbind("GWPresenceService");
+    EXPECT_EQ(events, (std::vector<std::string>{"start GWGameDiscoveryService", "start GWInviteService",
+                                                "stop GWGameDiscoveryService", "stop GWInviteService"}));
+    GWServiceRegistry::unbind("GWInviteService");
     GWServiceRegistry::unbind("GWGameDiscoveryService");
 }
 
