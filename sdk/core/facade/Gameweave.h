@@ -34,6 +34,9 @@ namespace gw {
 
 class GWActionRequest;
 class GWGameProfilePageInfo;
+class GWHttpService;
+class GWImageViewHttpServiceObserver;
+class GWRequestHandle;
 class GWISerializer;
 class GWNotificationDelegate;
 class GWOfflineDatabase;
@@ -42,6 +45,7 @@ class GWProvider;
 class GWSettings;
 class GWUser;
 class GameweaveAddOn;
+class Picture;
 class View;
 
 class Gameweave : public Object, public GWCallbackable {
@@ -342,6 +346,24 @@ public:
     static bool allowAddOnsToRespondToPushNotification(const Value& payload, bool duringApplicationLaunch);
     static void setDefaultAddOnSettings(GWSettings& settings);
     static void loadAddOnSettings(GWSettings& settings, GWISerializer& reader);
+
+    // Image downloads (Gameweave+Images.cpp) ---------------------------------------------------------------------
+    // A picture by URL for a dashboard cell. When the shared image cache holds one for `url` it is put
+    // in `cachedImage` and the answer is null; otherwise `cachedImage` is cleared and the answer is
+    // downloadImageFromUrl's. The holders keep the download's service and observer alive.
+    static Ref<GWRequestHandle> getImageFromUrl(const std::string& url, Ref<Picture>& cachedImage,
+                                                GWPointer<GWHttpService>& httpService,
+                                                GWPointer<GWImageViewHttpServiceObserver>& httpObserver,
+                                                const GWDelegate& onDownloadSuccess, const GWDelegate& onDownloadFailure);
+    // Starts a GET of `url`: an address beginning "http" or "www" through a service of its own, any other
+    // through the game server's (the provider's createHttpService). At most one download runs per
+    // service holder: an earlier one is cancelled. The success delegate gets the bytes
+    // (GWDownloadedData), the failure one nothing. Null when there is no service to ask.
+    static Ref<GWRequestHandle> downloadImageFromUrl(const std::string& url, GWPointer<GWHttpService>& httpService,
+                                                     GWPointer<GWImageViewHttpServiceObserver>& httpObserver,
+                                                     const GWDelegate& onSuccess, const GWDelegate& onFailure);
+    // Cancels every request of the held service and empties the holder.
+    static void destroyHttpService(GWPointer<GWHttpService>& httpService);
 
     // Instance ------------------------------------------------------------------------------------------------
     Gameweave();

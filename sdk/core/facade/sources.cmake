@@ -10,11 +10,12 @@ gw_add_library(NAME gw_facade
     facade/Gameweave.cpp
     facade/Gameweave+AddOns.cpp
     facade/Gameweave+Hooks.cpp
+    facade/Gameweave+Images.cpp
     facade/Gameweave+Login.cpp
     facade/Gameweave+UserOptions.cpp
     facade/GameweaveHosts.cpp
     facade/GameweaveNotifications.cpp
     facade/GameweaveScreens.cpp
     facade/GameweaveServices.cpp
-  PUBLIC_LIBS gw_core gw_services gw_presence
+  PUBLIC_LIBS gw_core gw_services gw_presence gw_ui
 )
