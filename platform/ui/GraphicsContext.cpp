@@ -70,6 +70,15 @@ struct RGBA {
 
 constexpr int kSub = 4;  // sub-scanlines a pixel row
 
+// v / 255.0 for every byte v, looked up rather than divided a pixel at a time.
+const struct ByteToUnit {
+    double values[256];
+    ByteToUnit() {
+        for (int v = 0; v < 256; ++v) values[v] = v / 255.0;
+    }
+    double operator[](uint8_t v) const { return values[v]; }
+} kByteToUnit;
+
 // Calls `row(y, x0, x1, coverage)` for each pixel row the polygons touch, with the coverage of pixels
 // x0 … x1 − 1 (non-zero winding, anti-aliased).
 template <typename RowFn>
@@ -236,6 +245,43 @@ struct GraphicsContext::Impl {
         return state.clip ? c * (*state.clip)[size_t(y) * canvas.width() + x] : c;
     }
 
+    // The clip's coverage of one pixel row, worked out column by column once a drawing rather than
+    // once a pixel: the same values as clipAt().
+    class ClipRows {
+    public:
+        ClipRows(const Impl& impl, int x0, int x1) : impl_(impl), x0_(x0) {
+            const Rect& r = impl.state.clipRect;
+            cols_.resize(size_t(std::max(0, x1 - x0)));
+            for (int x = x0; x < x1; ++x) {
+                double ox = std::min(x + 1.0, r.maxX()) - std::max(double(x), r.minX());
+                cols_[size_t(x - x0)] = ox <= 0 ? 0 : std::min(1.0, ox);
+            }
+        }
+        // Selects row `y`; answers false when the clip leaves nothing of it.
+        bool row(int y) {
+            const Rect& r = impl_.state.clipRect;
+            double oy = std::min(y + 1.0, r.maxY()) - std::max(double(y), r.minY());
+            if (oy <= 0) return false;
+            rowCover_ = std::min(1.0, oy);
+            mask_ = impl_.state.clip ? impl_.state.clip->data() + size_t(y) * impl_.canvas.width() : nullptr;
+            return true;
+        }
+        // The coverage of column `x` (within the span given at construction) of the selected row.
+        float at(int x) const {
+            double ox = cols_[size_t(x - x0_)];
+            if (ox <= 0) return 0.f;
+            float c = float(ox * rowCover_);
+            return mask_ ? c * mask_[x] : c;
+        }
+
+    private:
+        const Impl& impl_;
+        int x0_;
+        std::vector<double> cols_;
+        double rowCover_ = 0;
+        const float* mask_ = nullptr;
+    };
+
     // Whether a polygon is an upright rectangle; its bounds go to `out`.
     static bool isUprightRect(const std::vector<Polygon>& polys, Rect& out) {
         if (polys.size() != 1 || polys[0].size() != 4) return false;
@@ -263,12 +309,25 @@ struct GraphicsContext::Impl {
         int cx0 = std::max(0, int(std::floor(cr.minX()))), cx1 = std::min(w, int(std::ceil(cr.maxX())));
         int cy0 = int(std::floor(cr.minY())), cy1 = int(std::ceil(cr.maxY()));
         auto q = [](double v) { return uint8_t(std::min(255.0, v) + 0.5); };
+        // Only the columns the shapes reach need the clip's coverage.
+        double minX = HUGE_VAL, maxX = -HUGE_VAL;
+        for (const auto& p : polys)
+            for (const auto& pt : p) {
+                if (!std::isfinite(pt.x) || !std::isfinite(pt.y)) return;  // nothing is drawn then
+                minX = std::min(minX, pt.x);
+                maxX = std::max(maxX, pt.x);
+            }
+        if (minX > maxX) return;
+        int sx0 = std::max(cx0, int(std::floor(std::max(minX, double(cx0)))));
+        int sx1 = std::min(cx1, int(std::ceil(std::min(maxX, double(cx1)))) + 1);
+        if (sx0 >= sx1) return;
+        ClipRows clipRows(*this, sx0, sx1);
         rasterize(polys, w, canvas.height(), [&](int y, int x0, int x1, const float* cov) {
-            if (y < cy0 || y >= cy1) return;
-            x0 = std::max(x0, cx0);
-            x1 = std::min(x1, cx1);
+            if (y < cy0 || y >= cy1 || !clipRows.row(y)) return;
+            x0 = std::max(x0, sx0);
+            x1 = std::min(x1, sx1);
             for (int x = x0; x < x1; ++x) {
-                double c = std::min(1.f, cov[x]) * clipAt(x, y) * ga;
+                double c = std::min(1.f, cov[x]) * clipRows.at(x) * ga;
                 if (c <= 0) continue;
                 RGBA s = paint(x + 0.5, y + 0.5);
                 double sa = s.a * c;
@@ -546,16 +605,25 @@ void GraphicsContext::drawCanvas(const Canvas& source, int ox, int oy) {
     if (x0 >= x1 || y0 >= y1 || ga <= 0) return;
     const uint8_t* src = source.data();
     uint8_t* px = dst.data();
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            const uint8_t* s = &src[(size_t(y - oy) * source.width() + (x - ox)) * 4];
+    Impl::ClipRows clipRows(*impl_, x0, x1);
+    for (int y = y0; y < y1; ++y) {
+        if (!clipRows.row(y)) continue;
+        const uint8_t* s = &src[(size_t(y - oy) * source.width() + (x0 - ox)) * 4];
+        uint8_t* d = px + (size_t(y) * dst.width() + x0) * 4;
+        for (int x = x0; x < x1; ++x, s += 4, d += 4) {
             if (s[3] == 0) continue;
-            double c = impl_->clipAt(x, y) * ga;
+            double c = clipRows.at(x) * ga;
             if (c <= 0) continue;
-            uint8_t* d = px + (size_t(y) * dst.width() + x) * 4;
+            // A fully opaque pixel drawn in full replaces what lies beneath: the blend below gives
+            // exactly the source then.
+            if (c == 1.0 && s[3] == 255) {
+                std::memcpy(d, s, 4);
+                continue;
+            }
             double k = 1 - s[3] / 255.0 * c;
             for (int i = 0; i < 4; ++i) d[i] = uint8_t(std::min(255.0, s[i] * c + d[i] * k) + 0.5);
         }
+    }
 }
 
 void GraphicsContext::drawImage(const Picture& image, const Rect& dest) {
@@ -587,6 +655,7 @@ void GraphicsContext::drawImage(const Picture& image, const Rect& dest) {
     auto xs = spans(image.leftCapWidth(), iw, dest.x(), dest.width());
     auto ys = spans(image.topCapHeight(), ih, dest.y(), dest.height());
     AffineTransform inv = impl_->state.ctm.inverted();
+    const uint8_t* pixels = image.pixels();
     for (const Span& sx : xs)
         for (const Span& sy : ys) {
             if (sx.d1 <= sx.d0 || sy.d1 <= sy.d0) continue;
@@ -598,16 +667,18 @@ void GraphicsContext::drawImage(const Picture& image, const Rect& dest) {
                 // Bilinear, clamped to the slice so that caps do not bleed into each other.
                 px = std::clamp(px, sx.s0, sx.s1 - 1);
                 py = std::clamp(py, sy.s0, sy.s1 - 1);
-                int x0 = int(std::floor(px)), y0 = int(std::floor(py));
+                // Both are at least the slice's start, never negative: truncating is flooring.
+                int x0 = int(px), y0 = int(py);
                 int x1 = std::min(x0 + 1, int(sx.s1) - 1), y1 = std::min(y0 + 1, int(sy.s1) - 1);
                 double ax = px - x0, ay = py - y0;
                 RGBA out{0, 0, 0, 0};
                 auto add = [&](int ix, int iy, double wgt) {
-                    const uint8_t* p = image.pixel(ix, iy);
-                    out.r += p[0] / 255.0 * wgt;
-                    out.g += p[1] / 255.0 * wgt;
-                    out.b += p[2] / 255.0 * wgt;
-                    out.a += p[3] / 255.0 * wgt;
+                    static const uint8_t kNone[4] = {0, 0, 0, 0};
+                    const uint8_t* p = ix < 0 || iy < 0 || ix >= iw || iy >= ih ? kNone : pixels + (size_t(iy) * iw + ix) * 4;
+                    out.r += kByteToUnit[p[0]] * wgt;
+                    out.g += kByteToUnit[p[1]] * wgt;
+                    out.b += kByteToUnit[p[2]] * wgt;
+                    out.a += kByteToUnit[p[3]] * wgt;
                 };
                 add(x0, y0, (1 - ax) * (1 - ay));
                 add(x1, y0, ax * (1 - ay));
