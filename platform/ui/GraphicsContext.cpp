@@ -656,21 +656,55 @@ void GraphicsContext::drawImage(const Picture& image, const Rect& dest) {
     auto ys = spans(image.topCapHeight(), ih, dest.y(), dest.height());
     AffineTransform inv = impl_->state.ctm.inverted();
     const uint8_t* pixels = image.pixels();
+    // Where a pixel samples the picture along one axis: the two texels and the second one's weight.
+    struct Sample {
+        int i0, i1;
+        double f;
+    };
+    auto sampleAt = [](double u, const Span& s) {
+        double f = (u - s.d0) / (s.d1 - s.d0);
+        double p = s.s0 + std::clamp(f, 0.0, 1.0) * (s.s1 - s.s0) - 0.5;
+        // Bilinear, clamped to the slice so that caps do not bleed into each other.
+        p = std::clamp(p, s.s0, s.s1 - 1);
+        int i0 = int(p);  // at least the slice's start, never negative: truncating is flooring
+        return Sample{i0, std::min(i0 + 1, int(s.s1) - 1), p - i0};
+    };
+    // Upright or turned by quarters, each picture axis follows one device axis alone, so the samples
+    // are worked out once a column and once a row rather than once a pixel.
+    bool upright = inv.b == 0 && inv.c == 0, quarter = inv.a == 0 && inv.d == 0;
+    Size device = deviceSize();
     for (const Span& sx : xs)
         for (const Span& sy : ys) {
             if (sx.d1 <= sx.d0 || sy.d1 <= sy.d0) continue;
+            Rect slice(sx.d0, sy.d0, sx.d1 - sx.d0, sy.d1 - sy.d0);
+            Rect area = impl_->state.ctm.applyToRect(slice).intersection(Rect(0, 0, device.width, device.height));
+            int cx0 = 0, cy0 = 0;
+            std::vector<Sample> byColumn, byRow;  // by device column and row
+            if ((upright || quarter) && !area.isEmpty()) {
+                cx0 = int(std::floor(area.minX()));
+                cy0 = int(std::floor(area.minY()));
+                int cx1 = int(std::ceil(area.maxX())), cy1 = int(std::ceil(area.maxY()));
+                for (int x = cx0; x <= cx1; ++x) {
+                    Point u = inv.apply({x + 0.5, 0.5});
+                    byColumn.push_back(upright ? sampleAt(u.x, sx) : sampleAt(u.y, sy));
+                }
+                for (int y = cy0; y <= cy1; ++y) {
+                    Point u = inv.apply({0.5, y + 0.5});
+                    byRow.push_back(upright ? sampleAt(u.y, sy) : sampleAt(u.x, sx));
+                }
+            }
             auto paint = [&](double x, double y) -> RGBA {
-                Point u = inv.apply({x, y});
-                double fx = (u.x - sx.d0) / (sx.d1 - sx.d0), fy = (u.y - sy.d0) / (sy.d1 - sy.d0);
-                double px = sx.s0 + std::clamp(fx, 0.0, 1.0) * (sx.s1 - sx.s0) - 0.5;
-                double py = sy.s0 + std::clamp(fy, 0.0, 1.0) * (sy.s1 - sy.s0) - 0.5;
-                // Bilinear, clamped to the slice so that caps do not bleed into each other.
-                px = std::clamp(px, sx.s0, sx.s1 - 1);
-                py = std::clamp(py, sy.s0, sy.s1 - 1);
-                // Both are at least the slice's start, never negative: truncating is flooring.
-                int x0 = int(px), y0 = int(py);
-                int x1 = std::min(x0 + 1, int(sx.s1) - 1), y1 = std::min(y0 + 1, int(sy.s1) - 1);
-                double ax = px - x0, ay = py - y0;
+                Sample hx, hy;
+                size_t col = size_t(int(x) - cx0), row = size_t(int(y) - cy0);
+                if (col < byColumn.size() && row < byRow.size()) {
+                    hx = upright ? byColumn[col] : byRow[row];
+                    hy = upright ? byRow[row] : byColumn[col];
+                } else {
+                    Point u = inv.apply({x, y});
+                    hx = sampleAt(u.x, sx);
+                    hy = sampleAt(u.y, sy);
+                }
+                double ax = hx.f, ay = hy.f;
                 RGBA out{0, 0, 0, 0};
                 auto add = [&](int ix, int iy, double wgt) {
                     static const uint8_t kNone[4] = {0, 0, 0, 0};
@@ -680,13 +714,13 @@ void GraphicsContext::drawImage(const Picture& image, const Rect& dest) {
                     out.b += kByteToUnit[p[2]] * wgt;
                     out.a += kByteToUnit[p[3]] * wgt;
                 };
-                add(x0, y0, (1 - ax) * (1 - ay));
-                add(x1, y0, ax * (1 - ay));
-                add(x0, y1, (1 - ax) * ay);
-                add(x1, y1, ax * ay);
+                add(hx.i0, hy.i0, (1 - ax) * (1 - ay));
+                add(hx.i1, hy.i0, ax * (1 - ay));
+                add(hx.i0, hy.i1, (1 - ax) * ay);
+                add(hx.i1, hy.i1, ax * ay);
                 return out;
             };
-            impl_->composite({impl_->rectPolygon(Rect(sx.d0, sy.d0, sx.d1 - sx.d0, sy.d1 - sy.d0))}, paint);
+            impl_->composite({impl_->rectPolygon(slice)}, paint);
         }
 }
 
