@@ -8,6 +8,10 @@
 #include <functional>
 #include <memory>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace gw {
 
 // Canvas ------------------------------------------------------------------------------------------
@@ -78,6 +82,36 @@ const struct ByteToUnit {
     }
     double operator[](uint8_t v) const { return values[v]; }
 } kByteToUnit;
+
+// A weighted sum of premultiplied texels, channel by channel; the vector path adds two channels at a
+// time and rounds exactly as the plain one does.
+struct TexelSum {
+#ifdef __SSE2__
+    __m128d rg = _mm_setzero_pd(), ba = _mm_setzero_pd();
+    void add(const uint8_t* p, double wgt) {
+        __m128d w = _mm_set1_pd(wgt);
+        rg = _mm_add_pd(rg, _mm_mul_pd(_mm_set_pd(kByteToUnit[p[1]], kByteToUnit[p[0]]), w));
+        ba = _mm_add_pd(ba, _mm_mul_pd(_mm_set_pd(kByteToUnit[p[3]], kByteToUnit[p[2]]), w));
+    }
+    RGBA result() const {
+        RGBA out;
+        _mm_storel_pd(&out.r, rg);
+        _mm_storeh_pd(&out.g, rg);
+        _mm_storel_pd(&out.b, ba);
+        _mm_storeh_pd(&out.a, ba);
+        return out;
+    }
+#else
+    RGBA sum{0, 0, 0, 0};
+    void add(const uint8_t* p, double wgt) {
+        sum.r += kByteToUnit[p[0]] * wgt;
+        sum.g += kByteToUnit[p[1]] * wgt;
+        sum.b += kByteToUnit[p[2]] * wgt;
+        sum.a += kByteToUnit[p[3]] * wgt;
+    }
+    RGBA result() const { return sum; }
+#endif
+};
 
 // Calls `row(y, x0, x1, coverage)` for each pixel row the polygons touch, with the coverage of pixels
 // x0 … x1 − 1 (non-zero winding, anti-aliased).
@@ -705,20 +739,18 @@ void GraphicsContext::drawImage(const Picture& image, const Rect& dest) {
                     hy = sampleAt(u.y, sy);
                 }
                 double ax = hx.f, ay = hy.f;
-                RGBA out{0, 0, 0, 0};
+                TexelSum sum;
                 auto add = [&](int ix, int iy, double wgt) {
+                    // A texel of no weight adds nothing (the sums are never negative).
+                    if (wgt == 0) return;
                     static const uint8_t kNone[4] = {0, 0, 0, 0};
-                    const uint8_t* p = ix < 0 || iy < 0 || ix >= iw || iy >= ih ? kNone : pixels + (size_t(iy) * iw + ix) * 4;
-                    out.r += kByteToUnit[p[0]] * wgt;
-                    out.g += kByteToUnit[p[1]] * wgt;
-                    out.b += kByteToUnit[p[2]] * wgt;
-                    out.a += kByteToUnit[p[3]] * wgt;
+                    sum.add(ix < 0 || iy < 0 || ix >= iw || iy >= ih ? kNone : pixels + (size_t(iy) * iw + ix) * 4, wgt);
                 };
                 add(hx.i0, hy.i0, (1 - ax) * (1 - ay));
                 add(hx.i1, hy.i0, ax * (1 - ay));
                 add(hx.i0, hy.i1, (1 - ax) * ay);
                 add(hx.i1, hy.i1, ax * ay);
-                return out;
+                return sum.result();
             };
             impl_->composite({impl_->rectPolygon(slice)}, paint);
         }
