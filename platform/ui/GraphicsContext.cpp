@@ -83,6 +83,31 @@ const struct ByteToUnit {
     double operator[](uint8_t v) const { return values[v]; }
 } kByteToUnit;
 
+// Lays the premultiplied `s`, drawn at coverage `c` (its alpha times `c` is `sa`), over the pixel at
+// `d`. The vector path works two channels at a time and rounds exactly as the plain one does.
+inline void blendOver(uint8_t* d, const RGBA& s, double c, double sa) {
+    double k = 1 - sa;
+#ifdef __SSE2__
+    const __m128d c2 = _mm_set1_pd(c), k2 = _mm_set1_pd(k), full = _mm_set1_pd(255), half = _mm_set1_pd(0.5);
+    auto two = [&](double s0, double s1, uint8_t* out) {
+        __m128d v = _mm_add_pd(_mm_mul_pd(_mm_mul_pd(_mm_set_pd(s1, s0), c2), full),
+                               _mm_mul_pd(_mm_set_pd(double(out[1]), double(out[0])), k2));
+        __m128i n = _mm_cvttpd_epi32(_mm_add_pd(_mm_min_pd(v, full), half));
+        out[0] = uint8_t(_mm_cvtsi128_si32(n));
+        out[1] = uint8_t(_mm_cvtsi128_si32(_mm_srli_si128(n, 4)));
+    };
+    two(s.r, s.g, d);
+    two(s.b, s.a, d + 2);
+    (void)sa;
+#else
+    auto q = [](double v) { return uint8_t(std::min(255.0, v) + 0.5); };
+    d[0] = q(s.r * c * 255 + d[0] * k);
+    d[1] = q(s.g * c * 255 + d[1] * k);
+    d[2] = q(s.b * c * 255 + d[2] * k);
+    d[3] = q(sa * 255 + d[3] * k);
+#endif
+}
+
 // A weighted sum of premultiplied texels, channel by channel; the vector path adds two channels at a
 // time and rounds exactly as the plain one does.
 struct TexelSum {
@@ -342,7 +367,6 @@ struct GraphicsContext::Impl {
         if (cr.isEmpty() || ga <= 0) return;
         int cx0 = std::max(0, int(std::floor(cr.minX()))), cx1 = std::min(w, int(std::ceil(cr.maxX())));
         int cy0 = int(std::floor(cr.minY())), cy1 = int(std::ceil(cr.maxY()));
-        auto q = [](double v) { return uint8_t(std::min(255.0, v) + 0.5); };
         // Only the columns the shapes reach need the clip's coverage.
         double minX = HUGE_VAL, maxX = -HUGE_VAL;
         for (const auto& p : polys)
@@ -367,12 +391,7 @@ struct GraphicsContext::Impl {
                 double sa = s.a * c;
                 if (sa <= 0) continue;
                 if (!px) px = canvas.data();
-                uint8_t* d = px + (size_t(y) * w + x) * 4;
-                double k = 1 - sa;
-                d[0] = q(s.r * c * 255 + d[0] * k);
-                d[1] = q(s.g * c * 255 + d[1] * k);
-                d[2] = q(s.b * c * 255 + d[2] * k);
-                d[3] = q(sa * 255 + d[3] * k);
+                blendOver(px + (size_t(y) * w + x) * 4, s, c, sa);
             }
         });
     }
