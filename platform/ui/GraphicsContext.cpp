@@ -295,17 +295,8 @@ struct GraphicsContext::Impl {
         return out;
     }
 
-    float clipAt(int x, int y) const {
-        const Rect& r = state.clipRect;
-        double ox = std::min(x + 1.0, r.maxX()) - std::max(double(x), r.minX());
-        double oy = std::min(y + 1.0, r.maxY()) - std::max(double(y), r.minY());
-        if (ox <= 0 || oy <= 0) return 0.f;
-        float c = float(std::min(1.0, ox) * std::min(1.0, oy));
-        return state.clip ? c * (*state.clip)[size_t(y) * canvas.width() + x] : c;
-    }
-
-    // The clip's coverage of one pixel row, worked out column by column once a drawing rather than
-    // once a pixel: the same values as clipAt().
+    // The clip's coverage of the pixels of a row: the share of each pixel inside the clip rectangle
+    // (worked out column by column once a drawing) times the mask's.
     class ClipRows {
     public:
         ClipRows(const Impl& impl, int x0, int x1) : impl_(impl), x0_(x0) {
@@ -611,9 +602,11 @@ void GraphicsContext::clearRect(const Rect& r) {
     if (!impl_->canvas.isAllocated()) return;  // nothing drawn yet: already clear
     int w = impl_->canvas.width();
     uint8_t* px = impl_->canvas.data();
+    Impl::ClipRows clipRows(*impl_, 0, w);
     rasterize({impl_->rectPolygon(r)}, w, impl_->canvas.height(), [&](int y, int x0, int x1, const float* cov) {
+        if (!clipRows.row(y)) return;
         for (int x = x0; x < x1; ++x) {
-            double k = 1 - std::min(1.f, cov[x]) * impl_->clipAt(x, y);
+            double k = 1 - std::min(1.f, cov[x]) * clipRows.at(x);
             uint8_t* d = px + (size_t(y) * w + x) * 4;
             for (int i = 0; i < 4; ++i) d[i] = uint8_t(std::lround(d[i] * k));
         }
