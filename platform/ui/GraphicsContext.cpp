@@ -85,7 +85,7 @@ const struct ByteToUnit {
 
 // Lays the premultiplied `s`, drawn at coverage `c` (its alpha times `c` is `sa`), over the pixel at
 // `d`. The vector path works two channels at a time and rounds exactly as the plain one does.
-inline void blendOver(uint8_t* d, const RGBA& s, double c, double sa) {
+inline void blendOver(uint8_t* d, const RGBA& s, double c, [[maybe_unused]] double sa) {
     double k = 1 - sa;
 #ifdef __SSE2__
     const __m128d c2 = _mm_set1_pd(c), k2 = _mm_set1_pd(k), full = _mm_set1_pd(255), half = _mm_set1_pd(0.5);
@@ -98,7 +98,6 @@ inline void blendOver(uint8_t* d, const RGBA& s, double c, double sa) {
     };
     two(s.r, s.g, d);
     two(s.b, s.a, d + 2);
-    (void)sa;
 #else
     auto q = [](double v) { return uint8_t(std::min(255.0, v) + 0.5); };
     d[0] = q(s.r * c * 255 + d[0] * k);
@@ -726,7 +725,9 @@ void GraphicsContext::drawImage(const Picture& image, const Rect& dest) {
             Rect area = impl_->state.ctm.applyToRect(slice).intersection(Rect(0, 0, device.width, device.height));
             int cx0 = 0, cy0 = 0;
             std::vector<Sample> byColumn, byRow;  // by device column and row
-            if ((upright || quarter) && !area.isEmpty()) {
+            bool finite = std::isfinite(area.minX()) && std::isfinite(area.maxX()) && std::isfinite(area.minY()) &&
+                          std::isfinite(area.maxY());
+            if ((upright || quarter) && finite && !area.isEmpty()) {
                 cx0 = int(std::floor(area.minX()));
                 cy0 = int(std::floor(area.minY()));
                 int cx1 = int(std::ceil(area.maxX())), cy1 = int(std::ceil(area.maxY()));

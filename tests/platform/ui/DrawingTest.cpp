@@ -53,6 +53,9 @@ TEST(DrawingTest, NonsenseGeometryDrawsNothing) {
     ctx.beginPath();
     ctx.addRoundedRect(Rect(0, 0, -5, 3), 20);  // negative size, radius beyond it
     ctx.fillPath();
+    Ref<Picture> dot = Picture::filled(2, 2, Color::white(1));
+    for (Rect r : {Rect(NAN, 0, 5, 5), Rect(0, 0, INFINITY, 5), Rect(-1e300, -1e300, 2e300, 2e300)}) ctx.drawImage(*dot, r);
+    EXPECT_NEAR(canvas.colorAt(5, 5).a, 1, 1e-9);
 }
 
 TEST(DrawingTest, RoundedRectsClipsAndGradients) {
