@@ -8,6 +8,10 @@
 #include <functional>
 #include <memory>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace gw {
 
 // Canvas ------------------------------------------------------------------------------------------
@@ -69,6 +73,69 @@ struct RGBA {
 };
 
 constexpr int kSub = 4;  // sub-scanlines a pixel row
+
+// v / 255.0 for every byte v, looked up rather than divided a pixel at a time.
+const struct ByteToUnit {
+    double values[256];
+    ByteToUnit() {
+        for (int v = 0; v < 256; ++v) values[v] = v / 255.0;
+    }
+    double operator[](uint8_t v) const { return values[v]; }
+} kByteToUnit;
+
+// Lays the premultiplied `s`, drawn at coverage `c` (its alpha times `c` is `sa`), over the pixel at
+// `d`. The vector path works two channels at a time and rounds exactly as the plain one does.
+inline void blendOver(uint8_t* d, const RGBA& s, double c, [[maybe_unused]] double sa) {
+    double k = 1 - sa;
+#ifdef __SSE2__
+    const __m128d c2 = _mm_set1_pd(c), k2 = _mm_set1_pd(k), full = _mm_set1_pd(255), half = _mm_set1_pd(0.5);
+    auto two = [&](double s0, double s1, uint8_t* out) {
+        __m128d v = _mm_add_pd(_mm_mul_pd(_mm_mul_pd(_mm_set_pd(s1, s0), c2), full),
+                               _mm_mul_pd(_mm_set_pd(double(out[1]), double(out[0])), k2));
+        __m128i n = _mm_cvttpd_epi32(_mm_add_pd(_mm_min_pd(v, full), half));
+        out[0] = uint8_t(_mm_cvtsi128_si32(n));
+        out[1] = uint8_t(_mm_cvtsi128_si32(_mm_srli_si128(n, 4)));
+    };
+    two(s.r, s.g, d);
+    two(s.b, s.a, d + 2);
+#else
+    auto q = [](double v) { return uint8_t(std::min(255.0, v) + 0.5); };
+    d[0] = q(s.r * c * 255 + d[0] * k);
+    d[1] = q(s.g * c * 255 + d[1] * k);
+    d[2] = q(s.b * c * 255 + d[2] * k);
+    d[3] = q(sa * 255 + d[3] * k);
+#endif
+}
+
+// A weighted sum of premultiplied texels, channel by channel; the vector path adds two channels at a
+// time and rounds exactly as the plain one does.
+struct TexelSum {
+#ifdef __SSE2__
+    __m128d rg = _mm_setzero_pd(), ba = _mm_setzero_pd();
+    void add(const uint8_t* p, double wgt) {
+        __m128d w = _mm_set1_pd(wgt);
+        rg = _mm_add_pd(rg, _mm_mul_pd(_mm_set_pd(kByteToUnit[p[1]], kByteToUnit[p[0]]), w));
+        ba = _mm_add_pd(ba, _mm_mul_pd(_mm_set_pd(kByteToUnit[p[3]], kByteToUnit[p[2]]), w));
+    }
+    RGBA result() const {
+        RGBA out;
+        _mm_storel_pd(&out.r, rg);
+        _mm_storeh_pd(&out.g, rg);
+        _mm_storel_pd(&out.b, ba);
+        _mm_storeh_pd(&out.a, ba);
+        return out;
+    }
+#else
+    RGBA sum{0, 0, 0, 0};
+    void add(const uint8_t* p, double wgt) {
+        sum.r += kByteToUnit[p[0]] * wgt;
+        sum.g += kByteToUnit[p[1]] * wgt;
+        sum.b += kByteToUnit[p[2]] * wgt;
+        sum.a += kByteToUnit[p[3]] * wgt;
+    }
+    RGBA result() const { return sum; }
+#endif
+};
 
 // Calls `row(y, x0, x1, coverage)` for each pixel row the polygons touch, with the coverage of pixels
 // x0 … x1 − 1 (non-zero winding, anti-aliased).
@@ -227,14 +294,42 @@ struct GraphicsContext::Impl {
         return out;
     }
 
-    float clipAt(int x, int y) const {
-        const Rect& r = state.clipRect;
-        double ox = std::min(x + 1.0, r.maxX()) - std::max(double(x), r.minX());
-        double oy = std::min(y + 1.0, r.maxY()) - std::max(double(y), r.minY());
-        if (ox <= 0 || oy <= 0) return 0.f;
-        float c = float(std::min(1.0, ox) * std::min(1.0, oy));
-        return state.clip ? c * (*state.clip)[size_t(y) * canvas.width() + x] : c;
-    }
+    // The clip's coverage of the pixels of a row: the share of each pixel inside the clip rectangle
+    // (worked out column by column once a drawing) times the mask's.
+    class ClipRows {
+    public:
+        ClipRows(const Impl& impl, int x0, int x1) : impl_(impl), x0_(x0) {
+            const Rect& r = impl.state.clipRect;
+            cols_.resize(size_t(std::max(0, x1 - x0)));
+            for (int x = x0; x < x1; ++x) {
+                double ox = std::min(x + 1.0, r.maxX()) - std::max(double(x), r.minX());
+                cols_[size_t(x - x0)] = ox <= 0 ? 0 : std::min(1.0, ox);
+            }
+        }
+        // Selects row `y`; answers false when the clip leaves nothing of it.
+        bool row(int y) {
+            const Rect& r = impl_.state.clipRect;
+            double oy = std::min(y + 1.0, r.maxY()) - std::max(double(y), r.minY());
+            if (oy <= 0) return false;
+            rowCover_ = std::min(1.0, oy);
+            mask_ = impl_.state.clip ? impl_.state.clip->data() + size_t(y) * impl_.canvas.width() : nullptr;
+            return true;
+        }
+        // The coverage of column `x` (within the span given at construction) of the selected row.
+        float at(int x) const {
+            double ox = cols_[size_t(x - x0_)];
+            if (ox <= 0) return 0.f;
+            float c = float(ox * rowCover_);
+            return mask_ ? c * mask_[x] : c;
+        }
+
+    private:
+        const Impl& impl_;
+        int x0_;
+        std::vector<double> cols_;
+        double rowCover_ = 0;
+        const float* mask_ = nullptr;
+    };
 
     // Whether a polygon is an upright rectangle; its bounds go to `out`.
     static bool isUprightRect(const std::vector<Polygon>& polys, Rect& out) {
@@ -262,24 +357,31 @@ struct GraphicsContext::Impl {
         if (cr.isEmpty() || ga <= 0) return;
         int cx0 = std::max(0, int(std::floor(cr.minX()))), cx1 = std::min(w, int(std::ceil(cr.maxX())));
         int cy0 = int(std::floor(cr.minY())), cy1 = int(std::ceil(cr.maxY()));
-        auto q = [](double v) { return uint8_t(std::min(255.0, v) + 0.5); };
+        // Only the columns the shapes reach need the clip's coverage.
+        double minX = HUGE_VAL, maxX = -HUGE_VAL;
+        for (const auto& p : polys)
+            for (const auto& pt : p) {
+                if (!std::isfinite(pt.x) || !std::isfinite(pt.y)) return;  // nothing is drawn then
+                minX = std::min(minX, pt.x);
+                maxX = std::max(maxX, pt.x);
+            }
+        if (minX > maxX) return;
+        int sx0 = std::max(cx0, int(std::floor(std::max(minX, double(cx0)))));
+        int sx1 = std::min(cx1, int(std::ceil(std::min(maxX, double(cx1)))) + 1);
+        if (sx0 >= sx1) return;
+        ClipRows clipRows(*this, sx0, sx1);
         rasterize(polys, w, canvas.height(), [&](int y, int x0, int x1, const float* cov) {
-            if (y < cy0 || y >= cy1) return;
-            x0 = std::max(x0, cx0);
-            x1 = std::min(x1, cx1);
+            if (y < cy0 || y >= cy1 || !clipRows.row(y)) return;
+            x0 = std::max(x0, sx0);
+            x1 = std::min(x1, sx1);
             for (int x = x0; x < x1; ++x) {
-                double c = std::min(1.f, cov[x]) * clipAt(x, y) * ga;
+                double c = std::min(1.f, cov[x]) * clipRows.at(x) * ga;
                 if (c <= 0) continue;
                 RGBA s = paint(x + 0.5, y + 0.5);
                 double sa = s.a * c;
                 if (sa <= 0) continue;
                 if (!px) px = canvas.data();
-                uint8_t* d = px + (size_t(y) * w + x) * 4;
-                double k = 1 - sa;
-                d[0] = q(s.r * c * 255 + d[0] * k);
-                d[1] = q(s.g * c * 255 + d[1] * k);
-                d[2] = q(s.b * c * 255 + d[2] * k);
-                d[3] = q(sa * 255 + d[3] * k);
+                blendOver(px + (size_t(y) * w + x) * 4, s, c, sa);
             }
         });
     }
@@ -499,9 +601,11 @@ void GraphicsContext::clearRect(const Rect& r) {
     if (!impl_->canvas.isAllocated()) return;  // nothing drawn yet: already clear
     int w = impl_->canvas.width();
     uint8_t* px = impl_->canvas.data();
+    Impl::ClipRows clipRows(*impl_, 0, w);
     rasterize({impl_->rectPolygon(r)}, w, impl_->canvas.height(), [&](int y, int x0, int x1, const float* cov) {
+        if (!clipRows.row(y)) return;
         for (int x = x0; x < x1; ++x) {
-            double k = 1 - std::min(1.f, cov[x]) * impl_->clipAt(x, y);
+            double k = 1 - std::min(1.f, cov[x]) * clipRows.at(x);
             uint8_t* d = px + (size_t(y) * w + x) * 4;
             for (int i = 0; i < 4; ++i) d[i] = uint8_t(std::lround(d[i] * k));
         }
@@ -546,16 +650,25 @@ void GraphicsContext::drawCanvas(const Canvas& source, int ox, int oy) {
     if (x0 >= x1 || y0 >= y1 || ga <= 0) return;
     const uint8_t* src = source.data();
     uint8_t* px = dst.data();
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            const uint8_t* s = &src[(size_t(y - oy) * source.width() + (x - ox)) * 4];
+    Impl::ClipRows clipRows(*impl_, x0, x1);
+    for (int y = y0; y < y1; ++y) {
+        if (!clipRows.row(y)) continue;
+        const uint8_t* s = &src[(size_t(y - oy) * source.width() + (x0 - ox)) * 4];
+        uint8_t* d = px + (size_t(y) * dst.width() + x0) * 4;
+        for (int x = x0; x < x1; ++x, s += 4, d += 4) {
             if (s[3] == 0) continue;
-            double c = impl_->clipAt(x, y) * ga;
+            double c = clipRows.at(x) * ga;
             if (c <= 0) continue;
-            uint8_t* d = px + (size_t(y) * dst.width() + x) * 4;
+            // A fully opaque pixel drawn in full replaces what lies beneath: the blend below gives
+            // exactly the source then.
+            if (c == 1.0 && s[3] == 255) {
+                std::memcpy(d, s, 4);
+                continue;
+            }
             double k = 1 - s[3] / 255.0 * c;
             for (int i = 0; i < 4; ++i) d[i] = uint8_t(std::min(255.0, s[i] * c + d[i] * k) + 0.5);
         }
+    }
 }
 
 void GraphicsContext::drawImage(const Picture& image, const Rect& dest) {
@@ -587,35 +700,72 @@ void GraphicsContext::drawImage(const Picture& image, const Rect& dest) {
     auto xs = spans(image.leftCapWidth(), iw, dest.x(), dest.width());
     auto ys = spans(image.topCapHeight(), ih, dest.y(), dest.height());
     AffineTransform inv = impl_->state.ctm.inverted();
+    const uint8_t* pixels = image.pixels();
+    // Where a pixel samples the picture along one axis: the two texels and the second one's weight.
+    struct Sample {
+        int i0, i1;
+        double f;
+    };
+    auto sampleAt = [](double u, const Span& s) {
+        double f = (u - s.d0) / (s.d1 - s.d0);
+        double p = s.s0 + std::clamp(f, 0.0, 1.0) * (s.s1 - s.s0) - 0.5;
+        // Bilinear, clamped to the slice so that caps do not bleed into each other.
+        p = std::clamp(p, s.s0, s.s1 - 1);
+        int i0 = int(p);  // at least the slice's start, never negative: truncating is flooring
+        return Sample{i0, std::min(i0 + 1, int(s.s1) - 1), p - i0};
+    };
+    // Upright or turned by quarters, each picture axis follows one device axis alone, so the samples
+    // are worked out once a column and once a row rather than once a pixel.
+    bool upright = inv.b == 0 && inv.c == 0, quarter = inv.a == 0 && inv.d == 0;
+    Size device = deviceSize();
     for (const Span& sx : xs)
         for (const Span& sy : ys) {
             if (sx.d1 <= sx.d0 || sy.d1 <= sy.d0) continue;
+            Rect slice(sx.d0, sy.d0, sx.d1 - sx.d0, sy.d1 - sy.d0);
+            Rect area = impl_->state.ctm.applyToRect(slice).intersection(Rect(0, 0, device.width, device.height));
+            int cx0 = 0, cy0 = 0;
+            std::vector<Sample> byColumn, byRow;  // by device column and row
+            bool finite = std::isfinite(area.minX()) && std::isfinite(area.maxX()) && std::isfinite(area.minY()) &&
+                          std::isfinite(area.maxY());
+            if ((upright || quarter) && finite && !area.isEmpty()) {
+                cx0 = int(std::floor(area.minX()));
+                cy0 = int(std::floor(area.minY()));
+                int cx1 = int(std::ceil(area.maxX())), cy1 = int(std::ceil(area.maxY()));
+                for (int x = cx0; x <= cx1; ++x) {
+                    Point u = inv.apply({x + 0.5, 0.5});
+                    byColumn.push_back(upright ? sampleAt(u.x, sx) : sampleAt(u.y, sy));
+                }
+                for (int y = cy0; y <= cy1; ++y) {
+                    Point u = inv.apply({0.5, y + 0.5});
+                    byRow.push_back(upright ? sampleAt(u.y, sy) : sampleAt(u.x, sx));
+                }
+            }
             auto paint = [&](double x, double y) -> RGBA {
-                Point u = inv.apply({x, y});
-                double fx = (u.x - sx.d0) / (sx.d1 - sx.d0), fy = (u.y - sy.d0) / (sy.d1 - sy.d0);
-                double px = sx.s0 + std::clamp(fx, 0.0, 1.0) * (sx.s1 - sx.s0) - 0.5;
-                double py = sy.s0 + std::clamp(fy, 0.0, 1.0) * (sy.s1 - sy.s0) - 0.5;
-                // Bilinear, clamped to the slice so that caps do not bleed into each other.
-                px = std::clamp(px, sx.s0, sx.s1 - 1);
-                py = std::clamp(py, sy.s0, sy.s1 - 1);
-                int x0 = int(std::floor(px)), y0 = int(std::floor(py));
-                int x1 = std::min(x0 + 1, int(sx.s1) - 1), y1 = std::min(y0 + 1, int(sy.s1) - 1);
-                double ax = px - x0, ay = py - y0;
-                RGBA out{0, 0, 0, 0};
+                Sample hx, hy;
+                size_t col = size_t(int(x) - cx0), row = size_t(int(y) - cy0);
+                if (col < byColumn.size() && row < byRow.size()) {
+                    hx = upright ? byColumn[col] : byRow[row];
+                    hy = upright ? byRow[row] : byColumn[col];
+                } else {
+                    Point u = inv.apply({x, y});
+                    hx = sampleAt(u.x, sx);
+                    hy = sampleAt(u.y, sy);
+                }
+                double ax = hx.f, ay = hy.f;
+                TexelSum sum;
                 auto add = [&](int ix, int iy, double wgt) {
-                    const uint8_t* p = image.pixel(ix, iy);
-                    out.r += p[0] / 255.0 * wgt;
-                    out.g += p[1] / 255.0 * wgt;
-                    out.b += p[2] / 255.0 * wgt;
-                    out.a += p[3] / 255.0 * wgt;
+                    // A texel of no weight adds nothing (the sums are never negative).
+                    if (wgt == 0) return;
+                    static const uint8_t kNone[4] = {0, 0, 0, 0};
+                    sum.add(ix < 0 || iy < 0 || ix >= iw || iy >= ih ? kNone : pixels + (size_t(iy) * iw + ix) * 4, wgt);
                 };
-                add(x0, y0, (1 - ax) * (1 - ay));
-                add(x1, y0, ax * (1 - ay));
-                add(x0, y1, (1 - ax) * ay);
-                add(x1, y1, ax * ay);
-                return out;
+                add(hx.i0, hy.i0, (1 - ax) * (1 - ay));
+                add(hx.i1, hy.i0, ax * (1 - ay));
+                add(hx.i0, hy.i1, (1 - ax) * ay);
+                add(hx.i1, hy.i1, ax * ay);
+                return sum.result();
             };
-            impl_->composite({impl_->rectPolygon(Rect(sx.d0, sy.d0, sx.d1 - sx.d0, sy.d1 - sy.d0))}, paint);
+            impl_->composite({impl_->rectPolygon(slice)}, paint);
         }
 }
 

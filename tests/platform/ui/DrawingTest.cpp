@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/ui/Compositor.h"
 #include "platform/ui/GraphicsContext.h"
@@ -52,6 +53,9 @@ TEST(DrawingTest, NonsenseGeometryDrawsNothing) {
     ctx.beginPath();
     ctx.addRoundedRect(Rect(0, 0, -5, 3), 20);  // negative size, radius beyond it
     ctx.fillPath();
+    Ref<Picture> dot = Picture::filled(2, 2, Color::white(1));
+    for (Rect r : {Rect(NAN, 0, 5, 5), Rect(0, 0, INFINITY, 5), Rect(-1e300, -1e300, 2e300, 2e300)}) ctx.drawImage(*dot, r);
+    EXPECT_NEAR(canvas.colorAt(5, 5).a, 1, 1e-9);
 }
 
 TEST(DrawingTest, RoundedRectsClipsAndGradients) {
@@ -100,6 +104,35 @@ TEST(DrawingTest, StretchedPicturesKeepTheirCaps) {
     for (int x = 0; x < 9; ++x) EXPECT_EQ(column(x), x);             // left cap as it is
     for (int x = 9; x < 89; ++x) EXPECT_EQ(column(x), 9);            // the middle column repeated
     for (int x = 89; x < 100; ++x) EXPECT_EQ(column(x), x - 89 + 10);  // right cap as it is
+}
+
+TEST(DrawingTest, AQuarterTurnedPictureIsTheUprightOneTurned) {
+    // Uneven, partly transparent texels with caps on both axes, enlarged twice and faded over a colour:
+    // turned by a quarter, every pixel must equal its upright twin byte for byte.
+    std::vector<uint8_t> px(7 * 5 * 4);
+    for (size_t i = 0; i < px.size(); i += 4) {
+        uint8_t a = uint8_t(60 + i * 5 % 196);
+        px[i + 3] = a;
+        for (size_t k = 0; k < 3; ++k) px[i + k] = uint8_t((i * 7 + k * 31) % (a + 1u));
+    }
+    Ref<Picture> picture = Picture::withPixels(7, 5, px)->stretchable(3, 2);
+    auto draw = [&](Canvas& canvas, const AffineTransform& base) {
+        canvas.clear(Color::rgb(0.2, 0.4, 0.6, 0.8));
+        GraphicsContext ctx(canvas, base);
+        ctx.setAlpha(0.7);
+        ctx.drawImage(*picture, Rect(1, 1, 20, 12));
+        ctx.drawImage(*picture, Rect(3.5, 0.5, 5, 4));
+    };
+    Canvas upright(48, 32), turned(32, 48);
+    draw(upright, AffineTransform::scale(2, 2));
+    draw(turned, AffineTransform::scale(2, 2).concat(AffineTransform::rotation(M_PI / 2)).concat(AffineTransform::translation(32, 0)));
+    const uint8_t* a = upright.data();
+    const uint8_t* b = turned.data();
+    int differing = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 48; ++x)
+            differing += std::memcmp(a + (y * 48 + x) * 4, b + (x * 32 + (31 - y)) * 4, 4) != 0;
+    EXPECT_EQ(differing, 0);
 }
 
 TEST(DrawingTest, PicturesRoundTripThroughPNGAndRefuseGarbage) {
