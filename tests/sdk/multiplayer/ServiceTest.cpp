@@ -234,7 +234,7 @@ TEST_F(ServiceTest, RepeatedFailuresAreReportedAndASlowServerIsNotAskedTwice) {
 
 TEST_F(ServiceTest, APushLaunchNamesItsSlotOnceAndARunningOneShowsANotice) {
     std::vector<std::string> notices;
-    Service::setNoticeSink([&](const std::string& text) { notices.push_back(text); });
+    Service::setNoticeSink([&](const Value& shown) { notices.push_back(shown["aps"]["alert"].asString()); });
     Value payload = Value::dict({{"notification_type", "mp"}, {"slot", 2}, {"aps", Value::dict({{"alert", "Your turn"}})}});
     ASSERT_TRUE(Service::notificationIsMultiplayer(payload));
     EXPECT_FALSE(Service::notificationIsMultiplayer(Value::dict({{"notification_type", "chat"}})));
