@@ -68,16 +68,9 @@ protected:
         ::unsetenv("GW_MULTIPLAYER_URL");
     }
 
-    void tick() {
-        loop().advance(Service::kTickInterval);
-        test::waitForMultiplayerReplies(loop());
-    }
+    void tick() { test::tickMultiplayer(loop()); }
     bool driveUntil(const std::function<bool()>& done, double seconds = 30) {
-        for (int i = 0; i < seconds / Service::kTickInterval; ++i) {
-            if (done()) return true;
-            tick();
-        }
-        return done();
+        return test::driveMultiplayerUntil(loop(), done, seconds);
     }
     std::vector<std::string> takenLogins() {
         std::lock_guard lock(loginsMutex);
