@@ -16,6 +16,8 @@
 #include "sdk/core/facade/Gameweave.h"
 #include "sdk/core/gamecenter/GameweaveGameCenterBridge.h"
 #include "sdk/core/helpers/GameweaveLocation.h"
+#include "sdk/multiplayer/GWMultiplayerAddOn.h"
+#include "sdk/multiplayer/GWMultiplayerService.h"
 
 namespace gw {
 
@@ -90,6 +92,7 @@ void GameController::InitGW() {
     Ref<GWDelegatesContainer> delegates = GWDelegatesContainer::containerWithGameweaveDelegate(this, nullptr, this);
     GameweaveGameCenterBridge::install();
     GameweaveLocation::install();
+    GWMultiplayerAddOn::load();
     Gameweave::initializeWithProductKey(kGameweaveProductKey, kGameweaveProductSecret, "Brainloaf", settings,
                                         delegates.get());
     InitMultiplayer();
@@ -122,9 +125,12 @@ void GameController::applicationDidFailToRegisterForRemoteNotifications() {
 }
 
 void GameController::userLoggedIn(const std::string& userId) {
-    (void)userId;
     GWLogin = true;
-    // The multiplayer service logs in again for the new player once it exists.
+    // A new player needs a multiplayer login of their own. The same player logging in again (every
+    // return to the foreground does) keeps theirs, so an online game under way stays on the board.
+    if (userId == multiplayerUserId_) return;
+    multiplayerUserId_ = userId;
+    if (GWMultiplayerService* multiplayer = GWMultiplayerService::sharedInstance()) multiplayer->internalLogout();
 }
 
 void GameController::dashboardWillAppear() { QuillonController::getInstance()->Pause(); }

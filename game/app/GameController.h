@@ -63,6 +63,7 @@ public:
 private:
     NotificationCenter::Token startToken_ = 0;
     NotificationCenter::Token stopToken_ = 0;
+    std::string multiplayerUserId_;  // the player the multiplayer service last logged in for
 };
 
 }  // namespace gw

@@ -309,7 +309,7 @@ void GWMultiplayerService::internalProcessPushNotification(const Value& payload,
         sInstance->mLaunchingGameOptions = payload;
         return;
     }
-    if (sNoticeSink) sNoticeSink(payload["aps"]["alert"].asString());
+    if (sNoticeSink) sNoticeSink(payload);
 }
 
 void GWMultiplayerService::handleInputResponseFromPushNotification(const Value& payload) {

@@ -67,6 +67,9 @@ public:
     static void internalStopProcessing();
     // One tick; the timer calls it.
     void internalProcess();
+    // Forgets the multiplayer login and the slots' games (the delegate hears of it); the next tick
+    // logs in again with the identity of that moment. The game calls it when another player logs in.
+    void internalLogout();
 
     // The delegate is not retained: unset it before it goes away. unsetDelegate clears whatever is set.
     static void setDelegate(GWMultiplayerDelegate* delegate);
@@ -123,11 +126,11 @@ public:
     // True when the payload's "notification_type" is "mp".
     static bool notificationIsMultiplayer(const Value& payload);
     // During the launch the slot ("slot", 0 when missing) and the payload are kept for the first
-    // lobby reply; otherwise `showNotice` (the core's background notice) is called with the alert text.
+    // lobby reply; otherwise the notice sink (the core's background notice) is given the payload.
     static void internalProcessPushNotification(const Value& payload, bool fromLaunch);
     static void handleInputResponseFromPushNotification(const Value& payload);
-    // Shows a notice while the application runs; installed by the add-on.
-    using NoticeSink = std::function<void(const std::string& text)>;
+    // Shows the notice of a payload that arrives while the application runs; installed by the add-on.
+    using NoticeSink = std::function<void(const Value& payload)>;
     static void setNoticeSink(NoticeSink sink);
 
     // For tests and diagnostics.
@@ -143,7 +146,6 @@ private:
     GWMultiplayerService();
 
     GWMultiplayerGame* activeGame();
-    void internalLogout();
     void dropInFlightMoveRequests();
     bool takeHeader(const GWMPReplyHeader& header);
     void applyGameUpdate(GWMultiplayerGame* game, const GWMPGameUpdate& update);

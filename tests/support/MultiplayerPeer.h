@@ -4,6 +4,7 @@
 // play the other side of a game, or send what no honest client sends, while the service under test
 // runs on the test's run loop.
 
+#include <functional>
 #include <httplib.h>
 
 #include <string>
@@ -14,6 +15,7 @@
 #include "sdk/multiplayer/GWMPOptionTables.h"
 #include "sdk/multiplayer/GWMPReplyDecoder.h"
 #include "sdk/multiplayer/GWMPRequestEncoder.h"
+#include "sdk/multiplayer/GWMultiplayerService.h"
 
 namespace gw::test {
 
@@ -24,6 +26,21 @@ inline void waitForMultiplayerReplies(RunLoop& loop) {
         auto* net = GWMPNet::instance();
         return !net || (net->activeCount() == 0 && net->pendingCount() == 0);
     }, 5.0);
+}
+
+// One tick of the multiplayer service on the virtual clock, its replies handled.
+inline void tickMultiplayer(RunLoop& loop) {
+    loop.advance(GWMultiplayerService::kTickInterval);
+    waitForMultiplayerReplies(loop);
+}
+
+// Ticks until `done`, at most `seconds` of virtual time. `done` is asked once after each tick.
+inline bool driveMultiplayerUntil(RunLoop& loop, const std::function<bool()>& done, double seconds = 30) {
+    for (int i = 0; i < seconds / GWMultiplayerService::kTickInterval; ++i) {
+        if (done()) return true;
+        tickMultiplayer(loop);
+    }
+    return done();
 }
 
 class MultiplayerPeer {

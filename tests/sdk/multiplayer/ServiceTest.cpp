@@ -84,17 +84,9 @@ protected:
         server->start();
     }
     // One tick of the service's timer, and the replies of what it sent.
-    void tick() {
-        loop().advance(Service::kTickInterval);
-        test::waitForMultiplayerReplies(loop());
-    }
-    // Ticks until `done`, at most `seconds` of virtual time. `done` is asked once after each tick.
+    void tick() { test::tickMultiplayer(loop()); }
     bool driveUntil(const std::function<bool()>& done, double seconds = 30) {
-        for (int i = 0; i < seconds / Service::kTickInterval; ++i) {
-            if (done()) return true;
-            tick();
-        }
-        return done();
+        return test::driveMultiplayerUntil(loop(), done, seconds);
     }
     // Alice creates a game in slot 0, Bob finds it: a game in play, Alice on turn, entered.
     uint64_t startGame() {
@@ -234,7 +226,7 @@ TEST_F(ServiceTest, RepeatedFailuresAreReportedAndASlowServerIsNotAskedTwice) {
 
 TEST_F(ServiceTest, APushLaunchNamesItsSlotOnceAndARunningOneShowsANotice) {
     std::vector<std::string> notices;
-    Service::setNoticeSink([&](const std::string& text) { notices.push_back(text); });
+    Service::setNoticeSink([&](const Value& shown) { notices.push_back(shown["aps"]["alert"].asString()); });
     Value payload = Value::dict({{"notification_type", "mp"}, {"slot", 2}, {"aps", Value::dict({{"alert", "Your turn"}})}});
     ASSERT_TRUE(Service::notificationIsMultiplayer(payload));
     EXPECT_FALSE(Service::notificationIsMultiplayer(Value::dict({{"notification_type", "chat"}})));

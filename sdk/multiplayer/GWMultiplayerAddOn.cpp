@@ -1,0 +1,89 @@
+#include "sdk/multiplayer/GWMultiplayerAddOn.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/foundation/Log.h"
+#include "sdk/core/banners/GWNotification.h"
+#include "sdk/core/facade/Gameweave.h"
+#include "sdk/core/requests/GWProvider.h"
+#include "sdk/kernel/GWSettings.h"
+#include "sdk/multiplayer/GWMPNet.h"
+#include "sdk/multiplayer/GWMultiplayerNotificationData.h"
+#include "sdk/multiplayer/GWMultiplayerService.h"
+#include "sdk/services/GWUser.h"
+
+namespace gw {
+namespace {
+
+constexpr const char* kMasterUrlSetting = "multiplayer-server-url";
+constexpr const char* kBackdoorSetting = "multiplayer-backdoor";
+
+GWMultiplayerAddOn sAddOn;
+bool sLoaded = false;
+
+bool isHttpUrl(const std::string& text) { return text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0; }
+
+// The player as the core knows them; nothing until a player with a token has logged in.
+std::optional<GWMultiplayerIdentity> facadeIdentity() {
+    GWProvider* provider = Gameweave::provider();
+    if (!provider) return std::nullopt;
+    GWMultiplayerIdentity identity;
+    identity.userId = Gameweave::lastLoggedInUserId();
+    identity.clientApplicationId = Gameweave::clientApplicationId();
+    identity.accessToken = provider->getAccessToken().value_or("");
+    if (identity.userId.empty() || identity.userId == GWUser::kInvalidUserId) return std::nullopt;
+    return identity;
+}
+
+void showNotice(const Value& payload) {
+    Ref<GWMultiplayerNotificationData> notice = GWMultiplayerNotificationData::dataWithPushNotification(payload);
+    GWNotification::sharedInstance().showBackgroundNotice(notice.get(), GWNotificationStatusSuccess);
+}
+
+}  // namespace
+
+void GWMultiplayerAddOn::load() {
+    if (sLoaded) return;
+    sLoaded = true;
+    Gameweave::registerAddOn(&sAddOn);
+}
+
+void GWMultiplayerAddOn::defaultSettings(GWSettings& settings) {
+    std::string url = kGWMultiplayerDefaultMasterUrl;
+    if (const char* env = std::getenv("GW_MULTIPLAYER_URL"); env && *env) {
+        if (isHttpUrl(env)) {
+            url = env;
+        } else {
+            logf("Multiplayer: GW_MULTIPLAYER_URL \"%s\" is no http(s) URL; ignored", env);
+        }
+    }
+    settings.setDefault(kMasterUrlSetting, url);
+}
+
+void GWMultiplayerAddOn::loadSettings(GWSettings& settings, GWISerializer& reader) {
+    settings.loadSetting(reader, kMasterUrlSetting);
+    settings.loadSetting(reader, kBackdoorSetting);
+}
+
+void GWMultiplayerAddOn::initializeAddOn(const GameweaveSettingsDictionary& settings) {
+    (void)settings;
+    GWMultiplayerService::setIdentitySource(facadeIdentity);
+    GWMPNet::setApplicationIdSource([] { return Gameweave::clientApplicationId(); });
+    GWMultiplayerService::setNoticeSink(showNotice);
+    GWMultiplayerService::initializeService();
+}
+
+void GWMultiplayerAddOn::shutdownAddOn() { GWMultiplayerService::shutdownService(); }
+
+void GWMultiplayerAddOn::userLoggedIn() { GWMultiplayerService::internalStartProcessing(); }
+
+void GWMultiplayerAddOn::userLoggedOut() { GWMultiplayerService::internalStopProcessing(); }
+
+bool GWMultiplayerAddOn::respondToPushNotification(const Value& payload, bool duringApplicationLaunch) {
+    if (!GWMultiplayerService::notificationIsMultiplayer(payload)) return false;
+    GWMultiplayerService::internalProcessPushNotification(payload, duringApplicationLaunch);
+    return true;
+}
+
+}  // namespace gw
