@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the game and starts it in a window, with the loopback servers it talks to: the Gameweave
-# server (login, services) and the Marquee server (the main menu's promotion), unless GW_SERVER_URL or
-# GW_MARQUEE_URL names another. The Gameweave server keeps its state in build/servers/ across runs.
+# server (login, services), the multiplayer server (online play) and the Marquee server (the main menu's
+# promotion), unless GW_SERVER_URL, GW_MULTIPLAYER_URL or GW_MARQUEE_URL names another.
+# The servers keep their state in build/servers/ across runs.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -26,6 +27,9 @@ if [ -z "${GW_SERVER_URL:-}" ]; then
   servers+=($!)
   export GW_SERVER_URL=http://127.0.0.1:8470/
 fi
-"$dir/server/multiplayer/multiplayer-server" --quiet --port 8472 --database "$root/build/servers/multiplayer-server.db" &
-servers+=($!)
+if [ -z "${GW_MULTIPLAYER_URL:-}" ]; then
+  "$dir/server/multiplayer/multiplayer-server" --quiet --port 8472 --database "$root/build/servers/multiplayer-server.db" &
+  servers+=($!)
+  export GW_MULTIPLAYER_URL=http://127.0.0.1:8472/master
+fi
 "$dir/app/brainloaf" "$@"
