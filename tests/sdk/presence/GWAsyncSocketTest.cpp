@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -159,7 +160,13 @@ TEST_F(GWAsyncSocketTest, WritesLargeDataWholeAndInOrder) {
     socket->writeData(bytes("!!"), -1, 8);
     socket->readDataToLength(2, -1, 9);
     ASSERT_TRUE(waitForLines(4));
-    EXPECT_EQ(after(1), (Lines{"write 7", "write 8", "read 9 ok"}));
+    // The server closes once it has answered; its end may already be heard in the same turn of the loop.
+    Lines heard = after(1);
+    ASSERT_GE(heard.size(), 3u);
+    EXPECT_EQ(Lines(heard.begin(), heard.begin() + 3), (Lines{"write 7", "write 8", "read 9 ok"}));
+    const Lines closing{"end", "disconnect"};
+    ASSERT_LE(heard.size() - 3, closing.size());
+    EXPECT_TRUE(std::equal(heard.begin() + 3, heard.end(), closing.begin()));
     EXPECT_EQ(received, big + "!!");
     EXPECT_TRUE(std::isnan(socket->progressOfWrite(nullptr, nullptr, nullptr)));
 }
