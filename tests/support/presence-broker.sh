@@ -25,8 +25,33 @@ ctl() {
         timeout 60 "$rabbit_bin/rabbitmqctl" -n "$NODE" "$@"
 }
 
-free_port() {
-    python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+# Four distinct free loopback ports, below the kernel's range of ephemeral ports where it can: the other
+# tests running beside this one take ephemeral ports (port 0), and one of them taking a port between
+# its choice here and the broker's bind made the broker fail to start.
+free_ports() {
+    python3 - <<'PY'
+import random, socket
+try:
+    low, high = map(int, open("/proc/sys/net/ipv4/ip_local_port_range").read().split())
+except OSError:
+    low, high = 32768, 60999
+chosen = []
+for _ in range(2000):
+    if len(chosen) == 4:
+        break
+    port = random.randrange(10000, low) if low > 11000 else 0
+    if port in chosen:
+        continue
+    s = socket.socket()
+    try:
+        s.bind(("127.0.0.1", port))
+        chosen.append(s.getsockname()[1])
+    except OSError:
+        pass
+    finally:
+        s.close()
+print(" ".join(map(str, chosen)))
+PY
 }
 
 stop_node() {
@@ -89,16 +114,15 @@ openssl x509 -req -in "$dir/server.csr" -CA "$dir/ca.pem" -CAkey "$dir/ca.key" -
     -extfile "$dir/server.ext" -out "$dir/server.pem" 2>/dev/null
 chmod 644 "$dir/server.key"
 
-stomp_tls_port=$(free_port)
-stomp_port=$(free_port)
-dist_port=$(free_port)
-epmd_port=$(free_port)
-node="presence$$@localhost"
-player_login=4242
-player_passcode=$(openssl rand -hex 16)
-admin_passcode=$(openssl rand -hex 16)
+# A node that fails to boot (a port taken after all) is tried again on other ports, three times at most.
+for attempt in 1 2 3; do
+    read -r stomp_tls_port stomp_port dist_port epmd_port <<<"$(free_ports)"
+    node="presence$$@localhost"
+    player_login=4242
+    player_passcode=$(openssl rand -hex 16)
+    admin_passcode=$(openssl rand -hex 16)
 
-cat >"$dir/rabbitmq.conf" <<CONF
+    cat >"$dir/rabbitmq.conf" <<CONF
 listeners.tcp = none
 loopback_users = none
 stomp.listeners.tcp.1 = 127.0.0.1:$stomp_port
@@ -112,35 +136,43 @@ default_user = admin
 default_pass = $admin_passcode
 log.file.level = info
 CONF
-echo "[rabbitmq_stomp]." >"$dir/enabled_plugins"
-{
-    echo "NODE='$node'"
-    echo "EPMD_PORT=$epmd_port"
-} >"$dir/node.env"
+    echo "[rabbitmq_stomp]." >"$dir/enabled_plugins"
+    {
+        echo "NODE='$node'"
+        echo "EPMD_PORT=$epmd_port"
+    } >"$dir/node.env"
 
-(
-    export HOME="$dir/home" ERL_EPMD_PORT=$epmd_port
-    export RABBITMQ_NODENAME="$node" RABBITMQ_DIST_PORT=$dist_port
-    export RABBITMQ_CONFIG_FILE="$dir/rabbitmq.conf" RABBITMQ_ENABLED_PLUGINS_FILE="$dir/enabled_plugins"
-    export RABBITMQ_MNESIA_BASE="$dir/mnesia" RABBITMQ_LOG_BASE="$dir/log" RABBITMQ_CONF_ENV_FILE=/nonexistent
-    export RABBITMQ_ADVANCED_CONFIG_FILE="$dir/advanced.config" RABBITMQ_PID_FILE="$dir/rabbit.pid"
-    exec setsid "$rabbit_bin/rabbitmq-server" >"$dir/log/stdout.log" 2>&1 </dev/null
-) &
-echo "PID=$!" >>"$dir/node.env"
+    (
+        export HOME="$dir/home" ERL_EPMD_PORT=$epmd_port
+        export RABBITMQ_NODENAME="$node" RABBITMQ_DIST_PORT=$dist_port
+        export RABBITMQ_CONFIG_FILE="$dir/rabbitmq.conf" RABBITMQ_ENABLED_PLUGINS_FILE="$dir/enabled_plugins"
+        export RABBITMQ_MNESIA_BASE="$dir/mnesia" RABBITMQ_LOG_BASE="$dir/log" RABBITMQ_CONF_ENV_FILE=/nonexistent
+        export RABBITMQ_ADVANCED_CONFIG_FILE="$dir/advanced.config" RABBITMQ_PID_FILE="$dir/rabbit.pid"
+        exec setsid "$rabbit_bin/rabbitmq-server" >"$dir/log/stdout.log" 2>&1 </dev/null
+    ) &
+    echo "PID=$!" >>"$dir/node.env"
 
-# Waits until the node has booted its applications: await_startup blocks once the node has registered
-# with its port mapper and fails at once before that, so it is asked again until the node is up, it
-# has died, or 90 seconds have passed.
-up=false
-for _ in $(seq 1 450); do
-    if ctl await_startup --timeout 90 >"$dir/log/await.log" 2>&1; then up=true; break; fi
-    kill -0 "$!" 2>/dev/null || break
-    sleep 0.2
+    # Waits until the node has booted its applications: await_startup blocks once the node has registered
+    # with its port mapper and fails at once before that, so it is asked again until the node is up, it
+    # has died, or 90 seconds have passed.
+    up=false
+    for _ in $(seq 1 450); do
+        if ctl await_startup --timeout 90 >"$dir/log/await.log" 2>&1; then up=true; break; fi
+        kill -0 "$!" 2>/dev/null || break
+        sleep 0.2
+    done
+    if ! $up; then
+        echo "presence broker: the node did not start (attempt $attempt); its log follows" >&2
+        tail -n 40 "$dir/log/stdout.log" >&2 || true
+        stop_node
+        rm -rf "$dir/mnesia" "$dir/log"
+        mkdir -p "$dir/mnesia" "$dir/log"
+        continue
+    fi
+    break
 done
 if ! $up; then
-    echo "presence broker: the node did not start; its log follows" >&2
-    tail -n 40 "$dir/log/stdout.log" >&2 || true
-    stop_node
+    echo "presence broker: no node started" >&2
     exit 1
 fi
 ctl add_user "$player_login" "$player_passcode" >/dev/null
