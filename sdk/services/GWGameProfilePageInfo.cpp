@@ -2,6 +2,7 @@
 
 #include "platform/foundation/ClassRegistry.h"
 #include "sdk/core/GWResourceDataMap.h"
+#include "sdk/services/GWServicesHost.h"
 
 namespace gw {
 
@@ -56,6 +57,11 @@ Ref<GWGameProfilePageInfo> GWGameProfilePageInfo::unarchive(const Value& archive
     info->setHasAchievements(archive["has_achievements"].asBool());
     info->setHasFeaturedApplication(archive["has_featured_application"].asBool());
     return info;
+}
+
+bool GWGameProfilePageInfo::isLocalGameInfo() const {
+    Ref<GWGameProfilePageInfo> local = GWServicesHost::current().localGameProfileInfo();
+    return local && local->resourceId() == resourceId();
 }
 
 }  // namespace gw

@@ -19,6 +19,8 @@ public:
 
     // A new description with no id and every feature off.
     static Ref<GWGameProfilePageInfo> defaultInfo();
+    // Whether this is the running game's info: its id is that of the info the login stored.
+    bool isLocalGameInfo() const;
 
     std::string getResourceName() const override { return kResourceName; }
     GWPointer<GWResourceDataMap> getDataMap() const override;
