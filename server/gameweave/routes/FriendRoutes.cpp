@@ -73,7 +73,7 @@ ServerReply listUsers(ServerRequest& request) {
                std::to_string(*app) + ")";
     }
     const bool alphabetical = request.params.boolean("full_alphabetical_list");
-    sql += alphabetical ? " ORDER BY lower(u.name), u.id" : " ORDER BY f.created_at DESC, u.id";
+    sql += alphabetical ? " ORDER BY lower(u.name), u.id" : " ORDER BY f.created_at DESC, f.rowid DESC";
     std::vector<int64_t> ids = idsOf(db.query(sql, {*who}));
     if (!alphabetical) return userPage(request, ids);
     XmlReplyWriter xml;
