@@ -1,9 +1,8 @@
 #pragma once
 // The phone's text-message and mail composers, as stand-ins for inviting people outside the network
 // by hand. Linux sends neither, so by default a composer answers as a phone that cannot send (no SIM,
-// no mail account): canSend is false and composing ends Failed at once. Tests (or a person's
-// settings) let it send and choose what the player does with the next message (send or cancel); every
-// message composed is kept for them.
+// no mail account): canSend is false and composing ends Failed at once. Tests let it send and choose
+// what the player does with the next message (send or cancel); every message sent is kept for them.
 //
 // Completions run later on the main run loop, never inside the call. Main thread only.
 
