@@ -239,7 +239,7 @@ void ScoreStore::writeDefinition(XmlReplyWriter& xml, const LeaderboardRecord& b
 
 void ScoreStore::writeScore(XmlReplyWriter& xml, const ScoreRecord& score, const UserRecord& user,
                             const ScoreExtras& extras) {
-    xml.open("high_score")
+    xml.open(extras.element)
         .field("id", score.id)
         .field("score", score.score)
         .field("rank", score.rank)

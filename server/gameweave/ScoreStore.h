@@ -55,6 +55,7 @@ struct ScoreExtras {
     std::string blobUrl;                          // "" when the score has no attachment to announce
     std::optional<double> distance;               // from the asking player, in miles (map replies)
     std::function<void(XmlReplyWriter&)> nested;  // writes further nested elements (upload parameters)
+    std::string element = "high_score";           // the element's name (a board's nested scores differ)
 };
 
 class ScoreStore {

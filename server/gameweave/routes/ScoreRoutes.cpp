@@ -21,6 +21,9 @@
 // board from score <start> on, in score order, each at least <delta> past the one before, <size> a
 // page; a page past the end is empty.
 // POST high_scores/<id>/invalidate_blob.xml: the storage has lost the score's attachment.
+// GET client_applications/<id or @me>/leaderboards.xml: the active, visible boards, each with the
+// asking player's best ("current_user_high_score") and, given "compared_user_id", that player's
+// ("compared_user_high_score").
 
 #include <algorithm>
 #include <cmath>
@@ -79,10 +82,12 @@ std::string serverRoot(const ServerRequest& request) { return "http://" + reques
 class ScoreWriter {
 public:
     ScoreWriter(ServerRequest& request, XmlReplyWriter& xml) : mRequest(request), mXml(xml) {}
-    void write(const ScoreRecord& score, std::optional<double> distance = std::nullopt) {
+    void write(const ScoreRecord& score, std::optional<double> distance = std::nullopt,
+               const char* element = "high_score") {
         const UserRecord* user = find(score.userId);
         if (!user) return;
         ScoreExtras extras;
+        extras.element = element;
         if (score.blobKey) extras.blobUrl = serverRoot(mRequest) + "storage/" + *score.blobKey;
         extras.distance = distance;
         ScoreStore::writeScore(mXml, score, *user, extras);
@@ -332,6 +337,32 @@ ServerReply scoreRange(ServerRequest& request) {
     return ServerReply::xml(xml.finish());
 }
 
+ServerReply leaderboardList(ServerRequest& request) {
+    ServerState& state = *request.state;
+    std::optional<int64_t> compared = playerParam(request, "compared_user_id");
+    XmlReplyWriter xml;
+    xml.open("resources");
+    ScoreWriter writer(request, xml);
+    for (const LeaderboardRecord& board : state.scores.leaderboards()) {
+        if (!board.active || !board.visible) continue;
+        std::vector<ScoreRecord> ranked = state.scores.ranking(board.id, {});
+        auto bestOf = [&](int64_t userId) {
+            return std::find_if(ranked.begin(), ranked.end(), [&](const ScoreRecord& s) { return s.userId == userId; });
+        };
+        xml.open("leaderboard")
+            .field("id", board.id)
+            .field("name", board.name)
+            .field("descending_sort_order", board.descending ? "true" : "false");
+        if (auto mine = bestOf(request.userId); mine != ranked.end()) writer.write(*mine, std::nullopt, "current_user_high_score");
+        if (compared) {
+            if (auto theirs = bestOf(*compared); theirs != ranked.end())
+                writer.write(*theirs, std::nullopt, "compared_user_high_score");
+        }
+        xml.close();
+    }
+    return ServerReply::xml(xml.finish());
+}
+
 ServerReply invalidateBlob(ServerRequest& request) {
     std::optional<long long> id = parseInteger(request.capture("id"));
     if (!id) return ServerReply::error(400, "the score id is not a number");
@@ -348,6 +379,7 @@ void installScoreRoutes(RouteRegistry& routes) {
     routes.get("client_applications/@me/high_scores.xml", RouteAuth::AccessToken, getScores);
     routes.get("leaderboards/:board/high_scores/range/:start/:delta/:page/:size.xml", RouteAuth::AccessToken, scoreRange);
     routes.post("high_scores/:id/invalidate_blob.xml", RouteAuth::AccessToken, invalidateBlob);
+    routes.get("client_applications/:app/leaderboards.xml", RouteAuth::AccessToken, leaderboardList);
 }
 
 }  // namespace gw::server
