@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/Value.h"
 #include "platform/gamecenter/GameCenter.h"
@@ -33,6 +34,8 @@ public:
     virtual bool isLoggedIntoGameCenter() { return false; }
     // The Game Center category of an SDK leaderboard id; nothing for a board that is not mirrored.
     virtual std::optional<std::string> leaderboardCategory(const std::string& leaderboardId);
+    // The SDK leaderboard ids that have a Game Center category (the mapping's keys), in id order.
+    virtual std::vector<std::string> mirroredLeaderboardIds() { return {}; }
     // The Game Center identifier of an SDK achievement id; nothing for one that is not mirrored.
     virtual std::optional<std::string> achievementIdentifier(const std::string& achievementId);
     // Reports `score` on `category` and answers at once the date the score carries; `handler` hears

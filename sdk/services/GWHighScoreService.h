@@ -73,8 +73,11 @@ public:
     static Ref<GWRequestHandle> batchSetHighScores(GWHighScoreBatch& batch, bool silently, const GWDelegate& onSuccess,
                                                    const GWDelegate& onFailure, const std::string& message,
                                                    bool fromSynch = false);
-    // POSTs the batch. Entries without a board are dropped; an empty batch fails without a request.
-    // The accepted scores are settled in the table before `onSuccess` hears the reply series.
+    // Sends the batch to the server and, while the player is signed in to Game Center, to Game Center
+    // (GWGameCenterHighScore): `onSuccess` hears the reply series (nothing when Game Center answered
+    // last) once both sides succeeded, `onFailure` once both have finished and either failed. The
+    // accepted scores are settled in the table first. Entries without a board are not sent; a batch
+    // left without entries fails without a request.
     static Ref<GWRequestHandle> submitHighScoreBatch(GWHighScoreBatch& batch, bool silently, const GWDelegate& onSuccess,
                                                      const GWDelegate& onFailure, const std::string& message);
 
@@ -157,14 +160,13 @@ public:
 
     // Reply and timer handlers (reached through delegates and the run loop).
     void dispatchPendingScores();
-    void _onBatchAccepted(Object* series, Object* chained);
     void _onSetHighScore(Object* series, Object* chained);
+    // Settles the accepted scores of a reply in the local table, with their pending attachments.
+    void _uploadBlobs(Object* series);
 
     std::string className() const override { return "GWHighScoreService"; }
 
 private:
-    // Settles the accepted scores of a reply in the local table, with their pending attachments.
-    void _uploadBlobs(Object* series);
 
     std::vector<GWPendingBlob> mPendingBlobs;
     GWHighScoreBatch mPendingScores;

@@ -33,6 +33,16 @@ public:
     std::optional<std::string> leaderboardCategory(const std::string& leaderboardId) override {
         return GameweaveGameCenterBridge::getGameCenterLeaderboardCategory(leaderboardId);
     }
+    std::vector<std::string> mirroredLeaderboardIds() override {
+        std::vector<std::string> ids;
+        GameweaveGameCenter* session = GameweaveGameCenterBridge::gameCenter();
+        if (!session) return ids;
+        const Value& boards = session->mappings()["Leaderboards"];
+        if (!boards.isDictionary()) return ids;
+        for (const auto& [id, category] : boards.dictRef())
+            if (session->leaderboardCategory(id)) ids.push_back(id);
+        return ids;
+    }
     std::optional<std::string> achievementIdentifier(const std::string& achievementId) override {
         return GameweaveGameCenterBridge::getGameCenterAchievementId(achievementId);
     }
