@@ -102,8 +102,9 @@ void GWHighScoreService::setHighScore(long long score, const GWNullableString& d
             service->mPendingScores.push_back(
                 GWPointer<GWHighScoreBatchEntry>(new GWHighScoreBatchEntry(leaderboardId, score, displayText, customData, blob)));
             RunLoop::main().cancelPerforms(service);
-            Ref<GWHighScoreService> keep(service);
-            RunLoop::main().performAfterDelay(kDispatchDelay, [keep] { keep->dispatchPendingScores(); }, service);
+            // Not retained: the service's destruction cancels the dispatch (a retained service released by
+            // the run loop's own teardown would be destroyed under the loop's lock).
+            RunLoop::main().performAfterDelay(kDispatchDelay, [service] { service->dispatchPendingScores(); }, service);
             text = kNewHighScore;
         }
         if (!silently) showScoreNotice(text, online);
