@@ -2,10 +2,12 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/ui/Picture.h"
+#include "sdk/core/GWImageCache.h"
 #include "sdk/core/requests/GWRequestHandle.h"
 #include "sdk/kernel/GWHttpService.h"
 #include "sdk/services/GWGameProfilePageInfo.h"
 #include "sdk/services/GWUser.h"
+#include "sdk/ui/widgets/GWImageView.h"
 
 namespace gw {
 
@@ -35,11 +37,18 @@ void GWServicesHost::displaySendInviteModal(const std::string& inviteIdentifier)
     logf("GWServicesHost: no dashboard to show the invitation page of \"%s\"", inviteIdentifier.c_str());
 }
 
-Ref<GWRequestHandle> GWServicesHost::getImageFromUrl(const std::string&, Ref<Picture>& cachedImage,
+Ref<GWRequestHandle> GWServicesHost::getImageFromUrl(const std::string& url, Ref<Picture>& cachedImage,
                                                      GWPointer<GWHttpService>&, GWPointer<GWImageViewHttpServiceObserver>&,
                                                      const GWDelegate&, const GWDelegate&) {
     cachedImage = nullptr;
-    return {};
+    if (GWImageCache* cache = GWImageCache::sharedInstance()) cachedImage = cache->fetch(url);
+    return nullptr;
+}
+
+void GWServicesHost::destroyHttpService(GWPointer<GWHttpService>& httpService) {
+    if (!httpService) return;
+    httpService->cancelAllRequests();
+    httpService = GWPointer<GWHttpService>();
 }
 
 }  // namespace gw

@@ -13,6 +13,7 @@
 
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
+#include "sdk/kernel/GWPointer.h"
 
 namespace gw {
 
@@ -79,17 +80,24 @@ public:
     // Opens the dashboard's page for sending invitations of the definition `inviteIdentifier`. The
     // built-in host has no dashboard and logs.
     virtual void displaySendInviteModal(const std::string& inviteIdentifier);
-    // A picture by URL: when the image cache holds it, it is put in `cachedImage` and the answer is
-    // null; else a download starts on the holders' service and its handle is the answer (null when
-    // none could start). The delegates receive the bytes, or nothing. The built-in host has no
-    // cache and no downloads.
+    // Whether the player has approved the SDK (the built-in host: no).
+    virtual bool hasUserApprovedWeave() { return false; }
+    // Whether the scores stored before Game Center was used have been sent to the server once, and
+    // recording that they have.
+    virtual bool isSynchedWithGameCenterLeaderboards() { return true; }
+    virtual void setSynchWithGameCenterLeaderboards(bool) {}
+    // A picture by URL: from the shared image cache (put in `cachedImage`, answer null), else a
+    // download whose handle is answered; the holders keep its service and observer alive. The success
+    // delegate gets the bytes (GWDownloadedData), the failure one nothing. Null, with `cachedImage`
+    // empty, when no download could start (the built-in host starts none).
     virtual Ref<GWRequestHandle> getImageFromUrl(const std::string& url, Ref<Picture>& cachedImage,
                                                  GWPointer<GWHttpService>& httpService,
                                                  GWPointer<GWImageViewHttpServiceObserver>& httpObserver,
                                                  const GWDelegate& onDownloadSuccess, const GWDelegate& onDownloadFailure);
-    // Stores a downloaded picture in the image cache under `url`; and ends a holder's downloads.
+    // Stores a downloaded picture in the image cache under `url`.
     virtual void cacheImage(const std::string& url, const Ref<Picture>& picture) { (void)url, (void)picture; }
-    virtual void destroyHttpService(GWPointer<GWHttpService>& httpService) { (void)httpService; }
+    // Cancels every request of the held service and empties the holder.
+    virtual void destroyHttpService(GWPointer<GWHttpService>& httpService);
 };
 
 }  // namespace gw

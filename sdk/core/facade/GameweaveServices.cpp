@@ -69,6 +69,9 @@ public:
     bool lastLoggedInUserHadFriendsOnBootup() override { return Gameweave::lastLoggedInUserHadFriendsOnBootup(); }
     bool userHasRememberedChoiceForNotifications() override { return Gameweave::userHasRememberedChoiceForNotifications(); }
     bool userAllowsNotifications() override { return Gameweave::userAllowsNotifications(); }
+    bool hasUserApprovedWeave() override { return Gameweave::hasUserApprovedWeave(); }
+    bool isSynchedWithGameCenterLeaderboards() override { return Gameweave::isSynchedWithGameCenterLeaderboards(); }
+    void setSynchWithGameCenterLeaderboards(bool v) override { Gameweave::setSynchWithGameCenterLeaderboards(v); }
     Ref<GWRequestHandle> getImageFromUrl(const std::string& url, Ref<Picture>& cachedImage,
                                          GWPointer<GWHttpService>& httpService,
                                          GWPointer<GWImageViewHttpServiceObserver>& httpObserver,

@@ -1,5 +1,6 @@
 #include "sdk/services/challenges/GWChallengeDefinition.h"
 
+#include "platform/ui/Picture.h"
 #include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/core/GWResourceDataMap.h"
 #include "sdk/core/requests/GWRequestHandlesForModule.h"
@@ -93,6 +94,18 @@ Ref<GWRequestHandle> GWChallengeDefinition::downloadAllChallengeDefinitions() {
     if (!service) return nullptr;
     return registered(service->getIndexOnSuccess(GWDelegate(target(), &ModuleTarget::onAll),
                                                  GWDelegate(target(), &ModuleTarget::onAllFailed)));
+}
+
+Ref<GWRequestHandle> GWChallengeDefinition::getIcon() {
+    Ref<GWChallengeDefinition> self(this);
+    return mIcon.fetch(
+        mIconUrl, kModule,
+        [self](const Ref<Picture>& icon) {
+            if (GWChallengeDefinitionDelegate* d = theDelegate()) d->didGetIcon(icon.get(), self.get());
+        },
+        [self] {
+            if (GWChallengeDefinitionDelegate* d = theDelegate()) d->getFailGetIconGWChallengeDefinition(self.get());
+        });
 }
 
 }  // namespace gw
