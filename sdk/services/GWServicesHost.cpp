@@ -1,8 +1,10 @@
 #include "sdk/services/GWServicesHost.h"
 
-#include "sdk/core/GWImageCache.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/Picture.h"
 #include "sdk/core/requests/GWRequestHandle.h"
 #include "sdk/kernel/GWHttpService.h"
+#include "sdk/services/GWGameProfilePageInfo.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/ui/widgets/GWImageView.h"
 
@@ -23,18 +25,22 @@ Ref<GWUser> GWServicesHost::localUser() { return {}; }
 
 std::string GWServicesHost::lastLoggedInUserId() { return GWUser::kInvalidUserId; }
 
-Ref<GWRequestHandle> GWServicesHost::getImageFromUrl(const std::string& url, Ref<Picture>& cachedImage,
+Ref<GWGameProfilePageInfo> GWServicesHost::localGameProfileInfo() { return {}; }
+
+void GWServicesHost::launchRequestUserPermissionForSocialNotification(GWSocialNotification*,
+                                                                      const std::vector<std::string>&) {
+    logLine("GWServicesHost: no dashboard to ask for the permission of a social notification; dropped");
+}
+
+void GWServicesHost::displaySendInviteModal(const std::string& inviteIdentifier) {
+    logf("GWServicesHost: no dashboard to show the invitation page of \"%s\"", inviteIdentifier.c_str());
+}
+
+Ref<GWRequestHandle> GWServicesHost::getImageFromUrl(const std::string&, Ref<Picture>& cachedImage,
                                                      GWPointer<GWHttpService>&, GWPointer<GWImageViewHttpServiceObserver>&,
                                                      const GWDelegate&, const GWDelegate&) {
     cachedImage = nullptr;
-    if (GWImageCache* cache = GWImageCache::sharedInstance()) cachedImage = cache->fetch(url);
-    return nullptr;
-}
-
-void GWServicesHost::destroyHttpService(GWPointer<GWHttpService>& httpService) {
-    if (!httpService) return;
-    httpService->cancelAllRequests();
-    httpService = GWPointer<GWHttpService>();
+    return {};
 }
 
 }  // namespace gw

@@ -219,10 +219,6 @@ std::vector<int64_t> ScoreStore::friendsOf(int64_t userId) const {
     return ids;
 }
 
-void ScoreStore::follow(int64_t followerId, int64_t followedId) {
-    mDatabase.execute("INSERT OR IGNORE INTO follows (follower_id, followed_id) VALUES (?, ?)", {followerId, followedId});
-}
-
 void ScoreStore::writeDefinition(XmlReplyWriter& xml, const LeaderboardRecord& board) {
     xml.open("leaderboard")
         .field("id", board.id)
