@@ -142,15 +142,29 @@ void GWAchievement::deferUpdateProgressionComplete(double percentComplete, bool 
 void GWAchievement::unlockAndDefer() { deferUpdateProgressionComplete(100.0, false); }
 
 Ref<GWRequestHandle> GWAchievement::getIcon() {
-    Ref<GWAchievement> self(this);
-    return mIcon.fetch(
-        mIconUrl, kModule,
-        [self](const Ref<Picture>& icon) {
-            if (GWAchievementDelegate* d = theDelegate()) d->didGetIcon(icon.get(), self.get());
-        },
-        [self] {
-            if (GWAchievementDelegate* d = theDelegate()) d->didFailGetIconGWAchievement(self.get());
-        });
+    Ref<Picture> cached;
+    Ref<GWRequestHandle> handle = mIconDownload.start(mIconUrl, kModule, cached, GWDelegate(this, &GWAchievement::_getIconSuccess),
+                                                      GWDelegate(this, &GWAchievement::_getIconFailure));
+    if (cached) {
+        if (GWAchievementDelegate* d = theDelegate()) d->didGetIcon(cached.get(), this);
+    } else if (!handle) {
+        _getIconFailure(nullptr);  // no download could start: the delegate is told, not left waiting
+    }
+    return handle;
+}
+
+void GWAchievement::_getIconSuccess(Object* data) {
+    Ref<Picture> icon = mIconDownload.finished(mIconUrl, data);
+    if (!icon) {
+        _getIconFailure(nullptr);
+        return;
+    }
+    if (GWAchievementDelegate* d = theDelegate()) d->didGetIcon(icon.get(), this);
+}
+
+void GWAchievement::_getIconFailure(Object*) {
+    mIconDownload.failed();
+    if (GWAchievementDelegate* d = theDelegate()) d->didFailGetIconGWAchievement(this);
 }
 
 void GWAchievement::_updateProgressionCompleteSuccess(Object*) {

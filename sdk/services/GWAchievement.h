@@ -18,7 +18,7 @@
 #include "sdk/core/banners/GWBannerSubjects.h"
 #include "sdk/core/requests/GWRequestHandle.h"
 #include "sdk/kernel/GWCallbackable.h"
-#include "sdk/services/GWIconDownload.h"
+#include "sdk/services/social/GWPictureDownload.h"
 
 namespace gw {
 
@@ -109,6 +109,8 @@ public:
     // Reply handlers.
     void _updateProgressionCompleteSuccess(Object*);
     void _updateProgressionCompleteFailure(Object*);
+    void _getIconSuccess(Object* data);
+    void _getIconFailure(Object*);
 
 private:
     std::string mTitle;
@@ -121,7 +123,7 @@ private:
     std::string mStartVersion;
     std::string mEndVersion;
     uint32_t mPosition = 0;
-    GWIconDownload mIcon;
+    GWPictureDownload mIconDownload;
 };
 
 // The server's answer for one submitted unlock: the achievement, its percent, and whether the server

@@ -20,15 +20,10 @@ Ref<GWRequestHandle> GWGameCenterAchievement::submitOnSuccess(const GWDelegate& 
     // Game Center's reports first: a server post refused at once must not complete the report while
     // Game Center still has to answer.
     if (gameCenter.isLoggedIntoGameCenter()) {
-        mGameCenterCount = 0;
-        Ref<GWGameCenterAchievement> self(this);
         for (size_t i = 0; i < count; ++i) {
             std::optional<std::string> identifier = gameCenter.achievementIdentifier(mAchievementIds[i]);
-            if (!identifier) continue;
-            ++mGameCenterCount;
-            mGameCenterStatus = GWMirrorStatusPending;
-            gameCenter.submitAchievement(*identifier, static_cast<float>(mPercentsComplete[i]),
-                                         [self](const GameCenterResult& error) { self->gameCenterAnswered(error.has_value()); });
+            if (identifier)
+                gameCenter.submitAchievement(*identifier, static_cast<float>(mPercentsComplete[i]), expectGameCenterAnswer());
         }
     }
     if (isSendableUserId(GWServicesHost::current().lastLoggedInUserId()) && !mAchievementIds.empty()) {
@@ -39,16 +34,6 @@ Ref<GWRequestHandle> GWGameCenterAchievement::submitOnSuccess(const GWDelegate& 
                                                           GWDelegate(this, &GWGameCenterAchievement::onGameweaveFailure));
     }
     return handle;
-}
-
-void GWGameCenterAchievement::gameCenterAnswered(bool failed) {
-    if (mGameCenterCount > 0) --mGameCenterCount;
-    if (failed) {
-        mGameCenterStatus = GWMirrorStatusFailed;
-    } else if (mGameCenterCount == 0 && mGameCenterStatus == GWMirrorStatusPending) {
-        mGameCenterStatus = GWMirrorStatusDone;
-    }
-    testCompletion();
 }
 
 void GWGameCenterAchievement::onGameweaveSuccess(Object* page) {
@@ -72,12 +57,10 @@ void GWGameCenterAchievement::onGameweaveFailure(Object* page) {
 }
 
 void GWGameCenterAchievement::testCompletion() {
-    if (mGameweaveStatus == GWMirrorStatusPending || mGameCenterStatus == GWMirrorStatusPending) return;
-    // Every Game Center report is waited for, also after one failed; the caller hears once.
-    if (mGameCenterCount > 0 || mCompleted) return;
+    // Neither side started: nothing to report.
     if (mGameweaveStatus == GWMirrorStatusNotStarted && mGameCenterStatus == GWMirrorStatusNotStarted) return;
-    mCompleted = true;
-    if (mGameweaveStatus == GWMirrorStatusFailed || mGameCenterStatus == GWMirrorStatusFailed) {
+    if (!readyToComplete()) return;
+    if (eitherFailed()) {
         mFailureDelegate.invoke(mGameweavePage);
         return;
     }
@@ -102,31 +85,15 @@ void GWSubmitAchievementToGameCenterOnly::submitToGameCenterOnlyWithIds(const st
                                                                         const GWDelegate& onSuccess,
                                                                         const GWDelegate& onFailure) {
     if (ids.size() != percents.size()) return;
-    mEncounteredAnError = false;
+    begin(onSuccess, onFailure);
     GWGameCenterMirror& gameCenter = GWGameCenterMirror::current();
-    Ref<GWSubmitAchievementToGameCenterOnly> self(this);
     for (size_t i = 0; i < ids.size(); ++i) {
         std::optional<std::string> identifier = gameCenter.achievementIdentifier(ids[i]);
-        if (!identifier) {
-            mEncounteredAnError = true;
-            if (!mSentFailure) {
-                onFailure.invoke();
-                mSentFailure = true;
-            }
-            continue;
+        if (identifier) {
+            gameCenter.submitAchievement(*identifier, percents[i], expectAnswer());
+        } else {
+            unmapped();
         }
-        ++mAchievementStillToRecieveCallbackCount;
-        gameCenter.submitAchievement(*identifier, percents[i], [self, onSuccess, onFailure](const GameCenterResult& error) {
-            --self->mAchievementStillToRecieveCallbackCount;
-            if (error) self->mEncounteredAnError = true;
-            if (self->mAchievementStillToRecieveCallbackCount != 0) return;
-            if (!self->mEncounteredAnError) {
-                onSuccess.invoke();
-            } else if (!self->mSentFailure) {
-                onFailure.invoke();
-                self->mSentFailure = true;
-            }
-        });
     }
 }
 

@@ -13,21 +13,15 @@
 // The delegates and Game Center handlers handed out keep the objects alive until they have run. Main
 // thread only.
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "platform/foundation/Object.h"
 #include "sdk/core/requests/GWRequestHandle.h"
-#include "sdk/kernel/GWCallbackable.h"
-#include "sdk/kernel/GWDelegate.h"
-#include "sdk/services/scores/GWGameCenterHighScore.h"
+#include "sdk/services/GWMirroredReport.h"
 
 namespace gw {
 
-class GWPaginatedSeries;
-
-class GWGameCenterAchievement : public Object, public GWCallbackable {
+class GWGameCenterAchievement : public GWMirroredReport {
 public:
     // Index i of one list belongs to index i of the other.
     void setAchievementIds(std::vector<std::string> ids) { mAchievementIds = std::move(ids); }
@@ -44,15 +38,11 @@ public:
     void onGameweaveSuccess(Object* page);
     void onGameweaveFailure(Object* page);
     // Calls the caller once neither side is pending.
-    void testCompletion();
+    void testCompletion() override;
 
-    uint32_t gameweaveStatus() const { return mGameweaveStatus; }
-    uint32_t gameCenterStatus() const { return mGameCenterStatus; }
     std::string className() const override { return "GWGameCenterAchievement"; }
 
 private:
-    void gameCenterAnswered(bool failed);
-
     std::vector<std::string> mAchievementIds;
     std::vector<double> mPercentsComplete;
     Ref<Object> mGameweavePage;  // the server's reply page, or null
@@ -60,24 +50,15 @@ private:
     bool mSync = false;
     GWDelegate mSuccessDelegate;
     GWDelegate mFailureDelegate;
-    uint32_t mGameweaveStatus = GWMirrorStatusNotStarted;
-    uint32_t mGameCenterStatus = GWMirrorStatusNotStarted;
-    uint32_t mGameCenterCount = 0;
-    bool mCompleted = false;  // the caller has heard the outcome
 };
 
-class GWSubmitAchievementToGameCenterOnly : public Object {
+class GWSubmitAchievementToGameCenterOnly : public GWGameCenterOnlyReport {
 public:
     // Reports each id with its percent; lists of different lengths report nothing and call nothing.
     void submitToGameCenterOnlyWithIds(const std::vector<std::string>& ids, const std::vector<double>& percents,
                                        const GWDelegate& onSuccess, const GWDelegate& onFailure);
 
     std::string className() const override { return "GWSubmitAchievementToGameCenterOnly"; }
-
-private:
-    uint32_t mAchievementStillToRecieveCallbackCount = 0;
-    bool mEncounteredAnError = false;
-    bool mSentFailure = false;
 };
 
 }  // namespace gw

@@ -2,7 +2,6 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/ui/Picture.h"
-#include "sdk/core/GWImageCache.h"
 #include "sdk/core/requests/GWRequestHandle.h"
 #include "sdk/kernel/GWHttpService.h"
 #include "sdk/services/GWGameProfilePageInfo.h"
@@ -37,18 +36,11 @@ void GWServicesHost::displaySendInviteModal(const std::string& inviteIdentifier)
     logf("GWServicesHost: no dashboard to show the invitation page of \"%s\"", inviteIdentifier.c_str());
 }
 
-Ref<GWRequestHandle> GWServicesHost::getImageFromUrl(const std::string& url, Ref<Picture>& cachedImage,
+Ref<GWRequestHandle> GWServicesHost::getImageFromUrl(const std::string&, Ref<Picture>& cachedImage,
                                                      GWPointer<GWHttpService>&, GWPointer<GWImageViewHttpServiceObserver>&,
                                                      const GWDelegate&, const GWDelegate&) {
     cachedImage = nullptr;
-    if (GWImageCache* cache = GWImageCache::sharedInstance()) cachedImage = cache->fetch(url);
-    return nullptr;
-}
-
-void GWServicesHost::destroyHttpService(GWPointer<GWHttpService>& httpService) {
-    if (!httpService) return;
-    httpService->cancelAllRequests();
-    httpService = GWPointer<GWHttpService>();
+    return {};
 }
 
 }  // namespace gw

@@ -86,18 +86,17 @@ public:
     // recording that they have.
     virtual bool isSynchedWithGameCenterLeaderboards() { return true; }
     virtual void setSynchWithGameCenterLeaderboards(bool) {}
-    // A picture by URL: from the shared image cache (put in `cachedImage`, answer null), else a
-    // download whose handle is answered; the holders keep its service and observer alive. The success
-    // delegate gets the bytes (GWDownloadedData), the failure one nothing. Null, with `cachedImage`
-    // empty, when no download could start (the built-in host starts none).
+    // A picture by URL: when the image cache holds it, it is put in `cachedImage` and the answer is
+    // null; else a download starts on the holders' service and its handle is the answer (null when
+    // none could start). The delegates receive the bytes, or nothing. The built-in host has no
+    // cache and no downloads.
     virtual Ref<GWRequestHandle> getImageFromUrl(const std::string& url, Ref<Picture>& cachedImage,
                                                  GWPointer<GWHttpService>& httpService,
                                                  GWPointer<GWImageViewHttpServiceObserver>& httpObserver,
                                                  const GWDelegate& onDownloadSuccess, const GWDelegate& onDownloadFailure);
-    // Stores a downloaded picture in the image cache under `url`.
+    // Stores a downloaded picture in the image cache under `url`; and ends a holder's downloads.
     virtual void cacheImage(const std::string& url, const Ref<Picture>& picture) { (void)url, (void)picture; }
-    // Cancels every request of the held service and empties the holder.
-    virtual void destroyHttpService(GWPointer<GWHttpService>& httpService);
+    virtual void destroyHttpService(GWPointer<GWHttpService>& httpService) { (void)httpService; }
 };
 
 }  // namespace gw

@@ -1,7 +1,6 @@
 #include "server/gameweave/ScoreStore.h"
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -218,11 +217,6 @@ std::vector<int64_t> ScoreStore::friendsOf(int64_t userId) const {
                                            {userId}))
         ids.push_back(ServerDatabase::integerAt(row, 0));
     return ids;
-}
-
-void ScoreStore::follow(int64_t followerId, int64_t followedId) {
-    mDatabase.execute("INSERT OR IGNORE INTO follows (follower_id, followed_id, created_at) VALUES (?, ?, ?)",
-                      {followerId, followedId, static_cast<int64_t>(std::time(nullptr))});
 }
 
 void ScoreStore::writeDefinition(XmlReplyWriter& xml, const LeaderboardRecord& board) {

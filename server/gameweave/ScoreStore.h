@@ -91,7 +91,6 @@ public:
 
     // The player and the players they follow.
     std::vector<int64_t> friendsOf(int64_t userId) const;
-    void follow(int64_t followerId, int64_t followedId);
 
     static void writeDefinition(XmlReplyWriter& xml, const LeaderboardRecord& board);
     // A "high_score" element with the player's "user" inside.

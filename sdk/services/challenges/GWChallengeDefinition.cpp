@@ -97,15 +97,30 @@ Ref<GWRequestHandle> GWChallengeDefinition::downloadAllChallengeDefinitions() {
 }
 
 Ref<GWRequestHandle> GWChallengeDefinition::getIcon() {
-    Ref<GWChallengeDefinition> self(this);
-    return mIcon.fetch(
-        mIconUrl, kModule,
-        [self](const Ref<Picture>& icon) {
-            if (GWChallengeDefinitionDelegate* d = theDelegate()) d->didGetIcon(icon.get(), self.get());
-        },
-        [self] {
-            if (GWChallengeDefinitionDelegate* d = theDelegate()) d->getFailGetIconGWChallengeDefinition(self.get());
-        });
+    Ref<Picture> cached;
+    Ref<GWRequestHandle> handle =
+        mIconDownload.start(mIconUrl, kModule, cached, GWDelegate(this, &GWChallengeDefinition::_getIconSuccess),
+                            GWDelegate(this, &GWChallengeDefinition::_getIconFailure));
+    if (cached) {
+        if (GWChallengeDefinitionDelegate* d = theDelegate()) d->didGetIcon(cached.get(), this);
+    } else if (!handle) {
+        _getIconFailure(nullptr);  // no download could start: the delegate is told, not left waiting
+    }
+    return handle;
+}
+
+void GWChallengeDefinition::_getIconSuccess(Object* data) {
+    Ref<Picture> icon = mIconDownload.finished(mIconUrl, data);
+    if (!icon) {
+        _getIconFailure(nullptr);
+        return;
+    }
+    if (GWChallengeDefinitionDelegate* d = theDelegate()) d->didGetIcon(icon.get(), this);
+}
+
+void GWChallengeDefinition::_getIconFailure(Object*) {
+    mIconDownload.failed();
+    if (GWChallengeDefinitionDelegate* d = theDelegate()) d->getFailGetIconGWChallengeDefinition(this);
 }
 
 }  // namespace gw

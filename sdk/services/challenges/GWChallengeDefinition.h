@@ -9,7 +9,7 @@
 #include "sdk/core/GWResource.h"
 #include "sdk/core/requests/GWRequestHandle.h"
 #include "sdk/kernel/GWCallbackable.h"
-#include "sdk/services/GWIconDownload.h"
+#include "sdk/services/social/GWPictureDownload.h"
 
 namespace gw {
 
@@ -53,11 +53,13 @@ public:
     // The icon at iconUrl: didGetIcon (at once, answer null, when the image cache holds it) or, for a
     // failed download or data that is not a picture, getFailGetIconGWChallengeDefinition.
     Ref<GWRequestHandle> getIcon();
+    void _getIconSuccess(Object* data);
+    void _getIconFailure(Object*);
 
 private:
     std::string mTitle, mClientApplicationId, mIconUrl;
     bool mMultiAttempt = false;
-    GWIconDownload mIcon;
+    GWPictureDownload mIconDownload;
 };
 
 }  // namespace gw

@@ -43,15 +43,30 @@ void GWAbridgedHighScore::setUserName(const std::string& name) { mUserName = non
 void GWAbridgedHighScore::setUserProfilePictureUrl(const std::string& url) { mUserProfilePictureUrl = nonEmpty(url); }
 
 Ref<GWRequestHandle> GWAbridgedHighScore::getProfilePicture() {
-    Ref<GWAbridgedHighScore> self(this);
-    return mPicture.fetch(
-        mUserProfilePictureUrl.value_or(""), kModule,
-        [self](const Ref<Picture>& picture) {
-            if (GWAbridgedHighScoreDelegate* d = theDelegate()) d->didGetProfilePicture(picture.get(), self.get());
-        },
-        [self] {
-            if (GWAbridgedHighScoreDelegate* d = theDelegate()) d->didFailGetProfilePictureGWAbridgedHighScore(self.get());
-        });
+    Ref<Picture> cached;
+    Ref<GWRequestHandle> handle = mPictureDownload.start(
+        mUserProfilePictureUrl.value_or(""), kModule, cached, GWDelegate(this, &GWAbridgedHighScore::_getProfilePictureSuccess),
+        GWDelegate(this, &GWAbridgedHighScore::_getProfilePictureFailure));
+    if (cached) {
+        if (GWAbridgedHighScoreDelegate* d = theDelegate()) d->didGetProfilePicture(cached.get(), this);
+    } else if (!handle) {
+        _getProfilePictureFailure(nullptr);  // no download could start: the delegate is told, not left waiting
+    }
+    return handle;
+}
+
+void GWAbridgedHighScore::_getProfilePictureSuccess(Object* data) {
+    Ref<Picture> picture = mPictureDownload.finished(mUserProfilePictureUrl.value_or(""), data);
+    if (!picture) {
+        _getProfilePictureFailure(nullptr);
+        return;
+    }
+    if (GWAbridgedHighScoreDelegate* d = theDelegate()) d->didGetProfilePicture(picture.get(), this);
+}
+
+void GWAbridgedHighScore::_getProfilePictureFailure(Object*) {
+    mPictureDownload.failed();
+    if (GWAbridgedHighScoreDelegate* d = theDelegate()) d->didFailGetProfilePictureGWAbridgedHighScore(this);
 }
 
 void GWAbridgedHighScore::setDelegate(GWAbridgedHighScoreDelegate* delegate) {

@@ -14,7 +14,7 @@
 #include "sdk/core/GWResource.h"
 #include "sdk/core/requests/GWRequestHandle.h"
 #include "sdk/kernel/GWCallbackable.h"
-#include "sdk/services/GWIconDownload.h"
+#include "sdk/services/social/GWPictureDownload.h"
 
 namespace gw {
 
@@ -66,6 +66,10 @@ public:
     static void setDelegate(GWAbridgedHighScoreDelegate* delegate);
     static GWAbridgedHighScoreDelegate* delegate();
 
+    // Picture handlers.
+    void _getProfilePictureSuccess(Object* data);
+    void _getProfilePictureFailure(Object*);
+
 private:
     int64_t mScore = 0;
     std::string mLeaderboardId;
@@ -74,7 +78,7 @@ private:
     std::optional<std::string> mUserName;
     std::optional<std::string> mUserProfilePictureUrl;
     uint32_t mUserGamerScore = 0;
-    GWIconDownload mPicture;
+    GWPictureDownload mPictureDownload;
 };
 
 }  // namespace gw

@@ -34,15 +34,11 @@ Ref<GWRequestHandle> GWGameCenterHighScore::submitOnSuccess(const GWDelegate& on
     std::map<std::string, uint32_t> gameCenterDates;
     GWGameCenterMirror& gameCenter = GWGameCenterMirror::current();
     if (gameCenter.isLoggedIntoGameCenter()) {
-        Ref<GWGameCenterHighScore> self(this);
         for (const auto& entry : mScores) {
             if (!entry) continue;
             std::optional<std::string> category = gameCenter.leaderboardCategory(entry->leaderboardId);
             if (!category) continue;
-            ++mGameCenterCount;
-            mGameCenterStatus = GWMirrorStatusPending;
-            Date date = gameCenter.submitScore(entry->score, *category,
-                                               [self](const GameCenterResult& error) { self->gameCenterAnswered(error.has_value()); });
+            Date date = gameCenter.submitScore(entry->score, *category, expectGameCenterAnswer());
             gameCenterDates[entry->leaderboardId] = static_cast<uint32_t>(date.secondsSince1970);
         }
     }
@@ -51,16 +47,6 @@ Ref<GWRequestHandle> GWGameCenterHighScore::submitOnSuccess(const GWDelegate& on
     return GWHighScoreService::submitHighScoreBatch(copy, gameCenterDates, mMessage.value_or(kDefaultMessage), mSilently,
                                                     GWDelegate(this, &GWGameCenterHighScore::gameweaveSuccess),
                                                     GWDelegate(this, &GWGameCenterHighScore::gameweaveFailure));
-}
-
-void GWGameCenterHighScore::gameCenterAnswered(bool failed) {
-    if (mGameCenterCount > 0) --mGameCenterCount;
-    if (failed) {
-        mGameCenterStatus = GWMirrorStatusFailed;
-    } else if (mGameCenterCount == 0 && mGameCenterStatus == GWMirrorStatusPending) {
-        mGameCenterStatus = GWMirrorStatusDone;
-    }
-    testCompletion();
 }
 
 void GWGameCenterHighScore::gameweaveSuccess(Object* series) {
@@ -83,12 +69,8 @@ void GWGameCenterHighScore::gameweaveFailure(Object*) {
 }
 
 void GWGameCenterHighScore::testCompletion(Object* result) {
-    if (mGameweaveStatus == GWMirrorStatusPending || mGameCenterStatus == GWMirrorStatusPending) return;
-    // A failed Game Center report does not end the wait for the others: the caller hears once, after
-    // every report has been answered.
-    if (mGameCenterCount > 0 || mCompleted) return;
-    mCompleted = true;
-    if (mGameweaveStatus == GWMirrorStatusFailed || mGameCenterStatus == GWMirrorStatusFailed) {
+    if (!readyToComplete()) return;
+    if (eitherFailed()) {
         mFailureDelegate.invoke();
     } else {
         mSuccessDelegate.invoke(Ref<Object>(result));
@@ -98,32 +80,15 @@ void GWGameCenterHighScore::testCompletion(Object* result) {
 void GWSubmitHighScoreToGameCenterOnly::submitToGameCenterOnlyWithScores(const GWHighScoreBatch& scores,
                                                                          const GWDelegate& onSuccess,
                                                                          const GWDelegate& onFailure) {
-    mEncounteredAnError = false;
-    mSentFailure = false;
+    begin(onSuccess, onFailure);
     GWGameCenterMirror& gameCenter = GWGameCenterMirror::current();
-    Ref<GWSubmitHighScoreToGameCenterOnly> self(this);
     for (const auto& entry : scores) {
         std::optional<std::string> category = entry ? gameCenter.leaderboardCategory(entry->leaderboardId) : std::nullopt;
-        if (!category) {
-            mEncounteredAnError = true;
-            if (!mSentFailure) {
-                onFailure.invoke();
-                mSentFailure = true;
-            }
-            continue;
+        if (category) {
+            gameCenter.submitScore(entry->score, *category, expectAnswer());
+        } else {
+            unmapped();
         }
-        ++mHighScoreStillToRecieveCallbackCount;
-        gameCenter.submitScore(entry->score, *category, [self, onSuccess, onFailure](const GameCenterResult& error) {
-            --self->mHighScoreStillToRecieveCallbackCount;
-            if (error) self->mEncounteredAnError = true;
-            if (self->mHighScoreStillToRecieveCallbackCount != 0) return;
-            if (!self->mEncounteredAnError) {
-                onSuccess.invoke();
-            } else if (!self->mSentFailure) {
-                onFailure.invoke();
-                self->mSentFailure = true;
-            }
-        });
     }
 }
 

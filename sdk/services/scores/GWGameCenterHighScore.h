@@ -11,27 +11,16 @@
 // The delegates and Game Center handlers handed out keep the objects alive until they have run. Main
 // thread only.
 
-#include <cstdint>
 #include <optional>
 #include <string>
 
-#include "platform/foundation/Object.h"
 #include "sdk/core/requests/GWRequestHandle.h"
-#include "sdk/kernel/GWCallbackable.h"
-#include "sdk/kernel/GWDelegate.h"
 #include "sdk/services/GWHighScoreBatchEntry.h"
+#include "sdk/services/GWMirroredReport.h"
 
 namespace gw {
 
-// The state of one side of a mirrored report.
-enum GWMirrorStatus : uint32_t {
-    GWMirrorStatusNotStarted = 0,  // not started, or not used
-    GWMirrorStatusPending = 1,
-    GWMirrorStatusDone = 2,
-    GWMirrorStatusFailed = 3,
-};
-
-class GWGameCenterHighScore : public Object, public GWCallbackable {
+class GWGameCenterHighScore : public GWMirroredReport {
 public:
     static constexpr const char* kDefaultMessage = "Submitted High Scores";
 
@@ -57,40 +46,26 @@ public:
     // Calls the caller once neither side is pending: failure when either failed, else success with
     // `result` (the reply series when the server finished last, nothing when Game Center did).
     void testCompletion(Object* result);
-    void testCompletion() { testCompletion(nullptr); }
+    void testCompletion() override { testCompletion(nullptr); }
 
-    uint32_t gameweaveStatus() const { return mGameweaveStatus; }
-    uint32_t gameCenterStatus() const { return mGameCenterStatus; }
-    uint32_t gameCenterCount() const { return mGameCenterCount; }
     std::string className() const override { return "GWGameCenterHighScore"; }
 
 private:
-    void gameCenterAnswered(bool failed);
-
     GWHighScoreBatch mScores;
     bool mSilently = false;
     std::optional<std::string> mMessage;
     GWDelegate mSuccessDelegate;
     GWDelegate mFailureDelegate;
     GWDelegate mUploadBlobDelegate;
-    uint32_t mGameweaveStatus = GWMirrorStatusNotStarted;
-    uint32_t mGameCenterStatus = GWMirrorStatusNotStarted;
-    uint32_t mGameCenterCount = 0;
-    bool mCompleted = false;  // the caller has heard the outcome
 };
 
-class GWSubmitHighScoreToGameCenterOnly : public Object {
+class GWSubmitHighScoreToGameCenterOnly : public GWGameCenterOnlyReport {
 public:
     // Reports every entry of `scores`; nothing is called for an empty batch.
     void submitToGameCenterOnlyWithScores(const GWHighScoreBatch& scores, const GWDelegate& onSuccess,
                                           const GWDelegate& onFailure);
 
     std::string className() const override { return "GWSubmitHighScoreToGameCenterOnly"; }
-
-private:
-    uint32_t mHighScoreStillToRecieveCallbackCount = 0;
-    bool mEncounteredAnError = false;
-    bool mSentFailure = false;
 };
 
 }  // namespace gw

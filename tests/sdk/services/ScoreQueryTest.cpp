@@ -23,6 +23,7 @@
 #include "sdk/services/scores/GWDistributedScoreEnumerator.h"
 #include "sdk/services/scores/GWLeaderboard.h"
 #include "sdk/services/scores/GWScoreEnumerator.h"
+#include "server/gameweave/SocialRecords.h"
 #include "tests/sdk/core/FacadeSupport.h"
 
 namespace gw::testing {
@@ -153,7 +154,7 @@ TEST_F(ScoreQueryTest, PagesComeInTwoSectionsRankedWithinFriendsTimeScopesAndPag
     seedPlayer("Cy", 700, 10);
     seedPlayer("Di", 700);
     post(me, 750);
-    server->state().scores.follow(me, bob);
+    server::follow(server->state().database, me, bob, 0);
     (void)ann;
 
     struct Case {
