@@ -8,6 +8,7 @@
 #include "engine/input/TouchController.h"
 #include "engine/utility/QLTime.h"
 #include "platform/foundation/Log.h"
+#include "platform/media/GlStateGuard.h"
 #include "platform/ui/Compositor.h"
 #include "platform/ui/ScreenBridge.h"
 
@@ -91,14 +92,14 @@ void EAGLView::stopAnimation() {
 }
 
 void EAGLView::keepFrame() {
-    const int w = surface_->width(), h = surface_->height();
-    if (w <= 0 || h <= 0) return;
+    const int w = gw::DrawingSurface::kWidth, h = gw::DrawingSurface::kHeight;
+    gw::GlStateGuard guard;  // the engine caches its GL state: leave it as found
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     int side = 64;
     while (side < w || side < h) side *= 2;
-    if (!stillTexture_ || stillTextureSize_ != side) {
-        if (stillTexture_) glDeleteTextures(1, &stillTexture_);
+    if (!stillTexture_) {
         glGenTextures(1, &stillTexture_);
         glBindTexture(GL_TEXTURE_2D, stillTexture_);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -109,6 +110,7 @@ void EAGLView::keepFrame() {
         stillTextureSize_ = side;
     }
     glBindTexture(GL_TEXTURE_2D, stillTexture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
 }
 
@@ -116,33 +118,34 @@ void EAGLView::drawStillFrame() {
     // Nothing over the game: nothing moves, nothing to draw.
     if (!bridge_ || !stillTexture_ || !gw::Compositor::hasVisibleContent()) return;
     surface_->beginFrame();
-    glClear(GL_COLOR_BUFFER_BIT);
-    // The kept pixels cover the frame buffer exactly: drawn with no projection at all.
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glDisable(GL_BLEND);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, stillTexture_);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glColor4f(1, 1, 1, 1);
-    const GLfloat u = static_cast<GLfloat>(surface_->width()) / stillTextureSize_;
-    const GLfloat v = static_cast<GLfloat>(surface_->height()) / stillTextureSize_;
-    const GLfloat corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
-    const GLfloat texels[] = {0, 0, u, 0, 0, v, u, v};
-    glVertexPointer(2, GL_FLOAT, 0, corners);
-    glTexCoordPointer(2, GL_FLOAT, 0, texels);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
+    {
+        gw::GlStateGuard guard;
+        // The kept pixels cover the frame buffer exactly: drawn with no projection at all.
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+        glViewport(0, 0, gw::DrawingSurface::kWidth, gw::DrawingSurface::kHeight);
+        for (GLenum cap : {GL_BLEND, GL_DEPTH_TEST, GL_SCISSOR_TEST, GL_ALPHA_TEST, GL_CULL_FACE, GL_LIGHTING, GL_FOG})
+            glDisable(cap);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, stillTexture_);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glDisableClientState(GL_COLOR_ARRAY);
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        const GLfloat u = static_cast<GLfloat>(gw::DrawingSurface::kWidth) / stillTextureSize_;
+        const GLfloat v = static_cast<GLfloat>(gw::DrawingSurface::kHeight) / stillTextureSize_;
+        const GLfloat corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+        const GLfloat texels[] = {0, 0, u, 0, 0, v, u, v};
+        glVertexPointer(2, GL_FLOAT, 0, corners);
+        glTexCoordPointer(2, GL_FLOAT, 0, texels);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    }
     surface_->present();
 }
 

@@ -191,6 +191,10 @@ TEST_F(FrameLoopTest, WhilePausedTheLastFrameStaysUnderViewsThatMove) {
     QuillonController::getInstance()->Resume();
     advance(1.0);
     EXPECT_EQ(game.updates.size(), updates + 30);
+    // The game draws as before: the still frames left its GL state as they found it.
+    const gw::Image after = view->surface().readFrame();
+    EXPECT_EQ(after.pixels[corner], before.pixels[corner]);
+    EXPECT_EQ(after.pixels[corner + 1], before.pixels[corner + 1]);
 }
 
 TEST_F(FrameLoopTest, FrameIntervalBelowOneIsIgnoredAndAChangeRestartsTheLoop) {
