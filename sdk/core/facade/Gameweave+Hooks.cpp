@@ -14,6 +14,8 @@
 #include "sdk/kernel/GWReachability.h"
 #include "sdk/kernel/xml/GWXmlDocument.h"
 #include "sdk/services/GWPushNotificationService.h"
+#include "sdk/services/challenges/GWChallengeService.h"
+#include "sdk/services/community/GWAnnouncementService.h"
 #include "sdk/services/GWUser.h"
 
 namespace gw {
@@ -101,8 +103,9 @@ bool Gameweave::respondToApplicationLaunchOptions(const Value& launchOptions) {
 
 bool Gameweave::applicationDidReceiveRemoteNotification(const Value& payload) {
     if (!payload.isDictionary()) return false;
-    if (getChallengeIdIfExist(payload)) {
+    if (auto challengeId = getChallengeIdIfExist(payload)) {
         setUnviewedChallengesCount(unviewedChallengesCount() + 1);
+        GWChallengeService::getChallengeToUserAndShowNotification(*challengeId);
         return true;
     }
     return allowAddOnsToRespondToPushNotification(payload, false);
@@ -153,6 +156,7 @@ void Gameweave::switchToOfflineDashboard() {
     setUnviewedChallengesCount(0);
     setUnreadIMCount(0, 0, 0);
     setPendingFriendsCount(0);
+    GWAnnouncementService::clearLocalAnnouncements();
     self->mIsGameweaveDashboardInOnlineMode = false;
 }
 
