@@ -242,6 +242,17 @@ const char* const kMigrations[] = {
         ignored INTEGER NOT NULL DEFAULT 0
     );
     )sql",
+    // 4 -> 5: the turn-based games each application defines, with the game's own definition.
+    R"sql(
+    CREATE TABLE multiplayer_game_definitions (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        application_id INTEGER NOT NULL,
+        name TEXT NOT NULL,
+        image_url TEXT NOT NULL DEFAULT '',
+        max_turn_seconds INTEGER NOT NULL
+    );
+    INSERT INTO multiplayer_game_definitions (application_id, name, max_turn_seconds) VALUES (1, 'brainloafNormal', 86400);
+    )sql",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == ServerDatabase::kSchemaVersion);
 
