@@ -18,6 +18,7 @@
 #include "platform/foundation/Value.h"
 #include "sdk/core/GWResource.h"
 #include "sdk/kernel/GWCallbackable.h"
+#include "sdk/presence/GWPresenceSubjects.h"
 
 namespace gw {
 
@@ -41,7 +42,7 @@ public:
     virtual void didFailGetUser() {}
 };
 
-class GWUser : public GWResource, public GWCallbackable {
+class GWUser : public GWResource, public GWCallbackable, public GWPresencePlayer {
 public:
     static constexpr const char* kResourceName = "user";
     // The id the invalid user answers: the server's "nobody".
@@ -96,6 +97,9 @@ public:
     // For the local player the SDK's online state; for anyone else what the server reported.
     bool online() const;
     void setOnline(bool online) { mOnline = online; }
+    // What the presence banner of a pushed player shows ("<name> is online" while online).
+    std::string presenceName() const override { return name(); }
+    bool presenceIsOnline() const override { return online(); }
     double latitude() const { return mLatitude; }
     void setLatitude(double latitude) { mLatitude = latitude; }
     double longitude() const { return mLongitude; }
