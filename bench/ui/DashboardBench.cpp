@@ -1,7 +1,9 @@
 // Compositing a dashboard page over the game: a list of 20 rows under the navigation bar, in
 // landscape at the window's scale, drawn into the overlay canvas once per frame. The reference is the
 // same canvas covered by one full-screen picture, the least a frame with the dashboard up can cost;
-// the ratio between them says what the dashboard's views add.
+// the ratio between them says what the dashboard's views add. The still page is the same page drawn
+// through the compositor's cache, as the screen draws an idle dashboard: its ratio to the page drawn
+// in full is what the cache saves.
 
 #include <benchmark/benchmark.h>
 
@@ -107,6 +109,29 @@ void BM_DashboardPageOf20Rows(benchmark::State& state) {
     GWImageCache::shutdownCache();
 }
 BENCHMARK(BM_DashboardPageOf20Rows)->Unit(benchmark::kMillisecond);
+
+// The same page standing still, as the screen draws it: the views' drawing is recorded each frame and
+// the picture of the first frame is kept while the record stays the same.
+void BM_StillDashboardPageOf20Rows(benchmark::State& state) {
+    GWImageCache::initializeCache();
+    ClassRegistry::registerClass("GWBenchRowCell", [] { return Ref<Object>(make<RowCell>()); });
+    auto page = make<Rows>();
+    auto nav = make<GWNavigationController>(page);
+    page->setTitle("Friends");
+    Screen screen(Ref<View>(nav->view()));
+    nav->viewWillAppear(false);
+    nav->viewDidAppear(false);
+    Canvas canvas(int(480 * kScale), int(320 * kScale));
+    CompositorCache cache;
+    int64_t drawn = 0;
+    for (auto _ : state) {
+        drawn += Compositor::renderWindowsIfChanged(canvas, kScale, cache);
+        benchmark::DoNotOptimize(canvas.data());
+    }
+    state.counters["frames_drawn"] = double(drawn);
+    GWImageCache::shutdownCache();
+}
+BENCHMARK(BM_StillDashboardPageOf20Rows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace gw
