@@ -34,7 +34,7 @@ bool Compositor::renderWindowsIfChanged(Canvas& canvas, double scale, Compositor
     Window::layoutAllWindows();
     DrawingRecord record;
     {
-        GraphicsContext recorder(record, Size(canvas.width(), canvas.height()), displayTransform(scale));
+        GraphicsContext recorder(record, Size{double(canvas.width()), double(canvas.height())}, displayTransform(scale));
         renderAllWindows(recorder);
     }
     bool same = cache.valid && record.complete && cache.record.fingerprint == record.fingerprint &&
@@ -72,7 +72,7 @@ void drawContent(View& view, GraphicsContext& ctx, const Rect& bounds) {
     AffineTransform toLayer = ctx.ctm().concat(AffineTransform::translation(-area.x(), -area.y()));
     // A recording context records the layer's drawing too; its layer stays empty.
     std::optional<GraphicsContext> sub;
-    if (DrawingRecord* record = ctx.record()) sub.emplace(*record, Size(area.width(), area.height()), toLayer);
+    if (DrawingRecord* record = ctx.record()) sub.emplace(*record, Size{area.width(), area.height()}, toLayer);
     else sub.emplace(layer, toLayer);
     if (view.clipsDrawingToBounds()) sub->clipToRect(bounds);
     view.draw(*sub, bounds);
