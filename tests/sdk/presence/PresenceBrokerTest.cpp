@@ -311,6 +311,24 @@ TEST_F(PresencePipeTest, APipedRequestIsAnsweredThroughTheBrokerByteForByteAsADi
     EXPECT_EQ(service_->pendingHttpRequestCount(), 0u);
 }
 
+TEST_F(PresencePipeTest, AfterABrokerRestartBothEndsComeBackAndThePipeAnswersAgain) {
+    service_->setPipeHttpOverPresence(true);
+    service_->connect();
+    ASSERT_TRUE(waitForSubscription());
+    broker("pause");
+    ASSERT_TRUE(loop().runUntil([&] { return !service_->hasPresenceThread() && !pipeEnd_->isSubscribed(); }, 60));
+    broker("resume");
+    ASSERT_TRUE(pipeEnd_->waitUntilSubscribed(30));  // the server's end comes back by itself
+    loop().advance(GWPresenceService::kRetryDelay);  // and the player's after its 15 s
+    ASSERT_TRUE(waitForSubscription());
+    PipeListener piped;
+    ASSERT_TRUE(request("users/@me/activities.xml", piped));
+    ASSERT_TRUE(loop().runUntil([&] { return piped.endings == 1; }, 30));
+    EXPECT_TRUE(piped.finished) << piped.failure;
+    EXPECT_EQ(piped.status, 200);
+    EXPECT_EQ(pipeEnd_->droppedCount(), 0u);
+}
+
 // The SDK's own player and forum-post resources, as the presence service maps them.
 const ClassRegistrar<GWUser> kUser("GWUser");
 const ClassRegistrar<GWForumPost> kPost("GWForumPost");
