@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/ViewTouch.h"
@@ -179,17 +180,25 @@ void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths, RowA
         if (selected_ == p) selected_.reset();
         auto shown = visible_.find(p);
         if (animation != RowAnimation::Fade || shown == visible_.end()) continue;
-        // The cell leaves the table's rows but stays in its view until it has faded out.
+        // The cell leaves the table's rows but stays in its view until it has faded out; the table
+        // holds it meanwhile (a timer of the table's own, so nothing outlives the table).
         Ref<TableViewCell> cell = shown->second;
         visible_.erase(shown);
         ViewAnimation::begin();
         ViewAnimation::setDuration(kRowAnimationDuration);
-        ViewAnimation::setDidStop([cell](const std::string&, bool, void*) { cell->removeFromSuperview(); });
         cell->setAlpha(0);
         ViewAnimation::commit();
+        fadingOut_.push_back(cell);
+        RunLoop::main().performAfterDelay(kRowAnimationDuration, [this] {
+            if (fadingOut_.empty()) return;
+            fadingOut_.front()->removeFromSuperview();
+            fadingOut_.erase(fadingOut_.begin());
+        }, this);
     }
     reloadData();
 }
+
+TableView::~TableView() { RunLoop::main().cancelPerforms(this); }
 
 std::vector<std::string> TableView::sectionIndexTitles() {
     return dataSource_ ? dataSource_->sectionIndexTitles(*this) : std::vector<std::string>{};

@@ -139,6 +139,7 @@ public:
     static constexpr double kRowAnimationDuration = 0.3;
 
     explicit TableView(const Rect& frame = {}, Style style = Style::Plain);
+    ~TableView() override;
 
     Style style() const { return style_; }
     // Not retained: their owner clears them before going away.
@@ -232,6 +233,7 @@ private:
     std::vector<SectionLayout> sections_;
     std::map<IndexPath, Ref<TableViewCell>> visible_;
     std::vector<IndexPath> fadingIn_;  // inserted rows whose cells fade in at the next layout
+    std::vector<Ref<TableViewCell>> fadingOut_;  // deleted rows' cells, oldest first, until they have faded
     std::map<std::string, std::vector<Ref<TableViewCell>>> reusable_;
     std::vector<Ref<View>> headers_;
     std::optional<IndexPath> selected_;
