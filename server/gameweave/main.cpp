@@ -9,6 +9,7 @@
 
 #include "server/gameweave/GameweaveServer.h"
 #include "server/gameweave/PresencePipeEnd.h"
+#include "server/gameweave/SocialWorld.h"
 
 namespace {
 
@@ -98,6 +99,9 @@ int main(int argc, char** argv) {
         gw::server::GameweaveServer server(options);
         std::signal(SIGINT, onSignal);
         std::signal(SIGTERM, onSignal);
+        if (gw::server::SocialWorld::seed(server.state()))
+            std::printf("gameweave-server: seeded a world of %lld players and their games\n",
+                        static_cast<long long>(gw::server::SocialWorld::playerCount()));
         server.start();
         std::unique_ptr<gw::server::PresencePipeEnd> pipeEnd;
         if (pipe.port != 0) {
