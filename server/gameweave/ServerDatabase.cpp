@@ -394,6 +394,17 @@ const char* const kMigrations[] = {
     ALTER TABLE high_scores ADD COLUMN longitude TEXT;
     CREATE INDEX high_scores_by_user ON high_scores (user_id, leaderboard_id);
     )sql",
+    // 6 -> 7: the turn-based games each application defines, with the game's own definition.
+    R"sql(
+    CREATE TABLE multiplayer_game_definitions (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        application_id INTEGER NOT NULL,
+        name TEXT NOT NULL,
+        image_url TEXT NOT NULL DEFAULT '',
+        max_turn_seconds INTEGER NOT NULL
+    );
+    INSERT INTO multiplayer_game_definitions (application_id, name, max_turn_seconds) VALUES (1, 'brainloafNormal', 86400);
+    )sql",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == ServerDatabase::kSchemaVersion);
 
