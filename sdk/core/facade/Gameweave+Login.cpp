@@ -166,6 +166,7 @@ void Gameweave::dismissRootControllerOrItsModal() {
     Gameweave* self = sharedInstance();
     if (!self) return;
     self->mIsConfirmAccountFlowActive = false;
+    GameweaveScreens::current().dismissFlow();
     if (self->mHasDeferredLoginDelegate) {
         // Delivered once: a later dismissal does not repeat the logged-in callback.
         self->mHasDeferredLoginDelegate = false;

@@ -36,6 +36,9 @@ public:
     // Whether the introduction above has been seen this session, and forgetting it (logout).
     virtual bool hasSessionSeenLinkSocialNetworksScreen() const { return mSeenLinkSocialNetworks; }
     virtual void invalidateSessionSeenLinkSocialNetworksScreen() { mSeenLinkSocialNetworks = false; }
+    // The flow shown (confirmation or introduction) ends: Gameweave::dismissRootControllerOrItsModal
+    // takes its screens away. The built-in screens have nothing left up by then.
+    virtual void dismissFlow() {}
     // The SDK shuts down: every screen it put up goes, without answering.
     virtual void closeScreens();
     // A dead-end error page, with an offline button or not.

@@ -19,6 +19,8 @@
 #include "sdk/ui/widgets/GWPatternedGradientView.h"
 #include "sdk/ui/widgets/GWSelectUserWidget.h"
 #include "sdk/ui/widgets/GWSmallControls.h"
+#include "sdk/ui/widgets/GWContentFrameView.h"
+#include "sdk/ui/widgets/GWIntroPatternedGradientView.h"
 #include "sdk/ui/widgets/GWTextViews.h"
 
 namespace gw {
@@ -55,6 +57,8 @@ void registerDashboardClasses() {
         add<GWButtonPanelPatternedGradientView>("GWButtonPanelPatternedGradientView");
         add<GWProfilePatternedGradientView>("GWProfilePatternedGradientView");
         add<GWUnframedIntroPatternedGradientView>("GWUnframedIntroPatternedGradientView");
+        add<GWIntroPatternedGradientView>("GWIntroPatternedGradientView");
+        add<GWContentFrameView>("GWContentFrameView");
         add<GWRoundedRectView>("GWRoundedRectView");
         add<GWToggleControl>("GWToggleControl");
         add<GWTouchReceiverView>("GWTouchReceiverView");

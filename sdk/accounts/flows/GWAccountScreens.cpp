@@ -1,0 +1,105 @@
+#include "sdk/accounts/flows/GWAccountScreens.h"
+
+#include "platform/foundation/ClassRegistry.h"
+#include "sdk/accounts/flows/GWAccountSetupBaseController.h"
+#include "sdk/accounts/flows/GWChangeAccountForms.h"
+#include "sdk/accounts/flows/GWDoBootstrapController.h"
+#include "sdk/accounts/flows/GWExistingAccountController.h"
+#include "sdk/accounts/flows/GWGameweaveAccountLoginController.h"
+#include "sdk/accounts/flows/GWIntroNavigationController.h"
+#include "sdk/accounts/flows/GWIntroPresenter.h"
+#include "sdk/accounts/flows/GWLinkSocialNetworksController.h"
+#include "sdk/accounts/flows/GWNewAccountController.h"
+#include "sdk/accounts/flows/GWUserWeaveApprovalController.h"
+#include "sdk/ui/loader/GWControllerLoader.h"
+#include "sdk/ui/loader/GWDashboardClasses.h"
+
+namespace gw {
+namespace {
+
+template <typename T>
+void add(const char* name) {
+    ClassRegistry::registerClass(name, [] { return Ref<Object>(make<T>()); });
+}
+
+GWAccountScreens gScreens;
+
+}  // namespace
+
+void GWAccountScreens::registerAccountClasses() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    registerDashboardClasses();
+    add<GWUserWeaveApprovalController>("GWUserWeaveApprovalController");
+    add<GWDoBootstrapController>("GWDoBootstrapController");
+    add<GWExistingAccountController>("GWExistingAccountController");
+    ClassRegistry::registerClass("GWExistingAccountMultipleController",
+                                 [] { return Ref<Object>(GWExistingAccountController::multiple()); });
+    add<GWNewAccountController>("GWNewAccountController");
+    add<GWGameweaveAccountLoginController>("GWGameweaveAccountLoginController");
+    add<GWHttpCredentialsCreateController>("GWHttpCredentialsCreateController");
+    add<GWLinkSocialNetworksController>("GWLinkSocialNetworksController");
+    add<GWGameCenterIntegrationController>("GWGameCenterIntegrationController");
+    add<GWChangeEmailController>("GWChangeEmailController");
+    add<GWChangeNameController>("GWChangeNameController");
+    add<GWChangePasswordController>("GWChangePasswordController");
+    add<GWResetPasswordController>("GWResetPasswordController");
+}
+
+void GWAccountScreens::install() {
+    registerAccountClasses();
+    GameweaveScreens::install(&gScreens);
+}
+
+void GWAccountScreens::presentUserWeaveApproval(const GWDelegate& approved, const GWDelegate& denied) {
+    Ref<ViewController> page = GWControllerLoader::load("UserWeaveApproval", nullptr);
+    auto* approval = dynamic_cast<GWUserWeaveApprovalController*>(page.get());
+    if (!approval) {
+        GameweaveScreens::presentUserWeaveApproval(approved, denied);
+        return;
+    }
+    approval->setApprovedDelegate(approved, denied);
+    GWIntroPresenter::present(GWIntroPresenter::wrap(page), false);
+}
+
+bool GWAccountScreens::isIntroActive() const {
+    return GWIntroNavigationController::activeIntroNavigationController() != nullptr || GameweaveScreens::isIntroActive();
+}
+
+void GWAccountScreens::presentConfirmAccount(const GWDelegate& complete) {
+    Ref<ViewController> page = GWControllerLoader::load("DoBootstrap", nullptr);
+    auto* check = dynamic_cast<GWDoBootstrapController*>(page.get());
+    if (!check) {
+        GameweaveScreens::presentConfirmAccount(complete);
+        return;
+    }
+    check->setCompleteDelegate(complete);
+    GWIntroPresenter::present(GWIntroPresenter::wrap(page), false);
+}
+
+void GWAccountScreens::presentLinkSocialNetworks() {
+    Ref<ViewController> page = GWControllerLoader::load("LinkSocialNetworks", nullptr);
+    if (!dynamic_cast<GWLinkSocialNetworksController*>(page.get())) {
+        GameweaveScreens::presentLinkSocialNetworks();
+        return;
+    }
+    GWIntroPresenter::present(GWIntroPresenter::wrap(page), false);
+}
+
+bool GWAccountScreens::hasSessionSeenLinkSocialNetworksScreen() const {
+    return GWLinkSocialNetworksController::hasSessionSeenLinkSocialNetworksScreen();
+}
+
+void GWAccountScreens::invalidateSessionSeenLinkSocialNetworksScreen() {
+    GWLinkSocialNetworksController::invalidateSessionSeenLinkSocialNetworksScreen();
+}
+
+void GWAccountScreens::dismissFlow() { GWIntroPresenter::dismiss(true); }
+
+void GWAccountScreens::closeScreens() {
+    GWIntroPresenter::dismiss(false);
+    GameweaveScreens::closeScreens();
+}
+
+}  // namespace gw
