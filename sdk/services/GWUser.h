@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/foundation/Value.h"
+#include "sdk/core/GWNamedUser.h"
 #include "sdk/core/GWResource.h"
 #include "sdk/kernel/GWCallbackable.h"
 
@@ -41,7 +42,7 @@ public:
     virtual void didFailGetUser() {}
 };
 
-class GWUser : public GWResource, public GWCallbackable {
+class GWUser : public GWResource, public GWCallbackable, public GWNamedUser {
 public:
     static constexpr const char* kResourceName = "user";
     // The id the invalid user answers: the server's "nobody".
@@ -72,6 +73,7 @@ public:
     std::string className() const override { return "GWUser"; }
 
     const std::string& name() const { return mName; }
+    std::string userName() const override { return mName; }
     void setName(const std::string& name) { mName = name; }
     // "" when the player has no picture.
     const std::string& profilePictureUrl() const { return mProfilePictureUrl; }

@@ -37,7 +37,11 @@ GWUserService::~GWUserService() {
     sGetUserQuery.destroyQueryNow();
 }
 
-void GWUserService::populateKnownResources(GWResourceNameMap* map) { map->addResource(GWUser::kResourceName, "GWUser"); }
+void GWUserService::populateKnownResources(GWResourceNameMap* map) {
+    map->addResource(GWUser::kResourceName, "GWUser");
+    // The e-mail credential's class is made by name; a reply holds none until it is registered.
+    map->addResource("http_basic_credential", "GWHttpBasicCredential");
+}
 
 Ref<GWRequestHandle> GWUserService::getUser(const std::string& userId, const GWDelegate& onSuccess,
                                             const GWDelegate& onFailure) {

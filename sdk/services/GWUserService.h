@@ -23,7 +23,7 @@ public:
     // Finalizes the table's statements.
     ~GWUserService() override;
 
-    // "user" → GWUser.
+    // "user" → GWUser, "http_basic_credential" → GWHttpBasicCredential.
     void populateKnownResources(GWResourceNameMap* map) override;
 
     // Answers `onSuccess` with a one-object series holding the player `userId`: at once with the

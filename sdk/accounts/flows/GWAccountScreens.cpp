@@ -1,5 +1,7 @@
 #include "sdk/accounts/flows/GWAccountScreens.h"
 
+#include <utility>
+
 #include "platform/foundation/ClassRegistry.h"
 #include "sdk/accounts/flows/GWAccountSetupBaseController.h"
 #include "sdk/accounts/flows/GWChangeAccountForms.h"
@@ -11,6 +13,7 @@
 #include "sdk/accounts/flows/GWLinkSocialNetworksController.h"
 #include "sdk/accounts/flows/GWNewAccountController.h"
 #include "sdk/accounts/flows/GWUserWeaveApprovalController.h"
+#include "sdk/core/facade/Gameweave.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
 #include "sdk/ui/loader/GWDashboardClasses.h"
 
@@ -79,6 +82,11 @@ void GWAccountScreens::presentConfirmAccount(const GWDelegate& complete) {
 }
 
 void GWAccountScreens::presentLinkSocialNetworks() {
+    // A flow is up: it usually ends on this page itself; if it ends without, the page follows it.
+    if (GWIntroPresenter::presented()) {
+        mLinkingWaits = true;
+        return;
+    }
     Ref<ViewController> page = GWControllerLoader::load("LinkSocialNetworks", nullptr);
     if (!dynamic_cast<GWLinkSocialNetworksController*>(page.get())) {
         GameweaveScreens::presentLinkSocialNetworks();
@@ -95,9 +103,15 @@ void GWAccountScreens::invalidateSessionSeenLinkSocialNetworksScreen() {
     GWLinkSocialNetworksController::invalidateSessionSeenLinkSocialNetworksScreen();
 }
 
-void GWAccountScreens::dismissFlow() { GWIntroPresenter::dismiss(true); }
+void GWAccountScreens::dismissFlow() {
+    // At once: the facade may put up the next flow (the linking page) on the same turn.
+    GWIntroPresenter::dismiss(false);
+    bool linkingWaits = std::exchange(mLinkingWaits, false);
+    if (linkingWaits && !hasSessionSeenLinkSocialNetworksScreen() && !Gameweave::doneWithGetTheMost()) presentLinkSocialNetworks();
+}
 
 void GWAccountScreens::closeScreens() {
+    mLinkingWaits = false;
     GWIntroPresenter::dismiss(false);
     GameweaveScreens::closeScreens();
 }

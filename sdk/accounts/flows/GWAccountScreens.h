@@ -1,7 +1,8 @@
 #pragma once
 // The account flow's answers to the facade's screens: the approval page, the account check after
 // approving and the link-social-networks introduction, each shown in a new intro container over the
-// game; dismissing the flow takes the container away. install() also makes the account pages known to
+// game; dismissing the flow takes the container away. One flow is shown at a time: the linking page the
+// facade asks for while another flow is up follows that flow when it ends without showing the page. install() also makes the account pages known to
 // the controller loader. Main thread only.
 
 #include "sdk/core/facade/GameweaveScreens.h"
@@ -24,6 +25,11 @@ public:
     void invalidateSessionSeenLinkSocialNetworksScreen() override;
     void dismissFlow() override;
     void closeScreens() override;
+
+private:
+    // The facade asked for the linking page while a flow was up; it comes when that flow ends
+    // unless the flow showed it.
+    bool mLinkingWaits = false;
 };
 
 }  // namespace gw

@@ -6,8 +6,11 @@
 namespace gw::GWAccountViews {
 
 Rect pageBounds() {
-    Rect b = GWDashboardHost::current().dashboardBounds();
-    return Rect(0, 0, b.width() - 12, b.height() - 12);
+    GWDashboardHost& host = GWDashboardHost::current();
+    Rect b = host.dashboardBounds();
+    // The part of the page above the content frame's bottom edge when the frame is not full screen.
+    double padding = host.isLargeScreen() ? 55 : host.isInLandscapeMode() ? 40 : 50;
+    return Rect(0, 0, b.width() - 12, b.height() - 12 - padding);
 }
 
 Ref<View> background(const Rect& bounds) {

@@ -14,7 +14,8 @@ namespace gw {
 
 namespace GWAccountViews {
 
-// The size of a page inside the account flow's container (the dashboard less the 6-point inset).
+// The part of a page inside the account flow's content frame (the dashboard less the 6-point inset and
+// the space the frame leaves below it); pages lay their content out in it.
 Rect pageBounds();
 // A page's root view: the unframed intro gradient over `bounds`, resizing with its superview.
 Ref<View> background(const Rect& bounds);

@@ -2,6 +2,7 @@
 
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewAnimation.h"
+#include "sdk/ui/navigation/GWNavigationController.h"
 #include "sdk/accounts/flows/GWAccountSetupBaseController.h"
 #include "sdk/accounts/flows/GWAccountViews.h"
 #include "sdk/accounts/flows/GWLinkSocialNetworksController.h"
@@ -79,6 +80,9 @@ void GWExistingAccountController::viewDidDisappear(bool animated) {
 
 void GWExistingAccountController::customAnimateNavigationController(NavigationController* nav, bool animateIn) {
     if (!nav) return;
+    // The account flow's own stack never shows its bar.
+    GWIntroFlow* intro = GWIntroFlow::activeIntroFlow();
+    if (animateIn && intro && intro->navController() == nav) return;
     NavigationBar* bar = nav->navigationBar();
     Rect f = bar->frame();
     nav->setNavigationBarHidden(!animateIn);
