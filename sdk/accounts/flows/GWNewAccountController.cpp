@@ -27,13 +27,13 @@ void GWNewAccountController::loadView() {
     content->addSubview(mProfileImageView);
     GWAccountViews::label(content, Rect(90, 62, w - 110, 20), "Choose your Gameweave name:", 13, false, TextAlignment::Left);
     mNameEntryField = GWAccountViews::field(content, Rect(90, 86, w - 110, 32), kNameFieldTag, "", false);
-    mAcceptNameButton = GWAccountViews::button(content, Rect(w / 2 - 150, 140, 300, 40), "OK", this,
+    mAcceptNameButton = GWAccountViews::button(content, Rect(w / 2 - 150, 134, 300, 40), "OK", this,
                                                [this] { submitName(); });
     mAcceptNameButton->setTag(102);
-    mUseDefaultNameButton = GWAccountViews::button(content, Rect(w / 2 - 150, 188, 300, 34), "", this,
+    mUseDefaultNameButton = GWAccountViews::button(content, Rect(w / 2 - 150, 180, 300, 34), "", this,
                                                    [this] { _useDefaultName(); });
     mUseDefaultNameButton->setHidden(true);
-    mAlreadyHaveAccountButton = GWAccountViews::button(content, Rect(w / 2 - 150, b.height() - 48, 300, 34),
+    mAlreadyHaveAccountButton = GWAccountViews::button(content, Rect(w / 2 - 150, b.height() - 42, 300, 34),
                                                        "I already have an account", this,
                                                        [this] { _alreadyCreatedAccount(); }, true);
     mAlreadyHaveAccountButton->setTag(103);
