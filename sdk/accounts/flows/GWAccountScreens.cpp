@@ -12,6 +12,7 @@
 #include "sdk/accounts/flows/GWIntroPresenter.h"
 #include "sdk/accounts/flows/GWLinkSocialNetworksController.h"
 #include "sdk/accounts/flows/GWNewAccountController.h"
+#include "sdk/accounts/flows/GWPlazaAccountController.h"
 #include "sdk/accounts/flows/GWUserWeaveApprovalController.h"
 #include "sdk/core/facade/Gameweave.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
@@ -43,6 +44,7 @@ void GWAccountScreens::registerAccountClasses() {
     add<GWGameweaveAccountLoginController>("GWGameweaveAccountLoginController");
     add<GWHttpCredentialsCreateController>("GWHttpCredentialsCreateController");
     add<GWLinkSocialNetworksController>("GWLinkSocialNetworksController");
+    add<GWPlazaAccountLoginController>("GWPlazaAccountLoginController");
     add<GWGameCenterIntegrationController>("GWGameCenterIntegrationController");
     add<GWChangeEmailController>("GWChangeEmailController");
     add<GWChangeNameController>("GWChangeNameController");

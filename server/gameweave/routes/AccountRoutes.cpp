@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include <httplib.h>
 #include <openssl/rand.h>
 
 #include "server/gameweave/RouteRegistry.h"
@@ -303,9 +304,40 @@ ServerReply extendedCredentials(ServerRequest& request) {
     return ServerReply::xml(xml.finish());
 }
 
+// The session proxy of the game's Plaza clients: Plaza's answer to "plaza.auth.getSession" for the
+// auth token, asked of the Plaza server the setting "plaza_url" names with the game's application key
+// ("plaza_api_key").
+ServerReply plazaSession(ServerRequest& request) {
+    std::string plaza = request.state->settings.get(ServerSettings::kPlazaUrl);
+    std::string token = request.params.value("auth_token");
+    if (token.empty()) return ServerReply::error(400, "auth_token is missing");
+    if (plaza.rfind("http://", 0) != 0) return ServerReply::error(503, "no Plaza server is configured");
+    std::string hostAndPort = plaza.substr(7);
+    std::string path = "/";
+    if (size_t slash = hostAndPort.find('/'); slash != std::string::npos) {
+        path = hostAndPort.substr(slash);
+        hostAndPort.resize(slash);
+    }
+    if (path.back() != '/') path += '/';
+    httplib::Client client("http://" + hostAndPort);
+    client.set_connection_timeout(5);
+    client.set_read_timeout(10);
+    // The client's parameters (its application key among them) go on with the call's name.
+    httplib::Params form{{"method", "plaza.auth.getSession"},
+                         {"api_key", request.state->settings.get(ServerSettings::kPlazaApiKey)}};
+    for (const auto& [name, value] : request.params.pairs())
+        if (name != "method" && name != "api_key") form.emplace(name, value);
+    auto result = client.Post(path + "restserver.php", form);
+    if (!result) return ServerReply::error(502, "Plaza did not answer");
+    ServerReply reply = ServerReply::text(result->body, result->status == 200 ? 200 : 502);
+    reply.contentType = "text/xml";
+    return reply;
+}
+
 }  // namespace
 
 void installAccountRoutes(RouteRegistry& routes) {
+    routes.get("plazaconnect/get_session", RouteAuth::None, plazaSession);
     routes.get("users/for_device.xml", RouteAuth::ConsumerOrToken, usersOfDevice);
     routes.post("session.xml", RouteAuth::ConsumerOrToken, login);
     routes.post("users_credentials.xml", RouteAuth::AccessToken, addCredential);
