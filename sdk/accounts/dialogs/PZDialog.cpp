@@ -84,16 +84,16 @@ void PZDialog::setTitle(const std::string& title) {
 void PZDialog::layoutSubviews() {
     View::layoutSubviews();
     Rect b = bounds();
-    Size titleSize = mTitleLabel->sizeThatFits(Size(b.width(), 40));
+    Size titleSize = mTitleLabel->sizeThatFits(Size{b.width(), 40});
     double titleHeight = titleSize.height + 8;
-    Size icon = mIconView->image() ? Size(mIconView->image()->width(), mIconView->image()->height()) : Size(16, 16);
-    Size close = Size(29, 29);
+    Size icon = mIconView->image() ? Size{double(mIconView->image()->width()), double(mIconView->image()->height())} : Size{16, 16};
+    Size close{29, 29};
     mCloseButton->setFrame(Rect(b.width() - kPadding - close.width, kPadding, close.width, close.height));
     mIconView->setFrame(Rect(18, kPadding + (titleHeight - icon.height) / 2, icon.width, icon.height));
     double titleX = 18 + icon.width + 8;
     mTitleLabel->setFrame(Rect(titleX, kPadding, mCloseButton->frame().x() - titleX, titleHeight));
     mWebView->setFrame(Rect(kBorder, kPadding + titleHeight, b.width() - 2 * kBorder, b.height() - titleHeight - 2 * kPadding - 1));
-    mSpinner->setCenter(Point(b.width() / 2, b.height() / 2));
+    mSpinner->setCenter(Point{b.width() / 2, b.height() / 2});
 }
 
 void PZDialog::draw(GraphicsContext& context, const Rect&) {

@@ -72,7 +72,7 @@ void PZLoginDialog::requestDidLoad(PZRequest&, const Value& result) {
     uint64_t expires = number(result["expires"]);
     PZSession* s = session();
     if (!s || uid == 0 || key.empty()) {
-        PZError error{"PlazaClientErrorDomain", PZError::BadReply, "Plaza did not answer with a session.", Value()};
+        PZError error{kPZClientErrorDomain, PZError::BadReply, "Plaza did not answer with a session.", Value()};
         dismissWithError(error, true);
         return;
     }

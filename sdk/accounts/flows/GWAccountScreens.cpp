@@ -7,6 +7,7 @@
 #include "sdk/accounts/flows/GWChangeAccountForms.h"
 #include "sdk/accounts/flows/GWDoBootstrapController.h"
 #include "sdk/accounts/flows/GWExistingAccountController.h"
+#include "sdk/accounts/flows/GWExtendedCredentialControllers.h"
 #include "sdk/accounts/flows/GWGameweaveAccountLoginController.h"
 #include "sdk/accounts/flows/GWIntroNavigationController.h"
 #include "sdk/accounts/flows/GWIntroPresenter.h"
@@ -15,6 +16,7 @@
 #include "sdk/accounts/flows/GWPlazaAccountController.h"
 #include "sdk/accounts/flows/GWUserWeaveApprovalController.h"
 #include "sdk/core/facade/Gameweave.h"
+#include "sdk/kernel/xml/GWXmlDocument.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
 #include "sdk/ui/loader/GWDashboardClasses.h"
 
@@ -45,6 +47,8 @@ void GWAccountScreens::registerAccountClasses() {
     add<GWHttpCredentialsCreateController>("GWHttpCredentialsCreateController");
     add<GWLinkSocialNetworksController>("GWLinkSocialNetworksController");
     add<GWPlazaAccountLoginController>("GWPlazaAccountLoginController");
+    add<GWTwitterExtendedCredentialController>("GWTwitterExtendedCredentialController");
+    add<GWPlazaExtendedCredentialController>("GWPlazaExtendedCredentialController");
     add<GWGameCenterIntegrationController>("GWGameCenterIntegrationController");
     add<GWChangeEmailController>("GWChangeEmailController");
     add<GWChangeNameController>("GWChangeNameController");
@@ -110,6 +114,31 @@ void GWAccountScreens::dismissFlow() {
     GWIntroPresenter::dismiss(false);
     bool linkingWaits = std::exchange(mLinkingWaits, false);
     if (linkingWaits && !hasSessionSeenLinkSocialNetworksScreen() && !Gameweave::doneWithGetTheMost()) presentLinkSocialNetworks();
+}
+
+void GWAccountScreens::launchGetExtendedCredentialsFlow(GWActionRequest* request, const std::vector<uint8_t>& replyBody,
+                                                        Object* noticeUserData) {
+    Ref<GWXmlDocument> document = GWXmlDocument::xmlDocumentWithData(replyBody);
+    bool twitter = document && document->getElementValue("errors.TwitterCredential") == "extended_credentials";
+    bool plaza = document && document->getElementValue("errors.PlazaconnectCredential") == "extended_credentials";
+    Ref<ViewController> twitterPage = twitter ? GWControllerLoader::load("TwitterExtendedCredential", nullptr) : nullptr;
+    Ref<ViewController> plazaPage = plaza ? GWControllerLoader::load("PlazaExtendedCredential", nullptr) : nullptr;
+    auto* first = dynamic_cast<GWExtendedCredentialController*>(twitterPage.get());
+    auto* second = dynamic_cast<GWExtendedCredentialController*>(plazaPage.get());
+    if (!first && !second) {
+        GameweaveScreens::launchGetExtendedCredentialsFlow(request, replyBody, noticeUserData);
+        return;
+    }
+    if (second) {
+        second->setRequestRequiringCredential(request);
+        second->setSocialNotification(noticeUserData);
+    }
+    if (first) {
+        first->setRequestRequiringCredential(second ? nullptr : request);
+        first->setSocialNotification(noticeUserData);
+        if (second) first->setNextController(plazaPage);
+    }
+    GWIntroPresenter::present(GWIntroPresenter::wrap(first ? twitterPage : plazaPage), false);
 }
 
 void GWAccountScreens::closeScreens() {

@@ -24,6 +24,11 @@ public:
     bool hasSessionSeenLinkSocialNetworksScreen() const override;
     void invalidateSessionSeenLinkSocialNetworksScreen() override;
     void dismissFlow() override;
+    // The pages of the networks the reply names ("errors.TwitterCredential" or
+    // "errors.PlazaconnectCredential" = "extended_credentials"): Twitter first, then Plaza; the last
+    // page dispatches the request again. A reply that names neither gives the request up.
+    void launchGetExtendedCredentialsFlow(GWActionRequest* request, const std::vector<uint8_t>& replyBody,
+                                          Object* noticeUserData) override;
     void closeScreens() override;
 
 private:

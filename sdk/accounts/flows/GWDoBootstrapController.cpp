@@ -18,7 +18,7 @@ void GWDoBootstrapController::loadView() {
     Ref<View> root = GWAccountViews::background(b);
     mTitleLabel = GWAccountViews::label(root.get(), Rect(20, 40, b.width() - 40, 30), "Finding Your Account", 20, true);
     mActivityIndicator = make<ActivityIndicator>(ActivityIndicatorStyle::Gray);
-    mActivityIndicator->setCenter(Point(b.width() / 2, b.height() / 2));
+    mActivityIndicator->setCenter(Point{b.width() / 2, b.height() / 2});
     mActivityIndicator->startAnimating();
     root->addSubview(mActivityIndicator);
     mMessageLabel = GWAccountViews::label(root.get(), Rect(24, 84, b.width() - 48, 150), "", 14, false);

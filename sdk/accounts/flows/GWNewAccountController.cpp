@@ -132,10 +132,10 @@ void GWNewAccountController::showNameLoadingView(const std::string& text) {
     label->setTextColor(Color::white(1));
     label->setBackgroundColor(Color::clear());
     label->setFont(Font::system(14));
-    double textWidth = label->sizeThatFits(Size(f.width(), f.height())).width;
+    double textWidth = label->sizeThatFits(Size{f.width(), f.height()}).width;
     double spinnerWidth = spinner->frame().width();
     double left = (f.width() - (spinnerWidth + 4 + textWidth)) / 2;
-    spinner->setCenter(Point(left + spinnerWidth / 2, f.height() / 2));
+    spinner->setCenter(Point{left + spinnerWidth / 2, f.height() / 2});
     label->setFrame(Rect(left + spinnerWidth + 4, 0, textWidth, f.height()));
     loading->addSubview(spinner);
     loading->addSubview(label);

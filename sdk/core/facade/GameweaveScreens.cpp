@@ -4,6 +4,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertView.h"
 #include "sdk/core/facade/Gameweave.h"
+#include "sdk/core/requests/GWCoreHost.h"
 
 namespace gw {
 
@@ -80,6 +81,12 @@ void GameweaveScreens::closeScreens() {
 
 void GameweaveScreens::displayErrorMessage(const std::string& message, bool offlineButton) {
     logf("Gameweave: %s%s", message.c_str(), offlineButton ? " (offline button)" : "");
+}
+
+void GameweaveScreens::launchGetExtendedCredentialsFlow(GWActionRequest* request, const std::vector<uint8_t>& replyBody,
+                                                        Object* noticeUserData) {
+    GWCoreHost built;
+    built.GWCoreHost::launchGetExtendedCredentialsFlowForRequest(request, replyBody, noticeUserData);
 }
 
 void GameweaveScreens::install(GameweaveScreens* screens) { gInstalled = screens; }

@@ -18,6 +18,9 @@
 
 namespace gw {
 
+class GWActionRequest;
+class Object;
+
 class GameweaveScreens {
 public:
     virtual ~GameweaveScreens() = default;
@@ -39,6 +42,11 @@ public:
     // The flow shown (confirmation or introduction) ends: Gameweave::dismissRootControllerOrItsModal
     // takes its screens away. The built-in screens have nothing left up by then.
     virtual void dismissFlow() {}
+    // HTTP 430: asks the player for the social-network credentials `replyBody` names and dispatches
+    // `request` again once they are given (GWCoreHost::launchGetExtendedCredentialsFlowForRequest).
+    // The built-in screens have no pages for it: the request is given up (logged).
+    virtual void launchGetExtendedCredentialsFlow(GWActionRequest* request, const std::vector<uint8_t>& replyBody,
+                                                  Object* noticeUserData);
     // The SDK shuts down: every screen it put up goes, without answering.
     virtual void closeScreens();
     // A dead-end error page, with an offline button or not.
