@@ -13,6 +13,10 @@ void putString(GWISerializer* serializer, const char* name, std::string value) {
 
 }  // namespace
 
+GWExtendedCredentialChain::~GWExtendedCredentialChain() {
+    if (mRequestToSubmit) mRequestToSubmit->abandonInLightOfASeriousError();
+}
+
 void GWExtendedCredentialChain::finish() {
     Ref<GWActionRequest> request = std::move(mRequestToSubmit);
     Ref<ViewController> next = std::move(mNextController);

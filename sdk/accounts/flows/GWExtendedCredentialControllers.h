@@ -25,6 +25,8 @@ public:
 // The kept request and next page, and what happens after a successful post.
 class GWExtendedCredentialChain {
 public:
+    // A request never sent again is given up, so that it lets its loader go.
+    ~GWExtendedCredentialChain();
     void keepRequest(GWActionRequest* request) { mRequestToSubmit = Ref<GWActionRequest>(request); }
     void keepNext(const Ref<ViewController>& next) { mNextController = next; }
     GWActionRequest* request() const { return mRequestToSubmit.get(); }

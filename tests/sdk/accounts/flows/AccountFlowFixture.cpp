@@ -75,8 +75,10 @@ void AccountFlowTest::SetUp() {
 
 void AccountFlowTest::TearDown() {
     Gameweave::shutdown();
-    loop().runUntilIdle();
     GWIntroPresenter::dismiss(false);
+    // Animations under way hold their views until they end.
+    settle(2.0);
+    ViewAnimation::reset();
     server->failures().clearAll();
     server->stop();
     ::unsetenv("GW_SERVER_URL");

@@ -18,6 +18,9 @@
 #include "server/plaza/PlazaServer.h"
 #include "tests/sdk/accounts/flows/AccountFlowFixture.h"
 
+// The web engine keeps some memory until the process ends (as the web view's own tests note).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libWPEWebKit-1.1.so\nleak:libdbus-1.so\n"; }
+
 namespace gw::testing {
 namespace {
 
