@@ -7,6 +7,7 @@
 #include <string>
 
 #include "server/gameweave/GameweaveServer.h"
+#include "server/gameweave/ServerSettings.h"
 
 namespace {
 
@@ -21,6 +22,8 @@ int usage(const char* program, int status) {
                  "  --port      port to listen on (default 8080; 0 picks a free one)\n"
                  "  --database  SQLite file of the server's state (default gameweave-server.db; :memory: keeps nothing)\n"
                  "  --consumer  a game's product key and secret; give one for every game that connects\n"
+                 "  --plaza     URL of the Plaza server whose sessions the Plaza session proxy fetches, and\n"
+                 "  --plaza-key the game's application key there\n"
                  "  --quiet     do not print a line per request\n",
                  program);
     return status;
@@ -33,6 +36,7 @@ int main(int argc, char** argv) {
     options.port = 8080;
     options.databasePath = "gameweave-server.db";
     bool quiet = false;
+    std::string plazaUrl, plazaKey;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -52,6 +56,10 @@ int main(int argc, char** argv) {
                 return 2;
             }
             options.port = static_cast<int>(*port);
+        } else if (arg == "--plaza") {
+            plazaUrl = value;
+        } else if (arg == "--plaza-key") {
+            plazaKey = value;
         } else if (arg == "--database") {
             options.databasePath = value;
         } else if (arg == "--consumer") {
@@ -69,6 +77,8 @@ int main(int argc, char** argv) {
 
     try {
         gw::server::GameweaveServer server(options);
+        if (!plazaUrl.empty()) server.state().settings.set(gw::server::ServerSettings::kPlazaUrl, plazaUrl);
+        if (!plazaKey.empty()) server.state().settings.set(gw::server::ServerSettings::kPlazaApiKey, plazaKey);
         std::signal(SIGINT, onSignal);
         std::signal(SIGTERM, onSignal);
         server.start();

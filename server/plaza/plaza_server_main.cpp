@@ -1,5 +1,5 @@
 // plaza-server: the loopback Plaza server for a person playing against loopback servers.
-//   plaza-server [--port N] [--user UID:EMAIL:PASSWORD:NAME]...
+//   plaza-server [--port N] [--key APPLICATION_KEY] [--user UID:EMAIL:PASSWORD:NAME]...
 // With no --user, one Plaza user is made: 100000000001, plaza@example.com, "plaza-pass", Pat Plaza.
 
 #include <csignal>
@@ -15,6 +15,8 @@ int main(int argc, char** argv) {
         std::string arg = argv[i];
         if (arg == "--port" && i + 1 < argc) {
             options.port = std::atoi(argv[++i]);
+        } else if (arg == "--key" && i + 1 < argc) {
+            options.apiKey = argv[++i];
         } else if (arg == "--user" && i + 1 < argc) {
             std::string spec = argv[++i];
             size_t a = spec.find(':'), b = spec.find(':', a + 1), c = spec.find(':', b + 1);
@@ -22,10 +24,15 @@ int main(int argc, char** argv) {
                 std::cerr << "--user wants UID:EMAIL:PASSWORD:NAME\n";
                 return 2;
             }
-            options.users.push_back({std::stoull(spec.substr(0, a)), spec.substr(a + 1, b - a - 1),
-                                     spec.substr(b + 1, c - b - 1), spec.substr(c + 1)});
+            const std::string uid = spec.substr(0, a);
+            if (uid.empty() || uid.size() > 19 || uid.find_first_not_of("0123456789") != std::string::npos) {
+                std::cerr << "--user wants a whole number as UID\n";
+                return 2;
+            }
+            options.users.push_back({std::stoull(uid), spec.substr(a + 1, b - a - 1), spec.substr(b + 1, c - b - 1),
+                                     spec.substr(c + 1)});
         } else {
-            std::cerr << "usage: plaza-server [--port N] [--user UID:EMAIL:PASSWORD:NAME]...\n";
+            std::cerr << "usage: plaza-server [--port N] [--key APPLICATION_KEY] [--user UID:EMAIL:PASSWORD:NAME]...\n";
             return 2;
         }
     }
