@@ -2,14 +2,11 @@
 caps of 25 × 25), the status icons of the social-network login, the connect buttons of the two networks
 and their small icons."""
 import math
-import os
-import sys
 
 import cairo
 
-sys.path.insert(0, os.path.dirname(__file__))
-from common import ASSETS, rgb, surface  # noqa: E402
-from dashboard import rounded, save  # noqa: E402
+from common import rgb, surface
+from dashboard import rounded, save
 
 
 def frame_border(name, radius):
