@@ -14,6 +14,7 @@
 #include "sdk/accounts/flows/GWLinkSocialNetworksController.h"
 #include "sdk/accounts/flows/GWNewAccountController.h"
 #include "sdk/accounts/flows/GWPlazaAccountController.h"
+#include "sdk/accounts/flows/GWSocialAccountForms.h"
 #include "sdk/accounts/flows/GWUserWeaveApprovalController.h"
 #include "sdk/core/facade/Gameweave.h"
 #include "sdk/kernel/xml/GWXmlDocument.h"
@@ -47,6 +48,8 @@ void GWAccountScreens::registerAccountClasses() {
     add<GWHttpCredentialsCreateController>("GWHttpCredentialsCreateController");
     add<GWLinkSocialNetworksController>("GWLinkSocialNetworksController");
     add<GWPlazaAccountLoginController>("GWPlazaAccountLoginController");
+    add<GWSelectAccountTypeController>("GWSelectAccountTypeController");
+    add<GWTwitterAccountLoginController>("GWTwitterAccountLoginController");
     add<GWTwitterExtendedCredentialController>("GWTwitterExtendedCredentialController");
     add<GWPlazaExtendedCredentialController>("GWPlazaExtendedCredentialController");
     add<GWGameCenterIntegrationController>("GWGameCenterIntegrationController");

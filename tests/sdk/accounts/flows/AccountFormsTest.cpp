@@ -10,6 +10,7 @@
 #include "sdk/accounts/flows/GWGameweaveAccountLoginController.h"
 #include "sdk/accounts/flows/GWIntroNavigationController.h"
 #include "sdk/accounts/flows/GWIntroPresenter.h"
+#include "sdk/accounts/flows/GWSocialAccountForms.h"
 #include "sdk/core/facade/Gameweave.h"
 #include "tests/sdk/accounts/flows/AccountFlowFixture.h"
 #include "tests/support/GoldenImage.h"
@@ -144,6 +145,28 @@ TEST_F(AccountFormsTest, TheEmailPageSaysWhenTheLookupFailsAndTheResetMailsANewP
     auto credential = server->state().credentials.find("http_basic", "me@example.com");
     EXPECT_TRUE(server->state().credentials.verify(credential->id, password));
     EXPECT_FALSE(server->state().credentials.verify(credential->id, "first-pass"));
+}
+
+TEST_F(AccountFormsTest, LoggingInWithTwitterThroughTheAccountTypes) {
+    int64_t owner = seedPlayer("Tweeter", {}, {}, false);
+    server->state().credentials.add(owner, "twitter", "tweeter", "tweet-pass");
+    show(make<GWGameweaveAccountLoginController>());
+    ASSERT_TRUE(driver.pressButton("Plaza or Twitter"));
+    ASSERT_TRUE(runUntil([this] { return top<GWSelectAccountTypeController>() != nullptr; }));
+    settle();
+    ASSERT_TRUE(driver.pressButton("Twitter"));
+    ASSERT_TRUE(runUntil([this] { return top<GWTwitterAccountLoginController>() != nullptr; }));
+    settle();
+    auto* twitter = top<GWTwitterAccountLoginController>();
+    EXPECT_EQ(twitter->integrationInfoLabel()->text(), "Enter the Twitter credentials you used to secure your Gameweave account.");
+    EXPECT_TRUE(twitter->streamIntegrationSwitch()->isHidden());
+    type(1, "tweeter");
+    type(2, "tweet-pass");
+    submit("Continue");
+    ASSERT_TRUE(runUntil([&] { return Gameweave::lastLoggedInUserId() == std::to_string(owner); }));
+    settle();
+    EXPECT_EQ(message(), "You are now logged into Gameweave as:\n Tweeter");
+    EXPECT_TRUE(Gameweave::loggedInUserHasTwitterCredential());
 }
 
 TEST(CredentialStoreTest, HashesArePbkdf2Sha256AndSaltedPerCredential) {
