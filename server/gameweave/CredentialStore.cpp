@@ -63,6 +63,8 @@ std::optional<CredentialRecord> CredentialStore::add(int64_t userId, const std::
             "VALUES (?, ?, ?, ?, ?, ?, ?)",
             {userId, type, identifier, salt, int64_t{kIterations},
              password.empty() ? std::string() : hash(password, salt, kIterations), mNow()});
+        // The social services list the player's linked networks from their own table.
+        mDatabase.execute("INSERT OR IGNORE INTO users_credentials (user_id, credential_type) VALUES (?, ?)", {userId, type});
         added = CredentialRecord{id, userId, type, identifier, false};
     });
     return added;
@@ -112,7 +114,10 @@ void CredentialStore::setExtended(int64_t id, bool extended) {
 
 bool CredentialStore::remove(int64_t userId, const std::string& type) {
     bool had = ofUser(userId, type).has_value();
-    mDatabase.execute("DELETE FROM credentials WHERE user_id = ? AND type = ?", {userId, type});
+    mDatabase.transaction([&] {
+        mDatabase.execute("DELETE FROM credentials WHERE user_id = ? AND type = ?", {userId, type});
+        mDatabase.execute("DELETE FROM users_credentials WHERE user_id = ? AND credential_type = ?", {userId, type});
+    });
     return had;
 }
 

@@ -4,7 +4,8 @@
 // hashes (a random 16-byte salt per credential, the iteration count stored beside the hash so it can
 // be raised later); nothing keeps or logs a password in plain text. A device that logged in with a
 // credential ("session.xml") is remembered until its next bootstrap, which then logs in as that
-// credential's player. Thread-safe through the database.
+// credential's player. Adding and removing a credential also lists or unlists the network in the
+// social services' table of linked credentials (users_credentials). Thread-safe through the database.
 
 #include <cstdint>
 #include <functional>

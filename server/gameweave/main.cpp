@@ -8,6 +8,7 @@
 
 #include "server/gameweave/GameweaveServer.h"
 #include "server/gameweave/ServerSettings.h"
+#include "server/gameweave/SocialWorld.h"
 
 namespace {
 
@@ -81,6 +82,9 @@ int main(int argc, char** argv) {
         if (!plazaKey.empty()) server.state().settings.set(gw::server::ServerSettings::kPlazaApiKey, plazaKey);
         std::signal(SIGINT, onSignal);
         std::signal(SIGTERM, onSignal);
+        if (gw::server::SocialWorld::seed(server.state()))
+            std::printf("gameweave-server: seeded a world of %lld players and their games\n",
+                        static_cast<long long>(gw::server::SocialWorld::playerCount()));
         server.start();
         std::printf("gameweave-server: serving %s (database %s); set the game's server-url to it\n", server.baseUrl().c_str(),
                     options.databasePath.c_str());
