@@ -6,6 +6,7 @@
 #include "sdk/accounts/flows/GWExistingAccountController.h"
 #include "sdk/core/facade/GWPresenceLink.h"
 #include "sdk/core/facade/Gameweave.h"
+#include "sdk/services/social/GWUserSettingService.h"
 #include "sdk/ui/GWDashboardHost.h"
 
 namespace gw {
@@ -15,15 +16,7 @@ bool sSeenThisSession = false;
 
 // Sets the player's setting `key` on the server; nobody hears how it went.
 void setUserSetting(const std::string& key, bool value) {
-    GWHttpNestedQueryStringWriter writer;
-    {
-        GWISerializer::Scope scope(&writer, "user_setting");
-        std::string k = key;
-        writer.io("key", k);
-        writer.io("value", value);
-    }
-    GWDashboardHost::current().performAction("users/@me/settings.xml", writer, "POST", GWDelegate(), GWDelegate(), 2,
-                                             "Updated Setting", true);
+    GWUserSettingService::setUserSettingWithKey(key, value, GWDelegate(), GWDelegate());
 }
 
 Ref<Switch> switchRow(View* parent, double y, double width, const std::string& text) {

@@ -3,6 +3,8 @@
 // refusals shown with what was typed kept; and the server's password store itself.
 
 
+#include <algorithm>
+
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/Device.h"
 #include "sdk/accounts/flows/GWAccountMessageController.h"
@@ -10,6 +12,7 @@
 #include "sdk/accounts/flows/GWGameweaveAccountLoginController.h"
 #include "sdk/accounts/flows/GWIntroNavigationController.h"
 #include "sdk/accounts/flows/GWIntroPresenter.h"
+#include "sdk/accounts/flows/GWLinkSocialNetworksController.h"
 #include "sdk/accounts/flows/GWSocialAccountForms.h"
 #include "sdk/core/facade/Gameweave.h"
 #include "tests/sdk/accounts/flows/AccountFlowFixture.h"
@@ -167,6 +170,23 @@ TEST_F(AccountFormsTest, LoggingInWithTwitterThroughTheAccountTypes) {
     settle();
     EXPECT_EQ(message(), "You are now logged into Gameweave as:\n Tweeter");
     EXPECT_TRUE(Gameweave::loggedInUserHasTwitterCredential());
+}
+
+TEST_F(AccountFormsTest, TheLinkingPageSendsOnlyTheSwitchesThatChanged) {
+    Gameweave::setUserDistanceUnit(1);
+    auto* page = show(make<GWLinkSocialNetworksController>());
+    EXPECT_FALSE(page->shareLocationSwitch()->isOn());
+    ASSERT_TRUE(driver.flipSwitch(page->shareLocationSwitch()));
+    ASSERT_TRUE(driver.pressButton("Continue"));
+    ASSERT_TRUE(runUntil([this] { return requestsTo("users/@me/settings.xml") == 1; }));
+    settle();
+    auto sent = server->requests();
+    auto it = std::find_if(sent.begin(), sent.end(), [](const server::HandledRequest& r) { return r.path == "users/@me/settings.xml"; });
+    ASSERT_NE(it, sent.end());
+    EXPECT_EQ(it->params.value("user_setting[key]"), "location");
+    EXPECT_EQ(Gameweave::userDistanceUnit(), 0);
+    EXPECT_TRUE(Gameweave::doneWithGetTheMost());
+    EXPECT_EQ(GWIntroPresenter::presented(), nullptr) << "without Game Center the flow ends here";
 }
 
 TEST(CredentialStoreTest, HashesArePbkdf2Sha256AndSaltedPerCredential) {
