@@ -76,7 +76,7 @@ std::optional<CredentialRecord> CredentialStore::find(const std::string& type, c
     return recordOf(*row);
 }
 
-std::optional<CredentialRecord> CredentialStore::ofUser(int64_t userId, const std::string& type) const {
+std::optional<CredentialRecord> CredentialStore::forPlayer(int64_t userId, const std::string& type) const {
     auto row = mDatabase.queryRow(std::string(kColumns) + "WHERE user_id = ? AND type = ? ORDER BY id LIMIT 1", {userId, type});
     if (!row) return std::nullopt;
     return recordOf(*row);
@@ -113,7 +113,7 @@ void CredentialStore::setExtended(int64_t id, bool extended) {
 }
 
 bool CredentialStore::remove(int64_t userId, const std::string& type) {
-    bool had = ofUser(userId, type).has_value();
+    bool had = forPlayer(userId, type).has_value();
     mDatabase.transaction([&] {
         mDatabase.execute("DELETE FROM credentials WHERE user_id = ? AND type = ?", {userId, type});
         mDatabase.execute("DELETE FROM users_credentials WHERE user_id = ? AND credential_type = ?", {userId, type});

@@ -38,7 +38,7 @@ public:
     std::optional<CredentialRecord> add(int64_t userId, const std::string& type, const std::string& identifier,
                                         const std::string& password);
     std::optional<CredentialRecord> find(const std::string& type, const std::string& identifier) const;
-    std::optional<CredentialRecord> ofUser(int64_t userId, const std::string& type) const;
+    std::optional<CredentialRecord> forPlayer(int64_t userId, const std::string& type) const;
     std::vector<CredentialRecord> allOfUser(int64_t userId) const;
     // Whether `password` is the one of credential `id` (a constant-time comparison of the hashes).
     bool verify(int64_t id, const std::string& password) const;

@@ -168,7 +168,7 @@ ServerReply addCredential(ServerRequest& request) {
         if (identifier.empty()) faults.emplace_back("email", "can't be blank");
         else if (!plausibleEmail(identifier)) faults.emplace_back("email", "is not an e-mail address");
         checkPassword(faults, password, params.value("credential[password_confirmation]"), true);
-        if (state.credentials.ofUser(request.userId, type)) faults.emplace_back("base", "Your account is already secured.");
+        if (state.credentials.forPlayer(request.userId, type)) faults.emplace_back("base", "Your account is already secured.");
     } else if (type == "twitter") {
         identifier = trimmed(params.value("credential[username]"));
         password = params.value("credential[password]");
@@ -212,7 +212,7 @@ ServerReply showEmail(ServerRequest& request) {
     std::optional<long long> id = who == "@me" || who == "me" ? std::optional<long long>(request.userId) : parseInteger(who);
     if (!id) return ServerReply::error(400, "user id is not a number");
     if (*id != request.userId) return ServerReply::error(403, "only the player may read the address");
-    auto credential = request.state->credentials.ofUser(*id, "http_basic");
+    auto credential = request.state->credentials.forPlayer(*id, "http_basic");
     if (!credential) return ServerReply::error(404, "the account has no e-mail address");
     XmlReplyWriter xml;
     xml.open("resources").open("http_basic_credential").field("id", credential->id).field("email", credential->identifier).close();
@@ -221,7 +221,7 @@ ServerReply showEmail(ServerRequest& request) {
 
 ServerReply updateEmail(ServerRequest& request) {
     ServerState& state = *request.state;
-    auto credential = state.credentials.ofUser(request.userId, "http_basic");
+    auto credential = state.credentials.forPlayer(request.userId, "http_basic");
     if (!credential) return refused("base", "Secure your account with an e-mail address and password first.");
     std::string email = trimmed(request.params.value("http_basic_credential[email]"));
     std::transform(email.begin(), email.end(), email.begin(), ::tolower);
@@ -237,7 +237,7 @@ ServerReply updateEmail(ServerRequest& request) {
 
 ServerReply updatePassword(ServerRequest& request) {
     ServerState& state = *request.state;
-    auto credential = state.credentials.ofUser(request.userId, "http_basic");
+    auto credential = state.credentials.forPlayer(request.userId, "http_basic");
     if (!credential) return refused("base", "Secure your account with an e-mail address and password first.");
     const FormParameters& params = request.params;
     if (!state.credentials.verify(credential->id, params.value("http_basic_credential[old_password]")))
@@ -273,7 +273,7 @@ ServerReply resetPassword(ServerRequest& request) {
     ServerState& state = *request.state;
     auto id = parseInteger(request.params.value("id"));
     if (!id || *id != request.userId) return refused("base", "Only the player may reset the password.");
-    auto credential = state.credentials.ofUser(*id, "http_basic");
+    auto credential = state.credentials.forPlayer(*id, "http_basic");
     if (!credential) return refused("base", "Your account has no e-mail address to send a new password to.");
     std::string password = randomPassword();
     state.credentials.setPassword(credential->id, password);
@@ -291,7 +291,7 @@ ServerReply extendedCredentials(ServerRequest& request) {
     const std::string type = request.params.value("credential_type");
     if (type != "twitter" && type != "plazaconnect") return refused("credential_type", "is not a social network");
     // The Plaza page may post without the player's token: its Plaza user names the credential.
-    auto credential = request.userId ? state.credentials.ofUser(request.userId, type)
+    auto credential = request.userId ? state.credentials.forPlayer(request.userId, type)
                                      : state.credentials.find(type, request.params.value("credential[pzuid]"));
     if (!credential || (type == "twitter" && !request.userId)) return refused("base", "Connect the network to your account first.");
     if (type == "twitter" && !state.credentials.verify(credential->id, request.params.value("credential[password]")))

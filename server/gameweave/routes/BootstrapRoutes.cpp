@@ -139,9 +139,9 @@ ServerReply bootstrap(ServerRequest& request) {
         .field("logged_in_user_has_chat_enabled", user.chatEnabled)
         .field("access_token", access.token)
         .field("access_token_secret", access.secret)
-        .field("logged_in_user_has_http_basic_credential", state.credentials.ofUser(user.id, "http_basic").has_value())
-        .field("logged_in_user_has_plazaconnect_credential", state.credentials.ofUser(user.id, "plazaconnect").has_value())
-        .field("logged_in_user_has_twitter_credential", state.credentials.ofUser(user.id, "twitter").has_value())
+        .field("logged_in_user_has_http_basic_credential", state.credentials.forPlayer(user.id, "http_basic").has_value())
+        .field("logged_in_user_has_plazaconnect_credential", state.credentials.forPlayer(user.id, "plazaconnect").has_value())
+        .field("logged_in_user_has_twitter_credential", state.credentials.forPlayer(user.id, "twitter").has_value())
         .field("client_application_id", settings.get(ServerSettings::kClientApplicationId))
         .field("client_application_icon_url", settings.get(ServerSettings::kClientApplicationIconUrl))
         // The counts of challenges, friends, conversations, forum threads and invitations belong to

@@ -74,7 +74,7 @@ TEST_F(ExtendedCredentialsTest, TheTwitterPasswordIsAskedAgainAndTheRequestSentO
     EXPECT_EQ(requestsTo("users/update_name.xml"), 2u);
     EXPECT_EQ(caller->failures, 1) << "the request road reports the refusal as it comes";
     EXPECT_EQ(server->state().users.find(me)->name, "Published");
-    EXPECT_TRUE(server->state().credentials.ofUser(me, "twitter")->extended);
+    EXPECT_TRUE(server->state().credentials.forPlayer(me, "twitter")->extended);
 }
 
 TEST_F(ExtendedCredentialsTest, BothNetworksAskTwitterFirstThenPlazaBeforeSendingAgain) {

@@ -90,7 +90,7 @@ TEST_F(PlazaLinkTest, LoggingInThroughTheDialogConnectsTheAccount) {
     ASSERT_TRUE(runUntil([&] { return top<GWAccountMessageController>() != nullptr || !alertTexts().empty(); }));
     settle();
     EXPECT_TRUE(alertTexts().empty());
-    auto credential = server->state().credentials.ofUser(me, "plazaconnect");
+    auto credential = server->state().credentials.forPlayer(me, "plazaconnect");
     ASSERT_TRUE(credential.has_value());
     EXPECT_EQ(credential->identifier, std::to_string(kPlazaUid));
     EXPECT_TRUE(credential->extended) << "the stream switch asked for posting";
@@ -107,7 +107,7 @@ TEST_F(PlazaLinkTest, CancellingTheDialogLeavesThePageAndSendsNothing) {
     settle();
     EXPECT_EQ(page->pzuid(), 0u);
     EXPECT_EQ(server->requestCount(), before);
-    EXPECT_FALSE(server->state().credentials.ofUser(me, "plazaconnect").has_value());
+    EXPECT_FALSE(server->state().credentials.forPlayer(me, "plazaconnect").has_value());
 }
 
 TEST_F(PlazaLinkTest, APlazaThatCannotBeReachedShowsTheConnectError) {
