@@ -1,6 +1,5 @@
 #include "sdk/accounts/dialogs/PZDialog.h"
 
-#include <cctype>
 #include <cstdlib>
 
 #include "platform/foundation/ExternalURLOpener.h"
@@ -59,21 +58,6 @@ std::string PZDialog::pagesURL() {
     std::string url = env && *env ? env : PZHosts::kLoginURL;
     if (url.back() != '/') url += '/';
     return url;
-}
-
-std::string PZDialog::escape(const std::string& text) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += digits[c >> 4];
-            out += digits[c & 15];
-        }
-    }
-    return out;
 }
 
 void PZDialog::setTitle(const std::string& title) {
@@ -153,7 +137,7 @@ void PZDialog::loadURL(const std::string& url, const std::string& method, const 
     std::string full = url;
     bool first = true;
     for (const auto& [name, value] : get) {
-        full += (first ? "?" : "&") + name + "=" + escape(value.asString());
+        full += (first ? "?" : "&") + name + "=" + PZRequest::escapeQueryComponent(value.asString());
         first = false;
     }
     mLoadingURL = full;
@@ -220,35 +204,28 @@ void PZDialog::cancel() { dismissWithSuccess(false, true); }
 void PZDialog::dismissWithSuccess(bool success, bool animated) {
     Ref<PZDialog> keep(this);
     if (mDelegate) success ? mDelegate->dialogDidSucceed(*this) : mDelegate->dialogDidCancel(*this);
-    if (!mShown) return;
-    dialogWillDisappear();
-    mLoadingURL.clear();
-    if (animated) {
-        ViewAnimation::begin("pzFade");
-        ViewAnimation::setDuration(0.3);
-        setAlpha(0);
-        ViewAnimation::setDidStop([keep](const std::string&, bool, void*) { keep->cleanUp(); });
-        ViewAnimation::commit();
-    } else {
-        cleanUp();
-    }
+    dismiss(animated);
 }
 
 void PZDialog::dismissWithError(const PZError& error, bool animated) {
     Ref<PZDialog> keep(this);
     if (mDelegate) mDelegate->dialogDidFailWithError(*this, error);
+    dismiss(animated);
+}
+
+void PZDialog::dismiss(bool animated) {
     if (!mShown) return;
     dialogWillDisappear();
     mLoadingURL.clear();
-    if (animated) {
-        ViewAnimation::begin("pzFade");
-        ViewAnimation::setDuration(0.3);
-        setAlpha(0);
-        ViewAnimation::setDidStop([keep](const std::string&, bool, void*) { keep->cleanUp(); });
-        ViewAnimation::commit();
-    } else {
+    if (!animated) {
         cleanUp();
+        return;
     }
+    ViewAnimation::begin("pzFade");
+    ViewAnimation::setDuration(0.3);
+    setAlpha(0);
+    ViewAnimation::setDidStop([keep = Ref<PZDialog>(this)](const std::string&, bool, void*) { keep->cleanUp(); });
+    ViewAnimation::commit();
 }
 
 void PZDialog::cleanUp() {

@@ -79,11 +79,9 @@ public:
     void layoutSubviews() override;
     std::string className() const override { return "PZDialog"; }
 
-protected:
-    // Percent-escapes `text` as UTF-8 for a query value.
-    static std::string escape(const std::string& text);
-
 private:
+    // Ends the dialog (the delegate has heard how): faded out when animated, then taken away.
+    void dismiss(bool animated);
     void cleanUp();
 
     PZDialogDelegate* mDelegate = nullptr;  // not retained

@@ -105,12 +105,8 @@ void GWPlazaExtendedCredentialController::dialogDidCancel(PZDialog& dialog) {
     closeLoginDialog();
 }
 
-void GWPlazaExtendedCredentialController::displayError(const std::string& text) {
-    if (mLoginDialog) mLoginDialog->setDelegate(nullptr);
-    mLoginDialog.reset();
-    auto alert = make<AlertView>(kErrorTitle, text, nullptr, "Ok", std::vector<std::string>{});
-    alert->show();
-}
+// The page stays, unlike the login form: the player may try again.
+void GWPlazaExtendedCredentialController::displayError(const std::string& text) { showConnectError(text); }
 
 void GWPlazaExtendedCredentialController::addHiddenParameters(GWISerializer* serializer) {
     GWPlazaAccountController::addHiddenParameters(serializer);

@@ -99,12 +99,16 @@ void GWPlazaAccountController::dialogDidCancel(PZDialog&) {
 
 void GWPlazaAccountController::dialogDidFailWithError(PZDialog&, const PZError& error) { displayError(error.localizedDescription); }
 
-void GWPlazaAccountController::displayError(const std::string& text) {
-    Ref<GWPlazaAccountController> keep(this);
+void GWPlazaAccountController::showConnectError(const std::string& text) {
     if (mLoginDialog) mLoginDialog->setDelegate(nullptr);
     mLoginDialog.reset();
     auto alert = make<AlertView>(kErrorTitle, text, nullptr, "Ok", std::vector<std::string>{});
     alert->show();
+}
+
+void GWPlazaAccountController::displayError(const std::string& text) {
+    Ref<GWPlazaAccountController> keep(this);
+    showConnectError(text);
     if (NavigationController* nav = navigationController(); nav && nav->topViewController() == this && nav->viewControllers().size() > 1)
         nav->popViewController(true);
 }

@@ -31,6 +31,7 @@ public:
     void promptToLogin();
     void logoutFromPlaza();
     void closeLoginDialog();
+    // "Plaza Connect Error" with `text`; the login dialog is let go and the page leaves.
     virtual void displayError(const std::string& text);
     void setSkipLoginOnAppear(bool skip) { mSkipLoginOnAppear = skip; }
 
@@ -61,6 +62,8 @@ public:
     void viewWillDisappear(bool animated) override;
 
 protected:
+    // The alert of displayError without leaving the page.
+    void showConnectError(const std::string& text);
     // Whether the stream switch asks to post to the player's stream (only when connecting).
     virtual bool streamIntegration() const { return false; }
 
