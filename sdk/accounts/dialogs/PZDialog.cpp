@@ -104,7 +104,8 @@ void PZDialog::show() {
     setFrame(Rect(area.x() + kPadding, area.y() + kPadding, area.width() - 2 * kPadding, area.height() - 2 * kPadding));
     layoutSubviews();
     mSpinner->startAnimating();
-    container->addSubview(this);
+    // Over everything, on a clear backdrop that keeps touches from the pages below.
+    PopupPresenter::present(this, Color::clear());
     mShown = true;
     dialogWillAppear();
     // Bounce in: from nearly nothing to a little too large, a little too small, then its size.
@@ -232,7 +233,7 @@ void PZDialog::cleanUp() {
     if (!mShown) return;
     mShown = false;
     mWebView->stopLoading();
-    removeFromSuperview();
+    PopupPresenter::dismiss(this);
 }
 
 }  // namespace gw
