@@ -31,10 +31,6 @@ GWPlazaAccountController::~GWPlazaAccountController() {
     if (mLinkAlert) mLinkAlert->setDelegate(nullptr);
 }
 
-void GWPlazaAccountController::viewDidLoad() {
-    GWAccountSetupBaseController::viewDidLoad();
-}
-
 void GWPlazaAccountController::viewWillAppear(bool animated) {
     GWAccountSetupBaseController::viewWillAppear(animated);
     if (mStatusImageView) mStatusImageView->setImage(GWImageLoader::loadImage("GameweaveStatusIconNotificationFailure.png"));
@@ -184,8 +180,6 @@ void GWPlazaAccountLoginController::viewWillAppear(bool animated) {
     }
     GWPlazaAccountController::viewWillAppear(animated);
 }
-
-void GWPlazaAccountLoginController::onFormSubmitted() { GWPlazaAccountController::onFormSubmitted(); }
 
 Ref<ViewController> GWPlazaAccountLoginController::controllerToPushOnCompletion() {
     Gameweave::setLoggedInUserHasPlazaconnectCredential(true);

@@ -56,7 +56,6 @@ public:
     std::string getLoadingScreenText() override;
     void onPresentingErrorDialog() override { promptToLogin(); }
 
-    void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
@@ -79,7 +78,6 @@ protected:
 class GWPlazaAccountLoginController : public GWPlazaAccountController {
 public:
     Ref<ViewController> controllerToPushOnCompletion() override;
-    void onFormSubmitted() override;
     void loadView() override;
     void viewWillAppear(bool animated) override;
     std::string className() const override { return "GWPlazaAccountLoginController"; }
