@@ -11,6 +11,7 @@
 #include "game/screens/SettingsScreen.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
+#include "sdk/accounts/flows/GWAccountScreens.h"
 #include "sdk/core/banners/GWBannerSubjects.h"
 #include "sdk/core/banners/GWUnlockedAchievementNotificationData.h"
 #include "sdk/core/facade/Gameweave.h"
@@ -94,6 +95,7 @@ void GameController::InitGW() {
     GWDashboardPresentation::install();
     GameweaveGameCenterBridge::install();
     GameweaveLocation::install();
+    GWAccountScreens::install();
     GWMultiplayerAddOn::load();
     Gameweave::initializeWithProductKey(kGameweaveProductKey, kGameweaveProductSecret, "Brainloaf", settings,
                                         delegates.get());
