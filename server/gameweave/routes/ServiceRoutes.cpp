@@ -18,6 +18,7 @@ void installServiceRoutes(RouteRegistry& routes) {
     installScoreRoutes(routes);
     installAchievementRoutes(routes);
     installPresenceRoutes(routes);
+    installWebPageRoutes(routes);
 }
 
 }  // namespace gw::server

@@ -44,6 +44,10 @@ void installChallengeRoutes(RouteRegistry& routes);
 // The player's presence queue: presence/queue.xml.
 void installPresenceRoutes(RouteRegistry& routes);
 
+// The HTML pages of the dashboard's web views: help.iphone, web_views/faq, web_views/dashboard_welcome
+// and its levels.
+void installWebPageRoutes(RouteRegistry& routes);
+
 // Every family above, in order.
 void installServiceRoutes(RouteRegistry& routes);
 
