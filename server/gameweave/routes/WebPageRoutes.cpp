@@ -10,8 +10,9 @@
 //   GW.flags.globalBarButton names a bar button every level keeps;
 // - a page announces "domLoaded" (its title and bar button) each time it is shown, also from the
 //   back-forward cache.
-// Pages opened by the dashboard itself are signed with the player's token; the pages they link to
-// inside a stack are plain.
+// The pages opened on their own (help, questions) want the player's signature; the pages of a web
+// stack are the same for everyone and are served plain, signed or not (going back fetches a page
+// again, and a signed address is good for one request only).
 
 #include <optional>
 #include <string>
@@ -149,7 +150,9 @@ ServerReply welcomeLevel(ServerRequest& request) {
 void installWebPageRoutes(RouteRegistry& routes) {
     routes.get("help.iphone", RouteAuth::AccessToken, help);
     routes.get("web_views/faq", RouteAuth::AccessToken, faq);
-    routes.get("web_views/dashboard_welcome", RouteAuth::AccessToken, welcome);
+    // The dashboard signs its first request, but the page is the same for everyone, and a web view
+    // going back fetches it again as it was: a signed address is good for one request only.
+    routes.get("web_views/dashboard_welcome", RouteAuth::None, welcome);
     routes.get("web_views/dashboard_welcome/:page", RouteAuth::None, welcomeLevel);
 }
 
