@@ -1,6 +1,8 @@
-"""The tabbed dashboard's bundle images under assets/dashboard/: the three tab icons in their active
-("Hit"), inactive and disabled looks for the landscape, portrait and large-screen bars, the divider
-between tabs, and the news ticker's bar (stretched from a 40-point left cap) with its close button."""
+"""The tabbed dashboard's bundle images under assets/dashboard/: the three tabs in their active ("Hit"),
+inactive and disabled looks for the landscape, portrait and large-screen bars (each image is the whole
+tab, icon and title, a third of the bar wide and 36 points high: the bar's style lays its items out by
+their images' widths), the divider between tabs, and the news ticker's bar (stretched from a 40-point
+left cap) with its close button."""
 import math
 import os
 
@@ -10,7 +12,15 @@ from common import ASSETS, rgb, surface
 
 DIR = os.path.join(ASSETS, "dashboard")
 
-LOOKS = {"Hit": rgb("#e1ffe6"), "": rgb("#767676"), "Disabled": rgb("#767676", 0.35)}
+# Look: (top of the background, bottom of it, the icon's and title's colour).
+LOOKS = {
+    "Hit": (rgb("#3f5c4b"), rgb("#22352b"), rgb("#e1ffe6")),
+    "": (rgb("#f1f3f1"), rgb("#d9dcd9"), rgb("#767676")),
+    "Disabled": (rgb("#f1f3f1"), rgb("#d9dcd9"), rgb("#767676", 0.3)),
+}
+# Bar kind: the tab's width.
+WIDTHS = {"Landscape": 160, "Portrait": 106, "IPad": 213}
+TAB_HEIGHT = 36
 
 
 def save(s, name):
@@ -53,16 +63,34 @@ def discovery(ctx, size):
     ctx.stroke()
 
 
-def tab_icons():
-    for stem, draw, looks in (("NowPlaying", now_playing, ("Hit", "")),
-                              ("MyWeave", my_weave, ("Hit", "", "Disabled")),
-                              ("Discovery", discovery, ("Hit", "", "Disabled"))):
-        for kind, size in (("Landscape", 24), ("Portrait", 24), ("IPad", 32)):
+def tab_images():
+    for stem, title, draw, looks in (("NowPlaying", "Now Playing", now_playing, ("Hit", "")),
+                                     ("MyWeave", "My Weave", my_weave, ("Hit", "", "Disabled")),
+                                     ("Discovery", "Games", discovery, ("Hit", "", "Disabled"))):
+        for kind, w in WIDTHS.items():
             for look in looks:
-                s = surface(size, size)
+                top, bottom, ink = LOOKS[look]
+                s = surface(w, TAB_HEIGHT)
                 ctx = cairo.Context(s)
-                ctx.set_source_rgba(*LOOKS[look])
-                draw(ctx, size)
+                g = cairo.LinearGradient(0, 0, 0, TAB_HEIGHT)
+                g.add_color_stop_rgba(0, *top)
+                g.add_color_stop_rgba(1, *bottom)
+                ctx.set_source(g)
+                ctx.rectangle(0, 0, w, TAB_HEIGHT)
+                ctx.fill()
+                ctx.select_font_face("DejaVu Sans", cairo.FONT_SLANT_NORMAL, cairo.FONT_WEIGHT_BOLD)
+                ctx.set_font_size(12)
+                extents = ctx.text_extents(title)
+                icon = 20
+                left = (w - icon - 6 - extents.x_advance) / 2
+                ctx.save()
+                ctx.translate(round(left), (TAB_HEIGHT - icon) / 2)
+                ctx.set_source_rgba(*ink)
+                draw(ctx, icon)
+                ctx.restore()
+                ctx.set_source_rgba(*ink)
+                ctx.move_to(round(left) + icon + 6, TAB_HEIGHT / 2 + 4.5)
+                ctx.show_text(title)
                 save(s, "GWDashboardTab%s%s%s.png" % (stem, kind, look))
 
 
@@ -118,7 +146,7 @@ def ticker(suffix, h):
 
 
 if __name__ == "__main__":
-    tab_icons()
+    tab_images()
     divider()
     ticker("", 24)
     ticker("IPad", 32)

@@ -1,5 +1,7 @@
 #include "sdk/dashboard/tabs/GWTabbedDashboardPageController.h"
 
+#include "sdk/dashboard/tabs/GWTabbedDashboardController.h"
+#include "sdk/ui/GWDashboardHost.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
 
 namespace gw {
@@ -16,6 +18,13 @@ Ref<GWTabbedDashboardPageController> GWTabbedDashboardPageController::pageWithIn
 
 GWTabbedDashboardPageController::GWTabbedDashboardPageController(const Ref<ViewController>& root)
     : GWFramedNavigationController(root) {}
+
+void GWTabbedDashboardPageController::loadView() {
+    GWFramedNavigationController::loadView();
+    Rect b = GWDashboardHost::current().dashboardBounds();
+    view()->setFrame(Rect(0, 0, b.width(),
+                          b.height() - GWTabbedDashboardController::kTickerHeight - GWTabbedDashboardController::kTabBarHeight));
+}
 
 void GWTabbedDashboardPageController::navigationDidShowViewController(NavigationController& nav, ViewController& shown,
                                                                       bool animated) {

@@ -19,6 +19,9 @@ public:
     explicit GWTabbedDashboardPageController(const Ref<ViewController>& root);
     std::string className() const override { return "GWTabbedDashboardPageController"; }
 
+    // The stack's view is made the size of a tab's page area at once, so that its frame and bars are
+    // laid out for it from the start.
+    void loadView() override;
     void navigationDidShowViewController(NavigationController& nav, ViewController& shown, bool animated) override;
 };
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <GLES/gl.h>
+
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/ui/Label.h"
 #include "sdk/dashboard/tabs/GWTabbedDashboardController.h"
@@ -11,6 +13,10 @@
 #include "sdk/dashboard/web/GWWebNavController.h"
 #include "sdk/ui/navigation/GWViewController.h"
 #include "sdk/ui/widgets/GWBadgeView.h"
+#include "platform/ui/ScreenBridge.h"
+#include "tests/support/GoldenImage.h"
+#include "tests/support/MesaAllocations.h"
+#include "tests/support/RenderTest.h"
 #include "tests/sdk/dashboard/shell/ShellFixture.h"
 
 namespace gw::testing {
@@ -168,6 +174,39 @@ TEST_F(TabbedDashboardTest, TheServersInitialContentShowsOnceAndTheTickerWaitsUn
     ASSERT_TRUE(within([&] { return root()->modalViewController() == nullptr; }));
     loop().advance(5.1);
     EXPECT_TRUE(ticker->scrollInProgress());
+}
+
+// What the player sees: the dashboard slid in over the game with the first tab's page, the badges and
+// a ticker message two seconds into its scroll; offline, the last two tabs greyed.
+TEST_F(TabbedDashboardTest, OverTheGameOnlineAndOffline) {
+    std::string error;
+    std::unique_ptr<DrawingSurface> surface = test::openSoftwareSurface(&error);
+    ASSERT_TRUE(surface) << error;
+    ScreenBridge bridge(*surface);
+    auto frame = [&] {
+        test::MesaAllocations mesaKeepsItsCompilerState;
+        surface->beginFrame();
+        glClearColor(0.2f, 0.45f, 0.3f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        surface->present();
+        return surface->readFrame();
+    };
+    startAndLogIn();
+    // The ticker's list is fetched first, so that the message starts with the dashboard.
+    struct Drop : GWTickerProxyRecipient {
+        void newTickerMessage(const std::string&) override {}
+    } drop;
+    GWTickerProxy::getNextMessage(&drop);
+    ASSERT_TRUE(loop().runUntil([] { return GWTickerProxy::sharedInstance()->hasMessages(); }));
+    Gameweave::setUnviewedChallengesCount(2);
+    Gameweave::setPendingFriendsCount(1);
+    openDashboard();
+    loop().advance(1.4);
+    EXPECT_TRUE(test::matchesGolden(frame(), "sdk/dashboard/tabs/golden/tabbed_dashboard.png", 2));
+
+    Gameweave::switchToOfflineDashboard();
+    loop().advance(0.5);
+    EXPECT_TRUE(test::matchesGolden(frame(), "sdk/dashboard/tabs/golden/tabbed_dashboard_offline.png", 2));
 }
 
 TEST_F(TabbedDashboardTest, TheTickersCloseButtonDismissesTheDashboard) {
