@@ -264,6 +264,11 @@ void GWWebNavController::popToRootViewController(bool) {
     GWFramedNavigationController::popToRootViewController(true);
 }
 
+void GWWebNavController::loadView() {
+    GWFramedNavigationController::loadView();
+    view()->setFrame(GWDashboardHost::current().dashboardBounds());
+}
+
 void GWWebNavController::viewDidLoad() {
     GWFramedNavigationController::viewDidLoad();
     View* root = view();

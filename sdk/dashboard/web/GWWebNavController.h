@@ -89,6 +89,9 @@ public:
     Ref<ViewController> popViewController(bool animated) override;
     void popToRootViewController(bool animated) override;
 
+    // The stack's view is made the size of the dashboard at once, so that its frame and bars are laid
+    // out for it from the start.
+    void loadView() override;
     void viewDidLoad() override;
 
     // WebViewDelegate.

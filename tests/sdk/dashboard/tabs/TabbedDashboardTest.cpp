@@ -53,12 +53,33 @@ protected:
                                              {std::string(m), std::string("2026-12-12T10:00:00Z")});
     }
     void TearDown() override {
+        bridge.reset();
+        surface.reset();
         GWTickerProxy::sharedInstance()->reset();
         ShellFixture::TearDown();
+    }
+    // One frame as the player sees it: the game clears to green, the views are laid over it.
+    Image frame() {
+        test::MesaAllocations mesaKeepsItsCompilerState;
+        if (!surface) {
+            std::string error;
+            surface = test::openSoftwareSurface(&error);
+            EXPECT_TRUE(surface) << error;
+            if (!surface) return {};
+            bridge = std::make_unique<ScreenBridge>(*surface);
+        }
+        surface->beginFrame();
+        glClearColor(0.2f, 0.45f, 0.3f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        surface->present();
+        return surface->readFrame();
     }
     GWTabbedDashboardController* dashboard() const {
         return dynamic_cast<GWTabbedDashboardController*>(root() ? root()->contentController() : nullptr);
     }
+    std::unique_ptr<DrawingSurface> surface;
+    std::unique_ptr<ScreenBridge> bridge;
+
     GWTabBarItem* tab(size_t i) const { return dashboard()->tabBarItems().at(i).get(); }
     // Runs the loop, the virtual clock moving 50 ms a turn, until `done` (20 real seconds at most).
     bool within(const std::function<bool()>& done) {
@@ -170,6 +191,16 @@ TEST_F(TabbedDashboardTest, TheServersInitialContentShowsOnceAndTheTickerWaitsUn
     // The page's "Close" dismisses it; the ticker goes on within 5 s.
     auto* web = dashboard()->modalDashboardContentController();
     ASSERT_TRUE(within([&] { return web->topViewController() && web->topViewController()->rightBarButton(); }));
+    ASSERT_TRUE(within([&] { return web->webView()->alpha() == 1; }));
+    // The first draws size the page to the view at the compositor's scale; then its pixels come.
+    ASSERT_TRUE(loop().runUntil([&] {
+        frame();
+        Ref<Picture> page = web->webView()->snapshot();
+        Rect f = web->webView()->frame();
+        return page && page->width() == int(f.width()) && page->pixel(10, 10)[0] < 250;
+    }, 20));
+    loop().advance(1);   // the loading overlay fades out
+    EXPECT_TRUE(test::matchesGolden(frame(), "sdk/dashboard/tabs/golden/initial_web_content.png", 2));
     ASSERT_TRUE(driver.tap(web->topViewController()->rightBarButton()));
     ASSERT_TRUE(within([&] { return root()->modalViewController() == nullptr; }));
     loop().advance(5.1);
@@ -179,18 +210,6 @@ TEST_F(TabbedDashboardTest, TheServersInitialContentShowsOnceAndTheTickerWaitsUn
 // What the player sees: the dashboard slid in over the game with the first tab's page, the badges and
 // a ticker message two seconds into its scroll; offline, the last two tabs greyed.
 TEST_F(TabbedDashboardTest, OverTheGameOnlineAndOffline) {
-    std::string error;
-    std::unique_ptr<DrawingSurface> surface = test::openSoftwareSurface(&error);
-    ASSERT_TRUE(surface) << error;
-    ScreenBridge bridge(*surface);
-    auto frame = [&] {
-        test::MesaAllocations mesaKeepsItsCompilerState;
-        surface->beginFrame();
-        glClearColor(0.2f, 0.45f, 0.3f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        surface->present();
-        return surface->readFrame();
-    };
     startAndLogIn();
     // The ticker's list is fetched first, so that the message starts with the dashboard.
     struct Drop : GWTickerProxyRecipient {
