@@ -75,6 +75,8 @@ void GWFramedNavigationController::viewDidLoad() {
         mBannerView->awakeFromLayout();
     }
     mFrameView->setRoundedCorners(false);
+    // The stack's view may be resized after it loads: the decorations follow.
+    mFrameView->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     mVisibilityDoes = {false, false, true};
     mVisibilityShould = {};
     makeNavBarCoherent();
@@ -87,6 +89,8 @@ void GWFramedNavigationController::viewDidLoad() {
     }
     view()->addSubview(mBannerView);
     view()->bringSubviewToFront(navigationBar());
+    // The root page is shown without a push: it gets its decorations now.
+    if (ViewController* top = topViewController()) positionViewsForController(top);
 }
 
 void GWFramedNavigationController::viewDidAppear(bool animated) {
@@ -435,14 +439,14 @@ void GWFramedNavigationController::postSlideOut(ViewController* controller) {
     }
     makeNavBarCoherent();
     auto* shown = dynamic_cast<GWBannerCell*>(mBannerView ? mBannerView->bannerSubview() : nullptr);
-    if (!mVisibilityShould.showBanner) {
+    GWFramedControllerInfo* info = infoFor(controller);
+    if (!mVisibilityShould.showBanner || !info || !info->banner) {
         if (shown) {
             shown->viewDidDisappear();
             mBannerView->setBannerSubview(nullptr);
         }
-        return;
     }
-    GWFramedControllerInfo* info = infoFor(controller);
+    if (!mVisibilityShould.showBanner) return;
     if (!info || !info->banner) {
         // The page offered a banner that could not be made: no strip for it.
         mVisibilityShould.showBanner = false;
