@@ -127,21 +127,30 @@ ServerReply welcome(ServerRequest& request) {
                                  "GW.onBarButton = function () { GW.notify('dismissNavController'); };\n")));
 }
 
+// The further levels of the welcome stack: name, title and body; each has a way back.
+struct WelcomeLevel {
+    const char* name;
+    const char* title;
+    const char* body;
+};
+constexpr WelcomeLevel kWelcomeLevels[] = {
+    {"tour", "Tour",
+     "<h1>The tour</h1>"
+     "<p>The first tab shows this game: its leaderboards, achievements and challenges. "
+     "My Weave holds your friends and messages; Games finds new ones.</p>"
+     "<a class=\"row\" id=\"tips\" href=\"#\" onclick=\"GW.navigateToUrl('tips', {title: 'Tips'}); return false;\">Tips</a>"},
+    {"tips", "Tips", "<h1>Tips</h1><p>Challenge a friend from the end of a game: the loser owes a rematch.</p>"},
+};
+
 ServerReply welcomeLevel(ServerRequest& request) {
-    const std::string level = request.capture("page");
-    if (level == "tour")
-        return html(page(request, "Tour",
-                         "<h1>The tour</h1>"
-                         "<p>The first tab shows this game: its leaderboards, achievements and challenges. "
-                         "My Weave holds your friends and messages; Games finds new ones.</p>"
-                         "<a class=\"row\" id=\"tips\" href=\"#\" onclick=\"GW.navigateToUrl('tips', {title: 'Tips'}); return false;\">Tips</a>"
-                         "<a class=\"row\" id=\"back\" href=\"#\" onclick=\"GW.notify('navPop'); return false;\">Back</a>",
-                         std::string("GW.page = { title: 'Tour' };\n")));
-    if (level == "tips")
-        return html(page(request, "Tips",
-                         "<h1>Tips</h1><p>Challenge a friend from the end of a game: the loser owes a rematch.</p>"
-                         "<a class=\"row\" id=\"back\" href=\"#\" onclick=\"GW.notify('navPop'); return false;\">Back</a>",
-                         std::string("GW.page = { title: 'Tips' };\n")));
+    const std::string name = request.capture("page");
+    for (const WelcomeLevel& level : kWelcomeLevels) {
+        if (name != level.name) continue;
+        return html(page(request, level.title,
+                         std::string(level.body) +
+                             "<a class=\"row\" id=\"back\" href=\"#\" onclick=\"GW.notify('navPop'); return false;\">Back</a>",
+                         "GW.page = { title: '" + std::string(level.title) + "' };\n"));
+    }
     return ServerReply::error(404, "no such page");
 }
 
