@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/foundation/Object.h"
+#include "platform/ui/ViewController.h"
 
 namespace gw {
 

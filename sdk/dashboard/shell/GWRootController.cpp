@@ -181,6 +181,10 @@ void GWRootController::cleanupSubviews() {
 void GWRootController::presentModalViewController(const Ref<ViewController>& controller, bool animated) {
     if (!Gameweave::isLargeScreen()) {
         ViewController::presentModalViewController(controller, animated);
+        // The platform places the page for this controller's own turn, which is the window's when
+        // the game's controller is the window's root: the page stands in the dashboard's instead.
+        if (controller && modalViewController() == controller.get())
+            Gameweave::transformViewToDashboardOrientation(controller->view());
         return;
     }
     if (!controller || !mContentController) return;
