@@ -86,7 +86,10 @@ GWTabbedDashboardController::GWTabbedDashboardController() : GWTabBarController(
 
 GWTabbedDashboardController::~GWTabbedDashboardController() {
     RunLoop::main().cancelPerforms(this);
-    if (mTickerView) mTickerView->setDelegate(nullptr);
+    if (mTickerView) {
+        mTickerView->setDelegate(nullptr);
+        mTickerView->stopScrolling();
+    }
     GWTickerProxy::neverMind(this);
 }
 

@@ -82,6 +82,12 @@ void GWTickerView::setText(const std::string& text) {
     mLabel->setText(text);
 }
 
+void GWTickerView::stopScrolling() {
+    // The end of the scroll lets the label go: it stays until the layer has done.
+    Ref<Label> label = mLabel;
+    if (label) label->layer()->removeAllAnimations();
+}
+
 std::string GWTickerView::text() const { return mLabel ? mLabel->text() : std::string(); }
 
 void GWTickerView::animationDidStop() {

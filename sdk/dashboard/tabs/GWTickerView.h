@@ -39,6 +39,9 @@ public:
     void setText(const std::string& text);
     // The message scrolling now, or an empty text.
     std::string text() const;
+    // Ends the scroll under way at once, as if it had run out (the delegate hears it when it is set).
+    // The scroll holds the view until it ends: an owner that goes stops it.
+    void stopScrolling();
     bool scrollInProgress() const { return mScrollInProgress; }
 
     View* cropView() const { return mCropView.get(); }

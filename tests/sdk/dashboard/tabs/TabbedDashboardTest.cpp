@@ -53,6 +53,7 @@ protected:
                                              {std::string(m), std::string("2026-12-12T10:00:00Z")});
     }
     void TearDown() override {
+        loop().advance(2);   // animations under way end (their delegates hold the views they move)
         bridge.reset();
         surface.reset();
         GWTickerProxy::sharedInstance()->reset();

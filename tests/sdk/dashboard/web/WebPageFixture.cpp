@@ -29,6 +29,7 @@ void WebPageFixture::SetUp() {
 }
 
 void WebPageFixture::TearDown() {
+    loop().advance(2);   // animations under way end (their delegates hold the views they move)
     shown.reset();
     nav.reset();
     if (window) window->removeFromSuperview();
