@@ -386,6 +386,14 @@ const char* const kMigrations[] = {
         PRIMARY KEY (application_id, name)
     );
     )sql",
+    // 5 -> 6: score attachments (the storage key a score's blob is uploaded under, cleared when the
+    // storage has lost it) and where a score was made.
+    R"sql(
+    ALTER TABLE high_scores ADD COLUMN blob_key TEXT;
+    ALTER TABLE high_scores ADD COLUMN latitude TEXT;
+    ALTER TABLE high_scores ADD COLUMN longitude TEXT;
+    CREATE INDEX high_scores_by_user ON high_scores (user_id, leaderboard_id);
+    )sql",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == ServerDatabase::kSchemaVersion);
 

@@ -12,6 +12,14 @@ GameweaveDashboard* gInstalled = nullptr;  // not retained
 
 }  // namespace
 
+GameweaveDashboard::Page::Page() = default;
+GameweaveDashboard::Page::Page(std::string n, Ref<ViewController> c) : name(std::move(n)), controller(std::move(c)) {}
+GameweaveDashboard::Page::Page(const Page& other) = default;
+GameweaveDashboard::Page::Page(Page&& other) noexcept = default;
+GameweaveDashboard::Page& GameweaveDashboard::Page::operator=(const Page& other) = default;
+GameweaveDashboard::Page& GameweaveDashboard::Page::operator=(Page&& other) noexcept = default;
+GameweaveDashboard::Page::~Page() = default;
+
 void GameweaveDashboard::presentRootControllerWithTabbedDashboard(const std::string& tab, const std::vector<Page>&) {
     logf("Gameweave: no dashboard to open on the tab '%s'", tab.c_str());
 }

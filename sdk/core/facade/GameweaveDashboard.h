@@ -23,7 +23,17 @@ class ViewController;
 class GameweaveDashboard {
 public:
     // One element of a launch list: a page by short name, or the page itself.
+    // (Its members are defined where ViewController is complete, so that this header needs only its
+    // name.)
     struct Page {
+        Page();
+        Page(std::string name, Ref<ViewController> controller);
+        Page(const Page& other);
+        Page(Page&& other) noexcept;
+        Page& operator=(const Page& other);
+        Page& operator=(Page&& other) noexcept;
+        ~Page();
+
         std::string name;
         Ref<ViewController> controller;
     };

@@ -39,27 +39,12 @@ GWDefaultLeadingCell::GWDefaultLeadingCell() {
 }
 
 bool GWDefaultLeadingCell::connectOutlet(const std::string& name, Object* object) {
-    if (name == "headerLabel") {
-        auto* label = dynamic_cast<Label*>(object);
-        if (!label) return false;
-        mHeaderLabel = Ref<Label>(label);
-        return true;
-    }
-    if (name == "headerContainerView") {
-        auto* view = dynamic_cast<View*>(object);
-        if (!view) return false;
-        mHeaderContainerView = Ref<View>(view);
-        return true;
-    }
-    Ref<GWImageView>* slot = name == "leftIconView"              ? &mLeftIconView
-                             : name == "rightIconView"           ? &mRightIconView
-                             : name == "secondFromRightIconView" ? &mSecondFromRightIconView
-                                                                 : nullptr;
-    if (!slot) return false;
-    auto* icon = dynamic_cast<GWImageView*>(object);
-    if (!icon) return false;
-    *slot = Ref<GWImageView>(icon);
-    return true;
+    if (name == "headerLabel") return takeOutlet(mHeaderLabel, object);
+    if (name == "headerContainerView") return takeOutlet(mHeaderContainerView, object);
+    if (name == "leftIconView") return takeOutlet(mLeftIconView, object);
+    if (name == "rightIconView") return takeOutlet(mRightIconView, object);
+    if (name == "secondFromRightIconView") return takeOutlet(mSecondFromRightIconView, object);
+    return false;
 }
 
 Control::Action GWDefaultLeadingCell::actionNamed(const std::string& name) {

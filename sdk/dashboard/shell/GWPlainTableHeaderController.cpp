@@ -11,18 +11,8 @@ void GWPlainTableHeaderController::resizeView(View* tableView) {
 }
 
 bool GWPlainTableHeaderController::connectOutlet(const std::string& name, Object* object) {
-    if (name == "headerLabel") {
-        auto* label = dynamic_cast<Label*>(object);
-        if (!label) return false;
-        mHeaderLabel = Ref<Label>(label);
-        return true;
-    }
-    if (name == "bgView") {
-        auto* image = dynamic_cast<ImageView*>(object);
-        if (!image) return false;
-        mBgView = Ref<ImageView>(image);
-        return true;
-    }
+    if (name == "headerLabel") return takeOutlet(mHeaderLabel, object);
+    if (name == "bgView") return takeOutlet(mBgView, object);
     return false;
 }
 

@@ -31,20 +31,15 @@ void GWProfileComparisonUser::setUser(const Ref<GWUser>& user) {
 }
 
 bool GWProfileComparisonUser::connectOutlet(const std::string& name, Object* object) {
-    if (name == "avatar") {
-        auto* avatar = dynamic_cast<GWImageView*>(object);
-        if (!avatar) return false;
-        if (mAvatar && mAvatar->superview() == this) mAvatar->removeFromSuperview();
-        mAvatar = Ref<GWImageView>(avatar);
+    // The layout's views replace the ones made by class.
+    auto replace = [this](auto& slot, Object* outlet) {
+        View* previous = slot.get();
+        if (!takeOutlet(slot, outlet)) return false;
+        if (previous && previous != slot.get() && previous->superview() == this) previous->removeFromSuperview();
         return true;
-    }
-    if (name == "score") {
-        auto* label = dynamic_cast<Label*>(object);
-        if (!label) return false;
-        if (mScore && mScore->superview() == this) mScore->removeFromSuperview();
-        mScore = Ref<Label>(label);
-        return true;
-    }
+    };
+    if (name == "avatar") return replace(mAvatar, object);
+    if (name == "score") return replace(mScore, object);
     return false;
 }
 

@@ -38,16 +38,8 @@ GWRootController::~GWRootController() {
 // Loading -------------------------------------------------------------------------------------------------------------
 
 bool GWRootController::connectOutlet(const std::string& name, Object* object) {
-    auto* v = dynamic_cast<View*>(object);
-    if (!v) return false;
-    if (name == "containerView") {
-        mContainerView = Ref<View>(v);
-        return true;
-    }
-    if (name == "bgOverlay") {
-        mBgOverlay = Ref<View>(v);
-        return true;
-    }
+    if (name == "containerView") return takeOutlet(mContainerView, object);
+    if (name == "bgOverlay") return takeOutlet(mBgOverlay, object);
     return false;
 }
 

@@ -2,7 +2,6 @@
 
 #include <mutex>
 
-#include "platform/foundation/ClassRegistry.h"
 #include "sdk/dashboard/shell/GWBannerFrame.h"
 #include "sdk/dashboard/shell/GWContentFrameView.h"
 #include "sdk/dashboard/shell/GWDashboardHomeController.h"
@@ -18,32 +17,24 @@
 #include "sdk/ui/loader/GWDashboardClasses.h"
 
 namespace gw {
-namespace {
-
-template <typename T>
-void add(const char* name) {
-    ClassRegistry::registerClass(name, [] { return Ref<Object>(make<T>()); });
-}
-
-}  // namespace
 
 void registerDashboardShellClasses() {
     static std::once_flag once;
     std::call_once(once, [] {
         registerDashboardClasses();
-        add<GWRootController>("GWRootController");
-        add<GWContentFrameView>("GWContentFrameView");
-        add<GWBannerFrame>("GWBannerFrame");
-        add<GWDashboardHomeController>("GWDashboardHomeController");
-        add<GWMustBeOnlineErrorController>("GWMustBeOnlineErrorController");
-        add<GWShowMessageAndReturnController>("GWShowMessageAndReturnController");
-        add<GWPlayerBannerCell>("GWPlayerBannerCell");
-        add<GWFriendPickerController>("GWFriendPickerController");
-        add<GWDefaultLeadingCell>("GWDefaultLeadingCell");
-        add<GWPlainMessageTrailingCell>("GWPlainMessageTrailingCell");
-        add<GWTrailingViewAllCell>("GWTrailingViewAllCell");
-        add<GWPlainTableHeaderController>("GWPlainTableHeaderController");
-        add<GWProfileComparisonUser>("GWProfileComparisonUser");
+        registerDashboardClass<GWRootController>("GWRootController");
+        registerDashboardClass<GWContentFrameView>("GWContentFrameView");
+        registerDashboardClass<GWBannerFrame>("GWBannerFrame");
+        registerDashboardClass<GWDashboardHomeController>("GWDashboardHomeController");
+        registerDashboardClass<GWMustBeOnlineErrorController>("GWMustBeOnlineErrorController");
+        registerDashboardClass<GWShowMessageAndReturnController>("GWShowMessageAndReturnController");
+        registerDashboardClass<GWPlayerBannerCell>("GWPlayerBannerCell");
+        registerDashboardClass<GWFriendPickerController>("GWFriendPickerController");
+        registerDashboardClass<GWDefaultLeadingCell>("GWDefaultLeadingCell");
+        registerDashboardClass<GWPlainMessageTrailingCell>("GWPlainMessageTrailingCell");
+        registerDashboardClass<GWTrailingViewAllCell>("GWTrailingViewAllCell");
+        registerDashboardClass<GWPlainTableHeaderController>("GWPlainTableHeaderController");
+        registerDashboardClass<GWProfileComparisonUser>("GWProfileComparisonUser");
     });
 }
 

@@ -22,18 +22,9 @@ void GWShowMessageAndReturnController::clickedContinue() {
 }
 
 bool GWShowMessageAndReturnController::connectOutlet(const std::string& name, Object* object) {
-    if (name == "messageLabel" || name == "messageTitleLabel") {
-        auto* label = dynamic_cast<Label*>(object);
-        if (!label) return false;
-        (name == "messageLabel" ? mMessageLabel : mMessageTitleLabel) = Ref<Label>(label);
-        return true;
-    }
-    if (name == "continueButton") {
-        auto* button = dynamic_cast<Button*>(object);
-        if (!button) return false;
-        mContinueButton = Ref<Button>(button);
-        return true;
-    }
+    if (name == "messageLabel") return takeOutlet(mMessageLabel, object);
+    if (name == "messageTitleLabel") return takeOutlet(mMessageTitleLabel, object);
+    if (name == "continueButton") return takeOutlet(mContinueButton, object);
     return false;
 }
 

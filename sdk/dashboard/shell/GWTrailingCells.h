@@ -12,10 +12,7 @@ public:
     GWPlainMessageTrailingCell() { initGWTableCellHelper("PlainMessageTrailing"); }
     Label* messageLabel() const { return mMessageLabel ? mMessageLabel.get() : textLabel(); }
     bool connectOutlet(const std::string& name, Object* object) override {
-        auto* label = dynamic_cast<Label*>(object);
-        if (name != "messageLabel" || !label) return false;
-        mMessageLabel = Ref<Label>(label);
-        return true;
+        return name == "messageLabel" && takeOutlet(mMessageLabel, object);
     }
 
 private:
@@ -27,10 +24,7 @@ public:
     GWTrailingViewAllCell() { initGWTableCellHelper("TrailingViewAll"); }
     Label* viewAllLabel() const { return mTextLabel ? mTextLabel.get() : textLabel(); }
     bool connectOutlet(const std::string& name, Object* object) override {
-        auto* label = dynamic_cast<Label*>(object);
-        if (name != "textLabel" || !label) return false;
-        mTextLabel = Ref<Label>(label);
-        return true;
+        return name == "textLabel" && takeOutlet(mTextLabel, object);
     }
 
 private:

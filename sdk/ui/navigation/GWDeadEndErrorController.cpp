@@ -47,18 +47,8 @@ void GWDeadEndErrorController::dismiss() { GWDashboardHost::current().dismissDas
 void GWDeadEndErrorController::offlinePressed() { GWDashboardHost::current().switchToOfflineDashboard(); }
 
 bool GWDeadEndErrorController::connectOutlet(const std::string& name, Object* object) {
-    if (name == "messageLabel") {
-        auto* label = dynamic_cast<Label*>(object);
-        if (!label) return false;
-        mMessageLabel = Ref<Label>(label);
-        return true;
-    }
-    if (name == "offlineButton") {
-        auto* button = dynamic_cast<Button*>(object);
-        if (!button) return false;
-        mOfflineButton = Ref<Button>(button);
-        return true;
-    }
+    if (name == "messageLabel") return takeOutlet(mMessageLabel, object);
+    if (name == "offlineButton") return takeOutlet(mOfflineButton, object);
     return false;
 }
 

@@ -69,7 +69,6 @@ struct RecordingScreens : GameweaveScreens {
             GameweaveScreens::presentLinkSocialNetworks();
         }
     }
-    void displayErrorMessage(const std::string& message, bool) override { shown.push_back("error " + message); }
     std::vector<std::string> shown;
     bool keepLinkSocialNetworksUp = false;
 };
