@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "platform/foundation/Object.h"
-#include "platform/ui/ViewController.h"
 
 namespace gw {
 
