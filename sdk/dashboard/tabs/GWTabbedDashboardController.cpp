@@ -43,7 +43,7 @@ ViewController* rootModal() {
 
 GWTabbedDashboardController::GWTabbedDashboardController() : GWTabBarController(containerFrame()) {
     Rect bounds = GWDashboardHost::current().dashboardBounds();
-    const double w = bounds.width(), h = bounds.height();
+    const double w = bounds.width();
 
     // The base made its bar before this class could answer: give it the dashboard's.
     Rect c = containerView()->bounds();
@@ -77,7 +77,6 @@ GWTabbedDashboardController::GWTabbedDashboardController() : GWTabBarController(
         shield->setUserInteractionEnabled(true);
         mHostView->addSubview(shield);
     }
-    (void)h;
 
     if (!Gameweave::isOnline()) setOfflineMode(this);
     setDelegate(this);
