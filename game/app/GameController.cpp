@@ -18,6 +18,7 @@
 #include "sdk/core/gamecenter/GameweaveGameCenterBridge.h"
 #include "sdk/core/helpers/GameweaveLocation.h"
 #include "sdk/dashboard/shell/GWDashboardPresentation.h"
+#include "sdk/dashboard/tabs/GWTabbedDashboardController.h"
 #include "sdk/multiplayer/GWMultiplayerAddOn.h"
 #include "sdk/multiplayer/GWMultiplayerService.h"
 
@@ -93,6 +94,7 @@ void GameController::InitGW() {
     settings.presentationWindow = window;
     Ref<GWDelegatesContainer> delegates = GWDelegatesContainer::containerWithGameweaveDelegate(this, nullptr, this);
     GWDashboardPresentation::install();
+    registerTabbedDashboardClasses();
     GameweaveGameCenterBridge::install();
     GameweaveLocation::install();
     GWAccountScreens::install();
