@@ -6,6 +6,9 @@
 
 #include <string>
 
+// The challenge delegate of the delegates container is GWChallengeDelegate of the challenge objects.
+#include "sdk/services/challenges/GWChallenge.h"
+
 namespace gw {
 
 class GameweaveDelegate {
@@ -27,12 +30,6 @@ public:
     // Gameweave::userDidApproveWeave). Asked only when implementsShowCustomGameweaveApprovalScreen.
     virtual bool implementsShowCustomGameweaveApprovalScreen() const { return false; }
     virtual bool showCustomGameweaveApprovalScreen() { return false; }
-};
-
-// The challenge delegate of the delegates container; its operations come with the challenge pages.
-class GWChallengeDelegate {
-public:
-    virtual ~GWChallengeDelegate() = default;
 };
 
 }  // namespace gw

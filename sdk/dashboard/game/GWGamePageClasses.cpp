@@ -1,0 +1,36 @@
+#include "sdk/dashboard/game/GWGamePageClasses.h"
+
+#include <mutex>
+
+#include "platform/foundation/ClassRegistry.h"
+#include "sdk/dashboard/game/GWChallengeCells.h"
+#include "sdk/dashboard/game/GWChallengeDetailController.h"
+#include "sdk/dashboard/game/GWChallengeListController.h"
+#include "sdk/ui/loader/GWDashboardClasses.h"
+
+namespace gw {
+namespace {
+
+template <typename T>
+void add(const char* name) {
+    ClassRegistry::registerClass(name, [] { return Ref<Object>(make<T>()); });
+}
+
+}  // namespace
+
+void registerGamePageClasses() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        registerDashboardClasses();
+        add<GWChallengeListController>("GWChallengeListController");
+        add<GWChallengeDetailController>("GWChallengeDetailController");
+        add<GWChallengeDetailHeaderController>("GWChallengeDetailHeaderController");
+        add<GWChallengeDetailFrame>("GWChallengeDetailFrame");
+        add<GWChallengeToUserCell>("GWChallengeToUserCell");
+        add<GWChallengeSentCell>("GWChallengeSentCell");
+        add<GWChallengeDetailCell>("GWChallengeDetailCell");
+        add<GWChallengeDefinitionStatsCell>("GWChallengeDefinitionStatsCell");
+    });
+}
+
+}  // namespace gw
