@@ -66,6 +66,12 @@ constexpr const char* kGetUnlockedAchievement =
     "unlocked_achievements ON unlocked_achievements.achievement_definition_id = defs.id AND "
     "unlocked_achievements.user_id = :user_id ORDER BY unlocked_achievements.created_at DESC, position ASC, defs.id "
     "ASC";
+constexpr const char* kGetUnlockedAchievements =
+    "select defs.*, unlocked_achievements.created_at AS unlocked_date FROM (select * from achievement_definitions "
+    "WHERE start_version <= :app_version AND end_version >= :app_version) AS defs LEFT JOIN "
+    "unlocked_achievements ON unlocked_achievements.achievement_definition_id = defs.id AND "
+    "unlocked_achievements.user_id = :user_id ORDER BY unlocked_achievements.created_at DESC, position ASC, defs.id "
+    "ASC";
 constexpr const char* kGetAchievements = "SELECT * FROM achievement_definitions ORDER BY position";
 constexpr const char* kGetAchievementDef = "SELECT *, 0 AS unlocked_date FROM achievement_definitions WHERE id = :id";
 constexpr const char* kChangeNullUser =
@@ -81,6 +87,7 @@ GWSqlQuery sAchievementDefSynchQuery;
 GWSqlQuery sLastSynchQuery;
 GWSqlQuery sGetUnlockedAchievementQuery;
 GWSqlQuery sGetAchievementsQuery;
+GWSqlQuery sGetUnlockedAchievementsQuery;
 GWSqlQuery sGetAchievementDefQuery;
 GWSqlQuery sChangeNullUserQuery;
 GWSqlQuery sSetUserSynchDateQuery;
@@ -88,7 +95,7 @@ GWSqlQuery sSetUserSynchDateQuery;
 GWSqlQuery* const kStatements[] = {&sUpdateQuery,          &sPendingUnlocksQuery,        &sAlreadyAtLeastPartlyCompleteQuery,
                                    &sServerSynchQuery,     &sAchievementDefSynchQuery,   &sLastSynchQuery,
                                    &sGetUnlockedAchievementQuery, &sGetAchievementsQuery, &sGetAchievementDefQuery,
-                                   &sChangeNullUserQuery,  &sSetUserSynchDateQuery};
+                                   &sChangeNullUserQuery,  &sSetUserSynchDateQuery, &sGetUnlockedAchievementsQuery};
 
 void runStatement(GWSqlQuery& query) {
     query.execute();
@@ -166,6 +173,7 @@ void GWAchievementService::setupOfflineSupport(bool recreate) {
     sLastSynchQuery.reset(db, kLastSynch);
     sGetUnlockedAchievementQuery.reset(db, kGetUnlockedAchievement);
     sGetAchievementsQuery.reset(db, kGetAchievements);
+    sGetUnlockedAchievementsQuery.reset(db, kGetUnlockedAchievements);
     sGetAchievementDefQuery.reset(db, kGetAchievementDef);
     sChangeNullUserQuery.reset(db, kChangeNullUser);
     sSetUserSynchDateQuery.reset(db, kSetUserSynchDate);
@@ -345,6 +353,47 @@ Ref<GWAchievement> GWAchievementService::getAchievement(const std::string& achie
     if (sGetAchievementDefQuery.execute()) achievement = GWAchievement::initWithLocalSQL(sGetAchievementDefQuery);
     sGetAchievementDefQuery.resetQuery();
     return achievement;
+}
+
+std::vector<Ref<GWAchievement>> GWAchievementService::getAchievementsLocal() {
+    sGetUnlockedAchievementsQuery.bind("app_version", GWOfflineService::getFormattedAppVersion());
+    sGetUnlockedAchievementsQuery.bind("user_id", GWServicesHost::current().lastLoggedInUserId());
+    std::vector<Ref<GWAchievement>> found;
+    while (sGetUnlockedAchievementsQuery.execute())
+        if (Ref<GWAchievement> a = GWAchievement::initWithLocalSQL(sGetUnlockedAchievementsQuery)) found.push_back(a);
+    sGetUnlockedAchievementsQuery.resetQuery();
+    return found;
+}
+
+void GWAchievementService::getAchievementsLocal(const GWDelegate& onSuccess, const GWDelegate&) {
+    GWPaginatedSeries::ObjectList objects;
+    for (const Ref<GWAchievement>& a : getAchievementsLocal()) objects.emplace_back(a);
+    Ref<GWPaginatedSeries> series = GWPaginatedSeries::paginatedSeriesFromArray(std::move(objects));
+    onSuccess.invoke(series.get());
+}
+
+void GWAchievementService::getAchievementsForApplication(const std::string& applicationId,
+                                                         const std::optional<std::string>& comparedToUserId, uint32_t page,
+                                                         bool silently, const GWDelegate& onSuccess, const GWDelegate& onFailure) {
+    if (!GWServicesHost::current().isOnline()) return getAchievementsLocal(onSuccess, onFailure);
+    GWAchievementService* service = sharedInstance();
+    if (!service) return;
+    Parameters params(new GWHttpNestedQueryStringWriter);
+    std::string app = applicationId;
+    if (!app.empty() && app != "@me") params->io("by_app", app);
+    if (comparedToUserId) {
+        std::string compared = *comparedToUserId;
+        params->io("compared_to_user_id", compared);
+    }
+    unsigned int pageIndex = page;
+    params->io("page", pageIndex);
+    unsigned int perPage = 25;
+    params->io("per_page", perPage);
+    bool unlockedInfo = true;
+    params->io("get_unlocked_info", unlockedInfo);
+    Ref<GWNotificationData> notice = GWNotificationData::foreGroundDataWithText("Downloaded Achievement Information");
+    service->getAction("client_applications/@me/achievement_definitions.xml", params, onSuccess, onFailure, silently ? 0 : 2,
+                       notice.get());
 }
 
 bool GWAchievementService::hasAchievements() {

@@ -3,6 +3,8 @@
 #include <mutex>
 
 #include "platform/foundation/ClassRegistry.h"
+#include "sdk/dashboard/game/GWAchievementCells.h"
+#include "sdk/dashboard/game/GWAchievementListController.h"
 #include "sdk/dashboard/game/GWChallengeCells.h"
 #include "sdk/dashboard/game/GWChallengeDetailController.h"
 #include "sdk/dashboard/game/GWChallengeListController.h"
@@ -22,6 +24,9 @@ void registerGamePageClasses() {
     static std::once_flag once;
     std::call_once(once, [] {
         registerDashboardClasses();
+        add<GWAchievementListController>("GWAchievementListController");
+        add<GWAchievementCompareListCell>("GWAchievementCompareListCell");
+        add<GWAchievementProgressionList>("GWAchievementProgressionListCell");
         add<GWChallengeListController>("GWChallengeListController");
         add<GWChallengeDetailController>("GWChallengeDetailController");
         add<GWChallengeDetailHeaderController>("GWChallengeDetailHeaderController");

@@ -121,7 +121,7 @@ TEST_F(ChallengePagesTest, TheHistoryTabListsTypesAndATypeOpensItsHistory) {
     ASSERT_TRUE(settle([&] { return history->sections().has_value(); }));
     EXPECT_EQ(history->tableView()->tableHeaderView(), nullptr);  // no tabs on a type's history
     EXPECT_EQ(history->tableView()->numberOfRowsInSection(0), 2);
-    EXPECT_EQ(server->requests().back().params.get("challenge_definition_id"), std::to_string(oneShot));
+    EXPECT_EQ(lastRequestTo("challenges_users.xml")->params.get("challenge_definition_id"), std::to_string(oneShot));
 }
 
 TEST_F(ChallengePagesTest, TwoPlayersWinsSideBySideMarkTheLeader) {
@@ -134,7 +134,7 @@ TEST_F(ChallengePagesTest, TwoPlayersWinsSideBySideMarkTheLeader) {
     list->setListType(GWChallengeListController::Types);
     show(list, annUser);
     ASSERT_TRUE(settle([&] { return list->sections().has_value() && list->tableView()->numberOfRowsInSection(0) > 0; }));
-    EXPECT_EQ(server->requests().back().params.get("compared_user_id"), std::to_string(ann));
+    EXPECT_EQ(lastRequestTo("challenge_definitions.xml")->params.get("compared_user_id"), std::to_string(ann));
     auto* stats = dynamic_cast<GWChallengeDefinitionStatsCell*>(list->tableView()->cellForRowAtIndexPath({0, 0}));
     ASSERT_TRUE(stats);
     EXPECT_EQ(stats->winsLabel()->text(), "2");  // Ann's

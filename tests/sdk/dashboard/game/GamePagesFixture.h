@@ -4,6 +4,7 @@
 // dashboard stands), a challenge delegate that records what the game hears, and a navigation
 // controller that also carries a framed stack's players (for the pages that compare two players).
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "sdk/dashboard/game/GWGamePageClasses.h"
 #include "sdk/dashboard/game/GWGamePageLinks.h"
 #include "sdk/services/GWUser.h"
+#include "sdk/services/challenges/GWChallengeToUser.h"
 #include "sdk/ui/navigation/GWNavigationController.h"
 #include "tests/sdk/core/FacadeSupport.h"
 
@@ -80,8 +82,10 @@ protected:
         loop().runUntilIdle();
         me = std::stoll(Gameweave::lastLoggedInUserId());
     }
-    // Shows `page` as the root of a navigation controller (one with a compared player when given).
-    void show(const Ref<ViewController>& page, Ref<GWUser> compared = nullptr) {
+    // Shows `page` as the root of a navigation controller (one with a compared player when given);
+    // `pushed` runs once the page stands on the stack, before it appears (what a pushing page does
+    // right after its push).
+    void show(const Ref<ViewController>& page, Ref<GWUser> compared = nullptr, const std::function<void()>& pushed = {}) {
         window = make<Window>();
         if (compared) {
             auto comparing = make<ComparingNavigationController>(page);
@@ -90,6 +94,7 @@ protected:
         } else {
             nav = make<GWNavigationController>(page);
         }
+        if (pushed) pushed();
         window->addSubview(nav->view());
         window->makeKeyAndVisible();
         loop().runUntilIdle();
@@ -98,6 +103,13 @@ protected:
     template <typename Done>
     bool settle(Done done) {
         return loop().runUntil(done);
+    }
+    // The last request the server answered on `path`.
+    std::optional<server::HandledRequest> lastRequestTo(const std::string& path) const {
+        std::optional<server::HandledRequest> found;
+        for (auto& r : server->requests())
+            if (r.path == path) found = r;
+        return found;
     }
     int64_t sql(const std::string& statement, const std::vector<server::ServerDatabase::Value>& args = {}) {
         return server->state().database.execute(statement, args);
