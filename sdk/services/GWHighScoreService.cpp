@@ -15,6 +15,7 @@
 #include "sdk/services/GWOfflineStatements.h"
 #include "sdk/services/GWServicesHost.h"
 #include "sdk/services/GWUser.h"
+#include "sdk/services/scores/GWAbridgedHighScore.h"
 
 namespace gw {
 
@@ -47,6 +48,8 @@ GWHighScoreService::~GWHighScoreService() {
 
 void GWHighScoreService::populateKnownResources(GWResourceNameMap* map) {
     map->addResource(GWHighScore::kResourceName, "GWHighScore");
+    map->addResource(GWAbridgedHighScore::kResourceName, "GWAbridgedHighScore");
+    map->addResource("blob_upload_parameters", "GWS3UploadParameters");
     map->addResource(GWUser::kResourceName, "GWUser");
 }
 

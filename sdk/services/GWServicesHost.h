@@ -12,10 +12,16 @@
 
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
+#include "sdk/kernel/GWPointer.h"
 
 namespace gw {
 
+class GWDelegate;
+class GWHttpService;
+class GWImageViewHttpServiceObserver;
+class GWRequestHandle;
 class GWUser;
+class Picture;
 
 class GWServicesHost {
 public:
@@ -45,6 +51,22 @@ public:
     virtual void setLastAnnouncementDateForLocalUser(Date) {}
     // Tells the SDK (and the dashboard's badge) the number of unread announcements.
     virtual void postUnreadAnnouncementCountChangedTo(uint32_t) {}
+    // Whether the player has approved the SDK (the built-in host: no).
+    virtual bool hasUserApprovedWeave() { return false; }
+    // Whether the scores stored before Game Center was used have been sent to the server once, and
+    // recording that they have.
+    virtual bool isSynchedWithGameCenterLeaderboards() { return true; }
+    virtual void setSynchWithGameCenterLeaderboards(bool) {}
+    // A picture by URL: from the shared image cache (put in `cachedImage`, answer null), else a
+    // download whose handle is answered; the holders keep its service and observer alive. The success
+    // delegate gets the bytes (GWDownloadedData), the failure one nothing. Null, with `cachedImage`
+    // empty, when no download could start (the built-in host starts none).
+    virtual Ref<GWRequestHandle> getImageFromUrl(const std::string& url, Ref<Picture>& cachedImage,
+                                                 GWPointer<GWHttpService>& httpService,
+                                                 GWPointer<GWImageViewHttpServiceObserver>& httpObserver,
+                                                 const GWDelegate& onDownloadSuccess, const GWDelegate& onDownloadFailure);
+    // Cancels every request of the held service and empties the holder.
+    virtual void destroyHttpService(GWPointer<GWHttpService>& httpService);
 };
 
 }  // namespace gw

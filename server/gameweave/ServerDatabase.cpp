@@ -242,6 +242,19 @@ const char* const kMigrations[] = {
         ignored INTEGER NOT NULL DEFAULT 0
     );
     )sql",
+    // 4 -> 5: score attachments (the storage key a score's blob is uploaded under, cleared when the
+    // storage has lost it), where a score was made, and who follows whom (friends' leaderboards).
+    R"sql(
+    ALTER TABLE high_scores ADD COLUMN blob_key TEXT;
+    ALTER TABLE high_scores ADD COLUMN latitude TEXT;
+    ALTER TABLE high_scores ADD COLUMN longitude TEXT;
+    CREATE INDEX high_scores_by_user ON high_scores (user_id, leaderboard_id);
+    CREATE TABLE IF NOT EXISTS follows (
+        follower_id INTEGER NOT NULL,
+        followed_id INTEGER NOT NULL,
+        PRIMARY KEY (follower_id, followed_id)
+    );
+    )sql",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == ServerDatabase::kSchemaVersion);
 

@@ -45,6 +45,16 @@ public:
     Date lastAnnouncementDateForLocalUser() override { return Gameweave::lastAnnouncementDateForLocalUser(); }
     void setLastAnnouncementDateForLocalUser(Date date) override { Gameweave::setLastAnnouncementDateForLocalUser(date); }
     void postUnreadAnnouncementCountChangedTo(uint32_t count) override { Gameweave::postUnreadAnnouncementCountChangedTo(count); }
+    bool hasUserApprovedWeave() override { return Gameweave::hasUserApprovedWeave(); }
+    bool isSynchedWithGameCenterLeaderboards() override { return Gameweave::isSynchedWithGameCenterLeaderboards(); }
+    void setSynchWithGameCenterLeaderboards(bool v) override { Gameweave::setSynchWithGameCenterLeaderboards(v); }
+    Ref<GWRequestHandle> getImageFromUrl(const std::string& url, Ref<Picture>& cachedImage,
+                                         GWPointer<GWHttpService>& httpService,
+                                         GWPointer<GWImageViewHttpServiceObserver>& httpObserver,
+                                         const GWDelegate& onDownloadSuccess, const GWDelegate& onDownloadFailure) override {
+        return Gameweave::getImageFromUrl(url, cachedImage, httpService, httpObserver, onDownloadSuccess, onDownloadFailure);
+    }
+    void destroyHttpService(GWPointer<GWHttpService>& httpService) override { Gameweave::destroyHttpService(httpService); }
     void adjustLocalGamerscore(int delta) override {
         Ref<GWUser> user = Gameweave::localUser();
         if (!user) return;
