@@ -8,6 +8,9 @@
 #include "sdk/dashboard/game/GWChallengeCells.h"
 #include "sdk/dashboard/game/GWChallengeDetailController.h"
 #include "sdk/dashboard/game/GWChallengeListController.h"
+#include "sdk/dashboard/game/GWHighScoreController.h"
+#include "sdk/dashboard/game/GWHighScoreMapViewController.h"
+#include "sdk/dashboard/game/GWLeaderboardController.h"
 #include "sdk/ui/loader/GWDashboardClasses.h"
 
 namespace gw {
@@ -28,6 +31,11 @@ void registerGamePageClasses() {
         add<GWAchievementCompareListCell>("GWAchievementCompareListCell");
         add<GWAchievementProgressionList>("GWAchievementProgressionListCell");
         add<GWChallengeListController>("GWChallengeListController");
+        add<GWLeaderboardController>("GWLeaderboardController");
+        add<GWLeaderboardCell>("GWLeaderboardCell");
+        add<GWHighScoreController>("GWHighScoreController");
+        add<GWHighScoreCell>("GWHighScoreCell");
+        add<GWHighScoreMapViewController>("GWMappingController");
         add<GWChallengeDetailController>("GWChallengeDetailController");
         add<GWChallengeDetailHeaderController>("GWChallengeDetailHeaderController");
         add<GWChallengeDetailFrame>("GWChallengeDetailFrame");
