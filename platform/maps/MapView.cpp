@@ -13,6 +13,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kEarthRadiusMetres = 6371008.8;
 constexpr double kMinimumSpan = 0.0005;  // degrees: the closest zoom
+constexpr double kRegionAnimationSeconds = 0.25;
 const Color kSea = Color::rgb(0.62, 0.78, 0.88);
 const Color kGrid = Color::rgb(1, 1, 1, 0.55);
 
@@ -147,7 +148,14 @@ void MapView::setCenterCoordinate(const MapCoordinate& center, bool animated) { 
 
 void MapView::regionChanged(bool animated) {
     placeAnnotationViews();
-    if (mDelegate) mDelegate->regionDidChangeAnimated(*this, animated);
+    if (!animated) {
+        if (mDelegate) mDelegate->regionDidChangeAnimated(*this, false);
+        return;
+    }
+    // An animated change is reported when its animation ends, as the phone does.
+    RunLoop::main().performAfterDelay(kRegionAnimationSeconds, [this] {
+        if (mDelegate) mDelegate->regionDidChangeAnimated(*this, true);
+    }, this);
 }
 
 void MapView::setFrame(const Rect& frame) {

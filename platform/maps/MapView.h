@@ -132,7 +132,7 @@ public:
     void setDelegate(MapViewDelegate* delegate) { mDelegate = delegate; }
 
     // The region shown. Setting it keeps the view's aspect (the wider of the two spans wins), clamps
-    // to the globe and tells the delegate.
+    // to the globe and tells the delegate: at once, or when an animated change has ended (0.25 s).
     const MapCoordinateRegion& region() const { return mRegion; }
     void setRegion(const MapCoordinateRegion& region, bool animated);
     MapCoordinate centerCoordinate() const { return mRegion.center; }
