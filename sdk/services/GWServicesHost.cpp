@@ -1,8 +1,11 @@
 #include "sdk/services/GWServicesHost.h"
 
+#include "platform/foundation/Log.h"
+#include "platform/ui/Picture.h"
 #include "sdk/core/GWImageCache.h"
 #include "sdk/core/requests/GWRequestHandle.h"
 #include "sdk/kernel/GWHttpService.h"
+#include "sdk/services/GWGameProfilePageInfo.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/ui/widgets/GWImageView.h"
 
@@ -22,6 +25,17 @@ GWServicesHost& GWServicesHost::current() {
 Ref<GWUser> GWServicesHost::localUser() { return {}; }
 
 std::string GWServicesHost::lastLoggedInUserId() { return GWUser::kInvalidUserId; }
+
+Ref<GWGameProfilePageInfo> GWServicesHost::localGameProfileInfo() { return {}; }
+
+void GWServicesHost::launchRequestUserPermissionForSocialNotification(GWSocialNotification*,
+                                                                      const std::vector<std::string>&) {
+    logLine("GWServicesHost: no dashboard to ask for the permission of a social notification; dropped");
+}
+
+void GWServicesHost::displaySendInviteModal(const std::string& inviteIdentifier) {
+    logf("GWServicesHost: no dashboard to show the invitation page of \"%s\"", inviteIdentifier.c_str());
+}
 
 Ref<GWRequestHandle> GWServicesHost::getImageFromUrl(const std::string& url, Ref<Picture>& cachedImage,
                                                      GWPointer<GWHttpService>&, GWPointer<GWImageViewHttpServiceObserver>&,

@@ -220,7 +220,8 @@ std::vector<int64_t> ScoreStore::friendsOf(int64_t userId) const {
 }
 
 void ScoreStore::follow(int64_t followerId, int64_t followedId) {
-    mDatabase.execute("INSERT OR IGNORE INTO follows (follower_id, followed_id) VALUES (?, ?)", {followerId, followedId});
+    mDatabase.execute("INSERT OR IGNORE INTO follows (follower_id, followed_id, created_at) VALUES (?, ?, ?)",
+                      {followerId, followedId, mNow()});
 }
 
 void ScoreStore::writeDefinition(XmlReplyWriter& xml, const LeaderboardRecord& board) {

@@ -11,6 +11,7 @@
 #include "sdk/core/banners/GWNotificationData.h"
 #include "sdk/core/facade/GWBootstrapService.h"
 #include "sdk/core/facade/Gameweave.h"
+#include "sdk/core/facade/GameweaveDashboard.h"
 #include "sdk/core/facade/GameweaveScreens.h"
 #include "sdk/core/requests/GWActionRequest.h"
 #include "sdk/core/requests/GWCoreHost.h"
@@ -165,6 +166,7 @@ void Gameweave::_invokeLoggedInDelegate() {
 void Gameweave::dismissRootControllerOrItsModal() {
     Gameweave* self = sharedInstance();
     if (!self) return;
+    if (isShowingFullScreen() && !GameweaveDashboard::current().dismissRootControllersModal()) dismissRootController();
     self->mIsConfirmAccountFlowActive = false;
     if (self->mHasDeferredLoginDelegate) {
         // Delivered once: a later dismissal does not repeat the logged-in callback.

@@ -5,11 +5,13 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/View.h"
 #include "sdk/core/GWImageCache.h"
 #include "sdk/core/GWSystemVersion.h"
 #include "sdk/core/facade/GWGameCenterLink.h"
 #include "sdk/core/facade/GWServiceRegistry.h"
+#include "sdk/core/facade/GameweaveDashboard.h"
 #include "sdk/core/facade/GameweaveHosts.h"
 #include "sdk/core/facade/GameweaveScreens.h"
 #include "sdk/core/facade/GameweaveServices.h"
@@ -142,6 +144,7 @@ void Gameweave::shutdown() {
     if (self.mPoller) self.mPoller->stopPolling();
     if (self.mIsUsingGameCenter) releaseGameCenter();
     GameweaveScreens::current().closeScreens();
+    GameweaveDashboard::current().destroyDashboard();
     sessionClosed();
     shutdownAddOns();
     GWServiceRegistry::shutdownServices();
@@ -240,8 +243,12 @@ void Gameweave::setDashboardOrientation(int orientation) {
     if (!gInstance) return;
     if (orientation < 1 || orientation > 4) orientation = 1;
     int previous = gInstance->mDashboardOrientation;
+    if (previous == orientation) return;
+    // A phone's dashboard keeps the orientation it opened in until it closes.
+    if (isShowingFullScreen() && !isLargeScreen()) return;
+    if (isShowingFullScreen()) Application::shared().setStatusBarOrientation(static_cast<InterfaceOrientation>(orientation));
     gInstance->mDashboardOrientation = orientation;
-    if (previous != orientation) postDashboardOrientationChangedTo(orientation, previous);
+    postDashboardOrientationChangedTo(orientation, previous);
 }
 
 bool Gameweave::isUsingGameCenter() { return gInstance && gInstance->mIsUsingGameCenter; }
@@ -251,8 +258,6 @@ bool Gameweave::dashboardVisible() { return gInstance && gInstance->mDashboardVi
 void Gameweave::setDashboardVisible(bool visible) {
     if (gInstance) gInstance->mDashboardVisible = visible;
 }
-bool Gameweave::isShowingFullScreen() { return dashboardVisible(); }
-bool Gameweave::isDashboardHubOpen() { return dashboardVisible(); }
 
 void Gameweave::forceImmediatePoll() {
     if (GWPoller* p = poller()) p->pollNow();

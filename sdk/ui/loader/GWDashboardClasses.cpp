@@ -6,6 +6,7 @@
 #include "platform/ui/ViewClasses.h"
 #include "sdk/ui/navigation/GWDeadEndErrorController.h"
 #include "sdk/ui/navigation/GWLoadingController.h"
+#include "sdk/ui/navigation/GWServerMaintenanceNoticeController.h"
 #include "sdk/ui/tabbar/GWSegmentedView.h"
 #include "sdk/ui/tables/GWTableCellBackgroundView.h"
 #include "sdk/ui/tables/GWTableCellHelper.h"
@@ -43,6 +44,7 @@ void registerDashboardClasses() {
         });
         add<GWDeadEndErrorController>("GWDeadEndErrorController");
         add<GWLoadingController>("GWLoadingController");
+        add<GWServerMaintenanceNoticeController>("GWServerMaintenanceNoticeController");
         add<GWTableCellHelper>("GWTableCellHelper");
         add<GWTabbedPageHeaderController>("GWTabbedPageHeaderController");
         add<GWSegmentedView>("GWSegmentedView");

@@ -1,0 +1,57 @@
+#include "sdk/dashboard/shell/GWProfileComparisonUser.h"
+
+#include <cstdio>
+
+#include "sdk/core/facade/Gameweave.h"
+#include "sdk/dashboard/shell/GWProfilePicture.h"
+#include "sdk/services/GWUser.h"
+
+namespace gw {
+
+GWProfileComparisonUser::GWProfileComparisonUser(const Rect& frame) : View(frame) {
+    setBackgroundColor(Color::clear());
+    mAvatar = make<GWImageView>(Rect(6, 4, 48, 48));
+    addSubview(mAvatar);
+    mScore = make<Label>(Rect(0, 56, frame.width(), 20));
+    mScore->setBackgroundColor(Color::clear());
+    mScore->setTextAlignment(TextAlignment::Center);
+    mScore->setFont(Font::boldSystem(12));
+    addSubview(mScore);
+    turnForLandscape();
+}
+
+GWUser* GWProfileComparisonUser::user() const { return dynamic_cast<GWUser*>(mUser.get()); }
+
+void GWProfileComparisonUser::setUser(const Ref<GWUser>& user) {
+    mUser = user;
+    useProfilePictureFromUser(mAvatar.get(), user.get(), false);
+    char points[16];
+    std::snprintf(points, sizeof points, "%d", user ? static_cast<int>(user->gamerScore()) : 0);
+    if (mScore) mScore->setText(points);
+}
+
+bool GWProfileComparisonUser::connectOutlet(const std::string& name, Object* object) {
+    if (name == "avatar") {
+        auto* avatar = dynamic_cast<GWImageView*>(object);
+        if (!avatar) return false;
+        if (mAvatar && mAvatar->superview() == this) mAvatar->removeFromSuperview();
+        mAvatar = Ref<GWImageView>(avatar);
+        return true;
+    }
+    if (name == "score") {
+        auto* label = dynamic_cast<Label*>(object);
+        if (!label) return false;
+        if (mScore && mScore->superview() == this) mScore->removeFromSuperview();
+        mScore = Ref<Label>(label);
+        return true;
+    }
+    return false;
+}
+
+void GWProfileComparisonUser::awakeFromLayout() { turnForLandscape(); }
+
+void GWProfileComparisonUser::turnForLandscape() {
+    if (mAvatar && Gameweave::isInLandscapeMode()) mAvatar->setTransform(AffineTransform{0, 1, -1, 0, 0, 0});
+}
+
+}  // namespace gw

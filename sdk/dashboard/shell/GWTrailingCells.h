@@ -1,0 +1,40 @@
+#pragma once
+// Trailing rows that only hold a label, filled by the page that uses them: a plain message
+// ("PlainMessageTrailing") and "view all" ("TrailingViewAll"). Their layouts connect the label; made
+// by class the cell's own text label serves.
+
+#include "sdk/ui/tables/GWTableCellHelper.h"
+
+namespace gw {
+
+class GWPlainMessageTrailingCell : public GWTableCellHelper {
+public:
+    GWPlainMessageTrailingCell() { initGWTableCellHelper("PlainMessageTrailing"); }
+    Label* messageLabel() const { return mMessageLabel ? mMessageLabel.get() : textLabel(); }
+    bool connectOutlet(const std::string& name, Object* object) override {
+        auto* label = dynamic_cast<Label*>(object);
+        if (name != "messageLabel" || !label) return false;
+        mMessageLabel = Ref<Label>(label);
+        return true;
+    }
+
+private:
+    Ref<Label> mMessageLabel;
+};
+
+class GWTrailingViewAllCell : public GWTableCellHelper {
+public:
+    GWTrailingViewAllCell() { initGWTableCellHelper("TrailingViewAll"); }
+    Label* viewAllLabel() const { return mTextLabel ? mTextLabel.get() : textLabel(); }
+    bool connectOutlet(const std::string& name, Object* object) override {
+        auto* label = dynamic_cast<Label*>(object);
+        if (name != "textLabel" || !label) return false;
+        mTextLabel = Ref<Label>(label);
+        return true;
+    }
+
+private:
+    Ref<Label> mTextLabel;
+};
+
+}  // namespace gw
