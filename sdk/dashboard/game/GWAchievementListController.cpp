@@ -3,6 +3,7 @@
 #include "platform/ui/Label.h"
 #include "sdk/core/facade/Gameweave.h"
 #include "sdk/dashboard/game/GWGamePageLinks.h"
+#include "sdk/dashboard/shell/GWDefaultLeadingCell.h"
 #include "sdk/services/GWAchievementService.h"
 #include "sdk/services/GWUser.h"
 
@@ -32,7 +33,11 @@ std::optional<std::string> GWAchievementListController::getLeadingCellController
 
 void GWAchievementListController::onLeadingCellWasLoaded(TableViewCell* cell, GWTableSectionDescription*) {
     // The leading row names the game above the two players' columns.
-    if (cell && cell->textLabel()) cell->textLabel()->setText(mApplicationName);
+    auto* leading = dynamic_cast<GWDefaultLeadingCell*>(cell);
+    if (!leading) return;
+    leading->enableLeftIconViewWithImageUrl(mApplicationIconUrl, "GWDefaultApplicationIcon.png");
+    leading->headerLabel()->setText(mApplicationName);
+    leading->populateRightIconsAsComparison(comparisonUser());
 }
 
 void GWAchievementListController::doIndexActionOnSuccess(const GWDelegate& success, const GWDelegate& failure) {

@@ -8,6 +8,8 @@
 #include "sdk/dashboard/game/GWChallengeCells.h"
 #include "sdk/dashboard/game/GWChallengeDetailController.h"
 #include "sdk/dashboard/game/GWChallengeListController.h"
+#include "sdk/dashboard/game/GWFeaturedGameCell.h"
+#include "sdk/dashboard/game/GWGameProfileController.h"
 #include "sdk/dashboard/game/GWHighScoreController.h"
 #include "sdk/dashboard/game/GWHighScoreMapViewController.h"
 #include "sdk/dashboard/game/GWLeaderboardController.h"
@@ -31,6 +33,9 @@ void registerGamePageClasses() {
         add<GWAchievementCompareListCell>("GWAchievementCompareListCell");
         add<GWAchievementProgressionList>("GWAchievementProgressionListCell");
         add<GWChallengeListController>("GWChallengeListController");
+        add<GWFeaturedGameCell>("GWFeaturedGameCell");
+        add<GWGameProfileController>("GWGameProfileController");
+        add<GWGameProfileController>("GWGameProfileWithNavBarController");
         add<GWLeaderboardController>("GWLeaderboardController");
         add<GWLeaderboardCell>("GWLeaderboardCell");
         add<GWHighScoreController>("GWHighScoreController");

@@ -2,7 +2,6 @@
 
 #include "platform/foundation/Log.h"
 #include "sdk/core/facade/Gameweave.h"
-#include "sdk/core/helpers/GameweaveRootController.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/ui/widgets/GWImageView.h"
 
@@ -20,8 +19,7 @@ void GWGamePageLinks::install(Links l) { links() = std::move(l); }
 
 void GWGamePageLinks::dismissDashboard() {
     if (links().dismissDashboard) return links().dismissDashboard();
-    ViewController* root = GameweaveRootController::get();
-    if (root && root->modalViewController()) root->dismissModalViewController(true);
+    Gameweave::dismissDashboard();
 }
 
 void GWGamePageLinks::showProfileForUser(GWUser* user) {

@@ -1,8 +1,7 @@
 #pragma once
-// What the game's pages ask of the dashboard around them: closing the dashboard, a player's profile
-// page, and the picture of a player. The dashboard shell and the profile pages install their answers
-// (install); until then closing dismisses what the SDK's root controller presents, and a profile is
-// not shown (logged). Main thread only.
+// What the game's pages ask of the dashboard around them: closing the dashboard (the facade's
+// dismissDashboard), a player's profile page (the profile pages install it; until then a profile is
+// not shown, logged), and the picture of a player. Tests install recorders. Main thread only.
 
 #include <functional>
 

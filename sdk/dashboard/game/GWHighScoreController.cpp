@@ -8,7 +8,7 @@
 #include "sdk/core/facade/Gameweave.h"
 #include "sdk/core/gamecenter/GameweaveGameCenter.h"
 #include "sdk/core/gamecenter/GameweaveGameCenterBridge.h"
-#include "sdk/core/helpers/GameweaveRootController.h"
+#include "sdk/dashboard/shell/GWFramedNavigationController.h"
 #include "sdk/dashboard/game/GWCombinedHighScores.h"
 #include "sdk/dashboard/game/GWGamePageLinks.h"
 #include "sdk/dashboard/game/GWHighScoreMapViewController.h"
@@ -159,8 +159,8 @@ void GWHighScoreController::clickedMap() {
     if (!map || !mLeaderboard) return;
     map->setLeaderboard(mLeaderboard->leaderboardId());
     map->getScores();
-    auto framed = make<GWNavigationController>(page);
-    ViewController* presenter = GameweaveRootController::get();
+    auto framed = make<GWFramedNavigationController>(page);
+    ViewController* presenter = Gameweave::getRootController();
     if (!presenter) presenter = navigationController();
     if (presenter) presenter->presentModalViewController(framed, true);
 }

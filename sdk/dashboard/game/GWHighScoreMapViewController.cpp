@@ -8,7 +8,6 @@
 #include "sdk/core/GWTableSectionDescription.h"
 #include "sdk/core/facade/Gameweave.h"
 #include "sdk/core/helpers/GameweaveLocation.h"
-#include "sdk/core/helpers/GameweaveRootController.h"
 #include "sdk/dashboard/game/GWGamePageLinks.h"
 #include "sdk/services/GWHighScoreService.h"
 #include "sdk/services/GWLeaderboardService.h"
@@ -111,7 +110,7 @@ void GWHighScoreMapViewController::findMe() {
 }
 
 void GWHighScoreMapViewController::closeMe() {
-    ViewController* root = GameweaveRootController::get();
+    ViewController* root = Gameweave::getRootController();
     if (root && root->modalViewController()) {
         root->dismissModalViewController(true);
     } else if (parentViewController()) {

@@ -211,6 +211,7 @@ TEST_F(ScorePagesTest, DownloadsAreOfferedOnlyOnTheRunningGamesScores) {
 TEST_F(ScorePagesTest, OfflineTheOwnScoresOfTheStoreShowUnderOneTab) {
     GWHighScoreService::setHighScore(1200, std::to_string(kWins), GWDelegate(), GWDelegate());
     loop().advance(0.2);  // the post leaves after its batching delay
+    ASSERT_TRUE(settle([&] { return requestsTo("client_applications/@me/high_scores.xml") == 1; }));
     loop().runUntilIdle();
     NetworkReachability::setSystemFlags(0u);
     loop().runUntilIdle();
