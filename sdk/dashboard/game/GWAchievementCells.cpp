@@ -5,22 +5,14 @@
 
 #include "sdk/core/GWImageLoader.h"
 #include "sdk/dashboard/game/GWGamePageLinks.h"
+#include "sdk/dashboard/game/GWGameViews.h"
 #include "sdk/services/GWAchievement.h"
 
 namespace gw {
 namespace {
 
-const Color kDark = Color::rgb(0.1, 0.2, 0.12);
-const Color kGrey = Color::rgb(0.35, 0.35, 0.35);
-
-Ref<Label> addLabel(View* parent, const Rect& frame, double size, bool bold, Color color) {
-    auto l = make<Label>(frame);
-    l->setFont(bold ? Font::boldSystem(size) : Font::system(size));
-    l->setTextColor(color);
-    l->setBackgroundColor(Color::clear());
-    parent->addSubview(l);
-    return l;
-}
+const Color kDark = gwGameTitleColor();
+const Color kGrey = gwGameDetailColor();
 
 Ref<View> addContainer(View* parent, const Rect& frame) {
     auto v = make<View>(frame);
@@ -60,11 +52,11 @@ void GWAchievementCompareListCell::initGWTableCellHelper(const std::string& reus
     GWTableCellHelper::initGWTableCellHelper(reuseIdentifier);
     place(this, 0, 0, 320, 70);
     View* c = contentView();
-    mTitleLabel = addLabel(c, Rect(10, 8, 170, 19), 14, true, kDark);
-    mDescriptionLabel = addLabel(c, Rect(10, 28, 170, 30), 11, false, kGrey);
+    mTitleLabel = gwAddLabel(c, Rect(10, 8, 170, 19), 14, true, kDark);
+    mDescriptionLabel = gwAddLabel(c, Rect(10, 28, 170, 30), 11, false, kGrey);
     mDescriptionLabel->setNumberOfLines(0);
     mGamerScoreContainer = addContainer(c, Rect(190, 20, 40, 30));
-    mGamerScoreLabel = addLabel(mGamerScoreContainer.get(), Rect(0, 0, 40, 30), 14, true, kDark);
+    mGamerScoreLabel = gwAddLabel(mGamerScoreContainer.get(), Rect(0, 0, 40, 30), 14, true, kDark);
     mGamerScoreLabel->setTextAlignment(TextAlignment::Center);
     mFirstIconContainer = addContainer(c, Rect(236, 10, 37, 50));
     mFirstUnlockedIcon = make<GWImageView>(Rect(0, 6, 37, 37));
@@ -128,11 +120,11 @@ void GWAchievementProgressionList::initGWTableCellHelper(const std::string& reus
     View* c = contentView();
     mUnlockedIcon = make<GWImageView>(Rect(10, 5, 40, 40));
     c->addSubview(mUnlockedIcon);
-    mTitleLabel = addLabel(c, Rect(65, 5, 200, 19), 14, true, kDark);
-    mDescriptionLabel = addLabel(c, Rect(65, 50, 200, 27), 11, false, kGrey);
+    mTitleLabel = gwAddLabel(c, Rect(65, 5, 200, 19), 14, true, kDark);
+    mDescriptionLabel = gwAddLabel(c, Rect(65, 50, 200, 27), 11, false, kGrey);
     mDescriptionLabel->setNumberOfLines(2);
     mGamerScoreContainer = addContainer(c, Rect(275, 5, 40, 30));
-    mGamerScoreLabel = addLabel(mGamerScoreContainer.get(), Rect(0, 0, 40, 30), 14, true, kDark);
+    mGamerScoreLabel = gwAddLabel(mGamerScoreContainer.get(), Rect(0, 0, 40, 30), 14, true, kDark);
     mGamerScoreLabel->setTextAlignment(TextAlignment::Center);
     mProgressBackground = make<GWImageView>(Rect(65, 30, 200, 12));
     c->addSubview(mProgressBackground);
@@ -140,7 +132,7 @@ void GWAchievementProgressionList::initGWTableCellHelper(const std::string& reus
     c->addSubview(mProgressBar);
     mProgressionBubbleContainer = addContainer(c, Rect(0, 0, 34, 16));
     mProgressionBubbleContainer->setBackgroundColor(Color::rgb(0.1, 0.35, 0.15, 0.9));
-    mProgressAmountBubbleLabel = addLabel(mProgressionBubbleContainer.get(), Rect(0, 0, 34, 16), 10, true, Color::rgb(1, 1, 1));
+    mProgressAmountBubbleLabel = gwAddLabel(mProgressionBubbleContainer.get(), Rect(0, 0, 34, 16), 10, true, Color::rgb(1, 1, 1));
     mProgressAmountBubbleLabel->setTextAlignment(TextAlignment::Center);
     for (GWImageView* v : {mProgressBackground.get(), mProgressBar.get()}) {
         v->setContentMode(ContentMode::ScaleToFill);

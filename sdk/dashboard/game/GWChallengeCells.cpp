@@ -6,6 +6,7 @@
 #include "sdk/core/GWImageLoader.h"
 #include "sdk/core/facade/Gameweave.h"
 #include "sdk/dashboard/game/GWGamePageLinks.h"
+#include "sdk/dashboard/game/GWGameViews.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/challenges/GWChallenge.h"
 #include "sdk/services/challenges/GWChallengeService.h"
@@ -14,18 +15,8 @@
 namespace gw {
 namespace {
 
-const Color kDark = Color::rgb(0.1, 0.2, 0.12);
-const Color kGrey = Color::rgb(0.35, 0.35, 0.35);
-
-Ref<Label> addLabel(View* parent, int tag, const Rect& frame, double size, bool bold, Color color) {
-    auto l = make<Label>(frame);
-    l->setTag(tag);
-    l->setFont(bold ? Font::boldSystem(size) : Font::system(size));
-    l->setTextColor(color);
-    l->setBackgroundColor(Color::clear());
-    parent->addSubview(l);
-    return l;
-}
+const Color kDark = gwGameTitleColor();
+const Color kGrey = gwGameDetailColor();
 
 Ref<GWImageView> addPicture(View* parent, int tag, const Rect& frame) {
     auto v = make<GWImageView>(frame);
@@ -76,10 +67,10 @@ void GWChallengeToUserCell::initGWTableCellHelper(const std::string& reuseIdenti
     setCellHeight(this, 70);
     View* c = contentView();
     addPicture(c, 4, Rect(8, 10, 50, 50));
-    addLabel(c, 2, Rect(66, 6, 200, 20), 15, true, kDark);
-    addLabel(c, 3, Rect(66, 26, 220, 18), 12, false, kGrey);
-    addLabel(c, 8, Rect(66, 46, 200, 18), 12, false, kDark);
-    Ref<Label> sent = addLabel(c, 1, Rect(250, 48, 60, 16), 10, true, kGrey);
+    gwAddLabel(c, Rect(66, 6, 200, 20), 15, true, kDark, 2);
+    gwAddLabel(c, Rect(66, 26, 220, 18), 12, false, kGrey, 3);
+    gwAddLabel(c, Rect(66, 46, 200, 18), 12, false, kDark, 8);
+    Ref<Label> sent = gwAddLabel(c, Rect(250, 48, 60, 16), 10, true, kGrey, 1);
     sent->setText("Sent");
     sent->setTextAlignment(TextAlignment::Right);
     addIcon(c, 5, Rect(282, 8, 28, 28));
@@ -131,8 +122,8 @@ void GWChallengeSentCell::initGWTableCellHelper(const std::string& reuseIdentifi
     setCellHeight(this, 60);
     View* c = contentView();
     addPicture(c, 1, Rect(8, 8, 44, 44));
-    addLabel(c, 2, Rect(60, 8, 250, 20), 15, true, kDark);
-    addLabel(c, 3, Rect(60, 30, 250, 20), 12, false, kGrey);
+    gwAddLabel(c, Rect(60, 8, 250, 20), 15, true, kDark, 2);
+    gwAddLabel(c, Rect(60, 30, 250, 20), 12, false, kGrey, 3);
 }
 
 void GWChallengeSentCell::onResourceChanged(Object* resource) {
@@ -152,9 +143,9 @@ void GWChallengeDetailCell::initGWTableCellHelper(const std::string& reuseIdenti
     setCellHeight(this, 60);
     View* c = contentView();
     addPicture(c, 1, Rect(8, 8, 44, 44));
-    addLabel(c, 2, Rect(60, 8, 200, 20), 15, true, kDark);
-    addLabel(c, 5, Rect(60, 30, 200, 20), 12, false, kGrey);
-    Ref<Label> attempts = addLabel(c, 7, Rect(240, 34, 70, 16), 11, false, kGrey);
+    gwAddLabel(c, Rect(60, 8, 200, 20), 15, true, kDark, 2);
+    gwAddLabel(c, Rect(60, 30, 200, 20), 12, false, kGrey, 5);
+    Ref<Label> attempts = gwAddLabel(c, Rect(240, 34, 70, 16), 11, false, kGrey, 7);
     attempts->setTextAlignment(TextAlignment::Right);
     addIcon(c, 4, Rect(282, 6, 28, 28));
 }
@@ -186,14 +177,14 @@ void GWChallengeDefinitionStatsCell::initGWTableCellHelper(const std::string& re
     setCellHeight(this, 64);
     View* c = contentView();
     mChallengeIcon = addPicture(c, 0, Rect(8, 8, 48, 48));
-    mTitleLabel = addLabel(c, 0, Rect(64, 6, 246, 20), 15, true, kDark);
+    mTitleLabel = gwAddLabel(c, Rect(64, 6, 246, 20), 15, true, kDark);
     const double y = 40;
-    mWinsHeader = addLabel(c, 0, Rect(110, 26, 50, 14), 10, false, kGrey);
-    mWinsLabel = addLabel(c, 0, Rect(110, y, 50, 18), 14, true, kGrey);
-    mLossesOrComparisonHeader = addLabel(c, 0, Rect(180, 26, 50, 14), 10, false, kGrey);
-    mLossesOrComparisonLabel = addLabel(c, 0, Rect(180, y, 50, 18), 14, true, kGrey);
-    mTiesHeader = addLabel(c, 0, Rect(250, 26, 50, 14), 10, false, kGrey);
-    mTiesLabel = addLabel(c, 0, Rect(250, y, 50, 18), 14, true, kGrey);
+    mWinsHeader = gwAddLabel(c, Rect(110, 26, 50, 14), 10, false, kGrey);
+    mWinsLabel = gwAddLabel(c, Rect(110, y, 50, 18), 14, true, kGrey);
+    mLossesOrComparisonHeader = gwAddLabel(c, Rect(180, 26, 50, 14), 10, false, kGrey);
+    mLossesOrComparisonLabel = gwAddLabel(c, Rect(180, y, 50, 18), 14, true, kGrey);
+    mTiesHeader = gwAddLabel(c, Rect(250, 26, 50, 14), 10, false, kGrey);
+    mTiesLabel = gwAddLabel(c, Rect(250, y, 50, 18), 14, true, kGrey);
     for (Label* l : {mWinsLabel.get(), mLossesOrComparisonLabel.get(), mTiesLabel.get()}) l->setTextAlignment(TextAlignment::Center);
     mWinsHeader->setText("Wins");
     mTiesHeader->setText("Ties");

@@ -2,6 +2,7 @@
 
 #include "sdk/core/GWImageLoader.h"
 #include "sdk/dashboard/game/GWGamePageLinks.h"
+#include "sdk/dashboard/game/GWGameViews.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/challenges/GWChallenge.h"
 #include "sdk/services/challenges/GWChallengeToUser.h"
@@ -10,12 +11,8 @@ namespace gw {
 namespace {
 
 Ref<Label> label(View* parent, const Rect& frame, double size, bool bold, Color color) {
-    auto l = make<Label>(frame);
-    l->setFont(bold ? Font::boldSystem(size) : Font::system(size));
-    l->setTextColor(color);
-    l->setBackgroundColor(Color::clear());
+    Ref<Label> l = gwAddLabel(parent, frame, size, bold, color);
     l->setAutoresizingMask(FlexibleWidth);
-    parent->addSubview(l);
     return l;
 }
 
@@ -23,7 +20,7 @@ Ref<Label> label(View* parent, const Rect& frame, double size, bool bold, Color 
 
 GWChallengeDetailFrame::GWChallengeDetailFrame(const Rect& frame) : View(frame) {
     setBackgroundColor(Color::clear());
-    const Color dark = Color::rgb(0.1, 0.2, 0.12), grey = Color::rgb(0.3, 0.3, 0.3);
+    const Color dark = gwGameTitleColor(), grey = gwGameDetailColor();
     mChallengeIconPictureView = make<GWImageView>(Rect(10, 10, 50, 50));
     addSubview(mChallengeIconPictureView);
     mTitleLabel = label(this, Rect(70, 10, 240, 20), 16, true, dark);

@@ -11,6 +11,7 @@
 #include "sdk/dashboard/shell/GWFramedNavigationController.h"
 #include "sdk/dashboard/game/GWCombinedHighScores.h"
 #include "sdk/dashboard/game/GWGamePageLinks.h"
+#include "sdk/dashboard/game/GWGameViews.h"
 #include "sdk/dashboard/game/GWHighScoreMapViewController.h"
 #include "sdk/kernel/GWStringUtility.h"
 #include "sdk/services/GWHighScore.h"
@@ -194,17 +195,9 @@ void GWHighScoreCell::initGWTableCellHelper(const std::string& reuseIdentifier) 
     View* c = contentView();
     mProfilePictureView = make<GWImageView>(Rect(6, 6, 48, 48));
     c->addSubview(mProfilePictureView);
-    auto label = [&](const Rect& frame, double size, bool bold, Color color) {
-        auto l = make<Label>(frame);
-        l->setFont(bold ? Font::boldSystem(size) : Font::system(size));
-        l->setTextColor(color);
-        l->setBackgroundColor(Color::clear());
-        c->addSubview(l);
-        return l;
-    };
-    mNameLabel = label(Rect(62, 20, 150, 20), 14, true, Color::rgb(0.1, 0.2, 0.12));
-    mDistLabel = label(Rect(62, 36, 150, 16), 11, false, Color::rgb(0.35, 0.35, 0.35));
-    mScoreLabel = label(Rect(200, 20, 80, 20), 14, true, Color::rgb(0.1, 0.35, 0.15));
+    mNameLabel = gwAddLabel(c, Rect(62, 20, 150, 20), 14, true, gwGameTitleColor());
+    mDistLabel = gwAddLabel(c, Rect(62, 36, 150, 16), 11, false, gwGameDetailColor());
+    mScoreLabel = gwAddLabel(c, Rect(200, 20, 80, 20), 14, true, Color::rgb(0.1, 0.35, 0.15));
     mScoreLabel->setTextAlignment(TextAlignment::Right);
     mDownloadBlobButton = make<Button>(Rect(262, 15, 30, 30));
     mDownloadBlobButton->setImage(GWImageLoader::loadImage("GWDownloadBlobButton.png"));

@@ -3,6 +3,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "sdk/dashboard/game/GWGameViews.h"
 #include "sdk/dashboard/game/GWHighScoreController.h"
 #include "sdk/services/GWLeaderboardService.h"
 #include "sdk/services/GWUser.h"
@@ -52,11 +53,7 @@ void GWLeaderboardCell::initGWTableCellHelper(const std::string& reuseIdentifier
     setFrame(Rect(0, 0, 320, 50));
     mLeaderboardIcon = make<ImageView>(Rect(10, 9, 32, 32));
     contentView()->addSubview(mLeaderboardIcon);
-    mTitleLabel = make<Label>(Rect(52, 0, 250, 50));
-    mTitleLabel->setFont(Font::boldSystem(16));
-    mTitleLabel->setTextColor(Color::rgb(0.1, 0.2, 0.12));
-    mTitleLabel->setBackgroundColor(Color::clear());
-    contentView()->addSubview(mTitleLabel);
+    mTitleLabel = gwAddLabel(contentView(), Rect(52, 0, 250, 50), 16, true, gwGameTitleColor());
 }
 
 void GWLeaderboardCell::onResourceChanged(Object* resource) {
