@@ -73,7 +73,8 @@ void GWChallengeToUserCell::initGWTableCellHelper(const std::string& reuseIdenti
     Ref<Label> sent = gwAddLabel(c, Rect(250, 48, 60, 16), 10, true, kGrey, 1);
     sent->setText("Sent");
     sent->setTextAlignment(TextAlignment::Right);
-    addIcon(c, 5, Rect(282, 8, 28, 28));
+    sent->setAutoresizingMask(FlexibleLeftMargin);
+    addIcon(c, 5, Rect(282, 8, 28, 28))->setAutoresizingMask(FlexibleLeftMargin);
 }
 
 void GWChallengeToUserCell::onResourceChanged(Object* resource) {
@@ -147,7 +148,8 @@ void GWChallengeDetailCell::initGWTableCellHelper(const std::string& reuseIdenti
     gwAddLabel(c, Rect(60, 30, 200, 20), 12, false, kGrey, 5);
     Ref<Label> attempts = gwAddLabel(c, Rect(240, 34, 70, 16), 11, false, kGrey, 7);
     attempts->setTextAlignment(TextAlignment::Right);
-    addIcon(c, 4, Rect(282, 6, 28, 28));
+    attempts->setAutoresizingMask(FlexibleLeftMargin);
+    addIcon(c, 4, Rect(282, 6, 28, 28))->setAutoresizingMask(FlexibleLeftMargin);
 }
 
 void GWChallengeDetailCell::onResourceChanged(Object* resource) {

@@ -57,6 +57,8 @@ public:
     bool challengeCompleted() const { return mChallengeCompleted; }
     void setChallengeCompleted(bool completed) { mChallengeCompleted = completed; }
     AlertView* oneShotAlertView() const { return mOneShotAlertView.get(); }
+    // The challenge's game data has been downloaded and waits for the start.
+    bool hasChallengeData() const { return mChallengeData.has_value(); }
 
     // The start button.
     void acceptChallenge(Control* sender);

@@ -16,7 +16,6 @@
 #include "sdk/services/GWUser.h"
 #include "sdk/services/community/GWAnnouncementService.h"
 #include "sdk/services/social/GWClientApplicationService.h"
-#include "sdk/ui/GWDashboardHost.h"
 
 namespace gw {
 namespace {
@@ -205,14 +204,13 @@ void GWGameProfileController::profileUsersChanged(GWUser*, GWUser*) { downloadGa
 // Drawing --------------------------------------------------------------------------------------------------
 
 Size GWGameProfileController::buttonSize(bool longLayout) const {
-    const GWDashboardHost& host = GWDashboardHost::current();
-    if (host.isLargeScreen()) return longLayout ? Size{628, 99} : Size{210, 149};
-    if (host.isInLandscapeMode()) return longLayout ? Size{468, 65} : Size{156, 97};
+    if (Gameweave::isLargeScreen()) return longLayout ? Size{628, 99} : Size{210, 149};
+    if (Gameweave::isInLandscapeMode()) return longLayout ? Size{468, 65} : Size{156, 97};
     return longLayout ? Size{308, 65} : Size{154, 118};
 }
 
 void GWGameProfileController::setGridImages(Button* button, int row) const {
-    const bool landscape = GWDashboardHost::current().isInLandscapeMode();
+    const bool landscape = Gameweave::isInLandscapeMode();
     const std::string position = row == 0 ? "Top" : (row == 1 && !landscape) ? "Middle" : "Bottom";
     button->setBackgroundImage(stretched("GWGameProfileButton" + position + ".png", 1, 1), StateNormal);
     button->setBackgroundImage(stretched("GWGameProfileButton" + position + "Hit.png", 1, 1), StateHighlighted);
@@ -249,7 +247,7 @@ void GWGameProfileController::refreshView() {
         place(mWhosPlayingLongButton, position);
     } else {
         mUsingLongButtons = false;
-        const int columns = GWDashboardHost::current().isInLandscapeMode() ? 3 : 2;
+        const int columns = Gameweave::isInLandscapeMode() ? 3 : 2;
         mButtonPanel->configureMaxButtonCount(6, buttonSize(false), Size{0, 0}, nullptr);
         mButtonPanel->fixedNumColumns = columns;
         mButtonPanel->centeredVertically = true;

@@ -18,7 +18,6 @@
 #include "sdk/services/GWHighScoreService.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/scores/GWLeaderboard.h"
-#include "sdk/ui/GWDashboardHost.h"
 #include "sdk/ui/navigation/GWNavigationController.h"
 #include "sdk/ui/tabbar/GWSegmentedView.h"
 #include "sdk/ui/tabbar/GWTabBar.h"
@@ -67,7 +66,7 @@ void GWHighScoreController::onTableHeaderCreated(Object* header) {
         tabs->addTab("My Scores", [this] { nullyMethod(); });
         return;
     }
-    if (!GWDashboardHost::current().isInLandscapeMode() && tabs->tabBar()) {
+    if (!Gameweave::isInLandscapeMode() && tabs->tabBar()) {
         tabs->tabBar()->textAlignment = TextAlignment::Left;
         tabs->tabBar()->labelPadding = Rect(28, 0, 0, 0);
     }
@@ -199,12 +198,15 @@ void GWHighScoreCell::initGWTableCellHelper(const std::string& reuseIdentifier) 
     mDistLabel = gwAddLabel(c, Rect(62, 36, 150, 16), 11, false, gwGameDetailColor());
     mScoreLabel = gwAddLabel(c, Rect(200, 20, 80, 20), 14, true, Color::rgb(0.1, 0.35, 0.15));
     mScoreLabel->setTextAlignment(TextAlignment::Right);
+    mScoreLabel->setAutoresizingMask(FlexibleLeftMargin);
     mDownloadBlobButton = make<Button>(Rect(262, 15, 30, 30));
     mDownloadBlobButton->setImage(GWImageLoader::loadImage("GWDownloadBlobButton.png"));
     mDownloadBlobButton->addTarget(this, [this](Control&) { downloadBlobClicked(); }, TouchUpInside);
+    mDownloadBlobButton->setAutoresizingMask(FlexibleLeftMargin);
     c->addSubview(mDownloadBlobButton);
     mDisclosureIndicator = make<ImageView>(Rect(296, 22, 12, 16));
     mDisclosureIndicator->setImage(GWImageLoader::loadImage("GWDisclosureIndicator.png"));
+    mDisclosureIndicator->setAutoresizingMask(FlexibleLeftMargin);
     c->addSubview(mDisclosureIndicator);
     if (!Gameweave::isOnline()) setSelectionStyle(TableViewCell::SelectionStyle::None);
 }

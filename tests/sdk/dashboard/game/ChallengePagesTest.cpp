@@ -169,8 +169,7 @@ TEST_F(ChallengePagesTest, AOneShotChallengeStartsOnceAnsweredAndItsDataHasArriv
     ASSERT_TRUE(driver.findByText("You only have one attempt to beat this challenge!"));
     // The data arrives first; the game hears nothing until the question is answered.
     loop().advance(0.5);
-    ASSERT_TRUE(settle([&] { return server->requests().back().path.find("data.blob") != std::string::npos; }));
-    loop().runUntilIdle();
+    ASSERT_TRUE(settle([&] { return detail->hasChallengeData(); }));
     EXPECT_TRUE(challengeGame.launched.empty());
     ASSERT_TRUE(driver.pressButton("OK"));
     loop().advance(0.5);
