@@ -77,7 +77,6 @@ void GWFramedNavigationController::viewDidLoad() {
     mFrameView->setRoundedCorners(false);
     // The stack's view may be resized after it loads: the decorations follow.
     mFrameView->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
-    mBannerView->setAutoresizingMask(FlexibleWidth);
     mVisibilityDoes = {false, false, true};
     mVisibilityShould = {};
     makeNavBarCoherent();

@@ -7,6 +7,7 @@
 #include "sdk/dashboard/shell/GWContentFrameView.h"
 #include "sdk/dashboard/shell/GWDashboardHomeController.h"
 #include "sdk/dashboard/shell/GWDefaultLeadingCell.h"
+#include "sdk/dashboard/shell/GWFriendPickerController.h"
 #include "sdk/dashboard/shell/GWMustBeOnlineErrorController.h"
 #include "sdk/dashboard/shell/GWPlainTableHeaderController.h"
 #include "sdk/dashboard/shell/GWPlayerBannerCell.h"
@@ -37,6 +38,7 @@ void registerDashboardShellClasses() {
         add<GWMustBeOnlineErrorController>("GWMustBeOnlineErrorController");
         add<GWShowMessageAndReturnController>("GWShowMessageAndReturnController");
         add<GWPlayerBannerCell>("GWPlayerBannerCell");
+        add<GWFriendPickerController>("GWFriendPickerController");
         add<GWDefaultLeadingCell>("GWDefaultLeadingCell");
         add<GWPlainMessageTrailingCell>("GWPlainMessageTrailingCell");
         add<GWTrailingViewAllCell>("GWTrailingViewAllCell");
