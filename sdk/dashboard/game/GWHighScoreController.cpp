@@ -16,6 +16,7 @@
 #include "sdk/kernel/GWStringUtility.h"
 #include "sdk/services/GWHighScore.h"
 #include "sdk/services/GWHighScoreService.h"
+#include "sdk/services/GWLeaderboardService.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/scores/GWLeaderboard.h"
 #include "sdk/ui/navigation/GWNavigationController.h"
@@ -33,6 +34,12 @@ Object* GWHighScoreController::getService() { return GWHighScoreService::sharedI
 void GWHighScoreController::populateResourceMap(GWResourceControllerMap* map) { map->addResource("GWHighScore", "HighScore"); }
 
 void GWHighScoreController::profileUsersChanged(Object*, Object*) { reloadDataFromServer(); }
+
+bool GWHighScoreController::performSetter(const std::string& selector, const Value& value) {
+    if (selector != "setLeaderboardId" || !value.isString()) return false;
+    mLeaderboard = GWLeaderboardService::getLeaderboard(value.asString());
+    return true;
+}
 
 void GWHighScoreController::viewDidLoad() {
     GWTableSequenceControllerHelper::viewDidLoad();

@@ -48,6 +48,8 @@ public:
     // Sent by a cell's download button.
     void downloadBlobForHighScore(GWHighScore* score);
     void profileUsersChanged(Object* user, Object* comparedToUser);
+    // "setLeaderboardId" (the dashboard's launch on a leaderboard): the stored board of that id.
+    bool performSetter(const std::string& selector, const Value& value) override;
 
     bool allowPagination() override { return false; }
     bool usePlainTableSectionHeaders() override { return true; }

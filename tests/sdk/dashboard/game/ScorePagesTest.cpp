@@ -100,6 +100,13 @@ TEST_F(ScorePagesTest, TheGamesLeaderboardsOpenTheirScores) {
     ASSERT_TRUE(scores);
     EXPECT_EQ(scores->leaderboard()->leaderboardId(), std::to_string(kWins));
     EXPECT_EQ(scores->title(), "Cops' wins");
+
+    // The dashboard opened on a board names it by id.
+    Ref<ViewController> launched =
+        GWControllerLoader::loadWithParamsDictionary("HighScore", Value::dict({{"leaderboardId", Value(std::to_string(kWins))}}), nullptr);
+    auto* byId = dynamic_cast<GWHighScoreController*>(launched.get());
+    ASSERT_TRUE(byId && byId->leaderboard());
+    EXPECT_EQ(byId->leaderboard()->name(), "Cops' wins");
 }
 
 TEST_F(ScorePagesTest, EveryoneAndFriendsForEachTimeScopeWithThePlayersOwnRowOnTop) {
