@@ -36,7 +36,7 @@ Ref<Label> bannerLabel(const Font& font, Color colour, bool shadow) {
 
 Size textSize(Label* label) {
     const Font& font = label->font();
-    return Size(std::ceil(font.widthOf(label->text())), std::ceil(font.lineHeight()));
+    return Size{std::ceil(font.widthOf(label->text())), std::ceil(font.lineHeight())};
 }
 
 }  // namespace
