@@ -65,6 +65,11 @@ protected:
         Gameweave::setUserApprovedWeave();
     }
     void TearDown() override {
+        // The SDK goes first, and what it and the pages still animate (the loading overlay leaving)
+        // runs out before the views go.
+        Gameweave::shutdown();
+        loop().advance(1.0);
+        if (nav) nav->view()->removeFromSuperview();
         nav.reset();
         window.reset();
         PopupPresenter::reset();

@@ -66,12 +66,18 @@ TEST_F(GameProfileTest, TheRunningGamesFeaturesInOrderWithTheirBadges) {
     auto* boards = dynamic_cast<GWLeaderboardController*>(nav->topViewController());
     ASSERT_TRUE(boards);
     EXPECT_EQ(boards->gameProfileInfo(), hub->gameProfileInfo());
+    // The game has no boards on this server: the list says so.
+    ASSERT_TRUE(settle([&] { return boards->sections().has_value() || driver.findByText("There are no leaderboards for Brainloaf"); }));
+    loop().advance(1.0);  // the loading overlay has gone
     nav->popViewController(false);
     hub->pressedAchievements();
+    loop().advance(0.5);
     auto* achievements = dynamic_cast<GWAchievementListController*>(nav->topViewController());
     ASSERT_TRUE(achievements);
     EXPECT_EQ(achievements->applicationName(), "Brainloaf");
     EXPECT_EQ(achievements->applicationId(), Gameweave::clientApplicationId());
+    ASSERT_TRUE(settle([&] { return achievements->sections().has_value() || driver.findByText("There are no achievements for Brainloaf"); }));
+    loop().advance(1.0);
 }
 
 TEST_F(GameProfileTest, AnotherGameShowsOnlyItsFeaturesAndTheForumWarningComesOnce) {
