@@ -17,6 +17,7 @@
 #include "sdk/core/facade/Gameweave.h"
 #include "sdk/core/gamecenter/GameweaveGameCenterBridge.h"
 #include "sdk/core/helpers/GameweaveLocation.h"
+#include "sdk/dashboard/game/GWGamePageClasses.h"
 #include "sdk/dashboard/shell/GWDashboardPresentation.h"
 #include "sdk/dashboard/tabs/GWTabbedDashboardController.h"
 #include "sdk/multiplayer/GWMultiplayerAddOn.h"
@@ -95,6 +96,7 @@ void GameController::InitGW() {
     Ref<GWDelegatesContainer> delegates = GWDelegatesContainer::containerWithGameweaveDelegate(this, nullptr, this);
     GWDashboardPresentation::install();
     registerTabbedDashboardClasses();
+    registerGamePageClasses();
     GameweaveGameCenterBridge::install();
     GameweaveLocation::install();
     GWAccountScreens::install();

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "platform/foundation/Object.h"
+#include "platform/ui/ViewController.h"
 
 namespace gw {
 
 class NavigationController;
 class View;
-class ViewController;
 
 class GameweaveDashboard {
 public:
