@@ -241,13 +241,13 @@ void Gameweave::transformView(View* view, int orientation) {
     Size size = screen;
     switch (orientation) {
         case 2: t = AffineTransform::rotation(M_PI); break;
-        case 3: t = AffineTransform{0, 1, -1, 0, 0, 0}; size = Size(screen.height, screen.width); break;
-        case 4: t = AffineTransform{0, -1, 1, 0, 0, 0}; size = Size(screen.height, screen.width); break;
+        case 3: t = AffineTransform{0, 1, -1, 0, 0, 0}; size = Size{screen.height, screen.width}; break;
+        case 4: t = AffineTransform{0, -1, 1, 0, 0, 0}; size = Size{screen.height, screen.width}; break;
         default: break;
     }
     view->setTransform(t);
     view->setBounds(Rect(0, 0, size.width, size.height));
-    view->setCenter(Point(screen.width / 2, screen.height / 2));
+    view->setCenter(Point{screen.width / 2, screen.height / 2});
 }
 
 void Gameweave::transformViewToDashboardOrientation(View* view) { transformView(view, getDashboardOrientation()); }

@@ -19,10 +19,10 @@ constexpr const char* kTransitionKey = "transition";
 
 // Where a page entering from `subtype` starts, as an offset from its place in a view of `size`.
 Point moveInStart(const std::string& subtype, Size size) {
-    if (subtype == kTransitionFromTop) return Point(0, -size.height);
-    if (subtype == kTransitionFromBottom) return Point(0, size.height);
-    if (subtype == kTransitionFromLeft) return Point(-size.width, 0);
-    return Point(size.width, 0);
+    if (subtype == kTransitionFromTop) return Point{0, -size.height};
+    if (subtype == kTransitionFromBottom) return Point{0, size.height};
+    if (subtype == kTransitionFromLeft) return Point{-size.width, 0};
+    return Point{size.width, 0};
 }
 
 bool isLandscapeOrientation(int o) { return o == 3 || o == 4; }
@@ -32,7 +32,12 @@ bool isLandscapeOrientation(int o) { return o == 3 || o == 4; }
 GWRootController::~GWRootController() {
     for (NotificationCenter::Token token : mObservers) NotificationCenter::defaultCenter().remove(token);
     if (mModalContentTimer) mModalContentTimer->invalidate();
-    if (mContainerView) mContainerView->layer()->removeAllAnimations();
+    RunLoop::main().cancelPerforms(this);
+    // A slide cut short by this controller's end tells nobody.
+    if (mContainerView) {
+        if (Animation* slide = mContainerView->layer()->animationForKey(kTransitionKey)) slide->onStop = nullptr;
+        mContainerView->layer()->removeAllAnimations();
+    }
 }
 
 // Loading -------------------------------------------------------------------------------------------------------------
@@ -95,12 +100,16 @@ void GWRootController::showController(const Ref<ViewController>& controller) {
     Point start = moveInStart(mTransitionIn, mContainerView->bounds().size);
     Point at = mContainerView->center();
     auto slide = Animation::withKeyPath("position");
-    slide->fromValue = AnimValue::of(Point(at.x + start.x, at.y + start.y));
+    slide->fromValue = AnimValue::of(Point{at.x + start.x, at.y + start.y});
     slide->toValue = AnimValue::of(at);
     slide->duration = kTransitionDuration;
     slide->curve = AnimationCurve::EaseInOut;
-    Ref<GWRootController> self(this);
-    slide->onStop = [self](Animation&, bool finished) { self->transitionEnded(finished); };
+    // Not retained: the slide lives on this controller's container (the destructor silences it).
+    // A slide replaced by the next one (a close while the dashboard still comes in) ends unheard.
+    const uint64_t serial = ++mSlideSerial;
+    slide->onStop = [this, serial](Animation&, bool finished) {
+        if (serial == mSlideSerial) transitionEnded(finished);
+    };
     mHiding = false;
     mContainerView->layer()->addAnimation(slide, kTransitionKey);
 
@@ -119,15 +128,16 @@ void GWRootController::hideController() {
     Point at = mContainerView->center();
     auto slide = Animation::withKeyPath("position");
     slide->fromValue = AnimValue::of(at);
-    slide->toValue = AnimValue::of(Point(at.x - start.x, at.y - start.y));
+    slide->toValue = AnimValue::of(Point{at.x - start.x, at.y - start.y});
     slide->duration = kTransitionDuration;
     slide->curve = AnimationCurve::EaseInOut;
     slide->fillMode = FillMode::Forwards;
     slide->removedOnCompletion = false;
-    Ref<GWRootController> self(this);
-    slide->onStop = [self](Animation&, bool finished) {
-        self->mContainerView->setHidden(true);
-        self->transitionEnded(finished);
+    const uint64_t serial = ++mSlideSerial;
+    slide->onStop = [this, serial](Animation&, bool finished) {
+        if (serial != mSlideSerial) return;
+        mContainerView->setHidden(true);
+        transitionEnded(finished);
     };
     mHiding = true;
     mContainerView->layer()->addAnimation(slide, kTransitionKey);
@@ -185,7 +195,7 @@ void GWRootController::presentModalViewController(const Ref<ViewController>& con
     if (animated) {
         auto slide = Animation::withKeyPath("position");
         Point at = modal->center();
-        slide->fromValue = AnimValue::of(Point(at.x, at.y - content->bounds().height()));
+        slide->fromValue = AnimValue::of(Point{at.x, at.y - content->bounds().height()});
         slide->duration = kTransitionDuration;
         slide->curve = AnimationCurve::EaseInOut;
         modal->layer()->addAnimation(slide, kTransitionKey);
@@ -200,14 +210,19 @@ void GWRootController::dismissModalViewControllerAnimated(bool animated) {
     if (!mNonFullscreenModalController) return;
     View* modal = mNonFullscreenModalController->view();
     if (animated) {
-        Ref<View> keep(modal);
         auto slide = Animation::withKeyPath("position");
         Point at = modal->center();
-        slide->toValue = AnimValue::of(Point(at.x, at.y - modal->bounds().height()));
+        slide->toValue = AnimValue::of(Point{at.x, at.y - modal->bounds().height()});
         slide->duration = kTransitionDuration;
         slide->curve = AnimationCurve::EaseInOut;
-        slide->onStop = [keep](Animation&, bool) { keep->setHidden(true); };
+        slide->fillMode = FillMode::Forwards;
+        slide->removedOnCompletion = false;
         modal->layer()->addAnimation(slide, kTransitionKey);
+        Ref<ViewController> page = mNonFullscreenModalController;
+        RunLoop::main().performAfterDelay(kTransitionDuration, [page] {
+            page->view()->setHidden(true);
+            page->view()->layer()->removeAnimation(kTransitionKey);
+        }, this);
     } else {
         modal->setHidden(true);
     }
