@@ -21,6 +21,8 @@
 #include "sdk/kernel/GWReachability.h"
 #include "sdk/kernel/xml/GWXmlDocument.h"
 #include "sdk/services/GWPushNotificationService.h"
+#include "sdk/services/challenges/GWChallengeService.h"
+#include "sdk/services/community/GWAnnouncementService.h"
 #include "sdk/services/GWUser.h"
 
 namespace gw {
@@ -108,8 +110,9 @@ bool Gameweave::respondToApplicationLaunchOptions(const Value& launchOptions) {
 
 bool Gameweave::applicationDidReceiveRemoteNotification(const Value& payload) {
     if (!payload.isDictionary()) return false;
-    if (getChallengeIdIfExist(payload)) {
+    if (auto challengeId = getChallengeIdIfExist(payload)) {
         setUnviewedChallengesCount(unviewedChallengesCount() + 1);
+        GWChallengeService::getChallengeToUserAndShowNotification(*challengeId);
         return true;
     }
     return allowAddOnsToRespondToPushNotification(payload, false);
@@ -222,6 +225,7 @@ void Gameweave::switchToOfflineDashboard() {
     setUnreadIMCount(0, 0, 0);
     setPendingFriendsCount(0);
     GameweaveDashboard::current().switchedToOfflineDashboard();
+    GWAnnouncementService::clearLocalAnnouncements();
     self->mIsGameweaveDashboardInOnlineMode = false;
 }
 

@@ -17,6 +17,7 @@
 #include "sdk/core/requests/GWCoreHost.h"
 #include "sdk/core/requests/GWProvider.h"
 #include "sdk/services/GWOfflineService.h"
+#include "sdk/services/community/GWAnnouncementService.h"
 #include "sdk/services/GWUser.h"
 
 namespace gw {
@@ -239,7 +240,7 @@ void Gameweave::loginGameCenterCheck() {
     incrementNumberOfGameSessions();
     if (!isUsingGameCenter() && isSuccessfullyBootstrapped()) loginShowNotifications();
     if (GWOfflineService* offline = GWOfflineService::sharedInstance()) offline->sendPendingData(lastLoggedInUserId());
-    // Announcements are downloaded here once their service exists.
+    GWAnnouncementService::downloadAnnouncements();
 }
 
 void Gameweave::loginShowNotifications() {

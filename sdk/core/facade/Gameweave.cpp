@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/View.h"
@@ -19,6 +20,7 @@
 #include "sdk/core/requests/GWProvider.h"
 #include "sdk/kernel/GWReachability.h"
 #include "sdk/kernel/GWSettings.h"
+#include "sdk/kernel/xml/GWXmlReader.h"
 #include "sdk/services/GWCompressableData.h"
 #include "sdk/services/storage/GWCloudStorageService.h"
 #include "sdk/services/GWOfflineDatabase.h"
@@ -44,6 +46,16 @@ void applyEnvironmentSettings() {
     }
     if (text.back() != '/') text += '/';
     settings->setDefault("server-url", text);
+}
+
+// The bundle's settings file, when the game ships one, gives the add-ons' settings (the multiplayer
+// master URL, say) in place of their defaults.
+void loadBundleSettings() {
+    GWSettings* settings = GWSettings::Instance();
+    std::string path = Paths::bundleResourcePath(Gameweave::kSettingsFileName, "xml");
+    if (!settings || path.empty()) return;
+    if (GWPointer<GWXmlReader> reader = GWXmlReader::readerWithContentsOfFile(path))
+        Gameweave::loadAddOnSettings(*settings, *reader);
 }
 
 }  // namespace
@@ -97,6 +109,7 @@ void Gameweave::initializeWithProductKey(const std::string& productKey, const st
 
     GWSettings::setAddOnDefaultsHook([](GWSettings& s) { setDefaultAddOnSettings(s); });
     GWSettings::Initialize();
+    loadBundleSettings();
     applyEnvironmentSettings();
     std::string key = productKey;
     std::string secret = productSecret;

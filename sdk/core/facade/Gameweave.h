@@ -418,7 +418,10 @@ public:
     static void notifyAddOnsUserLoggedOut();
     static bool allowAddOnsToRespondToPushNotification(const Value& payload, bool duringApplicationLaunch);
     static void setDefaultAddOnSettings(GWSettings& settings);
+    // Has every add-on read its settings through `reader`. Start-up calls it with the bundle's
+    // settings file (kSettingsFileName, type "xml") when the game ships one.
     static void loadAddOnSettings(GWSettings& settings, GWISerializer& reader);
+    static constexpr const char* kSettingsFileName = "gameweave_settings";
 
     // Image downloads (Gameweave+Images.cpp) ---------------------------------------------------------------------
     // A picture by URL for a dashboard cell. When the shared image cache holds one for `url` it is put

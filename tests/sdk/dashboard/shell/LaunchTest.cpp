@@ -22,7 +22,7 @@ TEST_F(LaunchTest, TheDashboardSlidesInFromTheTopAndOutAgain) {
     events.events.clear();
     Gameweave::launchDashboard();
     ASSERT_NE(root(), nullptr);
-    Ref<View> rootView(root()->view());
+    Ref<View> rootView(root()->view());  // kept: the root and its views go when it leaves
     EXPECT_EQ(rootView->superview(), static_cast<View*>(window.get()));
     // The landscape dashboard: 480 × 320, turned a quarter about the screen's centre.
     EXPECT_EQ(rootView->bounds().size, (Size{480, 320}));
