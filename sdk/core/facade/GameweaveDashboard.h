@@ -19,6 +19,17 @@ namespace gw {
 class NavigationController;
 class View;
 
+// The dashboard's tabs and the pages a launch may name (controller short names).
+extern const char* const GameweaveDashBoardTabNowPlaying;   // "GameProfile"
+extern const char* const GameweaveDashBoardTabMyWeave;      // "MyWeave"
+extern const char* const GameweaveDashBoardTabGames;        // "GameDiscovery"
+extern const char* const GameweaveControllerAchievementsList;  // "AchievementList"
+extern const char* const GameweaveControllerLeaderboardsList;  // "Leaderboard"
+extern const char* const GameweaveControllerChallengesList;    // "ChallengeList"
+extern const char* const GameweaveControllerFindFriends;       // "ImportFriends"
+extern const char* const GameweaveControllerWhosPlaying;       // "WhosPlaying"
+extern const char* const GameweaveControllerHighScores;        // "HighScore"
+
 class GameweaveDashboard {
 public:
     // One element of a launch list: a page by short name, or the page itself.
