@@ -22,9 +22,9 @@
 
 namespace gw {
 
-[[maybe_unused]] const char* const GameweaveDashBoardTabNowPlaying = "GameProfile";
-[[maybe_unused]] const char* const GameweaveDashBoardTabMyWeave = "MyWeave";
-[[maybe_unused]] const char* const GameweaveDashBoardTabGames = "GameDiscovery";
+const char* const GameweaveDashBoardTabNowPlaying = "GameProfile";
+const char* const GameweaveDashBoardTabMyWeave = "MyWeave";
+const char* const GameweaveDashBoardTabGames = "GameDiscovery";
 [[maybe_unused]] const char* const GameweaveControllerAchievementsList = "AchievementList";
 [[maybe_unused]] const char* const GameweaveControllerLeaderboardsList = "Leaderboard";
 [[maybe_unused]] const char* const GameweaveControllerChallengesList = "ChallengeList";
