@@ -106,6 +106,7 @@ TEST_F(LaunchTest, ClosingWithNothingShownDoesNothing) {
 TEST_F(LaunchTest, APlayerWhoNeverConnectedIsToldSoWhileOffline) {
     // Nobody ever logged in and the server is out of reach: the alert, no dashboard.
     NetworkReachability::setSystemFlags(0);
+    server->stop();  // out of reach for real: a login must not come back however fast the loopback is
     Gameweave::initializeWithProductKey(kProductKey, kProductSecret, "Brainloaf", {}, nullptr);
     loop().advance(1);
     Gameweave::launchDashboard();
