@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,7 +32,7 @@ namespace {
 constexpr const char* kScorePath = "client_applications/@me/high_scores.xml";
 
 // Keeps what the services and the public classes deliver.
-struct Replies : Object, GWCallbackable, GWHighScoreDelegate, GWLeaderboardDelegate, GWScoreEnumeratorDelegate,
+struct Replies : Object, GWCallbackable, GWLeaderboardDelegate, GWScoreEnumeratorDelegate,
                  GWDistributedScoreEnumeratorDelegate {
     void received(Object* result) {
         series = Ref<GWPaginatedSeries>(dynamic_cast<GWPaginatedSeries*>(result));
@@ -422,7 +423,9 @@ TEST_F(ScoreQueryTest, AnAttachmentDownloadsOnceAndALostOneIsReportedOnce) {
     ASSERT_TRUE(lost->downloadBlob());
     ASSERT_TRUE(loop().runUntil([&] { return replies->events.size() == 2; }));
     loop().runUntilIdle();
-    EXPECT_EQ(replies->events, (std::vector<std::string>{"blob Kept", "no blob Lost"}));
+    std::vector<std::string> endings = replies->events;  // the two downloads end in either order
+    std::sort(endings.begin(), endings.end());
+    EXPECT_EQ(endings, (std::vector<std::string>{"blob Kept", "no blob Lost"}));
     ASSERT_TRUE(kept->blob());
     EXPECT_EQ(*kept->blob(), bytes);
     EXPECT_FALSE(kept->downloadBlob()) << "a held blob is delivered at once";
