@@ -24,6 +24,21 @@ void ViewController::setTitle(std::string t) {
     if (navigation_) navigation_->updateBar();
 }
 
+void ViewController::setRightBarButton(const Ref<Button>& button) {
+    rightBarButton_ = button;
+    if (navigation_) navigation_->updateBar();
+}
+
+void ViewController::setLeftBarButton(const Ref<Button>& button) {
+    leftBarButton_ = button;
+    if (navigation_) navigation_->updateBar();
+}
+
+void ViewController::setHidesBackButton(bool hides) {
+    hidesBackButton_ = hides;
+    if (navigation_) navigation_->updateBar();
+}
+
 View* ViewController::view() {
     if (!view_) {
         loadView();

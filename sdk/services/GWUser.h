@@ -17,8 +17,10 @@
 #include <vector>
 
 #include "platform/foundation/Value.h"
+#include "sdk/core/GWNamedUser.h"
 #include "sdk/core/GWResource.h"
 #include "sdk/kernel/GWCallbackable.h"
+#include "sdk/presence/GWPresenceSubjects.h"
 
 namespace gw {
 
@@ -63,7 +65,7 @@ public:
     virtual void didFailGetProfilePictureGWUser(GWUser* user) { (void)user; }
 };
 
-class GWUser : public GWResource, public GWCallbackable {
+class GWUser : public GWResource, public GWCallbackable, public GWPresencePlayer, public GWNamedUser {
 public:
     GWUser();
     ~GWUser() override;
@@ -114,6 +116,7 @@ public:
     std::string className() const override { return "GWUser"; }
 
     const std::string& name() const { return mName; }
+    std::string userName() const override { return mName; }
     void setName(const std::string& name) { mName = name; }
     // "" when the player has no picture.
     const std::string& profilePictureUrl() const { return mProfilePictureUrl; }
@@ -138,6 +141,9 @@ public:
     // For the local player the SDK's online state; for anyone else what the server reported.
     bool online() const;
     void setOnline(bool online) { mOnline = online; }
+    // What the presence banner of a pushed player shows ("<name> is online" while online).
+    std::string presenceName() const override { return name(); }
+    bool presenceIsOnline() const override { return online(); }
     double latitude() const { return mLatitude; }
     void setLatitude(double latitude) { mLatitude = latitude; }
     double longitude() const { return mLongitude; }

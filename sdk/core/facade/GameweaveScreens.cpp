@@ -1,9 +1,9 @@
 #include "sdk/core/facade/GameweaveScreens.h"
 
-#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertView.h"
 #include "sdk/core/facade/Gameweave.h"
+#include "sdk/core/requests/GWCoreHost.h"
 
 namespace gw {
 
@@ -78,8 +78,10 @@ void GameweaveScreens::closeScreens() {
     alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
 }
 
-void GameweaveScreens::displayErrorMessage(const std::string& message, bool offlineButton) {
-    logf("Gameweave: %s%s", message.c_str(), offlineButton ? " (offline button)" : "");
+void GameweaveScreens::launchGetExtendedCredentialsFlow(GWActionRequest* request, const std::vector<uint8_t>& replyBody,
+                                                        Object* noticeUserData) {
+    // The pages by name, as the controller loader finds them; none: the request is given up.
+    Gameweave::launchGetExtendedCredentialsFlowForRequest(request, replyBody, noticeUserData);
 }
 
 void GameweaveScreens::install(GameweaveScreens* screens) { gInstalled = screens; }

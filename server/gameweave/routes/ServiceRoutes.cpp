@@ -15,14 +15,17 @@ void installServiceRoutes(RouteRegistry& routes) {
     installTickerRoutes(routes);
     installChallengeRoutes(routes);
     installUserRoutes(routes);
+    installAccountRoutes(routes);
     installScoreRoutes(routes);
     installAchievementRoutes(routes);
+    installMultiplayerDefinitionRoutes(routes);
     installPresenceRoutes(routes);
     installFriendRoutes(routes);
     installCredentialRoutes(routes);
     installSettingRoutes(routes);
     installApplicationRoutes(routes);
     installInviteRoutes(routes);
+    installWebPageRoutes(routes);
 }
 
 }  // namespace gw::server

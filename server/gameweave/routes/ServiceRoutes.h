@@ -27,6 +27,10 @@ void installCloudStorageRoutes(RouteRegistry& routes);
 // server's base URL, ending in "/"); replies that hand out storage uploads nest it.
 void writeBlobUploadParameters(XmlReplyWriter& xml, const StorageGrant& grant, const std::string& serverRoot);
 void installUserRoutes(RouteRegistry& routes);
+// Accounts and credentials: users/for_device.xml, session.xml, users_credentials.xml,
+// users_credentials/remove.xml, http_basic_credentials/..., users/update_name.xml,
+// support/do_pw_reset.xml, extended_credentials.xml.
+void installAccountRoutes(RouteRegistry& routes);
 void installScoreRoutes(RouteRegistry& routes);
 void installAchievementRoutes(RouteRegistry& routes);
 // Forums and announcements: client_applications/<id>/forums.xml, .../forums/announcements.xml,
@@ -41,6 +45,8 @@ void installChatRoutes(RouteRegistry& routes);
 void installTickerRoutes(RouteRegistry& routes);
 // Challenges: challenge_definitions, challenges, challenges_users and the game data.
 void installChallengeRoutes(RouteRegistry& routes);
+// The turn-based game definitions of an application: client_applications/<id>/multiplayer_game_definitions.xml.
+void installMultiplayerDefinitionRoutes(RouteRegistry& routes);
 // The player's presence queue: presence/queue.xml.
 void installPresenceRoutes(RouteRegistry& routes);
 // The follow graph: users.xml, users/<id>/following.xml, invites/new/invitable_friends.
@@ -54,6 +60,10 @@ void installApplicationRoutes(RouteRegistry& routes);
 // Invitations and social notifications: invites, invite_definitions, notifications.xml,
 // client_applications/<id>/notification_images/show.xml.
 void installInviteRoutes(RouteRegistry& routes);
+
+// The HTML pages of the dashboard's web views: help.iphone, web_views/faq, web_views/dashboard_welcome
+// and its levels.
+void installWebPageRoutes(RouteRegistry& routes);
 
 // Every family above, in order.
 void installServiceRoutes(RouteRegistry& routes);

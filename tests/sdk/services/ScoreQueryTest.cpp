@@ -423,9 +423,10 @@ TEST_F(ScoreQueryTest, AnAttachmentDownloadsOnceAndALostOneIsReportedOnce) {
     ASSERT_TRUE(lost->downloadBlob());
     ASSERT_TRUE(loop().runUntil([&] { return replies->events.size() == 2; }));
     loop().runUntilIdle();
-    std::vector<std::string> endings = replies->events;  // the two downloads end in either order
-    std::sort(endings.begin(), endings.end());
-    EXPECT_EQ(endings, (std::vector<std::string>{"blob Kept", "no blob Lost"}));
+    // The two downloads run side by side: either may finish first.
+    std::vector<std::string> events = replies->events;
+    std::sort(events.begin(), events.end());
+    EXPECT_EQ(events, (std::vector<std::string>{"blob Kept", "no blob Lost"}));
     ASSERT_TRUE(kept->blob());
     EXPECT_EQ(*kept->blob(), bytes);
     EXPECT_FALSE(kept->downloadBlob()) << "a held blob is delivered at once";
