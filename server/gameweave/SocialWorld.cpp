@@ -182,7 +182,7 @@ bool SocialWorld::seed(ServerState& state) {
             db.execute("INSERT INTO notification_images (application_id, name, url) VALUES (?, ?, ?)",
                        {running, std::string(name), "http://images.gameweave.invalid/notifications/" + std::string(name) + ".png"});
         for (const Setting& setting : kSettings)
-            db.execute("INSERT INTO setting_definitions (key, name, value_type, default_value) VALUES (?, ?, 'boolean', ?)",
+            db.execute("INSERT INTO setting_definitions (key, name, value_type, default_value) VALUES (?, ?, 'bool', ?)",
                        {std::string(setting.key), std::string(setting.name), std::string(setting.defaultValue)});
         // A player who joins later is welcomed into the world.
         db.execute("CREATE TRIGGER IF NOT EXISTS welcome_new_player AFTER INSERT ON users BEGIN "

@@ -70,7 +70,8 @@ TEST_F(AchievementTest, DeferredUnlocksAreStoredClampedAndReachTheServerOnceAfte
     EXPECT_EQ(outcome->failures, 1);  // does not lower what is stored
 
     restart();
-    ASSERT_TRUE(loop().runUntil([&] { return server->state().achievements.percent(me(), 550472) == 100.0; }));
+    // The server stores a post before it logs it: wait for both.
+    ASSERT_TRUE(loop().runUntil([&] { return server->state().achievements.percent(me(), 550472) == 100.0 && posts() >= 1; }));
     loop().runUntilIdle();
     EXPECT_EQ(posts(), 1u);
     EXPECT_EQ(server->state().achievements.reportsOf(me(), 550472), 1);

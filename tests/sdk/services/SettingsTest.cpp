@@ -17,7 +17,7 @@ TEST_F(SettingsTest, ReadAndChangedByIdAndByKey) {
     ASSERT_EQ(settings.size(), 5u);
     EXPECT_EQ(settings[0]->key(), "share_online_status");
     EXPECT_EQ(settings[0]->value(), "true");
-    EXPECT_EQ(settings[0]->valueType(), "boolean");
+    EXPECT_EQ(settings[0]->valueType(), "bool");
     auto rows = objectsOf<GWUserSettingPushController>();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0]->controllerName(), "NotificationSettings");

@@ -19,9 +19,9 @@ class SettingsPageTest : public DiscoveryFixture {
 protected:
     void SetUp() override {
         DiscoveryFixture::SetUp();
-        // The world's settings as yes-or-no switches, except "Share my location", which stays of a
-        // type the page does not edit; and the settings with an effect on this device.
-        sql("UPDATE setting_definitions SET value_type = 'bool' WHERE key != 'show_location'");
+        // The world's settings are yes-or-no switches; "Share my location" becomes of a type the page
+        // does not edit. And the settings with an effect on this device.
+        sql("UPDATE setting_definitions SET value_type = 'text' WHERE key = 'show_location'");
         sql("INSERT INTO setting_definitions (key, name, value_type, default_value) VALUES "
             "('location', 'Share where I play', 'bool', 'false'), ('plazastream', 'Post to Plaza', 'bool', 'false'), "
             "('newsletter_open_weave', 'Weave newsletter', 'bool', 'true')");
