@@ -6,6 +6,7 @@
 #include "sdk/accounts/flows/GWAccountSetupBaseController.h"
 #include "sdk/accounts/flows/GWChangeAccountForms.h"
 #include "sdk/accounts/flows/GWDoBootstrapController.h"
+#include "sdk/accounts/flows/GWEnableGameweaveInDashboardController.h"
 #include "sdk/accounts/flows/GWExistingAccountController.h"
 #include "sdk/accounts/flows/GWExtendedCredentialControllers.h"
 #include "sdk/accounts/flows/GWGameweaveAccountLoginController.h"
@@ -40,6 +41,7 @@ void GWAccountScreens::registerAccountClasses() {
     registerDashboardClasses();
     add<GWUserWeaveApprovalController>("GWUserWeaveApprovalController");
     add<GWDoBootstrapController>("GWDoBootstrapController");
+    add<GWEnableGameweaveInDashboardController>("GWEnableGameweaveInDashboardController");
     add<GWExistingAccountController>("GWExistingAccountController");
     ClassRegistry::registerClass("GWExistingAccountMultipleController",
                                  [] { return Ref<Object>(GWExistingAccountController::multiple()); });
