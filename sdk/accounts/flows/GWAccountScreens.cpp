@@ -16,6 +16,7 @@
 #include "sdk/accounts/flows/GWNewAccountController.h"
 #include "sdk/accounts/flows/GWPlazaAccountController.h"
 #include "sdk/accounts/flows/GWSocialAccountForms.h"
+#include "sdk/accounts/flows/GWUseNewOrOldAccountController.h"
 #include "sdk/accounts/flows/GWUserWeaveApprovalController.h"
 #include "sdk/core/facade/Gameweave.h"
 #include "sdk/kernel/xml/GWXmlDocument.h"
@@ -46,6 +47,7 @@ void GWAccountScreens::registerAccountClasses() {
     ClassRegistry::registerClass("GWExistingAccountMultipleController",
                                  [] { return Ref<Object>(GWExistingAccountController::multiple()); });
     add<GWNewAccountController>("GWNewAccountController");
+    add<GWUseNewOrOldAccountController>("GWUseNewOrOldAccountController");
     add<GWGameweaveAccountLoginController>("GWGameweaveAccountLoginController");
     add<GWHttpCredentialsCreateController>("GWHttpCredentialsCreateController");
     add<GWLinkSocialNetworksController>("GWLinkSocialNetworksController");
