@@ -4,6 +4,7 @@
 #include "platform/ui/TableView.h"
 #include "sdk/accounts/flows/GWAccountSetupBaseController.h"
 #include "sdk/accounts/flows/GWAccountViews.h"
+#include "sdk/accounts/flows/GWExistingAccountController.h"
 #include "sdk/accounts/flows/GWGameweaveAccountLoginController.h"
 #include "sdk/core/GWResourceControllerMap.h"
 #include "sdk/core/facade/Gameweave.h"
@@ -14,6 +15,7 @@
 #include "sdk/services/GWUserService.h"
 #include "sdk/ui/widgets/GWViewHelper.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
+#include "sdk/ui/navigation/GWDeadEndErrorController.h"
 #include "sdk/ui/navigation/GWMessagePage.h"
 
 namespace gw {
@@ -88,8 +90,16 @@ void GWUseNewOrOldAccountController::onCellWasClicked(Object* resource, IndexPat
     showLoadingScreen();
     // Logging in as another account ends this one's session first.
     if (GWProvider* provider = Gameweave::provider()) provider->destroyLocalCredentials();
-    GWDelegate done(this, &GWUseNewOrOldAccountController::_bootstrapSuccess);
-    Gameweave::doBootstrap(false, user->userId(), done, done);
+    Gameweave::doBootstrap(false, user->userId(), GWDelegate(this, &GWUseNewOrOldAccountController::_bootstrapSuccess),
+                           GWDelegate(this, &GWUseNewOrOldAccountController::_bootstrapFailure));
+}
+
+void GWUseNewOrOldAccountController::_bootstrapFailure() {
+    hideLoadingScreen();
+    GameweaveDashboard::current().reloadInactiveTabBars();
+    if (NavigationController* nav = navigationController())
+        nav->pushViewController(GWDeadEndErrorController::deadEndErrorWithMessage(GWExistingAccountController::kLoginFailedMessage),
+                                true);
 }
 
 void GWUseNewOrOldAccountController::_bootstrapSuccess() {

@@ -1,6 +1,7 @@
 #pragma once
 // The page "UseNewOrOldAccount" (the dashboard's switch-user entry): the accounts used on this device,
-// one row each; a tapped account logs out the one logged in and logs in as it. The footer's button
+// one row each; a tapped account logs out the one logged in and logs in as it (a failed login says so
+// on a dead-end page). The footer's button
 // opens "GameweaveAccountLogin" for an account not listed. The header and footer come from the views
 // "UseNewOrOldAccountHeader" and "UseNewOrOldAccountFooter" when the bundle has them, else they are
 // built here. Main thread only.
@@ -18,6 +19,8 @@ public:
     // The footer's button: log in to an account not listed.
     void clickedUseOld();
     void _bootstrapSuccess();
+    // The login as the chosen account failed: the dead-end page says so (never the logged-in page).
+    void _bootstrapFailure();
     void _popBackToRoot();
 
     Button* footerButton() const { return mFooterButton.get(); }

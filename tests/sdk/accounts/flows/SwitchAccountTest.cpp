@@ -8,6 +8,7 @@
 #include "sdk/core/facade/Gameweave.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
+#include "sdk/ui/navigation/GWDeadEndErrorController.h"
 #include "sdk/ui/tables/GWTableCellHelper.h"
 #include "tests/sdk/accounts/flows/AccountFlowFixture.h"
 #include "tests/support/GoldenImage.h"
@@ -68,6 +69,21 @@ TEST_F(SwitchAccountTest, TappingAnAccountLogsInAsItAndSaysSo) {
     EXPECT_EQ(Gameweave::lastLoggedInUserName(), "Beatriz");
     EXPECT_NE(Gameweave::lastLoggedInUserId(), first);
     EXPECT_EQ(stack->viewControllers().size(), 2u) << "the logged-in page over the switcher";
+}
+
+TEST_F(SwitchAccountTest, AFailedLoginSaysSoInsteadOfClaimingSuccess) {
+    startLoggedIn();
+    seedPlayer("Beatriz");
+    openSwitcher();
+    ASSERT_TRUE(runUntil([this] { return switcher->tableView() && rows() == 2; }));
+    settle();
+    server->failures().set("bootstrap.xml", server::FailureRule::withStatus(500, "").once());
+    ASSERT_TRUE(driver.tapTableRow(switcher->tableView(), {0, rowOf("Beatriz")}));
+    ASSERT_TRUE(runUntil([this] { return stack->topViewController() != switcher; }));
+    settle();
+    auto* error = dynamic_cast<GWDeadEndErrorController*>(stack->topViewController());
+    ASSERT_NE(error, nullptr) << stack->topViewController()->className();
+    EXPECT_NE(Gameweave::lastLoggedInUserName(), "Beatriz");
 }
 
 TEST_F(SwitchAccountTest, TheFooterOpensTheLoginFormAndItsCancelComesBack) {
