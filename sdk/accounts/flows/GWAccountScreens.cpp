@@ -18,6 +18,7 @@
 #include "sdk/accounts/flows/GWSocialAccountForms.h"
 #include "sdk/accounts/flows/GWUseNewOrOldAccountController.h"
 #include "sdk/accounts/flows/GWUserWeaveApprovalController.h"
+#include "sdk/accounts/flows/GWUsersCredentialCell.h"
 #include "sdk/core/facade/Gameweave.h"
 #include "sdk/kernel/xml/GWXmlDocument.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
@@ -48,6 +49,7 @@ void GWAccountScreens::registerAccountClasses() {
                                  [] { return Ref<Object>(GWExistingAccountController::multiple()); });
     add<GWNewAccountController>("GWNewAccountController");
     add<GWUseNewOrOldAccountController>("GWUseNewOrOldAccountController");
+    add<GWUsersCredentialCell>("GWUsersCredentialCell");
     add<GWGameweaveAccountLoginController>("GWGameweaveAccountLoginController");
     add<GWHttpCredentialsCreateController>("GWHttpCredentialsCreateController");
     add<GWLinkSocialNetworksController>("GWLinkSocialNetworksController");
