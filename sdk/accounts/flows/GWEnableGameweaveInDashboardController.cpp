@@ -32,8 +32,9 @@ void GWEnableGameweaveInDashboardController::viewDidLoad() {
 
 void GWEnableGameweaveInDashboardController::viewWillAppear(bool animated) {
     Ref<GWGameProfilePageInfo> info = Gameweave::localGameProfileInfo();
-    if (!info || !info->hasLeaderboards()) {
-        // Only the enable button: it takes the middle of the two buttons' places.
+    if ((!info || !info->hasLeaderboards()) && !mLeaderboardsButton->isHidden()) {
+        // Only the enable button: it takes the middle of the two buttons' places (once: the page may
+        // appear again).
         Point enable = mEnableGameweaveButton->center();
         Point leaderboards = mLeaderboardsButton->center();
         mEnableGameweaveButton->setCenter(Point{(enable.x + leaderboards.x) / 2, leaderboards.y});

@@ -113,6 +113,8 @@ TEST_F(FirstRunTest, ADeclinedPlayerEnablesGameweaveFromTheDashboardPage) {
     EXPECT_EQ(enable->appNameLabel()->text(), "Brainloaf is Weave Enabled!");
     EXPECT_TRUE(enable->leaderboardsButton()->isHidden()) << "the game has no leaderboards";
     EXPECT_DOUBLE_EQ(enable->enableGameweaveButton()->center().x, GWAccountViews::pageBounds().width() / 2) << "the lone button takes the middle";
+    tab->viewWillAppear(false);
+    EXPECT_DOUBLE_EQ(enable->enableGameweaveButton()->center().x, GWAccountViews::pageBounds().width() / 2) << "and stays there";
     EXPECT_TRUE(test::matchesGolden(frame(), "sdk/accounts/flows/golden/enable_gameweave.png", 2));
     EXPECT_EQ(server->requestCount(), 0u);
 
