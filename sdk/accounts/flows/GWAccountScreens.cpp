@@ -6,6 +6,7 @@
 #include "sdk/accounts/flows/GWAccountSetupBaseController.h"
 #include "sdk/accounts/flows/GWChangeAccountForms.h"
 #include "sdk/accounts/flows/GWDoBootstrapController.h"
+#include "sdk/accounts/flows/GWEnableGameweaveInDashboardController.h"
 #include "sdk/accounts/flows/GWExistingAccountController.h"
 #include "sdk/accounts/flows/GWExtendedCredentialControllers.h"
 #include "sdk/accounts/flows/GWGameweaveAccountLoginController.h"
@@ -15,7 +16,9 @@
 #include "sdk/accounts/flows/GWNewAccountController.h"
 #include "sdk/accounts/flows/GWPlazaAccountController.h"
 #include "sdk/accounts/flows/GWSocialAccountForms.h"
+#include "sdk/accounts/flows/GWUseNewOrOldAccountController.h"
 #include "sdk/accounts/flows/GWUserWeaveApprovalController.h"
+#include "sdk/accounts/flows/GWUsersCredentialCell.h"
 #include "sdk/core/facade/Gameweave.h"
 #include "sdk/kernel/xml/GWXmlDocument.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
@@ -40,10 +43,13 @@ void GWAccountScreens::registerAccountClasses() {
     registerDashboardClasses();
     add<GWUserWeaveApprovalController>("GWUserWeaveApprovalController");
     add<GWDoBootstrapController>("GWDoBootstrapController");
+    add<GWEnableGameweaveInDashboardController>("GWEnableGameweaveInDashboardController");
     add<GWExistingAccountController>("GWExistingAccountController");
     ClassRegistry::registerClass("GWExistingAccountMultipleController",
                                  [] { return Ref<Object>(GWExistingAccountController::multiple()); });
     add<GWNewAccountController>("GWNewAccountController");
+    add<GWUseNewOrOldAccountController>("GWUseNewOrOldAccountController");
+    add<GWUsersCredentialCell>("GWUsersCredentialCell");
     add<GWGameweaveAccountLoginController>("GWGameweaveAccountLoginController");
     add<GWHttpCredentialsCreateController>("GWHttpCredentialsCreateController");
     add<GWLinkSocialNetworksController>("GWLinkSocialNetworksController");

@@ -9,7 +9,10 @@
 #include "platform/foundation/SecureStore.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/http/NetworkReachability.h"
+#include "platform/ui/NavigationController.h"
+#include "sdk/accounts/flows/GWAccountViews.h"
 #include "sdk/accounts/flows/GWDoBootstrapController.h"
+#include "sdk/accounts/flows/GWEnableGameweaveInDashboardController.h"
 #include "sdk/accounts/flows/GWExistingAccountController.h"
 #include "sdk/accounts/flows/GWGameweaveAccountLoginController.h"
 #include "sdk/accounts/flows/GWIntroPresenter.h"
@@ -17,6 +20,7 @@
 #include "sdk/accounts/flows/GWNewAccountController.h"
 #include "sdk/accounts/flows/GWUserWeaveApprovalController.h"
 #include "sdk/core/facade/Gameweave.h"
+#include "sdk/ui/loader/GWControllerLoader.h"
 #include "tests/sdk/accounts/flows/AccountFlowFixture.h"
 #include "tests/support/GoldenImage.h"
 
@@ -88,6 +92,47 @@ TEST_F(FirstRunTest, DecliningStoresTheRefusalAndSendsNothing) {
     EXPECT_EQ(storedApproval(), "NO");
     EXPECT_EQ(server->requestCount(), 0u);
     EXPECT_TRUE(Gameweave::areErrorScreensAllowed());
+}
+
+TEST_F(FirstRunTest, ADeclinedPlayerEnablesGameweaveFromTheDashboardPage) {
+    startFirstRun();
+    ASSERT_TRUE(driver.pressButton("No Thanks"));
+    settle();
+
+    // The page stands where the dashboard's first tab would show it.
+    Ref<ViewController> page = GWControllerLoader::load("EnableGameweaveInDashboard", nullptr);
+    auto* enable = dynamic_cast<GWEnableGameweaveInDashboardController*>(page.get());
+    ASSERT_NE(enable, nullptr);
+    auto tab = make<NavigationController>(page);
+    tab->setNavigationBarHidden(true);
+    tab->view()->setFrame(Rect(0, 0, 480, 320));
+    root->view()->addSubview(tab->view());
+    tab->viewWillAppear(false);
+    tab->viewDidAppear(false);
+    settle();
+    EXPECT_EQ(enable->appNameLabel()->text(), "Brainloaf is Weave Enabled!");
+    EXPECT_TRUE(enable->leaderboardsButton()->isHidden()) << "the game has no leaderboards";
+    EXPECT_DOUBLE_EQ(enable->enableGameweaveButton()->center().x, GWAccountViews::pageBounds().width() / 2) << "the lone button takes the middle";
+    tab->viewWillAppear(false);
+    EXPECT_DOUBLE_EQ(enable->enableGameweaveButton()->center().x, GWAccountViews::pageBounds().width() / 2) << "and stays there";
+    EXPECT_TRUE(test::matchesGolden(frame(), "sdk/accounts/flows/golden/enable_gameweave.png", 2));
+    EXPECT_EQ(server->requestCount(), 0u);
+
+    ASSERT_TRUE(driver.pressButton("Enable Gameweave"));
+    EXPECT_EQ(storedApproval(), "YES");
+    EXPECT_FALSE(Gameweave::areErrorScreensAllowed()) << "no error pages over the account check";
+    ASSERT_TRUE(runUntil([this] { return top<GWNewAccountController>() != nullptr; })) << describe();
+    settle();
+    ASSERT_TRUE(driver.typeText(top<GWNewAccountController>()->nameEntryField(), "2"));
+    ASSERT_TRUE(driver.pressButton("Submit"));
+    ASSERT_TRUE(runUntil([this] { return top<GWLinkSocialNetworksController>() != nullptr; })) << describe();
+    settle();
+    ASSERT_TRUE(driver.pressButton("Continue"));
+    settle();
+    EXPECT_EQ(GWIntroPresenter::presented(), nullptr);
+    EXPECT_TRUE(Gameweave::areErrorScreensAllowed()) << "the flow's end switches the page back on";
+    EXPECT_EQ(game.events, std::vector<std::string>{"online " + Gameweave::lastLoggedInUserId()});
+    tab->view()->removeFromSuperview();
 }
 
 TEST_F(FirstRunTest, AnAccountUsedOnThisDeviceIsGreetedAndKept) {

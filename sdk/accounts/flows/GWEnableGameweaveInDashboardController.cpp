@@ -1,0 +1,73 @@
+#include "sdk/accounts/flows/GWEnableGameweaveInDashboardController.h"
+
+#include "sdk/accounts/flows/GWAccountViews.h"
+#include "sdk/core/facade/Gameweave.h"
+#include "sdk/dashboard/shell/GWFramedNavigationController.h"
+#include "sdk/dashboard/shell/GWRootController.h"
+#include "sdk/services/GWGameProfilePageInfo.h"
+#include "sdk/ui/loader/GWControllerLoader.h"
+#include "sdk/ui/tabbar/GWTabBarController.h"
+
+namespace gw {
+
+void GWEnableGameweaveInDashboardController::loadView() {
+    Rect b = GWAccountViews::pageBounds();
+    Ref<View> root = GWAccountViews::background(b);
+    mAppNameLabel = GWAccountViews::label(root.get(), Rect(20, 40, b.width() - 40, 30), "", 20, true);
+    GWAccountViews::label(root.get(), Rect(24, 84, b.width() - 48, 80),
+                          "Turn Gameweave on to keep your scores and achievements online and play with your friends.", 14,
+                          false);
+    double buttonY = b.height() - 96;
+    mEnableGameweaveButton = GWAccountViews::button(root.get(), Rect(b.width() / 2 - 210, buttonY, 200, 40), "Enable Gameweave",
+                                                    this, [this] { clickedEnableGameweave(); });
+    mLeaderboardsButton = GWAccountViews::button(root.get(), Rect(b.width() / 2 + 10, buttonY, 200, 40), "Leaderboards", this,
+                                                 [this] { clickedLeaderboards(); });
+    setView(root);
+}
+
+void GWEnableGameweaveInDashboardController::viewDidLoad() {
+    GWViewController::viewDidLoad();
+    mAppNameLabel->setText(Gameweave::applicationDisplayName() + " is Weave Enabled!");
+}
+
+void GWEnableGameweaveInDashboardController::viewWillAppear(bool animated) {
+    Ref<GWGameProfilePageInfo> info = Gameweave::localGameProfileInfo();
+    if ((!info || !info->hasLeaderboards()) && !mLeaderboardsButton->isHidden()) {
+        // Only the enable button: it takes the middle of the two buttons' places (once: the page may
+        // appear again).
+        Point enable = mEnableGameweaveButton->center();
+        Point leaderboards = mLeaderboardsButton->center();
+        mEnableGameweaveButton->setCenter(Point{(enable.x + leaderboards.x) / 2, leaderboards.y});
+        mLeaderboardsButton->setHidden(true);
+    }
+    GWViewController::viewWillAppear(animated);
+}
+
+void GWEnableGameweaveInDashboardController::clickedEnableGameweave() {
+    Gameweave::allowErrorScreens(false);
+    Gameweave::setUserApprovedWeave();
+    Gameweave::presentConfirmAccountModal(GWDelegate(this, &GWEnableGameweaveInDashboardController::_switchToOnlineMode), true);
+}
+
+void GWEnableGameweaveInDashboardController::_switchToOnlineMode() {
+    Gameweave::allowErrorScreens(true);
+    auto* root = dynamic_cast<GWRootController*>(Gameweave::getRootController());
+    if (auto* tabs = root ? dynamic_cast<GWTabBarController*>(root->contentController()) : nullptr) {
+        // This page goes with its tab: keep it alive until the switch is over.
+        Ref<ViewController> keep(this);
+        tabs->forceUnloadAllTabs();
+        tabs->showTabAtIndex(0, true);
+    }
+}
+
+void GWEnableGameweaveInDashboardController::_stayInOfflineMode() { hideLoadingScreen(); }
+
+void GWEnableGameweaveInDashboardController::clickedLeaderboards() {
+    Ref<ViewController> page = GWControllerLoader::load("Leaderboard", nullptr);
+    NavigationController* nav = navigationController();
+    if (!page || !nav) return;
+    nav->pushViewController(page, true);
+    if (auto* framed = dynamic_cast<GWFramedNavigationController*>(nav)) framed->changeGameContext(Gameweave::localGameProfileInfo());
+}
+
+}  // namespace gw
