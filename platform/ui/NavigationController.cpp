@@ -32,11 +32,24 @@ void NavigationBar::setTitles(const std::string& title, const std::string& backT
     setNeedsLayout();
 }
 
+void NavigationBar::setRightButton(Ref<Button> button) {
+    if (right_ == button) return;
+    if (right_ && right_->superview() == this) right_->removeFromSuperview();
+    right_ = std::move(button);
+    if (right_) addSubview(right_);
+    setNeedsLayout();
+}
+
 void NavigationBar::layoutSubviews() {
     Rect b = bounds();
     double backWidth = back_->isHidden() ? 0 : std::min(120.0, back_->titleLabel()->font().widthOf(back_->title()) + 24);
     back_->setFrame(Rect(5, 7, backWidth, 30));
-    double side = std::max(backWidth + 10, 60.0);
+    double rightWidth = 0;
+    if (right_) {
+        rightWidth = right_->title().empty() ? 40.0 : std::min(120.0, right_->titleLabel()->font().widthOf(right_->title()) + 20);
+        right_->setFrame(Rect(b.width() - rightWidth - 5, 7, rightWidth, 30));
+    }
+    double side = std::max({backWidth + 10, rightWidth + 10, 60.0});
     title_->setFrame(Rect(side, 0, std::max(0.0, b.width() - 2 * side), b.height()));
 }
 
@@ -110,6 +123,7 @@ void NavigationController::updateBar() {
     std::string back = stack_.size() >= 2 ? stack_[stack_.size() - 2]->title() : std::string();
     if (stack_.size() >= 2 && back.empty()) back = "Back";
     bar_->setTitles(topViewController() ? topViewController()->title() : std::string(), back);
+    bar_->setRightButton(topViewController() ? Ref<Button>(topViewController()->rightBarButton()) : nullptr);
 }
 
 void NavigationController::viewWillAppear(bool a) { if (auto* t = topViewController()) t->viewWillAppear(a); }

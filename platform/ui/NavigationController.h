@@ -36,6 +36,9 @@ public:
     Color tintColor() const { return tint_; }
     void setTintColor(Color c) { tint_ = c; }
     void setTitles(const std::string& title, const std::string& backTitle);
+    // The top controller's right button (null: none), placed at the bar's right end.
+    Button* rightButton() const { return right_.get(); }
+    void setRightButton(Ref<Button> button);
 
     void layoutSubviews() override;
     void draw(GraphicsContext& context, const Rect& rect) override;
@@ -43,6 +46,7 @@ public:
 private:
     Ref<Label> title_;
     Ref<Button> back_;
+    Ref<Button> right_;
     Color tint_ = Color::rgb(0.43, 0.52, 0.64);
 };
 

@@ -1,6 +1,7 @@
 #include "platform/ui/ViewController.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
@@ -17,6 +18,11 @@ ViewController::~ViewController() {
         view_->controller_ = nullptr;
     }
     if (modal_) modal_->parent_ = nullptr;
+}
+
+void ViewController::setRightBarButton(Ref<Button> button) {
+    rightBarButton_ = std::move(button);
+    if (navigation_) navigation_->updateBar();
 }
 
 void ViewController::setTitle(std::string t) {

@@ -9,6 +9,7 @@
 
 namespace gw {
 
+class Button;
 class NavigationController;
 
 class ViewController : public Responder {
@@ -55,6 +56,10 @@ public:
     const std::string& title() const { return title_; }
     // Also the title its navigation bar shows.
     void setTitle(std::string t);
+    // The button at the right of the navigation bar while this controller is on top (null: none).
+    // Retained; setting it updates the bar at once.
+    Button* rightBarButton() const { return rightBarButton_.get(); }
+    void setRightBarButton(Ref<Button> button);
     // The navigation controller whose stack holds this controller, or null. Not retained.
     NavigationController* navigationController() const { return navigation_; }
     bool wantsFullScreenLayout() const { return fullScreen_; }
@@ -73,6 +78,7 @@ private:
 
     Ref<View> view_;
     Ref<ViewController> modal_;
+    Ref<Button> rightBarButton_;
     friend class NavigationController;
     ViewController* parent_ = nullptr;  // not retained
     NavigationController* navigation_ = nullptr;  // not retained

@@ -20,6 +20,8 @@
 #include "sdk/ui/widgets/GWSelectUserWidget.h"
 #include "sdk/ui/widgets/GWSmallControls.h"
 #include "sdk/ui/widgets/GWTextViews.h"
+#include "sdk/ui/widgets/GWUserCell.h"
+#include "sdk/ui/widgets/GWUserRelationshipIndicator.h"
 
 namespace gw {
 namespace {
@@ -60,6 +62,8 @@ void registerDashboardClasses() {
         add<GWTouchReceiverView>("GWTouchReceiverView");
         add<GWSelectUserWidget>("GWSelectUserWidget");
         add<GWUserCell>("GWUserCell");
+        add<GWSelectableUserCell>("GWSelectableUserCell");
+        add<GWUserRelationshipIndicator>("GWUserRelationshipIndicator");
         add<GWTextView>("GWTextView");
         add<GWExpandableSinglelineTextField>("GWExpandableSinglelineTextField");
         add<GWMultilineTextField>("GWMultilineTextField");
