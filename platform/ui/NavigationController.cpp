@@ -46,7 +46,7 @@ void NavigationBar::layoutSubviews() {
     back_->setFrame(Rect(5, 7, backWidth, 30));
     double rightWidth = 0;
     if (right_) {
-        rightWidth = right_->title().empty() ? 40.0 : std::min(120.0, right_->titleLabel()->font().widthOf(right_->title()) + 20);
+        rightWidth = right_->title().empty() ? std::max(40.0, right_->frame().width()) : std::min(120.0, right_->titleLabel()->font().widthOf(right_->title()) + 20);
         right_->setFrame(Rect(b.width() - rightWidth - 5, 7, rightWidth, 30));
     }
     double side = std::max({backWidth + 10, rightWidth + 10, 60.0});

@@ -1,0 +1,93 @@
+#include "sdk/dashboard/social/GWSocialPages.h"
+
+#include <mutex>
+
+#include "platform/foundation/ClassRegistry.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/AlertView.h"
+#include "sdk/core/GWImageLoader.h"
+#include "sdk/ui/loader/GWControllerLoader.h"
+#include "sdk/ui/navigation/GWDeadEndErrorController.h"
+
+namespace gw {
+
+void registerSocialClassList();  // GWSocialClasses.cpp
+
+void GWSocialPages::registerClasses() {
+    static std::once_flag once;
+    std::call_once(once, [] { registerSocialClassList(); });
+}
+
+namespace {
+
+GWSocialPages::FriendPickerLauncher& friendPicker() {
+    static GWSocialPages::FriendPickerLauncher launcher;
+    return launcher;
+}
+
+}  // namespace
+
+void GWSocialPages::installFriendPicker(FriendPickerLauncher launcher) { friendPicker() = std::move(launcher); }
+
+bool GWSocialPages::launchFriendPicker(ViewController* page, GWFriendPickerAnswer* answer, const std::string& prompt) {
+    if (!friendPicker()) {
+        logLine("GWSocialPages: no friend picker is installed");
+        return false;
+    }
+    return friendPicker()(page, answer, prompt);
+}
+
+void GWSocialPages::showAlert(const std::string& title, const std::string& message, const std::string& button) {
+    make<AlertView>(title, message, nullptr, button, std::vector<std::string>{})->show();
+}
+
+Ref<Button> GWSocialPages::barButton(const std::string& title, const std::string& imageName, std::function<void()> action) {
+    auto button = make<Button>(Rect(0, 0, 60, 30));
+    if (title.empty()) {
+        button->setImage(GWImageLoader::loadImage(imageName));
+    } else {
+        button->setTitle(title);
+        button->titleLabel()->setFont(Font::boldSystem(12));
+    }
+    button->addTarget(button.get(), [action = std::move(action)](Control&) { action(); }, TouchUpInside);
+    return button;
+}
+
+bool GWSocialPages::isShowingErrorScreen(NavigationController* nav) {
+    return nav && dynamic_cast<GWDeadEndErrorController*>(nav->topViewController());
+}
+
+void GWSocialPages::pushErrorPage(NavigationController* nav, const std::string& message) {
+    if (!nav) return;
+    Ref<ViewController> page = GWControllerLoader::load("DeadEndError", nullptr);
+    if (auto* error = dynamic_cast<GWDeadEndErrorController*>(page.get())) error->setMessage(message);
+    nav->pushViewController(page, true);
+}
+
+void GWSocialPages::placeBottomView(View* container, View* table, View* bottom) {
+    if (!container || !table || !bottom) return;
+    Rect c = container->bounds();
+    const double h = bottom->frame().height();
+    table->setFrame(Rect(0, 0, c.width(), std::max(0.0, c.height() - h)));
+    bottom->setFrame(Rect(0, c.height() - h, c.width(), h));
+    bottom->setAutoresizingMask(FlexibleWidth | FlexibleTopMargin);
+    if (bottom->superview() != container) container->addSubview(Ref<View>(bottom));
+}
+
+Ref<ViewController> GWSocialPages::pushPageWithParameters(NavigationController* nav, const std::string& name,
+                                                          const Value& parameters) {
+    if (!nav) return nullptr;
+    registerClasses();
+    Ref<ViewController> page = GWControllerLoader::loadWithParamsDictionary(name, parameters, nullptr);
+    if (page) nav->pushViewController(page, true);
+    return page;
+}
+
+Ref<ViewController> GWSocialPages::pushPage(ViewController* page, const std::string& name) {
+    registerClasses();
+    Ref<ViewController> pushed = GWControllerLoader::load(name, nullptr);
+    if (pushed && page->navigationController()) page->navigationController()->pushViewController(pushed, true);
+    return pushed;
+}
+
+}  // namespace gw

@@ -1,0 +1,185 @@
+#include "sdk/dashboard/social/profile/GWProfileController.h"
+
+#include "sdk/core/GWPaginatedSeriesHeader.h"
+#include "sdk/core/helpers/GWAbuseReporter.h"
+#include "sdk/core/helpers/GameweaveRootController.h"
+#include "sdk/dashboard/social/GWSocialPages.h"
+#include "sdk/dashboard/social/conversations/GWConversationController.h"
+#include "sdk/dashboard/social/forums/GWForumThreadViewController.h"
+#include "sdk/services/GWUser.h"
+#include "sdk/services/community/GWConversation.h"
+#include "sdk/services/community/GWConversationService.h"
+#include "sdk/services/community/GWForumPost.h"
+#include "sdk/ui/GWPageContext.h"
+#include "sdk/ui/widgets/GWDefaultButton.h"
+
+namespace gw {
+namespace {
+
+Ref<Label> addLabel(View* parent, const Rect& frame, double size, bool bold) {
+    auto l = make<Label>(frame);
+    l->setFont(bold ? Font::boldSystem(size) : Font::system(size));
+    l->setBackgroundColor(Color::clear());
+    l->setNumberOfLines(2);
+    parent->addSubview(l);
+    return l;
+}
+
+}  // namespace
+
+GWProfileController::GWProfileController() = default;
+
+void GWProfileController::showProfileForUser(GWUser* user, ViewController* from) {
+    NavigationController* nav = from ? from->navigationController() : nullptr;
+    if (!user || !nav) return;
+    Ref<GWProfileController> page = getProfileControllerForUser(user, nav);
+    if (page) pushInContextOfUser(page, user, nav);
+}
+
+Ref<GWProfileController> GWProfileController::getProfileControllerForUser(GWUser* user, NavigationController* nav) {
+    if (!user) return nullptr;
+    if (auto* visible = nav ? dynamic_cast<GWProfileController*>(nav->topViewController()) : nullptr) {
+        GWUser* shown = visible->user();
+        if (shown && shown->resourceId() == user->resourceId()) return nullptr;
+    }
+    GWSocialPages::registerClasses();
+    auto page = dynamicRefCast<GWProfileController>(GWControllerLoader::load("Profile", nullptr));
+    if (page) page->setTitle(user->name());
+    return page;
+}
+
+void GWProfileController::pushInContextOfUser(const Ref<GWProfileController>& profile, GWUser* user, NavigationController* nav) {
+    if (!profile || !nav) return;
+    profile->setUser(Ref<GWUser>(user));
+    nav->pushViewController(profile, true);
+}
+
+GWUser* GWProfileController::user() const {
+    if (GWPageContext* context = GWPageContext::of(this))
+        if (auto* contextUser = dynamic_cast<GWUser*>(context->currentUser())) return contextUser;
+    return mUser.get();
+}
+
+void GWProfileController::setForumThreadView(GWForumThreadViewController* page) {
+    mForumThreadView = Ref<GWForumThreadViewController>(page);
+}
+
+Object* GWProfileController::getBannerResource() const { return user(); }
+
+void GWProfileController::bannerProfilePictureTouched() {
+    GWUser* shown = user();
+    if (shown && shown->isLocalUser()) GWSocialPages::pushPage(this, "SelectProfilePicture");
+}
+
+void GWProfileController::loadView() {
+    auto root = make<View>(Rect(0, 0, 320, 416));
+    root->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    root->setBackgroundColor(Color::white(0.93));
+    mFriendsButton = GWDefaultButton::greenButton(Rect(10, 12, 140, 36));
+    mFriendsButton->setTitle("Friends");
+    mFriendsButton->addTarget(this, [this](Control&) { onFriendsClicked(); }, TouchUpInside);
+    root->addSubview(mFriendsButton);
+    mFriendsSubtextLabel = addLabel(root.get(), Rect(160, 10, 150, 40), 12, false);
+    mGamesButton = GWDefaultButton::greenButton(Rect(10, 58, 140, 36));
+    mGamesButton->setTitle("Games");
+    mGamesButton->addTarget(this, [this](Control&) { onGamesClicked(); }, TouchUpInside);
+    root->addSubview(mGamesButton);
+    mGamesSubtextLabel = addLabel(root.get(), Rect(160, 56, 150, 40), 12, false);
+
+    mActionPanelView = make<View>(Rect(0, 110, 320, 140));
+    mActionPanelView->setAutoresizingMask(FlexibleWidth);
+    mMessageButton = GWDefaultButton::greenButton(Rect(10, 46, 300, 36));
+    mMessageButton->setTitle("Send Message");
+    mMessageButton->addTarget(this, [this](Control&) { onInstantMessage(); }, TouchUpInside);
+    mActionPanelView->addSubview(mMessageButton);
+    mFlagButton = GWDefaultButton::redBorderedButton(Rect(10, 92, 300, 36));
+    mFlagButton->setTitle("Report Player");
+    mFlagButton->addTarget(this, [this](Control&) { onFlag(); }, TouchUpInside);
+    mActionPanelView->addSubview(mFlagButton);
+    root->addSubview(mActionPanelView);
+    updateFriendButtonState(false);
+    setView(root);
+}
+
+void GWProfileController::viewWillAppear(bool animated) {
+    GWViewController::viewWillAppear(animated);
+    GWUser* shown = user();
+    setTitle(shown ? shown->name() + "'s Profile" : std::string("Profile"));
+    if (shown) {
+        mActionPanelView->setHidden(shown->isLocalUser());
+        updateFriendButtonState(shown->followedByLocalUser());
+    }
+}
+
+void GWProfileController::viewDidAppear(bool animated) {
+    GWViewController::viewDidAppear(animated);
+}
+
+void GWProfileController::onGamesClicked() {
+    if (!mGamesInfo || mGamesInfo->totalObjects() == 0) return;
+    if (Ref<ViewController> games = GWSocialPages::pushPage(this, "PlayedGame")) games->setTitle("Games Played");
+}
+
+void GWProfileController::onFriendsClicked() {
+    if (!mFriendsInfo || mFriendsInfo->totalObjects() == 0) return;
+    GWSocialPages::pushPage(this, "Friends");
+}
+
+void GWProfileController::onToggleFollowing() {}
+
+void GWProfileController::onInstantMessage() {
+    GWUser* shown = user();
+    if (!shown) return;
+    showLoadingScreen();
+    GWConversationService::startConversationWithUser(shown->userId(), GWDelegate(this, &GWProfileController::conversationStarted),
+                                                     GWDelegate(this, &GWProfileController::conversationError));
+}
+
+void GWProfileController::onFlag() {
+    GWUser* shown = user();
+    if (!shown || shown->isLocalUser()) return;
+    if (mReportUserForumPost && mForumThreadView) {
+        GWAbuseReporter::reportAbuseByUserForumPost(shown->userId(), mReportUserForumPost->resourceId().value_or(""),
+                                                   mForumThreadView.get());
+    } else {
+        GWAbuseReporter::reportAbuseByUser(shown->userId(), GameweaveRootController::get());
+    }
+}
+
+void GWProfileController::profileDownloadSucceeded(Object*) {}
+
+void GWProfileController::profileDownloadFailed(Object*) { hideLoadingScreen(); }
+
+void GWProfileController::onFollowChangedState(Object*) {}
+
+void GWProfileController::onFollowFailedChangingState(Object*) { hideLoadingScreen(); }
+
+void GWProfileController::conversationStarted(Object* reply) {
+    hideLoadingScreen();
+    auto* series = dynamic_cast<GWPaginatedSeries*>(reply);
+    if (!series || series->count() != 1 || !navigationController()) return;
+    auto* conversation = dynamic_cast<GWConversation*>(series->objectAtIndex(0).get());
+    if (!conversation || !conversation->resourceId()) return;
+    navigationController()->pushViewController(
+        GWConversationController::conversationWithId(*conversation->resourceId(), Ref<GWUser>(conversation->otherUser())), true);
+}
+
+void GWProfileController::conversationError(Object*) {
+    hideLoadingScreen();
+    GWSocialPages::showAlert("Error", "An error occurred. Please try again later.", "Ok");
+}
+
+void GWProfileController::updateFriendButtonState(bool followed) {
+    // The button is made again in the style of the state: red to remove a friend, green to add one.
+    Rect frame = mToggleFriendButton ? mToggleFriendButton->frame() : Rect(10, 0, 300, 36);
+    if (mToggleFriendButton) mToggleFriendButton->removeFromSuperview();
+    mToggleFriendButton = followed ? GWDefaultButton::redBorderedButton(frame) : GWDefaultButton::greenBoderedButton(frame);
+    for (unsigned state : {StateNormal, StateHighlighted, StateDisabled, StateSelected})
+        mToggleFriendButton->setTitle(followed ? "Remove Friend" : "Add Friend", state);
+    mToggleFriendButton->addTarget(this, [this](Control&) { onToggleFollowing(); }, TouchUpInside);
+    mActionPanelView->addSubview(mToggleFriendButton);
+}
+
+void GWProfileController::showTexts() {}
+
+}  // namespace gw
