@@ -11,8 +11,15 @@ void GWResourceDataMap::add(FieldDescription field) {
     mFields.push_back(std::move(field));
 }
 
+namespace {
+uint64_t gRefusedValues = 0;  // main thread only, like every reading of replies
+}  // namespace
+
+uint64_t GWResourceDataMap::refusedValueCount() { return gRefusedValues; }
+
 void GWResourceDataMap::reportRefusedValue(const GWResource& resource, const std::string& field,
                                            const std::string& text) {
+    ++gRefusedValues;
     // Server text is logged in part only: it may be long, and the name of the field says enough.
     constexpr size_t kShown = 40;
     const std::string shown = text.size() > kShown ? text.substr(0, kShown) + "..." : text;

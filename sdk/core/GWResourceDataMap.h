@@ -86,6 +86,10 @@ public:
     const FieldDescription* getFieldDescription(const std::string& name) const;
     const std::vector<FieldDescription>& fields() const { return mFields; }
 
+    // How many field values have been refused since the program started (every map counts); a reader
+    // that must not accept a partly filled resource compares it before and after reading.
+    static uint64_t refusedValueCount();
+
 private:
     void add(FieldDescription field);
     template <typename R, typename T, typename S>

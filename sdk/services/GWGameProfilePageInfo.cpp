@@ -2,6 +2,7 @@
 
 #include "platform/foundation/ClassRegistry.h"
 #include "sdk/core/GWResourceDataMap.h"
+#include "sdk/services/GWServicesHost.h"
 
 namespace gw {
 
@@ -10,7 +11,15 @@ ClassRegistrar<GWGameProfilePageInfo> registrar("GWGameProfilePageInfo");
 constexpr const char* kArchiveClass = "GWGameProfilePageInfo";
 }  // namespace
 
-Ref<GWGameProfilePageInfo> GWGameProfilePageInfo::defaultInfo() { return make<GWGameProfilePageInfo>(); }
+Ref<GWGameProfilePageInfo> GWGameProfilePageInfo::defaultInfo() {
+    Ref<GWGameProfilePageInfo> info = make<GWGameProfilePageInfo>();
+    const std::string name = GWServicesHost::current().applicationShortDisplayName();
+    info->setName(name);
+    info->setShortName(name);
+    info->setOwnedByLocalPlayer(true);
+    info->setSuggestionsForumId("0");
+    return info;
+}
 
 GWPointer<GWResourceDataMap> GWGameProfilePageInfo::getDataMap() const {
     static GWPointer<GWResourceDataMap> map = [] {
@@ -23,6 +32,9 @@ GWPointer<GWResourceDataMap> GWGameProfilePageInfo::getDataMap() const {
         m->addField("has_leaderboards", &I::setHasLeaderboards, &I::hasLeaderboards);
         m->addField("has_challenges", &I::setHasChallenges, &I::hasChallenges);
         m->addField("has_achievements", &I::setHasAchievements, &I::hasAchievements);
+        m->addField("has_ipurchase", &I::setHasiPurchase, &I::hasiPurchase);
+        m->addField("is_owned_by_local_player", &I::setOwnedByLocalPlayer, &I::ownedByLocalPlayer);
+        m->addField("suggestions_topic_id", &I::setSuggestionsForumId, &I::suggestionsForumId);
         m->addField("has_featured_application", &I::setHasFeaturedApplication, &I::hasFeaturedApplication);
         return m;
     }();
@@ -38,6 +50,9 @@ Value GWGameProfilePageInfo::archive() const {
                            {"has_leaderboards", mHasLeaderboards},
                            {"has_challenges", mHasChallenges},
                            {"has_achievements", mHasAchievements},
+                           {"has_ipurchase", mHasiPurchase},
+                           {"owned_by_local_player", mOwnedByLocalPlayer},
+                           {"suggestions_forum_id", mSuggestionsForumId},
                            {"has_featured_application", mHasFeaturedApplication}});
     if (resourceId()) v.set("resource_id", *resourceId());
     return v;
@@ -55,7 +70,16 @@ Ref<GWGameProfilePageInfo> GWGameProfilePageInfo::unarchive(const Value& archive
     info->setHasChallenges(archive["has_challenges"].asBool());
     info->setHasAchievements(archive["has_achievements"].asBool());
     info->setHasFeaturedApplication(archive["has_featured_application"].asBool());
+    info->setHasiPurchase(archive["has_ipurchase"].asBool());
+    // Archives written before these fields existed were of the running game, which the player owns.
+    info->setOwnedByLocalPlayer(archive["owned_by_local_player"].isBool() ? archive["owned_by_local_player"].asBool() : true);
+    info->setSuggestionsForumId(archive["suggestions_forum_id"].isString() ? archive["suggestions_forum_id"].stringRef() : "0");
     return info;
+}
+
+bool GWGameProfilePageInfo::isLocalGameInfo() const {
+    Ref<GWGameProfilePageInfo> local = GWServicesHost::current().localGameProfileInfo();
+    return local && local->resourceId() == resourceId();
 }
 
 }  // namespace gw

@@ -1,8 +1,9 @@
 #pragma once
-// The game's own page on the network as the login reply describes it: its id, names, icon and which
-// features it has (a featured application, leaderboards, challenges, achievements, chat rooms). The
-// facade keeps the last one in the user defaults as an archive; `defaultInfo` stands for a game the
-// server has not described yet (nothing enabled).
+// A game's page on the network as the login reply and the client-application service describe it:
+// its id, names, icon, which features it has (a featured application, leaderboards, challenges,
+// achievements, chat rooms, purchases), whether the local player owns it and its suggestions forum.
+// The facade keeps the running game's in the user defaults as an archive; `defaultInfo` stands for a
+// game the server has not described yet (nothing enabled, owned, forum "0").
 //
 // Reply element "game_profile_page_info". Main thread only.
 
@@ -17,8 +18,11 @@ class GWGameProfilePageInfo : public GWResource {
 public:
     static constexpr const char* kResourceName = "game_profile_page_info";
 
-    // A new description with no id and every feature off.
+    // A new description with no id, the game's names (the services host's short name for both), every
+    // feature off, owned by the local player and suggestions forum "0".
     static Ref<GWGameProfilePageInfo> defaultInfo();
+    // Whether this is the running game's info: its id is that of the info the login stored.
+    bool isLocalGameInfo() const;
 
     std::string getResourceName() const override { return kResourceName; }
     GWPointer<GWResourceDataMap> getDataMap() const override;
@@ -39,6 +43,12 @@ public:
     void setHasChallenges(bool v) { mHasChallenges = v; }
     bool hasAchievements() const { return mHasAchievements; }
     void setHasAchievements(bool v) { mHasAchievements = v; }
+    bool hasiPurchase() const { return mHasiPurchase; }
+    void setHasiPurchase(bool v) { mHasiPurchase = v; }
+    bool ownedByLocalPlayer() const { return mOwnedByLocalPlayer; }
+    void setOwnedByLocalPlayer(bool v) { mOwnedByLocalPlayer = v; }
+    const std::string& suggestionsForumId() const { return mSuggestionsForumId; }
+    void setSuggestionsForumId(const std::string& v) { mSuggestionsForumId = v; }
     bool hasFeaturedApplication() const { return mHasFeaturedApplication; }
     void setHasFeaturedApplication(bool v) { mHasFeaturedApplication = v; }
 
@@ -49,7 +59,8 @@ public:
 private:
     std::string mName, mShortName, mIconUrl;
     bool mHasChatRooms = false, mHasLeaderboards = false, mHasChallenges = false, mHasAchievements = false,
-         mHasFeaturedApplication = false;
+         mHasFeaturedApplication = false, mHasiPurchase = false, mOwnedByLocalPlayer = false;
+    std::string mSuggestionsForumId;
 };
 
 }  // namespace gw

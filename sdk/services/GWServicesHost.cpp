@@ -1,5 +1,10 @@
 #include "sdk/services/GWServicesHost.h"
 
+#include "platform/foundation/Log.h"
+#include "platform/ui/Picture.h"
+#include "sdk/core/requests/GWRequestHandle.h"
+#include "sdk/kernel/GWHttpService.h"
+#include "sdk/services/GWGameProfilePageInfo.h"
 #include "sdk/services/GWUser.h"
 
 namespace gw {
@@ -18,5 +23,23 @@ GWServicesHost& GWServicesHost::current() {
 Ref<GWUser> GWServicesHost::localUser() { return {}; }
 
 std::string GWServicesHost::lastLoggedInUserId() { return GWUser::kInvalidUserId; }
+
+Ref<GWGameProfilePageInfo> GWServicesHost::localGameProfileInfo() { return {}; }
+
+void GWServicesHost::launchRequestUserPermissionForSocialNotification(GWSocialNotification*,
+                                                                      const std::vector<std::string>&) {
+    logLine("GWServicesHost: no dashboard to ask for the permission of a social notification; dropped");
+}
+
+void GWServicesHost::displaySendInviteModal(const std::string& inviteIdentifier) {
+    logf("GWServicesHost: no dashboard to show the invitation page of \"%s\"", inviteIdentifier.c_str());
+}
+
+Ref<GWRequestHandle> GWServicesHost::getImageFromUrl(const std::string&, Ref<Picture>& cachedImage,
+                                                     GWPointer<GWHttpService>&, GWPointer<GWImageViewHttpServiceObserver>&,
+                                                     const GWDelegate&, const GWDelegate&) {
+    cachedImage = nullptr;
+    return {};
+}
 
 }  // namespace gw

@@ -9,13 +9,23 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
 
 namespace gw {
 
+class GWDelegate;
+class GWGameProfilePageInfo;
+class GWHttpService;
+class GWImageViewHttpServiceObserver;
+class GWRequestHandle;
+class GWSocialNotification;
 class GWUser;
+class Picture;
+template <typename T>
+class GWPointer;
 
 class GWServicesHost {
 public:
@@ -45,6 +55,40 @@ public:
     virtual void setLastAnnouncementDateForLocalUser(Date) {}
     // Tells the SDK (and the dashboard's badge) the number of unread announcements.
     virtual void postUnreadAnnouncementCountChangedTo(uint32_t) {}
+
+    // The running game's profile facts as the login stored them; null when none are stored.
+    virtual Ref<GWGameProfilePageInfo> localGameProfileInfo();
+    // The game's short display name; "" when not known.
+    virtual std::string applicationShortDisplayName() { return {}; }
+    // How discovery pages are laid out: a large screen, else the dashboard's landscape mode.
+    virtual bool isLargeScreen() { return false; }
+    virtual bool isInLandscapeMode() { return true; }
+    // The counts of the login and the poller, and what the login said of the player's friends.
+    virtual uint32_t unviewedChallengesCount() { return 0; }
+    virtual uint32_t pendingFriendsCount() { return 0; }
+    virtual uint32_t unreadInboxTotal() { return 0; }
+    virtual bool lastLoggedInUserHadFriendsOnBootup() { return false; }
+    // The player's remembered choice about social notifications.
+    virtual bool userHasRememberedChoiceForNotifications() { return false; }
+    virtual bool userAllowsNotifications() { return false; }
+    // Asks the player whether `notification` may be posted to the networks `credentialTypes`; the
+    // page posts it on consent. The built-in host has no dashboard and drops it.
+    virtual void launchRequestUserPermissionForSocialNotification(GWSocialNotification* notification,
+                                                                  const std::vector<std::string>& credentialTypes);
+    // Opens the dashboard's page for sending invitations of the definition `inviteIdentifier`. The
+    // built-in host has no dashboard and logs.
+    virtual void displaySendInviteModal(const std::string& inviteIdentifier);
+    // A picture by URL: when the image cache holds it, it is put in `cachedImage` and the answer is
+    // null; else a download starts on the holders' service and its handle is the answer (null when
+    // none could start). The delegates receive the bytes, or nothing. The built-in host has no
+    // cache and no downloads.
+    virtual Ref<GWRequestHandle> getImageFromUrl(const std::string& url, Ref<Picture>& cachedImage,
+                                                 GWPointer<GWHttpService>& httpService,
+                                                 GWPointer<GWImageViewHttpServiceObserver>& httpObserver,
+                                                 const GWDelegate& onDownloadSuccess, const GWDelegate& onDownloadFailure);
+    // Stores a downloaded picture in the image cache under `url`; and ends a holder's downloads.
+    virtual void cacheImage(const std::string& url, const Ref<Picture>& picture) { (void)url, (void)picture; }
+    virtual void destroyHttpService(GWPointer<GWHttpService>& httpService) { (void)httpService; }
 };
 
 }  // namespace gw

@@ -242,6 +242,150 @@ const char* const kMigrations[] = {
         ignored INTEGER NOT NULL DEFAULT 0
     );
     )sql",
+    // 4 -> 5: the social graph and what the player's profile shows: who follows whom, the
+    // players' network credentials and uploaded pictures, their settings and newsletter
+    // subscriptions, the games of the network and who plays them, the discovery pages, invitations
+    // and their definitions, and social notifications.
+    R"sql(
+    CREATE TABLE follows (
+        follower_id INTEGER NOT NULL,
+        followed_id INTEGER NOT NULL,
+        created_at INTEGER NOT NULL,
+        PRIMARY KEY (follower_id, followed_id)
+    );
+    CREATE INDEX follows_by_followed ON follows (followed_id, follower_id);
+    CREATE TABLE social_profiles (
+        user_id INTEGER PRIMARY KEY,
+        online INTEGER NOT NULL DEFAULT 0,
+        profile_picture_source TEXT NOT NULL DEFAULT '',
+        last_played_application_id INTEGER NOT NULL DEFAULT 0
+    );
+    CREATE TABLE users_credentials (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        user_id INTEGER NOT NULL,
+        credential_type TEXT NOT NULL CHECK (credential_type IN ('http_basic', 'twitter', 'plazaconnect')),
+        profile_picture_url TEXT NOT NULL DEFAULT '',
+        profile_picture_updated_at TEXT NOT NULL DEFAULT '',
+        has_global_permissions INTEGER NOT NULL DEFAULT 0,
+        UNIQUE (user_id, credential_type)
+    );
+    CREATE TABLE profile_pictures (
+        user_id INTEGER PRIMARY KEY,
+        version INTEGER NOT NULL,
+        content BLOB NOT NULL
+    );
+    CREATE TABLE setting_definitions (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        key TEXT NOT NULL UNIQUE,
+        name TEXT NOT NULL,
+        value_type TEXT NOT NULL,
+        default_value TEXT NOT NULL
+    );
+    CREATE TABLE user_settings (
+        user_id INTEGER NOT NULL,
+        setting_id INTEGER NOT NULL,
+        value TEXT NOT NULL,
+        PRIMARY KEY (user_id, setting_id)
+    );
+    CREATE TABLE newsletter_subscriptions (
+        user_id INTEGER NOT NULL,
+        application_id INTEGER NOT NULL,
+        PRIMARY KEY (user_id, application_id)
+    );
+    CREATE TABLE applications (
+        id INTEGER PRIMARY KEY,
+        name TEXT NOT NULL,
+        short_name TEXT NOT NULL,
+        developer_id INTEGER NOT NULL DEFAULT 0,
+        icon_url TEXT NOT NULL DEFAULT '',
+        price TEXT NOT NULL DEFAULT '',
+        itunes_id TEXT NOT NULL DEFAULT '',
+        current_version TEXT NOT NULL DEFAULT '',
+        description_brief TEXT NOT NULL DEFAULT '',
+        description_extended TEXT NOT NULL DEFAULT '',
+        total_gamerscore INTEGER NOT NULL DEFAULT 0,
+        has_chat_rooms INTEGER NOT NULL DEFAULT 0,
+        has_leaderboards INTEGER NOT NULL DEFAULT 0,
+        has_challenges INTEGER NOT NULL DEFAULT 0,
+        has_achievements INTEGER NOT NULL DEFAULT 0,
+        has_ipurchase INTEGER NOT NULL DEFAULT 0,
+        suggestions_topic_id INTEGER NOT NULL DEFAULT 0,
+        has_featured_application INTEGER NOT NULL DEFAULT 0
+    );
+    CREATE TABLE application_players (
+        user_id INTEGER NOT NULL,
+        application_id INTEGER NOT NULL,
+        gamerscore INTEGER NOT NULL DEFAULT 0,
+        achievements_score INTEGER NOT NULL DEFAULT 0,
+        challenges_score INTEGER NOT NULL DEFAULT 0,
+        leaderboards_score INTEGER NOT NULL DEFAULT 0,
+        favorite INTEGER NOT NULL DEFAULT 0,
+        review TEXT NOT NULL DEFAULT '',
+        last_played_at INTEGER NOT NULL DEFAULT 0,
+        PRIMARY KEY (user_id, application_id)
+    );
+    CREATE TABLE discovery_items (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        page TEXT NOT NULL,
+        position INTEGER NOT NULL,
+        kind TEXT NOT NULL CHECK (kind IN ('category', 'image_hyperlink', 'news_item', 'game')),
+        title TEXT NOT NULL DEFAULT '',
+        subtext TEXT NOT NULL DEFAULT '',
+        secondary_text TEXT NOT NULL DEFAULT '',
+        icon_url TEXT NOT NULL DEFAULT '',
+        image_url TEXT NOT NULL DEFAULT '',
+        seconds_to_display TEXT NOT NULL DEFAULT '',
+        target_action TEXT NOT NULL DEFAULT '',
+        target_title TEXT NOT NULL DEFAULT '',
+        target_ipurchase_id TEXT NOT NULL DEFAULT '',
+        placement TEXT NOT NULL DEFAULT '',
+        application_id INTEGER NOT NULL DEFAULT 0
+    );
+    CREATE INDEX discovery_items_by_page ON discovery_items (page, position);
+    CREATE TABLE invite_definitions (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        application_id INTEGER NOT NULL,
+        invite_identifier TEXT NOT NULL UNIQUE,
+        is_primary INTEGER NOT NULL DEFAULT 0,
+        sender_parameter TEXT NOT NULL DEFAULT '',
+        receiver_parameter TEXT NOT NULL DEFAULT '',
+        invite_icon_url TEXT NOT NULL DEFAULT '',
+        developer_message TEXT NOT NULL DEFAULT '',
+        receiver_notification TEXT NOT NULL DEFAULT '',
+        sender_notification TEXT NOT NULL DEFAULT '',
+        sender_incentive_text TEXT NOT NULL DEFAULT '',
+        suggested_sender_message TEXT NOT NULL DEFAULT ''
+    );
+    CREATE TABLE invites (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        definition_id INTEGER NOT NULL,
+        sender_id INTEGER NOT NULL,
+        receiver_id INTEGER NOT NULL DEFAULT 0,
+        channel TEXT NOT NULL CHECK (channel IN ('network', 'sms', 'email')),
+        address TEXT NOT NULL DEFAULT '',
+        user_message TEXT NOT NULL DEFAULT '',
+        state TEXT NOT NULL DEFAULT 'pending',
+        viewed INTEGER NOT NULL DEFAULT 0,
+        created_at INTEGER NOT NULL
+    );
+    CREATE INDEX invites_by_receiver ON invites (receiver_id, id);
+    CREATE TABLE social_notifications (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        user_id INTEGER NOT NULL,
+        message TEXT NOT NULL,
+        image_type TEXT NOT NULL DEFAULT '',
+        image_name TEXT NOT NULL DEFAULT '',
+        image_id TEXT NOT NULL DEFAULT '',
+        url TEXT NOT NULL DEFAULT '',
+        created_at INTEGER NOT NULL
+    );
+    CREATE TABLE notification_images (
+        application_id INTEGER NOT NULL,
+        name TEXT NOT NULL,
+        url TEXT NOT NULL,
+        PRIMARY KEY (application_id, name)
+    );
+    )sql",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == ServerDatabase::kSchemaVersion);
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "server/gameweave/GameweaveServer.h"
+#include "server/gameweave/SocialWorld.h"
 
 namespace {
 
@@ -71,6 +72,9 @@ int main(int argc, char** argv) {
         gw::server::GameweaveServer server(options);
         std::signal(SIGINT, onSignal);
         std::signal(SIGTERM, onSignal);
+        if (gw::server::SocialWorld::seed(server.state()))
+            std::printf("gameweave-server: seeded a world of %lld players and their games\n",
+                        static_cast<long long>(gw::server::SocialWorld::playerCount()));
         server.start();
         std::printf("gameweave-server: serving %s (database %s); set the game's server-url to it\n", server.baseUrl().c_str(),
                     options.databasePath.c_str());

@@ -1,11 +1,15 @@
 #include "sdk/core/facade/GameweaveServices.h"
 
+#include "platform/ui/Picture.h"
+#include "sdk/core/GWImageCache.h"
+#include "sdk/core/banners/GWNotificationHost.h"
 #include "sdk/core/facade/GWBootstrapService.h"
 #include "sdk/core/facade/GWPresenceLink.h"
 #include "sdk/core/facade/GWServiceRegistry.h"
 #include "sdk/core/facade/Gameweave.h"
 #include "sdk/presence/GWPresenceService.h"
 #include "sdk/services/GWAchievementService.h"
+#include "sdk/services/GWGameProfilePageInfo.h"
 #include "sdk/services/GWHighScoreService.h"
 #include "sdk/services/GWLeaderboardService.h"
 #include "sdk/services/GWOfflineService.h"
@@ -20,6 +24,15 @@
 #include "sdk/services/community/GWConversationService.h"
 #include "sdk/services/community/GWForumService.h"
 #include "sdk/services/community/GWTicker.h"
+#include "sdk/services/social/GWApplicationDescription.h"
+#include "sdk/services/social/GWClientApplicationService.h"
+#include "sdk/services/social/GWFriendsService.h"
+#include "sdk/services/social/GWGameDiscoveryService.h"
+#include "sdk/services/social/GWInviteService.h"
+#include "sdk/services/social/GWProfileService.h"
+#include "sdk/services/social/GWSocialNotificationService.h"
+#include "sdk/services/social/GWUserSettingService.h"
+#include "sdk/services/social/GWUsersCredentialService.h"
 #include "sdk/services/storage/GWCloudStorageService.h"
 
 namespace gw {
@@ -45,6 +58,26 @@ public:
     Date lastAnnouncementDateForLocalUser() override { return Gameweave::lastAnnouncementDateForLocalUser(); }
     void setLastAnnouncementDateForLocalUser(Date date) override { Gameweave::setLastAnnouncementDateForLocalUser(date); }
     void postUnreadAnnouncementCountChangedTo(uint32_t count) override { Gameweave::postUnreadAnnouncementCountChangedTo(count); }
+    Ref<GWGameProfilePageInfo> localGameProfileInfo() override { return Gameweave::localGameProfileInfo(); }
+    std::string applicationShortDisplayName() override { return Gameweave::applicationShortDisplayName(); }
+    bool isLargeScreen() override { return GWNotificationHost::current().isLargeScreen(); }
+    bool isInLandscapeMode() override { return GWNotificationHost::current().isInLandscapeMode(); }
+    uint32_t unviewedChallengesCount() override { return Gameweave::unviewedChallengesCount(); }
+    uint32_t pendingFriendsCount() override { return Gameweave::pendingFriendsCount(); }
+    uint32_t unreadInboxTotal() override { return Gameweave::unreadInboxTotal(); }
+    bool lastLoggedInUserHadFriendsOnBootup() override { return Gameweave::lastLoggedInUserHadFriendsOnBootup(); }
+    bool userHasRememberedChoiceForNotifications() override { return Gameweave::userHasRememberedChoiceForNotifications(); }
+    bool userAllowsNotifications() override { return Gameweave::userAllowsNotifications(); }
+    Ref<GWRequestHandle> getImageFromUrl(const std::string& url, Ref<Picture>& cachedImage,
+                                         GWPointer<GWHttpService>& httpService,
+                                         GWPointer<GWImageViewHttpServiceObserver>& httpObserver,
+                                         const GWDelegate& onDownloadSuccess, const GWDelegate& onDownloadFailure) override {
+        return Gameweave::getImageFromUrl(url, cachedImage, httpService, httpObserver, onDownloadSuccess, onDownloadFailure);
+    }
+    void cacheImage(const std::string& url, const Ref<Picture>& picture) override {
+        if (GWImageCache* cache = GWImageCache::sharedInstance()) cache->store(picture, url);
+    }
+    void destroyHttpService(GWPointer<GWHttpService>& httpService) override { Gameweave::destroyHttpService(httpService); }
     void adjustLocalGamerscore(int delta) override {
         Ref<GWUser> user = Gameweave::localUser();
         if (!user) return;
@@ -114,6 +147,21 @@ void bindGameweaveServices() {
                             &GWHighScoreService::shutdownService);
     GWServiceRegistry::bind("GWLeaderboardService", &GWLeaderboardService::initializeService,
                             &GWLeaderboardService::shutdownService);
+    GWServiceRegistry::bind("GWFriendsService", &GWFriendsService::initializeService, &GWFriendsService::shutdownService);
+    GWServiceRegistry::bind("GWUsersCredentialService", &GWUsersCredentialService::initializeService,
+                            &GWUsersCredentialService::shutdownService);
+    GWServiceRegistry::bind("GWUserSettingService", &GWUserSettingService::initializeService,
+                            &GWUserSettingService::shutdownService);
+    GWServiceRegistry::bind("GWClientApplicationService", &GWClientApplicationService::initializeService,
+                            &GWClientApplicationService::shutdownService);
+    GWServiceRegistry::bind("GWApplicationDescriptionService", &GWApplicationDescriptionService::initializeService,
+                            &GWApplicationDescriptionService::shutdownService);
+    GWServiceRegistry::bind("GWProfileService", &GWProfileService::initializeService, &GWProfileService::shutdownService);
+    GWServiceRegistry::bind("GWGameDiscoveryService", &GWGameDiscoveryService::initializeService,
+                            &GWGameDiscoveryService::shutdownService);
+    GWServiceRegistry::bind("GWInviteService", &GWInviteService::initializeService, &GWInviteService::shutdownService);
+    GWServiceRegistry::bind("GWSocialNotificationService", &GWSocialNotificationService::initializeService,
+                            &GWSocialNotificationService::shutdownService);
     GWServiceRegistry::bind("GWPresenceService", &GWPresenceService::initializeService, &GWPresenceService::shutdownService);
 }
 

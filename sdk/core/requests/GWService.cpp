@@ -5,6 +5,7 @@
 #include "platform/foundation/Log.h"
 #include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/core/GWResource.h"
+#include "sdk/core/GWResourceDataMap.h"
 #include "sdk/core/banners/GWNotification.h"
 #include "sdk/core/banners/GWNotificationData.h"
 #include "sdk/core/requests/GWCoreHost.h"
@@ -100,8 +101,15 @@ Ref<GWPaginatedSeries> GWService::seriesFromReply(OAuthAPIRequestLoader& loader,
 void GWService::_onActionSucceeded(Object* object, ActionCallbacks* callbacks) {
     auto* loader = dynamic_cast<OAuthAPIRequestLoader*>(object);
     if (!callbacks) return;
+    const uint64_t refusedBefore = GWResourceDataMap::refusedValueCount();
     Ref<GWPaginatedSeries> series = loader ? seriesFromReply(*loader, mKnownResources.get(), className()) : nullptr;
     if (!series) {
+        callbacks->onFailure.invoke();
+        return;
+    }
+    std::string problem = replyProblem(loader->data(), GWResourceDataMap::refusedValueCount() - refusedBefore);
+    if (!problem.empty()) {
+        logf("%s: %s; the request failed", className().c_str(), problem.c_str());
         callbacks->onFailure.invoke();
         return;
     }
@@ -116,6 +124,8 @@ void GWService::_onActionFailed(Object*, ActionCallbacks* callbacks) {
 void GWService::populateKnownResources(GWResourceNameMap*) { GWReportMissingOverride(className(), "populateKnownResources:"); }
 
 void GWService::registerPolledResources(GWPoller*) {}
+
+std::string GWService::replyProblem(const std::vector<uint8_t>&, uint64_t) const { return {}; }
 
 Ref<GWRequestHandle> GWService::getIndexOnSuccess(const GWDelegate&, const GWDelegate&) {
     GWReportMissingOverride(className(), "getIndexOnSuccess:onFailure:");

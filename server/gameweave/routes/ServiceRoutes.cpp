@@ -18,6 +18,11 @@ void installServiceRoutes(RouteRegistry& routes) {
     installScoreRoutes(routes);
     installAchievementRoutes(routes);
     installPresenceRoutes(routes);
+    installFriendRoutes(routes);
+    installCredentialRoutes(routes);
+    installSettingRoutes(routes);
+    installApplicationRoutes(routes);
+    installInviteRoutes(routes);
 }
 
 }  // namespace gw::server

@@ -43,6 +43,17 @@ void installTickerRoutes(RouteRegistry& routes);
 void installChallengeRoutes(RouteRegistry& routes);
 // The player's presence queue: presence/queue.xml.
 void installPresenceRoutes(RouteRegistry& routes);
+// The follow graph: users.xml, users/<id>/following.xml, invites/new/invitable_friends.
+void installFriendRoutes(RouteRegistry& routes);
+// Credentials and profile pictures: users_credentials, profile_picture, profile_pictures/<file>.
+void installCredentialRoutes(RouteRegistry& routes);
+// Settings and newsletters: users/@me/settings, client_applications/<id>/news_letter_subscription.xml.
+void installSettingRoutes(RouteRegistry& routes);
+// Games, profiles and discovery: apps, client_applications/<id>/..., profiles, game_discovery_categories.
+void installApplicationRoutes(RouteRegistry& routes);
+// Invitations and social notifications: invites, invite_definitions, notifications.xml,
+// client_applications/<id>/notification_images/show.xml.
+void installInviteRoutes(RouteRegistry& routes);
 
 // Every family above, in order.
 void installServiceRoutes(RouteRegistry& routes);

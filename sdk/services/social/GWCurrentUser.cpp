@@ -1,0 +1,116 @@
+#include "sdk/services/social/GWCurrentUser.h"
+
+#include "sdk/core/GWPaginatedSeries.h"
+#include "sdk/core/GWTableSectionDescription.h"
+#include "sdk/core/requests/GWRequestHandlesForModule.h"
+#include "sdk/services/GWServicesHost.h"
+#include "sdk/services/social/GWClientApplicationService.h"
+#include "sdk/services/social/GWFriendsService.h"
+#include "sdk/services/social/GWUsersCredential.h"
+#include "sdk/services/social/GWUsersCredentialService.h"
+
+namespace gw {
+namespace {
+
+GWCurrentUserDelegate*& theDelegate() {
+    static GWCurrentUserDelegate* delegate = nullptr;
+    return delegate;
+}
+
+// Whether the first section of `result` (or, without sections, the list itself) holds a linked
+// Twitter or Plaza credential. A reply with nothing in it answers no.
+bool holdsSocialNetwork(Object* result) {
+    auto* series = dynamic_cast<GWPaginatedSeries*>(result);
+    if (!series || series->count() == 0) return false;
+    const GWPaginatedSeries* credentials = series;
+    if (auto* section = dynamic_cast<GWTableSectionDescription*>(series->objectAtIndex(0).get())) credentials = section->page().get();
+    if (!credentials) return false;
+    for (const Ref<Object>& object : *credentials)
+        if (auto* credential = dynamic_cast<GWUsersCredential*>(object.get()))
+            if (credential->isTwitter() || credential->isPlaza()) return true;
+    return false;
+}
+
+// Receives the class operations' replies.
+struct ModuleTarget : Object, GWCallbackable {
+    void unfriendDone() {
+        if (auto* d = theDelegate()) d->didUnfriend();
+    }
+    void unfriendFailed() {
+        if (auto* d = theDelegate()) d->didFailUnfriend();
+    }
+    void followDone() {
+        if (auto* d = theDelegate()) d->didSendFriendRequest();
+    }
+    void followFailed() {
+        if (auto* d = theDelegate()) d->didFailSendFriendRequest();
+    }
+    void favoriteDone() {
+        if (auto* d = theDelegate()) d->didFavoriteCurrentGame();
+    }
+    void favoriteFailed() {
+        if (auto* d = theDelegate()) d->didFailFavoriteCurrentGame();
+    }
+    void checkDone(Object* result) {
+        if (auto* d = theDelegate()) d->didCheckConnectedToSocialNetwork(holdsSocialNetwork(result));
+    }
+    void checkFailed() {
+        if (auto* d = theDelegate()) d->didFailCheckConnectedToSocialNetwork();
+    }
+    bool canReceiveCallbacksNow() const override { return true; }
+};
+
+ModuleTarget* target() {
+    static Ref<ModuleTarget> shared = make<ModuleTarget>();
+    return shared.get();
+}
+
+Ref<GWRequestHandle> registered(Ref<GWRequestHandle> handle) {
+    GWRequestHandlesForModule::addHandle(handle.get(), GWCurrentUser::kModule);
+    return handle;
+}
+
+}  // namespace
+
+Ref<GWUser> GWCurrentUser::currentUser() { return GWServicesHost::current().localUser(); }
+
+int32_t GWCurrentUser::GameweaveBadgeCount() {
+    GWServicesHost& host = GWServicesHost::current();
+    return static_cast<int32_t>(unviewedChallengesCount() + host.pendingFriendsCount() + host.unreadInboxTotal());
+}
+
+uint32_t GWCurrentUser::unviewedChallengesCount() { return GWServicesHost::current().unviewedChallengesCount(); }
+
+bool GWCurrentUser::allowsAutoSocialNotifications() { return GWServicesHost::current().userAllowsNotifications(); }
+
+bool GWCurrentUser::hasFriends() { return GWServicesHost::current().lastLoggedInUserHadFriendsOnBootup(); }
+
+void GWCurrentUser::setDelegate(GWCurrentUserDelegate* delegate) {
+    theDelegate() = delegate;
+    if (!delegate) GWRequestHandlesForModule::cancelAllRequestsForModule(kModule);
+}
+
+GWCurrentUserDelegate* GWCurrentUser::delegate() { return theDelegate(); }
+
+Ref<GWRequestHandle> GWCurrentUser::unfriend(const GWUser& user) {
+    return registered(GWFriendsService::makeLocalUserStopFollowing(user.userId(), GWDelegate(target(), &ModuleTarget::unfriendDone),
+                                                                   GWDelegate(target(), &ModuleTarget::unfriendFailed)));
+}
+
+Ref<GWRequestHandle> GWCurrentUser::sendFriendRequest(const GWUser& user) {
+    return registered(GWFriendsService::makeLocalUserFollow(user.userId(), GWDelegate(target(), &ModuleTarget::followDone),
+                                                            GWDelegate(target(), &ModuleTarget::followFailed)));
+}
+
+Ref<GWRequestHandle> GWCurrentUser::favoriteCurrentGame(const std::optional<std::string>& reviewText) {
+    return registered(GWClientApplicationService::makeGameFavorite(
+        GWServicesHost::current().clientApplicationId(), reviewText, GWDelegate(target(), &ModuleTarget::favoriteDone),
+        GWDelegate(target(), &ModuleTarget::favoriteFailed)));
+}
+
+Ref<GWRequestHandle> GWCurrentUser::checkConnectedToSocialNetwork() {
+    return registered(GWUsersCredentialService::getIndexOnSuccess(GWDelegate(target(), &ModuleTarget::checkDone),
+                                                                  GWDelegate(target(), &ModuleTarget::checkFailed), true));
+}
+
+}  // namespace gw

@@ -1,0 +1,97 @@
+#include "sdk/services/social/GWInvite.h"
+
+#include "platform/ui/Picture.h"
+#include "sdk/core/GWResourceDataMap.h"
+#include "sdk/core/requests/GWRequestHandlesForModule.h"
+#include "sdk/services/social/GWInviteService.h"
+#include "sdk/services/social/GWStrictService.h"
+
+namespace gw {
+namespace {
+
+GWInviteDelegate*& theDelegate() {
+    static GWInviteDelegate* delegate = nullptr;
+    return delegate;
+}
+
+}  // namespace
+
+Ref<GWInvite> GWInvite::initWithInviteDefinition(const Ref<GWInviteDefinition>& definition) {
+    Ref<GWInvite> invite = make<GWInvite>();
+    invite->mInviteDefinition = definition;
+    if (definition) invite->mUserMessage = definition->suggestedSenderMessage();
+    return invite;
+}
+
+GWPointer<GWResourceDataMap> GWInvite::getDataMap() const {
+    static GWPointer<GWResourceDataMap> map = [] {
+        using C = GWInvite;
+        GWPointer<GWResourceDataMap> m(new GWResourceDataMap);
+        m->addNestedResourceField("sender", GWNestedSetter(&C::setSenderUser), "GWUser");
+        m->addNestedResourceField("receiver", GWNestedSetter(&C::setReceiverUser), "GWUser");
+        m->addField("client_application_name", &C::setClientApplicationName, &C::clientApplicationName);
+        m->addField("client_application_id", &C::setClientApplicationID, &C::clientApplicationID);
+        m->addField("invite_identifier", &C::setInviteIdentifier, &C::inviteIdentifier);
+        m->addField("sender_parameter", &C::setSenderParameter, &C::senderParameter);
+        m->addField("receiver_parameter", &C::setReceiverParameter, &C::receiverParameter);
+        m->addField("invite_icon_url", &C::setInviteIconURL, &C::inviteIconURL);
+        m->addField("developer_message", &C::setDeveloperMessage, &C::developerMessage);
+        m->addField("receiver_notification", &C::setReceiverNotification, &C::receiverNotification);
+        m->addField("sender_notification", &C::setSenderNotification, &C::senderNotification);
+        m->addField("user_message", &C::setUserMessage, &C::userMessage);
+        m->addField("state", &C::setState, &C::state);
+        return m;
+    }();
+    return map;
+}
+
+void GWInvite::setDelegate(GWInviteDelegate* delegate) {
+    theDelegate() = delegate;
+    if (!delegate) GWRequestHandlesForModule::cancelAllRequestsForModule(kModule);
+}
+
+GWInviteDelegate* GWInvite::delegate() { return theDelegate(); }
+
+Ref<GWRequestHandle> GWInvite::sendInviteToUsers(const std::vector<Ref<Object>>& receivers) {
+    if (!mInviteDefinition) return {};
+    Ref<GWRequestHandle> handle =
+        GWInviteService::sendInvite(*mInviteDefinition, mUserMessage, receivers, GWDelegate(this, &GWInvite::_sendInviteSuccess),
+                                    GWDelegate(this, &GWInvite::_sendInviteFailure));
+    GWRequestHandlesForModule::addHandle(handle.get(), kModule);
+    return handle;
+}
+
+void GWInvite::displayAndSendInviteScreen() {
+    if (mInviteDefinition) GWInviteService::displaySendInviteModal(mInviteDefinition->inviteIdentifier());
+}
+
+void GWInvite::_sendInviteSuccess(Object*) {
+    if (auto* d = theDelegate()) d->didSendInvite(this);
+}
+
+void GWInvite::_sendInviteFailure() {
+    if (auto* d = theDelegate()) d->didFailSendInvite(this);
+}
+
+Ref<GWRequestHandle> GWInvite::getInviteIcon() {
+    Ref<Picture> cached;
+    Ref<GWRequestHandle> handle = mIconDownload.start(mInviteIconURL, kModule, cached, GWDelegate(this, &GWInvite::_getInviteIconSuccess),
+                                                      GWDelegate(this, &GWInvite::_getInviteIconFailure));
+    if (cached) {
+        if (auto* d = theDelegate()) d->didGetInviteIcon(cached, this);
+    }
+    return handle;
+}
+
+void GWInvite::_getInviteIconSuccess(Object* data) {
+    Ref<Picture> icon = mIconDownload.finished(mInviteIconURL, data);
+    if (!icon) return _getInviteIconFailure();
+    if (auto* d = theDelegate()) d->didGetInviteIcon(icon, this);
+}
+
+void GWInvite::_getInviteIconFailure() {
+    mIconDownload.failed();
+    if (auto* d = theDelegate()) d->didFailGetInviteIconGWInvite(this);
+}
+
+}  // namespace gw

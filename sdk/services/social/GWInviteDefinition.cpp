@@ -1,0 +1,118 @@
+#include "sdk/services/social/GWInviteDefinition.h"
+
+#include "platform/ui/Picture.h"
+#include "sdk/core/GWPaginatedSeries.h"
+#include "sdk/core/GWResourceDataMap.h"
+#include "sdk/core/requests/GWRequestHandlesForModule.h"
+#include "sdk/services/social/GWInviteService.h"
+
+namespace gw {
+namespace {
+
+GWInviteDefinitionDelegate*& theDelegate() {
+    static GWInviteDefinitionDelegate* delegate = nullptr;
+    return delegate;
+}
+
+GWInviteDefinition* firstDefinition(Object* result) {
+    auto* series = dynamic_cast<GWPaginatedSeries*>(result);
+    if (!series) return nullptr;
+    for (const Ref<Object>& object : *series)
+        if (auto* definition = dynamic_cast<GWInviteDefinition*>(object.get())) return definition;
+    return nullptr;
+}
+
+// Receives the class operations' replies.
+struct ModuleTarget : Object, GWCallbackable {
+    void onPrimary(Object* result) {
+        GWInviteDefinition* definition = firstDefinition(result);
+        if (!definition) return onPrimaryFailed();
+        if (auto* d = theDelegate()) d->didGetPrimaryInviteDefinition(definition);
+    }
+    void onPrimaryFailed() {
+        if (auto* d = theDelegate()) d->didFailGetPrimaryInviteDefinition();
+    }
+    void onDefinition(Object* result) {
+        GWInviteDefinition* definition = firstDefinition(result);
+        if (!definition) return onDefinitionFailed();
+        if (auto* d = theDelegate()) d->didGetInviteDefinition(definition);
+    }
+    void onDefinitionFailed() {
+        if (auto* d = theDelegate()) d->didFailGetInviteDefinition();
+    }
+    bool canReceiveCallbacksNow() const override { return true; }
+};
+
+ModuleTarget* moduleTarget() {
+    static Ref<ModuleTarget> target = make<ModuleTarget>();
+    return target.get();
+}
+
+Ref<GWRequestHandle> registered(Ref<GWRequestHandle> handle) {
+    GWRequestHandlesForModule::addHandle(handle.get(), GWInviteDefinition::kModule);
+    return handle;
+}
+
+}  // namespace
+
+GWPointer<GWResourceDataMap> GWInviteDefinition::getDataMap() const {
+    static GWPointer<GWResourceDataMap> map = [] {
+        using C = GWInviteDefinition;
+        GWPointer<GWResourceDataMap> m(new GWResourceDataMap);
+        m->addField("client_application_name", &C::setClientApplicationName, &C::clientApplicationName);
+        m->addField("client_application_id", &C::setClientApplicationID, &C::clientApplicationID);
+        m->addField("invite_identifier", &C::setInviteIdentifier, &C::inviteIdentifier);
+        m->addField("sender_parameter", &C::setSenderParameter, &C::senderParameter);
+        m->addField("receiver_parameter", &C::setReceiverParameter, &C::receiverParameter);
+        m->addField("invite_icon_url", &C::setInviteIconURL, &C::inviteIconURL);
+        m->addField("developer_message", &C::setDeveloperMessage, &C::developerMessage);
+        m->addField("receiver_notification", &C::setReceiverNotification, &C::receiverNotification);
+        m->addField("sender_notification", &C::setSenderNotification, &C::senderNotification);
+        m->addField("sender_incentive_text", &C::setSenderIncentiveText, &C::senderIncentiveText);
+        m->addField("suggested_sender_message", &C::setSuggestedSenderMessage, &C::suggestedSenderMessage);
+        return m;
+    }();
+    return map;
+}
+
+void GWInviteDefinition::setDelegate(GWInviteDefinitionDelegate* delegate) {
+    theDelegate() = delegate;
+    if (!delegate) GWRequestHandlesForModule::cancelAllRequestsForModule(kModule);
+}
+
+GWInviteDefinitionDelegate* GWInviteDefinition::delegate() { return theDelegate(); }
+
+Ref<GWRequestHandle> GWInviteDefinition::getPrimaryInviteDefinition() {
+    return registered(GWInviteService::getDefaultInviteDefinitionForApplication(
+        GWDelegate(moduleTarget(), &ModuleTarget::onPrimary), GWDelegate(moduleTarget(), &ModuleTarget::onPrimaryFailed)));
+}
+
+Ref<GWRequestHandle> GWInviteDefinition::getInviteDefinition(const std::string& inviteIdentifier) {
+    return registered(GWInviteService::getInviteDefinition(inviteIdentifier,
+                                                           GWDelegate(moduleTarget(), &ModuleTarget::onDefinition),
+                                                           GWDelegate(moduleTarget(), &ModuleTarget::onDefinitionFailed)));
+}
+
+Ref<GWRequestHandle> GWInviteDefinition::getInviteIcon() {
+    Ref<Picture> cached;
+    Ref<GWRequestHandle> handle =
+        mIconDownload.start(mInviteIconURL, kModule, cached, GWDelegate(this, &GWInviteDefinition::_getInviteIconSuccess),
+                            GWDelegate(this, &GWInviteDefinition::_getInviteIconFailure));
+    if (cached) {
+        if (auto* d = theDelegate()) d->didGetInviteIcon(cached, this);
+    }
+    return handle;
+}
+
+void GWInviteDefinition::_getInviteIconSuccess(Object* data) {
+    Ref<Picture> icon = mIconDownload.finished(mInviteIconURL, data);
+    if (!icon) return _getInviteIconFailure();
+    if (auto* d = theDelegate()) d->didGetInviteIcon(icon, this);
+}
+
+void GWInviteDefinition::_getInviteIconFailure() {
+    mIconDownload.failed();
+    if (auto* d = theDelegate()) d->didFailGetInviteIconGWInviteDefinition(this);
+}
+
+}  // namespace gw

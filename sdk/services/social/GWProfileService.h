@@ -1,0 +1,36 @@
+#pragma once
+// A player's profile: the player, the games the player plays with per-game statistics, the total
+// gamerscore and the linked credentials (compared with the local player for someone else); a
+// player's gamerscore alone; and telling the server that the local player looked at the own
+// profile.
+//
+// Class operations on the shared instance; each answers its request's handle (null when the request
+// could not be sent: then no delegate runs). Replies are read strictly (GWStrictService.h). Main
+// thread only.
+
+#include <string>
+
+#include "sdk/services/social/GWStrictService.h"
+
+namespace gw {
+
+class GWProfileService : public GWStrictSharedService<GWProfileService> {
+public:
+    // "played_game", "gamerscore", "user_game_stat", "user", "users_credential" and "game_player".
+    void populateKnownResources(GWResourceNameMap* map) override;
+    const GWRequiredFields& requiredFields() const override;
+    std::string className() const override { return "GWProfileService"; }
+
+    // GET "profiles/me/" for the local player (an empty id or the local player's), else
+    // "profiles/<id>/" with "compared_to_user_id" "me".
+    static Ref<GWRequestHandle> getProfileForUser(const std::string& userId, const GWDelegate& onSuccess,
+                                                  const GWDelegate& onFailure);
+    static Ref<GWRequestHandle> getLocalPlayerProfile(const GWDelegate& onSuccess, const GWDelegate& onFailure);
+    // GET "profiles/<id or me>/gamerscore".
+    static Ref<GWRequestHandle> getGamerscoreForUser(const std::string& userId, const GWDelegate& onSuccess,
+                                                     const GWDelegate& onFailure);
+    // GET "profiles/viewed_own"; nobody hears how it went.
+    static void viewedOwnProfilePage();
+};
+
+}  // namespace gw

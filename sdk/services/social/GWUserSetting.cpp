@@ -1,0 +1,50 @@
+#include "sdk/services/social/GWUserSetting.h"
+
+#include "sdk/core/GWResourceDataMap.h"
+#include "sdk/services/social/GWStrictService.h"
+#include "sdk/ui/loader/GWControllerLoader.h"
+
+namespace gw {
+
+GWPointer<GWResourceDataMap> GWUserSetting::getDataMap() const {
+    static GWPointer<GWResourceDataMap> map = [] {
+        GWPointer<GWResourceDataMap> m(new GWResourceDataMap);
+        m->addField("name", &GWUserSetting::setName);
+        m->addField("value", &GWUserSetting::setValue);
+        m->addField("value_type", &GWUserSetting::setValueType);
+        m->addField("key", &GWUserSetting::setKey);
+        return m;
+    }();
+    return map;
+}
+
+GWPointer<GWResourceDataMap> GWUserSettingPushController::getDataMap() const {
+    static GWPointer<GWResourceDataMap> map = [] {
+        GWPointer<GWResourceDataMap> m(new GWResourceDataMap);
+        m->addField("controller_name", &GWUserSettingPushController::setControllerName);
+        m->addField("setting_title", &GWUserSettingPushController::setSettingTitle);
+        m->addField("selector_to_call", &GWUserSettingPushController::setSelectorToCall);
+        return m;
+    }();
+    return map;
+}
+
+Ref<ViewController> GWUserSettingPushController::getController() const {
+    Ref<ViewController> page = GWControllerLoader::load(mControllerName, nullptr);
+    if (page && !mSelectorToCall.empty()) {
+        if (auto* loadable = dynamic_cast<GWLoadableController*>(page.get())) loadable->performSetter(mSelectorToCall, Value());
+    }
+    return page;
+}
+
+GWPointer<GWResourceDataMap> GWNewsletterSubscription::getDataMap() const {
+    static GWPointer<GWResourceDataMap> map = [] {
+        GWPointer<GWResourceDataMap> m(new GWResourceDataMap);
+        m->addNestedResourceField("user", GWNestedSetter(&GWNewsletterSubscription::setUser), "GWUser");
+        m->addNestedResourceField("developer", GWNestedSetter(&GWNewsletterSubscription::setDeveloper), "GWUser");
+        return m;
+    }();
+    return map;
+}
+
+}  // namespace gw
