@@ -21,6 +21,12 @@
 #include "sdk/dashboard/social/inbox/GWInboxCells.h"
 #include "sdk/dashboard/social/inbox/GWInboxController.h"
 #include "sdk/dashboard/social/inbox/GWInboxTopLevelController.h"
+#include "sdk/dashboard/social/players/GWFindUserController.h"
+#include "sdk/dashboard/social/players/GWFriendsController.h"
+#include "sdk/dashboard/social/players/GWFullScreenImportFriendsMessage.h"
+#include "sdk/dashboard/social/players/GWImportFriendsController.h"
+#include "sdk/dashboard/social/players/GWMyWeaveController.h"
+#include "sdk/dashboard/social/players/GWWhosPlayingController.h"
 #include "sdk/dashboard/social/profile/GWProfileController.h"
 
 namespace gw {
@@ -68,6 +74,15 @@ void registerSocialClassList() {
     add<GWInboxIMActionCell>("GWInboxActionCell");
     // Players.
     add<GWProfileController>("GWProfileController");
+    add<GWWhosPlayingController>("GWWhosPlayingController");
+    add<GWWhosPlayingCell>("GWWhosPlayingCell");
+    add<GWFriendsController>("GWFriendsController");
+    add<GWFriendsHeaderController>("GWFriendsHeaderController");
+    add<GWImportFriendsController>("GWImportFriendsController");
+    add<GWFullScreenImportFriendsMessage>("GWFullscreenImportFriendsMessageController");
+    add<GWFindUserController>("GWFindUserController");
+    add<GWFindUserHeaderController>("GWFindUserHeaderController");
+    add<GWMyWeaveController>("GWMyWeaveController");
 }
 
 }  // namespace gw

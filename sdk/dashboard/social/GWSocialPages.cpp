@@ -5,7 +5,9 @@
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/AlertView.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "sdk/core/GWImageLoader.h"
+#include "sdk/core/facade/GameweaveNotifications.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
 #include "sdk/ui/navigation/GWDeadEndErrorController.h"
 
@@ -62,6 +64,11 @@ void GWSocialPages::pushErrorPage(NavigationController* nav, const std::string& 
     Ref<ViewController> page = GWControllerLoader::load("DeadEndError", nullptr);
     if (auto* error = dynamic_cast<GWDeadEndErrorController*>(page.get())) error->setMessage(message);
     nav->pushViewController(page, true);
+}
+
+void GWSocialPages::postFriendChange(bool added, GWUser* user) {
+    Notification n(added ? GWNSNotificationAddFriend : GWNSNotificationRemoveFriend, nullptr, {}, Ref<Object>(user));
+    NotificationCenter::defaultCenter().post(n);
 }
 
 void GWSocialPages::placeBottomView(View* container, View* table, View* bottom) {

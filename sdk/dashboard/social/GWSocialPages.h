@@ -47,6 +47,9 @@ public:
     static bool isShowingErrorScreen(NavigationController* nav);
     // Pushes the error page "DeadEndError" with `message` on `nav` (nothing without one), animated.
     static void pushErrorPage(NavigationController* nav, const std::string& message);
+    // Tells the dashboard that the local player started (`added`) or stopped following `user`
+    // ("GWNSNotificationAddFriend" / "GWNSNotificationRemoveFriend", the user as the object).
+    static void postFriendChange(bool added, GWUser* user);
     // Puts `bottom` along the bottom of `container` (flexible width, fixed to the bottom edge) and
     // shortens `table` to end above it. Pages with a message box use it while their navigation
     // controller does not place bottom views itself.

@@ -10,6 +10,10 @@
 #include "sdk/services/community/GWConversation.h"
 #include "sdk/services/community/GWConversationService.h"
 #include "sdk/services/community/GWForumPost.h"
+#include "sdk/services/social/GWFriendsService.h"
+#include "sdk/services/social/GWPlayedGame.h"
+#include "sdk/services/social/GWProfileService.h"
+#include "sdk/core/facade/Gameweave.h"
 #include "sdk/ui/GWPageContext.h"
 #include "sdk/ui/widgets/GWDefaultButton.h"
 
@@ -113,6 +117,11 @@ void GWProfileController::viewWillAppear(bool animated) {
 
 void GWProfileController::viewDidAppear(bool animated) {
     GWViewController::viewDidAppear(animated);
+    GWUser* shown = user();
+    if (mFriendsInfo || mGamesInfo || !shown) return;
+    showLoadingScreen();
+    GWProfileService::getProfileForUser(shown->userId(), GWDelegate(this, &GWProfileController::profileDownloadSucceeded),
+                                        GWDelegate(this, &GWProfileController::profileDownloadFailed));
 }
 
 void GWProfileController::onGamesClicked() {
@@ -125,7 +134,15 @@ void GWProfileController::onFriendsClicked() {
     GWSocialPages::pushPage(this, "Friends");
 }
 
-void GWProfileController::onToggleFollowing() {}
+void GWProfileController::onToggleFollowing() {
+    GWUser* shown = user();
+    if (!shown || shown->isLocalUser()) return;
+    showLoadingScreen();
+    GWDelegate success(this, &GWProfileController::onFollowChangedState);
+    GWDelegate failure(this, &GWProfileController::onFollowFailedChangingState);
+    if (shown->followedByLocalUser()) GWFriendsService::makeLocalUserStopFollowing(shown->userId(), success, failure);
+    else GWFriendsService::makeLocalUserFollow(shown->userId(), success, failure);
+}
 
 void GWProfileController::onInstantMessage() {
     GWUser* shown = user();
@@ -146,11 +163,61 @@ void GWProfileController::onFlag() {
     }
 }
 
-void GWProfileController::profileDownloadSucceeded(Object*) {}
+void GWProfileController::profileDownloadSucceeded(Object* reply) {
+    // The profile names the player and the games he played; the friends' total is the header of the
+    // first page of his friends.
+    auto* series = dynamic_cast<GWPaginatedSeries*>(reply);
+    GWUser* shown = user();
+    uint32_t games = 0;
+    if (series) {
+        for (const Ref<Object>& o : series->objects()) {
+            if (dynamic_cast<GWPlayedGame*>(o.get())) ++games;
+            auto* player = dynamic_cast<GWUser*>(o.get());
+            if (player && shown && player->resourceId() == shown->resourceId())
+                shown->setFollowedByLocalUser(player->followedByLocalUser()), shown->setFollowsLocalUser(player->followsLocalUser());
+        }
+    }
+    mGamesInfo = make<GWPaginatedSeriesHeader>(0, 1, 1, games, games);
+    if (!shown) return profileDownloadFailed(nullptr);
+    GWFriendsService::getUsersFollowedByUser(shown->userId(), 1, GWDelegate(this, &GWProfileController::friendsCounted),
+                                             GWDelegate(this, &GWProfileController::profileDownloadFailed));
+}
 
-void GWProfileController::profileDownloadFailed(Object*) { hideLoadingScreen(); }
+void GWProfileController::friendsCounted(Object* reply) {
+    hideLoadingScreen();
+    auto* series = dynamic_cast<GWPaginatedSeries*>(reply);
+    uint32_t friends = series ? (series->header() ? series->header()->totalObjects() : static_cast<uint32_t>(series->count())) : 0;
+    mFriendsInfo = make<GWPaginatedSeriesHeader>(0, 1, 1, friends, friends);
+    GWUser* shown = user();
+    if (!shown) return;
+    mActionPanelView->setHidden(shown->isLocalUser());
+    updateFriendButtonState(shown->followedByLocalUser());
+    showTexts();
+}
 
-void GWProfileController::onFollowChangedState(Object*) {}
+void GWProfileController::profileDownloadFailed(Object*) {
+    hideLoadingScreen();
+    // Both headers stay absent, so the next showing asks again.
+    mFriendsInfo.reset();
+    mGamesInfo.reset();
+}
+
+void GWProfileController::onFollowChangedState(Object*) {
+    hideLoadingScreen();
+    GWUser* shown = user();
+    if (!shown) return;
+    const bool followed = !shown->followedByLocalUser();
+    shown->setFollowedByLocalUser(followed);
+    updateFriendButtonState(followed);
+    const uint32_t pending = Gameweave::pendingFriendsCount();
+    if (followed) {
+        GWSocialPages::postFriendChange(true, shown);
+        if (shown->followsLocalUser() && pending > 0) Gameweave::setPendingFriendsCount(pending - 1);
+    } else {
+        GWSocialPages::postFriendChange(false, shown);
+        if (shown->followsLocalUser()) Gameweave::setPendingFriendsCount(pending + 1);
+    }
+}
 
 void GWProfileController::onFollowFailedChangingState(Object*) { hideLoadingScreen(); }
 
@@ -180,6 +247,18 @@ void GWProfileController::updateFriendButtonState(bool followed) {
     mActionPanelView->addSubview(mToggleFriendButton);
 }
 
-void GWProfileController::showTexts() {}
+void GWProfileController::showTexts() {
+    GWUser* shown = user();
+    if (!shown) return;
+    const bool local = shown->isLocalUser();
+    const std::string subject = local ? "You" : shown->name();
+    const std::string verb = local ? "have" : "has";
+    const uint32_t friends = mFriendsInfo ? mFriendsInfo->totalObjects() : 0;
+    const uint32_t games = mGamesInfo ? mGamesInfo->totalObjects() : 0;
+    mFriendsSubtextLabel->setText(friends > 0 ? subject + " " + verb + " " + std::to_string(friends) + (friends == 1 ? " friend" : " friends")
+                                              : subject + " " + verb + " not added any friends");
+    mGamesSubtextLabel->setText(games > 0 ? subject + " " + verb + " played " + std::to_string(games) + (games == 1 ? " game" : " games")
+                                          : subject + " " + verb + " not played any games");
+}
 
 }  // namespace gw

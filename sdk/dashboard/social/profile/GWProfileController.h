@@ -57,6 +57,7 @@ public:
 
     void profileDownloadSucceeded(Object* sections);
     void profileDownloadFailed(Object* failure);
+    void friendsCounted(Object* reply);
     void onFollowChangedState(Object* reply);
     void onFollowFailedChangingState(Object* failure);
     void conversationStarted(Object* reply);
