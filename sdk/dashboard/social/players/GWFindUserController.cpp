@@ -21,6 +21,7 @@ void GWFindUserHeaderController::loadView() {
 }
 
 void GWFindUserHeaderController::resizeView(View* contentView) {
+    view();
     Rect bar = mSearchBar->frame();
     view()->setFrame(Rect(0, 0, contentView ? contentView->bounds().width() : 320, bar.maxY() + 7));
 }

@@ -105,7 +105,13 @@ void GWFriendsController::onResourcesDownloaded(GWPaginatedSeries* series) {
         if (Gameweave::pendingFriendsCount() != 0) updateEditButtonState();
         else setRightBarButton(nullptr);
     } else if (mCurTabType == kFriendsTab) {
-        mFriendCount = series ? static_cast<int>(series->count()) : 0;
+        // The whole list comes in sections by initial, or as the players themselves.
+        mFriendCount = 0;
+        if (series)
+            for (const Ref<Object>& o : series->objects()) {
+                auto* section = dynamic_cast<GWTableSectionDescription*>(o.get());
+                mFriendCount += section ? (section->page() ? static_cast<int>(section->page()->count()) : 0) : 1;
+            }
         if (isLocalList()) setRightBarButton(GWSocialPages::barButton("+", "", [this] { findFriendsPressed(); }));
         else setRightBarButton(nullptr);
     }
