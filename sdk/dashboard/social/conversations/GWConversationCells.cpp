@@ -46,7 +46,7 @@ GWConversationCell::GWConversationCell() {
     mDateLabel->setFrame(Rect(0, 8, 120, 16));
     mDateLabel->setTextColor(Color::white(0.35));
     mBodyLabel = label(13, false);
-    mBodyLabel->setFrame(Rect(0, 26, 200, 25));
+    mBodyLabel->setFrame(Rect(0, 24, 200, 25));
     mBodyLabel->setNumberOfLines(0);
     for (View* v : std::initializer_list<View*>{mGreenBubbleView.get(), mGreyBubbleView.get(), mArrowView.get(),
                                                 mAuthorPictureView.get(), mAuthorLabel.get(), mDateLabel.get(), mBodyLabel.get()})

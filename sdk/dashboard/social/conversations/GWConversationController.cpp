@@ -115,7 +115,7 @@ void GWConversationController::startPolling() {
 }
 
 void GWConversationController::updateOnlineStatusWithUser(GWUser* user, bool online) {
-    if (!mSections || mSections->empty()) return;
+    if (!mSections || mSections->empty()) mSections = Sections{GWTableSectionDescription::sectionWithTitle(std::nullopt, GWPaginatedSeries::paginatedSeries())};
     GWTableSectionDescription* first = (*mSections)[0].get();
     if (!first->page()) first->setPage(GWPaginatedSeries::paginatedSeries());
     first->page()->prependObject(GWOnlineStatus::initWithUser(Ref<GWUser>(user), online));

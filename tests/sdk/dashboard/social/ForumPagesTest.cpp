@@ -21,10 +21,6 @@ protected:
         SocialPagesFixture::SetUp();
         general = state().forums.addTopic(1, "General");
     }
-    // Types `text` into the focused text view, key by key, as the window's keyboard does.
-    void typeIntoFocus(const std::string& text) {
-        for (char c : text) Keyboard::type(KeyPress{KeyPress::Kind::Text, std::string(1, c)});
-    }
     int64_t thread(const std::string& subject, bool locked = false) {
         server::DiscussionRecord d;
         d.topicId = general;

@@ -72,6 +72,10 @@ protected:
         for (const auto& r : server->requests()) n += r.path == path && (method.empty() || r.method == method);
         return n;
     }
+    // Types `text` into the focused text entry, key by key, as the window's keyboard does.
+    void typeIntoFocus(const std::string& text) {
+        for (char c : text) Keyboard::type(KeyPress{KeyPress::Kind::Text, std::string(1, c)});
+    }
     // The message of the alert shown now, or "" when none.
     std::string alertMessage() const {
         for (View* v : PopupPresenter::popups())
