@@ -76,6 +76,7 @@ void GWSocialPages::placeBottomView(View* container, View* table, View* bottom) 
     Rect c = container->bounds();
     const double h = bottom->frame().height();
     table->setFrame(Rect(0, 0, c.width(), std::max(0.0, c.height() - h)));
+    table->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     bottom->setFrame(Rect(0, c.height() - h, c.width(), h));
     bottom->setAutoresizingMask(FlexibleWidth | FlexibleTopMargin);
     if (bottom->superview() != container) container->addSubview(Ref<View>(bottom));

@@ -19,6 +19,8 @@ void GWConversationMessageBoxController::loadView() {
     root->addSubview(mBackgroundView);
     mMessageField = make<GWExpandableSinglelineTextField>(Rect(6, 10, 244, 22));
     mMessageField->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    mMessageField->setBorderStyle(TextField::BorderStyle::RoundedRect);
+    mMessageField->setBackgroundColor(Color::white(1));
     mMessageField->minLines = 1;
     mMessageField->maxLines = 5;
     mMessageField->awakeFromLayout();
