@@ -39,6 +39,16 @@ bool GWSocialPages::launchFriendPicker(ViewController* page, GWFriendPickerAnswe
     return friendPicker()(page, answer, prompt);
 }
 
+Ref<Label> GWSocialPages::addLabel(View* parent, const Rect& frame, double size, bool bold, Color color, int lines) {
+    auto label = make<Label>(frame);
+    label->setFont(bold ? Font::boldSystem(size) : Font::system(size));
+    label->setTextColor(color);
+    label->setBackgroundColor(Color::clear());
+    label->setNumberOfLines(lines);
+    if (parent) parent->addSubview(label);
+    return label;
+}
+
 void GWSocialPages::showAlert(const std::string& title, const std::string& message, const std::string& button) {
     make<AlertView>(title, message, nullptr, button, std::vector<std::string>{})->show();
 }

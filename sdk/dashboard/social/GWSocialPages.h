@@ -8,6 +8,7 @@
 
 #include "platform/foundation/Value.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 #include "sdk/services/GWUser.h"
@@ -36,6 +37,10 @@ public:
     // dashboard calls it before it loads pages by name; the pages' own class operations call it too.
     static void registerClasses();
 
+    // A label of the pages' look (clear background, system font of `size`, bold or not) added to
+    // `parent` (null: none) at `frame`; `lines` 0 wraps without limit.
+    static Ref<Label> addLabel(View* parent, const Rect& frame, double size, bool bold, Color color = Color::black(),
+                               int lines = 1);
     // A platform alert with one button and no delegate.
     static void showAlert(const std::string& title, const std::string& message, const std::string& button);
 

@@ -11,19 +11,6 @@
 #include "sdk/ui/widgets/GWImageView.h"
 
 namespace gw {
-namespace {
-
-Ref<Label> addLabel(View* parent, const Rect& frame, double size, bool bold, Color color) {
-    auto l = make<Label>(frame);
-    l->setFont(bold ? Font::boldSystem(size) : Font::system(size));
-    l->setTextColor(color);
-    l->setBackgroundColor(Color::clear());
-    parent->addSubview(l);
-    return l;
-}
-
-}  // namespace
-
 GWChatRoomChatMessageCell::GWChatRoomChatMessageCell() {
     setFrame(Rect(0, 0, 320, kMinimumHeight));
     setSelectionStyle(SelectionStyle::None);
@@ -33,9 +20,9 @@ GWChatRoomChatMessageCell::GWChatRoomChatMessageCell() {
     mGamePictureView = make<GWImageView>(Rect(28, 30, 22, 22));
     mGamePictureView->setUnframed(true);
     contentView()->addSubview(mGamePictureView);
-    mPlayerNameLabel = addLabel(contentView(), Rect(58, 4, 100, 18), 13, true, Color::rgb(0.094, 0.318, 0.314));
-    mGameNameLabel = addLabel(contentView(), Rect(158, 4, 150, 18), 12, false, Color::rgb(0.04, 0.45, 0.71));
-    mChatMessageLabel = addLabel(contentView(), Rect(58, 24, 250, 20), 13, false, Color::black());
+    mPlayerNameLabel = GWSocialPages::addLabel(contentView(), Rect(58, 4, 100, 18), 13, true, Color::rgb(0.094, 0.318, 0.314));
+    mGameNameLabel = GWSocialPages::addLabel(contentView(), Rect(158, 4, 150, 18), 12, false, Color::rgb(0.04, 0.45, 0.71));
+    mChatMessageLabel = GWSocialPages::addLabel(contentView(), Rect(58, 24, 250, 20), 13, false, Color::black());
     mChatMessageLabel->setNumberOfLines(0);
     mNameButton = make<Button>();
     mNameButton->addTarget(this, [this](Control&) { onClickedWeaveName(); }, TouchUpInside);

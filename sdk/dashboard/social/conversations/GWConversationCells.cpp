@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/core/GWDateFormatter.h"
 #include "sdk/core/GWImageLoader.h"
 #include "sdk/dashboard/social/profile/GWProfileController.h"
@@ -22,12 +23,6 @@ Ref<ImageView> bubble(const char* name) {
     return view;
 }
 
-Ref<Label> label(double size, bool bold) {
-    auto l = make<Label>();
-    l->setFont(bold ? Font::boldSystem(size) : Font::system(size));
-    l->setBackgroundColor(Color::clear());
-    return l;
-}
 
 }  // namespace
 
@@ -40,12 +35,12 @@ GWConversationCell::GWConversationCell() {
     mArrowView->setFrame(Rect(0, 14, 10, 14));
     mAuthorPictureView = make<GWImageView>(Rect(14, 8, 40, 40));
     mAuthorPictureView->addTarget(this, [this](Control&) { clickedAuthorProfileView(); }, TouchUpInside);
-    mAuthorLabel = label(12, true);
+    mAuthorLabel = GWSocialPages::addLabel(nullptr, Rect(), 12, true);
     mAuthorLabel->setFrame(Rect(0, 8, 100, 16));
-    mDateLabel = label(10, false);
+    mDateLabel = GWSocialPages::addLabel(nullptr, Rect(), 10, false);
     mDateLabel->setFrame(Rect(0, 8, 120, 16));
     mDateLabel->setTextColor(Color::white(0.35));
-    mBodyLabel = label(13, false);
+    mBodyLabel = GWSocialPages::addLabel(nullptr, Rect(), 13, false);
     mBodyLabel->setFrame(Rect(0, 24, 200, 25));
     mBodyLabel->setNumberOfLines(0);
     for (View* v : std::initializer_list<View*>{mGreenBubbleView.get(), mGreyBubbleView.get(), mArrowView.get(),

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/core/GWImageLoader.h"
 #include "sdk/dashboard/social/profile/GWProfileController.h"
 #include "sdk/ui/tables/GWTableControllerHelper.h"
@@ -14,15 +15,6 @@
 namespace gw {
 namespace {
 
-Ref<Label> addLabel(View* parent, const Rect& frame, double size, bool bold, Color color) {
-    auto l = make<Label>(frame);
-    l->setFont(bold ? Font::boldSystem(size) : Font::system(size));
-    l->setTextColor(color);
-    l->setBackgroundColor(Color::clear());
-    parent->addSubview(l);
-    return l;
-}
-
 const Color kGrey = Color::rgb(0.35, 0.35, 0.35);
 
 }  // namespace
@@ -33,7 +25,7 @@ GWForumTopicCell::GWForumTopicCell() {
     setFrame(Rect(0, 0, 320, 44));
     mTopicIcon = make<ImageView>(Rect(8, 7, 30, 30));
     contentView()->addSubview(mTopicIcon);
-    mTitleLabel = addLabel(contentView(), Rect(46, 0, 250, 44), 15, true, Color::black());
+    mTitleLabel = GWSocialPages::addLabel(contentView(), Rect(46, 0, 250, 44), 15, true, Color::black());
 }
 
 void GWForumTopicCell::onResourceChanged(Object* resource) {
@@ -47,11 +39,11 @@ void GWForumTopicCell::onResourceChanged(Object* resource) {
 
 GWForumThreadCell::GWForumThreadCell() {
     setFrame(Rect(0, 0, 320, 50));
-    mStickyLabel = addLabel(contentView(), Rect(8, 4, 50, 22), 12, true, Color::rgb(0.8, 0.1, 0.1));
+    mStickyLabel = GWSocialPages::addLabel(contentView(), Rect(8, 4, 50, 22), 12, true, Color::rgb(0.8, 0.1, 0.1));
     mStickyLabel->setText("Sticky:");
-    mTitleLabel = addLabel(contentView(), Rect(8, 4, 240, 22), 14, true, Color::black());
-    mLastPostByLabel = addLabel(contentView(), Rect(8, 26, 240, 18), 11, false, kGrey);
-    mPostsCountLabel = addLabel(contentView(), Rect(270, 14, 40, 22), 13, true, kGrey);
+    mTitleLabel = GWSocialPages::addLabel(contentView(), Rect(8, 4, 240, 22), 14, true, Color::black());
+    mLastPostByLabel = GWSocialPages::addLabel(contentView(), Rect(8, 26, 240, 18), 11, false, kGrey);
+    mPostsCountLabel = GWSocialPages::addLabel(contentView(), Rect(270, 14, 40, 22), 13, true, kGrey);
     mPostsCountLabel->setTextAlignment(TextAlignment::Right);
     mThreadStatusIcon = make<ImageView>(GWImageLoader::loadImage("GWForumThreadLockedIcon.png"));
     mThreadStatusIcon->setFrame(Rect(286, 15, 20, 20));
@@ -90,9 +82,9 @@ GWForumPostCell::GWForumPostCell() {
     mAuthorPictureView = make<GWImageView>(Rect(8, 8, 40, 40));
     mAuthorPictureView->addTarget(this, [this](Control&) { goToProfile(); }, TouchUpInside);
     mContentWrapperView->addSubview(mAuthorPictureView);
-    mAuthorLabel = addLabel(mContentWrapperView.get(), Rect(58, 4, 100, 18), 13, true, Color::black());
-    mGameLabel = addLabel(mContentWrapperView.get(), Rect(158, 4, 130, 18), 12, false, kGrey);
-    mBodyLabel = addLabel(mContentWrapperView.get(), Rect(58, 24, 250, 20), 13, false, Color::black());
+    mAuthorLabel = GWSocialPages::addLabel(mContentWrapperView.get(), Rect(58, 4, 100, 18), 13, true, Color::black());
+    mGameLabel = GWSocialPages::addLabel(mContentWrapperView.get(), Rect(158, 4, 130, 18), 12, false, kGrey);
+    mBodyLabel = GWSocialPages::addLabel(mContentWrapperView.get(), Rect(58, 24, 250, 20), 13, false, Color::black());
     mBodyLabel->setNumberOfLines(0);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/core/GWImageLoader.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/community/GWForumThread.h"
@@ -11,27 +12,13 @@
 #include "sdk/ui/widgets/GWImageView.h"
 
 namespace gw {
-namespace {
-
-Ref<Label> addLabel(View* parent, const Rect& frame, double size, bool bold, Color color, int lines = 1) {
-    auto l = make<Label>(frame);
-    l->setFont(bold ? Font::boldSystem(size) : Font::system(size));
-    l->setTextColor(color);
-    l->setBackgroundColor(Color::clear());
-    l->setNumberOfLines(lines);
-    parent->addSubview(l);
-    return l;
-}
-
-}  // namespace
-
 // Menu row -----------------------------------------------------------------------------------------
 
 GWInboxMenuCell::GWInboxMenuCell() {
     setFrame(Rect(0, 0, 320, 50));
     mIconView = make<ImageView>(Rect(8, 9, 32, 32));
     contentView()->addSubview(mIconView);
-    mTitleLabel = addLabel(contentView(), Rect(50, 0, 200, 50), 16, true, Color::black());
+    mTitleLabel = GWSocialPages::addLabel(contentView(), Rect(50, 0, 200, 50), 16, true, Color::black());
     mBadgeView = GWBadgeView::redBadge();
     contentView()->addSubview(mBadgeView);
     setAccessoryType(Accessory::DisclosureIndicator);
@@ -52,9 +39,9 @@ GWInboxCell::GWInboxCell() {
     contentView()->addSubview(mIconView);
     mProfilePictureView = make<GWImageView>(Rect(12, 8, 38, 38));
     contentView()->addSubview(mProfilePictureView);
-    mTypeLabel = addLabel(contentView(), Rect(72, 2, 180, 14), 10, true, Color::white(0.45));
-    mTitleLabel = addLabel(contentView(), Rect(72, 16, 180, 18), 14, true, Color::black(), 1);
-    mBodyPreviewLabel = addLabel(contentView(), Rect(72, 34, 210, 30), 12, false, Color::white(0.3), 2);
+    mTypeLabel = GWSocialPages::addLabel(contentView(), Rect(72, 2, 180, 14), 10, true, Color::white(0.45));
+    mTitleLabel = GWSocialPages::addLabel(contentView(), Rect(72, 16, 180, 18), 14, true, Color::black(), 1);
+    mBodyPreviewLabel = GWSocialPages::addLabel(contentView(), Rect(72, 34, 210, 30), 12, false, Color::white(0.3), 2);
     mUnreadBadge = GWBadgeView::redBadge();
     mUnreadBadge->setFrame(Rect(252, 4, 29, 29));
     contentView()->addSubview(mUnreadBadge);

@@ -79,30 +79,17 @@ void GWWhosPlayingController::friendPresenceDidChange() { reloadDataFromServer()
 
 // Cell ---------------------------------------------------------------------------------------------
 
-namespace {
-
-Ref<Label> addLabel(View* parent, const Rect& frame, double size, bool bold, Color color) {
-    auto l = make<Label>(frame);
-    l->setFont(bold ? Font::boldSystem(size) : Font::system(size));
-    l->setTextColor(color);
-    l->setBackgroundColor(Color::clear());
-    parent->addSubview(l);
-    return l;
-}
-
-}  // namespace
-
 GWWhosPlayingCell::GWWhosPlayingCell() {
     setFrame(Rect(0, 0, 320, 54));
     mProfilePictureView = make<GWImageView>(Rect(8, 7, 40, 40));
     contentView()->addSubview(mProfilePictureView);
-    mNameLabel = addLabel(contentView(), Rect(56, 6, 180, 20), 15, true, Color::black());
-    mOnlineLabel = addLabel(contentView(), Rect(56, 28, 50, 18), 11, true, Color::rgb(0.2, 0.6, 0.2));
+    mNameLabel = GWSocialPages::addLabel(contentView(), Rect(56, 6, 180, 20), 15, true, Color::black());
+    mOnlineLabel = GWSocialPages::addLabel(contentView(), Rect(56, 28, 50, 18), 11, true, Color::rgb(0.2, 0.6, 0.2));
     mOnlineLabel->setText("ONLINE");
-    mLastPlayedGameLabel = addLabel(contentView(), Rect(108, 28, 150, 18), 12, false, Color::white(0.3));
-    mAppGamerScoreLabel = addLabel(contentView(), Rect(250, 6, 60, 20), 13, true, Color::rgb(0.094, 0.318, 0.314));
+    mLastPlayedGameLabel = GWSocialPages::addLabel(contentView(), Rect(108, 28, 150, 18), 12, false, Color::white(0.3));
+    mAppGamerScoreLabel = GWSocialPages::addLabel(contentView(), Rect(250, 6, 60, 20), 13, true, Color::rgb(0.094, 0.318, 0.314));
     mAppGamerScoreLabel->setTextAlignment(TextAlignment::Right);
-    mGamerScoreLabel = addLabel(contentView(), Rect(250, 28, 60, 18), 11, false, Color::white(0.3));
+    mGamerScoreLabel = GWSocialPages::addLabel(contentView(), Rect(250, 28, 60, 18), 11, false, Color::white(0.3));
     mGamerScoreLabel->setTextAlignment(TextAlignment::Right);
 }
 

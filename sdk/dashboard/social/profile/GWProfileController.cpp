@@ -18,19 +18,6 @@
 #include "sdk/ui/widgets/GWDefaultButton.h"
 
 namespace gw {
-namespace {
-
-Ref<Label> addLabel(View* parent, const Rect& frame, double size, bool bold) {
-    auto l = make<Label>(frame);
-    l->setFont(bold ? Font::boldSystem(size) : Font::system(size));
-    l->setBackgroundColor(Color::clear());
-    l->setNumberOfLines(2);
-    parent->addSubview(l);
-    return l;
-}
-
-}  // namespace
-
 GWProfileController::GWProfileController() = default;
 
 void GWProfileController::showProfileForUser(GWUser* user, ViewController* from) {
@@ -83,12 +70,12 @@ void GWProfileController::loadView() {
     mFriendsButton->setTitle("Friends");
     mFriendsButton->addTarget(this, [this](Control&) { onFriendsClicked(); }, TouchUpInside);
     root->addSubview(mFriendsButton);
-    mFriendsSubtextLabel = addLabel(root.get(), Rect(160, 10, 150, 40), 12, false);
+    mFriendsSubtextLabel = GWSocialPages::addLabel(root.get(), Rect(160, 10, 150, 40), 12, false, Color::black(), 2);
     mGamesButton = GWDefaultButton::greenButton(Rect(10, 58, 140, 36));
     mGamesButton->setTitle("Games");
     mGamesButton->addTarget(this, [this](Control&) { onGamesClicked(); }, TouchUpInside);
     root->addSubview(mGamesButton);
-    mGamesSubtextLabel = addLabel(root.get(), Rect(160, 56, 150, 40), 12, false);
+    mGamesSubtextLabel = GWSocialPages::addLabel(root.get(), Rect(160, 56, 150, 40), 12, false, Color::black(), 2);
 
     mActionPanelView = make<View>(Rect(0, 110, 320, 140));
     mActionPanelView->setAutoresizingMask(FlexibleWidth);
