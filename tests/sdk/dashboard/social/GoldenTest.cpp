@@ -4,14 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <GLES/gl.h>
-
-#include "platform/ui/Application.h"
-#include "platform/ui/PopupPresenter.h"
-#include "platform/ui/ScreenBridge.h"
-#include "platform/ui/ViewAnimation.h"
-#include "platform/ui/Window.h"
-#include "sdk/core/GWImageCache.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/social/chat/GWChatRoomController.h"
 #include "sdk/dashboard/social/conversations/GWConversationController.h"
@@ -20,34 +12,12 @@
 #include "sdk/services/GWServicesHost.h"
 #include "sdk/services/community/GWForumPost.h"
 #include "sdk/services/community/GWSubscription.h"
-#include "sdk/ui/navigation/GWNavigationController.h"
+#include "tests/sdk/ui/LandscapeGoldenTest.h"
 #include "tests/support/GoldenImage.h"
-#include "tests/support/RenderTest.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define GW_LEAK_CHECKS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GW_LEAK_CHECKS 1
-#endif
-#endif
-#ifdef GW_LEAK_CHECKS
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace gw {
 namespace {
-
-class LandscapeRoot : public ViewController {
-public:
-    bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation o) override { return isLandscape(o); }
-};
-
-class GameView : public View {
-public:
-    using View::View;
-    bool isGLBacked() const override { return true; }
-};
 
 // Player 7 is the one logged in.
 struct Me : GWServicesHost {
@@ -68,66 +38,27 @@ Ref<GWUser> player(const std::string& id, const std::string& name, const std::st
     return user;
 }
 
-class SocialGoldenTest : public test::RenderTest {
+class SocialGoldenTest : public test::LandscapeGoldenTest {
 protected:
     void SetUp() override {
-        RenderTest::SetUp();
-        Application::shared().reset();
-        PopupPresenter::reset();
-        ViewAnimation::reset();
-        GWImageCache::initializeCache();
+        LandscapeGoldenTest::SetUp();
         GWServicesHost::install(&me);
-        GWDashboardHost::install(&landscape);
+        setUpLandscape(&landscape);
         GWSocialPages::registerClasses();
-        Application::shared().setStatusBarOrientation(InterfaceOrientation::LandscapeRight);
-        Application::shared().setStatusBarHidden(true);
-        window = make<Window>();
-        root = make<LandscapeRoot>();
-        root->setWantsFullScreenLayout(true);
-        window->addSubview(root->view());
-        root->view()->addSubview(make<GameView>(Rect(0, 0, 480, 320)));
-        window->makeKeyAndVisible();
-        bridge = std::make_unique<ScreenBridge>(surface());
     }
     void TearDown() override {
-        bridge.reset();
-        PopupPresenter::reset();
-        nav.reset();
-        root.reset();
-        window.reset();
-        Application::shared().reset();
-        GWDashboardHost::install(nullptr);
+        LandscapeGoldenTest::TearDown();
         GWServicesHost::install(nullptr);
-        GWImageCache::shutdownCache();
-        RenderTest::TearDown();
     }
-    // Shows `page` in a dashboard navigation controller, then hands it `rows` as its loaded data.
+    // Shows `page`, then hands it `rows` as its loaded data.
     void showPage(const Ref<GWTableControllerHelper>& page, const GWPaginatedSeries::ObjectList& rows) {
-        nav = make<GWNavigationController>(page);
-        nav->view()->setFrame(Rect(0, 0, 480, 320));
-        root->view()->addSubview(nav->view());
-        nav->viewWillAppear(false);
-        nav->viewDidAppear(false);
+        LandscapeGoldenTest::showPage(page);
         page->onDataLoadedWrapper(GWPaginatedSeries::paginatedSeriesFromArray(rows).get(), false);
         loop().advance(1.0);
-    }
-    Image frame() {
-#ifdef GW_LEAK_CHECKS
-        __lsan::ScopedDisabler mesaKeepsItsCompilerState;
-#endif
-        surface().beginFrame();
-        glClearColor(0.2f, 0.45f, 0.3f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        surface().present();
-        return surface().readFrame();
     }
 
     Me me;
     Landscape landscape;
-    Ref<Window> window;
-    Ref<LandscapeRoot> root;
-    Ref<GWNavigationController> nav;
-    std::unique_ptr<ScreenBridge> bridge;
 };
 
 TEST_F(SocialGoldenTest, ChatRoomWithItsMessageBox) {
