@@ -244,6 +244,8 @@ void GWConversationController::multilineTextFieldDidResize(GWExpandableSinglelin
     const double margin = GWDashboardHost::current().isLargeScreen() ? 12 : 6;
     const double height = field.frame().height() + margin;
     box->setFrame(Rect(old.x(), old.maxY() - field.frame().height() - margin, old.width(), height));
+    Rect f = field.frame();
+    field.setFrame(Rect(f.x(), margin / 2, f.width(), f.height()));
     const double growth = height - old.height();
     Rect t = tableView()->frame();
     tableView()->setFrame(Rect(t.x(), t.y(), t.width(), std::max(0.0, t.height() - growth)));

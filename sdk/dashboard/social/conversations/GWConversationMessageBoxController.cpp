@@ -18,7 +18,7 @@ void GWConversationMessageBoxController::loadView() {
     mBackgroundView->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     root->addSubview(mBackgroundView);
     mMessageField = make<GWExpandableSinglelineTextField>(Rect(6, 10, 244, 22));
-    mMessageField->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    mMessageField->setAutoresizingMask(FlexibleWidth);
     mMessageField->setBorderStyle(TextField::BorderStyle::RoundedRect);
     mMessageField->setBackgroundColor(Color::white(1));
     mMessageField->minLines = 1;

@@ -69,6 +69,10 @@ TEST_F(CommunityPagesTest, AConversationIsStartedWrittenInAndPolledWithTheOnline
     GWExpandableSinglelineTextField* field = page->messageBox()->messageField();
     driver.tap(field);
     typeIntoFocus("rematch?");
+    // The text shows inside the field, and the field inside the box.
+    const Rect fieldOnScreen = ViewDriver::frameInWindowSpace(field);
+    EXPECT_EQ(ViewDriver::frameInWindowSpace(field->internalTextView()), fieldOnScreen);
+    EXPECT_LE(fieldOnScreen.maxY(), ViewDriver::frameInWindowSpace(page->messageBox()->view()).maxY());
     ASSERT_TRUE(driver.pressButton("Send"));
     EXPECT_EQ(field->text(), "");
     EXPECT_FALSE(nav->loadingController());
