@@ -12,7 +12,8 @@ void GWResourceDataMap::add(FieldDescription field) {
 }
 
 namespace {
-uint64_t gRefusedValues = 0;  // main thread only, like every reading of replies
+// Counted per thread: replies are read on the main thread, pushed resources on the presence thread.
+thread_local uint64_t gRefusedValues = 0;
 }  // namespace
 
 uint64_t GWResourceDataMap::refusedValueCount() { return gRefusedValues; }

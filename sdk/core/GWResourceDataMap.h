@@ -86,8 +86,8 @@ public:
     const FieldDescription* getFieldDescription(const std::string& name) const;
     const std::vector<FieldDescription>& fields() const { return mFields; }
 
-    // How many field values have been refused since the program started (every map counts); a reader
-    // that must not accept a partly filled resource compares it before and after reading.
+    // How many field values the calling thread has had refused since it started (every map counts); a
+    // reader that must not accept a partly filled resource compares it before and after reading.
     static uint64_t refusedValueCount();
 
 private:

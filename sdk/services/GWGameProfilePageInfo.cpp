@@ -13,9 +13,8 @@ constexpr const char* kArchiveClass = "GWGameProfilePageInfo";
 
 Ref<GWGameProfilePageInfo> GWGameProfilePageInfo::defaultInfo() {
     Ref<GWGameProfilePageInfo> info = make<GWGameProfilePageInfo>();
-    const std::string name = GWServicesHost::current().applicationShortDisplayName();
-    info->setName(name);
-    info->setShortName(name);
+    info->setName(GWServicesHost::current().applicationDisplayName());
+    info->setShortName(GWServicesHost::current().applicationShortDisplayName());
     info->setOwnedByLocalPlayer(true);
     info->setSuggestionsForumId("0");
     return info;

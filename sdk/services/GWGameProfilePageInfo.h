@@ -18,8 +18,8 @@ class GWGameProfilePageInfo : public GWResource {
 public:
     static constexpr const char* kResourceName = "game_profile_page_info";
 
-    // A new description with no id, the game's names (the services host's short name for both), every
-    // feature off, owned by the local player and suggestions forum "0".
+    // A new description with no id, the game's display names (from the services host), every feature
+    // off, owned by the local player and suggestions forum "0".
     static Ref<GWGameProfilePageInfo> defaultInfo();
     // Whether this is the running game's info: its id is that of the info the login stored.
     bool isLocalGameInfo() const;

@@ -58,7 +58,8 @@ public:
 
     // The running game's profile facts as the login stored them; null when none are stored.
     virtual Ref<GWGameProfilePageInfo> localGameProfileInfo();
-    // The game's short display name; "" when not known.
+    // The game's display name and short display name; "" when not known.
+    virtual std::string applicationDisplayName() { return {}; }
     virtual std::string applicationShortDisplayName() { return {}; }
     // How discovery pages are laid out: a large screen, else the dashboard's landscape mode.
     virtual bool isLargeScreen() { return false; }

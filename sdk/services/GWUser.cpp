@@ -3,14 +3,18 @@
 #include <cstdio>
 
 #include "platform/foundation/ClassRegistry.h"
+#include "platform/ui/Picture.h"
 #include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/core/GWResourceDataMap.h"
+#include "sdk/core/GWTableSectionDescription.h"
 #include "sdk/core/requests/GWRequestHandle.h"
 #include "sdk/core/requests/GWRequestHandlesForModule.h"
 #include "sdk/kernel/GWDelegate.h"
 #include "sdk/kernel/GWSqlQuery.h"
 #include "sdk/services/GWServicesHost.h"
 #include "sdk/services/GWUserService.h"
+#include "sdk/services/social/GWFriendsService.h"
+#include "sdk/services/social/GWPictureDownload.h"
 
 namespace gw {
 
@@ -62,6 +66,11 @@ GWResourceDataMap::FieldValue doubleField(const GWResource& resource) {
 
 }  // namespace
 
+GWUser::GWUser() = default;
+GWUser::~GWUser() = default;
+
+static bool sends(GWUserDelegate::Operation operation) { return gDelegate && gDelegate->implements(operation); }
+
 Ref<GWUser> GWUser::invalidUser() {
     Ref<GWUser> user = make<GWUser>();
     user->setResourceId(std::string(kInvalidUserId));
@@ -97,6 +106,81 @@ void GWUser::setDelegate(GWUserDelegate* delegate) {
 }
 
 GWUserDelegate* GWUser::delegate() { return gDelegate; }
+
+std::vector<Ref<GWUser>> GWUser::_extractUsersFromPaginatedSeries(Object* result) {
+    std::vector<Ref<GWUser>> users;
+    users.reserve(32);
+    auto* series = dynamic_cast<GWPaginatedSeries*>(result);
+    if (!series) return users;
+    for (const Ref<Object>& object : *series) {
+        auto* section = dynamic_cast<GWTableSectionDescription*>(object.get());
+        if (!section) {
+            // A list without sections holds the players themselves.
+            if (auto* user = dynamic_cast<GWUser*>(object.get())) users.emplace_back(user);
+            continue;
+        }
+        if (section->title() == std::optional<std::string>("Online Now") || !section->page()) continue;
+        for (const Ref<Object>& member : *section->page())
+            if (auto* user = dynamic_cast<GWUser*>(member.get())) users.emplace_back(user);
+    }
+    return users;
+}
+
+Ref<GWRequestHandle> GWUser::getFriends() {
+    GWFriendsService::initializeService();
+    Ref<GWRequestHandle> handle = GWFriendsService::getAllUsersFollowedByUserAlphabetical(
+        userId(), GWDelegate(this, &GWUser::_getFriendsSuccess), GWDelegate(this, &GWUser::_getFriendsFailure));
+    GWRequestHandlesForModule::addHandle(handle.get(), kModule);
+    return handle;
+}
+
+Ref<GWRequestHandle> GWUser::getFriendsWithThisApplication() {
+    GWFriendsService::initializeService();
+    Ref<GWRequestHandle> handle = GWFriendsService::getAllUsersWithApp(
+        GWServicesHost::current().clientApplicationId(), userId(), GWDelegate(this, &GWUser::_getFriendsWithThisApplicationSuccess),
+        GWDelegate(this, &GWUser::_getFriendsWithThisApplicationFailure));
+    GWRequestHandlesForModule::addHandle(handle.get(), kModule);
+    return handle;
+}
+
+void GWUser::_getFriendsSuccess(Object* series) {
+    if (sends(GWUserDelegate::Operation::DidGetFriends)) gDelegate->didGetFriends(_extractUsersFromPaginatedSeries(series), this);
+}
+
+void GWUser::_getFriendsFailure() {
+    if (sends(GWUserDelegate::Operation::DidFailGetFriends)) gDelegate->didFailGetFriendsGWUser(this);
+}
+
+void GWUser::_getFriendsWithThisApplicationSuccess(Object* series) {
+    if (sends(GWUserDelegate::Operation::DidGetFriendsWithThisApplication))
+        gDelegate->didGetFriendsWithThisApplication(_extractUsersFromPaginatedSeries(series), this);
+}
+
+void GWUser::_getFriendsWithThisApplicationFailure() {
+    if (sends(GWUserDelegate::Operation::DidFailGetFriendsWithThisApplication))
+        gDelegate->didFailGetFriendsWithThisApplicationGWUser(this);
+}
+
+Ref<GWRequestHandle> GWUser::getProfilePicture() {
+    if (!mPictureDownload) mPictureDownload = std::make_unique<GWPictureDownload>();
+    Ref<Picture> cached;
+    Ref<GWRequestHandle> handle =
+        mPictureDownload->start(mProfilePictureUrl, kModule, cached, GWDelegate(this, &GWUser::_getProfilePictureSuccess),
+                                GWDelegate(this, &GWUser::_getProfilePictureFailure));
+    if (cached && sends(GWUserDelegate::Operation::DidGetProfilePicture)) gDelegate->didGetProfilePicture(cached, this);
+    return handle;
+}
+
+void GWUser::_getProfilePictureSuccess(Object* data) {
+    Ref<Picture> picture = mPictureDownload ? mPictureDownload->finished(mProfilePictureUrl, data) : nullptr;
+    if (!picture) return _getProfilePictureFailure();
+    if (sends(GWUserDelegate::Operation::DidGetProfilePicture)) gDelegate->didGetProfilePicture(picture, this);
+}
+
+void GWUser::_getProfilePictureFailure() {
+    if (mPictureDownload) mPictureDownload->failed();
+    if (sends(GWUserDelegate::Operation::DidFailGetProfilePicture)) gDelegate->didFailGetProfilePictureGWUser(this);
+}
 
 bool GWUser::online() const { return isLocalUser() ? GWServicesHost::current().isOnline() : mOnline; }
 

@@ -12,6 +12,7 @@
 // resource.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,15 +22,26 @@
 
 namespace gw {
 
+class GWPictureDownload;
 class GWRequestHandle;
 class GWSqlQuery;
 class GWUser;
+class Picture;
 
 // What the class-wide delegate of GWUser hears. Every operation is optional: `implements` says which
 // ones the delegate has, and only those are sent.
 class GWUserDelegate {
 public:
-    enum class Operation { DidGetUser, DidFailGetUser };
+    enum class Operation {
+        DidGetUser,
+        DidFailGetUser,
+        DidGetFriends,
+        DidFailGetFriends,
+        DidGetFriendsWithThisApplication,
+        DidFailGetFriendsWithThisApplication,
+        DidGetProfilePicture,
+        DidFailGetProfilePicture,
+    };
     virtual ~GWUserDelegate() = default;
     virtual bool implements(Operation operation) const {
         (void)operation;
@@ -39,10 +51,22 @@ public:
     virtual void didGetUser(GWUser* user) { (void)user; }
     // A look-up failed or found nobody.
     virtual void didFailGetUser() {}
+    // The players `user` follows (all of them, or those who play the running game), sorted by name.
+    virtual void didGetFriends(const std::vector<Ref<GWUser>>& friends, GWUser* user) { (void)friends, (void)user; }
+    virtual void didFailGetFriendsGWUser(GWUser* user) { (void)user; }
+    virtual void didGetFriendsWithThisApplication(const std::vector<Ref<GWUser>>& friends, GWUser* user) {
+        (void)friends, (void)user;
+    }
+    virtual void didFailGetFriendsWithThisApplicationGWUser(GWUser* user) { (void)user; }
+    // The player's picture, from the image cache or downloaded.
+    virtual void didGetProfilePicture(const Ref<Picture>& picture, GWUser* user) { (void)picture, (void)user; }
+    virtual void didFailGetProfilePictureGWUser(GWUser* user) { (void)user; }
 };
 
 class GWUser : public GWResource, public GWCallbackable {
 public:
+    GWUser();
+    ~GWUser() override;
     static constexpr const char* kResourceName = "user";
     // The id the invalid user answers: the server's "nobody".
     static constexpr const char* kInvalidUserId = "0";
@@ -64,6 +88,24 @@ public:
     // The class-wide delegate (not retained); null drops the module's outstanding handles.
     static void setDelegate(GWUserDelegate* delegate);
     static GWUserDelegate* delegate();
+    // The players this player follows, through the friends service; the delegate hears them (the
+    // server's "Online Now" section left out, so each comes once). Answers the request's handle.
+    Ref<GWRequestHandle> getFriends();
+    // The same, of those who play the running game.
+    Ref<GWRequestHandle> getFriendsWithThisApplication();
+    // The picture: from the image cache at once (the delegate hears it before this returns; null
+    // answer), else downloaded (the download's handle).
+    Ref<GWRequestHandle> getProfilePicture();
+    // The players of a friends reply: every section's page but "Online Now", in order.
+    static std::vector<Ref<GWUser>> _extractUsersFromPaginatedSeries(Object* series);
+
+    // Reply and download handlers.
+    void _getFriendsSuccess(Object* series);
+    void _getFriendsFailure();
+    void _getFriendsWithThisApplicationSuccess(Object* series);
+    void _getFriendsWithThisApplicationFailure();
+    void _getProfilePictureSuccess(Object* data);
+    void _getProfilePictureFailure();
 
     std::string getResourceName() const override { return kResourceName; }
     std::string getResourceDiscoveredNotification() const override { return kDiscoveredNotification; }
@@ -130,6 +172,7 @@ private:
     bool mOnline = false;
     double mLatitude = 0.0;
     double mLongitude = 0.0;
+    std::unique_ptr<GWPictureDownload> mPictureDownload;  // made by the first picture request
 };
 
 }  // namespace gw

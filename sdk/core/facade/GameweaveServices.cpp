@@ -59,6 +59,7 @@ public:
     void setLastAnnouncementDateForLocalUser(Date date) override { Gameweave::setLastAnnouncementDateForLocalUser(date); }
     void postUnreadAnnouncementCountChangedTo(uint32_t count) override { Gameweave::postUnreadAnnouncementCountChangedTo(count); }
     Ref<GWGameProfilePageInfo> localGameProfileInfo() override { return Gameweave::localGameProfileInfo(); }
+    std::string applicationDisplayName() override { return Gameweave::applicationDisplayName(); }
     std::string applicationShortDisplayName() override { return Gameweave::applicationShortDisplayName(); }
     bool isLargeScreen() override { return GWNotificationHost::current().isLargeScreen(); }
     bool isInLandscapeMode() override { return GWNotificationHost::current().isInLandscapeMode(); }
@@ -147,21 +148,25 @@ void bindGameweaveServices() {
                             &GWHighScoreService::shutdownService);
     GWServiceRegistry::bind("GWLeaderboardService", &GWLeaderboardService::initializeService,
                             &GWLeaderboardService::shutdownService);
-    GWServiceRegistry::bind("GWFriendsService", &GWFriendsService::initializeService, &GWFriendsService::shutdownService);
-    GWServiceRegistry::bind("GWUsersCredentialService", &GWUsersCredentialService::initializeService,
-                            &GWUsersCredentialService::shutdownService);
-    GWServiceRegistry::bind("GWUserSettingService", &GWUserSettingService::initializeService,
-                            &GWUserSettingService::shutdownService);
-    GWServiceRegistry::bind("GWClientApplicationService", &GWClientApplicationService::initializeService,
-                            &GWClientApplicationService::shutdownService);
-    GWServiceRegistry::bind("GWApplicationDescriptionService", &GWApplicationDescriptionService::initializeService,
-                            &GWApplicationDescriptionService::shutdownService);
-    GWServiceRegistry::bind("GWProfileService", &GWProfileService::initializeService, &GWProfileService::shutdownService);
-    GWServiceRegistry::bind("GWGameDiscoveryService", &GWGameDiscoveryService::initializeService,
-                            &GWGameDiscoveryService::shutdownService);
-    GWServiceRegistry::bind("GWInviteService", &GWInviteService::initializeService, &GWInviteService::shutdownService);
-    GWServiceRegistry::bind("GWSocialNotificationService", &GWSocialNotificationService::initializeService,
-                            &GWSocialNotificationService::shutdownService);
+    // The social services, unless others were bound in their place before start-up.
+    auto bindSocial = [](const char* name, GWServiceRegistry::Step initialize, GWServiceRegistry::Step shutdown) {
+        if (!GWServiceRegistry::isBound(name)) GWServiceRegistry::bind(name, std::move(initialize), std::move(shutdown));
+    };
+    bindSocial("GWFriendsService", &GWFriendsService::initializeService, &GWFriendsService::shutdownService);
+    bindSocial("GWUsersCredentialService", &GWUsersCredentialService::initializeService,
+              &GWUsersCredentialService::shutdownService);
+    bindSocial("GWUserSettingService", &GWUserSettingService::initializeService,
+              &GWUserSettingService::shutdownService);
+    bindSocial("GWClientApplicationService", &GWClientApplicationService::initializeService,
+              &GWClientApplicationService::shutdownService);
+    bindSocial("GWApplicationDescriptionService", &GWApplicationDescriptionService::initializeService,
+              &GWApplicationDescriptionService::shutdownService);
+    bindSocial("GWProfileService", &GWProfileService::initializeService, &GWProfileService::shutdownService);
+    bindSocial("GWGameDiscoveryService", &GWGameDiscoveryService::initializeService,
+              &GWGameDiscoveryService::shutdownService);
+    bindSocial("GWInviteService", &GWInviteService::initializeService, &GWInviteService::shutdownService);
+    bindSocial("GWSocialNotificationService", &GWSocialNotificationService::initializeService,
+              &GWSocialNotificationService::shutdownService);
     GWServiceRegistry::bind("GWPresenceService", &GWPresenceService::initializeService, &GWPresenceService::shutdownService);
 }
 

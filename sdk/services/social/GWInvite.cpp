@@ -29,15 +29,7 @@ GWPointer<GWResourceDataMap> GWInvite::getDataMap() const {
         GWPointer<GWResourceDataMap> m(new GWResourceDataMap);
         m->addNestedResourceField("sender", GWNestedSetter(&C::setSenderUser), "GWUser");
         m->addNestedResourceField("receiver", GWNestedSetter(&C::setReceiverUser), "GWUser");
-        m->addField("client_application_name", &C::setClientApplicationName, &C::clientApplicationName);
-        m->addField("client_application_id", &C::setClientApplicationID, &C::clientApplicationID);
-        m->addField("invite_identifier", &C::setInviteIdentifier, &C::inviteIdentifier);
-        m->addField("sender_parameter", &C::setSenderParameter, &C::senderParameter);
-        m->addField("receiver_parameter", &C::setReceiverParameter, &C::receiverParameter);
-        m->addField("invite_icon_url", &C::setInviteIconURL, &C::inviteIconURL);
-        m->addField("developer_message", &C::setDeveloperMessage, &C::developerMessage);
-        m->addField("receiver_notification", &C::setReceiverNotification, &C::receiverNotification);
-        m->addField("sender_notification", &C::setSenderNotification, &C::senderNotification);
+        GWInviteTexts::addFields(*m);
         m->addField("user_message", &C::setUserMessage, &C::userMessage);
         m->addField("state", &C::setState, &C::state);
         return m;
@@ -75,7 +67,7 @@ void GWInvite::_sendInviteFailure() {
 
 Ref<GWRequestHandle> GWInvite::getInviteIcon() {
     Ref<Picture> cached;
-    Ref<GWRequestHandle> handle = mIconDownload.start(mInviteIconURL, kModule, cached, GWDelegate(this, &GWInvite::_getInviteIconSuccess),
+    Ref<GWRequestHandle> handle = mIconDownload.start(inviteIconURL(), kModule, cached, GWDelegate(this, &GWInvite::_getInviteIconSuccess),
                                                       GWDelegate(this, &GWInvite::_getInviteIconFailure));
     if (cached) {
         if (auto* d = theDelegate()) d->didGetInviteIcon(cached, this);
@@ -84,7 +76,7 @@ Ref<GWRequestHandle> GWInvite::getInviteIcon() {
 }
 
 void GWInvite::_getInviteIconSuccess(Object* data) {
-    Ref<Picture> icon = mIconDownload.finished(mInviteIconURL, data);
+    Ref<Picture> icon = mIconDownload.finished(inviteIconURL(), data);
     if (!icon) return _getInviteIconFailure();
     if (auto* d = theDelegate()) d->didGetInviteIcon(icon, this);
 }

@@ -15,6 +15,7 @@
 #include "sdk/kernel/GWCallbackable.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/social/GWInviteDefinition.h"
+#include "sdk/services/social/GWInviteTexts.h"
 #include "sdk/services/social/GWPictureDownload.h"
 
 namespace gw {
@@ -32,7 +33,7 @@ public:
     virtual void didFailGetInviteIconGWInvite(GWInvite* /*invite*/) {}
 };
 
-class GWInvite : public GWResource, public GWCallbackable {
+class GWInvite : public GWResource, public GWInviteTexts, public GWCallbackable {
 public:
     static constexpr const char* kResourceName = "invite";
     static constexpr const char* kModule = "GWInvite";
@@ -63,24 +64,6 @@ public:
     void setSenderUser(Ref<GWUser> v) { mSenderUser = std::move(v); }
     const Ref<GWUser>& receiverUser() const { return mReceiverUser; }
     void setReceiverUser(Ref<GWUser> v) { mReceiverUser = std::move(v); }
-    const std::string& clientApplicationName() const { return mClientApplicationName; }
-    void setClientApplicationName(const std::string& v) { mClientApplicationName = v; }
-    const std::string& clientApplicationID() const { return mClientApplicationID; }
-    void setClientApplicationID(const std::string& v) { mClientApplicationID = v; }
-    const std::string& inviteIdentifier() const { return mInviteIdentifier; }
-    void setInviteIdentifier(const std::string& v) { mInviteIdentifier = v; }
-    const std::string& senderParameter() const { return mSenderParameter; }
-    void setSenderParameter(const std::string& v) { mSenderParameter = v; }
-    const std::string& receiverParameter() const { return mReceiverParameter; }
-    void setReceiverParameter(const std::string& v) { mReceiverParameter = v; }
-    const std::string& inviteIconURL() const { return mInviteIconURL; }
-    void setInviteIconURL(const std::string& v) { mInviteIconURL = v; }
-    const std::string& developerMessage() const { return mDeveloperMessage; }
-    void setDeveloperMessage(const std::string& v) { mDeveloperMessage = v; }
-    const std::string& receiverNotification() const { return mReceiverNotification; }
-    void setReceiverNotification(const std::string& v) { mReceiverNotification = v; }
-    const std::string& senderNotification() const { return mSenderNotification; }
-    void setSenderNotification(const std::string& v) { mSenderNotification = v; }
     const std::string& userMessage() const { return mUserMessage; }
     void setUserMessage(const std::string& v) { mUserMessage = v; }
     const std::string& state() const { return mState; }
@@ -95,15 +78,6 @@ public:
 private:
     Ref<GWUser> mSenderUser;
     Ref<GWUser> mReceiverUser;
-    std::string mClientApplicationName;
-    std::string mClientApplicationID;
-    std::string mInviteIdentifier;
-    std::string mSenderParameter;
-    std::string mReceiverParameter;
-    std::string mInviteIconURL;
-    std::string mDeveloperMessage;
-    std::string mReceiverNotification;
-    std::string mSenderNotification;
     std::string mUserMessage;
     std::string mState;
     Ref<GWInviteDefinition> mInviteDefinition;

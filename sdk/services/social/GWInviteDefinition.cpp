@@ -59,15 +59,7 @@ GWPointer<GWResourceDataMap> GWInviteDefinition::getDataMap() const {
     static GWPointer<GWResourceDataMap> map = [] {
         using C = GWInviteDefinition;
         GWPointer<GWResourceDataMap> m(new GWResourceDataMap);
-        m->addField("client_application_name", &C::setClientApplicationName, &C::clientApplicationName);
-        m->addField("client_application_id", &C::setClientApplicationID, &C::clientApplicationID);
-        m->addField("invite_identifier", &C::setInviteIdentifier, &C::inviteIdentifier);
-        m->addField("sender_parameter", &C::setSenderParameter, &C::senderParameter);
-        m->addField("receiver_parameter", &C::setReceiverParameter, &C::receiverParameter);
-        m->addField("invite_icon_url", &C::setInviteIconURL, &C::inviteIconURL);
-        m->addField("developer_message", &C::setDeveloperMessage, &C::developerMessage);
-        m->addField("receiver_notification", &C::setReceiverNotification, &C::receiverNotification);
-        m->addField("sender_notification", &C::setSenderNotification, &C::senderNotification);
+        GWInviteTexts::addFields(*m);
         m->addField("sender_incentive_text", &C::setSenderIncentiveText, &C::senderIncentiveText);
         m->addField("suggested_sender_message", &C::setSuggestedSenderMessage, &C::suggestedSenderMessage);
         return m;
@@ -96,7 +88,7 @@ Ref<GWRequestHandle> GWInviteDefinition::getInviteDefinition(const std::string& 
 Ref<GWRequestHandle> GWInviteDefinition::getInviteIcon() {
     Ref<Picture> cached;
     Ref<GWRequestHandle> handle =
-        mIconDownload.start(mInviteIconURL, kModule, cached, GWDelegate(this, &GWInviteDefinition::_getInviteIconSuccess),
+        mIconDownload.start(inviteIconURL(), kModule, cached, GWDelegate(this, &GWInviteDefinition::_getInviteIconSuccess),
                             GWDelegate(this, &GWInviteDefinition::_getInviteIconFailure));
     if (cached) {
         if (auto* d = theDelegate()) d->didGetInviteIcon(cached, this);
@@ -105,7 +97,7 @@ Ref<GWRequestHandle> GWInviteDefinition::getInviteIcon() {
 }
 
 void GWInviteDefinition::_getInviteIconSuccess(Object* data) {
-    Ref<Picture> icon = mIconDownload.finished(mInviteIconURL, data);
+    Ref<Picture> icon = mIconDownload.finished(inviteIconURL(), data);
     if (!icon) return _getInviteIconFailure();
     if (auto* d = theDelegate()) d->didGetInviteIcon(icon, this);
 }

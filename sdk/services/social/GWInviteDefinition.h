@@ -11,6 +11,7 @@
 
 #include "sdk/core/GWResource.h"
 #include "sdk/kernel/GWCallbackable.h"
+#include "sdk/services/social/GWInviteTexts.h"
 #include "sdk/services/social/GWPictureDownload.h"
 
 namespace gw {
@@ -30,7 +31,7 @@ public:
     virtual void didFailGetInviteIconGWInviteDefinition(GWInviteDefinition* /*definition*/) {}
 };
 
-class GWInviteDefinition : public GWResource, public GWCallbackable {
+class GWInviteDefinition : public GWResource, public GWInviteTexts, public GWCallbackable {
 public:
     static constexpr const char* kResourceName = "invite_definition";
     static constexpr const char* kModule = "GWInviteDefinition";
@@ -51,24 +52,6 @@ public:
     // The icon: from the image cache at once (null answer), else downloaded.
     Ref<GWRequestHandle> getInviteIcon();
 
-    const std::string& clientApplicationName() const { return mClientApplicationName; }
-    void setClientApplicationName(const std::string& v) { mClientApplicationName = v; }
-    const std::string& clientApplicationID() const { return mClientApplicationID; }
-    void setClientApplicationID(const std::string& v) { mClientApplicationID = v; }
-    const std::string& inviteIdentifier() const { return mInviteIdentifier; }
-    void setInviteIdentifier(const std::string& v) { mInviteIdentifier = v; }
-    const std::string& senderParameter() const { return mSenderParameter; }
-    void setSenderParameter(const std::string& v) { mSenderParameter = v; }
-    const std::string& receiverParameter() const { return mReceiverParameter; }
-    void setReceiverParameter(const std::string& v) { mReceiverParameter = v; }
-    const std::string& inviteIconURL() const { return mInviteIconURL; }
-    void setInviteIconURL(const std::string& v) { mInviteIconURL = v; }
-    const std::string& developerMessage() const { return mDeveloperMessage; }
-    void setDeveloperMessage(const std::string& v) { mDeveloperMessage = v; }
-    const std::string& receiverNotification() const { return mReceiverNotification; }
-    void setReceiverNotification(const std::string& v) { mReceiverNotification = v; }
-    const std::string& senderNotification() const { return mSenderNotification; }
-    void setSenderNotification(const std::string& v) { mSenderNotification = v; }
     const std::string& senderIncentiveText() const { return mSenderIncentiveText; }
     void setSenderIncentiveText(const std::string& v) { mSenderIncentiveText = v; }
     // "" when the developer suggests none.
@@ -79,15 +62,6 @@ public:
     void _getInviteIconFailure();
 
 private:
-    std::string mClientApplicationName;
-    std::string mClientApplicationID;
-    std::string mInviteIdentifier;
-    std::string mSenderParameter;
-    std::string mReceiverParameter;
-    std::string mInviteIconURL;
-    std::string mDeveloperMessage;
-    std::string mReceiverNotification;
-    std::string mSenderNotification;
     std::string mSenderIncentiveText;
     std::string mSuggestedSenderMessage;
     GWPictureDownload mIconDownload;

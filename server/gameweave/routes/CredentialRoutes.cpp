@@ -1,9 +1,11 @@
 // The player's credentials and profile picture: GET users_credentials (the linked ones, those not
 // linked, or the networks the player's friends use; one section "Credentials"), GET
-// users_credentials/import_friends (follows everyone on a linked network the player has),
+// users_credentials/import_friends (follows everyone on a linked network the player has; answers
+// that credential),
 // GET profile_picture (the credentials that offer a picture), POST profile_picture/refresh, POST
 // profile_picture/select/<type> (the picture of that credential; for "http_basic" the uploaded
-// JPEG file part "uploaded_profile_picture", or none when the part is an empty text) and GET
+// JPEG file part "uploaded_profile_picture", or none when the part is an empty text; answers the
+// picture credentials again) and GET
 // profile_pictures/<user>.jpg (an uploaded picture, unsigned).
 
 #include <array>
@@ -97,15 +99,15 @@ ServerReply importFriends(ServerRequest& request) {
     if (type == "http_basic" || !db.queryRow("SELECT 1 FROM users_credentials WHERE user_id = ? AND credential_type = ?",
                                              {request.userId, type}))
         return ServerReply::error(422, "that network is not linked");
-    XmlReplyWriter xml;
-    xml.open("resources");
     for (const auto& row : db.query("SELECT user_id FROM users_credentials WHERE credential_type = ? AND user_id != ? "
                                     "ORDER BY user_id",
-                                    {type, request.userId})) {
-        int64_t friendId = ServerDatabase::integerAt(row, 0);
-        follow(db, request.userId, friendId, request.state->now());
-        writeSocialUser(xml, db, request.userId, friendId);
-    }
+                                    {type, request.userId}))
+        follow(db, request.userId, ServerDatabase::integerAt(row, 0), request.state->now());
+    // The credential the friends came through.
+    XmlReplyWriter xml;
+    xml.open("resources");
+    for (const Credential& c : credentialsOf(db, request.userId))
+        if (c.type == type) writeCredential(xml, c);
     return ServerReply::xml(xml.finish());
 }
 
@@ -175,10 +177,7 @@ ServerReply selectPicture(ServerRequest& request) {
     } else {
         return ServerReply::error(404, "no such credential type");
     }
-    XmlReplyWriter xml;
-    xml.open("resources");
-    writeSocialUser(xml, db, request.userId, request.userId);
-    return ServerReply::xml(xml.finish());
+    return pictureCredentials(request);
 }
 
 ServerReply pictureFile(ServerRequest& request) {

@@ -150,7 +150,7 @@ TEST_F(FacadeBootstrapTest, ServicesStartAndStopInTheirFixedOrders) {
     EXPECT_EQ(std::unique(a.begin(), a.end()), a.end());
 
     std::vector<std::string> events;
-    // Two services the SDK does not bind itself yet.
+    // Two services bound by the test before start-up, in place of the SDK's own.
     for (const char* name : {"GWInviteService", "GWGameDiscoveryService"}) {
         std::string n = name;
         ASSERT_TRUE(GWServiceRegistry::bind(n, [&events, n] { events.push_back("start " + n); },

@@ -159,6 +159,30 @@ TEST_F(FriendsTest, WhetherThePlayerFollowsAnyone) {
     EXPECT_TRUE(some->value());
 }
 
+TEST_F(FriendsTest, APlayersFriendsReachTheClassDelegateOnceEach) {
+    struct Friends : GWUserDelegate {
+        void didGetFriends(const std::vector<Ref<GWUser>>& users, GWUser*) override { friends.push_back(namesOf(users)); }
+        void didGetFriendsWithThisApplication(const std::vector<Ref<GWUser>>& users, GWUser*) override {
+            players.push_back(namesOf(users));
+        }
+        std::vector<std::vector<std::string>> friends, players;
+    } delegate;
+    GWUser::setDelegate(&delegate);
+    auto& db = gameweave->state().database;
+    // Ada is online, so the server lists her in "Online Now" as well.
+    for (const char* name : {"Bram Okafor", "Ada Whitlock"}) server::follow(db, userId, player(name), 1);
+    db.execute("DELETE FROM application_players WHERE user_id = ? AND application_id = 1", {player("Bram Okafor")});
+    db.execute("INSERT OR IGNORE INTO application_players (user_id, application_id) VALUES (?, 1)", {player("Ada Whitlock")});
+    Ref<GWUser> me = make<GWUser>();
+    me->setResourceId(servicesHost.userId);
+    ASSERT_TRUE(me->getFriends());
+    ASSERT_TRUE(me->getFriendsWithThisApplication());
+    ASSERT_TRUE(loop().runUntil([&] { return delegate.friends.size() == 1 && delegate.players.size() == 1; }));
+    EXPECT_EQ(delegate.friends[0], (std::vector<std::string>{"Ada Whitlock", "Bram Okafor"}));
+    EXPECT_EQ(delegate.players[0], (std::vector<std::string>{"Ada Whitlock"}));
+    GWUser::setDelegate(nullptr);
+}
+
 TEST_F(FriendsTest, InvitableFriendsAreThoseWithoutTheGame) {
     auto& db = gameweave->state().database;
     const int64_t ada = player("Ada Whitlock"), bram = player("Bram Okafor");

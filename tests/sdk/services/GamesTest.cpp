@@ -1,0 +1,189 @@
+// Games, profiles and discovery against the loopback server and its seeded world: profiles with
+// per-game statistics, gamerscores, the game lists of players, the game's profile facts (from the
+// stored info without a request), reviews and favourites, store descriptions, discovery pages and
+// the featured games of the public class.
+#include <gtest/gtest.h>
+
+#include "sdk/core/GWPaginatedSeries.h"
+#include "sdk/services/GWUser.h"
+#include "sdk/services/social/GWClientApplication.h"
+#include "sdk/services/social/GWGameDiscovery.h"
+#include "sdk/services/social/GWGamePlayer.h"
+#include "sdk/services/social/GWGameStats.h"
+#include "sdk/services/social/GWPlayedGame.h"
+#include "sdk/services/social/GWUsersCredential.h"
+#include "tests/sdk/services/SocialFixture.h"
+
+namespace gw::testing {
+namespace {
+
+using GamesTest = SocialFixture;
+
+TEST_F(GamesTest, ProfilesOfThePlayerAndOfAnotherComparedWithHim) {
+    const int64_t bram = player("Bram Okafor");  // links Twitter
+    GWProfileService::getProfileForUser(servicesHost.userId, caller->success(), caller->failure());
+    waitForCalls();
+    EXPECT_EQ(lastPath(), "profiles/me/");
+    EXPECT_FALSE(lastParameters().has("compared_to_user_id"));
+
+    GWProfileService::getProfileForUser(std::to_string(bram), caller->success(), caller->failure());
+    waitForCalls(2);
+    EXPECT_EQ(lastParameters().value("compared_to_user_id"), "me");
+    ASSERT_EQ(objectsOf<GWUser>(1).size(), 1u);
+    EXPECT_EQ(objectsOf<GWUser>(1)[0]->name(), "Bram Okafor");
+    auto games = objectsOf<GWPlayedGame>(1);
+    ASSERT_EQ(games.size(), 4u);
+    ASSERT_EQ(games[0]->userGameStats().size(), 2u);  // Bram's and the player's
+    EXPECT_TRUE(games[0]->userGameStats()[0]->userHasGame());
+    EXPECT_FALSE(games[0]->isOwnedByCurrentUser());
+    auto scores = objectsOf<GWGamerscore>(1);
+    ASSERT_EQ(scores.size(), 1u);
+    EXPECT_GT(scores[0]->gamerscore(), 0u);
+    EXPECT_EQ(objectsOf<GWUsersCredential>(1).size(), 1u);
+
+    GWProfileService::getGamerscoreForUser(std::to_string(bram), caller->success(), caller->failure());
+    waitForCalls(3);
+    EXPECT_EQ(objectsOf<GWGamerscore>(2)[0]->gamerscore(), scores[0]->gamerscore());
+    EXPECT_EQ(caller->failures.size(), 0u);
+
+    // The player's own game list by his id asks for "me"; favourites only for another.
+    GWClientApplicationService::getPlayedGamesForUser(servicesHost.userId, 1, 10, caller->success(), caller->failure());
+    waitForCalls(4);
+    EXPECT_EQ(lastPath(), "profiles/me/list_games");
+    EXPECT_FALSE(lastParameters().has("compared_to_user_id"));
+    GWClientApplicationService::getFavoriteGamesForUser(std::to_string(bram), 1, 10, caller->success(), caller->failure());
+    waitForCalls(5);
+    EXPECT_EQ(lastParameters().value("compared_to_user_id"), "me");
+    EXPECT_EQ(lastParameters().value("only_favorites"), "1");
+    EXPECT_EQ(objectsOf<GWPlayedGame>(4).size(), 1u);
+}
+
+TEST_F(GamesTest, FireAndForgetReportsNothing) {
+    gameweave->failures().set("profiles/viewed_own", server::FailureRule::withStatus(500, "").once());
+    GWProfileService::viewedOwnProfilePage();
+    GWClientApplicationService::viewedFanClub("");
+    ASSERT_TRUE(loop().runUntil([&] { return gameweave->requestCount() >= 2; }));
+    loop().runUntilIdle();
+    EXPECT_EQ(caller->calls(), 0u);
+    EXPECT_TRUE(host.shown.empty());
+}
+
+TEST_F(GamesTest, TheRunningGamesFactsComeFromTheStoredInfo) {
+    social.gameInfo = GWGameProfilePageInfo::defaultInfo();
+    social.gameInfo->setResourceId("1");
+    const size_t before = gameweave->requestCount();
+    GWClientApplicationService::getGameProfilePageInfo("", caller->success(), caller->failure());
+    ASSERT_EQ(caller->successes.size(), 1u);  // at once
+    EXPECT_EQ(caller->series()->objectAtIndex(0).get(), social.gameInfo.get());
+    EXPECT_TRUE(social.gameInfo->ownedByLocalPlayer());
+    EXPECT_EQ(social.gameInfo->suggestionsForumId(), "0");
+
+    // Another game's facts and a comparison are asked for.
+    GWClientApplicationService::getGameProfilePageInfo("1005", caller->success(), caller->failure());
+    waitForCalls(2);
+    auto info = objectsOf<GWGameProfilePageInfo>(1);
+    ASSERT_EQ(info.size(), 1u);
+    EXPECT_EQ(info[0]->name(), "Word Ferret");
+    EXPECT_TRUE(info[0]->hasiPurchase());
+    GWClientApplicationService::getGameProfilePageComparisonInfo("", std::to_string(player("Ada Whitlock")), caller->success(),
+                                                                 caller->failure());
+    waitForCalls(3);
+    EXPECT_EQ(lastPath(), "apps/1.xml");
+    auto comparison = objectsOf<GWGameProfilePageComparisonInfo>(2);
+    ASSERT_EQ(comparison.size(), 1u);
+    ASSERT_TRUE(comparison[0]->gameProfilePageInfo());
+    EXPECT_EQ(comparison[0]->gameProfilePageInfo()->name(), "Brainloaf");
+    EXPECT_GT(comparison[0]->comparedUsersAchievementsScore(), 0);
+    EXPECT_EQ(gameweave->requestCount(), before + 2);
+}
+
+TEST_F(GamesTest, ReviewsFavouritesAndDescriptions) {
+    GWClientApplicationService::makeGameFavorite("", std::string("Zombies!"), caller->success(), caller->failure());
+    waitForCalls();
+    GWClientApplicationService::getPlayerReviewForGame("", "", caller->success(), caller->failure());
+    waitForCalls(2);
+    EXPECT_EQ(lastPath(), "client_applications/1/users/" + servicesHost.userId + ".xml");
+    auto review = objectsOf<GWPlayerReview>(1);
+    ASSERT_EQ(review.size(), 1u);
+    EXPECT_TRUE(review[0]->favorite());
+    EXPECT_EQ(review[0]->review(), "Zombies!");
+    GWClientApplicationService::unfavoriteGame("", caller->success(), caller->failure());
+    waitForCalls(3);
+    EXPECT_FALSE(objectsOf<GWPlayerReview>(2)[0]->favorite());
+    EXPECT_EQ(objectsOf<GWPlayerReview>(2)[0]->review(), "Zombies!");
+
+    GWApplicationDescriptionService::getDescription("1004", caller->success(), caller->failure());
+    waitForCalls(4);
+    auto description = objectsOf<GWApplicationDescription>(3);
+    ASSERT_EQ(description.size(), 1u);
+    EXPECT_EQ(description[0]->name(), "Pocket Galleon");
+    EXPECT_EQ(description[0]->price(), "$2.99");
+    EXPECT_EQ(description[0]->applicationId(), "1004");
+
+    // The games the player's friends play.
+    server::follow(gameweave->state().database, userId, player("Ada Whitlock"), 1);
+    GWClientApplicationService::getPlayedGamesForLocalUsersFriends(1, caller->success(), caller->failure());
+    waitForCalls(5);
+    EXPECT_EQ(objectsOf<GWPlayedGame>(4).size(), 4u);
+    EXPECT_EQ(objectsOf<GWPlayedGame>(4)[0]->friendsWithApp(), 1u);
+}
+
+TEST_F(GamesTest, DiscoveryPagesForTheScreen) {
+    GWGameDiscoveryService::getGameDiscoveryCategories(caller->success(), caller->failure());
+    waitForCalls();
+    EXPECT_EQ(lastPath(), "game_discovery_categories");
+    EXPECT_EQ(lastParameters().value("page"), "1");
+    EXPECT_EQ(lastParameters().value("orientation"), "landscape");
+    auto categories = objectsOf<GWGameDiscoveryCategory>();
+    ASSERT_EQ(categories.size(), 4u);
+    EXPECT_EQ(categories[0]->name(), "Puzzles");
+    EXPECT_EQ(objectsOf<GWGameDiscoveryNewsItem>().size(), 1u);
+
+    GWGameDiscoveryService::getDiscoveryPageNamed(categories[1]->targetDiscoveryActionName(), 1, caller->success(),
+                                                  caller->failure());
+    waitForCalls(2);
+    EXPECT_EQ(lastPath(), "game_discovery_categories/strategy.xml");
+    EXPECT_EQ(objectsOf<GWPlayedGame>(1).size(), 4u);
+
+    social.landscape = false;
+    GWGameDiscoveryService::getNowPlayingFeaturedPlacement(caller->success(), caller->failure());
+    waitForCalls(3);
+    EXPECT_EQ(lastParameters().value("orientation"), "portrait");
+    auto banners = objectsOf<GWGameDiscoveryImageHyperlink>(2);
+    ASSERT_EQ(banners.size(), 2u);
+    EXPECT_TRUE(banners[0]->isCategoryLink());
+    EXPECT_FALSE(banners[0]->isIPurchaseLink());
+    EXPECT_FLOAT_EQ(banners[0]->secondsToDisplay(), 4.5f);
+    EXPECT_TRUE(banners[1]->isIPurchaseLink());
+
+    GWGameDiscoveryService::getDiscoveryPageNamed(std::string("no_such_page"), 1, caller->success(), caller->failure());
+    waitForCalls(4);
+    EXPECT_EQ(caller->failures.size(), 1u);
+}
+
+TEST_F(GamesTest, FeaturedGamesReachTheClassDelegate) {
+    struct Games : GWPlayedGameDelegate {
+        void didGetFeaturedGames(const std::vector<Ref<GWPlayedGame>>& games) override { got.push_back(games.size()); }
+        void didFailGetFeaturedGames() override { ++failed; }
+        std::vector<size_t> got;
+        int failed = 0;
+    } games;
+    GWPlayedGame::setDelegate(&games);
+    GWPlayedGame::getFeaturedGames();
+    ASSERT_TRUE(loop().runUntil([&] { return games.got.size() == 1; }));
+    EXPECT_EQ(games.got[0], 4u);
+    EXPECT_EQ(lastPath(), "game_discovery_categories/developers_picks.xml");
+    answerNextWith("game_discovery_categories/developers_picks.xml", "<resources></resources>");
+    GWPlayedGame::getFeaturedGames();
+    ASSERT_TRUE(loop().runUntil([&] { return games.got.size() == 2; }));
+    EXPECT_EQ(games.got[1], 0u);
+    answerNextWith("game_discovery_categories/developers_picks.xml",
+                   "<resources><played_game><id>3</id><name>X</name><client_application_id>3</client_application_id>"
+                   "<total_gamerscore>-4</total_gamerscore></played_game></resources>");
+    GWPlayedGame::getFeaturedGames();
+    ASSERT_TRUE(loop().runUntil([&] { return games.failed == 1; }));
+    GWPlayedGame::setDelegate(nullptr);
+}
+
+}  // namespace
+}  // namespace gw::testing
