@@ -17,8 +17,6 @@ constexpr const char* kUploadParameter = "uploaded_profile_picture";
 void GWUsersCredentialService::populateKnownResources(GWResourceNameMap* map) {
     GWSocialClasses::link();
     map->addResource(GWUsersCredential::kResourceName, "GWUsersCredential");
-    // The friends an import found come back as players.
-    map->addResource("user", "GWUser");
 }
 
 const GWRequiredFields& GWUsersCredentialService::requiredFields() const {

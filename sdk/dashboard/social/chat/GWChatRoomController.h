@@ -60,7 +60,6 @@ private:
     Ref<GWChatRoomMessageBoxController> mChatRoomMessageBoxController;  // owned
     Ref<View> mBottomWrapper;
     bool mIsKeyboardShown = false, mHasAppearedBefore = false, mDidScrollToBottom = false;
-    double mViewOriginYWithoutKeyboardiPad = 0;
     NotificationCenter::Token mShowObserver = 0, mHideObserver = 0;
 };
 

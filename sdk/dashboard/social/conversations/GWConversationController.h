@@ -86,7 +86,6 @@ private:
     Ref<GWPoller> mPoller;                              // owned; made at the first history page
     std::string mInitialText;
     bool mIsKeyboardShown = false, mHasCompletedInitialIndex = false;
-    double mViewOriginYWithoutKeyboardiPad = 0;
     std::vector<NotificationCenter::Token> mObservers;
 };
 

@@ -47,7 +47,6 @@ protected:
     void startConversation();
 
     Ref<GWUser> mPendingConversationUser;  // retained
-    bool mUserPreviouslySelected = false;
     std::optional<IndexPath> mActionIndexPath;
     Ref<ActionSheet> mDeleteConversationSheet;
 };
