@@ -36,7 +36,11 @@ void GWWhosPlayingController::doIndexActionWithPage(int page, const GWDelegate& 
     else GWFriendsService::getUsersWithAppFollowedByUser(game, mUserId, page, success, failure);
 }
 
-void GWWhosPlayingController::populateResourceMap(GWResourceControllerMap* map) { map->addResource("GWGamePlayer", "WhosPlaying"); }
+void GWWhosPlayingController::populateResourceMap(GWResourceControllerMap* map) {
+    map->addResource("GWGamePlayer", "WhosPlaying");
+    // A server that lists the players themselves.
+    map->addResource("GWUser", "User");
+}
 
 Ref<View> GWWhosPlayingController::viewForHeaderInSection(TableView&, int section) {
     if (!mSections || section < 0 || static_cast<size_t>(section) >= mSections->size()) return nullptr;
@@ -60,6 +64,8 @@ Ref<ViewController> GWWhosPlayingController::getNoDataFoundViewController() {
 void GWWhosPlayingController::onCellWasClicked(Object* resource, IndexPath) {
     if (auto* player = dynamic_cast<GWGamePlayer*>(resource); player && player->user())
         GWProfileController::showProfileForUser(player->user().get(), this);
+    else if (auto* user = dynamic_cast<GWUser*>(resource))
+        GWProfileController::showProfileForUser(user, this);
 }
 
 void GWWhosPlayingController::viewWillAppear(bool animated) {

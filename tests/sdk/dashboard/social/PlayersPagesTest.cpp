@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/ActionSheet.h"
+#include "sdk/core/facade/GameweaveNotifications.h"
 #include "sdk/core/helpers/GameweaveRootController.h"
 #include "sdk/dashboard/social/conversations/GWConversationController.h"
 #include "sdk/dashboard/social/players/GWFindUserController.h"
@@ -18,6 +19,7 @@
 #include "sdk/ui/widgets/GWUserCell.h"
 #include "sdk/ui/widgets/GWUserRelationshipIndicator.h"
 #include "server/gameweave/SocialRecords.h"
+#include "server/gameweave/SocialWorld.h"
 #include "tests/sdk/dashboard/social/SocialPagesFixture.h"
 
 namespace gw::testing {
@@ -173,6 +175,24 @@ TEST_F(PlayersPagesTest, TheLocalPlayersProfileHidesItsActionsAndCountsInTheSeco
     ASSERT_TRUE(until([&] { return profile->friendsInfo() != nullptr; }));
     EXPECT_EQ(profile->friendsSubtextLabel()->text(), "You have not added any friends");
     EXPECT_TRUE(profile->actionPanelView()->isHidden());
+}
+
+TEST_F(PlayersPagesTest, WhosPlayingListsTheFriendsWhoPlayTheGameAndReloadsWhenOneComesOnline) {
+    server::SocialWorld::seed(state());  // the games of the network, the running one among them
+    follows(me, ann);
+    follows(me, bob);
+    state().database.execute("INSERT INTO application_players (user_id, application_id) VALUES (?, 1)", {ann});
+    auto page = make<GWWhosPlayingController>();
+    show(page);
+    ASSERT_TRUE(until([&] { return driver.findByText("Ann"); }));
+    EXPECT_FALSE(driver.findByText("Bob"));
+    const size_t loads = requestsTo("users.xml");
+    NotificationCenter::defaultCenter().post(GWNSNotificationFriendPresenceChanged);
+    ASSERT_TRUE(until([&] { return requestsTo("users.xml") == loads + 1; }));
+    ASSERT_TRUE(until([&] { return page->getNumCellsInTable() > 0; }));
+    ASSERT_TRUE(driver.tapTableRow(page->tableView(), {0, 0}));
+    settle();
+    EXPECT_TRUE(dynamic_cast<GWProfileController*>(top()));
 }
 
 TEST_F(PlayersPagesTest, PlayerRowsSayWhatThePlayerPlays) {
