@@ -13,6 +13,7 @@
 #include "sdk/dashboard/social/players/GWFriendsController.h"
 #include "sdk/dashboard/social/players/GWFullScreenImportFriendsMessage.h"
 #include "sdk/dashboard/social/players/GWImportFriendsController.h"
+#include "sdk/dashboard/social/players/GWMyWeaveController.h"
 #include "sdk/dashboard/social/players/GWWhosPlayingController.h"
 #include "sdk/dashboard/social/profile/GWProfileController.h"
 #include "sdk/services/social/GWGamePlayer.h"
@@ -193,6 +194,19 @@ TEST_F(PlayersPagesTest, WhosPlayingListsTheFriendsWhoPlayTheGameAndReloadsWhenO
     ASSERT_TRUE(driver.tapTableRow(page->tableView(), {0, 0}));
     settle();
     EXPECT_TRUE(dynamic_cast<GWProfileController*>(top()));
+}
+
+TEST_F(PlayersPagesTest, MyWeaveReportsTheOwnProfileViewAndItsBadgesFollowTheCounts) {
+    auto page = make<GWMyWeaveController>();
+    show(page);
+    ASSERT_TRUE(until([&] { return requestsTo("profiles/viewed_own") == 1; }));
+    Gameweave::setPendingFriendsCount(3);
+    Gameweave::setUnreadIMCount(2);
+    EXPECT_EQ(page->friendsBadge()->value(), 3);
+    EXPECT_EQ(page->inboxBadge()->value(), 2);
+    ASSERT_TRUE(driver.pressButton("My Friends"));
+    settle();
+    EXPECT_TRUE(dynamic_cast<GWFriendsController*>(top()));
 }
 
 TEST_F(PlayersPagesTest, PlayerRowsSayWhatThePlayerPlays) {
