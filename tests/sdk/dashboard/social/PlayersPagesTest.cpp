@@ -106,6 +106,7 @@ TEST_F(PlayersPagesTest, ImportingFindsFriendsOnALinkedNetworkAndSendsTheRestToI
     EXPECT_TRUE(server::isFollowing(state().database, me, ann));
     EXPECT_EQ(requestsTo("users_credentials/import_friends"), 1u);
     dismissAlerts();
+    settle();
 
     // Twitter is not linked: no import is asked for (the login page comes when the account pages exist).
     ASSERT_TRUE(driver.pressButton("Import from Twitter"));

@@ -38,6 +38,7 @@ protected:
         GWSocialPages::registerClasses();
     }
     void TearDown() override {
+        settle();  // slides under way end, so the pages they hold go
         if (HasFailure()) {
             for (const auto& r : server->requests()) std::printf("request %s %s -> %d\n", r.method.c_str(), r.path.c_str(), r.status);
             std::printf("alert: %s\n", alertMessage().c_str());
