@@ -1,5 +1,7 @@
 #include "platform/ui/NavigationController.h"
 
+#include <algorithm>
+
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/ViewAnimation.h"
 
@@ -32,23 +34,34 @@ void NavigationBar::setTitles(const std::string& title, const std::string& backT
     setNeedsLayout();
 }
 
-void NavigationBar::setRightButton(Ref<Button> button) {
-    if (right_ == button) return;
-    if (right_ && right_->superview() == this) right_->removeFromSuperview();
-    right_ = std::move(button);
-    if (right_) addSubview(right_);
+void NavigationBar::setSideButtons(const Ref<Button>& left, const Ref<Button>& right) {
+    if (left_ != left) {
+        if (left_) left_->removeFromSuperview();
+        left_ = left;
+        if (left_) addSubview(left_);
+    }
+    if (right_ != right) {
+        if (right_) right_->removeFromSuperview();
+        right_ = right;
+        if (right_) addSubview(right_);
+    }
     setNeedsLayout();
 }
 
 void NavigationBar::layoutSubviews() {
     Rect b = bounds();
-    double backWidth = back_->isHidden() ? 0 : std::min(120.0, back_->titleLabel()->font().widthOf(back_->title()) + 24);
+    auto widthOf = [](Button* button) {
+        return std::min(120.0, button->titleLabel()->font().widthOf(button->title()) + 24);
+    };
+    if (left_) back_->setHidden(true);
+    double backWidth = back_->isHidden() ? 0 : widthOf(back_.get());
     back_->setFrame(Rect(5, 7, backWidth, 30));
-    double rightWidth = 0;
-    if (right_) {
-        rightWidth = right_->title().empty() ? std::max(40.0, right_->frame().width()) : std::min(120.0, right_->titleLabel()->font().widthOf(right_->title()) + 20);
-        right_->setFrame(Rect(b.width() - rightWidth - 5, 7, rightWidth, 30));
+    if (left_) {
+        backWidth = widthOf(left_.get());
+        left_->setFrame(Rect(5, 7, backWidth, 30));
     }
+    double rightWidth = right_ ? widthOf(right_.get()) : 0;
+    if (right_) right_->setFrame(Rect(b.width() - rightWidth - 5, 7, rightWidth, 30));
     double side = std::max({backWidth + 10, rightWidth + 10, 60.0});
     title_->setFrame(Rect(side, 0, std::max(0.0, b.width() - 2 * side), b.height()));
 }
@@ -122,8 +135,10 @@ void NavigationController::updateBar() {
     if (!bar_) return;
     std::string back = stack_.size() >= 2 ? stack_[stack_.size() - 2]->title() : std::string();
     if (stack_.size() >= 2 && back.empty()) back = "Back";
-    bar_->setTitles(topViewController() ? topViewController()->title() : std::string(), back);
-    bar_->setRightButton(topViewController() ? Ref<Button>(topViewController()->rightBarButton()) : nullptr);
+    ViewController* top = topViewController();
+    if (top && top->hidesBackButton()) back.clear();
+    bar_->setTitles(top ? top->title() : std::string(), back);
+    bar_->setSideButtons(top ? Ref<Button>(top->leftBarButton()) : nullptr, top ? Ref<Button>(top->rightBarButton()) : nullptr);
 }
 
 void NavigationController::viewWillAppear(bool a) { if (auto* t = topViewController()) t->viewWillAppear(a); }
@@ -149,6 +164,20 @@ Ref<ViewController> NavigationController::popViewController(bool animated) {
     if (isViewLoaded()) transition(top.get(), topViewController(), -1, animated, {top});
     else top->navigation_ = nullptr;
     return top;
+}
+
+std::vector<Ref<ViewController>> NavigationController::popToViewController(ViewController* controller, bool animated) {
+    auto it = std::find_if(stack_.begin(), stack_.end(), [controller](const Ref<ViewController>& c) { return c.get() == controller; });
+    if (it == stack_.end() || it + 1 == stack_.end() || busy_) return {};
+    Ref<ViewController> top = stack_.back();
+    std::vector<Ref<ViewController>> leaving(it + 1, stack_.end());
+    stack_.erase(it + 1, stack_.end());
+    if (isViewLoaded()) {
+        transition(top.get(), topViewController(), -1, animated, leaving);
+    } else {
+        for (auto& c : leaving) c->navigation_ = nullptr;
+    }
+    return leaving;
 }
 
 void NavigationController::popToRootViewController(bool animated) {

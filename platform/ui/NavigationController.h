@@ -36,9 +36,10 @@ public:
     Color tintColor() const { return tint_; }
     void setTintColor(Color c) { tint_ = c; }
     void setTitles(const std::string& title, const std::string& backTitle);
-    // The top controller's right button (null: none), placed at the bar's right end.
+    // The buttons at the bar's ends (null: none; a left button stands in for the back button).
+    void setSideButtons(const Ref<Button>& left, const Ref<Button>& right);
     Button* rightButton() const { return right_.get(); }
-    void setRightButton(Ref<Button> button);
+    Button* leftButton() const { return left_.get(); }
 
     void layoutSubviews() override;
     void draw(GraphicsContext& context, const Rect& rect) override;
@@ -46,7 +47,7 @@ public:
 private:
     Ref<Label> title_;
     Ref<Button> back_;
-    Ref<Button> right_;
+    Ref<Button> left_, right_;
     Color tint_ = Color::rgb(0.43, 0.52, 0.64);
 };
 
@@ -55,18 +56,23 @@ public:
     explicit NavigationController(const Ref<ViewController>& root);
     ~NavigationController() override;
 
-    // Puts `controller` on top; nothing when it is null or already on the stack.
-    void pushViewController(const Ref<ViewController>& controller, bool animated);
+    // Puts `controller` on top; nothing when it is null or already on the stack, or while a slide is
+    // under way.
+    virtual void pushViewController(const Ref<ViewController>& controller, bool animated);
     // Takes the top controller off (never the root); answers it, or null when only the root is left.
-    Ref<ViewController> popViewController(bool animated);
+    virtual Ref<ViewController> popViewController(bool animated);
+    // Takes every controller above `controller` off; answers them (none when it is not on the stack).
+    virtual std::vector<Ref<ViewController>> popToViewController(ViewController* controller, bool animated);
     // Takes every controller above the root off.
-    void popToRootViewController(bool animated);
+    virtual void popToRootViewController(bool animated);
+    // Whether a slide is under way (pushes and pops are refused then).
+    bool isTransitioning() const { return busy_; }
 
     const std::vector<Ref<ViewController>>& viewControllers() const { return stack_; }
     ViewController* topViewController() const { return stack_.empty() ? nullptr : stack_.back().get(); }
     NavigationBar* navigationBar() { view(); return bar_.get(); }
     bool isNavigationBarHidden() const { return barHidden_; }
-    void setNavigationBarHidden(bool hidden);
+    virtual void setNavigationBarHidden(bool hidden);
     NavigationControllerDelegate* delegate() const { return delegate_; }
     // Not retained.
     void setDelegate(NavigationControllerDelegate* d) { delegate_ = d; }

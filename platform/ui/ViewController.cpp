@@ -1,7 +1,6 @@
 #include "platform/ui/ViewController.h"
 
 #include "platform/foundation/Log.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
@@ -20,13 +19,23 @@ ViewController::~ViewController() {
     if (modal_) modal_->parent_ = nullptr;
 }
 
-void ViewController::setRightBarButton(Ref<Button> button) {
-    rightBarButton_ = std::move(button);
+void ViewController::setTitle(std::string t) {
+    title_ = std::move(t);
     if (navigation_) navigation_->updateBar();
 }
 
-void ViewController::setTitle(std::string t) {
-    title_ = std::move(t);
+void ViewController::setRightBarButton(const Ref<Button>& button) {
+    rightBarButton_ = button;
+    if (navigation_) navigation_->updateBar();
+}
+
+void ViewController::setLeftBarButton(const Ref<Button>& button) {
+    leftBarButton_ = button;
+    if (navigation_) navigation_->updateBar();
+}
+
+void ViewController::setHidesBackButton(bool hides) {
+    hidesBackButton_ = hides;
     if (navigation_) navigation_->updateBar();
 }
 

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/View.h"
 
 namespace gw {
 
-class Button;
 class NavigationController;
 
 class ViewController : public Responder {
@@ -56,12 +56,16 @@ public:
     const std::string& title() const { return title_; }
     // Also the title its navigation bar shows.
     void setTitle(std::string t);
-    // The button at the right of the navigation bar while this controller is on top (null: none).
-    // Retained; setting it updates the bar at once.
-    Button* rightBarButton() const { return rightBarButton_.get(); }
-    void setRightBarButton(Ref<Button> button);
     // The navigation controller whose stack holds this controller, or null. Not retained.
     NavigationController* navigationController() const { return navigation_; }
+    // The button at the right (or left) end of the navigation bar while this controller is on top
+    // (null: none), and whether the bar hides its back button then. Retained.
+    Button* rightBarButton() const { return rightBarButton_.get(); }
+    void setRightBarButton(const Ref<Button>& button);
+    Button* leftBarButton() const { return leftBarButton_.get(); }
+    void setLeftBarButton(const Ref<Button>& button);
+    bool hidesBackButton() const { return hidesBackButton_; }
+    void setHidesBackButton(bool hides);
     bool wantsFullScreenLayout() const { return fullScreen_; }
     void setWantsFullScreenLayout(bool on) { fullScreen_ = on; }
 
@@ -78,11 +82,12 @@ private:
 
     Ref<View> view_;
     Ref<ViewController> modal_;
-    Ref<Button> rightBarButton_;
     friend class NavigationController;
     ViewController* parent_ = nullptr;  // not retained
     NavigationController* navigation_ = nullptr;  // not retained
     std::string title_;
+    Ref<Button> rightBarButton_, leftBarButton_;
+    bool hidesBackButton_ = false;
     bool fullScreen_ = false;
     bool dismissing_ = false;  // an animated dismissal is under way
     InterfaceOrientation orientation_ = InterfaceOrientation::Portrait;
