@@ -7,7 +7,7 @@ import os
 
 import cairo
 
-from common import ASSETS, rgb, shade, surface
+from common import ASSETS, rgb, rounded, shade, surface
 
 DIR = os.path.join(ASSETS, "dashboard")
 GREEN = rgb("#3c6e51")
@@ -19,15 +19,6 @@ GREY = rgb("#8a8f8c")
 def save(s, name):
     os.makedirs(DIR, exist_ok=True)
     s.write_to_png(os.path.join(DIR, name))
-
-
-def rounded(ctx, x, y, w, h, r):
-    ctx.new_sub_path()
-    ctx.arc(x + w - r, y + r, r, -math.pi / 2, 0)
-    ctx.arc(x + w - r, y + h - r, r, 0, math.pi / 2)
-    ctx.arc(x + r, y + h - r, r, math.pi / 2, math.pi)
-    ctx.arc(x + r, y + r, r, math.pi, 3 * math.pi / 2)
-    ctx.close_path()
 
 
 def canvas(w, h):
