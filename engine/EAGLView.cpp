@@ -8,6 +8,8 @@
 #include "engine/input/TouchController.h"
 #include "engine/utility/QLTime.h"
 #include "platform/foundation/Log.h"
+#include "platform/media/GlStateGuard.h"
+#include "platform/ui/Compositor.h"
 #include "platform/ui/ScreenBridge.h"
 
 namespace {
@@ -49,6 +51,8 @@ gw::Ref<EAGLView> EAGLView::initWithFrame(const gw::Rect& frame, GameInstance* g
 
 EAGLView::~EAGLView() {
     stopAnimation();
+    if (stillTimer_) stillTimer_->invalidate();
+    if (stillTexture_ && surface_ && surface_->makeCurrent()) glDeleteTextures(1, &stillTexture_);
     bridge_.reset();
     surface_.reset();
 }
@@ -56,6 +60,8 @@ EAGLView::~EAGLView() {
 void EAGLView::startAnimation() {
     deltaFrameTime_ = 0;
     if (animating_) return;
+    if (stillTimer_) stillTimer_->invalidate();
+    stillTimer_.reset();
     gw::RunLoop& loop = gw::RunLoop::current();
     if (displayLinkSupported_) {
         displayLink_ = gw::DisplayLink::create([this](gw::DisplayLink&) { drawView(); });
@@ -74,6 +80,73 @@ void EAGLView::stopAnimation() {
     displayLink_.reset();
     animationTimer_.reset();
     animating_ = false;
+    // The frame under way is the one kept; stopped between frames, the last one drawn is.
+    if (inFrame_) {
+        keepFrame_ = true;
+    } else if (!stillTexture_) {
+        keepFrame();
+    }
+    if (!stillTimer_ && bridge_) {
+        stillTimer_ = gw::RunLoop::current().scheduleTimer(1.0 / 30.0, true, [this](gw::Timer&) { drawStillFrame(); });
+    }
+}
+
+void EAGLView::keepFrame() {
+    const int w = gw::DrawingSurface::kWidth, h = gw::DrawingSurface::kHeight;
+    gw::GlStateGuard guard;  // the engine caches its GL state: leave it as found
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    int side = 64;
+    while (side < w || side < h) side *= 2;
+    if (!stillTexture_) {
+        glGenTextures(1, &stillTexture_);
+        glBindTexture(GL_TEXTURE_2D, stillTexture_);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        stillTextureSize_ = side;
+    }
+    glBindTexture(GL_TEXTURE_2D, stillTexture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+}
+
+void EAGLView::drawStillFrame() {
+    // Nothing over the game: nothing moves, nothing to draw.
+    if (!bridge_ || !stillTexture_ || !gw::Compositor::hasVisibleContent()) return;
+    surface_->beginFrame();
+    {
+        gw::GlStateGuard guard;
+        // The kept pixels cover the frame buffer exactly: drawn with no projection at all.
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+        glViewport(0, 0, gw::DrawingSurface::kWidth, gw::DrawingSurface::kHeight);
+        for (GLenum cap : {GL_BLEND, GL_DEPTH_TEST, GL_SCISSOR_TEST, GL_ALPHA_TEST, GL_CULL_FACE, GL_LIGHTING, GL_FOG})
+            glDisable(cap);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, stillTexture_);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glDisableClientState(GL_COLOR_ARRAY);
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        const GLfloat u = static_cast<GLfloat>(gw::DrawingSurface::kWidth) / stillTextureSize_;
+        const GLfloat v = static_cast<GLfloat>(gw::DrawingSurface::kHeight) / stillTextureSize_;
+        const GLfloat corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+        const GLfloat texels[] = {0, 0, u, 0, 0, v, u, v};
+        glVertexPointer(2, GL_FLOAT, 0, corners);
+        glTexCoordPointer(2, GL_FLOAT, 0, texels);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    }
+    surface_->present();
 }
 
 void EAGLView::setAnimationFrameInterval(int32_t interval) {
@@ -100,13 +173,19 @@ void EAGLView::drawView() {
     glClear(GL_COLOR_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
+    inFrame_ = true;
     if (coreGame_) {
         coreGame_->Update(static_cast<float>(deltaFrameTime_));
         coreGame_->Draw(static_cast<float>(deltaFrameTime_));
     }
+    inFrame_ = false;
     // The game may leave the context on another matrix stack; the push was on the model-view one.
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
+    if (keepFrame_) {
+        keepFrame_ = false;
+        keepFrame();
+    }
     surface_->present();
 
     TouchController::getInstance()->SavePrevTouchData();

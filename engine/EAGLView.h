@@ -37,7 +37,10 @@ public:
     // time but not the time of the last frame, so the first frame after a pause reports the whole
     // pause. Nothing more when already animating.
     void startAnimation();
-    // Stops the loop; nothing when stopped.
+    // Stops the game's loop; nothing when stopped. Views drawn over the game (the dashboard, alerts)
+    // still move: while stopped the game's last frame (kept when the loop stops, the game is not run
+    // again) is shown under them, at most 30 times a second and only while they have something to
+    // show.
     void stopAnimation();
     // Refreshes per frame; below 1 is ignored. Restarts a running loop so the new value takes effect.
     void setAnimationFrameInterval(int32_t interval);
@@ -48,6 +51,8 @@ public:
     // One frame: measures the milliseconds since the last one, clears the frame, calls the game's
     // Update and Draw, presents, and saves the touch state.
     void drawView();
+    // The still frame: the kept game frame with the views over it.
+    void drawStillFrame();
 
     // Points the view at the surface's frame buffer and reads its size; logs and answers false when
     // the frame buffer is not complete.
@@ -94,6 +99,12 @@ private:
     bool displayLinkSupported_ = false;
     int32_t animationFrameInterval_ = 2;
     gw::Ref<gw::Timer> animationTimer_;
+    gw::Ref<gw::Timer> stillTimer_;  // redraws the still frame under the overlay while stopped
+    bool inFrame_ = false;           // drawView runs
+    bool keepFrame_ = false;         // the loop stopped during this frame: keep it before presenting
+    uint32_t stillTexture_ = 0;      // the kept game frame (0: none)
+    int stillTextureSize_ = 0;       // its power-of-two side
+    void keepFrame();
     gw::Ref<gw::DisplayLink> displayLink_;
     double frameRate_ = 0;     // frames of the last completed second
     double frameCount_ = 0;    // frames since the second began

@@ -1,9 +1,13 @@
 // Compositing a dashboard page over the game: a list of 20 rows under the navigation bar, in
 // landscape at the window's scale, drawn into the overlay canvas once per frame. The reference is the
 // same canvas covered by one full-screen picture, the least a frame with the dashboard up can cost;
-// the ratio between them says what the dashboard's views add.
+// the ratio between them says what the dashboard's views add. The still page is the same page drawn
+// through the compositor's cache, as the screen draws an idle dashboard: its ratio to the page drawn
+// in full is what the cache saves.
 
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/ui/Application.h"
@@ -88,25 +92,55 @@ void BM_ReferenceFullScreenPicture(benchmark::State& state) {
 }
 BENCHMARK(BM_ReferenceFullScreenPicture)->Unit(benchmark::kMillisecond);
 
+// The page of 20 rows under its navigation bar, on the game's screen, with the image cache up.
+struct DashboardPage {
+    DashboardPage() {
+        GWImageCache::initializeCache();
+        ClassRegistry::registerClass("GWBenchRowCell", [] { return Ref<Object>(make<RowCell>()); });
+        page = make<Rows>();
+        nav = make<GWNavigationController>(page);
+        page->setTitle("Friends");
+        screen = std::make_unique<Screen>(Ref<View>(nav->view()));
+        nav->viewWillAppear(false);
+        nav->viewDidAppear(false);
+    }
+    ~DashboardPage() {
+        screen.reset();
+        nav.reset();
+        page.reset();
+        GWImageCache::shutdownCache();
+    }
+    Ref<Rows> page;
+    Ref<GWNavigationController> nav;
+    std::unique_ptr<Screen> screen;
+};
+
 void BM_DashboardPageOf20Rows(benchmark::State& state) {
-    GWImageCache::initializeCache();
-    ClassRegistry::registerClass("GWBenchRowCell", [] { return Ref<Object>(make<RowCell>()); });
-    auto page = make<Rows>();
-    auto nav = make<GWNavigationController>(page);
-    page->setTitle("Friends");
-    Screen screen(Ref<View>(nav->view()));
-    nav->viewWillAppear(false);
-    nav->viewDidAppear(false);
+    DashboardPage dashboard;
     Canvas canvas(int(480 * kScale), int(320 * kScale));
     for (auto _ : state) {
         canvas.clear(Color::clear());
         Compositor::renderWindows(canvas, kScale);
         benchmark::DoNotOptimize(canvas.data());
     }
-    state.counters["rows_on_screen"] = double(page->tableView()->indexPathsForVisibleRows().size());
-    GWImageCache::shutdownCache();
+    state.counters["rows_on_screen"] = double(dashboard.page->tableView()->indexPathsForVisibleRows().size());
 }
 BENCHMARK(BM_DashboardPageOf20Rows)->Unit(benchmark::kMillisecond);
+
+// The same page standing still, as the screen draws it: the views' drawing is recorded each frame and
+// the picture of the first frame is kept while the record stays the same.
+void BM_StillDashboardPageOf20Rows(benchmark::State& state) {
+    DashboardPage dashboard;
+    Canvas canvas(int(480 * kScale), int(320 * kScale));
+    CompositorCache cache;
+    int64_t drawn = 0;
+    for (auto _ : state) {
+        drawn += Compositor::renderWindowsIfChanged(canvas, kScale, cache);
+        benchmark::DoNotOptimize(canvas.data());
+    }
+    state.counters["frames_drawn"] = double(drawn);
+}
+BENCHMARK(BM_StillDashboardPageOf20Rows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace gw

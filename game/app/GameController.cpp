@@ -16,6 +16,7 @@
 #include "sdk/core/facade/Gameweave.h"
 #include "sdk/core/gamecenter/GameweaveGameCenterBridge.h"
 #include "sdk/core/helpers/GameweaveLocation.h"
+#include "sdk/dashboard/shell/GWDashboardPresentation.h"
 #include "sdk/multiplayer/GWMultiplayerAddOn.h"
 #include "sdk/multiplayer/GWMultiplayerService.h"
 
@@ -90,6 +91,7 @@ void GameController::InitGW() {
     settings.values.set(GameweaveSettingAlwaysAskForApprovalInDebug, Value(false));
     settings.presentationWindow = window;
     Ref<GWDelegatesContainer> delegates = GWDelegatesContainer::containerWithGameweaveDelegate(this, nullptr, this);
+    GWDashboardPresentation::install();
     GameweaveGameCenterBridge::install();
     GameweaveLocation::install();
     GWMultiplayerAddOn::load();

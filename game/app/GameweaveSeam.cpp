@@ -31,6 +31,4 @@ void SubmitVictoryScore() {
                                      false, GWDelegate(), GWDelegate());
 }
 
-void LaunchDashboard() {}
-
 }  // namespace gw

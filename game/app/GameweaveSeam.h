@@ -24,7 +24,5 @@ inline constexpr const char* kVictoryLeaderboardId = "463844";
 // server with the next batch (or after the next login when offline). Nothing without the SDK.
 void SubmitVictoryScore();
 
-// Opens the social-gaming dashboard: nothing until the dashboard exists (the screen stays).
-void LaunchDashboard();
 
 }  // namespace gw

@@ -16,6 +16,7 @@
 #include "game/screens/OnlineTurn.h"
 #include "game/screens/SettingsScreen.h"
 #include "game/sprites/SpriteSheet.h"
+#include "sdk/core/facade/Gameweave.h"
 
 namespace gw {
 
@@ -58,7 +59,7 @@ void act(int id) {
             break;
         case 1:
             ResetGUIState();
-            LaunchDashboard();
+            Gameweave::launchDashboard();
             break;
         case 2:
             SettingsFromCarousel = true;

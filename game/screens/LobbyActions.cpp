@@ -8,21 +8,71 @@
 #include "game/app/GameweaveSeam.h"
 #include "game/screens/LobbyScreens.h"
 #include "game/screens/OnlineTurn.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
+#include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/kernel/Base64.h"
 #include "sdk/multiplayer/GWMultiplayer.h"
 #include "sdk/multiplayer/GWMultiplayerService.h"
+#include "sdk/services/GWUser.h"
+#include "sdk/services/GWUserService.h"
 
 namespace gw {
 
 Ref<GWMultiplayerGame> SelectedGame;
+Ref<GWUser> challengeSelected;
 
 namespace {
 
 constexpr int kBlockerTag = 5555;
 std::map<std::string, std::string> Names;  // opponent names by user id
+
+// How long a failed name lookup waits before the lobby may start another for the same player.
+constexpr double kLookupRetrySeconds = 10;
+
+// One player's name being looked up: the lobby asks for a name every frame, so a player has at most
+// one lookup under way, and a failed one is repeated only after kLookupRetrySeconds.
+class NameLookup : public Object, public GWCallbackable {
+public:
+    explicit NameLookup(std::string userId) : mUserId(std::move(userId)) {}
+    static void start(const std::string& userId);
+    void GetGWUserData(Object* resources);
+    void failed(Object*);
+    std::string className() const override { return "NameLookup"; }
+
+private:
+    std::string mUserId;
+};
+
+std::map<std::string, Ref<NameLookup>> Lookups;  // under way, by user id
+std::map<std::string, double> FailedAt;        // the run loop's time of a player's last failed lookup
+
+void NameLookup::start(const std::string& userId) {
+    if (Lookups.count(userId) || !GWUserService::sharedInstance()) return;
+    if (auto failed = FailedAt.find(userId);
+        failed != FailedAt.end() && RunLoop::main().now() < failed->second + kLookupRetrySeconds)
+        return;
+    auto lookup = make<NameLookup>(userId);
+    Lookups[userId] = lookup;
+    GWUserService::getUser(userId, GWDelegate(lookup.get(), &NameLookup::GetGWUserData),
+                           GWDelegate(lookup.get(), &NameLookup::failed));
+}
+
+void NameLookup::GetGWUserData(Object* resources) {
+    Ref<NameLookup> keep(this);
+    Lookups.erase(mUserId);
+    if (auto* users = dynamic_cast<GWPaginatedSeries*>(resources))
+        for (const Ref<Object>& object : *users)
+            if (auto* user = dynamic_cast<GWUser*>(object.get())) Names[mUserId] = user->name();
+}
+
+void NameLookup::failed(Object*) {
+    Ref<NameLookup> keep(this);
+    Lookups.erase(mUserId);
+    FailedAt[mUserId] = RunLoop::main().now();
+}
 
 class MPNotification : public ActionSheetDelegate {
 public:
@@ -72,7 +122,9 @@ std::optional<int> creatorSide(const GWMultiplayerGame& game) {
 
 std::string GetOpponentName(const std::string& userId) {
     auto it = Names.find(userId);
-    return it == Names.end() ? "???" : it->second;
+    if (it != Names.end()) return it->second;
+    NameLookup::start(userId);
+    return "???";
 }
 
 std::string BuiltTitleForSlot(const GWMultiplayerGame* game) {
@@ -147,7 +199,8 @@ void AnswerLobbySheet(int tag, int index) {
             SelectedGame.reset();
             UnlockAchievement("550502");
         }
-        // "Challenge" needs the friend picker of the dashboard, which the game does not have yet.
+        // "Challenge" opens the dashboard's friend picker, whose choice comes back through
+        // PickerFinishedWithSelectedUser; until the dashboard has it, the sheet just closes.
         break;
     case 3000:
         if (game->hasBeenChallenged()) {
@@ -196,6 +249,11 @@ void AnswerLobbySheet(int tag, int index) {
     }
 }
 
+void PickerFinishedWithSelectedUser(GWUser* user) {
+    challengeSelected = Ref<GWUser>(user);
+    MPStep = 1;
+}
+
 void CreateOnlineGame(int side) {
     if (!SelectedGame) return;
     const uint8_t config[2] = {static_cast<uint8_t>(selectedTheme), static_cast<uint8_t>(side)};
@@ -205,7 +263,11 @@ void CreateOnlineGame(int side) {
     Value options = Value::dict({{GWMultiplayer::LOBBY_OPTION_CONFIG, std::string(text, length)},
                                  {GWMultiplayer::LOBBY_OPTION_TURN_TIME, 86400}});
     if (side == COP_SIDE) options.set(GWMultiplayer::LOBBY_OPTION_FIRST_PLAYER, 1);
+    const bool challenge = challengeSelected != nullptr;
+    if (challenge) options.set(GWMultiplayer::LOBBY_OPTION_CHALLENGE_GW_IDS, Value::array({Value(challengeSelected->userId())}));
     SelectedGame->createGame(kGameDefinition, options);
+    if (challenge) UnlockAchievement("550532");
+    challengeSelected.reset();
     SelectedGame.reset();
 }
 

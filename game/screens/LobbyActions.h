@@ -6,10 +6,13 @@
 #include <string>
 
 #include "sdk/multiplayer/GWMultiplayerGame.h"
+#include "sdk/services/GWUser.h"
 
 namespace gw {
 
 extern Ref<GWMultiplayerGame> SelectedGame;  // the slot an open sheet or the side selection acts on
+// The friend chosen to be challenged by the next create request; null: none.
+extern Ref<GWUser> challengeSelected;
 
 // The game definition every online game of the game uses.
 inline constexpr const char* kGameDefinition = "brainloafNormal";
@@ -17,7 +20,9 @@ inline constexpr const char* kGameDefinition = "brainloafNormal";
 // Slot texts: the status line and the versus line of a slot.
 std::string BuiltTitleForSlot(const GWMultiplayerGame* game);
 std::string BuildVsForSlot(const GWMultiplayerGame* game);
-// The display name of a Gameweave user id; "???" while it is not known.
+// The display name of a Gameweave user id; "???" while it is not known, and then a lookup at the
+// user service starts (one at a time per player; a failed one is tried again 10 s later at the
+// earliest). Names stay known for the process.
 std::string GetOpponentName(const std::string& userId);
 
 // Opens the sheet that fits the front slot `game` (first match: empty, challenged, waiting, finished,
@@ -33,7 +38,11 @@ void popupPlayGamePrompt();
 // The answer to a sheet: its tag and the button's index.
 void AnswerLobbySheet(int tag, int index);
 
-// The create request of the side selection: `side` 0 zombies, 1 cops, on SelectedGame.
+// The friend picker's choice: keeps `user` (may be null: none) as challengeSelected and opens the side
+// selection for the challenge on SelectedGame.
+void PickerFinishedWithSelectedUser(GWUser* user);
+// The create request of the side selection: `side` 0 zombies, 1 cops, on SelectedGame; with a chosen
+// friend the game is made as a challenge to them, and the friend is forgotten.
 void CreateOnlineGame(int side);
 // Opens `game` on the board screen; with `view` a finished game shows its end.
 void EnterOnlineGame(GWMultiplayerGame* game, bool view);

@@ -12,6 +12,7 @@
 #include "game/save/SettingsFile.h"
 #include "game/screens/SettingsScreen.h"
 #include "game/sprites/SpriteSheet.h"
+#include "sdk/core/facade/Gameweave.h"
 
 namespace gw {
 
@@ -136,7 +137,7 @@ void DoMainMenuDraw(float) {
     } else if (HandleMenuButton(leaderboard)) {
         TouchController::getInstance()->ClearTouches();
         GUIframe = 0;
-        LaunchDashboard();
+        Gameweave::launchDashboard();
     } else if (HandleMenuButton(help)) {
         changeScreen(HELP_PAGES);
     }
@@ -171,7 +172,7 @@ void TakeSideTap() {
 void DrawSideSelection() {
     drawFrame("background", Rectangle(0, 0, 480, 320), GREY);
     if (menuAtlas) {
-        const Color dim{0.3f, 0.3f, 0.3f, 1};
+        const ::Color dim{0.3f, 0.3f, 0.3f, 1};
         const Rectangle zom = menuAtlas->GetSourceRectangle("zomMP");
         const Rectangle cops = menuAtlas->GetSourceRectangle("copsMP");
         drawFrame("zomMP", Rectangle(0, 320 - zom.height, zom.width, zom.height), selectedThemeColor == 0 ? WHITE : dim);

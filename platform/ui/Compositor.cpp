@@ -1,5 +1,6 @@
 #include "platform/ui/Compositor.h"
 
+#include <optional>
 #include <typeinfo>
 
 #include "platform/ui/Application.h"
@@ -7,15 +8,45 @@
 
 namespace gw {
 
-void Compositor::renderWindows(Canvas& canvas, double scale) {
-    Window::layoutAllWindows();
-    Application& app = Application::shared();
-    GraphicsContext ctx(canvas, app.windowToDisplay().concat(AffineTransform::scale(scale, scale)));
-    auto windows = app.windows();
+namespace {
+
+void renderAllWindows(GraphicsContext& ctx) {
+    auto windows = Application::shared().windows();
     for (Window* w : windows) {
         Ref<Window> keep(w);
-        renderView(*w, ctx);
+        Compositor::renderView(*w, ctx);
     }
+}
+
+AffineTransform displayTransform(double scale) {
+    return Application::shared().windowToDisplay().concat(AffineTransform::scale(scale, scale));
+}
+
+}  // namespace
+
+void Compositor::renderWindows(Canvas& canvas, double scale) {
+    Window::layoutAllWindows();
+    GraphicsContext ctx(canvas, displayTransform(scale));
+    renderAllWindows(ctx);
+}
+
+bool Compositor::renderWindowsIfChanged(Canvas& canvas, double scale, CompositorCache& cache) {
+    Window::layoutAllWindows();
+    DrawingRecord record;
+    {
+        GraphicsContext recorder(record, Size{double(canvas.width()), double(canvas.height())}, displayTransform(scale));
+        renderAllWindows(recorder);
+    }
+    bool same = cache.valid && record.complete && cache.record.fingerprint == record.fingerprint &&
+                cache.width == canvas.width() && cache.height == canvas.height();
+    if (same) return false;
+    canvas.clear(Color::clear());
+    renderWindows(canvas, scale);
+    cache.valid = record.complete;
+    cache.record = std::move(record);
+    cache.width = canvas.width();
+    cache.height = canvas.height();
+    return true;
 }
 
 namespace {
@@ -38,9 +69,13 @@ void drawContent(View& view, GraphicsContext& ctx, const Rect& bounds) {
     if (view.clipsDrawingToBounds()) area = area.intersection(ctx.ctm().applyToRect(bounds).integral());
     if (area.isEmpty()) return;
     Canvas layer(int(area.width()), int(area.height()));
-    GraphicsContext sub(layer, ctx.ctm().concat(AffineTransform::translation(-area.x(), -area.y())));
-    if (view.clipsDrawingToBounds()) sub.clipToRect(bounds);
-    view.draw(sub, bounds);
+    AffineTransform toLayer = ctx.ctm().concat(AffineTransform::translation(-area.x(), -area.y()));
+    // A recording context records the layer's drawing too; its layer stays empty.
+    std::optional<GraphicsContext> sub;
+    if (DrawingRecord* record = ctx.record()) sub.emplace(*record, Size{area.width(), area.height()}, toLayer);
+    else sub.emplace(layer, toLayer);
+    if (view.clipsDrawingToBounds()) sub->clipToRect(bounds);
+    view.draw(*sub, bounds);
     ctx.drawCanvas(layer, int(area.x()), int(area.y()));
 }
 

@@ -10,6 +10,13 @@
 
 namespace gw {
 
+// What renderWindowsIfChanged keeps between frames: the record of the drawing it last made.
+struct CompositorCache {
+    bool valid = false;
+    DrawingRecord record;
+    int width = 0, height = 0;
+};
+
 class Compositor {
 public:
     // Draws every visible window, back to front by level, into `canvas`, which covers the display
@@ -17,6 +24,11 @@ public:
     // frame, or nothing) stays beneath. Runs pending layout first. Animations show their state at
     // the main loop's current time.
     static void renderWindows(Canvas& canvas, double scale = 1);
+    // renderWindows over a clear `canvas`, unless the windows would draw exactly what they drew at the
+    // last call with `cache`: then `canvas` is left as that call left it, so the caller must keep it
+    // untouched between calls. Answers whether it drew. A walk of the views that records their
+    // drawing operations without drawing decides, so a still screen costs that walk, not its pixels.
+    static bool renderWindowsIfChanged(Canvas& canvas, double scale, CompositorCache& cache);
     // Draws `view` and its subviews with `context`, whose transform maps the view's superview space
     // (or, for a window, the display's window space) to the canvas.
     static void renderView(View& view, GraphicsContext& context);

@@ -235,7 +235,9 @@ struct GraphicsContext::State {
 };
 
 struct GraphicsContext::Impl {
+    std::unique_ptr<Canvas> ownCanvas;  // a recording context's, never written
     Canvas& canvas;
+    DrawingRecord* record = nullptr;   // recording: what is taken down instead of drawn
     State state;
     std::vector<State> stack;
     std::vector<Subpath> path;
@@ -243,6 +245,37 @@ struct GraphicsContext::Impl {
     bool hasCurrent = false;
 
     explicit Impl(Canvas& c) : canvas(c) { state.clipRect = Rect(0, 0, c.width(), c.height()); }
+    Impl(DrawingRecord& r, Size size)
+        : ownCanvas(std::make_unique<Canvas>(int(size.width), int(size.height))), canvas(*ownCanvas), record(&r) {
+        state.clipRect = Rect(0, 0, size.width, size.height);
+    }
+
+    // Takes down operation `op` with the state every drawing depends on; false when drawing.
+    bool recorded(char op) {
+        if (!record) return false;
+        record->add(op);
+        const AffineTransform& m = state.ctm;
+        for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty, state.alpha, state.lineWidth, state.shadowOffset.x, state.shadowOffset.y})
+            record->add(v);
+        for (const Color& c : {state.fill, state.stroke, state.shadowColor})
+            for (double v : {c.r, c.g, c.b, c.a}) record->add(v);
+        return true;
+    }
+    // Takes down the current path (device points).
+    void recordPath() {
+        record->add(path.size());
+        for (const Subpath& p : path) {
+            record->add(p.closed);
+            record->add(p.points.size());
+            for (const Point& q : p.points) {
+                record->add(q.x);
+                record->add(q.y);
+            }
+        }
+    }
+    void recordRect(const Rect& r) {
+        for (double v : {r.x(), r.y(), r.width(), r.height()}) record->add(v);
+    }
 
     Point dev(Point p) const { return state.ctm.apply(p); }
     // Flattening tolerance in user units.
@@ -429,11 +462,30 @@ GraphicsContext::GraphicsContext(Canvas& canvas, const AffineTransform& base) : 
     impl_->state.ctm = base;
 }
 
+GraphicsContext::GraphicsContext(DrawingRecord& record, Size deviceSize, const AffineTransform& base)
+    : impl_(new Impl(record, deviceSize)) {
+    impl_->state.ctm = base;
+}
+
+DrawingRecord* GraphicsContext::record() const { return impl_->record; }
+
+void DrawingRecord::add(const void* bytes, size_t size) {
+    const auto* p = static_cast<const uint8_t*>(bytes);
+    for (size_t i = 0; i < size; ++i) {
+        fingerprint ^= p[i];
+        fingerprint *= 1099511628211ull;
+    }
+}
+
 GraphicsContext::~GraphicsContext() { delete impl_; }
 
-void GraphicsContext::save() { impl_->stack.push_back(impl_->state); }
+void GraphicsContext::save() {
+    if (impl_->record) impl_->record->add('s');
+    impl_->stack.push_back(impl_->state);
+}
 void GraphicsContext::restore() {
     if (impl_->stack.empty()) return;
+    if (impl_->record) impl_->record->add('r');
     impl_->state = impl_->stack.back();
     impl_->stack.pop_back();
 }
@@ -559,16 +611,31 @@ void GraphicsContext::addEllipseInRect(const Rect& r) {
 bool GraphicsContext::isPathEmpty() const { return impl_->path.empty(); }
 
 void GraphicsContext::fillPath() {
+    if (impl_->recorded('f')) {
+        impl_->recordPath();
+        beginPath();
+        return;
+    }
     impl_->paintShape(impl_->fillPolygons(), impl_->state.fill);
     beginPath();
 }
 
 void GraphicsContext::strokePath() {
+    if (impl_->recorded('k')) {
+        impl_->recordPath();
+        beginPath();
+        return;
+    }
     impl_->paintShape(impl_->strokePolygons(), impl_->state.stroke);
     beginPath();
 }
 
 void GraphicsContext::fillAndStrokePath() {
+    if (impl_->recorded('b')) {
+        impl_->recordPath();
+        beginPath();
+        return;
+    }
     auto fill = impl_->fillPolygons();
     auto stroke = impl_->strokePolygons();
     impl_->paintShape(fill, impl_->state.fill);
@@ -581,13 +648,24 @@ void GraphicsContext::fillAndStrokePath() {
 }
 
 void GraphicsContext::clip() {
+    if (impl_->recorded('c')) {
+        impl_->recordPath();
+        beginPath();
+        return;
+    }
     impl_->intersectClip(impl_->fillPolygons());
     beginPath();
 }
 
-void GraphicsContext::clipToRect(const Rect& r) { impl_->intersectClip({impl_->rectPolygon(r)}); }
+void GraphicsContext::clipToRect(const Rect& r) {
+    if (impl_->recorded('C')) return impl_->recordRect(r);
+    impl_->intersectClip({impl_->rectPolygon(r)});
+}
 
-void GraphicsContext::fillRect(const Rect& r) { impl_->paintShape({impl_->rectPolygon(r)}, impl_->state.fill); }
+void GraphicsContext::fillRect(const Rect& r) {
+    if (impl_->recorded('F')) return impl_->recordRect(r);
+    impl_->paintShape({impl_->rectPolygon(r)}, impl_->state.fill);
+}
 
 void GraphicsContext::strokeRect(const Rect& r) {
     auto saved = impl_->path;
@@ -598,6 +676,7 @@ void GraphicsContext::strokeRect(const Rect& r) {
 }
 
 void GraphicsContext::clearRect(const Rect& r) {
+    if (impl_->recorded('X')) return impl_->recordRect(r);
     if (!impl_->canvas.isAllocated()) return;  // nothing drawn yet: already clear
     int w = impl_->canvas.width();
     uint8_t* px = impl_->canvas.data();
@@ -614,6 +693,12 @@ void GraphicsContext::clearRect(const Rect& r) {
 
 void GraphicsContext::drawLinearGradient(const std::vector<std::pair<double, Color>>& stops, Point start, Point end) {
     if (stops.empty()) return;
+    if (impl_->recorded('G')) {
+        for (const auto& [at, c] : stops)
+            for (double v : {at, c.r, c.g, c.b, c.a}) impl_->record->add(v);
+        for (double v : {start.x, start.y, end.x, end.y}) impl_->record->add(v);
+        return;
+    }
     AffineTransform inv = impl_->state.ctm.inverted();
     double dx = end.x - start.x, dy = end.y - start.y, len2 = dx * dx + dy * dy;
     auto paint = [&](double x, double y) -> RGBA {
@@ -641,6 +726,13 @@ void GraphicsContext::drawLinearGradient(const std::vector<std::pair<double, Col
 Size GraphicsContext::deviceSize() const { return {double(impl_->canvas.width()), double(impl_->canvas.height())}; }
 
 void GraphicsContext::drawCanvas(const Canvas& source, int ox, int oy) {
+    if (impl_->recorded('D')) {
+        // A recording's layers are recorded into the same record and hold no pixels: only where they
+        // land counts. Pixels from elsewhere are beyond the record.
+        if (source.isAllocated()) impl_->record->complete = false;
+        for (int v : {ox, oy, source.width(), source.height()}) impl_->record->add(v);
+        return;
+    }
     if (!source.isAllocated()) return;
     Canvas& dst = impl_->canvas;
     double ga = impl_->state.alpha;
@@ -673,6 +765,14 @@ void GraphicsContext::drawCanvas(const Canvas& source, int ox, int oy) {
 
 void GraphicsContext::drawImage(const Picture& image, const Rect& dest) {
     if (dest.isEmpty()) return;
+    if (impl_->recorded('I')) {
+        // A picture is immutable: the one kept alive here is the same pixels for as long as the
+        // record lives.
+        impl_->record->pictures.emplace_back(const_cast<Picture*>(&image));
+        impl_->record->add(&image);
+        for (int v : {image.width(), image.height(), image.leftCapWidth(), image.topCapHeight()}) impl_->record->add(v);
+        return impl_->recordRect(dest);
+    }
     int iw = image.width(), ih = image.height();
     // Slices: [0, L) [L, L+1) [L+1, W) horizontally when stretchable, else the whole picture.
     struct Span {
@@ -770,6 +870,14 @@ void GraphicsContext::drawImage(const Picture& image, const Rect& dest) {
 }
 
 void GraphicsContext::drawTextLine(std::string_view text, const Font& font, Point origin, Color color) {
+    if (impl_->recorded('T')) {
+        DrawingRecord& r = *impl_->record;
+        r.add(text);
+        r.add(std::string_view(font.family()));
+        r.add(font.weight());
+        for (double v : {font.pointSize(), origin.x, origin.y, color.r, color.g, color.b, color.a}) r.add(v);
+        return;
+    }
     const AffineTransform& m = impl_->state.ctm;
     double scale = std::max(1e-6, std::sqrt(std::fabs(m.a * m.d - m.b * m.c)));
     // One glyph pixel is 1/scale user units; its device axes are the ctm's, normalised.

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ui/Color.h"
@@ -43,10 +44,36 @@ private:
 
 enum class TextAlignment { Left = 0, Center = 1, Right = 2 };
 
+// What a recording context (below) takes down of the drawing done through it: a fingerprint of every
+// operation with its arguments and the state it used, and the pictures it drew, kept alive so that
+// their identity stays theirs while the fingerprint is kept.
+struct DrawingRecord {
+    uint64_t fingerprint = 14695981039346656037ull;  // FNV-1a over the operations
+    std::vector<Ref<Picture>> pictures;
+    // False once something was drawn whose pixels the record cannot vouch for (a canvas of pixels).
+    bool complete = true;
+
+    void add(const void* bytes, size_t size);
+    template <typename T>
+    void add(const T& value) {
+        add(&value, sizeof value);
+    }
+    void add(std::string_view text) {
+        add(text.size());
+        add(text.data(), text.size());
+    }
+};
+
 class GraphicsContext {
 public:
     // Draws into `canvas` (which must outlive the context). `base` maps user space to canvas pixels.
     explicit GraphicsContext(Canvas& canvas, const AffineTransform& base = {});
+    // A context that draws nothing but takes every operation down in `record` (which must outlive
+    // it), as if drawing into a canvas of `deviceSize` pixels: two drawings with the same record give
+    // the same pixels. State and queries (ctm, alpha, the path) behave as when drawing.
+    GraphicsContext(DrawingRecord& record, Size deviceSize, const AffineTransform& base = {});
+    // The record of a recording context; null for one that draws.
+    DrawingRecord* record() const;
     ~GraphicsContext();
 
     // State: transform, clip, alpha, colours, line width and shadow are saved and restored together.

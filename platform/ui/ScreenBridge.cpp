@@ -33,9 +33,12 @@ ScreenBridge::~ScreenBridge() {
 }
 
 void ScreenBridge::drawOverlay() {
-    if (!Compositor::hasVisibleContent()) return;
-    canvas_.clear(Color::clear());
-    Compositor::renderWindows(canvas_);
+    if (!Compositor::hasVisibleContent()) {
+        cache_.valid = false;
+        return;
+    }
+    // A still picture is neither drawn nor uploaded again.
+    bool changed = Compositor::renderWindowsIfChanged(canvas_, 1, cache_);
     ++drawn_;
 
     GlStateGuard guard;
@@ -52,8 +55,11 @@ void ScreenBridge::drawOverlay() {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, textureSize_, textureSize_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     }
     glBindTexture(GL_TEXTURE_2D, texture_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, canvas_.width(), canvas_.height(), GL_RGBA, GL_UNSIGNED_BYTE, canvas_.data());
+    if (changed || !uploaded_) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, canvas_.width(), canvas_.height(), GL_RGBA, GL_UNSIGNED_BYTE, canvas_.data());
+        uploaded_ = true;
+    }
 
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();

@@ -12,6 +12,7 @@
 
 #include "platform/media/DrawingSurface.h"
 #include "platform/media/TouchEvent.h"
+#include "platform/ui/Compositor.h"
 #include "platform/ui/GraphicsContext.h"
 
 namespace gw {
@@ -41,6 +42,8 @@ private:
 
     DrawingSurface& surface_;
     Canvas canvas_;
+    CompositorCache cache_;  // what canvas_ and the texture show
+    bool uploaded_ = false;  // the texture holds canvas_
     GLuint texture_ = 0;
     int textureSize_ = 0;
     long drawn_ = 0;

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/GraphicsContext.h"
+#include "platform/ui/ViewAnimation.h"
 #include "platform/ui/ViewTouch.h"
 
 namespace gw {
@@ -168,13 +170,35 @@ bool TableView::commitDeletion(IndexPath path) {
     return true;
 }
 
-void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>&) { reloadData(); }
-
-void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths) {
-    for (const IndexPath& p : paths)
-        if (selected_ == p) selected_.reset();
+void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& paths, RowAnimation animation) {
+    if (animation == RowAnimation::Fade) fadingIn_.insert(fadingIn_.end(), paths.begin(), paths.end());
     reloadData();
 }
+
+void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths, RowAnimation animation) {
+    for (const IndexPath& p : paths) {
+        if (selected_ == p) selected_.reset();
+        auto shown = visible_.find(p);
+        if (animation != RowAnimation::Fade || shown == visible_.end()) continue;
+        // The cell leaves the table's rows but stays in its view until it has faded out; the table
+        // holds it meanwhile (a timer of the table's own, so nothing outlives the table).
+        Ref<TableViewCell> cell = shown->second;
+        visible_.erase(shown);
+        ViewAnimation::begin();
+        ViewAnimation::setDuration(kRowAnimationDuration);
+        cell->setAlpha(0);
+        ViewAnimation::commit();
+        fadingOut_.push_back(cell);
+        RunLoop::main().performAfterDelay(kRowAnimationDuration, [this] {
+            if (fadingOut_.empty()) return;
+            fadingOut_.front()->removeFromSuperview();
+            fadingOut_.erase(fadingOut_.begin());
+        }, this);
+    }
+    reloadData();
+}
+
+TableView::~TableView() { RunLoop::main().cancelPerforms(this); }
 
 std::vector<std::string> TableView::sectionIndexTitles() {
     return dataSource_ ? dataSource_->sectionIndexTitles(*this) : std::vector<std::string>{};
@@ -335,13 +359,26 @@ void TableView::layoutSubviews() {
     }
     for (auto& h : headers_) h->removeFromSuperview();
     headers_.clear();
+    // Only the first layout after an insertion fades its rows in; rows scrolled in later just appear.
+    std::vector<IndexPath> fading;
+    fading.swap(fadingIn_);
     if (!dataSource_) return;
     for (int s = 0; s < int(sections_.size()); ++s) {
         const SectionLayout& sec = sections_[size_t(s)];
         for (int r = 0; r < int(sec.rowY.size()); ++r) {
             Rect rr = rectForRowAtIndexPath({s, r});
             if (rr.maxY() <= visibleRect.minY() || rr.minY() >= visibleRect.maxY()) continue;
-            if (!visible_.count({s, r})) showCell({s, r});
+            if (visible_.count({s, r})) continue;
+            showCell({s, r});
+            if (std::find(fading.begin(), fading.end(), IndexPath{s, r}) == fading.end()) continue;
+            auto shown = visible_.find({s, r});
+            if (shown == visible_.end()) continue;
+            View* cell = shown->second.get();
+            cell->setAlpha(0);
+            ViewAnimation::begin();
+            ViewAnimation::setDuration(kRowAnimationDuration);
+            cell->setAlpha(1);
+            ViewAnimation::commit();
         }
         for (const Ref<View>& v : {sec.headerView, sec.footerView}) {
             if (!v) continue;

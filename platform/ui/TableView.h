@@ -134,8 +134,12 @@ class TableView : public ScrollView {
 public:
     enum class Style { Plain = 0, Grouped = 1 };
     enum class ScrollPosition { None = 0, Top = 1, Middle = 2, Bottom = 3 };
+    // How inserted and deleted rows come and go: at once, or fading in and out.
+    enum class RowAnimation { None = 0, Fade = 1 };
+    static constexpr double kRowAnimationDuration = 0.3;
 
     explicit TableView(const Rect& frame = {}, Style style = Style::Plain);
+    ~TableView() override;
 
     Style style() const { return style_; }
     // Not retained: their owner clears them before going away.
@@ -165,9 +169,11 @@ public:
     // The player confirmed deleting the row: tells the data source when the row may be edited and the
     // table is editing. Answers whether it did.
     bool commitDeletion(IndexPath path);
-    // Row changes: the table asks its data source again (rows are not animated).
-    void insertRowsAtIndexPaths(const std::vector<IndexPath>& paths);
-    void deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths);
+    // Row changes: the table asks its data source again and the other rows take their new places at
+    // once. With Fade the inserted rows' cells fade in when they are laid out, and the deleted rows'
+    // cells stay where they were, fading out over the rows now there, and then go.
+    void insertRowsAtIndexPaths(const std::vector<IndexPath>& paths, RowAnimation animation = RowAnimation::None);
+    void deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths, RowAnimation animation = RowAnimation::None);
     // The side index the data source gives; empty when it gives none.
     std::vector<std::string> sectionIndexTitles();
 
@@ -226,6 +232,8 @@ private:
     Ref<View> tableHeader_, tableFooter_;
     std::vector<SectionLayout> sections_;
     std::map<IndexPath, Ref<TableViewCell>> visible_;
+    std::vector<IndexPath> fadingIn_;  // inserted rows whose cells fade in at the next layout
+    std::vector<Ref<TableViewCell>> fadingOut_;  // deleted rows' cells, oldest first, until they have faded
     std::map<std::string, std::vector<Ref<TableViewCell>>> reusable_;
     std::vector<Ref<View>> headers_;
     std::optional<IndexPath> selected_;

@@ -8,6 +8,7 @@
 #include "sdk/core/facade/Gameweave.h"
 #include "sdk/core/requests/GWProvider.h"
 #include "sdk/kernel/GWSettings.h"
+#include "sdk/multiplayer/GWMPGameDefinitionService.h"
 #include "sdk/multiplayer/GWMPNet.h"
 #include "sdk/multiplayer/GWMultiplayerNotificationData.h"
 #include "sdk/multiplayer/GWMultiplayerService.h"
@@ -36,6 +37,15 @@ std::optional<GWMultiplayerIdentity> facadeIdentity() {
     return identity;
 }
 
+// GW_MULTIPLAYER_URL when it is an http(s) URL; another value is ignored (logged).
+std::optional<std::string> environmentMasterUrl() {
+    const char* env = std::getenv("GW_MULTIPLAYER_URL");
+    if (!env || !*env) return std::nullopt;
+    if (isHttpUrl(env)) return std::string(env);
+    logf("Multiplayer: GW_MULTIPLAYER_URL \"%s\" is no http(s) URL; ignored", env);
+    return std::nullopt;
+}
+
 void showNotice(const Value& payload) {
     Ref<GWMultiplayerNotificationData> notice = GWMultiplayerNotificationData::dataWithPushNotification(payload);
     GWNotification::sharedInstance().showBackgroundNotice(notice.get(), GWNotificationStatusSuccess);
@@ -50,20 +60,14 @@ void GWMultiplayerAddOn::load() {
 }
 
 void GWMultiplayerAddOn::defaultSettings(GWSettings& settings) {
-    std::string url = kGWMultiplayerDefaultMasterUrl;
-    if (const char* env = std::getenv("GW_MULTIPLAYER_URL"); env && *env) {
-        if (isHttpUrl(env)) {
-            url = env;
-        } else {
-            logf("Multiplayer: GW_MULTIPLAYER_URL \"%s\" is no http(s) URL; ignored", env);
-        }
-    }
-    settings.setDefault(kMasterUrlSetting, url);
+    settings.setDefault(kMasterUrlSetting, environmentMasterUrl().value_or(kGWMultiplayerDefaultMasterUrl));
 }
 
 void GWMultiplayerAddOn::loadSettings(GWSettings& settings, GWISerializer& reader) {
     settings.loadSetting(reader, kMasterUrlSetting);
     settings.loadSetting(reader, kBackdoorSetting);
+    // A server chosen for this run wins over the game's settings file.
+    if (auto url = environmentMasterUrl()) settings.setDefault(kMasterUrlSetting, *url);
 }
 
 void GWMultiplayerAddOn::initializeAddOn(const GameweaveSettingsDictionary& settings) {
@@ -72,9 +76,13 @@ void GWMultiplayerAddOn::initializeAddOn(const GameweaveSettingsDictionary& sett
     GWMPNet::setApplicationIdSource([] { return Gameweave::clientApplicationId(); });
     GWMultiplayerService::setNoticeSink(showNotice);
     GWMultiplayerService::initializeService();
+    GWMPGameDefinitionService::initializeService();
 }
 
-void GWMultiplayerAddOn::shutdownAddOn() { GWMultiplayerService::shutdownService(); }
+void GWMultiplayerAddOn::shutdownAddOn() {
+    GWMPGameDefinitionService::shutdownService();
+    GWMultiplayerService::shutdownService();
+}
 
 void GWMultiplayerAddOn::userLoggedIn() { GWMultiplayerService::internalStartProcessing(); }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The multiplayer service as an add-on of the Gameweave core: the core starts and stops the service
-// with the SDK, runs its 0.1 s timer while a player is logged in, hands it multiplayer push
+// (and the game-definition service) with the SDK, runs its 0.1 s timer while a player is logged in, hands it multiplayer push
 // notifications and asks it for the default of "multiplayer-server-url". While the service runs, its
 // identity (the last logged-in user id, the client application id, the provider's access token), the
 // transport's application id and its running notices come from the core.
@@ -23,6 +23,7 @@ public:
     // GW_MULTIPLAYER_URL, when it is an http(s) URL, replaces the built-in master URL (a loopback
     // server, say); another value is ignored (logged).
     void defaultSettings(GWSettings& settings) override;
+    // Reads "multiplayer-server-url" and "multiplayer-backdoor"; GW_MULTIPLAYER_URL still wins.
     void loadSettings(GWSettings& settings, GWISerializer& reader) override;
     void initializeAddOn(const GameweaveSettingsDictionary& settings) override;
     void shutdownAddOn() override;

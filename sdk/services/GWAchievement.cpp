@@ -1,7 +1,9 @@
 #include "sdk/services/GWAchievement.h"
 
 #include "platform/foundation/ClassRegistry.h"
+#include "platform/ui/Picture.h"
 #include "sdk/core/GWResourceDataMap.h"
+#include "sdk/core/requests/GWRequestHandlesForModule.h"
 #include "sdk/kernel/GWSqlQuery.h"
 #include "sdk/services/GWAchievementService.h"
 #include "sdk/services/GWLeaderboard_Sync.h"
@@ -76,6 +78,101 @@ GWPointer<GWResourceDataMap> GWUnlockedAchievement::getDataMap() const {
         return m;
     }();
     return map;
+}
+
+namespace {
+
+GWAchievementDelegate*& theDelegate() {
+    static GWAchievementDelegate* delegate = nullptr;
+    return delegate;
+}
+
+// Receives the class operations' answers.
+struct AchievementModule : Object, GWCallbackable {
+    void submitted(Object*) {
+        if (GWAchievementDelegate* d = theDelegate()) d->didSubmitDeferredAchievements();
+    }
+    void failed(Object*) {
+        if (GWAchievementDelegate* d = theDelegate()) d->didFailSubmittingDeferredAchievements();
+    }
+};
+
+Ref<GWRequestHandle> registered(Ref<GWRequestHandle> handle) {
+    GWRequestHandlesForModule::addHandle(handle.get(), GWAchievement::kModule);
+    return handle;
+}
+
+}  // namespace
+
+void GWAchievement::setDelegate(GWAchievementDelegate* delegate) {
+    theDelegate() = delegate;
+    if (!delegate) GWRequestHandlesForModule::cancelAllRequestsForModule(kModule);
+}
+
+GWAchievementDelegate* GWAchievement::delegate() { return theDelegate(); }
+
+std::vector<Ref<GWAchievement>> GWAchievement::achievements() { return GWAchievementService::getAchievementsLocal(); }
+
+Ref<GWAchievement> GWAchievement::achievement(const std::string& achievementId) {
+    if (Ref<GWAchievement> found = GWAchievementService::getAchievementLocalWithUnlockInfo(achievementId)) return found;
+    Ref<GWAchievement> bare = make<GWAchievement>();
+    bare->setResourceId(achievementId);
+    return bare;
+}
+
+Ref<GWRequestHandle> GWAchievement::submitDeferredAchievements() {
+    static Ref<AchievementModule> module = make<AchievementModule>();
+    return registered(GWAchievementService::submitQueuedUpadteAchievements(
+        GWDelegate(module.get(), &AchievementModule::submitted), GWDelegate(module.get(), &AchievementModule::failed)));
+}
+
+Ref<GWRequestHandle> GWAchievement::updateProgressionComplete(double percentComplete, bool showNotification) {
+    return registered(GWAchievementService::updateAchievement(
+        resourceId().value_or(""), percentComplete, showNotification,
+        GWDelegate(this, &GWAchievement::_updateProgressionCompleteSuccess),
+        GWDelegate(this, &GWAchievement::_updateProgressionCompleteFailure)));
+}
+
+Ref<GWRequestHandle> GWAchievement::unlock() { return updateProgressionComplete(100.0, false); }
+
+void GWAchievement::deferUpdateProgressionComplete(double percentComplete, bool showNotification) {
+    GWAchievementService::queueUpdateAchievement(resourceId().value_or(""), percentComplete, showNotification);
+}
+
+void GWAchievement::unlockAndDefer() { deferUpdateProgressionComplete(100.0, false); }
+
+Ref<GWRequestHandle> GWAchievement::getIcon() {
+    Ref<Picture> cached;
+    Ref<GWRequestHandle> handle = mIconDownload.start(mIconUrl, kModule, cached, GWDelegate(this, &GWAchievement::_getIconSuccess),
+                                                      GWDelegate(this, &GWAchievement::_getIconFailure));
+    if (cached) {
+        if (GWAchievementDelegate* d = theDelegate()) d->didGetIcon(cached.get(), this);
+    } else if (!handle) {
+        _getIconFailure(nullptr);  // no download could start: the delegate is told, not left waiting
+    }
+    return handle;
+}
+
+void GWAchievement::_getIconSuccess(Object* data) {
+    Ref<Picture> icon = mIconDownload.finished(mIconUrl, data);
+    if (!icon) {
+        _getIconFailure(nullptr);
+        return;
+    }
+    if (GWAchievementDelegate* d = theDelegate()) d->didGetIcon(icon.get(), this);
+}
+
+void GWAchievement::_getIconFailure(Object*) {
+    mIconDownload.failed();
+    if (GWAchievementDelegate* d = theDelegate()) d->didFailGetIconGWAchievement(this);
+}
+
+void GWAchievement::_updateProgressionCompleteSuccess(Object*) {
+    if (GWAchievementDelegate* d = theDelegate()) d->didUpdateProgressionCompleteGWAchievement(this);
+}
+
+void GWAchievement::_updateProgressionCompleteFailure(Object*) {
+    if (GWAchievementDelegate* d = theDelegate()) d->didFailUpdateProgressionCompleteGWAchievement(this);
 }
 
 }  // namespace gw

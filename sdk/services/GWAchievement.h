@@ -1,25 +1,47 @@
 #pragma once
 // One achievement definition of the game with the player's progress on it: the server resource
-// "achievement" and the rows of the local achievement tables.
+// "achievement", the rows of the local achievement tables, and the public object through which the
+// game unlocks achievements, reports progress, defers unlocks and loads icons.
 //
-// Reply element "achievement", discovery notification "gameweave_achievement_discovered". Main thread
-// only, like every resource.
+// Reply element "achievement", discovery notification "gameweave_achievement_discovered". The public
+// operations register their handles under the module "GWAchievement" and report to the one
+// class-wide delegate (not retained); setting no delegate drops the module's handles. Main thread
+// only.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include <vector>
+
 #include "sdk/core/GWResource.h"
 #include "sdk/core/banners/GWBannerSubjects.h"
+#include "sdk/core/requests/GWRequestHandle.h"
 #include "sdk/kernel/GWCallbackable.h"
+#include "sdk/services/social/GWPictureDownload.h"
 
 namespace gw {
 
+class GWAchievement;
 class GWSqlQuery;
+class Picture;
+
+// What the game hears of GWAchievement's operations; every operation has a default that does nothing.
+class GWAchievementDelegate {
+public:
+    virtual ~GWAchievementDelegate() = default;
+    virtual void didUpdateProgressionCompleteGWAchievement(GWAchievement* /*achievement*/) {}
+    virtual void didFailUpdateProgressionCompleteGWAchievement(GWAchievement* /*achievement*/) {}
+    virtual void didSubmitDeferredAchievements() {}
+    virtual void didFailSubmittingDeferredAchievements() {}
+    virtual void didGetIcon(Picture* /*icon*/, GWAchievement* /*achievement*/) {}
+    virtual void didFailGetIconGWAchievement(GWAchievement* /*achievement*/) {}
+};
 
 class GWAchievement : public GWResource, public GWCallbackable, public GWBannerAchievement {
 public:
     static constexpr const char* kResourceName = "achievement";
+    static constexpr const char* kModule = "GWAchievement";
 
     // An achievement from the current row of the local achievement reads (definition columns and
     // "unlocked_date"); its percent is the last logged-in player's stored progress.
@@ -61,6 +83,35 @@ public:
     uint32_t position() const { return mPosition; }
     void setPosition(uint32_t v) { mPosition = v; }
 
+    // Public operations ------------------------------------------------------------------------------------
+    // The class-wide delegate (not retained). Null drops every request of the module.
+    static void setDelegate(GWAchievementDelegate* delegate);
+    static GWAchievementDelegate* delegate();
+    // The local list for this application version, unlocked ones first.
+    static std::vector<Ref<GWAchievement>> achievements();
+    // The local achievement `achievementId` with the player's progress; one holding only the id when
+    // the local table lacks it.
+    static Ref<GWAchievement> achievement(const std::string& achievementId);
+    // Sends the deferred updates: didSubmitDeferredAchievements or didFailSubmittingDeferredAchievements.
+    static Ref<GWRequestHandle> submitDeferredAchievements();
+    // Raises the progress (GWAchievementService::updateAchievement): the delegate hears
+    // didUpdateProgressionCompleteGWAchievement or its failure (also when the percent does not rise).
+    Ref<GWRequestHandle> updateProgressionComplete(double percentComplete, bool showNotification);
+    // updateProgressionComplete(100, no banner).
+    Ref<GWRequestHandle> unlock();
+    // Stores the progress to be sent later (no handle, no callback).
+    void deferUpdateProgressionComplete(double percentComplete, bool showNotification);
+    void unlockAndDefer();
+    // The icon at iconUrl: didGetIcon (at once, answer null, when the image cache holds it) or
+    // didFailGetIconGWAchievement.
+    Ref<GWRequestHandle> getIcon();
+
+    // Reply handlers.
+    void _updateProgressionCompleteSuccess(Object*);
+    void _updateProgressionCompleteFailure(Object*);
+    void _getIconSuccess(Object* data);
+    void _getIconFailure(Object*);
+
 private:
     std::string mTitle;
     std::string mDescription;
@@ -72,6 +123,7 @@ private:
     std::string mStartVersion;
     std::string mEndVersion;
     uint32_t mPosition = 0;
+    GWPictureDownload mIconDownload;
 };
 
 // The server's answer for one submitted unlock: the achievement, its percent, and whether the server

@@ -10,6 +10,8 @@
 #include "sdk/kernel/GWDelegateChained.h"
 #include "sdk/kernel/GWSqlQuery.h"
 #include "sdk/services/GWAchievement.h"
+#include "sdk/services/GWGameCenterAchievement.h"
+#include "sdk/services/GWGameCenterMirror.h"
 #include "sdk/services/GWHighScoreServicePrivate.h"
 #include "sdk/services/GWOfflineService.h"
 #include "sdk/services/GWOfflineStatements.h"
@@ -66,6 +68,11 @@ constexpr const char* kGetUnlockedAchievement =
     "unlocked_achievements ON unlocked_achievements.achievement_definition_id = defs.id AND "
     "unlocked_achievements.user_id = :user_id ORDER BY unlocked_achievements.created_at DESC, position ASC, defs.id "
     "ASC";
+constexpr const char* kGetUnlockedAchievements =
+    "select defs.*, unlocked_achievements.created_at AS unlocked_date FROM (select * from achievement_definitions "
+    "WHERE start_version <= :app_version AND end_version >= :app_version) AS defs LEFT JOIN unlocked_achievements ON "
+    "unlocked_achievements.achievement_definition_id = defs.id AND unlocked_achievements.user_id = :user_id ORDER BY "
+    "unlocked_achievements.created_at DESC, position ASC, defs.id ASC";
 constexpr const char* kGetAchievements = "SELECT * FROM achievement_definitions ORDER BY position";
 constexpr const char* kGetAchievementDef = "SELECT *, 0 AS unlocked_date FROM achievement_definitions WHERE id = :id";
 constexpr const char* kChangeNullUser =
@@ -81,13 +88,14 @@ GWSqlQuery sAchievementDefSynchQuery;
 GWSqlQuery sLastSynchQuery;
 GWSqlQuery sGetUnlockedAchievementQuery;
 GWSqlQuery sGetAchievementsQuery;
+GWSqlQuery sGetUnlockedAchievementsQuery;
 GWSqlQuery sGetAchievementDefQuery;
 GWSqlQuery sChangeNullUserQuery;
 GWSqlQuery sSetUserSynchDateQuery;
 
 GWSqlQuery* const kStatements[] = {&sUpdateQuery,          &sPendingUnlocksQuery,        &sAlreadyAtLeastPartlyCompleteQuery,
                                    &sServerSynchQuery,     &sAchievementDefSynchQuery,   &sLastSynchQuery,
-                                   &sGetUnlockedAchievementQuery, &sGetAchievementsQuery, &sGetAchievementDefQuery,
+                                   &sGetUnlockedAchievementQuery, &sGetUnlockedAchievementsQuery, &sGetAchievementsQuery, &sGetAchievementDefQuery,
                                    &sChangeNullUserQuery,  &sSetUserSynchDateQuery};
 
 void runStatement(GWSqlQuery& query) {
@@ -166,6 +174,7 @@ void GWAchievementService::setupOfflineSupport(bool recreate) {
     sLastSynchQuery.reset(db, kLastSynch);
     sGetUnlockedAchievementQuery.reset(db, kGetUnlockedAchievement);
     sGetAchievementsQuery.reset(db, kGetAchievements);
+    sGetUnlockedAchievementsQuery.reset(db, kGetUnlockedAchievements);
     sGetAchievementDefQuery.reset(db, kGetAchievementDef);
     sChangeNullUserQuery.reset(db, kChangeNullUser);
     sSetUserSynchDateQuery.reset(db, kSetUserSynchDate);
@@ -195,11 +204,31 @@ void GWAchievementService::localUpdateAchievement(const std::string& achievement
     runStatement(sUpdateQuery);
 }
 
+namespace {
+
+// Sends ids and percents through the Game Center mirror.
+Ref<GWRequestHandle> submitMirrored(std::vector<std::string> ids, std::vector<double> percents, bool batch, bool sync,
+                                    const GWDelegate& onSuccess, const GWDelegate& onFailure) {
+    Ref<GWGameCenterAchievement> report = make<GWGameCenterAchievement>();
+    report->setAchievementIds(std::move(ids));
+    report->setPercentsComplete(std::move(percents));
+    report->setBatch(batch);
+    report->setSync(sync);
+    return report->submitOnSuccess(onSuccess, onFailure);
+}
+
+}  // namespace
+
 Ref<GWRequestHandle> GWAchievementService::updateAchievement(const std::string& achievementId, double percentComplete,
                                                              bool showNotification, const GWDelegate& onSuccess,
                                                              const GWDelegate& onFailure) {
     const double percent = clampPercent(percentComplete);
-    if (!GWCoreHost::current().hasUserApprovedWeave()) return {};
+    if (!GWCoreHost::current().hasUserApprovedWeave()) {
+        if (GWGameCenterMirror::current().isLoggedIntoGameCenter())
+            make<GWSubmitAchievementToGameCenterOnly>()->submitToGameCenterOnlyWithIds({achievementId}, {percent}, onSuccess,
+                                                                                         onFailure);
+        return {};
+    }
     const std::string userId = GWServicesHost::current().lastLoggedInUserId();
     if (percent <= getPercentComplete(achievementId, userId)) {
         onFailure.invoke();
@@ -208,7 +237,9 @@ Ref<GWRequestHandle> GWAchievementService::updateAchievement(const std::string& 
     if (!isSendableUserId(userId)) return {};
     localUpdateAchievement(achievementId, userId, percent);
     Ref<GWRequestHandle> handle;
-    if (GWServicesHost::current().isOnline()) handle = updateAchievements({achievementId}, {percent}, onSuccess, onFailure);
+    // Offline the row stays pending for the next login; Game Center still hears of it.
+    if (GWServicesHost::current().isOnline() || GWGameCenterMirror::current().isLoggedIntoGameCenter())
+        handle = submitMirrored({achievementId}, {static_cast<float>(percent)}, false, false, onSuccess, onFailure);
     if (showNotification) {
         if (Ref<GWAchievement> achievement = getAchievementLocalWithUnlockInfo(achievementId))
             GWNotification::sharedInstance().showAchievementNotice(achievement.get(), percent);
@@ -219,7 +250,14 @@ Ref<GWRequestHandle> GWAchievementService::updateAchievement(const std::string& 
 void GWAchievementService::queueUpdateAchievement(const std::string& achievementId, double percentComplete,
                                                   bool showNotification) {
     const double percent = clampPercent(percentComplete);
-    if (!GWCoreHost::current().hasUserApprovedWeave()) return;
+    if (!GWCoreHost::current().hasUserApprovedWeave()) {
+        GWAchievementService* service = sharedInstance();
+        if (service && GWGameCenterMirror::current().isLoggedIntoGameCenter()) {
+            service->mOnlySubmitToGameCenterDeferedAchievementIds.push_back(achievementId);
+            service->mOnlySubmitToGameCenterDeferedAchievementPercentCompletes.push_back(percent);
+        }
+        return;
+    }
     const std::string userId = GWServicesHost::current().lastLoggedInUserId();
     if (getPercentComplete(achievementId, userId) >= percent || !isSendableUserId(userId)) return;
     localUpdateAchievement(achievementId, userId, percent);
@@ -229,10 +267,36 @@ void GWAchievementService::queueUpdateAchievement(const std::string& achievement
     }
 }
 
+Ref<GWRequestHandle> GWAchievementService::submitQueuedUpadteAchievements(const GWDelegate& onSuccess,
+                                                                         const GWDelegate& onFailure) {
+    GWAchievementService* service = sharedInstance();
+    if (!service) return {};
+    std::vector<std::string> ids;
+    std::vector<double> percents;
+    ids.swap(service->mOnlySubmitToGameCenterDeferedAchievementIds);
+    percents.swap(service->mOnlySubmitToGameCenterDeferedAchievementPercentCompletes);
+    if (GWCoreHost::current().hasUserApprovedWeave())
+        return sendPendingAchievements(GWServicesHost::current().lastLoggedInUserId(), false, onSuccess, onFailure);
+    if (GWGameCenterMirror::current().isLoggedIntoGameCenter())
+        make<GWSubmitAchievementToGameCenterOnly>()->submitToGameCenterOnlyWithIds(ids, percents, onSuccess, onFailure);
+    return {};
+}
+
+std::vector<Ref<GWAchievement>> GWAchievementService::getAchievementsLocal() {
+    std::vector<Ref<GWAchievement>> list;
+    sGetUnlockedAchievementsQuery.bind("app_version", GWOfflineService::getFormattedAppVersion());
+    sGetUnlockedAchievementsQuery.bind("user_id", GWServicesHost::current().lastLoggedInUserId());
+    while (sGetUnlockedAchievementsQuery.execute()) {
+        if (Ref<GWAchievement> achievement = GWAchievement::initWithLocalSQL(sGetUnlockedAchievementsQuery))
+            list.push_back(achievement);
+    }
+    sGetUnlockedAchievementsQuery.resetQuery();
+    return list;
+}
+
 Ref<GWRequestHandle> GWAchievementService::sendPendingAchievements(const std::string& userId, bool syncOnly,
                                                                    const GWDelegate& onSuccess,
                                                                    const GWDelegate& onFailure) {
-    (void)syncOnly;
     if (!GWServicesHost::current().isOnline() || !isSendableUserId(userId)) return {};
     sChangeNullUserQuery.bind("user_id", userId);
     runStatement(sChangeNullUserQuery);
@@ -242,7 +306,7 @@ Ref<GWRequestHandle> GWAchievementService::sendPendingAchievements(const std::st
     std::vector<double> percents;
     for (const std::string& id : ids) percents.push_back(getPercentComplete(id, userId));
     if (ids.empty()) return {};
-    return updateAchievements(ids, percents, onSuccess, onFailure);
+    return submitMirrored(std::move(ids), std::move(percents), true, syncOnly, onSuccess, onFailure);
 }
 
 Ref<GWRequestHandle> GWAchievementService::updateAchievements(const std::vector<std::string>& achievementIds,

@@ -31,14 +31,24 @@ public:
 
     // Public -------------------------------------------------------------------------------------------------
     // Raises the stored progress of `achievementId` (clamped to 0..100) for the last logged-in player
-    // and sends it. An update that does not raise the stored percent fails at once; without a logged-in
-    // player or approval nothing happens. With `showNotification` the unlock banner shows. Answers the
-    // post's handle or null.
+    // and sends it to the server and, while the player is signed in there, to Game Center
+    // (GWGameCenterAchievement: one result for both). An update that does not raise the stored percent
+    // fails at once; without a logged-in player nothing happens. A player who has not approved the SDK
+    // but is signed in to Game Center reports to Game Center alone; neither: nothing happens. With
+    // `showNotification` the unlock banner shows. Answers the post's handle or null.
     static Ref<GWRequestHandle> updateAchievement(const std::string& achievementId, double percentComplete,
                                                   bool showNotification, const GWDelegate& onSuccess,
                                                   const GWDelegate& onFailure);
-    // The same without sending: the row stays pending until the next send.
+    // The same without sending: the row stays pending until the next send. For a player who has not
+    // approved the SDK but is signed in to Game Center, the update waits in memory for
+    // submitQueuedUpadteAchievements.
     static void queueUpdateAchievement(const std::string& achievementId, double percentComplete, bool showNotification);
+    // Sends what was deferred: the pending rows (approved), or the Game Center queue (signed in to Game
+    // Center only). Neither: nothing is called. Answers the post's handle or null.
+    static Ref<GWRequestHandle> submitQueuedUpadteAchievements(const GWDelegate& onSuccess, const GWDelegate& onFailure);
+    // The definitions valid for this application version with the last logged-in player's progress,
+    // unlocked ones first (newest first), then by position.
+    static std::vector<Ref<GWAchievement>> getAchievementsLocal();
 
     // Private ------------------------------------------------------------------------------------------------
     // Creates or migrates the tables to version 3 (older unlocks are kept as pending rows at 0 %) and
@@ -73,6 +83,11 @@ public:
     void _onUnlocksAccepted(Object* series, Object* chained);
 
     std::string className() const override { return "GWAchievementService"; }
+
+private:
+    // The Game-Center-only queue of deferred updates (ids and percents by index).
+    std::vector<std::string> mOnlySubmitToGameCenterDeferedAchievementIds;
+    std::vector<double> mOnlySubmitToGameCenterDeferedAchievementPercentCompletes;
 };
 
 }  // namespace gw

@@ -2,8 +2,13 @@
 
 #include "platform/foundation/ClassRegistry.h"
 #include "sdk/core/GWResourceDataMap.h"
+#include "sdk/core/requests/GWRequestHandlesForModule.h"
 #include "sdk/kernel/GWSqlQuery.h"
+#include "sdk/services/GWHighScoreService.h"
+#include "sdk/services/GWHighScoreServicePrivate.h"
 #include "sdk/services/GWUser.h"
+#include "sdk/services/scores/GWLeaderboard.h"
+#include "sdk/services/storage/GWS3UploadParameters.h"
 
 namespace gw {
 
@@ -11,6 +16,11 @@ namespace {
 ClassRegistrar<GWHighScore> registrar("GWHighScore");
 
 GWNullableString nonEmpty(const std::string& text) { return text.empty() ? GWNullableString() : GWNullableString(text); }
+
+GWHighScoreDelegate*& theDelegate() {
+    static GWHighScoreDelegate* delegate = nullptr;
+    return delegate;
+}
 }  // namespace
 
 // The data map's access to the fields that have no public setter.
@@ -38,10 +48,73 @@ public:
         m.addField("distance", [](GWResource& r, const Value& v) { position(r, v, &GWHighScore::mDistance); });
         m.addField("gamecenter_timestamp", &GWHighScore::setGameCenterSeconds);
         m.addNestedResourceField("user", user, "GWUser");
+        m.addNestedResourceField(
+            "blob_upload_parameters",
+            [](GWResource& r, const Value& v) {
+                static_cast<GWHighScore&>(r).setBlobUploadParameters(dynamic_cast<GWS3UploadParameters*>(v.resource.get()));
+            },
+            "GWS3UploadParameters");
     }
 };
 
+GWHighScore::GWHighScore() = default;
+GWHighScore::~GWHighScore() = default;
+
+Ref<GWHighScore> GWHighScore::initForSubmissionWithScore(int64_t score) {
+    Ref<GWHighScore> made = make<GWHighScore>();
+    made->setScore(score);
+    return made;
+}
+
 void GWHighScore::setUser(GWUser* user) { mUser = Ref<GWUser>(user); }
+
+void GWHighScore::setBlobUploadParameters(GWS3UploadParameters* parameters) {
+    mBlobUploadParameters = Ref<GWS3UploadParameters>(parameters);
+}
+
+void GWHighScore::setDelegate(GWHighScoreDelegate* delegate) {
+    theDelegate() = delegate;
+    if (!delegate) GWRequestHandlesForModule::cancelAllRequestsForModule(kModule);
+}
+
+GWHighScoreDelegate* GWHighScore::delegate() { return theDelegate(); }
+
+std::vector<Ref<GWHighScore>> GWHighScore::allHighScoresForCurrentUser() {
+    std::vector<Ref<GWHighScore>> scores;
+    for (const Ref<GWLeaderboard>& board : GWLeaderboard::leaderboards())
+        if (board->currentUserScore()) scores.emplace_back(board->currentUserScore());
+    return scores;
+}
+
+void GWHighScore::submitTo(GWLeaderboard* leaderboard) {
+    if (!leaderboard) return;
+    GWHighScoreService::setHighScore(mScore, displayText(), mCustomData, mBlob, leaderboard->leaderboardId(), false, false,
+                                     GWDelegate(this, &GWHighScore::_submitToSuccess),
+                                     GWDelegate(this, &GWHighScore::_submitToFailure));
+}
+
+Ref<GWRequestHandle> GWHighScore::downloadBlob() {
+    Ref<GWRequestHandle> handle = GWHighScoreService::downloadBlobForHighScore(
+        this, GWDelegate(this, &GWHighScore::_downloadBlobSuccess), GWDelegate(this, &GWHighScore::_downloadBlobFailure));
+    GWRequestHandlesForModule::addHandle(handle.get(), kModule);
+    return handle;
+}
+
+void GWHighScore::_submitToSuccess(Object*) {
+    if (GWHighScoreDelegate* d = theDelegate()) d->didSubmit(this);
+}
+
+void GWHighScore::_submitToFailure(Object*) {
+    if (GWHighScoreDelegate* d = theDelegate()) d->didFailSubmit(this);
+}
+
+void GWHighScore::_downloadBlobSuccess(Object*) {
+    if (GWHighScoreDelegate* d = theDelegate()) d->didDownloadBlob(this);
+}
+
+void GWHighScore::_downloadBlobFailure(Object*) {
+    if (GWHighScoreDelegate* d = theDelegate()) d->didFailDownloadBlob(this);
+}
 
 Ref<GWHighScore> GWHighScore::initWithLocalSQL(const GWSqlQuery& row, GWUser* user, int rank) {
     Ref<GWHighScore> score = make<GWHighScore>();
@@ -62,6 +135,19 @@ Ref<GWHighScore> GWHighScore::initWithLocalSQL(const GWSqlQuery& row, GWUser* us
     const char* custom = row.getText("custom_data");
     if (custom) score->setCustomData(std::string(custom));
     score->setRank(rank);
+    return score;
+}
+
+Ref<GWHighScore> GWHighScore::initWithLocalRow(const GWLocalHighScore& row, GWUser* user) {
+    Ref<GWHighScore> score = make<GWHighScore>();
+    score->setResourceId(std::string("1"));
+    score->setUser(user);
+    score->setLeaderboardId(row.leaderboardId);
+    score->setScore(row.score);
+    if (row.displayText && !row.displayText->empty()) score->setDisplayText(row.displayText);
+    if (row.blob && !row.blob->empty()) score->setBlob(GWData(row.blob->begin(), row.blob->end()));
+    score->setCustomData(row.customData);
+    score->setRank(row.rank);
     return score;
 }
 

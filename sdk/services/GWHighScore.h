@@ -1,30 +1,60 @@
 #pragma once
-// One score on one leaderboard: the resource that the server's score replies are made of and the
-// object that the local score table produces. The resource id is the server's id of the score.
+// One score on one leaderboard: the resource that the server's score replies are made of, the object
+// that the local score table produces, and the public object with which the game submits a score and
+// fetches a score's attachment. The resource id is the server's id of the score.
 //
-// Reply element "high_score", discovery notification "gameweave_high_score_discovered". Main thread
-// only, like every resource.
+// Reply element "high_score", discovery notification "gameweave_high_score_discovered". The public
+// operations register their handles under the module "GWHighScore" and report to the one class-wide
+// delegate (not retained); setting no delegate drops the module's handles. Main thread only.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include <vector>
+
 #include "sdk/core/GWResource.h"
+#include "sdk/core/requests/GWRequestHandle.h"
 #include "sdk/kernel/GWCallbackable.h"
 #include "sdk/kernel/GWISerializer.h"
 
 namespace gw {
 
+class GWHighScore;
+class GWLeaderboard;
+class GWS3UploadParameters;
 class GWSqlQuery;
 class GWUser;
+struct GWLocalHighScore;
+
+// What the game hears of GWHighScore's operations; every operation has a default that does nothing.
+class GWHighScoreDelegate {
+public:
+    virtual ~GWHighScoreDelegate() = default;
+    // The score was stored locally (submitTo), or could not be.
+    virtual void didSubmit(GWHighScore* /*score*/) {}
+    virtual void didFailSubmit(GWHighScore* /*score*/) {}
+    // The score's attachment is in its blob, or could not be fetched.
+    virtual void didDownloadBlob(GWHighScore* /*score*/) {}
+    virtual void didFailDownloadBlob(GWHighScore* /*score*/) {}
+};
 
 class GWHighScore : public GWResource, public GWCallbackable {
 public:
     static constexpr const char* kResourceName = "high_score";
+    static constexpr const char* kModule = "GWHighScore";
+
+    GWHighScore();
+    ~GWHighScore() override;
+
+    // A new score holding only `score`, to be submitted.
+    static Ref<GWHighScore> initForSubmissionWithScore(int64_t score);
 
     // A score from the current row of a query over `high_scores`, held by `user` (may be null) at
     // `rank`; the resource id is "1".
     static Ref<GWHighScore> initWithLocalSQL(const GWSqlQuery& row, GWUser* user, int rank);
+    // The same from a row the local reads answer.
+    static Ref<GWHighScore> initWithLocalRow(const GWLocalHighScore& row, GWUser* user);
 
     std::string getResourceName() const override { return kResourceName; }
     std::string getResourceDiscoveredNotification() const override { return "gameweave_high_score_discovered"; }
@@ -59,6 +89,35 @@ public:
     double distance() const { return mDistance; }
     // A blob is held or a non-empty download URL is known.
     bool hasBlob() const { return mBlob.has_value() || (mBlobUrl && !mBlobUrl->empty()); }
+    const std::optional<std::string>& gameCenterId() const { return mGameCenterId; }
+    void setGameCenterId(std::optional<std::string> id) { mGameCenterId = std::move(id); }
+    const std::optional<std::string>& gameCenterName() const { return mGameCenterName; }
+    void setGameCenterName(std::optional<std::string> name) { mGameCenterName = std::move(name); }
+    // The storage upload form of the attachment, when the server handed one out (retained; may be null).
+    GWS3UploadParameters* blobUploadParameters() const { return mBlobUploadParameters.get(); }
+    void setBlobUploadParameters(GWS3UploadParameters* parameters);
+
+    // Public operations ------------------------------------------------------------------------------------
+    // The class-wide delegate (not retained). Null drops every request of the module.
+    static void setDelegate(GWHighScoreDelegate* delegate);
+    static GWHighScoreDelegate* delegate();
+    // The local player's best local score on each board of GWLeaderboard::leaderboards(), in board
+    // order (boards without one are left out).
+    static std::vector<Ref<GWHighScore>> allHighScoresForCurrentUser();
+    // Submits this score to `leaderboard` with its display text (the number when none is set), custom
+    // data and attachment, not silently, not deferred. The delegate hears didSubmit when it was stored
+    // locally (the server's answer is not waited for), else didFailSubmit. Nothing for null.
+    void submitTo(GWLeaderboard* leaderboard);
+    // Fetches the attachment (GWHighScoreService::downloadBlobForHighScore): didDownloadBlob once the
+    // blob is set (at once when it is held already), didFailDownloadBlob when there is none or the
+    // download fails. Answers the download's handle (registered for the module), or null.
+    Ref<GWRequestHandle> downloadBlob();
+
+    // Reply handlers.
+    void _submitToSuccess(Object*);
+    void _submitToFailure(Object*);
+    void _downloadBlobSuccess(Object*);
+    void _downloadBlobFailure(Object*);
 
 private:
     friend class GWHighScoreFields;
@@ -75,6 +134,9 @@ private:
     double mLatitude = 0.0;
     double mLongitude = 0.0;
     double mDistance = 0.0;
+    std::optional<std::string> mGameCenterId;
+    std::optional<std::string> mGameCenterName;
+    Ref<GWS3UploadParameters> mBlobUploadParameters;  // retained; may be null
 };
 
 }  // namespace gw

@@ -10,11 +10,14 @@
 #include "sdk/core/banners/GWNotificationData.h"
 #include "sdk/core/requests/GWCoreHost.h"
 #include "sdk/kernel/GWDelegateChained.h"
+#include "sdk/services/GWGameCenterMirror.h"
 #include "sdk/services/GWHighScore.h"
 #include "sdk/services/GWHighScoreServicePrivate.h"
 #include "sdk/services/GWOfflineStatements.h"
 #include "sdk/services/GWServicesHost.h"
 #include "sdk/services/GWUser.h"
+#include "sdk/services/scores/GWAbridgedHighScore.h"
+#include "sdk/services/scores/GWGameCenterHighScore.h"
 
 namespace gw {
 
@@ -34,6 +37,22 @@ void showScoreNotice(const std::string& text, bool online) {
     }
 }
 
+// Reports `batch` to Game Center alone when the player has not approved the SDK but is signed in
+// there; the caller's delegates hear that report too.
+void reportToGameCenterOnlyIfUnapproved(const GWHighScoreBatch& batch, const GWDelegate& onSuccess,
+                                        const GWDelegate& onFailure) {
+    if (GWServicesHost::current().hasUserApprovedWeave() || !GWGameCenterMirror::current().isLoggedIntoGameCenter())
+        return;
+    make<GWSubmitHighScoreToGameCenterOnly>()->submitToGameCenterOnlyWithScores(batch, onSuccess, onFailure);
+}
+
+GWPointer<GWHighScoreBatchEntry> entryOf(const GWLocalHighScore& row) {
+    std::optional<GWData> blob;
+    if (row.blob && !row.blob->empty()) blob = GWData(row.blob->begin(), row.blob->end());
+    return GWPointer<GWHighScoreBatchEntry>(
+        new GWHighScoreBatchEntry(row.leaderboardId, row.score, row.displayText, row.customData, blob));
+}
+
 void invokeChained(Object* chained, Object* result) {
     if (auto* next = dynamic_cast<GWDelegateChained*>(chained)) next->invokeWith(result);
 }
@@ -47,6 +66,8 @@ GWHighScoreService::~GWHighScoreService() {
 
 void GWHighScoreService::populateKnownResources(GWResourceNameMap* map) {
     map->addResource(GWHighScore::kResourceName, "GWHighScore");
+    map->addResource(GWAbridgedHighScore::kResourceName, "GWAbridgedHighScore");
+    map->addResource("blob_upload_parameters", "GWS3UploadParameters");
     map->addResource(GWUser::kResourceName, "GWUser");
 }
 
@@ -60,6 +81,8 @@ void GWHighScoreService::setHighScore(long long score, const GWNullableString& d
                                       const std::string& leaderboardId, bool silently, bool deferred,
                                       const GWDelegate& onSuccess, const GWDelegate& onFailure) {
     GWServicesHost& host = GWServicesHost::current();
+    reportToGameCenterOnlyIfUnapproved({GWPointer<GWHighScoreBatchEntry>(new GWHighScoreBatchEntry(leaderboardId, score, {}, {}, {}))},
+                                       onSuccess, onFailure);
     bool shouldSubmit = false;
     std::optional<std::string> blobText;
     if (blob) blobText = std::string(blob->begin(), blob->end());
@@ -79,8 +102,9 @@ void GWHighScoreService::setHighScore(long long score, const GWNullableString& d
             service->mPendingScores.push_back(
                 GWPointer<GWHighScoreBatchEntry>(new GWHighScoreBatchEntry(leaderboardId, score, displayText, customData, blob)));
             RunLoop::main().cancelPerforms(service);
-            Ref<GWHighScoreService> keep(service);
-            RunLoop::main().performAfterDelay(kDispatchDelay, [keep] { keep->dispatchPendingScores(); }, service);
+            // Not retained: the service's destruction cancels the dispatch (a retained service released by
+            // the run loop's own teardown would be destroyed under the loop's lock).
+            RunLoop::main().performAfterDelay(kDispatchDelay, [service] { service->dispatchPendingScores(); }, service);
             text = kNewHighScore;
         }
         if (!silently) showScoreNotice(text, online);
@@ -102,6 +126,7 @@ void GWHighScoreService::dispatchPendingScores() {
 Ref<GWRequestHandle> GWHighScoreService::batchSetHighScores(GWHighScoreBatch& batch, bool silently,
                                                             const GWDelegate& onSuccess, const GWDelegate& onFailure,
                                                             const std::string& message, bool fromSynch) {
+    reportToGameCenterOnlyIfUnapproved(batch, onSuccess, onFailure);
     bool ok = true;
     if (!fromSynch) {
         const std::string userId = GWServicesHost::current().lastLoggedInUserId();
@@ -130,22 +155,35 @@ Ref<GWRequestHandle> GWHighScoreService::batchSetHighScores(GWHighScoreBatch& ba
 Ref<GWRequestHandle> GWHighScoreService::submitHighScoreBatch(GWHighScoreBatch& batch, bool silently,
                                                               const GWDelegate& onSuccess, const GWDelegate& onFailure,
                                                               const std::string& message) {
+    GWHighScoreService* service = sharedInstance();
+    if (!service) {
+        onFailure.invoke();
+        return {};
+    }
+    Ref<GWGameCenterHighScore> mirrored = GWGameCenterHighScore::initWithSeries(batch);
+    mirrored->setSilently(silently);
+    if (!message.empty()) mirrored->setMessage(message);
+    return mirrored->submitOnSuccess(onSuccess, onFailure, GWDelegate(service, &GWHighScoreService::_uploadBlobs));
+}
+
+Ref<GWRequestHandle> GWHighScoreService::submitHighScoreBatch(GWHighScoreBatch& batch,
+                                                              const std::map<std::string, uint32_t>& gameCenterDates,
+                                                              const std::string& message, bool silently,
+                                                              const GWDelegate& onSuccess, const GWDelegate& onFailure) {
     std::erase_if(batch, [](const GWPointer<GWHighScoreBatchEntry>& entry) { return !entry || entry->leaderboardId.empty(); });
     GWHighScoreService* service = sharedInstance();
     if (batch.empty() || !service) {
         onFailure.invoke();
         return {};
     }
+    for (auto& entry : batch) {
+        auto date = gameCenterDates.find(entry->leaderboardId);
+        if (date != gameCenterDates.end()) entry->gameCenterDate = date->second;
+    }
     Parameters params(new GWHttpNestedQueryStringWriter);
     params->serialize("high_scores", "entry", batch);
     Ref<GWNotificationData> notice = GWNotificationData::dataWithText(message, 4, 1);
-    return service->postAction(kPath, params, GWDelegate(service, &GWHighScoreService::_onBatchAccepted, onSuccess),
-                               onFailure, silently ? 0 : 1, notice.get());
-}
-
-void GWHighScoreService::_onBatchAccepted(Object* series, Object* chained) {
-    _uploadBlobs(series);
-    invokeChained(chained, series);
+    return service->postAction(kPath, params, onSuccess, onFailure, silently ? 0 : 1, notice.get());
 }
 
 void GWHighScoreService::_onSetHighScore(Object* series, Object* chained) { invokeChained(chained, series); }
@@ -171,18 +209,26 @@ void GWHighScoreService::_uploadBlobs(Object* result) {
 
 Ref<GWRequestHandle> GWHighScoreService::sendPendingHighScores(const std::string& userId, const GWDelegate& onSuccess,
                                                                const GWDelegate& onFailure) {
-    if (!GWServicesHost::current().isOnline() || !isSendableUserId(userId)) return {};
-    GWHighScoreServicePrivate::claimNullUserScores(userId);
-    GWHighScoreBatch batch;
-    for (const GWLocalHighScore& row : GWHighScoreServicePrivate::getPendingHighScores(userId)) {
-        std::optional<GWData> blob;
-        if (row.blob && !row.blob->empty()) blob = GWData(row.blob->begin(), row.blob->end());
-        batch.push_back(GWPointer<GWHighScoreBatchEntry>(
-            new GWHighScoreBatchEntry(row.leaderboardId, row.score, row.displayText, row.customData, blob)));
-    }
-    if (batch.empty()) return {};
+    GWServicesHost& host = GWServicesHost::current();
+    if (!host.isOnline() || !isSendableUserId(userId)) return {};
     GWHighScoreService* service = sharedInstance();
     if (!service) return {};
+    GWGameCenterMirror& gameCenter = GWGameCenterMirror::current();
+    if (gameCenter.isLoggedIntoGameCenter() && !host.isSynchedWithGameCenterLeaderboards()) {
+        // Once: the local scores of every mirrored board, so that Game Center holds them too.
+        GWHighScoreBatch catchUp;
+        for (const std::string& board : gameCenter.mirroredLeaderboardIds())
+            for (const GWLocalHighScore& row : GWHighScoreServicePrivate::getHighScoresLocal(board))
+                catchUp.push_back(entryOf(row));
+        if (!catchUp.empty())
+            batchSetHighScores(catchUp, true, GWDelegate(service, &GWHighScoreService::_onSetHighScore, GWDelegate()),
+                               GWDelegate(), {}, true);
+        host.setSynchWithGameCenterLeaderboards(true);
+    }
+    GWHighScoreServicePrivate::claimNullUserScores(userId);
+    GWHighScoreBatch batch;
+    for (const GWLocalHighScore& row : GWHighScoreServicePrivate::getPendingHighScores(userId)) batch.push_back(entryOf(row));
+    if (batch.empty()) return {};
     return batchSetHighScores(batch, true, GWDelegate(service, &GWHighScoreService::_onSetHighScore, onSuccess),
                               onFailure, {}, true);
 }

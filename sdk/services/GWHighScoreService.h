@@ -1,22 +1,33 @@
 #pragma once
-// The server service for scores, submission side. A posted score is written to the local table first
+// The server service for scores. Posting: a posted score is written to the local table first
 // (GWHighScoreServicePrivate decides whether it is worth sending); the caller's delegates hear how
 // that local write went, never the server. A score to send now is queued, and scores posted within
 // 0.05 s of each other leave as one batch request; the server's accepted scores are rewritten as
 // settled. What could not be sent stays pending in the table until the next login sends it
-// (sendPendingHighScores).
+// (sendPendingHighScores). Each batch is also reported to Game Center while the player is signed in
+// there (GWGameCenterHighScore): the batch's callers hear one result for both.
+//
+// Reading (GWHighScoreService+Queries.cpp): pages of a leaderboard (everyone or friends, compared with
+// another player, within a time scope), the page around the player, all his scores, score ranges
+// ("abridged_score"s), scores near a place for the map, and the download of a score's attachment.
+// Every read is a GET whose reply reaches the success delegate as a GWPaginatedSeries; the failure
+// delegate gets nothing. Reads answer the request's handle, or null when the provider refuses (the
+// player has not approved the SDK): then no delegate runs.
 //
 // One shared instance between initializeService() and shutdownService(). Main thread only.
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/location/LocationManager.h"
 #include "sdk/core/requests/GWService.h"
 #include "sdk/services/GWHighScoreBatchEntry.h"
 
 namespace gw {
 
+class GWHighScore;
 class GWNotificationData;
 
 // An attachment waiting for the server to accept its score.
@@ -38,7 +49,11 @@ public:
     // Cancels a scheduled dispatch and finalizes the table's statements.
     ~GWHighScoreService() override;
 
-    // "high_score" → GWHighScore.
+    // Scores in a page request unless one is given.
+    static constexpr int kDefaultPageSize = 25;
+
+    // "high_score" → GWHighScore, "abridged_score" → GWAbridgedHighScore, "blob_upload_parameters" →
+    // GWS3UploadParameters, "user" → GWUser.
     void populateKnownResources(GWResourceNameMap* map) override;
 
     // Posting ----------------------------------------------------------------------------------------------
@@ -58,8 +73,11 @@ public:
     static Ref<GWRequestHandle> batchSetHighScores(GWHighScoreBatch& batch, bool silently, const GWDelegate& onSuccess,
                                                    const GWDelegate& onFailure, const std::string& message,
                                                    bool fromSynch = false);
-    // POSTs the batch. Entries without a board are dropped; an empty batch fails without a request.
-    // The accepted scores are settled in the table before `onSuccess` hears the reply series.
+    // Sends the batch to the server and, while the player is signed in to Game Center, to Game Center
+    // (GWGameCenterHighScore): `onSuccess` hears the reply series (nothing when Game Center answered
+    // last) once both sides succeeded, `onFailure` once both have finished and either failed. The
+    // accepted scores are settled in the table first. Entries without a board are not sent; a batch
+    // left without entries fails without a request.
     static Ref<GWRequestHandle> submitHighScoreBatch(GWHighScoreBatch& batch, bool silently, const GWDelegate& onSuccess,
                                                      const GWDelegate& onFailure, const std::string& message);
 
@@ -67,6 +85,70 @@ public:
     // user id that is not a number above 0. Answers the request's handle or null.
     static Ref<GWRequestHandle> sendPendingHighScores(const std::string& userId, const GWDelegate& onSuccess,
                                                       const GWDelegate& onFailure);
+
+    // The server request of a batch: POSTs it, each entry whose board has a date in `gameCenterDates`
+    // (leaderboard id → seconds since 1970) carrying it. Entries without a board are dropped; an empty
+    // batch fails without a request.
+    static Ref<GWRequestHandle> submitHighScoreBatch(GWHighScoreBatch& batch,
+                                                     const std::map<std::string, uint32_t>& gameCenterDates,
+                                                     const std::string& message, bool silently,
+                                                     const GWDelegate& onSuccess, const GWDelegate& onFailure);
+
+    // Reading ----------------------------------------------------------------------------------------------
+    // A page (from 1) of `pageSize` scores of the board; `comparedToUserId` "" for none; friends only:
+    // the player and those he follows; `timeScope` the last so many days (0: all time). Silently: no
+    // notice; otherwise under the notice "Downloaded High Scores". The reply comes in two sections:
+    // the player's (and the compared player's) best, then the page with its pagination header.
+    static Ref<GWRequestHandle> getPage(int page, int pageSize, const std::string& leaderboardId,
+                                        const std::string& comparedToUserId, bool friendsOnly, bool silently,
+                                        unsigned int timeScope, const GWDelegate& onSuccess, const GWDelegate& onFailure);
+    static Ref<GWRequestHandle> getPage(int page, const std::string& leaderboardId, const std::string& comparedToUserId,
+                                        bool friendsOnly, bool silently, unsigned int timeScope,
+                                        const GWDelegate& onSuccess, const GWDelegate& onFailure);
+    static Ref<GWRequestHandle> getPage(int page, const std::string& leaderboardId, const std::string& comparedToUserId,
+                                        bool friendsOnly, bool silently, const GWDelegate& onSuccess,
+                                        const GWDelegate& onFailure);
+    static Ref<GWRequestHandle> getPage(int page, const std::string& leaderboardId, bool friendsOnly, bool silently,
+                                        const GWDelegate& onSuccess, const GWDelegate& onFailure);
+    static Ref<GWRequestHandle> getPage(int page, const std::string& leaderboardId, bool friendsOnly,
+                                        const GWDelegate& onSuccess, const GWDelegate& onFailure);
+    // The page of `pageSize` scores that holds the logged-in player's best (a plain list).
+    static Ref<GWRequestHandle> getPageWithLoggedInUserWithPageSize(int pageSize, const std::string& leaderboardId,
+                                                                    bool silently, const GWDelegate& onSuccess,
+                                                                    const GWDelegate& onFailure);
+    static Ref<GWRequestHandle> getPageWithLoggedInUserWithPageSize(int pageSize, const std::string& leaderboardId,
+                                                                    const GWDelegate& onSuccess, const GWDelegate& onFailure);
+    static Ref<GWRequestHandle> getPageWithLoggedInUserForLeaderboard(const std::string& leaderboardId,
+                                                                      const GWDelegate& onSuccess, const GWDelegate& onFailure);
+    // The logged-in player's best score on every board, under `message` ("Downloaded High Scores" when
+    // empty).
+    static Ref<GWRequestHandle> getAllHighScoresForLoggedInUser(const GWDelegate& onSuccess, const GWDelegate& onFailure,
+                                                                const std::string& message);
+    // Page `page` of `pageSize` GWAbridgedHighScores from `startScore` on, each at least `scoreDelta`
+    // past the one before; a page past the end is empty. Without a notice.
+    static Ref<GWRequestHandle> getDistributedHighScoresAtPage(int page, int pageSize, int scoreDelta, int startScore,
+                                                               const std::string& leaderboardId,
+                                                               const GWDelegate& onSuccess, const GWDelegate& onFailure);
+    // Page `pageIndex` of the scores with a place for the map: around `location` (none: as
+    // `userMapMode` says, e.g. "location", "score" or "no"), within `radius` miles (0: anywhere).
+    static Ref<GWRequestHandle> getHighScoresFromLocation(const std::optional<Location>& location, int radius,
+                                                          int pageIndex, const std::string& leaderboardId,
+                                                          const std::optional<std::string>& userMapMode,
+                                                          const GWDelegate& onSuccess, const GWDelegate& onFailure);
+    static Ref<GWRequestHandle> getHighScoresFromLocation(const std::optional<Location>& location, int radius,
+                                                          int pageIndex, const std::string& leaderboardId,
+                                                          const GWDelegate& onSuccess, const GWDelegate& onFailure);
+    // The attachment of `score`. Without one (hasBlob false): `onFailure` at once, null. Already held:
+    // `onSuccess` with the score at once, null. Otherwise downloads its blobUrl from storage: the bytes
+    // are set as the score's blob before `onSuccess` hears the score; a failed download reaches
+    // `onFailure` with nothing, and one the storage answers 404 is first reported to the server (the
+    // score then stops announcing an attachment).
+    static Ref<GWRequestHandle> downloadBlobForHighScore(GWHighScore* score, const GWDelegate& onSuccess,
+                                                         const GWDelegate& onFailure);
+    // Tells the server the storage has lost the attachment of `score` (nothing for null).
+    static void reportMissingBlobForHighScore(GWHighScore* score);
+    void onBlobDownloaded(Object* response, Object* callers);
+    void onBlobFailedDownloading(Object* response, Object* callers);
 
     // Attachments waiting for their scores, one per board at most.
     static void setPendingBlob(const GWData& blob, const std::string& leaderboardId, long long score);
@@ -78,14 +160,13 @@ public:
 
     // Reply and timer handlers (reached through delegates and the run loop).
     void dispatchPendingScores();
-    void _onBatchAccepted(Object* series, Object* chained);
     void _onSetHighScore(Object* series, Object* chained);
+    // Settles the accepted scores of a reply in the local table, with their pending attachments.
+    void _uploadBlobs(Object* series);
 
     std::string className() const override { return "GWHighScoreService"; }
 
 private:
-    // Settles the accepted scores of a reply in the local table, with their pending attachments.
-    void _uploadBlobs(Object* series);
 
     std::vector<GWPendingBlob> mPendingBlobs;
     GWHighScoreBatch mPendingScores;

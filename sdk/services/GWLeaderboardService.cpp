@@ -2,11 +2,18 @@
 
 #include "platform/foundation/Log.h"
 #include "sdk/core/GWResourceNameMap.h"
+#include "sdk/core/GWPaginatedSeries.h"
+#include "sdk/core/banners/GWNotificationData.h"
+#include "sdk/kernel/GWHttpNestedQueryStringWriter.h"
 #include "sdk/kernel/GWSqlQuery.h"
+#include "sdk/services/GWHighScore.h"
 #include "sdk/services/GWHighScoreServicePrivate.h"
 #include "sdk/services/GWLeaderboard_Sync.h"
 #include "sdk/services/GWOfflineService.h"
 #include "sdk/services/GWOfflineStatements.h"
+#include "sdk/services/GWServicesHost.h"
+#include "sdk/services/GWUser.h"
+#include "sdk/services/scores/GWLeaderboard.h"
 
 namespace gw {
 
@@ -68,7 +75,9 @@ GWLeaderboardService::~GWLeaderboardService() {
 }
 
 void GWLeaderboardService::populateKnownResources(GWResourceNameMap* map) {
-    map->addResource(GWLeaderboard_Sync::kResourceName, "GWLeaderboard_Sync");
+    map->addResource(GWLeaderboard::kResourceName, "GWLeaderboard");
+    map->addResource(GWHighScore::kResourceName, "GWHighScore");
+    map->addResource(GWUser::kResourceName, "GWUser");
 }
 
 void GWLeaderboardService::setupOfflineSupport(bool recreate) {
@@ -179,6 +188,84 @@ bool GWLeaderboardService::hasLeaderboards() {
     bool any = sGetActiveLeaderboardsQuery.execute();
     sGetActiveLeaderboardsQuery.resetQuery();
     return any;
+}
+
+Ref<GWLeaderboard> GWLeaderboardService::getLeaderboard(const std::string& leaderboardId) {
+    Ref<GWLeaderboard> board;
+    sGetLeaderboardQuery.bind("id", leaderboardId);
+    if (sGetLeaderboardQuery.execute()) board = GWLeaderboard::initWithLocalSQL(sGetLeaderboardQuery, nullptr, nullptr);
+    sGetLeaderboardQuery.resetQuery();
+    if (!board) logf("Definition for leaderboard %s was not found", leaderboardId.c_str());
+    return board;
+}
+
+std::vector<Ref<GWLeaderboard>> GWLeaderboardService::getLeaderboardsLocal() {
+    Ref<GWUser> user = GWServicesHost::current().localUser();
+    const std::string userId = user ? user->userId() : GWServicesHost::current().lastLoggedInUserId();
+    // The rows first: the score look-ups run statements of their own.
+    struct Row {
+        Ref<GWLeaderboard> board;
+        bool descending = false;
+    };
+    std::vector<Row> rows;
+    sGetActiveLeaderboardsQuery.bind("app_version", GWOfflineService::getFormattedAppVersion());
+    while (sGetActiveLeaderboardsQuery.execute()) {
+        rows.push_back({GWLeaderboard::initWithLocalSQL(sGetActiveLeaderboardsQuery, nullptr, nullptr),
+                        sGetActiveLeaderboardsQuery.getInt("descending_sort_order") != 0});
+    }
+    sGetActiveLeaderboardsQuery.resetQuery();
+    std::vector<Ref<GWLeaderboard>> boards;
+    for (Row& row : rows) {
+        std::optional<GWLocalHighScore> best =
+            GWHighScoreServicePrivate::getHighScoreForUser(userId, row.board->leaderboardId(), row.descending);
+        if (best) row.board->setCurrentUsersScore(GWHighScore::initWithLocalRow(*best, user.get()).get());
+        boards.push_back(row.board);
+    }
+    return boards;
+}
+
+void GWLeaderboardService::getLeaderboardsLocal(const GWDelegate& onSuccess, const GWDelegate&) {
+    GWPaginatedSeries::ObjectList objects;
+    for (const Ref<GWLeaderboard>& board : getLeaderboardsLocal()) objects.emplace_back(board);
+    onSuccess.invoke(GWPaginatedSeries::paginatedSeriesFromArray(std::move(objects)));
+}
+
+Ref<GWRequestHandle> GWLeaderboardService::getLeaderboardsForApplication(const std::string& applicationId,
+                                                                         const std::string& comparedToUserId,
+                                                                         const GWDelegate& onSuccess,
+                                                                         const GWDelegate& onFailure) {
+    if (!GWServicesHost::current().isOnline()) {
+        getLeaderboardsLocal(onSuccess, onFailure);
+        return nullptr;
+    }
+    GWLeaderboardService* service = sharedInstance();
+    if (!service) return nullptr;
+    Parameters params(new GWHttpNestedQueryStringWriter);
+    if (!comparedToUserId.empty()) params->io("compared_user_id", std::string_view(comparedToUserId));
+    const std::string path =
+        "client_applications/" + (applicationId.empty() ? std::string("@me") : applicationId) + "/leaderboards.xml";
+    Ref<GWNotificationData> notice = getDownloadNotification();
+    return service->getAction(path, params, onSuccess, onFailure, 2, notice.get());
+}
+
+Ref<GWRequestHandle> GWLeaderboardService::getLeaderboardsForApplication(const std::string& applicationId,
+                                                                         const GWDelegate& onSuccess,
+                                                                         const GWDelegate& onFailure) {
+    return getLeaderboardsForApplication(applicationId, std::string(), onSuccess, onFailure);
+}
+
+Ref<GWRequestHandle> GWLeaderboardService::getLeaderboardsComparisonWithUser(const std::string& userId,
+                                                                             const GWDelegate& onSuccess,
+                                                                             const GWDelegate& onFailure) {
+    return getLeaderboardsForApplication(std::string(), userId, onSuccess, onFailure);
+}
+
+Ref<GWRequestHandle> GWLeaderboardService::getIndexOnSuccess(const GWDelegate& onSuccess, const GWDelegate& onFailure) {
+    return getLeaderboardsForApplication(std::string(), onSuccess, onFailure);
+}
+
+Ref<GWNotificationData> GWLeaderboardService::getDownloadNotification() {
+    return GWNotificationData::dataWithText("Downloaded Leaderboards", 5, 2);
 }
 
 }  // namespace gw

@@ -2,7 +2,9 @@
 // Leaderboard definitions and aggregation links in the local tables `leaderboards` and
 // `leaderboard_aggregations`: they are written from a login reply's offline block and the bundle's
 // offline configuration, and answer the look-ups on which the score table relies (a board's sort
-// order and flags, the aggregate boards it feeds) and the last sync time sent at login.
+// order and flags, the aggregate boards it feeds) and the last sync time sent at login. The
+// leaderboard list comes from the server while online (GWLeaderboard objects with the player's and a
+// compared player's scores) and from the local tables offline.
 //
 // One shared instance between initializeService() and shutdownService(). Main thread only: the
 // statements are process-wide and unlocked.
@@ -14,7 +16,9 @@
 
 namespace gw {
 
+class GWLeaderboard;
 class GWLeaderboard_Sync;
+class GWNotificationData;
 
 class GWLeaderboardService : public GWSharedService<GWLeaderboardService> {
 public:
@@ -24,7 +28,7 @@ public:
     // Finalizes the tables' statements.
     ~GWLeaderboardService() override;
 
-    // "leaderboard" → GWLeaderboard_Sync.
+    // "leaderboard" → GWLeaderboard, "high_score" → GWHighScore, "user" → GWUser.
     void populateKnownResources(GWResourceNameMap* map) override;
 
     // Creates both tables (dropping them first when `recreate`), records version 1 for each and
@@ -47,6 +51,27 @@ public:
     static std::vector<Ref<GWLeaderboard_Sync>> getAggregateParents(const std::string& leaderboardId);
     // Whether at least one board is active, visible and made for this application version.
     static bool hasLeaderboards();
+    // The board from the local table, without scores; null (logged) when there is none.
+    static Ref<GWLeaderboard> getLeaderboard(const std::string& leaderboardId);
+    // The active, visible boards of this build, each with the local player's best local score.
+    static std::vector<Ref<GWLeaderboard>> getLeaderboardsLocal();
+    // Invokes `onSuccess` with a GWPaginatedSeries of getLeaderboardsLocal (`onFailure` is unused).
+    static void getLeaderboardsLocal(const GWDelegate& onSuccess, const GWDelegate& onFailure);
+
+    // The leaderboard list. Offline: the local list (the compared player is ignored). Online: GET
+    // "client_applications/<id>/leaderboards.xml" ("@me" for an empty `applicationId`), with
+    // "compared_user_id" when one is given, under getDownloadNotification. Answers the handle, or null.
+    static Ref<GWRequestHandle> getLeaderboardsForApplication(const std::string& applicationId,
+                                                              const std::string& comparedToUserId,
+                                                              const GWDelegate& onSuccess, const GWDelegate& onFailure);
+    static Ref<GWRequestHandle> getLeaderboardsForApplication(const std::string& applicationId,
+                                                              const GWDelegate& onSuccess, const GWDelegate& onFailure);
+    static Ref<GWRequestHandle> getLeaderboardsComparisonWithUser(const std::string& userId, const GWDelegate& onSuccess,
+                                                                  const GWDelegate& onFailure);
+    // This application's boards, no compared player (the dashboard's list pages).
+    Ref<GWRequestHandle> getIndexOnSuccess(const GWDelegate& onSuccess, const GWDelegate& onFailure) override;
+    // "Downloaded Leaderboards", category 5, type 2.
+    static Ref<GWNotificationData> getDownloadNotification();
 
     std::string className() const override { return "GWLeaderboardService"; }
 };

@@ -6,6 +6,7 @@
 #include "sdk/kernel/GWHttpService.h"
 #include "sdk/services/GWGameProfilePageInfo.h"
 #include "sdk/services/GWUser.h"
+#include "sdk/ui/widgets/GWImageView.h"
 
 namespace gw {
 

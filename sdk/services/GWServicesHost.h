@@ -13,6 +13,7 @@
 
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
+#include "sdk/kernel/GWPointer.h"
 
 namespace gw {
 
@@ -79,6 +80,12 @@ public:
     // Opens the dashboard's page for sending invitations of the definition `inviteIdentifier`. The
     // built-in host has no dashboard and logs.
     virtual void displaySendInviteModal(const std::string& inviteIdentifier);
+    // Whether the player has approved the SDK (the built-in host: no).
+    virtual bool hasUserApprovedWeave() { return false; }
+    // Whether the scores stored before Game Center was used have been sent to the server once, and
+    // recording that they have.
+    virtual bool isSynchedWithGameCenterLeaderboards() { return true; }
+    virtual void setSynchWithGameCenterLeaderboards(bool) {}
     // A picture by URL: when the image cache holds it, it is put in `cachedImage` and the answer is
     // null; else a download starts on the holders' service and its handle is the answer (null when
     // none could start). The delegates receive the bytes, or nothing. The built-in host has no

@@ -19,6 +19,7 @@
 #include "platform/foundation/Value.h"
 #include "sdk/core/GWResource.h"
 #include "sdk/kernel/GWCallbackable.h"
+#include "sdk/presence/GWPresenceSubjects.h"
 
 namespace gw {
 
@@ -63,7 +64,7 @@ public:
     virtual void didFailGetProfilePictureGWUser(GWUser* user) { (void)user; }
 };
 
-class GWUser : public GWResource, public GWCallbackable {
+class GWUser : public GWResource, public GWCallbackable, public GWPresencePlayer {
 public:
     GWUser();
     ~GWUser() override;
@@ -138,6 +139,9 @@ public:
     // For the local player the SDK's online state; for anyone else what the server reported.
     bool online() const;
     void setOnline(bool online) { mOnline = online; }
+    // What the presence banner of a pushed player shows ("<name> is online" while online).
+    std::string presenceName() const override { return name(); }
+    bool presenceIsOnline() const override { return online(); }
     double latitude() const { return mLatitude; }
     void setLatitude(double latitude) { mLatitude = latitude; }
     double longitude() const { return mLongitude; }

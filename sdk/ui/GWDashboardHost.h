@@ -65,6 +65,11 @@ public:
         failure.invoke();
     }
 
+    // Closes the dashboard (sliding it out); switches the open dashboard to its offline mode. The
+    // default has no dashboard: nothing.
+    virtual void dismissDashboard() {}
+    virtual void switchToOfflineDashboard() {}
+
     // The device's unique identifier, sent with the device-account requests.
     virtual std::string deviceIdentifier() const;
 

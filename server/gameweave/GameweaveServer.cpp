@@ -185,6 +185,15 @@ ServerReply GameweaveServer::answer(ServerRequest& request, bool deliverNotices)
     }
 }
 
+ServerReply GameweaveServer::answerAndRecord(ServerRequest& request) {
+    HandledRequest entry{request.method, request.path, request.params, 0, 0};
+    ServerReply reply = answer(request);
+    entry.userId = request.userId;
+    entry.status = reply.status;
+    record(std::move(entry));
+    return reply;
+}
+
 ServerReply GameweaveServer::route(ServerRequest& request) {
     // The plain HTTP layer sends PUT and DELETE as a POST with "_method=put" or "_method=delete".
     std::string method = request.method;

@@ -107,6 +107,9 @@ public:
     // check, the handler, and the player's waiting notices when `deliverNotices`. `request` holds
     // what arrived (method, path, raw path, host, parameters, files); the rest is filled here.
     ServerReply answer(ServerRequest& request, bool deliverNotices = true);
+    // answer() for a request that came another way than HTTP (the presence pipe), recorded with the
+    // others. Failure controls do not apply.
+    ServerReply answerAndRecord(ServerRequest& request);
 
     static constexpr size_t kMaxRecorded = 10000;
     // The bodies of requests above this size are refused (413).

@@ -1,11 +1,30 @@
 #include "server/gameweave/ScoreStore.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+
 #include "server/gameweave/XmlReplyWriter.h"
 
 namespace gw::server {
 
 namespace {
-constexpr const char* kScoreColumns = "id, leaderboard_id, user_id, score, display_text, custom_data, created_at";
+constexpr const char* kScoreColumns =
+    "id, leaderboard_id, user_id, score, display_text, custom_data, created_at, blob_key, latitude, longitude";
+
+std::optional<double> numberAt(const ServerDatabase::Row& row, size_t index) {
+    if (index >= row.size() || !row[index]) return std::nullopt;
+    return std::strtod(row[index]->c_str(), nullptr);
+}
+
+std::string exactText(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+bool isBetter(const LeaderboardRecord& board, int64_t a, int64_t b) { return board.descending ? a > b : a < b; }
 
 LeaderboardRecord boardFrom(const ServerDatabase::Row& row) {
     LeaderboardRecord board;
@@ -60,6 +79,9 @@ ScoreRecord ScoreStore::recordFrom(const ServerDatabase::Row& row) const {
     score.displayText = row[4];
     score.customData = row[5];
     score.createdAt = ServerDatabase::integerAt(row, 6);
+    score.blobKey = row.size() > 7 ? row[7] : std::nullopt;
+    score.latitude = numberAt(row, 8);
+    score.longitude = numberAt(row, 9);
     return score;
 }
 
@@ -101,6 +123,7 @@ std::optional<ScoreRecord> ScoreStore::post(int64_t userId, int64_t leaderboardI
     if (!row) return std::nullopt;
     ScoreRecord stored = recordFrom(*row);
     stored.rank = rankOf(*board, stored.score);
+    stored.isNew = true;
     return stored;
 }
 
@@ -119,6 +142,83 @@ std::vector<ScoreRecord> ScoreStore::scores(int64_t leaderboardId) const {
     return found;
 }
 
+std::vector<ScoreRecord> ScoreStore::ranking(int64_t leaderboardId, const ScoreFilter& filter) const {
+    std::vector<ScoreRecord> found;
+    std::optional<LeaderboardRecord> board = leaderboard(leaderboardId);
+    if (!board) return found;
+    std::string sql = std::string("SELECT ") + kScoreColumns + " FROM high_scores WHERE leaderboard_id = ?";
+    std::vector<ServerDatabase::Value> args{leaderboardId};
+    if (filter.intervalDays > 0) {
+        sql += " AND created_at >= ?";
+        args.emplace_back(mNow() - filter.intervalDays * 86400);
+    }
+    sql += std::string(" ORDER BY score ") + (board->descending ? "DESC" : "ASC") + ", id";
+    std::set<int64_t> users;
+    if (filter.userIds) users.insert(filter.userIds->begin(), filter.userIds->end());
+    for (const auto& row : mDatabase.query(sql, args)) {
+        ScoreRecord score = recordFrom(row);
+        if (filter.userIds && !users.count(score.userId)) continue;
+        // Competition ranks: equal scores share the rank of the first of them.
+        if (!found.empty() && found.back().score == score.score) {
+            score.rank = found.back().rank;
+        } else {
+            score.rank = static_cast<int64_t>(found.size()) + 1;
+        }
+        found.push_back(score);
+    }
+    return found;
+}
+
+std::vector<ScoreRecord> ScoreStore::bestOfPlayer(int64_t userId) const {
+    std::vector<ScoreRecord> found;
+    for (const LeaderboardRecord& board : leaderboards()) {
+        std::optional<ScoreRecord> best;
+        for (const auto& row : mDatabase.query(std::string("SELECT ") + kScoreColumns +
+                                                   " FROM high_scores WHERE leaderboard_id = ? AND user_id = ?",
+                                               {board.id, userId})) {
+            ScoreRecord score = recordFrom(row);
+            if (!best || isBetter(board, score.score, best->score)) best = score;
+        }
+        if (!best) continue;
+        best->rank = rankOf(board, best->score);
+        found.push_back(*best);
+    }
+    return found;
+}
+
+std::optional<ScoreRecord> ScoreStore::score(int64_t id) const {
+    auto row = mDatabase.queryRow(std::string("SELECT ") + kScoreColumns + " FROM high_scores WHERE id = ?", {id});
+    if (!row) return std::nullopt;
+    ScoreRecord found = recordFrom(*row);
+    if (std::optional<LeaderboardRecord> board = leaderboard(found.leaderboardId)) found.rank = rankOf(*board, found.score);
+    return found;
+}
+
+void ScoreStore::setLocation(int64_t scoreId, double latitude, double longitude) {
+    mDatabase.execute("UPDATE high_scores SET latitude = ?, longitude = ? WHERE id = ?",
+                      {exactText(latitude), exactText(longitude), scoreId});
+}
+
+std::string ScoreStore::attachBlob(int64_t scoreId) {
+    std::string key = "score-" + std::to_string(scoreId);
+    mDatabase.execute("UPDATE high_scores SET blob_key = ? WHERE id = ?", {key, scoreId});
+    return key;
+}
+
+bool ScoreStore::invalidateBlob(int64_t scoreId) {
+    if (!mDatabase.queryRow("SELECT id FROM high_scores WHERE id = ?", {scoreId})) return false;
+    mDatabase.execute("UPDATE high_scores SET blob_key = NULL WHERE id = ?", {scoreId});
+    return true;
+}
+
+std::vector<int64_t> ScoreStore::friendsOf(int64_t userId) const {
+    std::vector<int64_t> ids{userId};
+    for (const auto& row : mDatabase.query("SELECT followed_id FROM follows WHERE follower_id = ? ORDER BY followed_id",
+                                           {userId}))
+        ids.push_back(ServerDatabase::integerAt(row, 0));
+    return ids;
+}
+
 void ScoreStore::writeDefinition(XmlReplyWriter& xml, const LeaderboardRecord& board) {
     xml.open("leaderboard")
         .field("id", board.id)
@@ -133,16 +233,34 @@ void ScoreStore::writeDefinition(XmlReplyWriter& xml, const LeaderboardRecord& b
         .close();
 }
 
-void ScoreStore::writeScore(XmlReplyWriter& xml, const ScoreRecord& score, const UserRecord& user) {
-    xml.open("high_score")
+void ScoreStore::writeScore(XmlReplyWriter& xml, const ScoreRecord& score, const UserRecord& user,
+                            const ScoreExtras& extras) {
+    xml.open(extras.element)
         .field("id", score.id)
         .field("score", score.score)
         .field("rank", score.rank)
         .field("leaderboard_id", score.leaderboardId)
         .field("display_text", score.displayText.value_or(""))
-        .field("custom_data", score.customData.value_or(""));
+        .field("custom_data", score.customData.value_or(""))
+        .field("blob_url", extras.blobUrl);
+    if (score.latitude && score.longitude) xml.field("lat", exactText(*score.latitude)).field("lng", exactText(*score.longitude));
+    if (extras.distance) xml.field("distance", exactText(*extras.distance));
     UserStore::writeUser(xml, user);
+    if (extras.nested) extras.nested(xml);
     xml.close();
+}
+
+void ScoreStore::writeAbridgedScore(XmlReplyWriter& xml, const ScoreRecord& score, const UserRecord& user) {
+    xml.open("abridged_score")
+        .field("id", score.id)
+        .field("score", score.score)
+        .field("leaderboard_id", score.leaderboardId)
+        .field("display_text", score.displayText.value_or(""))
+        .field("user_id", user.id)
+        .field("user_name", user.name)
+        .field("user_profile_picture_url", user.profilePictureUrl)
+        .field("user_gamer_score", user.gamerScore)
+        .close();
 }
 
 }  // namespace gw::server

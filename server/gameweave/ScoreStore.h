@@ -38,6 +38,24 @@ struct ScoreRecord {
     std::optional<std::string> customData;
     int64_t createdAt = 0;
     int64_t rank = 0;
+    std::optional<std::string> blobKey;  // storage key of the attachment; none without one
+    std::optional<double> latitude;      // where the score was made, when the post said
+    std::optional<double> longitude;
+    bool isNew = false;  // post(): this post stored it (not a better score kept from before)
+};
+
+// Which scores of a board a ranking holds.
+struct ScoreFilter {
+    int64_t intervalDays = 0;                      // only scores of the last so many days; 0 all time
+    std::optional<std::vector<int64_t>> userIds;   // only these players' scores; none: everyone's
+};
+
+// What a "high_score" element carries beyond the stored score.
+struct ScoreExtras {
+    std::string blobUrl;                          // "" when the score has no attachment to announce
+    std::optional<double> distance;               // from the asking player, in miles (map replies)
+    std::function<void(XmlReplyWriter&)> nested;  // writes further nested elements (upload parameters)
+    std::string element = "high_score";           // the element's name (a board's nested scores differ)
 };
 
 class ScoreStore {
@@ -58,10 +76,28 @@ public:
                                     const std::optional<std::string>& customData);
     // The board's scores, best first, with their ranks.
     std::vector<ScoreRecord> scores(int64_t leaderboardId) const;
+    // The board's scores that `filter` keeps, best first (ties oldest first), ranked among themselves.
+    std::vector<ScoreRecord> ranking(int64_t leaderboardId, const ScoreFilter& filter) const;
+    // The player's best score on every board, with its rank on the whole board, in board order.
+    std::vector<ScoreRecord> bestOfPlayer(int64_t userId) const;
+    std::optional<ScoreRecord> score(int64_t id) const;
+
+    // Where the score was made.
+    void setLocation(int64_t scoreId, double latitude, double longitude);
+    // The storage key the score's attachment goes under ("score-<id>"), now announced with the score.
+    std::string attachBlob(int64_t scoreId);
+    // The storage has lost the attachment: the score stops announcing one. False for an unknown score.
+    bool invalidateBlob(int64_t scoreId);
+
+    // The player and the players they follow.
+    std::vector<int64_t> friendsOf(int64_t userId) const;
 
     static void writeDefinition(XmlReplyWriter& xml, const LeaderboardRecord& board);
     // A "high_score" element with the player's "user" inside.
-    static void writeScore(XmlReplyWriter& xml, const ScoreRecord& score, const UserRecord& user);
+    static void writeScore(XmlReplyWriter& xml, const ScoreRecord& score, const UserRecord& user,
+                           const ScoreExtras& extras = {});
+    // An "abridged_score" element: the score with its player's id, name, picture and gamer score.
+    static void writeAbridgedScore(XmlReplyWriter& xml, const ScoreRecord& score, const UserRecord& user);
 
 private:
     int64_t rankOf(const LeaderboardRecord& board, int64_t score) const;

@@ -386,6 +386,25 @@ const char* const kMigrations[] = {
         PRIMARY KEY (application_id, name)
     );
     )sql",
+    // 5 -> 6: score attachments (the storage key a score's blob is uploaded under, cleared when the
+    // storage has lost it) and where a score was made.
+    R"sql(
+    ALTER TABLE high_scores ADD COLUMN blob_key TEXT;
+    ALTER TABLE high_scores ADD COLUMN latitude TEXT;
+    ALTER TABLE high_scores ADD COLUMN longitude TEXT;
+    CREATE INDEX high_scores_by_user ON high_scores (user_id, leaderboard_id);
+    )sql",
+    // 6 -> 7: the turn-based games each application defines, with the game's own definition.
+    R"sql(
+    CREATE TABLE multiplayer_game_definitions (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        application_id INTEGER NOT NULL,
+        name TEXT NOT NULL,
+        image_url TEXT NOT NULL DEFAULT '',
+        max_turn_seconds INTEGER NOT NULL
+    );
+    INSERT INTO multiplayer_game_definitions (application_id, name, max_turn_seconds) VALUES (1, 'brainloafNormal', 86400);
+    )sql",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == ServerDatabase::kSchemaVersion);
 

@@ -1,5 +1,7 @@
 #include "server/gameweave/SocialRecords.h"
 
+#include <algorithm>
+
 #include "server/gameweave/FormParameters.h"
 #include "server/gameweave/ServerRequest.h"
 #include "server/gameweave/ServerSettings.h"
@@ -28,6 +30,16 @@ std::optional<int64_t> namedApplication(const ServerRequest& request, const std:
     std::optional<long long> id = parseInteger(text);
     if (!id || !request.state->database.queryRow("SELECT 1 FROM applications WHERE id = ?", {*id})) return std::nullopt;
     return *id;
+}
+
+std::vector<int64_t> idsOf(const std::vector<ServerDatabase::Row>& rows) {
+    std::vector<int64_t> ids;
+    for (const auto& row : rows) ids.push_back(ServerDatabase::integerAt(row, 0));
+    return ids;
+}
+
+int64_t requestedPerPage(const ServerRequest& request) {
+    return std::clamp<int64_t>(request.params.integer("per_page").value_or(25), 1, 100);
 }
 
 bool isFollowing(ServerDatabase& db, int64_t follower, int64_t followed) {

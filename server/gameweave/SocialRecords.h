@@ -27,6 +27,11 @@ int64_t runningApplication(const ServerRequest& request);
 // application; nothing otherwise.
 std::optional<int64_t> namedApplication(const ServerRequest& request, const std::string& text);
 
+// The first column of `rows` as ids.
+std::vector<int64_t> idsOf(const std::vector<ServerDatabase::Row>& rows);
+// How many entries a page of a social list holds: "per_page" (1 to 100), 25 when not given.
+int64_t requestedPerPage(const ServerRequest& request);
+
 // Whether `follower` follows `followed`.
 bool isFollowing(ServerDatabase& db, int64_t follower, int64_t followed);
 // Records or ends a follow; true when something changed.

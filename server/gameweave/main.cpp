@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "server/gameweave/GameweaveServer.h"
+#include "server/gameweave/PresencePipeEnd.h"
 #include "server/gameweave/SocialWorld.h"
 
 namespace {
@@ -17,11 +19,15 @@ void onSignal(int) { gStop = 1; }
 
 int usage(const char* program, int status) {
     std::fprintf(status ? stderr : stdout,
-                 "usage: %s [--host ADDRESS] [--port N] [--database FILE] --consumer KEY:SECRET [--consumer ...] [--quiet]\n"
+                 "usage: %s [--host ADDRESS] [--port N] [--database FILE] --consumer KEY:SECRET [--consumer ...]\n"
+                 "          [--presence-broker HOST:PORT --presence-login USER:PASSCODE] [--quiet]\n"
                  "  --host      address to listen on (default 127.0.0.1)\n"
                  "  --port      port to listen on (default 8080; 0 picks a free one)\n"
                  "  --database  SQLite file of the server's state (default gameweave-server.db; :memory: keeps nothing)\n"
                  "  --consumer  a game's product key and secret; give one for every game that connects\n"
+                 "  --presence-broker  the presence broker's plain STOMP address: the server answers the\n"
+                 "                     requests piped to it there (queue \"mcp\")\n"
+                 "  --presence-login   the broker account the server uses\n"
                  "  --quiet     do not print a line per request\n",
                  program);
     return status;
@@ -34,6 +40,7 @@ int main(int argc, char** argv) {
     options.port = 8080;
     options.databasePath = "gameweave-server.db";
     bool quiet = false;
+    gw::server::PresencePipeEnd::Options pipe;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -62,11 +69,31 @@ int main(int argc, char** argv) {
                 return 2;
             }
             options.consumers.emplace_back(std::string(value, colon), std::string(colon + 1));
+        } else if (arg == "--presence-broker" || arg == "--presence-login") {
+            const char* colon = std::strrchr(value, ':');
+            if (!colon || colon == value || !colon[1]) {
+                std::fprintf(stderr, "%s: %s wants %s\n", argv[0], arg.c_str(), arg == "--presence-login" ? "USER:PASSCODE" : "HOST:PORT");
+                return 2;
+            }
+            if (arg == "--presence-login") {
+                colon = std::strchr(value, ':');
+                pipe.login = std::string(value, colon);
+                pipe.passcode = colon + 1;
+                continue;
+            }
+            auto port = gw::server::parseInteger(colon + 1);
+            if (!port || *port < 1 || *port > 65535) {
+                std::fprintf(stderr, "%s: --presence-broker wants a port from 1 to 65535\n", argv[0]);
+                return 2;
+            }
+            pipe.host = std::string(value, colon);
+            pipe.port = static_cast<int>(*port);
         } else {
             return usage(argv[0], 2);
         }
     }
     if (!quiet) options.log = [](const std::string& line) { std::cerr << line << std::endl; };
+    pipe.log = [](const std::string& line) { std::cerr << line << std::endl; };
 
     try {
         gw::server::GameweaveServer server(options);
@@ -76,12 +103,18 @@ int main(int argc, char** argv) {
             std::printf("gameweave-server: seeded a world of %lld players and their games\n",
                         static_cast<long long>(gw::server::SocialWorld::playerCount()));
         server.start();
+        std::unique_ptr<gw::server::PresencePipeEnd> pipeEnd;
+        if (pipe.port != 0) {
+            pipeEnd = std::make_unique<gw::server::PresencePipeEnd>(server, pipe);
+            pipeEnd->start();
+        }
         std::printf("gameweave-server: serving %s (database %s); set the game's server-url to it\n", server.baseUrl().c_str(),
                     options.databasePath.c_str());
         std::fflush(stdout);
         sigset_t none;
         sigemptyset(&none);
         while (!gStop) sigsuspend(&none);
+        pipeEnd.reset();
         server.stop();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s: %s\n", argv[0], e.what());

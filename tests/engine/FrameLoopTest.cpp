@@ -165,6 +165,38 @@ TEST_F(FrameLoopTest, PauseStopsTheFramesAndTheFirstFrameAfterResumeReportsThePa
     EXPECT_NEAR(game.updates[before], 2000.0 + 1000.0 / 30, 35.0);
 }
 
+TEST_F(FrameLoopTest, WhilePausedTheLastFrameStaysUnderViewsThatMove) {
+    game.drawQuad = true;
+    EAGLView* view = init();
+    window->makeKeyAndVisible();
+    advance(0.1);
+    QuillonController::getInstance()->Pause();
+    const gw::Image before = view->surface().readFrame();
+    // A view over the game (the dashboard) that moves: the game's frame stays under it, and the game
+    // is neither updated nor drawn.
+    auto over = gw::make<gw::View>(gw::Rect(300, 200, 50, 50));
+    over->setBackgroundColor(gw::Color::white(1));
+    window->addSubview(over);
+    const size_t updates = game.updates.size(), draws = game.draws.size();
+    advance(1.0);
+    EXPECT_EQ(game.updates.size(), updates);
+    EXPECT_EQ(game.draws.size(), draws);
+    const gw::Image still = view->surface().readFrame();
+    ASSERT_EQ(still.width, before.width);
+    // The game's red quad in the top-left corner is still there.
+    const size_t corner = (static_cast<size_t>(5) * still.width + 5) * 4;
+    EXPECT_EQ(still.pixels[corner], before.pixels[corner]);
+    EXPECT_EQ(still.pixels[corner + 1], before.pixels[corner + 1]);
+    over->removeFromSuperview();
+    QuillonController::getInstance()->Resume();
+    advance(1.0);
+    EXPECT_EQ(game.updates.size(), updates + 30);
+    // The game draws as before: the still frames left its GL state as they found it.
+    const gw::Image after = view->surface().readFrame();
+    EXPECT_EQ(after.pixels[corner], before.pixels[corner]);
+    EXPECT_EQ(after.pixels[corner + 1], before.pixels[corner + 1]);
+}
+
 TEST_F(FrameLoopTest, FrameIntervalBelowOneIsIgnoredAndAChangeRestartsTheLoop) {
     EAGLView* view = init();
     view->setAnimationFrameInterval(0);

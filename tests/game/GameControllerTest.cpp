@@ -15,6 +15,7 @@
 #include "game/app/GameController.h"
 #include "game/app/GameweaveConfiguration.h"
 #include "game/app/GameweaveSeam.h"
+#include "game/screens/LobbyActions.h"
 #include "game/screens/LobbyScreens.h"
 #include "game/screens/SettingsScreen.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -128,6 +129,36 @@ TEST_F(GameControllerTest, AfterTheIntroTheGameLogsInToTheServerTheEnvironmentNa
     ASSERT_TRUE(loop().runUntil([] { return GWLogin; }));
     EXPECT_TRUE(Gameweave::isOnline());
     EXPECT_NE(Gameweave::lastLoggedInUserId(), "0");
+
+    // The lobby's opponent names: "???" until the one lookup the frames started has answered.
+    const std::string rival = std::to_string(server.state().users.create("Rival").id);
+    auto lookups = [&server, &rival] {
+        size_t n = 0;
+        for (const auto& r : server.requests()) n += r.path.rfind("users/" + rival, 0) == 0;
+        return n;
+    };
+    for (int frame = 0; frame < 5; ++frame) EXPECT_EQ(GetOpponentName(rival), "???");
+    ASSERT_TRUE(loop().runUntil([&] { return GetOpponentName(rival) == "Rival"; }));
+    EXPECT_EQ(lookups(), 1u);
+    // A player the server does not know: the failed lookup is tried again only 10 s later.
+    const std::string stranger = "987654";
+    auto strangerLookups = [&server, &stranger] {
+        size_t n = 0;
+        for (const auto& r : server.requests()) n += r.path.rfind("users/" + stranger, 0) == 0;
+        return n;
+    };
+    GetOpponentName(stranger);
+    ASSERT_TRUE(loop().runUntil([&] { return strangerLookups() == 1; }));
+    loop().runUntilIdle();
+    for (int frame = 0; frame < 30; ++frame) {
+        EXPECT_EQ(GetOpponentName(stranger), "???");
+        loop().advance(1.0 / 30);
+    }
+    EXPECT_EQ(strangerLookups(), 1u);
+    loop().advance(10);
+    GetOpponentName(stranger);
+    ASSERT_TRUE(loop().runUntil([&] { return strangerLookups() == 2; }));
+    loop().runUntilIdle();
 
     // An online victory's score: 1505 first, then five more than the best.
     auto best = [&server] {

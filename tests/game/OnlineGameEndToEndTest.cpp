@@ -25,6 +25,7 @@
 #include "platform/ui/PopupPresenter.h"
 #include "sdk/kernel/GWSettings.h"
 #include "sdk/multiplayer/GWMPNet.h"
+#include "sdk/multiplayer/GWMultiplayer.h"
 #include "sdk/multiplayer/GWMultiplayerService.h"
 #include "server/multiplayer/MultiplayerServer.h"
 #include "tests/game/GameFixture.h"
@@ -304,6 +305,30 @@ TEST_F(OnlineGame, SurrenderingFromTheInGameCarouselGivesTheOpponentTheGame) {
     // The answered sheet slides away (and lets go of its buttons) within a second.
     for (int i = 0; i < 30; ++i) pump();
     EXPECT_TRUE(PopupPresenter::popups().empty());
+}
+
+TEST_F(OnlineGame, AFriendChosenInThePickerIsChallengedByTheNextCreatedGame) {
+    Service::startViewingGames();
+    ASSERT_TRUE(pumpUntil([] { return Service::isLoggedIn(); }));
+    SelectedGame = Ref<GWMultiplayerGame>(Service::getSlot(0));
+    auto friendBob = make<GWUser>();
+    friendBob->setResourceId(std::string("bob"));
+    PickerFinishedWithSelectedUser(friendBob.get());
+    EXPECT_EQ(MPStep, 1);  // the side selection for the challenge
+    CreateOnlineGame(ZOMBIE_SIDE);
+    EXPECT_EQ(challengeSelected, nullptr);
+    ASSERT_TRUE(pumpUntil([] { return Service::getSlot(0)->isActive(); }));
+
+    // Bob sees the challenge; a game created after it challenges nobody.
+    ASSERT_NE(bob->login("bob").token, 0u);
+    auto games = bob->getGames();
+    ASSERT_EQ(games.games.size(), 1u);
+    EXPECT_EQ(games.games[0].playerChallengeState, 1);
+    EXPECT_EQ(games.games[0].options[gw::GWMultiplayer::LOBBY_OPTION_CHALLENGER_GW_ID].asString(), "alice");
+    SelectedGame = Ref<GWMultiplayerGame>(Service::getSlot(1));
+    CreateOnlineGame(ZOMBIE_SIDE);
+    ASSERT_TRUE(pumpUntil([] { return Service::getSlot(1)->isActive(); }));
+    EXPECT_EQ(BuiltTitleForSlot(Service::getSlot(1)), "Waiting For Players");
 }
 
 TEST_F(OnlineGame, TheLobbyShowsEachStateOfItsFrontSlotWithGoldenFrames) {

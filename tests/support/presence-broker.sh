@@ -9,7 +9,7 @@
 # `start` makes a test certificate authority and a server certificate for "localhost" signed by it,
 # starts one broker node with a TLS STOMP listener, waits until the node answers, adds the presence
 # player the tests log in as, and writes <state dir>/broker.env:
-#   STOMP_TLS_PORT, CA_FILE, PLAYER_LOGIN, PLAYER_PASSCODE, ADMIN_LOGIN, ADMIN_PASSCODE
+#   STOMP_TLS_PORT, STOMP_PORT (plain, for the server's end of the pipe), CA_FILE, PLAYER_LOGIN, PLAYER_PASSCODE, ADMIN_LOGIN, ADMIN_PASSCODE
 # On a machine without the broker it writes broker.env with UNAVAILABLE=<reason> and succeeds, so the
 # tests skip with that message instead of failing.
 set -euo pipefail
@@ -180,6 +180,7 @@ ctl set_permissions -p / "$player_login" '.*' '.*' '.*' >/dev/null
 
 cat >"$dir/broker.env" <<ENV
 STOMP_TLS_PORT=$stomp_tls_port
+STOMP_PORT=$stomp_port
 CA_FILE=$dir/ca.pem
 PLAYER_LOGIN=$player_login
 PLAYER_PASSCODE=$player_passcode

@@ -9,11 +9,20 @@
 #include "sdk/core/facade/GWPresenceLink.h"
 #include "sdk/core/facade/Gameweave.h"
 #include "sdk/core/facade/GameweaveNotifications.h"
-#include "sdk/core/facade/GameweaveScreens.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/NavigationController.h"
+#include "sdk/core/facade/GWExtendedCredentialPage.h"
+#include "sdk/core/facade/GameweaveDashboard.h"
+#include "sdk/core/requests/GWActionRequest.h"
+#include "sdk/ui/loader/GWControllerLoader.h"
+#include "sdk/ui/navigation/GWDeadEndErrorController.h"
+#include "sdk/ui/navigation/GWServerMaintenanceNoticeController.h"
 #include "sdk/core/requests/GWPoller.h"
 #include "sdk/kernel/GWReachability.h"
 #include "sdk/kernel/xml/GWXmlDocument.h"
 #include "sdk/services/GWPushNotificationService.h"
+#include "sdk/services/challenges/GWChallengeService.h"
+#include "sdk/services/community/GWAnnouncementService.h"
 #include "sdk/services/GWUser.h"
 
 namespace gw {
@@ -101,8 +110,9 @@ bool Gameweave::respondToApplicationLaunchOptions(const Value& launchOptions) {
 
 bool Gameweave::applicationDidReceiveRemoteNotification(const Value& payload) {
     if (!payload.isDictionary()) return false;
-    if (getChallengeIdIfExist(payload)) {
+    if (auto challengeId = getChallengeIdIfExist(payload)) {
         setUnviewedChallengesCount(unviewedChallengesCount() + 1);
+        GWChallengeService::getChallengeToUserAndShowNotification(*challengeId);
         return true;
     }
     return allowAddOnsToRespondToPushNotification(payload, false);
@@ -115,29 +125,90 @@ void Gameweave::updateApplicationBadge() {
 // Error screens --------------------------------------------------------------------------------------------------
 
 void Gameweave::displayErrorMessage(const std::string& message) {
-    if (!isShowingFullScreen() || !areErrorScreensAllowed()) return;
-    GameweaveScreens::current().displayErrorMessage(message, isDashboardHubOpen() && !gameServerReachable());
+    if (!isShowingFullScreen()) return;
+    Ref<GWDeadEndErrorController> page = isDashboardHubOpen() && !gameServerReachable()
+                                             ? GWDeadEndErrorController::deadEndErrorWithMessageAndOfflineButton(message)
+                                             : GWDeadEndErrorController::deadEndErrorWithMessage(message);
+    displayErrorMessageInNavController(page, getActiveNavigationController());
 }
 
 void Gameweave::displayErrorMessageAndOfflineButton(const std::string& message) {
-    if (!isShowingFullScreen() || !areErrorScreensAllowed()) return;
-    GameweaveScreens::current().displayErrorMessage(message, true);
+    if (!isShowingFullScreen()) return;
+    displayErrorMessageInNavController(GWDeadEndErrorController::deadEndErrorWithMessageAndOfflineButton(message),
+                                       getActiveNavigationController());
 }
 
 void Gameweave::displayServerMaintenanceNotice(const std::vector<uint8_t>& replyBody) {
-    if (!isShowingFullScreen() || !areErrorScreensAllowed()) return;
-    GameweaveScreens::current().displayErrorMessage(std::string(replyBody.begin(), replyBody.end()), false);
+    if (!isShowingFullScreen()) return;
+    displayErrorMessageInNavController(GWServerMaintenanceNoticeController::maintenanceControllerWithHtmlData(replyBody),
+                                       getActiveNavigationController());
 }
 
 void Gameweave::displayUpgradeRequiredErrorMessage(const std::vector<uint8_t>& replyBody) {
-    if (!isShowingFullScreen() || !areErrorScreensAllowed()) return;
+    if (!isShowingFullScreen()) return;
     Ref<GWXmlDocument> document = GWXmlDocument::xmlDocumentWithData(replyBody);
     std::string message = document ? document->getElementValue("errors.error_message") : std::string();
     if (message.empty() && document) message = document->getElementValue("error_message");
     // The server's text is shown as it stands; only its first "%@" becomes the game's name.
     size_t mark = message.find("%@");
     if (mark != std::string::npos) message.replace(mark, 2, applicationDisplayName());
-    GameweaveScreens::current().displayErrorMessage(message, false);
+    Ref<GWDeadEndErrorController> page = GWDeadEndErrorController::deadEndErrorWithMessage(message);
+    if (page) page->setHidesBackButton(true);
+    displayErrorMessageInNavController(page, getActiveNavigationController());
+}
+
+bool Gameweave::isShowingErrorScreenInNavController(NavigationController* nav) {
+    Gameweave* self = sharedInstance();
+    if (!self) return false;
+    if (self->mIsErrorPending) return true;
+    if (!nav) return false;
+    if (dynamic_cast<GWDeadEndErrorController*>(nav->topViewController())) return true;
+    return !nav->viewControllers().empty() &&
+           dynamic_cast<GWDeadEndErrorController*>(nav->viewControllers().back().get()) != nullptr;
+}
+
+void Gameweave::displayErrorMessageInNavController(const Ref<ViewController>& controller, NavigationController* nav) {
+    Gameweave* self = sharedInstance();
+    if (!self || !controller || !nav) return;
+    if (!self->mAllowErrorScreens || isShowingErrorScreenInNavController(nav)) return;
+    self->mIsErrorPending = true;
+    Ref<NavigationController> keepNav(nav);
+    Ref<ViewController> keepPage = controller;
+    RunLoop::main().performAfterDelay(0.1, [keepNav, keepPage] {
+        if (Gameweave* instance = sharedInstance()) instance->mIsErrorPending = false;
+        keepNav->pushViewController(keepPage, true);
+    });
+}
+
+void Gameweave::launchGetExtendedCredentialsFlowForRequest(GWActionRequest* request, const std::vector<uint8_t>& replyBody,
+                                                           Object* noticeUserData) {
+    Ref<GWActionRequest> keep(request);
+    Ref<GWXmlDocument> document = GWXmlDocument::xmlDocumentWithData(replyBody);
+    auto asks = [&](const char* path) { return document && document->getElementValue(path) == "extended_credentials"; };
+    auto load = [&](const char* name) -> Ref<ViewController> {
+        Ref<ViewController> page = GWControllerLoader::load(name, nullptr);
+        auto* credential = dynamic_cast<GWExtendedCredentialPage*>(page.get());
+        if (!credential) return nullptr;
+        credential->setRequestRequiringCredential(request);
+        credential->setSocialNotification(noticeUserData);
+        return page;
+    };
+    Ref<ViewController> twitter = asks("errors.TwitterCredential") ? load("TwitterExtendedCredential") : nullptr;
+    Ref<ViewController> plaza = asks("errors.PlazaconnectCredential") ? load("PlazaExtendedCredential") : nullptr;
+    if (twitter && plaza) {
+        // The request is sent again once, after the last screen.
+        dynamic_cast<GWExtendedCredentialPage*>(twitter.get())->setRequestRequiringCredential(nullptr);
+        dynamic_cast<GWExtendedCredentialPage*>(twitter.get())->setNextController(plaza);
+    }
+    Ref<ViewController> first = twitter ? twitter : plaza;
+    if (!first) {
+        // Nothing to ask the player: nobody will send the request again, so its loader goes (its caller
+        // has heard the failure).
+        logLine("Gameweave: the server asks for credentials this game cannot ask the player for");
+        if (request) request->abandonInLightOfASeriousError();
+        return;
+    }
+    presentModalOverlay(first, true);
 }
 
 // Online and offline dashboard -----------------------------------------------------------------------------
@@ -153,6 +224,8 @@ void Gameweave::switchToOfflineDashboard() {
     setUnviewedChallengesCount(0);
     setUnreadIMCount(0, 0, 0);
     setPendingFriendsCount(0);
+    GameweaveDashboard::current().switchedToOfflineDashboard();
+    GWAnnouncementService::clearLocalAnnouncements();
     self->mIsGameweaveDashboardInOnlineMode = false;
 }
 
@@ -160,6 +233,8 @@ void Gameweave::switchToOnlineDashboard() {
     Gameweave* self = sharedInstance();
     if (!self || self->mIsGameweaveDashboardInOnlineMode) return;
     post(GWNSNotificationUserOnline);
+    GameweaveDashboard::current().switchedToOnlineDashboard();
+    GameweaveDashboard::current().reloadInactiveTabBars();
     self->mIsGameweaveDashboardInOnlineMode = true;
 }
 

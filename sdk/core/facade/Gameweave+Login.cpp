@@ -11,11 +11,13 @@
 #include "sdk/core/banners/GWNotificationData.h"
 #include "sdk/core/facade/GWBootstrapService.h"
 #include "sdk/core/facade/Gameweave.h"
+#include "sdk/core/facade/GameweaveDashboard.h"
 #include "sdk/core/facade/GameweaveScreens.h"
 #include "sdk/core/requests/GWActionRequest.h"
 #include "sdk/core/requests/GWCoreHost.h"
 #include "sdk/core/requests/GWProvider.h"
 #include "sdk/services/GWOfflineService.h"
+#include "sdk/services/community/GWAnnouncementService.h"
 #include "sdk/services/GWUser.h"
 
 namespace gw {
@@ -165,6 +167,7 @@ void Gameweave::_invokeLoggedInDelegate() {
 void Gameweave::dismissRootControllerOrItsModal() {
     Gameweave* self = sharedInstance();
     if (!self) return;
+    if (isShowingFullScreen() && !GameweaveDashboard::current().dismissRootControllersModal()) dismissRootController();
     self->mIsConfirmAccountFlowActive = false;
     if (self->mHasDeferredLoginDelegate) {
         // Delivered once: a later dismissal does not repeat the logged-in callback.
@@ -237,7 +240,7 @@ void Gameweave::loginGameCenterCheck() {
     incrementNumberOfGameSessions();
     if (!isUsingGameCenter() && isSuccessfullyBootstrapped()) loginShowNotifications();
     if (GWOfflineService* offline = GWOfflineService::sharedInstance()) offline->sendPendingData(lastLoggedInUserId());
-    // Announcements are downloaded here once their service exists.
+    GWAnnouncementService::downloadAnnouncements();
 }
 
 void Gameweave::loginShowNotifications() {

@@ -4,12 +4,15 @@
 
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/View.h"
 #include "sdk/core/GWImageCache.h"
 #include "sdk/core/GWSystemVersion.h"
 #include "sdk/core/facade/GWGameCenterLink.h"
 #include "sdk/core/facade/GWServiceRegistry.h"
+#include "sdk/core/facade/GameweaveDashboard.h"
 #include "sdk/core/facade/GameweaveHosts.h"
 #include "sdk/core/facade/GameweaveScreens.h"
 #include "sdk/core/facade/GameweaveServices.h"
@@ -17,6 +20,7 @@
 #include "sdk/core/requests/GWProvider.h"
 #include "sdk/kernel/GWReachability.h"
 #include "sdk/kernel/GWSettings.h"
+#include "sdk/kernel/xml/GWXmlReader.h"
 #include "sdk/services/GWCompressableData.h"
 #include "sdk/services/storage/GWCloudStorageService.h"
 #include "sdk/services/GWOfflineDatabase.h"
@@ -42,6 +46,16 @@ void applyEnvironmentSettings() {
     }
     if (text.back() != '/') text += '/';
     settings->setDefault("server-url", text);
+}
+
+// The bundle's settings file, when the game ships one, gives the add-ons' settings (the multiplayer
+// master URL, say) in place of their defaults.
+void loadBundleSettings() {
+    GWSettings* settings = GWSettings::Instance();
+    std::string path = Paths::bundleResourcePath(Gameweave::kSettingsFileName, "xml");
+    if (!settings || path.empty()) return;
+    if (GWPointer<GWXmlReader> reader = GWXmlReader::readerWithContentsOfFile(path))
+        Gameweave::loadAddOnSettings(*settings, *reader);
 }
 
 }  // namespace
@@ -95,6 +109,7 @@ void Gameweave::initializeWithProductKey(const std::string& productKey, const st
 
     GWSettings::setAddOnDefaultsHook([](GWSettings& s) { setDefaultAddOnSettings(s); });
     GWSettings::Initialize();
+    loadBundleSettings();
     applyEnvironmentSettings();
     std::string key = productKey;
     std::string secret = productSecret;
@@ -142,6 +157,7 @@ void Gameweave::shutdown() {
     if (self.mPoller) self.mPoller->stopPolling();
     if (self.mIsUsingGameCenter) releaseGameCenter();
     GameweaveScreens::current().closeScreens();
+    GameweaveDashboard::current().destroyDashboard();
     sessionClosed();
     shutdownAddOns();
     GWServiceRegistry::shutdownServices();
@@ -240,8 +256,12 @@ void Gameweave::setDashboardOrientation(int orientation) {
     if (!gInstance) return;
     if (orientation < 1 || orientation > 4) orientation = 1;
     int previous = gInstance->mDashboardOrientation;
+    if (previous == orientation) return;
+    // A phone's dashboard keeps the orientation it opened in until it closes.
+    if (isShowingFullScreen() && !isLargeScreen()) return;
+    if (isShowingFullScreen()) Application::shared().setStatusBarOrientation(static_cast<InterfaceOrientation>(orientation));
     gInstance->mDashboardOrientation = orientation;
-    if (previous != orientation) postDashboardOrientationChangedTo(orientation, previous);
+    postDashboardOrientationChangedTo(orientation, previous);
 }
 
 bool Gameweave::isUsingGameCenter() { return gInstance && gInstance->mIsUsingGameCenter; }
@@ -251,8 +271,6 @@ bool Gameweave::dashboardVisible() { return gInstance && gInstance->mDashboardVi
 void Gameweave::setDashboardVisible(bool visible) {
     if (gInstance) gInstance->mDashboardVisible = visible;
 }
-bool Gameweave::isShowingFullScreen() { return dashboardVisible(); }
-bool Gameweave::isDashboardHubOpen() { return dashboardVisible(); }
 
 void Gameweave::forceImmediatePoll() {
     if (GWPoller* p = poller()) p->pollNow();

@@ -22,6 +22,7 @@
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
 #include "sdk/core/facade/GWDelegatesContainer.h"
+#include "sdk/core/facade/GameweaveDashboard.h"
 #include "sdk/core/requests/GWReachabilityObserver.h"
 #include "sdk/core/facade/GameweaveSettings.h"
 #include "sdk/kernel/GWCallbackable.h"
@@ -45,6 +46,9 @@ class GWProvider;
 class GWSettings;
 class GWUser;
 class GameweaveAddOn;
+class NavigationController;
+class ViewController;
+struct Rect;
 class Picture;
 class View;
 
@@ -110,8 +114,67 @@ public:
     // The dashboard's state as far as the facade keeps it (the dashboard sets it).
     static bool dashboardVisible();
     static void setDashboardVisible(bool visible);
+
+    // The dashboard (Gameweave+Dashboard.cpp) ------------------------------------------------------------------
+    // Opening it: each call ends in launchDashboardWithDelegate with its tab and pages. `delegate` (not
+    // retained; null: the container's) hears the appear and disappear callbacks of this launch. A
+    // player who has not approved gets the approval screen (the dashboard follows approval); one who
+    // never logged in gets the login flow, or the "No Gameweave Account" alert while offline — unless
+    // offline leaderboards exist. Elements of `controllers`: pages by short name or pages; a name
+    // after the "Leaderboard" page is a leaderboard id (its high scores are pushed).
+    static void launchDashboard();
+    static void launchDashboardWithDelegate(GameweaveDelegate* delegate);
+    static void launchDashboardWithDelegate(GameweaveDelegate* delegate, const std::string& tabControllerName,
+                                            const std::vector<GameweaveDashboard::Page>& controllers);
+    static void launchDashboardWithListLeaderboardsPage();
+    static void launchDashboardWithHighscorePage(const std::string& leaderboardId);
+    static void launchDashboardWithAchievementsPage();
+    static void launchDashboardWithChallengesPage();
+    static void launchDashboardWithWhosPlayingPage();
+    static void launchDashboardWithFindFriendsPage();
+    static void launchDashboardWithForumsPage();  // only while user-generated content is allowed
+    static void launchDashboardWithSwitchUserPage();
+    static void presentRootControllerWithTabbedDashboard(const std::string& tabName,
+                                                         const std::vector<GameweaveDashboard::Page>& controllers = {});
+    // A single page as the dashboard's content, or centred over the game (`opaque`: over a shade).
+    // While a dashboard is shown or going the page waits and is shown once the last one has gone (a
+    // newer one replaces it). Nothing while the SDK is disabled.
+    static void presentRootControllerWithModal(const Ref<ViewController>& controller);
+    static void presentModalOverlay(const Ref<ViewController>& controller, bool opaque = true);
+    // Slides the dashboard out; destroyed when the slide ends. Only while it is full screen.
+    static void dismissDashboard();
+    static void dismissRootController();
+    // Tears the dashboard down at once: the delegate's did-disappear, the defaults saved, the image
+    // cache emptied.
+    static void destroyDashboard();
+    // The root controller's hooks: the game's delegate hears each one.
+    static void dashboardWillAppear();
+    static void dashboardDidAppear();
+    static void dashboardWillDisappear();
+    static void dashboardDidDisappear();
+
+    static ViewController* getRootController();  // not retained; null without a dashboard
+    // The content's view, else the root controller's view, else null.
+    static View* getTopLevelView();
+    // A root controller is there, not going, and shows something.
     static bool isShowingFullScreen();
+    // Full screen, showing the tabbed dashboard.
     static bool isDashboardHubOpen();
+    static NavigationController* getActiveNavigationController();
+    // The presentation window, else the key window, else the first window (null, logged, without any).
+    static View* getTopApplicationWindow();
+    static bool isLargeScreen();
+    // A large screen, or the dashboard turned to landscape (3 or 4).
+    static bool isInLandscapeMode();
+    static bool isInLandscapeModeOniPad();
+    // The dashboard's frame: the screen turned to the dashboard's orientation (640 × 480 at (3, 3) on a
+    // large screen).
+    static Rect getDashboardBounds();
+    // Turns `view` to `orientation` (1-4) about the screen's centre, with bounds of the turned screen.
+    static void transformView(View* view, int orientation);
+    static void transformViewToDashboardOrientation(View* view);
+    // NO while a phone's dashboard is full screen; else whether `orientation` is among `supported`.
+    static bool shouldAutorotateToInterfaceOrientation(int orientation, const std::vector<int>& supported);
 
     // Poller pass-throughs; nothing without an instance.
     static void forceImmediatePoll();
@@ -321,6 +384,16 @@ public:
     static void displayErrorMessageAndOfflineButton(const std::string& message);
     static void displayServerMaintenanceNotice(const std::vector<uint8_t>& replyBody);
     static void displayUpgradeRequiredErrorMessage(const std::vector<uint8_t>& replyBody);
+    // Whether `nav` shows (or is about to show) a dead-end error page.
+    static bool isShowingErrorScreenInNavController(NavigationController* nav);
+    // Pushes `controller` onto `nav` 0.1 s from now, unless error screens are not allowed or `nav`
+    // shows or awaits one already (a second error in a row is dropped).
+    static void displayErrorMessageInNavController(const Ref<ViewController>& controller, NavigationController* nav);
+    // A 430 reply: the credential pages the reply asks for (Twitter first, then Plaza), over the game;
+    // the last one sends `request` again once the player has answered. Without a page to show the
+    // request is given up.
+    static void launchGetExtendedCredentialsFlowForRequest(GWActionRequest* request, const std::vector<uint8_t>& replyBody,
+                                                           Object* noticeUserData);
 
     static void switchToOnlineDashboard();
     static void switchToOfflineDashboard();
@@ -345,7 +418,10 @@ public:
     static void notifyAddOnsUserLoggedOut();
     static bool allowAddOnsToRespondToPushNotification(const Value& payload, bool duringApplicationLaunch);
     static void setDefaultAddOnSettings(GWSettings& settings);
+    // Has every add-on read its settings through `reader`. Start-up calls it with the bundle's
+    // settings file (kSettingsFileName, type "xml") when the game ships one.
     static void loadAddOnSettings(GWSettings& settings, GWISerializer& reader);
+    static constexpr const char* kSettingsFileName = "gameweave_settings";
 
     // Image downloads (Gameweave+Images.cpp) ---------------------------------------------------------------------
     // A picture by URL for a dashboard cell. When the shared image cache holds one for `url` it is put
@@ -378,6 +454,8 @@ public:
     void _invokeLoggedInDelegate();
     // The reachability observer's report.
     void _gameServerReachabilityChanged(Object* reachable);
+    // After approval from a launch: the tabbed dashboard when online, else nothing is left open.
+    void _presentRootControllerWithTabbedDashboard(Object* ignored);
 
 private:
     friend class GameweaveInstanceAccess;
@@ -392,6 +470,8 @@ private:
     Ref<GWProvider> mProvider;
     Ref<GWPoller> mPoller;
     int mDashboardOrientation = 1;
+    int mPreviousOrientation = 1;          // the status bar's, kept while the dashboard is up
+    bool mPreviousStatusBarHidden = false;
     int mNotificationPosition = 0;
     double mPollingFrequencyBeforeResigningActive = 0;
     GWOfflineDatabase* mOfflineDatabase = nullptr;  // owned

@@ -4,6 +4,8 @@
 #include "sdk/core/facade/GWPresenceLink.h"
 #include "sdk/core/facade/Gameweave.h"
 #include "sdk/core/requests/GWCoreHost.h"
+#include "platform/ui/ViewController.h"
+#include "sdk/ui/GWDashboardHost.h"
 
 namespace gw {
 
@@ -28,6 +30,10 @@ public:
         Gameweave::displayServerMaintenanceNotice(replyBody);
     }
     void launchLoginFlowForRequest(GWActionRequest* request) override { Gameweave::launchLoginFlowForRequest(request); }
+    void launchGetExtendedCredentialsFlowForRequest(GWActionRequest* request, const std::vector<uint8_t>& replyBody,
+                                                    Object* noticeUserData) override {
+        Gameweave::launchGetExtendedCredentialsFlowForRequest(request, replyBody, noticeUserData);
+    }
     void onLocalCredentialsDestroyed() override {
         if (GWPresenceLink* presence = GWPresenceLink::current()) presence->disconnect();
         Gameweave::notifyAddOnsUserLoggedOut();
@@ -50,21 +56,44 @@ public:
     }
     int notificationPosition() const override { return Gameweave::notificationPosition(); }
     int dashboardOrientation() const override { return Gameweave::getDashboardOrientation(); }
+    void launchDashboard(const std::string& tab, const std::vector<Ref<ViewController>>& controllers) const override {
+        std::vector<GameweaveDashboard::Page> pages;
+        for (const auto& c : controllers) pages.push_back({std::string(), c});
+        Gameweave::launchDashboardWithDelegate(nullptr, tab, pages);
+    }
+};
+
+// What the dashboard's pages ask of the facade: the dashboard's orientation and bounds, closing it and
+// its offline mode.
+class FacadeDashboardHost : public GWDashboardHost {
+public:
+    bool isLargeScreen() const override { return Gameweave::isLargeScreen(); }
+    bool isInLandscapeMode() const override { return Gameweave::isInLandscapeMode(); }
+    InterfaceOrientation dashboardOrientation() const override {
+        return static_cast<InterfaceOrientation>(Gameweave::getDashboardOrientation());
+    }
+    Rect dashboardBounds() const override { return Gameweave::getDashboardBounds(); }
+    bool hasUserApprovedWeave() const override { return Gameweave::hasUserApprovedWeave(); }
+    void dismissDashboard() override { Gameweave::dismissDashboard(); }
+    void switchToOfflineDashboard() override { Gameweave::switchToOfflineDashboard(); }
 };
 
 FacadeCoreHost gCoreHost;
 FacadeNotificationHost gNotificationHost;
+FacadeDashboardHost gDashboardHost;
 
 }  // namespace
 
 void installGameweaveHosts() {
     GWCoreHost::install(&gCoreHost);
     GWNotificationHost::setHost(&gNotificationHost);
+    GWDashboardHost::install(&gDashboardHost);
 }
 
 void uninstallGameweaveHosts() {
     GWCoreHost::install(nullptr);
     GWNotificationHost::setHost(nullptr);
+    GWDashboardHost::install(nullptr);
 }
 
 }  // namespace gw

@@ -1,6 +1,5 @@
 #include "sdk/core/facade/GameweaveScreens.h"
 
-#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertView.h"
 #include "sdk/core/facade/Gameweave.h"
@@ -76,10 +75,6 @@ void GameweaveScreens::closeScreens() {
     if (!alert) return;
     alert->setDelegate(nullptr);
     alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
-}
-
-void GameweaveScreens::displayErrorMessage(const std::string& message, bool offlineButton) {
-    logf("Gameweave: %s%s", message.c_str(), offlineButton ? " (offline button)" : "");
 }
 
 void GameweaveScreens::install(GameweaveScreens* screens) { gInstalled = screens; }

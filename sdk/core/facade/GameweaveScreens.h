@@ -1,13 +1,13 @@
 #pragma once
-// The screens the facade puts up: the approval question, the account confirmation after approving,
-// the link-social-networks introduction and the dead-end error pages. The dashboard and account pages
-// install their own with GameweaveScreens::install; until then the built-in screens answer:
+// The screens the facade puts up: the approval question, the account confirmation after approving
+// and the link-social-networks introduction (error pages are the dashboard's: GameweaveDashboard.h).
+// The account pages install their own with GameweaveScreens::install; until then the built-in
+// screens answer:
 // - approval: a platform alert "Allow <game> to use Gameweave?" with "Don't Allow" and "Allow", whose
 //   answer goes to Gameweave::userDidApproveWeave (then the approved or denied delegate runs);
 // - account confirmation: runs the bootstrap at once and reports the end through the delegate,
 //   dismissing the flow (so the deferred logged-in callback is delivered);
-// - link social networks: nothing to show, dismissed at once;
-// - error pages: logged.
+// - link social networks: nothing to show, dismissed at once.
 // Not retained: the installer keeps its screens alive until it installs others or null. Main thread
 // only.
 
@@ -38,8 +38,6 @@ public:
     virtual void invalidateSessionSeenLinkSocialNetworksScreen() { mSeenLinkSocialNetworks = false; }
     // The SDK shuts down: every screen it put up goes, without answering.
     virtual void closeScreens();
-    // A dead-end error page, with an offline button or not.
-    virtual void displayErrorMessage(const std::string& message, bool offlineButton);
 
     static void install(GameweaveScreens* screens);
     // The installed screens, or the built-in ones.

@@ -58,6 +58,9 @@ public:
     Date lastAnnouncementDateForLocalUser() override { return Gameweave::lastAnnouncementDateForLocalUser(); }
     void setLastAnnouncementDateForLocalUser(Date date) override { Gameweave::setLastAnnouncementDateForLocalUser(date); }
     void postUnreadAnnouncementCountChangedTo(uint32_t count) override { Gameweave::postUnreadAnnouncementCountChangedTo(count); }
+    bool hasUserApprovedWeave() override { return Gameweave::hasUserApprovedWeave(); }
+    bool isSynchedWithGameCenterLeaderboards() override { return Gameweave::isSynchedWithGameCenterLeaderboards(); }
+    void setSynchWithGameCenterLeaderboards(bool v) override { Gameweave::setSynchWithGameCenterLeaderboards(v); }
     Ref<GWGameProfilePageInfo> localGameProfileInfo() override { return Gameweave::localGameProfileInfo(); }
     std::string applicationDisplayName() override { return Gameweave::applicationDisplayName(); }
     std::string applicationShortDisplayName() override { return Gameweave::applicationShortDisplayName(); }

@@ -9,10 +9,12 @@ gw_add_library(NAME gw_facade
     facade/GWServiceRegistry.cpp
     facade/Gameweave.cpp
     facade/Gameweave+AddOns.cpp
+    facade/Gameweave+Dashboard.cpp
     facade/Gameweave+Hooks.cpp
     facade/Gameweave+Images.cpp
     facade/Gameweave+Login.cpp
     facade/Gameweave+UserOptions.cpp
+    facade/GameweaveDashboard.cpp
     facade/GameweaveHosts.cpp
     facade/GameweaveNotifications.cpp
     facade/GameweaveScreens.cpp

@@ -3,6 +3,7 @@
 #include "sdk/core/facade/GWGameCenterLink.h"
 #include "sdk/core/facade/Gameweave.h"
 #include "sdk/core/gamecenter/GameweaveGameCenter.h"
+#include "sdk/services/GWGameCenterMirror.h"
 
 namespace gw {
 
@@ -25,9 +26,42 @@ public:
 
 BridgeLink gLink;
 
+// The score and achievement services' way to Game Center.
+class BridgeMirror final : public GWGameCenterMirror {
+public:
+    bool isLoggedIntoGameCenter() override { return GameweaveGameCenterBridge::isLoggedIntoGameCenter(); }
+    std::optional<std::string> leaderboardCategory(const std::string& leaderboardId) override {
+        return GameweaveGameCenterBridge::getGameCenterLeaderboardCategory(leaderboardId);
+    }
+    std::vector<std::string> mirroredLeaderboardIds() override {
+        std::vector<std::string> ids;
+        GameweaveGameCenter* session = GameweaveGameCenterBridge::gameCenter();
+        if (!session) return ids;
+        const Value& boards = session->mappings()["Leaderboards"];
+        if (!boards.isDictionary()) return ids;
+        for (const auto& [id, category] : boards.dictRef())
+            if (session->leaderboardCategory(id)) ids.push_back(id);
+        return ids;
+    }
+    std::optional<std::string> achievementIdentifier(const std::string& achievementId) override {
+        return GameweaveGameCenterBridge::getGameCenterAchievementId(achievementId);
+    }
+    Date submitScore(int64_t score, const std::string& category, Handler handler) override {
+        return GameweaveGameCenterBridge::submitScoreToGameCenter(score, category, std::move(handler));
+    }
+    void submitAchievement(const std::string& identifier, double percentComplete, Handler handler) override {
+        GameweaveGameCenterBridge::submitAchievementToGameCenter(identifier, percentComplete, std::move(handler));
+    }
+};
+
+BridgeMirror gMirror;
+
 }  // namespace
 
-void GameweaveGameCenterBridge::install() { GWGameCenterLink::install(&gLink); }
+void GameweaveGameCenterBridge::install() {
+    GWGameCenterLink::install(&gLink);
+    GWGameCenterMirror::install(&gMirror);
+}
 
 bool GameweaveGameCenterBridge::isUsingGameCenter() { return Gameweave::isUsingGameCenter(); }
 

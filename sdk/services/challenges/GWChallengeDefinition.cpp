@@ -1,5 +1,6 @@
 #include "sdk/services/challenges/GWChallengeDefinition.h"
 
+#include "platform/ui/Picture.h"
 #include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/core/GWResourceDataMap.h"
 #include "sdk/core/requests/GWRequestHandlesForModule.h"
@@ -93,6 +94,33 @@ Ref<GWRequestHandle> GWChallengeDefinition::downloadAllChallengeDefinitions() {
     if (!service) return nullptr;
     return registered(service->getIndexOnSuccess(GWDelegate(target(), &ModuleTarget::onAll),
                                                  GWDelegate(target(), &ModuleTarget::onAllFailed)));
+}
+
+Ref<GWRequestHandle> GWChallengeDefinition::getIcon() {
+    Ref<Picture> cached;
+    Ref<GWRequestHandle> handle =
+        mIconDownload.start(mIconUrl, kModule, cached, GWDelegate(this, &GWChallengeDefinition::_getIconSuccess),
+                            GWDelegate(this, &GWChallengeDefinition::_getIconFailure));
+    if (cached) {
+        if (GWChallengeDefinitionDelegate* d = theDelegate()) d->didGetIcon(cached.get(), this);
+    } else if (!handle) {
+        _getIconFailure(nullptr);  // no download could start: the delegate is told, not left waiting
+    }
+    return handle;
+}
+
+void GWChallengeDefinition::_getIconSuccess(Object* data) {
+    Ref<Picture> icon = mIconDownload.finished(mIconUrl, data);
+    if (!icon) {
+        _getIconFailure(nullptr);
+        return;
+    }
+    if (GWChallengeDefinitionDelegate* d = theDelegate()) d->didGetIcon(icon.get(), this);
+}
+
+void GWChallengeDefinition::_getIconFailure(Object*) {
+    mIconDownload.failed();
+    if (GWChallengeDefinitionDelegate* d = theDelegate()) d->getFailGetIconGWChallengeDefinition(this);
 }
 
 }  // namespace gw

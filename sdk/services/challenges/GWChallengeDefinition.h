@@ -9,10 +9,12 @@
 #include "sdk/core/GWResource.h"
 #include "sdk/core/requests/GWRequestHandle.h"
 #include "sdk/kernel/GWCallbackable.h"
+#include "sdk/services/social/GWPictureDownload.h"
 
 namespace gw {
 
 class GWChallengeDefinition;
+class Picture;
 
 class GWChallengeDefinitionDelegate {
 public:
@@ -21,6 +23,8 @@ public:
     virtual void didFailDownloadChallengeDefinition() {}
     virtual void didDownloadAllChallengeDefinitions(const std::vector<Ref<GWChallengeDefinition>>& /*definitions*/) {}
     virtual void didFailDownloadChallengeDefinitions() {}
+    virtual void didGetIcon(Picture* /*icon*/, GWChallengeDefinition* /*definition*/) {}
+    virtual void getFailGetIconGWChallengeDefinition(GWChallengeDefinition* /*definition*/) {}
 };
 
 class GWChallengeDefinition : public GWResource, public GWCallbackable {
@@ -46,10 +50,16 @@ public:
     void setIconUrl(const std::string& v) { mIconUrl = v; }
     bool multiAttempt() const { return mMultiAttempt; }
     void setMultiAttempt(bool v) { mMultiAttempt = v; }
+    // The icon at iconUrl: didGetIcon (at once, answer null, when the image cache holds it) or, for a
+    // failed download or data that is not a picture, getFailGetIconGWChallengeDefinition.
+    Ref<GWRequestHandle> getIcon();
+    void _getIconSuccess(Object* data);
+    void _getIconFailure(Object*);
 
 private:
     std::string mTitle, mClientApplicationId, mIconUrl;
     bool mMultiAttempt = false;
+    GWPictureDownload mIconDownload;
 };
 
 }  // namespace gw

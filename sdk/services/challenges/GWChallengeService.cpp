@@ -6,6 +6,7 @@
 #include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/core/GWResourceDataMap.h"
 #include "sdk/core/GWResourceNameMap.h"
+#include "sdk/core/banners/GWNotification.h"
 #include "sdk/core/banners/GWNotificationData.h"
 #include "sdk/core/requests/GWProvider.h"
 #include "sdk/kernel/GWBlobDownloadObserver.h"
@@ -150,6 +151,24 @@ void GWChallengeService::getChallengeHistoryAcrossAllTypes(uint32_t page, const 
 void GWChallengeService::getChallengeToUserWithId(const std::string& id, const GWDelegate& onSuccess, const GWDelegate& onFailure) {
     if (GWChallengeService* self = sharedInstance())
         self->getAction("challenges_users/" + id + ".xml", nullptr, onSuccess, onFailure, 0, nullptr);
+}
+
+void GWChallengeService::getChallengeToUserAndShowNotification(const std::string& id) {
+    GWChallengeService* self = sharedInstance();
+    if (!self) return;
+    getChallengeToUserWithId(id, GWDelegate(self, &GWChallengeService::_onChallengeReceivedNotification),
+                             GWDelegate(self, &GWChallengeService::_onChallengeReceivedFailed));
+}
+
+void GWChallengeService::_onChallengeReceivedNotification(Object* result) {
+    auto* page = dynamic_cast<GWPaginatedSeries*>(result);
+    if (!page || page->count() == 0) return;
+    GWNotification::sharedInstance().showChallengeNotice(page->objectAtIndex(0).get());
+}
+
+void GWChallengeService::_onChallengeReceivedFailed(Object*) {
+    auto notice = GWNotificationData::dataWithText("Error downloading challenge.", 3, 3);
+    GWNotification::sharedInstance().showBackgroundNotice(notice.get(), GWNotificationStatusFailure);
 }
 
 // Sending and answering -----------------------------------------------------------------------------------

@@ -44,6 +44,10 @@ public:
                                            const Id& comparedToUserId, const GWDelegate& onSuccess, const GWDelegate& onFailure);
     static void getChallengeHistoryAcrossAllTypes(uint32_t page, const GWDelegate& onSuccess, const GWDelegate& onFailure);
     static void getChallengeToUserWithId(const std::string& id, const GWDelegate& onSuccess, const GWDelegate& onFailure);
+    // Fetches challenge to user `id` (a challenge pushed while the game runs) and shows it as a
+    // challenge banner; a failed fetch shows "Error downloading challenge." instead. Nothing without a
+    // shared instance.
+    static void getChallengeToUserAndShowNotification(const std::string& id);
 
     // Sends a challenge of definition `definitionId` (empty: the failure delegate runs at once and
     // null is answered) to the players `userIds`; the data travels in the stored blob form.
@@ -83,6 +87,9 @@ public:
     std::string className() const override { return "GWChallengeService"; }
 
     void _onDataDownloaded(Object* response, Object* delegates);
+    // The fetched page of a pushed challenge: its first challenge to user as a banner (none: nothing).
+    void _onChallengeReceivedNotification(Object* page);
+    void _onChallengeReceivedFailed(Object*);
 
 private:
     GWPointer<GWHttpService> mHttpService;  // the running download's; null before the first

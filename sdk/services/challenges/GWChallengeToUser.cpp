@@ -4,6 +4,7 @@
 #include "sdk/core/requests/GWRequestHandlesForModule.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/challenges/GWChallenge.h"
+#include "sdk/services/challenges/GWChallengeDefinition.h"
 #include "sdk/services/challenges/GWChallengeService.h"
 
 namespace gw {
@@ -67,6 +68,27 @@ GWPointer<GWResourceDataMap> GWChallengeToUser::getDataMap() const {
 
 GWChallenge* GWChallengeToUser::challenge() const { return dynamic_cast<GWChallenge*>(mChallenge.get()); }
 GWUser* GWChallengeToUser::recipient() const { return dynamic_cast<GWUser*>(mRecipient.get()); }
+
+namespace {
+GWUser* challengerOf(const GWChallengeToUser& copy) { return copy.challenge() ? copy.challenge()->challenger() : nullptr; }
+}  // namespace
+
+std::string GWChallengeToUser::bannerChallengerName() const {
+    GWUser* user = challengerOf(*this);
+    return user ? user->name() : std::string();
+}
+std::string GWChallengeToUser::bannerChallengerPictureUrl() const {
+    GWUser* user = challengerOf(*this);
+    return user ? user->profilePictureUrl() : std::string();
+}
+bool GWChallengeToUser::bannerChallengerIsLocalPlayer() const {
+    GWUser* user = challengerOf(*this);
+    return user && user->isLocalUser();
+}
+std::string GWChallengeToUser::bannerChallengeIconUrl() const {
+    GWChallengeDefinition* definition = challenge() ? challenge()->challengeDefinition() : nullptr;
+    return definition ? definition->iconUrl() : std::string();
+}
 
 void GWChallengeToUser::setResultFromString(const std::string& text) {
     if (text == "win") mResult = kResultWon;

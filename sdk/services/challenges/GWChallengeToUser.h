@@ -9,6 +9,7 @@
 #include <string>
 
 #include "sdk/core/GWResource.h"
+#include "sdk/core/banners/GWBannerSubjects.h"
 #include "sdk/core/requests/GWRequestHandle.h"
 #include "sdk/kernel/GWCallbackable.h"
 
@@ -27,7 +28,7 @@ public:
     virtual void didFailRejectChallenge(GWChallengeToUser* /*challenge*/) {}
 };
 
-class GWChallengeToUser : public GWResource, public GWCallbackable {
+class GWChallengeToUser : public GWResource, public GWCallbackable, public GWBannerChallenge {
 public:
     static constexpr const char* kModule = "GWChallengeToUser";
     static constexpr int32_t kResultNone = 0, kResultWon = 1, kResultLost = 2, kResultTied = 3;
@@ -70,6 +71,13 @@ public:
     void setHasBeenViewed(bool v) { mHasBeenViewed = v; }
     bool hasDecrementedChallengeCount() const { return mHasDecrementedChallengeCount; }
     void setHasDecrementedChallengeCount(bool v) { mHasDecrementedChallengeCount = v; }
+
+    // What the received-challenge banner shows: the challenger and the definition's icon (empty
+    // texts when the reply left them out).
+    std::string bannerChallengerName() const override;
+    std::string bannerChallengerPictureUrl() const override;
+    bool bannerChallengerIsLocalPlayer() const override;
+    std::string bannerChallengeIconUrl() const override;
 
     void _completed(Object*);
     void _completeFailed(Object*);

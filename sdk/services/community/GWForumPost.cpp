@@ -27,4 +27,9 @@ GWPointer<GWResourceDataMap> GWForumPost::getDataMap() const {
     return map;
 }
 
+std::string GWForumPost::presenceAuthorName() const {
+    GWUser* user = author();
+    return user ? user->name() : std::string();
+}
+
 }  // namespace gw

@@ -5,18 +5,23 @@
 
 #include "platform/foundation/Value.h"
 #include "sdk/core/GWResource.h"
+#include "sdk/presence/GWPresenceSubjects.h"
 
 namespace gw {
 
 class GWUser;
 
-class GWForumPost : public GWResource {
+class GWForumPost : public GWResource, public GWPresenceForumPost {
 public:
     std::string getResourceName() const override { return "post"; }
     std::string getResourceDiscoveredNotification() const override { return "post_discovered"; }
     GWServiceClass getService() const override { return "GWForumService"; }
     GWPointer<GWResourceDataMap> getDataMap() const override;
     std::string className() const override { return "GWForumPost"; }
+
+    // What the presence banner of a pushed post shows: the author's name ("" without an author).
+    std::string presenceAuthorName() const override;
+    bool presenceIsDiscussionConversation() const override { return isDiscussionConversation(); }
 
     // The author (a GWUser; null when the reply named none).
     GWUser* author() const;

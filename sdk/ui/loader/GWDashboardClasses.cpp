@@ -6,6 +6,7 @@
 #include "platform/ui/ViewClasses.h"
 #include "sdk/ui/navigation/GWDeadEndErrorController.h"
 #include "sdk/ui/navigation/GWLoadingController.h"
+#include "sdk/ui/navigation/GWServerMaintenanceNoticeController.h"
 #include "sdk/ui/tabbar/GWSegmentedView.h"
 #include "sdk/ui/tables/GWTableCellBackgroundView.h"
 #include "sdk/ui/tables/GWTableCellHelper.h"
@@ -24,14 +25,6 @@
 #include "sdk/ui/widgets/GWUserRelationshipIndicator.h"
 
 namespace gw {
-namespace {
-
-template <typename T>
-void add(const char* name) {
-    ClassRegistry::registerClass(name, [] { return Ref<Object>(make<T>()); });
-}
-
-}  // namespace
 
 void registerDashboardClasses() {
     static std::once_flag once;
@@ -43,45 +36,46 @@ void registerDashboardClasses() {
         ClassRegistry::registerClass("GroupedTableView", [] {
             return Ref<Object>(make<TableView>(Rect(), TableView::Style::Grouped));
         });
-        add<GWDeadEndErrorController>("GWDeadEndErrorController");
-        add<GWLoadingController>("GWLoadingController");
-        add<GWTableCellHelper>("GWTableCellHelper");
-        add<GWTabbedPageHeaderController>("GWTabbedPageHeaderController");
-        add<GWSegmentedView>("GWSegmentedView");
-        add<GWTableCellHelperActionCell>("GWTableCellHelperActionCell");
-        add<GWTableCellBackgroundView>("GWTableCellBackgroundView");
-        add<GWTableView>("GWTableView");
-        add<GWTableSequenceControllerLoadMoreCell>("GWTableSequenceControllerLoadMoreCell");
-        add<GWPatternedGradientView>("GWPatternedGradientView");
-        add<GWImageView>("GWImageView");
-        add<GWButtonPanelPatternedGradientView>("GWButtonPanelPatternedGradientView");
-        add<GWProfilePatternedGradientView>("GWProfilePatternedGradientView");
-        add<GWUnframedIntroPatternedGradientView>("GWUnframedIntroPatternedGradientView");
-        add<GWRoundedRectView>("GWRoundedRectView");
-        add<GWToggleControl>("GWToggleControl");
-        add<GWTouchReceiverView>("GWTouchReceiverView");
-        add<GWSelectUserWidget>("GWSelectUserWidget");
-        add<GWUserCell>("GWUserCell");
-        add<GWSelectableUserCell>("GWSelectableUserCell");
-        add<GWUserRelationshipIndicator>("GWUserRelationshipIndicator");
-        add<GWTextView>("GWTextView");
-        add<GWExpandableSinglelineTextField>("GWExpandableSinglelineTextField");
-        add<GWMultilineTextField>("GWMultilineTextField");
-        add<GWDefaultTextView>("GWDefaultTextView");
-        add<GWDefaultButton>("GWDefaultButton");
-        add<GWBadgeButton>("GWBadgeButton");
+        registerDashboardClass<GWDeadEndErrorController>("GWDeadEndErrorController");
+        registerDashboardClass<GWLoadingController>("GWLoadingController");
+        registerDashboardClass<GWServerMaintenanceNoticeController>("GWServerMaintenanceNoticeController");
+        registerDashboardClass<GWTableCellHelper>("GWTableCellHelper");
+        registerDashboardClass<GWTabbedPageHeaderController>("GWTabbedPageHeaderController");
+        registerDashboardClass<GWSegmentedView>("GWSegmentedView");
+        registerDashboardClass<GWTableCellHelperActionCell>("GWTableCellHelperActionCell");
+        registerDashboardClass<GWTableCellBackgroundView>("GWTableCellBackgroundView");
+        registerDashboardClass<GWTableView>("GWTableView");
+        registerDashboardClass<GWTableSequenceControllerLoadMoreCell>("GWTableSequenceControllerLoadMoreCell");
+        registerDashboardClass<GWPatternedGradientView>("GWPatternedGradientView");
+        registerDashboardClass<GWImageView>("GWImageView");
+        registerDashboardClass<GWButtonPanelPatternedGradientView>("GWButtonPanelPatternedGradientView");
+        registerDashboardClass<GWProfilePatternedGradientView>("GWProfilePatternedGradientView");
+        registerDashboardClass<GWUnframedIntroPatternedGradientView>("GWUnframedIntroPatternedGradientView");
+        registerDashboardClass<GWRoundedRectView>("GWRoundedRectView");
+        registerDashboardClass<GWToggleControl>("GWToggleControl");
+        registerDashboardClass<GWTouchReceiverView>("GWTouchReceiverView");
+        registerDashboardClass<GWSelectUserWidget>("GWSelectUserWidget");
+        registerDashboardClass<GWUserCell>("GWUserCell");
+        registerDashboardClass<GWSelectableUserCell>("GWSelectableUserCell");
+        registerDashboardClass<GWUserRelationshipIndicator>("GWUserRelationshipIndicator");
+        registerDashboardClass<GWTextView>("GWTextView");
+        registerDashboardClass<GWExpandableSinglelineTextField>("GWExpandableSinglelineTextField");
+        registerDashboardClass<GWMultilineTextField>("GWMultilineTextField");
+        registerDashboardClass<GWDefaultTextView>("GWDefaultTextView");
+        registerDashboardClass<GWDefaultButton>("GWDefaultButton");
+        registerDashboardClass<GWBadgeButton>("GWBadgeButton");
         ClassRegistry::registerClass("GWRedBadgeView", [] { return Ref<Object>(GWBadgeView::redBadge()); });
         ClassRegistry::registerClass("GWGreenBadgeView", [] { return Ref<Object>(GWBadgeView::greenBadge()); });
-        add<GWDefaultTextField>("GWDefaultTextField");
-        add<GWTextButton>("GWTextButton");
-        add<GWGreyButton>("GWGreyButton");
-        add<GWGreenButton>("GWGreenButton");
-        add<GWGreenBorderedButton>("GWGreenBorderedButton");
-        add<GWRedBorderedButton>("GWRedBorderedButton");
-        add<GWGreyBorderedButton>("GWGreyBorderedButton");
-        add<GWBevelButton>("GWBevelButton");
-        add<GWShadowedGreenButton>("GWShadowedGreenButton");
-        add<GWShadowedGreyButton>("GWShadowedGreyButton");
+        registerDashboardClass<GWDefaultTextField>("GWDefaultTextField");
+        registerDashboardClass<GWTextButton>("GWTextButton");
+        registerDashboardClass<GWGreyButton>("GWGreyButton");
+        registerDashboardClass<GWGreenButton>("GWGreenButton");
+        registerDashboardClass<GWGreenBorderedButton>("GWGreenBorderedButton");
+        registerDashboardClass<GWRedBorderedButton>("GWRedBorderedButton");
+        registerDashboardClass<GWGreyBorderedButton>("GWGreyBorderedButton");
+        registerDashboardClass<GWBevelButton>("GWBevelButton");
+        registerDashboardClass<GWShadowedGreenButton>("GWShadowedGreenButton");
+        registerDashboardClass<GWShadowedGreyButton>("GWShadowedGreyButton");
     });
 }
 

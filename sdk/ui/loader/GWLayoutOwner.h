@@ -34,6 +34,16 @@ public:
     virtual std::vector<std::string> requiredOutlets() const { return {}; }
 };
 
+// Connects an outlet of class T: `slot` takes `object` (retained) when it is a T; false otherwise (the
+// layout then fails to load, naming the outlet).
+template <typename T>
+bool takeOutlet(Ref<T>& slot, Object* object) {
+    auto* typed = dynamic_cast<T*>(object);
+    if (!typed) return false;
+    slot = Ref<T>(typed);
+    return true;
+}
+
 // Adopted by classes made from layouts that read keys of their own or finish their set-up there.
 class GWLayoutDecodable {
 public:

@@ -1,34 +1,99 @@
 #include "sdk/ui/navigation/GWDeadEndErrorController.h"
 
+#include "platform/ui/Application.h"
+#include "sdk/ui/GWDashboardHost.h"
+#include "sdk/ui/loader/GWControllerLoader.h"
+#include "sdk/ui/navigation/GWNavigationController.h"
+#include "sdk/ui/widgets/GWDefaultButton.h"
+
 namespace gw {
+
+namespace {
+
+Ref<GWDeadEndErrorController> loadDeadEnd(const char* name, const std::string& message) {
+    Ref<GWDeadEndErrorController> page = dynamicRefCast<GWDeadEndErrorController>(GWControllerLoader::load(name, nullptr));
+    if (page) page->setMessage(message);
+    return page;
+}
+
+}  // namespace
+
+Ref<GWDeadEndErrorController> GWDeadEndErrorController::deadEndErrorWithMessage(const std::string& message) {
+    return loadDeadEnd("DeadEndError", message);
+}
+
+Ref<GWDeadEndErrorController> GWDeadEndErrorController::deadEndErrorWithMessageAndOfflineButton(const std::string& message) {
+    Ref<GWDeadEndErrorController> page = loadDeadEnd("DeadEndError", message);
+    if (page) page->setShowsOfflineButton(true);
+    return page;
+}
+
+Ref<GWDeadEndErrorController> GWDeadEndErrorController::mustBeOnlineErrorWithMessage(const std::string& message) {
+    return loadDeadEnd("MustBeOnlineError", message);
+}
 
 void GWDeadEndErrorController::setMessage(const std::string& message) {
     mMessage = message;
     if (mMessageLabel) mMessageLabel->setText(message);
 }
 
-bool GWDeadEndErrorController::connectOutlet(const std::string& name, Object* object) {
-    if (name != "messageLabel") return false;
-    auto* label = dynamic_cast<Label*>(object);
-    if (!label) return false;
-    mMessageLabel = Ref<Label>(label);
-    return true;
+void GWDeadEndErrorController::setShowsOfflineButton(bool shows) {
+    mShowsOfflineButton = shows;
+    if (mOfflineButton) mOfflineButton->setHidden(!shows);
 }
 
+void GWDeadEndErrorController::dismiss() { GWDashboardHost::current().dismissDashboard(); }
+
+void GWDeadEndErrorController::offlinePressed() { GWDashboardHost::current().switchToOfflineDashboard(); }
+
+bool GWDeadEndErrorController::connectOutlet(const std::string& name, Object* object) {
+    if (name == "messageLabel") return takeOutlet(mMessageLabel, object);
+    if (name == "offlineButton") return takeOutlet(mOfflineButton, object);
+    return false;
+}
+
+Control::Action GWDeadEndErrorController::actionNamed(const std::string& name) {
+    if (name == "offlinePressed") return [this](Control&) { offlinePressed(); };
+    if (name == "dismiss") return [this](Control&) { dismiss(); };
+    return {};
+}
+
+void GWDeadEndErrorController::awakeFromLayout() { setShowsOfflineButton(mShowsOfflineButton); }
+
 void GWDeadEndErrorController::loadView() {
-    // Made by class (no layout): a message centred over the whole page.
+    // Made by class (no layout): a message centred over the page, the offline button under it.
     auto view = make<View>(Rect(0, 0, 320, 200));
     view->setBackgroundColor(Color::clear());
-    mMessageLabel = make<Label>(Rect(20, 20, 280, 160));
+    mMessageLabel = make<Label>(Rect(20, 20, 280, 110));
     mMessageLabel->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     mMessageLabel->setNumberOfLines(0);
     mMessageLabel->setTextAlignment(TextAlignment::Center);
     mMessageLabel->setBackgroundColor(Color::clear());
     view->addSubview(mMessageLabel);
+    mOfflineButton = GWDefaultButton::greenButton(Rect(70, 140, 180, 40));
+    mOfflineButton->setTitle("Go Offline");
+    mOfflineButton->setAutoresizingMask(FlexibleLeftMargin | FlexibleRightMargin | FlexibleTopMargin);
+    mOfflineButton->addTarget(this, [this](Control&) { offlinePressed(); }, TouchUpInside);
+    view->addSubview(mOfflineButton);
     setView(view);
+    setShowsOfflineButton(mShowsOfflineButton);
 }
 
 void GWDeadEndErrorController::viewDidLoad() {
+    if (mMessageLabel) mMessageLabel->setText(mMessage);
+    Size screen = Application::screenSize();
+    view()->setFrame(Rect(0, 0, screen.width, 0.4 * screen.height));
+}
+
+void GWDeadEndErrorController::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    // A stack presented on its own (a modal) has nothing under it to go back to: the page closes the
+    // dashboard instead.
+    NavigationController* nav = navigationController();
+    if (nav && nav->parentViewController() && !rightBarButton()) {
+        GWNavigationController::addCloseButtonToViewController(this, [this] { dismiss(); });
+    }
+    setTitle("Error");
     if (mMessageLabel) mMessageLabel->setText(mMessage);
 }
 

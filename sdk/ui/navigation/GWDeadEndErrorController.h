@@ -1,28 +1,56 @@
 #pragma once
-// The page "EmptyDataSet": a message where a list has nothing to show (the table pages put its view
-// under the table). Its layout connects the label `messageLabel`.
+// The dead-end pages: "DeadEndError", a message where the dashboard cannot go on (with, on request, a
+// button that switches the dashboard to its offline mode), and "EmptyDataSet", the message where a
+// list has nothing to show (the table pages put its view under the table). Their layouts connect the
+// label `messageLabel` and may connect the button `offlineButton` (action `offlinePressed`).
+// A dead-end page in a navigation controller that was presented modally gets a "Close" button that
+// closes the dashboard.
 
 #include <string>
 
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
 #include "sdk/ui/loader/GWLayoutOwner.h"
 
 namespace gw {
 
-class GWDeadEndErrorController : public ViewController, public GWLayoutOwner {
+class GWDeadEndErrorController : public ViewController, public GWLayoutOwner, public GWLayoutDecodable {
 public:
+    // The page "DeadEndError" showing `message`, without or with the offline button; null when the
+    // page cannot be made.
+    static Ref<GWDeadEndErrorController> deadEndErrorWithMessage(const std::string& message);
+    static Ref<GWDeadEndErrorController> deadEndErrorWithMessageAndOfflineButton(const std::string& message);
+    // The page "MustBeOnlineError" showing `message` (it pops itself once the network is back).
+    static Ref<GWDeadEndErrorController> mustBeOnlineErrorWithMessage(const std::string& message);
+
     // The text shown; kept until the view exists.
     void setMessage(const std::string& message);
     const std::string& message() const { return mMessage; }
+    Label* messageView() const { return mMessageLabel.get(); }
+    Button* offlineButton() const { return mOfflineButton.get(); }
+    void setShowsOfflineButton(bool shows);
+
+    // Closes the dashboard.
+    void dismiss();
+    // Switches the dashboard to its offline mode.
+    void offlinePressed();
 
     bool connectOutlet(const std::string& name, Object* object) override;
+    Control::Action actionNamed(const std::string& name) override;
+    void awakeFromLayout() override;
     void loadView() override;
     void viewDidLoad() override;
+    // Titles the page "Error" and shows the message.
+    void viewWillAppear(bool animated) override;
 
 private:
+    void placeOfflineButton();
+
     std::string mMessage;
-    Ref<Label> mMessageLabel;  // retained outlet
+    Ref<Label> mMessageLabel;    // retained outlet
+    Ref<Button> mOfflineButton;  // retained outlet
+    bool mShowsOfflineButton = false;
 };
 
 }  // namespace gw

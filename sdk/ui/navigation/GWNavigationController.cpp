@@ -73,6 +73,20 @@ bool GWNavigationController::shouldAutorotateToInterfaceOrientation(InterfaceOri
     return o == GWDashboardHost::current().dashboardOrientation();
 }
 
+void GWNavigationController::addCloseButtonToViewController(ViewController* controller, std::function<void()> action,
+                                                           bool leftSide) {
+    if (!controller) return;
+    auto button = make<Button>();
+    button->setTitle("Close");
+    button->titleLabel()->setFont(Font::boldSystem(12));
+    button->addTarget(controller, [action = std::move(action)](Control&) { if (action) action(); }, TouchUpInside);
+    if (leftSide) {
+        controller->setLeftBarButton(button);
+    } else {
+        controller->setRightBarButton(button);
+    }
+}
+
 void GWNavigationController::showLoadingIndicator() {
     if (mLoadingController && mLoadingController->isViewLoaded() &&
         mLoadingController->view()->isDescendantOf(view()))

@@ -5,6 +5,8 @@
 // out of the way while a page with a bottom view of its own (GWCustomBottomView) is shown. Main thread
 // only.
 
+#include <functional>
+
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
@@ -18,6 +20,8 @@ class GWLoadingController;
 class GWCustomBottomView {
 public:
     virtual ~GWCustomBottomView() = default;
+    // The view shown under the page (retained by the framed navigation while shown); null: none.
+    virtual Ref<View> getBottomView() { return nullptr; }
 };
 
 // The account set-up flow, when one is shown: it shows the loading overlay in its own frame.
@@ -36,6 +40,11 @@ class GWNavigationController : public NavigationController, public NavigationCon
 public:
     explicit GWNavigationController(const Ref<ViewController>& root);
     ~GWNavigationController() override;
+
+    // Gives `controller` a "Close" button at the right (or left) end of the navigation bar that runs
+    // `action` when tapped. `action` must not hold `controller` (the button lives in it).
+    static void addCloseButtonToViewController(ViewController* controller, std::function<void()> action,
+                                               bool leftSide = false);
 
     void showLoadingIndicator();
     void hideLoadingIndicator();

@@ -114,8 +114,8 @@ void GWTableControllerHelper::toggleExpansionAtIndexPath(IndexPath path) {
     auto flag = section->expandedViews()[size_t(dataRow)];
     section->expandedViews()[size_t(dataRow)] = !flag;
     IndexPath below{path.section, path.row + 1};
-    if (flag) mMyTableView->deleteRowsAtIndexPaths({below});
-    else mMyTableView->insertRowsAtIndexPaths({below});
+    if (flag) mMyTableView->deleteRowsAtIndexPaths({below}, TableView::RowAnimation::Fade);
+    else mMyTableView->insertRowsAtIndexPaths({below}, TableView::RowAnimation::Fade);
 }
 
 int GWTableControllerHelper::getNumCellsInSection(int section) {
@@ -626,7 +626,7 @@ void GWTableControllerHelper::confirmDelete() {
     section->page()->setObjects(std::move(objects));
     section->page()->setHeader(header);
     if (path.row < int(section->expandedViews().size())) section->expandedViews().erase(section->expandedViews().begin() + path.row);
-    mMyTableView->deleteRowsAtIndexPaths({path});
+    mMyTableView->deleteRowsAtIndexPaths({path}, TableView::RowAnimation::Fade);
     onResourceWasDeleted(object.get());
 }
 

@@ -186,7 +186,7 @@ void GWTableSequenceControllerHelper::onDataLoaded(GWPaginatedSeries* series, bo
             int count = int(shown->page()->count());
             std::vector<IndexPath> rows(added, IndexPath{section, std::max(0, count - 1)});
             createSectionLeadingAndTrailingCells();
-            tableView()->insertRowsAtIndexPaths(rows);
+            tableView()->insertRowsAtIndexPaths(rows, TableView::RowAnimation::Fade);
         }
     } else {
         mSections = sections;
@@ -264,8 +264,8 @@ void GWTableSequenceControllerHelper::paginationRequestSucceeded(GWPaginatedSeri
     setPaginationCellIsLoading(false);
     onDataLoadedWrapper(series, true);
     if (auto path = getPaginationCellIndexPath()) {
-        tableView()->deleteRowsAtIndexPaths({*path});
-        tableView()->insertRowsAtIndexPaths({*path});
+        tableView()->deleteRowsAtIndexPaths({*path}, TableView::RowAnimation::Fade);
+        tableView()->insertRowsAtIndexPaths({*path}, TableView::RowAnimation::Fade);
     }
     if (chained) chained->invokeWith(series);
 }

@@ -11,8 +11,6 @@
 //   GET game_discovery_categories (the index) and game_discovery_categories/<name>.xml (a page),
 //   both with "page" and "orientation" (ipad, landscape or portrait).
 
-#include <algorithm>
-
 #include "server/gameweave/RouteRegistry.h"
 #include "server/gameweave/ServerState.h"
 #include "server/gameweave/SocialRecords.h"
@@ -22,17 +20,8 @@
 namespace gw::server {
 namespace {
 
-constexpr int64_t kPerPage = 25;
-
 PageInfo pageOf(const ServerRequest& request, int64_t total) {
-    return PageInfo::of(total, request.params.integer("page").value_or(1),
-                        std::clamp<int64_t>(request.params.integer("per_page").value_or(kPerPage), 1, 100));
-}
-
-std::vector<int64_t> idsOf(const std::vector<ServerDatabase::Row>& rows) {
-    std::vector<int64_t> ids;
-    for (const auto& row : rows) ids.push_back(ServerDatabase::integerAt(row, 0));
-    return ids;
+    return PageInfo::of(total, request.params.integer("page").value_or(1), requestedPerPage(request));
 }
 
 // One page of games as "played_game" elements with the statistics of `statsOf`.

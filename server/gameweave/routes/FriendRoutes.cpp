@@ -7,8 +7,6 @@
 // by name ("full_alphabetical_list") comes in two sections, "Online Now" and "All Friends", unless
 // "not_sectioned" is given.
 
-#include <algorithm>
-
 #include "server/gameweave/RouteRegistry.h"
 #include "server/gameweave/ServerState.h"
 #include "server/gameweave/SocialRecords.h"
@@ -18,28 +16,15 @@
 namespace gw::server {
 namespace {
 
-constexpr int64_t kPerPage = 25;
-constexpr int64_t kMaxPerPage = 100;
-
-int64_t perPage(const ServerRequest& request) {
-    return std::clamp<int64_t>(request.params.integer("per_page").value_or(kPerPage), 1, kMaxPerPage);
-}
-
 // One page of `ids` as "user" elements with a pagination header.
 ServerReply userPage(ServerRequest& request, const std::vector<int64_t>& ids) {
-    PageInfo info = PageInfo::of(static_cast<int64_t>(ids.size()), request.params.integer("page").value_or(1), perPage(request));
+    PageInfo info = PageInfo::of(static_cast<int64_t>(ids.size()), request.params.integer("page").value_or(1), requestedPerPage(request));
     XmlReplyWriter xml;
     xml.open("resources");
     writePaginationHeader(xml, info);
     for (int64_t i = info.currentOffset; i < static_cast<int64_t>(ids.size()) && i < info.currentOffset + info.perPage; ++i)
         writeSocialUser(xml, request.state->database, request.userId, ids[i]);
     return ServerReply::xml(xml.finish());
-}
-
-std::vector<int64_t> idsOf(const std::vector<ServerDatabase::Row>& rows) {
-    std::vector<int64_t> ids;
-    for (const auto& row : rows) ids.push_back(ServerDatabase::integerAt(row, 0));
-    return ids;
 }
 
 ServerReply searchByName(ServerRequest& request) {

@@ -17,6 +17,7 @@ void installServiceRoutes(RouteRegistry& routes) {
     installUserRoutes(routes);
     installScoreRoutes(routes);
     installAchievementRoutes(routes);
+    installMultiplayerDefinitionRoutes(routes);
     installPresenceRoutes(routes);
     installFriendRoutes(routes);
     installCredentialRoutes(routes);

@@ -41,6 +41,8 @@ void installChatRoutes(RouteRegistry& routes);
 void installTickerRoutes(RouteRegistry& routes);
 // Challenges: challenge_definitions, challenges, challenges_users and the game data.
 void installChallengeRoutes(RouteRegistry& routes);
+// The turn-based game definitions of an application: client_applications/<id>/multiplayer_game_definitions.xml.
+void installMultiplayerDefinitionRoutes(RouteRegistry& routes);
 // The player's presence queue: presence/queue.xml.
 void installPresenceRoutes(RouteRegistry& routes);
 // The follow graph: users.xml, users/<id>/following.xml, invites/new/invitable_friends.

@@ -2,9 +2,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "platform/ui/Compositor.h"
 #include "platform/ui/GraphicsContext.h"
+#include "platform/ui/ViewAnimation.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ImageView.h"
 #include "tests/platform/ui/UITest.h"
 
 namespace gw {
@@ -189,6 +193,64 @@ TEST_F(CompositorTest, DrawsTurnedClippedAndFadedViewsWhereHitTestingFindsThem) 
     clipped->removeFromSuperview();
     faded->removeFromSuperview();
     EXPECT_FALSE(Compositor::hasVisibleContent());
+}
+
+TEST_F(CompositorTest, AStillScreenKeepsItsPictureAndAnyChangeDrawsItAnew) {
+    buildGameScreen();
+    auto label = make<Label>(Rect(20, 20, 200, 30));
+    label->setText("Friends");
+    auto picture = make<ImageView>(Rect(20, 60, 40, 40));
+    picture->setImage(Picture::filled(8, 8, Color::rgb(0, 1, 0)));
+    auto box = make<View>(Rect(100, 120, 50, 50));
+    box->setBackgroundColor(Color::rgb(1, 0, 0));
+    for (View* v : std::initializer_list<View*>{label.get(), picture.get(), box.get()}) controller->view()->addSubview(v);
+
+    Canvas canvas(960, 640);
+    CompositorCache cache;
+    // What the screen shows now, drawn afresh.
+    auto fresh = [] {
+        Canvas full(960, 640);
+        full.clear(Color::clear());
+        Compositor::renderWindows(full, 2);
+        return full.copyPixels();
+    };
+    EXPECT_TRUE(Compositor::renderWindowsIfChanged(canvas, 2, cache));
+    EXPECT_EQ(canvas.copyPixels(), fresh());
+    EXPECT_FALSE(Compositor::renderWindowsIfChanged(canvas, 2, cache));
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    } changes[] = {
+        {"text", [&] { label->setText("Foes"); }},
+        {"text colour", [&] { label->setTextColor(Color::rgb(0, 0, 1)); }},
+        {"picture of the same size", [&] { picture->setImage(Picture::filled(8, 8, Color::rgb(0, 0, 1))); }},
+        {"background", [&] { box->setBackgroundColor(Color::rgb(1, 1, 0)); }},
+        {"place", [&] { box->setCenter({300, 200}); }},
+        {"hidden", [&] { picture->setHidden(true); }},
+        {"order", [&] { controller->view()->sendSubviewToBack(box.get()); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.apply();
+        EXPECT_TRUE(Compositor::renderWindowsIfChanged(canvas, 2, cache));
+        EXPECT_EQ(canvas.copyPixels(), fresh());
+        EXPECT_FALSE(Compositor::renderWindowsIfChanged(canvas, 2, cache));
+    }
+
+    // A running animation draws every frame until it ends.
+    ViewAnimation::begin();
+    ViewAnimation::setDuration(0.3);
+    box->setAlpha(0.2);
+    ViewAnimation::commit();
+    for (int frame = 0; frame < 5; ++frame) {
+        loop().advance(0.05);
+        EXPECT_TRUE(Compositor::renderWindowsIfChanged(canvas, 2, cache)) << frame;
+    }
+    loop().advance(1);
+    Compositor::renderWindowsIfChanged(canvas, 2, cache);
+    EXPECT_FALSE(Compositor::renderWindowsIfChanged(canvas, 2, cache));
+    EXPECT_EQ(canvas.copyPixels(), fresh());
 }
 
 // Draws like the game's dark alert: clears its rectangle, then fills it at alpha 0.8.

@@ -6,6 +6,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Switch.h"
+#include "platform/ui/TableView.h"
 #include "tests/platform/ui/UITest.h"
 
 namespace gw {
@@ -18,6 +19,64 @@ protected:
         buildGameScreen();
     }
 };
+
+struct Rows : TableViewDataSource {
+    std::vector<std::string> rows;
+    int numberOfRowsInSection(TableView&, int) override { return int(rows.size()); }
+    Ref<TableViewCell> cellForRowAtIndexPath(TableView& t, IndexPath p) override {
+        Ref<TableViewCell> c = t.dequeueReusableCell("Row");
+        if (!c) c = make<TableViewCell>(TableViewCell::Style::Default, "Row");
+        c->textLabel()->setText(rows[size_t(p.row)]);
+        return c;
+    }
+};
+
+TEST_F(WidgetTest, RowsFadeInAndOutOnTheClockWhileTheOthersMoveAtOnce) {
+    Rows data;
+    data.rows = {"Ann", "Ben", "Cy"};
+    auto table = make<TableView>(Rect(0, 0, 300, 300));
+    table->setDataSource(&data);
+    controller->view()->addSubview(table);
+    table->layoutIfNeeded();
+    auto opacity = [](View* v) { return v->layer()->presentation().opacity; };
+    constexpr double kHalf = TableView::kRowAnimationDuration / 2;
+
+    data.rows.insert(data.rows.begin() + 1, "Dee");
+    table->insertRowsAtIndexPaths({{0, 1}}, TableView::RowAnimation::Fade);
+    table->layoutIfNeeded();
+    TableViewCell* dee = table->cellForRowAtIndexPath({0, 1});
+    ASSERT_NE(dee, nullptr);
+    EXPECT_EQ(dee->textLabel()->text(), "Dee");
+    EXPECT_NEAR(opacity(dee), 0, 0.01);
+    EXPECT_EQ(opacity(table->cellForRowAtIndexPath({0, 2})), 1);  // Ben is in his new place already
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 2})->frame().y(), 88);
+    loop().advance(kHalf);
+    EXPECT_GT(opacity(dee), 0.2);
+    EXPECT_LT(opacity(dee), 0.8);
+    loop().advance(kHalf + 0.01);
+    EXPECT_EQ(opacity(dee), 1);
+
+    // Ann goes: her cell fades out over Dee, who takes row 0 at once, and then leaves the table.
+    Ref<TableViewCell> ann(table->cellForRowAtIndexPath({0, 0}));
+    data.rows.erase(data.rows.begin());
+    table->deleteRowsAtIndexPaths({{0, 0}}, TableView::RowAnimation::Fade);
+    table->layoutIfNeeded();
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 0})->textLabel()->text(), "Dee");
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 0})->frame().y(), 0);
+    EXPECT_EQ(ann->superview(), table.get());
+    loop().advance(kHalf);
+    EXPECT_GT(opacity(ann.get()), 0.2);
+    EXPECT_LT(opacity(ann.get()), 0.8);
+    loop().advance(kHalf + 0.01);
+    EXPECT_EQ(ann->superview(), nullptr);
+    EXPECT_EQ(table->visibleCells().size(), 3u);
+
+    // Without an animation rows come and go at once.
+    data.rows.push_back("Eve");
+    table->insertRowsAtIndexPaths({{0, 3}});
+    table->layoutIfNeeded();
+    EXPECT_EQ(opacity(table->cellForRowAtIndexPath({0, 3})), 1);
+}
 
 TEST_F(WidgetTest, SliderFollowsTheThumbAndReportsAsConfigured) {
     // The volume slider: 157 × 9 at (297, 77), reporting when let go.

@@ -9,7 +9,10 @@
 #include "sdk/core/facade/GameweaveNotifications.h"
 #include "sdk/core/requests/GWPoller.h"
 #include "sdk/core/requests/GWProvider.h"
+#include "sdk/core/banners/GWReceivedChallengeNotificationData.h"
 #include "sdk/services/GWUser.h"
+#include "sdk/services/challenges/GWChallengeToUser.h"
+#include "sdk/services/community/GWAnnouncementService.h"
 #include "tests/sdk/core/FacadeSupport.h"
 
 namespace gw::testing {
@@ -148,6 +151,64 @@ TEST_F(FacadeStartUpTest, LogoutStoresTheDenialAndForgetsThePlayer) {
     EXPECT_FALSE(Gameweave::isDashboardInOnlineMode());
 }
 
+TEST_F(FacadeStartUpTest, TheLoginFetchesTheAnnouncementsAndGoingOfflineForgetsThem) {
+    server::DiscussionRecord news;
+    news.kind = server::DiscussionRecord::Kind::Announcement;
+    news.applicationId = 1;
+    news.userId = server->state().users.create("Developer").id;
+    news.subject = "Season two";
+    server->state().forums.startDiscussion(news, "New boards");
+    Gameweave::setUserApprovedWeave();
+    start();
+    waitForLogins();
+    ASSERT_TRUE(loop().runUntil([] {
+        auto* service = GWAnnouncementService::sharedInstance();
+        return service && service->announcements() && service->announcements()->count() == 1;
+    }));
+    size_t downloads = 0;
+    for (const auto& r : server->requests()) downloads += r.path == "client_applications/1/forums/announcements.xml";
+    EXPECT_EQ(downloads, 1u);
+
+    Gameweave::logoutUser();  // the dashboard goes offline
+    EXPECT_EQ(GWAnnouncementService::sharedInstance()->announcements(), nullptr);
+    EXPECT_EQ(GWAnnouncementService::unreadAnnouncements(), 0u);
+}
+
+TEST_F(FacadeStartUpTest, AChallengePushedWhileRunningIsFetchedAndShownAsABanner) {
+    Gameweave::setUserApprovedWeave();
+    start();
+    waitForLogins();
+    loop().runUntilIdle();
+    const int64_t ann = server->state().users.create("Ann").id;
+    auto& db = server->state().database;
+    const int64_t definition = db.execute("INSERT INTO challenge_definitions (application_id, name) VALUES (1, 'Fastest win')");
+    const int64_t challenge = db.execute(
+        "INSERT INTO challenges (definition_id, challenger_id, description, hidden_text, user_message, data, created_at) "
+        "VALUES (?, ?, 'Beat me', '', '', x'', 0)",
+        {definition, ann});
+    const int64_t copy = db.execute("INSERT INTO challenges_users (challenge_id, user_id) VALUES (?, ?)",
+                                    {challenge, std::stoll(Gameweave::lastLoggedInUserId())});
+    game.notices.clear();
+
+    auto push = [](int64_t id) {
+        return Value::dict({{"notification_type", "challenge"}, {"resource_id", std::to_string(id)}});
+    };
+    EXPECT_TRUE(Gameweave::applicationDidReceiveRemoteNotification(push(copy)));
+    EXPECT_EQ(Gameweave::unviewedChallengesCount(), 1u);
+    ASSERT_TRUE(loop().runUntil([&] { return game.notices.size() == 1; }));
+    auto* shown = dynamic_cast<GWReceivedChallengeNotificationData*>(game.notices[0].get());
+    ASSERT_NE(shown, nullptr);
+    auto* received = dynamic_cast<GWChallengeToUser*>(shown->receivedChallengeToUser());
+    ASSERT_NE(received, nullptr);
+    EXPECT_EQ(received->bannerChallengerName(), "Ann");
+    EXPECT_FALSE(received->bannerChallengerIsLocalPlayer());
+
+    // A challenge the server does not know: the failure banner.
+    EXPECT_TRUE(Gameweave::applicationDidReceiveRemoteNotification(push(copy + 100)));
+    ASSERT_TRUE(loop().runUntil([&] { return game.notices.size() == 2; }));
+    EXPECT_EQ(game.banners.back(), "Error downloading challenge.");
+}
+
 TEST_F(FacadeStartUpTest, ResigningAndBecomingActiveRestoreThePollersPeriod) {
     Gameweave::setUserApprovedWeave();
     start();
@@ -185,7 +246,10 @@ TEST_F(FacadeStartUpTest, AnUnreachableServerLogsInOffline) {
     waitForLogins();
     loop().runUntilIdle();
     EXPECT_EQ(game.events, std::vector<std::string>{"offline 0"});
-    EXPECT_EQ(game.banners, std::vector<std::string>{"Not Logged In To Gameweave"});
+    // The failed login's banner, then the login check's announcement download, which needs a login
+    // the player does not have: it is given up with the login-flow banner.
+    EXPECT_EQ(game.banners, (std::vector<std::string>{"Not Logged In To Gameweave", "Unable to login to Gameweave. Restart to try again."}));
+    EXPECT_EQ(server->requestCount(), 0u);
     EXPECT_FALSE(Gameweave::isOnline());
     EXPECT_FALSE(Gameweave::isBootstrapInProgress());
     EXPECT_EQ(Gameweave::numberOfGameSessions(), 2);  // the failed login and the login check

@@ -41,7 +41,10 @@ struct RecordingGame : GameweaveDelegate, GWNotificationDelegate {
     }
     bool implements(Operation) const override { return true; }
     bool isGameweaveNotificationAllowed(GWNotificationData*) override { return false; }
-    void handleDisallowedNotification(GWNotificationData* notice) override { banners.push_back(notice->notificationText()); }
+    void handleDisallowedNotification(GWNotificationData* notice) override {
+        banners.push_back(notice->notificationText());
+        notices.emplace_back(notice);
+    }
 
     size_t logins() const {
         size_t n = 0;
@@ -52,6 +55,7 @@ struct RecordingGame : GameweaveDelegate, GWNotificationDelegate {
     bool hasCustomApproval = false, customApprovalAnswer = false;
     std::vector<std::string> events;
     std::vector<std::string> banners;
+    std::vector<Ref<GWNotificationData>> notices;  // the same banners, as shown
 };
 
 struct RecordingScreens : GameweaveScreens {
@@ -69,7 +73,6 @@ struct RecordingScreens : GameweaveScreens {
             GameweaveScreens::presentLinkSocialNetworks();
         }
     }
-    void displayErrorMessage(const std::string& message, bool) override { shown.push_back("error " + message); }
     std::vector<std::string> shown;
     bool keepLinkSocialNetworksUp = false;
 };

@@ -14,6 +14,7 @@
 #include "platform/gamecenter/GameCenter.h"
 #include "platform/location/LocationManager.h"
 #include "sdk/core/gamecenter/GameweaveGameCenterBridge.h"
+#include "sdk/core/requests/GWProvider.h"
 #include "sdk/core/helpers/GameweaveLocation.h"
 #include "tests/sdk/core/FacadeSupport.h"
 
@@ -52,10 +53,12 @@ protected:
         start(settings);
     }
 
-    // Starts the SDK with an approved player and waits until the bootstrap has ended.
+    // Starts the SDK with an approved player and waits until the bootstrap has ended and the requests
+    // that follow the login (the login check's announcements) have been answered.
     void startLoggedIn(bool gameCenter) {
         startSdk(gameCenter);
         ASSERT_TRUE(loop().runUntil([] { return Gameweave::isSuccessfullyBootstrapped() && !Gameweave::isBootstrapInProgress(); }));
+        ASSERT_TRUE(loop().runUntil([] { return Gameweave::provider()->pendingRequests().empty(); }));
         loop().runUntilIdle();
     }
 

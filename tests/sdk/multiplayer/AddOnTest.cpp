@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 
 #include "sdk/core/requests/GWProvider.h"
 #include "sdk/kernel/GWSettings.h"
 #include "sdk/services/GWUser.h"
+#include "sdk/core/GWPaginatedSeries.h"
+#include "sdk/multiplayer/GWMPGameDefinition.h"
+#include "sdk/multiplayer/GWMPGameDefinitionService.h"
 #include "sdk/multiplayer/GWMultiplayerAddOn.h"
 #include "sdk/multiplayer/GWMultiplayerInputResponse.h"
 #include "sdk/multiplayer/GWMultiplayerNotificationData.h"
@@ -138,6 +142,51 @@ TEST_F(MultiplayerAddOnTest, PushPayloadsReachTheServiceThroughTheCoresHooks) {
     // Tapping a notice the game made of a payload asks for that slot's game.
     GWMultiplayerInputResponse::responseWithDictionary(pushPayload("mp", 1, "Bob moved"))->respondToInput();
     EXPECT_EQ(recorder.events, (std::vector<std::string>{"requested 1 Bob moved"}));
+}
+
+TEST_F(MultiplayerAddOnTest, TheGameDefinitionsComeFromTheGameweaveServer) {
+    struct Heard : Object, GWCallbackable {
+        void got(Object* page) { pages.emplace_back(dynamic_cast<GWPaginatedSeries*>(page)); }
+        void failed(Object*) { ++failures; }
+        std::vector<Ref<GWPaginatedSeries>> pages;
+        int failures = 0;
+    };
+    auto heard = make<Heard>();
+    EXPECT_EQ(GWMPGameDefinitionService::listGameDefinitionsOnSuccess(GWDelegate(heard.get(), &Heard::got),
+                                                                      GWDelegate(heard.get(), &Heard::failed)),
+              nullptr);  // the SDK is not started: no service
+    start();
+    waitForLogins();
+    ASSERT_TRUE(GWMPGameDefinitionService::listGameDefinitionsOnSuccess(GWDelegate(heard.get(), &Heard::got),
+                                                                        GWDelegate(heard.get(), &Heard::failed)));
+    ASSERT_TRUE(loop().runUntil([&] { return heard->pages.size() + heard->failures > 0; }));
+    ASSERT_EQ(heard->pages.size(), 1u);
+    ASSERT_TRUE(heard->pages[0]);
+    ASSERT_EQ(heard->pages[0]->count(), 1u);
+    auto* definition = dynamic_cast<GWMPGameDefinition*>(heard->pages[0]->objectAtIndex(0).get());
+    ASSERT_NE(definition, nullptr);
+    EXPECT_EQ(definition->name(), "brainloafNormal");
+    EXPECT_EQ(definition->maxTurnLengthInSeconds(), 86400.0);
+    Gameweave::shutdown();
+    EXPECT_EQ(GWMPGameDefinitionService::sharedInstance(), nullptr);
+}
+
+TEST_F(MultiplayerAddOnTest, TheBundlesSettingsFileGivesTheAddOnsSettingsButTheRunsServerWins) {
+    test::TempDir bundle;
+    ::setenv("GW_BUNDLE_DIR", bundle.path().c_str(), 1);
+    std::ofstream(bundle.path() / "gameweave_settings.xml")
+        << "<settings><multiplayer-server-url>http://mp.example/master</multiplayer-server-url>"
+           "<multiplayer-backdoor>open sesame</multiplayer-backdoor></settings>";
+    start();
+    EXPECT_EQ(GWSettings::Instance()->getSetting("multiplayer-backdoor").value_or(""), "open sesame");
+    EXPECT_EQ(GWSettings::Instance()->getSetting("multiplayer-server-url").value_or(""), mpServer->masterUrl());
+    Gameweave::shutdown();
+
+    ::unsetenv("GW_MULTIPLAYER_URL");
+    start();
+    EXPECT_EQ(GWSettings::Instance()->getSetting("multiplayer-server-url").value_or(""), "http://mp.example/master");
+    Gameweave::shutdown();
+    ::unsetenv("GW_BUNDLE_DIR");
 }
 
 TEST(MultiplayerNotificationDataTest, TakesTheAlertOfThePayload) {

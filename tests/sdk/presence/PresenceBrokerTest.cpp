@@ -3,19 +3,27 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/http/URLConnection.h"
 #include "sdk/core/banners/GWNotificationHost.h"
+#include "sdk/kernel/GWHttpPipe.h"
+#include "sdk/kernel/OAuthConnection.h"
 #include "sdk/presence/GWPresenceHost.h"
 #include "sdk/presence/GWPresenceService.h"
 #include "sdk/presence/GWStompClient.h"
+#include "sdk/services/GWUser.h"
+#include "sdk/services/community/GWForumPost.h"
+#include "server/gameweave/GameweaveServer.h"
+#include "server/gameweave/PresencePipeEnd.h"
 #include "tests/sdk/presence/PresenceTestResources.h"
 #include "tests/support/TestCertificate.h"
 #include "tests/support/TestEnvironment.h"
@@ -219,6 +227,122 @@ TEST_F(PresenceBrokerTest, BrokerRestartFailsWaitingPipedRequestsAndReconnectsAf
     EXPECT_EQ(service_->retriesAttempted(), 2);
     ASSERT_TRUE(waitForSubscription());
     EXPECT_EQ(listener.endings, 1);
+}
+
+// The loopback Gameweave server with its end of the pipe on the broker, and a player of it whose
+// queue is the test's own.
+class PresencePipeTest : public PresenceBrokerTest {
+protected:
+    void SetUp() override {
+        PresenceBrokerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(env_.count("STOMP_PORT")) << "the presence broker fixture wrote no plain port";
+        server::GameweaveServer::Options options;
+        options.consumers = {{"pipe-key", "pipe-secret"}};
+        server_ = std::make_unique<server::GameweaveServer>(options);
+        server_->state().settings.set(server::ServerSettings::kPresenceQueuePrefix, "/queue/" + queue_ + ".");
+        server_->start();
+        player_ = server_->state().users.create("Ann").id;
+        auto token = server_->state().tokens.issueAccessToken("pipe-key", player_, 0);
+        credentials_ = make<OAuthCredentialConcreteStore>(OAuthCredentialConcreteStore::Dictionary{
+            {kOAuthCredentialConsumerKey, "pipe-key"}, {kOAuthCredentialConsumerSecret, "pipe-secret"}});
+        credentials_->setAccessToken(token.token);
+        credentials_->setAccessTokenSecret(token.secret);
+        service_->setPresenceQueue("/queue/" + queue_ + "." + std::to_string(player_));
+
+        server::PresencePipeEnd::Options pipe;
+        pipe.port = std::stoi(env_["STOMP_PORT"]);
+        pipe.login = env_["ADMIN_LOGIN"];
+        pipe.passcode = env_["ADMIN_PASSCODE"];
+        pipe.log = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+        pipeEnd_ = std::make_unique<server::PresencePipeEnd>(*server_, pipe);
+        pipeEnd_->start();
+        ASSERT_TRUE(pipeEnd_->waitUntilSubscribed(30));
+    }
+    void TearDown() override {
+        pipeEnd_.reset();
+        PresenceBrokerTest::TearDown();
+        server_.reset();
+    }
+
+    // Sends a GET signed as the player, piped or not as the service decides; `listener` hears it.
+    Ref<OAuthConnection> request(const std::string& path, PipeListener& listener) {
+        auto url = URL::parse(server_->baseUrl() + path);
+        EXPECT_TRUE(url);
+        auto signedRequest = make<OAuthURLRequest>(*url);
+        return OAuthConnection::connectionWithRequest(*signedRequest, &listener, nullptr, credentials_);
+    }
+
+    std::unique_ptr<server::GameweaveServer> server_;
+    std::unique_ptr<server::PresencePipeEnd> pipeEnd_;
+    Ref<OAuthCredentialConcreteStore> credentials_;
+    int64_t player_ = 0;
+};
+
+TEST_F(PresencePipeTest, APipedRequestIsAnsweredThroughTheBrokerByteForByteAsADirectOne) {
+    service_->setPipeHttpOverPresence(true);
+    service_->connect();
+    ASSERT_TRUE(waitForSubscription());
+    ASSERT_TRUE(GWHttpPipe::isEnabled());
+    // Only requests without a typed body travel through the pipe: GETs.
+    struct Case {
+        std::string path;
+        int status;
+    } cases[] = {{"users/" + std::to_string(player_) + "/", 200},
+                 {"users/@me/activities.xml", 200},
+                 {"no/such/page.xml", 404},
+                 {"bootstrap.xml", 405}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        PipeListener piped, direct;
+        size_t answered = pipeEnd_->answeredCount();
+        service_->setPipeHttpOverPresence(true);
+        ASSERT_TRUE(request(c.path, piped));
+        ASSERT_TRUE(loop().runUntil([&] { return piped.endings == 1; }, 30));
+        EXPECT_EQ(pipeEnd_->answeredCount(), answered + 1);  // it did travel through the broker
+        service_->setPipeHttpOverPresence(false);
+        ASSERT_TRUE(request(c.path, direct));
+        ASSERT_TRUE(loop().runUntil([&] { return direct.endings == 1; }, 30));
+        EXPECT_TRUE(piped.finished && direct.finished) << piped.failure << direct.failure;
+        EXPECT_EQ(piped.status, c.status);
+        EXPECT_EQ(piped.status, direct.status);
+        EXPECT_EQ(piped.body, direct.body);
+    }
+    EXPECT_EQ(service_->pendingHttpRequestCount(), 0u);
+}
+
+TEST_F(PresencePipeTest, AfterABrokerRestartBothEndsComeBackAndThePipeAnswersAgain) {
+    service_->setPipeHttpOverPresence(true);
+    service_->connect();
+    ASSERT_TRUE(waitForSubscription());
+    broker("pause");
+    ASSERT_TRUE(loop().runUntil([&] { return !service_->hasPresenceThread() && !pipeEnd_->isSubscribed(); }, 60));
+    broker("resume");
+    ASSERT_TRUE(pipeEnd_->waitUntilSubscribed(30));  // the server's end comes back by itself
+    loop().advance(GWPresenceService::kRetryDelay);  // and the player's after its 15 s
+    ASSERT_TRUE(waitForSubscription());
+    PipeListener piped;
+    ASSERT_TRUE(request("users/@me/activities.xml", piped));
+    ASSERT_TRUE(loop().runUntil([&] { return piped.endings == 1; }, 30));
+    EXPECT_TRUE(piped.finished) << piped.failure;
+    EXPECT_EQ(piped.status, 200);
+    EXPECT_EQ(pipeEnd_->droppedCount(), 0u);
+}
+
+// The SDK's own player and forum-post resources, as the presence service maps them.
+const ClassRegistrar<GWUser> kUser("GWUser");
+const ClassRegistrar<GWForumPost> kPost("GWForumPost");
+
+TEST_F(PresencePipeTest, TheServerPushesAPlayerAndAForumPostThatShowAsBanners) {
+    service_->connect();
+    ASSERT_TRUE(waitForSubscription());
+    ASSERT_TRUE(pipeEnd_->pushToPlayer(player_, "<resources><user><id>501</id><name>Eve</name><online>true</online></user>"
+                                                "<user><id>502</id><name>Gil</name><online>false</online></user>"
+                                                "<forum_post><body>Hi</body><user><id>503</id><name>Fay</name></user></forum_post>"
+                                                "</resources>"));
+    ASSERT_TRUE(loop().runUntil([&] { return banners_.banners.size() == 2; }, 30));
+    EXPECT_EQ(banners_.banners, (std::vector<std::string>{"Eve is online [8/6]", "New message from Fay [8/8]"}));
+    EXPECT_TRUE(banners_.onMainThread);
 }
 
 }  // namespace

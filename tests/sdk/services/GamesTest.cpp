@@ -4,6 +4,7 @@
 // the featured games of the public class.
 #include <gtest/gtest.h>
 
+#include "platform/media/JpegEncoder.h"
 #include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/social/GWClientApplication.h"
@@ -12,6 +13,7 @@
 #include "sdk/services/social/GWGameStats.h"
 #include "sdk/services/social/GWPlayedGame.h"
 #include "sdk/services/social/GWUsersCredential.h"
+#include "sdk/ui/widgets/GWImageView.h"
 #include "tests/sdk/services/SocialFixture.h"
 
 namespace gw::testing {
@@ -182,6 +184,38 @@ TEST_F(GamesTest, FeaturedGamesReachTheClassDelegate) {
                    "<total_gamerscore>-4</total_gamerscore></played_game></resources>");
     GWPlayedGame::getFeaturedGames();
     ASSERT_TRUE(loop().runUntil([&] { return games.failed == 1; }));
+    GWPlayedGame::setDelegate(nullptr);
+}
+
+TEST_F(GamesTest, IconsComeFromTheCacheAtOnceOrFromDownloadsThatArePictures) {
+    struct Icons : GWPlayedGameDelegate {
+        void didGetGameIcon(const Ref<Picture>& icon, GWPlayedGame*) override { got.push_back(icon); }
+        void didFailGetGameIconGWPlayedGame(GWPlayedGame*) override { ++failed; }
+        std::vector<Ref<Picture>> got;
+        int failed = 0;
+    } icons;
+    GWPlayedGame::setDelegate(&icons);
+    Ref<GWPlayedGame> game = make<GWPlayedGame>();
+    game->setIconUrl("http://images.invalid/galleon.png");
+
+    // A download whose bytes are no picture fails; one that is a picture is cached and delivered.
+    EXPECT_FALSE(game->getGameIcon());
+    ASSERT_EQ(social.downloads.size(), 1u);
+    social.downloads[0].onSuccess.invoke(make<GWDownloadedData>(std::vector<uint8_t>{'n', 'o', 'p', 'e'}));
+    ASSERT_TRUE(loop().runUntil([&] { return icons.failed == 1; }));
+    game->getGameIcon();
+    ASSERT_EQ(social.downloads.size(), 2u);
+    Image image(3, 2);
+    std::fill(image.pixels.begin(), image.pixels.end(), 200);
+    social.downloads[1].onSuccess.invoke(make<GWDownloadedData>(encodeJpeg(image, 0.9f)));
+    ASSERT_TRUE(loop().runUntil([&] { return icons.got.size() == 1; }));
+    EXPECT_EQ(icons.got[0]->width(), 3);
+    ASSERT_EQ(social.cache.count(game->iconUrl()), 1u);
+
+    // Now cached: the delegate hears it before the call returns, and nothing is downloaded.
+    EXPECT_FALSE(game->getGameIcon());
+    EXPECT_EQ(icons.got.size(), 2u);
+    EXPECT_EQ(social.downloads.size(), 2u);
     GWPlayedGame::setDelegate(nullptr);
 }
 

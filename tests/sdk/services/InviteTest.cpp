@@ -203,6 +203,17 @@ TEST_F(SocialNotificationTest, PostedOnlyWithThePlayersPermission) {
     EXPECT_EQ(api.failed, 0);
 }
 
+TEST_F(SocialNotificationTest, UnlockedAchievementsAreAnnouncedWithTheirImage) {
+    link("twitter", true);
+    GWSocialNotificationService::sendWithAchievements(3);
+    ASSERT_TRUE(loop().runUntil([&] { return posted() == 1; }));
+    const server::FormParameters sent = lastParameters();
+    EXPECT_EQ(sent.value("msg"), "I unlocked 3 achievements in \"Brainloaf\"!");
+    EXPECT_EQ(sent.value("image_type"), "achievement_definitions");
+    EXPECT_EQ(sent.value("image_id"), "game_icon");
+    EXPECT_FALSE(sent.has("image_name"));
+}
+
 TEST_F(SocialNotificationTest, TextOnlyPostsItsAbsentImageAsAnId) {
     Ref<GWSocialNotification> plain = GWSocialNotification::initWithText("Hello");
     GWSocialNotificationService::sendWithoutRequestingPermissionWithSocialNotification(plain);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sdk/core/banners/GWNotification.h"
+#include "sdk/core/requests/GWProvider.h"
 #include "sdk/services/GWHighScoreService.h"
 #include "sdk/services/GWHighScoreServicePrivate.h"
 #include "sdk/services/GWLeaderboardService.h"
@@ -42,9 +43,12 @@ protected:
         outcome = make<Outcome>();
     }
 
+    // Starts the SDK and waits until the login and what follows it (the login check's announcements)
+    // have been answered.
     void login() {
         start();
         waitForLogins(++logins);
+        ASSERT_TRUE(loop().runUntil([] { return Gameweave::provider()->pendingRequests().empty(); }));
         loop().runUntilIdle();
     }
     void restart() {

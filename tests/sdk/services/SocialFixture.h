@@ -4,8 +4,11 @@
 // the stored game info) and records the permission requests, and helpers to reach the world's
 // players and to answer the next request with a reply of the test's making.
 
+#include <map>
 #include <string>
 #include <vector>
+
+#include "platform/ui/Picture.h"
 
 #include "server/gameweave/SocialRecords.h"
 #include "server/gameweave/SocialWorld.h"
@@ -37,6 +40,24 @@ struct SocialServicesHost : RecordingServicesHost {
         askedFor.emplace_back(notification);
         askedTypes = types;
     }
+
+    // Pictures: those in `cache` come back at once; any other download waits in `downloads` for the
+    // test to end it.
+    Ref<GWRequestHandle> getImageFromUrl(const std::string& url, Ref<Picture>& cachedImage, GWPointer<GWHttpService>&,
+                                         GWPointer<GWImageViewHttpServiceObserver>&, const GWDelegate& onSuccess,
+                                         const GWDelegate& onFailure) override {
+        auto found = cache.find(url);
+        cachedImage = found == cache.end() ? nullptr : found->second;
+        if (!cachedImage) downloads.push_back({url, onSuccess, onFailure});
+        return {};
+    }
+    void cacheImage(const std::string& url, const Ref<Picture>& picture) override { cache[url] = picture; }
+    struct Download {
+        std::string url;
+        GWDelegate onSuccess, onFailure;
+    };
+    std::map<std::string, Ref<Picture>> cache;
+    std::vector<Download> downloads;
 
     Ref<GWGameProfilePageInfo> gameInfo;
     bool landscape = true;

@@ -134,7 +134,7 @@ TEST_F(DashboardGoldenTest, FormWithAServerError) {
     failure->replyData.assign(reply.begin(), reply.end());
     host.posted.back().failure.invoke(failure);
     host.posted.clear();
-    loop().advance(0.5);
+    loop().advance(0.8);  // the loading overlay has slid in and out again
     EXPECT_TRUE(test::matchesGolden(frame(), "sdk/ui/golden/form_error.png", 2));
 }
 

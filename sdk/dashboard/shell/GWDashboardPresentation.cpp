@@ -1,0 +1,280 @@
+#include "sdk/dashboard/shell/GWDashboardPresentation.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/ui/ViewAnimation.h"
+#include "sdk/core/facade/Gameweave.h"
+#include "sdk/core/helpers/GameweaveRootController.h"
+#include "sdk/dashboard/shell/GWDashboardHomeController.h"
+#include "sdk/dashboard/shell/GWFramedNavigationController.h"
+#include "sdk/dashboard/shell/GWShellClasses.h"
+#include "sdk/dashboard/shell/GWTabbedDashboard.h"
+#include "sdk/services/GWGameProfilePageInfo.h"
+#include "sdk/services/GWLeaderboardService.h"
+#include "sdk/services/GWLeaderboard_Sync.h"
+#include "sdk/ui/loader/GWControllerLoader.h"
+#include "sdk/ui/navigation/GWNavigationController.h"
+#include "sdk/ui/tabbar/GWTabBarController.h"
+#include "sdk/ui/tables/GWTableControllerHelper.h"
+
+namespace gw {
+
+namespace {
+
+constexpr const char* kGameProfileTab = "GameProfile";
+
+GWTabBarController* tabsOf(ViewController* content) {
+    return dynamic_cast<GWTabbedDashboard*>(content) ? dynamic_cast<GWTabBarController*>(content) : nullptr;
+}
+
+}  // namespace
+
+void GWDashboardPresentation::install() {
+    registerDashboardShellClasses();
+    GameweaveDashboard::install(&shared());
+    // The SDK's sheets and modal pages go over the dashboard while it is up.
+    GameweaveRootController::install([] { return Gameweave::getRootController(); });
+}
+
+GWDashboardPresentation& GWDashboardPresentation::shared() {
+    static GWDashboardPresentation presentation;
+    return presentation;
+}
+
+// The tabbed dashboard -------------------------------------------------------------------------------------------------
+
+void GWDashboardPresentation::presentRootControllerWithTabbedDashboard(const std::string& tabName,
+                                                                       const std::vector<Page>& pages) {
+    const bool hubOpen = Gameweave::isDashboardHubOpen();
+    Ref<ViewController> tabbed = hubOpen ? Ref<ViewController>(contentController())
+                                         : GWControllerLoader::load("TabbedDashboard", nullptr);
+    auto* hub = dynamic_cast<GWTabbedDashboard*>(tabbed.get());
+    auto* tabs = dynamic_cast<GWTabBarController*>(tabbed.get());
+    const bool online = Gameweave::isOnline();
+    if (!hub || !tabs) {
+        // No tabbed dashboard in this build: the home page stands in for it, in a stack of its own.
+        if (hubOpen) return;
+        auto nav = make<GWFramedNavigationController>(make<GWDashboardHomeController>());
+        presentRootControllerWithModal(nav);
+        if (online) pushPages(nav.get(), "", pages);
+        return;
+    }
+    std::string tab = tabName;
+    if (tab.empty()) {
+        std::string stored = Gameweave::initialDashboardScreen();
+        tab = Gameweave::hasUserApprovedWeave() && !stored.empty() ? stored : hub->defaultTab();
+    }
+    if (!online) tab = hub->offlineTab();
+    if (!hubOpen) presentRootControllerWithModal(tabbed);
+    tabs->showTabViewControllerNamed(tab, true);
+    auto* nav = dynamic_cast<NavigationController*>(tabs->selectedViewController());
+    if (hubOpen && nav) nav->popToRootViewController(false);
+    if (online && nav) pushPages(nav, tab, pages);
+}
+
+void GWDashboardPresentation::pushPages(NavigationController* nav, const std::string& tab, const std::vector<Page>& pages) {
+    ViewController* previous = nullptr;
+    for (const Page& element : pages) {
+        Ref<ViewController> page = element.controller;
+        if (!page && !element.name.empty()) {
+            if (previous && previous->className() == "GWLeaderboardController") {
+                // A name after the leaderboard list is a leaderboard's id: its high scores.
+                if (GWLeaderboardService::getLeaderboardDetails(element.name)) {
+                    page = GWControllerLoader::loadWithParamsDictionary(
+                        "HighScore", Value::dict({{"leaderboardId", Value(element.name)}}), nullptr);
+                    if (page) page->setTitle("HighScore");
+                }
+            } else {
+                page = GWControllerLoader::load(element.name, nullptr);
+            }
+        }
+        bool allowed = Gameweave::isOnline();
+        if (tab == kGameProfileTab && page) {
+            if (auto* framed = dynamic_cast<GWFramedNavigationController*>(nav))
+                framed->changeGameContext(Gameweave::localGameProfileInfo());
+            const std::string& title = page->title();
+            if (title == "Achievements") {
+                allowed = Gameweave::appHasAchievements();
+            } else if (title == "Leaderboards" || title == "HighScore") {
+                allowed = Gameweave::appHasLeaderboards() || GWLeaderboardService::hasLeaderboards();
+            }
+        }
+        if (!allowed) return;
+        if (page) {
+            nav->pushViewController(page, true);
+            previous = page.get();
+        }
+    }
+}
+
+// Presenting ------------------------------------------------------------------------------------------------------------
+
+bool GWDashboardPresentation::tryCreateDashboardWithModal(const Ref<ViewController>& controller) {
+    if (Gameweave::isShowingFullScreen() || (mRoot && mIsDashboardDismissing)) {
+        mQueuedRootModal = controller;
+        return false;
+    }
+    View* window = Gameweave::getTopApplicationWindow();
+    if (!window) return false;
+    mIsDashboardDismissing = false;
+    Gameweave::dashboardWillAppear();
+    if (!mRoot) {
+        mRoot = dynamicRefCast<GWRootController>(GWControllerLoader::load("Root", nullptr));
+        if (!mRoot) mRoot = make<GWRootController>();
+        mRoot->setTransitionDidStop([this](bool finished) { animationDidStop(finished); });
+    }
+    Gameweave::transformViewToDashboardOrientation(mRoot->view());
+    mRoot->viewWillAppear(false);
+    window->addSubview(mRoot->view());
+    mRoot->viewDidAppear(false);
+    return true;
+}
+
+void GWDashboardPresentation::presentRootControllerWithModal(const Ref<ViewController>& controller) {
+    if (Gameweave::isDisabled() || !controller) return;
+    if (!tryCreateDashboardWithModal(controller)) {
+        mIsQueuedModalAnOverlay = false;
+        return;
+    }
+    mIsShowingOverlayModal = false;
+    Rect b = mRoot->view()->bounds();
+    controller->view()->setFrame(Rect(0, 0, b.width(), b.height()));
+    mRoot->setTransitionIn(kTransitionFromTop);
+    mRoot->setTransitionOut(kTransitionFromBottom);
+    mRoot->showController(controller);
+}
+
+void GWDashboardPresentation::presentModalOverlay(const Ref<ViewController>& controller, bool opaque) {
+    if (Gameweave::isDisabled() || !controller) return;
+    if (!tryCreateDashboardWithModal(controller)) {
+        mIsQueuedModalAnOverlay = true;
+        return;
+    }
+    mIsShowingOverlayModal = true;
+    View* rootView = mRoot->view();
+    if (!Gameweave::isLargeScreen() && opaque) {
+        auto shade = make<View>(rootView->bounds());
+        shade->setTag(kOverlayShadeTag);
+        shade->setBackgroundColor(Color::black());
+        shade->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+        shade->setAlpha(0);
+        rootView->insertSubview(shade.get(), 0);
+        ViewAnimation::begin("overlayShade");
+        ViewAnimation::setDuration(0.5);
+        shade->setAlpha(0.85);
+        ViewAnimation::commit();
+    } else {
+        mRoot->removeDropShadow();
+    }
+    Rect bounds = Gameweave::getDashboardBounds();
+    Rect f = controller->view()->frame();
+    controller->view()->setFrame(Rect((bounds.width() - f.width()) / 2, f.y(), f.width(), f.height()));
+    mRoot->setTransitionIn(kTransitionFromBottom);
+    mRoot->setTransitionOut(kTransitionFromTop);
+    mRoot->showController(controller);
+}
+
+// Dismissing ------------------------------------------------------------------------------------------------------------
+
+void GWDashboardPresentation::dismissRootController() {
+    if (!mRoot) return;
+    mIsDashboardDismissing = true;
+    if (mIsShowingOverlayModal) {
+        if (View* shade = mRoot->view()->viewWithTag(kOverlayShadeTag)) {
+            ViewAnimation::begin("overlayShade");
+            ViewAnimation::setDuration(0.5);
+            shade->setAlpha(0);
+            ViewAnimation::commit();
+        }
+    }
+    mRoot->hideController();
+    Gameweave::dashboardWillDisappear();
+}
+
+bool GWDashboardPresentation::dismissRootControllersModal() {
+    if (!mRoot || !mRoot->modalViewController()) return false;
+    mRoot->dismissModalViewControllerAnimated(true);
+    return true;
+}
+
+void GWDashboardPresentation::animationDidStop(bool) {
+    if (!mIsDashboardDismissing) {
+        Gameweave::dashboardDidAppear();
+        return;
+    }
+    mIsDashboardDismissing = false;
+    Gameweave::destroyDashboard();
+    if (Ref<ViewController> queued = std::move(mQueuedRootModal)) {
+        if (mIsQueuedModalAnOverlay) {
+            Gameweave::presentModalOverlay(queued, true);
+        } else {
+            Gameweave::presentRootControllerWithModal(queued);
+        }
+    }
+}
+
+void GWDashboardPresentation::destroyDashboard() {
+    if (!mRoot) return;
+    Ref<GWRootController> root = std::move(mRoot);
+    mIsDashboardDismissing = false;
+    mIsShowingOverlayModal = false;
+    Gameweave::dashboardDidDisappear();
+    root->setTransitionDidStop(nullptr);
+    root->cleanupSubviews();
+    if (root->modalViewController()) root->dismissModalViewControllerAnimated(false);
+    root->view()->removeFromSuperview();
+}
+
+// Queries ----------------------------------------------------------------------------------------------------------------
+
+ViewController* GWDashboardPresentation::contentController() const {
+    return mRoot ? mRoot->contentController() : nullptr;
+}
+
+bool GWDashboardPresentation::isHubContent() const { return tabsOf(contentController()) != nullptr; }
+
+NavigationController* GWDashboardPresentation::activeNavigationController() const {
+    if (!mRoot) return nullptr;
+    if (auto* nav = dynamic_cast<NavigationController*>(mRoot->modalViewController())) return nav;
+    if (auto* nav = dynamic_cast<NavigationController*>(contentController())) return nav;
+    if (GWIntroFlow* intro = GWIntroFlow::activeIntroFlow()) {
+        if (NavigationController* nav = intro->navController()) return nav;
+    }
+    if (auto* tabs = dynamic_cast<GWTabBarController*>(contentController()))
+        return dynamic_cast<NavigationController*>(tabs->selectedViewController());
+    return nullptr;
+}
+
+View* GWDashboardPresentation::topLevelView() const {
+    if (ViewController* content = contentController()) return content->view();
+    return mRoot ? mRoot->view() : nullptr;
+}
+
+// Online and offline ---------------------------------------------------------------------------------------------------
+
+void GWDashboardPresentation::switchedToOfflineDashboard() {
+    GWTabBarController* tabs = tabsOf(contentController());
+    if (!tabs) return;
+    tabs->showTabViewControllerNamed(kGameProfileTab, true);
+    dynamic_cast<GWTabbedDashboard*>(tabs)->setOfflineMode();
+    dismissRootControllersModal();
+}
+
+void GWDashboardPresentation::switchedToOnlineDashboard() {
+    if (GWTabBarController* tabs = tabsOf(contentController())) dynamic_cast<GWTabbedDashboard*>(tabs)->setOnlineMode();
+}
+
+void GWDashboardPresentation::reloadInactiveTabBars() {
+    GWTabBarController* tabs = tabsOf(contentController());
+    if (!tabs) return;
+    for (const auto& item : tabs->tabBarItems()) {
+        auto* nav = dynamic_cast<NavigationController*>(item->viewController());
+        if (!nav) continue;
+        if (nav != tabs->selectedViewController()) {
+            nav->popToRootViewController(false);
+            if (auto* list = dynamic_cast<GWTableControllerHelper*>(nav->topViewController())) list->reloadDataFromServer();
+        }
+        if (auto* framed = dynamic_cast<GWFramedNavigationController*>(nav)) framed->refreshProfile();
+    }
+}
+
+}  // namespace gw

@@ -1,0 +1,62 @@
+#pragma once
+// The dashboard over the game: the facade's presenting seam (GameweaveDashboard) filled with the root
+// controller, the tabbed dashboard and the single pages and overlays. One presentation a process; the
+// product installs it once (GWDashboardPresentation::install) before the SDK starts.
+//
+// Life of a dashboard: none → appearing (the root controller made and added to the top window, its
+// page sliding in) → shown (the facade's dashboardDidAppear) → dismissing (sliding out) → destroyed,
+// after which a page queued meanwhile starts the cycle again. A page presented while one is shown or
+// going waits (a newer one replaces it). Main thread only.
+
+#include "sdk/core/facade/GameweaveDashboard.h"
+#include "sdk/dashboard/shell/GWRootController.h"
+
+namespace gw {
+
+class GWDashboardPresentation : public GameweaveDashboard {
+public:
+    // Installs the shared presentation into the facade and makes the shell's pages known to the
+    // controller loader. Safe to call again.
+    static void install();
+    static GWDashboardPresentation& shared();
+
+    // The overlay shade's tag (a black view faded to 0.85 behind an opaque overlay on a phone).
+    static constexpr int kOverlayShadeTag = 489;
+
+    void presentRootControllerWithTabbedDashboard(const std::string& tab, const std::vector<Page>& pages) override;
+    void presentRootControllerWithModal(const Ref<ViewController>& controller) override;
+    void presentModalOverlay(const Ref<ViewController>& controller, bool opaque) override;
+    void dismissRootController() override;
+    bool dismissRootControllersModal() override;
+    void destroyDashboard() override;
+    ViewController* rootController() const override { return mRoot.get(); }
+    ViewController* contentController() const override;
+    bool isDismissing() const override { return mIsDashboardDismissing; }
+    bool isHubContent() const override;
+    NavigationController* activeNavigationController() const override;
+    View* topLevelView() const override;
+    void switchedToOfflineDashboard() override;
+    void switchedToOnlineDashboard() override;
+    void reloadInactiveTabBars() override;
+
+    GWRootController* root() const { return mRoot.get(); }
+    // The controller waiting for the current dashboard to go, or null.
+    ViewController* queuedRootModal() const { return mQueuedRootModal.get(); }
+    bool isShowingOverlayModal() const { return mIsShowingOverlayModal; }
+
+private:
+    // Creates the root controller unless a dashboard is shown or going (then `controller` is queued
+    // and the answer is false).
+    bool tryCreateDashboardWithModal(const Ref<ViewController>& controller);
+    // The root controller's slide ended.
+    void animationDidStop(bool finished);
+    void pushPages(NavigationController* nav, const std::string& tab, const std::vector<Page>& pages);
+
+    Ref<GWRootController> mRoot;
+    Ref<ViewController> mQueuedRootModal;
+    bool mIsQueuedModalAnOverlay = false;
+    bool mIsShowingOverlayModal = false;
+    bool mIsDashboardDismissing = false;
+};
+
+}  // namespace gw

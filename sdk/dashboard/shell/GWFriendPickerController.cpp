@@ -1,0 +1,112 @@
+#include "sdk/dashboard/shell/GWFriendPickerController.h"
+
+#include "sdk/core/GWResourceControllerMap.h"
+#include "sdk/core/facade/Gameweave.h"
+#include "sdk/dashboard/shell/GWFramedNavigationController.h"
+#include "sdk/dashboard/shell/GWPlainTableHeaderController.h"
+#include "sdk/services/GWUser.h"
+#include "sdk/services/social/GWFriendsService.h"
+#include "sdk/ui/loader/GWControllerLoader.h"
+#include "sdk/ui/navigation/GWDeadEndErrorController.h"
+#include "sdk/ui/widgets/GWSelectUserWidget.h"
+
+namespace gw {
+
+void GWFriendPickerController::launchPickerWithDelegate(GWFriendPickerDelegate* delegate, const std::string& promptText,
+                                                        const std::string& applicationId) {
+    if (!Gameweave::isOnline()) return;
+    Ref<GWFriendPickerController> picker = dynamicRefCast<GWFriendPickerController>(GWControllerLoader::load("FriendPicker", nullptr));
+    if (!picker) return;
+    picker->setDelegate(delegate);
+    picker->setPromptText(promptText);
+    picker->setTitle("Select Friend");
+    picker->setScopedByApplicationId(applicationId);
+    GWFriendPickerController* raw = picker.get();
+    GWNavigationController::addCloseButtonToViewController(raw, [raw] { raw->cancel(); });
+    ViewController* root = Gameweave::getRootController();
+    auto nav = make<GWFramedNavigationController>(picker);
+    if (!root) {
+        Gameweave::presentRootControllerWithModal(nav);
+    } else {
+        // A phone has no popovers: over an open dashboard the picker comes up as a modal page.
+        root->presentModalViewController(nav, true);
+    }
+}
+
+GWFriendPickerController::GWFriendPickerController() { setTitle("Select Friend"); }
+
+void GWFriendPickerController::viewWillAppear(bool animated) {
+    Gameweave::allowErrorScreens(false);
+    GWTableSequenceControllerHelper::viewWillAppear(animated);
+}
+
+void GWFriendPickerController::dismiss() {
+    Gameweave::allowErrorScreens(true);
+    Ref<GWFriendPickerController> keep(this);
+    NavigationController* nav = navigationController();
+    ViewController* presenter = nav ? nav->parentViewController() : nullptr;
+    if (presenter && presenter->modalViewController() == nav) {
+        presenter->dismissModalViewController(true);
+    } else {
+        Gameweave::dismissRootControllerOrItsModal();
+    }
+}
+
+void GWFriendPickerController::cancel() {
+    Ref<GWFriendPickerController> keep(this);
+    GWFriendPickerDelegate* delegate = mDelegate;
+    dismiss();
+    if (delegate) delegate->pickerCancelled();
+}
+
+Object* GWFriendPickerController::getService() { return GWFriendsService::sharedInstance(); }
+
+void GWFriendPickerController::doIndexActionOnSuccess(const GWDelegate& success, const GWDelegate&) {
+    GWDelegate failure(this, &GWFriendPickerController::_customFailHandler);
+    if (!mScopedByApplicationId.empty()) {
+        GWFriendsService::getAllUsersWithApp(mScopedByApplicationId, "", success, failure);
+    } else {
+        GWFriendsService::getAllUsersFollowedByLocalUserAlphabetical(success, failure);
+    }
+}
+
+void GWFriendPickerController::doIndexActionWithPage(int, const GWDelegate& success, const GWDelegate& failure) {
+    doIndexActionOnSuccess(success, failure);
+}
+
+void GWFriendPickerController::populateResourceMap(GWResourceControllerMap* map) { map->addResource("GWUser", "User"); }
+
+void GWFriendPickerController::onTableHeaderCreated(Object* header) {
+    if (auto* plain = dynamic_cast<GWPlainTableHeaderController*>(header)) plain->headerLabel()->setText(mPromptText);
+}
+
+Ref<ViewController> GWFriendPickerController::getNoDataFoundViewController() {
+    return GWControllerLoader::load("ImportFriends", nullptr);
+}
+
+void GWFriendPickerController::onCellWasClicked(Object* resource, IndexPath path) {
+    auto* user = dynamic_cast<GWUser*>(resource);
+    if (!user || !dynamic_cast<GWUserCell*>(tableView()->cellForRowAtIndexPath(path))) return;
+    Ref<GWUser> chosen(user);
+    Ref<GWFriendPickerController> keep(this);
+    GWFriendPickerDelegate* delegate = mDelegate;
+    dismiss();
+    if (delegate) delegate->pickerFinishedWithSelectedUser(chosen.get());
+}
+
+void GWFriendPickerController::onCellResourceChanged(GWTableCellHelper* cell, Object* resource) {
+    auto* user = dynamic_cast<GWUser*>(resource);
+    if (cell && user && cell->textLabel()->text().empty()) cell->textLabel()->setText(user->name());
+}
+
+void GWFriendPickerController::_customFailHandler(Object*) {
+    hideLoadingScreen();
+    Ref<GWDeadEndErrorController> error = GWDeadEndErrorController::deadEndErrorWithMessage("Unable to download your friends list.");
+    if (!error || !navigationController()) return;
+    GWFriendPickerController* self = this;
+    Ref<GWFriendPickerController> keepAlive(this);
+    GWNavigationController::addCloseButtonToViewController(error.get(), [keepAlive, self] { self->cancel(); });
+    navigationController()->pushViewController(error, true);
+}
+
+}  // namespace gw

@@ -1,0 +1,69 @@
+#pragma once
+// The friend picker ("FriendPicker"): the players the local player follows, alphabetically (only
+// those who play a given game when it is scoped), one of whom the player picks. Launched from the
+// game (it then opens the dashboard with the picker as its only page) or over an open dashboard; the
+// choice goes to a GWFriendPickerDelegate (retained until the picker goes). Error screens are held
+// back while it is up; a failed download shows "Unable to download your friends list." with a way
+// out. Main thread only.
+
+#include <string>
+
+#include "sdk/dashboard/shell/GWFramedPageProtocols.h"
+#include "sdk/dashboard/shell/GWFriendPickerDelegate.h"
+#include "sdk/ui/tables/GWTableSequenceControllerHelper.h"
+
+namespace gw {
+
+class GWFriendPickerController : public GWTableSequenceControllerHelper, public GWFramedNavigationControllerBehavior {
+public:
+    // Shows the picker titled "Select Friend" with `promptText` over the list; `applicationId`
+    // (empty: any game) limits it to friends who play that game. Nothing while offline. `delegate` is
+    // not owned: it must outlive the picker or be cleared with setDelegate(null).
+    static void launchPickerWithDelegate(GWFriendPickerDelegate* delegate, const std::string& promptText = "Select Friend",
+                                         const std::string& applicationId = "");
+
+    GWFriendPickerController();
+
+    GWFriendPickerDelegate* delegate() const { return mDelegate; }
+    void setDelegate(GWFriendPickerDelegate* delegate) { mDelegate = delegate; }
+    const std::string& promptText() const { return mPromptText; }
+    void setPromptText(const std::string& text) { mPromptText = text; }
+    const std::string& scopedByApplicationId() const { return mScopedByApplicationId; }
+    void setScopedByApplicationId(const std::string& id) { mScopedByApplicationId = id; }
+
+    // Closes the picker, then tells the delegate pickerCancelled.
+    void cancel();
+    // Closes the picker (error screens are allowed again).
+    void dismiss();
+
+    void viewWillAppear(bool animated) override;
+    bool shouldShowNavBar() override { return true; }
+
+    Object* getService() override;
+    void doIndexActionOnSuccess(const GWDelegate& success, const GWDelegate& failure) override;
+    void doIndexActionWithPage(int page, const GWDelegate& success, const GWDelegate& failure) override;
+    void doIndexActionWithOffset(int, const GWDelegate&, const GWDelegate&) override {}
+    std::string getCellControllerNameForStreamingCells() override { return "User"; }
+    void populateResourceMap(GWResourceControllerMap* map) override;
+    std::optional<std::string> getTableHeaderControllerName() override { return std::string("PlainTableHeader"); }
+    void onTableHeaderCreated(Object* header) override;
+    bool usePlainTableSectionHeaders() override { return true; }
+    bool allowPagination() override { return false; }
+    std::string getNoDataFoundMessage() override { return "There are no friends."; }
+    Ref<ViewController> getNoDataFoundViewController() override;
+    void onCellWasClicked(Object* resource, IndexPath path) override;
+    // The "User" row shows the player's name.
+    void onCellResourceChanged(GWTableCellHelper* cell, Object* resource) override;
+    std::string actionCellClassName() override { return "User"; }
+    void actionPressedForTag(int, IndexPath) override {}
+
+    // The download failed: a dead-end page with a way out.
+    void _customFailHandler(Object* ignored);
+
+private:
+    GWFriendPickerDelegate* mDelegate = nullptr;  // not retained
+    std::string mPromptText;
+    std::string mScopedByApplicationId;
+};
+
+}  // namespace gw

@@ -1,0 +1,100 @@
+#include "sdk/services/GWGameCenterAchievement.h"
+
+#include "platform/foundation/Log.h"
+#include "sdk/services/GWAchievementService.h"
+#include "sdk/services/GWGameCenterMirror.h"
+#include "sdk/services/GWHighScoreServicePrivate.h"
+#include "sdk/services/GWOfflineStatements.h"
+#include "sdk/services/GWServicesHost.h"
+
+namespace gw {
+
+Ref<GWRequestHandle> GWGameCenterAchievement::submitOnSuccess(const GWDelegate& onSuccess, const GWDelegate& onFailure) {
+    mSuccessDelegate = onSuccess;
+    mFailureDelegate = onFailure;
+    mGameweaveStatus = GWMirrorStatusNotStarted;
+    mGameCenterStatus = GWMirrorStatusNotStarted;
+    Ref<GWRequestHandle> handle;
+    GWGameCenterMirror& gameCenter = GWGameCenterMirror::current();
+    const size_t count = std::min(mAchievementIds.size(), mPercentsComplete.size());
+    // Game Center's reports first: a server post refused at once must not complete the report while
+    // Game Center still has to answer.
+    if (gameCenter.isLoggedIntoGameCenter()) {
+        for (size_t i = 0; i < count; ++i) {
+            std::optional<std::string> identifier = gameCenter.achievementIdentifier(mAchievementIds[i]);
+            if (identifier)
+                gameCenter.submitAchievement(*identifier, static_cast<float>(mPercentsComplete[i]), expectGameCenterAnswer());
+        }
+    }
+    if (isSendableUserId(GWServicesHost::current().lastLoggedInUserId()) && !mAchievementIds.empty()) {
+        // Pending before the post: a post refused at once answers the failure inside the call.
+        mGameweaveStatus = GWMirrorStatusPending;
+        handle = GWAchievementService::updateAchievements(mAchievementIds, mPercentsComplete,
+                                                          GWDelegate(this, &GWGameCenterAchievement::onGameweaveSuccess),
+                                                          GWDelegate(this, &GWGameCenterAchievement::onGameweaveFailure));
+    }
+    return handle;
+}
+
+void GWGameCenterAchievement::onGameweaveSuccess(Object* page) {
+    mGameweavePage = Ref<Object>(page);
+    if (mGameweaveStatus != GWMirrorStatusPending) {
+        logf("GWGameCenterAchievement::onGameweaveSuccess: Achievement state is invalid");
+    } else {
+        mGameweaveStatus = GWMirrorStatusDone;
+    }
+    testCompletion();
+}
+
+void GWGameCenterAchievement::onGameweaveFailure(Object* page) {
+    mGameweavePage = Ref<Object>(page);
+    if (mGameweaveStatus != GWMirrorStatusPending) {
+        logf("GWGameCenterAchievement::onGameweaveFailure: Achievement state is invalid");
+    } else {
+        mGameweaveStatus = GWMirrorStatusFailed;
+    }
+    testCompletion();
+}
+
+void GWGameCenterAchievement::testCompletion() {
+    // Neither side started: nothing to report.
+    if (mGameweaveStatus == GWMirrorStatusNotStarted && mGameCenterStatus == GWMirrorStatusNotStarted) return;
+    if (!readyToComplete()) return;
+    if (eitherFailed()) {
+        mFailureDelegate.invoke(mGameweavePage);
+        return;
+    }
+    if (mGameweaveStatus == GWMirrorStatusDone) {
+        // The server's unlocks were written as confirmed when its reply arrived.
+        mSuccessDelegate.invoke(mGameweavePage);
+        return;
+    }
+    // Only Game Center took the report: what it took counts as confirmed.
+    GWGameCenterMirror& gameCenter = GWGameCenterMirror::current();
+    const std::string userId = GWServicesHost::current().lastLoggedInUserId();
+    const long long now = GWHighScoreServicePrivate::environment().nowUnix();
+    for (size_t i = 0; i < mAchievementIds.size() && i < mPercentsComplete.size(); ++i) {
+        if (gameCenter.achievementIdentifier(mAchievementIds[i]))
+            GWAchievementService::synchUnlockedAchievement(mAchievementIds[i], userId, 0, now, mPercentsComplete[i]);
+    }
+    mSuccessDelegate.invoke(mGameweavePage);
+}
+
+void GWSubmitAchievementToGameCenterOnly::submitToGameCenterOnlyWithIds(const std::vector<std::string>& ids,
+                                                                        const std::vector<double>& percents,
+                                                                        const GWDelegate& onSuccess,
+                                                                        const GWDelegate& onFailure) {
+    if (ids.size() != percents.size()) return;
+    begin(onSuccess, onFailure);
+    GWGameCenterMirror& gameCenter = GWGameCenterMirror::current();
+    for (size_t i = 0; i < ids.size(); ++i) {
+        std::optional<std::string> identifier = gameCenter.achievementIdentifier(ids[i]);
+        if (identifier) {
+            gameCenter.submitAchievement(*identifier, percents[i], expectAnswer());
+        } else {
+            unmapped();
+        }
+    }
+}
+
+}  // namespace gw

@@ -1,0 +1,79 @@
+#include "sdk/services/scores/GWAbridgedHighScore.h"
+
+#include "platform/foundation/ClassRegistry.h"
+#include "platform/ui/Picture.h"
+#include "sdk/core/GWResourceDataMap.h"
+#include "sdk/core/requests/GWRequestHandlesForModule.h"
+
+namespace gw {
+
+namespace {
+
+ClassRegistrar<GWAbridgedHighScore> registrar("GWAbridgedHighScore");
+
+GWAbridgedHighScoreDelegate*& theDelegate() {
+    static GWAbridgedHighScoreDelegate* delegate = nullptr;
+    return delegate;
+}
+
+std::optional<std::string> nonEmpty(const std::string& text) {
+    return text.empty() ? std::nullopt : std::optional<std::string>(text);
+}
+
+}  // namespace
+
+GWPointer<GWResourceDataMap> GWAbridgedHighScore::getDataMap() const {
+    static GWPointer<GWResourceDataMap> map = [] {
+        GWPointer<GWResourceDataMap> m(new GWResourceDataMap);
+        m->addField("score", &GWAbridgedHighScore::setScore);
+        m->addField("leaderboard_id", &GWAbridgedHighScore::setLeaderboardId);
+        m->addField("display_text", &GWAbridgedHighScore::setDisplayText);
+        m->addField("user_id", &GWAbridgedHighScore::setUserId);
+        m->addField("user_name", &GWAbridgedHighScore::setUserName);
+        m->addField("user_profile_picture_url", &GWAbridgedHighScore::setUserProfilePictureUrl);
+        m->addField("user_gamer_score", &GWAbridgedHighScore::setUserGamerScore);
+        return m;
+    }();
+    return map;
+}
+
+void GWAbridgedHighScore::setDisplayText(const std::string& text) { mDisplayText = nonEmpty(text); }
+void GWAbridgedHighScore::setUserId(const std::string& id) { mUserId = nonEmpty(id); }
+void GWAbridgedHighScore::setUserName(const std::string& name) { mUserName = nonEmpty(name); }
+void GWAbridgedHighScore::setUserProfilePictureUrl(const std::string& url) { mUserProfilePictureUrl = nonEmpty(url); }
+
+Ref<GWRequestHandle> GWAbridgedHighScore::getProfilePicture() {
+    Ref<Picture> cached;
+    Ref<GWRequestHandle> handle = mPictureDownload.start(
+        mUserProfilePictureUrl.value_or(""), kModule, cached, GWDelegate(this, &GWAbridgedHighScore::_getProfilePictureSuccess),
+        GWDelegate(this, &GWAbridgedHighScore::_getProfilePictureFailure));
+    if (cached) {
+        if (GWAbridgedHighScoreDelegate* d = theDelegate()) d->didGetProfilePicture(cached.get(), this);
+    } else if (!handle) {
+        _getProfilePictureFailure(nullptr);  // no download could start: the delegate is told, not left waiting
+    }
+    return handle;
+}
+
+void GWAbridgedHighScore::_getProfilePictureSuccess(Object* data) {
+    Ref<Picture> picture = mPictureDownload.finished(mUserProfilePictureUrl.value_or(""), data);
+    if (!picture) {
+        _getProfilePictureFailure(nullptr);
+        return;
+    }
+    if (GWAbridgedHighScoreDelegate* d = theDelegate()) d->didGetProfilePicture(picture.get(), this);
+}
+
+void GWAbridgedHighScore::_getProfilePictureFailure(Object*) {
+    mPictureDownload.failed();
+    if (GWAbridgedHighScoreDelegate* d = theDelegate()) d->didFailGetProfilePictureGWAbridgedHighScore(this);
+}
+
+void GWAbridgedHighScore::setDelegate(GWAbridgedHighScoreDelegate* delegate) {
+    theDelegate() = delegate;
+    if (!delegate) GWRequestHandlesForModule::cancelAllRequestsForModule(kModule);
+}
+
+GWAbridgedHighScoreDelegate* GWAbridgedHighScore::delegate() { return theDelegate(); }
+
+}  // namespace gw

@@ -1,0 +1,137 @@
+// The friend picker against the loopback server's world: opened from the game it brings the dashboard
+// up with itself as the only page, lists the followed players once the (slow) download ends, and hands
+// the chosen one to its caller; a cancel, a failed download and being offline each end as they should.
+
+#include <gtest/gtest.h>
+
+#include "platform/http/NetworkReachability.h"
+#include "sdk/dashboard/shell/GWFramedNavigationController.h"
+#include "sdk/dashboard/shell/GWFriendPickerController.h"
+#include "sdk/dashboard/shell/GWPlainTableHeaderController.h"
+#include "sdk/services/GWUser.h"
+#include "sdk/ui/navigation/GWDeadEndErrorController.h"
+#include "sdk/ui/navigation/GWLoadingController.h"
+#include "server/gameweave/SocialWorld.h"
+#include "tests/sdk/dashboard/shell/ShellFixture.h"
+
+namespace gw::testing {
+namespace {
+
+using server::FailureRule;
+
+struct Caller : GWFriendPickerDelegate {
+    void pickerFinishedWithSelectedUser(GWUser* user) override { picked.push_back(user->name()); }
+    void pickerCancelled() override { ++cancelled; }
+    std::vector<std::string> picked;
+    int cancelled = 0;
+};
+
+class FriendPickerTest : public ShellFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        server::SocialWorld::seed(server->state());
+    }
+    GWFriendPickerController* picker() {
+        auto* nav = dynamic_cast<GWFramedNavigationController*>(Gameweave::getActiveNavigationController());
+        return nav ? dynamic_cast<GWFriendPickerController*>(nav->viewControllers().front().get()) : nullptr;
+    }
+    // Opens the picker from the game and waits until its list has come.
+    GWFriendPickerController* launchAndLoad() {
+        GWFriendPickerController::launchPickerWithDelegate(&caller, "Who do you challenge?");
+        loop().advance(0.6);
+        GWFriendPickerController* p = picker();
+        if (!p) return nullptr;
+        auto* nav = dynamic_cast<GWNavigationController*>(p->navigationController());
+        EXPECT_TRUE(loop().runUntil([&] { return nav && !nav->loadingController(); }));
+        loop().advance(0.6);
+        return p;
+    }
+    Caller caller;
+};
+
+TEST_F(FriendPickerTest, AFriendPickedFromTheGameGoesToTheCaller) {
+    startAndLogIn();
+    server->failures().set("users.xml", FailureRule::of(FailureRule::Kind::Hold).once());
+    GWFriendPickerController::launchPickerWithDelegate(&caller, "Who do you challenge?");
+    loop().advance(0.6);
+    ASSERT_TRUE(Gameweave::isShowingFullScreen());
+    GWFriendPickerController* p = picker();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->title(), "Select Friend");
+    EXPECT_NE(p->rightBarButton(), nullptr);  // the way out
+    EXPECT_FALSE(Gameweave::areErrorScreensAllowed());
+    // The download is slow: the loading overlay covers the page meanwhile.
+    auto* nav = dynamic_cast<GWFramedNavigationController*>(p->navigationController());
+    ASSERT_TRUE(loop().runUntil([&] { return server->failures().waiting() == 1; }));
+    ASSERT_NE(nav->loadingController(), nullptr);
+    Ref<GWLoadingView> overlay(nav->loadingController()->loadingView());
+    EXPECT_TRUE(overlay->isDescendantOf(nav->view()));
+    server->failures().release();
+    ASSERT_TRUE(loop().runUntil([&] { return !nav->loadingController(); }));
+    loop().advance(0.8);  // the overlay finishes coming in, then slides out
+    EXPECT_FALSE(overlay->superview());
+
+    TableView* table = p->tableView();
+    ASSERT_GT(table->numberOfRowsInSection(0), 0);
+    // The prompt heads the list.
+    View* header = table->tableHeaderView();
+    ASSERT_NE(header, nullptr);
+    bool prompted = false;
+    std::function<void(View*)> look = [&](View* v) {
+        if (auto* label = dynamic_cast<Label*>(v)) prompted |= label->text() == "Who do you challenge?";
+        for (const auto& sub : v->subviews()) look(sub.get());
+    };
+    look(header);
+    EXPECT_TRUE(prompted);
+    std::string name = table->cellForRowAtIndexPath({0, 0})->textLabel()->text();
+    ASSERT_FALSE(name.empty());
+    ASSERT_TRUE(driver.tapTableRow(table, {0, 0}));
+    EXPECT_EQ(caller.picked, std::vector<std::string>{name});
+    EXPECT_TRUE(Gameweave::areErrorScreensAllowed());
+    loop().advance(0.6);
+    EXPECT_EQ(Gameweave::getRootController(), nullptr);  // the dashboard went with the picker
+}
+
+TEST_F(FriendPickerTest, CancellingTellsTheCallerAndClosesTheDashboard) {
+    startAndLogIn();
+    GWFriendPickerController* p = launchAndLoad();
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(driver.tap(p->rightBarButton()));
+    EXPECT_EQ(caller.cancelled, 1);
+    EXPECT_TRUE(caller.picked.empty());
+    loop().advance(0.6);
+    EXPECT_EQ(Gameweave::getRootController(), nullptr);
+}
+
+TEST_F(FriendPickerTest, AFailedDownloadSaysSoAndOffersAWayOut) {
+    startAndLogIn();
+    server->failures().set("users.xml", FailureRule::withStatus(500, "broken"));
+    GWFriendPickerController::launchPickerWithDelegate(&caller, "Pick");
+    loop().advance(0.6);
+    auto* nav = dynamic_cast<GWFramedNavigationController*>(Gameweave::getActiveNavigationController());
+    ASSERT_NE(nav, nullptr);
+    ASSERT_TRUE(loop().runUntil([&] { return nav->viewControllers().size() == 2; }));
+    loop().advance(0.6);
+    auto* error = dynamic_cast<GWDeadEndErrorController*>(nav->topViewController());
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->message(), "Unable to download your friends list.");
+    ASSERT_NE(error->rightBarButton(), nullptr);
+    driver.tap(error->rightBarButton());
+    EXPECT_EQ(caller.cancelled, 1);
+}
+
+TEST_F(FriendPickerTest, OfflineNothingOpensAndNobodyIsTold) {
+    startAndLogIn();
+    NetworkReachability::setSystemFlags(0);
+    loop().runUntilIdle();
+    ASSERT_FALSE(Gameweave::isOnline());
+    GWFriendPickerController::launchPickerWithDelegate(&caller);
+    loop().advance(1);
+    EXPECT_EQ(Gameweave::getRootController(), nullptr);
+    EXPECT_TRUE(caller.picked.empty());
+    EXPECT_EQ(caller.cancelled, 0);
+}
+
+}  // namespace
+}  // namespace gw::testing
