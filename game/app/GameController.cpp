@@ -17,6 +17,7 @@
 #include "sdk/core/gamecenter/GameweaveGameCenterBridge.h"
 #include "sdk/core/helpers/GameweaveLocation.h"
 #include "sdk/dashboard/shell/GWDashboardPresentation.h"
+#include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/multiplayer/GWMultiplayerAddOn.h"
 #include "sdk/multiplayer/GWMultiplayerService.h"
 
@@ -92,6 +93,7 @@ void GameController::InitGW() {
     settings.presentationWindow = window;
     Ref<GWDelegatesContainer> delegates = GWDelegatesContainer::containerWithGameweaveDelegate(this, nullptr, this);
     GWDashboardPresentation::install();
+    GWSocialPages::install();
     GameweaveGameCenterBridge::install();
     GameweaveLocation::install();
     GWMultiplayerAddOn::load();

@@ -8,7 +8,7 @@
 #include "sdk/services/social/GWFriendsService.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
 #include "sdk/ui/navigation/GWDeadEndErrorController.h"
-#include "sdk/ui/widgets/GWSelectUserWidget.h"
+#include "sdk/ui/widgets/GWUserCell.h"
 
 namespace gw {
 

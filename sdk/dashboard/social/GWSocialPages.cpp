@@ -1,13 +1,17 @@
 #include "sdk/dashboard/social/GWSocialPages.h"
 
 #include <mutex>
+#include <utility>
 
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/AlertView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "sdk/core/GWImageLoader.h"
+#include "sdk/core/facade/Gameweave.h"
 #include "sdk/core/facade/GameweaveNotifications.h"
+#include "sdk/dashboard/shell/GWFramedNavigationController.h"
+#include "sdk/dashboard/shell/GWFriendPickerController.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
 #include "sdk/ui/navigation/GWDeadEndErrorController.h"
 
@@ -30,6 +34,40 @@ GWSocialPages::FriendPickerLauncher& friendPicker() {
 }  // namespace
 
 void GWSocialPages::installFriendPicker(FriendPickerLauncher launcher) { friendPicker() = std::move(launcher); }
+
+namespace {
+
+// Hands the shell picker's answer to the page that asked. One picker is up at a time, so one
+// forwarder serves them all; the page outlives its picker.
+class PickerForwarder : public GWFriendPickerDelegate {
+public:
+    GWFriendPickerAnswer* answer = nullptr;
+    void pickerFinishedWithSelectedUser(GWUser* user) override {
+        GWFriendPickerAnswer* to = std::exchange(answer, nullptr);
+        if (to) to->pickerFinishedWithSelectedUser(user);
+    }
+    void pickerCancelled() override {
+        GWFriendPickerAnswer* to = std::exchange(answer, nullptr);
+        if (to) to->pickerCancelled();
+    }
+};
+
+}  // namespace
+
+void GWSocialPages::install() {
+    registerClasses();
+    installFriendPicker([](ViewController*, GWFriendPickerAnswer* answer, const std::string& prompt) {
+        if (!Gameweave::isOnline()) return false;
+        static PickerForwarder forwarder;
+        forwarder.answer = answer;
+        GWFriendPickerController::launchPickerWithDelegate(&forwarder, prompt);
+        return true;
+    });
+}
+
+bool GWSocialPages::isInFramedNavigation(const ViewController* page) {
+    return page && dynamic_cast<GWFramedNavigationController*>(page->navigationController()) != nullptr;
+}
 
 bool GWSocialPages::launchFriendPicker(ViewController* page, GWFriendPickerAnswer* answer, const std::string& prompt) {
     if (!friendPicker()) {
@@ -82,11 +120,12 @@ void GWSocialPages::postFriendChange(bool added, GWUser* user) {
 }
 
 void GWSocialPages::placeBottomView(View* container, View* table, View* bottom) {
-    if (!container || !table || !bottom) return;
+    if (!container || !table) return;
     Rect c = container->bounds();
-    const double h = bottom->frame().height();
+    const double h = bottom ? bottom->frame().height() : 0;
     table->setFrame(Rect(0, 0, c.width(), std::max(0.0, c.height() - h)));
     table->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    if (!bottom) return;
     bottom->setFrame(Rect(0, c.height() - h, c.width(), h));
     bottom->setAutoresizingMask(FlexibleWidth | FlexibleTopMargin);
     if (bottom->superview() != container) container->addSubview(Ref<View>(bottom));

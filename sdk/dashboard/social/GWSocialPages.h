@@ -32,6 +32,11 @@ public:
     static void installFriendPicker(FriendPickerLauncher launcher);
     static bool launchFriendPicker(ViewController* page, GWFriendPickerAnswer* answer, const std::string& prompt);
 
+    // Makes the social pages part of the dashboard shell: their classes registered and the shell's
+    // friend picker installed. The product calls it once, after GWDashboardPresentation::install() and
+    // before the SDK starts; later calls change nothing.
+    static void install();
+
     // Registers every page and cell of the players, friends, profile, chat, conversation, forum,
     // inbox and announcement pages under its class name (once; later calls do nothing). The
     // dashboard calls it before it loads pages by name; the pages' own class operations call it too.
@@ -55,9 +60,13 @@ public:
     // Tells the dashboard that the local player started (`added`) or stopped following `user`
     // ("GWNSNotificationAddFriend" / "GWNSNotificationRemoveFriend", the user as the object).
     static void postFriendChange(bool added, GWUser* user);
+    // Whether `page` stands in a framed navigation stack (the dashboard shell's), which places the
+    // page's bottom view and banner itself.
+    static bool isInFramedNavigation(const ViewController* page);
     // Puts `bottom` along the bottom of `container` (flexible width, fixed to the bottom edge) and
     // shortens `table` to end above it. Pages with a message box use it while their navigation
-    // controller does not place bottom views itself.
+    // controller does not place bottom views itself; with no `bottom` (a framed stack places it) the
+    // table fills `container`.
     static void placeBottomView(View* container, View* table, View* bottom);
     // Loads page `name` with `parameters` (each through its setter) and pushes it on `nav`, animated;
     // nothing when the page does not exist (another area of the dashboard may not be built in).

@@ -65,11 +65,15 @@ void GWChatRoomController::viewDidLoad() {
     GWTableSequenceControllerHelper::viewDidLoad();
     GWSocialPages::registerClasses();
     mChatRoomMessageBoxController = dynamicRefCast<GWChatRoomMessageBoxController>(GWControllerLoader::load("ChatRoomMessageBox", nullptr));
-    if (mChatRoomMessageBoxController) GWSocialPages::placeBottomView(view(), tableView(), getBottomView().get());
 }
 
 void GWChatRoomController::viewWillAppear(bool animated) {
     GWTableSequenceControllerHelper::viewWillAppear(animated);
+    // A framed stack shows the box under the page itself.
+    if (mChatRoomMessageBoxController) {
+        Ref<View> box = GWSocialPages::isInFramedNavigation(this) ? nullptr : getBottomView();
+        GWSocialPages::placeBottomView(tableView()->superview(), tableView(), box.get());
+    }
     if (mRoomInstance) setTitle(mRoomInstance->roomName());
     auto& center = NotificationCenter::defaultCenter();
     if (!mShowObserver)

@@ -4,6 +4,7 @@
 // shown and stops when it goes; coming back joins the room again (a lost seat closes the page with an
 // alert).
 
+#include "sdk/dashboard/shell/GWFramedPageProtocols.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "sdk/ui/navigation/GWNavigationController.h"
 #include "sdk/ui/tables/GWTableSequenceControllerHelper.h"
@@ -12,7 +13,9 @@
 
 namespace gw {
 
-class GWChatRoomController : public GWTableSequenceControllerHelper, public GWCustomBottomView {
+class GWChatRoomController : public GWTableSequenceControllerHelper,
+                            public GWCustomBottomView,
+                            public GWKeyboardAdjustment {
 public:
     static constexpr double kKeyboardAdjustment = 85.0;
     ~GWChatRoomController() override;
@@ -34,9 +37,9 @@ public:
     Object* getService() override;
     void populateResourceMap(GWResourceControllerMap* map) override;
     void onResourcesDownloaded(GWPaginatedSeries* series) override;
-    double keyboardAdjustment() const { return kKeyboardAdjustment; }
+    double keyboardAdjustment() override { return kKeyboardAdjustment; }
     // The message box's view in a wrapper of its size (the framed navigation shows it under the page).
-    Ref<View> getBottomView();
+    Ref<View> getBottomView() override;
     Ref<View> getBackgroundView() override;
 
     void viewDidLoad() override;

@@ -163,12 +163,14 @@ void GWConversationController::loadView() {
 
 void GWConversationController::viewDidLoad() {
     GWTableSequenceControllerHelper::viewDidLoad();
-    View* box = mMessageBox->view();
+    mMessageBox->view();
     if (mMessageBox->messageField()) mMessageBox->messageField()->multilineTextFieldDelegate = this;
-    GWSocialPages::placeBottomView(view(), tableView(), box);
 }
 
 void GWConversationController::viewWillAppear(bool animated) {
+    // A framed stack shows the box under the page itself.
+    GWSocialPages::placeBottomView(tableView()->superview(), tableView(),
+                                   GWSocialPages::isInFramedNavigation(this) ? nullptr : mMessageBox->view());
     auto& center = NotificationCenter::defaultCenter();
     stopObserving();
     mObservers.push_back(center.addObserver(GWPollingFailedNotification, nullptr, [this](const Notification& n) { pollingFailed(n); }));

@@ -5,6 +5,7 @@
 // polls the conversation's posts with a poller of its own at the chat period while it is shown; a
 // failed poll of the conversation (it was deleted) closes the page.
 
+#include "sdk/dashboard/shell/GWFramedPageProtocols.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "sdk/ui/navigation/GWNavigationController.h"
 #include "sdk/ui/tables/GWTableSequenceControllerHelper.h"
@@ -17,6 +18,7 @@ namespace gw {
 
 class GWConversationController : public GWTableSequenceControllerHelper,
                                  public GWCustomBottomView,
+                                 public GWKeyboardAdjustment,
                                  public GWExpandableSinglelineTextFieldDelegate {
 public:
     static constexpr double kKeyboardAdjustment = 85.0;
@@ -51,9 +53,9 @@ public:
     void populateResourceMap(GWResourceControllerMap* map) override;
     void doIndexActionOnSuccess(const GWDelegate& success, const GWDelegate& failure) override;
     void onCellWasClicked(Object* resource, IndexPath path) override;
-    Ref<View> getBottomView();
+    Ref<View> getBottomView() override;
     Ref<View> getBackgroundView() override;
-    double keyboardAdjustment() const { return kKeyboardAdjustment; }
+    double keyboardAdjustment() override { return kKeyboardAdjustment; }
     void multilineTextFieldDidResize(GWExpandableSinglelineTextField& field) override;
 
     void loadView() override;

@@ -36,10 +36,7 @@ void GWMyWeaveController::countChanged(const Notification& n) {
     setBadgeValue(std::to_string(mFriendsBadge->value() + mInboxBadge->value()));
 }
 
-Object* GWMyWeaveController::getBannerResource() const {
-    mBannerUser = Gameweave::localUser();
-    return mBannerUser.get();
-}
+Ref<Object> GWMyWeaveController::getBannerResource() { return Ref<Object>(Gameweave::localUser()); }
 
 void GWMyWeaveController::onBannerClicked() {
     if (Ref<GWUser> me = Gameweave::localUser()) GWProfileController::showProfileForUser(me.get(), this);

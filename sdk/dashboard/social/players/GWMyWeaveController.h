@@ -5,12 +5,13 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Label.h"
+#include "sdk/dashboard/shell/GWFramedPageProtocols.h"
 #include "sdk/ui/navigation/GWViewController.h"
 #include "sdk/ui/widgets/GWBadgeView.h"
 
 namespace gw {
 
-class GWMyWeaveController : public GWViewController {
+class GWMyWeaveController : public GWViewController, public GWBannerProvider {
 public:
     GWMyWeaveController();
     ~GWMyWeaveController() override;
@@ -20,10 +21,10 @@ public:
     Label* friendsPlayingThisGame() const { return mFriendsPlayingThisGame.get(); }
 
     // Banner: the local player's, opening his profile.
-    bool isBannerAvailableNow() const { return true; }
-    std::string bannerCellControllerName() const { return "PlayerBanner"; }
-    Object* getBannerResource() const;
-    void onBannerClicked();
+    bool isBannerAvailableNow() override { return true; }
+    std::string bannerCellControllerName() override { return "PlayerBanner"; }
+    Ref<Object> getBannerResource() override;
+    void onBannerClicked() override;
 
     void onHelp();
     void onSettings();
@@ -39,7 +40,6 @@ private:
 
     Ref<GWBadgeView> mFriendsBadge, mInboxBadge;
     Ref<Label> mFriendsPlayingThisGame;
-    mutable Ref<Object> mBannerUser;
     std::vector<NotificationCenter::Token> mObservers;
 };
 

@@ -1,5 +1,6 @@
 #include "sdk/dashboard/social/profile/GWProfileController.h"
 
+#include "platform/ui/ScrollView.h"
 #include "sdk/core/GWPaginatedSeriesHeader.h"
 #include "sdk/core/helpers/GWAbuseReporter.h"
 #include "sdk/core/helpers/GameweaveRootController.h"
@@ -14,6 +15,7 @@
 #include "sdk/services/social/GWPlayedGame.h"
 #include "sdk/services/social/GWProfileService.h"
 #include "sdk/core/facade/Gameweave.h"
+#include "sdk/dashboard/shell/GWFramedNavigationController.h"
 #include "sdk/ui/GWPageContext.h"
 #include "sdk/ui/widgets/GWDefaultButton.h"
 
@@ -42,7 +44,11 @@ Ref<GWProfileController> GWProfileController::getProfileControllerForUser(GWUser
 void GWProfileController::pushInContextOfUser(const Ref<GWProfileController>& profile, GWUser* user, NavigationController* nav) {
     if (!profile || !nav) return;
     profile->setUser(Ref<GWUser>(user));
-    nav->pushViewController(profile, true);
+    // A framed stack would otherwise make the page about the player of the page under it.
+    if (auto* framed = dynamic_cast<GWFramedNavigationController*>(nav))
+        framed->pushViewControllerInContextOfUser(profile, true, Ref<GWUser>(user));
+    else
+        nav->pushViewController(profile, true);
 }
 
 GWUser* GWProfileController::user() const {
@@ -55,15 +61,18 @@ void GWProfileController::setForumThreadView(GWForumThreadViewController* page) 
     mForumThreadView = Ref<GWForumThreadViewController>(page);
 }
 
-Object* GWProfileController::getBannerResource() const { return user(); }
+Ref<Object> GWProfileController::getBannerResource() { return Ref<Object>(user()); }
 
-void GWProfileController::bannerProfilePictureTouched() {
+bool GWProfileController::bannerProfilePictureTouched() {
     GWUser* shown = user();
     if (shown && shown->isLocalUser()) GWSocialPages::pushPage(this, "SelectProfilePicture");
+    return true;
 }
 
 void GWProfileController::loadView() {
-    auto root = make<View>(Rect(0, 0, 320, 416));
+    // The page scrolls: under the banner of a landscape dashboard its buttons are taller than the frame.
+    auto root = make<ScrollView>(Rect(0, 0, 320, 416));
+    root->setContentSize(Size{320, kContentHeight});
     root->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     root->setBackgroundColor(Color::white(0.93));
     mFriendsButton = GWDefaultButton::greenButton(Rect(10, 12, 140, 36));

@@ -7,6 +7,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "sdk/dashboard/shell/GWFramedPageProtocols.h"
 #include "sdk/ui/navigation/GWViewController.h"
 #include "sdk/services/community/GWForumPost.h"
 #include "sdk/services/GWUser.h"
@@ -17,8 +18,11 @@ namespace gw {
 
 class GWTableControllerHelper;
 
-class GWProfileController : public GWViewController {
+class GWProfileController : public GWViewController, public GWBannerProvider {
 public:
+    // The height of the page's buttons: the page scrolls when the frame is lower.
+    static constexpr double kContentHeight = 260;
+
     GWProfileController();
     // Pushes the profile of `user` on the navigation controller of `from` (a page or a cell's table),
     // unless that profile is already the visible page.
@@ -44,10 +48,10 @@ public:
 
     // Banner: the player banner of the shown player; a touch on the local player's picture opens the
     // picture selection.
-    bool isBannerAvailableNow() const { return true; }
-    std::string bannerCellControllerName() const { return "PlayerBanner"; }
-    Object* getBannerResource() const;
-    void bannerProfilePictureTouched();
+    bool isBannerAvailableNow() override { return true; }
+    std::string bannerCellControllerName() override { return "PlayerBanner"; }
+    Ref<Object> getBannerResource() override;
+    bool bannerProfilePictureTouched() override;
 
     void onGamesClicked();
     void onFriendsClicked();
