@@ -18,6 +18,7 @@
 #include "sdk/core/helpers/GameweaveLocation.h"
 #include "sdk/dashboard/shell/GWDashboardPresentation.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
+#include "sdk/dashboard/tabs/GWTabbedDashboardController.h"
 #include "sdk/multiplayer/GWMultiplayerAddOn.h"
 #include "sdk/multiplayer/GWMultiplayerService.h"
 
@@ -94,6 +95,7 @@ void GameController::InitGW() {
     Ref<GWDelegatesContainer> delegates = GWDelegatesContainer::containerWithGameweaveDelegate(this, nullptr, this);
     GWDashboardPresentation::install();
     GWSocialPages::install();
+    registerTabbedDashboardClasses();
     GameweaveGameCenterBridge::install();
     GameweaveLocation::install();
     GWMultiplayerAddOn::load();

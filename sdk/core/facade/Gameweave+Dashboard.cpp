@@ -24,13 +24,13 @@ namespace gw {
 
 const char* const GameweaveDashBoardTabNowPlaying = "GameProfile";
 const char* const GameweaveDashBoardTabMyWeave = "MyWeave";
-const char* const GameweaveDashBoardTabGames = "GameDiscovery";
+[[maybe_unused]] const char* const GameweaveDashBoardTabGames = "GameDiscovery";
 const char* const GameweaveControllerAchievementsList = "AchievementList";
 const char* const GameweaveControllerLeaderboardsList = "Leaderboard";
 const char* const GameweaveControllerChallengesList = "ChallengeList";
 const char* const GameweaveControllerFindFriends = "ImportFriends";
 const char* const GameweaveControllerWhosPlaying = "WhosPlaying";
-const char* const GameweaveControllerHighScores = "HighScore";
+[[maybe_unused]] const char* const GameweaveControllerHighScores = "HighScore";
 
 namespace {
 
@@ -241,13 +241,13 @@ void Gameweave::transformView(View* view, int orientation) {
     Size size = screen;
     switch (orientation) {
         case 2: t = AffineTransform::rotation(M_PI); break;
-        case 3: t = AffineTransform{0, 1, -1, 0, 0, 0}; size = Size(screen.height, screen.width); break;
-        case 4: t = AffineTransform{0, -1, 1, 0, 0, 0}; size = Size(screen.height, screen.width); break;
+        case 3: t = AffineTransform{0, 1, -1, 0, 0, 0}; size = Size{screen.height, screen.width}; break;
+        case 4: t = AffineTransform{0, -1, 1, 0, 0, 0}; size = Size{screen.height, screen.width}; break;
         default: break;
     }
     view->setTransform(t);
     view->setBounds(Rect(0, 0, size.width, size.height));
-    view->setCenter(Point(screen.width / 2, screen.height / 2));
+    view->setCenter(Point{screen.width / 2, screen.height / 2});
 }
 
 void Gameweave::transformViewToDashboardOrientation(View* view) { transformView(view, getDashboardOrientation()); }

@@ -48,7 +48,7 @@ void GWFramedContentWrapperView::updateWrappedView() {
     double height = std::max(0.0, b.height() - mInsets.top - mInsets.bottom);
     mWrappedView->setFrame(Rect(mInsets.left, mInsets.top, width, height));
     if (auto* scroll = dynamic_cast<ScrollView*>(mWrappedView.get())) {
-        scroll->setContentSize(Size(width, scroll->contentSize().height));
+        scroll->setContentSize(Size{width, scroll->contentSize().height});
     }
 }
 

@@ -357,7 +357,7 @@ GWFramedNavigationController::Rects GWFramedNavigationController::genRects(
     Rect bounds = self->view()->bounds();
     double barHeight = NavigationBar::kHeight;
     r.navBar = Rect(0, flags.showNavBar ? 0 : -barHeight, bounds.width(), barHeight);
-    Size bannerSize = Gameweave::isLargeScreen() ? Size(640, 78) : Gameweave::isInLandscapeMode() ? Size(480, 58) : Size(320, 58);
+    Size bannerSize = Gameweave::isLargeScreen() ? Size{640, 78} : Gameweave::isInLandscapeMode() ? Size{480, 58} : Size{320, 58};
     double bannerY = r.navBar.maxY() - (flags.showBanner ? 0 : bannerSize.height);
     r.banner = Rect(0, bannerY, bannerSize.width, bannerSize.height);
     double frameY = r.banner.maxY() - (flags.showBanner ? kBannerOverlap : 0);

@@ -29,14 +29,14 @@ Ref<Label> bannerLabel(const Font& font, Color colour, bool shadow) {
     label->setFont(font);
     if (shadow) {
         label->setShadowColor(Color::black());
-        label->setShadowOffset(Point(0, -1));
+        label->setShadowOffset(Point{0, -1});
     }
     return label;
 }
 
 Size textSize(Label* label) {
     const Font& font = label->font();
-    return Size(std::ceil(font.widthOf(label->text())), std::ceil(font.lineHeight()));
+    return Size{std::ceil(font.widthOf(label->text())), std::ceil(font.lineHeight())};
 }
 
 }  // namespace
@@ -129,7 +129,7 @@ void GWPlayerBannerCell::layoutSubviews() {
     if (grandparent) {
         mFrameView = imageViewOf(large ? "GWPlayerFrameIPad.png" : "GWPlayerFrame.png");
         Point centre = mProfileView->convertPointTo(
-            Point(mProfileView->bounds().width() / 2, mProfileView->bounds().height() / 2), grandparent);
+            Point{mProfileView->bounds().width() / 2, mProfileView->bounds().height() / 2}, grandparent);
         Rect f = mFrameView->frame();
         mFrameView->setFrame(Rect(std::round(centre.x - f.width() / 2), std::round(centre.y - f.height() / 2), f.width(), f.height()));
         grandparent->addSubview(mFrameView);

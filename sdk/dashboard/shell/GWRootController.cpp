@@ -19,10 +19,10 @@ constexpr const char* kTransitionKey = "transition";
 
 // Where a page entering from `subtype` starts, as an offset from its place in a view of `size`.
 Point moveInStart(const std::string& subtype, Size size) {
-    if (subtype == kTransitionFromTop) return Point(0, -size.height);
-    if (subtype == kTransitionFromBottom) return Point(0, size.height);
-    if (subtype == kTransitionFromLeft) return Point(-size.width, 0);
-    return Point(size.width, 0);
+    if (subtype == kTransitionFromTop) return Point{0, -size.height};
+    if (subtype == kTransitionFromBottom) return Point{0, size.height};
+    if (subtype == kTransitionFromLeft) return Point{-size.width, 0};
+    return Point{size.width, 0};
 }
 
 bool isLandscapeOrientation(int o) { return o == 3 || o == 4; }
@@ -95,7 +95,7 @@ void GWRootController::showController(const Ref<ViewController>& controller) {
     Point start = moveInStart(mTransitionIn, mContainerView->bounds().size);
     Point at = mContainerView->center();
     auto slide = Animation::withKeyPath("position");
-    slide->fromValue = AnimValue::of(Point(at.x + start.x, at.y + start.y));
+    slide->fromValue = AnimValue::of(Point{at.x + start.x, at.y + start.y});
     slide->toValue = AnimValue::of(at);
     slide->duration = kTransitionDuration;
     slide->curve = AnimationCurve::EaseInOut;
@@ -119,7 +119,7 @@ void GWRootController::hideController() {
     Point at = mContainerView->center();
     auto slide = Animation::withKeyPath("position");
     slide->fromValue = AnimValue::of(at);
-    slide->toValue = AnimValue::of(Point(at.x - start.x, at.y - start.y));
+    slide->toValue = AnimValue::of(Point{at.x - start.x, at.y - start.y});
     slide->duration = kTransitionDuration;
     slide->curve = AnimationCurve::EaseInOut;
     slide->fillMode = FillMode::Forwards;
@@ -173,6 +173,10 @@ void GWRootController::cleanupSubviews() {
 void GWRootController::presentModalViewController(const Ref<ViewController>& controller, bool animated) {
     if (!Gameweave::isLargeScreen()) {
         ViewController::presentModalViewController(controller, animated);
+        // The platform places the page for this controller's own turn, which is the window's when
+        // the game's controller is the window's root: the page stands in the dashboard's instead.
+        if (controller && modalViewController() == controller.get())
+            Gameweave::transformViewToDashboardOrientation(controller->view());
         return;
     }
     if (!controller || !mContentController) return;
@@ -185,7 +189,7 @@ void GWRootController::presentModalViewController(const Ref<ViewController>& con
     if (animated) {
         auto slide = Animation::withKeyPath("position");
         Point at = modal->center();
-        slide->fromValue = AnimValue::of(Point(at.x, at.y - content->bounds().height()));
+        slide->fromValue = AnimValue::of(Point{at.x, at.y - content->bounds().height()});
         slide->duration = kTransitionDuration;
         slide->curve = AnimationCurve::EaseInOut;
         modal->layer()->addAnimation(slide, kTransitionKey);
@@ -203,7 +207,7 @@ void GWRootController::dismissModalViewControllerAnimated(bool animated) {
         Ref<View> keep(modal);
         auto slide = Animation::withKeyPath("position");
         Point at = modal->center();
-        slide->toValue = AnimValue::of(Point(at.x, at.y - modal->bounds().height()));
+        slide->toValue = AnimValue::of(Point{at.x, at.y - modal->bounds().height()});
         slide->duration = kTransitionDuration;
         slide->curve = AnimationCurve::EaseInOut;
         slide->onStop = [keep](Animation&, bool) { keep->setHidden(true); };

@@ -24,6 +24,7 @@ void installServiceRoutes(RouteRegistry& routes) {
     installSettingRoutes(routes);
     installApplicationRoutes(routes);
     installInviteRoutes(routes);
+    installWebPageRoutes(routes);
 }
 
 }  // namespace gw::server

@@ -57,6 +57,10 @@ void installApplicationRoutes(RouteRegistry& routes);
 // client_applications/<id>/notification_images/show.xml.
 void installInviteRoutes(RouteRegistry& routes);
 
+// The HTML pages of the dashboard's web views: help.iphone, web_views/faq, web_views/dashboard_welcome
+// and its levels.
+void installWebPageRoutes(RouteRegistry& routes);
+
 // Every family above, in order.
 void installServiceRoutes(RouteRegistry& routes);
 

@@ -1,0 +1,220 @@
+#include "sdk/dashboard/tabs/GWTabbedDashboardController.h"
+
+#include "platform/foundation/ClassRegistry.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/http/URL.h"
+#include "sdk/core/GWImageLoader.h"
+#include "sdk/core/facade/Gameweave.h"
+#include "sdk/core/facade/GameweaveNotifications.h"
+#include "sdk/dashboard/shell/GWRootController.h"
+#include "sdk/dashboard/tabs/GWTabbedDashboardPageController.h"
+#include "sdk/dashboard/web/GWWebNavController.h"
+#include "sdk/kernel/GWSettings.h"
+#include "sdk/ui/GWDashboardHost.h"
+#include "sdk/ui/navigation/GWNavigationController.h"
+#include "sdk/ui/widgets/GWBadgeView.h"
+
+namespace gw {
+namespace {
+
+// The unread announcements the first tab's badge adds, as last announced by the facade.
+uint32_t gUnreadAnnouncements = 0;
+
+// "IPad" on a large screen, else "Landscape" or "Portrait".
+std::string imageKind() {
+    GWDashboardHost& host = GWDashboardHost::current();
+    if (host.isLargeScreen()) return "IPad";
+    return host.isInLandscapeMode() ? "Landscape" : "Portrait";
+}
+
+Rect containerFrame() {
+    Rect b = GWDashboardHost::current().dashboardBounds();
+    return Rect(0, GWTabbedDashboardController::kTickerHeight, b.width(), b.height() - GWTabbedDashboardController::kTickerHeight);
+}
+
+// The modal page the root controller shows now, or null.
+ViewController* rootModal() {
+    ViewController* root = Gameweave::getRootController();
+    if (auto* dashboardRoot = dynamic_cast<GWRootController*>(root)) return dashboardRoot->modalViewController();
+    return root ? root->modalViewController() : nullptr;
+}
+
+}  // namespace
+
+GWTabbedDashboardController::GWTabbedDashboardController() : GWTabBarController(containerFrame()) {
+    Rect bounds = GWDashboardHost::current().dashboardBounds();
+    const double w = bounds.width();
+
+    // The base made its bar before this class could answer: give it the dashboard's.
+    Rect c = containerView()->bounds();
+    tabBar()->setFrame(Rect(0, c.height() - kTabBarHeight, c.width(), kTabBarHeight));
+    tabBar()->style = 2;
+
+    mHostView = make<View>(bounds);
+    mTickerView = make<GWTickerView>(this, Rect(0, 0, w, kTickerHeight));
+    mHostView->addSubview(mTickerView);
+    mHostView->addSubview(Ref<View>(containerView()));
+
+    GWTickerProxy::getNextMessage(this);
+
+    GWTabBar* bar = tabBar();
+    Size badge = GWBadgeView::minimumSize();
+    bar->badgeOffset = Point{badge.width * 0.2, badge.height * -0.2};
+    bar->setBackgroundColor(Color::rgb(233 / 255.0, 233 / 255.0, 233 / 255.0));
+    bar->changeZOrderOnTap = false;
+    bar->inactiveTextColor = Color::white(118 / 255.0);
+    bar->activeTextColor = Color::rgb(225 / 255.0, 1, 230 / 255.0);
+    bar->dividerImage = GWImageLoader::loadImage("GWTabBarDivider.png");
+    bar->pulse = false;
+
+    addAllViewControllers();
+    mHostView->bringSubviewToFront(mTickerView.get());
+
+    // The close button's corner: touches there reach nothing beneath.
+    if (GWDashboardHost::current().isInLandscapeMode() && !GWDashboardHost::current().isLargeScreen()) {
+        auto shield = make<View>(Rect(w - 40, 19, 40, 10));
+        shield->setBackgroundColor(Color::clear());
+        shield->setUserInteractionEnabled(true);
+        mHostView->addSubview(shield);
+    }
+
+    if (!Gameweave::isOnline()) setOfflineMode(this);
+    setDelegate(this);
+    addModalContentController();
+}
+
+GWTabbedDashboardController::~GWTabbedDashboardController() {
+    RunLoop::main().cancelPerforms(this);
+    if (mTickerView) {
+        mTickerView->setDelegate(nullptr);
+        mTickerView->stopScrolling();
+    }
+    GWTickerProxy::neverMind(this);
+}
+
+void GWTabbedDashboardController::loadView() { setView(mHostView); }
+
+Ref<GWTabBar> GWTabbedDashboardController::createTabBar() {
+    Rect c = containerView() ? containerView()->bounds() : containerFrame();
+    Ref<GWTabBar> bar = tabBar() ? Ref<GWTabBar>(tabBar()) : make<GWTabBar>(Rect(0, c.height() - kTabBarHeight, c.width(), kTabBarHeight));
+    bar->style = 2;
+    return bar;
+}
+
+std::string GWTabbedDashboardController::nowPlayingBadgeText() {
+    return std::to_string(Gameweave::unviewedChallengesCount() + gUnreadAnnouncements);
+}
+
+std::string GWTabbedDashboardController::myWeaveBadgeText() {
+    return std::to_string(Gameweave::pendingFriendsCount() + Gameweave::unreadInboxTotal());
+}
+
+void GWTabbedDashboardController::addAllViewControllers() {
+    const std::string kind = imageKind();
+    addViewController(GameweaveDashBoardTabNowPlaying, "EnableGameweaveInDashboard", Gameweave::applicationShortDisplayName(),
+                      "GWDashboardTabNowPlaying" + kind + "Hit.png", "GWDashboardTabNowPlaying" + kind + ".png", "",
+                      nowPlayingBadgeText());
+    addViewController(GameweaveDashBoardTabMyWeave, "", "My Weave", "GWDashboardTabMyWeave" + kind + "Hit.png",
+                      "GWDashboardTabMyWeave" + kind + ".png", "GWDashboardTabMyWeave" + kind + "Disabled.png",
+                      myWeaveBadgeText());
+    addViewController(GameweaveDashBoardTabGames, "", "Games", "GWDashboardTabDiscovery" + kind + "Hit.png",
+                      "GWDashboardTabDiscovery" + kind + ".png", "GWDashboardTabDiscovery" + kind + "Disabled.png");
+}
+
+void GWTabbedDashboardController::addModalContentController() {
+    const std::string address = Gameweave::initialDashboardModalContentURL();
+    if (address.empty()) return;
+    std::string resolved = address;
+    if (GWSettings* settings = GWSettings::Instance()) {
+        if (auto server = settings->getSetting("server-url"))
+            if (auto base = URL::parse(*server)) resolved = base->resolve(address).absoluteString();
+    }
+    mModalDashboardContentController = GWWebNavController::controllerWithTitle("", resolved, true);
+    mModalDashboardContentController->setDismissOnPopToRoot(true);
+}
+
+void GWTabbedDashboardController::_presentModalContentController() {
+    if (!mModalDashboardContentController) return;
+    ViewController* root = Gameweave::getRootController();
+    if (auto* dashboardRoot = dynamic_cast<GWRootController*>(root))
+        dashboardRoot->presentModalViewController(mModalDashboardContentController, true);
+    else if (root)
+        root->presentModalViewController(mModalDashboardContentController, true);
+}
+
+void GWTabbedDashboardController::setOfflineMode(GWTabbedDashboardController* dashboard) {
+    if (dashboard) _setOfflineMode(dashboard);
+}
+
+void GWTabbedDashboardController::setOnlineMode(GWTabbedDashboardController* dashboard) {
+    if (!dashboard) return;
+    _setOnlineMode(dashboard);
+    GWTickerProxy::getNextMessage(dashboard);
+}
+
+void GWTabbedDashboardController::_setOfflineMode(GWTabbedDashboardController* dashboard) {
+    dashboard->disableTabViewControllerNamed(GameweaveDashBoardTabGames);
+    dashboard->disableTabViewControllerNamed(GameweaveDashBoardTabMyWeave);
+}
+
+void GWTabbedDashboardController::_setOnlineMode(GWTabbedDashboardController* dashboard) {
+    dashboard->enableAllTabs();
+    dashboard->tabBar()->unloadTabBarItemNamed(GameweaveDashBoardTabNowPlaying);
+    const auto& items = dashboard->tabBarItems();
+    if (items.size() > 0) items[0]->setBadgeValue(nowPlayingBadgeText());
+    if (items.size() > 1) items[1]->setBadgeValue(myWeaveBadgeText());
+}
+
+std::optional<Ref<ViewController>> GWTabbedDashboardController::tabBarLoadViewController(GWTabBar&, const std::string& name,
+                                                                                         GWTabBarItem&) {
+    Ref<GWTabbedDashboardPageController> stack = GWTabbedDashboardPageController::pageWithController(name);
+    if (!stack) return std::nullopt;
+    return Ref<ViewController>(stack);
+}
+
+void GWTabbedDashboardController::tabBarControllerDidLoadViewController(GWTabBarController&, ViewController* page,
+                                                                        GWTabBarItem& tab) {
+    if (!page || page != tab.viewController()) return;
+    auto* stack = dynamic_cast<NavigationController*>(page);
+    ViewController* top = stack ? stack->topViewController() : nullptr;
+    if (!top || top->className() != "GWGameProfileController") return;
+    top->setTitle(Gameweave::applicationShortDisplayName());
+    if (auto* badges = dynamic_cast<GWTabBadgeSource*>(top)) badges->registerForBadgeNotifications();
+}
+
+void GWTabbedDashboardController::tabBarControllerDidSelectViewController(GWTabBarController&, ViewController* page) {
+    for (const auto& item : tabBarItems()) {
+        auto* stack = dynamic_cast<GWNavigationController*>(item->viewController());
+        if (stack) stack->setIsInHiddenTab(stack != page);
+    }
+}
+
+void GWTabbedDashboardController::newTickerMessage(const std::string& message) { mTickerView->setText(message); }
+
+void GWTabbedDashboardController::textFinishedScrolling() {
+    if (rootModal()) {
+        RunLoop::main().performAfterDelay(kTickerModalRetry, [this] { textFinishedScrolling(); }, this);
+        return;
+    }
+    GWTickerProxy::getNextMessage(this);
+}
+
+void GWTabbedDashboardController::onXPressed() {
+    if (Gameweave::dashboardVisible()) Gameweave::dismissDashboard();
+}
+
+void registerTabbedDashboardClasses() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    ClassRegistry::registerClass("GWTabbedDashboardController",
+                                 [] { return Ref<Object>(make<GWTabbedDashboardController>()); });
+    ClassRegistry::registerClass("GWTickerView", [] { return Ref<Object>(make<GWTickerView>()); });
+    NotificationCenter::defaultCenter().addObserver(GWNSNotificationUnreadAnnouncementCountChanged, nullptr,
+                                                    [](const Notification& n) {
+                                                        gUnreadAnnouncements = static_cast<uint32_t>(
+                                                            n.userInfo.get(GWNSNotificationInfoUnreadAnnouncementCount).asInt());
+                                                    });
+}
+
+}  // namespace gw

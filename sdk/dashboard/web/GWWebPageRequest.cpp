@@ -1,0 +1,51 @@
+#include "sdk/dashboard/web/GWWebPageRequest.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/http/URL.h"
+#include "sdk/core/requests/GWCoreHost.h"
+#include "sdk/core/requests/GWProvider.h"
+#include "sdk/kernel/GWSettings.h"
+
+namespace gw {
+
+std::optional<URLRequest> GWWebPageRequest::signedGet(const std::string& path,
+                                                      const std::vector<Ref<URLRequestParameter>>& parameters) {
+    GWProvider* provider = GWCoreHost::current().provider();
+    if (!provider) {
+        logf("Web page %s: no provider to sign it", path.c_str());
+        return std::nullopt;
+    }
+    Ref<OAuthAPIRequestLoader> loader = provider->getRequestForAction(path, parameters, "GET", GWDelegate(), GWDelegate());
+    if (!loader) return std::nullopt;
+    std::optional<URLRequest> request = loader->getConfiguredRequest();
+    if (!request) logf("Web page %s: the request could not be signed", path.c_str());
+    return request;
+}
+
+void GWWebPageRequest::allowServerHost(WebView& webView) {
+    std::vector<std::string> hosts;
+    if (GWSettings* settings = GWSettings::Instance()) {
+        if (auto server = settings->getSetting("server-url")) {
+            if (auto url = URL::parse(*server); url && !url->host().empty()) hosts.push_back(url->host());
+        }
+    }
+    webView.setAllowedHosts(std::move(hosts));
+}
+
+std::string GWWebPageRequest::escapeHTML(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&#39;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace gw

@@ -1,0 +1,29 @@
+#pragma once
+// What the dashboard's web pages share about fetching server pages: the signed GET of a server path,
+// made by the provider but never sent by it (the web view loads it), and the hosts a page's web view
+// may load from (the game server's). Main thread only.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/http/URLRequest.h"
+#include "platform/web/WebView.h"
+#include "sdk/kernel/URLRequestParameter.h"
+
+namespace gw {
+
+class GWWebPageRequest {
+public:
+    // The signed request for `path` (relative to the "server-url" setting) with `parameters`, requiring
+    // a logged-in player. Nothing, logged, when there is no provider or no request can be made of the
+    // path (no server set, a path that is no URL).
+    static std::optional<URLRequest> signedGet(const std::string& path,
+                                               const std::vector<Ref<URLRequestParameter>>& parameters);
+    // Lets `webView` load from the game server's host (and nothing else); no host without a server.
+    static void allowServerHost(WebView& webView);
+    // `text` with the five characters that HTML gives a meaning (& < > " ') written as entities.
+    static std::string escapeHTML(const std::string& text);
+};
+
+}  // namespace gw

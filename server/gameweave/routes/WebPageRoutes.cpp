@@ -1,0 +1,168 @@
+// The HTML pages the dashboard shows in its web views. Every page defines setOrientation(name), which
+// the dashboard calls when it turns (the body's class becomes "landscape" or "portrait"; the first
+// request says it with "landscape=1|0"), and the script object GW through which the page talks to the
+// dashboard:
+// - GW.notify(action, options) navigates to "gameweave://action/<action>?key=value&...", one address
+//   every 30 ms so that the dashboard sees each (blanks travel as "%20"; "&" and "=" never appear in
+//   values);
+// - GW.navigateToUrl(url, {title}) announces "startLoading", then goes to the page;
+// - GW.goBack() returns to the previous page; GW.tappedBarButton() runs the page's bar-button handler;
+//   GW.flags.globalBarButton names a bar button every level keeps;
+// - a page announces "domLoaded" (its title and bar button) each time it is shown, also from the
+//   back-forward cache.
+// The pages opened on their own (help, questions) want the player's signature; the pages of a web
+// stack are the same for everyone and are served plain, signed or not (going back fetches a page
+// again, and a signed address is good for one request only).
+
+#include <optional>
+#include <string>
+
+#include "server/gameweave/RouteRegistry.h"
+#include "server/gameweave/routes/ServiceRoutes.h"
+
+namespace gw::server {
+namespace {
+
+const char* const kOrientationScript = R"JS(
+function setOrientation(name) { document.body.className = name; }
+)JS";
+
+const char* const kBridgeScript = R"JS(
+var GW = (function () {
+  var queue = [], sending = false;
+  function value(v) { return String(v).replace(/&/g, ' and ').replace(/=/g, '-').replace(/ /g, '%20'); }
+  function pump() {
+    if (sending || queue.length === 0) return;
+    sending = true;
+    window.location.href = queue.shift();
+    setTimeout(function () { sending = false; pump(); }, 30);
+  }
+  function send(address) { queue.push(address); pump(); }
+  function query(options) {
+    var pieces = [];
+    for (var key in options) {
+      if (options.hasOwnProperty(key) && options[key] !== undefined && options[key] !== '') pieces.push(key + '=' + value(options[key]));
+    }
+    return pieces.length ? '?' + pieces.join('&') : '';
+  }
+  var gw = {
+    flags: { globalBarButton: '' },
+    page: {},
+    onBarButton: null,
+    notify: function (action, options) { send('gameweave://action/' + action + query(options || {})); },
+    pushController: function (name, options) { send('gameweave://controller/' + name + query(options || {})); },
+    navigateToUrl: function (url, options) {
+      gw.notify('startLoading', { title: (options && options.title) || '' });
+      send(url);
+    },
+    goBack: function () { history.back(); },
+    tappedBarButton: function () { if (gw.onBarButton) gw.onBarButton(); }
+  };
+  window.addEventListener('pageshow', function () { gw.notify('domLoaded', gw.page); });
+  return gw;
+})();
+)JS";
+
+const char* const kStyle = R"CSS(
+body { margin: 0; padding: 12px; font-family: Helvetica, sans-serif; font-size: 14px; color: #1d2b1d; background: #e9efe9; }
+body.landscape { padding: 8px 16px; }
+h1 { font-size: 18px; margin: 0 0 8px 0; color: #2e6b2e; }
+p { margin: 0 0 10px 0; line-height: 1.35; }
+a.row { display: block; padding: 9px 10px; margin: 0 0 6px 0; background: #fff; border: 1px solid #b9c9b9;
+        border-radius: 6px; color: #1d2b1d; text-decoration: none; }
+)CSS";
+
+// A whole page: `title`, the body's HTML and, for a page of a web stack, the bridge and the script
+// that sets the page up.
+std::string page(const ServerRequest& request, const std::string& title, const std::string& body,
+                 const std::optional<std::string>& stackSetup = std::nullopt) {
+    const std::string orientation = request.params.value("landscape") == "0" ? "portrait" : "landscape";
+    return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
+           "<meta name=\"viewport\" content=\"width=device-width, user-scalable=no\">"
+           "<title>" + title + "</title><style>" + kStyle + "</style><script>" + kOrientationScript +
+           (stackSetup ? kBridgeScript + *stackSetup : std::string()) + "</script></head><body class=\"" + orientation + "\">" + body + "</body></html>";
+}
+
+ServerReply html(std::string body) {
+    ServerReply reply;
+    reply.contentType = "text/html; charset=utf-8";
+    reply.body = std::move(body);
+    // A page comes whole and its view keeps no connection open (one the view keeps idle would hold
+    // the server's worker until the keep-alive time runs out when the server stops).
+    reply.headers.emplace("Connection", "close");
+    return reply;
+}
+
+// The help page: dashboard links by "gameweave:" actions, and the questions page behind the sign-in
+// redirect (the dashboard signs that address before loading it).
+ServerReply help(ServerRequest& request) {
+    return html(page(request, "Help",
+                     "<h1>Gameweave help</h1>"
+                     "<p>Gameweave keeps your scores, achievements and friends for every game you play.</p>"
+                     "<a class=\"row\" id=\"settings\" href=\"gameweave:push?UserSettings\">Your settings</a>"
+                     "<a class=\"row\" id=\"game\" href=\"gameweave:ipurchase?1\">About this game</a>"
+                     "<a class=\"row\" id=\"faq\" href=\"http://oauth-redirect.gameweave.local/web_views/faq\">Questions and answers</a>"
+                     "<a class=\"row\" id=\"back\" href=\"gameweave:pop\">Back</a>"));
+}
+
+ServerReply faq(ServerRequest& request) {
+    return html(page(request, "Questions",
+                     "<h1>Questions and answers</h1>"
+                     "<p><b>Do I need an account?</b> No: your device has one from the start. Add an e-mail "
+                     "address in your settings to play on other devices.</p>"
+                     "<p><b>Who sees my scores?</b> Everyone on the leaderboards; your friends see your "
+                     "achievements too.</p>"));
+}
+
+// The welcome stack the dashboard may open once, over its tabs: a first page and two further levels
+// reached inside the stack, a native page pushed by link, and a "Close" button that dismisses it.
+ServerReply welcome(ServerRequest& request) {
+    return html(page(request, "Welcome",
+                     "<h1>Welcome to Gameweave</h1>"
+                     "<p>Compare scores with your friends, unlock achievements and challenge other players.</p>"
+                     "<a class=\"row\" id=\"tour\" href=\"#\" onclick=\"GW.navigateToUrl('dashboard_welcome/tour', {title: 'Tour'}); return false;\">Take the tour</a>"
+                     "<a class=\"row\" id=\"help\" href=\"gameweave://controller/Help?topic=welcome\">Help</a>"
+                     "<a class=\"row\" id=\"hello\" href=\"gameweave://action/alert?title=Hello&message=Have%20fun!\">Say hello</a>",
+                     std::string("GW.page = { title: 'Welcome', barButton: 'Close' };\n"
+                                 "GW.onBarButton = function () { GW.notify('dismissNavController'); };\n")));
+}
+
+// The further levels of the welcome stack: name, title and body; each has a way back.
+struct WelcomeLevel {
+    const char* name;
+    const char* title;
+    const char* body;
+};
+constexpr WelcomeLevel kWelcomeLevels[] = {
+    {"tour", "Tour",
+     "<h1>The tour</h1>"
+     "<p>The first tab shows this game: its leaderboards, achievements and challenges. "
+     "My Weave holds your friends and messages; Games finds new ones.</p>"
+     "<a class=\"row\" id=\"tips\" href=\"#\" onclick=\"GW.navigateToUrl('tips', {title: 'Tips'}); return false;\">Tips</a>"},
+    {"tips", "Tips", "<h1>Tips</h1><p>Challenge a friend from the end of a game: the loser owes a rematch.</p>"},
+};
+
+ServerReply welcomeLevel(ServerRequest& request) {
+    const std::string name = request.capture("page");
+    for (const WelcomeLevel& level : kWelcomeLevels) {
+        if (name != level.name) continue;
+        return html(page(request, level.title,
+                         std::string(level.body) +
+                             "<a class=\"row\" id=\"back\" href=\"#\" onclick=\"GW.notify('navPop'); return false;\">Back</a>",
+                         "GW.page = { title: '" + std::string(level.title) + "' };\n"));
+    }
+    return ServerReply::error(404, "no such page");
+}
+
+}  // namespace
+
+void installWebPageRoutes(RouteRegistry& routes) {
+    routes.get("help.iphone", RouteAuth::AccessToken, help);
+    routes.get("web_views/faq", RouteAuth::AccessToken, faq);
+    // The dashboard signs its first request, but the page is the same for everyone, and a web view
+    // going back fetches it again as it was: a signed address is good for one request only.
+    routes.get("web_views/dashboard_welcome", RouteAuth::None, welcome);
+    routes.get("web_views/dashboard_welcome/:page", RouteAuth::None, welcomeLevel);
+}
+
+}  // namespace gw::server

@@ -1,0 +1,189 @@
+// The web navigation stack against the loopback server's welcome pages: the page's script pushes and
+// pops levels, dresses the bar, shows alerts, pushes native pages and dismisses the stack; the query
+// options; a first page that fails.
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Log.h"
+#include "platform/ui/AlertView.h"
+#include "sdk/core/helpers/GameweaveRootController.h"
+#include "sdk/dashboard/web/GWWebNavContentController.h"
+#include "sdk/dashboard/web/GWWebNavController.h"
+#include "tests/sdk/dashboard/web/WebPageFixture.h"
+
+namespace gw::testing {
+namespace {
+
+// The native page a "controller" link of the welcome page opens.
+class HelpPage : public ViewController, public GWLoadableController {
+public:
+    std::string className() const override { return "GWHelpController"; }
+    bool performSetter(const std::string& selector, const Value& value) override {
+        if (selector != "setTopic") return false;
+        topic = value.asString();
+        return true;
+    }
+    std::string topic;
+};
+const ClassRegistrar<HelpPage> kHelp("GWHelpController");
+
+class Root : public ViewController {
+public:
+    bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation o) override { return isLandscape(o); }
+};
+
+class WebNavControllerTest : public WebPageFixture {
+protected:
+    void SetUp() override {
+        WebPageFixture::SetUp();
+        Application::shared().setStatusBarOrientation(InterfaceOrientation::LandscapeRight);
+        root = make<Root>();
+        show(root);
+        GameweaveRootController::install([this] { return root.get(); });
+        setLogSink([this](std::string_view line) { logged.emplace_back(line); });
+    }
+    void TearDown() override {
+        setLogSink({});
+        GameweaveRootController::install({});
+        stack.reset();
+        root.reset();
+        WebPageFixture::TearDown();
+    }
+    void present(const std::string& path) {
+        stack = GWWebNavController::controllerWithTitle("", serverUrl() + path, true);
+        stack->setDismissOnPopToRoot(true);
+        root->presentModalViewController(stack, false);
+        loop().runUntilIdle();
+    }
+    std::string eval(const std::string& script) { return stack->webView()->stringByEvaluatingJavaScriptFromString(script); }
+    std::string pageTitle() { return stack->webView()->title(); }
+    // Runs the loop, the virtual clock moving 50 ms a turn, until `done` (20 real seconds at most).
+    bool within(const std::function<bool()>& done) {
+        return settle([&] {
+            loop().advance(0.05);
+            return done();
+        });
+    }
+    // The page shows `title` and has announced it (the web view faded in).
+    bool shows(const std::string& title) {
+        return within([&] { return pageTitle() == title && stack->webView()->alpha() == 1 && !stack->loadingController(); });
+    }
+    ViewController* top() const { return stack->topViewController(); }
+
+    Ref<Root> root;
+    Ref<GWWebNavController> stack;
+    std::vector<std::string> logged;
+};
+
+TEST_F(WebNavControllerTest, ThePagesScriptPushesAndPopsLevels) {
+    present("web_views/dashboard_welcome");
+    ASSERT_TRUE(shows("Welcome"));
+    const auto first = gameweave->requests().at(1);
+    ASSERT_EQ(first.path, "web_views/dashboard_welcome");
+    EXPECT_TRUE(first.params.has("oauth_signature"));
+    EXPECT_TRUE(first.params.has("oauth_token"));
+    EXPECT_EQ(first.params.get("landscape"), "1");
+    EXPECT_EQ(first.params.get("orientation"), "3");
+
+    // domLoaded titles the level and gives it the page's bar button, 0.1 s later.
+    ASSERT_EQ(stack->viewControllers().size(), 1u);
+    EXPECT_EQ(top()->title(), "Welcome");
+    loop().advance(0.2);
+    ASSERT_TRUE(top()->rightBarButton());
+    EXPECT_EQ(top()->rightBarButton()->title(), "Close");
+
+    // A link that navigates in the page: startLoading freezes this level and pushes the next.
+    eval("document.getElementById('tour').click(); 0");
+    ASSERT_TRUE(shows("Tour"));
+    loop().advance(1);
+    ASSERT_EQ(stack->viewControllers().size(), 2u);
+    auto* below = dynamic_cast<GWWebNavContentController*>(stack->viewControllers()[0].get());
+    auto* level = dynamic_cast<GWWebNavContentController*>(top());
+    ASSERT_TRUE(below && level);
+    EXPECT_EQ(level->title(), "Tour");
+    EXPECT_TRUE(below->isFrozen());
+    EXPECT_TRUE(stack->webView()->isDescendantOf(level->view()));
+
+    // "navPop" from the page: the level goes, the one below takes the live page back, and the page
+    // went back too.
+    eval("document.getElementById('back').click(); 0");
+    ASSERT_TRUE(shows("Welcome"));
+    loop().advance(1);
+    ASSERT_EQ(stack->viewControllers().size(), 1u);
+    EXPECT_FALSE(below->isFrozen());
+    EXPECT_TRUE(stack->webView()->isDescendantOf(below->view()));
+}
+
+TEST_F(WebNavControllerTest, ActionsAlertsNativePagesAndDismissal) {
+    present("web_views/dashboard_welcome");
+    ASSERT_TRUE(shows("Welcome"));
+    loop().advance(0.2);
+
+    eval("document.getElementById('hello').click(); 0");
+    ASSERT_TRUE(settle([&] { return driver.findByText("Hello") != nullptr; }));
+    auto* alert = dynamic_cast<AlertView*>(driver.findByClass("AlertView"));
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message(), "Have fun!");
+    ASSERT_TRUE(driver.pressButton("OK"));
+    loop().advance(0.5);
+
+    // A controller link: the page of that name with its options, under the level's bar button.
+    eval("document.getElementById('help').click(); 0");
+    ASSERT_TRUE(settle([&] { return dynamic_cast<HelpPage*>(top()) != nullptr; }));
+    EXPECT_EQ(static_cast<HelpPage*>(top())->topic, "welcome");
+    loop().advance(1);
+    stack->popViewController(false);
+    loop().advance(1);
+
+    // An action nobody registered is logged and refused.
+    URLRequest unknown;
+    unknown.url = "gameweave://action/launchMissiles?now=1";
+    EXPECT_FALSE(stack->webViewShouldStartLoad(*stack->webView(), unknown, WebNavigationType::LinkClicked));
+    EXPECT_NE(std::find(logged.begin(), logged.end(), "Unhandled action! gameweave://action/launchMissiles?now=1"),
+              logged.end());
+
+    // The page's "Close": the page hears the tap and asks to be dismissed.
+    ASSERT_EQ(root->modalViewController(), stack.get());
+    ASSERT_TRUE(driver.tap(top()->rightBarButton()));
+    ASSERT_TRUE(within([&] { return root->modalViewController() == nullptr; }));
+}
+
+TEST_F(WebNavControllerTest, QueryOptionsAndTheEditButton) {
+    using Options = GWWebNavController::Options;
+    struct Case {
+        const char* url;
+        std::optional<Options> options;
+    };
+    const Case cases[] = {
+        {"gameweave://action/alert?title=Hi&message=Two%20words", Options{{"title", "Hi"}, {"message", "Two words"}}},
+        {"gameweave://action/navPop", std::nullopt},
+        {"gameweave://action/alert?title=Hi&junk&x=", Options{{"title", "Hi"}, {"x", ""}}},   // a piece without "=" is skipped
+        {"gameweave://action/alert?a=b=c", Options{{"a", "b=c"}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(GWWebNavController::optionsForAction(c.url), c.options) << c.url;
+
+    present("web_views/dashboard_welcome");
+    ASSERT_TRUE(shows("Welcome"));
+    auto edit = make<Button>(Rect(0, 0, 60, 30), ButtonType::RoundedRect);
+    edit->setTitle("Edit");
+    top()->setRightBarButton(edit);
+    stack->didTapBarButton();
+    EXPECT_EQ(edit->title(), "Done");
+    stack->didTapBarButton();
+    EXPECT_EQ(edit->title(), "Edit");
+}
+
+TEST_F(WebNavControllerTest, AFailedFirstPageAlertsAndDismissesTheStack) {
+    gameweave->stop();
+    present("web_views/dashboard_welcome");
+    ASSERT_TRUE(settle([&] { return driver.findByText("Failed to load") != nullptr; }));
+    auto* alert = dynamic_cast<AlertView*>(driver.findByClass("AlertView"));
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message(), "Sorry, but we had a problem displaying this screen.  Please try again soon.");
+    ASSERT_TRUE(within([&] { return root->modalViewController() == nullptr; }));
+    ASSERT_TRUE(driver.pressButton("OK"));
+    loop().advance(0.5);
+}
+
+}  // namespace
+}  // namespace gw::testing
