@@ -4,6 +4,7 @@
 #include "platform/foundation/ClassRegistry.h"
 #include "sdk/dashboard/social/announcements/GWAnnouncementBrowserController.h"
 #include "sdk/dashboard/social/announcements/GWAnnouncementDetailController.h"
+#include "sdk/dashboard/social/announcements/GWApplicationDescriptionController.h"
 #include "sdk/dashboard/social/chat/GWChatRoomCells.h"
 #include "sdk/dashboard/social/chat/GWChatRoomChatMessageCell.h"
 #include "sdk/dashboard/social/chat/GWChatRoomController.h"
@@ -65,6 +66,7 @@ void registerSocialClassList() {
     // Announcements.
     add<GWAnnouncementBrowserController>("GWAnnouncementBrowserController");
     add<GWAnnouncementDetailController>("GWAnnouncementDetailController");
+    add<GWApplicationDescriptionController>("GWApplicationDescriptionController");
     // Inbox.
     add<GWInboxTopLevelController>("GWInboxTopLevelController");
     add<GWInboxIMConversationsController>("GWInboxIMConversationsController");
