@@ -21,6 +21,7 @@
 #include "server/gameweave/ServerDatabase.h"
 #include "server/gameweave/ServerState.h"
 #include "server/gameweave/SocialRecords.h"
+#include "server/gameweave/XmlReplyWriter.h"
 #include "server/gameweave/routes/ServiceRoutes.h"
 
 namespace gw::server {
@@ -157,22 +158,6 @@ ServerReply welcomeLevel(ServerRequest& request) {
     return ServerReply::error(404, "no such page");
 }
 
-// Text of the database shown in a page, with the characters HTML gives a meaning escaped.
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
-
 // A game's description page: its name, price, short and long description, and where the dashboard
 // opened it from (app_banner_placement, shown as the page's "from" line when given). An unknown game
 // gets a page that says so (404).
@@ -186,14 +171,14 @@ ServerReply applicationDescription(ServerRequest& request) {
         missing.status = 404;
         return missing;
     }
-    const std::string name = escaped(ServerDatabase::textAt(*row, 0));
+    const std::string name = XmlReplyWriter::escape(ServerDatabase::textAt(*row, 0));
     std::string body = "<h1 id=\"name\">" + name + "</h1>";
     const std::string price = ServerDatabase::textAt(*row, 1);
-    if (!price.empty()) body += "<p id=\"price\">" + escaped(price) + "</p>";
-    body += "<p id=\"brief\">" + escaped(ServerDatabase::textAt(*row, 2)) + "</p>";
-    body += "<p id=\"extended\">" + escaped(ServerDatabase::textAt(*row, 3)) + "</p>";
+    if (!price.empty()) body += "<p id=\"price\">" + XmlReplyWriter::escape(price) + "</p>";
+    body += "<p id=\"brief\">" + XmlReplyWriter::escape(ServerDatabase::textAt(*row, 2)) + "</p>";
+    body += "<p id=\"extended\">" + XmlReplyWriter::escape(ServerDatabase::textAt(*row, 3)) + "</p>";
     if (request.params.has("app_banner_placement"))
-        body += "<p id=\"placement\">from " + escaped(request.params.value("app_banner_placement")) + "</p>";
+        body += "<p id=\"placement\">from " + XmlReplyWriter::escape(request.params.value("app_banner_placement")) + "</p>";
     return html(page(request, name, body));
 }
 
