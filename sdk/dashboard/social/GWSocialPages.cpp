@@ -38,7 +38,7 @@ void GWSocialPages::installFriendPicker(FriendPickerLauncher launcher) { friendP
 namespace {
 
 // Hands the shell picker's answer to the page that asked. One picker is up at a time, so one
-// forwarder serves them all; the page outlives its picker.
+// forwarder serves them all; a page that goes takes itself out of it.
 class PickerForwarder : public GWFriendPickerDelegate {
 public:
     GWFriendPickerAnswer* answer = nullptr;
@@ -52,15 +52,23 @@ public:
     }
 };
 
+PickerForwarder& pickerForwarder() {
+    static PickerForwarder forwarder;
+    return forwarder;
+}
+
 }  // namespace
+
+GWFriendPickerAnswer::~GWFriendPickerAnswer() {
+    if (pickerForwarder().answer == this) pickerForwarder().answer = nullptr;
+}
 
 void GWSocialPages::install() {
     registerClasses();
     installFriendPicker([](ViewController*, GWFriendPickerAnswer* answer, const std::string& prompt) {
         if (!Gameweave::isOnline()) return false;
-        static PickerForwarder forwarder;
-        forwarder.answer = answer;
-        GWFriendPickerController::launchPickerWithDelegate(&forwarder, prompt);
+        pickerForwarder().answer = answer;
+        GWFriendPickerController::launchPickerWithDelegate(&pickerForwarder(), prompt);
         return true;
     });
 }

@@ -15,10 +15,11 @@
 
 namespace gw {
 
-// The friend picker's answer, as the inbox takes it.
+// The friend picker's answer, as the inbox takes it. A page that goes while its picker is up is told
+// nothing afterwards.
 class GWFriendPickerAnswer {
 public:
-    virtual ~GWFriendPickerAnswer() = default;
+    virtual ~GWFriendPickerAnswer();
     virtual void pickerFinishedWithSelectedUser(GWUser* user) = 0;
     virtual void pickerCancelled() = 0;
 };

@@ -155,6 +155,19 @@ TEST_F(ShellWiringTest, TheInboxComposeButtonOpensTheShellsFriendPicker) {
     picker->cancel();
     loop().advance(1.0);
     EXPECT_TRUE(inbox->rightBarButton()->isEnabled());
+
+    // A page that goes while its picker is up is told nothing afterwards.
+    ASSERT_TRUE(driver.tap(inbox->rightBarButton()));
+    loop().advance(1.0);
+    modal = dynamic_cast<NavigationController*>(root()->modalViewController());
+    ASSERT_NE(modal, nullptr);
+    Ref<GWFriendPickerController> second(dynamic_cast<GWFriendPickerController*>(modal->viewControllers().front().get()));
+    ASSERT_NE(second, nullptr);
+    nav->popViewController(false);
+    loop().advance(1.0);
+    inbox.reset();
+    second->cancel();
+    loop().advance(1.0);
 }
 
 }  // namespace
