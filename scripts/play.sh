@@ -8,7 +8,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/setup.sh"
 dir="$root/build/release"
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$dir" -j "$(nproc)" --target brainloaf marquee_server gameweave-server multiplayer-server
+cmake --build "$dir" -j "$(nproc)" --target brainloaf marquee_server gameweave-server multiplayer-server plaza-server
 
 servers=()
 trap 'for pid in "${servers[@]}"; do kill "$pid" 2>/dev/null || true; done' EXIT
@@ -17,13 +17,20 @@ if [ -z "${GW_MARQUEE_URL:-}" ]; then
   "$dir/server/marquee/marquee_server" 8471 &
   servers+=($!)
 fi
+plaza_key=$(sed -n 's/.*GW_DEFAULT_PLAZA_APPLICATION_KEY "\(.*\)"/\1/p' "$root/sdk/kernel/GWSettings.cpp")
+if [ -z "${GW_PLAZA_URL:-}" ]; then
+  # Plaza's pages for the Plaza dialogs; its one user is plaza@example.com, password "plaza-pass".
+  "$dir/server/plaza/plaza-server" --port 8473 --key "$plaza_key" >/dev/null &
+  servers+=($!)
+  export GW_PLAZA_URL=http://127.0.0.1:8473/
+fi
 if [ -z "${GW_SERVER_URL:-}" ]; then
   # The game's product key and secret, as the game itself signs with them.
   config="$root/game/app/GameweaveConfiguration.h"
   key=$(sed -n 's/.*kGameweaveProductKey = "\(.*\)";/\1/p' "$config")
   secret=$(sed -n 's/.*kGameweaveProductSecret = "\(.*\)";/\1/p' "$config")
   "$dir/server/gameweave/gameweave-server" --quiet --port 8470 --consumer "$key:$secret" \
-    --database "$root/build/servers/gameweave-server.db" &
+    --database "$root/build/servers/gameweave-server.db" --plaza "$GW_PLAZA_URL" --plaza-key "$plaza_key" &
   servers+=($!)
   export GW_SERVER_URL=http://127.0.0.1:8470/
 fi

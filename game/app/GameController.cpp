@@ -11,11 +11,13 @@
 #include "game/screens/SettingsScreen.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
+#include "sdk/accounts/flows/GWAccountScreens.h"
 #include "sdk/core/banners/GWBannerSubjects.h"
 #include "sdk/core/banners/GWUnlockedAchievementNotificationData.h"
 #include "sdk/core/facade/Gameweave.h"
 #include "sdk/core/gamecenter/GameweaveGameCenterBridge.h"
 #include "sdk/core/helpers/GameweaveLocation.h"
+#include "sdk/dashboard/game/GWGamePageClasses.h"
 #include "sdk/dashboard/shell/GWDashboardPresentation.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/tabs/GWTabbedDashboardController.h"
@@ -96,8 +98,10 @@ void GameController::InitGW() {
     GWDashboardPresentation::install();
     GWSocialPages::install();
     registerTabbedDashboardClasses();
+    registerGamePageClasses();
     GameweaveGameCenterBridge::install();
     GameweaveLocation::install();
+    GWAccountScreens::install();
     GWMultiplayerAddOn::load();
     Gameweave::initializeWithProductKey(kGameweaveProductKey, kGameweaveProductSecret, "Brainloaf", settings,
                                         delegates.get());

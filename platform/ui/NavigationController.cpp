@@ -103,6 +103,7 @@ void NavigationController::loadView() {
     ViewController::loadView();
     View* v = view();
     bar_ = make<NavigationBar>(Rect(0, 0, v->bounds().width(), NavigationBar::kHeight));
+    bar_->setHidden(barHidden_);
     NavigationController* self = this;
     bar_->backButton()->addTarget(this, [self](Control&) { self->popViewController(true); }, TouchUpInside);
     content_ = make<View>(contentFrame());

@@ -53,6 +53,8 @@ GWPointer<GWResourceDataMap> GWAchievement::getDataMap() const {
         m->addField("icon_url", &A::setIconUrl);
         m->addField("is_secret", &A::setIsSecret);
         m->addField("percent_complete", &A::setPercentComplete);
+        m->addField("is_unlocked_by_compared_to_user", &A::setIsUnlockedByComparedToUser);
+        m->addField("compared_to_user_id", &A::setComparedToUserId);
         m->addField("unlock_date", [](GWResource& r, const GWResourceDataMap::FieldValue& v) {
             static_cast<A&>(r).setUnlockDateFromString(v.text);
         });

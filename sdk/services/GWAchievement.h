@@ -73,6 +73,11 @@ public:
     double percentComplete() const { return mPercentComplete; }
     void setPercentComplete(double v) { mPercentComplete = v; }
     bool isUnlocked() const { return mPercentComplete >= 100.0; }
+    // Whether the compared player of a listing has unlocked it, and that player's id.
+    bool isUnlockedByComparedToUser() const { return mIsUnlockedByComparedToUser; }
+    void setIsUnlockedByComparedToUser(bool v) { mIsUnlockedByComparedToUser = v; }
+    const std::string& comparedToUserId() const { return mComparedToUserId; }
+    void setComparedToUserId(const std::string& v) { mComparedToUserId = v; }
     // Seconds since 1970 of the unlock; nil while locked or unknown.
     std::optional<long long> unlockDate() const { return mUnlockDate; }
     void setUnlockDateFromString(const std::string& text);
@@ -119,6 +124,8 @@ private:
     std::string mIconUrl;
     bool mIsSecret = false;
     double mPercentComplete = 0.0;
+    bool mIsUnlockedByComparedToUser = false;
+    std::string mComparedToUserId;
     std::optional<long long> mUnlockDate;
     std::string mStartVersion;
     std::string mEndVersion;

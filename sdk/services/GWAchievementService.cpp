@@ -411,6 +411,37 @@ Ref<GWAchievement> GWAchievementService::getAchievement(const std::string& achie
     return achievement;
 }
 
+void GWAchievementService::getAchievementsLocal(const GWDelegate& onSuccess, const GWDelegate&) {
+    GWPaginatedSeries::ObjectList objects;
+    for (const Ref<GWAchievement>& a : getAchievementsLocal()) objects.emplace_back(a);
+    Ref<GWPaginatedSeries> series = GWPaginatedSeries::paginatedSeriesFromArray(std::move(objects));
+    onSuccess.invoke(series.get());
+}
+
+void GWAchievementService::getAchievementsForApplication(const std::string& applicationId,
+                                                         const std::optional<std::string>& comparedToUserId, uint32_t page,
+                                                         bool silently, const GWDelegate& onSuccess, const GWDelegate& onFailure) {
+    if (!GWServicesHost::current().isOnline()) return getAchievementsLocal(onSuccess, onFailure);
+    GWAchievementService* service = sharedInstance();
+    if (!service) return;
+    Parameters params(new GWHttpNestedQueryStringWriter);
+    std::string app = applicationId;
+    if (!app.empty() && app != "@me") params->io("by_app", app);
+    if (comparedToUserId) {
+        std::string compared = *comparedToUserId;
+        params->io("compared_to_user_id", compared);
+    }
+    unsigned int pageIndex = page;
+    params->io("page", pageIndex);
+    unsigned int perPage = 25;
+    params->io("per_page", perPage);
+    bool unlockedInfo = true;
+    params->io("get_unlocked_info", unlockedInfo);
+    Ref<GWNotificationData> notice = GWNotificationData::foreGroundDataWithText("Downloaded Achievement Information");
+    service->getAction("client_applications/@me/achievement_definitions.xml", params, onSuccess, onFailure, silently ? 0 : 2,
+                       notice.get());
+}
+
 bool GWAchievementService::hasAchievements() {
     bool any = sGetAchievementsQuery.execute();
     sGetAchievementsQuery.resetQuery();

@@ -8,6 +8,7 @@
 // One shared instance between initializeService() and shutdownService(). Main thread only: the
 // statements are process-wide and unlocked.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,17 @@ public:
     // The definitions valid for this application version with the last logged-in player's progress,
     // unlocked ones first (newest first), then by position.
     static std::vector<Ref<GWAchievement>> getAchievementsLocal();
+    // A page (from 1, 25 a page) of an application's achievements with the player's progress, and with
+    // whether `comparedToUserId` unlocked each when given. An empty or "@me" application is the running
+    // game. Offline: the local definitions valid for this version of the game, unlocked ones first, as
+    // one page to `onSuccess`. Silently: no notice and no error screens.
+    static void getAchievementsForApplication(const std::string& applicationId, const std::optional<std::string>& comparedToUserId,
+                                              uint32_t page, bool silently, const GWDelegate& onSuccess, const GWDelegate& onFailure);
+    static void getAchievementsForApplication(const std::string& applicationId, const std::optional<std::string>& comparedToUserId,
+                                              uint32_t page, const GWDelegate& onSuccess, const GWDelegate& onFailure) {
+        getAchievementsForApplication(applicationId, comparedToUserId, page, false, onSuccess, onFailure);
+    }
+    static void getAchievementsLocal(const GWDelegate& onSuccess, const GWDelegate& onFailure);
 
     // Private ------------------------------------------------------------------------------------------------
     // Creates or migrates the tables to version 3 (older unlocks are kept as pending rows at 0 %) and

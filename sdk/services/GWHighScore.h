@@ -87,6 +87,9 @@ public:
     double latitude() const { return mLatitude; }
     double longitude() const { return mLongitude; }
     double distance() const { return mDistance; }
+    void setLatitude(double v) { mLatitude = v; }
+    void setLongitude(double v) { mLongitude = v; }
+    void setDistance(double v) { mDistance = v; }
     // A blob is held or a non-empty download URL is known.
     bool hasBlob() const { return mBlob.has_value() || (mBlobUrl && !mBlobUrl->empty()); }
     const std::optional<std::string>& gameCenterId() const { return mGameCenterId; }

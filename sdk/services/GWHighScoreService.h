@@ -138,6 +138,10 @@ public:
     static Ref<GWRequestHandle> getHighScoresFromLocation(const std::optional<Location>& location, int radius,
                                                           int pageIndex, const std::string& leaderboardId,
                                                           const GWDelegate& onSuccess, const GWDelegate& onFailure);
+    // The scores of the board in the offline store (best first), as one page to `onSuccess`, each with
+    // its player (the local player's record, else one with the stored id) and its place as rank.
+    // `onFailure` is not used.
+    static void getLocalHighScores(const std::string& leaderboardId, const GWDelegate& onSuccess, const GWDelegate& onFailure);
     // The attachment of `score`. Without one (hasBlob false): `onFailure` at once, null. Already held:
     // `onSuccess` with the score at once, null. Otherwise downloads its blobUrl from storage: the bytes
     // are set as the score's blob before `onSuccess` hears the score; a failed download reaches

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/foundation/Value.h"
+#include "sdk/core/GWNamedUser.h"
 #include "sdk/core/GWResource.h"
 #include "sdk/kernel/GWCallbackable.h"
 #include "sdk/presence/GWPresenceSubjects.h"
@@ -64,7 +65,7 @@ public:
     virtual void didFailGetProfilePictureGWUser(GWUser* user) { (void)user; }
 };
 
-class GWUser : public GWResource, public GWCallbackable, public GWPresencePlayer {
+class GWUser : public GWResource, public GWCallbackable, public GWPresencePlayer, public GWNamedUser {
 public:
     GWUser();
     ~GWUser() override;
@@ -115,6 +116,7 @@ public:
     std::string className() const override { return "GWUser"; }
 
     const std::string& name() const { return mName; }
+    std::string userName() const override { return mName; }
     void setName(const std::string& name) { mName = name; }
     // "" when the player has no picture.
     const std::string& profilePictureUrl() const { return mProfilePictureUrl; }

@@ -1,5 +1,7 @@
 #include "sdk/services/GWUserService.h"
 
+#include "platform/foundation/Device.h"
+
 #include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/core/GWResourceNameMap.h"
 #include "sdk/kernel/GWSqlQuery.h"
@@ -35,7 +37,11 @@ GWUserService::~GWUserService() {
     sGetUserQuery.destroyQueryNow();
 }
 
-void GWUserService::populateKnownResources(GWResourceNameMap* map) { map->addResource(GWUser::kResourceName, "GWUser"); }
+void GWUserService::populateKnownResources(GWResourceNameMap* map) {
+    map->addResource(GWUser::kResourceName, "GWUser");
+    // The e-mail credential's class is made by name; a reply holds none until it is registered.
+    map->addResource("http_basic_credential", "GWHttpBasicCredential");
+}
 
 Ref<GWRequestHandle> GWUserService::getUser(const std::string& userId, const GWDelegate& onSuccess,
                                             const GWDelegate& onFailure) {
@@ -75,6 +81,21 @@ Ref<GWRequestHandle> GWUserService::setUserLocation(const std::string& userId, d
     }
     return service->postAction("users/" + pathId(userId) + "/set_location.xml", params, onSuccess, onFailure, 0,
                                nullptr);
+}
+
+Ref<GWRequestHandle> GWUserService::findUsersForLocalDevice(const GWDelegate& onSuccess, const GWDelegate& onFailure) {
+    GWUserService* service = sharedInstance();
+    if (!service) {
+        onFailure.invoke();
+        return {};
+    }
+    Parameters params = newParameters();
+    params->addAsciiParameter("udid", Device::deviceId());
+    Ref<GWRequestHandle> handle =
+        service->_performAction("users/for_device.xml", params, "GET", onSuccess, onFailure, 0, nullptr, false);
+    // A refused request never answers; the caller waits for one of its delegates.
+    if (!handle) onFailure.invoke();
+    return handle;
 }
 
 Ref<GWRequestHandle> GWUserService::findUsersByName(const std::string& name, int pageIndex,

@@ -23,7 +23,7 @@ public:
     // Finalizes the table's statements.
     ~GWUserService() override;
 
-    // "user" → GWUser.
+    // "user" → GWUser, "http_basic_credential" → GWHttpBasicCredential.
     void populateKnownResources(GWResourceNameMap* map) override;
 
     // Answers `onSuccess` with a one-object series holding the player `userId`: at once with the
@@ -38,6 +38,9 @@ public:
     // POST "users/<id or @me>/set_location.xml" with "lat", "lng" and, only when `allowed`, "allowed"=1.
     static Ref<GWRequestHandle> setUserLocation(const std::string& userId, double latitude, double longitude,
                                                 bool allowed, const GWDelegate& onSuccess, const GWDelegate& onFailure);
+    // GET "users/for_device.xml" with "udid", unsigned by a player (it works before anyone logs in):
+    // the accounts used on this device, as a series of users.
+    static Ref<GWRequestHandle> findUsersForLocalDevice(const GWDelegate& onSuccess, const GWDelegate& onFailure);
     // GET "users.xml" with "name" and "page".
     static Ref<GWRequestHandle> findUsersByName(const std::string& name, int pageIndex, const GWDelegate& onSuccess,
                                                 const GWDelegate& onFailure);

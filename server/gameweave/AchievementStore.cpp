@@ -79,7 +79,8 @@ std::optional<double> AchievementStore::report(int64_t userId, int64_t achieveme
 }
 
 void AchievementStore::writeAchievement(XmlReplyWriter& xml, const AchievementRecord& a, int64_t userId,
-                                        const char* elementName) const {
+                                        const char* elementName,
+                                        const std::vector<std::pair<std::string, std::string>>& extra) const {
     char percentText[64];
     std::snprintf(percentText, sizeof percentText, "%.6f", percent(userId, a.id));
     xml.open(elementName)
@@ -90,8 +91,9 @@ void AchievementStore::writeAchievement(XmlReplyWriter& xml, const AchievementRe
         .field("position", a.position)
         .field("start_version", a.startVersion)
         .field("end_version", a.endVersion)
-        .field("percent_complete", std::string(percentText))
-        .close();
+        .field("percent_complete", std::string(percentText));
+    for (const auto& [name, value] : extra) xml.field(name, value);
+    xml.close();
 }
 
 }  // namespace gw::server

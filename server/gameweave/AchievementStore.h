@@ -43,8 +43,10 @@ public:
 
     // An element `elementName` ("achievement", or "achievement_definition" inside an unlock) holding
     // the achievement with the player's percent.
+    // `extra` fields follow the stored ones.
     void writeAchievement(XmlReplyWriter& xml, const AchievementRecord& achievement, int64_t userId,
-                          const char* elementName = "achievement") const;
+                          const char* elementName = "achievement",
+                          const std::vector<std::pair<std::string, std::string>>& extra = {}) const;
 
 private:
     ServerDatabase& mDatabase;

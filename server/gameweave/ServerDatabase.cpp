@@ -405,6 +405,34 @@ const char* const kMigrations[] = {
     );
     INSERT INTO multiplayer_game_definitions (application_id, name, max_turn_seconds) VALUES (1, 'brainloafNormal', 86400);
     )sql",
+    // 7 -> 8: the players' credentials (passwords only as salted hashes), the devices that logged in
+    // with one and wait for their next bootstrap, and the mail the server sent (password resets).
+    R"sql(
+    CREATE TABLE credentials (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        user_id INTEGER NOT NULL REFERENCES users(id),
+        type TEXT NOT NULL,
+        identifier TEXT NOT NULL,
+        salt TEXT NOT NULL,
+        iterations INTEGER NOT NULL,
+        password_hash TEXT NOT NULL DEFAULT '',
+        extended INTEGER NOT NULL DEFAULT 0,
+        created_at INTEGER NOT NULL,
+        UNIQUE (type, identifier)
+    );
+    CREATE INDEX credentials_by_user ON credentials (user_id, type);
+    CREATE TABLE device_logins (
+        udid TEXT PRIMARY KEY,
+        user_id INTEGER NOT NULL
+    );
+    CREATE TABLE mail_outbox (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        address TEXT NOT NULL,
+        subject TEXT NOT NULL,
+        body TEXT NOT NULL,
+        sent_at INTEGER NOT NULL
+    );
+    )sql",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == ServerDatabase::kSchemaVersion);
 

@@ -28,6 +28,8 @@ public:
     static constexpr const char* kPresenceQueuePrefix = "presence_queue_prefix";                  // "/queue/user."
     static constexpr const char* kAccessTokenLifetime = "access_token_lifetime";                  // "0" (seconds; never expires)
     static constexpr const char* kAutoAuthorizeRequestTokens = "auto_authorize_request_tokens";   // "true"
+    static constexpr const char* kPlazaUrl = "plaza_url";          // "" (Plaza's session call, for the session proxy)
+    static constexpr const char* kPlazaApiKey = "plaza_api_key";   // "" (the game's application key at Plaza)
 
     // `database` must outlive the settings.
     explicit ServerSettings(ServerDatabase& database) : mDatabase(database) {}

@@ -11,6 +11,7 @@
 #include "server/gameweave/ActivityFeed.h"
 #include "server/gameweave/ChatStore.h"
 #include "server/gameweave/CloudStore.h"
+#include "server/gameweave/CredentialStore.h"
 #include "server/gameweave/ForumStore.h"
 #include "server/gameweave/ServerDatabase.h"
 #include "server/gameweave/ScoreStore.h"
@@ -28,7 +29,7 @@ public:
         : database(databasePath), tokens(database, now), users(database, now), feed(database, now), settings(database),
           abuseFlags(database, now), locations(database, now),
           scores(database, now), achievements(database, now), cloud(database, now), forums(database, users, now),
-          chat(database, now), mNow(std::move(now)) {}
+          chat(database, now), credentials(database, now), mNow(std::move(now)) {}
 
     int64_t now() const { return mNow(); }
 
@@ -44,6 +45,7 @@ public:
     CloudStore cloud;
     ForumStore forums;
     ChatStore chat;
+    CredentialStore credentials;
 
 private:
     std::function<int64_t()> mNow;

@@ -77,6 +77,9 @@ const Setting kSettings[] = {
     {"show_location", "Share my location", "false"},
 };
 
+// The board the game posts its online victories to.
+constexpr int64_t kVictoryBoard = 463844;
+
 int64_t gameId(int64_t index, int64_t running) { return index == 0 ? running : 1000 + index; }
 
 }  // namespace
@@ -197,6 +200,16 @@ bool SocialWorld::seed(ServerState& state) {
                    "NEW.created_at FROM invite_definitions WHERE is_primary != 0 AND application_id = " +
                    std::to_string(running) + "; END");
     });
+    // The running game's board of online victories (the id the game posts to), with some of the
+    // world's players on it.
+    if (!state.scores.leaderboard(kVictoryBoard)) state.scores.defineLeaderboard({kVictoryBoard, "Online Victories"});
+    std::vector<int64_t> ids;
+    for (const auto& row : db.query("SELECT id FROM users ORDER BY id LIMIT ?", {kPlayerCount}))
+        ids.push_back(ServerDatabase::integerAt(row, 0));
+    for (size_t i = 0; i < ids.size(); i += 2) {
+        const int64_t wins = 1505 + static_cast<int64_t>((ids.size() - i) * 37 % 900);
+        state.scores.post(ids[i], kVictoryBoard, wins, std::to_string(wins) + " points", std::nullopt);
+    }
     return true;
 }
 

@@ -58,6 +58,20 @@ bool UserStore::update(const UserRecord& user) {
     return found;
 }
 
+std::vector<int64_t> UserStore::usersOfDevice(const std::string& udid) const {
+    std::vector<int64_t> ids;
+    for (const auto& row : mDatabase.query(
+             "SELECT user_id FROM devices WHERE udid = ? ORDER BY last_bootstrap_at DESC, rowid DESC", {udid}))
+        ids.push_back(DB::integerAt(row, 0));
+    return ids;
+}
+
+std::optional<int64_t> UserStore::findByName(const std::string& name) const {
+    auto row = mDatabase.queryRow("SELECT id FROM users WHERE name = ? COLLATE NOCASE ORDER BY id LIMIT 1", {name});
+    if (!row) return std::nullopt;
+    return DB::integerAt(*row, 0);
+}
+
 std::optional<int64_t> UserStore::lastUserOfDevice(const std::string& udid) const {
     auto row = mDatabase.queryRow(
         "SELECT user_id FROM devices WHERE udid = ? ORDER BY last_bootstrap_at DESC, rowid DESC LIMIT 1", {udid});

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "server/gameweave/ServerDatabase.h"
 
@@ -47,6 +48,10 @@ public:
 
     // The player who last bootstrapped from `udid`, or nothing.
     std::optional<int64_t> lastUserOfDevice(const std::string& udid) const;
+    // The players who bootstrapped from `udid`, the latest first.
+    std::vector<int64_t> usersOfDevice(const std::string& udid) const;
+    // The player named `name` (letter case ignored), or nothing.
+    std::optional<int64_t> findByName(const std::string& name) const;
     // Whether `userId` has bootstrapped from `udid`.
     bool deviceKnowsUser(const std::string& udid, int64_t userId) const;
     // Records a bootstrap of `userId` from the device.

@@ -9,6 +9,7 @@
 
 #include "server/gameweave/GameweaveServer.h"
 #include "server/gameweave/PresencePipeEnd.h"
+#include "server/gameweave/ServerSettings.h"
 #include "server/gameweave/SocialWorld.h"
 
 namespace {
@@ -28,6 +29,8 @@ int usage(const char* program, int status) {
                  "  --presence-broker  the presence broker's plain STOMP address: the server answers the\n"
                  "                     requests piped to it there (queue \"mcp\")\n"
                  "  --presence-login   the broker account the server uses\n"
+                 "  --plaza     URL of the Plaza server whose sessions the Plaza session proxy fetches\n"
+                 "  --plaza-key the game's application key there\n"
                  "  --quiet     do not print a line per request\n",
                  program);
     return status;
@@ -41,6 +44,7 @@ int main(int argc, char** argv) {
     options.databasePath = "gameweave-server.db";
     bool quiet = false;
     gw::server::PresencePipeEnd::Options pipe;
+    std::string plazaUrl, plazaKey;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -60,6 +64,10 @@ int main(int argc, char** argv) {
                 return 2;
             }
             options.port = static_cast<int>(*port);
+        } else if (arg == "--plaza") {
+            plazaUrl = value;
+        } else if (arg == "--plaza-key") {
+            plazaKey = value;
         } else if (arg == "--database") {
             options.databasePath = value;
         } else if (arg == "--consumer") {
@@ -97,6 +105,8 @@ int main(int argc, char** argv) {
 
     try {
         gw::server::GameweaveServer server(options);
+        if (!plazaUrl.empty()) server.state().settings.set(gw::server::ServerSettings::kPlazaUrl, plazaUrl);
+        if (!plazaKey.empty()) server.state().settings.set(gw::server::ServerSettings::kPlazaApiKey, plazaKey);
         std::signal(SIGINT, onSignal);
         std::signal(SIGTERM, onSignal);
         if (gw::server::SocialWorld::seed(server.state()))

@@ -119,6 +119,7 @@ TEST_F(GameControllerTest, AfterTheIntroTheGameLogsInToTheServerTheEnvironmentNa
     SecureStore::standard().removeAll();
     NetworkReachability::setSystemFlags(NetworkReachability::kReachable);
     Gameweave::setUserApprovedWeave();  // the player answered the approval question before
+    Gameweave::setDoneWithGetTheMost(true);  // and went through the first-run pages
 
     delegate->applicationDidFinishLaunching();
     loop().advance(18.0 / 18.0);

@@ -18,9 +18,13 @@ bool lessIgnoringCase(const std::string& a, const std::string& b) {
     });
 }
 
+void append(std::vector<uint8_t>& body, std::string_view text) { body.insert(body.end(), text.begin(), text.end()); }
+
+}  // namespace
+
 // Percent-escapes everything but the unreserved characters, so that a value holding "&", "=", "#" or
 // a blank cannot change the shape of the query.
-std::string escapeQueryComponent(std::string_view text) {
+std::string PZRequest::escapeQueryComponent(std::string_view text) {
     static const char* kHex = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : text) {
@@ -34,10 +38,6 @@ std::string escapeQueryComponent(std::string_view text) {
     }
     return out;
 }
-
-void append(std::vector<uint8_t>& body, std::string_view text) { body.insert(body.end(), text.begin(), text.end()); }
-
-}  // namespace
 
 Ref<PZRequest> PZRequest::requestWithSession(PZSession* session, PZRequestDelegate* delegate) {
     auto request = make<PZRequest>(session);

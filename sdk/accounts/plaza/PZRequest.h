@@ -48,6 +48,9 @@ public:
     static Ref<PZRequest> requestWithSession(PZSession* session, PZRequestDelegate* delegate = nullptr);
     static Ref<PZRequest> requestWithDelegate(PZRequestDelegate* delegate);
     static Ref<PZRequest> request();
+    // Percent-escapes everything but the unreserved characters (UTF-8 bytes as they are), so that a
+    // value holding "&", "=", "#" or a blank cannot change the shape of a query.
+    static std::string escapeQueryComponent(std::string_view text);
     explicit PZRequest(PZSession* session);
     ~PZRequest() override;
 

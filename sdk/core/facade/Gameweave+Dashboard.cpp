@@ -24,12 +24,12 @@ namespace gw {
 
 const char* const GameweaveDashBoardTabNowPlaying = "GameProfile";
 const char* const GameweaveDashBoardTabMyWeave = "MyWeave";
-[[maybe_unused]] const char* const GameweaveDashBoardTabGames = "GameDiscovery";
-const char* const GameweaveControllerAchievementsList = "AchievementList";
-const char* const GameweaveControllerLeaderboardsList = "Leaderboard";
-const char* const GameweaveControllerChallengesList = "ChallengeList";
-const char* const GameweaveControllerFindFriends = "ImportFriends";
-const char* const GameweaveControllerWhosPlaying = "WhosPlaying";
+const char* const GameweaveDashBoardTabGames = "GameDiscovery";
+[[maybe_unused]] const char* const GameweaveControllerAchievementsList = "AchievementList";
+[[maybe_unused]] const char* const GameweaveControllerLeaderboardsList = "Leaderboard";
+[[maybe_unused]] const char* const GameweaveControllerChallengesList = "ChallengeList";
+[[maybe_unused]] const char* const GameweaveControllerFindFriends = "ImportFriends";
+[[maybe_unused]] const char* const GameweaveControllerWhosPlaying = "WhosPlaying";
 [[maybe_unused]] const char* const GameweaveControllerHighScores = "HighScore";
 
 namespace {

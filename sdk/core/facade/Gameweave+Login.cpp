@@ -169,6 +169,7 @@ void Gameweave::dismissRootControllerOrItsModal() {
     if (!self) return;
     if (isShowingFullScreen() && !GameweaveDashboard::current().dismissRootControllersModal()) dismissRootController();
     self->mIsConfirmAccountFlowActive = false;
+    GameweaveScreens::current().dismissFlow();
     if (self->mHasDeferredLoginDelegate) {
         // Delivered once: a later dismissal does not repeat the logged-in callback.
         self->mHasDeferredLoginDelegate = false;

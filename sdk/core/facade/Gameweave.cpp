@@ -34,7 +34,8 @@ Ref<Gameweave> gInstance;
 Gameweave::LocationTrackerFactory gLocationTrackerFactory;
 
 // The server the SDK talks to may be chosen for a run: GW_SERVER_URL replaces "server-url" (a
-// loopback server, say). A value that is no http(s) URL is ignored (logged).
+// loopback server, say) and "plaza-callback-url", which names the same server (its Plaza session
+// proxy). A value that is no http(s) URL is ignored (logged).
 void applyEnvironmentSettings() {
     GWSettings* settings = GWSettings::Instance();
     const char* url = std::getenv("GW_SERVER_URL");
@@ -46,6 +47,7 @@ void applyEnvironmentSettings() {
     }
     if (text.back() != '/') text += '/';
     settings->setDefault("server-url", text);
+    settings->setDefault("plaza-callback-url", text);
 }
 
 // The bundle's settings file, when the game ships one, gives the add-ons' settings (the multiplayer

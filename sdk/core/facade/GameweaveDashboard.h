@@ -12,12 +12,23 @@
 #include <vector>
 
 #include "platform/foundation/Object.h"
+#include "platform/ui/ViewController.h"
 
 namespace gw {
 
 class NavigationController;
 class View;
-class ViewController;
+
+// The dashboard's tabs and the pages a launch may name (controller short names).
+extern const char* const GameweaveDashBoardTabNowPlaying;   // "GameProfile"
+extern const char* const GameweaveDashBoardTabMyWeave;      // "MyWeave"
+extern const char* const GameweaveDashBoardTabGames;        // "GameDiscovery"
+extern const char* const GameweaveControllerAchievementsList;  // "AchievementList"
+extern const char* const GameweaveControllerLeaderboardsList;  // "Leaderboard"
+extern const char* const GameweaveControllerChallengesList;    // "ChallengeList"
+extern const char* const GameweaveControllerFindFriends;       // "ImportFriends"
+extern const char* const GameweaveControllerWhosPlaying;       // "WhosPlaying"
+extern const char* const GameweaveControllerHighScores;        // "HighScore"
 
 class GameweaveDashboard {
 public:

@@ -5,8 +5,14 @@
 // whether an object responds to an operation). Called on the main thread.
 
 #include <string>
+#include <vector>
+
+// The challenge delegate of the delegates container is GWChallengeDelegate of the challenge objects.
+#include "sdk/services/challenges/GWChallenge.h"
 
 namespace gw {
+
+class GWHighScore;
 
 class GameweaveDelegate {
 public:
@@ -27,12 +33,11 @@ public:
     // Gameweave::userDidApproveWeave). Asked only when implementsShowCustomGameweaveApprovalScreen.
     virtual bool implementsShowCustomGameweaveApprovalScreen() const { return false; }
     virtual bool showCustomGameweaveApprovalScreen() { return false; }
-};
 
-// The challenge delegate of the delegates container; its operations come with the challenge pages.
-class GWChallengeDelegate {
-public:
-    virtual ~GWChallengeDelegate() = default;
+    // The player downloaded the data attached to `score` from a score list. Asked only when
+    // implementsUserDownloadedBlob.
+    virtual bool implementsUserDownloadedBlob() const { return false; }
+    virtual void userDownloadedBlob(const std::vector<uint8_t>& blob, GWHighScore* score) { (void)blob, (void)score; }
 };
 
 }  // namespace gw

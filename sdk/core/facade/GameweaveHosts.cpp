@@ -3,6 +3,7 @@
 #include "sdk/core/banners/GWNotificationHost.h"
 #include "sdk/core/facade/GWPresenceLink.h"
 #include "sdk/core/facade/Gameweave.h"
+#include "sdk/core/facade/GameweaveScreens.h"
 #include "sdk/core/requests/GWCoreHost.h"
 #include "platform/ui/ViewController.h"
 #include "sdk/ui/GWDashboardHost.h"
@@ -32,7 +33,7 @@ public:
     void launchLoginFlowForRequest(GWActionRequest* request) override { Gameweave::launchLoginFlowForRequest(request); }
     void launchGetExtendedCredentialsFlowForRequest(GWActionRequest* request, const std::vector<uint8_t>& replyBody,
                                                     Object* noticeUserData) override {
-        Gameweave::launchGetExtendedCredentialsFlowForRequest(request, replyBody, noticeUserData);
+        GameweaveScreens::current().launchGetExtendedCredentialsFlow(request, replyBody, noticeUserData);
     }
     void onLocalCredentialsDestroyed() override {
         if (GWPresenceLink* presence = GWPresenceLink::current()) presence->disconnect();

@@ -3,6 +3,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertView.h"
 #include "sdk/core/facade/Gameweave.h"
+#include "sdk/core/requests/GWCoreHost.h"
 
 namespace gw {
 
@@ -75,6 +76,12 @@ void GameweaveScreens::closeScreens() {
     if (!alert) return;
     alert->setDelegate(nullptr);
     alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
+}
+
+void GameweaveScreens::launchGetExtendedCredentialsFlow(GWActionRequest* request, const std::vector<uint8_t>& replyBody,
+                                                        Object* noticeUserData) {
+    // The pages by name, as the controller loader finds them; none: the request is given up.
+    Gameweave::launchGetExtendedCredentialsFlowForRequest(request, replyBody, noticeUserData);
 }
 
 void GameweaveScreens::install(GameweaveScreens* screens) { gInstalled = screens; }

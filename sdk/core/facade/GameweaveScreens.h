@@ -18,6 +18,9 @@
 
 namespace gw {
 
+class GWActionRequest;
+class Object;
+
 class GameweaveScreens {
 public:
     virtual ~GameweaveScreens() = default;
@@ -36,6 +39,14 @@ public:
     // Whether the introduction above has been seen this session, and forgetting it (logout).
     virtual bool hasSessionSeenLinkSocialNetworksScreen() const { return mSeenLinkSocialNetworks; }
     virtual void invalidateSessionSeenLinkSocialNetworksScreen() { mSeenLinkSocialNetworks = false; }
+    // The flow shown (confirmation or introduction) ends: Gameweave::dismissRootControllerOrItsModal
+    // takes its screens away. The built-in screens have nothing left up by then.
+    virtual void dismissFlow() {}
+    // HTTP 430: asks the player for the social-network credentials `replyBody` names and dispatches
+    // `request` again once they are given (GWCoreHost::launchGetExtendedCredentialsFlowForRequest).
+    // The built-in screens have no pages for it: the request is given up (logged).
+    virtual void launchGetExtendedCredentialsFlow(GWActionRequest* request, const std::vector<uint8_t>& replyBody,
+                                                  Object* noticeUserData);
     // The SDK shuts down: every screen it put up goes, without answering.
     virtual void closeScreens();
 

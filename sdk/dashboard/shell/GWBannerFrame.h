@@ -1,7 +1,8 @@
 #pragma once
 // The banner strip of a framed stack ("BannerFrame") and the cells shown in it.
 
-#include "sdk/dashboard/shell/GWContentFrameView.h"
+#include "sdk/dashboard/shell/GWFramedContentWrapperView.h"
+#include "sdk/ui/widgets/GWContentFrameView.h"
 #include "sdk/ui/loader/GWLayoutOwner.h"
 #include "sdk/ui/tables/GWTableCellHelper.h"
 

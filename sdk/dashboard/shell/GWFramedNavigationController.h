@@ -21,7 +21,8 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "sdk/dashboard/shell/GWBannerFrame.h"
-#include "sdk/dashboard/shell/GWContentFrameView.h"
+#include "sdk/dashboard/shell/GWFramedContentWrapperView.h"
+#include "sdk/ui/widgets/GWContentFrameView.h"
 #include "sdk/dashboard/shell/GWFriendPickerDelegate.h"
 #include "sdk/services/GWGameProfilePageInfo.h"
 #include "sdk/services/GWUser.h"

@@ -16,6 +16,11 @@ void GWMustBeOnlineErrorController::viewWillAppear(bool animated) {
     setHidesBackButton(true);
 }
 
+void GWMustBeOnlineErrorController::viewDidDisappear(bool animated) {
+    GWDeadEndErrorController::viewDidDisappear(animated);
+    mReachabilityObserver = GWPointer<GWReachabilityObserver>();
+}
+
 void GWMustBeOnlineErrorController::_onReachabilityStatusChanged(Object* status) {
     auto* reachability = dynamic_cast<GWReachabilityObserver::Status*>(status);
     if (!reachability || static_cast<int>(reachability->value) == 0) return;

@@ -14,6 +14,8 @@ class GWMustBeOnlineErrorController : public GWDeadEndErrorController, public GW
 public:
     // Starts (or restarts) watching the network.
     void viewWillAppear(bool animated) override;
+    // Stops watching: the observer's delegate holds this page, which would otherwise never go.
+    void viewDidDisappear(bool animated) override;
     // `status`: a number, non-zero when the game server is reachable.
     void _onReachabilityStatusChanged(Object* status);
     bool canReceiveCallbacksNow() const override { return true; }

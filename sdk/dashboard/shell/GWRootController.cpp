@@ -32,7 +32,12 @@ bool isLandscapeOrientation(int o) { return o == 3 || o == 4; }
 GWRootController::~GWRootController() {
     for (NotificationCenter::Token token : mObservers) NotificationCenter::defaultCenter().remove(token);
     if (mModalContentTimer) mModalContentTimer->invalidate();
-    if (mContainerView) mContainerView->layer()->removeAllAnimations();
+    RunLoop::main().cancelPerforms(this);
+    // A slide cut short by this controller's end tells nobody.
+    if (mContainerView) {
+        if (Animation* slide = mContainerView->layer()->animationForKey(kTransitionKey)) slide->onStop = nullptr;
+        mContainerView->layer()->removeAllAnimations();
+    }
 }
 
 // Loading -------------------------------------------------------------------------------------------------------------
@@ -99,8 +104,12 @@ void GWRootController::showController(const Ref<ViewController>& controller) {
     slide->toValue = AnimValue::of(at);
     slide->duration = kTransitionDuration;
     slide->curve = AnimationCurve::EaseInOut;
-    Ref<GWRootController> self(this);
-    slide->onStop = [self](Animation&, bool finished) { self->transitionEnded(finished); };
+    // Not retained: the slide lives on this controller's container (the destructor silences it).
+    // A slide replaced by the next one (a close while the dashboard still comes in) ends unheard.
+    const uint64_t serial = ++mSlideSerial;
+    slide->onStop = [this, serial](Animation&, bool finished) {
+        if (serial == mSlideSerial) transitionEnded(finished);
+    };
     mHiding = false;
     mContainerView->layer()->addAnimation(slide, kTransitionKey);
 
@@ -124,10 +133,11 @@ void GWRootController::hideController() {
     slide->curve = AnimationCurve::EaseInOut;
     slide->fillMode = FillMode::Forwards;
     slide->removedOnCompletion = false;
-    Ref<GWRootController> self(this);
-    slide->onStop = [self](Animation&, bool finished) {
-        self->mContainerView->setHidden(true);
-        self->transitionEnded(finished);
+    const uint64_t serial = ++mSlideSerial;
+    slide->onStop = [this, serial](Animation&, bool finished) {
+        if (serial != mSlideSerial) return;
+        mContainerView->setHidden(true);
+        transitionEnded(finished);
     };
     mHiding = true;
     mContainerView->layer()->addAnimation(slide, kTransitionKey);
@@ -204,14 +214,19 @@ void GWRootController::dismissModalViewControllerAnimated(bool animated) {
     if (!mNonFullscreenModalController) return;
     View* modal = mNonFullscreenModalController->view();
     if (animated) {
-        Ref<View> keep(modal);
         auto slide = Animation::withKeyPath("position");
         Point at = modal->center();
         slide->toValue = AnimValue::of(Point{at.x, at.y - modal->bounds().height()});
         slide->duration = kTransitionDuration;
         slide->curve = AnimationCurve::EaseInOut;
-        slide->onStop = [keep](Animation&, bool) { keep->setHidden(true); };
+        slide->fillMode = FillMode::Forwards;
+        slide->removedOnCompletion = false;
         modal->layer()->addAnimation(slide, kTransitionKey);
+        Ref<ViewController> page = mNonFullscreenModalController;
+        RunLoop::main().performAfterDelay(kTransitionDuration, [page] {
+            page->view()->setHidden(true);
+            page->view()->layer()->removeAnimation(kTransitionKey);
+        }, this);
     } else {
         modal->setHidden(true);
     }

@@ -92,6 +92,7 @@ private:
     std::string mTransitionOut = kTransitionFromBottom;
     bool mKeyboardShowing = false;
     bool mHiding = false;  // the slide out runs
+    uint64_t mSlideSerial = 0;  // the slide whose end counts
     std::function<void(bool)> mTransitionDidStop;
     std::vector<NotificationCenter::Token> mObservers;
     Ref<Timer> mModalContentTimer;

@@ -3,7 +3,6 @@
 #include <mutex>
 
 #include "sdk/dashboard/shell/GWBannerFrame.h"
-#include "sdk/dashboard/shell/GWContentFrameView.h"
 #include "sdk/dashboard/shell/GWDashboardHomeController.h"
 #include "sdk/dashboard/shell/GWDefaultLeadingCell.h"
 #include "sdk/dashboard/shell/GWFriendPickerController.h"
@@ -23,7 +22,6 @@ void registerDashboardShellClasses() {
     std::call_once(once, [] {
         registerDashboardClasses();
         registerDashboardClass<GWRootController>("GWRootController");
-        registerDashboardClass<GWContentFrameView>("GWContentFrameView");
         registerDashboardClass<GWBannerFrame>("GWBannerFrame");
         registerDashboardClass<GWDashboardHomeController>("GWDashboardHomeController");
         registerDashboardClass<GWMustBeOnlineErrorController>("GWMustBeOnlineErrorController");

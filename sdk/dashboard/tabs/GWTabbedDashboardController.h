@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/foundation/NotificationCenter.h"
+#include "sdk/core/facade/GameweaveDashboard.h"
 #include "sdk/dashboard/shell/GWTabbedDashboard.h"
 #include "sdk/dashboard/tabs/GWTickerProxy.h"
 #include "sdk/dashboard/tabs/GWTickerView.h"
@@ -26,10 +27,8 @@ namespace gw {
 
 class GWWebNavController;
 
-// The tabs' names, each also the short name of the tab's root page.
-inline constexpr const char* GameweaveDashBoardTabNowPlaying = "GameProfile";
-inline constexpr const char* GameweaveDashBoardTabMyWeave = "MyWeave";
-inline constexpr const char* GameweaveDashBoardTabGames = "GameDiscovery";
+// The tabs' names (GameweaveDashBoardTab...), each also the short name of the tab's root page, are
+// the facade's (GameweaveDashboard.h).
 
 // Adopted by a tab's root page that keeps its tab's badge itself: it starts listening when its tab
 // has loaded it.

@@ -19,6 +19,10 @@ class GWChallenge;
 class GWChallengeToUser;
 class GWUser;
 
+// The challenge delegate: the class-wide delegate of GWChallenge (the first four operations) and the
+// game's challenge delegate of the delegates container, which the dashboard's challenge pages call
+// (the rest). Every operation is optional; where a page acts differently when the game answers an
+// operation, `implements*` says whether it does (as the phone asks whether an object responds).
 class GWChallengeDelegate {
 public:
     virtual ~GWChallengeDelegate() = default;
@@ -26,6 +30,21 @@ public:
     virtual void didFailSendChallenge(GWChallenge* /*challenge*/) {}
     virtual void didDownloadChallengeData(const std::vector<uint8_t>& /*data*/, GWChallenge* /*challenge*/) {}
     virtual void didFailDownloadChallengeDataGWChallenge(GWChallenge* /*challenge*/) {}
+
+    // The player started a received challenge from its page; the dashboard has been dismissed.
+    virtual bool implementsUserLaunchedChallenge() const { return false; }
+    virtual void userLaunchedChallenge(GWChallengeToUser* /*challenge*/, const std::optional<std::vector<uint8_t>>& /*data*/) {}
+    // The challenge was posted to the chosen friends.
+    virtual void userSentChallenges() {}
+    // The send page or the result page closed.
+    virtual void sendChallengeScreenClosed() {}
+    virtual void completedChallengeScreenClosed() {}
+    // The player asked to play the challenge again.
+    virtual void userRestartedChallenge() {}
+    // The send page offers "try again" only when the game answers this.
+    virtual bool implementsUserRestartedCreateChallenge() const { return false; }
+    virtual void userRestartedCreateChallenge() {}
+    virtual void createStrongerChallenge() {}
 };
 
 class GWChallenge : public GWResource, public GWCallbackable {

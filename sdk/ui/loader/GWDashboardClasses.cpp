@@ -14,9 +14,11 @@
 #include "sdk/ui/tables/GWTableView.h"
 #include "sdk/ui/widgets/GWBadgeButton.h"
 #include "sdk/ui/widgets/GWBadgeView.h"
+#include "sdk/ui/widgets/GWContentFrameView.h"
 #include "sdk/ui/widgets/GWDefaultButton.h"
 #include "sdk/ui/widgets/GWDefaultTextField.h"
 #include "sdk/ui/widgets/GWImageView.h"
+#include "sdk/ui/widgets/GWIntroPatternedGradientView.h"
 #include "sdk/ui/widgets/GWPatternedGradientView.h"
 #include "sdk/ui/widgets/GWSelectUserWidget.h"
 #include "sdk/ui/widgets/GWSmallControls.h"
@@ -51,6 +53,8 @@ void registerDashboardClasses() {
         registerDashboardClass<GWButtonPanelPatternedGradientView>("GWButtonPanelPatternedGradientView");
         registerDashboardClass<GWProfilePatternedGradientView>("GWProfilePatternedGradientView");
         registerDashboardClass<GWUnframedIntroPatternedGradientView>("GWUnframedIntroPatternedGradientView");
+        registerDashboardClass<GWIntroPatternedGradientView>("GWIntroPatternedGradientView");
+        registerDashboardClass<GWContentFrameView>("GWContentFrameView");
         registerDashboardClass<GWRoundedRectView>("GWRoundedRectView");
         registerDashboardClass<GWToggleControl>("GWToggleControl");
         registerDashboardClass<GWTouchReceiverView>("GWTouchReceiverView");

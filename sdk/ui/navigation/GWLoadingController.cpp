@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/ViewAnimation.h"
 #include "sdk/core/GWImageLoader.h"
 #include "sdk/ui/GWDashboardHost.h"
@@ -22,6 +23,8 @@ constexpr const char* kEdgePattern = "GWLoadingScreenEdge.png";
 // The view ------------------------------------------------------------------------------------------------------------
 
 GWLoadingView::GWLoadingView(const Rect& frame) : View(frame) {}
+
+GWLoadingView::~GWLoadingView() { RunLoop::main().cancelPerforms(this); }
 
 double GWLoadingView::restingY() const {
     return bounds().height() - (mContentContainer ? mContentContainer->frame().height() : 0);
@@ -52,10 +55,11 @@ void GWLoadingView::playAppearTransition(bool animated) {
         if (mBackgroundView) mBackgroundView->setAlpha(0);
         ViewAnimation::setEnabled(was);
         mAppearing = true;
-        Ref<GWLoadingView> self(this);
         ViewAnimation::begin("loadingAppear");
         ViewAnimation::setDuration(kAppearDuration);
-        ViewAnimation::setDidStop([self](const std::string&, bool, void*) { self->appearDidStop(); });
+        // The end is heard from the run loop, not from the animation: the animation lives on this
+        // view's subviews and would keep the view alive in a cycle if it never ended.
+        RunLoop::main().performAfterDelay(kAppearDuration, [this] { appearDidStop(); }, this);
     }
     mContentContainer->setFrame(Rect(x, restingY(), c.width(), c.height()));
     if (mBackgroundView) mBackgroundView->setAlpha(kVeilAlpha);
@@ -93,10 +97,9 @@ void GWLoadingView::playDisappearTransition(const GWDelegate& delegate) {
     if (mBackgroundView) mBackgroundView->setAlpha(kVeilAlpha);
     mContentContainer->setFrame(Rect(x, restingY(), c.width(), c.height()));
     ViewAnimation::setEnabled(was);
-    Ref<GWLoadingView> self(this);
     ViewAnimation::begin("loadingDisappear");
     ViewAnimation::setDuration(kDisappearDuration);
-    ViewAnimation::setDidStop([self](const std::string&, bool, void*) { self->disappearDidStop(); });
+    RunLoop::main().performAfterDelay(kDisappearDuration, [this] { disappearDidStop(); }, this);
     mContentContainer->setFrame(Rect(x, bounds().height(), c.width(), c.height()));
     if (mBackgroundView) mBackgroundView->setAlpha(0);
     ViewAnimation::commit();
@@ -137,7 +140,9 @@ void GWLoadingController::showLoadingScreen(bool animated) {
 
 void GWLoadingController::hide() {
     if (GWLoadingView* v = loadingView()) {
-        v->playDisappearTransition(GWDelegate(this, &GWLoadingController::noop));
+        // Nobody waits for the end: an empty delegate (one aimed at this page would keep it, and
+        // through it the view, alive in a cycle if the slide never ended).
+        v->playDisappearTransition(GWDelegate());
     } else if (isViewLoaded()) {
         view()->removeFromSuperview();
     }

@@ -20,6 +20,7 @@ namespace gw {
 class GWLoadingView : public View {
 public:
     explicit GWLoadingView(const Rect& frame = {});
+    ~GWLoadingView() override;
 
     // The panel that slides, the veil behind it, the centre picture and the two edges (retained).
     View* contentContainer() const { return mContentContainer.get(); }
@@ -77,8 +78,6 @@ public:
     bool canReceiveCallbacksNow() const override { return true; }
 
 private:
-    void noop(Object*) {}
-
     std::string mText;
     Ref<Label> mTextLabel;  // retained outlet
 };

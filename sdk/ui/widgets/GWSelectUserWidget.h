@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/ui/ActivityIndicator.h"
+#include "sdk/core/GWNamedUser.h"
 #include "sdk/core/GWResource.h"
 #include "sdk/ui/loader/GWLayoutOwner.h"
 #include "sdk/ui/tables/GWTableSequenceControllerHelper.h"
@@ -14,13 +15,6 @@
 namespace gw {
 
 class GWSelectUserWidget;
-
-// What the widget reads of a user: its display name (the user class adopts it).
-class GWNamedUser {
-public:
-    virtual ~GWNamedUser() = default;
-    virtual std::string userName() const = 0;
-};
 
 class GWSelectUserWidgetDelegate {
 public:

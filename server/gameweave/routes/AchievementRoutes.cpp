@@ -4,6 +4,7 @@
 // result "invalid" for an achievement the game does not have. A percent that is no number refuses the
 // whole report (400) and stores nothing.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -64,9 +65,40 @@ ServerReply reportUnlocks(ServerRequest& request) {
     return ServerReply::xml(xml.finish());
 }
 
+// GET client_applications/@me/achievement_definitions.xml: a page ("page", "per_page", 25 by default)
+// of the game's achievements with the player's percent, and with whether "compared_to_user_id"
+// unlocked each. Every achievement of the server belongs to its one game, whatever "by_app" names.
+ServerReply listAchievements(ServerRequest& request) {
+    ServerState& state = *request.state;
+    const int64_t perPage = std::clamp<int64_t>(request.params.integer("per_page").value_or(25), 1, 100);
+    const int64_t page = std::max<int64_t>(1, request.params.integer("page").value_or(1));
+    std::optional<long long> compared;
+    if (auto text = request.params.get("compared_to_user_id")) {
+        compared = parseInteger(*text);
+        if (!compared) return ServerReply::error(400, "compared_to_user_id is not a number");
+    }
+    std::vector<AchievementRecord> all = state.achievements.all();
+    const auto info = PageInfo::of(static_cast<int64_t>(all.size()), page, perPage);
+    XmlReplyWriter xml;
+    xml.open("resources");
+    writePaginationHeader(xml, info);
+    for (int64_t i = info.currentOffset; i < std::min<int64_t>(info.currentOffset + perPage, static_cast<int64_t>(all.size())); ++i) {
+        const AchievementRecord& a = all[static_cast<size_t>(i)];
+        if (!compared) {
+            state.achievements.writeAchievement(xml, a, request.userId);
+            continue;
+        }
+        state.achievements.writeAchievement(xml, a, request.userId, "achievement",
+                                            {{"is_unlocked_by_compared_to_user", state.achievements.percent(*compared, a.id) >= 100.0 ? "true" : "false"},
+                                             {"compared_to_user_id", std::to_string(*compared)}});
+    }
+    return ServerReply::xml(xml.finish());
+}
+
 }  // namespace
 
 void installAchievementRoutes(RouteRegistry& routes) {
+    routes.get("client_applications/@me/achievement_definitions.xml", RouteAuth::AccessToken, listAchievements);
     routes.post("users/@me/unlocked_achievements.xml", RouteAuth::AccessToken, reportUnlocks);
 }
 

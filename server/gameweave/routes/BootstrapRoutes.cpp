@@ -5,6 +5,7 @@
 // Which player a bootstrap logs in: a new one when "create_new_account" is set; else the one named
 // by "user_id", provided this device has logged in as that player before or the request is signed
 // with that player's access token; else the player of the access token the request is signed with;
+// else the player this device logged in as with a credential since its last bootstrap (session.xml);
 // else the player who last bootstrapped from this device; else a new one. A player named by
 // "user_id" that the server does not know is 404; one this device may not use is 403.
 
@@ -99,6 +100,9 @@ ServerReply bootstrap(ServerRequest& request) {
             user = *found;
         } else if (auto signedIn = request.userId ? state.users.find(request.userId) : std::nullopt) {
             user = *signedIn;
+        } else if (auto loggedIn = state.credentials.takeDeviceLogin(device.udid); loggedIn && state.users.find(*loggedIn)) {
+            // The device logged in with a credential (session.xml) since its last bootstrap.
+            user = *state.users.find(*loggedIn);
         } else if (auto last = state.users.lastUserOfDevice(device.udid); last && state.users.find(*last)) {
             user = *state.users.find(*last);
         } else {
@@ -135,9 +139,9 @@ ServerReply bootstrap(ServerRequest& request) {
         .field("logged_in_user_has_chat_enabled", user.chatEnabled)
         .field("access_token", access.token)
         .field("access_token_secret", access.secret)
-        .field("logged_in_user_has_http_basic_credential", false)
-        .field("logged_in_user_has_plazaconnect_credential", false)
-        .field("logged_in_user_has_twitter_credential", false)
+        .field("logged_in_user_has_http_basic_credential", state.credentials.forPlayer(user.id, "http_basic").has_value())
+        .field("logged_in_user_has_plazaconnect_credential", state.credentials.forPlayer(user.id, "plazaconnect").has_value())
+        .field("logged_in_user_has_twitter_credential", state.credentials.forPlayer(user.id, "twitter").has_value())
         .field("client_application_id", settings.get(ServerSettings::kClientApplicationId))
         .field("client_application_icon_url", settings.get(ServerSettings::kClientApplicationIconUrl))
         // The counts of challenges, friends, conversations, forum threads and invitations belong to

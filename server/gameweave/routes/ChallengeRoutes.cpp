@@ -177,8 +177,10 @@ ServerReply copies(ServerRequest& request) {
     std::string where;
     std::vector<ServerDatabase::Value> args;
     if (auto challenge = request.params.integer("challenge_id")) {
-        where = "WHERE cu.challenge_id = ? AND c.challenger_id = ?";
-        args = {static_cast<int64_t>(*challenge), request.userId};
+        // The recipients of one challenge, for its sender and for each of its recipients.
+        where = "WHERE cu.challenge_id = ? AND (c.challenger_id = ? OR EXISTS (SELECT 1 FROM challenges_users r "
+                "WHERE r.challenge_id = c.id AND r.user_id = ?))";
+        args = {static_cast<int64_t>(*challenge), request.userId, request.userId};
     } else {
         where = "WHERE cu.user_id = ? AND cu.ignored = 0";
         args = {request.userId};

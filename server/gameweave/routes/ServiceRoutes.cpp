@@ -15,6 +15,7 @@ void installServiceRoutes(RouteRegistry& routes) {
     installTickerRoutes(routes);
     installChallengeRoutes(routes);
     installUserRoutes(routes);
+    installAccountRoutes(routes);
     installScoreRoutes(routes);
     installAchievementRoutes(routes);
     installMultiplayerDefinitionRoutes(routes);

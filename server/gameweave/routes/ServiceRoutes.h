@@ -27,6 +27,10 @@ void installCloudStorageRoutes(RouteRegistry& routes);
 // server's base URL, ending in "/"); replies that hand out storage uploads nest it.
 void writeBlobUploadParameters(XmlReplyWriter& xml, const StorageGrant& grant, const std::string& serverRoot);
 void installUserRoutes(RouteRegistry& routes);
+// Accounts and credentials: users/for_device.xml, session.xml, users_credentials.xml,
+// users_credentials/remove.xml, http_basic_credentials/..., users/update_name.xml,
+// support/do_pw_reset.xml, extended_credentials.xml.
+void installAccountRoutes(RouteRegistry& routes);
 void installScoreRoutes(RouteRegistry& routes);
 void installAchievementRoutes(RouteRegistry& routes);
 // Forums and announcements: client_applications/<id>/forums.xml, .../forums/announcements.xml,

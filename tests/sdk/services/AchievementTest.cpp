@@ -96,6 +96,8 @@ TEST_F(AchievementTest, OnlineUpdatesPostAtOnceAndFailedPostsStayPending) {
 
     restart();  // the failed 40 % goes out with the next login; the accepted unlock does not
     ASSERT_TRUE(loop().runUntil([&] { return server->state().achievements.percent(me(), 550482) == 40.0; }));
+    // The server stores before it logs the request: wait for the log too.
+    ASSERT_TRUE(loop().runUntil([&] { return posts() >= 3; }));
     loop().runUntilIdle();
     EXPECT_EQ(server->state().achievements.reportsOf(me(), 550472), 1);
     std::vector<std::string> sentIds;

@@ -32,7 +32,7 @@ namespace {
 constexpr const char* kScorePath = "client_applications/@me/high_scores.xml";
 
 // Keeps what the services and the public classes deliver.
-struct Replies : Object, GWCallbackable, GWHighScoreDelegate, GWLeaderboardDelegate, GWScoreEnumeratorDelegate,
+struct Replies : Object, GWCallbackable, GWLeaderboardDelegate, GWScoreEnumeratorDelegate,
                  GWDistributedScoreEnumeratorDelegate {
     void received(Object* result) {
         series = Ref<GWPaginatedSeries>(dynamic_cast<GWPaginatedSeries*>(result));

@@ -130,7 +130,7 @@ TEST_F(FramedNavigationTest, ABannerPageGetsItsBannerAndABrokenOneNoStrip) {
     EXPECT_EQ(banner->playerNameLabel()->text(), "Mayor Brains");
     EXPECT_EQ(banner->nowPlayingLabel()->text(), "Last played Brainloaf");
     EXPECT_EQ(banner->weavePtsLabel()->text(), "1505");
-    EXPECT_EQ(nav->bannerView()->frame().size, Size(320, 58));  // no SDK: the dashboard stands in portrait
+    EXPECT_EQ(nav->bannerView()->frame().size, (Size{320, 58}));  // no SDK: the dashboard stands in portrait
     EXPECT_EQ(nav->bannerView()->frame().y(), 44);
     // The content starts under the banner, overlapping its last 9 points.
     EXPECT_EQ(nav->frameView()->frame().y(), 44 + 58 - 9);

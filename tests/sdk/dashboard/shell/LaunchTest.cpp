@@ -23,9 +23,9 @@ TEST_F(LaunchTest, TheDashboardSlidesInFromTheTopAndOutAgain) {
     Gameweave::launchDashboard();
     ASSERT_NE(root(), nullptr);
     Ref<View> rootView(root()->view());  // kept: the root and its views go when it leaves
-    EXPECT_EQ(rootView->superview(), window.get());
+    EXPECT_EQ(rootView->superview(), static_cast<View*>(window.get()));
     // The landscape dashboard: 480 × 320, turned a quarter about the screen's centre.
-    EXPECT_EQ(rootView->bounds().size, Size(480, 320));
+    EXPECT_EQ(rootView->bounds().size, (Size{480, 320}));
     const double rest = root()->containerView()->center().y;
     EXPECT_DOUBLE_EQ(shownY(root()), rest - 320);  // above the top edge
     EXPECT_DOUBLE_EQ(root()->bgOverlay()->layer()->presentation().opacity, 0);
@@ -76,6 +76,20 @@ TEST_F(LaunchTest, APageShownWhileTheDashboardGoesComesUpAfterIt) {
     EXPECT_TRUE(Gameweave::isShowingFullScreen());
 }
 
+TEST_F(LaunchTest, ClosingWhileItStillComesInTurnsItBack) {
+    startAndLogIn();
+    events.events.clear();
+    Gameweave::launchDashboard();
+    loop().advance(0.2);
+    Gameweave::dismissDashboard();
+    loop().advance(0.6);
+    // The slide in was cut short and never finished: the game hears no did-appear.
+    EXPECT_EQ(root(), nullptr);
+    EXPECT_EQ(events.events, (std::vector<std::string>{"will appear", "will disappear", "did disappear"}));
+    EXPECT_FALSE(Gameweave::dashboardVisible());
+    openDashboard();  // and it opens again as usual
+}
+
 TEST_F(LaunchTest, ClosingWithNothingShownDoesNothing) {
     startAndLogIn();
     events.events.clear();
@@ -92,6 +106,7 @@ TEST_F(LaunchTest, ClosingWithNothingShownDoesNothing) {
 TEST_F(LaunchTest, APlayerWhoNeverConnectedIsToldSoWhileOffline) {
     // Nobody ever logged in and the server is out of reach: the alert, no dashboard.
     NetworkReachability::setSystemFlags(0);
+    server->stop();  // out of reach for real: a login must not come back however fast the loopback is
     Gameweave::initializeWithProductKey(kProductKey, kProductSecret, "Brainloaf", {}, nullptr);
     loop().advance(1);
     Gameweave::launchDashboard();

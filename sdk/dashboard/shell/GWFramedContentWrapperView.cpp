@@ -1,29 +1,8 @@
-#include "sdk/dashboard/shell/GWContentFrameView.h"
+#include "sdk/dashboard/shell/GWFramedContentWrapperView.h"
 
 #include "platform/ui/ScrollView.h"
-#include "sdk/core/GWImageLoader.h"
-#include "sdk/core/facade/Gameweave.h"
 
 namespace gw {
-
-GWContentFrameView::GWContentFrameView(const Rect& frame) : ImageView(frame) {
-    setUserInteractionEnabled(false);
-    setRoundedCorners(Gameweave::isLargeScreen());
-}
-
-void GWContentFrameView::setRoundedCorners(bool rounded) {
-    mRoundedCorners = rounded;
-    setFrameImage(GWImageLoader::loadImage(rounded ? "GWContentFrameBorderRound.png" : "GWContentFrameBorder.png"));
-}
-
-void GWContentFrameView::setFrameImage(const Ref<Picture>& image) {
-    setImage(image ? image->stretchable(25, 25) : nullptr);
-    setContentMode(ContentMode::ScaleToFill);
-}
-
-EdgeInsets GWContentFrameView::getContentInsets() {
-    return EdgeInsets{8, 6, Gameweave::isLargeScreen() ? 0.0 : 8.0, 6};
-}
 
 GWFramedContentWrapperView::GWFramedContentWrapperView(const Ref<View>& wrappedView)
     : View(wrappedView ? wrappedView->frame() : Rect()), mWrappedView(wrappedView) {

@@ -1,27 +1,9 @@
 #pragma once
-// The bordered frame behind a framed stack's pages ("GWContentFrameBorder.png", rounded on a large
-// screen), and the wrapper that keeps a page's view inside it by insets.
+// The wrapper that keeps a framed stack's page view inside the content frame by insets.
 
-#include "platform/ui/ImageView.h"
+#include "platform/ui/View.h"
 
 namespace gw {
-
-class GWContentFrameView : public ImageView {
-public:
-    explicit GWContentFrameView(const Rect& frame = {});
-
-    bool roundedCorners() const { return mRoundedCorners; }
-    // Loads "GWContentFrameBorderRound.png" when set, else "GWContentFrameBorder.png".
-    void setRoundedCorners(bool rounded);
-    // Stretches `image` with 25-point caps over the whole frame.
-    void setFrameImage(const Ref<Picture>& image);
-
-    // Where content sits inside the frame: 8 top, 6 left and right, 8 bottom (0 on a large screen).
-    static EdgeInsets getContentInsets();
-
-private:
-    bool mRoundedCorners = false;
-};
 
 class GWFramedContentWrapperView;
 

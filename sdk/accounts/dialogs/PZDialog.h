@@ -1,0 +1,98 @@
+#pragma once
+// Plaza's own pages in a framed pop-up over the game: a web view under a title bar with Plaza's icon,
+// the page's title and a close button. The dialog watches the page's navigation for the "plazaconnect"
+// scheme: "plazaconnect:cancel" cancels it, any other "plazaconnect" address succeeds; a tapped link
+// elsewhere goes to the system browser when the delegate allows. A dialog lives from show() until it
+// is dismissed; whoever shows it need not keep it. Subclasses: the login, permission and stream-story
+// dialogs. Main thread only.
+
+#include <string>
+
+#include "platform/foundation/Value.h"
+#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/web/WebView.h"
+#include "sdk/accounts/plaza/PZError.h"
+
+namespace gw {
+
+class PZDialog;
+class PZSession;
+
+// What a dialog tells the object that showed it; every operation is optional.
+class PZDialogDelegate {
+public:
+    virtual ~PZDialogDelegate() = default;
+    virtual void dialogDidSucceed(PZDialog& dialog) { (void)dialog; }
+    virtual void dialogDidCancel(PZDialog& dialog) { (void)dialog; }
+    virtual void dialogDidFailWithError(PZDialog& dialog, const PZError& error) { (void)dialog, (void)error; }
+    // A tapped link to another address: true lets the system browser open it.
+    virtual bool dialogShouldOpenURLInExternalBrowser(PZDialog& dialog, const std::string& url) {
+        (void)dialog, (void)url;
+        return true;
+    }
+};
+
+class PZDialog : public View, public WebViewDelegate {
+public:
+    static constexpr const char* kDefaultTitle = "Connect to Plaza";
+    static constexpr const char* kCookieTestName = "test_cookie";
+
+    // On `session` (not retained; null: the shared session).
+    explicit PZDialog(PZSession* session = nullptr);
+    ~PZDialog() override;
+
+    // Where Plaza's pages are: GW_PLAZA_URL when set (a loopback Plaza), else Plaza's web host.
+    static std::string pagesURL();
+
+    void show();
+    // Dismisses as cancelled, animated.
+    void cancel();
+    void dismissWithSuccess(bool success, bool animated);
+    void dismissWithError(const PZError& error, bool animated);
+    // Loads `url` (with `get` as its query) in the web view; a POST sends `post` as multipart fields.
+    void loadURL(const std::string& url, const std::string& method, const Value::Dictionary& get,
+                 const Value::Dictionary& post);
+
+    PZDialogDelegate* delegate() const { return mDelegate; }
+    void setDelegate(PZDialogDelegate* delegate) { mDelegate = delegate; }  // not retained
+    PZSession* session() const { return mSession; }
+    void setSession(PZSession* session) { mSession = session; }
+    std::string title() const { return mTitleLabel->text(); }
+    void setTitle(const std::string& title);
+    WebView* webView() const { return mWebView.get(); }
+    bool isShown() const { return mShown; }
+
+    // Steps subclasses override.
+    virtual void load() {}
+    virtual void dialogWillAppear() {}
+    virtual void dialogWillDisappear() {}
+    // A "plazaconnect" address other than cancel: dismisses with success.
+    virtual void dialogDidSucceed(const std::string& url);
+
+    bool webViewShouldStartLoad(WebView& webView, const URLRequest& request, WebNavigationType type) override;
+    void webViewDidFinishLoad(WebView& webView) override;
+    void webViewDidFailLoad(WebView& webView, const WebError& error) override;
+    void draw(GraphicsContext& context, const Rect& rect) override;
+    void layoutSubviews() override;
+    std::string className() const override { return "PZDialog"; }
+
+private:
+    // Ends the dialog (the delegate has heard how): faded out when animated, then taken away.
+    void dismiss(bool animated);
+    void cleanUp();
+
+    PZDialogDelegate* mDelegate = nullptr;  // not retained
+    PZSession* mSession = nullptr;          // not retained
+    std::string mLoadingURL;
+    Ref<WebView> mWebView;
+    Ref<ActivityIndicator> mSpinner;
+    Ref<ImageView> mIconView;
+    Ref<Label> mTitleLabel;
+    Ref<Button> mCloseButton;
+    bool mShown = false;
+};
+
+}  // namespace gw

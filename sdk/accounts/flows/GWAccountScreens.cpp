@@ -1,0 +1,153 @@
+#include "sdk/accounts/flows/GWAccountScreens.h"
+
+#include <utility>
+
+#include "platform/foundation/ClassRegistry.h"
+#include "sdk/accounts/flows/GWAccountSetupBaseController.h"
+#include "sdk/accounts/flows/GWChangeAccountForms.h"
+#include "sdk/accounts/flows/GWDoBootstrapController.h"
+#include "sdk/accounts/flows/GWExistingAccountController.h"
+#include "sdk/accounts/flows/GWExtendedCredentialControllers.h"
+#include "sdk/accounts/flows/GWGameweaveAccountLoginController.h"
+#include "sdk/accounts/flows/GWIntroNavigationController.h"
+#include "sdk/accounts/flows/GWIntroPresenter.h"
+#include "sdk/accounts/flows/GWLinkSocialNetworksController.h"
+#include "sdk/accounts/flows/GWNewAccountController.h"
+#include "sdk/accounts/flows/GWPlazaAccountController.h"
+#include "sdk/accounts/flows/GWSocialAccountForms.h"
+#include "sdk/accounts/flows/GWUserWeaveApprovalController.h"
+#include "sdk/core/facade/Gameweave.h"
+#include "sdk/kernel/xml/GWXmlDocument.h"
+#include "sdk/ui/loader/GWControllerLoader.h"
+#include "sdk/ui/loader/GWDashboardClasses.h"
+
+namespace gw {
+namespace {
+
+template <typename T>
+void add(const char* name) {
+    ClassRegistry::registerClass(name, [] { return Ref<Object>(make<T>()); });
+}
+
+GWAccountScreens gScreens;
+
+}  // namespace
+
+void GWAccountScreens::registerAccountClasses() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    registerDashboardClasses();
+    add<GWUserWeaveApprovalController>("GWUserWeaveApprovalController");
+    add<GWDoBootstrapController>("GWDoBootstrapController");
+    add<GWExistingAccountController>("GWExistingAccountController");
+    ClassRegistry::registerClass("GWExistingAccountMultipleController",
+                                 [] { return Ref<Object>(GWExistingAccountController::multiple()); });
+    add<GWNewAccountController>("GWNewAccountController");
+    add<GWGameweaveAccountLoginController>("GWGameweaveAccountLoginController");
+    add<GWHttpCredentialsCreateController>("GWHttpCredentialsCreateController");
+    add<GWLinkSocialNetworksController>("GWLinkSocialNetworksController");
+    add<GWPlazaAccountLoginController>("GWPlazaAccountLoginController");
+    add<GWSelectAccountTypeController>("GWSelectAccountTypeController");
+    add<GWTwitterAccountLoginController>("GWTwitterAccountLoginController");
+    add<GWTwitterExtendedCredentialController>("GWTwitterExtendedCredentialController");
+    add<GWPlazaExtendedCredentialController>("GWPlazaExtendedCredentialController");
+    add<GWGameCenterIntegrationController>("GWGameCenterIntegrationController");
+    add<GWChangeEmailController>("GWChangeEmailController");
+    add<GWChangeNameController>("GWChangeNameController");
+    add<GWChangePasswordController>("GWChangePasswordController");
+    add<GWResetPasswordController>("GWResetPasswordController");
+}
+
+void GWAccountScreens::install() {
+    registerAccountClasses();
+    GameweaveScreens::install(&gScreens);
+}
+
+void GWAccountScreens::presentUserWeaveApproval(const GWDelegate& approved, const GWDelegate& denied) {
+    Ref<ViewController> page = GWControllerLoader::load("UserWeaveApproval", nullptr);
+    auto* approval = dynamic_cast<GWUserWeaveApprovalController*>(page.get());
+    if (!approval) {
+        GameweaveScreens::presentUserWeaveApproval(approved, denied);
+        return;
+    }
+    approval->setApprovedDelegate(approved, denied);
+    GWIntroPresenter::present(GWIntroPresenter::wrap(page), false);
+}
+
+bool GWAccountScreens::isIntroActive() const {
+    return GWIntroNavigationController::activeIntroNavigationController() != nullptr || GameweaveScreens::isIntroActive();
+}
+
+void GWAccountScreens::presentConfirmAccount(const GWDelegate& complete) {
+    Ref<ViewController> page = GWControllerLoader::load("DoBootstrap", nullptr);
+    auto* check = dynamic_cast<GWDoBootstrapController*>(page.get());
+    if (!check) {
+        GameweaveScreens::presentConfirmAccount(complete);
+        return;
+    }
+    check->setCompleteDelegate(complete);
+    GWIntroPresenter::present(GWIntroPresenter::wrap(page), false);
+}
+
+void GWAccountScreens::presentLinkSocialNetworks() {
+    // A flow is up: it usually ends on this page itself; if it ends without, the page follows it.
+    if (GWIntroPresenter::presented()) {
+        mLinkingWaits = true;
+        return;
+    }
+    Ref<ViewController> page = GWControllerLoader::load("LinkSocialNetworks", nullptr);
+    if (!dynamic_cast<GWLinkSocialNetworksController*>(page.get())) {
+        GameweaveScreens::presentLinkSocialNetworks();
+        return;
+    }
+    GWIntroPresenter::present(GWIntroPresenter::wrap(page), false);
+}
+
+bool GWAccountScreens::hasSessionSeenLinkSocialNetworksScreen() const {
+    return GWLinkSocialNetworksController::hasSessionSeenLinkSocialNetworksScreen();
+}
+
+void GWAccountScreens::invalidateSessionSeenLinkSocialNetworksScreen() {
+    GWLinkSocialNetworksController::invalidateSessionSeenLinkSocialNetworksScreen();
+}
+
+void GWAccountScreens::dismissFlow() {
+    // At once: the facade may put up the next flow (the linking page) on the same turn.
+    GWIntroPresenter::dismiss(false);
+    bool linkingWaits = std::exchange(mLinkingWaits, false);
+    if (linkingWaits && !hasSessionSeenLinkSocialNetworksScreen() && !Gameweave::doneWithGetTheMost()) presentLinkSocialNetworks();
+}
+
+void GWAccountScreens::launchGetExtendedCredentialsFlow(GWActionRequest* request, const std::vector<uint8_t>& replyBody,
+                                                        Object* noticeUserData) {
+    Ref<GWXmlDocument> document = GWXmlDocument::xmlDocumentWithData(replyBody);
+    bool twitter = document && document->getElementValue("errors.TwitterCredential") == "extended_credentials";
+    bool plaza = document && document->getElementValue("errors.PlazaconnectCredential") == "extended_credentials";
+    Ref<ViewController> twitterPage = twitter ? GWControllerLoader::load("TwitterExtendedCredential", nullptr) : nullptr;
+    Ref<ViewController> plazaPage = plaza ? GWControllerLoader::load("PlazaExtendedCredential", nullptr) : nullptr;
+    auto* first = dynamic_cast<GWExtendedCredentialController*>(twitterPage.get());
+    auto* second = dynamic_cast<GWExtendedCredentialController*>(plazaPage.get());
+    if (!first && !second) {
+        GameweaveScreens::launchGetExtendedCredentialsFlow(request, replyBody, noticeUserData);
+        return;
+    }
+    if (second) {
+        second->setRequestRequiringCredential(request);
+        second->setSocialNotification(noticeUserData);
+    }
+    if (first) {
+        first->setRequestRequiringCredential(second ? nullptr : request);
+        first->setSocialNotification(noticeUserData);
+        if (second) first->setNextController(plazaPage);
+    }
+    GWIntroPresenter::present(GWIntroPresenter::wrap(first ? twitterPage : plazaPage), false);
+}
+
+void GWAccountScreens::closeScreens() {
+    mLinkingWaits = false;
+    GWIntroPresenter::dismiss(false);
+    GameweaveScreens::closeScreens();
+}
+
+}  // namespace gw

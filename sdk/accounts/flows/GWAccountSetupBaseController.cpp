@@ -1,0 +1,113 @@
+#include "sdk/accounts/flows/GWAccountSetupBaseController.h"
+
+#include "platform/ui/NavigationController.h"
+#include "sdk/accounts/flows/GWAccountMessageController.h"
+#include "sdk/core/facade/Gameweave.h"
+#include "sdk/core/requests/GWProvider.h"
+#include "sdk/ui/GWDashboardHost.h"
+
+namespace gw {
+
+Ref<ViewController> GWAccountSetupBaseController::messagePage(const std::string& message, const std::string& titleLabel,
+                                                              const std::string& pageTitle) {
+    Ref<ViewController> page = GWAccountMessageController::load();
+    if (auto* messagePage = dynamic_cast<GWMessagePage*>(page.get())) {
+        messagePage->setMessageText(message);
+        messagePage->setMessageTitleText(titleLabel);
+    }
+    if (!pageTitle.empty()) page->setTitle(pageTitle);
+    return page;
+}
+
+Ref<ViewController> GWAccountSetupBaseController::getStandardLoggedInController() {
+    std::string message = kLoggedInMessage;
+    message.replace(message.find("%@"), 2, Gameweave::lastLoggedInUserName());
+    return messagePage(message, "Switch Accounts");
+}
+
+void GWAccountSetupBaseController::addHiddenParameters(GWISerializer* serializer) {
+    std::string udid = GWDashboardHost::current().deviceIdentifier();
+    serializer->io("udid", udid);
+}
+
+void GWAccountSetupBaseController::onFormSubmitted() {
+    if (mAddingAdditionalCredential) {
+        Gameweave::setLoggedInUserHasNonDeviceCredential(true);
+        pushCompletionControllerOrPopOut();
+        return;
+    }
+    showLoadingScreen();
+    if (GWProvider* provider = Gameweave::provider()) provider->destroyLocalCredentials();
+    GWDelegate done(this, &GWAccountSetupBaseController::onBootstrapDone);
+    Gameweave::doBootstrap(false, done, done);
+}
+
+void GWAccountSetupBaseController::onBootstrapDone() {
+    hideLoadingScreen();
+    pushCompletionControllerOrPopOut();
+}
+
+void GWAccountSetupBaseController::pushCompletionControllerOrPopOut() {
+    if (mCompletionDelegate.isValid()) {
+        mCompletionDelegate.invoke();
+        return;
+    }
+    if (Ref<ViewController> next = controllerToPushOnCompletion()) {
+        if (auto* messagePage = dynamic_cast<GWMessagePage*>(next.get())) messagePage->setControllerToPopTo(getControllerToPopTo());
+        if (NavigationController* nav = navigationController()) {
+            nav->pushViewController(next, true);
+            return;
+        }
+    }
+    popOutOfAccountFlow();
+}
+
+bool GWAccountSetupBaseController::isInModalController() {
+    NavigationController* nav = navigationController();
+    ViewController* parent = nav ? nav->parentViewController() : nullptr;
+    return parent && parent->modalViewController() == nav;
+}
+
+void GWAccountSetupBaseController::popOutOfAccountFlow() {
+    NavigationController* nav = navigationController();
+    if (!nav) return;
+    if (isInModalController()) {
+        nav->dismissModalViewController(true);
+    } else if (ViewController* target = getControllerToPopTo()) {
+        popTo(nav, target, true);
+    } else {
+        nav->popToRootViewController(true);
+    }
+}
+
+ViewController* GWAccountSetupBaseController::getControllerToPopTo() {
+    NavigationController* nav = navigationController();
+    if (!mAddingAdditionalCredential || !nav) return nullptr;
+    const auto& stack = nav->viewControllers();
+    for (size_t i = stack.size(); i-- > 1;) {
+        if (!dynamic_cast<GWAccountSetupBaseController*>(stack[i].get())) return stack[i].get();
+    }
+    return nullptr;
+}
+
+void GWAccountSetupBaseController::cancelSetup() {
+    if (mCancelDelegate.isValid()) {
+        mCancelDelegate.invoke();
+    } else if (isInModalController()) {
+        navigationController()->dismissModalViewController(true);
+    }
+}
+
+void GWAccountSetupBaseController::popTo(NavigationController* nav, ViewController* page, bool animated) {
+    if (!nav || !page) return;
+    const auto& stack = nav->viewControllers();
+    bool onStack = false;
+    for (const auto& c : stack) onStack = onStack || c.get() == page;
+    if (!onStack) return;
+    while (nav->topViewController() && nav->topViewController() != page) {
+        bool last = nav->viewControllers().size() == 2 || nav->viewControllers()[nav->viewControllers().size() - 2].get() == page;
+        nav->popViewController(animated && last);
+    }
+}
+
+}  // namespace gw

@@ -1,0 +1,121 @@
+#include "sdk/accounts/flows/GWExtendedCredentialControllers.h"
+
+#include "sdk/accounts/flows/GWAccountViews.h"
+#include "sdk/accounts/flows/GWIntroNavigationController.h"
+#include "sdk/accounts/flows/GWIntroPresenter.h"
+#include "sdk/core/GWImageLoader.h"
+#include "sdk/ui/GWDashboardHost.h"
+
+namespace gw {
+namespace {
+
+void putString(GWISerializer* serializer, const char* name, std::string value) { serializer->io(name, value); }
+
+}  // namespace
+
+GWExtendedCredentialChain::~GWExtendedCredentialChain() {
+    if (mRequestToSubmit) mRequestToSubmit->abandonInLightOfASeriousError();
+}
+
+void GWExtendedCredentialChain::finish() {
+    Ref<GWActionRequest> request = std::move(mRequestToSubmit);
+    Ref<ViewController> next = std::move(mNextController);
+    GWIntroPresenter::dismiss(false);
+    if (next) {
+        GWIntroPresenter::present(GWIntroPresenter::wrap(next), false);
+    } else if (request) {
+        request->dispatch();
+    }
+}
+
+// Twitter ------------------------------------------------------------------------------------------------
+
+void GWTwitterExtendedCredentialController::loadView() {
+    Rect b = GWAccountViews::pageBounds();
+    Ref<View> root = GWAccountViews::background(b);
+    double w = b.width();
+    GWAccountViews::label(root.get(), Rect(20, 12, w - 40, 26), "Twitter", 18, true);
+    GWAccountViews::label(root.get(), Rect(30, 42, w - 60, 50),
+                          "To post this for you, Gameweave needs your Twitter password once more.", 14, false);
+    GWAccountViews::label(root.get(), Rect(20, 104, 100, 30), "Password", 14, true, TextAlignment::Left);
+    GWAccountViews::field(root.get(), Rect(120, 104, w - 140, 30), kPasswordTag, "", true);
+    GWAccountViews::button(root.get(), Rect(w / 2 - 150, 150, 300, 38), "Allow Posting", this, [this] { onSubmitForm(nullptr); });
+    mLoadingView = make<View>(b);
+    mLoadingView->setBackgroundColor(Color::rgb(0, 0, 0, 0.4));
+    mLoadingView->setHidden(true);
+    root->addSubview(mLoadingView);
+    setView(root);
+}
+
+void GWTwitterExtendedCredentialController::addHiddenParameters(GWISerializer* serializer) {
+    putString(serializer, "credential_type", "twitter");
+}
+
+void GWTwitterExtendedCredentialController::onBeforeFormSubmitted() { mLoadingView->setHidden(false); }
+
+void GWTwitterExtendedCredentialController::onPresentingErrorDialog() { mLoadingView->setHidden(true); }
+
+void GWTwitterExtendedCredentialController::onFormSubmitted() {
+    Ref<GWTwitterExtendedCredentialController> keep(this);
+    mLoadingView->setHidden(true);
+    mChain.finish();
+}
+
+// Plaza ----------------------------------------------------------------------------------------------------
+
+GWPlazaExtendedCredentialController::GWPlazaExtendedCredentialController() { setSkipLoginOnAppear(true); }
+
+void GWPlazaExtendedCredentialController::loadView() {
+    Rect b = GWAccountViews::pageBounds();
+    Ref<View> root = GWAccountViews::background(b);
+    double w = b.width();
+    GWAccountViews::label(root.get(), Rect(20, 12, w - 40, 26), "Plaza", 18, true);
+    mStatusImageView = make<ImageView>(Rect(20, 46, 24, 24));
+    root->addSubview(mStatusImageView);
+    GWAccountViews::label(root.get(), Rect(52, 42, w - 72, 50),
+                          "To post this for you, Gameweave needs your permission on Plaza.", 14, false, TextAlignment::Left);
+    GWAccountViews::button(root.get(), Rect(w / 2 - 150, 110, 300, 38), "Log In to Plaza", this, [this] { login(); });
+    setView(root);
+}
+
+void GWPlazaExtendedCredentialController::sessionDidLogin(PZSession& session, uint64_t uid) {
+    GWPlazaAccountController::sessionDidLogin(session, uid);
+    showExtendedPermissionsDialog();
+}
+
+void GWPlazaExtendedCredentialController::showExtendedPermissionsDialog() {
+    if (mPermissionDialog) mPermissionDialog->setDelegate(nullptr);
+    mPermissionDialog = make<PZPermissionDialog>(mPzSession.get());
+    mPermissionDialog->setDelegate(this);
+    mPermissionDialog->setPermission("publish_stream");
+    mPermissionDialog->show();
+}
+
+void GWPlazaExtendedCredentialController::dialogDidSucceed(PZDialog& dialog) {
+    if (&dialog != mPermissionDialog.get()) return;
+    mPermissionDialog.reset();
+    onSubmitForm(nullptr);
+}
+
+void GWPlazaExtendedCredentialController::dialogDidCancel(PZDialog& dialog) {
+    if (&dialog == mPermissionDialog.get()) {
+        mPermissionDialog.reset();
+        return;
+    }
+    closeLoginDialog();
+}
+
+// The page stays, unlike the login form: the player may try again.
+void GWPlazaExtendedCredentialController::displayError(const std::string& text) { showConnectError(text); }
+
+void GWPlazaExtendedCredentialController::addHiddenParameters(GWISerializer* serializer) {
+    GWPlazaAccountController::addHiddenParameters(serializer);
+    putString(serializer, "credential[has_extended_credentials]", "true");
+}
+
+void GWPlazaExtendedCredentialController::onFormSubmitted() {
+    Ref<GWPlazaExtendedCredentialController> keep(this);
+    mChain.finish();
+}
+
+}  // namespace gw

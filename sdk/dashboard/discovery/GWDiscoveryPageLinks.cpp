@@ -1,0 +1,18 @@
+#include "sdk/dashboard/discovery/GWDiscoveryPageLinks.h"
+
+#include "sdk/ui/loader/GWControllerLoader.h"
+
+namespace gw {
+
+Ref<ViewController> GWDiscoveryPageLinks::gameProfile(const std::string& clientApplicationId) {
+    return GWControllerLoader::loadWithParamsDictionary("GameProfile", Value::dict({{"clientApplicationId", Value(clientApplicationId)}}),
+                                                        nullptr);
+}
+
+Ref<ViewController> GWDiscoveryPageLinks::applicationDescription(const std::string& applicationId, const std::string& placement) {
+    return GWControllerLoader::loadWithParamsDictionary(
+        "ApplicationDescription", Value::dict({{"applicationId", Value(applicationId)}, {"appBannerPlacement", Value(placement)}}),
+        nullptr);
+}
+
+}  // namespace gw

@@ -1,0 +1,76 @@
+#include "sdk/dashboard/discovery/GWInvitationsController.h"
+
+#include <algorithm>
+
+#include "platform/ui/NavigationController.h"
+#include "sdk/core/GWPaginatedSeries.h"
+#include "sdk/core/GWResourceControllerMap.h"
+#include "sdk/core/facade/Gameweave.h"
+#include "sdk/services/social/GWInvite.h"
+#include "sdk/services/social/GWInviteService.h"
+#include "sdk/ui/loader/GWControllerLoader.h"
+#include "sdk/ui/widgets/GWDefaultButton.h"
+
+namespace gw {
+
+void GWInvitationsController::viewDidLoad() {
+    GWTableSequenceControllerHelper::viewDidLoad();
+    setTitle("Invitations");
+}
+
+void GWInvitationsController::viewWillAppear(bool animated) {
+    if (mReloadOnWillAppear) reloadDataFromServer();
+    GWTableSequenceControllerHelper::viewWillAppear(animated);
+}
+
+void GWInvitationsController::notifyInviteIgnored(const std::string&) { mReloadOnWillAppear = true; }
+
+Object* GWInvitationsController::getService() { return GWInviteService::sharedInstance(); }
+
+void GWInvitationsController::populateResourceMap(GWResourceControllerMap* map) { map->addResource("GWInvite", "Invite"); }
+
+void GWInvitationsController::doIndexActionOnSuccess(const GWDelegate& success, const GWDelegate& failure) {
+    doIndexActionWithPage(1, success, failure);
+}
+
+void GWInvitationsController::doIndexActionWithPage(int page, const GWDelegate& success, const GWDelegate& failure) {
+    Ref<GWUser> me = Gameweave::localUser();
+    GWInviteService::getInvitesForUser(me ? me->resourceId().value_or("") : "", page, success, failure);
+}
+
+void GWInvitationsController::onResourcesDownloaded(GWPaginatedSeries* series) {
+    GWTableSequenceControllerHelper::onResourcesDownloaded(series);
+    if (!series) return;
+    int64_t unread = Gameweave::unreadInviteCount();
+    for (const Ref<Object>& object : series->objects())
+        if (auto* invite = dynamic_cast<GWInvite*>(object.get()); invite && invite->state() == "unviewed") --unread;
+    Gameweave::setUnreadInviteCount(uint32_t(std::max<int64_t>(unread, 0)));
+    if (series->count() > 0) _updateEditButtonState();
+}
+
+void GWInvitationsController::onResourceWasDeleted(Object* resource) {
+    if (auto* invite = dynamic_cast<GWInvite*>(resource)) GWInviteService::ignoreInvite(invite->resourceId().value_or(""), {}, {});
+}
+
+void GWInvitationsController::onCellWasClicked(Object* resource, IndexPath) {
+    auto* invite = dynamic_cast<GWInvite*>(resource);
+    NavigationController* nav = navigationController();
+    if (!invite || !nav) return;
+    Ref<ViewController> page = GWControllerLoader::loadWithParamsDictionary(
+        "ViewInvite", Value::dict({{"resourceId", Value(invite->resourceId().value_or(""))}}), nullptr);
+    if (page) nav->pushViewController(page, true);
+}
+
+void GWInvitationsController::_toggleEditing() {
+    tableView()->setEditing(!tableView()->isEditing(), true);
+    _updateEditButtonState();
+}
+
+void GWInvitationsController::_updateEditButtonState() {
+    Ref<GWDefaultButton> button = GWDefaultButton::textButton(Rect(0, 0, 56, 30));
+    button->setTitle(tableView()->isEditing() ? "Done" : "Edit", StateNormal);
+    button->addTarget(this, [this](Control&) { _toggleEditing(); }, TouchUpInside);
+    setRightBarButton(button);
+}
+
+}  // namespace gw

@@ -1,0 +1,273 @@
+#include "sdk/dashboard/discovery/GWPlayedGameController.h"
+
+#include <cstdio>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "sdk/core/GWPaginatedSeries.h"
+#include "sdk/core/GWResourceControllerMap.h"
+#include "sdk/core/GWTableSectionDescription.h"
+#include "sdk/core/facade/Gameweave.h"
+#include "sdk/dashboard/discovery/GWDiscoveryPageLinks.h"
+#include "sdk/dashboard/shell/GWDefaultLeadingCell.h"
+#include "sdk/dashboard/shell/GWFramedNavigationController.h"
+#include "sdk/services/GWUser.h"
+#include "sdk/services/social/GWClientApplicationService.h"
+#include "sdk/services/social/GWGameDiscovery.h"
+#include "sdk/services/social/GWGameDiscoveryService.h"
+#include "sdk/services/social/GWPlayedGame.h"
+#include "sdk/ui/loader/GWControllerLoader.h"
+#include "sdk/ui/tabbar/GWSegmentedView.h"
+#include "sdk/ui/widgets/GWDefaultButton.h"
+
+namespace gw {
+namespace {
+
+constexpr int kGamesPerPage = 10;
+constexpr double kShakeRestDelay = 1.0;
+constexpr const char* kBannerSection = "banner_frame_content";
+constexpr const char* kFindFriendsAction = "what_are_my_friends_playing_find_friends";
+
+bool isShuffleKey(const KeyEvent& event) { return (event.keysym == uint32_t('s') || event.keysym == uint32_t('S')) && event.modifiers == 0; }
+
+}  // namespace
+
+GWPlayedGameController::~GWPlayedGameController() { RunLoop::main().cancelPerforms(this); }
+
+void GWPlayedGameController::setTargetDiscoveryPageName(const std::string& name) {
+    mTargetDiscoveryPageName = name;
+    mScope = 2;
+}
+
+bool GWPlayedGameController::performSetter(const std::string& selector, const Value& value) {
+    if (selector == "setScope") {
+        setScope(int(value.asInt()));
+        return true;
+    }
+    if (selector == "setTargetDiscoveryPageName") {
+        setTargetDiscoveryPageName(value.asString());
+        return true;
+    }
+    return GWTableSequenceControllerHelper::performSetter(selector, value);
+}
+
+GWUser* GWPlayedGameController::contextUser() const {
+    if (auto* user = dynamic_cast<GWUser*>(getPageContextUser())) return user;
+    return Gameweave::localUser().get();
+}
+
+Object* GWPlayedGameController::getService() { return GWClientApplicationService::sharedInstance(); }
+
+void GWPlayedGameController::doIndexActionOnSuccess(const GWDelegate& success, const GWDelegate& failure) {
+    doIndexActionWithPage(1, success, failure);
+}
+
+void GWPlayedGameController::doIndexActionWithPage(int page, const GWDelegate& success, const GWDelegate& failure) {
+    if (mScope == 1) {
+        GWClientApplicationService::getPlayedGamesForLocalUsersFriends(page, success, failure);
+    } else if (mScope == 2) {
+        GWGameDiscoveryService::getDiscoveryPageNamed(mTargetDiscoveryPageName, page, success, failure);
+    } else {
+        GWUser* user = contextUser();
+        const std::string userId = user ? user->resourceId().value_or("") : "";
+        if (mInFavoriteTab)
+            GWClientApplicationService::getFavoriteGamesForUser(userId, page, kGamesPerPage, success, failure);
+        else
+            GWClientApplicationService::getPlayedGamesForUser(userId, page, kGamesPerPage, success, failure);
+    }
+}
+
+void GWPlayedGameController::populateResourceMap(GWResourceControllerMap* map) {
+    map->addResource("GWPlayedGame", "PlayedGame");
+    map->addResource("GWGameDiscoveryImageHyperlink", "GameDiscoveryImageHyperlink");
+    map->addResource("GWGameDiscoveryCategory", "GameDiscoveryCategory");
+    map->addResource("GWGameDiscoveryNewsItem", "GameDiscoveryNewsItem");
+}
+
+std::optional<std::string> GWPlayedGameController::getTableHeaderControllerName() {
+    if (mScope == 0) return "TabbedPageHeader";
+    return std::nullopt;
+}
+
+void GWPlayedGameController::onTableHeaderCreated(Object* header) {
+    auto* tabs = dynamic_cast<GWTabbedPageHeaderController*>(header);
+    if (!tabs) return;
+    tabs->addTab("All Games", [this] { onAllGamesSelected(); });
+    tabs->addTab("Favorite Games", [this] { onFavoriteGamesSelected(); });
+    tabs->showTab(mInFavoriteTab ? "Favorite Games" : "All Games");
+}
+
+void GWPlayedGameController::onAllGamesSelected() {
+    mInFavoriteTab = false;
+    reloadDataFromServer();
+}
+
+void GWPlayedGameController::onFavoriteGamesSelected() {
+    mInFavoriteTab = true;
+    reloadDataFromServer();
+}
+
+std::optional<std::string> GWPlayedGameController::getLeadingCellControllerNameForSection(GWTableSectionDescription*) {
+    if (mScope == 2) return std::nullopt;
+    return "DefaultLeading";
+}
+
+void GWPlayedGameController::onLeadingCellWasLoaded(TableViewCell* cell, GWTableSectionDescription*) {
+    auto* leading = dynamic_cast<GWDefaultLeadingCell*>(cell);
+    if (!leading || mScope == 2) return;
+    GWUser* user = contextUser();
+    leading->populateRightIconsAsComparison(user);
+    if (mScope == 1) {
+        leading->headerLabel()->setText("Friends' Games");
+    } else if (!user || user->resourceId().value_or("") == Gameweave::lastLoggedInUserId()) {
+        leading->headerLabel()->setText("Weave Games");
+    } else {
+        leading->headerLabel()->setText(user->name() + "'s Games");
+    }
+}
+
+void GWPlayedGameController::onBeforeResourcesProcessed(GWPaginatedSeries* series) {
+    mHeaderBannerResource.reset();
+    if (!series) return;
+    GWPaginatedSeries::ObjectList kept;
+    bool found = false;
+    for (const Ref<Object>& object : series->objects()) {
+        auto* section = dynamic_cast<GWTableSectionDescription*>(object.get());
+        if (!found && section && section->identifier() == kBannerSection) {
+            found = true;
+            if (section->page() && section->page()->count() > 0) mHeaderBannerResource = section->page()->objectAtIndex(0);
+            continue;
+        }
+        kept.push_back(object);
+    }
+    if (found) {
+        Ref<GWPaginatedSeriesHeader> header = series->header();
+        series->setObjects(std::move(kept));
+        series->setHeader(header);
+    }
+    if (auto* framed = dynamic_cast<GWFramedNavigationController*>(navigationController())) framed->refreshBanner();
+}
+
+bool GWPlayedGameController::openResource(Object* resource, int row) {
+    NavigationController* nav = navigationController();
+    if (!nav) return false;
+    char placement[256];
+    std::snprintf(placement, sizeof placement, "playedGameController_%s_%d", mTargetDiscoveryPageName.c_str(), row);
+    if (auto* game = dynamic_cast<GWPlayedGame*>(resource)) {
+        Ref<ViewController> page;
+        if (game->isOwnedByCurrentUser())
+            page = GWDiscoveryPageLinks::gameProfile(game->clientApplicationId());
+        else if (!game->iconUrl().empty() && !game->clientApplicationId().empty())
+            page = GWDiscoveryPageLinks::applicationDescription(game->clientApplicationId(), placement);
+        if (!page) return false;
+        nav->pushViewController(page, true);
+        return true;
+    }
+    if (auto* category = dynamic_cast<GWGameDiscoveryCategory*>(resource)) {
+        const std::string& action = category->targetDiscoveryActionName();
+        Ref<ViewController> page;
+        if (action == kFindFriendsAction) {
+            page = GWControllerLoader::load("ImportFriends", nullptr);
+            if (page) mReloadWhenShownNext = true;
+        } else if (!action.empty()) {
+            auto list = make<GWPlayedGameController>();
+            list->setTargetDiscoveryPageName(action);
+            list->setTitle(category->targetDiscoveryPageTitle());
+            page = list;
+        }
+        if (!page) return false;
+        nav->pushViewController(page, true);
+        return true;
+    }
+    if (auto* link = dynamic_cast<GWGameDiscoveryImageHyperlink*>(resource)) {
+        // An image link opens a game's description or another discovery page.
+        Ref<ViewController> page;
+        if (!link->targetApplicationIPurchaseId().empty()) {
+            page = GWDiscoveryPageLinks::applicationDescription(link->targetApplicationIPurchaseId(),
+                                                                link->appBannerPlacement().empty() ? placement : link->appBannerPlacement());
+        } else if (!link->targetDiscoveryActionName().empty()) {
+            auto list = make<GWPlayedGameController>();
+            list->setTargetDiscoveryPageName(link->targetDiscoveryActionName());
+            list->setTitle(link->targetDiscoveryPageTitle());
+            page = list;
+        }
+        if (!page) return false;
+        nav->pushViewController(page, true);
+        return true;
+    }
+    return false;
+}
+
+void GWPlayedGameController::onCellWasClicked(Object* resource, IndexPath path) {
+    mReloadWhenShownNext = false;
+    if (!openResource(resource, path.row)) tableView()->deselectRowAtIndexPath(path, false);
+}
+
+void GWPlayedGameController::onBannerClicked() { openResource(mHeaderBannerResource.get(), 0); }
+
+std::string GWPlayedGameController::getNoDataFoundMessage() {
+    if (mScope == 1) return "None of your friends are playing any games yet";
+    if (mScope == 2) return "There are no games here right now";
+    if (mInFavoriteTab) return "There are no favorite games yet";
+    return "There are no games played yet";
+}
+
+// The shuffle page --------------------------------------------------------------------------------------
+
+void GWPlayedGameController::viewWillAppear(bool animated) {
+    GWTableSequenceControllerHelper::viewWillAppear(animated);
+    if (mReloadWhenShownNext) {
+        mReloadWhenShownNext = false;
+        reloadDataFromServer();
+    }
+}
+
+void GWPlayedGameController::viewDidAppear(bool animated) {
+    GWTableSequenceControllerHelper::viewDidAppear(animated);
+    mVisible = true;
+    if (!isShufflePage()) return;
+    Ref<GWDefaultButton> shuffle = GWDefaultButton::textButton(Rect(0, 0, 64, 30));
+    shuffle->setTitle("Shuffle", StateNormal);
+    shuffle->addTarget(this, [this](Control&) { weaveFiveShuffle(); }, TouchUpInside);
+    setRightBarButton(shuffle);
+    mEnableShake = true;
+    becomeFirstResponder();
+}
+
+void GWPlayedGameController::viewDidDisappear(bool animated) {
+    mVisible = false;
+    mEnableShake = false;
+    if (isFirstResponder()) resignFirstResponder();
+    GWTableSequenceControllerHelper::viewDidDisappear(animated);
+}
+
+bool GWPlayedGameController::canBecomeFirstResponder() const { return isShufflePage() && mVisible; }
+
+void GWPlayedGameController::keyDown(const KeyEvent& event) {
+    if (isShufflePage() && isShuffleKey(event)) {
+        deviceShaken();
+        return;
+    }
+    GWTableSequenceControllerHelper::keyDown(event);
+}
+
+void GWPlayedGameController::deviceShaken() {
+    if (!isShufflePage() || !mEnableShake) return;
+    mEnableShake = false;
+    weaveFiveShuffle();
+}
+
+void GWPlayedGameController::weaveFiveShuffle() { reloadDataFromServer(); }
+
+void GWPlayedGameController::hideLoadingScreen() {
+    GWTableSequenceControllerHelper::hideLoadingScreen();
+    if (!isShufflePage() || mEnableShake) return;
+    // Shaking works again once the new selection has been on screen for a moment.
+    RunLoop::main().cancelPerforms(this);
+    RunLoop::main().performAfterDelay(
+        kShakeRestDelay, [this] { mEnableShake = mVisible; }, this);
+}
+
+}  // namespace gw

@@ -1,0 +1,91 @@
+#include "sdk/dashboard/discovery/GWUserSettingController.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "sdk/core/facade/Gameweave.h"
+#include "sdk/core/facade/GameweaveNotifications.h"
+#include "sdk/services/social/GWUserSetting.h"
+#include "sdk/services/social/GWUserSettingService.h"
+#include "sdk/ui/widgets/GWDefaultButton.h"
+
+namespace gw {
+
+GWUserSettingController::GWUserSettingController() { setTitle("Settings"); }
+
+GWUserSettingController::~GWUserSettingController() {
+    if (mOrientationToken) NotificationCenter::defaultCenter().remove(mOrientationToken);
+    if (mLogoutSheet) mLogoutSheet->setDelegate(nullptr);
+}
+
+void GWUserSettingController::viewDidLoad() {
+    GWTableSequenceControllerHelper::viewDidLoad();
+    Ref<GWDefaultButton> button = GWDefaultButton::redBorderedButton(Rect(0, 0, 64, 30));
+    button->setTitle("Logout", StateNormal);
+    button->addTarget(this, [this](Control&) { logout(); }, TouchUpInside);
+    setRightBarButton(button);
+}
+
+void GWUserSettingController::viewWillAppear(bool animated) {
+    if (!mOrientationToken) {
+        mOrientationToken = NotificationCenter::defaultCenter().addObserver(
+            GWNSNotificationDashboardOrientationChanged, nullptr, [this](const Notification&) { orientationDidChange(); }, this);
+    }
+    GWTableSequenceControllerHelper::viewWillAppear(animated);
+}
+
+void GWUserSettingController::viewWillDisappear(bool animated) {
+    if (mOrientationToken) NotificationCenter::defaultCenter().remove(mOrientationToken);
+    mOrientationToken = 0;
+    GWTableSequenceControllerHelper::viewWillDisappear(animated);
+}
+
+Object* GWUserSettingController::getService() { return GWUserSettingService::sharedInstance(); }
+
+void GWUserSettingController::populateResourceMap(GWResourceControllerMap* map) {
+    map->addResource("GWUserSetting", "UserSetting");
+    map->addResource("GWUserSettingPushController", "UserSettingAction");
+}
+
+void GWUserSettingController::onCellWasClicked(Object* resource, IndexPath) {
+    auto* row = dynamic_cast<GWUserSettingPushController*>(resource);
+    if (!row) return;
+    Ref<ViewController> page = row->getController();
+    if (!page) return;
+    const std::string pageClass = page->className();
+    auto* loadable = dynamic_cast<GWLoadableController*>(page.get());
+    if (loadable && (pageClass == "GWPlazaAccountLoginController" || pageClass == "GWTwitterAccountLoginController" ||
+                     pageClass == "GWHttpCredentialsCreateController"))
+        loadable->performSetter("setAddingAdditionalCredential", Value(true));
+    if (loadable && pageClass == "GWGameweaveAccountLoginController") loadable->performSetter("setHideIntroFlowSpacer", Value(true));
+    if (NavigationController* nav = navigationController()) nav->pushViewController(page, true);
+}
+
+void GWUserSettingController::logout() {
+    if (mLogoutSheet) mLogoutSheet->setDelegate(nullptr);
+    mLogoutSheet = make<ActionSheet>("Logging out will disable all Weave features.  Are you sure?", this, "Cancel", "Logout",
+                                     std::vector<std::string>{});
+    mLogoutSheet->showInView(Gameweave::getTopLevelView());
+}
+
+void GWUserSettingController::actionSheetDidDismissWithButtonIndex(ActionSheet& sheet, int index) {
+    if (&sheet != mLogoutSheet.get()) {
+        GWTableSequenceControllerHelper::actionSheetDidDismissWithButtonIndex(sheet, index);
+        return;
+    }
+    Ref<GWUserSettingController> keep(this);  // logging out may close the dashboard and its pages
+    const bool logOut = index == sheet.destructiveButtonIndex();
+    sheet.setDelegate(nullptr);
+    mLogoutSheet.reset();
+    if (logOut) _logoutNow();
+}
+
+void GWUserSettingController::_logoutNow() {
+    Gameweave::logoutUser();
+    Gameweave::dismissDashboard();
+}
+
+void GWUserSettingController::orientationDidChange() {
+    if (mLogoutSheet && mLogoutSheet->isVisible()) mLogoutSheet->dismissWithClickedButtonIndex(mLogoutSheet->cancelButtonIndex(), false);
+}
+
+}  // namespace gw

@@ -1,0 +1,114 @@
+#include "sdk/dashboard/game/GWCombinedHighScores.h"
+
+#include <map>
+
+#include "sdk/core/GWTableSectionDescription.h"
+#include "sdk/core/gamecenter/GameCenterScoreMerge.h"
+#include "sdk/core/gamecenter/GameweaveGameCenter.h"
+#include "sdk/core/gamecenter/GameweaveGameCenterBridge.h"
+#include "sdk/services/GWHighScore.h"
+#include "sdk/services/GWLeaderboardService.h"
+#include "sdk/services/scores/GWLeaderboard.h"
+
+namespace gw {
+namespace {
+
+// `page`'s scores and Game Center's of `timeScope` in one ranked list.
+Ref<GWPaginatedSeries> mergeScope(int timeScope, const std::string& leaderboardId, const GWPaginatedSeries* page) {
+    std::vector<Ref<GWHighScore>> sdk;
+    if (page)
+        for (const Ref<Object>& o : page->objects())
+            if (auto* s = dynamic_cast<GWHighScore*>(o.get())) sdk.emplace_back(s);
+    std::vector<SdkScoreKey> keys;
+    for (const Ref<GWHighScore>& s : sdk) keys.push_back({s->score(), s->gameCenterSeconds()});
+    const std::vector<GameCenterScore> gameCenter = GameweaveGameCenterBridge::getGameCenterScores(timeScope);
+    Ref<GWLeaderboard> board = GWLeaderboardService::getLeaderboard(leaderboardId);
+    const bool descending = board ? board->descendingScoreOrder() : true;
+    GWPaginatedSeries::ObjectList merged;
+    for (const MergedScoreEntry& e : mergeGameCenterScores(keys, gameCenter, descending)) {
+        if (e.source == MergedScoreEntry::Source::Sdk) {
+            Ref<GWHighScore> s = sdk[e.index];
+            s->setRank(int32_t(e.rank));
+            merged.emplace_back(s);
+        } else {
+            const GameCenterScore& g = gameCenter[e.index];
+            auto s = make<GWHighScore>();
+            s->setScore(g.value);
+            s->setDisplayText(g.formattedValue);
+            s->setRank(int32_t(e.rank));
+            s->setLeaderboardId(leaderboardId);
+            s->setGameCenterId(g.playerId);
+            merged.emplace_back(s);
+        }
+    }
+    Ref<GWPaginatedSeries> out = GWPaginatedSeries::paginatedSeriesFromArray(std::move(merged));
+    if (page) out->setHeader(page->header());
+    return out;
+}
+
+Ref<GWTableSectionDescription> copySection(const GWTableSectionDescription* s, Ref<GWPaginatedSeries> page) {
+    Ref<GWTableSectionDescription> copy = GWTableSectionDescription::sectionWithTitle(s->title(), std::move(page));
+    copy->setIdentifier(s->identifier());
+    return copy;
+}
+
+}  // namespace
+
+Ref<GWPaginatedSeries> GWCombinedHighScores::combinedGameCenterForLeaderboardId(const std::string& leaderboardId, int timeScope,
+                                                                                const GWPaginatedSeries* globals,
+                                                                                const GWPaginatedSeries* friends) {
+    // The reply's sections, each over a page of its own (the replies are left as they came).
+    std::vector<Ref<GWTableSectionDescription>> sections;
+    if (globals) {
+        bool sectioned = globals->count() > 0 && dynamic_cast<GWTableSectionDescription*>(globals->objectAtIndex(0).get());
+        if (sectioned) {
+            for (const Ref<Object>& o : globals->objects())
+                if (auto* s = dynamic_cast<GWTableSectionDescription*>(o.get()))
+                    sections.push_back(copySection(s, s->page() ? GWPaginatedSeries::paginatedSeriesFromSeries(s->page().get()) : nullptr));
+        } else if (globals->count() > 0) {
+            sections.push_back(GWTableSectionDescription::sectionWithTitle(std::nullopt, GWPaginatedSeries::paginatedSeriesFromSeries(globals)));
+        }
+    }
+    std::map<std::string, int32_t> rankOf;
+    GameweaveGameCenter* session = GameweaveGameCenterBridge::gameCenter();
+    std::optional<std::string> category = GameweaveGameCenterBridge::getGameCenterLeaderboardCategory(leaderboardId);
+    if (session && category && *category == session->currentCategory()) {
+        Ref<GWPaginatedSeries> merged;
+        if (sections.size() < 2) {
+            merged = mergeScope(timeScope, leaderboardId, nullptr);
+            sections.push_back(GWTableSectionDescription::sectionWithTitle(std::string("Everyone"), merged));
+        } else {
+            merged = mergeScope(timeScope, leaderboardId, sections[1]->page().get());
+            sections[1] = copySection(sections[1].get(), merged);
+        }
+        for (const Ref<Object>& o : merged->objects()) {
+            auto* s = static_cast<GWHighScore*>(o.get());
+            if (s->resourceId()) rankOf[*s->resourceId()] = s->rank();
+        }
+    }
+    // The friends' reply comes in sections too (the player's best, then the friends' page): the
+    // section holds the page, not sections within a section.
+    const GWPaginatedSeries* friendsPage = friends;
+    if (friends)
+        for (const Ref<Object>& o : friends->objects())
+            if (auto* s = dynamic_cast<GWTableSectionDescription*>(o.get())) friendsPage = s->page().get();
+    Ref<GWPaginatedSeries> friendsCopy =
+        friendsPage ? GWPaginatedSeries::paginatedSeriesFromSeries(friendsPage) : GWPaginatedSeries::paginatedSeries();
+    sections.insert(sections.begin() + std::min<size_t>(1, sections.size()),
+                    GWTableSectionDescription::sectionWithTitle(std::string("Friends"), friendsCopy));
+    if (!rankOf.empty() && sections[0]->page())
+        for (const Ref<Object>& o : sections[0]->page()->objects())
+            if (auto* s = dynamic_cast<GWHighScore*>(o.get()); s && s->resourceId() && rankOf.count(*s->resourceId()))
+                s->setRank(rankOf[*s->resourceId()]);
+    for (const Ref<GWTableSectionDescription>& s : sections) {
+        if (!s->page() || s->page()->count() <= kMaxRowsPerSection) continue;
+        GWPaginatedSeries::ObjectList cut(s->page()->objects().begin(), s->page()->objects().begin() + kMaxRowsPerSection);
+        s->page()->setObjects(std::move(cut));
+    }
+    GWPaginatedSeries::ObjectList list(sections.begin(), sections.end());
+    Ref<GWPaginatedSeries> result = GWPaginatedSeries::paginatedSeriesFromArray(std::move(list));
+    if (globals) result->setHeader(globals->header());
+    return result;
+}
+
+}  // namespace gw

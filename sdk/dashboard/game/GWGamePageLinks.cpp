@@ -1,0 +1,44 @@
+#include "sdk/dashboard/game/GWGamePageLinks.h"
+
+#include "platform/foundation/Log.h"
+#include "sdk/core/facade/Gameweave.h"
+#include "sdk/services/GWUser.h"
+#include "sdk/ui/widgets/GWImageView.h"
+
+namespace gw {
+namespace {
+
+GWGamePageLinks::Links& links() {
+    static GWGamePageLinks::Links installed;
+    return installed;
+}
+
+}  // namespace
+
+void GWGamePageLinks::install(Links l) { links() = std::move(l); }
+
+void GWGamePageLinks::dismissDashboard() {
+    if (links().dismissDashboard) return links().dismissDashboard();
+    Gameweave::dismissDashboard();
+}
+
+void GWGamePageLinks::showProfileForUser(GWUser* user) {
+    if (!user) return;
+    if (links().showProfileForUser) return links().showProfileForUser(user);
+    logf("Gameweave: no profile page to show player %s", user->userId().c_str());
+}
+
+void GWGamePageLinks::useProfilePictureFromUser(GWImageView* view, const GWUser* user) {
+    if (!view) return;
+    if (user && isLocalUserId(user->userId()))
+        view->useLocalPlayerProfilePictureDefault();
+    else
+        view->useOtherPlayerProfilePictureDefault();
+    view->setImageUrl(user ? user->profilePictureUrl() : std::string());
+}
+
+bool GWGamePageLinks::isLocalUserId(const std::string& userId) {
+    return !userId.empty() && userId == Gameweave::lastLoggedInUserId();
+}
+
+}  // namespace gw

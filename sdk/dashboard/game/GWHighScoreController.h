@@ -1,0 +1,117 @@
+#pragma once
+// One leaderboard's scores ("HighScore"): everyone's and the friends' for the chosen time scope (tabs
+// "All Time", "Today", "This week"), merged with the leaderboard's Game Center scores where Game
+// Center is in use; a map button opens the scores near the player ("Mapping"). Offline it lists the
+// player's scores from the offline store under one tab "My Scores". The leaderboard list (or the
+// facade) sets the leaderboard and the game's profile before pushing it. Main thread only.
+//
+// A load sends the friends' and the global request together and shows the list once both have
+// answered and Game Center's scores of the scope have loaded; a tab change while a load is out starts
+// no second one. A failed request ends the load quietly and leaves the list as it was.
+
+#include <optional>
+#include <string>
+
+#include "platform/ui/Button.h"
+#include "sdk/services/GWGameProfilePageInfo.h"
+#include "sdk/services/scores/GWLeaderboard.h"
+#include "sdk/ui/tables/GWTableSequenceControllerHelper.h"
+#include "sdk/ui/widgets/GWImageView.h"
+
+namespace gw {
+
+class GWHighScore;
+class GWLeaderboard;
+
+class GWHighScoreController : public GWTableSequenceControllerHelper {
+public:
+    // The day count sent for each time scope (0: all time).
+    static constexpr unsigned kTimeScopeConversion[3] = {1, 7, 0};
+
+    ~GWHighScoreController() override;
+
+    GWLeaderboard* leaderboard() const { return mLeaderboard.get(); }
+    void setLeaderboard(const Ref<GWLeaderboard>& board) { mLeaderboard = board; }
+    GWGameProfilePageInfo* gameProfileInfo() const { return mGameProfileInfo.get(); }
+    void setGameProfileInfo(const Ref<GWGameProfilePageInfo>& info) { mGameProfileInfo = info; }
+    unsigned timeScope() const { return mTimeScope; }
+    bool loadingInProcess() const { return mLoadingInProcess; }
+    // The map button (null while it is not offered: offline, or location sharing off).
+    Button* mapButton() const { return mMapButton.get(); }
+
+    // Tab callbacks.
+    void setTimeScopingAll();
+    void setTimeScopingDay();
+    void setTimeScopingWeek();
+    void nullyMethod() {}
+    void clickedMap();
+    // Sent by a cell's download button.
+    void downloadBlobForHighScore(GWHighScore* score);
+    void profileUsersChanged(Object* user, Object* comparedToUser);
+    // "setLeaderboardId" (the dashboard's launch on a leaderboard): the stored board of that id.
+    bool performSetter(const std::string& selector, const Value& value) override;
+
+    bool allowPagination() override { return false; }
+    bool usePlainTableSectionHeaders() override { return true; }
+    std::optional<std::string> getTableHeaderControllerName() override { return "TabbedPageHeader"; }
+    std::string getNoDataFoundMessage() override { return mNoDataFoundMessage; }
+    Object* getService() override;
+    void populateResourceMap(GWResourceControllerMap* map) override;
+    void doIndexActionOnSuccess(const GWDelegate& success, const GWDelegate& failure) override;
+    void doIndexActionWithPage(int page, const GWDelegate& success, const GWDelegate& failure) override;
+    void onTableHeaderCreated(Object* header) override;
+    void onCellWasClicked(Object* resource, IndexPath path) override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    std::string className() const override { return "GWHighScoreController"; }
+
+    void onGlobalLoadSuccess(Object* series);
+    void onFriendsLoadSuccess(Object* series);
+    void onLoadFailed(Object*);
+    void onBlobDownloadedForHighScore(Object* score);
+    void onBlobFailedDownloading(Object*);
+
+private:
+    void setTimeScope(unsigned scope);
+    void checkLoadFinished();
+
+    Ref<GWLeaderboard> mLeaderboard;              // retained
+    Ref<GWGameProfilePageInfo> mGameProfileInfo;  // retained
+    std::string mNoDataFoundMessage;
+    Ref<GWPaginatedSeries> mGlobalResources, mFriendsResources;  // the halves of one load
+    unsigned mTimeScope = 2;
+    bool mLoadingInProcess = false;
+    Ref<Button> mMapButton;
+    NotificationCenter::Token mGameCenterObserver = 0;
+};
+
+// One score's row ("HighScore"): picture, "rank. name", score, distance, and a download button for a
+// score with attached data. A Game Center score shows its player's alias, loaded when not known.
+class GWHighScoreCell : public GWTableCellHelper {
+public:
+    static constexpr double kMilesToKilometres = 1.6093444978925633;
+
+    void initGWTableCellHelper(const std::string& reuseIdentifier) override;
+    void onResourceChanged(Object* resource) override;
+    bool hasConstantHeight() const override { return true; }
+    // The download button's action.
+    void downloadBlobClicked();
+    std::string className() const override { return "GWHighScoreCell"; }
+
+    GWImageView* profilePictureView() const { return mProfilePictureView.get(); }
+    Label* nameLabel() const { return mNameLabel.get(); }
+    Label* distLabel() const { return mDistLabel.get(); }
+    Label* scoreLabel() const { return mScoreLabel.get(); }
+    ImageView* disclosureIndicator() const { return mDisclosureIndicator.get(); }
+    Button* downloadBlobButton() const { return mDownloadBlobButton.get(); }
+
+private:
+    void fitScoreLabelTo(double rightEdge);
+
+    Ref<GWImageView> mProfilePictureView;
+    Ref<Label> mNameLabel, mDistLabel, mScoreLabel;
+    Ref<ImageView> mDisclosureIndicator;
+    Ref<Button> mDownloadBlobButton;
+};
+
+}  // namespace gw

@@ -1,0 +1,141 @@
+#include "server/gameweave/CredentialStore.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+namespace gw::server {
+namespace {
+
+using DB = ServerDatabase;
+
+std::string hex(const unsigned char* bytes, size_t size) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(size * 2);
+    for (size_t i = 0; i < size; ++i) {
+        out.push_back(digits[bytes[i] >> 4]);
+        out.push_back(digits[bytes[i] & 15]);
+    }
+    return out;
+}
+
+std::string newSalt() {
+    unsigned char salt[16];
+    if (RAND_bytes(salt, sizeof salt) != 1) throw DatabaseError("no random bytes for a salt");
+    return hex(salt, sizeof salt);
+}
+
+CredentialRecord recordOf(const DB::Row& row) {
+    CredentialRecord r;
+    r.id = DB::integerAt(row, 0);
+    r.userId = DB::integerAt(row, 1);
+    r.type = DB::textAt(row, 2);
+    r.identifier = DB::textAt(row, 3);
+    r.extended = DB::integerAt(row, 4) != 0;
+    return r;
+}
+
+constexpr const char* kColumns = "SELECT id, user_id, type, identifier, extended FROM credentials ";
+
+}  // namespace
+
+CredentialStore::CredentialStore(ServerDatabase& database, std::function<int64_t()> now)
+    : mDatabase(database), mNow(std::move(now)) {}
+
+std::string CredentialStore::hash(const std::string& password, const std::string& salt, int iterations) {
+    unsigned char out[32];
+    if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
+                          reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()), iterations,
+                          EVP_sha256(), sizeof out, out) != 1)
+        throw DatabaseError("password hashing failed");
+    return hex(out, sizeof out);
+}
+
+std::optional<CredentialRecord> CredentialStore::add(int64_t userId, const std::string& type, const std::string& identifier,
+                                                     const std::string& password) {
+    std::optional<CredentialRecord> added;
+    mDatabase.transaction([&] {
+        if (find(type, identifier)) return;
+        std::string salt = newSalt();
+        int64_t id = mDatabase.execute(
+            "INSERT INTO credentials (user_id, type, identifier, salt, iterations, password_hash, created_at) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?)",
+            {userId, type, identifier, salt, int64_t{kIterations},
+             password.empty() ? std::string() : hash(password, salt, kIterations), mNow()});
+        // The social services list the player's linked networks from their own table.
+        mDatabase.execute("INSERT OR IGNORE INTO users_credentials (user_id, credential_type) VALUES (?, ?)", {userId, type});
+        added = CredentialRecord{id, userId, type, identifier, false};
+    });
+    return added;
+}
+
+std::optional<CredentialRecord> CredentialStore::find(const std::string& type, const std::string& identifier) const {
+    auto row = mDatabase.queryRow(std::string(kColumns) + "WHERE type = ? AND identifier = ?", {type, identifier});
+    if (!row) return std::nullopt;
+    return recordOf(*row);
+}
+
+std::optional<CredentialRecord> CredentialStore::forPlayer(int64_t userId, const std::string& type) const {
+    auto row = mDatabase.queryRow(std::string(kColumns) + "WHERE user_id = ? AND type = ? ORDER BY id LIMIT 1", {userId, type});
+    if (!row) return std::nullopt;
+    return recordOf(*row);
+}
+
+std::vector<CredentialRecord> CredentialStore::allOfUser(int64_t userId) const {
+    std::vector<CredentialRecord> all;
+    for (const auto& row : mDatabase.query(std::string(kColumns) + "WHERE user_id = ? ORDER BY id", {userId}))
+        all.push_back(recordOf(row));
+    return all;
+}
+
+bool CredentialStore::verify(int64_t id, const std::string& password) const {
+    auto row = mDatabase.queryRow("SELECT salt, iterations, password_hash FROM credentials WHERE id = ?", {id});
+    if (!row) return false;
+    std::string stored = DB::textAt(*row, 2);
+    if (stored.empty() || password.empty()) return false;
+    std::string given = hash(password, DB::textAt(*row, 0), static_cast<int>(DB::integerAt(*row, 1)));
+    return given.size() == stored.size() && CRYPTO_memcmp(given.data(), stored.data(), stored.size()) == 0;
+}
+
+void CredentialStore::setPassword(int64_t id, const std::string& password) {
+    std::string salt = newSalt();
+    mDatabase.execute("UPDATE credentials SET salt = ?, iterations = ?, password_hash = ? WHERE id = ?",
+                      {salt, int64_t{kIterations}, hash(password, salt, kIterations), id});
+}
+
+void CredentialStore::setIdentifier(int64_t id, const std::string& identifier) {
+    mDatabase.execute("UPDATE credentials SET identifier = ? WHERE id = ?", {identifier, id});
+}
+
+void CredentialStore::setExtended(int64_t id, bool extended) {
+    mDatabase.execute("UPDATE credentials SET extended = ? WHERE id = ?", {int64_t{extended ? 1 : 0}, id});
+}
+
+bool CredentialStore::remove(int64_t userId, const std::string& type) {
+    bool had = forPlayer(userId, type).has_value();
+    mDatabase.transaction([&] {
+        mDatabase.execute("DELETE FROM credentials WHERE user_id = ? AND type = ?", {userId, type});
+        mDatabase.execute("DELETE FROM users_credentials WHERE user_id = ? AND credential_type = ?", {userId, type});
+    });
+    return had;
+}
+
+void CredentialStore::rememberDeviceLogin(const std::string& udid, int64_t userId) {
+    mDatabase.execute("INSERT INTO device_logins (udid, user_id) VALUES (?, ?) "
+                      "ON CONFLICT (udid) DO UPDATE SET user_id = excluded.user_id",
+                      {udid, userId});
+}
+
+std::optional<int64_t> CredentialStore::takeDeviceLogin(const std::string& udid) {
+    std::optional<int64_t> userId;
+    mDatabase.transaction([&] {
+        auto row = mDatabase.queryRow("SELECT user_id FROM device_logins WHERE udid = ?", {udid});
+        if (!row) return;
+        userId = DB::integerAt(*row, 0);
+        mDatabase.execute("DELETE FROM device_logins WHERE udid = ?", {udid});
+    });
+    return userId;
+}
+
+}  // namespace gw::server

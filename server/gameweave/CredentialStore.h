@@ -1,0 +1,63 @@
+#pragma once
+// The players' credentials: an e-mail and password ("http_basic"), a Twitter name and password
+// ("twitter") and a Plaza user ("plazaconnect"). Passwords are kept only as salted PBKDF2-HMAC-SHA256
+// hashes (a random 16-byte salt per credential, the iteration count stored beside the hash so it can
+// be raised later); nothing keeps or logs a password in plain text. A device that logged in with a
+// credential ("session.xml") is remembered until its next bootstrap, which then logs in as that
+// credential's player. Adding and removing a credential also lists or unlists the network in the
+// social services' table of linked credentials (users_credentials). Thread-safe through the database.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/gameweave/ServerDatabase.h"
+
+namespace gw::server {
+
+struct CredentialRecord {
+    int64_t id = 0;
+    int64_t userId = 0;
+    std::string type;        // "http_basic", "twitter" or "plazaconnect"
+    std::string identifier;  // the e-mail address, the Twitter name or the Plaza user id
+    bool extended = false;   // the network granted the permission to post on the player's behalf
+};
+
+class CredentialStore {
+public:
+    // PBKDF2 iterations of new hashes.
+    static constexpr int kIterations = 20000;
+
+    // `database` must outlive the store; `now` gives the time in seconds since 1970.
+    CredentialStore(ServerDatabase& database, std::function<int64_t()> now);
+
+    // Adds a credential for `userId`; `password` may be empty (a Plaza credential has none). Answers
+    // nothing when the type and identifier are taken.
+    std::optional<CredentialRecord> add(int64_t userId, const std::string& type, const std::string& identifier,
+                                        const std::string& password);
+    std::optional<CredentialRecord> find(const std::string& type, const std::string& identifier) const;
+    std::optional<CredentialRecord> forPlayer(int64_t userId, const std::string& type) const;
+    std::vector<CredentialRecord> allOfUser(int64_t userId) const;
+    // Whether `password` is the one of credential `id` (a constant-time comparison of the hashes).
+    bool verify(int64_t id, const std::string& password) const;
+    void setPassword(int64_t id, const std::string& password);
+    void setIdentifier(int64_t id, const std::string& identifier);
+    void setExtended(int64_t id, bool extended);
+    // Removes the player's credential of `type`; false when there was none.
+    bool remove(int64_t userId, const std::string& type);
+
+    // The device `udid` logged in as `userId`; its next bootstrap takes it once.
+    void rememberDeviceLogin(const std::string& udid, int64_t userId);
+    std::optional<int64_t> takeDeviceLogin(const std::string& udid);
+
+    // The stored form of a password: hex of the PBKDF2-HMAC-SHA256 hash with `salt` (raw bytes).
+    static std::string hash(const std::string& password, const std::string& salt, int iterations);
+
+private:
+    ServerDatabase& mDatabase;
+    std::function<int64_t()> mNow;
+};
+
+}  // namespace gw::server

@@ -1,0 +1,353 @@
+// Accounts and credentials: the accounts used on a device (users/for_device.xml), logging in with a
+// credential (session.xml), adding and removing credentials (users_credentials.xml,
+// users_credentials/remove.xml), the e-mail and password of the password credential
+// (http_basic_credentials/...), the player's name (users/update_name.xml), the password reset
+// (support/do_pw_reset.xml) and the extended credentials a social post needs (extended_credentials.xml).
+//
+// A refused form is 422 with "errors" holding one "error" element per fault, its attributes "field"
+// (the parameter's name, or "base") and "reason", which the client lists for the player. A wrong
+// password says only that the e-mail or password is wrong. Passwords are hashed at once and never
+// stored or echoed.
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+#include <vector>
+
+#include <httplib.h>
+#include <openssl/rand.h>
+
+#include "server/gameweave/RouteRegistry.h"
+#include "server/gameweave/ServerState.h"
+#include "server/gameweave/XmlReplyWriter.h"
+#include "server/gameweave/routes/ServiceRoutes.h"
+
+namespace gw::server {
+namespace {
+
+using Faults = std::vector<std::pair<std::string, std::string>>;
+
+constexpr size_t kMinimumPassword = 6;
+constexpr size_t kMaximumPassword = 128;
+constexpr size_t kMaximumName = 40;
+
+ServerReply refused(const Faults& faults) {
+    std::string body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<errors>";
+    for (const auto& [field, reason] : faults)
+        body += "<error field=\"" + XmlReplyWriter::escape(field) + "\" reason=\"" + XmlReplyWriter::escape(reason) + "\"/>";
+    body += "</errors>";
+    return ServerReply::xml(body, 422);
+}
+
+ServerReply refused(const std::string& field, const std::string& reason) { return refused(Faults{{field, reason}}); }
+
+std::string trimmed(std::string text) {
+    auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
+    text.erase(text.begin(), std::find_if_not(text.begin(), text.end(), blank));
+    text.erase(std::find_if_not(text.rbegin(), text.rend(), blank).base(), text.end());
+    return text;
+}
+
+bool plausibleEmail(const std::string& email) {
+    if (email.size() > 254 || email.empty()) return false;
+    if (std::any_of(email.begin(), email.end(), [](unsigned char c) { return std::isspace(c) || c < 32; })) return false;
+    size_t at = email.find('@');
+    if (at == std::string::npos || at == 0 || email.find('@', at + 1) != std::string::npos) return false;
+    size_t dot = email.find('.', at + 2);
+    return dot != std::string::npos && dot + 1 < email.size();
+}
+
+// Faults of a new password and its confirmation under the field names given.
+void checkPassword(Faults& faults, const std::string& password, const std::string& confirmation, bool checkConfirmation,
+                   const std::string& field = "password") {
+    if (password.empty()) {
+        faults.emplace_back(field, "can't be blank");
+    } else if (password.size() < kMinimumPassword) {
+        faults.emplace_back(field, "is too short (minimum is 6 characters)");
+    } else if (password.size() > kMaximumPassword) {
+        faults.emplace_back(field, "is too long (maximum is 128 characters)");
+    }
+    if (checkConfirmation && password != confirmation) faults.emplace_back(field, "doesn't match confirmation");
+}
+
+std::string randomPassword() {
+    static const char letters[] = "abcdefghjkmnpqrstuvwxyz23456789";
+    unsigned char bytes[10];
+    if (RAND_bytes(bytes, sizeof bytes) != 1) throw DatabaseError("no random bytes for a password");
+    std::string out;
+    for (unsigned char b : bytes) out.push_back(letters[b % (sizeof letters - 1)]);
+    return out;
+}
+
+void writeCredential(XmlReplyWriter& xml, const CredentialRecord& credential) {
+    xml.open("users_credential")
+        .field("id", credential.id)
+        .field("user_id", credential.userId)
+        .field("credential_type", credential.type)
+        .field("has_extended_credentials", credential.extended)
+        .close();
+}
+
+ServerReply usersOfDevice(ServerRequest& request) {
+    std::string udid = request.params.value("udid");
+    if (udid.empty()) return ServerReply::error(400, "udid is missing");
+    XmlReplyWriter xml;
+    xml.open("resources");
+    for (int64_t id : request.state->users.usersOfDevice(udid))
+        if (auto user = request.state->users.find(id)) UserStore::writeUser(xml, *user);
+    return ServerReply::xml(xml.finish());
+}
+
+// Finds the player a login credential names, or the fault to report.
+std::optional<CredentialRecord> checkLogin(ServerState& state, const FormParameters& params, ServerReply& failure) {
+    const std::string type = params.value("credential_type");
+    if (type == "http_basic" || type == "twitter") {
+        const bool mail = type == "http_basic";
+        std::string identifier = trimmed(params.value(mail ? "credential[email]" : "credential[username]"));
+        if (mail) std::transform(identifier.begin(), identifier.end(), identifier.begin(), ::tolower);
+        const std::string password = params.value("credential[password]");
+        Faults faults;
+        if (identifier.empty()) faults.emplace_back(mail ? "email" : "username", "can't be blank");
+        if (password.empty()) faults.emplace_back("password", "can't be blank");
+        if (!faults.empty()) {
+            failure = refused(faults);
+            return std::nullopt;
+        }
+        auto credential = state.credentials.find(type, identifier);
+        if (!credential || !state.credentials.verify(credential->id, password)) {
+            failure = refused("base", mail ? "The e-mail address or password is wrong." : "The Twitter name or password is wrong.");
+            return std::nullopt;
+        }
+        return credential;
+    }
+    if (type == "plazaconnect") {
+        std::string pzuid = params.value("credential[pzuid]");
+        auto number = parseInteger(pzuid);
+        if (!number || *number <= 0) {
+            failure = refused("base", "Plaza did not say who you are. Please log in to Plaza again.");
+            return std::nullopt;
+        }
+        auto credential = state.credentials.find(type, pzuid);
+        if (!credential) {
+            failure = refused("base", "No Gameweave account is connected to this Plaza account.");
+            return std::nullopt;
+        }
+        return credential;
+    }
+    failure = refused("credential_type", "is not a known kind of credential");
+    return std::nullopt;
+}
+
+ServerReply login(ServerRequest& request) {
+    ServerState& state = *request.state;
+    std::string udid = request.params.value("udid");
+    if (udid.empty()) return ServerReply::error(400, "udid is missing");
+    ServerReply failure;
+    auto credential = checkLogin(state, request.params, failure);
+    if (!credential) return failure;
+    auto user = state.users.find(credential->userId);
+    if (!user) return refused("base", "That account no longer exists.");
+    state.credentials.rememberDeviceLogin(udid, user->id);
+    request.userId = user->id;
+    XmlReplyWriter xml;
+    xml.open("resources");
+    UserStore::writeUser(xml, *user);
+    return ServerReply::xml(xml.finish());
+}
+
+ServerReply addCredential(ServerRequest& request) {
+    ServerState& state = *request.state;
+    const FormParameters& params = request.params;
+    const std::string type = params.value("credential_type");
+    Faults faults;
+    std::string identifier, password;
+    if (type == "http_basic") {
+        identifier = trimmed(params.value("credential[email]"));
+        std::transform(identifier.begin(), identifier.end(), identifier.begin(), ::tolower);
+        password = params.value("credential[password]");
+        if (identifier.empty()) faults.emplace_back("email", "can't be blank");
+        else if (!plausibleEmail(identifier)) faults.emplace_back("email", "is not an e-mail address");
+        checkPassword(faults, password, params.value("credential[password_confirmation]"), true);
+        if (state.credentials.forPlayer(request.userId, type)) faults.emplace_back("base", "Your account is already secured.");
+    } else if (type == "twitter") {
+        identifier = trimmed(params.value("credential[username]"));
+        password = params.value("credential[password]");
+        if (identifier.empty()) faults.emplace_back("username", "can't be blank");
+        if (password.empty()) faults.emplace_back("password", "can't be blank");
+    } else if (type == "plazaconnect") {
+        identifier = params.value("credential[pzuid]");
+        auto number = parseInteger(identifier);
+        if (!number || *number <= 0) faults.emplace_back("base", "Plaza did not say who you are. Please log in to Plaza again.");
+    } else {
+        faults.emplace_back("credential_type", "is not a known kind of credential");
+    }
+    if (faults.empty() && state.credentials.find(type, identifier)) {
+        faults.emplace_back(type == "http_basic" ? "email" : "base",
+                            type == "http_basic" ? "has already been taken" : "is already connected to a Gameweave account");
+    }
+    if (!faults.empty()) return refused(faults);
+    // A player has one credential of each social network: a new one replaces the old.
+    if (type != "http_basic") state.credentials.remove(request.userId, type);
+    auto added = state.credentials.add(request.userId, type, identifier, password);
+    if (!added) return refused("base", "has already been taken");
+    if (params.boolean("enable_stream_integration")) state.credentials.setExtended(added->id, true);
+    XmlReplyWriter xml;
+    xml.open("resources");
+    writeCredential(xml, *added);
+    return ServerReply::xml(xml.finish());
+}
+
+ServerReply removeCredential(ServerRequest& request) {
+    std::string kind = request.params.value("credential_type");
+    std::string type = kind == "PlazaconnectCredential" ? "plazaconnect" : kind == "TwitterCredential" ? "twitter" : "";
+    if (type.empty()) return refused("credential_type", "is not a credential that can be removed");
+    if (!request.state->credentials.remove(request.userId, type)) return ServerReply::error(404, "no such credential");
+    XmlReplyWriter xml;
+    xml.open("resources");
+    return ServerReply::xml(xml.finish());
+}
+
+ServerReply showEmail(ServerRequest& request) {
+    std::string who = request.capture("user_id");
+    std::optional<long long> id = who == "@me" || who == "me" ? std::optional<long long>(request.userId) : parseInteger(who);
+    if (!id) return ServerReply::error(400, "user id is not a number");
+    if (*id != request.userId) return ServerReply::error(403, "only the player may read the address");
+    auto credential = request.state->credentials.forPlayer(*id, "http_basic");
+    if (!credential) return ServerReply::error(404, "the account has no e-mail address");
+    XmlReplyWriter xml;
+    xml.open("resources").open("http_basic_credential").field("id", credential->id).field("email", credential->identifier).close();
+    return ServerReply::xml(xml.finish());
+}
+
+ServerReply updateEmail(ServerRequest& request) {
+    ServerState& state = *request.state;
+    auto credential = state.credentials.forPlayer(request.userId, "http_basic");
+    if (!credential) return refused("base", "Secure your account with an e-mail address and password first.");
+    std::string email = trimmed(request.params.value("http_basic_credential[email]"));
+    std::transform(email.begin(), email.end(), email.begin(), ::tolower);
+    if (email.empty()) return refused("email", "can't be blank");
+    if (!plausibleEmail(email)) return refused("email", "is not an e-mail address");
+    if (auto other = state.credentials.find("http_basic", email); other && other->id != credential->id)
+        return refused("email", "has already been taken");
+    state.credentials.setIdentifier(credential->id, email);
+    XmlReplyWriter xml;
+    xml.open("resources").open("http_basic_credential").field("id", credential->id).field("email", email).close();
+    return ServerReply::xml(xml.finish());
+}
+
+ServerReply updatePassword(ServerRequest& request) {
+    ServerState& state = *request.state;
+    auto credential = state.credentials.forPlayer(request.userId, "http_basic");
+    if (!credential) return refused("base", "Secure your account with an e-mail address and password first.");
+    const FormParameters& params = request.params;
+    if (!state.credentials.verify(credential->id, params.value("http_basic_credential[old_password]")))
+        return refused("old_password", "is not your current password");
+    Faults faults;
+    checkPassword(faults, params.value("http_basic_credential[password]"),
+                  params.value("http_basic_credential[password_confirmation]"), true);
+    if (!faults.empty()) return refused(faults);
+    state.credentials.setPassword(credential->id, params.value("http_basic_credential[password]"));
+    XmlReplyWriter xml;
+    xml.open("resources");
+    return ServerReply::xml(xml.finish());
+}
+
+ServerReply updateName(ServerRequest& request) {
+    ServerState& state = *request.state;
+    std::string name = trimmed(request.params.value("user[name]"));
+    if (name.empty()) return refused("name", "can't be blank");
+    if (name.size() > kMaximumName) return refused("name", "is too long (maximum is 40 characters)");
+    if (auto other = state.users.findByName(name); other && *other != request.userId) return refused("name", "has already been taken");
+    auto user = state.users.find(request.userId);
+    if (!user) return ServerReply::error(404, "no such user");
+    user->name = name;
+    user->hasSetName = true;
+    state.users.update(*user);
+    XmlReplyWriter xml;
+    xml.open("resources");
+    UserStore::writeUser(xml, *user);
+    return ServerReply::xml(xml.finish());
+}
+
+ServerReply resetPassword(ServerRequest& request) {
+    ServerState& state = *request.state;
+    auto id = parseInteger(request.params.value("id"));
+    if (!id || *id != request.userId) return refused("base", "Only the player may reset the password.");
+    auto credential = state.credentials.forPlayer(*id, "http_basic");
+    if (!credential) return refused("base", "Your account has no e-mail address to send a new password to.");
+    std::string password = randomPassword();
+    state.credentials.setPassword(credential->id, password);
+    state.database.execute("INSERT INTO mail_outbox (address, subject, body, sent_at) VALUES (?, ?, ?, ?)",
+                           {credential->identifier, std::string("Your new Gameweave password"),
+                            "Your new Gameweave password is " + password + "\nYou can change it in the game's settings.",
+                            state.now()});
+    XmlReplyWriter xml;
+    xml.open("resources");
+    return ServerReply::xml(xml.finish());
+}
+
+ServerReply extendedCredentials(ServerRequest& request) {
+    ServerState& state = *request.state;
+    const std::string type = request.params.value("credential_type");
+    if (type != "twitter" && type != "plazaconnect") return refused("credential_type", "is not a social network");
+    // The Plaza page may post without the player's token: its Plaza user names the credential.
+    auto credential = request.userId ? state.credentials.forPlayer(request.userId, type)
+                                     : state.credentials.find(type, request.params.value("credential[pzuid]"));
+    if (!credential || (type == "twitter" && !request.userId)) return refused("base", "Connect the network to your account first.");
+    if (type == "twitter" && !state.credentials.verify(credential->id, request.params.value("credential[password]")))
+        return refused("password", "is not your Twitter password");
+    state.credentials.setExtended(credential->id, true);
+    XmlReplyWriter xml;
+    xml.open("resources");
+    credential->extended = true;
+    writeCredential(xml, *credential);
+    return ServerReply::xml(xml.finish());
+}
+
+// The session proxy of the game's Plaza clients: Plaza's answer to "plaza.auth.getSession" for the
+// auth token, asked of the Plaza server the setting "plaza_url" names with the game's application key
+// ("plaza_api_key").
+ServerReply plazaSession(ServerRequest& request) {
+    std::string plaza = request.state->settings.get(ServerSettings::kPlazaUrl);
+    std::string token = request.params.value("auth_token");
+    if (token.empty()) return ServerReply::error(400, "auth_token is missing");
+    if (plaza.rfind("http://", 0) != 0) return ServerReply::error(503, "no Plaza server is configured");
+    std::string hostAndPort = plaza.substr(7);
+    std::string path = "/";
+    if (size_t slash = hostAndPort.find('/'); slash != std::string::npos) {
+        path = hostAndPort.substr(slash);
+        hostAndPort.resize(slash);
+    }
+    if (path.back() != '/') path += '/';
+    httplib::Client client("http://" + hostAndPort);
+    client.set_connection_timeout(5);
+    client.set_read_timeout(10);
+    // The client's parameters (its application key among them) go on with the call's name.
+    httplib::Params form{{"method", "plaza.auth.getSession"},
+                         {"api_key", request.state->settings.get(ServerSettings::kPlazaApiKey)}};
+    for (const auto& [name, value] : request.params.pairs())
+        if (name != "method" && name != "api_key") form.emplace(name, value);
+    auto result = client.Post(path + "restserver.php", form);
+    if (!result) return ServerReply::error(502, "Plaza did not answer");
+    ServerReply reply = ServerReply::text(result->body, result->status == 200 ? 200 : 502);
+    reply.contentType = "text/xml";
+    return reply;
+}
+
+}  // namespace
+
+void installAccountRoutes(RouteRegistry& routes) {
+    routes.get("plazaconnect/get_session", RouteAuth::None, plazaSession);
+    routes.get("users/for_device.xml", RouteAuth::ConsumerOrToken, usersOfDevice);
+    routes.post("session.xml", RouteAuth::ConsumerOrToken, login);
+    routes.post("users_credentials.xml", RouteAuth::AccessToken, addCredential);
+    routes.get("users_credentials/remove.xml", RouteAuth::AccessToken, removeCredential);
+    routes.get("http_basic_credentials/:user_id.xml", RouteAuth::AccessToken, showEmail);
+    routes.post("http_basic_credentials/update_email.xml", RouteAuth::AccessToken, updateEmail);
+    routes.post("http_basic_credentials/update_password.xml", RouteAuth::AccessToken, updatePassword);
+    routes.post("users/update_name.xml", RouteAuth::AccessToken, updateName);
+    routes.post("support/do_pw_reset.xml", RouteAuth::AccessToken, resetPassword);
+    routes.post("extended_credentials.xml", RouteAuth::ConsumerOrToken, extendedCredentials);
+}
+
+}  // namespace gw::server

@@ -1,0 +1,292 @@
+#include "server/plaza/PlazaServer.h"
+
+#include <httplib.h>
+#include <openssl/rand.h>
+
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "server/gameweave/HttpListening.h"
+
+namespace gw::server {
+namespace {
+
+std::string escapeHtml(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&#39;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+// A text safe inside a script's string literal.
+std::string escapeScript(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\\' || c == '\'' || c == '"' || c == '<' || c == '>' || c == '&' || static_cast<unsigned char>(c) < 0x20) {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\x%02x", static_cast<unsigned char>(c));
+            out += buffer;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string randomHex(size_t bytes) {
+    std::vector<unsigned char> buffer(bytes);
+    if (RAND_bytes(buffer.data(), static_cast<int>(bytes)) != 1) return {};
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char b : buffer) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
+// Only Plaza's own page addresses may follow a page; anything else would let a link in the address
+// send the player's token elsewhere.
+bool isDialogAddress(const std::string& next) { return next.rfind("plazaconnect:", 0) == 0; }
+
+std::string page(const std::string& title, const std::string& body, const std::string& script) {
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + escapeHtml(title) +
+           "</title><style>body{font-family:sans-serif;background:#f2f4f8;margin:0;padding:12px;color:#23304d}"
+           "h1{font-size:17px;margin:0 0 10px}label{display:block;font-size:13px;margin-top:8px}"
+           "input{width:95%;font-size:15px;padding:4px}.error{color:#a3201a;font-size:13px}"
+           "button{font-size:15px;margin:12px 8px 0 0;padding:6px 14px;border-radius:4px;border:1px solid #4a5f8f;"
+           "background:#6c84b4;color:#fff}button.secondary{background:#dde3ee;color:#23304d}</style></head>"
+           "<body class=\"plaza-page\">" +
+           body + "<script>" + script + "</script></body></html>";
+}
+
+}  // namespace
+
+struct PlazaServer::Impl {
+    Options options;
+    httplib::Server http;
+    std::thread thread;
+    int port = 0;
+    mutable std::mutex mutex;
+    std::map<std::string, uint64_t> authTokens;   // issued by the login page, used once
+    std::map<std::string, uint64_t> sessions;     // session key -> uid
+    std::map<uint64_t, std::vector<std::string>> granted;
+    std::vector<std::string> published;
+    std::vector<std::string> paths;
+
+    void record(const httplib::Request& req) {
+        std::lock_guard lock(mutex);
+        paths.push_back(req.path.empty() ? req.path : req.path.substr(1));
+    }
+
+    const User* userByEmail(const std::string& email, const std::string& password) const {
+        for (const User& user : options.users)
+            if (user.email == email && user.password == password) return &user;
+        return nullptr;
+    }
+
+    void loginPage(const httplib::Request& req, httplib::Response& res, const std::string& error) {
+        std::string next = req.get_param_value("next");
+        if (!isDialogAddress(next)) next = "plazaconnect://success";
+        std::string body = "<h1>Log in to Plaza</h1>";
+        if (!error.empty()) body += "<p class=\"error\" id=\"error\">" + escapeHtml(error) + "</p>";
+        body += "<form id=\"login\" method=\"post\" action=\"login.php\">"
+                "<input type=\"hidden\" name=\"api_key\" value=\"" + escapeHtml(req.get_param_value("api_key")) + "\">"
+                "<input type=\"hidden\" name=\"next\" value=\"" + escapeHtml(next) + "\">"
+                "<label>E-mail<input id=\"email\" name=\"email\" type=\"email\" value=\"" +
+                escapeHtml(req.get_param_value("email")) + "\"></label>"
+                "<label>Password<input id=\"pass\" name=\"pass\" type=\"password\"></label>"
+                "<button id=\"login_button\" type=\"submit\">Log In</button>"
+                "<button id=\"cancel_button\" class=\"secondary\" type=\"button\">Cancel</button></form>";
+        std::string script = "document.getElementById('cancel_button').onclick=function(){location.href='plazaconnect:cancel';};"
+                             "var email=document.getElementById('email');";
+        res.set_content(page("Log in to Plaza", body, script), "text/html; charset=utf-8");
+    }
+
+    void login(const httplib::Request& req, httplib::Response& res) {
+        record(req);
+        if (req.method == "GET") {
+            if (req.get_param_value("api_key") != options.apiKey) {
+                res.status = 400;
+                res.set_content(page("Plaza", "<p class=\"error\">This application is not known to Plaza.</p>", ""), "text/html");
+                return;
+            }
+            loginPage(req, res, "");
+            return;
+        }
+        const User* user = userByEmail(req.get_param_value("email"), req.get_param_value("pass"));
+        if (!user || req.get_param_value("api_key") != options.apiKey) {
+            loginPage(req, res, user ? "This application is not known to Plaza." : "Incorrect e-mail address or password.");
+            return;
+        }
+        std::string next = req.get_param_value("next");
+        if (!isDialogAddress(next)) next = "plazaconnect://success";
+        std::string token = randomHex(16);
+        {
+            std::lock_guard lock(mutex);
+            authTokens[token] = user->uid;
+        }
+        std::string target = next + (next.find('?') == std::string::npos ? "?" : "&") + "auth_token=" + token;
+        res.set_content(page("Logged in", "<p>Welcome, " + escapeHtml(user->name) + ".</p>",
+                             "setTimeout(function(){location.href='" + escapeScript(target) + "';},0);"),
+                        "text/html; charset=utf-8");
+    }
+
+    // The session of an auth token, as Plaza's reply or the proxy's.
+    std::string sessionReply(const std::string& token, bool& ok) {
+        std::lock_guard lock(mutex);
+        auto it = authTokens.find(token);
+        ok = it != authTokens.end();
+        if (!ok) {
+            return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><error_response><error_code>100</error_code>"
+                   "<error_msg>Invalid parameter: auth_token</error_msg></error_response>";
+        }
+        uint64_t uid = it->second;
+        authTokens.erase(it);
+        std::string key = randomHex(12) + "-" + std::to_string(uid);
+        sessions[key] = uid;
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><auth_getSession_response><session_key>" + key +
+               "</session_key><uid>" + std::to_string(uid) + "</uid><expires>0</expires><secret>" + randomHex(16) +
+               "</secret></auth_getSession_response>";
+    }
+
+    void rest(const httplib::Request& req, httplib::Response& res) {
+        record(req);
+        bool ok = false;
+        std::string body;
+        if (req.get_param_value("method") == "plaza.auth.getSession" && req.get_param_value("api_key") == options.apiKey) {
+            body = sessionReply(req.get_param_value("auth_token"), ok);
+        } else {
+            body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><error_response><error_code>3</error_code>"
+                   "<error_msg>Unknown method</error_msg></error_response>";
+        }
+        res.set_content(body, "text/xml");
+    }
+
+    void proxy(const httplib::Request& req, httplib::Response& res) {
+        record(req);
+        bool ok = false;
+        std::string body = sessionReply(req.get_param_value("auth_token"), ok);
+        if (!ok) res.status = 400;
+        res.set_content(body, "text/xml");
+    }
+
+    uint64_t sessionUser(const std::string& key) const {
+        std::lock_guard lock(mutex);
+        auto it = sessions.find(key);
+        return it == sessions.end() ? 0 : it->second;
+    }
+
+    void permission(const httplib::Request& req, httplib::Response& res) {
+        record(req);
+        uint64_t uid = sessionUser(req.get_param_value("session_key"));
+        std::string next = req.get_param_value("next"), cancel = req.get_param_value("cancel");
+        if (!isDialogAddress(next)) next = "plazaconnect:success";
+        if (!isDialogAddress(cancel)) cancel = "plazaconnect:cancel";
+        if (!uid) {
+            res.set_content(page("Plaza", "<p class=\"error\">Please log in to Plaza first.</p>",
+                                 "setTimeout(function(){location.href='" + escapeScript(cancel) + "';},0);"),
+                            "text/html; charset=utf-8");
+            return;
+        }
+        std::string perm = req.get_param_value("ext_perm");
+        std::string body = "<h1>Allow Brainloaf to " + escapeHtml(perm == "publish_stream" ? "post to your stream" : perm) +
+                           "?</h1><form id=\"grant\" method=\"post\" action=\"connect/prompt_permission.php\">"
+                           "<input type=\"hidden\" name=\"session_key\" value=\"" + escapeHtml(req.get_param_value("session_key")) + "\">"
+                           "<input type=\"hidden\" name=\"ext_perm\" value=\"" + escapeHtml(perm) + "\">"
+                           "<input type=\"hidden\" name=\"next\" value=\"" + escapeHtml(next) + "\">"
+                           "<button id=\"allow_button\" type=\"submit\">Allow</button>"
+                           "<button id=\"deny_button\" class=\"secondary\" type=\"button\">Don't Allow</button></form>";
+        std::string script = "document.getElementById('deny_button').onclick=function(){location.href='" + escapeScript(cancel) + "';};";
+        res.set_content(page("Request for Permission", body, script), "text/html; charset=utf-8");
+    }
+
+    void grant(const httplib::Request& req, httplib::Response& res) {
+        record(req);
+        uint64_t uid = sessionUser(req.get_param_value("session_key"));
+        std::string next = req.get_param_value("next");
+        if (!isDialogAddress(next)) next = "plazaconnect:success";
+        if (uid) {
+            std::lock_guard lock(mutex);
+            granted[uid].push_back(req.get_param_value("ext_perm"));
+        }
+        res.set_content(page("Plaza", "<p>Thank you.</p>", "setTimeout(function(){location.href='" + escapeScript(next) + "';},0);"),
+                        "text/html; charset=utf-8");
+    }
+
+    void feed(const httplib::Request& req, httplib::Response& res) {
+        record(req);
+        std::string callback = req.get_param_value("callback"), cancel = req.get_param_value("cancel");
+        if (!isDialogAddress(callback)) callback = "plazaconnect:success";
+        if (!isDialogAddress(cancel)) cancel = "plazaconnect:cancel";
+        if (req.has_param("publish")) {
+            {
+                std::lock_guard lock(mutex);
+                published.push_back(req.get_param_value("attachment"));
+            }
+            res.set_content(page("Plaza", "<p>Published.</p>", "setTimeout(function(){location.href='" + escapeScript(callback) + "';},0);"),
+                            "text/html; charset=utf-8");
+            return;
+        }
+        std::string body = "<h1>Publish this story?</h1><p id=\"prompt\">" + escapeHtml(req.get_param_value("user_message_prompt")) +
+                           "</p><form id=\"story\" method=\"post\" action=\"connect/prompt_feed.php\">"
+                           "<input type=\"hidden\" name=\"publish\" value=\"1\">"
+                           "<input type=\"hidden\" name=\"attachment\" value=\"" + escapeHtml(req.get_param_value("attachment")) + "\">"
+                           "<input type=\"hidden\" name=\"callback\" value=\"" + escapeHtml(callback) + "\">"
+                           "<button id=\"publish_button\" type=\"submit\">Publish</button>"
+                           "<button id=\"skip_button\" class=\"secondary\" type=\"button\">Skip</button></form>";
+        std::string script = "document.getElementById('skip_button').onclick=function(){location.href='" + escapeScript(cancel) + "';};";
+        res.set_content(page("Publish Story", body, script), "text/html; charset=utf-8");
+    }
+};
+
+PlazaServer::PlazaServer(Options options) : mImpl(std::make_unique<Impl>()) {
+    mImpl->options = std::move(options);
+    Impl* impl = mImpl.get();
+    impl->http.Get("/login.php", [impl](const httplib::Request& q, httplib::Response& r) { impl->login(q, r); });
+    impl->http.Post("/login.php", [impl](const httplib::Request& q, httplib::Response& r) { impl->login(q, r); });
+    impl->http.Post("/restserver.php", [impl](const httplib::Request& q, httplib::Response& r) { impl->rest(q, r); });
+    impl->http.Get("/restserver.php", [impl](const httplib::Request& q, httplib::Response& r) { impl->rest(q, r); });
+    impl->http.Get("/plazaconnect/get_session", [impl](const httplib::Request& q, httplib::Response& r) { impl->proxy(q, r); });
+    impl->http.Get("/connect/prompt_permission.php", [impl](const httplib::Request& q, httplib::Response& r) { impl->permission(q, r); });
+    impl->http.Post("/connect/prompt_permission.php", [impl](const httplib::Request& q, httplib::Response& r) { impl->grant(q, r); });
+    impl->http.Post("/connect/prompt_feed.php", [impl](const httplib::Request& q, httplib::Response& r) { impl->feed(q, r); });
+    impl->port = listenInBackground(impl->http, "127.0.0.1", impl->options.port, impl->thread);
+}
+
+PlazaServer::~PlazaServer() {
+    mImpl->http.stop();
+    if (mImpl->thread.joinable()) mImpl->thread.join();
+}
+
+std::string PlazaServer::baseUrl() const { return "http://127.0.0.1:" + std::to_string(mImpl->port) + "/"; }
+int PlazaServer::port() const { return mImpl->port; }
+
+std::vector<std::string> PlazaServer::permissions(uint64_t uid) const {
+    std::lock_guard lock(mImpl->mutex);
+    auto it = mImpl->granted.find(uid);
+    return it == mImpl->granted.end() ? std::vector<std::string>{} : it->second;
+}
+
+bool PlazaServer::isSession(uint64_t uid, const std::string& sessionKey) const { return mImpl->sessionUser(sessionKey) == uid && uid; }
+
+std::vector<std::string> PlazaServer::stories() const {
+    std::lock_guard lock(mImpl->mutex);
+    return mImpl->published;
+}
+
+std::vector<std::string> PlazaServer::requests() const {
+    std::lock_guard lock(mImpl->mutex);
+    return mImpl->paths;
+}
+
+}  // namespace gw::server

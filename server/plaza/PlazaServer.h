@@ -1,0 +1,59 @@
+#pragma once
+// The loopback Plaza server: Plaza's own pages that the game shows in its Plaza dialogs (the login
+// page, the extended-permission page and the stream-story page, each with its script), its REST
+// endpoint for "plaza.auth.getSession", and the session proxy a game server offers its clients
+// ("plazaconnect/get_session"). It keeps its Plaza users, the auth tokens its login page issued, the
+// sessions and the permissions granted in memory. cpp-httplib on a thread of its own, bound to
+// 127.0.0.1; tests start one per test, a person runs `plaza-server`.
+//
+// The pages end by navigating to the addresses the dialog gave them ("plazaconnect://success?auth_token=…",
+// "plazaconnect:success", "plazaconnect:cancel"); their body carries the class "plaza-page" so a test
+// can tell a loaded page. Thread-safe.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace gw::server {
+
+class PlazaServer {
+public:
+    struct User {
+        uint64_t uid = 0;
+        std::string email;
+        std::string password;
+        std::string name;
+    };
+    struct Options {
+        std::string apiKey = "brainloaf-plaza-key";
+        std::string apiSecret = "brainloaf-plaza-secret";
+        std::vector<User> users;
+        int port = 0;  // 0: any free port
+    };
+
+    explicit PlazaServer(Options options);
+    ~PlazaServer();
+    PlazaServer(const PlazaServer&) = delete;
+    PlazaServer& operator=(const PlazaServer&) = delete;
+
+    // "http://127.0.0.1:<port>/".
+    std::string baseUrl() const;
+    int port() const;
+
+    // The permissions `uid` granted (in the order granted).
+    std::vector<std::string> permissions(uint64_t uid) const;
+    // Whether `sessionKey` is a session Plaza issued to `uid`.
+    bool isSession(uint64_t uid, const std::string& sessionKey) const;
+    // The stream stories published, as the attachment texts sent.
+    std::vector<std::string> stories() const;
+    // Paths requested, in order ("login.php", "restserver.php", ...).
+    std::vector<std::string> requests() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> mImpl;
+};
+
+}  // namespace gw::server

@@ -1,0 +1,173 @@
+#include "tests/sdk/accounts/flows/AccountFlowFixture.h"
+
+#include <GLES/gl.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "platform/foundation/Device.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/SecureStore.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/http/NetworkReachability.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/PopupPresenter.h"
+#include "platform/ui/ViewAnimation.h"
+#include "sdk/accounts/flows/GWAccountScreens.h"
+#include "sdk/accounts/flows/GWIntroPresenter.h"
+#include "sdk/accounts/flows/GWIntroNavigationController.h"
+#include "sdk/accounts/flows/GWLinkSocialNetworksController.h"
+#include "sdk/core/GWImageCache.h"
+#include "sdk/ui/widgets/GWViewHelper.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define GW_LEAK_CHECKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GW_LEAK_CHECKS 1
+#endif
+#endif
+#ifdef GW_LEAK_CHECKS
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace gw::testing {
+namespace {
+
+// The game's root page: landscape, as the game stands.
+class LandscapeRoot : public ViewController {
+public:
+    bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation o) override { return isLandscape(o); }
+};
+
+class GameView : public View {
+public:
+    using View::View;
+    bool isGLBacked() const override { return true; }
+};
+
+}  // namespace
+
+void AccountFlowTest::SetUp() {
+    RenderTest::SetUp();
+    Application::shared().reset();
+    PopupPresenter::reset();
+    ViewAnimation::reset();
+    SecureStore::standard().removeAll();
+    NetworkReachability::setSystemFlags(NetworkReachability::kReachable);
+    server::GameweaveServer::Options options;
+    options.consumers = {{kAccountsKey, kAccountsSecret}};
+    server = std::make_unique<server::GameweaveServer>(options);
+    server->start();
+    ::setenv("GW_SERVER_URL", server->baseUrl().c_str(), 1);
+    GWAccountScreens::install();
+    GWLinkSocialNetworksController::invalidateSessionSeenLinkSocialNetworksScreen();
+    Application::shared().setStatusBarOrientation(InterfaceOrientation::LandscapeRight);
+    Application::shared().setStatusBarHidden(true);
+    window = make<Window>(Rect(0, 0, 320, 480));
+    root = make<LandscapeRoot>();
+    root->setWantsFullScreenLayout(true);
+    window->addSubview(root->view());
+    root->view()->addSubview(make<GameView>(Rect(0, 0, 480, 320)));
+    window->makeKeyAndVisible();
+    bridge = std::make_unique<ScreenBridge>(surface());
+}
+
+void AccountFlowTest::TearDown() {
+    Gameweave::shutdown();
+    GWIntroPresenter::dismiss(false);
+    // Animations under way hold their views until they end.
+    settle(2.0);
+    ViewAnimation::reset();
+    server->failures().clearAll();
+    server->stop();
+    ::unsetenv("GW_SERVER_URL");
+    GameweaveScreens::install(nullptr);
+    bridge.reset();
+    PopupPresenter::reset();
+    root.reset();
+    window.reset();
+    NotificationCenter::defaultCenter().removeAll();
+    Application::shared().reset();
+    RenderTest::TearDown();
+}
+
+void AccountFlowTest::startSdk(bool approved, bool doneWithLinking) {
+    if (approved) Gameweave::setUserApprovedWeave();
+    Gameweave::setDoneWithGetTheMost(doneWithLinking);
+    GameweaveSettingsDictionary settings;
+    settings.values.set(GameweaveSettingDashboardOrientation, Value(3));
+    settings.presentationWindow = window;
+    Ref<GWDelegatesContainer> delegates = GWDelegatesContainer::containerWithGameweaveDelegate(&game, nullptr, nullptr);
+    Gameweave::initializeWithProductKey(kAccountsKey, kAccountsSecret, "Brainloaf", settings, delegates.get());
+}
+
+void AccountFlowTest::startLoggedIn() {
+    startSdk(true, true);
+    ASSERT_TRUE(runUntil([] { return Gameweave::isSuccessfullyBootstrapped() && !Gameweave::isBootstrapInProgress(); }));
+    settle();
+}
+
+bool AccountFlowTest::runUntil(const std::function<bool()>& done) { return loop().runUntil(done); }
+
+void AccountFlowTest::settle(double seconds) {
+    loop().runUntilIdle();
+    loop().advance(seconds);
+    loop().runUntilIdle();
+}
+
+ViewController* AccountFlowTest::topPage() const {
+    GWIntroNavigationController* intro = GWIntroPresenter::presented();
+    if (!intro || !intro->navController()) return nullptr;
+    return intro->navController()->topViewController();
+}
+
+Image AccountFlowTest::frame() {
+#ifdef GW_LEAK_CHECKS
+    __lsan::ScopedDisabler mesaKeepsItsCompilerState;
+#endif
+    surface().beginFrame();
+    glClearColor(0.2f, 0.45f, 0.3f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    surface().present();
+    return surface().readFrame();
+}
+
+TextField* AccountFlowTest::field(int tag) const {
+    ViewController* page = topPage();
+    return page ? dynamic_cast<TextField*>(GWViewHelper::findViewByTag(page->view(), tag)) : nullptr;
+}
+
+int64_t AccountFlowTest::seedPlayer(const std::string& name, const std::string& email, const std::string& password,
+                                    bool onThisDevice) {
+    server::ServerState& state = server->state();
+    server::UserRecord user = state.users.create(name);
+    if (onThisDevice) {
+        server::DeviceReport device;
+        device.udid = Device::deviceId();
+        state.users.recordBootstrap(device, user.id);
+    }
+    if (!email.empty()) state.credentials.add(user.id, "http_basic", email, password);
+    return user.id;
+}
+
+std::vector<std::string> AccountFlowTest::alertTexts() const {
+    std::vector<std::string> texts;
+    for (View* popup : PopupPresenter::popups())
+        if (auto* alert = dynamic_cast<AlertView*>(popup)) texts.push_back(alert->title() + ": " + alert->message());
+    return texts;
+}
+
+void AccountFlowTest::dismissAlerts() {
+    for (View* popup : PopupPresenter::popups())
+        if (auto* alert = dynamic_cast<AlertView*>(popup)) alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
+    loop().runUntilIdle();
+}
+
+size_t AccountFlowTest::requestsTo(const std::string& path) const {
+    size_t n = 0;
+    for (const server::HandledRequest& r : server->requests()) n += r.path == path;
+    return n;
+}
+
+}  // namespace gw::testing

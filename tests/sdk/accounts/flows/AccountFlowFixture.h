@@ -1,0 +1,72 @@
+#pragma once
+// The account flow as the game runs it: the loopback Gameweave server, the account screens installed
+// in the facade, the game's window with a landscape root page over a GL game view, the compositor
+// drawing into a headless surface for golden pictures, and a view driver to tap and type.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/ScreenBridge.h"
+#include "platform/ui/ViewDriver.h"
+#include "platform/ui/Window.h"
+#include "sdk/core/facade/Gameweave.h"
+#include "sdk/core/facade/GameweaveDelegate.h"
+#include "server/gameweave/GameweaveServer.h"
+#include "tests/support/RenderTest.h"
+
+namespace gw::testing {
+
+inline constexpr const char* kAccountsKey = "BrainloafKey7Q2mX9cT1";
+inline constexpr const char* kAccountsSecret = "BrainloafSecret4n8Rk2Vw6Zp0Hs3Jd5Lf7Qb9Tc1";
+
+// What the SDK tells the game.
+struct FlowGame : GameweaveDelegate {
+    void userLoggedIn(const std::string& id) override { events.push_back("online " + id); }
+    void offlineUserLoggedIn(const std::string& id) override { events.push_back("offline " + id); }
+    void userLoggedOut(const std::string& id) override { events.push_back("logout " + id); }
+    std::vector<std::string> events;
+};
+
+class AccountFlowTest : public test::RenderTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the SDK as the game does; the player has approved it unless `approved` is false and
+    // has finished the link-social-networks page when `doneWithLinking`.
+    void startSdk(bool approved, bool doneWithLinking = false);
+    // Starts approved and waits for the login to end, the flow (if any) still up.
+    void startLoggedIn();
+    // Runs the loop (virtual clock) until `done` or a time-out of real seconds; false on time-out.
+    bool runUntil(const std::function<bool()>& done);
+    // Lets animations and posted calls finish.
+    void settle(double seconds = 1.0);
+    // The page on top of the account flow's navigation stack, or null when no flow is shown.
+    ViewController* topPage() const;
+    template <typename T>
+    T* top() const {
+        return dynamic_cast<T*>(topPage());
+    }
+    // A frame of the screen as the player sees it.
+    Image frame();
+    // The text field tagged `tag` in the top page.
+    TextField* field(int tag) const;
+    // A player who used this device, with a credential when `email` is given.
+    int64_t seedPlayer(const std::string& name, const std::string& email = {}, const std::string& password = {},
+                       bool onThisDevice = true);
+    std::vector<std::string> alertTexts() const;
+    void dismissAlerts();
+    size_t requestsTo(const std::string& path) const;
+
+    std::unique_ptr<server::GameweaveServer> server;
+    FlowGame game;
+    Ref<Window> window;
+    Ref<ViewController> root;
+    std::unique_ptr<ScreenBridge> bridge;
+    ViewDriver driver;
+};
+
+}  // namespace gw::testing

@@ -1,0 +1,211 @@
+// The account forms against the loopback server with a logged-in player: securing the account with an
+// e-mail and password, changing the e-mail, name and password, and the password reset; the server's
+// refusals shown with what was typed kept; and the server's password store itself.
+
+
+#include <algorithm>
+
+#include "platform/foundation/ClassRegistry.h"
+#include "platform/foundation/Device.h"
+#include "sdk/accounts/flows/GWAccountMessageController.h"
+#include "sdk/accounts/flows/GWChangeAccountForms.h"
+#include "sdk/accounts/flows/GWGameweaveAccountLoginController.h"
+#include "sdk/accounts/flows/GWIntroNavigationController.h"
+#include "sdk/accounts/flows/GWIntroPresenter.h"
+#include "sdk/accounts/flows/GWLinkSocialNetworksController.h"
+#include "sdk/accounts/flows/GWSocialAccountForms.h"
+#include "sdk/core/facade/Gameweave.h"
+#include "tests/sdk/accounts/flows/AccountFlowFixture.h"
+#include "tests/support/GoldenImage.h"
+
+namespace gw::testing {
+namespace {
+
+class AccountFormsTest : public AccountFlowTest {
+protected:
+    void SetUp() override {
+        AccountFlowTest::SetUp();
+        startLoggedIn();
+        me = std::stoll(Gameweave::lastLoggedInUserId());
+    }
+    // Shows `page` as the first page of an account flow.
+    template <typename T>
+    T* show(Ref<T> page) {
+        GWIntroPresenter::present(GWIntroPresenter::wrap(page), false);
+        settle();
+        return page.get();
+    }
+    // Taps `button` and waits for the server's answer: a message page or an alert.
+    void submit(const std::string& button) {
+        size_t before = server->requestCount();
+        ASSERT_TRUE(driver.pressButton(button));
+        ASSERT_TRUE(runUntil([&] {
+            return server->requestCount() > before && (!alertTexts().empty() || top<GWAccountMessageController>() != nullptr);
+        }));
+        settle();
+    }
+    std::string message() const {
+        auto* page = top<GWAccountMessageController>();
+        return page ? page->messageLabel()->text() : std::string();
+    }
+    void type(int tag, const std::string& text) {
+        field(tag)->setText("");
+        ASSERT_TRUE(driver.typeText(field(tag), text));
+    }
+    int64_t me = 0;
+};
+
+TEST_F(AccountFormsTest, SecuringTheAccountRefusesBadInputAndStoresOnlyAHash) {
+    seedPlayer("Other", "taken@example.com", "hunter22", false);
+    auto* form = show(make<GWHttpCredentialsCreateController>());
+    form->setAddingAdditionalCredential(true);
+    struct Case {
+        const char *email, *password, *confirmation, *alert;
+    };
+    for (Case c : {Case{"taken@example.com", "secret99", "secret99", "- email: has already been taken\n"},
+                   Case{"me@example.com", "abc", "abc", "- password: is too short (minimum is 6 characters)\n"},
+                   Case{"me@example.com", "", "", "- password: can't be blank\n"},
+                   Case{"not an address", "secret99", "secret98",
+                        "- email: is not an e-mail address\n- password: doesn't match confirmation\n"}}) {
+        type(2, c.email);
+        type(3, c.password);
+        type(4, c.confirmation);
+        submit("Secure Account");
+        EXPECT_EQ(alertTexts(), std::vector<std::string>{std::string("Oops! There was a problem:: ") + c.alert});
+        dismissAlerts();
+        EXPECT_EQ(field(2)->text(), c.email) << "what was typed is kept";
+    }
+    type(2, "me@example.com");
+    type(3, "secret99");
+    type(4, "secret99");
+    submit("Secure Account");
+    EXPECT_EQ(message(), "Your account is secured! You may now login from any device.");
+    EXPECT_TRUE(Gameweave::loggedInUserHasHttpBasicCredential());
+    EXPECT_TRUE(test::matchesGolden(frame(), "sdk/accounts/flows/golden/account_secured.png", 2));
+
+    auto rows = server->state().database.query("SELECT identifier, salt, password_hash FROM credentials WHERE user_id = ?", {me});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(*rows[0][0], "me@example.com");
+    EXPECT_EQ(rows[0][2]->find("secret99"), std::string::npos);
+    EXPECT_EQ(*rows[0][2], server::CredentialStore::hash("secret99", *rows[0][1], server::CredentialStore::kIterations));
+}
+
+TEST_F(AccountFormsTest, ChangingEmailNameAndPassword) {
+    server->state().credentials.add(me, "http_basic", "old@example.com", "first-pass");
+    auto* email = show(make<GWChangeEmailController>());
+    ASSERT_TRUE(runUntil([&] { return !email->currentEmailLabel()->text().empty(); }));
+    if (ClassRegistry::has("GWHttpBasicCredential")) {
+        EXPECT_EQ(email->currentEmailLabel()->text(), "old@example.com");
+    } else {
+        // Without the credential's class the reply holds nothing the page can read.
+        EXPECT_EQ(email->currentEmailLabel()->text(), GWChangeEmailController::kLookupFailed);
+    }
+    type(1, "new@example.com");
+    submit("Change Email");
+    EXPECT_EQ(message(), "Your email has been changed to\nnew@example.com.");
+    EXPECT_TRUE(server->state().credentials.find("http_basic", "new@example.com").has_value());
+
+    show(make<GWChangeNameController>());
+    type(1, "Quill");
+    submit("Change Name");
+    EXPECT_EQ(message(), "You have changed your Gameweave name to Quill.");
+    EXPECT_EQ(Gameweave::lastLoggedInUserName(), "Quill");
+    EXPECT_EQ(server->state().users.find(me)->name, "Quill");
+
+    show(make<GWChangePasswordController>());
+    type(1, "not-the-pass");
+    type(2, "second-pass");
+    type(3, "second-pass");
+    submit("Change Password");
+    EXPECT_EQ(alertTexts(), std::vector<std::string>{"Oops! There was a problem:: - old_password: is not your current password\n"});
+    dismissAlerts();
+    EXPECT_EQ(field(2)->text(), "second-pass");
+    type(1, "first-pass");
+    submit("Change Password");
+    EXPECT_EQ(message(), "Your password has been successfully changed!");
+    auto credential = server->state().credentials.find("http_basic", "new@example.com");
+    EXPECT_TRUE(server->state().credentials.verify(credential->id, "second-pass"));
+    EXPECT_FALSE(server->state().credentials.verify(credential->id, "first-pass"));
+}
+
+TEST_F(AccountFormsTest, TheEmailPageSaysWhenTheLookupFailsAndTheResetMailsANewPassword) {
+    auto* email = show(make<GWChangeEmailController>());
+    ASSERT_TRUE(runUntil([&] { return !email->currentEmailLabel()->text().empty(); }));
+    EXPECT_EQ(email->currentEmailLabel()->text(), GWChangeEmailController::kLookupFailed);
+
+    server->state().credentials.add(me, "http_basic", "me@example.com", "first-pass");
+    show(make<GWResetPasswordController>());
+    submit("Reset Your Password");
+    EXPECT_EQ(message(), "We generated a new password and sent an email to the address we have on file. It should be "
+                         "there in a few minutes.");
+    auto requests = server->requests();
+    EXPECT_EQ(requests.back().path, "support/do_pw_reset.xml");
+    auto mail = server->state().database.queryRow("SELECT address, body FROM mail_outbox");
+    ASSERT_TRUE(mail.has_value());
+    EXPECT_EQ(*(*mail)[0], "me@example.com");
+    std::string body = *(*mail)[1];
+    std::string password = body.substr(body.find(" is ") + 4, 10);
+    auto credential = server->state().credentials.find("http_basic", "me@example.com");
+    EXPECT_TRUE(server->state().credentials.verify(credential->id, password));
+    EXPECT_FALSE(server->state().credentials.verify(credential->id, "first-pass"));
+}
+
+TEST_F(AccountFormsTest, LoggingInWithTwitterThroughTheAccountTypes) {
+    int64_t owner = seedPlayer("Tweeter", {}, {}, false);
+    server->state().credentials.add(owner, "twitter", "tweeter", "tweet-pass");
+    show(make<GWGameweaveAccountLoginController>());
+    ASSERT_TRUE(driver.pressButton("Plaza or Twitter"));
+    ASSERT_TRUE(runUntil([this] { return top<GWSelectAccountTypeController>() != nullptr; }));
+    settle();
+    ASSERT_TRUE(driver.pressButton("Twitter"));
+    ASSERT_TRUE(runUntil([this] { return top<GWTwitterAccountLoginController>() != nullptr; }));
+    settle();
+    auto* twitter = top<GWTwitterAccountLoginController>();
+    EXPECT_EQ(twitter->integrationInfoLabel()->text(), "Enter the Twitter credentials you used to secure your Gameweave account.");
+    EXPECT_TRUE(twitter->streamIntegrationSwitch()->isHidden());
+    type(1, "tweeter");
+    type(2, "tweet-pass");
+    submit("Continue");
+    ASSERT_TRUE(runUntil([&] { return Gameweave::lastLoggedInUserId() == std::to_string(owner); }));
+    settle();
+    EXPECT_EQ(message(), "You are now logged into Gameweave as:\n Tweeter");
+    EXPECT_TRUE(Gameweave::loggedInUserHasTwitterCredential());
+}
+
+TEST_F(AccountFormsTest, TheLinkingPageSendsOnlyTheSwitchesThatChanged) {
+    Gameweave::setUserDistanceUnit(1);
+    auto* page = show(make<GWLinkSocialNetworksController>());
+    EXPECT_FALSE(page->shareLocationSwitch()->isOn());
+    ASSERT_TRUE(driver.flipSwitch(page->shareLocationSwitch()));
+    ASSERT_TRUE(driver.pressButton("Continue"));
+    ASSERT_TRUE(runUntil([this] { return requestsTo("users/@me/settings.xml") == 1; }));
+    settle();
+    auto sent = server->requests();
+    auto it = std::find_if(sent.begin(), sent.end(), [](const server::HandledRequest& r) { return r.path == "users/@me/settings.xml"; });
+    ASSERT_NE(it, sent.end());
+    EXPECT_EQ(it->params.value("user_setting[key]"), "location");
+    EXPECT_EQ(Gameweave::userDistanceUnit(), 0);
+    EXPECT_TRUE(Gameweave::doneWithGetTheMost());
+    EXPECT_EQ(GWIntroPresenter::presented(), nullptr) << "without Game Center the flow ends here";
+}
+
+TEST(CredentialStoreTest, HashesArePbkdf2Sha256AndSaltedPerCredential) {
+    // RFC 7914, section 11: PBKDF2-HMAC-SHA-256, P = "passwd", S = "salt", c = 1 (first 32 bytes).
+    EXPECT_EQ(server::CredentialStore::hash("passwd", "salt", 1),
+              "55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc");
+    server::ServerDatabase database(":memory:");
+    server::UserStore users(database, [] { return int64_t{0}; });
+    server::CredentialStore store(database, [] { return int64_t{0}; });
+    auto a = store.add(users.create("A").id, "http_basic", "a@example.com", "same-password");
+    auto b = store.add(users.create("B").id, "http_basic", "b@example.com", "same-password");
+    ASSERT_TRUE(a && b);
+    EXPECT_FALSE(store.add(b->userId, "http_basic", "a@example.com", "x").has_value()) << "an address belongs to one account";
+    auto rows = database.query("SELECT password_hash FROM credentials ORDER BY id");
+    EXPECT_NE(*rows[0][0], *rows[1][0]);
+    EXPECT_TRUE(store.verify(a->id, "same-password"));
+    EXPECT_FALSE(store.verify(a->id, ""));
+    EXPECT_FALSE(store.verify(a->id, "same-passwor"));
+}
+
+}  // namespace
+}  // namespace gw::testing

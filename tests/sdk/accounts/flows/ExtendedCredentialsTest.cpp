@@ -1,0 +1,104 @@
+// A request the server refuses with 430: the pages of the networks the reply names, Twitter first,
+// the credential posted, and the request sent again once; a refused password keeps the page up.
+
+#include "sdk/accounts/flows/GWExtendedCredentialControllers.h"
+#include "sdk/accounts/flows/GWIntroNavigationController.h"
+#include "sdk/accounts/flows/GWIntroPresenter.h"
+#include "sdk/core/facade/Gameweave.h"
+#include "sdk/ui/GWDashboardHost.h"
+#include "server/gameweave/FailureControls.h"
+#include "tests/sdk/accounts/flows/AccountFlowFixture.h"
+
+namespace gw::testing {
+namespace {
+
+// Counts what the first caller hears.
+class Caller : public Object, public GWCallbackable {
+public:
+    void succeeded(Object*) { ++successes; }
+    void failed(Object*) { ++failures; }
+    int successes = 0, failures = 0;
+};
+
+constexpr const char* kNeedsTwitter =
+    "<?xml version=\"1.0\"?><errors><TwitterCredential>extended_credentials</TwitterCredential></errors>";
+constexpr const char* kNeedsBoth =
+    "<?xml version=\"1.0\"?><errors><TwitterCredential>extended_credentials</TwitterCredential>"
+    "<PlazaconnectCredential>extended_credentials</PlazaconnectCredential></errors>";
+
+class ExtendedCredentialsTest : public AccountFlowTest {
+protected:
+    void SetUp() override {
+        AccountFlowTest::SetUp();
+        startLoggedIn();
+        me = std::stoll(Gameweave::lastLoggedInUserId());
+        server->state().credentials.add(me, "twitter", "patweets", "tweet-pass");
+        caller = make<Caller>();
+    }
+    // A post the server answers with 430 and `body` once.
+    void publishRefusedWith(const char* body) {
+        server->failures().set("users/update_name.xml", server::FailureRule::withStatus(430, body).once());
+        GWHttpNestedQueryStringWriter writer;
+        {
+            GWISerializer::Scope scope(&writer, "user");
+            std::string name = "Published";
+            writer.io("name", name);
+        }
+        GWDashboardHost::current().performAction("users/update_name.xml", writer, "POST",
+                                                 GWDelegate(caller.get(), &Caller::succeeded),
+                                                 GWDelegate(caller.get(), &Caller::failed), 0, "", true);
+    }
+    int64_t me = 0;
+    Ref<Caller> caller;
+};
+
+TEST_F(ExtendedCredentialsTest, TheTwitterPasswordIsAskedAgainAndTheRequestSentOnce) {
+    publishRefusedWith(kNeedsTwitter);
+    ASSERT_TRUE(runUntil([this] { return top<GWTwitterExtendedCredentialController>() != nullptr; }));
+    settle();
+    EXPECT_EQ(requestsTo("users/update_name.xml"), 1u);
+    ASSERT_TRUE(driver.typeText(field(1), "wrong"));
+    ASSERT_TRUE(driver.pressButton("Allow Posting"));
+    ASSERT_TRUE(runUntil([this] { return !alertTexts().empty(); }));
+    EXPECT_EQ(alertTexts(), std::vector<std::string>{"Oops! There was a problem:: - password: is not your Twitter password\n"});
+    dismissAlerts();
+    EXPECT_NE(top<GWTwitterExtendedCredentialController>(), nullptr) << "the page stays for another try";
+    EXPECT_EQ(field(1)->text(), "wrong");
+
+    field(1)->setText("");
+    ASSERT_TRUE(driver.typeText(field(1), "tweet-pass"));
+    ASSERT_TRUE(driver.pressButton("Allow Posting"));
+    ASSERT_TRUE(runUntil([this] { return caller->successes == 1; }));
+    settle();
+    EXPECT_EQ(GWIntroPresenter::presented(), nullptr);
+    EXPECT_EQ(requestsTo("users/update_name.xml"), 2u);
+    EXPECT_EQ(caller->failures, 1) << "the request road reports the refusal as it comes";
+    EXPECT_EQ(server->state().users.find(me)->name, "Published");
+    EXPECT_TRUE(server->state().credentials.forPlayer(me, "twitter")->extended);
+}
+
+TEST_F(ExtendedCredentialsTest, BothNetworksAskTwitterFirstThenPlazaBeforeSendingAgain) {
+    publishRefusedWith(kNeedsBoth);
+    ASSERT_TRUE(runUntil([this] { return top<GWTwitterExtendedCredentialController>() != nullptr; }));
+    auto* twitter = top<GWTwitterExtendedCredentialController>();
+    EXPECT_EQ(twitter->requestRequiringCredential(), nullptr) << "the last page of the chain holds the request";
+    ASSERT_NE(dynamic_cast<GWPlazaExtendedCredentialController*>(twitter->nextController()), nullptr);
+    ASSERT_TRUE(driver.typeText(field(1), "tweet-pass"));
+    ASSERT_TRUE(driver.pressButton("Allow Posting"));
+    ASSERT_TRUE(runUntil([this] { return top<GWPlazaExtendedCredentialController>() != nullptr; }));
+    settle();
+    EXPECT_NE(top<GWPlazaExtendedCredentialController>()->requestRequiringCredential(), nullptr);
+    EXPECT_EQ(requestsTo("users/update_name.xml"), 1u) << "not sent again before the Plaza page is done";
+    EXPECT_EQ(caller->successes, 0);
+}
+
+TEST_F(ExtendedCredentialsTest, AReplyNamingNoNetworkGivesTheRequestUp) {
+    publishRefusedWith("<errors><error>no</error></errors>");
+    ASSERT_TRUE(runUntil([this] { return requestsTo("users/update_name.xml") == 1u; }));
+    settle();
+    EXPECT_EQ(GWIntroPresenter::presented(), nullptr);
+    EXPECT_EQ(caller->successes, 0);
+}
+
+}  // namespace
+}  // namespace gw::testing

@@ -1,0 +1,192 @@
+// The first run of the game against the loopback server: the approval page, the account check, the
+// naming or greeting page, the login with an e-mail address, and the link-social-networks page, each
+// driven by taps and typing as a player does.
+
+#include <sys/stat.h>
+
+#include "platform/foundation/Device.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/SecureStore.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/http/NetworkReachability.h"
+#include "sdk/accounts/flows/GWDoBootstrapController.h"
+#include "sdk/accounts/flows/GWExistingAccountController.h"
+#include "sdk/accounts/flows/GWGameweaveAccountLoginController.h"
+#include "sdk/accounts/flows/GWIntroPresenter.h"
+#include "sdk/accounts/flows/GWLinkSocialNetworksController.h"
+#include "sdk/accounts/flows/GWNewAccountController.h"
+#include "sdk/accounts/flows/GWUserWeaveApprovalController.h"
+#include "sdk/core/facade/Gameweave.h"
+#include "tests/sdk/accounts/flows/AccountFlowFixture.h"
+#include "tests/support/GoldenImage.h"
+
+namespace gw::testing {
+namespace {
+
+class FirstRunTest : public AccountFlowTest {
+protected:
+    std::string describe() const {
+        std::string text = "requests:";
+        for (const server::HandledRequest& r : server->requests()) text += " " + r.path + "=" + std::to_string(r.status);
+        ViewController* page = topPage();
+        return text + "; top page " + (page ? page->className() : std::string("none"));
+    }
+    // Starts the SDK never asked and waits for the approval page.
+    void startFirstRun() {
+        startSdk(false);
+        ASSERT_TRUE(runUntil([this] { return top<GWUserWeaveApprovalController>() != nullptr; }));
+        settle();
+    }
+    // Approves and waits for the page after the account check.
+    template <typename Next>
+    Next* approve() {
+        EXPECT_TRUE(driver.pressButton("Use Gameweave"));
+        EXPECT_TRUE(runUntil([this] { return top<Next>() != nullptr; })) << describe();
+        settle();
+        return top<Next>();
+    }
+    std::string storedApproval() const { return UserDefaults::standard().stringForKey("GameweaveUserOptionUserWeaveApproval"); }
+};
+
+TEST_F(FirstRunTest, ApprovingCreatesANamedAccountAndEndsOnTheLinkingPage) {
+    startFirstRun();
+    EXPECT_TRUE(test::matchesGolden(frame(), "sdk/accounts/flows/golden/approval.png", 2));
+    EXPECT_EQ(requestsTo("bootstrap.xml"), 0u) << "nothing is sent before the player approves";
+
+    GWNewAccountController* naming = approve<GWNewAccountController>();
+    ASSERT_NE(naming, nullptr);
+    EXPECT_EQ(storedApproval(), "YES");
+    EXPECT_EQ(requestsTo("users/for_device.xml"), 1u);
+    EXPECT_TRUE(Gameweave::loggedInUserIsNewUser());
+    std::string serverName = Gameweave::lastLoggedInUserName();
+    EXPECT_EQ(naming->nameEntryField()->text(), serverName);
+    EXPECT_TRUE(test::matchesGolden(frame(), "sdk/accounts/flows/golden/new_account.png", 2));
+    EXPECT_TRUE(game.events.empty()) << "the game hears of the login when the flow ends";
+
+    naming->nameEntryField()->setText("");
+    ASSERT_TRUE(driver.typeText(naming->nameEntryField(), "Marisol"));
+    ASSERT_TRUE(driver.pressButton("Submit"));
+    ASSERT_TRUE(runUntil([this] { return top<GWLinkSocialNetworksController>() != nullptr; }));
+    settle();
+    EXPECT_EQ(server->state().users.find(std::stoll(Gameweave::lastLoggedInUserId()))->name, "Marisol");
+    EXPECT_EQ(Gameweave::lastLoggedInUserName(), "Marisol");
+    EXPECT_TRUE(test::matchesGolden(frame(), "sdk/accounts/flows/golden/link_social_networks.png", 2));
+
+    ASSERT_TRUE(driver.pressButton("Continue"));
+    settle();
+    EXPECT_EQ(GWIntroPresenter::presented(), nullptr);
+    EXPECT_TRUE(Gameweave::doneWithGetTheMost());
+    EXPECT_EQ(requestsTo("users/@me/settings.xml"), 0u) << "untouched switches send nothing";
+    ASSERT_EQ(game.events, std::vector<std::string>{"online " + Gameweave::lastLoggedInUserId()});
+}
+
+TEST_F(FirstRunTest, DecliningStoresTheRefusalAndSendsNothing) {
+    startFirstRun();
+    ASSERT_TRUE(driver.pressButton("No Thanks"));
+    settle();
+    EXPECT_EQ(GWIntroPresenter::presented(), nullptr);
+    EXPECT_EQ(storedApproval(), "NO");
+    EXPECT_EQ(server->requestCount(), 0u);
+    EXPECT_TRUE(Gameweave::areErrorScreensAllowed());
+}
+
+TEST_F(FirstRunTest, AnAccountUsedOnThisDeviceIsGreetedAndKept) {
+    int64_t id = seedPlayer("Tobias");
+    startFirstRun();
+    GWExistingAccountController* greeting = approve<GWExistingAccountController>();
+    ASSERT_NE(greeting, nullptr);
+    EXPECT_EQ(Gameweave::lastLoggedInUserId(), std::to_string(id));
+    EXPECT_EQ(greeting->usernameLabel()->text(), "Tobias");
+    EXPECT_EQ(greeting->appNameLabel()->text(), "Now Playing Brainloaf");
+    EXPECT_TRUE(test::matchesGolden(frame(), "sdk/accounts/flows/golden/existing_account.png", 2));
+    ASSERT_TRUE(driver.pressButton("OK"));
+    ASSERT_TRUE(runUntil([this] { return top<GWLinkSocialNetworksController>() != nullptr; }));
+}
+
+TEST_F(FirstRunTest, SeveralAccountsWaitForThePlayersChoice) {
+    seedPlayer("Ada");
+    int64_t bea = seedPlayer("Bea");
+    seedPlayer("Cy");
+    startFirstRun();
+    GWExistingAccountController* choice = approve<GWExistingAccountController>();
+    ASSERT_NE(choice, nullptr);
+    ASSERT_NE(choice->selectUserWidget(), nullptr);
+    EXPECT_EQ(requestsTo("bootstrap.xml"), 0u) << "no login until one is chosen";
+    EXPECT_TRUE(test::matchesGolden(frame(), "sdk/accounts/flows/golden/existing_account_multiple.png", 2));
+    View* row = driver.findByText("Bea");
+    ASSERT_NE(row, nullptr);
+    driver.tap(row);
+    ASSERT_TRUE(runUntil([this] { return top<GWLinkSocialNetworksController>() != nullptr; }));
+    EXPECT_EQ(Gameweave::lastLoggedInUserId(), std::to_string(bea));
+}
+
+TEST_F(FirstRunTest, LoggingInWithAnEmailKeepsWhatWasTypedUntilThePasswordIsRight) {
+    int64_t owner = seedPlayer("Owner", "owner@example.com", "correct horse", false);
+    startFirstRun();
+    GWNewAccountController* naming = approve<GWNewAccountController>();
+    ASSERT_NE(naming, nullptr);
+    std::string throwaway = Gameweave::lastLoggedInUserId();
+    ASSERT_TRUE(driver.pressButton("I already have an account"));
+    ASSERT_TRUE(runUntil([this] { return top<GWGameweaveAccountLoginController>() != nullptr; }));
+    settle();
+
+    std::vector<std::string> logged;
+    setLogSink([&](std::string_view line) { logged.emplace_back(line); });
+    ASSERT_TRUE(driver.typeText(field(1), "Owner@Example.com"));
+    ASSERT_TRUE(driver.typeText(field(2), "wrong horse"));
+    ASSERT_TRUE(driver.pressButton("Log In"));
+    ASSERT_TRUE(runUntil([this] { return !alertTexts().empty(); }));
+    EXPECT_EQ(alertTexts(), std::vector<std::string>{"Oops! There was a problem:: The e-mail address or password is wrong.\n"});
+    EXPECT_TRUE(test::matchesGolden(frame(), "sdk/accounts/flows/golden/login_refused.png", 2));
+    dismissAlerts();
+    EXPECT_EQ(field(1)->text(), "Owner@Example.com");
+    EXPECT_EQ(field(2)->text(), "wrong horse");
+
+    field(2)->setText("");
+    ASSERT_TRUE(driver.typeText(field(2), "correct horse"));
+    ASSERT_TRUE(driver.pressButton("Log In"));
+    ASSERT_TRUE(runUntil([&] { return Gameweave::lastLoggedInUserId() == std::to_string(owner); }));
+    settle();
+    setLogSink(nullptr);
+    EXPECT_NE(throwaway, Gameweave::lastLoggedInUserId());
+    // The naming page's flow has ended; the facade offers the linking page after the new login.
+    ASSERT_NE(top<GWLinkSocialNetworksController>(), nullptr) << describe();
+    ASSERT_TRUE(driver.pressButton("Continue"));
+    settle();
+    EXPECT_EQ(GWIntroPresenter::presented(), nullptr);
+    ASSERT_FALSE(game.events.empty());
+    for (const std::string& event : game.events) EXPECT_EQ(event, "online " + std::to_string(owner));
+
+    // Nothing secret reaches the log: not the passwords, not the player's tokens.
+    std::vector<std::string> secrets = {"wrong horse", "correct horse", "wrong%20horse", "correct%20horse", "correct+horse"};
+    for (const SecureStore::Key& key : SecureStore::standard().keys()) {
+        if (auto item = SecureStore::standard().findString(key)) secrets.push_back(*item);
+    }
+    EXPECT_GE(secrets.size(), 7u) << "the access token and its secret are in the secure store";
+    for (const std::string& line : logged) {
+        for (const std::string& secret : secrets) {
+            if (secret.size() >= 8) {
+                EXPECT_EQ(line.find(secret), std::string::npos) << line;
+            }
+        }
+    }
+    // The session is kept only in the secure store, readable by its owner alone.
+    struct stat info {};
+    ASSERT_EQ(::stat(SecureStore::standard().path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600);
+}
+
+TEST_F(FirstRunTest, OfflineTheAccountCheckSaysSoAndStays) {
+    startSdk(true);
+    NetworkReachability::setSystemFlags(0);
+    loop().runUntilIdle();
+    Gameweave::presentConfirmAccountModal(GWDelegate(), false);
+    ASSERT_TRUE(runUntil([this] { return top<GWDoBootstrapController>() != nullptr; }));
+    settle();
+    auto* check = top<GWDoBootstrapController>();
+    EXPECT_EQ(check->titleLabel()->text(), "Error");
+    EXPECT_EQ(check->messageLabel()->text(), GWDoBootstrapController::kOfflineMessage);
+}
+
+}  // namespace
+}  // namespace gw::testing

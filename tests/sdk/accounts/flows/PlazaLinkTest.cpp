@@ -1,0 +1,156 @@
+// Connecting Plaza through its dialog: Plaza's login page in the web view, typed into by script as a
+// player would, the session fetched through the game server's session proxy, and the credential posted;
+// cancelling the dialog leaves the page; a dialog error shows "Plaza Connect Error". Against the
+// loopback Gameweave and Plaza servers.
+
+#include <cstdlib>
+
+#include "platform/ui/PopupPresenter.h"
+#include "sdk/accounts/dialogs/PZLoginDialog.h"
+#include "sdk/accounts/flows/GWAccountMessageController.h"
+#include "sdk/accounts/flows/GWIntroNavigationController.h"
+#include "sdk/accounts/flows/GWIntroPresenter.h"
+#include "sdk/accounts/flows/GWPlazaAccountController.h"
+#include "sdk/accounts/plaza/PZSession.h"
+#include "sdk/core/facade/Gameweave.h"
+#include "sdk/kernel/GWSettings.h"
+#include "server/gameweave/ServerSettings.h"
+#include "server/plaza/PlazaServer.h"
+#include "tests/sdk/accounts/flows/AccountFlowFixture.h"
+
+// The web engine keeps some memory until the process ends (as the web view's own tests note).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libWPEWebKit-1.1.so\nleak:libdbus-1.so\n"; }
+
+namespace gw::testing {
+namespace {
+
+constexpr uint64_t kPlazaUid = 5000000001ULL;  // above 2^32: sent whole
+
+class PlazaLinkTest : public AccountFlowTest {
+protected:
+    void SetUp() override {
+        AccountFlowTest::SetUp();
+        startLoggedIn();
+        me = std::stoll(Gameweave::lastLoggedInUserId());
+        server::PlazaServer::Options options;
+        options.apiKey = *GWSettings::Instance()->getSetting("plaza-application-key");
+        options.users.push_back({kPlazaUid, "pat@plaza.example", "plaza-pass", "Pat Plaza"});
+        plaza = std::make_unique<server::PlazaServer>(options);
+        ::setenv("GW_PLAZA_URL", plaza->baseUrl().c_str(), 1);
+        server->state().settings.set(server::ServerSettings::kPlazaUrl, plaza->baseUrl());
+        server->state().settings.set(server::ServerSettings::kPlazaApiKey, options.apiKey);
+    }
+    void TearDown() override {
+        if (PZSession* session = PZSession::session()) session->logout();
+        AccountFlowTest::TearDown();
+        ::unsetenv("GW_PLAZA_URL");
+        plaza.reset();
+    }
+    // Shows "PlazaAccountLogin" to connect Plaza and waits for Plaza's login page in its dialog.
+    GWPlazaAccountLoginController* connectPlaza() {
+        auto page = make<GWPlazaAccountLoginController>();
+        page->setAddingAdditionalCredential(true);
+        GWIntroPresenter::present(GWIntroPresenter::wrap(page), false);
+        settle();
+        EXPECT_NE(page->loginDialog(), nullptr);
+        if (!page->loginDialog()) return page.get();
+        EXPECT_TRUE(runUntil([&] { return page->loginDialog() && page->loginDialog()->title() == "Log in to Plaza"; }));
+        return page.get();
+    }
+    std::string script(GWPlazaAccountLoginController* page, const std::string& code) {
+        return page->loginDialog() ? page->loginDialog()->webView()->stringByEvaluatingJavaScriptFromString(code) : std::string();
+    }
+    std::unique_ptr<server::PlazaServer> plaza;
+    int64_t me = 0;
+};
+
+TEST_F(PlazaLinkTest, LoggingInThroughTheDialogConnectsTheAccount) {
+    GWPlazaAccountLoginController* page = connectPlaza();
+    ASSERT_NE(page->loginDialog(), nullptr);
+    // A wrong password keeps the dialog open on Plaza's own error.
+    script(page, "document.getElementById('email').value='pat@plaza.example';"
+                 "document.getElementById('pass').value='nope';document.getElementById('login').submit();");
+    ASSERT_TRUE(runUntil([&] { return script(page, "document.getElementById('error') ? 'shown' : ''") == "shown"; }));
+    EXPECT_EQ(page->pzuid(), 0u);
+
+    script(page, "document.getElementById('pass').value='plaza-pass';document.getElementById('login').submit();");
+    ASSERT_TRUE(runUntil([&] { return page->pzuid() == kPlazaUid; })) << [&] {
+        std::string text = "plaza:";
+        for (const std::string& path : plaza->requests()) text += " " + path;
+        text += "; gameweave:";
+        for (const server::HandledRequest& r : server->requests()) text += " " + r.path + "=" + std::to_string(r.status);
+        return text;
+    }();
+    EXPECT_EQ(page->loginDialog(), nullptr) << "the dialog closes once the session is there";
+    ASSERT_TRUE(page->pzSession() && page->pzSession()->sessionKey());
+    EXPECT_TRUE(plaza->isSession(kPlazaUid, *page->pzSession()->sessionKey()));
+
+    page->streamIntegrationSwitch()->setOn(true);
+    ASSERT_TRUE(driver.pressButton("Continue"));
+    ASSERT_TRUE(runUntil([&] { return top<GWAccountMessageController>() != nullptr || !alertTexts().empty(); }));
+    settle();
+    EXPECT_TRUE(alertTexts().empty());
+    auto credential = server->state().credentials.forPlayer(me, "plazaconnect");
+    ASSERT_TRUE(credential.has_value());
+    EXPECT_EQ(credential->identifier, std::to_string(kPlazaUid));
+    EXPECT_TRUE(credential->extended) << "the stream switch asked for posting";
+    EXPECT_TRUE(Gameweave::loggedInUserHasPlazaconnectCredential());
+    EXPECT_EQ(top<GWAccountMessageController>()->messageTitleLabel()->text(), "Connected to Plaza");
+}
+
+TEST_F(PlazaLinkTest, CancellingTheDialogLeavesThePageAndSendsNothing) {
+    GWPlazaAccountLoginController* page = connectPlaza();
+    ASSERT_NE(page->loginDialog(), nullptr);
+    size_t before = server->requestCount();
+    script(page, "document.getElementById('cancel_button').click();");
+    ASSERT_TRUE(runUntil([&] { return page->loginDialog() == nullptr; }));
+    settle();
+    EXPECT_EQ(page->pzuid(), 0u);
+    EXPECT_EQ(server->requestCount(), before);
+    EXPECT_FALSE(server->state().credentials.forPlayer(me, "plazaconnect").has_value());
+}
+
+TEST_F(PlazaLinkTest, APlazaThatCannotBeReachedShowsTheConnectError) {
+    ::setenv("GW_PLAZA_URL", "http://127.0.0.1:1/", 1);
+    auto page = make<GWPlazaAccountLoginController>();
+    page->setAddingAdditionalCredential(true);
+    GWIntroPresenter::present(GWIntroPresenter::wrap(page), false);
+    ASSERT_TRUE(runUntil([&] { return !alertTexts().empty(); }));
+    EXPECT_EQ(alertTexts().front().rfind("Plaza Connect Error: ", 0), 0u) << alertTexts().front();
+    EXPECT_EQ(page->loginDialog(), nullptr);
+}
+
+TEST(PlazaDialogTest, OnlyPlazaConnectAddressesEndTheDialog) {
+    struct Recorder : PZDialogDelegate {
+        void dialogDidSucceed(PZDialog&) override { events.push_back("success"); }
+        void dialogDidCancel(PZDialog&) override { events.push_back("cancel"); }
+        std::vector<std::string> events;
+    } recorder;
+    auto dialog = make<PZDialog>();
+    dialog->setDelegate(&recorder);
+    struct Case {
+        const char* url;
+        WebNavigationType type;
+        bool loads;
+        const char* event;
+    };
+    for (Case c : {Case{"plazaconnect:cancel", WebNavigationType::Other, false, "cancel"},
+                   Case{"plazaconnect:success", WebNavigationType::Other, false, "success"},
+                   Case{"plazaconnect://success", WebNavigationType::Other, false, "success"},
+                   Case{"http://127.0.0.1:9/next.php", WebNavigationType::Other, true, nullptr}}) {
+        recorder.events.clear();
+        URLRequest request;
+        request.url = c.url;
+        EXPECT_EQ(dialog->webViewShouldStartLoad(*dialog->webView(), request, c.type), c.loads) << c.url;
+        EXPECT_EQ(recorder.events, c.event ? std::vector<std::string>{c.event} : std::vector<std::string>{}) << c.url;
+    }
+    // An interrupted frame load is no failure.
+    WebError interrupted;
+    interrupted.domain = WebError::kWebKitDomain;
+    interrupted.code = WebError::kFrameLoadInterrupted;
+    dialog->webViewDidFailLoad(*dialog->webView(), interrupted);
+    EXPECT_TRUE(recorder.events.empty());
+}
+
+}  // namespace
+}  // namespace gw::testing

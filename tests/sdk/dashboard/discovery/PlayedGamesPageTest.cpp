@@ -1,0 +1,229 @@
+// The list of games over the open dashboard against the loopback server's world: the player's own
+// games and favourites, another player's compared with his, his friends' games, a discovery page and
+// the shuffle page's key; and the game row's comparison rules on their own.
+
+#include <gtest/gtest.h>
+
+#include "sdk/dashboard/discovery/GWPlayedGameCell.h"
+#include "sdk/dashboard/discovery/GWPlayedGameController.h"
+#include "sdk/dashboard/shell/GWDefaultLeadingCell.h"
+#include "sdk/dashboard/shell/GWFramedNavigationController.h"
+#include "sdk/services/GWUser.h"
+#include "sdk/services/social/GWPlayedGame.h"
+#include "sdk/core/GWImageLoader.h"
+#include "tests/sdk/dashboard/discovery/DiscoveryFixture.h"
+
+namespace gw::testing {
+namespace {
+
+class PlayedGamesPageTest : public DiscoveryFixture {
+protected:
+    void SetUp() override {
+        DiscoveryFixture::SetUp();
+        startAndLogIn();
+        openDashboard();
+    }
+    Ref<GWPlayedGameController> makePage() {
+        Ref<ViewController> loaded = GWControllerLoader::load("PlayedGame", nullptr);
+        return Ref<GWPlayedGameController>(dynamic_cast<GWPlayedGameController*>(loaded.get()));
+    }
+    void waitForList(GWPlayedGameController* page) { ASSERT_TRUE(loop().runUntil([&] { return page->sections().has_value(); })); }
+    TableViewCell* cellAt(GWPlayedGameController* page, int row) {
+        TableView* table = page->tableView();
+        table->scrollToRowAtIndexPath({0, row}, TableView::ScrollPosition::None, false);
+        return table->cellForRowAtIndexPath({0, row});
+    }
+    std::vector<GWPlayedGameCell*> gameRows(GWPlayedGameController* page) {
+        std::vector<GWPlayedGameCell*> rows;
+        for (int r = 0; r < page->tableView()->numberOfRowsInSection(0); ++r)
+            if (auto* cell = dynamic_cast<GWPlayedGameCell*>(cellAt(page, r))) rows.push_back(cell);
+        return rows;
+    }
+    GWFramedNavigationController* framed() const { return dynamic_cast<GWFramedNavigationController*>(stack()); }
+};
+
+TEST_F(PlayedGamesPageTest, ThePlayersOwnGamesAndFavourites) {
+    auto page = makePage();
+    push(page);
+    waitForList(page.get());
+    auto* leading = dynamic_cast<GWDefaultLeadingCell*>(cellAt(page.get(), 0));
+    ASSERT_TRUE(leading);
+    EXPECT_EQ(leading->headerLabel()->text(), "Weave Games");
+    auto rows = gameRows(page.get());
+    ASSERT_FALSE(rows.empty());  // the world's welcome: he plays the running game
+    EXPECT_EQ(rows[0]->nameLabel()->text(), "Brainloaf");
+    EXPECT_FALSE(rows[0]->firstStatView()->isHidden());
+    EXPECT_TRUE(rows[0]->secondStatView()->isHidden());
+    EXPECT_TRUE(rows[0]->shoppingCartButton()->isHidden());
+    auto asked = lastRequestTo("GET", "profiles/me/list_games");
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->params.get("per_page"), "10");
+    EXPECT_FALSE(asked->params.get("only_favorites"));
+
+    ASSERT_TRUE(driver.tap(driver.findByText("Favorite Games")));
+    ASSERT_TRUE(loop().runUntil([&] {
+        auto r = lastRequestTo("GET", "profiles/me/list_games");
+        return r && r->params.get("only_favorites").has_value();
+    }));
+    EXPECT_TRUE(page->inFavoriteTab());
+}
+
+TEST_F(PlayedGamesPageTest, AnotherPlayersGamesAreComparedWithTheLocalPlayers) {
+    auto other = make<GWUser>();
+    const int64_t annId = server->state().database.queryRow("SELECT id FROM users WHERE id != ? ORDER BY id LIMIT 1",
+                                                            {std::stoll(Gameweave::lastLoggedInUserId())})
+                              .has_value()
+                              ? server::ServerDatabase::integerAt(*server->state().database.queryRow(
+                                                                      "SELECT id FROM users WHERE id != ? ORDER BY id LIMIT 1",
+                                                                      {std::stoll(Gameweave::lastLoggedInUserId())}),
+                                                                  0)
+                              : 0;
+    auto nameRow = server->state().database.queryRow("SELECT name FROM users WHERE id = ?", {annId});
+    ASSERT_TRUE(nameRow);
+    other->setResourceId(std::to_string(annId));
+    other->setName(server::ServerDatabase::textAt(*nameRow, 0));
+    auto page = makePage();
+    framed()->pushViewControllerInContextOfUser(page, false, other);
+    loop().runUntilIdle();
+    waitForList(page.get());
+    auto* leading = dynamic_cast<GWDefaultLeadingCell*>(cellAt(page.get(), 0));
+    ASSERT_TRUE(leading);
+    EXPECT_EQ(leading->headerLabel()->text(), other->name() + "'s Games");
+    EXPECT_TRUE(lastRequestTo("GET", "profiles/" + std::to_string(annId) + "/list_games"));
+    auto rows = gameRows(page.get());
+    ASSERT_FALSE(rows.empty());
+    for (GWPlayedGameCell* row : rows) {
+        SCOPED_TRACE(row->nameLabel()->text());
+        // Each row compares: her score first, the cart instead of his column when he lacks the game.
+        EXPECT_FALSE(row->comparisonDividerIcon()->isHidden());
+        EXPECT_EQ(row->secondStatView()->isHidden(), !row->shoppingCartButton()->isHidden());
+    }
+}
+
+TEST_F(PlayedGamesPageTest, TheFriendsGamesAndADiscoveryPage) {
+    auto friends = makePage();
+    friends->setScope(1);
+    push(friends);
+    waitForList(friends.get());
+    auto* leading = dynamic_cast<GWDefaultLeadingCell*>(cellAt(friends.get(), 0));
+    ASSERT_TRUE(leading);
+    EXPECT_EQ(leading->headerLabel()->text(), "Friends' Games");
+    auto asked = lastRequestTo("GET", "apps.xml");
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->params.get("scope"), "people-of-interest");
+    EXPECT_FALSE(driver.findByText("Favorite Games"));
+
+    auto picks = makePage();
+    picks->setTargetDiscoveryPageName("developers_picks");
+    EXPECT_EQ(picks->scope(), 2);
+    push(picks);
+    waitForList(picks.get());
+    EXPECT_TRUE(lastRequestTo("GET", "game_discovery_categories/developers_picks.xml"));
+    EXPECT_EQ(gameRows(picks.get()).size(), 4u);  // no leading row on a discovery page
+    EXPECT_FALSE(picks->headerBannerResource());
+    EXPECT_FALSE(picks->isBannerAvailableNow());
+}
+
+TEST_F(PlayedGamesPageTest, TheShufflePageTakesTheShuffleKeyAsAShake) {
+    for (int g : {1001, 1002, 1003})
+        sql("INSERT INTO discovery_items (page, position, kind, application_id) VALUES ('weave_five', ?, 'game', ?)", {int64_t(g), int64_t(g)});
+    auto page = makePage();
+    page->setTargetDiscoveryPageName(GWPlayedGameController::kShufflePageName);
+    push(page);
+    waitForList(page.get());
+    loop().advance(1.5);
+    ASSERT_TRUE(page->rightBarButton());
+    EXPECT_EQ(ViewDriver::textOf(page->rightBarButton()), "Shuffle");
+    ASSERT_TRUE(page->isShakeEnabled());
+    const std::string path = "game_discovery_categories/weave_five.xml";
+    const int before = requestsTo("GET", path);
+
+    Responder::firstResponder()->keyDown(KeyEvent::forCharacter('s'));
+    EXPECT_FALSE(page->isShakeEnabled());
+    ASSERT_TRUE(loop().runUntil([&] { return requestsTo("GET", path) == before + 1; }));
+    page->keyDown(KeyEvent::forCharacter('s'));  // a shake while the selection loads is ignored
+    ASSERT_TRUE(loop().runUntil([&] { return !loading(); }));
+    EXPECT_FALSE(page->isShakeEnabled());
+    loop().advance(1.1);
+    EXPECT_TRUE(page->isShakeEnabled());
+    EXPECT_EQ(requestsTo("GET", path), before + 1);
+
+    ASSERT_TRUE(driver.tap(page->rightBarButton()));
+    ASSERT_TRUE(loop().runUntil([&] { return requestsTo("GET", path) == before + 2; }));
+    stack()->popViewController(false);
+    loop().advance(0.6);
+    EXPECT_FALSE(page->isShakeEnabled());
+}
+
+// The row's rules, on games made here.
+class PlayedGameCellRules : public DiscoveryFixture {
+protected:
+    void SetUp() override {
+        DiscoveryFixture::SetUp();
+        startAndLogIn();
+        cell = Ref<GWPlayedGameCell>(dynamic_cast<GWPlayedGameCell*>(GWControllerLoader::loadCell("PlayedGame", nullptr).get()));
+        ASSERT_TRUE(cell);
+    }
+    static Ref<GWUserGameStat> stat(const std::string& user, uint32_t score, bool favourite, bool has) {
+        auto s = make<GWUserGameStat>();
+        s->setUserId(user);
+        s->setUserGamerscore(score);
+        s->setUserFavoritedGame(favourite);
+        s->setUserHasGame(has);
+        return s;
+    }
+    Ref<GWPlayedGameCell> cell;
+};
+
+TEST_F(PlayedGameCellRules, ScoresFavouritesWinnerAndCart) {
+    const std::string me = Gameweave::lastLoggedInUserId();
+    struct Case {
+        const char* what;
+        uint32_t hers, mine;
+        bool iHaveIt;
+        bool cart, herWin, myWin;
+    } cases[] = {
+        {"she leads", 50, 20, true, false, true, false},
+        {"he leads", 10, 20, true, false, false, true},
+        {"a tie", 20, 20, true, false, false, false},
+        {"he lacks the game", 50, 0, false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto game = make<GWPlayedGame>();
+        game->setName("Galleon");
+        game->setClientApplicationId("1004");
+        game->setIconUrl("http://images.gameweave.invalid/galleon.png");
+        // Her entry first, his second: the row finds his by id.
+        game->setUserGameStats({stat("77", c.hers, true, true), stat(me, c.mine, false, c.iHaveIt)});
+        cell->changeResource(game);
+        EXPECT_EQ(cell->firstGamerScoreLabel()->text(), std::to_string(c.hers));
+        EXPECT_EQ(cell->secondGamerScoreLabel()->text(), std::to_string(c.mine));
+        EXPECT_EQ(!cell->shoppingCartButton()->isHidden(), c.cart);
+        EXPECT_EQ(cell->secondStatView()->isHidden(), c.cart);
+        EXPECT_FALSE(cell->firstFavoritedIcon()->isHidden());
+        EXPECT_TRUE(cell->secondFavoritedIcon()->isHidden());
+        EXPECT_EQ(cell->firstGamerScoreIcon()->image() == GWImageLoader::loadImage("GWTableWeavePointsWin.png"), c.herWin);
+        EXPECT_EQ(cell->secondGamerScoreIcon()->image() == GWImageLoader::loadImage("GWTableWeavePointsWin.png"), c.myWin);
+        EXPECT_EQ(cell->frame().height(), 56);
+    }
+
+    // His game alone: his score and favourite, no comparison; friends counted in words.
+    auto mine = make<GWPlayedGame>();
+    mine->setFriendsWithApp(1);
+    mine->setUserGameStats({stat(me, 120, true, true)});
+    cell->changeResource(mine);
+    EXPECT_EQ(cell->firstGamerScoreLabel()->text(), "120");
+    EXPECT_FALSE(cell->firstFavoritedIcon()->isHidden());
+    EXPECT_TRUE(cell->comparisonDividerIcon()->isHidden());
+    EXPECT_EQ(cell->friendsWithAppLabel()->text(), "1 friend has this game");
+    mine->setFriendsWithApp(3);
+    cell->changeResource(mine);
+    EXPECT_EQ(cell->friendsWithAppLabel()->text(), "3 friends have this game");
+    mine->setFriendsWithApp(0);
+    cell->changeResource(mine);
+    EXPECT_TRUE(cell->friendsWithAppLabel()->isHidden());
+}
+
+}  // namespace
+}  // namespace gw::testing

@@ -1,0 +1,173 @@
+// The settings page over the open dashboard against the loopback server: the switches as the server
+// has them, a change posted and applied on this device, a refused change put back, the rows that open
+// account pages, the newsletter's need for an e-mail address, and logging out.
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/ActionSheet.h"
+#include "sdk/core/facade/GameweaveNotifications.h"
+#include "sdk/dashboard/discovery/GWUserSettingCells.h"
+#include "sdk/dashboard/discovery/GWUserSettingController.h"
+#include "sdk/services/social/GWUserSetting.h"
+#include "tests/sdk/dashboard/discovery/DiscoveryFixture.h"
+
+namespace gw::testing {
+namespace {
+
+class SettingsPageTest : public DiscoveryFixture {
+protected:
+    void SetUp() override {
+        DiscoveryFixture::SetUp();
+        // The world's settings as yes-or-no switches, except "Share my location", which stays of a
+        // type the page does not edit; and the settings with an effect on this device.
+        sql("UPDATE setting_definitions SET value_type = 'bool' WHERE key != 'show_location'");
+        sql("INSERT INTO setting_definitions (key, name, value_type, default_value) VALUES "
+            "('location', 'Share where I play', 'bool', 'false'), ('plazastream', 'Post to Plaza', 'bool', 'false'), "
+            "('newsletter_open_weave', 'Weave newsletter', 'bool', 'true')");
+        startAndLogIn();
+        openDashboard();
+    }
+    Ref<GWUserSettingController> showSettings() {
+        Ref<ViewController> loaded = GWControllerLoader::load("UserSetting", nullptr);
+        Ref<GWUserSettingController> page(dynamic_cast<GWUserSettingController*>(loaded.get()));
+        push(page);
+        EXPECT_TRUE(loop().runUntil([&] { return page->sections().has_value(); }));
+        return page;
+    }
+    template <typename Cell>
+    Cell* row(GWUserSettingController* page, const std::string& title) {
+        TableView* table = page->tableView();
+        for (int r = 0; r < table->numberOfRowsInSection(0); ++r) {
+            table->scrollToRowAtIndexPath({0, r}, TableView::ScrollPosition::None, false);
+            auto* cell = dynamic_cast<Cell*>(table->cellForRowAtIndexPath({0, r}));
+            if (!cell) continue;
+            if constexpr (std::is_same_v<Cell, GWUserSettingCell>) {
+                if (cell->name()->text() == title) return cell;
+            } else if (ViewDriver::textOf(cell->contentView()->viewWithTag(1)) == title) {
+                return cell;
+            }
+        }
+        return nullptr;
+    }
+    std::string storedValue(const std::string& key) {
+        auto row = server->state().database.queryRow(
+            "SELECT s.value FROM user_settings s JOIN setting_definitions d ON d.id = s.setting_id WHERE d.key = ?", {key});
+        return row ? server::ServerDatabase::textAt(*row, 0) : "";
+    }
+};
+
+TEST_F(SettingsPageTest, SwitchesShowTheServersValues) {
+    auto page = showSettings();
+    struct Case {
+        const char* name;
+        bool enabled, on;
+    } cases[] = {
+        {"Show when I'm online", true, true},
+        {"E-mail me when someone follows me", true, false},
+        {"Share my location", false, false},  // not a yes-or-no setting
+        {"Weave newsletter", true, false},    // on at the server, but the player has no e-mail address
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* cell = row<GWUserSettingCell>(page.get(), c.name);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->booleanSwitch()->isEnabled(), c.enabled);
+        EXPECT_EQ(cell->booleanSwitch()->isOn(), c.on);
+    }
+    EXPECT_TRUE(row<GWUserSettingActionCell>(page.get(), "Notifications"));
+    EXPECT_EQ(lastRequestTo("GET", "users/@me/settings.xml")->params.get("udid").has_value(), true);
+}
+
+TEST_F(SettingsPageTest, AChangeIsPostedAndAppliedOnTheDevice) {
+    auto page = showSettings();
+    auto* location = row<GWUserSettingCell>(page.get(), "Share where I play");
+    ASSERT_TRUE(location);
+    Gameweave::setUserDistanceUnit(1);
+    ASSERT_TRUE(driver.tap(location->booleanSwitch()));
+    // Applied at once, before the server answers.
+    EXPECT_EQ(Gameweave::userDistanceUnit(), 0);
+    EXPECT_TRUE(loading());
+    ASSERT_TRUE(loop().runUntil([&] { return lastRequestTo("POST", "users/@me/settings.xml").has_value() && !loading(); }));
+    EXPECT_EQ(storedValue("location"), "true");
+    auto posted = lastRequestTo("POST", "users/@me/settings.xml");
+    EXPECT_EQ(posted->params.get("user_setting[value]"), "1");
+    EXPECT_EQ(location->name()->text(), "Share where I play");
+    EXPECT_EQ(dynamic_cast<GWUserSetting*>(location->resource())->value(), "1");
+    EXPECT_FALSE(alertTitled("Oops! There was a problem"));
+
+    ASSERT_TRUE(driver.tap(location->booleanSwitch()));
+    EXPECT_EQ(Gameweave::userDistanceUnit(), 1);
+    EXPECT_FALSE(Gameweave::userLocationTracker());
+    ASSERT_TRUE(loop().runUntil([&] { return storedValue("location") == "false"; }));
+}
+
+TEST_F(SettingsPageTest, ARefusedChangePutsTheSwitchBack) {
+    auto page = showSettings();
+    auto* allowChat = row<GWUserSettingCell>(page.get(), "Allow chat");
+    ASSERT_TRUE(allowChat);
+    sql("DELETE FROM setting_definitions WHERE key = 'allow_chat'");  // the server no longer knows it
+    ASSERT_TRUE(driver.tap(allowChat->booleanSwitch()));
+    EXPECT_FALSE(allowChat->booleanSwitch()->isOn());
+    ASSERT_TRUE(loop().runUntil([&] { return alertTitled("Oops! There was a problem") != nullptr; }));
+    EXPECT_EQ(alertTitled("Oops! There was a problem")->message(),
+              "Something went wrong and we weren't able to save your change. Please try again later.");
+    EXPECT_TRUE(allowChat->booleanSwitch()->isOn());
+    EXPECT_EQ(dynamic_cast<GWUserSetting*>(allowChat->resource())->value(), "true");
+    EXPECT_FALSE(loading());
+    loop().advance(0.6);  // the SDK's own error page for the refused request
+}
+
+TEST_F(SettingsPageTest, AccountSettingsOpenTheAccountPagesTheyNeed) {
+    auto page = showSettings();
+    // Posting to Plaza without a Plaza account: the Plaza login, as a further credential.
+    ASSERT_TRUE(driver.tap(row<GWUserSettingCell>(page.get(), "Post to Plaza")->booleanSwitch()));
+    loop().advance(0.6);
+    auto* plaza = dynamic_cast<RecordingAccountPage*>(stack()->topViewController());
+    ASSERT_TRUE(plaza);
+    EXPECT_EQ(plaza->className(), "GWPlazaAccountLoginController");
+    EXPECT_EQ(plaza->setters, std::vector<std::string>{"setAddingAdditionalCredential=YES"});
+    ASSERT_TRUE(loop().runUntil([&] { return storedValue("plazastream") == "true"; }));
+    stack()->popViewController(false);
+    loop().advance(0.6);
+
+    // The newsletter without an e-mail address: the page that secures the account, and why.
+    ASSERT_TRUE(loop().runUntil([&] { return requestsTo("GET", "users/@me/settings.xml") == 2 && !loading(); }));
+    loop().runUntilIdle();
+    ASSERT_TRUE(driver.tap(row<GWUserSettingCell>(page.get(), "Weave newsletter")->booleanSwitch()));
+    loop().advance(0.6);
+    auto* secure = dynamic_cast<RecordingAccountPage*>(stack()->topViewController());
+    ASSERT_TRUE(secure);
+    EXPECT_EQ(secure->className(), "GWHttpCredentialsCreateController");
+    EXPECT_TRUE(secure->setters.empty());
+    AlertView* why = alertTitled("Enable Account Retrieval");
+    ASSERT_TRUE(why);
+    EXPECT_EQ(why->message(), "In order to subscribe, you must first enable account retrieval with an email address and password.");
+    ASSERT_TRUE(loop().runUntil([&] { return storedValue("newsletter_open_weave") == "true"; }));
+}
+
+TEST_F(SettingsPageTest, EachShowingLoadsTheSettingsAgain) {
+    auto page = showSettings();
+    const int first = requestsTo("GET", "users/@me/settings.xml");
+    push(make<GWViewController>());
+    loop().advance(0.6);
+    stack()->popViewController(false);
+    ASSERT_TRUE(loop().runUntil([&] { return requestsTo("GET", "users/@me/settings.xml") > first; }));
+}
+
+TEST_F(SettingsPageTest, LoggingOutAsksFirstAndTurningTheDashboardCancels) {
+    auto page = showSettings();
+    ASSERT_TRUE(driver.tap(page->rightBarButton()));
+    ActionSheet* sheet = page->logoutSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->title(), "Logging out will disable all Weave features.  Are you sure?");
+    loop().advance(0.6);
+    // The dashboard turns (as a large screen's does while shown).
+    NotificationCenter::defaultCenter().post(GWNSNotificationDashboardOrientationChanged);
+    ASSERT_TRUE(loop().runUntil([&] { return !page->logoutSheet(); }));
+    EXPECT_TRUE(Gameweave::isShowingFullScreen());
+    EXPECT_FALSE(Gameweave::lastLoggedInUserId().empty());
+}
+
+}  // namespace
+}  // namespace gw::testing

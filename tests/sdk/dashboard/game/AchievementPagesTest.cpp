@@ -1,0 +1,134 @@
+// The achievement list against the loopback server: the player's achievements with their progress,
+// the same compared with another player, and the rules of the two rows (secret texts, when the
+// progress bar shows, how far the texts may grow).
+
+#include <gtest/gtest.h>
+
+#include "sdk/dashboard/game/GWAchievementCells.h"
+#include "sdk/dashboard/game/GWAchievementListController.h"
+#include "sdk/services/GWAchievement.h"
+#include "sdk/services/GWAchievementService.h"
+#include "sdk/services/GWServicesOfflineClients.h"
+#include "tests/sdk/dashboard/game/GamePagesFixture.h"
+
+namespace gw::testing {
+namespace {
+
+class AchievementPagesTest : public GamePagesFixture {
+protected:
+    void SetUp() override {
+        GamePagesFixture::SetUp();
+        GWOfflineService::setStoreClients(&GWServicesOfflineClients::shared());
+        server->state().achievements.define({550472, "Hard Cop", "Win as the cops", 20, 1});
+        server->state().achievements.define({550482, "Survivor", "Keep ten zombies standing until the mayor falls", 10, 2});
+        server->state().achievements.define({550492, "Town Hall", "Reach the town hall", 5, 3});
+        login();
+        ann = server->state().users.create("Ann").id;
+        server->state().achievements.report(me, 550472, 100);
+        server->state().achievements.report(me, 550482, 40);
+        server->state().achievements.report(ann, 550482, 100);
+    }
+    Ref<GWAchievementListController> load() {
+        Ref<ViewController> page = GWControllerLoader::load("AchievementList", nullptr);
+        Ref<GWAchievementListController> list(dynamic_cast<GWAchievementListController*>(page.get()));
+        list->setApplicationName("Brainloaf");
+        list->setApplicationId("1");
+        return list;
+    }
+    template <typename Cell>
+    Cell* row(GWAchievementListController* list, int r) {
+        TableView* table = list->tableView();
+        table->scrollToRowAtIndexPath({0, r}, TableView::ScrollPosition::None, false);
+        return dynamic_cast<Cell*>(table->cellForRowAtIndexPath({0, r}));
+    }
+    int64_t ann = 0;
+};
+
+TEST_F(AchievementPagesTest, ThePlayersAchievementsShowTheirProgress) {
+    auto list = load();
+    show(list, nullptr, [&] { list->postPushAchievementListController(); });
+    ASSERT_TRUE(settle([&] { return list->sections().has_value(); }));
+    ASSERT_EQ(list->tableView()->numberOfRowsInSection(0), 4);  // and the load-more row
+    auto* unlocked = row<GWAchievementProgressionList>(list.get(), 0);
+    ASSERT_TRUE(unlocked);
+    EXPECT_EQ(unlocked->titleLabel()->text(), "Hard Cop");
+    EXPECT_EQ(unlocked->gamerScoreLabel()->text(), "20");
+    EXPECT_TRUE(unlocked->progressBar()->isHidden());
+    auto* partly = row<GWAchievementProgressionList>(list.get(), 1);
+    ASSERT_TRUE(partly);
+    EXPECT_FALSE(partly->progressBar()->isHidden());
+    EXPECT_EQ(partly->progressAmountBubbleLabel()->text(), "40%");
+    partly->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(partly->progressBar()->frame().width(), partly->progressBackground()->frame().width() * 0.4);
+    auto asked = lastRequestTo("client_applications/@me/achievement_definitions.xml");
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->params.get("by_app"), "1");
+    EXPECT_FALSE(asked->params.get("compared_to_user_id"));
+}
+
+TEST_F(AchievementPagesTest, ComparedWithAnotherPlayerEachRowShowsBothPlayers) {
+    auto other = make<GWUser>();
+    other->setResourceId(std::to_string(ann));
+    auto list = load();
+    show(list, other, [&] { list->postPushAchievementListController(); });
+    ASSERT_TRUE(settle([&] { return list->sections().has_value(); }));
+    EXPECT_EQ(lastRequestTo("client_applications/@me/achievement_definitions.xml")->params.get("compared_to_user_id"), std::to_string(ann));
+    // The leading row names the game, then one row an achievement and the load-more row.
+    ASSERT_EQ(list->tableView()->numberOfRowsInSection(0), 5);
+    auto* survivor = row<GWAchievementCompareListCell>(list.get(), 2);
+    ASSERT_TRUE(survivor);
+    EXPECT_EQ(survivor->titleLabel()->text(), "Survivor");
+    EXPECT_FALSE(survivor->secondIconContainer()->isHidden());
+    // Ann unlocked it, the player did not: her mark without its picture, his locked icon.
+    EXPECT_EQ(survivor->firstUnlockedIcon()->imageUrl(), "");
+    EXPECT_EQ(survivor->gamerScoreContainer()->frame().maxX() + 5, survivor->secondIconContainer()->frame().minX());
+    EXPECT_EQ(survivor->titleLabel()->frame().maxX() + 10, survivor->gamerScoreContainer()->frame().minX());
+    EXPECT_GE(survivor->frame().height(), survivor->descriptionLabel()->frame().maxY() + 10);
+}
+
+class AchievementCellRules : public test::PlatformTest {};
+
+TEST_F(AchievementCellRules, SecretTextsAndTheProgressBar) {
+    struct Case {
+        bool secret;
+        double percent;
+        const char* title;
+        bool bar;
+        const char* bubble;
+    } cases[] = {
+        {true, 0, "Secret", false, ""},       {true, 0.5, "Hard Cop", false, ""}, {false, 100, "Hard Cop", false, ""},
+        {false, 1, "Hard Cop", true, "1%"},   {false, 99.9, "Hard Cop", true, "99%"},
+    };
+    for (const Case& c : cases) {
+        auto a = make<GWAchievement>();
+        a->setTitle("Hard Cop");
+        a->setDescription(std::string(400, 'x'));
+        a->setIsSecret(c.secret);
+        a->setPercentComplete(c.percent);
+        auto cell = make<GWAchievementProgressionList>();
+        cell->initGWTableCellHelper("AchievementProgressionList");
+        cell->changeResource(a);
+        cell->layoutIfNeeded();
+        SCOPED_TRACE(c.percent);
+        EXPECT_EQ(cell->titleLabel()->text(), c.title);
+        EXPECT_EQ(!cell->progressBar()->isHidden(), c.bar);
+        if (c.bar) {
+            EXPECT_EQ(cell->progressAmountBubbleLabel()->text(), c.bubble);
+        }
+        EXPECT_LE(cell->titleLabel()->frame().height(), 19);
+        EXPECT_LE(cell->descriptionLabel()->frame().height(), 27);
+        // Without a bar the texts close up under the icon's top.
+        if (!c.bar) {
+            EXPECT_EQ(cell->descriptionLabel()->frame().minY(), cell->titleLabel()->frame().maxY());
+        }
+
+        auto compare = make<GWAchievementCompareListCell>();
+        compare->initGWTableCellHelper("AchievementCompareList");
+        compare->changeResource(a);
+        EXPECT_EQ(compare->titleLabel()->text(), c.secret ? "Secret" : "Hard Cop");
+        EXPECT_TRUE(compare->secondIconContainer()->isHidden());
+    }
+}
+
+}  // namespace
+}  // namespace gw::testing

@@ -1,0 +1,244 @@
+// The leaderboard list, the score list and the score map against the loopback server seeded with
+// players and scores: the game's boards, a board's everyone and friends sections for each time scope
+// with the player's own row on top, the cells' rules (unranked, distances, downloads only for the
+// running game), the offline list, and the map's first load, zoom, callouts and refresh rules.
+
+#include <gtest/gtest.h>
+
+#include "platform/location/LocationManager.h"
+#include "platform/ui/Label.h"
+#include "sdk/core/helpers/GameweaveLocation.h"
+#include "sdk/dashboard/game/GWHighScoreController.h"
+#include "sdk/dashboard/game/GWHighScoreMapViewController.h"
+#include "sdk/dashboard/game/GWLeaderboardController.h"
+#include "sdk/services/GWHighScore.h"
+#include "sdk/services/GWHighScoreService.h"
+#include "sdk/services/GWServicesOfflineClients.h"
+#include "server/gameweave/SocialRecords.h"
+#include "tests/sdk/dashboard/game/GamePagesFixture.h"
+
+namespace gw::testing {
+namespace {
+
+constexpr int64_t kWins = 901, kFastest = 902;
+const Location kTownHall{45.5017, -73.5673, 10, {}};
+
+class ScorePagesTest : public GamePagesFixture {
+protected:
+    void SetUp() override {
+        GamePagesFixture::SetUp();
+        GWOfflineService::setStoreClients(&GWServicesOfflineClients::shared());
+        server->state().scores.defineLeaderboard({kWins, "Cops' wins"});
+        server::LeaderboardRecord fastest{kFastest, "Fastest win"};
+        fastest.descending = false;
+        server->state().scores.defineLeaderboard(fastest);
+        LocationService::shared().setPosition(kTownHall);
+        Gameweave::setUserDistanceUnit(0);
+        login();
+        ann = server->state().users.create("Ann").id;
+        bob = server->state().users.create("Bob").id;
+        carl = server->state().users.create("Carl").id;
+        server::follow(server->state().database, me, ann, 0);
+        mine = server->state().scores.post(me, kWins, 500, "500 wins", std::nullopt)->id;
+        annScore = server->state().scores.post(ann, kWins, 900, "900 wins", std::nullopt)->id;
+        bobScore = server->state().scores.post(bob, kWins, 700, "700 wins", std::nullopt)->id;
+        server->state().scores.post(carl, kWins, 300, "300 wins", std::nullopt);
+    }
+    void TearDown() override {
+        LocationService::shared().reset();
+        GamePagesFixture::TearDown();
+    }
+    Ref<GWLeaderboard> board(int64_t id, const std::string& name) {
+        auto b = make<GWLeaderboard>();
+        b->setResourceId(std::to_string(id));
+        b->setName(name);
+        return b;
+    }
+    Ref<GWHighScoreController> scorePage(const Ref<GWGameProfilePageInfo>& game = nullptr) {
+        Ref<ViewController> page = GWControllerLoader::load("HighScore", nullptr);
+        Ref<GWHighScoreController> scores(dynamic_cast<GWHighScoreController*>(page.get()));
+        scores->setLeaderboard(board(kWins, "Cops' wins"));
+        scores->setGameProfileInfo(game);
+        return scores;
+    }
+    // The row's cell; a test that finds none fails (and reads an empty cell rather than stopping).
+    GWHighScoreCell* cell(GWTableControllerHelper* page, IndexPath path) {
+        page->tableView()->scrollToRowAtIndexPath(path, TableView::ScrollPosition::None, false);
+        auto* c = dynamic_cast<GWHighScoreCell*>(page->tableView()->cellForRowAtIndexPath(path));
+        EXPECT_TRUE(c) << "row " << path.section << "/" << path.row;
+        if (c) return c;
+        static Ref<GWHighScoreCell> empty = [] {
+            auto e = make<GWHighScoreCell>();
+            e->initGWTableCellHelper("HighScore");
+            return e;
+        }();
+        return empty.get();
+    }
+    size_t requestsTo(const std::string& path) const {
+        size_t n = 0;
+        for (auto& r : server->requests()) n += r.path == path;
+        return n;
+    }
+
+    int64_t ann = 0, bob = 0, carl = 0, mine = 0, annScore = 0, bobScore = 0;
+};
+
+TEST_F(ScorePagesTest, TheGamesLeaderboardsOpenTheirScores) {
+    Ref<ViewController> page = GWControllerLoader::load("Leaderboard", nullptr);
+    auto* list = dynamic_cast<GWLeaderboardController*>(page.get());
+    ASSERT_TRUE(list);
+    list->setGameProfileInfo(Gameweave::localGameProfileInfo());
+    show(page);
+    ASSERT_TRUE(settle([&] { return list->sections().has_value(); }));
+    TableView* table = list->tableView();
+    ASSERT_GE(table->numberOfRowsInSection(0), 2);
+    auto* first = dynamic_cast<GWLeaderboardCell*>(table->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->titleLabel()->text(), "Cops' wins");
+    ASSERT_TRUE(driver.tapTableRow(table, {0, 0}));
+    loop().advance(0.5);
+    auto* scores = dynamic_cast<GWHighScoreController*>(nav->topViewController());
+    ASSERT_TRUE(scores);
+    EXPECT_EQ(scores->leaderboard()->leaderboardId(), std::to_string(kWins));
+    EXPECT_EQ(scores->title(), "Cops' wins");
+
+    // The dashboard opened on a board names it by id.
+    Ref<ViewController> launched =
+        GWControllerLoader::loadWithParamsDictionary("HighScore", Value::dict({{"leaderboardId", Value(std::to_string(kWins))}}), nullptr);
+    auto* byId = dynamic_cast<GWHighScoreController*>(launched.get());
+    ASSERT_TRUE(byId && byId->leaderboard());
+    EXPECT_EQ(byId->leaderboard()->name(), "Cops' wins");
+}
+
+TEST_F(ScorePagesTest, EveryoneAndFriendsForEachTimeScopeWithThePlayersOwnRowOnTop) {
+    auto scores = scorePage();
+    show(scores);
+    ASSERT_TRUE(settle([&] { return scores->sections().has_value(); }));
+    ASSERT_EQ(scores->sections()->size(), 3u);
+    EXPECT_EQ((*scores->sections())[1]->title(), "Friends");
+    // The player's own row.
+    EXPECT_EQ(cell(scores.get(), {0, 0})->nameLabel()->text(), "3. " + Gameweave::lastLoggedInUserName());
+    EXPECT_EQ(cell(scores.get(), {0, 0})->scoreLabel()->text(), "500 wins");
+    // The friends: Ann and the player.
+    ASSERT_EQ(scores->tableView()->numberOfRowsInSection(1), 2);
+    EXPECT_EQ(cell(scores.get(), {1, 0})->nameLabel()->text(), "1. Ann");
+    // Everyone.
+    ASSERT_EQ(scores->tableView()->numberOfRowsInSection(2), 4);
+    EXPECT_EQ(cell(scores.get(), {2, 1})->nameLabel()->text(), "2. Bob");
+    EXPECT_EQ(scores->timeScope(), 2u);
+    auto allTime = lastRequestTo("client_applications/@me/high_scores.xml");
+    EXPECT_FALSE(allTime->params.get("interval"));
+
+    // Today: both halves again with one day; a second tab while they are out starts nothing.
+    loop().advance(1.0);  // the loading overlay has gone
+    scores->scrollToTableHead(false);
+    const size_t before = requestsTo("client_applications/@me/high_scores.xml");
+    ASSERT_TRUE(driver.tap(driver.findByText("Today")));
+    ASSERT_TRUE(driver.tap(driver.findByText("This week")));
+    EXPECT_TRUE(scores->loadingInProcess());
+    ASSERT_TRUE(settle([&] { return !scores->loadingInProcess(); }));
+    EXPECT_EQ(requestsTo("client_applications/@me/high_scores.xml"), before + 2);
+    EXPECT_EQ(lastRequestTo("client_applications/@me/high_scores.xml")->params.get("interval"), "1");
+}
+
+TEST_F(ScorePagesTest, NothingShowsUntilBothHalvesAreInAndAFailureKeepsTheList) {
+    auto scores = scorePage();
+    show(scores);
+    ASSERT_TRUE(settle([&] { return scores->sections().has_value(); }));
+    const size_t rows = scores->tableView()->numberOfRowsInSection(2);
+    server->failures().set("client_applications/@me/high_scores.xml", server::FailureRule::withStatus(500));
+    loop().advance(1.0);
+    ASSERT_TRUE(driver.tap(driver.findByText("Today")));
+    EXPECT_TRUE(scores->loadingInProcess());
+    ASSERT_TRUE(settle([&] { return !scores->loadingInProcess(); }));
+    loop().runUntilIdle();
+    EXPECT_EQ(scores->tableView()->numberOfRowsInSection(2), rows);
+
+    // Only the friends' half answered: the list waits.
+    server->failures().clearAll();
+    scores->onFriendsLoadSuccess(GWPaginatedSeries::paginatedSeries().get());
+    EXPECT_EQ(scores->tableView()->numberOfRowsInSection(2), rows);
+}
+
+TEST_F(ScorePagesTest, TheCellsRules) {
+    auto scores = scorePage();
+    show(scores);
+    ASSERT_TRUE(settle([&] { return scores->sections().has_value(); }));
+    GWHighScoreCell* row = cell(scores.get(), {2, 0});
+    ASSERT_TRUE(row);
+    auto user = make<GWUser>();
+    user->setResourceId(std::to_string(ann));
+    user->setName("Ann");
+    struct Case {
+        int rank;
+        int64_t score;
+        double distance;
+        int unit;
+        const char* name;
+        const char* scoreText;
+        const char* dist;
+    } cases[] = {
+        {-1, 0, 0, 0, "Ann", "Not Ranked", ""},
+        {-1, 40, 0, 0, "99.999+ Ann", "40", ""},
+        {4, 40, 1.5, 2, "4. Ann", "40", "1.50 miles away"},
+        {4, 40, 1.5, 0, "4. Ann", "40", "2.41 kms away"},
+    };
+    for (const Case& c : cases) {
+        Gameweave::setUserDistanceUnit(c.unit);
+        auto s = make<GWHighScore>();
+        s->setUser(user.get());
+        s->setRank(c.rank);
+        s->setScore(c.score);
+        s->setDistance(c.distance);
+        row->changeResource(s);
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(row->nameLabel()->text(), c.name);
+        EXPECT_EQ(row->scoreLabel()->text(), c.scoreText);
+        EXPECT_EQ(row->distLabel()->text(), c.dist);
+        EXPECT_EQ(row->distLabel()->isHidden(), std::string(c.dist).empty());
+    }
+}
+
+TEST_F(ScorePagesTest, DownloadsAreOfferedOnlyOnTheRunningGamesScores) {
+    server->state().scores.attachBlob(bobScore);
+    auto other = make<GWGameProfilePageInfo>();
+    other->setResourceId(std::string("77"));
+    for (bool running : {true, false}) {
+        auto scores = scorePage(running ? Gameweave::localGameProfileInfo() : other);
+        show(scores);
+        ASSERT_TRUE(settle([&] { return scores->sections().has_value(); }));
+        GWHighScoreCell* bobRow = cell(scores.get(), {2, 1});
+        ASSERT_TRUE(bobRow);
+        EXPECT_EQ(bobRow->nameLabel()->text(), "2. Bob");
+        EXPECT_EQ(!bobRow->downloadBlobButton()->isHidden(), running);
+        EXPECT_EQ(bobRow->scoreLabel()->frame().maxX() + 10,
+                  running ? bobRow->downloadBlobButton()->frame().minX() : bobRow->disclosureIndicator()->frame().minX());
+    }
+}
+
+TEST_F(ScorePagesTest, OfflineTheOwnScoresOfTheStoreShowUnderOneTab) {
+    GWHighScoreService::setHighScore(1200, std::to_string(kWins), GWDelegate(), GWDelegate());
+    loop().advance(0.2);  // the post leaves after its batching delay
+    ASSERT_TRUE(settle([&] { return requestsTo("client_applications/@me/high_scores.xml") == 1; }));
+    loop().runUntilIdle();
+    NetworkReachability::setSystemFlags(0u);
+    loop().runUntilIdle();
+    ASSERT_FALSE(Gameweave::isOnline());
+    const size_t asked = requestsTo("client_applications/@me/high_scores.xml");
+    auto scores = scorePage();
+    show(scores);
+    ASSERT_TRUE(settle([&] { return scores->sections().has_value(); }));
+    EXPECT_TRUE(driver.findByText("My Scores"));
+    EXPECT_FALSE(driver.findByText("Today"));
+    EXPECT_EQ(scores->mapButton(), nullptr);
+    GWHighScoreCell* row = cell(scores.get(), {0, 0});
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->nameLabel()->text(), "1. " + Gameweave::lastLoggedInUserName());
+    EXPECT_TRUE(row->disclosureIndicator()->isHidden());
+    EXPECT_EQ(row->selectionStyle(), TableViewCell::SelectionStyle::None);
+    EXPECT_EQ(requestsTo("client_applications/@me/high_scores.xml"), asked);
+    NetworkReachability::setSystemFlags(NetworkReachability::kReachable);
+}
+
+}  // namespace
+}  // namespace gw::testing

@@ -1,0 +1,71 @@
+"""The account flow's bundle images under assets/dashboard/: the content frame borders (stretched from
+caps of 25 × 25), the status icons of the social-network login, the connect buttons of the two networks
+and their small icons."""
+import math
+
+import cairo
+
+from common import rgb, surface
+from dashboard import rounded, save
+
+
+def status_icon(name, colour, tick):
+    s = surface(24, 24)
+    ctx = cairo.Context(s)
+    ctx.arc(12, 12, 11, 0, 2 * math.pi)
+    ctx.set_source_rgba(*rgb(colour))
+    ctx.fill()
+    ctx.set_source_rgba(1, 1, 1, 1)
+    ctx.set_line_width(3)
+    if tick:
+        ctx.move_to(6, 12.5)
+        ctx.line_to(10.5, 17)
+        ctx.line_to(18, 7.5)
+    else:
+        ctx.move_to(7, 7)
+        ctx.line_to(17, 17)
+        ctx.move_to(17, 7)
+        ctx.line_to(7, 17)
+    ctx.stroke()
+    save(s, name)
+
+
+def network_button(name, colour, letter):
+    w, h = 180, 40
+    s = surface(w, h)
+    ctx = cairo.Context(s)
+    rounded(ctx, 0.5, 0.5, w - 1, h - 1, 7)
+    g = cairo.LinearGradient(0, 0, 0, h)
+    g.add_color_stop_rgba(0, *rgb(colour))
+    g.add_color_stop_rgba(1, *[c * 0.7 for c in rgb(colour)[:3]], 1)
+    ctx.set_source(g)
+    ctx.fill()
+    ctx.set_source_rgba(1, 1, 1, 1)
+    ctx.select_font_face("DejaVu Sans", cairo.FONT_SLANT_NORMAL, cairo.FONT_WEIGHT_BOLD)
+    ctx.set_font_size(24)
+    ctx.move_to(14, 29)
+    ctx.show_text(letter)
+    save(s, name)
+
+
+def network_icon(name, colour, letter):
+    s = surface(20, 20)
+    ctx = cairo.Context(s)
+    rounded(ctx, 0.5, 0.5, 19, 19, 4)
+    ctx.set_source_rgba(*rgb(colour))
+    ctx.fill()
+    ctx.set_source_rgba(1, 1, 1, 1)
+    ctx.select_font_face("DejaVu Sans", cairo.FONT_SLANT_NORMAL, cairo.FONT_WEIGHT_BOLD)
+    ctx.set_font_size(14)
+    ctx.move_to(5, 15)
+    ctx.show_text(letter)
+    save(s, name)
+
+
+if __name__ == "__main__":
+    status_icon("GameweaveStatusIconNotificationSuccess.png", "#2f8a44", True)
+    status_icon("GameweaveStatusIconNotificationFailure.png", "#a3201a", False)
+    network_button("GameweaveAccountSetupPlazaConnectButton.png", "#6c84b4", "P")
+    network_button("GameweaveAccountSetupTwitterConnectButton.png", "#3fa9e0", "t")
+    network_icon("GWPlazaIcon.png", "#6c84b4", "P")
+    network_icon("GWTwitterIcon.png", "#3fa9e0", "t")
