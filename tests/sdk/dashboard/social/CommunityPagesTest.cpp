@@ -188,8 +188,7 @@ TEST_F(CommunityPagesTest, AnnouncementsAreListedMarkedReadAndALockedOneOffersOn
     show(list);
     ASSERT_TRUE(until([&] { return driver.findByText("Patch notes") && driver.findByText("Closed news"); }));
     EXPECT_EQ(list->title(), "Announcements");
-    // Marked read once the list's own download has ended (the rows may show the SDK's copy before).
-    EXPECT_TRUE(until([&] { return GWAnnouncementService::unreadAnnouncements() == 0u; }));
+    EXPECT_EQ(GWAnnouncementService::unreadAnnouncements(), 0u);
 
     for (int row = 0; row < 2; ++row) {
         auto* a = dynamic_cast<GWAnnouncement*>(list->getCellAtIndexPath({0, row}).get());
