@@ -19,6 +19,7 @@
 #include "sdk/core/helpers/GameweaveLocation.h"
 #include "sdk/dashboard/game/GWGamePageClasses.h"
 #include "sdk/dashboard/shell/GWDashboardPresentation.h"
+#include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/tabs/GWTabbedDashboardController.h"
 #include "sdk/multiplayer/GWMultiplayerAddOn.h"
 #include "sdk/multiplayer/GWMultiplayerService.h"
@@ -95,6 +96,7 @@ void GameController::InitGW() {
     settings.presentationWindow = window;
     Ref<GWDelegatesContainer> delegates = GWDelegatesContainer::containerWithGameweaveDelegate(this, nullptr, this);
     GWDashboardPresentation::install();
+    GWSocialPages::install();
     registerTabbedDashboardClasses();
     registerGamePageClasses();
     GameweaveGameCenterBridge::install();

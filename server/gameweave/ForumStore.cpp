@@ -173,6 +173,16 @@ std::vector<PostRecord> ForumStore::posts(int64_t discussionId, int64_t page, in
     return found;
 }
 
+std::vector<PostRecord> ForumStore::postsAfter(int64_t discussionId, int64_t lastSeenId, int64_t limit) const {
+    std::vector<PostRecord> found;
+    for (const auto& row : mDatabase.query("SELECT id, discussion_id, user_id, body, created_at FROM posts WHERE discussion_id = ? "
+                                           "AND id > ? ORDER BY id LIMIT ?",
+                                           {discussionId, lastSeenId, limit}))
+        found.push_back({ServerDatabase::integerAt(row, 0), ServerDatabase::integerAt(row, 1), ServerDatabase::integerAt(row, 2),
+                         ServerDatabase::textAt(row, 3), ServerDatabase::integerAt(row, 4)});
+    return found;
+}
+
 int64_t ForumStore::postCount(int64_t discussionId) const {
     return ServerDatabase::integerAt(*mDatabase.queryRow("SELECT COUNT(*) FROM posts WHERE discussion_id = ?", {discussionId}), 0);
 }

@@ -77,6 +77,8 @@ public:
     int64_t addPost(int64_t discussionId, int64_t userId, const std::string& body);
     // One page (from 1) of a discussion's posts, oldest first.
     std::vector<PostRecord> posts(int64_t discussionId, int64_t page, int64_t* total) const;
+    // The discussion's posts with an id above `lastSeenId`, oldest first, at most `limit`.
+    std::vector<PostRecord> postsAfter(int64_t discussionId, int64_t lastSeenId, int64_t limit) const;
     int64_t postCount(int64_t discussionId) const;
     std::optional<PostRecord> firstPost(int64_t discussionId) const;
     std::optional<PostRecord> lastPost(int64_t discussionId) const;

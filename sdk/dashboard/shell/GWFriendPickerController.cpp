@@ -8,7 +8,7 @@
 #include "sdk/services/social/GWFriendsService.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
 #include "sdk/ui/navigation/GWDeadEndErrorController.h"
-#include "sdk/ui/widgets/GWSelectUserWidget.h"
+#include "sdk/ui/widgets/GWUserCell.h"
 
 namespace gw {
 
@@ -94,10 +94,6 @@ void GWFriendPickerController::onCellWasClicked(Object* resource, IndexPath path
     if (delegate) delegate->pickerFinishedWithSelectedUser(chosen.get());
 }
 
-void GWFriendPickerController::onCellResourceChanged(GWTableCellHelper* cell, Object* resource) {
-    auto* user = dynamic_cast<GWUser*>(resource);
-    if (cell && user && cell->textLabel()->text().empty()) cell->textLabel()->setText(user->name());
-}
 
 void GWFriendPickerController::_customFailHandler(Object*) {
     hideLoadingScreen();

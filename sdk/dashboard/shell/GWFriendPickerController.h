@@ -52,8 +52,6 @@ public:
     std::string getNoDataFoundMessage() override { return "There are no friends."; }
     Ref<ViewController> getNoDataFoundViewController() override;
     void onCellWasClicked(Object* resource, IndexPath path) override;
-    // The "User" row shows the player's name.
-    void onCellResourceChanged(GWTableCellHelper* cell, Object* resource) override;
     std::string actionCellClassName() override { return "User"; }
     void actionPressedForTag(int, IndexPath) override {}
 

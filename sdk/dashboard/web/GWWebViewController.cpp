@@ -80,7 +80,7 @@ bool GWWebViewController::_webActionPopController(const std::optional<std::vecto
 bool GWWebViewController::_webActionPushIPurchase(const std::optional<std::vector<std::string>>& args) {
     if (!args || args->size() != 1) return false;
     NavigationController* nav = navigationController();
-    Value options = Value::dict({{"applicationId", Value(args->front())}, {"appBannerPlacement", Value("dedicatedClient")}});
+    Value options = Value::dict({{"resourceId", Value(args->front())}, {"appBannerPlacement", Value("dedicatedClient")}});
     Ref<ViewController> page = GWControllerLoader::loadWithParamsDictionary("ApplicationDescription", options, nullptr);
     if (!nav || !page) return false;
     nav->pushViewController(page, true);

@@ -72,12 +72,14 @@ public:
     std::string className() const override { return "GWChatMessage"; }
 
     const std::string& message() const { return mMessage; }
+    void setMessage(const std::string& v) { mMessage = v; }
     // The time as the server sent it.
     const std::string& date() const { return mDate; }
     const std::string& playerCurrentGameIconUrl() const { return mPlayerCurrentGameIconUrl; }
     bool doesLocalPlayerOwnGame() const { return mDoesLocalPlayerOwnGame; }
     // Who said it (a GWUser; null when the reply named nobody).
     GWResource* user() const { return mUser.get(); }
+    void setUser(Ref<GWResource> user) { mUser = std::move(user); }
 
 private:
     std::string mMessage, mDate, mPlayerCurrentGameIconUrl;

@@ -128,6 +128,11 @@ std::string GWFormControllerHelper::errorMessageFromReply(const std::vector<uint
     while (GWPointer<GWXmlElement> element = doc->readNextElement()) {
         std::string field = attribute(*element, "field");
         std::string reason = attribute(*element, "reason");
+        // An error without field and reason carries its text as the element's value.
+        if (field.empty() && reason.empty()) {
+            if (!element->getValue().empty()) message += element->getValue() + "\n";
+            continue;
+        }
         replaceAll(reason, "&lt;", "<");
         replaceAll(reason, "&gt;", ">");
         replaceAll(reason, "&amp;", "&");

@@ -23,6 +23,8 @@
 #include "sdk/ui/widgets/GWSelectUserWidget.h"
 #include "sdk/ui/widgets/GWSmallControls.h"
 #include "sdk/ui/widgets/GWTextViews.h"
+#include "sdk/ui/widgets/GWUserCell.h"
+#include "sdk/ui/widgets/GWUserRelationshipIndicator.h"
 
 namespace gw {
 
@@ -58,6 +60,8 @@ void registerDashboardClasses() {
         registerDashboardClass<GWTouchReceiverView>("GWTouchReceiverView");
         registerDashboardClass<GWSelectUserWidget>("GWSelectUserWidget");
         registerDashboardClass<GWUserCell>("GWUserCell");
+        registerDashboardClass<GWSelectableUserCell>("GWSelectableUserCell");
+        registerDashboardClass<GWUserRelationshipIndicator>("GWUserRelationshipIndicator");
         registerDashboardClass<GWTextView>("GWTextView");
         registerDashboardClass<GWExpandableSinglelineTextField>("GWExpandableSinglelineTextField");
         registerDashboardClass<GWMultilineTextField>("GWMultilineTextField");

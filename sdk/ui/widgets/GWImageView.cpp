@@ -4,6 +4,7 @@
 #include "platform/ui/ViewTouch.h"
 #include "sdk/core/GWImageCache.h"
 #include "sdk/core/GWImageLoader.h"
+#include "sdk/services/GWUser.h"
 #include "sdk/ui/GWDashboardHost.h"
 
 namespace gw {
@@ -218,6 +219,19 @@ void GWImageView::setUsePlazaOverlay(bool on) {
     mUsePlazaOverlay = on;
     removePlazaOverlay();
     if (on && ((mImage && mImage != mDefaultImage) || mImageFadingIn)) addPlazaOverlay();
+}
+
+void GWImageView::useProfilePictureFromUser(const GWUser* user) {
+    mImageFrameFileName.clear();  // the default frame
+    if (!user) {
+        useOtherPlayerProfilePictureDefault();
+        setImageUrl("");
+        return;
+    }
+    if (user->isLocalUser()) useLocalPlayerProfilePictureDefault();
+    else useOtherPlayerProfilePictureDefault();
+    setUsePlazaOverlay(user->usesPlazaProfilePicture());
+    setImageUrl(user->profilePictureUrl());
 }
 
 void GWImageView::useOtherPlayerProfilePictureDefault() { setDefaultImage(GWImageLoader::loadImage("GWProfileIconDefault.png")); }

@@ -21,6 +21,8 @@
 
 namespace gw {
 
+class GWUser;
+
 // Hands a download's end to two delegates: data of non-zero length to `success`, anything else to
 // `failure` (with null).
 class GWImageViewHttpServiceObserver : public GWHttpServiceObserver {
@@ -59,6 +61,10 @@ public:
     // Told (with no argument) whenever loading the current URL ended, found or not.
     void setImageDownloadFinishedDelegate(const GWDelegate& delegate) { mDelegate = delegate; }
 
+    // Shows `user`'s picture (null: the other-player default and no URL): the default frame, the
+    // local or other player's default image meanwhile, the Plaza badge when the picture comes from
+    // Plaza.
+    void useProfilePictureFromUser(const GWUser* user);
     void useOtherPlayerProfilePictureDefault();
     void useLocalPlayerProfilePictureDefault();
     void useGameCenterProfilePicture();

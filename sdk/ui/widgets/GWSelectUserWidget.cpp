@@ -1,5 +1,6 @@
 #include "sdk/ui/widgets/GWSelectUserWidget.h"
 
+#include "sdk/services/GWUser.h"
 #include "sdk/ui/GWDashboardHost.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
 
@@ -7,6 +8,7 @@ namespace gw {
 namespace {
 
 std::string nameOf(Object* user) {
+    if (auto* player = dynamic_cast<GWUser*>(user)) return player->name();
     auto* named = dynamic_cast<GWNamedUser*>(user);
     return named ? named->userName() : std::string();
 }
@@ -150,7 +152,5 @@ void GWSelectUserWidget::setEditing(bool editing) {
 void GWSelectUserWidget::clickedUser(GWResource* user) {
     if (delegate && user) delegate->selectUserWidgetDidSelectUser(*this, *user);
 }
-
-void GWUserCell::onResourceChanged(Object* resource) { textLabel()->setText(nameOf(resource)); }
 
 }  // namespace gw

@@ -82,10 +82,4 @@ private:
     Ref<GWSelectUserController> mWidgetController;
 };
 
-// The row of one user: its name.
-class GWUserCell : public GWTableCellHelper {
-public:
-    void onResourceChanged(Object* resource) override;
-};
-
 }  // namespace gw

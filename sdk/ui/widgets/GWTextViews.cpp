@@ -90,6 +90,8 @@ void GWExpandableSinglelineTextField::resizeFor(const std::string& candidate) {
         h = std::max(h, minLines * lineHeight);
         Rect f = frame();
         setFrame(Rect(f.x(), f.y(), f.width(), h + (GWDashboardHost::current().isLargeScreen() ? 15 : 7)));
+        // The text view covers the field whatever the field's size was when it was made.
+        mInternalTextView->setFrame(bounds());
     }
     if (multilineTextFieldDelegate) multilineTextFieldDelegate->multilineTextFieldDidResize(*this);
 }

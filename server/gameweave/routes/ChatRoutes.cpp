@@ -75,8 +75,11 @@ ServerReply show(ServerRequest& request) {
 ServerReply say(ServerRequest& request) {
     auto room = request.state->chat.roomOf(request.userId);
     if (!room) return ServerReply::error(403, "not in a room");
-    std::string message = request.params.value("message");
-    if (message.empty() || message.size() > kMaxMessageBytes) return ServerReply::error(422, "a message is 1 to 1000 bytes");
+    // The dashboard's message box posts the form's chat_message[message]; "message" alone is accepted too.
+    std::string message = request.params.get("chat_message[message]").value_or(request.params.value("message"));
+    if (message.find_first_not_of(" \t\r\n") == std::string::npos) return ServerReply::error(422, "Message can't be blank");
+    if (message.size() > kMaxMessageBytes)
+        return ServerReply::error(422, "Message is too long (maximum is " + std::to_string(kMaxMessageBytes) + " characters)");
     std::optional<UserRecord> speaker = request.state->users.find(request.userId);
     if (!speaker) return ServerReply::error(404, "no such player");
     XmlReplyWriter fields(false);

@@ -4,6 +4,7 @@
 // the announcements of an application in two sections, the game's and the developer's
 // (client_applications/<id>/forums/announcements.xml, newer than "since").
 
+#include <charconv>
 #include <ctime>
 
 #include "server/gameweave/RouteRegistry.h"
@@ -16,6 +17,18 @@ namespace {
 
 // Topic trees deeper than this are cut (a parent loop in the data cannot recurse for ever).
 constexpr int kMaxTopicDepth = 16;
+// The longest subject and post body the forums keep, in bytes.
+constexpr size_t kMaxSubjectBytes = 100;
+constexpr size_t kMaxBodyBytes = 4000;
+// The most posts one poll of a discussion answers.
+constexpr int64_t kMaxPolledPosts = 100;
+
+// The refusal of a text field that is empty, only blanks or longer than `limit`; nullopt when it is fine.
+std::optional<std::string> refuseText(const std::string& name, const std::string& text, size_t limit) {
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos) return name + " can't be blank";
+    if (text.size() > limit) return name + " is too long (maximum is " + std::to_string(limit) + " characters)";
+    return std::nullopt;
+}
 
 std::optional<int64_t> idCapture(const ServerRequest& request, const char* name) {
     auto id = parseInteger(request.capture(name));
@@ -63,7 +76,8 @@ ServerReply newDiscussion(ServerRequest& request) {
     auto topic = idCapture(request, "topic_id");
     if (!topic || !request.state->forums.topic(*topic)) return ServerReply::error(404, "no such topic");
     std::string subject = request.params.value("discussion[subject]"), body = request.params.value("discussion[body]");
-    if (subject.empty() || body.empty()) return ServerReply::error(422, "a discussion needs a subject and a body");
+    if (auto refusal = refuseText("Subject", subject, kMaxSubjectBytes)) return ServerReply::error(422, *refusal);
+    if (auto refusal = refuseText("Body", body, kMaxBodyBytes)) return ServerReply::error(422, *refusal);
     DiscussionRecord d;
     d.topicId = *topic;
     d.userId = request.userId;
@@ -95,11 +109,20 @@ ServerReply postsOfDiscussion(ServerRequest& request) {
     ServerReply refusal;
     auto d = readable(request, refusal);
     if (!d) return refusal;
+    XmlReplyWriter xml;
+    xml.open("resources");
+    // A poller's question: only the posts after the last one it saw, without pages.
+    if (auto lastSeen = request.params.get("last_seen_post_id")) {
+        int64_t after = 0;
+        auto [end, ec] = std::from_chars(lastSeen->data(), lastSeen->data() + lastSeen->size(), after);
+        if (ec != std::errc() || end != lastSeen->data() + lastSeen->size()) return ServerReply::error(400, "last_seen_post_id is no number");
+        for (const PostRecord& post : request.state->forums.postsAfter(d->id, after, kMaxPolledPosts)) request.state->forums.writePost(xml, post);
+        request.state->forums.markViewed(request.userId, d->id);
+        return ServerReply::xml(xml.finish());
+    }
     int64_t total = 0, page = pageOf(request);
     auto found = request.state->forums.posts(d->id, page, &total);
     request.state->forums.markViewed(request.userId, d->id);
-    XmlReplyWriter xml;
-    xml.open("resources");
     writePaginationHeader(xml, PageInfo::of(total, page, ForumStore::kPerPage));
     for (const PostRecord& post : found) request.state->forums.writePost(xml, post);
     return ServerReply::xml(xml.finish());
@@ -111,7 +134,7 @@ ServerReply reply(ServerRequest& request) {
     if (!d) return refusal;
     if (d->locked) return ServerReply::error(403, "the discussion is locked");
     std::string body = request.params.value("post[body]");
-    if (body.empty()) return ServerReply::error(422, "a post needs a body");
+    if (auto refusal = refuseText("Body", body, kMaxBodyBytes)) return ServerReply::error(422, *refusal);
     int64_t id = request.state->forums.addPost(d->id, request.userId, body);
     request.state->forums.markViewed(request.userId, d->id);
     XmlReplyWriter xml;

@@ -18,6 +18,10 @@
 #include <string>
 
 #include "server/gameweave/RouteRegistry.h"
+#include "server/gameweave/ServerDatabase.h"
+#include "server/gameweave/ServerState.h"
+#include "server/gameweave/SocialRecords.h"
+#include "server/gameweave/XmlReplyWriter.h"
 #include "server/gameweave/routes/ServiceRoutes.h"
 
 namespace gw::server {
@@ -154,11 +158,37 @@ ServerReply welcomeLevel(ServerRequest& request) {
     return ServerReply::error(404, "no such page");
 }
 
+// A game's description page: its name, price, short and long description, and where the dashboard
+// opened it from (app_banner_placement, shown as the page's "from" line when given). An unknown game
+// gets a page that says so (404).
+ServerReply applicationDescription(ServerRequest& request) {
+    std::optional<int64_t> app = namedApplication(request, request.capture("application_id"));
+    auto row = app ? request.state->database.queryRow(
+                         "SELECT name, price, description_brief, description_extended FROM applications WHERE id = ?", {*app})
+                   : std::nullopt;
+    if (!row) {
+        ServerReply missing = html(page(request, "Info", "<p id=\"missing\">This game is not in the catalogue.</p>"));
+        missing.status = 404;
+        return missing;
+    }
+    const std::string name = XmlReplyWriter::escape(ServerDatabase::textAt(*row, 0));
+    std::string body = "<h1 id=\"name\">" + name + "</h1>";
+    const std::string price = ServerDatabase::textAt(*row, 1);
+    if (!price.empty()) body += "<p id=\"price\">" + XmlReplyWriter::escape(price) + "</p>";
+    body += "<p id=\"brief\">" + XmlReplyWriter::escape(ServerDatabase::textAt(*row, 2)) + "</p>";
+    body += "<p id=\"extended\">" + XmlReplyWriter::escape(ServerDatabase::textAt(*row, 3)) + "</p>";
+    if (request.params.has("app_banner_placement"))
+        body += "<p id=\"placement\">from " + XmlReplyWriter::escape(request.params.value("app_banner_placement")) + "</p>";
+    return html(page(request, name, body));
+}
+
 }  // namespace
 
 void installWebPageRoutes(RouteRegistry& routes) {
     routes.get("help.iphone", RouteAuth::AccessToken, help);
     routes.get("web_views/faq", RouteAuth::AccessToken, faq);
+    routes.get("client_applications/:application_id/application_descriptions.iphone", RouteAuth::AccessToken,
+               applicationDescription);
     // The dashboard signs its first request, but the page is the same for everyone, and a web view
     // going back fetches it again as it was: a signed address is good for one request only.
     routes.get("web_views/dashboard_welcome", RouteAuth::None, welcome);

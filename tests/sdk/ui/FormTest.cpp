@@ -124,6 +124,17 @@ TEST_F(FormTest, TheServersErrorsAreListedOneALine) {
     EXPECT_TRUE(driver.pressButton("Ok"));
     EXPECT_FALSE(form->isSubmitting());
 
+    // An error that carries its text as its value (the server's plain refusals) shows that text.
+    loop().advance(0.5);
+    form->onSubmitForm(nullptr);
+    auto refused = make<GWRequestFailure>();
+    std::string text = "<errors><error>Body can't be blank</error></errors>";
+    refused->replyData.assign(text.begin(), text.end());
+    host.posted.back().failure.invoke(refused);
+    loop().advance(0.5);
+    EXPECT_TRUE(driver.findByText("Body can't be blank\n"));
+    EXPECT_TRUE(driver.pressButton("Ok"));
+
     // No errors in the reply: the request's own error, with a button that reads "Ok.".
     loop().advance(0.5);
     form->onSubmitForm(nullptr);
@@ -131,7 +142,7 @@ TEST_F(FormTest, TheServersErrorsAreListedOneALine) {
     plain->errorDescription = "Not found";
     plain->errorDomain = "HTTP";
     plain->errorCode = 404;
-    host.posted[1].failure.invoke(plain);
+    host.posted.back().failure.invoke(plain);
     loop().advance(0.5);
     EXPECT_TRUE(driver.findByText("Not found (HTTP[404])"));
     EXPECT_TRUE(driver.pressButton("Ok."));

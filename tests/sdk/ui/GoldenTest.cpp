@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <GLES/gl.h>
-
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScreenBridge.h"
@@ -20,33 +18,12 @@
 #include "sdk/ui/widgets/GWBadgeView.h"
 #include "sdk/ui/widgets/GWDefaultButton.h"
 #include "tests/sdk/ui/DashboardTest.h"
+#include "tests/sdk/ui/LandscapeGoldenTest.h"
 #include "tests/support/GoldenImage.h"
-#include "tests/support/RenderTest.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define GW_LEAK_CHECKS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GW_LEAK_CHECKS 1
-#endif
-#endif
-#ifdef GW_LEAK_CHECKS
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace gw {
 namespace {
-
-class LandscapeRoot : public ViewController {
-public:
-    bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation o) override { return isLandscape(o); }
-};
-
-class GameView : public View {
-public:
-    using View::View;
-    bool isGLBacked() const override { return true; }
-};
 
 // A row showing its object's name, or the section's title in leading and trailing rows.
 class NameCell : public GWTableCellHelper {
@@ -128,63 +105,16 @@ public:
     }
 };
 
-class DashboardGoldenTest : public test::RenderTest {
+class DashboardGoldenTest : public test::LandscapeGoldenTest {
 protected:
     void SetUp() override {
-        RenderTest::SetUp();
-        Application::shared().reset();
-        PopupPresenter::reset();
-        ViewAnimation::reset();
-        GWImageCache::initializeCache();
-        GWDashboardHost::install(&host);
+        LandscapeGoldenTest::SetUp();
+        setUpLandscape(&host);
         registerDashboardClasses();
         ClassRegistry::registerClass("GWNameCell", [] { return Ref<Object>(make<NameCell>()); });
-        Application::shared().setStatusBarOrientation(InterfaceOrientation::LandscapeRight);
-        Application::shared().setStatusBarHidden(true);
-        window = make<Window>();
-        root = make<LandscapeRoot>();
-        root->setWantsFullScreenLayout(true);
-        window->addSubview(root->view());
-        root->view()->addSubview(make<GameView>(Rect(0, 0, 480, 320)));
-        window->makeKeyAndVisible();
-        bridge = std::make_unique<ScreenBridge>(surface());
-    }
-    void TearDown() override {
-        bridge.reset();
-        PopupPresenter::reset();
-        nav.reset();
-        root.reset();
-        window.reset();
-        Application::shared().reset();
-        GWDashboardHost::install(nullptr);
-        GWImageCache::shutdownCache();
-        RenderTest::TearDown();
-    }
-    // Shows `page` in a dashboard navigation controller over the whole landscape screen.
-    void showPage(const Ref<ViewController>& page) {
-        nav = make<GWNavigationController>(page);
-        nav->view()->setFrame(Rect(0, 0, 480, 320));
-        root->view()->addSubview(nav->view());
-        nav->viewWillAppear(false);
-        nav->viewDidAppear(false);
-        loop().advance(0.5);
-    }
-    Image frame() {
-#ifdef GW_LEAK_CHECKS
-        __lsan::ScopedDisabler mesaKeepsItsCompilerState;
-#endif
-        surface().beginFrame();
-        glClearColor(0.2f, 0.45f, 0.3f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        surface().present();
-        return surface().readFrame();
     }
 
     test::TestHost host;
-    Ref<Window> window;
-    Ref<LandscapeRoot> root;
-    Ref<GWNavigationController> nav;
-    std::unique_ptr<ScreenBridge> bridge;
 };
 
 TEST_F(DashboardGoldenTest, GroupedTableWithLeadingResourceAndTrailingCells) {

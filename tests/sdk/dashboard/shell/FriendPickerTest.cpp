@@ -11,6 +11,7 @@
 #include "sdk/services/GWUser.h"
 #include "sdk/ui/navigation/GWDeadEndErrorController.h"
 #include "sdk/ui/navigation/GWLoadingController.h"
+#include "sdk/ui/widgets/GWUserCell.h"
 #include "server/gameweave/SocialWorld.h"
 #include "tests/sdk/dashboard/shell/ShellFixture.h"
 
@@ -84,7 +85,9 @@ TEST_F(FriendPickerTest, AFriendPickedFromTheGameGoesToTheCaller) {
     };
     look(header);
     EXPECT_TRUE(prompted);
-    std::string name = table->cellForRowAtIndexPath({0, 0})->textLabel()->text();
+    auto* row = dynamic_cast<GWUserCell*>(table->cellForRowAtIndexPath({0, 0}));
+    ASSERT_NE(row, nullptr);
+    std::string name = row->nameLabel()->text();
     ASSERT_FALSE(name.empty());
     ASSERT_TRUE(driver.tapTableRow(table, {0, 0}));
     EXPECT_EQ(caller.picked, std::vector<std::string>{name});

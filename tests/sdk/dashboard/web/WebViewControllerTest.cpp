@@ -124,7 +124,7 @@ TEST_F(WebViewControllerTest, GameweaveLinksActOnTheDashboard) {
     loop().advance(1);
     auto* description = dynamic_cast<DescriptionPage*>(nav->topViewController());
     ASSERT_TRUE(description);
-    EXPECT_EQ(description->setters["setApplicationId"], "42");
+    EXPECT_EQ(description->setters["setResourceId"], "42");
     EXPECT_EQ(description->setters["setAppBannerPlacement"], "dedicatedClient");
 }
 

@@ -1,0 +1,59 @@
+#include "sdk/dashboard/social/announcements/GWAnnouncementBrowserController.h"
+
+#include "sdk/core/facade/Gameweave.h"
+#include "sdk/dashboard/social/GWSocialPages.h"
+#include "sdk/dashboard/social/announcements/GWAnnouncementDetailController.h"
+#include "sdk/services/community/GWAnnouncement.h"
+#include "sdk/services/community/GWAnnouncementService.h"
+
+namespace gw {
+
+Ref<GWAnnouncementBrowserController> GWAnnouncementBrowserController::announcementBrowser() {
+    GWSocialPages::registerClasses();
+    return dynamicRefCast<GWAnnouncementBrowserController>(GWControllerLoader::load("AnnouncementBrowser", nullptr));
+}
+
+Object* GWAnnouncementBrowserController::getService() { return GWAnnouncementService::sharedInstance(); }
+
+void GWAnnouncementBrowserController::populateResourceMap(GWResourceControllerMap* map) {
+    map->addResource("GWAnnouncement", "ForumThread");
+}
+
+std::optional<std::string> GWAnnouncementBrowserController::otherGameId() {
+    auto* game = dynamic_cast<GWResource*>(getPageContextGame());
+    if (!game || !game->resourceId() || *game->resourceId() == Gameweave::clientApplicationId()) return std::nullopt;
+    return game->resourceId();
+}
+
+void GWAnnouncementBrowserController::doIndexActionOnSuccess(const GWDelegate& success, const GWDelegate& failure) {
+    if (auto other = otherGameId()) return GWAnnouncementService::recentAnnouncementsForApplication(*other, success, failure);
+    if (GWAnnouncementService* service = GWAnnouncementService::sharedInstance()) service->getIndexOnSuccess(success, failure);
+    else failure.invoke();
+}
+
+void GWAnnouncementBrowserController::onResourcesDownloaded(GWPaginatedSeries* series) {
+    GWTableSequenceControllerHelper::onResourcesDownloaded(series);
+    if (otherGameId()) return;
+    if (series && series->count()) {
+        std::optional<Date> latest;
+        for (const Ref<Object>& o : series->objects())
+            if (auto* announcement = dynamic_cast<GWAnnouncement*>(o.get()))
+                if (!latest || announcement->date().secondsSince1970 > latest->secondsSince1970) latest = announcement->date();
+        if (latest) Gameweave::setLastAnnouncementDateForLocalUser(*latest);
+    }
+    GWAnnouncementService::markAllAnnouncementsAsRead();
+}
+
+void GWAnnouncementBrowserController::onCellWasClicked(Object* resource, IndexPath) {
+    auto* announcement = dynamic_cast<GWAnnouncement*>(resource);
+    if (!announcement || !navigationController()) return;
+    navigationController()->pushViewController(GWAnnouncementDetailController::announcementDetail(Ref<GWAnnouncement>(announcement)),
+                                               true);
+}
+
+void GWAnnouncementBrowserController::viewWillAppear(bool animated) {
+    setTitle("Announcements");
+    GWTableSequenceControllerHelper::viewWillAppear(animated);
+}
+
+}  // namespace gw

@@ -1,0 +1,170 @@
+#include "sdk/dashboard/social/chat/GWChatRoomController.h"
+
+#include <algorithm>
+
+#include "platform/ui/Keyboard.h"
+#include "sdk/core/GWImageLoader.h"
+#include "sdk/core/facade/Gameweave.h"
+#include "sdk/dashboard/social/GWSocialPages.h"
+#include "sdk/dashboard/social/chat/GWChatRoomMessageBoxController.h"
+#include "sdk/services/community/GWChatRoom.h"
+#include "sdk/services/community/GWChatServices.h"
+#include "sdk/ui/GWDashboardHost.h"
+
+namespace gw {
+
+GWChatRoomController::~GWChatRoomController() { stopObservingKeyboard(); }
+
+std::string GWChatRoomController::getNotificationToRefreshAfter() { return GWChatMessage().getResourceDiscoveredNotification(); }
+
+void GWChatRoomController::doIndexActionOnSuccess(const GWDelegate& success, const GWDelegate&) { success.invoke(); }
+
+Object* GWChatRoomController::getService() { return GWChatMessageService::sharedInstance(); }
+
+void GWChatRoomController::populateResourceMap(GWResourceControllerMap* map) {
+    map->addResource("GWChatMessage", "ChatRoomChatMessage");
+}
+
+void GWChatRoomController::onResourcesDownloaded(GWPaginatedSeries* series) {
+    GWTableSequenceControllerHelper::onResourcesDownloaded(series);
+    if (GWDashboardHost::current().isLargeScreen() || mDidScrollToBottom) return;
+    if (!mSections || mSections->empty()) return;
+    const int rows = tableView()->numberOfRowsInSection(0);
+    if (rows < 1) return;
+    mDidScrollToBottom = true;
+    tableView()->scrollToRowAtIndexPath({0, rows - 1}, TableView::ScrollPosition::Bottom, true);
+}
+
+Ref<View> GWChatRoomController::getBottomView() {
+    View* box = mChatRoomMessageBoxController->view();
+    Rect f = box->frame();
+    box->setFrame(Rect(f.x(), 0, f.width(), f.height()));
+    if (!mBottomWrapper) {
+        if (GWDashboardHost::current().isLargeScreen()) {
+            auto image = make<ImageView>(GWImageLoader::loadImage("GWCustomBottomViewBackgroundIPad.png"));
+            image->setBackgroundColor(Color::clear());
+            image->setClipsToBounds(true);
+            image->setUserInteractionEnabled(true);
+            mBottomWrapper = image;
+        } else {
+            mBottomWrapper = make<View>();
+        }
+        mBottomWrapper->addSubview(Ref<View>(box));
+    }
+    mBottomWrapper->setFrame(Rect(0, 0, f.width(), f.height()));
+    return mBottomWrapper;
+}
+
+Ref<View> GWChatRoomController::getBackgroundView() {
+    auto container = make<View>(tableView()->frame());
+    container->setBackgroundColor(Color::clear());
+    return container;
+}
+
+void GWChatRoomController::viewDidLoad() {
+    GWTableSequenceControllerHelper::viewDidLoad();
+    GWSocialPages::registerClasses();
+    mChatRoomMessageBoxController = dynamicRefCast<GWChatRoomMessageBoxController>(GWControllerLoader::load("ChatRoomMessageBox", nullptr));
+}
+
+void GWChatRoomController::viewWillAppear(bool animated) {
+    GWTableSequenceControllerHelper::viewWillAppear(animated);
+    // A framed stack shows the box under the page itself.
+    if (mChatRoomMessageBoxController) {
+        Ref<View> box = GWSocialPages::isInFramedNavigation(this) ? nullptr : getBottomView();
+        GWSocialPages::placeBottomView(tableView()->superview(), tableView(), box.get());
+    }
+    if (mRoomInstance) setTitle(mRoomInstance->roomName());
+    auto& center = NotificationCenter::defaultCenter();
+    if (!mShowObserver)
+        mShowObserver = center.addObserver(Keyboard::kDidShowNotification, nullptr, [this](const Notification& n) { keyboardWillShow(n); });
+    if (!mHideObserver)
+        mHideObserver = center.addObserver(Keyboard::kDidHideNotification, nullptr, [this](const Notification& n) { keyboardWillHide(n); });
+    if (mChatRoomMessageBoxController) mChatRoomMessageBoxController->viewWillAppear(animated);
+}
+
+void GWChatRoomController::viewDidAppear(bool animated) {
+    GWTableSequenceControllerHelper::viewDidAppear(animated);
+    if (!mHasAppearedBefore) Gameweave::setPollingFrequency(static_cast<double>(Gameweave::getPollingFrequencyInChat()));
+    else rejoinRoom();
+    mHasAppearedBefore = true;
+    if (mChatRoomMessageBoxController) mChatRoomMessageBoxController->viewDidAppear(animated);
+}
+
+void GWChatRoomController::viewWillDisappear(bool animated) {
+    GWTableSequenceControllerHelper::viewWillDisappear(animated);
+    if (GWDashboardHost::current().isInLandscapeMode()) setTopBarsVisible(true);
+    if (mChatRoomMessageBoxController) mChatRoomMessageBoxController->viewWillDisappear(animated);
+    Gameweave::stopPolling();
+    stopObservingKeyboard();
+    mIsKeyboardShown = false;
+}
+
+void GWChatRoomController::viewDidDisappear(bool animated) {
+    GWTableSequenceControllerHelper::viewDidDisappear(animated);
+    if (mChatRoomMessageBoxController) mChatRoomMessageBoxController->viewDidDisappear(animated);
+}
+
+void GWChatRoomController::stopObservingKeyboard() {
+    auto& center = NotificationCenter::defaultCenter();
+    if (mShowObserver) center.remove(mShowObserver);
+    if (mHideObserver) center.remove(mHideObserver);
+    mShowObserver = mHideObserver = 0;
+}
+
+void GWChatRoomController::rejoinRoom() {
+    if (!mRoomInstance) return;
+    GWChatRoomInstanceService::attemptToJoinRoom(mRoomInstance.get(), true, GWDelegate(this, &GWChatRoomController::onRejoinedRoom),
+                                                 GWDelegate(this, &GWChatRoomController::onFailedToRejoinRoom));
+}
+
+void GWChatRoomController::onRejoinedRoom(Object*) {
+    Gameweave::setPollingFrequency(static_cast<double>(Gameweave::getPollingFrequencyInChat()));
+}
+
+void GWChatRoomController::onFailedToRejoinRoom(Object*) {
+    NavigationController* nav = navigationController();
+    if (GWSocialPages::isShowingErrorScreen(nav)) return;
+    if (nav && dynamic_cast<GWChatRoomController*>(nav->topViewController())) nav->popViewController(true);
+    GWSocialPages::showAlert("Room Full!", "Sorry, you've lost your spot due to inactivity.", "OK");
+}
+
+void GWChatRoomController::keyboardWillShow(const Notification& n) {
+    if (mIsKeyboardShown) return;
+    TableView* table = tableView();
+    Point offset = table->contentOffset();
+    if (GWDashboardHost::current().isLargeScreen()) {
+        table->setContentOffset(Point{offset.x, offset.y + kKeyboardAdjustment}, true);
+    } else {
+        const double h = n.userInfo.isDictionary() ? n.userInfo["height"].asDouble() : 0;
+        if (GWDashboardHost::current().isInLandscapeMode()) setTopBarsVisible(false);
+        const double bottom = table->contentSize().height - table->bounds().height();
+        table->setContentOffset(Point{offset.x, std::min(offset.y + h, bottom)}, false);
+    }
+    mIsKeyboardShown = true;
+}
+
+void GWChatRoomController::keyboardWillHide(const Notification& n) {
+    if (!mIsKeyboardShown) return;
+    if (!GWDashboardHost::current().isLargeScreen()) {
+        const double h = n.userInfo.isDictionary() ? n.userInfo["height"].asDouble() : 0;
+        double barHeight = 0;
+        if (GWDashboardHost::current().isInLandscapeMode()) {
+            setTopBarsVisible(true);
+            barHeight = NavigationBar::kHeight;
+        }
+        Point offset = tableView()->contentOffset();
+        tableView()->setContentOffset(Point{offset.x, std::max(0.0, offset.y - h + barHeight)}, true);
+    }
+    mIsKeyboardShown = false;
+}
+
+void GWChatRoomController::setTopBarsVisible(bool visible) {
+    NavigationController* nav = navigationController();
+    if (!nav || nav->isNavigationBarHidden() == !visible) return;
+    nav->setNavigationBarHidden(!visible);
+    Rect f = nav->navigationBar()->frame();
+    nav->navigationBar()->setFrame(Rect(f.x(), f.y(), view()->frame().width(), f.height()));
+}
+
+}  // namespace gw

@@ -1,0 +1,69 @@
+#pragma once
+// The page "ChatRoom": the messages of the joined room, newest at the bottom, with the message box
+// under them. Messages come through the SDK's poller, which runs at the chat period while the room is
+// shown and stops when it goes; coming back joins the room again (a lost seat closes the page with an
+// alert).
+
+#include "sdk/dashboard/shell/GWFramedPageProtocols.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "sdk/ui/navigation/GWNavigationController.h"
+#include "sdk/ui/tables/GWTableSequenceControllerHelper.h"
+#include "sdk/services/community/GWChatRoom.h"
+#include "sdk/dashboard/social/chat/GWChatRoomMessageBoxController.h"
+
+namespace gw {
+
+class GWChatRoomController : public GWTableSequenceControllerHelper,
+                            public GWCustomBottomView,
+                            public GWKeyboardAdjustment {
+public:
+    static constexpr double kKeyboardAdjustment = 85.0;
+    ~GWChatRoomController() override;
+
+    GWChatRoomInstance* roomInstance() const { return mRoomInstance.get(); }
+    void setRoomInstance(Ref<GWChatRoomInstance> room) { mRoomInstance = std::move(room); }
+    GWChatRoomMessageBoxController* messageBox() const { return mChatRoomMessageBoxController.get(); }
+
+    std::optional<std::string> getTableHeaderControllerName() override { return std::nullopt; }
+    bool shouldRefreshAfterNotification() override { return true; }
+    std::string getNotificationToRefreshAfter() override;
+    bool isNewContentShownAtBottom() override { return true; }
+    bool allowPagination() override { return false; }
+    // No request: the messages arrive through the poller.
+    void doIndexActionOnSuccess(const GWDelegate& success, const GWDelegate& failure) override;
+    std::string getNoDataFoundMessage() override {
+        return "We're downloading messages in the background or no one has said anything yet.";
+    }
+    Object* getService() override;
+    void populateResourceMap(GWResourceControllerMap* map) override;
+    void onResourcesDownloaded(GWPaginatedSeries* series) override;
+    double keyboardAdjustment() override { return kKeyboardAdjustment; }
+    // The message box's view in a wrapper of its size (the framed navigation shows it under the page).
+    Ref<View> getBottomView() override;
+    Ref<View> getBackgroundView() override;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+
+    void rejoinRoom();
+    void onRejoinedRoom(Object* reply);
+    void onFailedToRejoinRoom(Object* failure);
+    std::string className() const override { return "GWChatRoomController"; }
+
+private:
+    void keyboardWillShow(const Notification& n);
+    void keyboardWillHide(const Notification& n);
+    void setTopBarsVisible(bool visible);
+    void stopObservingKeyboard();
+
+    Ref<GWChatRoomInstance> mRoomInstance;                          // retained
+    Ref<GWChatRoomMessageBoxController> mChatRoomMessageBoxController;  // owned
+    Ref<View> mBottomWrapper;
+    bool mIsKeyboardShown = false, mHasAppearedBefore = false, mDidScrollToBottom = false;
+    NotificationCenter::Token mShowObserver = 0, mHideObserver = 0;
+};
+
+}  // namespace gw

@@ -1,0 +1,257 @@
+#include "sdk/dashboard/social/conversations/GWConversationController.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "platform/ui/Keyboard.h"
+#include "sdk/core/facade/Gameweave.h"
+#include "sdk/core/requests/GWPoller.h"
+#include "sdk/core/requests/GWProvider.h"
+#include "sdk/dashboard/social/GWSocialPages.h"
+#include "sdk/dashboard/social/conversations/GWConversationMessageBoxController.h"
+#include "sdk/kernel/GWDelegateChained.h"
+#include "sdk/services/GWUser.h"
+#include "sdk/services/community/GWConversationService.h"
+#include "sdk/services/community/GWForumPost.h"
+#include "sdk/services/community/GWOnlineStatus.h"
+#include "sdk/ui/GWDashboardHost.h"
+
+namespace gw {
+namespace {
+
+int64_t idOf(const GWResource* resource) {
+    int64_t id = 0;
+    if (!resource || !resource->resourceId()) return 0;
+    const std::string& text = *resource->resourceId();
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
+    return ec == std::errc() && end == text.data() + text.size() ? id : 0;
+}
+
+}  // namespace
+
+GWConversationController::GWConversationController(std::optional<std::string> conversationId, Ref<GWUser> user,
+                                                   std::string initialText)
+    : GWTableSequenceControllerHelper(TableView::Style::Plain),
+      mConversationId(std::move(conversationId)),
+      mConversationUser(std::move(user)),
+      mInitialText(std::move(initialText)) {}
+
+GWConversationController::~GWConversationController() {
+    stopObserving();
+    if (mPoller) mPoller->stopPolling();
+}
+
+Ref<GWConversationController> GWConversationController::conversationWithId(std::optional<std::string> conversationId,
+                                                                           Ref<GWUser> user, std::string initialText) {
+    GWSocialPages::registerClasses();
+    return make<GWConversationController>(std::move(conversationId), std::move(user), std::move(initialText));
+}
+
+void GWConversationController::setConversationId(std::optional<std::string> id) {
+    mConversationId = std::move(id);
+    if (mMessageBox) mMessageBox->setConversationId(mConversationId.value_or(""));
+}
+
+std::string GWConversationController::getNotificationToRefreshAfter() { return GWForumPost().getResourceDiscoveredNotification(); }
+
+bool GWConversationController::isNotificationResourceValid(Object* resource) {
+    auto* post = dynamic_cast<GWForumPost*>(resource);
+    return post && mConversationId && post->discussionId() == *mConversationId;
+}
+
+Object* GWConversationController::getService() { return GWConversationService::sharedInstance(); }
+
+void GWConversationController::populateResourceMap(GWResourceControllerMap* map) {
+    map->addResource("GWForumPost", "Conversation");
+    map->addResource("GWOnlineStatus", "OnlineStatus");
+}
+
+void GWConversationController::doIndexActionOnSuccess(const GWDelegate& success, const GWDelegate& failure) {
+    if (mConversationId) {
+        GWConversationService::getConversationHistory(*mConversationId, 1,
+                                                       GWDelegate(this, &GWConversationController::initialIndexComplete, success),
+                                                       failure);
+        return;
+    }
+    if (!mConversationUser) return errorStartingConversation(nullptr);
+    GWConversationService::startConversationWithUser(mConversationUser->userId(),
+                                                     GWDelegate(this, &GWConversationController::startedConversation),
+                                                     GWDelegate(this, &GWConversationController::errorStartingConversation));
+}
+
+void GWConversationController::startedConversation(Object* reply) {
+    auto* series = dynamic_cast<GWPaginatedSeries*>(reply);
+    auto* conversation = series && series->count() == 1 ? dynamic_cast<GWResource*>(series->objectAtIndex(0).get()) : nullptr;
+    if (!conversation || !conversation->resourceId()) return errorStartingConversation(nullptr);
+    setConversationId(conversation->resourceId());
+    reloadDataFromServer();
+}
+
+void GWConversationController::errorStartingConversation(Object*) {
+    hideLoadingScreen();
+    Gameweave::displayErrorMessage("An error occurred while initiating your IM.");
+}
+
+void GWConversationController::initialIndexComplete(Object* reply, Object* next) {
+    auto* series = dynamic_cast<GWPaginatedSeries*>(reply);
+    int64_t newest = 0;
+    if (series)
+        for (const Ref<Object>& o : series->objects()) newest = std::max(newest, idOf(dynamic_cast<GWResource*>(o.get())));
+    if (!mPoller && Gameweave::provider() && mConversationId) {
+        mPoller = make<GWPoller>(Ref<GWProvider>(Gameweave::provider()), "discussions/" + *mConversationId + "/posts.xml");
+        mPoller->registerResourceClass("GWForumPost");
+    }
+    if (mPoller) {
+        mPoller->clearCacheAndForceLastSeenId(newest, "GWForumPost");
+        startPolling();
+    }
+    mHasCompletedInitialIndex = true;
+    if (auto* chained = dynamic_cast<GWDelegateChained*>(next)) chained->invokeWith(reply);
+    if (mConversationUser) updateOnlineStatusWithUser(mConversationUser.get(), mConversationUser->online());
+}
+
+void GWConversationController::startPolling() {
+    if (mPoller) mPoller->changePollingFrequency(static_cast<double>(Gameweave::getPollingFrequencyInChat()));
+}
+
+void GWConversationController::updateOnlineStatusWithUser(GWUser* user, bool online) {
+    if (!mSections || mSections->empty()) mSections = Sections{GWTableSectionDescription::sectionWithTitle(std::nullopt, GWPaginatedSeries::paginatedSeries())};
+    GWTableSectionDescription* first = (*mSections)[0].get();
+    if (!first->page()) first->setPage(GWPaginatedSeries::paginatedSeries());
+    first->page()->prependObject(GWOnlineStatus::initWithUser(Ref<GWUser>(user), online));
+    first->matchupExpandedViews();
+    removeEmptyDataSetView();
+    reloadTableData();
+    const int rows = tableView()->numberOfRowsInSection(0);
+    if (rows > 0) tableView()->scrollToRowAtIndexPath({0, rows - 1}, TableView::ScrollPosition::Bottom, true);
+}
+
+void GWConversationController::userDidChangePresence(const Notification& n) {
+    auto* series = dynamic_cast<GWPaginatedSeries*>(n.userObject.get());
+    auto* user = series && series->count() ? dynamic_cast<GWUser*>(series->objectAtIndex(0).get()) : nullptr;
+    if (!user || !mConversationUser || user->resourceId() != mConversationUser->resourceId()) return;
+    updateOnlineStatusWithUser(user, user->online());
+}
+
+void GWConversationController::pollingFailed(const Notification& n) {
+    if (n.sender != mPoller.get()) return;
+    std::string path = n.userInfo.isDictionary() ? n.userInfo[GWPollerNotificationKeySourceUrl].asString() : std::string();
+    if (path.rfind("discussions", 0) != 0 || !navigationController()) return;
+    navigationController()->popViewController(false);
+}
+
+void GWConversationController::onCellWasClicked(Object*, IndexPath path) {
+    if (mMessageBox) mMessageBox->messageField()->resignFirstResponder();
+    tableView()->deselectRowAtIndexPath(path, false);
+}
+
+Ref<View> GWConversationController::getBottomView() { return Ref<View>(mMessageBox->view()); }
+
+Ref<View> GWConversationController::getBackgroundView() {
+    auto container = make<View>(tableView()->frame());
+    container->setBackgroundColor(Color::clear());
+    return container;
+}
+
+void GWConversationController::loadView() {
+    GWTableSequenceControllerHelper::loadView();
+    mMessageBox = dynamicRefCast<GWConversationMessageBoxController>(GWControllerLoader::load("ConversationMessageBox", nullptr));
+    if (!mMessageBox) mMessageBox = make<GWConversationMessageBoxController>();
+    mMessageBox->setConversationId(mConversationId.value_or(""));
+    if (!mInitialText.empty()) mMessageBox->setInitialText(mInitialText);
+}
+
+void GWConversationController::viewDidLoad() {
+    GWTableSequenceControllerHelper::viewDidLoad();
+    mMessageBox->view();
+    if (mMessageBox->messageField()) mMessageBox->messageField()->multilineTextFieldDelegate = this;
+}
+
+void GWConversationController::viewWillAppear(bool animated) {
+    // A framed stack shows the box under the page itself.
+    GWSocialPages::placeBottomView(tableView()->superview(), tableView(),
+                                   GWSocialPages::isInFramedNavigation(this) ? nullptr : mMessageBox->view());
+    auto& center = NotificationCenter::defaultCenter();
+    stopObserving();
+    mObservers.push_back(center.addObserver(GWPollingFailedNotification, nullptr, [this](const Notification& n) { pollingFailed(n); }));
+    mObservers.push_back(center.addObserver(Keyboard::kDidShowNotification, nullptr, [this](const Notification& n) { keyboardWillShow(n); }));
+    mObservers.push_back(center.addObserver(Keyboard::kDidHideNotification, nullptr, [this](const Notification& n) { keyboardWillHide(n); }));
+    mObservers.push_back(center.addObserver(GWUser().getResourceDiscoveredNotification(), nullptr,
+                                            [this](const Notification& n) { userDidChangePresence(n); }));
+    if (mHasCompletedInitialIndex) startPolling();
+    if (mConversationUser) setTitle(mConversationUser->name());
+    View* box = mMessageBox->view();
+    Rect f = box->frame();
+    box->setFrame(Rect(f.x(), f.maxY() - GWConversationMessageBoxController::kHeight, f.width(), GWConversationMessageBoxController::kHeight));
+    mMessageBox->viewWillAppear(animated);
+    GWTableSequenceControllerHelper::viewWillAppear(animated);
+}
+
+void GWConversationController::viewDidAppear(bool animated) {
+    mMessageBox->viewDidAppear(animated);
+    GWTableSequenceControllerHelper::viewDidAppear(animated);
+}
+
+void GWConversationController::viewWillDisappear(bool animated) {
+    mMessageBox->messageField()->resignFirstResponder();
+    stopObserving();
+    if (mPoller) mPoller->stopPolling();
+    mIsKeyboardShown = false;
+    mMessageBox->viewWillDisappear(animated);
+    GWTableSequenceControllerHelper::viewWillDisappear(animated);
+}
+
+void GWConversationController::viewDidDisappear(bool animated) {
+    mMessageBox->viewDidDisappear(animated);
+    GWTableSequenceControllerHelper::viewDidDisappear(animated);
+}
+
+void GWConversationController::stopObserving() {
+    for (NotificationCenter::Token token : mObservers) NotificationCenter::defaultCenter().remove(token);
+    mObservers.clear();
+}
+
+void GWConversationController::adjustTableOffsetY(double dy, bool animated) {
+    TableView* table = tableView();
+    Point offset = table->contentOffset();
+    double y = std::min(offset.y + dy, table->contentSize().height - table->bounds().height());
+    table->setContentOffset(Point{offset.x, std::max(0.0, y)}, animated);
+}
+
+void GWConversationController::keyboardWillShow(const Notification& n) {
+    if (mIsKeyboardShown) return;
+    if (GWDashboardHost::current().isLargeScreen()) {
+        adjustTableOffsetY(kKeyboardAdjustment, true);
+    } else {
+        if (navigationController()) navigationController()->setNavigationBarHidden(true);
+        const double h = n.userInfo.isDictionary() ? n.userInfo["height"].asDouble() : 0;
+        adjustTableOffsetY(h, false);
+    }
+    mIsKeyboardShown = true;
+}
+
+void GWConversationController::keyboardWillHide(const Notification&) {
+    if (!mIsKeyboardShown) return;
+    if (!GWDashboardHost::current().isLargeScreen()) {
+        if (navigationController()) navigationController()->setNavigationBarHidden(false);
+        adjustTableOffsetY(NavigationBar::kHeight, true);
+    }
+    mMessageBox->setInitialText("");
+    mIsKeyboardShown = false;
+}
+
+void GWConversationController::multilineTextFieldDidResize(GWExpandableSinglelineTextField& field) {
+    View* box = mMessageBox->view();
+    Rect old = box->frame();
+    const double margin = GWDashboardHost::current().isLargeScreen() ? 12 : 6;
+    const double height = field.frame().height() + margin;
+    box->setFrame(Rect(old.x(), old.maxY() - field.frame().height() - margin, old.width(), height));
+    Rect f = field.frame();
+    field.setFrame(Rect(f.x(), margin / 2, f.width(), f.height()));
+    const double growth = height - old.height();
+    Rect t = tableView()->frame();
+    tableView()->setFrame(Rect(t.x(), t.y(), t.width(), std::max(0.0, t.height() - growth)));
+    if (growth > 0) adjustTableOffsetY(growth, true);
+}
+
+}  // namespace gw

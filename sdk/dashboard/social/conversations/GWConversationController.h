@@ -1,0 +1,94 @@
+#pragma once
+// The conversation page: a private conversation between the local player and one other as speech
+// bubbles, newest at the bottom, with the other player's online state and the message box under the
+// list. Without a conversation id it starts one with the server first. After the first history page it
+// polls the conversation's posts with a poller of its own at the chat period while it is shown; a
+// failed poll of the conversation (it was deleted) closes the page.
+
+#include "sdk/dashboard/shell/GWFramedPageProtocols.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "sdk/ui/navigation/GWNavigationController.h"
+#include "sdk/ui/tables/GWTableSequenceControllerHelper.h"
+#include "sdk/ui/widgets/GWTextViews.h"
+#include "sdk/services/GWUser.h"
+#include "sdk/dashboard/social/conversations/GWConversationMessageBoxController.h"
+#include "sdk/core/requests/GWPoller.h"
+
+namespace gw {
+
+class GWConversationController : public GWTableSequenceControllerHelper,
+                                 public GWCustomBottomView,
+                                 public GWKeyboardAdjustment,
+                                 public GWExpandableSinglelineTextFieldDelegate {
+public:
+    static constexpr double kKeyboardAdjustment = 85.0;
+
+    GWConversationController(std::optional<std::string> conversationId, Ref<GWUser> user, std::string initialText);
+    GWConversationController() : GWConversationController(std::nullopt, nullptr, "") {}
+    ~GWConversationController() override;
+    // A page of conversation `conversationId` (nullopt: started when shown) with `user`.
+    static Ref<GWConversationController> conversationWithId(std::optional<std::string> conversationId, Ref<GWUser> user,
+                                                             std::string initialText = "");
+
+    const std::optional<std::string>& conversationId() const { return mConversationId; }
+    // Also the message box's.
+    void setConversationId(std::optional<std::string> id);
+    GWUser* conversationUser() const { return mConversationUser.get(); }
+    void setConversationUser(Ref<GWUser> user) { mConversationUser = std::move(user); }
+    GWConversationMessageBoxController* messageBox() const { return mMessageBox.get(); }
+    GWPoller* poller() const { return mPoller.get(); }
+    bool hasCompletedInitialIndex() const { return mHasCompletedInitialIndex; }
+
+    bool shouldAlwaysRefreshWhenShown() override { return !mHasCompletedInitialIndex; }
+    bool isNewContentShownAtBottom() override { return true; }
+    bool allowPagination() override { return false; }
+    bool shouldRefreshAfterNotification() override { return true; }
+    std::string getNotificationToRefreshAfter() override;
+    // Only posts of this conversation.
+    bool isNotificationResourceValid(Object* resource) override;
+    std::string getNoDataFoundMessage() override { return "Start the conversation by typing a message and sending it below!"; }
+    std::optional<std::string> getTableHeaderViewName() override { return std::nullopt; }
+    void configureCell(TableViewCell*, bool, bool, bool) override {}
+    Object* getService() override;
+    void populateResourceMap(GWResourceControllerMap* map) override;
+    void doIndexActionOnSuccess(const GWDelegate& success, const GWDelegate& failure) override;
+    void onCellWasClicked(Object* resource, IndexPath path) override;
+    Ref<View> getBottomView() override;
+    Ref<View> getBackgroundView() override;
+    double keyboardAdjustment() override { return kKeyboardAdjustment; }
+    void multilineTextFieldDidResize(GWExpandableSinglelineTextField& field) override;
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+
+    void startedConversation(Object* reply);
+    void errorStartingConversation(Object* failure);
+    // The first history page: sets the poller up past its newest post, then shows the page.
+    void initialIndexComplete(Object* series, Object* next);
+    // Adds a row "<name> is ONLINE/offline" on top and scrolls to the bottom.
+    void updateOnlineStatusWithUser(GWUser* user, bool online);
+    std::string className() const override { return "GWConversationController"; }
+
+private:
+    void userDidChangePresence(const Notification& n);
+    void pollingFailed(const Notification& n);
+    void keyboardWillShow(const Notification& n);
+    void keyboardWillHide(const Notification& n);
+    void adjustTableOffsetY(double dy, bool animated);
+    void stopObserving();
+    void startPolling();
+
+    std::optional<std::string> mConversationId;
+    Ref<GWUser> mConversationUser;                      // retained
+    Ref<GWConversationMessageBoxController> mMessageBox;  // owned
+    Ref<GWPoller> mPoller;                              // owned; made at the first history page
+    std::string mInitialText;
+    bool mIsKeyboardShown = false, mHasCompletedInitialIndex = false;
+    std::vector<NotificationCenter::Token> mObservers;
+};
+
+}  // namespace gw

@@ -1,0 +1,95 @@
+#include "sdk/dashboard/social/conversations/GWConversationMessageBoxController.h"
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/ViewAnimation.h"
+#include "sdk/core/GWImageLoader.h"
+#include "sdk/kernel/GWISerializer.h"
+#include "sdk/services/community/GWForumPost.h"
+#include "sdk/ui/GWDashboardHost.h"
+#include "sdk/ui/widgets/GWDefaultButton.h"
+
+namespace gw {
+
+void GWConversationMessageBoxController::loadView() {
+    const bool large = GWDashboardHost::current().isLargeScreen();
+    auto root = make<View>(Rect(0, 0, 320, kHeight));
+    mBackgroundView = make<ImageView>(GWImageLoader::loadImage("GWConversationMessageBoxBackground.png"));
+    mBackgroundView->setFrame(root->bounds());
+    mBackgroundView->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    root->addSubview(mBackgroundView);
+    mMessageField = make<GWExpandableSinglelineTextField>(Rect(6, 10, 244, 22));
+    mMessageField->setAutoresizingMask(FlexibleWidth);
+    mMessageField->setBorderStyle(TextField::BorderStyle::RoundedRect);
+    mMessageField->setBackgroundColor(Color::white(1));
+    mMessageField->minLines = 1;
+    mMessageField->maxLines = 5;
+    mMessageField->awakeFromLayout();
+    root->addSubview(mMessageField);
+    mSendButton = GWDefaultButton::greenButton(Rect(256, 6, 58, 31));
+    mSendButton->setTitle("Send");
+    mSendButton->setAutoresizingMask(FlexibleLeftMargin | FlexibleTopMargin);
+    mSendButton->addTarget(this, [this](Control&) { send(); }, TouchUpInside);
+    root->addSubview(mSendButton);
+    if (large) {
+        Rect bounds = GWDashboardHost::current().dashboardBounds();
+        root->setFrame(Rect(0, 0, bounds.width(), kHeight));
+        Rect s = mSendButton->frame();
+        mSendButton->setFrame(Rect(s.x(), 4, s.width(), 31));
+    } else {
+        root->setBackgroundColor(Color::white(233.0 / 255));
+        root->setOpaque(true);
+    }
+    setView(root);
+}
+
+std::string GWConversationMessageBoxController::singularResourceName() { return GWForumPost().getResourceName(); }
+
+void GWConversationMessageBoxController::addHiddenParameters(GWISerializer* serializer) {
+    std::string body = mMessageField->text();
+    GWISerializer::Scope scope(serializer, "post");
+    serializer->io("body", body);
+}
+
+void GWConversationMessageBoxController::onBeforeFormSubmitted() {
+    mMessageField->setText("");
+    mMessageField->resignFirstResponder();
+}
+
+void GWConversationMessageBoxController::send() {
+    view();
+    if (mMessageField->text().empty()) {
+        mMessageField->resignFirstResponder();
+        return;
+    }
+    onSubmitForm(nullptr);
+}
+
+void GWConversationMessageBoxController::fadeTo(double alpha, bool animated) {
+    if (animated) {
+        ViewAnimation::begin();
+        ViewAnimation::setDuration(0.25);
+    }
+    mMessageField->setAlpha(alpha);
+    mSendButton->setAlpha(alpha);
+    mBackgroundView->setAlpha(alpha);
+    if (animated) ViewAnimation::commit();
+}
+
+void GWConversationMessageBoxController::viewWillAppear(bool animated) {
+    fadeTo(1, animated);
+    // The initial text goes in half a second later, once the box has settled.
+    if (mInitialTextTimer) mInitialTextTimer->invalidate();
+    Ref<GWExpandableSinglelineTextField> field = mMessageField;
+    std::string text = mInitialText;
+    mInitialTextTimer = RunLoop::main().scheduleTimer(0.5, false, [field, text](Timer&) { field->setText(text); });
+    GWFormControllerHelper::viewWillAppear(animated);
+}
+
+void GWConversationMessageBoxController::viewWillDisappear(bool animated) {
+    fadeTo(0, animated);
+    if (mInitialTextTimer) mInitialTextTimer->invalidate();
+    mInitialTextTimer.reset();
+    GWFormControllerHelper::viewWillDisappear(animated);
+}
+
+}  // namespace gw

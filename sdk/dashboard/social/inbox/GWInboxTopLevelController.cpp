@@ -1,0 +1,81 @@
+#include "sdk/dashboard/social/inbox/GWInboxTopLevelController.h"
+
+#include "sdk/core/GWImageLoader.h"
+#include "sdk/core/facade/Gameweave.h"
+#include "sdk/core/facade/GameweaveNotifications.h"
+#include "sdk/dashboard/social/GWSocialPages.h"
+#include "sdk/dashboard/social/inbox/GWInboxCells.h"
+#include "sdk/ui/widgets/GWBadgeView.h"
+
+namespace gw {
+
+GWInboxTopLevelController::~GWInboxTopLevelController() {
+    for (NotificationCenter::Token token : mObservers) NotificationCenter::defaultCenter().remove(token);
+}
+
+GWTableControllerHelper::Sections GWInboxTopLevelController::buildTableSectionDescriptions() {
+    GWTableSectionDescription::CellList cells;
+    auto row = [&](const std::string& title, const std::string& icon, uint32_t badge, GWInboxMenuCell::CreateSelector create) {
+        auto cell = dynamicRefCast<GWInboxMenuCell>(loadCell("InboxMenu"));
+        if (!cell) return;
+        cell->titleLabel()->setText(title);
+        cell->setCreateControllerSelector(std::move(create));
+        cell->iconView()->setImage(icon.empty() ? nullptr : GWImageLoader::loadImage(icon));
+        cell->badgeView()->setValue(static_cast<int>(badge));
+        cells.push_back(cell);
+    };
+    row("Invitations", "GWInboxAcceptInviteIcon.png", Gameweave::unreadInviteCount(), [this] { return onInvitations(); });
+    row("IM Conversations", "GWInboxIMIcon.png", Gameweave::unreadIMCount(), [this] { return onIMConversations(); });
+    row("Starred Forum Posts", "GWInboxForumsIcon.png", Gameweave::unreadPostCount(), [this] { return onForumPosts(); });
+    return {GWTableSectionDescription::sectionWithTitle(std::nullopt, std::move(cells))};
+}
+
+void GWInboxTopLevelController::viewDidLoad() {
+    GWTableStaticControllerHelper::viewDidLoad();
+    setTitle("Inbox");
+    auto& center = NotificationCenter::defaultCenter();
+    for (const char* name : {GWNSNotificationUnreadIMCountChanged, GWNSNotificationUnreadPostCountChanged,
+                             GWNSNotificationUnreadInviteCountChanged})
+        mObservers.push_back(center.addObserver(name, nullptr, [this](const Notification& n) { somethingHappened(n); }));
+}
+
+void GWInboxTopLevelController::somethingHappened(const Notification& n) {
+    int row = -1;
+    const char* key = nullptr;
+    if (n.name == GWNSNotificationUnreadIMCountChanged) row = 1, key = GWNSNotificationInfoUnreadIMCount;
+    else if (n.name == GWNSNotificationUnreadPostCountChanged) row = 2, key = GWNSNotificationInfoUnreadPostCount;
+    else if (n.name == GWNSNotificationUnreadInviteCountChanged) row = 0, key = GWNSNotificationInfoUnreadInviteCount;
+    if (row < 0 || !mSections || mSections->empty() || !n.userInfo.isDictionary()) return;
+    const auto& cells = (*mSections)[0]->staticCells();
+    if (static_cast<size_t>(row) >= cells.size()) return;
+    const Value& value = n.userInfo[key];
+    if (value.isNull()) return;
+    if (auto* cell = dynamic_cast<GWInboxMenuCell*>(cells[row].get())) cell->badgeView()->setValue(static_cast<int>(value.asInt()));
+}
+
+void GWInboxTopLevelController::onCellWasClicked(Object*, IndexPath path) {
+    if (!mSections || mSections->empty()) return;
+    const auto& cells = (*mSections)[0]->staticCells();
+    if (path.section != 0 || path.row < 0 || static_cast<size_t>(path.row) >= cells.size()) return;
+    auto* cell = dynamic_cast<GWInboxMenuCell*>(cells[path.row].get());
+    Ref<ViewController> page = cell && cell->createControllerSelector() ? cell->createControllerSelector()() : nullptr;
+    if (page && navigationController()) navigationController()->pushViewController(page, true);
+    tableView()->deselectRowAtIndexPath(path, true);
+}
+
+Ref<ViewController> GWInboxTopLevelController::onInvitations() {
+    GWSocialPages::registerClasses();
+    return GWControllerLoader::load("Invitations", nullptr);
+}
+
+Ref<ViewController> GWInboxTopLevelController::onIMConversations() {
+    GWSocialPages::registerClasses();
+    return GWControllerLoader::load("InboxIMConversations", nullptr);
+}
+
+Ref<ViewController> GWInboxTopLevelController::onForumPosts() {
+    GWSocialPages::registerClasses();
+    return GWControllerLoader::load("InboxSubscribedForumThreads", nullptr);
+}
+
+}  // namespace gw

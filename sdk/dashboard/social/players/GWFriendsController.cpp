@@ -1,0 +1,221 @@
+#include "sdk/dashboard/social/players/GWFriendsController.h"
+
+#include "sdk/core/facade/Gameweave.h"
+#include "sdk/core/facade/GameweaveNotifications.h"
+#include "sdk/dashboard/social/GWSocialPages.h"
+#include "sdk/dashboard/social/players/GWImportFriendsController.h"
+#include "sdk/dashboard/social/profile/GWProfileController.h"
+#include "sdk/services/social/GWFriendsService.h"
+#include "sdk/ui/GWPageContext.h"
+#include "sdk/ui/widgets/GWUserCell.h"
+
+namespace gw {
+
+GWFriendsController::GWFriendsController() : GWTableSequenceControllerHelper(TableView::Style::Plain) {
+    auto& center = NotificationCenter::defaultCenter();
+    for (const char* name : {GWNSNotificationPendingFriendCountChanged, GWNSNotificationAddFriend, GWNSNotificationRemoveFriend})
+        mObservers.push_back(center.addObserver(name, nullptr, [this](const Notification& n) { notificationCallback(n); }));
+}
+
+GWFriendsController::~GWFriendsController() {
+    for (NotificationCenter::Token token : mObservers) NotificationCenter::defaultCenter().remove(token);
+    if (mPresenceObserver) NotificationCenter::defaultCenter().remove(mPresenceObserver);
+}
+
+GWUser* GWFriendsController::user() const {
+    if (GWPageContext* context = GWPageContext::of(this))
+        if (auto* contextUser = dynamic_cast<GWUser*>(context->currentUser())) return contextUser;
+    if (!mUser) mUser = Gameweave::localUser();
+    return mUser.get();
+}
+
+bool GWFriendsController::isLocalList() const {
+    GWUser* shown = user();
+    return shown && shown->isLocalUser();
+}
+
+Object* GWFriendsController::getService() { return GWFriendsService::sharedInstance(); }
+
+void GWFriendsController::doIndexActionOnSuccess(const GWDelegate& success, const GWDelegate& failure) {
+    doIndexActionWithPage(1, success, failure);
+}
+
+void GWFriendsController::doIndexActionWithPage(int page, const GWDelegate& success, const GWDelegate& failure) {
+    GWUser* shown = user();
+    if (!shown) return failure.invoke();
+    if (mCurTabType == kFriendsTab) GWFriendsService::getAllUsersFollowedByUserAlphabetical(shown->userId(), success, failure);
+    else GWFriendsService::getUsersFollowingUser(shown->userId(), true, page, success, failure);
+}
+
+void GWFriendsController::populateResourceMap(GWResourceControllerMap* map) { map->addResource("GWUser", "User"); }
+
+std::optional<std::string> GWFriendsController::getTableHeaderControllerName() {
+    if (!isLocalList()) return std::nullopt;
+    return "FriendsHeader";
+}
+
+GWFriendsHeaderController* GWFriendsController::header() const {
+    return dynamic_cast<GWFriendsHeaderController*>(mTableHeaderController.get());
+}
+
+void GWFriendsController::onTableHeaderCreated(Object* object) {
+    auto* tabs = dynamic_cast<GWFriendsHeaderController*>(object);
+    if (!tabs) return;
+    tabs->addTab("Friends", [this] { onFollowingSelected(); });
+    tabs->addTab("Pending", [this] { onFollowersSelected(); });
+    tabs->setIsForLocalUser(isLocalList());
+    tabs->setBadgeValue(static_cast<int>(Gameweave::pendingFriendsCount()), "Pending");
+    tabs->showTab(mCurTabType != kFriendsTab ? "Pending" : "Friends");
+}
+
+std::string GWFriendsController::getNoDataFoundMessage() {
+    const bool local = isLocalList();
+    if (mCurTabType == kFriendsTab)
+        return local ? "You have not added any Gameweave friends yet. Check the Pending tab to see who wants to friend you!"
+                     : "This user has not added any Gameweave friends yet.";
+    return local ? "Here's where you'll find any pending friend requests.  You can choose to either add them to your Friends list or "
+                   "delete the request."
+                 : "This user has no pending friends.";
+}
+
+Ref<ViewController> GWFriendsController::getNoDataFoundViewController() {
+    if (!isLocalList() || mFriendCount != 0 || mCurTabType != kFriendsTab) return nullptr;
+    setEditing(false);
+    mAlwaysRefresh = true;
+    GWSocialPages::registerClasses();
+    auto import = dynamicRefCast<GWImportFriendsController>(GWControllerLoader::load("ImportFriends", nullptr));
+    if (import) import->setController(this);
+    return import;
+}
+
+void GWFriendsController::onCellWasClicked(Object* resource, IndexPath) {
+    auto* friendUser = dynamic_cast<GWUser*>(resource);
+    if (!friendUser) return;
+    GWProfileController::showProfileForUser(friendUser, this);
+    mRefreshOnNextDidAppear = true;
+}
+
+void GWFriendsController::onResourcesDownloaded(GWPaginatedSeries* series) {
+    GWTableSequenceControllerHelper::onResourcesDownloaded(series);
+    // A new header for the new data.
+    if (mTableHeaderController) mTableHeaderController->view()->removeFromSuperview();
+    mTableHeaderController.reset();
+    if (mCurTabType == kPendingTab) {
+        if (series && series->header()) Gameweave::setPendingFriendsCount(series->header()->totalObjects());
+        if (Gameweave::pendingFriendsCount() != 0) updateEditButtonState();
+        else setRightBarButton(nullptr);
+    } else if (mCurTabType == kFriendsTab) {
+        // The whole list comes in sections by initial, or as the players themselves.
+        mFriendCount = 0;
+        if (series)
+            for (const Ref<Object>& o : series->objects()) {
+                auto* section = dynamic_cast<GWTableSectionDescription*>(o.get());
+                mFriendCount += section ? (section->page() ? static_cast<int>(section->page()->count()) : 0) : 1;
+            }
+        if (isLocalList()) setRightBarButton(GWSocialPages::barButton("+", "", [this] { findFriendsPressed(); }));
+        else setRightBarButton(nullptr);
+    }
+}
+
+void GWFriendsController::updateEditButtonState() {
+    const bool editing = tableView()->isEditing();
+    setRightBarButton(GWSocialPages::barButton(editing ? "Done" : "Edit", "", [this] { toggleEditing(); }));
+}
+
+void GWFriendsController::setEditing(bool editing) {
+    if (!isViewLoaded()) return;
+    tableView()->setEditing(editing, true);
+    for (TableViewCell* cell : tableView()->visibleCells())
+        if (auto* row = dynamic_cast<GWUserCell*>(cell)) row->setEditing(editing, true);
+}
+
+void GWFriendsController::toggleEditing() {
+    setEditing(!tableView()->isEditing());
+    updateEditButtonState();
+}
+
+void GWFriendsController::onResourceWasDeleted(Object* resource) {
+    auto* removed = dynamic_cast<GWUser*>(resource);
+    if (!removed) return;
+    showLoadingScreen();
+    GWDelegate failure(this, &GWFriendsController::failedRemoving);
+    if (mCurTabType == kPendingTab)
+        GWFriendsService::removeLocalUsersFollower(removed->userId(), GWDelegate(this, &GWFriendsController::removedPendingFriend), failure);
+    else
+        GWFriendsService::makeLocalUserStopFollowing(removed->userId(), GWDelegate(this, &GWFriendsController::removedFriend, removed),
+                                                     failure);
+}
+
+void GWFriendsController::removedPendingFriend(Object*) {
+    const uint32_t pending = Gameweave::pendingFriendsCount();
+    if (mFriendCount == 0 && pending == 1) {
+        mCurTabType = kFriendsTab;
+        setEditing(false);
+    }
+    Gameweave::setPendingFriendsCount(pending > 0 ? pending - 1 : 0);
+    reloadDataFromServer();
+}
+
+void GWFriendsController::removedFriend(Object*, Object* user) {
+    auto* removed = dynamic_cast<GWUser*>(user);
+    if (removed && removed->followsLocalUser()) Gameweave::setPendingFriendsCount(Gameweave::pendingFriendsCount() + 1);
+    if (removed) GWSocialPages::postFriendChange(false, removed);
+    reloadDataFromServer();
+}
+
+void GWFriendsController::failedRemoving(Object*) { reloadDataFromServer(); }
+
+void GWFriendsController::notificationCallback(const Notification& n) {
+    if (n.name == GWNSNotificationPendingFriendCountChanged) {
+        if (GWFriendsHeaderController* tabs = header()) tabs->setBadgeValue(static_cast<int>(Gameweave::pendingFriendsCount()), "Pending");
+        return;
+    }
+    mFriendCount += n.name == GWNSNotificationAddFriend ? 1 : -1;
+    mRefreshOnNextDidAppear = true;
+}
+
+void GWFriendsController::viewWillAppear(bool animated) {
+    setTitle(isLocalList() ? "Weave Friends" : "Friends");
+    if (!mPresenceObserver)
+        mPresenceObserver = NotificationCenter::defaultCenter().addObserver(GWNSNotificationFriendPresenceChanged, nullptr,
+                                                                            [this](const Notification&) { reloadDataFromServer(); });
+    GWTableSequenceControllerHelper::viewWillAppear(animated);
+}
+
+void GWFriendsController::viewDidAppear(bool animated) {
+    if (mRefreshOnNextDidAppear) {
+        const bool was = mAlwaysRefresh;
+        mAlwaysRefresh = true;
+        GWTableSequenceControllerHelper::viewDidAppear(animated);
+        mAlwaysRefresh = was;
+    } else {
+        GWTableSequenceControllerHelper::viewDidAppear(animated);
+    }
+    mRefreshOnNextDidAppear = false;
+}
+
+void GWFriendsController::viewDidDisappear(bool animated) {
+    GWTableSequenceControllerHelper::viewDidDisappear(animated);
+    if (mPresenceObserver) NotificationCenter::defaultCenter().remove(mPresenceObserver);
+    mPresenceObserver = 0;
+}
+
+void GWFriendsController::onFollowingSelected() {
+    mCurTabType = kFriendsTab;
+    setEditing(false);
+    reloadDataFromServer();
+}
+
+void GWFriendsController::onFollowersSelected() {
+    mCurTabType = kPendingTab;
+    reloadDataFromServer();
+}
+
+void GWFriendsController::findFriendsPressed() {
+    mRefreshOnNextDidAppear = true;
+    GWSocialPages::pushPage(this, "ImportFriends");
+    mCurTabType = kFriendsTab;
+    setEditing(false);
+}
+
+}  // namespace gw

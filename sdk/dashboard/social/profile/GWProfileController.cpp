@@ -1,0 +1,260 @@
+#include "sdk/dashboard/social/profile/GWProfileController.h"
+
+#include "platform/ui/ScrollView.h"
+#include "sdk/core/GWPaginatedSeriesHeader.h"
+#include "sdk/core/helpers/GWAbuseReporter.h"
+#include "sdk/core/helpers/GameweaveRootController.h"
+#include "sdk/dashboard/social/GWSocialPages.h"
+#include "sdk/dashboard/social/conversations/GWConversationController.h"
+#include "sdk/dashboard/social/forums/GWForumThreadViewController.h"
+#include "sdk/services/GWUser.h"
+#include "sdk/services/community/GWConversation.h"
+#include "sdk/services/community/GWConversationService.h"
+#include "sdk/services/community/GWForumPost.h"
+#include "sdk/services/social/GWFriendsService.h"
+#include "sdk/services/social/GWPlayedGame.h"
+#include "sdk/services/social/GWProfileService.h"
+#include "sdk/core/facade/Gameweave.h"
+#include "sdk/dashboard/shell/GWFramedNavigationController.h"
+#include "sdk/ui/GWPageContext.h"
+#include "sdk/ui/widgets/GWDefaultButton.h"
+
+namespace gw {
+GWProfileController::GWProfileController() = default;
+
+void GWProfileController::showProfileForUser(GWUser* user, ViewController* from) {
+    NavigationController* nav = from ? from->navigationController() : nullptr;
+    if (!user || !nav) return;
+    Ref<GWProfileController> page = getProfileControllerForUser(user, nav);
+    if (page) pushInContextOfUser(page, user, nav);
+}
+
+Ref<GWProfileController> GWProfileController::getProfileControllerForUser(GWUser* user, NavigationController* nav) {
+    if (!user) return nullptr;
+    if (auto* visible = nav ? dynamic_cast<GWProfileController*>(nav->topViewController()) : nullptr) {
+        GWUser* shown = visible->user();
+        if (shown && shown->resourceId() == user->resourceId()) return nullptr;
+    }
+    GWSocialPages::registerClasses();
+    auto page = dynamicRefCast<GWProfileController>(GWControllerLoader::load("Profile", nullptr));
+    if (page) page->setTitle(user->name());
+    return page;
+}
+
+void GWProfileController::pushInContextOfUser(const Ref<GWProfileController>& profile, GWUser* user, NavigationController* nav) {
+    if (!profile || !nav) return;
+    profile->setUser(Ref<GWUser>(user));
+    // A framed stack would otherwise make the page about the player of the page under it.
+    if (auto* framed = dynamic_cast<GWFramedNavigationController*>(nav))
+        framed->pushViewControllerInContextOfUser(profile, true, Ref<GWUser>(user));
+    else
+        nav->pushViewController(profile, true);
+}
+
+GWUser* GWProfileController::user() const {
+    if (GWPageContext* context = GWPageContext::of(this))
+        if (auto* contextUser = dynamic_cast<GWUser*>(context->currentUser())) return contextUser;
+    return mUser.get();
+}
+
+void GWProfileController::setForumThreadView(GWForumThreadViewController* page) {
+    mForumThreadView = Ref<GWForumThreadViewController>(page);
+}
+
+Ref<Object> GWProfileController::getBannerResource() { return Ref<Object>(user()); }
+
+bool GWProfileController::bannerProfilePictureTouched() {
+    GWUser* shown = user();
+    if (shown && shown->isLocalUser()) GWSocialPages::pushPage(this, "SelectProfilePicture");
+    return true;
+}
+
+void GWProfileController::loadView() {
+    // The page scrolls: under the banner of a landscape dashboard its buttons are taller than the frame.
+    auto root = make<ScrollView>(Rect(0, 0, 320, 416));
+    root->setContentSize(Size{320, kContentHeight});
+    root->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    root->setBackgroundColor(Color::white(0.93));
+    mFriendsButton = GWDefaultButton::greenButton(Rect(10, 12, 140, 36));
+    mFriendsButton->setTitle("Friends");
+    mFriendsButton->addTarget(this, [this](Control&) { onFriendsClicked(); }, TouchUpInside);
+    root->addSubview(mFriendsButton);
+    mFriendsSubtextLabel = GWSocialPages::addLabel(root.get(), Rect(160, 10, 150, 40), 12, false, Color::black(), 2);
+    mGamesButton = GWDefaultButton::greenButton(Rect(10, 58, 140, 36));
+    mGamesButton->setTitle("Games");
+    mGamesButton->addTarget(this, [this](Control&) { onGamesClicked(); }, TouchUpInside);
+    root->addSubview(mGamesButton);
+    mGamesSubtextLabel = GWSocialPages::addLabel(root.get(), Rect(160, 56, 150, 40), 12, false, Color::black(), 2);
+
+    mActionPanelView = make<View>(Rect(0, 110, 320, 140));
+    mActionPanelView->setAutoresizingMask(FlexibleWidth);
+    mMessageButton = GWDefaultButton::greenButton(Rect(10, 46, 300, 36));
+    mMessageButton->setTitle("Send Message");
+    mMessageButton->addTarget(this, [this](Control&) { onInstantMessage(); }, TouchUpInside);
+    mActionPanelView->addSubview(mMessageButton);
+    mFlagButton = GWDefaultButton::redBorderedButton(Rect(10, 92, 300, 36));
+    mFlagButton->setTitle("Report Player");
+    mFlagButton->addTarget(this, [this](Control&) { onFlag(); }, TouchUpInside);
+    mActionPanelView->addSubview(mFlagButton);
+    root->addSubview(mActionPanelView);
+    updateFriendButtonState(false);
+    setView(root);
+}
+
+void GWProfileController::viewWillAppear(bool animated) {
+    GWViewController::viewWillAppear(animated);
+    GWUser* shown = user();
+    setTitle(shown ? shown->name() + "'s Profile" : std::string("Profile"));
+    if (shown) {
+        mActionPanelView->setHidden(shown->isLocalUser());
+        updateFriendButtonState(shown->followedByLocalUser());
+    }
+}
+
+void GWProfileController::viewDidAppear(bool animated) {
+    GWViewController::viewDidAppear(animated);
+    GWUser* shown = user();
+    if (mFriendsInfo || mGamesInfo || !shown) return;
+    showLoadingScreen();
+    GWProfileService::getProfileForUser(shown->userId(), GWDelegate(this, &GWProfileController::profileDownloadSucceeded),
+                                        GWDelegate(this, &GWProfileController::profileDownloadFailed));
+}
+
+void GWProfileController::onGamesClicked() {
+    if (!mGamesInfo || mGamesInfo->totalObjects() == 0) return;
+    if (Ref<ViewController> games = GWSocialPages::pushPage(this, "PlayedGame")) games->setTitle("Games Played");
+}
+
+void GWProfileController::onFriendsClicked() {
+    if (!mFriendsInfo || mFriendsInfo->totalObjects() == 0) return;
+    GWSocialPages::pushPage(this, "Friends");
+}
+
+void GWProfileController::onToggleFollowing() {
+    GWUser* shown = user();
+    if (!shown || shown->isLocalUser()) return;
+    showLoadingScreen();
+    GWDelegate success(this, &GWProfileController::onFollowChangedState);
+    GWDelegate failure(this, &GWProfileController::onFollowFailedChangingState);
+    if (shown->followedByLocalUser()) GWFriendsService::makeLocalUserStopFollowing(shown->userId(), success, failure);
+    else GWFriendsService::makeLocalUserFollow(shown->userId(), success, failure);
+}
+
+void GWProfileController::onInstantMessage() {
+    GWUser* shown = user();
+    if (!shown) return;
+    showLoadingScreen();
+    GWConversationService::startConversationWithUser(shown->userId(), GWDelegate(this, &GWProfileController::conversationStarted),
+                                                     GWDelegate(this, &GWProfileController::conversationError));
+}
+
+void GWProfileController::onFlag() {
+    GWUser* shown = user();
+    if (!shown || shown->isLocalUser()) return;
+    if (mReportUserForumPost && mForumThreadView) {
+        GWAbuseReporter::reportAbuseByUserForumPost(shown->userId(), mReportUserForumPost->resourceId().value_or(""),
+                                                   mForumThreadView.get());
+    } else {
+        GWAbuseReporter::reportAbuseByUser(shown->userId(), GameweaveRootController::get());
+    }
+}
+
+void GWProfileController::profileDownloadSucceeded(Object* reply) {
+    // The profile names the player and the games he played; the friends' total is the header of the
+    // first page of his friends.
+    auto* series = dynamic_cast<GWPaginatedSeries*>(reply);
+    GWUser* shown = user();
+    uint32_t games = 0;
+    if (series) {
+        for (const Ref<Object>& o : series->objects()) {
+            if (dynamic_cast<GWPlayedGame*>(o.get())) ++games;
+            auto* player = dynamic_cast<GWUser*>(o.get());
+            if (player && shown && player->resourceId() == shown->resourceId())
+                shown->setFollowedByLocalUser(player->followedByLocalUser()), shown->setFollowsLocalUser(player->followsLocalUser());
+        }
+    }
+    mGamesInfo = make<GWPaginatedSeriesHeader>(0, 1, 1, games, games);
+    if (!shown) return profileDownloadFailed(nullptr);
+    GWFriendsService::getUsersFollowedByUser(shown->userId(), 1, GWDelegate(this, &GWProfileController::friendsCounted),
+                                             GWDelegate(this, &GWProfileController::profileDownloadFailed));
+}
+
+void GWProfileController::friendsCounted(Object* reply) {
+    hideLoadingScreen();
+    auto* series = dynamic_cast<GWPaginatedSeries*>(reply);
+    uint32_t friends = series ? (series->header() ? series->header()->totalObjects() : static_cast<uint32_t>(series->count())) : 0;
+    mFriendsInfo = make<GWPaginatedSeriesHeader>(0, 1, 1, friends, friends);
+    GWUser* shown = user();
+    if (!shown) return;
+    mActionPanelView->setHidden(shown->isLocalUser());
+    updateFriendButtonState(shown->followedByLocalUser());
+    showTexts();
+}
+
+void GWProfileController::profileDownloadFailed(Object*) {
+    hideLoadingScreen();
+    // Both headers stay absent, so the next showing asks again.
+    mFriendsInfo.reset();
+    mGamesInfo.reset();
+}
+
+void GWProfileController::onFollowChangedState(Object*) {
+    hideLoadingScreen();
+    GWUser* shown = user();
+    if (!shown) return;
+    const bool followed = !shown->followedByLocalUser();
+    shown->setFollowedByLocalUser(followed);
+    updateFriendButtonState(followed);
+    const uint32_t pending = Gameweave::pendingFriendsCount();
+    if (followed) {
+        GWSocialPages::postFriendChange(true, shown);
+        if (shown->followsLocalUser() && pending > 0) Gameweave::setPendingFriendsCount(pending - 1);
+    } else {
+        GWSocialPages::postFriendChange(false, shown);
+        if (shown->followsLocalUser()) Gameweave::setPendingFriendsCount(pending + 1);
+    }
+}
+
+void GWProfileController::onFollowFailedChangingState(Object*) { hideLoadingScreen(); }
+
+void GWProfileController::conversationStarted(Object* reply) {
+    hideLoadingScreen();
+    auto* series = dynamic_cast<GWPaginatedSeries*>(reply);
+    if (!series || series->count() != 1 || !navigationController()) return;
+    auto* conversation = dynamic_cast<GWConversation*>(series->objectAtIndex(0).get());
+    if (!conversation || !conversation->resourceId()) return;
+    navigationController()->pushViewController(
+        GWConversationController::conversationWithId(*conversation->resourceId(), Ref<GWUser>(conversation->otherUser())), true);
+}
+
+void GWProfileController::conversationError(Object*) {
+    hideLoadingScreen();
+    GWSocialPages::showAlert("Error", "An error occurred. Please try again later.", "Ok");
+}
+
+void GWProfileController::updateFriendButtonState(bool followed) {
+    // The button is made again in the style of the state: red to remove a friend, green to add one.
+    Rect frame = mToggleFriendButton ? mToggleFriendButton->frame() : Rect(10, 0, 300, 36);
+    if (mToggleFriendButton) mToggleFriendButton->removeFromSuperview();
+    mToggleFriendButton = followed ? GWDefaultButton::redBorderedButton(frame) : GWDefaultButton::greenBoderedButton(frame);
+    for (unsigned state : {StateNormal, StateHighlighted, StateDisabled, StateSelected})
+        mToggleFriendButton->setTitle(followed ? "Remove Friend" : "Add Friend", state);
+    mToggleFriendButton->addTarget(this, [this](Control&) { onToggleFollowing(); }, TouchUpInside);
+    mActionPanelView->addSubview(mToggleFriendButton);
+}
+
+void GWProfileController::showTexts() {
+    GWUser* shown = user();
+    if (!shown) return;
+    const bool local = shown->isLocalUser();
+    const std::string subject = local ? "You" : shown->name();
+    const std::string verb = local ? "have" : "has";
+    const uint32_t friends = mFriendsInfo ? mFriendsInfo->totalObjects() : 0;
+    const uint32_t games = mGamesInfo ? mGamesInfo->totalObjects() : 0;
+    mFriendsSubtextLabel->setText(friends > 0 ? subject + " " + verb + " " + std::to_string(friends) + (friends == 1 ? " friend" : " friends")
+                                              : subject + " " + verb + " not added any friends");
+    mGamesSubtextLabel->setText(games > 0 ? subject + " " + verb + " played " + std::to_string(games) + (games == 1 ? " game" : " games")
+                                          : subject + " " + verb + " not played any games");
+}
+
+}  // namespace gw

@@ -1,0 +1,209 @@
+// The conversation, inbox and announcement pages against the loopback server: a conversation started
+// with a player, written in with the message box, polled at the chat period with the other player's
+// online state; the inbox lists and badges; announcements read and marked read.
+
+#include <gtest/gtest.h>
+
+#include "sdk/core/facade/GameweaveNotifications.h"
+#include "sdk/dashboard/social/announcements/GWAnnouncementBrowserController.h"
+#include "sdk/dashboard/social/announcements/GWAnnouncementDetailController.h"
+#include "sdk/dashboard/social/conversations/GWConversationCells.h"
+#include "sdk/dashboard/social/conversations/GWConversationController.h"
+#include "sdk/dashboard/social/inbox/GWInboxCells.h"
+#include "sdk/dashboard/social/inbox/GWInboxController.h"
+#include "sdk/dashboard/social/inbox/GWInboxTopLevelController.h"
+#include "sdk/services/community/GWAnnouncementService.h"
+#include "sdk/services/community/GWSubscription.h"
+#include "tests/sdk/dashboard/social/SocialPagesFixture.h"
+
+namespace gw::testing {
+namespace {
+
+class CommunityPagesTest : public SocialPagesFixture {
+protected:
+    void SetUp() override {
+        SocialPagesFixture::SetUp();
+        ann = state().users.create("Ann").id;
+    }
+    Ref<GWUser> annUser() {
+        auto user = make<GWUser>();
+        user->setResourceId(std::to_string(ann));
+        user->setName("Ann");
+        return user;
+    }
+    int64_t conversationWithAnn() {
+        server::DiscussionRecord d;
+        d.kind = server::DiscussionRecord::Kind::Conversation;
+        d.userId = me;
+        d.otherUserId = ann;
+        d.subject = "Conversation with Ann";
+        const int64_t id = state().forums.startDiscussion(d, "");
+        state().forums.subscribe(me, id);
+        state().forums.subscribe(ann, id);
+        return id;
+    }
+    int64_t announcement(const std::string& title, bool locked) {
+        server::DiscussionRecord d;
+        d.kind = server::DiscussionRecord::Kind::Announcement;
+        d.applicationId = 1;
+        d.userId = ann;
+        d.subject = title;
+        d.locked = locked;
+        d.createdAt = d.updatedAt = state().now();
+        return state().forums.startDiscussion(d, title + " text");
+    }
+    int64_t ann = 0;
+};
+
+TEST_F(CommunityPagesTest, AConversationIsStartedWrittenInAndPolledWithTheOnlineState) {
+    auto page = GWConversationController::conversationWithId(std::nullopt, annUser());
+    show(page);
+    ASSERT_TRUE(until([&] { return page->conversationId().has_value() && page->hasCompletedInitialIndex(); }));
+    EXPECT_EQ(page->title(), "Ann");
+    const std::string path = "discussions/" + *page->conversationId() + "/posts.xml";
+    ASSERT_TRUE(until([&] { return driver.findByText("Ann is offline"); }));
+    ASSERT_TRUE(page->poller());
+    EXPECT_EQ(page->poller()->getPollingFrequency(), 3.0);
+
+    // Typed into the box and sent: empty at once, no loading screen; the poller brings it back.
+    GWExpandableSinglelineTextField* field = page->messageBox()->messageField();
+    driver.tap(field);
+    typeIntoFocus("rematch?");
+    // The text shows inside the field, and the field inside the box.
+    const Rect fieldOnScreen = ViewDriver::frameInWindowSpace(field);
+    EXPECT_EQ(ViewDriver::frameInWindowSpace(field->internalTextView()), fieldOnScreen);
+    EXPECT_LE(fieldOnScreen.maxY(), ViewDriver::frameInWindowSpace(page->messageBox()->view()).maxY());
+    ASSERT_TRUE(driver.pressButton("Send"));
+    EXPECT_EQ(field->text(), "");
+    EXPECT_FALSE(nav->loadingController());
+    ASSERT_TRUE(until([&] { return requestsTo(path, "POST") == 1; }));
+    state().forums.addPost(std::stoll(*page->conversationId()), ann, "sure");
+    loop().advance(3.0);
+    ASSERT_TRUE(until([&] { return driver.findByText("rematch?") && driver.findByText("sure"); }));
+
+    // Posts of another conversation do not come in.
+    const int64_t other = conversationWithAnn();
+    state().forums.addPost(other, ann, "elsewhere");
+    loop().advance(3.0);
+    loop().runUntil([&] { return false; }, 0.3);  // the poll's answer has time to arrive
+    EXPECT_FALSE(driver.findByText("elsewhere"));
+
+    // Away, the poller stops; blanks only are refused by the server with its message.
+    nav->pushViewController(make<ViewController>(), false);
+    settle();
+    EXPECT_EQ(page->poller()->getPollingFrequency(), 0.0);
+    nav->popViewController(false);
+    settle();
+    EXPECT_EQ(page->poller()->getPollingFrequency(), 3.0);
+    driver.tap(field);
+    typeIntoFocus("   ");
+    ASSERT_TRUE(driver.pressButton("Send"));
+    ASSERT_TRUE(until([&] { return alertMessage().find("Body can't be blank") != std::string::npos; }));
+}
+
+TEST_F(CommunityPagesTest, AnEmptyBoxSendsNothingAndBubblesSitByAuthor) {
+    const int64_t id = conversationWithAnn();
+    auto page = GWConversationController::conversationWithId(std::to_string(id), annUser());
+    show(page);
+    ASSERT_TRUE(until([&] { return page->hasCompletedInitialIndex(); }));
+    ASSERT_TRUE(driver.pressButton("Send"));
+    settle();
+    EXPECT_EQ(requestsTo("discussions/" + std::to_string(id) + "/posts.xml", "POST"), 0u);
+
+    auto post = make<GWForumPost>();
+    post->setAuthor(annUser());
+    post->setBody("hi");
+    auto cell = make<GWConversationCell>();
+    cell->changeResource(post);
+    EXPECT_EQ(cell->bubbleView(), cell->greyBubbleView());
+    EXPECT_EQ(cell->frame().height(), GWConversationCell::kMinimumHeight);
+    post->setAuthor(Gameweave::localUser());
+    cell->changeResource(post);
+    EXPECT_EQ(cell->bubbleView(), cell->greenBubbleView());
+    EXPECT_GT(cell->authorPictureView()->frame().x(), cell->bubbleView()->frame().x());
+}
+
+TEST_F(CommunityPagesTest, TheInboxSortsSubscriptionsByKindAndItsBadgesFollowTheCounts) {
+    const int64_t im = conversationWithAnn();
+    state().forums.addPost(im, ann, "hello");
+    // The player last looked long before Ann wrote.
+    state().database.execute("UPDATE subscriptions SET last_viewed_at = 0 WHERE user_id = ?", {me});
+    const int64_t topic = state().forums.addTopic(1, "General");
+    server::DiscussionRecord d;
+    d.topicId = topic;
+    d.userId = ann;
+    d.subject = "Starred one";
+    const int64_t thread = state().forums.startDiscussion(d, "body");
+    state().forums.subscribe(me, thread);
+
+    auto menu = make<GWInboxTopLevelController>();
+    show(menu);
+    EXPECT_EQ(menu->title(), "Inbox");
+    auto badgeOf = [&](int row) {
+        return dynamic_cast<GWInboxMenuCell*>((*menu->sections())[0]->staticCells()[row].get())->badgeView()->value();
+    };
+    Gameweave::setUnreadIMCount(4);
+    EXPECT_EQ(badgeOf(1), 4);
+    Gameweave::setUnreadPostCount(2);
+    EXPECT_EQ(badgeOf(2), 2);
+
+    ASSERT_TRUE(driver.tapTableRow(menu->tableView(), {0, 1}));
+    settle();
+    auto* ims = dynamic_cast<GWInboxIMConversationsController*>(top());
+    ASSERT_TRUE(ims);
+    ASSERT_TRUE(until([&] { return driver.findByText("IM Conversation"); }));
+    EXPECT_EQ(ims->title(), "IM Conversations");
+    EXPECT_FALSE(driver.findByText("Starred one"));
+    EXPECT_EQ(Gameweave::unreadIMCount(), 1u);
+    EXPECT_EQ(badgeOf(1), 1);
+    auto* row = dynamic_cast<GWInboxCell*>(ims->tableView()->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(row);
+    EXPECT_FALSE(row->unreadBadge()->isHidden());
+
+    // The action row under the conversation deletes it.
+    ASSERT_TRUE(driver.tap(row->expandButton()));
+    settle();
+    ASSERT_TRUE(ims->isExpandedAtIndexPath({0, 0}));
+    ASSERT_TRUE(driver.pressButton("Delete"));
+    settle();
+    ASSERT_TRUE(driver.pressButton("Delete"));  // the sheet's
+    settle();
+    ASSERT_TRUE(until([&] { return !state().forums.discussion(im); }));
+
+    nav->popViewController(false);
+    settle();
+    ASSERT_TRUE(driver.tapTableRow(menu->tableView(), {0, 2}));
+    settle();
+    ASSERT_TRUE(until([&] { return driver.findByText("Starred one"); }));
+    EXPECT_EQ(top()->title(), "Starred Threads");
+    EXPECT_FALSE(driver.findByText("IM Conversation"));
+}
+
+TEST_F(CommunityPagesTest, AnnouncementsAreListedMarkedReadAndALockedOneOffersOnlyClose) {
+    announcement("Patch notes", false);
+    announcement("Closed news", true);
+    GWAnnouncementService::downloadAnnouncements();
+    ASSERT_TRUE(until([&] { return GWAnnouncementService::unreadAnnouncements() == 2; }));
+    auto list = GWAnnouncementBrowserController::announcementBrowser();
+    show(list);
+    ASSERT_TRUE(until([&] { return driver.findByText("Patch notes") && driver.findByText("Closed news"); }));
+    EXPECT_EQ(list->title(), "Announcements");
+    EXPECT_EQ(GWAnnouncementService::unreadAnnouncements(), 0u);
+
+    for (int row = 0; row < 2; ++row) {
+        auto* a = dynamic_cast<GWAnnouncement*>(list->getCellAtIndexPath({0, row}).get());
+        if (!a || !a->isLocked()) continue;
+        auto detail = GWAnnouncementDetailController::announcementDetail(Ref<GWAnnouncement>(a));
+        detail->setShowCloseButton(true);
+        nav->pushViewController(detail, false);
+        settle();
+        ASSERT_TRUE(until([&] { return detail->sections().has_value() || driver.findByText("Closed news text"); }));
+        ASSERT_EQ(detail->segments().size(), 1u);
+        EXPECT_EQ(detail->segments()[0]->title(), "Close");
+        EXPECT_TRUE(detail->headerToolbarView()->isHidden());
+        EXPECT_GE(detail->tableView()->tableHeaderView()->frame().height(), GWAnnouncementDetailController::kMinimumDetailHeight);
+    }
+}
+
+}  // namespace
+}  // namespace gw::testing

@@ -1,0 +1,174 @@
+// The social pages inside the dashboard shell, as the product installs them: loaded by name onto the
+// dashboard's framed stack, with their player banners, the context player of a pushed profile, a
+// report over the dashboard's root controller, the message box under the frame and the keyboard
+// allowance, and the inbox's compose button opening the shell's friend picker.
+
+#include <gtest/gtest.h>
+
+#include "sdk/dashboard/shell/GWBannerFrame.h"
+#include "sdk/dashboard/shell/GWFramedNavigationController.h"
+#include "sdk/dashboard/shell/GWFriendPickerController.h"
+#include "sdk/dashboard/shell/GWPlayerBannerCell.h"
+#include "sdk/dashboard/social/GWSocialPages.h"
+#include "sdk/dashboard/social/conversations/GWConversationController.h"
+#include "sdk/dashboard/social/inbox/GWInboxController.h"
+#include "sdk/dashboard/social/players/GWMyWeaveController.h"
+#include "sdk/dashboard/social/profile/GWProfileController.h"
+#include "sdk/services/GWUser.h"
+#include "sdk/ui/loader/GWControllerLoader.h"
+#include "tests/sdk/dashboard/shell/ShellFixture.h"
+
+namespace gw::testing {
+namespace {
+
+class ShellWiringTest : public ShellFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        GWSocialPages::install();
+        ann = server->state().users.create("Ann").id;
+        startAndLogIn();
+        openDashboard();
+    }
+    void TearDown() override {
+        loop().advance(1.0);
+        GWSocialPages::installFriendPicker({});
+        ShellFixture::TearDown();
+    }
+    GWFramedNavigationController* framed() const {
+        return dynamic_cast<GWFramedNavigationController*>(Gameweave::getActiveNavigationController());
+    }
+    Ref<GWUser> annUser() const {
+        auto user = make<GWUser>();
+        user->setResourceId(std::to_string(ann));
+        user->setName("Ann");
+        return user;
+    }
+    GWUser* bannerUser() const {
+        auto* banner = dynamic_cast<GWPlayerBannerCell*>(framed()->bannerView()->bannerSubview());
+        return banner ? banner->user() : nullptr;
+    }
+    size_t requestsTo(const std::string& path, const std::string& method) const {
+        size_t n = 0;
+        for (const auto& r : server->requests()) n += r.path == path && r.method == method;
+        return n;
+    }
+    // `view`'s frame in the coordinates of its ancestor `in` (no transforms between them).
+    static Rect frameIn(View* view, View* in) {
+        Rect f = view->frame();
+        double x = f.x(), y = f.y();
+        for (View* v = view->superview(); v && v != in; v = v->superview()) {
+            x += v->frame().x() - v->bounds().x();
+            y += v->frame().y() - v->bounds().y();
+        }
+        return Rect(x, y, f.width(), f.height());
+    }
+    int64_t ann = 0;
+};
+
+TEST_F(ShellWiringTest, MyWeaveAndAProfileStandInTheFrameWithTheirPlayersAndAReportShows) {
+    GWFramedNavigationController* nav = framed();
+    ASSERT_NE(nav, nullptr);
+    Ref<ViewController> hub = GWControllerLoader::load("MyWeave", nullptr);
+    ASSERT_TRUE(dynamic_cast<GWMyWeaveController*>(hub.get()));
+    nav->pushViewController(hub, true);
+    loop().advance(1.0);
+    EXPECT_TRUE(nav->visibilityDoes().showBanner);
+    ASSERT_NE(bannerUser(), nullptr);
+    EXPECT_TRUE(bannerUser()->isLocalUser());
+
+    // A profile of another player is about him, not about the player of the page under it.
+    GWProfileController::showProfileForUser(annUser().get(), hub.get());
+    loop().advance(1.0);
+    auto* profile = dynamic_cast<GWProfileController*>(nav->topViewController());
+    ASSERT_NE(profile, nullptr);
+    ASSERT_TRUE(loop().runUntil([&] { return profile->friendsInfo() != nullptr; }));
+    ASSERT_NE(nav->currentUserObject(), nullptr);
+    EXPECT_EQ(nav->currentUserObject()->resourceId(), std::to_string(ann));
+    EXPECT_EQ(profile->user()->resourceId(), std::to_string(ann));
+    EXPECT_EQ(profile->title(), "Ann's Profile");
+    ASSERT_NE(bannerUser(), nullptr);
+    EXPECT_EQ(bannerUser()->resourceId(), std::to_string(ann));
+
+    // The report's confirmation comes up over the dashboard's root controller.
+    // Its buttons are lower than the landscape frame under the banner: the player scrolls down.
+    auto* scroller = dynamic_cast<ScrollView*>(profile->actionPanelView()->superview());
+    ASSERT_NE(scroller, nullptr);
+    EXPECT_FALSE(driver.pressButton("Report Player"));
+    scroller->setContentOffset(Point{0, scroller->contentSize().height - scroller->bounds().height()});
+    ASSERT_TRUE(driver.pressButton("Report Player"));
+    loop().advance(1.0);
+    ASSERT_TRUE(driver.pressButton("Yes, Report"));
+    ASSERT_TRUE(loop().runUntil([&] { return requestsTo("users/" + std::to_string(ann) + "/abuse_flags.xml", "POST") == 1; }));
+}
+
+TEST_F(ShellWiringTest, AConversationsBoxLiesUnderTheFrameAndTakesTypedText) {
+    GWFramedNavigationController* nav = framed();
+    ASSERT_NE(nav, nullptr);
+    auto page = GWConversationController::conversationWithId(std::nullopt, annUser());
+    nav->pushViewController(page, true);
+    loop().advance(1.0);
+    ASSERT_TRUE(loop().runUntil([&] { return page->conversationId().has_value() && page->hasCompletedInitialIndex(); }));
+
+    // The stack shows the box as its bottom view, under the page's list and inside the window.
+    View* box = page->messageBox()->view();
+    EXPECT_TRUE(nav->visibilityDoes().showBottomView);
+    EXPECT_EQ(nav->customBottomView(), box);
+    const Rect boxInStack = frameIn(box, nav->view());
+    const Rect listInStack = frameIn(page->tableView(), nav->view());
+    EXPECT_GT(boxInStack.height(), 0);
+    EXPECT_NEAR(boxInStack.maxY(), nav->view()->bounds().height(), 0.5);
+    EXPECT_LE(listInStack.maxY(), boxInStack.y() + 0.5);
+
+    // The root controller moves the frame up by the page's own allowance when the keyboard comes.
+    root()->adjustControllerToCompensateForKeyboard(nav, true);
+    EXPECT_TRUE(nav->isKeyboardShown());
+    EXPECT_EQ(nav->keyboardHeight(), GWConversationController::kKeyboardAdjustment);
+    root()->adjustControllerToCompensateForKeyboard(nav, false);
+    EXPECT_FALSE(nav->isKeyboardShown());
+
+    GWExpandableSinglelineTextField* field = page->messageBox()->messageField();
+    ASSERT_TRUE(driver.tap(field));
+    for (char c : std::string("gg")) Keyboard::type(KeyPress{KeyPress::Kind::Text, std::string(1, c)});
+    EXPECT_EQ(field->text(), "gg");
+    ASSERT_TRUE(driver.pressButton("Send"));
+    const std::string path = "discussions/" + *page->conversationId() + "/posts.xml";
+    ASSERT_TRUE(loop().runUntil([&] { return requestsTo(path, "POST") == 1; }));
+}
+
+TEST_F(ShellWiringTest, TheInboxComposeButtonOpensTheShellsFriendPicker) {
+    GWFramedNavigationController* nav = framed();
+    ASSERT_NE(nav, nullptr);
+    Ref<ViewController> inbox = GWControllerLoader::load("InboxIMConversations", nullptr);
+    ASSERT_NE(inbox, nullptr);
+    nav->pushViewController(inbox, true);
+    loop().advance(1.0);
+    ASSERT_NE(inbox->rightBarButton(), nullptr);
+    ASSERT_TRUE(driver.tap(inbox->rightBarButton()));
+    loop().advance(1.0);
+    auto* modal = dynamic_cast<NavigationController*>(root()->modalViewController());
+    ASSERT_NE(modal, nullptr);
+    auto* picker = dynamic_cast<GWFriendPickerController*>(modal->viewControllers().front().get());
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->promptText(), "Select a friend to message");
+    // Closing it gives the button back.
+    picker->cancel();
+    loop().advance(1.0);
+    EXPECT_TRUE(inbox->rightBarButton()->isEnabled());
+
+    // A page that goes while its picker is up is told nothing afterwards.
+    ASSERT_TRUE(driver.tap(inbox->rightBarButton()));
+    loop().advance(1.0);
+    modal = dynamic_cast<NavigationController*>(root()->modalViewController());
+    ASSERT_NE(modal, nullptr);
+    Ref<GWFriendPickerController> second(dynamic_cast<GWFriendPickerController*>(modal->viewControllers().front().get()));
+    ASSERT_NE(second, nullptr);
+    nav->popViewController(false);
+    loop().advance(1.0);
+    inbox.reset();
+    second->cancel();
+    loop().advance(1.0);
+}
+
+}  // namespace
+}  // namespace gw::testing
