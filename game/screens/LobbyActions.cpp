@@ -13,6 +13,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "sdk/core/GWPaginatedSeries.h"
+#include "sdk/dashboard/shell/GWFriendPickerController.h"
 #include "sdk/kernel/Base64.h"
 #include "sdk/multiplayer/GWMultiplayer.h"
 #include "sdk/multiplayer/GWMultiplayerService.h"
@@ -74,9 +75,11 @@ void NameLookup::failed(Object*) {
     FailedAt[mUserId] = RunLoop::main().now();
 }
 
-class MPNotification : public ActionSheetDelegate {
+// The lobby's answers: its sheets, and the friend picker's choice of whom to challenge.
+class MPNotification : public ActionSheetDelegate, public GWFriendPickerDelegate {
 public:
     void actionSheetClickedButtonAtIndex(ActionSheet& sheet, int index) override { AnswerLobbySheet(sheet.tag(), index); }
+    void pickerFinishedWithSelectedUser(GWUser* user) override { PickerFinishedWithSelectedUser(user); }
 };
 MPNotification _notify;
 
@@ -199,8 +202,9 @@ void AnswerLobbySheet(int tag, int index) {
             SelectedGame.reset();
             UnlockAchievement("550502");
         }
-        // "Challenge" opens the dashboard's friend picker, whose choice comes back through
-        // PickerFinishedWithSelectedUser; until the dashboard has it, the sheet just closes.
+        // "Challenge": the friend picked comes back through PickerFinishedWithSelectedUser, and the
+        // challenge is made on this empty slot.
+        if (index == 2) GWFriendPickerController::launchPickerWithDelegate(&_notify, "Challenge a Friend");
         break;
     case 3000:
         if (game->hasBeenChallenged()) {

@@ -32,6 +32,10 @@ void GWServicesHost::launchRequestUserPermissionForSocialNotification(GWSocialNo
     logLine("GWServicesHost: no dashboard to ask for the permission of a social notification; dropped");
 }
 
+void GWServicesHost::showChallengeDetail(const std::string& challengeId) {
+    logf("GWServicesHost: no dashboard to show challenge \"%s\"", challengeId.c_str());
+}
+
 void GWServicesHost::displaySendInviteModal(const std::string& inviteIdentifier) {
     logf("GWServicesHost: no dashboard to show the invitation page of \"%s\"", inviteIdentifier.c_str());
 }

@@ -80,6 +80,14 @@ public:
     // Opens the dashboard's page for sending invitations of the definition `inviteIdentifier`. The
     // built-in host has no dashboard and logs.
     virtual void displaySendInviteModal(const std::string& inviteIdentifier);
+    // Runs `onSuccess` (or `onFailure`) once, when the next login ends. The built-in host has no login:
+    // neither runs.
+    virtual void addBootstrapDelegates(const GWDelegate& onSuccess, const GWDelegate& onFailure) {
+        (void)onSuccess, (void)onFailure;
+    }
+    // Opens the dashboard on the game's tab with the challenge list and, over it, the detail page of
+    // challenge `challengeId`. The built-in host has no dashboard and logs.
+    virtual void showChallengeDetail(const std::string& challengeId);
     // Whether the player has approved the SDK (the built-in host: no).
     virtual bool hasUserApprovedWeave() { return false; }
     // Whether the scores stored before Game Center was used have been sent to the server once, and

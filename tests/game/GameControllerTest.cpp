@@ -22,6 +22,9 @@
 #include "platform/foundation/SecureStore.h"
 #include "platform/http/NetworkReachability.h"
 #include "sdk/core/facade/Gameweave.h"
+#include "platform/ui/NavigationController.h"
+#include "sdk/dashboard/shell/GWFriendPickerController.h"
+#include "sdk/multiplayer/GWMultiplayerGame.h"
 #include "server/gameweave/GameweaveServer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/PopupPresenter.h"
@@ -173,6 +176,22 @@ TEST_F(GameControllerTest, AfterTheIntroTheGameLogsInToTheServerTheEnvironmentNa
     SubmitVictoryScore();
     loop().advance(1.0);
     ASSERT_TRUE(loop().runUntil([&] { return best() == 1510; }));
+
+    // The new-game sheet's "Challenge" opens the friend picker over the game; the slot stays chosen
+    // for the challenge the picked friend will get.
+    auto slot = make<GWMultiplayerGame>();
+    SelectedGame = slot;
+    AnswerLobbySheet(2000, 2);
+    loop().advance(0.6);
+    NavigationController* nav = Gameweave::getActiveNavigationController();
+    ASSERT_NE(nav, nullptr);
+    auto* picker = dynamic_cast<GWFriendPickerController*>(nav->viewControllers().front().get());
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->promptText(), "Challenge a Friend");
+    EXPECT_EQ(SelectedGame, slot);
+    Gameweave::dismissDashboard();
+    loop().advance(1.0);
+    SelectedGame.reset();
 
     delegate->applicationWillTerminate();
     EXPECT_EQ(Gameweave::sharedInstance(), nullptr);

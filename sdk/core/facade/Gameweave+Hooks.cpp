@@ -101,8 +101,8 @@ std::optional<std::string> Gameweave::getChallengeIdIfExist(const Value& payload
 bool Gameweave::respondToApplicationLaunchOptions(const Value& launchOptions) {
     const Value& payload = launchOptions["UIApplicationLaunchOptionsRemoteNotificationKey"];
     if (!payload.isDictionary()) return false;
-    if (getChallengeIdIfExist(payload)) {
-        // The challenge's page opens once the challenge service exists.
+    if (auto challengeId = getChallengeIdIfExist(payload)) {
+        GWChallengeService::getChallengeToUserAndShowDetailView(*challengeId);
         return true;
     }
     return allowAddOnsToRespondToPushNotification(payload, true);

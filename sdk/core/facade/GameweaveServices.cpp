@@ -1,12 +1,15 @@
 #include "sdk/core/facade/GameweaveServices.h"
 
+#include "platform/foundation/Log.h"
 #include "platform/ui/Picture.h"
+#include "platform/ui/ViewController.h"
 #include "sdk/core/GWImageCache.h"
 #include "sdk/core/banners/GWNotificationHost.h"
 #include "sdk/core/facade/GWBootstrapService.h"
 #include "sdk/core/facade/GWPresenceLink.h"
 #include "sdk/core/facade/GWServiceRegistry.h"
 #include "sdk/core/facade/Gameweave.h"
+#include "sdk/core/facade/GameweaveDashboard.h"
 #include "sdk/presence/GWPresenceService.h"
 #include "sdk/services/GWAchievementService.h"
 #include "sdk/services/GWGameProfilePageInfo.h"
@@ -34,6 +37,7 @@
 #include "sdk/services/social/GWUserSettingService.h"
 #include "sdk/services/social/GWUsersCredentialService.h"
 #include "sdk/services/storage/GWCloudStorageService.h"
+#include "sdk/ui/loader/GWControllerLoader.h"
 
 namespace gw {
 
@@ -53,6 +57,20 @@ public:
     Ref<GWUser> localUser() override { return Gameweave::localUser(); }
     std::string lastLoggedInUserId() override { return Gameweave::lastLoggedInUserId(); }
     bool isOnline() override { return Gameweave::isOnline(); }
+    void addBootstrapDelegates(const GWDelegate& onSuccess, const GWDelegate& onFailure) override {
+        Gameweave::addBootstrapDelegates(onSuccess, onFailure);
+    }
+    void showChallengeDetail(const std::string& challengeId) override {
+        Ref<ViewController> list = GWControllerLoader::load(GameweaveControllerChallengesList, nullptr);
+        Ref<ViewController> detail =
+            GWControllerLoader::loadWithParamsDictionary("ChallengeDetail", Value::dict({{"challengeId", challengeId}}), nullptr);
+        if (!list || !detail) {
+            logLine("Gameweave: no challenge pages to show a challenge on");
+            return;
+        }
+        Gameweave::launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabNowPlaying,
+                                               {GameweaveDashboard::Page{"", list}, GameweaveDashboard::Page{"", detail}});
+    }
     std::string clientApplicationId() override { return Gameweave::clientApplicationId(); }
     std::string suggestionsForumId() override { return Gameweave::suggestionsForumId(); }
     Date lastAnnouncementDateForLocalUser() override { return Gameweave::lastAnnouncementDateForLocalUser(); }

@@ -178,4 +178,10 @@ void GWChallengeDetailController::startChallenge() {
     mChallengeData.reset();
 }
 
+bool GWChallengeDetailController::performSetter(const std::string& selector, const Value& value) {
+    if (selector != "setChallengeId" || !value.isString()) return false;
+    setChallengeId(value.asString());
+    return true;
+}
+
 }  // namespace gw

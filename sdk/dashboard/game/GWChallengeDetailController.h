@@ -50,6 +50,8 @@ public:
     GWChallengeToUser* userChallenge() const { return mUserChallenge.get(); }
     const std::string& challengeId() const { return mChallengeId; }
     void setChallengeId(std::string id) { mChallengeId = std::move(id); }
+    // "setChallengeId" with a string, for pages loaded by name with their parameters.
+    bool performSetter(const std::string& selector, const Value& value) override;
     const std::optional<std::string>& clientApplicationId() const { return mClientApplicationId; }
     void setClientApplicationId(std::optional<std::string> id) { mClientApplicationId = std::move(id); }
     int list() const { return mList; }

@@ -100,7 +100,9 @@ void GWDashboardPresentation::pushPages(NavigationController* nav, const std::st
         }
         if (!allowed) return;
         if (page) {
-            nav->pushViewController(page, true);
+            // A stack mid-slide takes no push: only the last page slides in, those under it are put
+            // straight on the stack.
+            nav->pushViewController(page, &element == &pages.back());
             previous = page.get();
         }
     }

@@ -166,6 +166,30 @@ void GWChallengeService::_onChallengeReceivedNotification(Object* result) {
     GWNotification::sharedInstance().showChallengeNotice(page->objectAtIndex(0).get());
 }
 
+void GWChallengeService::getChallengeToUserAndShowDetailView(const std::string& id) {
+    GWChallengeService* self = sharedInstance();
+    if (!self) return;
+    GWServicesHost& host = GWServicesHost::current();
+    if (!host.isOnline()) {
+        // After the next login: the same again (the service may have been replaced by then).
+        host.addBootstrapDelegates(GWDelegate(self, [id](Object*, Object*, Object*) { getChallengeToUserAndShowDetailView(id); }),
+                                   GWDelegate(self, &GWChallengeService::_onChallengeReceivedFailed));
+        return;
+    }
+    getChallengeToUserWithId(id, GWDelegate(self, &GWChallengeService::_onChallengeReceivedDetailView),
+                             GWDelegate(self, &GWChallengeService::_onChallengeReceivedFailed));
+}
+
+void GWChallengeService::_onChallengeReceivedDetailView(Object* result) {
+    auto* page = dynamic_cast<GWPaginatedSeries*>(result);
+    if (!page || page->count() == 0) return;
+    // The detail page lists a challenge's recipients: it is opened by the challenge's id.
+    auto* copy = dynamic_cast<GWChallengeToUser*>(page->objectAtIndex(0).get());
+    GWChallenge* challenge = copy ? copy->challenge() : nullptr;
+    if (!challenge || !challenge->resourceId()) return;
+    GWServicesHost::current().showChallengeDetail(*challenge->resourceId());
+}
+
 void GWChallengeService::_onChallengeReceivedFailed(Object*) {
     auto notice = GWNotificationData::dataWithText("Error downloading challenge.", 3, 3);
     GWNotification::sharedInstance().showBackgroundNotice(notice.get(), GWNotificationStatusFailure);

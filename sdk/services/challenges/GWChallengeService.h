@@ -48,6 +48,10 @@ public:
     // challenge banner; a failed fetch shows "Error downloading challenge." instead. Nothing without a
     // shared instance.
     static void getChallengeToUserAndShowNotification(const std::string& id);
+    // Fetches challenge to user `id` (the game was launched from its push) and opens the dashboard on
+    // the challenge list with its challenge's detail page; a failed fetch shows "Error downloading
+    // challenge.". Offline, it waits for the next login and tries again then.
+    static void getChallengeToUserAndShowDetailView(const std::string& id);
 
     // Sends a challenge of definition `definitionId` (empty: the failure delegate runs at once and
     // null is answered) to the players `userIds`; the data travels in the stored blob form.
@@ -90,6 +94,8 @@ public:
     // The fetched page of a pushed challenge: its first challenge to user as a banner (none: nothing).
     void _onChallengeReceivedNotification(Object* page);
     void _onChallengeReceivedFailed(Object*);
+    // The fetched page of a challenge the game was launched from: the dashboard on its detail page.
+    void _onChallengeReceivedDetailView(Object* page);
 
 private:
     GWPointer<GWHttpService> mHttpService;  // the running download's; null before the first

@@ -451,6 +451,9 @@ TEST_F(ScoreQueryTest, AnAttachmentDownloadsOnceAndALostOneIsReportedOnce) {
     ASSERT_TRUE(lost->downloadBlob()) << "attachment announced again";
     GWHighScore::setDelegate(nullptr);
     const size_t heard = replies->events.size();
+    // The download fails as the first did (its report is the sign that it ended): nothing is left
+    // running when the test ends.
+    ASSERT_TRUE(loop().runUntil([&] { return reports() == 2; }));
     loop().advance(1.0);
     loop().runUntilIdle();
     EXPECT_EQ(replies->events.size(), heard) << "without a delegate the finished download tells no one";

@@ -8,9 +8,12 @@
 
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "sdk/core/facade/GameweaveDashboard.h"
 #include "sdk/dashboard/game/GWChallengeCells.h"
 #include "sdk/dashboard/game/GWChallengeDetailController.h"
 #include "sdk/dashboard/game/GWChallengeListController.h"
+#include "sdk/dashboard/shell/GWDashboardPresentation.h"
 #include "tests/sdk/dashboard/game/GamePagesFixture.h"
 
 namespace gw::testing {
@@ -201,6 +204,30 @@ TEST_F(ChallengePagesTest, ChallengesOfAnotherGameOrAlreadyCompletedCannotBeStar
             EXPECT_FALSE(viewAt(detail->tableView(), {0, 0}, 4)->isHidden());
         }
     }
+}
+
+TEST_F(ChallengePagesTest, ALaunchFromAChallengePushOpensTheDashboardOnThatChallenge) {
+    const int64_t received = challenge(multi, ann, "Hold the square");
+    const int64_t mine = copy(received, me);
+    window = make<Window>();  // the game's window, nothing shown in it yet
+    window->makeKeyAndVisible();
+    GWDashboardPresentation::install();
+    Gameweave::setUserApprovedWeave();
+    const Value push = Value::dict({{"notification_type", "challenge"}, {"resource_id", std::to_string(mine)}});
+    ASSERT_TRUE(Gameweave::respondToApplicationLaunchOptions(Value::dict({{"UIApplicationLaunchOptionsRemoteNotificationKey", push}})));
+    auto shownDetail = [] {
+        NavigationController* stack = Gameweave::getActiveNavigationController();
+        return stack ? dynamic_cast<GWChallengeDetailController*>(stack->topViewController()) : nullptr;
+    };
+    ASSERT_TRUE(loop().runUntil([&] { return shownDetail() != nullptr; }));
+    // The detail lists the challenge's recipients: it is the challenge's, over the challenge list.
+    EXPECT_EQ(shownDetail()->challengeId(), std::to_string(received));
+    const auto& pages = Gameweave::getActiveNavigationController()->viewControllers();
+    ASSERT_GE(pages.size(), 2u);
+    EXPECT_NE(dynamic_cast<GWChallengeListController*>(pages[pages.size() - 2].get()), nullptr);
+    Gameweave::dismissDashboard();
+    loop().advance(1.0);
+    GameweaveDashboard::install(nullptr);
 }
 
 }  // namespace
