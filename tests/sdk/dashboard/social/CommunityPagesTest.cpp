@@ -180,15 +180,6 @@ TEST_F(CommunityPagesTest, TheInboxSortsSubscriptionsByKindAndItsBadgesFollowThe
 }
 
 TEST_F(CommunityPagesTest, AnnouncementsAreListedMarkedReadAndALockedOneOffersOnlyClose) {
-    // The login downloads the announcements itself: that reply lands before the world changes.
-    auto downloaded = [] {
-        bool got = false;
-        GWAnnouncementService* service = GWAnnouncementService::sharedInstance();
-        if (service)
-            service->getIndexOnSuccess(GWDelegate(service, [&](Object*, Object* series, Object*) { got = series != nullptr; }), {});
-        return got;
-    };
-    ASSERT_TRUE(until(downloaded));
     announcement("Patch notes", false);
     announcement("Closed news", true);
     GWAnnouncementService::downloadAnnouncements();

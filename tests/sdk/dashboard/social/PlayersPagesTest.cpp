@@ -111,9 +111,10 @@ TEST_F(PlayersPagesTest, ImportingFindsFriendsOnALinkedNetworkAndSendsTheRestToI
     // Twitter is not linked: no import is asked for (the login page comes when the account pages exist).
     ASSERT_TRUE(driver.pressButton("Import from Twitter"));
     ASSERT_TRUE(until([&] { return requestsTo("users_credentials") == 2; }));
+    // The server has answered; the page hears it a moment later and takes its overlay away.
+    EXPECT_TRUE(until([&] { return !nav->loadingController(); }));
     settle();
     EXPECT_EQ(requestsTo("users_credentials/import_friends"), 1u);
-    EXPECT_FALSE(nav->loadingController());
 }
 
 TEST_F(PlayersPagesTest, APlayerIsFoundByTheNameTypedInTheSearch) {
@@ -191,10 +192,13 @@ TEST_F(PlayersPagesTest, WhosPlayingListsTheFriendsWhoPlayTheGameAndReloadsWhenO
     const size_t loads = requestsTo("users.xml");
     NotificationCenter::defaultCenter().post(GWNSNotificationFriendPresenceChanged);
     ASSERT_TRUE(until([&] { return requestsTo("users.xml") == loads + 1; }));
-    ASSERT_TRUE(until([&] { return page->getNumCellsInTable() > 0; }));
-    ASSERT_TRUE(driver.tapTableRow(page->tableView(), {0, 0}));
-    settle();
-    EXPECT_TRUE(dynamic_cast<GWProfileController*>(top()));
+    // The reload's reply reaches the page a moment after the server logged the request: a row tapped
+    // while the rows are being replaced opens nothing, so the player taps again.
+    ASSERT_TRUE(until([&] {
+        if (page->getNumCellsInTable() == 0 || !driver.tapTableRow(page->tableView(), {0, 0})) return false;
+        settle();
+        return dynamic_cast<GWProfileController*>(top()) != nullptr;
+    }));
 }
 
 TEST_F(PlayersPagesTest, MyWeaveReportsTheOwnProfileViewAndItsBadgesFollowTheCounts) {

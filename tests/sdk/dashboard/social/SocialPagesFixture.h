@@ -17,6 +17,7 @@
 #include "sdk/core/facade/Gameweave.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/services/GWUser.h"
+#include "sdk/services/community/GWAnnouncementService.h"
 #include "sdk/ui/navigation/GWNavigationController.h"
 #include "server/gameweave/ServerState.h"
 #include "tests/sdk/core/FacadeSupport.h"
@@ -33,6 +34,15 @@ protected:
         Gameweave::setUserApprovedWeave();
         start();
         waitForLogins();
+        // The login downloads the announcements itself: that reply lands before a test counts requests
+        // or changes the world.
+        ASSERT_TRUE(loop().runUntil([] {
+            bool downloaded = false;
+            GWAnnouncementService* service = GWAnnouncementService::sharedInstance();
+            if (service)
+                service->getIndexOnSuccess(GWDelegate(service, [&](Object*, Object* series, Object*) { downloaded = series != nullptr; }), {});
+            return downloaded;
+        }));
         loop().runUntilIdle();
         me = std::stoll(Gameweave::lastLoggedInUserId());
         GWSocialPages::registerClasses();
