@@ -88,12 +88,16 @@ protected:
 };
 
 TEST_F(MultiplayerAddOnTest, TheSdkStartsTheServiceWhichLogsInAsTheFacadesPlayerUntilLogout) {
+    // The Gameweave login is held at the server: until it answers there is no player.
+    server->failures().set("bootstrap.xml", server::FailureRule::of(server::FailureRule::Kind::Hold).once());
     start();
     ASSERT_NE(Service::sharedInstance(), nullptr);
     EXPECT_EQ(GWSettings::Instance()->getSetting("multiplayer-server-url").value_or(""), mpServer->masterUrl());
     // No Gameweave player yet: nothing to log in with.
+    ASSERT_TRUE(loop().runUntil([&] { return server->failures().waiting() == 1; }));
     for (int i = 0; i < 10; ++i) tick();
     EXPECT_EQ(mpServer->handledCount("login"), 0u);
+    server->failures().release();
 
     waitForLogins();
     ASSERT_TRUE(driveUntil([] { return Service::isLoggedIn(); }));
