@@ -27,11 +27,6 @@
 namespace gw {
 namespace {
 
-template <typename T>
-void add(const char* name) {
-    ClassRegistry::registerClass(name, [] { return Ref<Object>(make<T>()); });
-}
-
 GWAccountScreens gScreens;
 
 }  // namespace
@@ -41,28 +36,28 @@ void GWAccountScreens::registerAccountClasses() {
     if (done) return;
     done = true;
     registerDashboardClasses();
-    add<GWUserWeaveApprovalController>("GWUserWeaveApprovalController");
-    add<GWDoBootstrapController>("GWDoBootstrapController");
-    add<GWEnableGameweaveInDashboardController>("GWEnableGameweaveInDashboardController");
-    add<GWExistingAccountController>("GWExistingAccountController");
+    registerDashboardClass<GWUserWeaveApprovalController>("GWUserWeaveApprovalController");
+    registerDashboardClass<GWDoBootstrapController>("GWDoBootstrapController");
+    registerDashboardClass<GWEnableGameweaveInDashboardController>("GWEnableGameweaveInDashboardController");
+    registerDashboardClass<GWExistingAccountController>("GWExistingAccountController");
     ClassRegistry::registerClass("GWExistingAccountMultipleController",
                                  [] { return Ref<Object>(GWExistingAccountController::multiple()); });
-    add<GWNewAccountController>("GWNewAccountController");
-    add<GWUseNewOrOldAccountController>("GWUseNewOrOldAccountController");
-    add<GWUsersCredentialCell>("GWUsersCredentialCell");
-    add<GWGameweaveAccountLoginController>("GWGameweaveAccountLoginController");
-    add<GWHttpCredentialsCreateController>("GWHttpCredentialsCreateController");
-    add<GWLinkSocialNetworksController>("GWLinkSocialNetworksController");
-    add<GWPlazaAccountLoginController>("GWPlazaAccountLoginController");
-    add<GWSelectAccountTypeController>("GWSelectAccountTypeController");
-    add<GWTwitterAccountLoginController>("GWTwitterAccountLoginController");
-    add<GWTwitterExtendedCredentialController>("GWTwitterExtendedCredentialController");
-    add<GWPlazaExtendedCredentialController>("GWPlazaExtendedCredentialController");
-    add<GWGameCenterIntegrationController>("GWGameCenterIntegrationController");
-    add<GWChangeEmailController>("GWChangeEmailController");
-    add<GWChangeNameController>("GWChangeNameController");
-    add<GWChangePasswordController>("GWChangePasswordController");
-    add<GWResetPasswordController>("GWResetPasswordController");
+    registerDashboardClass<GWNewAccountController>("GWNewAccountController");
+    registerDashboardClass<GWUseNewOrOldAccountController>("GWUseNewOrOldAccountController");
+    registerDashboardClass<GWUsersCredentialCell>("GWUsersCredentialCell");
+    registerDashboardClass<GWGameweaveAccountLoginController>("GWGameweaveAccountLoginController");
+    registerDashboardClass<GWHttpCredentialsCreateController>("GWHttpCredentialsCreateController");
+    registerDashboardClass<GWLinkSocialNetworksController>("GWLinkSocialNetworksController");
+    registerDashboardClass<GWPlazaAccountLoginController>("GWPlazaAccountLoginController");
+    registerDashboardClass<GWSelectAccountTypeController>("GWSelectAccountTypeController");
+    registerDashboardClass<GWTwitterAccountLoginController>("GWTwitterAccountLoginController");
+    registerDashboardClass<GWTwitterExtendedCredentialController>("GWTwitterExtendedCredentialController");
+    registerDashboardClass<GWPlazaExtendedCredentialController>("GWPlazaExtendedCredentialController");
+    registerDashboardClass<GWGameCenterIntegrationController>("GWGameCenterIntegrationController");
+    registerDashboardClass<GWChangeEmailController>("GWChangeEmailController");
+    registerDashboardClass<GWChangeNameController>("GWChangeNameController");
+    registerDashboardClass<GWChangePasswordController>("GWChangePasswordController");
+    registerDashboardClass<GWResetPasswordController>("GWResetPasswordController");
 }
 
 void GWAccountScreens::install() {

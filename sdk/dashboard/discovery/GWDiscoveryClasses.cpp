@@ -2,7 +2,6 @@
 
 #include <mutex>
 
-#include "platform/foundation/ClassRegistry.h"
 #include "sdk/dashboard/discovery/GWInvitationsController.h"
 #include "sdk/dashboard/discovery/GWInviteCell.h"
 #include "sdk/dashboard/discovery/GWNewsLetterController.h"
@@ -11,29 +10,22 @@
 #include "sdk/dashboard/discovery/GWUserSettingCells.h"
 #include "sdk/dashboard/discovery/GWUserSettingController.h"
 #include "sdk/dashboard/shell/GWShellClasses.h"
+#include "sdk/ui/loader/GWDashboardClasses.h"
 
 namespace gw {
-namespace {
-
-template <typename T>
-void add(const char* name) {
-    ClassRegistry::registerClass(name, [] { return Ref<Object>(make<T>()); });
-}
-
-}  // namespace
 
 void registerDashboardDiscoveryClasses() {
     static std::once_flag once;
     std::call_once(once, [] {
         registerDashboardShellClasses();
-        add<GWInvitationsController>("GWInvitationsController");
-        add<GWInviteCell>("GWInviteCell");
-        add<GWNewsLetterController>("GWNewsLetterController");
-        add<GWPlayedGameController>("GWPlayedGameController");
-        add<GWPlayedGameCell>("GWPlayedGameCell");
-        add<GWUserSettingController>("GWUserSettingController");
-        add<GWUserSettingCell>("GWUserSettingCell");
-        add<GWUserSettingActionCell>("GWUserSettingActionCell");
+        registerDashboardClass<GWInvitationsController>("GWInvitationsController");
+        registerDashboardClass<GWInviteCell>("GWInviteCell");
+        registerDashboardClass<GWNewsLetterController>("GWNewsLetterController");
+        registerDashboardClass<GWPlayedGameController>("GWPlayedGameController");
+        registerDashboardClass<GWPlayedGameCell>("GWPlayedGameCell");
+        registerDashboardClass<GWUserSettingController>("GWUserSettingController");
+        registerDashboardClass<GWUserSettingCell>("GWUserSettingCell");
+        registerDashboardClass<GWUserSettingActionCell>("GWUserSettingActionCell");
     });
 }
 

@@ -2,7 +2,6 @@
 
 #include <mutex>
 
-#include "platform/foundation/ClassRegistry.h"
 #include "sdk/dashboard/game/GWAchievementCells.h"
 #include "sdk/dashboard/game/GWAchievementListController.h"
 #include "sdk/dashboard/game/GWChallengeCells.h"
@@ -16,38 +15,30 @@
 #include "sdk/ui/loader/GWDashboardClasses.h"
 
 namespace gw {
-namespace {
-
-template <typename T>
-void add(const char* name) {
-    ClassRegistry::registerClass(name, [] { return Ref<Object>(make<T>()); });
-}
-
-}  // namespace
 
 void registerGamePageClasses() {
     static std::once_flag once;
     std::call_once(once, [] {
         registerDashboardClasses();
-        add<GWAchievementListController>("GWAchievementListController");
-        add<GWAchievementCompareListCell>("GWAchievementCompareListCell");
-        add<GWAchievementProgressionList>("GWAchievementProgressionListCell");
-        add<GWChallengeListController>("GWChallengeListController");
-        add<GWFeaturedGameCell>("GWFeaturedGameCell");
-        add<GWGameProfileController>("GWGameProfileController");
-        add<GWGameProfileController>("GWGameProfileWithNavBarController");
-        add<GWLeaderboardController>("GWLeaderboardController");
-        add<GWLeaderboardCell>("GWLeaderboardCell");
-        add<GWHighScoreController>("GWHighScoreController");
-        add<GWHighScoreCell>("GWHighScoreCell");
-        add<GWHighScoreMapViewController>("GWMappingController");
-        add<GWChallengeDetailController>("GWChallengeDetailController");
-        add<GWChallengeDetailHeaderController>("GWChallengeDetailHeaderController");
-        add<GWChallengeDetailFrame>("GWChallengeDetailFrame");
-        add<GWChallengeToUserCell>("GWChallengeToUserCell");
-        add<GWChallengeSentCell>("GWChallengeSentCell");
-        add<GWChallengeDetailCell>("GWChallengeDetailCell");
-        add<GWChallengeDefinitionStatsCell>("GWChallengeDefinitionStatsCell");
+        registerDashboardClass<GWAchievementListController>("GWAchievementListController");
+        registerDashboardClass<GWAchievementCompareListCell>("GWAchievementCompareListCell");
+        registerDashboardClass<GWAchievementProgressionList>("GWAchievementProgressionListCell");
+        registerDashboardClass<GWChallengeListController>("GWChallengeListController");
+        registerDashboardClass<GWFeaturedGameCell>("GWFeaturedGameCell");
+        registerDashboardClass<GWGameProfileController>("GWGameProfileController");
+        registerDashboardClass<GWGameProfileController>("GWGameProfileWithNavBarController");
+        registerDashboardClass<GWLeaderboardController>("GWLeaderboardController");
+        registerDashboardClass<GWLeaderboardCell>("GWLeaderboardCell");
+        registerDashboardClass<GWHighScoreController>("GWHighScoreController");
+        registerDashboardClass<GWHighScoreCell>("GWHighScoreCell");
+        registerDashboardClass<GWHighScoreMapViewController>("GWMappingController");
+        registerDashboardClass<GWChallengeDetailController>("GWChallengeDetailController");
+        registerDashboardClass<GWChallengeDetailHeaderController>("GWChallengeDetailHeaderController");
+        registerDashboardClass<GWChallengeDetailFrame>("GWChallengeDetailFrame");
+        registerDashboardClass<GWChallengeToUserCell>("GWChallengeToUserCell");
+        registerDashboardClass<GWChallengeSentCell>("GWChallengeSentCell");
+        registerDashboardClass<GWChallengeDetailCell>("GWChallengeDetailCell");
+        registerDashboardClass<GWChallengeDefinitionStatsCell>("GWChallengeDefinitionStatsCell");
     });
 }
 

@@ -1,7 +1,6 @@
 // The classes of the social pages, under the names the controller loader forms from their short
 // names ("GW<name>Controller", "GW<name>Cell").
 
-#include "platform/foundation/ClassRegistry.h"
 #include "sdk/dashboard/social/announcements/GWAnnouncementBrowserController.h"
 #include "sdk/dashboard/social/announcements/GWAnnouncementDetailController.h"
 #include "sdk/dashboard/social/announcements/GWApplicationDescriptionController.h"
@@ -29,62 +28,55 @@
 #include "sdk/dashboard/social/players/GWMyWeaveController.h"
 #include "sdk/dashboard/social/players/GWWhosPlayingController.h"
 #include "sdk/dashboard/social/profile/GWProfileController.h"
+#include "sdk/ui/loader/GWDashboardClasses.h"
 
 namespace gw {
-namespace {
-
-template <typename T>
-void add(const char* name) {
-    ClassRegistry::registerClass(name, [] { return Ref<Object>(make<T>()); });
-}
-
-}  // namespace
 
 void registerSocialClassList() {
     // Forums.
-    add<GWForumTopicListController>("GWForumTopicListController");
-    add<GWForumThreadListController>("GWForumThreadListController");
-    add<GWForumThreadViewController>("GWForumThreadViewController");
-    add<GWPostNewMessage>("GWPostNewMessageController");
-    add<GWForumTopicCell>("GWForumTopicCell");
-    add<GWForumThreadCell>("GWForumThreadCell");
-    add<GWForumPostCell>("GWForumPostCell");
-    add<GWForumSubscribeButtonCell>("GWForumSubscribeButtonCell");
+    registerDashboardClass<GWForumTopicListController>("GWForumTopicListController");
+    registerDashboardClass<GWForumThreadListController>("GWForumThreadListController");
+    registerDashboardClass<GWForumThreadViewController>("GWForumThreadViewController");
+    registerDashboardClass<GWPostNewMessage>("GWPostNewMessageController");
+    registerDashboardClass<GWForumTopicCell>("GWForumTopicCell");
+    registerDashboardClass<GWForumThreadCell>("GWForumThreadCell");
+    registerDashboardClass<GWForumPostCell>("GWForumPostCell");
+    registerDashboardClass<GWForumSubscribeButtonCell>("GWForumSubscribeButtonCell");
     // Chat.
-    add<GWSelectChatRoomDefinitionController>("GWSelectChatRoomDefinitionController");
-    add<GWSelectChatRoomInstanceController>("GWSelectChatRoomInstanceController");
-    add<GWChatRoomController>("GWChatRoomController");
-    add<GWChatRoomMessageBoxController>("GWChatRoomMessageBoxController");
-    add<GWChatRoomDefinitionCell>("GWChatRoomDefinitionCell");
-    add<GWChatRoomInstanceCell>("GWChatRoomInstanceCell");
-    add<GWChatRoomChatMessageCell>("GWChatRoomChatMessageCell");
+    registerDashboardClass<GWSelectChatRoomDefinitionController>("GWSelectChatRoomDefinitionController");
+    registerDashboardClass<GWSelectChatRoomInstanceController>("GWSelectChatRoomInstanceController");
+    registerDashboardClass<GWChatRoomController>("GWChatRoomController");
+    registerDashboardClass<GWChatRoomMessageBoxController>("GWChatRoomMessageBoxController");
+    registerDashboardClass<GWChatRoomDefinitionCell>("GWChatRoomDefinitionCell");
+    registerDashboardClass<GWChatRoomInstanceCell>("GWChatRoomInstanceCell");
+    registerDashboardClass<GWChatRoomChatMessageCell>("GWChatRoomChatMessageCell");
     // Conversations.
-    add<GWConversationController>("GWConversationController");
-    add<GWConversationMessageBoxController>("GWConversationMessageBoxController");
-    add<GWConversationCell>("GWConversationCell");
-    add<GWOnlineStatusCell>("GWOnlineStatusCell");
+    registerDashboardClass<GWConversationController>("GWConversationController");
+    registerDashboardClass<GWConversationMessageBoxController>("GWConversationMessageBoxController");
+    registerDashboardClass<GWConversationCell>("GWConversationCell");
+    registerDashboardClass<GWOnlineStatusCell>("GWOnlineStatusCell");
     // Announcements.
-    add<GWAnnouncementBrowserController>("GWAnnouncementBrowserController");
-    add<GWAnnouncementDetailController>("GWAnnouncementDetailController");
-    add<GWApplicationDescriptionController>("GWApplicationDescriptionController");
+    registerDashboardClass<GWAnnouncementBrowserController>("GWAnnouncementBrowserController");
+    registerDashboardClass<GWAnnouncementDetailController>("GWAnnouncementDetailController");
+    registerDashboardClass<GWApplicationDescriptionController>("GWApplicationDescriptionController");
     // Inbox.
-    add<GWInboxTopLevelController>("GWInboxTopLevelController");
-    add<GWInboxIMConversationsController>("GWInboxIMConversationsController");
-    add<GWInboxSubscribedForumThreadsController>("GWInboxSubscribedForumThreadsController");
-    add<GWInboxMenuCell>("GWInboxMenuCell");
-    add<GWInboxCell>("GWInboxCell");
-    add<GWInboxIMActionCell>("GWInboxActionCell");
+    registerDashboardClass<GWInboxTopLevelController>("GWInboxTopLevelController");
+    registerDashboardClass<GWInboxIMConversationsController>("GWInboxIMConversationsController");
+    registerDashboardClass<GWInboxSubscribedForumThreadsController>("GWInboxSubscribedForumThreadsController");
+    registerDashboardClass<GWInboxMenuCell>("GWInboxMenuCell");
+    registerDashboardClass<GWInboxCell>("GWInboxCell");
+    registerDashboardClass<GWInboxIMActionCell>("GWInboxActionCell");
     // Players.
-    add<GWProfileController>("GWProfileController");
-    add<GWWhosPlayingController>("GWWhosPlayingController");
-    add<GWWhosPlayingCell>("GWWhosPlayingCell");
-    add<GWFriendsController>("GWFriendsController");
-    add<GWFriendsHeaderController>("GWFriendsHeaderController");
-    add<GWImportFriendsController>("GWImportFriendsController");
-    add<GWFullScreenImportFriendsMessage>("GWFullscreenImportFriendsMessageController");
-    add<GWFindUserController>("GWFindUserController");
-    add<GWFindUserHeaderController>("GWFindUserHeaderController");
-    add<GWMyWeaveController>("GWMyWeaveController");
+    registerDashboardClass<GWProfileController>("GWProfileController");
+    registerDashboardClass<GWWhosPlayingController>("GWWhosPlayingController");
+    registerDashboardClass<GWWhosPlayingCell>("GWWhosPlayingCell");
+    registerDashboardClass<GWFriendsController>("GWFriendsController");
+    registerDashboardClass<GWFriendsHeaderController>("GWFriendsHeaderController");
+    registerDashboardClass<GWImportFriendsController>("GWImportFriendsController");
+    registerDashboardClass<GWFullScreenImportFriendsMessage>("GWFullscreenImportFriendsMessageController");
+    registerDashboardClass<GWFindUserController>("GWFindUserController");
+    registerDashboardClass<GWFindUserHeaderController>("GWFindUserHeaderController");
+    registerDashboardClass<GWMyWeaveController>("GWMyWeaveController");
 }
 
 }  // namespace gw

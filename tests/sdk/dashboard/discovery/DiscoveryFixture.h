@@ -41,6 +41,11 @@ protected:
             ClassRegistry::registerClass(name, [name] { return Ref<Object>(make<RecordingAccountPage>(name)); });
         }
         server::SocialWorld::seed(server->state());
+        // The world's pictures live on a host that does not exist: no page here starts a download that
+        // could still be running when a test ends.
+        server->state().database.execute("UPDATE applications SET icon_url = ''");
+        server->state().database.execute("UPDATE discovery_items SET icon_url = '', image_url = ''");
+        server->state().database.execute("UPDATE users_credentials SET profile_picture_url = ''");
     }
     // The pages a test pushed go before the SDK shuts down (their timers and downloads with them).
     void TearDown() override {
