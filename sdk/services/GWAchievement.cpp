@@ -106,6 +106,10 @@ Ref<GWRequestHandle> registered(Ref<GWRequestHandle> handle) {
 
 }  // namespace
 
+void GWAchievement::setCustomUrlForSocialNotificaion(const std::string& url) {
+    if (GWAchievementService* service = GWAchievementService::sharedInstance()) service->setCustomUrlWithSocialNotification(url);
+}
+
 void GWAchievement::setDelegate(GWAchievementDelegate* delegate) {
     theDelegate() = delegate;
     if (!delegate) GWRequestHandlesForModule::cancelAllRequestsForModule(kModule);

@@ -92,6 +92,8 @@ public:
     // The class-wide delegate (not retained). Null drops every request of the module.
     static void setDelegate(GWAchievementDelegate* delegate);
     static GWAchievementDelegate* delegate();
+    // The link the social posts offered after an unlock carry ("" none).
+    static void setCustomUrlForSocialNotificaion(const std::string& url);
     // The local list for this application version, unlocked ones first.
     static std::vector<Ref<GWAchievement>> achievements();
     // The local achievement `achievementId` with the player's progress; one holding only the id when

@@ -1,5 +1,6 @@
 #include "sdk/services/GWAchievementService.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "sdk/core/GWPaginatedSeries.h"
@@ -16,6 +17,7 @@
 #include "sdk/services/GWOfflineService.h"
 #include "sdk/services/GWOfflineStatements.h"
 #include "sdk/services/GWServicesHost.h"
+#include "sdk/services/social/GWSocialNotificationService.h"
 
 namespace gw {
 
@@ -297,7 +299,22 @@ std::vector<Ref<GWAchievement>> GWAchievementService::getAchievementsLocal() {
 Ref<GWRequestHandle> GWAchievementService::sendPendingAchievements(const std::string& userId, bool syncOnly,
                                                                    const GWDelegate& onSuccess,
                                                                    const GWDelegate& onFailure) {
-    if (!GWServicesHost::current().isOnline() || !isSendableUserId(userId)) return {};
+    GWServicesHost& host = GWServicesHost::current();
+    if (!host.isOnline() || !isSendableUserId(userId)) return {};
+    if (GWGameCenterMirror::current().isLoggedIntoGameCenter() && !host.isSynchedWithGameCenterAchievements()) {
+        // Once: every local achievement, so that Game Center holds what was earned before it was used.
+        std::vector<std::string> ids;
+        std::vector<double> percents;
+        for (const Ref<GWAchievement>& achievement : getAchievementsLocal()) {
+            if (!achievement->resourceId()) continue;
+            ids.push_back(*achievement->resourceId());
+            percents.push_back(achievement->percentComplete());
+        }
+        Ref<GWRequestHandle> handle;
+        if (!ids.empty()) handle = submitMirrored(std::move(ids), std::move(percents), true, syncOnly, onSuccess, onFailure);
+        host.setSynchWithGameCenterAchievements(true);
+        return handle;
+    }
     sChangeNullUserQuery.bind("user_id", userId);
     runStatement(sChangeNullUserQuery);
     std::vector<std::string> ids;
@@ -334,6 +351,34 @@ Ref<GWRequestHandle> GWAchievementService::updateAchievements(const std::vector<
     Ref<GWNotificationData> notice = GWNotificationData::dataWithText("Submitted Unlocked Achivements", 6, 1);
     return service->postAction(kPath, params, GWDelegate(service, &GWAchievementService::_onUnlocksAccepted, onSuccess),
                                onFailure, 0, notice.get());
+}
+
+void GWAchievementService::setAutomaticallyPromptToPostUnlocks(bool prompt) {
+    if (GWAchievementService* service = sharedInstance()) service->mAutomaticallyPromptToPostUnlocks = prompt;
+}
+
+void GWAchievementService::finishAchievementsPage(Object* page, bool duringSync, bool fromBatch) {
+    (void)fromBatch;
+    GWAchievementService* service = sharedInstance();
+    auto* series = dynamic_cast<GWPaginatedSeries*>(page);
+    if (!service || !series) return;
+    std::vector<GWUnlockedAchievement*> entries;
+    for (const Ref<Object>& object : series->objects()) {
+        if (auto* unlocked = dynamic_cast<GWUnlockedAchievement*>(object.get())) entries.push_back(unlocked);
+    }
+    const bool prompt = service->mAutomaticallyPromptToPostUnlocks;
+    if (entries.size() == 1) {
+        GWUnlockedAchievement* entry = entries.front();
+        if (duringSync || !prompt || entry->percentComplete() != 100.0 || !entry->achievement()) return;
+        GWSocialNotificationService::sendWithAchievement(*entry->achievement(), service->mCustomUrlWithSocialNotification);
+        return;
+    }
+    if (entries.size() < 2 || duringSync) return;
+    const auto unlocked = std::count_if(entries.begin(), entries.end(),
+                                        [](const GWUnlockedAchievement* e) { return e->percentComplete() == 100.0; });
+    Ref<GWNotificationData> notice = GWNotificationData::dataWithText("Submitted Achievements To Server", 6, 4);
+    GWNotification::sharedInstance().showBackgroundNotice(notice.get(), GWNotificationStatusSuccess);
+    if (prompt && unlocked > 0) GWSocialNotificationService::sendWithAchievements(static_cast<int32_t>(unlocked));
 }
 
 void GWAchievementService::_onUnlocksAccepted(Object* result, Object* chained) {

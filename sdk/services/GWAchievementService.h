@@ -61,6 +61,12 @@ public:
         getAchievementsForApplication(applicationId, comparedToUserId, page, false, onSuccess, onFailure);
     }
     static void getAchievementsLocal(const GWDelegate& onSuccess, const GWDelegate& onFailure);
+    // Whether each unlock the server accepts offers the player a social post (the SDK's setting
+    // GameweaveSettingPromptToPostAchievementUnlock), and the link such posts carry ("" none).
+    static void setAutomaticallyPromptToPostUnlocks(bool prompt);
+    bool automaticallyPromptToPostUnlocks() const { return mAutomaticallyPromptToPostUnlocks; }
+    const std::string& customUrlWithSocialNotification() const { return mCustomUrlWithSocialNotification; }
+    void setCustomUrlWithSocialNotification(const std::string& url) { mCustomUrlWithSocialNotification = url; }
 
     // Private ------------------------------------------------------------------------------------------------
     // Creates or migrates the tables to version 3 (older unlocks are kept as pending rows at 0 %) and
@@ -76,7 +82,9 @@ public:
     static Ref<GWAchievement> getAchievement(const std::string& achievementId);
     static bool hasAchievements();
     // Sends the pending rows of `userId` (rows stored before any login become theirs). Nothing offline,
-    // for a user id not above 0, or when nothing is pending.
+    // for a user id not above 0, or when nothing is pending. The first time the player is signed in to
+    // Game Center, every local achievement (locked ones at their stored percent) is reported instead,
+    // so that Game Center catches up; the pending rows go with it and the next send takes what remains.
     static Ref<GWRequestHandle> sendPendingAchievements(const std::string& userId, bool syncOnly,
                                                         const GWDelegate& onSuccess, const GWDelegate& onFailure);
     // POSTs the pairs (ids and percents, by index); an empty list fails without a request. The rows the
@@ -91,12 +99,20 @@ public:
                                          uint32_t gamerScore, long long serverDate, double percentComplete);
     static std::string getLastSyncDateForUserId(const std::string& userId);
 
+    // What the player sees after the server accepted a report (`page` its GWUnlockedAchievements): one
+    // entry at 100 % offers a social post of it (with the prompt setting on, not during a sync); two or
+    // more show the banner "Submitted Achievements To Server" (not during a sync) and, with the prompt
+    // setting on, offer one post of the count unlocked. `fromBatch` changes nothing.
+    static void finishAchievementsPage(Object* page, bool duringSync, bool fromBatch);
+
     // Reply handler of a post (reached through its delegate).
     void _onUnlocksAccepted(Object* series, Object* chained);
 
     std::string className() const override { return "GWAchievementService"; }
 
 private:
+    bool mAutomaticallyPromptToPostUnlocks = false;
+    std::string mCustomUrlWithSocialNotification;
     // The Game-Center-only queue of deferred updates (ids and percents by index).
     std::vector<std::string> mOnlySubmitToGameCenterDeferedAchievementIds;
     std::vector<double> mOnlySubmitToGameCenterDeferedAchievementPercentCompletes;

@@ -60,6 +60,8 @@ void GWGameCenterAchievement::testCompletion() {
     // Neither side started: nothing to report.
     if (mGameweaveStatus == GWMirrorStatusNotStarted && mGameCenterStatus == GWMirrorStatusNotStarted) return;
     if (!readyToComplete()) return;
+    // What the server accepted is shown (banner, social post) even when Game Center failed.
+    if (mGameweaveStatus == GWMirrorStatusDone) GWAchievementService::finishAchievementsPage(mGameweavePage.get(), mSync, mBatch);
     if (eitherFailed()) {
         mFailureDelegate.invoke(mGameweavePage);
         return;

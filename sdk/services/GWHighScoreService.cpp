@@ -1,6 +1,7 @@
 #include "sdk/services/GWHighScoreService.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -18,6 +19,9 @@
 #include "sdk/services/GWUser.h"
 #include "sdk/services/scores/GWAbridgedHighScore.h"
 #include "sdk/services/scores/GWGameCenterHighScore.h"
+#include "sdk/services/storage/GWCloudStorageService.h"
+#include "sdk/services/storage/GWS3Response.h"
+#include "sdk/services/storage/GWS3UploadParameters.h"
 
 namespace gw {
 
@@ -182,6 +186,17 @@ Ref<GWRequestHandle> GWHighScoreService::submitHighScoreBatch(GWHighScoreBatch& 
     }
     Parameters params(new GWHttpNestedQueryStringWriter);
     params->serialize("high_scores", "entry", batch);
+    // Where the scores were made, when the location tracker has a fix.
+    if (std::optional<Location> place = GWServicesHost::getUserLocation()) {
+        char latitude[64];
+        char longitude[64];
+        std::snprintf(latitude, sizeof latitude, "%f", place->latitude);
+        std::snprintf(longitude, sizeof longitude, "%f", place->longitude);
+        std::string latitudeText = latitude;
+        std::string longitudeText = longitude;
+        params->io("lat", latitudeText);
+        params->io("lng", longitudeText);
+    }
     Ref<GWNotificationData> notice = GWNotificationData::dataWithText(message, 4, 1);
     return service->postAction(kPath, params, onSuccess, onFailure, silently ? 0 : 1, notice.get());
 }
@@ -195,15 +210,76 @@ void GWHighScoreService::_uploadBlobs(Object* result) {
     for (const Ref<Object>& object : series->objects()) {
         auto* score = dynamic_cast<GWHighScore*>(object.get());
         if (!score || score->leaderboardId().empty()) continue;
-        std::optional<GWData> pending = getPendingBlob(score->leaderboardId(), score->score());
-        std::optional<std::string> blob;
-        if (pending) blob = std::string(pending->begin(), pending->end());
         const std::string userId =
             score->user() ? score->user()->userId() : GWServicesHost::current().lastLoggedInUserId();
-        GWHighScoreServicePrivate::localSetHighScore(score->score(), score->leaderboardId(), userId,
-                                                     score->storedDisplayText(), score->customData(), blob, now, false,
-                                                     nullptr, true);
+        std::optional<GWData> pending = getPendingBlob(score->leaderboardId(), score->score());
+        if (pending && score->blobUploadParameters() && score->resourceId()) {
+            const std::string bytes(pending->begin(), pending->end());
+            if (!GWHighScoreServicePrivate::settleWithPendingUpload(score->score(), score->leaderboardId(), userId,
+                                                                     score->storedDisplayText(), score->customData(),
+                                                                     bytes, now, *score->resourceId()))
+                logf("GWHighScoreService: the attachment of score %s could not be recorded", score->resourceId()->c_str());
+            uploadBlob(*pending, score);
+        } else {
+            // An attachment too large to go with the score stays in the row it was stored in.
+            std::optional<std::string> blob;
+            if (pending) blob = std::string(pending->begin(), pending->end());
+            else blob = GWHighScoreServicePrivate::storedBlob(userId, score->leaderboardId(), score->score());
+            GWHighScoreServicePrivate::localSetHighScore(score->score(), score->leaderboardId(), userId,
+                                                         score->storedDisplayText(), score->customData(), blob, now,
+                                                         false, nullptr, true);
+        }
         removePendingBlob(score->leaderboardId());
+    }
+}
+
+void GWHighScoreService::uploadBlob(const GWData& blob, GWHighScore* score) {
+    GWHighScoreService* service = sharedInstance();
+    if (!service || !score || !score->blobUploadParameters()) return;
+    score->setBlob(blob);
+    GWCloudStorageService::uploadS3Blob(blob, score->blobUploadParameters(), score,
+                                        GWDelegate(service, &GWHighScoreService::onBlobUploaded),
+                                        GWDelegate(service, &GWHighScoreService::onBlobUploadFailed));
+}
+
+void GWHighScoreService::onBlobUploaded(Object* response) {
+    auto* result = dynamic_cast<GWS3Response*>(response);
+    auto* score = result ? dynamic_cast<GWHighScore*>(result->userParam()) : nullptr;
+    if (score && score->resourceId()) GWHighScoreServicePrivate::removePendingUpload(*score->resourceId());
+}
+
+void GWHighScoreService::onBlobUploadFailed(Object* response) {
+    // The recorded upload stays for the next login.
+    auto* result = dynamic_cast<GWS3Response*>(response);
+    auto* score = result ? dynamic_cast<GWHighScore*>(result->userParam()) : nullptr;
+    logf("GWHighScoreService: the attachment of score %s was not uploaded (status %d); it is tried again later",
+         score && score->resourceId() ? score->resourceId()->c_str() : "?", result ? result->statusCode() : 0);
+}
+
+void GWHighScoreService::sendPendingBlobUploads(const std::string& userId) {
+    GWHighScoreService* service = sharedInstance();
+    if (!service || !GWServicesHost::current().isOnline() || !isSendableUserId(userId)) return;
+    for (const GWPendingBlobUpload& upload : GWHighScoreServicePrivate::getPendingUploads(userId)) {
+        Ref<GWHighScore> score = make<GWHighScore>();
+        score->setResourceId(upload.highScoreId);
+        score->setBlob(GWData(upload.blob.begin(), upload.blob.end()));
+        service->postAction("high_scores/" + upload.highScoreId + "/blob_upload_parameters.xml",
+                            Parameters(new GWHttpNestedQueryStringWriter),
+                            GWDelegate(service, &GWHighScoreService::_onUploadGranted, score.get()), GWDelegate(), 0,
+                            nullptr);
+    }
+}
+
+void GWHighScoreService::_onUploadGranted(Object* result, Object* object) {
+    auto* series = dynamic_cast<GWPaginatedSeries*>(result);
+    auto* score = dynamic_cast<GWHighScore*>(object);
+    if (!series || !score || !score->blob()) return;
+    for (const Ref<Object>& member : series->objects()) {
+        if (auto* parameters = dynamic_cast<GWS3UploadParameters*>(member.get())) {
+            score->setBlobUploadParameters(parameters);
+            uploadBlob(*score->blob(), score);
+            return;
+        }
     }
 }
 
@@ -228,6 +304,7 @@ Ref<GWRequestHandle> GWHighScoreService::sendPendingHighScores(const std::string
     GWHighScoreServicePrivate::claimNullUserScores(userId);
     GWHighScoreBatch batch;
     for (const GWLocalHighScore& row : GWHighScoreServicePrivate::getPendingHighScores(userId)) batch.push_back(entryOf(row));
+    sendPendingBlobUploads(userId);
     if (batch.empty()) return {};
     return batchSetHighScores(batch, true, GWDelegate(service, &GWHighScoreService::_onSetHighScore, onSuccess),
                               onFailure, {}, true);

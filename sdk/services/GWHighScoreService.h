@@ -162,11 +162,26 @@ public:
     // The scores waiting for the deferred dispatch (inspection).
     size_t queuedScoreCount() const { return mPendingScores.size(); }
 
+    // Uploads the attachment of an accepted score to storage at the score's upload parameters (nothing
+    // without them). The score is settled in the local table with its blob and the upload recorded
+    // first (GWHighScoreServicePrivate::settleWithPendingUpload); the record goes when the storage has
+    // the bytes. A failed upload keeps the record: the next login asks the server for a new grant and
+    // uploads the attachment again (sendPendingBlobUploads), and the score itself is never sent again.
+    static void uploadBlob(const GWData& blob, GWHighScore* score);
+    // The recorded uploads of `userId` (after a login): each asks the server for a new storage grant
+    // for its score (POST high_scores/<id>/blob_upload_parameters.xml) and uploads the bytes. Nothing
+    // offline or for a user id that is not a number above 0.
+    static void sendPendingBlobUploads(const std::string& userId);
+
     // Reply and timer handlers (reached through delegates and the run loop).
     void dispatchPendingScores();
     void _onSetHighScore(Object* series, Object* chained);
-    // Settles the accepted scores of a reply in the local table, with their pending attachments.
+    // For each accepted score of a reply: its pending attachment is uploaded when the server handed out
+    // upload parameters, else the score is settled in the local table (keeping an attachment it held).
     void _uploadBlobs(Object* series);
+    void onBlobUploaded(Object* response);
+    void onBlobUploadFailed(Object* response);
+    void _onUploadGranted(Object* series, Object* score);
 
     std::string className() const override { return "GWHighScoreService"; }
 

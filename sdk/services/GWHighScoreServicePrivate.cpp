@@ -22,6 +22,10 @@ GWSqlQuery sPendingHighScoresQuery;
 GWSqlQuery sMakeOnlyOneSynchQuery;
 GWSqlQuery sChangeNullUserQuery;
 GWSqlQuery sNullUserLeaderboardsQuery;
+GWSqlQuery sAddUploadQuery;
+GWSqlQuery sRemoveUploadQuery;
+GWSqlQuery sPendingUploadsQuery;
+GWSqlQuery sStoredBlobQuery;
 
 // Aggregates of aggregates feed each other through recursion; a definition loop in the server's data
 // must not recurse without end.
@@ -34,6 +38,23 @@ constexpr const char* kCreateTable =
     "server_sync_at INTEGER DEFAULT NULL,blob BLOB DEFAULT NULL,UNIQUE(leaderboard_id, user_id, score))";
 constexpr const char* kCreateIndex =
     "CREATE INDEX IF NOT EXISTS high_scores_index ON high_scores (user_id, leaderboard_id)";
+constexpr const char* kCreateUploads =
+    "CREATE TABLE IF NOT EXISTS high_score_uploads(high_score_id INTEGER PRIMARY KEY,user_id INTEGER NOT NULL,"
+    "blob BLOB NOT NULL)";
+
+// Runs `sql` and answers whether it completed.
+bool runChecked(const char* sql) {
+    GWSqlQuery query(GWOfflineService::database(), sql);
+    query.execute();
+    return query.isPrepared() && query.getLastStepResult() == 0;
+}
+
+bool stepChecked(GWSqlQuery& query) {
+    query.execute();
+    const bool done = query.isPrepared() && query.getLastStepResult() == 0;
+    query.resetQuery();
+    return done;
+}
 
 // Schema steps that may fail harmlessly (a column that already exists, a missing table).
 void runIgnoringFailure(const char* sql) {
@@ -100,7 +121,10 @@ GWHighScoreEnvironment& GWHighScoreServicePrivate::environment() { return *sEnvi
 
 void GWHighScoreServicePrivate::setupOfflineSupport(bool recreate) {
     sqlite3* db = GWOfflineService::database();
-    if (recreate) runIgnoringFailure("DROP TABLE IF EXISTS high_scores");
+    if (recreate) {
+        runIgnoringFailure("DROP TABLE IF EXISTS high_scores");
+        runIgnoringFailure("DROP TABLE IF EXISTS high_score_uploads");
+    }
     runIgnoringFailure("ALTER TABLE high_scores ADD COLUMN display_text TEXT DEFAULT NULL");
     const int version = GWOfflineService::getTableVersion("high_scores");
     if (version == 1 || version == 2) {
@@ -111,6 +135,7 @@ void GWHighScoreServicePrivate::setupOfflineSupport(bool recreate) {
         runIgnoringFailure(kCreateIndex);
     }
     GWOfflineService::setTableVersion("high_scores", kTableVersion);
+    runIgnoringFailure(kCreateUploads);
 
     buildSetHighScoreQuery(true);
     buildScoreToKeepQuery(true);
@@ -125,12 +150,20 @@ void GWHighScoreServicePrivate::setupOfflineSupport(bool recreate) {
     sChangeNullUserQuery.reset(db, "UPDATE high_scores SET user_id = :user_id WHERE user_id IS NULL or user_id = 0");
     sNullUserLeaderboardsQuery.reset(db,
         "SELECT DISTINCT(leaderboard_id) FROM high_scores WHERE user_id IS NULL or user_id = 0");
+    sAddUploadQuery.reset(db,
+        "REPLACE INTO high_score_uploads (high_score_id, user_id, blob) VALUES (:high_score_id, :user_id, :blob)");
+    sStoredBlobQuery.reset(db,
+        "SELECT blob FROM high_scores WHERE user_id = :user_id AND leaderboard_id = :leaderboard_id AND score = :score");
+    sRemoveUploadQuery.reset(db, "DELETE FROM high_score_uploads WHERE high_score_id = :high_score_id");
+    sPendingUploadsQuery.reset(db,
+        "SELECT high_score_id, blob FROM high_score_uploads WHERE user_id = :user_id ORDER BY high_score_id");
 }
 
 void GWHighScoreServicePrivate::teardownOfflineSupport() {
     for (GWSqlQuery* query : {&sSetHighScoreQuery, &sScoreToKeepQuery, &sDeleteScoresQuery, &sGetHighScoresQuery,
                               &sPendingHighScoresQuery, &sMakeOnlyOneSynchQuery, &sChangeNullUserQuery,
-                              &sNullUserLeaderboardsQuery})
+                              &sNullUserLeaderboardsQuery, &sAddUploadQuery, &sRemoveUploadQuery, &sPendingUploadsQuery,
+                              &sStoredBlobQuery})
         query->destroyQueryNow();
 }
 
@@ -226,7 +259,9 @@ bool GWHighScoreServicePrivate::localSetHighScore(long long score, const std::st
     }
     sScoreToKeepQuery.resetQuery();
 
-    if (!board->allowPostingLowerScores || !serverDate) {
+    // On a board that keeps one score per player only the best waits for the server; a board that keeps
+    // every score sends every one of them.
+    if (!board->allowPostingLowerScores) {
         sMakeOnlyOneSynchQuery.bind("server_sync_at", lastSync);
         sMakeOnlyOneSynchQuery.bind("user_id", userId);
         sMakeOnlyOneSynchQuery.bind("leaderboard_id", leaderboardId);
@@ -318,6 +353,60 @@ std::vector<std::string> GWHighScoreServicePrivate::claimNullUserScores(const st
     sChangeNullUserQuery.execute();
     sChangeNullUserQuery.resetQuery();
     return boards;
+}
+
+bool GWHighScoreServicePrivate::settleWithPendingUpload(long long score, const std::string& leaderboardId,
+                                                        const std::string& userId, const GWNullableString& displayText,
+                                                        const GWNullableString& customData, const std::string& blob,
+                                                        long long serverDate, const std::string& highScoreId) {
+    if (!runChecked("BEGIN TRANSACTION")) return false;
+    bool ok = localSetHighScore(score, leaderboardId, userId, displayText, customData, blob, serverDate, false, nullptr, true);
+    if (ok) {
+        sAddUploadQuery.bind("high_score_id", highScoreId);
+        sAddUploadQuery.bind("user_id", userId);
+        sAddUploadQuery.bind("blob", blob.data(), static_cast<unsigned int>(blob.size()));
+        ok = stepChecked(sAddUploadQuery);
+    }
+    if (ok && runChecked("COMMIT")) return true;
+    runIgnoringFailure("ROLLBACK");
+    return false;
+}
+
+void GWHighScoreServicePrivate::removePendingUpload(const std::string& highScoreId) {
+    sRemoveUploadQuery.bind("high_score_id", highScoreId);
+    stepChecked(sRemoveUploadQuery);
+}
+
+std::optional<std::string> GWHighScoreServicePrivate::storedBlob(const std::string& userId,
+                                                                 const std::string& leaderboardId, long long score) {
+    std::optional<std::string> blob;
+    sStoredBlobQuery.bind("user_id", userId);
+    sStoredBlobQuery.bind("leaderboard_id", leaderboardId);
+    sStoredBlobQuery.bind("score", score);
+    if (sStoredBlobQuery.execute()) {
+        const void* bytes = nullptr;
+        unsigned int size = 0;
+        sStoredBlobQuery.getBlob("blob", bytes, size);
+        if (bytes) blob = std::string(static_cast<const char*>(bytes), size);
+    }
+    sStoredBlobQuery.resetQuery();
+    return blob;
+}
+
+std::vector<GWPendingBlobUpload> GWHighScoreServicePrivate::getPendingUploads(const std::string& userId) {
+    std::vector<GWPendingBlobUpload> uploads;
+    sPendingUploadsQuery.bind("user_id", userId);
+    while (sPendingUploadsQuery.execute()) {
+        GWPendingBlobUpload upload;
+        upload.highScoreId = std::to_string(sPendingUploadsQuery.getInt64("high_score_id"));
+        const void* bytes = nullptr;
+        unsigned int size = 0;
+        sPendingUploadsQuery.getBlob("blob", bytes, size);
+        if (bytes) upload.blob.assign(static_cast<const char*>(bytes), size);
+        uploads.push_back(std::move(upload));
+    }
+    sPendingUploadsQuery.resetQuery();
+    return uploads;
 }
 
 }  // namespace gw

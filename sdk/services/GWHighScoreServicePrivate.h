@@ -58,6 +58,12 @@ struct GWLocalHighScore {
     int rank = 0;
 };
 
+// An attachment the server took the score of but the storage has not received yet.
+struct GWPendingBlobUpload {
+    std::string highScoreId;  // the server's id of the score
+    std::string blob;         // bytes
+};
+
 class GWHighScoreServicePrivate {
 public:
     static constexpr int kTableVersion = 3;
@@ -109,6 +115,20 @@ public:
     static std::vector<GWLocalHighScore> getPendingHighScores(const std::string& userId);
     // Gives the scores stored before any login to `userId`; answers the boards they were on.
     static std::vector<std::string> claimNullUserScores(const std::string& userId);
+
+    // Attachments still to be uploaded (`high_score_uploads`, one row per server score id): recorded
+    // in the same transaction that settles their score, so a score is never sent again for its
+    // attachment's sake and no attachment is forgotten when the process ends before its upload.
+    // `settleWithPendingUpload` writes the settled row (with its blob) and the upload together; false
+    // when either write failed (then neither is kept).
+    static bool settleWithPendingUpload(long long score, const std::string& leaderboardId, const std::string& userId,
+                                        const GWNullableString& displayText, const GWNullableString& customData,
+                                        const std::string& blob, long long serverDate, const std::string& highScoreId);
+    static void removePendingUpload(const std::string& highScoreId);
+    // The attachment stored with the row of that user, board and score; nil when none.
+    static std::optional<std::string> storedBlob(const std::string& userId, const std::string& leaderboardId,
+                                                 long long score);
+    static std::vector<GWPendingBlobUpload> getPendingUploads(const std::string& userId);
 };
 
 }  // namespace gw

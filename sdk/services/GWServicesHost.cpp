@@ -16,6 +16,16 @@ GWServicesHost* gInstalled = nullptr;
 
 void GWServicesHost::install(GWServicesHost* host) { gInstalled = host; }
 
+namespace {
+GWServicesHost::UserLocationSource gUserLocationSource = nullptr;
+}  // namespace
+
+void GWServicesHost::setUserLocationSource(UserLocationSource source) { gUserLocationSource = source; }
+
+std::optional<Location> GWServicesHost::getUserLocation() {
+    return gUserLocationSource ? gUserLocationSource() : std::nullopt;
+}
+
 GWServicesHost& GWServicesHost::current() {
     static GWServicesHost builtIn;
     return gInstalled ? *gInstalled : builtIn;

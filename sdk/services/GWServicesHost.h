@@ -8,11 +8,13 @@
 // Main thread only.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
+#include "platform/location/LocationManager.h"
 #include "sdk/kernel/GWPointer.h"
 
 namespace gw {
@@ -37,6 +39,12 @@ public:
     static void install(GWServicesHost* host);
     // The installed host, or the built-in one.
     static GWServicesHost& current();
+
+    // Where the player is, for the scores posted with their place: the location tracker's last fix.
+    // The tracker's installation (GameweaveLocation::install) sets the source; null: no place known.
+    using UserLocationSource = std::optional<Location> (*)();
+    static void setUserLocationSource(UserLocationSource source);
+    static std::optional<Location> getUserLocation();
 
     // The logged-in player (the placeholder player "0" when nobody is); null without an SDK instance.
     virtual Ref<GWUser> localUser();
@@ -94,6 +102,10 @@ public:
     // recording that they have.
     virtual bool isSynchedWithGameCenterLeaderboards() { return true; }
     virtual void setSynchWithGameCenterLeaderboards(bool) {}
+    // The same for the achievements: whether every local achievement has been reported to Game Center
+    // once, and recording that it has.
+    virtual bool isSynchedWithGameCenterAchievements() { return true; }
+    virtual void setSynchWithGameCenterAchievements(bool) {}
     // A picture by URL: when the image cache holds it, it is put in `cachedImage` and the answer is
     // null; else a download starts on the holders' service and its handle is the answer (null when
     // none could start). The delegates receive the bytes, or nothing. The built-in host has no

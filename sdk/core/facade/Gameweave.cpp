@@ -22,6 +22,7 @@
 #include "sdk/kernel/GWSettings.h"
 #include "sdk/kernel/xml/GWXmlReader.h"
 #include "sdk/services/GWCompressableData.h"
+#include "sdk/services/GWAchievementService.h"
 #include "sdk/services/storage/GWCloudStorageService.h"
 #include "sdk/services/GWOfflineDatabase.h"
 #include "sdk/services/GWUser.h"
@@ -99,6 +100,7 @@ void Gameweave::initializeWithProductKey(const std::string& productKey, const st
         if (settings.boolFor(GameweaveSettingOutputCloudStorageCompressionRatio)) cloud->enableVeboseCompression();
         if (settings.boolFor(GameweaveSettingCloudStorageLegacyHeaderlessCompression)) cloud->useLegacyHeaderlessCompression();
     }
+    GWAchievementService::setAutomaticallyPromptToPostUnlocks(settings.boolFor(GameweaveSettingPromptToPostAchievementUnlock));
     self.mIsUsingGameCenter = is4Point1SystemVersion() && settings.boolFor(GameweaveSettingGameCenterEnabled);
     setDashboardOrientation(static_cast<int>(settings.integerFor(GameweaveSettingDashboardOrientation, 1)));
     const Value& shortName = settings.stringFor(GameweaveSettingShortDisplayName);

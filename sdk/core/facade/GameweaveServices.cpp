@@ -79,6 +79,8 @@ public:
     bool hasUserApprovedWeave() override { return Gameweave::hasUserApprovedWeave(); }
     bool isSynchedWithGameCenterLeaderboards() override { return Gameweave::isSynchedWithGameCenterLeaderboards(); }
     void setSynchWithGameCenterLeaderboards(bool v) override { Gameweave::setSynchWithGameCenterLeaderboards(v); }
+    bool isSynchedWithGameCenterAchievements() override { return Gameweave::isSynchedWithGameCenterAchievements(); }
+    void setSynchWithGameCenterAchievements(bool v) override { Gameweave::setSynchWithGameCenterAchievements(v); }
     Ref<GWGameProfilePageInfo> localGameProfileInfo() override { return Gameweave::localGameProfileInfo(); }
     std::string applicationDisplayName() override { return Gameweave::applicationDisplayName(); }
     std::string applicationShortDisplayName() override { return Gameweave::applicationShortDisplayName(); }

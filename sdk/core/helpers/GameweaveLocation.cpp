@@ -2,6 +2,7 @@
 
 #include "sdk/core/facade/Gameweave.h"
 #include "sdk/core/facade/GameweaveAddOn.h"
+#include "sdk/services/GWServicesHost.h"
 
 namespace gw {
 
@@ -30,6 +31,8 @@ void GameweaveLocation::install() {
     if (installed) return;
     installed = true;
     Gameweave::registerAddOn(&addOn);
+    // Scores posted from now on carry the tracker's last fix.
+    GWServicesHost::setUserLocationSource(&GameweaveLocation::getUserLocation);
 }
 
 void GameweaveLocation::startLocationManagerIfAllowed() {

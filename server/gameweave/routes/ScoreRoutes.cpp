@@ -21,6 +21,9 @@
 // board from score <start> on, in score order, each at least <delta> past the one before, <size> a
 // page; a page past the end is empty.
 // POST high_scores/<id>/invalidate_blob.xml: the storage has lost the score's attachment.
+// POST high_scores/<id>/blob_upload_parameters.xml: a new storage grant for the attachment of one of the
+// player's own scores (an upload that failed is tried again later, when the first grant may have
+// expired); the score announces the attachment from then on.
 // GET client_applications/<id or @me>/leaderboards.xml: the active, visible boards, each with the
 // asking player's best ("current_user_high_score") and, given "compared_user_id", that player's
 // ("compared_user_high_score").
@@ -372,6 +375,19 @@ ServerReply invalidateBlob(ServerRequest& request) {
     return ServerReply::xml(xml.finish());
 }
 
+ServerReply regrantBlob(ServerRequest& request) {
+    std::optional<long long> id = parseInteger(request.capture("id"));
+    if (!id) return ServerReply::error(400, "the score id is not a number");
+    std::optional<ScoreRecord> score = request.state->scores.score(*id);
+    if (!score) return ServerReply::error(404, "no such score");
+    if (score->userId != request.userId) return ServerReply::error(403, "not the player's score");
+    const std::string key = score->blobKey ? *score->blobKey : request.state->scores.attachBlob(*id);
+    XmlReplyWriter xml;
+    xml.open("resources");
+    writeBlobUploadParameters(xml, request.state->cloud.grant(key), serverRoot(request));
+    return ServerReply::xml(xml.finish());
+}
+
 }  // namespace
 
 void installScoreRoutes(RouteRegistry& routes) {
@@ -379,6 +395,7 @@ void installScoreRoutes(RouteRegistry& routes) {
     routes.get("client_applications/@me/high_scores.xml", RouteAuth::AccessToken, getScores);
     routes.get("leaderboards/:board/high_scores/range/:start/:delta/:page/:size.xml", RouteAuth::AccessToken, scoreRange);
     routes.post("high_scores/:id/invalidate_blob.xml", RouteAuth::AccessToken, invalidateBlob);
+    routes.post("high_scores/:id/blob_upload_parameters.xml", RouteAuth::AccessToken, regrantBlob);
     routes.get("client_applications/:app/leaderboards.xml", RouteAuth::AccessToken, leaderboardList);
 }
 

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "sdk/core/facade/GameweaveSettings.h"
+#include "sdk/core/requests/GWProvider.h"
 #include "sdk/services/GWAchievement.h"
 #include "sdk/services/GWAchievementService.h"
 #include "sdk/services/GWServicesOfflineClients.h"
@@ -42,6 +45,11 @@ protected:
         return n;
     }
     int64_t me() const { return std::stoll(Gameweave::lastLoggedInUserId()); }
+    size_t requestsTo(const std::string& path) const {
+        size_t n = 0;
+        for (auto& r : server->requests()) n += r.path == path;
+        return n;
+    }
 
     Ref<Outcome> outcome;
     size_t logins = 0;
@@ -110,6 +118,37 @@ TEST_F(AchievementTest, OnlineUpdatesPostAtOnceAndFailedPostsStayPending) {
         }
     }
     EXPECT_EQ(sentIds, std::vector<std::string>{"550482"});
+}
+
+TEST_F(AchievementTest, ABatchOfUnlocksShowsItsBannerAndOffersOnePostWhenTheGameAsks) {
+    struct Case {
+        const char* name;
+        bool prompt;
+        size_t posts;  // social posts offered (each starts with the player's credentials)
+    } cases[] = {{"prompt off", false, 0}, {"prompt on", true, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameweaveSettingsDictionary settings;
+        settings.values.set(GameweaveSettingPromptToPostAchievementUnlock, Value(c.prompt));
+        start(settings);
+        waitForLogins(++logins);
+        loop().runUntilIdle();
+        const size_t credentialQueries = requestsTo("users_credentials");
+        game.banners.clear();
+        // Deferred, then sent together: one post whose reply holds both at 100 %.
+        const double percent = c.prompt ? 100.0 : 99.0;
+        GWAchievementService::queueUpdateAchievement("550472", percent, false);
+        GWAchievementService::queueUpdateAchievement("550482", percent, false);
+        outcome = make<Outcome>();
+        ASSERT_TRUE(GWAchievementService::submitQueuedUpadteAchievements(outcome->onSuccess(), outcome->onFailure()));
+        ASSERT_TRUE(loop().runUntil([&] { return outcome->successes == 1; }));
+        ASSERT_TRUE(loop().runUntil([] { return Gameweave::provider()->pendingRequests().empty(); }));
+        loop().runUntilIdle();
+        EXPECT_EQ(std::count(game.banners.begin(), game.banners.end(), "Submitted Achievements To Server"), 1);
+        EXPECT_EQ(requestsTo("users_credentials") - credentialQueries, c.posts);
+        Gameweave::shutdown();
+        loop().runUntilIdle();
+    }
 }
 
 }  // namespace

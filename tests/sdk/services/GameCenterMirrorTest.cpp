@@ -175,6 +175,7 @@ TEST_F(GameCenterMirrorTest, APlayerWhoDeclinedTheSdkReportsToGameCenterAlone) {
 
 TEST_F(GameCenterMirrorTest, AnAchievementReportWaitsForBothSidesAndFailsWhenEitherFails) {
     startLoggedIn(true);
+    const size_t reportedAtLogin = GameCenter::shared().reportedAchievements().size();
     struct Case {
         const char* name;
         const char* id;
@@ -202,7 +203,43 @@ TEST_F(GameCenterMirrorTest, AnAchievementReportWaitsForBothSidesAndFailsWhenEit
         EXPECT_EQ(server->state().achievements.percent(me, std::stoll(c.id)) == percent, !c.pending);
     }
     GameCenter::shared().failRequestsWith(std::nullopt);
-    EXPECT_EQ(GameCenter::shared().reportedAchievements().size(), 1u) << "501 once; 502 is not mirrored";
+    EXPECT_EQ(GameCenter::shared().reportedAchievements().size(), reportedAtLogin + 1) << "501 once; 502 is not mirrored";
+}
+
+TEST_F(GameCenterMirrorTest, TheFirstLoginWithGameCenterReportsEveryLocalAchievementOnce) {
+    // Progress made while Game Center was not there (unavailable: the sync waits), then the first
+    // login signed in to it reports every local achievement at its stored percent, once.
+    GameCenter::shared().setAvailable(false);
+    startLoggedIn(true);
+    ASSERT_FALSE(GameweaveGameCenterBridge::isLoggedIntoGameCenter());
+    GWAchievementService::updateAchievement("501", 60.0, false, outcome->onSuccess(), outcome->onFailure());
+    waitForOutcome();
+    EXPECT_EQ(outcome->successes, 1);
+    EXPECT_TRUE(GameCenter::shared().reportedAchievements().empty());
+    EXPECT_FALSE(Gameweave::isSynchedWithGameCenterAchievements()) << "the catch-up waits for Game Center";
+    const size_t postsBefore = requestsTo(GWAchievementService::kPath);
+    Gameweave::shutdown();
+    loop().runUntilIdle();
+
+    GameCenter::shared().setAvailable(true);
+    GameCenter::shared().signIn({"G:1", "Marge"});
+    startLoggedIn(true);
+    ASSERT_TRUE(loop().runUntil([] { return !GameCenter::shared().reportedAchievements().empty(); }));
+    loop().advance(1.0);
+    loop().runUntilIdle();
+    const auto& reported = GameCenter::shared().reportedAchievements();
+    ASSERT_EQ(reported.size(), 1u) << "502 has no Game Center identifier";
+    EXPECT_EQ(reported[0].identifier, "brainloaf.first_win");
+    EXPECT_DOUBLE_EQ(reported[0].percentComplete, 60.0);
+    EXPECT_TRUE(Gameweave::isSynchedWithGameCenterAchievements());
+    EXPECT_EQ(requestsTo(GWAchievementService::kPath), postsBefore + 1) << "the server hears the same batch";
+
+    Gameweave::shutdown();
+    loop().runUntilIdle();
+    startLoggedIn(true);
+    loop().advance(1.0);
+    loop().runUntilIdle();
+    EXPECT_EQ(GameCenter::shared().reportedAchievements().size(), 1u) << "only the first login catches up";
 }
 
 }  // namespace

@@ -182,6 +182,23 @@ TEST_F(ScoreSubmissionTest, ScoresPostedOfflineOrDeferredWaitForTheNextLogin) {
     EXPECT_EQ(serverScores(12), std::vector<int64_t>{5});
 }
 
+TEST_F(ScoreSubmissionTest, EveryScoreDeferredOnAKeepAllBoardReachesTheServer) {
+    login();
+    for (long long score : {30, 45, 20})
+        GWHighScoreService::setHighScore(score, std::nullopt, std::nullopt, std::nullopt, "12", true, true,
+                                         outcome->onSuccess(), outcome->onFailure());
+    GWHighScoreService::setHighScore(60, std::nullopt, std::nullopt, std::nullopt, "11", true, true, outcome->onSuccess(),
+                                     outcome->onFailure());
+    GWHighScoreService::setHighScore(80, std::nullopt, std::nullopt, std::nullopt, "11", true, true, outcome->onSuccess(),
+                                     outcome->onFailure());
+    EXPECT_EQ(pendingRows(), 4u) << "three on the keep-all board, the best of the keep-best one";
+    restart();
+    waitForPosts(1);
+    EXPECT_EQ(serverScores(12), (std::vector<int64_t>{20, 30, 45}));
+    EXPECT_EQ(serverScores(11), std::vector<int64_t>{80});
+    EXPECT_TRUE(loop().runUntil([&] { return pendingRows() == 0; }));
+}
+
 TEST_F(ScoreSubmissionTest, AnEmptyBatchFailsWithoutARequest) {
     login();
     GWHighScoreBatch batch;
