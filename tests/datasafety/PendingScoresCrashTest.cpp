@@ -1,8 +1,8 @@
 // Scores written while the SDK is not sending, by a child process killed with SIGKILL at random
-// moments of its local writes. After each kill the next login must send every score the child
-// finished writing exactly once (the one it was writing at most once), lose none, and send nothing
-// again at the login after that. Each score goes to a board of its own: the local table keeps one
-// score pending per board (a later one supersedes it), so that every write is one to be sent.
+// moments of its local writes, each with an attachment. After each kill the next login must send
+// every score the child finished writing exactly once (the one it was writing at most once), lose
+// none, upload each one's attachment once and intact, and send nothing again at the login after that.
+// Each score goes to a board of its own, so that every write is one to be sent.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "sdk/services/GWOfflineDatabase.h"
 #include "sdk/services/GWOfflineService.h"
 #include "sdk/services/GWServicesOfflineClients.h"
+#include "sdk/services/storage/GWCloudStorageService.h"
 #include "tests/datasafety/KillDuringWrite.h"
 #include "tests/sdk/core/FacadeSupport.h"
 
@@ -22,6 +23,7 @@ namespace gw::testing {
 namespace {
 
 constexpr const char* kScorePath = "client_applications/@me/high_scores.xml";
+constexpr const char* kStoragePath = "storage";
 constexpr int kKills = 8;
 constexpr int kBoards = 60;  // more than the writes of all kills together
 constexpr int kFirstBoard = 100;
@@ -49,10 +51,24 @@ protected:
         Gameweave::shutdown();
         loop().runUntilIdle();
     }
-    size_t posts() const {
+    size_t requestsTo(const char* path) const {
         size_t n = 0;
-        for (const auto& r : server->requests()) n += r.path == kScorePath && r.method == "POST";
+        for (const auto& r : server->requests()) n += r.path == path && r.method == "POST";
         return n;
+    }
+    size_t posts() const { return requestsTo(kScorePath); }
+    // The attachments of the player's scores as the storage holds them, expanded, by score.
+    std::map<int64_t, std::string> storedAttachments(int64_t userId) {
+        std::map<int64_t, std::string> found;
+        for (int i = 0; i < kBoards; ++i)
+            for (const auto& s : server->state().scores.scores(kFirstBoard + i)) {
+                if (s.userId != userId || !s.blobKey) continue;
+                std::optional<std::string> object = server->state().cloud.getObject(*s.blobKey);
+                if (!object) continue;
+                auto bytes = GWCloudStorageService::uncompressBlob(GWCloudStorageService::Bytes(object->begin(), object->end()));
+                if (bytes) found[s.score] = std::string(bytes->begin(), bytes->end());
+            }
+        return found;
     }
     // How often each score of the player is on the server's boards.
     std::map<int64_t, int> serverCounts(int64_t userId) {
@@ -65,6 +81,8 @@ protected:
 
     size_t logins = 0;
 };
+
+std::string attachmentOf(int value) { return "replay of game " + std::to_string(value) + std::string(300, '.'); }
 
 // In the child: the local write the score service makes, on the SDK's own database file.
 bool writeScoreLocally(int value, const std::string& userId) {
@@ -79,7 +97,7 @@ bool writeScoreLocally(int value, const std::string& userId) {
     }();
     bool shouldSubmit = false;
     return ready && GWHighScoreServicePrivate::localSetHighScore(value, std::to_string(kFirstBoard + value), userId, std::nullopt, std::nullopt,
-                                                                  std::nullopt, std::nullopt, false, &shouldSubmit, true) &&
+                                                                  attachmentOf(value), std::nullopt, false, &shouldSubmit, true) &&
            shouldSubmit;
 }
 
@@ -102,8 +120,13 @@ TEST_F(PendingScoresCrashTest, ScoresWrittenBeforeAKillReachTheServerExactlyOnce
         next = interrupted + 1;
 
         login();
-        ASSERT_TRUE(loop().runUntil([&] { return GWHighScoreServicePrivate::getPendingHighScores(userId).empty(); }));
+        ASSERT_TRUE(loop().runUntil([&] {
+            return GWHighScoreServicePrivate::getPendingHighScores(userId).empty() &&
+                   GWHighScoreServicePrivate::getPendingUploads(userId).empty();
+        }));
         loop().runUntilIdle();
+        std::map<int64_t, std::string> attachments = storedAttachments(me);
+        for (const auto& [value, count] : expected) EXPECT_EQ(attachments[value], attachmentOf(static_cast<int>(value)));
         std::map<int64_t, int> counts = serverCounts(me);
         EXPECT_LE(counts[interrupted], 1) << "the write under way when killed arrives at most once";
         counts.erase(interrupted);
@@ -113,10 +136,13 @@ TEST_F(PendingScoresCrashTest, ScoresWrittenBeforeAKillReachTheServerExactlyOnce
         logout();
     }
     const size_t sent = posts();
+    EXPECT_EQ(requestsTo(kStoragePath), storedAttachments(me).size()) << "each attachment is uploaded once";
+    const size_t uploads = requestsTo(kStoragePath);
     login();
     loop().advance(1.0);
     loop().runUntilIdle();
     EXPECT_EQ(posts(), sent) << "nothing is sent twice";
+    EXPECT_EQ(requestsTo(kStoragePath), uploads);
     logout();
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -135,13 +136,14 @@ TEST_F(HighScoreTableTest, KeepsTheTenBestByBoardOrder) {
     sqlite3_finalize(st);
 }
 
-TEST_F(HighScoreTableTest, BoardAllowingLowerScoresSubmitsEveryScoreAndNewestStaysPending) {
+TEST_F(HighScoreTableTest, BoardAllowingLowerScoresSubmitsEveryScoreAndKeepsEachPending) {
     EXPECT_TRUE(post(50, "3"));
     EXPECT_TRUE(post(40, "3"));
     EXPECT_TRUE(post(45, "3"));
-    auto pending = HS::getPendingHighScores("7");
-    ASSERT_EQ(pending.size(), 1u);
-    EXPECT_EQ(pending[0].score, 45);
+    std::vector<long long> pending;
+    for (const auto& row : HS::getPendingHighScores("7")) pending.push_back(row.score);
+    std::sort(pending.begin(), pending.end());
+    EXPECT_EQ(pending, (std::vector<long long>{40, 45, 50})) << "none is superseded by a later one";
 }
 
 TEST_F(HighScoreTableTest, UnknownBoardAndDirectAggregateWritesAreNotStoredButSubmitted) {
