@@ -129,6 +129,15 @@ TEST_F(ScoreAttachmentTest, AFailedUploadIsMadeOnceAtTheNextLoginAndTheScoreIsNo
     EXPECT_EQ(requestsTo(regrant), 1u);
 }
 
+TEST_F(ScoreAttachmentTest, AnAttachmentTooLargeToGoNowStaysInTheLocalRow) {
+    startLoggedIn(false);
+    const GWData large(GWHighScoreService::kMaxImmediateBlobBytes + 1, 'L');
+    post(77, large, 0);
+    EXPECT_TRUE(GWHighScoreServicePrivate::getPendingHighScores(me()).empty());
+    EXPECT_EQ(requestsTo(kStoragePath), 0u);
+    EXPECT_EQ(GWHighScoreServicePrivate::storedBlob(me(), "21", 77), std::string(large.begin(), large.end()));
+}
+
 TEST_F(ScoreAttachmentTest, TheServerGrantsAnUploadOnlyForThePlayersOwnScore) {
     startLoggedIn(false);
     post(12, std::nullopt, 0);
