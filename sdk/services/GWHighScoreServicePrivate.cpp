@@ -187,7 +187,10 @@ void GWHighScoreServicePrivate::buildScoreToKeepQuery(bool descending) {
 }
 
 void GWHighScoreServicePrivate::buildDeleteScoresQuery(bool descending) {
-    std::string sql = "DELETE FROM high_scores WHERE user_id = :user_id AND leaderboard_id = :leaderboard_id AND score ";
+    // Rows still waiting for the server are kept until they are sent, so that a board keeping every
+    // score loses none of those played offline; they are pruned once settled.
+    std::string sql = "DELETE FROM high_scores WHERE user_id = :user_id AND leaderboard_id = :leaderboard_id AND "
+                      "server_sync_at IS NOT NULL AND score ";
     sql += descending ? "<" : ">";
     sql += " :score";
     sDeleteScoresQuery.reset(GWOfflineService::database(), sql.c_str());

@@ -184,17 +184,21 @@ TEST_F(ScoreSubmissionTest, ScoresPostedOfflineOrDeferredWaitForTheNextLogin) {
 
 TEST_F(ScoreSubmissionTest, EveryScoreDeferredOnAKeepAllBoardReachesTheServer) {
     login();
-    for (long long score : {30, 45, 20})
-        GWHighScoreService::setHighScore(score, std::nullopt, std::nullopt, std::nullopt, "12", true, true,
+    // More than the ten the local table keeps of a board: none is pruned before it was sent.
+    std::vector<int64_t> fastest;
+    for (long long score = 12; score >= 1; --score) {
+        GWHighScoreService::setHighScore(score * 5, std::nullopt, std::nullopt, std::nullopt, "12", true, true,
                                          outcome->onSuccess(), outcome->onFailure());
+        fastest.insert(fastest.begin(), score * 5);
+    }
     GWHighScoreService::setHighScore(60, std::nullopt, std::nullopt, std::nullopt, "11", true, true, outcome->onSuccess(),
                                      outcome->onFailure());
     GWHighScoreService::setHighScore(80, std::nullopt, std::nullopt, std::nullopt, "11", true, true, outcome->onSuccess(),
                                      outcome->onFailure());
-    EXPECT_EQ(pendingRows(), 4u) << "three on the keep-all board, the best of the keep-best one";
+    EXPECT_EQ(pendingRows(), 13u) << "twelve on the keep-all board, the best of the keep-best one";
     restart();
     waitForPosts(1);
-    EXPECT_EQ(serverScores(12), (std::vector<int64_t>{20, 30, 45}));
+    EXPECT_EQ(serverScores(12), fastest);
     EXPECT_EQ(serverScores(11), std::vector<int64_t>{80});
     EXPECT_TRUE(loop().runUntil([&] { return pendingRows() == 0; }));
 }
