@@ -230,7 +230,8 @@ ServerReply ignoreInvitation(ServerRequest& request) {
     request.state->database.execute("UPDATE invites SET state = 'ignored', viewed = 1 WHERE id = ?", {*id});
     return html(page(request, "Invitation",
                      "<p id=\"ignored\">You ignored this invitation.</p>"
-                     "<script>window.location.href = 'gameweave:ignoreInvite';</script>"));
+                     "<script>window.addEventListener('load', function () { setTimeout(function () { "
+                     "window.location.href = 'gameweave:ignoreInvite'; }, 0); });</script>"));
 }
 
 }  // namespace

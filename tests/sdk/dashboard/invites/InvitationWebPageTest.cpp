@@ -67,7 +67,8 @@ TEST_F(InvitationWebPageTest, IgnoringOnThePageIgnoresOnTheServerAndReturnsToThe
     EXPECT_EQ(value("SELECT viewed FROM invites WHERE id = " + std::to_string(invite)), 1);
 
     eval(page.get(), "document.getElementById('ignore').click()");
-    ASSERT_TRUE(settle([&] { return nav->topViewController() == list.get() && !nav->isTransitioning(); }));
+    ASSERT_TRUE(settle([&] { return nav->topViewController() == list.get(); }));
+    loop().advance(1);
     EXPECT_TRUE(servedSigned("client_webviews/invites/" + std::to_string(invite) + "/ignore"));
     auto state = gameweave->state().database.queryRow("SELECT state FROM invites WHERE id = ?", {invite});
     ASSERT_TRUE(state);
