@@ -88,31 +88,20 @@ def default_icon():
     save(s, "GWDefaultInviteIcon.png")
 
 
-def icon_frame():
-    s = surface(70, 70)
+def rounded_panel(name, size, radius, top, bottom, border):
+    """A square with rounded corners, a vertical gradient and a 2-point border, for stretching."""
+    s = surface(size, size)
     ctx = cairo.Context(s)
-    rounded(ctx, 1, 1, 68, 68, 10)
-    ctx.set_source_rgba(1, 1, 1, 1)
-    ctx.fill_preserve()
-    ctx.set_line_width(2)
-    ctx.set_source_rgba(*rgb("#9db8a3"))
-    ctx.stroke()
-    save(s, "GWInviteIconFrame.png")
-
-
-def notice_background():
-    s = surface(40, 40)
-    ctx = cairo.Context(s)
-    rounded(ctx, 1, 1, 38, 38, 9)
-    g = cairo.LinearGradient(0, 0, 0, 40)
-    g.add_color_stop_rgba(0, *rgb("#f4fbf3"))
-    g.add_color_stop_rgba(1, *rgb("#d7ecd9"))
+    rounded(ctx, 1, 1, size - 2, size - 2, radius)
+    g = cairo.LinearGradient(0, 0, 0, size)
+    g.add_color_stop_rgba(0, *rgb(top))
+    g.add_color_stop_rgba(1, *rgb(bottom))
     ctx.set_source(g)
     ctx.fill_preserve()
     ctx.set_line_width(2)
-    ctx.set_source_rgba(*rgb(DARK))
+    ctx.set_source_rgba(*rgb(border))
     ctx.stroke()
-    save(s, "GWInviteNotificationBackground.png")
+    save(s, name)
 
 
 if __name__ == "__main__":
@@ -121,5 +110,5 @@ if __name__ == "__main__":
     phone("GWSelectInviteContactPhoneSmall.png", 14)
     mail("GWSelectInviteContactMailSmall.png", 14)
     default_icon()
-    icon_frame()
-    notice_background()
+    rounded_panel("GWInviteIconFrame.png", 70, 10, "#ffffff", "#ffffff", "#9db8a3")
+    rounded_panel("GWInviteNotificationBackground.png", 40, 9, "#f4fbf3", "#d7ecd9", DARK)

@@ -21,6 +21,13 @@ protected:
         AddressBook::shared().reset();
         DiscoveryFixture::TearDown();
     }
+    // Starts the SDK, logs the player in and opens the dashboard; `me` is the player's id.
+    void logInAndOpenDashboard() {
+        startAndLogIn();
+        if (::testing::Test::HasFatalFailure()) return;
+        me = std::stoll(Gameweave::lastLoggedInUserId());
+        openDashboard();
+    }
     // The page on top of the active stack when it is a T, else null.
     template <typename T>
     T* top() const {
@@ -60,6 +67,8 @@ protected:
         auto row = server->state().database.queryRow(query, args);
         return row ? server::ServerDatabase::integerAt(*row, 0) : -1;
     }
+
+    int64_t me = 0;
 };
 
 }  // namespace gw::testing

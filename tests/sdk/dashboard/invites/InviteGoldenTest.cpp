@@ -29,9 +29,7 @@ protected:
         bridge = std::make_unique<ScreenBridge>(*surface);
         // No picture downloads: the icon is the default one.
         sql("UPDATE invite_definitions SET invite_icon_url = ''");
-        startAndLogIn();
-        if (HasFatalFailure()) return;
-        openDashboard();
+        logInAndOpenDashboard();
     }
     void TearDown() override {
         InviteFixture::TearDown();

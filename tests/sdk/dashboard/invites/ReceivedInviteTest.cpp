@@ -19,10 +19,7 @@ class ReceivedInviteTest : public InviteFixture {
 protected:
     void SetUp() override {
         InviteFixture::SetUp();
-        startAndLogIn();
-        if (HasFatalFailure()) return;
-        me = std::stoll(Gameweave::lastLoggedInUserId());
-        openDashboard();
+        logInAndOpenDashboard();
     }
     Ref<GWInvitationsController> showList() {
         auto page = dynamicRefCast<GWInvitationsController>(GWControllerLoader::load("Invitations", nullptr));
@@ -39,7 +36,6 @@ protected:
         auto action = table.find("ignoreInvite");
         return action != table.end() && action->second(*page, std::nullopt);
     }
-    int64_t me = 0;
 };
 
 TEST_F(ReceivedInviteTest, AFreshInvitationIsCountedAndListedUnviewedOnce) {

@@ -28,10 +28,7 @@ class SendInvitesTest : public InviteFixture {
 protected:
     void SetUp() override {
         InviteFixture::SetUp();
-        startAndLogIn();
-        if (HasFatalFailure()) return;
-        me = std::stoll(Gameweave::lastLoggedInUserId());
-        openDashboard();
+        logInAndOpenDashboard();
     }
     // The invite-type page pushed on the active stack, its definition loaded.
     GWSelectInviteTypeController* showInviteType(const std::string& identifier = "") {
@@ -88,7 +85,6 @@ protected:
         return alert;
     }
 
-    int64_t me = 0;
     ViewController* below = nullptr;
 };
 
