@@ -18,6 +18,7 @@
 #include "sdk/core/gamecenter/GameweaveGameCenterBridge.h"
 #include "sdk/core/helpers/GameweaveLocation.h"
 #include "sdk/dashboard/game/GWGamePageClasses.h"
+#include "sdk/dashboard/invites/GWInvitePages.h"
 #include "sdk/dashboard/shell/GWDashboardPresentation.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/tabs/GWTabbedDashboardController.h"
@@ -99,6 +100,7 @@ void GameController::InitGW() {
     GWSocialPages::install();
     registerTabbedDashboardClasses();
     registerGamePageClasses();
+    GWInvitePages::install();
     GameweaveGameCenterBridge::install();
     GameweaveLocation::install();
     GWAccountScreens::install();

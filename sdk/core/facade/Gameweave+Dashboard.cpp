@@ -19,6 +19,7 @@
 #include "sdk/kernel/GWReachability.h"
 #include "sdk/services/GWLeaderboardService.h"
 #include "sdk/services/GWUser.h"
+#include "sdk/ui/loader/GWControllerLoader.h"
 
 namespace gw {
 
@@ -37,6 +38,9 @@ namespace {
 using Page = GameweaveDashboard::Page;
 
 Page named(const char* name) { return Page{name, nullptr}; }
+
+// The first page of sending invitations.
+constexpr const char* kSelectInviteType = "SelectInviteType";
 
 // The "No Gameweave Account" alert needs nobody to hear its button.
 Ref<AlertView> gNoAccountAlert;
@@ -77,6 +81,19 @@ void Gameweave::launchDashboardWithForumsPage() {
 }
 void Gameweave::launchDashboardWithSwitchUserPage() {
     launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabMyWeave, {named("UseNewOrOldAccount")});
+}
+
+void Gameweave::launchDashboardWithSpecificInvite(const std::string& inviteId) {
+    Ref<ViewController> page =
+        GWControllerLoader::loadWithParamsDictionary(kSelectInviteType, Value::dict({{"inviteId", Value(inviteId)}}), nullptr);
+    if (!page) {
+        logLine("Gameweave: no invitation page to open");
+        return;
+    }
+    launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabMyWeave, {Page{"", page}});
+}
+void Gameweave::launchDashboardWithInvitePage() {
+    launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabNowPlaying, {named(kSelectInviteType)});
 }
 
 void Gameweave::launchDashboardWithDelegate(GameweaveDelegate* delegate, const std::string& tabControllerName,

@@ -134,6 +134,10 @@ public:
     static void launchDashboardWithFindFriendsPage();
     static void launchDashboardWithForumsPage();  // only while user-generated content is allowed
     static void launchDashboardWithSwitchUserPage();
+    // Sending invitations of the definition `inviteId` from "MyWeave"; of the game's primary one from
+    // "GameProfile".
+    static void launchDashboardWithSpecificInvite(const std::string& inviteId);
+    static void launchDashboardWithInvitePage();
     static void presentRootControllerWithTabbedDashboard(const std::string& tabName,
                                                          const std::vector<GameweaveDashboard::Page>& controllers = {});
     // A single page as the dashboard's content, or centred over the game (`opaque`: over a shade).

@@ -71,6 +71,12 @@ public:
         Gameweave::launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabNowPlaying,
                                                {GameweaveDashboard::Page{"", list}, GameweaveDashboard::Page{"", detail}});
     }
+    // The invitation pages open as the dashboard's only content.
+    void displaySendInviteModal(const std::string& inviteIdentifier) override {
+        Ref<ViewController> page = GWControllerLoader::loadWithParamsDictionary(
+            "SelectInviteType", Value::dict({{"inviteId", Value(inviteIdentifier)}, {"openAsModal", Value(true)}}), nullptr);
+        if (!page) logLine("Gameweave: no invitation page to open");
+    }
     std::string clientApplicationId() override { return Gameweave::clientApplicationId(); }
     std::string suggestionsForumId() override { return Gameweave::suggestionsForumId(); }
     Date lastAnnouncementDateForLocalUser() override { return Gameweave::lastAnnouncementDateForLocalUser(); }

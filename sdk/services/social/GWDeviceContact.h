@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sdk/core/GWResource.h"
+#include "sdk/core/GWResourceDataMap.h"
 
 namespace gw {
 

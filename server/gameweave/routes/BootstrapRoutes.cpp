@@ -61,6 +61,13 @@ void writeOfflineBlock(XmlReplyWriter& xml, ServerState& state, int64_t userId) 
     xml.close().open("leaderboard_aggregations").close().close();
 }
 
+// The invitations the player received and has not seen yet (neither listed nor opened nor ignored).
+int64_t unviewedInvites(ServerState& state, int64_t userId) {
+    auto row = state.database.queryRow(
+        "SELECT COUNT(*) FROM invites WHERE receiver_id = ? AND state = 'pending' AND viewed = 0", {userId});
+    return row ? ServerDatabase::integerAt(*row, 0) : 0;
+}
+
 ServerReply bootstrap(ServerRequest& request) {
     ServerState& state = *request.state;
     const FormParameters& params = request.params;
@@ -144,13 +151,13 @@ ServerReply bootstrap(ServerRequest& request) {
         .field("logged_in_user_has_twitter_credential", state.credentials.forPlayer(user.id, "twitter").has_value())
         .field("client_application_id", settings.get(ServerSettings::kClientApplicationId))
         .field("client_application_icon_url", settings.get(ServerSettings::kClientApplicationIconUrl))
-        // The counts of challenges, friends, conversations, forum threads and invitations belong to
-        // those services; until they count, there is nothing waiting.
+        // The counts of challenges, friends, conversations and forum threads belong to those
+        // services; until they count, there is nothing waiting.
         .field("unviewed_challenges_count", 0)
         .field("pending_friends_count", 0)
         .field("ims_unread_count", 0)
         .field("subscribed_threads_unread_count", 0)
-        .field("invites_unread_count", 0)
+        .field("invites_unread_count", unviewedInvites(state, user.id))
         .field("unfulfilled_invites_count", 0)
         .field("topic_app_suggestions_id", settings.get(ServerSettings::kSuggestionsForumId))
         .field("initial_dashboard_screen", settings.get(ServerSettings::kInitialDashboardScreen))

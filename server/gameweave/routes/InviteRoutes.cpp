@@ -48,11 +48,18 @@ void writeDefinition(XmlReplyWriter& xml, const ServerDatabase::Row& row) {
         .close();
 }
 
+// An invitation waiting for its receiver is "unviewed" until a listing marked it seen, then "viewed";
+// any other state (ignored) is answered as stored.
+std::string answeredState(const std::string& stored, bool viewed) {
+    if (stored != "pending") return stored;
+    return viewed ? "viewed" : "unviewed";
+}
+
 void writeInvite(XmlReplyWriter& xml, ServerDatabase& db, int64_t viewer, int64_t inviteId) {
     auto row = db.queryRow(
         "SELECT i.sender_id, i.receiver_id, a.name, d.application_id, d.invite_identifier, d.sender_parameter, "
         "d.receiver_parameter, d.invite_icon_url, d.developer_message, d.receiver_notification, d.sender_notification, "
-        "i.user_message, i.state FROM invites i JOIN invite_definitions d ON d.id = i.definition_id "
+        "i.user_message, i.state, i.viewed FROM invites i JOIN invite_definitions d ON d.id = i.definition_id "
         "JOIN applications a ON a.id = d.application_id WHERE i.id = ?",
         {inviteId});
     if (!row) return;
@@ -70,7 +77,7 @@ void writeInvite(XmlReplyWriter& xml, ServerDatabase& db, int64_t viewer, int64_
         .field("receiver_notification", text(9))
         .field("sender_notification", text(10))
         .field("user_message", text(11))
-        .field("state", text(12))
+        .field("state", answeredState(text(12), ServerDatabase::integerAt(*row, 13) != 0))
         .close();
 }
 

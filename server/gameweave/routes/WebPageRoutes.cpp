@@ -182,11 +182,65 @@ ServerReply applicationDescription(ServerRequest& request) {
     return html(page(request, name, body));
 }
 
+// An invitation the player received: who sent it, for which game, the sender's message, and "Ignore",
+// a link through the sign-in redirect host (the dashboard signs it) to the page that ignores it. Seeing
+// the page marks the invitation viewed. Another player's invitation, or an unknown one, is 404.
+std::optional<ServerDatabase::Row> receivedInvite(ServerRequest& request, std::optional<long long>& id) {
+    id = parseInteger(request.capture("invite_id"));
+    if (!id) return std::nullopt;
+    return request.state->database.queryRow(
+        "SELECT i.sender_id, a.name, i.user_message, i.state FROM invites i "
+        "JOIN invite_definitions d ON d.id = i.definition_id JOIN applications a ON a.id = d.application_id "
+        "WHERE i.id = ? AND i.receiver_id = ?",
+        {*id, request.userId});
+}
+
+ServerReply missingInvite(ServerRequest& request) {
+    ServerReply missing = html(page(request, "Invitation", "<p id=\"missing\">This invitation is not yours or no longer exists.</p>"));
+    missing.status = 404;
+    return missing;
+}
+
+ServerReply invitation(ServerRequest& request) {
+    std::optional<long long> id;
+    auto row = receivedInvite(request, id);
+    if (!row) return missingInvite(request);
+    ServerDatabase& db = request.state->database;
+    db.execute("UPDATE invites SET viewed = 1 WHERE id = ?", {*id});
+    auto sender = db.queryRow("SELECT name FROM users WHERE id = ?", {ServerDatabase::integerAt(*row, 0)});
+    const std::string game = XmlReplyWriter::escape(ServerDatabase::textAt(*row, 1));
+    std::string body = "<h1 id=\"game\">" + game + "</h1><p id=\"sender\">" +
+                       XmlReplyWriter::escape(sender ? ServerDatabase::textAt(*sender, 0) : std::string("Someone")) +
+                       " invited you to play " + game + ".</p>";
+    const std::string message = ServerDatabase::textAt(*row, 2);
+    if (!message.empty()) body += "<p id=\"message\">&ldquo;" + XmlReplyWriter::escape(message) + "&rdquo;</p>";
+    if (ServerDatabase::textAt(*row, 3) == "ignored") {
+        body += "<p id=\"ignored\">You ignored this invitation.</p>";
+    } else {
+        body += "<a class=\"row\" id=\"ignore\" href=\"http://oauth-redirect.gameweave.local/client_webviews/invites/" +
+                std::to_string(*id) + "/ignore\">Ignore</a>";
+    }
+    return html(page(request, "Invitation", body));
+}
+
+// Ignores the invitation, then tells the dashboard ("gameweave:ignoreInvite"), which leaves the page.
+ServerReply ignoreInvitation(ServerRequest& request) {
+    std::optional<long long> id;
+    if (!receivedInvite(request, id)) return missingInvite(request);
+    request.state->database.execute("UPDATE invites SET state = 'ignored', viewed = 1 WHERE id = ?", {*id});
+    return html(page(request, "Invitation",
+                     "<p id=\"ignored\">You ignored this invitation.</p>"
+                     "<script>window.addEventListener('load', function () { setTimeout(function () { "
+                     "window.location.href = 'gameweave:ignoreInvite'; }, 0); });</script>"));
+}
+
 }  // namespace
 
 void installWebPageRoutes(RouteRegistry& routes) {
     routes.get("help.iphone", RouteAuth::AccessToken, help);
     routes.get("web_views/faq", RouteAuth::AccessToken, faq);
+    routes.get("client_webviews/invites/:invite_id", RouteAuth::AccessToken, invitation);
+    routes.get("client_webviews/invites/:invite_id/ignore", RouteAuth::AccessToken, ignoreInvitation);
     routes.get("client_applications/:application_id/application_descriptions.iphone", RouteAuth::AccessToken,
                applicationDescription);
     // The dashboard signs its first request, but the page is the same for everyone, and a web view

@@ -120,7 +120,7 @@ TEST_F(InviteTest, ANewPlayerFindsAnInvitationAndIgnoresIt) {
     ASSERT_EQ(received.size(), 1u);
     ASSERT_TRUE(received[0]->senderUser());
     EXPECT_EQ(received[0]->senderUser()->name(), "Wes Carrington");
-    EXPECT_EQ(received[0]->state(), "pending");
+    EXPECT_EQ(received[0]->state(), "unviewed");  // not seen before this listing
     EXPECT_EQ(received[0]->userMessage(), "Fancy a game? I play the horde.");
 
     GWInviteService::ignoreInvite(*received[0]->resourceId(), caller->success(), caller->failure());
