@@ -41,10 +41,6 @@ const char* scanRun(const char* p, const char* end, bool& ascii) {
     return p;
 }
 
-bool isWhiteSpace(char ch) {
-    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
-}
-
 bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
 int hexValue(char ch) {
@@ -70,6 +66,7 @@ std::optional<Value> MQ_JsonParser::fragmentWithString(std::optional<std::string
     }
     depth_ = 0;
     elements_.clear();
+    members_.clear();
     c_ = text->data();
     end_ = c_ + text->size();
     Value result;
@@ -90,10 +87,6 @@ std::optional<Value> MQ_JsonParser::objectWithString(std::optional<std::string_v
         return std::nullopt;
     }
     return v;
-}
-
-void MQ_JsonParser::skipWhiteSpace() {
-    while (c_ < end_ && isWhiteSpace(*c_)) ++c_;
 }
 
 bool MQ_JsonParser::parseValue(Value& out) {
@@ -348,7 +341,7 @@ bool MQ_JsonParser::parseArray(Value& out) {
 
 bool MQ_JsonParser::parseObject(Value& out) {
     if (!enterLevel()) return false;
-    Value::Dictionary members;
+    const size_t first = members_.size();
     for (;;) {
         if (atEnd()) {
             addErrorWithCode(MQJsonError::EndOfInput, "End of input while parsing object");
@@ -377,7 +370,7 @@ bool MQ_JsonParser::parseObject(Value& out) {
             addErrorWithCode(MQJsonError::Syntax, "Object value expected for key: " + key);
             return false;
         }
-        members.insert_or_assign(std::move(key), std::move(v));
+        members_.emplace_back(std::move(key), std::move(v));
         skipWhiteSpace();
         if (peek() == ',' && !atEnd()) {
             ++c_;
@@ -389,7 +382,11 @@ bool MQ_JsonParser::parseObject(Value& out) {
         }
     }
     leaveLevel();
-    out = Value(std::move(members));
+    // A repeated key keeps its last value.
+    const auto begin = members_.begin() + static_cast<std::ptrdiff_t>(first);
+    out = Value(Value::Dictionary::fromEntries(
+        Value::Dictionary::Entries(std::make_move_iterator(begin), std::make_move_iterator(members_.end()))));
+    members_.erase(begin, members_.end());
     return true;
 }
 
