@@ -99,7 +99,11 @@ ValueDictionary::const_iterator ValueDictionary::find(std::string_view key) cons
 size_t ValueDictionary::count(std::string_view key) const noexcept { return find(key) != end() ? 1 : 0; }
 bool ValueDictionary::contains(std::string_view key) const noexcept { return find(key) != end(); }
 
-Value& ValueDictionary::operator[](std::string_view key) { return try_emplace(std::string(key), Value()).first->second; }
+Value& ValueDictionary::operator[](std::string_view key) {
+    auto it = lower_bound(key);
+    if (it == entries_.end() || it->first != key) it = entries_.emplace(it, std::string(key), Value());
+    return it->second;
+}
 
 std::pair<ValueDictionary::iterator, bool> ValueDictionary::emplace(std::string key, Value value) {
     auto it = lower_bound(key);

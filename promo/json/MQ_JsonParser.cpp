@@ -1,6 +1,5 @@
 #include "promo/json/MQ_JsonParser.h"
 
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -11,35 +10,6 @@
 
 namespace gw {
 namespace {
-
-// Bytes that end a run of plain string characters: the quote, the backslash and control bytes.
-constexpr std::array<bool, 256> kStringStops = [] {
-    std::array<bool, 256> t{};
-    for (int i = 0; i < 32; ++i) t[i] = true;
-    t['"'] = true;
-    t['\\'] = true;
-    return t;
-}();
-
-// The end of the run of plain string bytes that starts at `p` (up to a stop byte or `end`), eight
-// bytes at a time while none of them stops; `ascii` tells whether the run is plain ASCII, which needs
-// no UTF-8 check.
-const char* scanRun(const char* p, const char* end, bool& ascii) {
-    constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
-    auto anyZero = [](uint64_t x) { return (x - kOnes) & ~x & kHighs; };
-    uint64_t seen = 0;
-    while (end - p >= 8) {
-        uint64_t v;
-        std::memcpy(&v, p, 8);
-        // A quote, a backslash or a byte below 0x20 (bytes of 0x80 and above never count as below).
-        if (anyZero(v ^ (kOnes * '"')) | anyZero(v ^ (kOnes * '\\')) | ((v - kOnes * 0x20) & ~v & kHighs)) break;
-        seen |= v;
-        p += 8;
-    }
-    while (p < end && !kStringStops[static_cast<unsigned char>(*p)]) seen |= static_cast<unsigned char>(*p++);
-    ascii = (seen & kHighs) == 0;
-    return p;
-}
 
 bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
@@ -142,7 +112,7 @@ bool MQ_JsonParser::appendRun(std::string& out, const char* end, bool ascii) {
 bool MQ_JsonParser::parseString(std::string& out) {
     // Most strings have no escapes: they are one run up to the closing quote, copied once.
     bool ascii = true;
-    const char* run = scanRun(c_, end_, ascii);
+    const char* run = mqScanPlainRun(c_, end_, ascii);
     if (run < end_ && *run == '"') {
         if (!ascii && !mqIsValidUtf8(std::string_view(c_, static_cast<size_t>(run - c_)))) {
             addErrorWithCode(MQJsonError::BadUtf8, "Invalid UTF-8 in string");
@@ -161,7 +131,7 @@ bool MQ_JsonParser::parseString(std::string& out) {
 bool MQ_JsonParser::parseEscapedString(std::string& out) {
     for (;;) {
         bool ascii = true;
-        const char* run = scanRun(c_, end_, ascii);
+        const char* run = mqScanPlainRun(c_, end_, ascii);
         if (run != c_ && !appendRun(out, run, ascii)) return false;
         const char ch = peek();
         if (ch == '"' && !atEnd()) {

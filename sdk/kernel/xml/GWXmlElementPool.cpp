@@ -15,6 +15,7 @@
 #endif
 
 namespace gw {
+#ifndef GW_XML_POOL_OFF
 namespace {
 
 struct Block {
@@ -77,6 +78,7 @@ Block* refill() {
 }
 
 }  // namespace
+#endif
 
 void* GWXmlElementPool::allocate(size_t size) {
 #ifdef GW_XML_POOL_OFF
@@ -109,11 +111,12 @@ void* GWXmlElementPool::allocate(size_t size) {
 
 void GWXmlElementPool::deallocate(void* block, size_t size) noexcept {
 #ifdef GW_XML_POOL_OFF
-    ::operator delete(block, size);
+    static_cast<void>(size);
+    ::operator delete(block);
 #else
     if (!block) return;
     if (size != sizeof(GWXmlElement)) {
-        ::operator delete(block, size);
+        ::operator delete(block);
         return;
     }
     auto* b = static_cast<Block*>(block);
