@@ -177,10 +177,10 @@ bool holdsText(Element e) {
 
 struct Frame {
     Element element;
-    std::string text;          // text elements: their content
-    Value::Array array;        // array: the items so far
-    Value::Dictionary dict;    // dict: the entries so far
-    std::string key;           // dict: the key waiting for its value
+    std::string text;                 // text elements: their content
+    Value::Array array;               // array: the items so far
+    Value::Dictionary::Entries dict;  // dict: the entries so far, in document order
+    std::string key;                  // dict: the key waiting for its value
     bool hasKey = false;
     std::optional<Value> plistValue;  // plist: its one value
 };
@@ -300,7 +300,8 @@ private:
                 return;
             case Element::Dict:
                 if (top.hasKey) return stop("<key> \"" + top.key + "\" has no value");
-                value = Value(std::move(top.dict));
+                // A repeated key keeps its last value.
+                value = Value(Value::Dictionary::fromEntries(std::move(top.dict)));
                 break;
             case Element::Array: value = Value(std::move(top.array)); break;
             case Element::String: value = Value(std::move(top.text)); break;
@@ -343,7 +344,7 @@ private:
             case Element::Plist: parent.plistValue = std::move(value); break;
             case Element::Array: parent.array.push_back(std::move(value)); break;
             case Element::Dict:
-                parent.dict.insert_or_assign(std::move(parent.key), std::move(value));
+                parent.dict.emplace_back(std::move(parent.key), std::move(value));
                 parent.key.clear();
                 parent.hasKey = false;
                 break;

@@ -11,6 +11,7 @@
 // Dictionaries are ordered by key (byte-wise comparison of the UTF-8 keys), like the dictionaries of a
 // property list written by the platform: iteration, dump() and the property-list writer all list keys
 // in that order, and two dictionaries with the same entries are equal whatever order they were built in.
+// They are sorted vectors (ValueDictionary): changing one moves its entries.
 //
 // Typed accessors never throw: asking a value for a kind it does not hold answers the default given
 // (or an empty string, data, array or dictionary). Bool, integer and double are the three kinds of
@@ -21,13 +22,14 @@
 #include <concepts>
 #include <cstdint>
 #include <initializer_list>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
+
+#include "platform/foundation/ValueDictionary.h"
 
 namespace gw {
 
@@ -61,7 +63,7 @@ public:
     enum class Kind : uint8_t { Null, Bool, Integer, Double, String, Data, Date, Array, Dictionary };
     using Bytes = std::vector<uint8_t>;
     using Array = std::vector<Value>;
-    using Dictionary = std::map<std::string, Value, std::less<>>;
+    using Dictionary = ValueDictionary;
 
     // Construction ---------------------------------------------------------------------------------
     Value() noexcept = default;

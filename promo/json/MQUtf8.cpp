@@ -1,5 +1,6 @@
 #include "promo/json/MQUtf8.h"
 
+#include <array>
 #include <cstring>
 
 namespace gw {
@@ -64,6 +65,32 @@ void mqAppendUtf8(std::string& out, uint32_t cp) {
         out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
         out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
     }
+}
+
+const char* mqScanPlainRun(const char* p, const char* end, bool& ascii) noexcept {
+    // Bytes that end a run: the quote, the backslash and control bytes.
+    static constexpr std::array<bool, 256> kStops = [] {
+        std::array<bool, 256> t{};
+        for (int i = 0; i < 32; ++i) t[i] = true;
+        t['"'] = true;
+        t['\\'] = true;
+        return t;
+    }();
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    auto anyZero = [](uint64_t x) { return (x - kOnes) & ~x & kHighs; };
+    uint64_t seen = 0;
+    // Eight bytes at a time while none of them stops the run.
+    while (end - p >= 8) {
+        uint64_t v;
+        std::memcpy(&v, p, 8);
+        // A quote, a backslash or a byte below 0x20 (bytes of 0x80 and above never count as below).
+        if (anyZero(v ^ (kOnes * '"')) | anyZero(v ^ (kOnes * '\\')) | ((v - kOnes * 0x20) & ~v & kHighs)) break;
+        seen |= v;
+        p += 8;
+    }
+    while (p < end && !kStops[static_cast<unsigned char>(*p)]) seen |= static_cast<unsigned char>(*p++);
+    ascii = (seen & kHighs) == 0;
+    return p;
 }
 
 }  // namespace gw

@@ -1,5 +1,5 @@
 #pragma once
-// UTF-8 checks and encoding shared by the JSON reader and writer.
+// UTF-8 checks, encoding and string scanning shared by the JSON reader and writer.
 
 #include <cstdint>
 #include <string>
@@ -13,5 +13,10 @@ bool mqIsValidUtf8(std::string_view text) noexcept;
 
 // Appends the UTF-8 encoding of `codePoint` (at most U+10FFFF, not a surrogate).
 void mqAppendUtf8(std::string& out, uint32_t codePoint);
+
+// The end of the run of bytes from `p` that a JSON string holds as they are: up to the first quote,
+// backslash or control byte (below 0x20), or `end`. `ascii` tells whether the run is plain ASCII,
+// which needs no UTF-8 check.
+const char* mqScanPlainRun(const char* p, const char* end, bool& ascii) noexcept;
 
 }  // namespace gw

@@ -1,6 +1,5 @@
 #include "promo/json/MQ_JsonParser.h"
 
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -11,39 +10,6 @@
 
 namespace gw {
 namespace {
-
-// Bytes that end a run of plain string characters: the quote, the backslash and control bytes.
-constexpr std::array<bool, 256> kStringStops = [] {
-    std::array<bool, 256> t{};
-    for (int i = 0; i < 32; ++i) t[i] = true;
-    t['"'] = true;
-    t['\\'] = true;
-    return t;
-}();
-
-// The end of the run of plain string bytes that starts at `p` (up to a stop byte or `end`), eight
-// bytes at a time while none of them stops; `ascii` tells whether the run is plain ASCII, which needs
-// no UTF-8 check.
-const char* scanRun(const char* p, const char* end, bool& ascii) {
-    constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
-    auto anyZero = [](uint64_t x) { return (x - kOnes) & ~x & kHighs; };
-    uint64_t seen = 0;
-    while (end - p >= 8) {
-        uint64_t v;
-        std::memcpy(&v, p, 8);
-        // A quote, a backslash or a byte below 0x20 (bytes of 0x80 and above never count as below).
-        if (anyZero(v ^ (kOnes * '"')) | anyZero(v ^ (kOnes * '\\')) | ((v - kOnes * 0x20) & ~v & kHighs)) break;
-        seen |= v;
-        p += 8;
-    }
-    while (p < end && !kStringStops[static_cast<unsigned char>(*p)]) seen |= static_cast<unsigned char>(*p++);
-    ascii = (seen & kHighs) == 0;
-    return p;
-}
-
-bool isWhiteSpace(char ch) {
-    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
-}
 
 bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
@@ -70,6 +36,7 @@ std::optional<Value> MQ_JsonParser::fragmentWithString(std::optional<std::string
     }
     depth_ = 0;
     elements_.clear();
+    members_.clear();
     c_ = text->data();
     end_ = c_ + text->size();
     Value result;
@@ -90,10 +57,6 @@ std::optional<Value> MQ_JsonParser::objectWithString(std::optional<std::string_v
         return std::nullopt;
     }
     return v;
-}
-
-void MQ_JsonParser::skipWhiteSpace() {
-    while (c_ < end_ && isWhiteSpace(*c_)) ++c_;
 }
 
 bool MQ_JsonParser::parseValue(Value& out) {
@@ -149,7 +112,7 @@ bool MQ_JsonParser::appendRun(std::string& out, const char* end, bool ascii) {
 bool MQ_JsonParser::parseString(std::string& out) {
     // Most strings have no escapes: they are one run up to the closing quote, copied once.
     bool ascii = true;
-    const char* run = scanRun(c_, end_, ascii);
+    const char* run = mqScanPlainRun(c_, end_, ascii);
     if (run < end_ && *run == '"') {
         if (!ascii && !mqIsValidUtf8(std::string_view(c_, static_cast<size_t>(run - c_)))) {
             addErrorWithCode(MQJsonError::BadUtf8, "Invalid UTF-8 in string");
@@ -168,7 +131,7 @@ bool MQ_JsonParser::parseString(std::string& out) {
 bool MQ_JsonParser::parseEscapedString(std::string& out) {
     for (;;) {
         bool ascii = true;
-        const char* run = scanRun(c_, end_, ascii);
+        const char* run = mqScanPlainRun(c_, end_, ascii);
         if (run != c_ && !appendRun(out, run, ascii)) return false;
         const char ch = peek();
         if (ch == '"' && !atEnd()) {
@@ -348,7 +311,7 @@ bool MQ_JsonParser::parseArray(Value& out) {
 
 bool MQ_JsonParser::parseObject(Value& out) {
     if (!enterLevel()) return false;
-    Value::Dictionary members;
+    const size_t first = members_.size();
     for (;;) {
         if (atEnd()) {
             addErrorWithCode(MQJsonError::EndOfInput, "End of input while parsing object");
@@ -377,7 +340,7 @@ bool MQ_JsonParser::parseObject(Value& out) {
             addErrorWithCode(MQJsonError::Syntax, "Object value expected for key: " + key);
             return false;
         }
-        members.insert_or_assign(std::move(key), std::move(v));
+        members_.emplace_back(std::move(key), std::move(v));
         skipWhiteSpace();
         if (peek() == ',' && !atEnd()) {
             ++c_;
@@ -389,7 +352,11 @@ bool MQ_JsonParser::parseObject(Value& out) {
         }
     }
     leaveLevel();
-    out = Value(std::move(members));
+    // A repeated key keeps its last value.
+    const auto begin = members_.begin() + static_cast<std::ptrdiff_t>(first);
+    out = Value(Value::Dictionary::fromEntries(
+        Value::Dictionary::Entries(std::make_move_iterator(begin), std::make_move_iterator(members_.end()))));
+    members_.erase(begin, members_.end());
     return true;
 }
 

@@ -43,15 +43,20 @@ private:
     // The byte at the read position; 0 at the end of the input, as a terminating NUL would be.
     char peek() const { return c_ < end_ ? *c_ : '\0'; }
     bool atEnd() const { return c_ >= end_; }
-    void skipWhiteSpace();
+    // Space, tab, line feed, vertical tab, form feed and carriage return.
+    void skipWhiteSpace() {
+        while (c_ < end_ && (*c_ == ' ' || (*c_ >= '\t' && *c_ <= '\r'))) ++c_;
+    }
 
     const char* c_ = nullptr;    // read position
     const char* end_ = nullptr;  // one past the last byte of the input
 
     // Scratch space kept across values and calls, so a container is built once at its final size and
     // a string with escapes is assembled without growing its final storage: the elements of every open
-    // array (each array owns the top of the stack from where it began), and the text being unescaped.
+    // array and the members of every open object (each owns the top of its stack from where it began),
+    // and the text being unescaped.
     std::vector<Value> elements_;
+    Value::Dictionary::Entries members_;
     std::string unescaped_;
 };
 

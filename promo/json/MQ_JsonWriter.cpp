@@ -114,8 +114,14 @@ bool MQ_JsonWriter::appendValue(std::string& out, const Value& value) {
 }
 
 bool MQ_JsonWriter::appendString(std::string& out, const std::string& s) {
-    unsigned seen = 0;
-    for (unsigned char b : s) seen |= kByteClass[b];
+    // Most strings need no escape: one scan finds that out, and whether there is anything to check.
+    bool ascii = true;
+    const char* run = mqScanPlainRun(s.data(), s.data() + s.size(), ascii);
+    unsigned seen = ascii ? kPlain : kHigh;
+    if (run != s.data() + s.size()) {
+        seen = kEscape;
+        for (unsigned char b : s) seen |= kByteClass[b];
+    }
     if ((seen & kHigh) && !mqIsValidUtf8(s)) {
         addErrorWithCode(MQJsonError::NotWritable, "JSON serialisation not supported for a string that is not UTF-8");
         return false;

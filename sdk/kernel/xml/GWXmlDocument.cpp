@@ -45,8 +45,7 @@ int onEndElement(void* user, const char*, const char*, const char*) {
 }
 
 int onCharacters(void* user, const char* chars, int length) {
-    if (GWXmlElement* element = static_cast<GWXmlDocument*>(user)->building())
-        element->appendValue(chars, static_cast<size_t>(length));
+    static_cast<GWXmlDocument*>(user)->charactersRead(chars, static_cast<size_t>(length));
     return XML_OK;
 }
 
@@ -86,6 +85,9 @@ void GWXmlDocument::initWithData(const uint8_t* bytes, size_t length) {
         mWellFormed = XMLParser_Parse(parser, readReply, &input, nullptr) == 1;
         XMLParser_Free(parser);
     }
+    // Elements left open by a failed parse keep the text read so far.
+    for (size_t depth = 0; depth < mActiveElements.size(); ++depth) takePendingText(depth);
+    std::vector<PendingText>().swap(mPendingText);
     if (root->getChildCount() > 0) mDocumentRoot = root->getChildAt(0);
 }
 
@@ -157,11 +159,39 @@ void GWXmlDocument::elementStarted(GWXmlElement* element) {
     GWPointer<GWXmlElement> hold(element);
     if (GWXmlElement* parent = building()) parent->addChild(element);
     mActiveElements.push_back(std::move(hold));
+    if (PendingText* pending = pendingText()) {
+        pending->text.clear();
+        pending->any = false;
+    }
 }
 
 void GWXmlDocument::elementEnded() {
-    if (GWXmlElement* element = building()) element->closeValue();
+    if (GWXmlElement* element = building()) {
+        takePendingText(mActiveElements.size() - 1);
+        element->closeValue();
+    }
     popScope();
+}
+
+void GWXmlDocument::charactersRead(const char* text, size_t length) {
+    if (!building()) return;
+    PendingText* pending = pendingText();
+    pending->any = true;
+    pending->text.append(text, length);
+}
+
+GWXmlDocument::PendingText* GWXmlDocument::pendingText() {
+    if (mActiveElements.empty()) return nullptr;
+    if (mPendingText.size() < mActiveElements.size()) mPendingText.resize(mActiveElements.size());
+    return &mPendingText[mActiveElements.size() - 1];
+}
+
+void GWXmlDocument::takePendingText(size_t depth) {
+    if (depth >= mPendingText.size() || depth >= mActiveElements.size()) return;
+    PendingText& pending = mPendingText[depth];
+    if (pending.any && mActiveElements[depth]) mActiveElements[depth]->appendValue(pending.text.data(), pending.text.size());
+    pending.text.clear();
+    pending.any = false;
 }
 
 }  // namespace gw

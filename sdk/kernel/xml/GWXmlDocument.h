@@ -72,8 +72,21 @@ public:
     void elementEnded();
     // Building: the innermost element, without taking a reference; null on an empty stack.
     GWXmlElement* building() const;
+    // Building: character data of the innermost element (nothing on an empty stack). The element
+    // gets its text in one piece when it ends, or when the parse stops with it still open.
+    void charactersRead(const char* text, size_t length);
 
 private:
+    // The text read so far of each element on the stack, by depth. The buffers stay for reuse, so a
+    // value is assembled without growing its final storage.
+    struct PendingText {
+        std::string text;
+        bool any = false;  // character data was read, even of length 0
+    };
+    PendingText* pendingText();
+    void takePendingText(size_t depth);
+
+    std::vector<PendingText> mPendingText;
     GWPointer<GWXmlElement> mDocumentRoot;
     std::vector<GWPointer<GWXmlElement>> mActiveElements;
     bool mWellFormed = false;  // set by the parse

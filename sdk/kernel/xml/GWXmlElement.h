@@ -10,6 +10,7 @@
 
 #include "sdk/kernel/GWPointer.h"
 #include "sdk/kernel/GWSmartObject.h"
+#include "sdk/kernel/xml/GWXmlElementPool.h"
 
 namespace gw {
 
@@ -22,6 +23,10 @@ public:
     explicit GWXmlElement(std::string name);
     // Frees the subtree without recursing, so that no depth of nesting can exhaust the stack.
     ~GWXmlElement() override;
+
+    // Elements live in blocks of GWXmlElementPool.
+    static void* operator new(size_t size) { return GWXmlElementPool::allocate(size); }
+    static void operator delete(void* block, size_t size) noexcept { GWXmlElementPool::deallocate(block, size); }
 
     // Appends `child` (not null) to the children; the element holds it from now on.
     void addChild(GWXmlElement* child);

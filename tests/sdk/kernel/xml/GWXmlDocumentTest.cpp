@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sdk/kernel/xml/GWXmlDocument.h"
@@ -245,6 +246,39 @@ TEST(GWXmlDocument, DeepRepliesStopAtTheNestingLimitAndFreeCleanly) {
         at = child;
     }
     top.reset();
+}
+
+}  // namespace
+}  // namespace gw
+
+namespace gw {
+namespace {
+
+// Trees built on one thread and freed on another, with threads ending between, leave every live tree
+// intact: no element's memory is handed out twice.
+TEST(GWXmlDocument, TreesMoveBetweenThreadsAndOutliveThem) {
+    auto reply = [](int n) {
+        std::string s = "<r>";
+        for (int i = 0; i < 300; ++i) s += "<e>" + std::to_string(n * 1000 + i) + "</e>";
+        return s + "</r>";
+    };
+    auto intact = [&](const Ref<GWXmlDocument>& doc, int n) {
+        const auto root = doc->documentRoot();
+        if (!root || root->getChildCount() != 300) return false;
+        for (unsigned i = 0; i < 300; ++i)
+            if (root->getChildAt(i)->getValue() != std::to_string(n * 1000 + static_cast<int>(i))) return false;
+        return true;
+    };
+    std::vector<Ref<GWXmlDocument>> kept(4);
+    for (int round = 0; round < 3; ++round) {
+        std::thread([&] { kept[0] = parse(reply(0)); kept[1] = parse(reply(1)); }).join();
+        kept[2] = parse(reply(2));
+        std::thread([&] { kept[0] = nullptr; kept[2] = nullptr; kept[3] = parse(reply(3)); }).join();
+        kept[0] = parse(reply(0));
+        std::thread([&] { kept[2] = parse(reply(2)); }).join();
+        for (int n = 0; n < 4; ++n) EXPECT_TRUE(intact(kept[n], n)) << "round " << round << ", tree " << n;
+        kept[1] = nullptr;
+    }
 }
 
 }  // namespace

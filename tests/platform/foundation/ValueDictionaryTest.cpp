@@ -1,0 +1,103 @@
+// The sorted-vector dictionary against std::map doing the same operations: same entries, same order,
+// same answers.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Value.h"
+
+namespace gw {
+namespace {
+
+using Reference = std::map<std::string, Value, std::less<>>;
+
+void expectSame(const ValueDictionary& d, const Reference& m) {
+    ASSERT_EQ(d.size(), m.size());
+    auto it = m.begin();
+    for (const auto& [key, value] : d) {
+        EXPECT_EQ(key, it->first);
+        EXPECT_EQ(value, it->second);
+        ++it;
+    }
+}
+
+// Keys that share prefixes and first bytes, include the empty key and bytes above 0x7f.
+std::string randomKey(std::mt19937& rng) {
+    static const std::vector<std::string> keys = {"", "a", "ab", "abc", "b", "B", "ba", "\xC3\xA9", "\xC3\xA9t", "z",
+                                                  "zz", "id", "title", "url", "tags", "\x7F", "\x01"};
+    return keys[std::uniform_int_distribution<size_t>(0, keys.size() - 1)(rng)];
+}
+
+TEST(ValueDictionaryTest, BehavesAsAnOrderedMapUnderRandomOperations) {
+    std::mt19937 rng(7);
+    ValueDictionary d;
+    Reference m;
+    for (int step = 0; step < 5000; ++step) {
+        const std::string key = randomKey(rng);
+        const Value value(step);
+        switch (rng() % 6) {
+            case 0: {
+                auto [it, added] = d.emplace(key, value);
+                EXPECT_EQ(added, m.emplace(key, value).second);
+                EXPECT_EQ(it->first, key);
+                break;
+            }
+            case 1: {
+                auto [it, added] = d.insert_or_assign(key, value);
+                EXPECT_EQ(added, m.insert_or_assign(key, value).second);
+                EXPECT_EQ(it->second, value);
+                break;
+            }
+            case 2: d[key] = value; m[key] = value; break;
+            case 3: EXPECT_EQ(d.erase(key), m.erase(key)); break;
+            case 4: {
+                EXPECT_EQ(d.contains(key), m.contains(key));
+                EXPECT_EQ(d.count(key), m.count(key));
+                auto it = d.find(key);
+                if (it != d.end()) {
+                    EXPECT_EQ(it->second, m.find(key)->second);
+                }
+                break;
+            }
+            default: {
+                auto it = d.lower_bound(key);
+                auto expected = m.lower_bound(key);
+                EXPECT_EQ(it == d.end(), expected == m.end());
+                if (it != d.end() && expected != m.end()) {
+                    EXPECT_EQ(it->first, expected->first);
+                }
+            }
+        }
+        if (step % 250 == 0) expectSame(d, m);
+    }
+    expectSame(d, m);
+}
+
+TEST(ValueDictionaryTest, FromEntriesSortsAndKeepsTheLastOfEqualKeys) {
+    std::mt19937 rng(11);
+    // Few entries (sorted in place) and many (merged), both with repeated keys.
+    for (size_t count : {0u, 1u, 2u, 7u, 24u, 25u, 200u}) {
+        ValueDictionary::Entries entries;
+        Reference m;
+        for (size_t i = 0; i < count; ++i) {
+            std::string key = randomKey(rng) + std::to_string(rng() % (count / 2 + 1));
+            entries.emplace_back(key, Value(static_cast<int64_t>(i)));
+            m.insert_or_assign(key, Value(static_cast<int64_t>(i)));
+        }
+        SCOPED_TRACE(count);
+        expectSame(ValueDictionary::fromEntries(std::move(entries)), m);
+    }
+}
+
+TEST(ValueDictionaryTest, ListConstructionKeepsTheFirstOfEqualKeysAsAMapDoes) {
+    const ValueDictionary d{{"b", 1}, {"a", 2}, {"b", 3}};
+    expectSame(d, Reference{{"b", 1}, {"a", 2}, {"b", 3}});
+    EXPECT_EQ(Value::dict({{"b", 1}, {"a", 2}, {"b", 3}})["b"], Value(1));
+}
+
+}  // namespace
+}  // namespace gw
