@@ -84,6 +84,17 @@ TEST_F(WebApprovalTest, DecliningOnThePageStoresTheRefusalAndClosesTheFlow) {
     EXPECT_EQ(requestsTo("bootstrap.xml"), 0u);
 }
 
+TEST_F(WebApprovalTest, LaunchingTheDashboardShowsTheWaitingPageAtOnce) {
+    server->failures().set(kPage, server::FailureRule::of(server::FailureRule::Kind::Hold));
+    Ref<GWWebApprovalController> page(startFirstRun());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(runUntil([this] { return server->failures().waiting() == 1; }));
+    Gameweave::launchDashboard();
+    EXPECT_TRUE(page->isShown());
+    EXPECT_EQ(top<GWWebApprovalController>(), page.get()) << "the one flow, not a second approval";
+    server->failures().clearAll();
+}
+
 TEST_F(WebApprovalTest, AnErrorPageIsReplacedByTheNativePageAtOnce) {
     server->failures().set(kPage, server::FailureRule::withStatus(500, "<html><body>Something went wrong</body></html>"));
     Ref<GWWebApprovalController> page(startFirstRun());
