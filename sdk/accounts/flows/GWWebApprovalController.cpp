@@ -20,7 +20,16 @@ bool isApprovalLayout(const std::string& bodyClass) {
 
 }  // namespace
 
-GWWebApprovalController::~GWWebApprovalController() { stopTimers(); }
+GWWebApprovalController::~GWWebApprovalController() {
+    stopTimers();
+    leaveGameWindow();
+}
+
+void GWWebApprovalController::leaveGameWindow() {
+    if (Ref<WebView> waiting = std::move(mWaitingWebView)) {
+        if (!isViewLoaded() || waiting->superview() != view()) waiting->removeFromSuperview();
+    }
+}
 
 void GWWebApprovalController::stopTimers() {
     if (mLoadingTimeoutTimer) mLoadingTimeoutTimer->invalidate();
@@ -62,6 +71,7 @@ void GWWebApprovalController::loadWebContentOutOfSight() {
     if (View* window = Gameweave::getTopApplicationWindow()) {
         window->addSubview(web);
         window->sendSubviewToBack(web);
+        mWaitingWebView = Ref<WebView>(web);
     }
     mLoadingTimeoutTimer = RunLoop::main().performAfterDelay(kShowAnywaySeconds, [this] { show(); }, this);
 }
@@ -139,8 +149,7 @@ void GWWebApprovalController::switchToNative(const WebError& error) {
     if (auto* native = dynamic_cast<GWUserWeaveApprovalController*>(page.get())) native->setApprovedDelegate(mApprovedDelegate, mDeniedDelegate);
     if (GWIntroNavigationController* container = GWIntroNavigationController::activeIntroNavigationController())
         container->setFullscreenFrame(false, false);
-    // The web view leaves the game's window if it was still waiting there.
-    if (webView()->superview() != view()) webView()->removeFromSuperview();
+    leaveGameWindow();
     if (NavigationController* nav = navigationController()) {
         nav->popViewController(false);
         if (page) nav->pushViewController(page, false);
@@ -150,6 +159,7 @@ void GWWebApprovalController::switchToNative(const WebError& error) {
 }
 
 void GWWebApprovalController::viewWillAppear(bool animated) {
+    mWaitingWebView.reset();  // the base puts it into this page's view
     GWWebViewController::viewWillAppear(animated);
     webView()->setAlpha(mIsLoaded ? 1 : 0);
 }

@@ -54,9 +54,12 @@ private:
     // The page could not serve: the native page takes its place (and the flow is shown).
     void switchToNative(const WebError& error);
     void stopTimers();
+    // The web view waiting in the game's window (while the flow is not shown) leaves it.
+    void leaveGameWindow();
 
     GWDelegate mApprovedDelegate, mDeniedDelegate;
     Ref<Timer> mLoadingTimeoutTimer;  // the 5-s timer, then the 4-s one
+    Ref<WebView> mWaitingWebView;     // the web view while it waits in the game's window
     bool mIsShown = false;
     bool mIsLoaded = false;
     bool mStopping = false;   // the 4-s timer stopped the load: its cancellation is the failure

@@ -95,6 +95,16 @@ TEST_F(WebApprovalTest, LaunchingTheDashboardShowsTheWaitingPageAtOnce) {
     server->failures().clearAll();
 }
 
+TEST_F(WebApprovalTest, ShuttingDownWhileThePageWaitsLeavesNothingInTheGameWindow) {
+    Ref<GWWebApprovalController> page(startFirstRun());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->webView()->superview(), window.get()) << "it loads behind the game";
+    Gameweave::shutdown();
+    EXPECT_EQ(GWIntroPresenter::held(), nullptr);
+    page.reset();
+    for (const Ref<View>& view : window->subviews()) EXPECT_EQ(dynamic_cast<WebView*>(view.get()), nullptr);
+}
+
 TEST_F(WebApprovalTest, AnErrorPageIsReplacedByTheNativePageAtOnce) {
     server->failures().set(kPage, server::FailureRule::withStatus(500, "<html><body>Something went wrong</body></html>"));
     Ref<GWWebApprovalController> page(startFirstRun());
