@@ -109,7 +109,14 @@ void CredentialStore::setIdentifier(int64_t id, const std::string& identifier) {
 }
 
 void CredentialStore::setExtended(int64_t id, bool extended) {
-    mDatabase.execute("UPDATE credentials SET extended = ? WHERE id = ?", {int64_t{extended ? 1 : 0}, id});
+    const int64_t flag = extended ? 1 : 0;
+    mDatabase.transaction([&] {
+        mDatabase.execute("UPDATE credentials SET extended = ? WHERE id = ?", {flag, id});
+        // The social services read the same permission from their table of linked credentials.
+        mDatabase.execute("UPDATE users_credentials SET has_global_permissions = ? WHERE (user_id, credential_type) = "
+                          "(SELECT user_id, type FROM credentials WHERE id = ?)",
+                          {flag, id});
+    });
 }
 
 bool CredentialStore::remove(int64_t userId, const std::string& type) {

@@ -44,6 +44,7 @@ public:
     bool verify(int64_t id, const std::string& password) const;
     void setPassword(int64_t id, const std::string& password);
     void setIdentifier(int64_t id, const std::string& identifier);
+    // Also what the table of linked credentials says of the network's permission to post.
     void setExtended(int64_t id, bool extended);
     // Removes the player's credential of `type`; false when there was none.
     bool remove(int64_t userId, const std::string& type);

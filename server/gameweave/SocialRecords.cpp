@@ -28,6 +28,8 @@ int64_t runningApplication(const ServerRequest& request) {
 std::optional<int64_t> namedApplication(const ServerRequest& request, const std::string& text) {
     if (text.empty() || text == "me" || text == "@me") return runningApplication(request);
     std::optional<long long> id = parseInteger(text);
+    // The running game is known by its id even before the catalogue lists it (a server not seeded).
+    if (id && *id == runningApplication(request)) return *id;
     if (!id || !request.state->database.queryRow("SELECT 1 FROM applications WHERE id = ?", {*id})) return std::nullopt;
     return *id;
 }

@@ -159,17 +159,63 @@ struct PlazaServer::Impl {
                "</secret></auth_getSession_response>";
     }
 
+    // A parameter of the query or of a multipart form (the REST calls post one).
+    static std::string param(const httplib::Request& req, const std::string& name) {
+        if (req.has_param(name)) return req.get_param_value(name);
+        return req.has_file(name) ? req.get_file_value(name).content : std::string();
+    }
+
     void rest(const httplib::Request& req, httplib::Response& res) {
         record(req);
         bool ok = false;
         std::string body;
-        if (req.get_param_value("method") == "plaza.auth.getSession" && req.get_param_value("api_key") == options.apiKey) {
-            body = sessionReply(req.get_param_value("auth_token"), ok);
+        const std::string method = param(req, "method");
+        if (param(req, "api_key") != options.apiKey) {
+            body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><error_response><error_code>101</error_code>"
+                   "<error_msg>Invalid API key</error_msg></error_response>";
+        } else if (method == "plaza.auth.getSession") {
+            body = sessionReply(param(req, "auth_token"), ok);
+        } else if (method == "plaza.intl.getTranslations") {
+            body = translationsReply(param(req, "locale"));
         } else {
             body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><error_response><error_code>3</error_code>"
                    "<error_msg>Unknown method</error_msg></error_response>";
         }
         res.set_content(body, "text/xml");
+    }
+
+    // The strings of `locale` with their translations, grouped by native string.
+    std::string translationsReply(const std::string& locale) const {
+        std::map<std::string, std::vector<const Translation*>> byNative;
+        for (const Translation& t : options.translations)
+            if (t.pzLocale == locale) byNative[t.native].push_back(&t);
+        std::string body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><intl_getTranslations_response list=\"true\">"
+                           "<intl_translations_result><strings list=\"true\">";
+        for (const auto& [native, list] : byNative) {
+            body += "<string><native_string>" + escapeHtml(native) + "</native_string><translations list=\"true\">";
+            for (const Translation* t : list)
+                body += "<translation_info><description>" + escapeHtml(t->description) + "</description><translation>" +
+                        escapeHtml(t->translation) + "</translation></translation_info>";
+            body += "</translations></string>";
+        }
+        return body + "</strings></intl_translations_result></intl_getTranslations_response>";
+    }
+
+    void localeMap(const httplib::Request& req, httplib::Response& res) {
+        record(req);
+        if (options.localeMapText) {
+            res.set_content(*options.localeMapText, "application/xml");
+            return;
+        }
+        if (options.locales.empty()) {
+            res.status = 404;
+            res.set_content("Not Found", "text/plain");
+            return;
+        }
+        std::string body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>";
+        for (const auto& [platform, pz] : options.locales)
+            body += "<key>" + escapeHtml(platform) + "</key><dict><key>pzLocale</key><string>" + escapeHtml(pz) + "</string></dict>";
+        res.set_content(body + "</dict></plist>", "application/xml");
     }
 
     void proxy(const httplib::Request& req, httplib::Response& res) {
@@ -256,6 +302,8 @@ PlazaServer::PlazaServer(Options options) : mImpl(std::make_unique<Impl>()) {
     impl->http.Post("/login.php", [impl](const httplib::Request& q, httplib::Response& r) { impl->login(q, r); });
     impl->http.Post("/restserver.php", [impl](const httplib::Request& q, httplib::Response& r) { impl->rest(q, r); });
     impl->http.Get("/restserver.php", [impl](const httplib::Request& q, httplib::Response& r) { impl->rest(q, r); });
+    impl->http.Get("/translations/AppleToPzLocales.plist",
+                   [impl](const httplib::Request& q, httplib::Response& r) { impl->localeMap(q, r); });
     impl->http.Get("/plazaconnect/get_session", [impl](const httplib::Request& q, httplib::Response& r) { impl->proxy(q, r); });
     impl->http.Get("/connect/prompt_permission.php", [impl](const httplib::Request& q, httplib::Response& r) { impl->permission(q, r); });
     impl->http.Post("/connect/prompt_permission.php", [impl](const httplib::Request& q, httplib::Response& r) { impl->grant(q, r); });

@@ -2,7 +2,8 @@
 // The loopback Plaza server: Plaza's own pages that the game shows in its Plaza dialogs (the login
 // page, the extended-permission page and the stream-story page, each with its script), its REST
 // endpoint for "plaza.auth.getSession", and the session proxy a game server offers its clients
-// ("plazaconnect/get_session"). It keeps its Plaza users, the auth tokens its login page issued, the
+// ("plazaconnect/get_session"), and the application's translations (the locale map and
+// "plaza.intl.getTranslations"). It keeps its Plaza users, the auth tokens its login page issued, the
 // sessions and the permissions granted in memory. cpp-httplib on a thread of its own, bound to
 // 127.0.0.1; tests start one per test, a person runs `plaza-server`.
 //
@@ -11,6 +12,7 @@
 // can tell a loaded page. Thread-safe.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,11 +28,25 @@ public:
         std::string password;
         std::string name;
     };
+    // One translation of an application string into a Plaza locale.
+    struct Translation {
+        std::string pzLocale;
+        std::string native;
+        std::string description;
+        std::string translation;
+    };
     struct Options {
         std::string apiKey = "brainloaf-plaza-key";
         std::string apiSecret = "brainloaf-plaza-secret";
         std::vector<User> users;
         int port = 0;  // 0: any free port
+        // The locale map "translations/AppleToPzLocales.plist": platform locale -> Plaza locale.
+        // Empty: the map is not there (404).
+        std::map<std::string, std::string> locales = {{"en_US", "en_US"}, {"de_DE", "de_DE"}, {"fr_FR", "fr_FR"}};
+        // When set, served as the map instead (a damaged file).
+        std::optional<std::string> localeMapText;
+        // What "plaza.intl.getTranslations" answers, by Plaza locale.
+        std::vector<Translation> translations;
     };
 
     explicit PlazaServer(Options options);

@@ -1,7 +1,9 @@
 """The account flow's bundle images under assets/dashboard/: the content frame borders (stretched from
 caps of 25 × 25), the status icons of the social-network login, the connect buttons of the two networks
-and their small icons."""
+and their small icons; and the images of Plaza's stand-alone login button under
+assets/PlazaConnect.bundle/images/ (login, wide login and logout, each with its pressed "_down" form)."""
 import math
+import os
 
 import cairo
 
@@ -62,6 +64,34 @@ def network_icon(name, colour, letter):
     save(s, name)
 
 
+PLAZA_IMAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "PlazaConnect.bundle",
+                            "images")
+
+
+def plaza_button(name, width, text, pressed):
+    h = 30
+    s = surface(width, h)
+    ctx = cairo.Context(s)
+    rounded(ctx, 0.5, 0.5, width - 1, h - 1, 5)
+    top, bottom = ("#4d6aa6", "#2f4a82") if pressed else ("#7b93c6", "#4d6aa6")
+    g = cairo.LinearGradient(0, 0, 0, h)
+    g.add_color_stop_rgba(0, *rgb(top))
+    g.add_color_stop_rgba(1, *rgb(bottom))
+    ctx.set_source(g)
+    ctx.fill_preserve()
+    ctx.set_source_rgba(*rgb("#2b3f6b"))
+    ctx.set_line_width(1)
+    ctx.stroke()
+    ctx.set_source_rgba(1, 1, 1, 1)
+    ctx.select_font_face("DejaVu Sans", cairo.FONT_SLANT_NORMAL, cairo.FONT_WEIGHT_BOLD)
+    ctx.set_font_size(13)
+    extents = ctx.text_extents(text)
+    ctx.move_to((width - extents.width) / 2 - extents.x_bearing, 20)
+    ctx.show_text(text)
+    os.makedirs(PLAZA_IMAGES, exist_ok=True)
+    s.write_to_png(os.path.join(PLAZA_IMAGES, name))
+
+
 if __name__ == "__main__":
     status_icon("GameweaveStatusIconNotificationSuccess.png", "#2f8a44", True)
     status_icon("GameweaveStatusIconNotificationFailure.png", "#a3201a", False)
@@ -69,3 +99,7 @@ if __name__ == "__main__":
     network_button("GameweaveAccountSetupTwitterConnectButton.png", "#3fa9e0", "t")
     network_icon("GWPlazaIcon.png", "#6c84b4", "P")
     network_icon("GWTwitterIcon.png", "#3fa9e0", "t")
+    for pressed, suffix in ((False, ""), (True, "_down")):
+        plaza_button("login" + suffix + ".png", 150, "Connect to Plaza", pressed)
+        plaza_button("login2" + suffix + ".png", 220, "Connect with Plaza", pressed)
+        plaza_button("logout" + suffix + ".png", 150, "Log out of Plaza", pressed)

@@ -53,12 +53,7 @@ PZDialog::~PZDialog() {
     if (mWebView) mWebView->setDelegate(nullptr);
 }
 
-std::string PZDialog::pagesURL() {
-    const char* env = std::getenv("GW_PLAZA_URL");
-    std::string url = env && *env ? env : PZHosts::kLoginURL;
-    if (url.back() != '/') url += '/';
-    return url;
-}
+std::string PZDialog::pagesURL() { return PZHosts::pagesURL(); }
 
 void PZDialog::setTitle(const std::string& title) {
     mTitleLabel->setText(title);

@@ -16,9 +16,11 @@
 #include "sdk/accounts/flows/GWNewAccountController.h"
 #include "sdk/accounts/flows/GWPlazaAccountController.h"
 #include "sdk/accounts/flows/GWSocialAccountForms.h"
+#include "sdk/accounts/flows/GWSocialNotificationController.h"
 #include "sdk/accounts/flows/GWUseNewOrOldAccountController.h"
 #include "sdk/accounts/flows/GWUserWeaveApprovalController.h"
 #include "sdk/accounts/flows/GWUsersCredentialCell.h"
+#include "sdk/accounts/flows/GWWebApprovalController.h"
 #include "sdk/core/facade/Gameweave.h"
 #include "sdk/kernel/xml/GWXmlDocument.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
@@ -37,6 +39,7 @@ void GWAccountScreens::registerAccountClasses() {
     done = true;
     registerDashboardClasses();
     registerDashboardClass<GWUserWeaveApprovalController>("GWUserWeaveApprovalController");
+    registerDashboardClass<GWWebApprovalController>("GWWebApprovalController");
     registerDashboardClass<GWDoBootstrapController>("GWDoBootstrapController");
     registerDashboardClass<GWEnableGameweaveInDashboardController>("GWEnableGameweaveInDashboardController");
     registerDashboardClass<GWExistingAccountController>("GWExistingAccountController");
@@ -53,6 +56,7 @@ void GWAccountScreens::registerAccountClasses() {
     registerDashboardClass<GWTwitterAccountLoginController>("GWTwitterAccountLoginController");
     registerDashboardClass<GWTwitterExtendedCredentialController>("GWTwitterExtendedCredentialController");
     registerDashboardClass<GWPlazaExtendedCredentialController>("GWPlazaExtendedCredentialController");
+    registerDashboardClass<GWSocialNotificationController>("GWSocialNotificationController");
     registerDashboardClass<GWGameCenterIntegrationController>("GWGameCenterIntegrationController");
     registerDashboardClass<GWChangeEmailController>("GWChangeEmailController");
     registerDashboardClass<GWChangeNameController>("GWChangeNameController");
@@ -66,6 +70,16 @@ void GWAccountScreens::install() {
 }
 
 void GWAccountScreens::presentUserWeaveApproval(const GWDelegate& approved, const GWDelegate& denied) {
+    if (Gameweave::usesWebApproval()) {
+        Ref<ViewController> web = GWControllerLoader::load("WebApproval", nullptr);
+        if (auto* page = dynamic_cast<GWWebApprovalController*>(web.get())) {
+            // The page shows its flow itself, once its content is there (or the native page took over).
+            page->setApprovedDelegate(approved, denied);
+            GWIntroPresenter::hold(GWIntroPresenter::wrap(web));
+            page->loadWebContentOutOfSight();
+            return;
+        }
+    }
     Ref<ViewController> page = GWControllerLoader::load("UserWeaveApproval", nullptr);
     auto* approval = dynamic_cast<GWUserWeaveApprovalController*>(page.get());
     if (!approval) {
@@ -74,6 +88,13 @@ void GWAccountScreens::presentUserWeaveApproval(const GWDelegate& approved, cons
     }
     approval->setApprovedDelegate(approved, denied);
     GWIntroPresenter::present(GWIntroPresenter::wrap(page), false);
+}
+
+void GWAccountScreens::showWaitingIntro() {
+    GWIntroNavigationController* waiting = GWIntroPresenter::held();
+    NavigationController* nav = waiting ? waiting->navController() : nullptr;
+    if (!nav || nav->viewControllers().empty()) return;
+    if (auto* web = dynamic_cast<GWWebApprovalController*>(nav->viewControllers().front().get())) web->show();
 }
 
 bool GWAccountScreens::isIntroActive() const {

@@ -18,6 +18,9 @@ public:
     static void registerAccountClasses();
 
     void presentUserWeaveApproval(const GWDelegate& approved, const GWDelegate& denied) override;
+    // The web approval page, when the game asks for it, waits out of sight until its content is there;
+    // a dashboard launch shows it at once.
+    void showWaitingIntro() override;
     bool isIntroActive() const override;
     void presentConfirmAccount(const GWDelegate& complete) override;
     void presentLinkSocialNetworks() override;

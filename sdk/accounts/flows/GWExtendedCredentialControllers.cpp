@@ -28,6 +28,34 @@ void GWExtendedCredentialChain::finish() {
     }
 }
 
+void GWExtendedCredentialChain::keepNotification(Object* notification) {
+    mNotification = Ref<GWSocialNotification>(dynamic_cast<GWSocialNotification*>(notification));
+    showNotification();
+}
+
+void GWExtendedCredentialChain::addNotificationRow(View* parent, const Rect& frame) {
+    mNotificationRow = make<View>(frame);
+    mNotificationRow->setBackgroundColor(Color::clear());
+    mNotificationRow->setAutoresizingMask(FlexibleWidth);
+    mNotificationRow->setHidden(true);
+    const double side = frame.height();
+    mNotificationImage = make<GWImageView>(Rect(0, 0, side, side));
+    mNotificationImage->setUnframed(true);
+    mNotificationRow->addSubview(mNotificationImage);
+    mNotificationText = GWAccountViews::label(mNotificationRow.get(), Rect(side + 10, 0, frame.width() - side - 10, side), "",
+                                              13, false, TextAlignment::Left);
+    parent->addSubview(mNotificationRow);
+    showNotification();
+}
+
+void GWExtendedCredentialChain::showNotification() {
+    if (!mNotificationRow) return;
+    mNotificationRow->setHidden(!mNotification);
+    if (!mNotification) return;
+    if (!mNotification->imageUrl().empty()) mNotificationImage->setImageUrl(mNotification->imageUrl());
+    mNotificationText->setText(mNotification->text());
+}
+
 // Twitter ------------------------------------------------------------------------------------------------
 
 void GWTwitterExtendedCredentialController::loadView() {
@@ -40,6 +68,7 @@ void GWTwitterExtendedCredentialController::loadView() {
     GWAccountViews::label(root.get(), Rect(20, 104, 100, 30), "Password", 14, true, TextAlignment::Left);
     GWAccountViews::field(root.get(), Rect(120, 104, w - 140, 30), kPasswordTag, "", true);
     GWAccountViews::button(root.get(), Rect(w / 2 - 150, 150, 300, 38), "Allow Posting", this, [this] { onSubmitForm(nullptr); });
+    mChain.addNotificationRow(root.get(), Rect(30, 200, w - 60, 40));
     mLoadingView = make<View>(b);
     mLoadingView->setBackgroundColor(Color::rgb(0, 0, 0, 0.4));
     mLoadingView->setHidden(true);
@@ -75,6 +104,7 @@ void GWPlazaExtendedCredentialController::loadView() {
     GWAccountViews::label(root.get(), Rect(52, 42, w - 72, 50),
                           "To post this for you, Gameweave needs your permission on Plaza.", 14, false, TextAlignment::Left);
     GWAccountViews::button(root.get(), Rect(w / 2 - 150, 110, 300, 38), "Log In to Plaza", this, [this] { login(); });
+    mChain.addNotificationRow(root.get(), Rect(30, 164, w - 60, 40));
     setView(root);
 }
 

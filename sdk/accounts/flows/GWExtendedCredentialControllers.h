@@ -3,11 +3,14 @@
 // ExtendedCredential" asks for the Twitter password again, "PlazaExtendedCredential" logs in to Plaza
 // and asks for the "publish_stream" permission. Each posts the credential to "extended_credentials.xml"
 // and then shows the next page of the chain, or dispatches the kept request again (the first server
-// call repeats with its own delegates). A page that goes without a successful post drops the request.
+// call repeats with its own delegates). A refused social notification is shown on the pages (its
+// image and text). A page that goes without a successful post drops the request.
 // A refused post keeps the page up so the player can try again. Main thread only.
 
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
+#include "sdk/services/social/GWSocialNotification.h"
+#include "sdk/ui/widgets/GWImageView.h"
 #include "sdk/accounts/flows/GWPlazaAccountController.h"
 #include "sdk/core/requests/GWActionRequest.h"
 
@@ -35,9 +38,23 @@ public:
     // out again.
     void finish();
 
+    // The social notification the refused request was to post (anything else: none), shown in the
+    // page's notification row: its image by URL and its text.
+    void keepNotification(Object* notification);
+    // Adds the (hidden) notification row to `parent` in `frame` and fills it when a notification is kept.
+    void addNotificationRow(View* parent, const Rect& frame);
+    GWSocialNotification* notification() const { return mNotification.get(); }
+    Label* notificationText() const { return mNotificationText.get(); }
+
 private:
+    void showNotification();
+
     Ref<GWActionRequest> mRequestToSubmit;
     Ref<ViewController> mNextController;
+    Ref<GWSocialNotification> mNotification;
+    Ref<View> mNotificationRow;
+    Ref<GWImageView> mNotificationImage;
+    Ref<Label> mNotificationText;
 };
 
 class GWTwitterExtendedCredentialController : public GWFormControllerHelper, public GWExtendedCredentialController {
@@ -46,9 +63,10 @@ public:
 
     void setRequestRequiringCredential(GWActionRequest* request) override { mChain.keepRequest(request); }
     void setNextController(const Ref<ViewController>& next) override { mChain.keepNext(next); }
-    void setSocialNotification(Object* notification) override { (void)notification; }
+    void setSocialNotification(Object* notification) override { mChain.keepNotification(notification); }
     GWActionRequest* requestRequiringCredential() const { return mChain.request(); }
     ViewController* nextController() const { return mChain.next(); }
+    const GWExtendedCredentialChain& chain() const { return mChain; }
 
     void registerActionsNow() override {}
     std::string getFormSubmissionUrl() override { return "extended_credentials.xml"; }
@@ -72,8 +90,9 @@ public:
 
     void setRequestRequiringCredential(GWActionRequest* request) override { mChain.keepRequest(request); }
     void setNextController(const Ref<ViewController>& next) override { mChain.keepNext(next); }
-    void setSocialNotification(Object* notification) override { (void)notification; }
+    void setSocialNotification(Object* notification) override { mChain.keepNotification(notification); }
     GWActionRequest* requestRequiringCredential() const { return mChain.request(); }
+    const GWExtendedCredentialChain& chain() const { return mChain; }
 
     // The page's login button.
     void login() { promptToLogin(); }

@@ -10,6 +10,7 @@ namespace gw::GWIntroPresenter {
 namespace {
 
 Ref<GWIntroNavigationController> sPresented;
+Ref<GWIntroNavigationController> sHeld;  // made and waiting to be shown
 
 Window* gameWindow() {
     if (auto* window = dynamic_cast<Window*>(Gameweave::presentationWindow())) return window;
@@ -35,8 +36,14 @@ Ref<GWIntroNavigationController> wrap(const Ref<ViewController>& page) {
     return container;
 }
 
+void hold(const Ref<GWIntroNavigationController>& container) { sHeld = container; }
+
+GWIntroNavigationController* held() { return sHeld.get(); }
+
 void present(const Ref<GWIntroNavigationController>& container, bool animated) {
     if (!container) return;
+    if (sHeld == container) sHeld.reset();
+    if (sPresented == container) return;
     if (sPresented) dismiss(false);
     ViewController* by = presenter();
     if (!by) {
@@ -48,6 +55,9 @@ void present(const Ref<GWIntroNavigationController>& container, bool animated) {
 }
 
 void dismiss(bool animated) {
+    if (Ref<GWIntroNavigationController> waiting = std::move(sHeld)) {
+        if (GWIntroFlow::activeIntroFlow() == waiting.get()) GWIntroFlow::setActiveIntroFlow(nullptr);
+    }
     Ref<GWIntroNavigationController> shown = std::move(sPresented);
     if (!shown) return;
     if (ViewController* parent = shown->parentViewController()) parent->dismissModalViewController(animated);

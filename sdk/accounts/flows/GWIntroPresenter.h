@@ -17,7 +17,11 @@ namespace GWIntroPresenter {
 Ref<GWIntroNavigationController> wrap(const Ref<ViewController>& page);
 // Shows `container` over the game, replacing the container shown (without animation).
 void present(const Ref<GWIntroNavigationController>& container, bool animated);
-// Takes the shown container away (nothing when none is shown).
+// Keeps `container` without showing it yet, for a page that shows its flow once it is ready (it calls
+// present() then). present() of it, or dismiss(), lets it go.
+void hold(const Ref<GWIntroNavigationController>& container);
+GWIntroNavigationController* held();
+// Takes the shown container away (nothing when none is shown), and lets a held one go.
 void dismiss(bool animated);
 // The container shown now, or null.
 GWIntroNavigationController* presented();

@@ -13,6 +13,7 @@
 #include "platform/ui/Window.h"
 #include "sdk/core/GWImageCache.h"
 #include "sdk/core/facade/Gameweave.h"
+#include "sdk/core/facade/GameweaveScreens.h"
 #include "sdk/core/facade/GameweaveDashboard.h"
 #include "sdk/core/facade/GameweaveDelegate.h"
 #include "sdk/core/requests/GWProvider.h"
@@ -103,6 +104,7 @@ void Gameweave::launchDashboardWithDelegate(GameweaveDelegate* delegate, const s
     self->mLaunchDelegate = delegate;
     const bool offlineLeaderboards = GWLeaderboardService::hasLeaderboards();
     if (!hasUserApprovedWeave() && !offlineLeaderboards) {
+        if (GameweaveScreens::current().isIntroActive()) GameweaveScreens::current().showWaitingIntro();
         presentUserWeaveApprovalModal(GWDelegate(self, &Gameweave::_presentRootControllerWithTabbedDashboard), GWDelegate());
         return;
     }

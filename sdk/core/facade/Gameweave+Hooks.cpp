@@ -12,6 +12,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/NavigationController.h"
 #include "sdk/core/facade/GWExtendedCredentialPage.h"
+#include "sdk/core/facade/GWSocialNotificationPage.h"
+#include "sdk/core/GWImageLoader.h"
 #include "sdk/core/facade/GameweaveDashboard.h"
 #include "sdk/core/requests/GWActionRequest.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
@@ -209,6 +211,22 @@ void Gameweave::launchGetExtendedCredentialsFlowForRequest(GWActionRequest* requ
         return;
     }
     presentModalOverlay(first, true);
+}
+
+void Gameweave::launchRequestUserPermissionForSocialNotification(GWSocialNotification* notification,
+                                                                 const std::vector<std::string>& credentialTypes) {
+    Ref<ViewController> page = GWControllerLoader::load("SocialNotification", nullptr);
+    auto* question = dynamic_cast<GWSocialNotificationPage*>(page.get());
+    if (!question) {
+        logLine("Gameweave: no page to ask whether a social notification may be posted; it is not posted");
+        return;
+    }
+    question->setSocialNotification(notification);
+    for (const std::string& type : credentialTypes) {
+        if (type == "plazaconnect") question->addSocialNetworkIcon(GWImageLoader::loadImage("GWPlazaIcon.png"));
+        if (type == "twitter") question->addSocialNetworkIcon(GWImageLoader::loadImage("GWTwitterIcon.png"));
+    }
+    presentModalOverlay(page, false);
 }
 
 // Online and offline dashboard -----------------------------------------------------------------------------

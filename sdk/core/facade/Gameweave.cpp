@@ -102,6 +102,7 @@ void Gameweave::initializeWithProductKey(const std::string& productKey, const st
     }
     GWAchievementService::setAutomaticallyPromptToPostUnlocks(settings.boolFor(GameweaveSettingPromptToPostAchievementUnlock));
     self.mIsUsingGameCenter = is4Point1SystemVersion() && settings.boolFor(GameweaveSettingGameCenterEnabled);
+    self.mUsesWebApproval = settings.boolFor(GameweaveSettingWebApproval);
     setDashboardOrientation(static_cast<int>(settings.integerFor(GameweaveSettingDashboardOrientation, 1)));
     const Value& shortName = settings.stringFor(GameweaveSettingShortDisplayName);
     self.mShortDisplayName = shortName.isString() ? shortName.stringRef() : displayName;
@@ -269,6 +270,7 @@ void Gameweave::setDashboardOrientation(int orientation) {
 }
 
 bool Gameweave::isUsingGameCenter() { return gInstance && gInstance->mIsUsingGameCenter; }
+bool Gameweave::usesWebApproval() { return gInstance && gInstance->mUsesWebApproval; }
 bool Gameweave::isPushNotificationsEnabled() { return gInstance && gInstance->mPushNotificationsEnabled; }
 
 bool Gameweave::dashboardVisible() { return gInstance && gInstance->mDashboardVisible; }

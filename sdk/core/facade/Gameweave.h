@@ -44,6 +44,7 @@ class GWOfflineDatabase;
 class GWPoller;
 class GWProvider;
 class GWSettings;
+class GWSocialNotification;
 class GWUser;
 class GameweaveAddOn;
 class NavigationController;
@@ -109,6 +110,8 @@ public:
     static int getDashboardOrientation();
     static void setDashboardOrientation(int orientation);
     static bool isUsingGameCenter();
+    // The game asked for the server's approval page (GameweaveSettingWebApproval).
+    static bool usesWebApproval();
     static bool isPushNotificationsEnabled();
 
     // The dashboard's state as far as the facade keeps it (the dashboard sets it).
@@ -398,6 +401,12 @@ public:
     // request is given up.
     static void launchGetExtendedCredentialsFlowForRequest(GWActionRequest* request, const std::vector<uint8_t>& replyBody,
                                                            Object* noticeUserData);
+    // Asks the player whether `notification` may be posted to the networks `credentialTypes` names
+    // ("plazaconnect", "twitter"): the page "SocialNotification" with one icon a network, over the
+    // bare game. The page posts the notification on consent. Without such a page nothing is posted
+    // (logged).
+    static void launchRequestUserPermissionForSocialNotification(GWSocialNotification* notification,
+                                                                 const std::vector<std::string>& credentialTypes);
 
     static void switchToOnlineDashboard();
     static void switchToOfflineDashboard();
@@ -493,6 +502,7 @@ private:
     std::string mSessionId;
     Date mSessionStartDate;
     bool mIsUsingGameCenter = false;
+    bool mUsesWebApproval = false;
     // Session flags.
     bool mIsConfirmAccountFlowActive = false;
     bool mHasDeferredLoginDelegate = false;

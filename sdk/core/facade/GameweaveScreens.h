@@ -28,6 +28,9 @@ public:
     // Asks the player to approve the SDK; the answer reaches Gameweave::userDidApproveWeave and then
     // `approved` or `denied`.
     virtual void presentUserWeaveApproval(const GWDelegate& approved, const GWDelegate& denied);
+    // The dashboard is being launched while an approval screen is active: one that waits to show
+    // itself until its content is ready shows itself now. The built-in screens never wait.
+    virtual void showWaitingIntro() {}
     // Whether an approval or introduction screen is up (a second one is not shown).
     virtual bool isIntroActive() const;
     // After approval: sets up or confirms the account, bootstraps, invokes `complete` and ends with

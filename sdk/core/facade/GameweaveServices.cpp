@@ -98,6 +98,10 @@ public:
     bool lastLoggedInUserHadFriendsOnBootup() override { return Gameweave::lastLoggedInUserHadFriendsOnBootup(); }
     bool userHasRememberedChoiceForNotifications() override { return Gameweave::userHasRememberedChoiceForNotifications(); }
     bool userAllowsNotifications() override { return Gameweave::userAllowsNotifications(); }
+    void launchRequestUserPermissionForSocialNotification(GWSocialNotification* notification,
+                                                          const std::vector<std::string>& credentialTypes) override {
+        Gameweave::launchRequestUserPermissionForSocialNotification(notification, credentialTypes);
+    }
     Ref<GWRequestHandle> getImageFromUrl(const std::string& url, Ref<Picture>& cachedImage,
                                          GWPointer<GWHttpService>& httpService,
                                          GWPointer<GWImageViewHttpServiceObserver>& httpObserver,

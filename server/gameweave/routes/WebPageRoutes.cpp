@@ -232,6 +232,26 @@ ServerReply ignoreInvitation(ServerRequest& request) {
                      "<p id=\"ignored\">You ignored this invitation.</p>"
                      "<script>window.addEventListener('load', function () { setTimeout(function () { "
                      "window.location.href = 'gameweave:ignoreInvite'; }, 0); });</script>"));
+// The approval question for the game named in the path, before the player has an account: its body's
+// class is the layout it was made for ("ipad", "landscape" or "portrait", from the request's
+// orientation), which the SDK checks to tell this page from an error page; its links answer the
+// question ("gameweave:approve", "gameweave:decline").
+ServerReply simpleIntro(ServerRequest& request) {
+    const std::string game = XmlReplyWriter::escape(request.capture("application_name"));
+    const std::string orientation = request.params.value("orientation");
+    const std::string layout = orientation == "ipad"                 ? "ipad"
+                               : request.params.value("landscape") == "0" ? "portrait"
+                                                                          : "landscape";
+    return html("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
+                "<meta name=\"viewport\" content=\"width=device-width, user-scalable=no\">"
+                "<title>Approve GW</title><style>" + std::string(kStyle) +
+                "a.row { text-align: center; font-weight: bold; } a#approve { background: #2e6b2e; color: #fff; }</style>"
+                "<script>" + kOrientationScript + "</script></head><body class=\"" + layout + "\">"
+                "<h1 id=\"title\">" + game + " is Gameweave Enabled!</h1>"
+                "<p>Gameweave keeps your scores and achievements, finds your friends and lets you play online. "
+                "Your game asks your permission to connect you.</p>"
+                "<a class=\"row\" id=\"approve\" href=\"gameweave:approve\">Use Gameweave</a>"
+                "<a class=\"row\" id=\"decline\" href=\"gameweave:decline\">No Thanks</a></body></html>");
 }
 
 }  // namespace
@@ -247,6 +267,8 @@ void installWebPageRoutes(RouteRegistry& routes) {
     // going back fetches it again as it was: a signed address is good for one request only.
     routes.get("web_views/dashboard_welcome", RouteAuth::None, welcome);
     routes.get("web_views/dashboard_welcome/:page", RouteAuth::None, welcomeLevel);
+    // Asked before the player has an account: signed by the game alone.
+    routes.get("web_views/simple_intro/:application_name", RouteAuth::ConsumerOrToken, simpleIntro);
 }
 
 }  // namespace gw::server

@@ -97,6 +97,7 @@ void AccountFlowTest::startSdk(bool approved, bool doneWithLinking) {
     Gameweave::setDoneWithGetTheMost(doneWithLinking);
     GameweaveSettingsDictionary settings;
     settings.values.set(GameweaveSettingDashboardOrientation, Value(3));
+    settings.values.set(GameweaveSettingWebApproval, Value(webApproval));
     settings.presentationWindow = window;
     Ref<GWDelegatesContainer> delegates = GWDelegatesContainer::containerWithGameweaveDelegate(&game, nullptr, nullptr);
     Gameweave::initializeWithProductKey(kAccountsKey, kAccountsSecret, "Brainloaf", settings, delegates.get());

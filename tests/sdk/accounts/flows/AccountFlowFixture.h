@@ -62,6 +62,8 @@ protected:
     size_t requestsTo(const std::string& path) const;
 
     std::unique_ptr<server::GameweaveServer> server;
+    // The game asks for the server's approval page (set before startSdk).
+    bool webApproval = false;
     FlowGame game;
     Ref<Window> window;
     Ref<ViewController> root;

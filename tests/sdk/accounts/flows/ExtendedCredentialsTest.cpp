@@ -5,9 +5,11 @@
 #include "sdk/accounts/flows/GWIntroNavigationController.h"
 #include "sdk/accounts/flows/GWIntroPresenter.h"
 #include "sdk/core/facade/Gameweave.h"
+#include "sdk/services/social/GWSocialNotificationService.h"
 #include "sdk/ui/GWDashboardHost.h"
 #include "server/gameweave/FailureControls.h"
 #include "tests/sdk/accounts/flows/AccountFlowFixture.h"
+#include "tests/support/GoldenImage.h"
 
 namespace gw::testing {
 namespace {
@@ -75,6 +77,29 @@ TEST_F(ExtendedCredentialsTest, TheTwitterPasswordIsAskedAgainAndTheRequestSentO
     EXPECT_EQ(caller->failures, 1) << "the request road reports the refusal as it comes";
     EXPECT_EQ(server->state().users.find(me)->name, "Published");
     EXPECT_TRUE(server->state().credentials.forPlayer(me, "twitter")->extended);
+}
+
+TEST_F(ExtendedCredentialsTest, ARefusedSocialNotificationIsShownAndPostedOnceThePasswordIsGiven) {
+    server->failures().set("notifications.xml", server::FailureRule::withStatus(430, kNeedsTwitter).once());
+    GWSocialNotificationService::sendWithoutRequestingPermissionWithSocialNotification(
+        GWSocialNotification::initWithText("The horde took the square!"));
+    ASSERT_TRUE(runUntil([this] { return top<GWTwitterExtendedCredentialController>() != nullptr; }));
+    settle();
+    auto* page = top<GWTwitterExtendedCredentialController>();
+    ASSERT_NE(page->chain().notification(), nullptr);
+    EXPECT_EQ(page->chain().notificationText()->text(), "The horde took the square!");
+    EXPECT_TRUE(ViewDriver::isOnScreen(page->chain().notificationText()));
+    EXPECT_TRUE(test::matchesGolden(frame(), "sdk/accounts/flows/golden/twitter_extended_credential.png", 2));
+
+    ASSERT_TRUE(driver.typeText(field(1), "tweet-pass"));
+    ASSERT_TRUE(driver.pressButton("Allow Posting"));
+    auto posted = [this] {
+        return server->state().database.query("SELECT message FROM social_notifications WHERE user_id = ?", {me}).size();
+    };
+    ASSERT_TRUE(runUntil([&] { return posted() == 1; }));
+    settle();
+    EXPECT_EQ(requestsTo("notifications.xml"), 2u);
+    EXPECT_EQ(GWIntroPresenter::presented(), nullptr);
 }
 
 TEST_F(ExtendedCredentialsTest, BothNetworksAskTwitterFirstThenPlazaBeforeSendingAgain) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/ui/PopupPresenter.h"
+#include "sdk/accounts/dialogs/PZLoginButton.h"
 #include "sdk/accounts/dialogs/PZLoginDialog.h"
 #include "sdk/accounts/flows/GWAccountMessageController.h"
 #include "sdk/accounts/flows/GWIntroNavigationController.h"
@@ -118,6 +119,54 @@ TEST_F(PlazaLinkTest, APlazaThatCannotBeReachedShowsTheConnectError) {
     ASSERT_TRUE(runUntil([&] { return !alertTexts().empty(); }));
     EXPECT_EQ(alertTexts().front().rfind("Plaza Connect Error: ", 0), 0u) << alertTexts().front();
     EXPECT_EQ(page->loginDialog(), nullptr);
+}
+
+TEST_F(PlazaLinkTest, TheLoginButtonLogsInAndOutAndShowsTheSessionsState) {
+    const std::string proxy = *GWSettings::Instance()->getSetting("plaza-callback-url") + "plazaconnect/get_session";
+    Ref<PZSession> session = PZSession::sessionForApplication(*GWSettings::Instance()->getSetting("plaza-application-key"),
+                                                              PZSession::GetSessionProxy{proxy}, nullptr);
+    auto button = make<PZLoginButton>();
+    button->setSession(session.get());
+    EXPECT_EQ(button->frame().size, (Size{150, 30})) << "an empty frame takes the image's size";
+    auto shows = [&] { return button->imageName().substr(std::string("PlazaConnect.bundle/images/").size()); };
+    struct Case {
+        PZLoginButtonStyle style;
+        bool highlighted;
+        const char* image;
+    };
+    for (Case c : {Case{PZLoginButtonStyle::Normal, false, "login.png"}, Case{PZLoginButtonStyle::Normal, true, "login_down.png"},
+                   Case{PZLoginButtonStyle::Wide, false, "login2.png"}, Case{PZLoginButtonStyle::Wide, true, "login2_down.png"}}) {
+        button->setStyle(c.style);
+        button->setHighlighted(c.highlighted);
+        EXPECT_EQ(shows(), c.image);
+        EXPECT_NE(button->imageView()->image(), nullptr) << c.image;
+    }
+    button->setHighlighted(false);
+    button->setStyle(PZLoginButtonStyle::Normal);
+    EXPECT_EQ(button->accessibilityLabel(), "Connect to Plaza");
+
+    button->setFrame(Rect(20, 120, 150, 30));  // below the login banner
+    root->view()->addSubview(button);
+    View* first = driver.tap(button.get());
+    ASSERT_EQ(first, button.get()) << (first ? first->className() : "nothing") << "\n" << driver.describe();
+    PZLoginDialog* dialog = nullptr;
+    for (View* popup : PopupPresenter::popups())
+        if (auto* d = dynamic_cast<PZLoginDialog*>(popup)) dialog = d;
+    ASSERT_NE(dialog, nullptr) << "a tap while not connected opens Plaza's login";
+    ASSERT_TRUE(runUntil([&] { return dialog->title() == "Log in to Plaza"; }));
+    dialog->webView()->stringByEvaluatingJavaScriptFromString(
+        "document.getElementById('email').value='pat@plaza.example';"
+        "document.getElementById('pass').value='plaza-pass';document.getElementById('login').submit();");
+    ASSERT_TRUE(runUntil([&] { return session->isConnected(); }));
+    EXPECT_EQ(shows(), "logout.png");
+    EXPECT_EQ(button->accessibilityLabel(), "Disconnect from Plaza");
+
+    settle();
+    View* tapped = driver.tap(button.get());
+    ASSERT_EQ(tapped, button.get()) << (tapped ? tapped->className() : "nothing") << "\n" << driver.describe();
+    EXPECT_FALSE(session->isConnected()) << "a tap while connected logs out";
+    EXPECT_EQ(shows(), "login.png");
+    button->removeFromSuperview();
 }
 
 TEST(PlazaDialogTest, OnlyPlazaConnectAddressesEndTheDialog) {
