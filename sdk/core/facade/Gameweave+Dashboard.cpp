@@ -19,6 +19,7 @@
 #include "sdk/kernel/GWReachability.h"
 #include "sdk/services/GWLeaderboardService.h"
 #include "sdk/services/GWUser.h"
+#include "sdk/ui/loader/GWControllerLoader.h"
 
 namespace gw {
 
@@ -40,6 +41,18 @@ Page named(const char* name) { return Page{name, nullptr}; }
 
 // The "No Gameweave Account" alert needs nobody to hear its button.
 Ref<AlertView> gNoAccountAlert;
+
+// The chat room selection made by name, showing the kinds asked for; an empty element (nothing is
+// pushed) when the page is not in this build.
+Page chatRoomSelection(bool global, bool developer, bool application) {
+    Ref<ViewController> page = GWControllerLoader::loadWithParamsDictionary(
+        "SelectChatRoomDefinition",
+        Value::dict({{"includeGlobalRooms", Value(global)},
+                     {"includeDeveloperRooms", Value(developer)},
+                     {"includeApplicationRooms", Value(application)}}),
+        nullptr);
+    return Page{"", page};
+}
 
 bool gameServerReachable() {
     GWReachability* reachability = GWReachability::Instance();
@@ -77,6 +90,28 @@ void Gameweave::launchDashboardWithForumsPage() {
 }
 void Gameweave::launchDashboardWithSwitchUserPage() {
     launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabMyWeave, {named("UseNewOrOldAccount")});
+}
+
+void Gameweave::launchDashboardWithListGameChatRoomsPage() {
+    launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabNowPlaying, {chatRoomSelection(false, true, true)});
+}
+void Gameweave::launchDashboardWithListGlobalChatRoomsPage() {
+    launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabNowPlaying, {chatRoomSelection(true, false, false)});
+}
+void Gameweave::launchDashboardWithIMToUser(GWUser* user, const std::string& initialText) {
+    launchDashboardWithConversation("", user, initialText);
+}
+
+void Gameweave::launchDashboardWithConversation(const std::string& conversationId, GWUser* user,
+                                                const std::string& initialText) {
+    Ref<ViewController> page = GWControllerLoader::loadWithParamsDictionary(
+        "Conversation", Value::dict({{"conversationId", Value(conversationId)}, {"initialText", Value(initialText)}}), nullptr);
+    auto* conversation = dynamic_cast<GWLoadableController*>(page.get());
+    if (!conversation || !conversation->performObjectSetter("setConversationUser", user)) {
+        logLine("Gameweave: no conversation page in this build");
+        return;
+    }
+    launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabMyWeave, {Page{"", page}});
 }
 
 void Gameweave::launchDashboardWithDelegate(GameweaveDelegate* delegate, const std::string& tabControllerName,

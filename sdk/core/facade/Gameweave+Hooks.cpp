@@ -98,6 +98,33 @@ std::optional<std::string> Gameweave::getChallengeIdIfExist(const Value& payload
     return std::nullopt;
 }
 
+namespace {
+
+// A payload value sent as a text or a number, as text; empty otherwise.
+std::string payloadText(const Value& value) {
+    if (value.isString()) return value.stringRef();
+    if (value.isInteger()) return std::to_string(value.asInt());
+    return {};
+}
+
+}  // namespace
+
+bool Gameweave::openInstantMessageFromPush(const Value& payload) {
+    if (payload["notification_type"].asString() != "im") return false;
+    const std::string conversationId = payloadText(payload["resource_id"]);
+    const std::string senderId = payloadText(payload["user_id"]);
+    // Without the conversation or its sender there is nothing to open; the push is still ours.
+    if (conversationId.empty() || senderId.empty()) {
+        logLine("Gameweave: an instant-message push without its conversation or sender was dropped");
+        return true;
+    }
+    auto sender = make<GWUser>();
+    sender->setResourceId(senderId);
+    sender->setName(payloadText(payload["user_name"]));
+    launchDashboardWithConversation(conversationId, sender.get(), "");
+    return true;
+}
+
 bool Gameweave::respondToApplicationLaunchOptions(const Value& launchOptions) {
     const Value& payload = launchOptions["UIApplicationLaunchOptionsRemoteNotificationKey"];
     if (!payload.isDictionary()) return false;
@@ -105,6 +132,7 @@ bool Gameweave::respondToApplicationLaunchOptions(const Value& launchOptions) {
         GWChallengeService::getChallengeToUserAndShowDetailView(*challengeId);
         return true;
     }
+    if (openInstantMessageFromPush(payload)) return true;
     return allowAddOnsToRespondToPushNotification(payload, true);
 }
 
@@ -115,6 +143,7 @@ bool Gameweave::applicationDidReceiveRemoteNotification(const Value& payload) {
         GWChallengeService::getChallengeToUserAndShowNotification(*challengeId);
         return true;
     }
+    if (openInstantMessageFromPush(payload)) return true;
     return allowAddOnsToRespondToPushNotification(payload, false);
 }
 
