@@ -44,6 +44,13 @@ bool gameServerReachable() {
     return reachability != nullptr && reachability->isGameServerReachable();
 }
 
+// A push payload's value sent as a text or a number, as text; empty otherwise.
+std::string payloadText(const Value& value) {
+    if (value.isString()) return value.stringRef();
+    if (value.isInteger()) return std::to_string(value.asInt());
+    return {};
+}
+
 }  // namespace
 
 // Application events -----------------------------------------------------------------------------------------
@@ -93,21 +100,9 @@ std::optional<std::vector<uint8_t>> Gameweave::deviceToken() { return sDeviceTok
 std::optional<std::string> Gameweave::getChallengeIdIfExist(const Value& payload) {
     if (!payload.isDictionary() || payload["notification_type"].asString() != "challenge") return std::nullopt;
     const Value& id = payload["resource_id"];
-    if (id.isString()) return id.stringRef();
-    if (id.isInteger()) return std::to_string(id.asInt());
-    return std::nullopt;
+    if (!id.isString() && !id.isInteger()) return std::nullopt;
+    return payloadText(id);
 }
-
-namespace {
-
-// A payload value sent as a text or a number, as text; empty otherwise.
-std::string payloadText(const Value& value) {
-    if (value.isString()) return value.stringRef();
-    if (value.isInteger()) return std::to_string(value.asInt());
-    return {};
-}
-
-}  // namespace
 
 bool Gameweave::openInstantMessageFromPush(const Value& payload) {
     if (payload["notification_type"].asString() != "im") return false;

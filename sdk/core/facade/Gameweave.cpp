@@ -262,12 +262,13 @@ void Gameweave::setDashboardOrientation(int orientation) {
     if (previous == orientation) return;
     // A phone's dashboard keeps the orientation it opened in until it closes.
     if (isShowingFullScreen() && !isLargeScreen()) return;
-    bool rotated = false;
-    if (isShowingFullScreen()) {
-        Application::shared().setStatusBarOrientation(static_cast<InterfaceOrientation>(orientation));
-        rotated = gInstance->_rotateDashboardFromOrientation(previous, orientation);
-    }
+    const bool turnDashboard = isShowingFullScreen();
+    // The status bar turns while the root controller still holds to the old orientation, so that the
+    // platform leaves its view alone: the dashboard turns by its own animation below.
+    if (turnDashboard) Application::shared().setStatusBarOrientation(static_cast<InterfaceOrientation>(orientation));
+    // Stored before anyone hears of the turn, so that they read the new orientation.
     gInstance->mDashboardOrientation = orientation;
+    const bool rotated = turnDashboard && gInstance->_rotateDashboardFromOrientation(previous, orientation);
     // Pages follow the turn; without a dashboard to turn they still hear of the new orientation.
     if (!rotated) postDashboardOrientationChangedTo(orientation, previous);
 }

@@ -141,6 +141,8 @@ TEST_F(LargeScreenLaunchTest, TheOpenDashboardTurnsAQuarterIn04sAndAHalfIn08s) {
         GWNSNotificationDashboardOrientationChanged, nullptr, [&](const Notification& n) {
             heard.emplace_back(n.userInfo[GWNSNotificationInfoNewOrientation].asInt(),
                                n.userInfo[GWNSNotificationInfoOldOrientation].asInt());
+            // Whoever hears of the turn reads the new orientation already.
+            EXPECT_EQ(Gameweave::getDashboardOrientation(), heard.back().first);
         });
     Ref<View> rootView(root()->view());
     auto shown = [&] { return rootView->layer()->presentation().transform; };

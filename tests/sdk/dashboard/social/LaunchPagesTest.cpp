@@ -5,27 +5,16 @@
 #include <gtest/gtest.h>
 
 #include "sdk/dashboard/shell/GWFramedNavigationController.h"
-#include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/social/chat/GWSelectChatRoomDefinitionController.h"
 #include "sdk/dashboard/social/conversations/GWConversationController.h"
 #include "sdk/services/GWUser.h"
-#include "tests/sdk/dashboard/shell/ShellFixture.h"
+#include "tests/sdk/dashboard/social/SocialShellFixture.h"
 
 namespace gw::testing {
 namespace {
 
-class LaunchPagesTest : public ShellFixture {
+class LaunchPagesTest : public SocialShellFixture {
 protected:
-    void SetUp() override {
-        ShellFixture::SetUp();
-        GWSocialPages::install();
-        ann = server->state().users.create("Ann").id;
-        startAndLogIn();
-    }
-    void TearDown() override {
-        loop().advance(1.0);
-        ShellFixture::TearDown();
-    }
     ViewController* shownPage() {
         NavigationController* nav = Gameweave::getActiveNavigationController();
         return nav ? nav->topViewController() : nullptr;
@@ -45,17 +34,6 @@ protected:
             if (r.path == path) found = r;
         return found;
     }
-    size_t requestsTo(const std::string& path) const {
-        size_t n = 0;
-        for (const auto& r : server->requests()) n += r.path == path;
-        return n;
-    }
-    Ref<GWUser> annUser() const {
-        auto user = make<GWUser>();
-        user->setResourceId(std::to_string(ann));
-        user->setName("Ann");
-        return user;
-    }
     int64_t conversationWithAnn() {
         server::DiscussionRecord d;
         d.kind = server::DiscussionRecord::Kind::Conversation;
@@ -66,7 +44,6 @@ protected:
         server->state().forums.addPost(id, ann, "are you there?");
         return id;
     }
-    int64_t ann = 0;
 };
 
 TEST_F(LaunchPagesTest, TheChatRoomLaunchesAskForTheirKindsOfRoom) {
