@@ -10,6 +10,13 @@
 
 namespace gw {
 
+namespace {
+Size gScreenSize = Application::kPhoneScreen;
+}  // namespace
+
+Size Application::screenSize() { return gScreenSize; }
+void Application::setScreenSize(Size size) { gScreenSize = size; }
+
 double rotationAngle(InterfaceOrientation o) {
     switch (o) {
         case InterfaceOrientation::Portrait: return 0;

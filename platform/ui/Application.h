@@ -27,8 +27,11 @@ class Application {
 public:
     static Application& shared();
 
-    // The screen in window points, and the part the status bar leaves free.
-    static Size screenSize() { return {320, 480}; }
+    // The screen in window points, and the part the status bar leaves free. A phone's 320 × 480
+    // unless a tablet's is set (768 × 1024; tests set it and put the phone's back).
+    static Size screenSize();
+    static void setScreenSize(Size size);
+    static constexpr Size kPhoneScreen{320, 480};
     Rect applicationFrame() const;
 
     InterfaceOrientation statusBarOrientation() const { return orientation_; }

@@ -48,6 +48,15 @@ void NavigationBar::setSideButtons(const Ref<Button>& left, const Ref<Button>& r
     setNeedsLayout();
 }
 
+void NavigationBar::setTitleView(const Ref<View>& view) {
+    if (titleView_ == view) return;
+    if (titleView_) titleView_->removeFromSuperview();
+    titleView_ = view;
+    if (titleView_) addSubview(titleView_);
+    title_->setHidden(bool(titleView_));
+    setNeedsLayout();
+}
+
 void NavigationBar::layoutSubviews() {
     Rect b = bounds();
     auto widthOf = [](Button* button) {
@@ -64,6 +73,12 @@ void NavigationBar::layoutSubviews() {
     if (right_) right_->setFrame(Rect(b.width() - rightWidth - 5, 7, rightWidth, 30));
     double side = std::max({backWidth + 10, rightWidth + 10, 60.0});
     title_->setFrame(Rect(side, 0, std::max(0.0, b.width() - 2 * side), b.height()));
+    if (titleView_) {
+        Size size = titleView_->frame().size;
+        size.width = std::min(size.width, std::max(0.0, b.width() - 2 * side));
+        size.height = std::min(size.height, b.height());
+        titleView_->setFrame(Rect((b.width() - size.width) / 2, (b.height() - size.height) / 2, size.width, size.height));
+    }
 }
 
 void NavigationBar::draw(GraphicsContext& ctx, const Rect& r) {
@@ -140,6 +155,7 @@ void NavigationController::updateBar() {
     if (top && top->hidesBackButton()) back.clear();
     bar_->setTitles(top ? top->title() : std::string(), back);
     bar_->setSideButtons(top ? Ref<Button>(top->leftBarButton()) : nullptr, top ? Ref<Button>(top->rightBarButton()) : nullptr);
+    bar_->setTitleView(top ? Ref<View>(top->titleView()) : nullptr);
 }
 
 void NavigationController::viewWillAppear(bool a) { if (auto* t = topViewController()) t->viewWillAppear(a); }

@@ -40,6 +40,9 @@ public:
     void setSideButtons(const Ref<Button>& left, const Ref<Button>& right);
     Button* rightButton() const { return right_.get(); }
     Button* leftButton() const { return left_.get(); }
+    // Shown in the title's place, centred in the space between the side buttons (null: the title).
+    void setTitleView(const Ref<View>& view);
+    View* titleView() const { return titleView_.get(); }
 
     void layoutSubviews() override;
     void draw(GraphicsContext& context, const Rect& rect) override;
@@ -48,6 +51,7 @@ private:
     Ref<Label> title_;
     Ref<Button> back_;
     Ref<Button> left_, right_;
+    Ref<View> titleView_;
     Color tint_ = Color::rgb(0.43, 0.52, 0.64);
 };
 

@@ -29,6 +29,11 @@ void ViewController::setRightBarButton(const Ref<Button>& button) {
     if (navigation_) navigation_->updateBar();
 }
 
+void ViewController::setTitleView(const Ref<View>& view) {
+    titleView_ = view;
+    if (navigation_) navigation_->updateBar();
+}
+
 void ViewController::setLeftBarButton(const Ref<Button>& button) {
     leftBarButton_ = button;
     if (navigation_) navigation_->updateBar();

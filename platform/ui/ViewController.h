@@ -64,6 +64,10 @@ public:
     void setRightBarButton(const Ref<Button>& button);
     Button* leftBarButton() const { return leftBarButton_.get(); }
     void setLeftBarButton(const Ref<Button>& button);
+    // A view shown in the middle of the navigation bar in place of the title while this controller is
+    // on top (null: the title). Retained.
+    View* titleView() const { return titleView_.get(); }
+    void setTitleView(const Ref<View>& view);
     bool hidesBackButton() const { return hidesBackButton_; }
     void setHidesBackButton(bool hides);
     bool wantsFullScreenLayout() const { return fullScreen_; }
@@ -87,6 +91,7 @@ private:
     NavigationController* navigation_ = nullptr;  // not retained
     std::string title_;
     Ref<Button> rightBarButton_, leftBarButton_;
+    Ref<View> titleView_;
     bool hidesBackButton_ = false;
     bool fullScreen_ = false;
     bool dismissing_ = false;  // an animated dismissal is under way

@@ -1,7 +1,7 @@
 """The dashboard shell's bundle images under assets/dashboard/: the content frame's border (stretched
 from 25-point caps), the large screen's drop shadow (30-point caps), the loading overlay's edge
-pattern, and the player banner's parts (the background stretches from a 10-point left and 21-point
-top cap, the points separator from a 1-point top cap)."""
+pattern, the player banner's parts (the background stretches from a 10-point left and 21-point
+top cap, the points separator from a 1-point top cap) and the resume tab's background."""
 import math
 
 import cairo
@@ -103,6 +103,29 @@ def table_header():
     save(s, "GWPlainTableHeaderBackground.png")
 
 
+def resume_tab():
+    # A tab hanging from the top edge: square above, rounded below, a play mark in its visible part.
+    w, h = 70, 50
+    s = surface(w, h)
+    ctx = cairo.Context(s)
+    ctx.save()
+    rounded(ctx, 0.5, -12, w - 1, h + 11.5, 10)
+    ctx.clip()
+    vertical(ctx, w, h, rgb("#3b6b52"), rgb("#173226"))
+    ctx.restore()
+    rounded(ctx, 0.5, -12, w - 1, h + 11.5, 10)
+    ctx.set_line_width(1)
+    ctx.set_source_rgba(*rgb("#aef2b8", 0.6))
+    ctx.stroke()
+    ctx.set_source_rgba(*rgb("#f4fff6"))
+    ctx.move_to(w / 2 - 7, h - 30)
+    ctx.line_to(w / 2 + 9, h - 21)
+    ctx.line_to(w / 2 - 7, h - 12)
+    ctx.close_path()
+    ctx.fill()
+    save(s, "GameweaveResumeButtonBackground.png")
+
+
 if __name__ == "__main__":
     frame_border("GWContentFrameBorder.png", 3)
     frame_border("GWContentFrameBorderRound.png", 12)
@@ -110,3 +133,4 @@ if __name__ == "__main__":
     loading_edge()
     player_banner()
     table_header()
+    resume_tab()

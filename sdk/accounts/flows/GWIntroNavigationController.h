@@ -24,7 +24,7 @@ public:
     GWContentFrameView* contentFrameView() const { return mContentFrameView.get(); }
 
     bool fullscreenFrame() const { return mFullscreenFrame; }
-    void setFullscreenFrame(bool fullscreen) { setFullscreenFrame(fullscreen, true); }
+    void setFullscreenFrame(bool fullscreen) override { setFullscreenFrame(fullscreen, true); }
     // Stores the flag and fits the content frame (and the loading view) to the dashboard's bounds less
     // the bottom padding, in an animation from the current state when `animated`.
     void setFullscreenFrame(bool fullscreen, bool animated);

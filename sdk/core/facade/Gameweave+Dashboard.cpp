@@ -46,6 +46,18 @@ constexpr const char* kSelectInviteType = "SelectInviteType";
 // The "No Gameweave Account" alert needs nobody to hear its button.
 Ref<AlertView> gNoAccountAlert;
 
+// The chat room selection made by name, showing the kinds asked for; an empty element (nothing is
+// pushed) when the page is not in this build.
+Page chatRoomSelection(bool global, bool developer, bool application) {
+    Ref<ViewController> page = GWControllerLoader::loadWithParamsDictionary(
+        "SelectChatRoomDefinition",
+        Value::dict({{"includeGlobalRooms", Value(global)},
+                     {"includeDeveloperRooms", Value(developer)},
+                     {"includeApplicationRooms", Value(application)}}),
+        nullptr);
+    return Page{"", page};
+}
+
 bool gameServerReachable() {
     GWReachability* reachability = GWReachability::Instance();
     return reachability != nullptr && reachability->isGameServerReachable();
@@ -95,6 +107,28 @@ void Gameweave::launchDashboardWithSpecificInvite(const std::string& inviteId) {
 }
 void Gameweave::launchDashboardWithInvitePage() {
     launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabNowPlaying, {named(kSelectInviteType)});
+}
+
+void Gameweave::launchDashboardWithListGameChatRoomsPage() {
+    launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabNowPlaying, {chatRoomSelection(false, true, true)});
+}
+void Gameweave::launchDashboardWithListGlobalChatRoomsPage() {
+    launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabNowPlaying, {chatRoomSelection(true, false, false)});
+}
+void Gameweave::launchDashboardWithIMToUser(GWUser* user, const std::string& initialText) {
+    launchDashboardWithConversation("", user, initialText);
+}
+
+void Gameweave::launchDashboardWithConversation(const std::string& conversationId, GWUser* user,
+                                                const std::string& initialText) {
+    Ref<ViewController> page = GWControllerLoader::loadWithParamsDictionary(
+        "Conversation", Value::dict({{"conversationId", Value(conversationId)}, {"initialText", Value(initialText)}}), nullptr);
+    auto* conversation = dynamic_cast<GWLoadableController*>(page.get());
+    if (!conversation || !conversation->performObjectSetter("setConversationUser", user)) {
+        logLine("Gameweave: no conversation page in this build");
+        return;
+    }
+    launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabMyWeave, {Page{"", page}});
 }
 
 void Gameweave::launchDashboardWithDelegate(GameweaveDelegate* delegate, const std::string& tabControllerName,

@@ -46,6 +46,13 @@ bool gameServerReachable() {
     return reachability != nullptr && reachability->isGameServerReachable();
 }
 
+// A push payload's value sent as a text or a number, as text; empty otherwise.
+std::string payloadText(const Value& value) {
+    if (value.isString()) return value.stringRef();
+    if (value.isInteger()) return std::to_string(value.asInt());
+    return {};
+}
+
 }  // namespace
 
 // Application events -----------------------------------------------------------------------------------------
@@ -95,9 +102,24 @@ std::optional<std::vector<uint8_t>> Gameweave::deviceToken() { return sDeviceTok
 std::optional<std::string> Gameweave::getChallengeIdIfExist(const Value& payload) {
     if (!payload.isDictionary() || payload["notification_type"].asString() != "challenge") return std::nullopt;
     const Value& id = payload["resource_id"];
-    if (id.isString()) return id.stringRef();
-    if (id.isInteger()) return std::to_string(id.asInt());
-    return std::nullopt;
+    if (!id.isString() && !id.isInteger()) return std::nullopt;
+    return payloadText(id);
+}
+
+bool Gameweave::openInstantMessageFromPush(const Value& payload) {
+    if (payload["notification_type"].asString() != "im") return false;
+    const std::string conversationId = payloadText(payload["resource_id"]);
+    const std::string senderId = payloadText(payload["user_id"]);
+    // Without the conversation or its sender there is nothing to open; the push is still ours.
+    if (conversationId.empty() || senderId.empty()) {
+        logLine("Gameweave: an instant-message push without its conversation or sender was dropped");
+        return true;
+    }
+    auto sender = make<GWUser>();
+    sender->setResourceId(senderId);
+    sender->setName(payloadText(payload["user_name"]));
+    launchDashboardWithConversation(conversationId, sender.get(), "");
+    return true;
 }
 
 bool Gameweave::respondToApplicationLaunchOptions(const Value& launchOptions) {
@@ -107,6 +129,7 @@ bool Gameweave::respondToApplicationLaunchOptions(const Value& launchOptions) {
         GWChallengeService::getChallengeToUserAndShowDetailView(*challengeId);
         return true;
     }
+    if (openInstantMessageFromPush(payload)) return true;
     return allowAddOnsToRespondToPushNotification(payload, true);
 }
 
@@ -117,6 +140,7 @@ bool Gameweave::applicationDidReceiveRemoteNotification(const Value& payload) {
         GWChallengeService::getChallengeToUserAndShowNotification(*challengeId);
         return true;
     }
+    if (openInstantMessageFromPush(payload)) return true;
     return allowAddOnsToRespondToPushNotification(payload, false);
 }
 

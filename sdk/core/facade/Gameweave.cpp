@@ -7,6 +7,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ViewAnimation.h"
 #include "platform/ui/View.h"
 #include "sdk/core/GWImageCache.h"
 #include "sdk/core/GWSystemVersion.h"
@@ -264,9 +265,29 @@ void Gameweave::setDashboardOrientation(int orientation) {
     if (previous == orientation) return;
     // A phone's dashboard keeps the orientation it opened in until it closes.
     if (isShowingFullScreen() && !isLargeScreen()) return;
-    if (isShowingFullScreen()) Application::shared().setStatusBarOrientation(static_cast<InterfaceOrientation>(orientation));
+    const bool turnDashboard = isShowingFullScreen();
+    // The status bar turns while the root controller still holds to the old orientation, so that the
+    // platform leaves its view alone: the dashboard turns by its own animation below.
+    if (turnDashboard) Application::shared().setStatusBarOrientation(static_cast<InterfaceOrientation>(orientation));
+    // Stored before anyone hears of the turn, so that they read the new orientation.
     gInstance->mDashboardOrientation = orientation;
-    postDashboardOrientationChangedTo(orientation, previous);
+    const bool rotated = turnDashboard && gInstance->_rotateDashboardFromOrientation(previous, orientation);
+    // Pages follow the turn; without a dashboard to turn they still hear of the new orientation.
+    if (!rotated) postDashboardOrientationChangedTo(orientation, previous);
+}
+
+bool Gameweave::_rotateDashboardFromOrientation(int from, int to) {
+    if (!isLargeScreen()) return false;
+    ViewController* root = getRootController();
+    if (!root) return false;
+    const bool fromLandscape = from == 3 || from == 4;
+    const bool toLandscape = to == 3 || to == 4;
+    ViewAnimation::begin("rotateDashboard");
+    ViewAnimation::setDuration(fromLandscape != toLandscape ? kQuarterTurnDuration : kHalfTurnDuration);
+    transformView(root->view(), to);
+    ViewAnimation::commit();
+    postDashboardOrientationChangedTo(to, from);
+    return true;
 }
 
 bool Gameweave::isUsingGameCenter() { return gInstance && gInstance->mIsUsingGameCenter; }

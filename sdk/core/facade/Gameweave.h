@@ -108,7 +108,11 @@ public:
     // 1 portrait, 2 upside down, 3 and 4 landscape; 1 without an instance. Setting it posts
     // GWNSNotificationDashboardOrientationChanged when it changes.
     static int getDashboardOrientation();
+    // On a large screen an open dashboard turns to the new orientation (a quarter turn in 0.4 s, a
+    // half turn in 0.8 s); a phone's open dashboard keeps its orientation and ignores the call.
     static void setDashboardOrientation(int orientation);
+    static constexpr double kQuarterTurnDuration = 0.4;
+    static constexpr double kHalfTurnDuration = 0.8;
     static bool isUsingGameCenter();
     // The game asked for the server's approval page (GameweaveSettingWebApproval).
     static bool usesWebApproval();
@@ -141,6 +145,12 @@ public:
     // "GameProfile".
     static void launchDashboardWithSpecificInvite(const std::string& inviteId);
     static void launchDashboardWithInvitePage();
+    // The chat rooms of this game and its developer, or the network's global rooms, on the game's tab.
+    static void launchDashboardWithListGameChatRoomsPage();
+    static void launchDashboardWithListGlobalChatRoomsPage();
+    // A conversation with `user` (retained by the page; null opens a page that says it could not start)
+    // on the "MyWeave" tab, its message box holding `initialText`.
+    static void launchDashboardWithIMToUser(GWUser* user, const std::string& initialText);
     static void presentRootControllerWithTabbedDashboard(const std::string& tabName,
                                                          const std::vector<GameweaveDashboard::Page>& controllers = {});
     // A single page as the dashboard's content, or centred over the game (`opaque`: over a shade).
@@ -381,6 +391,9 @@ public:
     static void applicationDidFailToRegisterForRemoteNotifications() {}
     // The challenge id of a push `payload` whose "notification_type" is "challenge"; nothing otherwise.
     static std::optional<std::string> getChallengeIdIfExist(const Value& payload);
+    // A push about a new instant message ("notification_type" "im", "resource_id" the conversation,
+    // "user_id" and "user_name" its sender) opens that conversation in the dashboard, whether it came
+    // while the game ran or launched it.
     static bool respondToApplicationLaunchOptions(const Value& launchOptions);
     static bool applicationDidReceiveRemoteNotification(const Value& payload);
     static void updateApplicationBadge();
@@ -467,6 +480,9 @@ public:
     void _invokeLoggedInDelegate();
     // The reachability observer's report.
     void _gameServerReachabilityChanged(Object* reachable);
+    // Turns the open dashboard's root view from `from` to `to` and posts the change; only on a large
+    // screen with a root controller (answers whether it turned).
+    bool _rotateDashboardFromOrientation(int from, int to);
     // After approval from a launch: the tabbed dashboard when online, else nothing is left open.
     void _presentRootControllerWithTabbedDashboard(Object* ignored);
 
@@ -474,6 +490,12 @@ private:
     friend class GameweaveInstanceAccess;
 
     bool isOnlineNow() const;
+    // Opens the conversation page ("Conversation", by name) on the "MyWeave" tab: conversation
+    // `conversationId` (empty: a new one with `user`).
+    // A push about an instant message opens its conversation; false for any other push.
+    static bool openInstantMessageFromPush(const Value& payload);
+    static void launchDashboardWithConversation(const std::string& conversationId, GWUser* user,
+                                                const std::string& initialText);
 
     Ref<GWDelegatesContainer> mDelegatesContainer;
     GameweaveDelegate* mLaunchDelegate = nullptr;  // not retained

@@ -22,7 +22,10 @@ namespace gw {
 
 class GWUser;
 
-class GWGameProfileController : public GWViewController, public GWBannerProvider, public GWProfileFrame {
+class GWGameProfileController : public GWViewController,
+                                public GWBannerProvider,
+                                public GWProfileFrame,
+                                public GWGameProfilePage {
 public:
     ~GWGameProfileController() override;
 
@@ -36,7 +39,7 @@ public:
     // Follows the unviewed-challenge and unread-announcement counts (the tabbed dashboard calls it for
     // its first tab).
     void registerForBadgeNotifications();
-    void refreshView();
+    void refreshView() override;
     Ref<ViewController> pushControllerByName(const std::string& name);
     void pushController(const Ref<ViewController>& page);
     void profileUsersChanged(GWUser* user, GWUser* comparedToUser) override;

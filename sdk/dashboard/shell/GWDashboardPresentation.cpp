@@ -6,6 +6,7 @@
 #include "sdk/core/helpers/GameweaveRootController.h"
 #include "sdk/dashboard/shell/GWDashboardHomeController.h"
 #include "sdk/dashboard/shell/GWFramedNavigationController.h"
+#include "sdk/dashboard/shell/GWFramedPageProtocols.h"
 #include "sdk/dashboard/shell/GWShellClasses.h"
 #include "sdk/dashboard/shell/GWTabbedDashboard.h"
 #include "sdk/services/GWGameProfilePageInfo.h"
@@ -258,6 +259,9 @@ void GWDashboardPresentation::switchedToOfflineDashboard() {
     if (!tabs) return;
     tabs->showTabViewControllerNamed(kGameProfileTab, true);
     dynamic_cast<GWTabbedDashboard*>(tabs)->setOfflineMode();
+    if (auto* nav = dynamic_cast<NavigationController*>(tabs->selectedViewController())) {
+        if (auto* profile = dynamic_cast<GWGameProfilePage*>(nav->topViewController())) profile->refreshView();
+    }
     dismissRootControllersModal();
 }
 

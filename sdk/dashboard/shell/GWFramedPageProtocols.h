@@ -51,4 +51,12 @@ public:
     virtual void profileUsersChanged(GWUser* user, GWUser* comparedToUser) = 0;
 };
 
+// The game profile page, the first tab's root: redrawn when the dashboard goes offline, since its
+// buttons follow the network state.
+class GWGameProfilePage {
+public:
+    virtual ~GWGameProfilePage() = default;
+    virtual void refreshView() = 0;
+};
+
 }  // namespace gw

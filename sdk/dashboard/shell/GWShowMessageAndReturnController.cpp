@@ -1,6 +1,7 @@
 #include "sdk/dashboard/shell/GWShowMessageAndReturnController.h"
 
 #include "platform/ui/NavigationController.h"
+#include "sdk/ui/navigation/GWNavigationController.h"
 #include "sdk/ui/widgets/GWColors.h"
 #include "sdk/ui/widgets/GWDefaultButton.h"
 
@@ -19,6 +20,16 @@ void GWShowMessageAndReturnController::clickedContinue() {
     } else if (nav) {
         nav->parentViewController()->dismissModalViewController(true);
     }
+}
+
+void GWShowMessageAndReturnController::viewWillAppear(bool animated) {
+    GWViewController::viewWillAppear(animated);
+    if (GWIntroFlow* flow = GWIntroFlow::activeIntroFlow()) flow->setFullscreenFrame(true);
+}
+
+void GWShowMessageAndReturnController::viewWillDisappear(bool animated) {
+    GWViewController::viewWillDisappear(animated);
+    if (GWIntroFlow* flow = GWIntroFlow::activeIntroFlow()) flow->setFullscreenFrame(false);
 }
 
 bool GWShowMessageAndReturnController::connectOutlet(const std::string& name, Object* object) {

@@ -32,6 +32,9 @@ public:
     bool connectOutlet(const std::string& name, Object* object) override;
     Control::Action actionNamed(const std::string& name) override;
     void loadView() override;
+    // In the account flow the page takes the flow's whole frame while it is shown.
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
 private:
     Ref<ViewController> mControllerToPopTo;

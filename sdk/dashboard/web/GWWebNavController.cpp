@@ -14,6 +14,7 @@
 #include "sdk/dashboard/web/GWWebPageRequest.h"
 #include "sdk/ui/GWDashboardHost.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
+#include "sdk/ui/widgets/GWImageView.h"
 
 namespace gw {
 namespace {
@@ -186,6 +187,22 @@ void GWWebNavController::actionDomLoaded(const std::optional<Options>& options) 
     if (!top->rightBarButton() && (hasOption(options, "barButton") || hasOption(options, "barButtonImage")))
         actionAddBarButton(options);
     if (top->title().empty() && !option(options, "title").empty()) top->setTitle(option(options, "title"));
+    if (!top->titleView() && hasOption(options, "titleImage") && option(options, "titleImage") != "null")
+        addTitleImage(top, resolveAgainstPage(option(options, "titleImage")));
+}
+
+void GWWebNavController::addTitleImage(ViewController* page, const std::string& address) {
+    // Only from the game server, like the bar button's image.
+    if (!mWebView || !mWebView->isAllowedURL(address) || address.rfind("http", 0) != 0) {
+        logf("GWWebNavController: no title image from %s", address.c_str());
+        return;
+    }
+    Rect bar = navigationBar()->bounds();
+    auto image = make<GWImageView>(Rect(0, 0, bar.width() / 2, bar.height()));
+    image->setOpaque(false);
+    image->setUseSharpCorners(true);
+    image->setImageUrl(address, true);
+    page->setTitleView(image);
 }
 
 void GWWebNavController::actionNavPop() { popViewController(true); }

@@ -105,6 +105,9 @@ private:
     bool loadFirstPage();
     // The address `text` resolved against the page shown now.
     std::string resolveAgainstPage(const std::string& text) const;
+    // Gives `page` the image at `address` (the game server's only) as its navigation bar's title,
+    // half the bar wide, fading in once it has arrived.
+    void addTitleImage(ViewController* page, const std::string& address);
 
     std::string mUrl;
     std::map<std::string, Action> mActionMap;

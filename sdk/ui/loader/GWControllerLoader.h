@@ -38,6 +38,11 @@ public:
         (void)selector, (void)value;
         return false;
     }
+    // The same for a setter that takes an object (`value` may be null); false when the page has none.
+    virtual bool performObjectSetter(const std::string& selector, Object* value) {
+        (void)selector, (void)value;
+        return false;
+    }
 };
 
 // Adopted by cells that want to know the object that asked for them when made from a class.

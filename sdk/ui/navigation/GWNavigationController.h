@@ -31,6 +31,8 @@ public:
     virtual NavigationController* navController() const = 0;
     virtual void displayLoadingView(View* view) = 0;
     virtual void removeLoadingView() = 0;
+    // Lets a page use the flow's whole frame (true) or gives the flow its usual frame back (false).
+    virtual void setFullscreenFrame(bool fullscreen) { (void)fullscreen; }
     // The flow shown now (not retained), or null; the flow installs and clears itself.
     static GWIntroFlow* activeIntroFlow();
     static void setActiveIntroFlow(GWIntroFlow* flow);

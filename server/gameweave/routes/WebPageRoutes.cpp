@@ -14,8 +14,13 @@
 // stack are the same for everyone and are served plain, signed or not (going back fetches a page
 // again, and a signed address is good for one request only).
 
+#include <array>
+#include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
+
+#include <zlib.h>
 
 #include "server/gameweave/RouteRegistry.h"
 #include "server/gameweave/ServerDatabase.h"
@@ -131,19 +136,23 @@ ServerReply welcome(ServerRequest& request) {
                                  "GW.onBarButton = function () { GW.notify('dismissNavController'); };\n")));
 }
 
-// The further levels of the welcome stack: name, title and body; each has a way back.
+// The further levels of the welcome stack: name, title, body and the picture that titles it (an
+// address on this server, or none); each has a way back.
 struct WelcomeLevel {
     const char* name;
     const char* title;
     const char* body;
+    const char* titleImage;
 };
 constexpr WelcomeLevel kWelcomeLevels[] = {
     {"tour", "Tour",
      "<h1>The tour</h1>"
      "<p>The first tab shows this game: its leaderboards, achievements and challenges. "
      "My Weave holds your friends and messages; Games finds new ones.</p>"
-     "<a class=\"row\" id=\"tips\" href=\"#\" onclick=\"GW.navigateToUrl('tips', {title: 'Tips'}); return false;\">Tips</a>"},
-    {"tips", "Tips", "<h1>Tips</h1><p>Challenge a friend from the end of a game: the loser owes a rematch.</p>"},
+     "<a class=\"row\" id=\"tips\" href=\"#\" onclick=\"GW.navigateToUrl('tips', {title: 'Tips'}); return false;\">Tips</a>",
+     nullptr},
+    {"tips", "Tips", "<h1>Tips</h1><p>Challenge a friend from the end of a game: the loser owes a rematch.</p>",
+     "/web_views/images/tips_title.png"},
 };
 
 ServerReply welcomeLevel(ServerRequest& request) {
@@ -153,9 +162,64 @@ ServerReply welcomeLevel(ServerRequest& request) {
         return html(page(request, level.title,
                          std::string(level.body) +
                              "<a class=\"row\" id=\"back\" href=\"#\" onclick=\"GW.notify('navPop'); return false;\">Back</a>",
-                         "GW.page = { title: '" + std::string(level.title) + "' };\n"));
+                         "GW.page = { title: '" + std::string(level.title) + "'" +
+                             (level.titleImage ? ", titleImage: '" + std::string(level.titleImage) + "'" : std::string()) +
+                             " };\n"));
     }
     return ServerReply::error(404, "no such page");
+}
+
+// A PNG file of an 8-bit RGBA picture, `pixel(x, y)` giving each pixel's bytes.
+std::string encodePng(uint32_t width, uint32_t height, const std::function<std::array<uint8_t, 4>(uint32_t, uint32_t)>& pixel) {
+    auto be32 = [](std::string& out, uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xff);
+    };
+    auto chunk = [&](std::string& out, const char* type, const std::string& data) {
+        be32(out, static_cast<uint32_t>(data.size()));
+        std::string typed = std::string(type, 4) + data;
+        out += typed;
+        be32(out, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
+    };
+    std::string header;
+    be32(header, width);
+    be32(header, height);
+    header += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits a channel, RGBA, no interlace
+    std::string raw;
+    for (uint32_t y = 0; y < height; ++y) {
+        raw += '\0';  // no filter
+        for (uint32_t x = 0; x < width; ++x)
+            for (uint8_t byte : pixel(x, y)) raw += static_cast<char>(byte);
+    }
+    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+    std::string packed(packedSize, '\0');
+    compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
+             static_cast<uLong>(raw.size()));
+    packed.resize(packedSize);
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    chunk(png, "IHDR", header);
+    chunk(png, "IDAT", packed);
+    chunk(png, "IEND", "");
+    return png;
+}
+
+// The picture that titles the tips page: a green plaque with a light rim and three stars.
+ServerReply tipsTitleImage(ServerRequest&) {
+    constexpr uint32_t kWidth = 120, kHeight = 30;
+    static const std::string png = encodePng(kWidth, kHeight, [](uint32_t x, uint32_t y) -> std::array<uint8_t, 4> {
+        const bool rim = x < 2 || y < 2 || x >= kWidth - 2 || y >= kHeight - 2;
+        if (rim) return {174, 242, 184, 255};
+        for (uint32_t centre : {30u, 60u, 90u}) {
+            const int dx = static_cast<int>(x) - static_cast<int>(centre), dy = static_cast<int>(y) - 15;
+            if (std::abs(dx) + std::abs(dy) <= 7) return {244, 224, 120, 255};
+        }
+        const uint8_t shade = static_cast<uint8_t>(82 - y);
+        return {35, shade, 60, 255};
+    });
+    ServerReply reply;
+    reply.contentType = "image/png";
+    reply.body = png;
+    reply.headers.emplace("Connection", "close");
+    return reply;
 }
 
 // A game's description page: its name, price, short and long description, and where the dashboard
@@ -269,6 +333,7 @@ void installWebPageRoutes(RouteRegistry& routes) {
     routes.get("web_views/dashboard_welcome/:page", RouteAuth::None, welcomeLevel);
     // Asked before the player has an account: signed by the game alone.
     routes.get("web_views/simple_intro/:application_name", RouteAuth::ConsumerOrToken, simpleIntro);
+    routes.get("web_views/images/tips_title.png", RouteAuth::None, tipsTitleImage);
 }
 
 }  // namespace gw::server

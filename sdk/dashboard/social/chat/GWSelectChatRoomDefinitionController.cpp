@@ -12,6 +12,13 @@ Ref<GWSelectChatRoomDefinitionController> GWSelectChatRoomDefinitionController::
     return dynamicRefCast<GWSelectChatRoomDefinitionController>(GWControllerLoader::load("SelectChatRoomDefinition", nullptr));
 }
 
+bool GWSelectChatRoomDefinitionController::performSetter(const std::string& selector, const Value& value) {
+    if (selector == "setIncludeGlobalRooms") return setIncludeGlobalRooms(value.asBool()), true;
+    if (selector == "setIncludeDeveloperRooms") return setIncludeDeveloperRooms(value.asBool()), true;
+    if (selector == "setIncludeApplicationRooms") return setIncludeApplicationRooms(value.asBool()), true;
+    return GWTableSequenceControllerHelper::performSetter(selector, value);
+}
+
 Object* GWSelectChatRoomDefinitionController::getService() { return GWChatRoomDefinitionService::sharedInstance(); }
 
 void GWSelectChatRoomDefinitionController::populateResourceMap(GWResourceControllerMap* map) {

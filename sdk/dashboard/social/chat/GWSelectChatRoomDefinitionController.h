@@ -19,6 +19,8 @@ public:
     void setIncludeApplicationRooms(bool v) { mIncludeApplicationRooms = v; }
     bool includeDeveloperRooms() const { return mIncludeDeveloperRooms; }
     void setIncludeDeveloperRooms(bool v) { mIncludeDeveloperRooms = v; }
+    // The three kinds by name, as a launch or another page gives them ("setIncludeGlobalRooms", ...).
+    bool performSetter(const std::string& selector, const Value& value) override;
 
     bool usePlainTableSectionHeaders() override { return true; }
     std::optional<std::string> getTableHeaderControllerName() override { return std::nullopt; }

@@ -52,6 +52,21 @@ void GWConversationController::setConversationId(std::optional<std::string> id) 
     if (mMessageBox) mMessageBox->setConversationId(mConversationId.value_or(""));
 }
 
+bool GWConversationController::performSetter(const std::string& selector, const Value& value) {
+    if (selector == "setConversationId") {
+        std::string id = value.asString();
+        setConversationId(id.empty() ? std::nullopt : std::optional<std::string>(std::move(id)));
+        return true;
+    }
+    if (selector == "setInitialText") return setInitialText(value.asString()), true;
+    return GWTableSequenceControllerHelper::performSetter(selector, value);
+}
+
+bool GWConversationController::performObjectSetter(const std::string& selector, Object* value) {
+    if (selector == "setConversationUser") return setConversationUser(Ref<GWUser>(dynamic_cast<GWUser*>(value))), true;
+    return GWTableSequenceControllerHelper::performObjectSetter(selector, value);
+}
+
 std::string GWConversationController::getNotificationToRefreshAfter() { return GWForumPost().getResourceDiscoveredNotification(); }
 
 bool GWConversationController::isNotificationResourceValid(Object* resource) {

@@ -35,6 +35,12 @@ public:
     void setConversationId(std::optional<std::string> id);
     GWUser* conversationUser() const { return mConversationUser.get(); }
     void setConversationUser(Ref<GWUser> user) { mConversationUser = std::move(user); }
+    const std::string& initialText() const { return mInitialText; }
+    void setInitialText(std::string text) { mInitialText = std::move(text); }
+    // The page by name, as a launch opens it: "setConversationId" and "setInitialText" take texts
+    // (an empty id: none), "setConversationUser" a GWUser.
+    bool performSetter(const std::string& selector, const Value& value) override;
+    bool performObjectSetter(const std::string& selector, Object* value) override;
     GWConversationMessageBoxController* messageBox() const { return mMessageBox.get(); }
     GWPoller* poller() const { return mPoller.get(); }
     bool hasCompletedInitialIndex() const { return mHasCompletedInitialIndex; }

@@ -1,7 +1,10 @@
-// The intro container's frame and its loading view, by screen kind, and the intro background.
+// The intro container's frame and its loading view, by screen kind, the message page that takes the
+// whole frame while it is shown, and the intro background.
 
 #include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
 #include "sdk/accounts/flows/GWIntroNavigationController.h"
+#include "sdk/dashboard/shell/GWShowMessageAndReturnController.h"
 #include "sdk/ui/GWDashboardHost.h"
 #include "sdk/ui/widgets/GWContentFrameView.h"
 #include "sdk/ui/widgets/GWIntroPatternedGradientView.h"
@@ -58,6 +61,22 @@ TEST_F(IntroContainerTest, TheNewestContainerIsActiveUntilItGoes) {
     EXPECT_EQ(GWIntroNavigationController::activeIntroNavigationController(), second.get());
     second.reset();
     EXPECT_EQ(GWIntroNavigationController::activeIntroNavigationController(), nullptr);
+}
+
+TEST_F(IntroContainerTest, AMessagePageTakesTheWholeFrameWhileItIsShown) {
+    host.landscape = true;
+    auto flow = make<GWNavigationController>(make<ViewController>());
+    auto intro = make<GWIntroNavigationController>(flow);
+    auto window = make<Window>();
+    window->addSubview(intro->view());  // pages hear that they appear only on screen
+    auto message = make<GWShowMessageAndReturnController>();
+    flow->pushViewController(message, false);
+    EXPECT_TRUE(intro->fullscreenFrame());
+    EXPECT_EQ(intro->contentFrameView()->frame(), Rect(0, 0, 480, 320));
+    flow->popViewController(false);
+    EXPECT_FALSE(intro->fullscreenFrame());
+    EXPECT_EQ(intro->contentFrameView()->frame().height(), 320 - 40);
+    intro->view()->removeFromSuperview();
 }
 
 TEST_F(IntroContainerTest, TheLoadingViewSitsBehindTheFrame) {

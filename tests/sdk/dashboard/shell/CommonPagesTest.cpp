@@ -1,12 +1,14 @@
 // The pages the dashboard shows when it cannot go on, against the loopback server: the maintenance
 // notice after a 450, the dead-end error after other failures (one at a time), the page that waits for
-// the network, the loading overlay around a slow request, and the message page's way back.
+// the network, the loading overlay around a slow request, the message page's way back, and the resume
+// tab.
 
 #include <gtest/gtest.h>
 
 #include "platform/http/NetworkReachability.h"
 #include "sdk/dashboard/shell/GWFramedNavigationController.h"
 #include "sdk/dashboard/shell/GWMustBeOnlineErrorController.h"
+#include "sdk/dashboard/shell/GWResumeView.h"
 #include "sdk/dashboard/shell/GWShowMessageAndReturnController.h"
 #include "sdk/kernel/GWReachability.h"
 #include "sdk/ui/GWDashboardHost.h"
@@ -186,6 +188,29 @@ TEST_F(CommonPagesTest, ContinueReturnsToThePageItWasGivenElseToTheRoot) {
     middle->clickedContinue();
     loop().advance(0.5);
     EXPECT_EQ(stack()->viewControllers().size(), 1u);
+}
+
+TEST_F(CommonPagesTest, TheResumeTabHangsFromTheTopAndRunsItsActionWhenTapped) {
+    struct Case {
+        const char* dashboard;
+        bool started;    // the SDK runs with the game's landscape dashboard
+        double imageY;   // 39 (landscape) or 44 (portrait) points of the 50-point image show
+    };
+    const Case cases[] = {{"portrait", false, 44 - 50}, {"landscape", true, 39 - 50}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dashboard);
+        if (c.started) startAndLogIn();
+        auto target = make<Object>();
+        std::vector<Object*> tappedFor;
+        Ref<GWResumeView> tab = GWResumeView::initWithAction([&](Object* t) { tappedFor.push_back(t); }, target.get());
+        EXPECT_EQ(tab->frame(), Rect(0, 0, 70, 50));  // the image's size
+        EXPECT_EQ(tab->backgroundView()->frame(), Rect(5, c.imageY, 70, 50));
+        EXPECT_EQ(tab->autoresizingMask(), 0u);
+        window->addSubview(tab);
+        ASSERT_NE(driver.tap(tab.get()), nullptr);
+        EXPECT_EQ(tappedFor, (std::vector<Object*>{target.get()}));
+        tab->removeFromSuperview();
+    }
 }
 
 }  // namespace

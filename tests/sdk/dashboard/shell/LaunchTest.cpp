@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/PopupPresenter.h"
+#include "sdk/core/facade/GameweaveNotifications.h"
 #include "sdk/dashboard/shell/GWDashboardHomeController.h"
 #include "sdk/dashboard/shell/GWFramedNavigationController.h"
 #include "tests/sdk/dashboard/shell/ShellFixture.h"
@@ -116,6 +118,80 @@ TEST_F(LaunchTest, APlayerWhoNeverConnectedIsToldSoWhileOffline) {
     auto* alert = dynamic_cast<AlertView*>(popups.front());
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->title(), "No Gameweave Account");
+}
+
+// A tablet: the dashboard is a 640 × 480 panel that turns with the device while it is open.
+class LargeScreenLaunchTest : public LaunchTest {
+protected:
+    void SetUp() override {
+        Application::setScreenSize(Size{768, 1024});
+        LaunchTest::SetUp();
+    }
+    void TearDown() override {
+        LaunchTest::TearDown();
+        Application::setScreenSize(Application::kPhoneScreen);
+    }
+};
+
+TEST_F(LargeScreenLaunchTest, TheOpenDashboardTurnsAQuarterIn04sAndAHalfIn08s) {
+    startAndLogIn();
+    openDashboard();
+    std::vector<std::pair<int64_t, int64_t>> heard;  // (new, old)
+    NotificationCenter::Token token = NotificationCenter::defaultCenter().addObserver(
+        GWNSNotificationDashboardOrientationChanged, nullptr, [&](const Notification& n) {
+            heard.emplace_back(n.userInfo[GWNSNotificationInfoNewOrientation].asInt(),
+                               n.userInfo[GWNSNotificationInfoOldOrientation].asInt());
+            // Whoever hears of the turn reads the new orientation already.
+            EXPECT_EQ(Gameweave::getDashboardOrientation(), heard.back().first);
+        });
+    Ref<View> rootView(root()->view());
+    auto shown = [&] { return rootView->layer()->presentation().transform; };
+
+    struct Turn {
+        int to;
+        double seconds;
+    };
+    // From the game's landscape (3): the other landscape, portrait, upside down, landscape again.
+    const Turn turns[] = {{4, 0.8}, {1, 0.4}, {2, 0.8}, {3, 0.4}};
+    for (const Turn& t : turns) {
+        SCOPED_TRACE(t.to);
+        const int from = Gameweave::getDashboardOrientation();
+        const AffineTransform before = shown();
+        heard.clear();
+        Gameweave::setDashboardOrientation(t.to);
+        EXPECT_EQ(Gameweave::getDashboardOrientation(), t.to);
+        EXPECT_EQ(heard, (std::vector<std::pair<int64_t, int64_t>>{{t.to, from}}));
+        const AffineTransform after = rootView->transform();
+        EXPECT_NE(after, before);
+        loop().advance(t.seconds / 2);
+        EXPECT_NE(shown(), before);
+        EXPECT_NE(shown(), after);
+        loop().advance(t.seconds / 2 - 0.03);
+        EXPECT_NE(shown(), after);  // still turning just before its time
+        loop().advance(0.06);
+        EXPECT_EQ(shown(), after);
+        // The turned dashboard stands upright about the screen's centre.
+        EXPECT_EQ(rootView->center(), (Point{384, 512}));
+    }
+    // The same orientation again changes nothing.
+    heard.clear();
+    Gameweave::setDashboardOrientation(3);
+    EXPECT_TRUE(heard.empty());
+    EXPECT_TRUE(rootView->layer()->animationKeys().empty());
+    NotificationCenter::defaultCenter().remove(token);
+}
+
+TEST_F(LaunchTest, APhonesOpenDashboardKeepsItsOrientation) {
+    startAndLogIn();
+    openDashboard();
+    const AffineTransform before = root()->view()->transform();
+    Gameweave::setDashboardOrientation(1);
+    EXPECT_EQ(Gameweave::getDashboardOrientation(), 3);
+    EXPECT_EQ(root()->view()->transform(), before);
+    Gameweave::dismissDashboard();
+    loop().advance(1);
+    Gameweave::setDashboardOrientation(1);  // closed: taken for the next opening
+    EXPECT_EQ(Gameweave::getDashboardOrientation(), 1);
 }
 
 }  // namespace

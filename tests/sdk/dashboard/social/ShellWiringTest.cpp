@@ -16,42 +16,23 @@
 #include "sdk/dashboard/social/profile/GWProfileController.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
-#include "tests/sdk/dashboard/shell/ShellFixture.h"
+#include "tests/sdk/dashboard/social/SocialShellFixture.h"
 
 namespace gw::testing {
 namespace {
 
-class ShellWiringTest : public ShellFixture {
+class ShellWiringTest : public SocialShellFixture {
 protected:
     void SetUp() override {
-        ShellFixture::SetUp();
-        GWSocialPages::install();
-        ann = server->state().users.create("Ann").id;
-        startAndLogIn();
+        SocialShellFixture::SetUp();
         openDashboard();
-    }
-    void TearDown() override {
-        loop().advance(1.0);
-        GWSocialPages::installFriendPicker({});
-        ShellFixture::TearDown();
     }
     GWFramedNavigationController* framed() const {
         return dynamic_cast<GWFramedNavigationController*>(Gameweave::getActiveNavigationController());
     }
-    Ref<GWUser> annUser() const {
-        auto user = make<GWUser>();
-        user->setResourceId(std::to_string(ann));
-        user->setName("Ann");
-        return user;
-    }
     GWUser* bannerUser() const {
         auto* banner = dynamic_cast<GWPlayerBannerCell*>(framed()->bannerView()->bannerSubview());
         return banner ? banner->user() : nullptr;
-    }
-    size_t requestsTo(const std::string& path, const std::string& method) const {
-        size_t n = 0;
-        for (const auto& r : server->requests()) n += r.path == path && r.method == method;
-        return n;
     }
     // `view`'s frame in the coordinates of its ancestor `in` (no transforms between them).
     static Rect frameIn(View* view, View* in) {
@@ -63,7 +44,6 @@ protected:
         }
         return Rect(x, y, f.width(), f.height());
     }
-    int64_t ann = 0;
 };
 
 TEST_F(ShellWiringTest, MyWeaveAndAProfileStandInTheFrameWithTheirPlayersAndAReportShows) {

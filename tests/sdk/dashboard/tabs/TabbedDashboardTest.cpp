@@ -8,6 +8,7 @@
 
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/ui/Label.h"
+#include "sdk/dashboard/shell/GWFramedPageProtocols.h"
 #include "sdk/dashboard/tabs/GWTabbedDashboardController.h"
 #include "sdk/dashboard/tabs/GWTabbedDashboardPageController.h"
 #include "sdk/dashboard/web/GWWebNavController.h"
@@ -38,7 +39,13 @@ public:
 constexpr char kGameProfile[] = "GameProfile";
 constexpr char kMyWeave[] = "MyWeave";
 constexpr char kGameDiscovery[] = "GameDiscovery";
-const ClassRegistrar<TabPage<kGameProfile>> kProfilePage("GWGameProfileController");
+// The game tab's root page counts its redraws, as the game profile page redraws for the network state.
+class ProfilePage : public TabPage<kGameProfile>, public GWGameProfilePage {
+public:
+    void refreshView() override { ++sRefreshes; }
+    static inline int sRefreshes = 0;
+};
+const ClassRegistrar<ProfilePage> kProfilePage("GWGameProfileController");
 const ClassRegistrar<TabPage<kMyWeave>> kMyWeavePage("GWMyWeaveController");
 const ClassRegistrar<TabPage<kGameDiscovery>> kDiscoveryPage("GWGameDiscoveryController");
 
@@ -155,6 +162,26 @@ TEST_F(TabbedDashboardTest, OfflineOnlyTheFirstTabAndOnlineAgainAllOfThem) {
     dashboard()->showTabAtIndex(0);
     loop().advance(0.5);
     EXPECT_NE(tab(0)->viewController(), firstStack.get());
+}
+
+TEST_F(TabbedDashboardTest, GoingOfflineShowsTheGameTabAtItsRootAndRedrawsItsProfilePage) {
+    startAndLogIn();
+    openDashboard();
+    auto* gameStack = dynamic_cast<NavigationController*>(tab(0)->viewController());
+    ASSERT_TRUE(gameStack);
+    gameStack->pushViewController(make<GWViewController>(), false);
+    ASSERT_TRUE(driver.tap(tab(1)->button()));
+    loop().advance(0.5);
+    ProfilePage::sRefreshes = 0;
+
+    Gameweave::switchToOfflineDashboard();
+    EXPECT_EQ(dashboard()->selectedViewController(), gameStack);
+    EXPECT_EQ(gameStack->viewControllers().size(), 1u);
+    EXPECT_TRUE(dynamic_cast<ProfilePage*>(gameStack->topViewController()));
+    EXPECT_EQ(ProfilePage::sRefreshes, 1);
+    // Only a change redraws it.
+    Gameweave::switchToOfflineDashboard();
+    EXPECT_EQ(ProfilePage::sRefreshes, 1);
 }
 
 TEST_F(TabbedDashboardTest, TheTickerScrollsTheServersMessagesInTurn) {

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/foundation/Log.h"
 #include "platform/ui/AlertView.h"
 #include "sdk/core/helpers/GameweaveRootController.h"
 #include "sdk/dashboard/web/GWWebNavContentController.h"
 #include "sdk/dashboard/web/GWWebNavController.h"
+#include "sdk/ui/widgets/GWImageView.h"
 #include "tests/sdk/dashboard/web/WebPageFixture.h"
 
 namespace gw::testing {
@@ -112,6 +115,44 @@ TEST_F(WebNavControllerTest, ThePagesScriptPushesAndPopsLevels) {
     ASSERT_EQ(stack->viewControllers().size(), 1u);
     EXPECT_FALSE(below->isFrozen());
     EXPECT_TRUE(stack->webView()->isDescendantOf(below->view()));
+}
+
+TEST_F(WebNavControllerTest, ALevelThatNamesATitleImageShowsItInTheBar) {
+    present("web_views/dashboard_welcome");
+    ASSERT_TRUE(shows("Welcome"));
+    eval("document.getElementById('tour').click(); 0");
+    ASSERT_TRUE(shows("Tour"));
+    loop().advance(1);
+    eval("document.getElementById('tips').click(); 0");
+    ASSERT_TRUE(shows("Tips"));
+    loop().advance(1);
+    ASSERT_EQ(stack->viewControllers().size(), 3u);
+    // Only the tips page names a picture; the levels under it keep their titles.
+    EXPECT_EQ(stack->viewControllers()[0]->titleView(), nullptr);
+    EXPECT_EQ(stack->viewControllers()[1]->titleView(), nullptr);
+    auto* picture = dynamic_cast<GWImageView*>(top()->titleView());
+    ASSERT_NE(picture, nullptr);
+    ASSERT_TRUE(within([&] { return picture->image() != nullptr; }));
+    // The server's own PNG, read back by the platform's decoder.
+    EXPECT_EQ(picture->image()->width(), 120);
+    EXPECT_EQ(picture->image()->height(), 30);
+    NavigationBar* bar = stack->navigationBar();
+    EXPECT_EQ(bar->titleView(), picture);
+    EXPECT_TRUE(bar->titleLabel()->isHidden());
+    EXPECT_EQ(picture->frame().width(), bar->bounds().width() / 2);
+    EXPECT_EQ(picture->frame().height(), bar->bounds().height());
+    EXPECT_TRUE(picture->useSharpCorners());
+    const auto requests = gameweave->requests();
+    EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                            [](const auto& r) { return r.path == "web_views/images/tips_title.png"; }),
+              1);
+
+    // Back on the tour the bar shows its title again.
+    eval("document.getElementById('back').click(); 0");
+    ASSERT_TRUE(shows("Tour"));
+    loop().advance(1);
+    EXPECT_EQ(bar->titleView(), nullptr);
+    EXPECT_FALSE(bar->titleLabel()->isHidden());
 }
 
 TEST_F(WebNavControllerTest, ActionsAlertsNativePagesAndDismissal) {

@@ -1,0 +1,141 @@
+// The game opening the dashboard on a page of its own against the loopback Gameweave server: the chat
+// rooms of the game or of the whole network, a conversation with a chosen player, and a push about an
+// instant message opening that conversation while the game runs or as it starts.
+
+#include <gtest/gtest.h>
+
+#include "sdk/dashboard/shell/GWFramedNavigationController.h"
+#include "sdk/dashboard/social/chat/GWSelectChatRoomDefinitionController.h"
+#include "sdk/dashboard/social/conversations/GWConversationController.h"
+#include "sdk/services/GWUser.h"
+#include "tests/sdk/dashboard/social/SocialShellFixture.h"
+
+namespace gw::testing {
+namespace {
+
+class LaunchPagesTest : public SocialShellFixture {
+protected:
+    ViewController* shownPage() {
+        NavigationController* nav = Gameweave::getActiveNavigationController();
+        return nav ? nav->topViewController() : nullptr;
+    }
+    // Lets the dashboard slide in and the page on top finish its first request.
+    template <typename Page>
+    Page* openedPage() {
+        loop().advance(1.0);
+        EXPECT_TRUE(Gameweave::isShowingFullScreen());
+        Page* page = dynamic_cast<Page*>(shownPage());
+        EXPECT_NE(page, nullptr) << (shownPage() ? shownPage()->className() : "no page");
+        return page;
+    }
+    std::optional<server::HandledRequest> lastRequestTo(const std::string& path) const {
+        std::optional<server::HandledRequest> found;
+        for (const auto& r : server->requests())
+            if (r.path == path) found = r;
+        return found;
+    }
+    int64_t conversationWithAnn() {
+        server::DiscussionRecord d;
+        d.kind = server::DiscussionRecord::Kind::Conversation;
+        d.userId = std::stoll(Gameweave::localUser()->userId());
+        d.otherUserId = ann;
+        d.subject = "Conversation with Ann";
+        const int64_t id = server->state().forums.startDiscussion(d, "");
+        server->state().forums.addPost(id, ann, "are you there?");
+        return id;
+    }
+};
+
+TEST_F(LaunchPagesTest, TheChatRoomLaunchesAskForTheirKindsOfRoom) {
+    struct Case {
+        const char* what;
+        void (*launch)();
+        bool global, developer, application;
+    };
+    const Case cases[] = {
+        {"game rooms", &Gameweave::launchDashboardWithListGameChatRoomsPage, false, true, true},
+        {"global rooms", &Gameweave::launchDashboardWithListGlobalChatRoomsPage, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t asked = requestsTo("chat_room_definitions.xml");
+        c.launch();
+        auto* page = openedPage<GWSelectChatRoomDefinitionController>();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->includeGlobalRooms(), c.global);
+        EXPECT_EQ(page->includeDeveloperRooms(), c.developer);
+        EXPECT_EQ(page->includeApplicationRooms(), c.application);
+        ASSERT_TRUE(loop().runUntil([&] { return requestsTo("chat_room_definitions.xml") > asked; }));
+        const std::optional<server::HandledRequest> request = lastRequestTo("chat_room_definitions.xml");
+        ASSERT_TRUE(request.has_value());
+        EXPECT_EQ(request->params.value("include_global_rooms"), c.global ? "1" : "0");
+        EXPECT_EQ(request->params.value("include_developer_rooms"), c.developer ? "1" : "0");
+        EXPECT_EQ(request->params.value("include_application_rooms"), c.application ? "1" : "0");
+        Gameweave::dismissDashboard();
+        loop().advance(1.0);
+        ASSERT_EQ(root(), nullptr);
+    }
+}
+
+TEST_F(LaunchPagesTest, AnInstantMessageToAPlayerStartsTheConversationWithTheTextReady) {
+    Gameweave::launchDashboardWithIMToUser(annUser().get(), "rematch?");
+    auto* page = openedPage<GWConversationController>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->conversationUser(), nullptr);
+    EXPECT_EQ(page->conversationUser()->userId(), std::to_string(ann));
+    ASSERT_TRUE(loop().runUntil([&] { return page->conversationId().has_value() && page->hasCompletedInitialIndex(); }));
+    EXPECT_EQ(page->title(), "Ann");
+    EXPECT_EQ(page->messageBox()->messageField()->text(), "rematch?");
+    // The server holds a conversation between the two of them now.
+    auto discussion = server->state().forums.discussion(std::stoll(*page->conversationId()));
+    ASSERT_TRUE(discussion.has_value());
+    EXPECT_EQ(discussion->otherUserId, ann);
+}
+
+TEST_F(LaunchPagesTest, APushAboutAnInstantMessageOpensItsConversation) {
+    const int64_t id = conversationWithAnn();
+    const Value push = Value::dict({{"notification_type", Value("im")},
+                                    {"resource_id", Value(id)},
+                                    {"user_id", Value(std::to_string(ann))},
+                                    {"user_name", Value("Ann")}});
+    struct Arrival {
+        const char* when;
+        bool (*deliver)(const Value&);
+    };
+    const Arrival arrivals[] = {
+        {"while the game runs", &Gameweave::applicationDidReceiveRemoteNotification},
+        {"as the game starts",
+         [](const Value& payload) {
+             return Gameweave::respondToApplicationLaunchOptions(
+                 Value::dict({{"UIApplicationLaunchOptionsRemoteNotificationKey", payload}}));
+         }},
+    };
+    for (const Arrival& a : arrivals) {
+        SCOPED_TRACE(a.when);
+        EXPECT_TRUE(a.deliver(push));
+        auto* page = openedPage<GWConversationController>();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->conversationId(), std::to_string(id));
+        ASSERT_TRUE(loop().runUntil([&] { return page->hasCompletedInitialIndex() && driver.findByText("are you there?"); }));
+        EXPECT_EQ(page->title(), "Ann");
+        Gameweave::dismissDashboard();
+        loop().advance(1.0);
+        ASSERT_EQ(root(), nullptr);
+    }
+}
+
+TEST_F(LaunchPagesTest, APushThatNamesNoConversationOpensNothing) {
+    const Value pushes[] = {
+        Value::dict({{"notification_type", Value("im")}, {"user_id", Value(std::to_string(ann))}}),
+        Value::dict({{"notification_type", Value("im")}, {"resource_id", Value("12")}}),
+        Value::dict({{"notification_type", Value("im")}, {"resource_id", Value::array({})}, {"user_id", Value(3)}}),
+    };
+    for (const Value& push : pushes) {
+        EXPECT_TRUE(Gameweave::applicationDidReceiveRemoteNotification(push));  // ours, though unusable
+        loop().advance(1.0);
+        EXPECT_EQ(root(), nullptr);
+    }
+}
+
+}  // namespace
+}  // namespace gw::testing
