@@ -1,7 +1,7 @@
 // Sending a challenge to chosen friends, through the dashboard over the game against the loopback
 // server: the game opens the page from its challenge, the player ticks friends (and unticks one) and
 // the server holds one challenge for each ticked friend with the game's data byte for byte; closing
-// sends nothing; a failed send keeps the ticked friends; and the answer to a posted result: a won
+// sends nothing; without friends the page invites the player to import them; a failed send keeps the ticked friends; and the answer to a posted result: a won
 // multi-attempt challenge sent back to its challenger, other results shown alone.
 
 #include <gtest/gtest.h>
@@ -156,11 +156,11 @@ protected:
         auto* copy = fetch->series && fetch->series->count() ? dynamic_cast<GWChallengeToUser*>(fetch->series->objectAtIndex(0).get()) : nullptr;
         return Ref<GWChallengeToUser>(copy);
     }
-    // A challenge of `definition` from Ann to the player; the player's copy.
-    int64_t challengeFromAnn(int64_t definition) {
+    // A challenge of `definition` from `challenger` to the player; the player's copy.
+    int64_t challengeFrom(int64_t challenger, int64_t definition) {
         const int64_t challenge = sql("INSERT INTO challenges (definition_id, challenger_id, description, hidden_text, user_message, data, "
                                       "created_at) VALUES (?, ?, 'Hold the town', '', 'Beat that!', '', 0)",
-                                      {definition, friends["Ann"]});
+                                      {definition, challenger});
         return sql("INSERT INTO challenges_users (challenge_id, user_id) VALUES (?, ?)", {challenge, me});
     }
 
@@ -216,6 +216,21 @@ TEST_F(SendChallengePagesTest, NothingIsSentWithoutATickedFriendOrWhenThePageIsC
     EXPECT_TRUE(held().empty());
 }
 
+TEST_F(SendChallengePagesTest, WithoutFriendsThePageInvitesThePlayerToImportThem) {
+    sql("DELETE FROM follows");
+    auto def = make<GWChallengeDefinition>();
+    def->setResourceId(std::to_string(oneShot));
+    GWChallengeService::displaySendChallengeModal(*def->resourceId(), "Win in 10 moves", std::nullopt);
+    loop().advance(1.0);
+    auto invitation = [&]() -> View* {
+        for (View* v : driver.visibleViews())
+            if (ViewDriver::textOf(v).rfind("You have no friends with Brainloaf. Import your friends from ", 0) == 0) return v;
+        return nullptr;
+    };
+    ASSERT_TRUE(loop().runUntil([&] { return invitation() != nullptr; }));
+    EXPECT_TRUE(driver.findByText("Import Friends"));
+}
+
 TEST_F(SendChallengePagesTest, AFailedSendKeepsTheTickedFriendsAndTheMessageForAnotherTry) {
     GWSendChallengeController* page = openSendPage(oneShot);
     ASSERT_TRUE(page);
@@ -248,7 +263,9 @@ TEST_F(SendChallengePagesTest, AFailedSendKeepsTheTickedFriendsAndTheMessageForA
 }
 
 TEST_F(SendChallengePagesTest, AWonMultiAttemptResultIsSentBackToItsChallenger) {
-    const int64_t copyId = challengeFromAnn(multi);
+    // Dee is no friend of the player's: the list names her for the answer.
+    const int64_t dee = server->state().users.create("Dee").id;
+    const int64_t copyId = challengeFrom(dee, multi);
     Ref<GWChallengeToUser> copy = fetchCopy(copyId);
     ASSERT_TRUE(copy);
     copy->setResultDescription("%@ held the town for 9 turns");
@@ -260,18 +277,20 @@ TEST_F(SendChallengePagesTest, AWonMultiAttemptResultIsSentBackToItsChallenger) 
     EXPECT_TRUE(copy->isCompleted());
     EXPECT_EQ(page->title(), "Challenge Result");
     ASSERT_TRUE(driver.findByText("You held the town for 9 turns"));
-    // The challenger is listed and ticked already.
-    EXPECT_EQ(tickedNames(page), std::vector<std::string>{"Ann"});
-    EXPECT_TRUE(isTicked(page, "Ann"));
-    EXPECT_EQ(lastRequestTo("users.xml")->params.get("challenger_user_id"), std::to_string(friends["Ann"]));
+    // The challenger is listed with the friends and ticked already.
+    EXPECT_EQ(lastRequestTo("users.xml")->params.get("challenger_user_id"), std::to_string(dee));
+    EXPECT_TRUE(rowOf(page, "Ann"));
+    EXPECT_EQ(tickedNames(page), std::vector<std::string>{"Dee"});
+    EXPECT_TRUE(isTicked(page, "Dee"));
+    page->scrollToTableHead(false);
 
     ASSERT_TRUE(driver.pressButton("Send Result As Challenge"));
     ASSERT_TRUE(loop().runUntil([&] { return challengeGame.events.size() >= 2; }));
     EXPECT_EQ(challengeGame.events, (std::vector<std::string>{"sent", "completed closed"}));
     auto copies = held();
-    ASSERT_EQ(copies.size(), 2u);  // Ann's challenge to the player, and the answer to Ann
-    const Held& answer = copies[0].recipient == friends["Ann"] ? copies[0] : copies[1];
-    EXPECT_EQ(answer.recipient, friends["Ann"]);
+    ASSERT_EQ(copies.size(), 2u);  // Dee's challenge to the player, and the answer to Dee
+    const Held& answer = copies[0].recipient == dee ? copies[0] : copies[1];
+    EXPECT_EQ(answer.recipient, dee);
     EXPECT_EQ(plainData(answer.data), result);
     EXPECT_EQ(answer.description, "Hold it longer than 9 turns");
     EXPECT_EQ(answer.responseTo, copyId);
@@ -290,7 +309,7 @@ TEST_F(SendChallengePagesTest, OtherResultsAreShownAloneWithTheirOneButton) {
                           Case{oneShot, GWChallengeToUser::kResultWon, "OK", true, {"completed closed"}}}) {
         SCOPED_TRACE(c.button);
         challengeGame.events.clear();
-        Ref<GWChallengeToUser> copy = fetchCopy(challengeFromAnn(c.definition));
+        Ref<GWChallengeToUser> copy = fetchCopy(challengeFrom(friends["Ann"], c.definition));
         ASSERT_TRUE(copy);
         copy->setResult(c.result);
         copy->displayCompletionWithData(std::nullopt, "again");
