@@ -22,7 +22,7 @@ void GWSendChallengeHeaderController::loadView() {
     mChallengeIconImageView = make<GWImageView>(Rect(10, 10, 50, 50));
     mDescriptionContainer->addSubview(mChallengeIconImageView);
     mTitleLabel = gwAddLabel(mDescriptionContainer.get(), Rect(70, 10, 240, 20), 16, true, gwGameTitleColor());
-    mDescriptionLabel = gwAddLabel(mDescriptionContainer.get(), Rect(70, 32, 240, 44), 12, false, gwGameDetailColor());
+    mDescriptionLabel = gwAddLabel(mDescriptionContainer.get(), Rect(70, 32, 240, 44), 13, false, gwGameTitleColor());
     mDescriptionLabel->setNumberOfLines(3);
     // Until a definition is set.
     mTitleLabel->setText("Loading...");
