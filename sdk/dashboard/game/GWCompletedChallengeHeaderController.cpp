@@ -1,7 +1,6 @@
 #include "sdk/dashboard/game/GWCompletedChallengeHeaderController.h"
 
 #include "sdk/core/facade/Gameweave.h"
-#include "sdk/dashboard/game/GWGamePageLinks.h"
 #include "sdk/dashboard/game/GWGameViews.h"
 #include "sdk/dashboard/game/GWSendChallengeController.h"
 #include "sdk/services/challenges/GWChallenge.h"
@@ -15,11 +14,7 @@ void GWCompletedChallengeHeaderController::loadView() {
     view->addSubview(mChallengeDescriptionContainer);
     mPersonalMessageLabel = gwAddLabel(view.get(), Rect(10, 190, 300, 18), 13, true, gwGameTitleColor());
     mPersonalMessageLabel->setText("Personal message:");
-    mUserMessageTextField = make<GWDefaultTextField>(Rect(10, 210, 300, 31));
-    mUserMessageTextField->setBorderStyle(TextField::BorderStyle::RoundedRect);
-    mUserMessageTextField->setFont(Font::system(13));
-    mUserMessageTextField->setPlaceholder(GWSendChallengeController::kDefaultUserMessage);
-    mUserMessageTextField->setReturnKeyType(ReturnKeyType::Done);
+    mUserMessageTextField = GWSendChallengeController::makeUserMessageField(Rect(10, 210, 300, 31));
     view->addSubview(mUserMessageTextField);
     mActionButton = GWDefaultButton::greenButton(Rect(40, 251, 240, 37));
     mActionButton->addTarget(this, [this](Control&) { onActionButtonPressed(); }, TouchUpInside);
@@ -70,8 +65,7 @@ void GWCompletedChallengeHeaderController::tryAgainPressed() {
 
 void GWCompletedChallengeHeaderController::cancel() {
     Ref<GWCompletedChallengeHeaderController> keep(this);
-    GWGamePageLinks::dismissDashboard();
-    if (GWChallengeDelegate* delegate = Gameweave::getChallengeDelegate()) delegate->completedChallengeScreenClosed();
+    GWSendChallengeController::closeScreen(true);
 }
 
 void GWCompletedChallengeHeaderController::resizeView(View* contentView) {

@@ -228,13 +228,26 @@ void GWSendChallengeController::challengeSubmittedFailure(Object*) {
 
 void GWSendChallengeController::cancel() {
     Ref<GWSendChallengeController> keep(this);
+    closeScreen(mIsCompleted);
+}
+
+void GWSendChallengeController::closeScreen(bool answering) {
     GWGamePageLinks::dismissDashboard();
     GWChallengeDelegate* delegate = Gameweave::getChallengeDelegate();
     if (!delegate) return;
-    if (mIsCompleted)
+    if (answering)
         delegate->completedChallengeScreenClosed();
     else
         delegate->sendChallengeScreenClosed();
+}
+
+Ref<GWDefaultTextField> GWSendChallengeController::makeUserMessageField(const Rect& frame) {
+    auto field = make<GWDefaultTextField>(frame);
+    field->setBorderStyle(TextField::BorderStyle::RoundedRect);
+    field->setFont(Font::system(13));
+    field->setPlaceholder(kDefaultUserMessage);
+    field->setReturnKeyType(ReturnKeyType::Done);
+    return field;
 }
 
 void GWSendChallengeController::tryChallengeAgain() {

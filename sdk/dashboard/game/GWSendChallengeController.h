@@ -17,6 +17,7 @@
 #include "sdk/services/GWUser.h"
 #include "sdk/services/challenges/GWChallengeToUser.h"
 #include "sdk/ui/tables/GWTableSequenceControllerHelper.h"
+#include "sdk/ui/widgets/GWDefaultTextField.h"
 
 namespace gw {
 
@@ -65,6 +66,11 @@ public:
     void submitChallengeBack();
     // Closes the dashboard, then tells the game the screen closed.
     void cancel();
+    // Closes the dashboard, then tells the game the send screen, or the result screen when
+    // `answering`, closed (what the page and both headers do when closed).
+    static void closeScreen(bool answering);
+    // A personal-message field of the headers, with the placeholder sent when it stays empty.
+    static Ref<GWDefaultTextField> makeUserMessageField(const Rect& frame);
     // Closes the dashboard and tells the game the player plays the challenge again.
     void tryChallengeAgain();
 

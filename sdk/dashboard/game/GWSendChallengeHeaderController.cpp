@@ -4,7 +4,6 @@
 #include "sdk/core/GWImageLoader.h"
 #include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/core/facade/Gameweave.h"
-#include "sdk/dashboard/game/GWGamePageLinks.h"
 #include "sdk/dashboard/game/GWGameViews.h"
 #include "sdk/dashboard/game/GWSendChallengeController.h"
 #include "sdk/services/challenges/GWChallenge.h"
@@ -28,11 +27,7 @@ void GWSendChallengeHeaderController::loadView() {
     mTitleLabel->setText("Loading...");
     mDescriptionLabel->setText("");
 
-    mUserMessageTextField = make<GWDefaultTextField>(Rect(10, 86, 200, 31));
-    mUserMessageTextField->setBorderStyle(TextField::BorderStyle::RoundedRect);
-    mUserMessageTextField->setFont(Font::system(13));
-    mUserMessageTextField->setPlaceholder(GWSendChallengeController::kDefaultUserMessage);
-    mUserMessageTextField->setReturnKeyType(ReturnKeyType::Done);
+    mUserMessageTextField = GWSendChallengeController::makeUserMessageField(Rect(10, 86, 200, 31));
     view->addSubview(mUserMessageTextField);
     mSendChallengeButton = GWDefaultButton::greenButton(Rect(218, 83, 92, 37));
     mSendChallengeButton->setTitle("Send");
@@ -106,8 +101,7 @@ void GWSendChallengeHeaderController::createStrongerChallenge() {
 
 void GWSendChallengeHeaderController::cancel() {
     Ref<GWSendChallengeHeaderController> keep(this);
-    GWGamePageLinks::dismissDashboard();
-    if (GWChallengeDelegate* delegate = Gameweave::getChallengeDelegate()) delegate->sendChallengeScreenClosed();
+    GWSendChallengeController::closeScreen(false);
 }
 
 void GWSendChallengeHeaderController::resizeView(View* contentView) {
