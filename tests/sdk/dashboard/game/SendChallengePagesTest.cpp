@@ -218,9 +218,7 @@ TEST_F(SendChallengePagesTest, NothingIsSentWithoutATickedFriendOrWhenThePageIsC
 
 TEST_F(SendChallengePagesTest, WithoutFriendsThePageInvitesThePlayerToImportThem) {
     sql("DELETE FROM follows");
-    auto def = make<GWChallengeDefinition>();
-    def->setResourceId(std::to_string(oneShot));
-    GWChallengeService::displaySendChallengeModal(*def->resourceId(), "Win in 10 moves", std::nullopt);
+    GWChallengeService::displaySendChallengeModal(std::to_string(oneShot), "Win in 10 moves", std::nullopt);
     loop().advance(1.0);
     auto invitation = [&]() -> View* {
         for (View* v : driver.visibleViews())
