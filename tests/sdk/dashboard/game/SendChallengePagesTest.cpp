@@ -216,6 +216,28 @@ TEST_F(SendChallengePagesTest, NothingIsSentWithoutATickedFriendOrWhenThePageIsC
     EXPECT_TRUE(held().empty());
 }
 
+TEST_F(SendChallengePagesTest, ThePageClosedWhileItsDefinitionDownloadsTakesTheAnswerSafely) {
+    const std::string definitionPath = "challenge_definitions/" + std::to_string(oneShot) + ".xml";
+    server->failures().set(definitionPath, server::FailureRule::of(server::FailureRule::Kind::Hold));
+    GWSendChallengeController* page = openSendPage(oneShot);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(loop().runUntil([&] { return lastRequestTo(definitionPath).has_value() || driver.findByText("Loading..."); }));
+    EXPECT_TRUE(driver.findByText("Loading..."));
+    View* headerView = page->tableView()->tableHeaderView();
+    Ref<GWSendChallengeHeaderController> header(
+        dynamic_cast<GWSendChallengeHeaderController*>(headerView ? headerView->viewController() : nullptr));
+    ASSERT_TRUE(header);
+    ASSERT_TRUE(driver.tap(page->rightBarButton()));
+    Gameweave::dismissDashboard();
+    loop().advance(1.0);  // the dashboard and its page are gone
+    EXPECT_EQ(Gameweave::getRootController(), nullptr);
+    // The answer reaches the header, whose page it kept alive.
+    server->failures().release();
+    ASSERT_TRUE(loop().runUntil([&] { return header->finishedDownloadingChallenge(); }));
+    EXPECT_EQ(header->descriptionLabel()->text(), "Win in 10 moves");
+    EXPECT_EQ(challengeGame.events, (std::vector<std::string>{"send closed"}));
+}
+
 TEST_F(SendChallengePagesTest, WithoutFriendsThePageInvitesThePlayerToImportThem) {
     sql("DELETE FROM follows");
     GWChallengeService::displaySendChallengeModal(std::to_string(oneShot), "Win in 10 moves", std::nullopt);
