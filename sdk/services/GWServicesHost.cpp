@@ -12,6 +12,11 @@ namespace gw {
 
 namespace {
 GWServicesHost* gInstalled = nullptr;
+
+GWServicesHost::ChallengePages& challengePages() {
+    static GWServicesHost::ChallengePages pages;
+    return pages;
+}
 }  // namespace
 
 void GWServicesHost::install(GWServicesHost* host) { gInstalled = host; }
@@ -44,6 +49,20 @@ void GWServicesHost::launchRequestUserPermissionForSocialNotification(GWSocialNo
 
 void GWServicesHost::showChallengeDetail(const std::string& challengeId) {
     logf("GWServicesHost: no dashboard to show challenge \"%s\"", challengeId.c_str());
+}
+
+void GWServicesHost::installChallengePages(ChallengePages pages) { challengePages() = std::move(pages); }
+
+void GWServicesHost::displaySendChallengeModal(const std::string& definitionId, const std::string& text,
+                                               const std::optional<std::vector<uint8_t>>& data) {
+    if (challengePages().sendChallenge) return challengePages().sendChallenge(definitionId, text, data);
+    logf("GWServicesHost: no dashboard to send a challenge of definition \"%s\"", definitionId.c_str());
+}
+
+void GWServicesHost::displayChallengeCompletedModal(GWChallengeToUser* challenge, const std::optional<std::vector<uint8_t>>& resultData,
+                                                    const std::string& reChallengeDescription) {
+    if (challengePages().challengeCompleted) return challengePages().challengeCompleted(challenge, resultData, reChallengeDescription);
+    logLine("GWServicesHost: no dashboard to show a challenge's result");
 }
 
 void GWServicesHost::displaySendInviteModal(const std::string& inviteIdentifier) {

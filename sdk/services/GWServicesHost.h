@@ -8,6 +8,7 @@
 // Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 
 namespace gw {
 
+class GWChallengeToUser;
 class GWDelegate;
 class GWGameProfilePageInfo;
 class GWHttpService;
@@ -96,6 +98,24 @@ public:
     // Opens the dashboard on the game's tab with the challenge list and, over it, the detail page of
     // challenge `challengeId`. The built-in host has no dashboard and logs.
     virtual void showChallengeDetail(const std::string& challengeId);
+    // The dashboard's challenge pages, presented modally: the page that sends a challenge of definition
+    // `definitionId` with `text` and the game's `data` to chosen friends, and the page that answers a
+    // result the player posted on `challenge` (`resultData` travels with a re-challenge worded
+    // `reChallengeDescription`). Both use the pages installed with installChallengePages; without
+    // them (no dashboard) they log.
+    virtual void displaySendChallengeModal(const std::string& definitionId, const std::string& text,
+                                           const std::optional<std::vector<uint8_t>>& data);
+    virtual void displayChallengeCompletedModal(GWChallengeToUser* challenge, const std::optional<std::vector<uint8_t>>& resultData,
+                                                const std::string& reChallengeDescription);
+    struct ChallengePages {
+        std::function<void(const std::string& definitionId, const std::string& text, const std::optional<std::vector<uint8_t>>& data)>
+            sendChallenge;
+        std::function<void(GWChallengeToUser* challenge, const std::optional<std::vector<uint8_t>>& resultData,
+                           const std::string& reChallengeDescription)>
+            challengeCompleted;
+    };
+    // The dashboard's game pages install theirs when they register (empty functions: none).
+    static void installChallengePages(ChallengePages pages);
     // Whether the player has approved the SDK (the built-in host: no).
     virtual bool hasUserApprovedWeave() { return false; }
     // Whether the scores stored before Game Center was used have been sent to the server once, and

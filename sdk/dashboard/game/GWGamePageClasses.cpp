@@ -7,11 +7,14 @@
 #include "sdk/dashboard/game/GWChallengeCells.h"
 #include "sdk/dashboard/game/GWChallengeDetailController.h"
 #include "sdk/dashboard/game/GWChallengeListController.h"
+#include "sdk/dashboard/game/GWCompletedChallengeHeaderController.h"
 #include "sdk/dashboard/game/GWFeaturedGameCell.h"
 #include "sdk/dashboard/game/GWGameProfileController.h"
 #include "sdk/dashboard/game/GWHighScoreController.h"
 #include "sdk/dashboard/game/GWHighScoreMapViewController.h"
 #include "sdk/dashboard/game/GWLeaderboardController.h"
+#include "sdk/dashboard/game/GWSendChallengeController.h"
+#include "sdk/dashboard/game/GWSendChallengeHeaderController.h"
 #include "sdk/ui/loader/GWDashboardClasses.h"
 
 namespace gw {
@@ -39,7 +42,12 @@ void registerGamePageClasses() {
         registerDashboardClass<GWChallengeSentCell>("GWChallengeSentCell");
         registerDashboardClass<GWChallengeDetailCell>("GWChallengeDetailCell");
         registerDashboardClass<GWChallengeDefinitionStatsCell>("GWChallengeDefinitionStatsCell");
+        registerDashboardClass<GWSendChallengeController>("GWSendChallengeController");
+        registerDashboardClass<GWSendChallengeHeaderController>("GWSendChallengeHeaderController");
+        registerDashboardClass<GWCompletedChallengeHeaderController>("GWCompletedChallengeHeaderController");
     });
+    // The services open the challenge pages through their host.
+    GWSendChallengeController::install();
 }
 
 }  // namespace gw

@@ -61,6 +61,11 @@ void GWChallenge::setDelegate(GWChallengeDelegate* delegate) {
     if (!delegate) GWRequestHandlesForModule::cancelAllRequestsForModule(kModule);
 }
 
+void GWChallenge::displayAndSendChallenge() {
+    std::string definitionId = mChallengeDefinition ? mChallengeDefinition->resourceId().value_or("") : "";
+    GWChallengeService::displaySendChallengeModal(definitionId, mChallengeDescription, mChallengeData);
+}
+
 Ref<GWRequestHandle> GWChallenge::sendChallenge(const std::vector<std::string>& userIds, const GWChallengeToUser* inResponseTo) {
     std::string definitionId = mChallengeDefinition ? mChallengeDefinition->resourceId().value_or("") : "";
     std::optional<std::string> answered = inResponseTo ? inResponseTo->resourceId() : std::nullopt;

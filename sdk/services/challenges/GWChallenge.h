@@ -67,6 +67,9 @@ public:
     std::string className() const override { return "GWChallenge"; }
 
     static void setDelegate(GWChallengeDelegate* delegate);
+    // Opens the dashboard's page that sends this challenge (its definition, description and data) to
+    // friends the player ticks.
+    void displayAndSendChallenge();
     // Sends this challenge to the players `userIds`, in answer to `inResponseTo` when given.
     Ref<GWRequestHandle> sendChallenge(const std::vector<std::string>& userIds, const GWChallengeToUser* inResponseTo);
     // Downloads the game data at challengeDataUrl.

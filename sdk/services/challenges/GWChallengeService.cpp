@@ -197,6 +197,23 @@ void GWChallengeService::_onChallengeReceivedFailed(Object*) {
 
 // Sending and answering -----------------------------------------------------------------------------------
 
+void GWChallengeService::displaySendChallengeModal(const std::string& definitionId, const std::string& text,
+                                                   const std::optional<Bytes>& data) {
+    GWServicesHost::current().displaySendChallengeModal(definitionId, text, data);
+}
+
+void GWChallengeService::displayChallengeCompletedModal(GWChallengeToUser* challenge, const std::optional<Bytes>& resultData,
+                                                        const std::string& resultDescription,
+                                                        const std::string& reChallengeDescription) {
+    if (!challenge) return;
+    GWChallenge* sent = challenge->challenge();
+    GWChallengeDefinition* definition = sent ? sent->challengeDefinition() : nullptr;
+    const bool multiAttempt = definition && definition->multiAttempt();
+    if (!multiAttempt || challenge->result() == GWChallengeToUser::kResultWon) challenge->setIsCompleted(true);
+    challenge->setResultDescription(resultDescription);
+    GWServicesHost::current().displayChallengeCompletedModal(challenge, resultData, reChallengeDescription);
+}
+
 Ref<GWRequestHandle> GWChallengeService::sendChallenge(const std::string& definitionId, const std::string& challengeText,
                                                        const std::optional<Bytes>& challengeData, const Id& userMessage,
                                                        const std::string& hiddenText, const std::vector<std::string>& userIds,

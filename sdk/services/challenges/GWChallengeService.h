@@ -72,6 +72,16 @@ public:
     static Ref<GWRequestHandle> downloadChallengeData(const std::string& url, const GWDelegate& onSuccess,
                                                       const GWDelegate& onFailure);
 
+    // Opens the dashboard's page that sends a challenge of definition `definitionId`, worded `text` and
+    // carrying `data`, to friends the player ticks.
+    static void displaySendChallengeModal(const std::string& definitionId, const std::string& text, const std::optional<Bytes>& data);
+    // The player's result on `challenge` (null: nothing): the copy is marked completed, unless it is a
+    // multi-attempt challenge not won, and takes `resultDescription`; then the dashboard shows the
+    // result: a won multi-attempt challenge offers to send `resultData` back as a challenge worded
+    // `reChallengeDescription`, any other result is shown alone.
+    static void displayChallengeCompletedModal(GWChallengeToUser* challenge, const std::optional<Bytes>& resultData,
+                                               const std::string& resultDescription, const std::string& reChallengeDescription);
+
     // The stored form of a challenge to user: its XML reply text, written atomically. False (logged)
     // when the file cannot be written.
     static bool writeChallengeToUserToFile(const std::string& path, const GWChallengeToUser* challenge);

@@ -138,6 +138,12 @@ Ref<GWRequestHandle> GWChallengeToUser::reject() {
                                                           GWDelegate(this, &GWChallengeToUser::_rejectFailed)));
 }
 
+void GWChallengeToUser::displayCompletionWithData(const std::optional<std::vector<uint8_t>>& data,
+                                                  const std::string& reChallengeDescription) {
+    if (mResult == kResultNone) return;
+    GWChallengeService::displayChallengeCompletedModal(this, data, mResultDescription, reChallengeDescription);
+}
+
 std::string GWChallengeToUser::formattedResultDescription() const {
     size_t at = mResultDescription.find("%@");
     if (at == std::string::npos) return mResultDescription;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "sdk/core/GWResource.h"
 #include "sdk/core/banners/GWBannerSubjects.h"
@@ -50,6 +51,9 @@ public:
     // Posts `result` with resultDescription; result 0 does nothing and answers null.
     Ref<GWRequestHandle> completeWithResult(int32_t result);
     Ref<GWRequestHandle> reject();
+    // Shows the dashboard's result page for this copy once a result is set (result 0: nothing), with
+    // `data` to send back as a re-challenge worded `reChallengeDescription`.
+    void displayCompletionWithData(const std::optional<std::vector<uint8_t>>& data, const std::string& reChallengeDescription);
     // resultDescription with "%@" replaced by "You" (no recipient, or the local player) or the
     // recipient's name.
     std::string formattedResultDescription() const;

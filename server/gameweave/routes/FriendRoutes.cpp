@@ -3,9 +3,14 @@
 // users/<id>/following.xml (follow, stop following, or with "follower" = "yes" remove a follower) and
 // GET invites/new/invitable_friends (the friends who do not play the running game yet).
 //
+// A player answering a challenge names its sender ("challenger_user_id"): the sender heads the list
+// when the list does not hold him already, so that the answer can go back to him.
+//
 // Lists are pages of 25 (or "per_page", at most 100) with a pagination header; the whole list sorted
 // by name ("full_alphabetical_list") comes in two sections, "Online Now" and "All Friends", unless
 // "not_sectioned" is given.
+
+#include <algorithm>
 
 #include "server/gameweave/RouteRegistry.h"
 #include "server/gameweave/ServerState.h"
@@ -60,6 +65,11 @@ ServerReply listUsers(ServerRequest& request) {
     const bool alphabetical = request.params.boolean("full_alphabetical_list");
     sql += alphabetical ? " ORDER BY lower(u.name), u.id" : " ORDER BY f.created_at DESC, f.rowid DESC";
     std::vector<int64_t> ids = idsOf(db.query(sql, {*who}));
+    if (request.params.has("challenger_user_id")) {
+        std::optional<int64_t> challenger = namedUser(request, request.params.value("challenger_user_id"));
+        if (!challenger) return ServerReply::error(404, "no such user");
+        if (*challenger != request.userId && std::find(ids.begin(), ids.end(), *challenger) == ids.end()) ids.insert(ids.begin(), *challenger);
+    }
     if (!alphabetical) return userPage(request, ids);
     XmlReplyWriter xml;
     if (request.params.value("not_sectioned") == "yes") {

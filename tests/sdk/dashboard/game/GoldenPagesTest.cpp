@@ -1,6 +1,6 @@
 // The game's pages as the player sees them over the game in the landscape dashboard, against the
 // loopback server and its seeded world, compared with reviewed pictures under golden/: the hub, a
-// board's scores, and the pending challenges.
+// board's scores, the pending challenges, and a challenge being sent to chosen friends.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include "sdk/dashboard/game/GWChallengeListController.h"
 #include "sdk/dashboard/game/GWGameProfileController.h"
 #include "sdk/dashboard/game/GWHighScoreController.h"
+#include "sdk/dashboard/game/GWSendChallengeController.h"
 #include "server/gameweave/SocialRecords.h"
 #include "server/gameweave/SocialWorld.h"
 #include "tests/sdk/dashboard/game/GamePagesFixture.h"
@@ -135,6 +136,27 @@ TEST_F(GoldenPagesTest, PendingChallenges) {
     ASSERT_TRUE(settle([&] { return list->sections().has_value(); }));
     loop().advance(1.0);
     EXPECT_TRUE(test::matchesGolden(frame(), "sdk/dashboard/game/golden/challenges.png", 2));
+}
+
+TEST_F(GoldenPagesTest, SendingAChallengeToChosenFriends) {
+    const int64_t definition = sql("INSERT INTO challenge_definitions (application_id, name, image_url, multi_attempt) "
+                                   "VALUES (1, 'Fastest win', '', 0)");
+    Ref<ViewController> page = GWControllerLoader::load("SendChallenge", nullptr);
+    auto* send = dynamic_cast<GWSendChallengeController*>(page.get());
+    ASSERT_TRUE(send);
+    send->setChallengeDefinitionId(std::to_string(definition));
+    send->setChallengeText("Win as the cops in 10 moves or fewer");
+    page->setTitle("Challenge Friends");
+    showPage(page);
+    // The seeded world's newcomer follows a few of its players who play the game.
+    ASSERT_TRUE(settle([&] { return send->sections() && !send->sections()->empty(); }));
+    ASSERT_TRUE(settle([&] { return driver.findByText("Fastest win") != nullptr; }));
+    loop().advance(1.0);
+    auto* first = dynamic_cast<GWUser*>(send->getResourceAtIndexPath({0, 0}).get());
+    ASSERT_TRUE(first);
+    send->toggleSelectionOfUser(first);
+    loop().advance(1.0);
+    EXPECT_TRUE(test::matchesGolden(frame(), "sdk/dashboard/game/golden/send_challenge.png", 2));
 }
 
 }  // namespace
