@@ -14,7 +14,7 @@ Ref<View> gwAccountPageRoot(Size size) {
 Ref<Label> gwAccountPageLabel(View* parent, const Rect& frame, double size, bool bold) {
     auto label = make<Label>(frame);
     label->setFont(bold ? Font::boldSystem(size) : Font::system(size));
-    label->setTextColor(Color{0.17, 0.17, 0.2});
+    label->setTextColor(Color::white(1));
     label->setBackgroundColor(Color::clear());
     label->setNumberOfLines(0);
     label->setTextAlignment(TextAlignment::Center);

@@ -1,6 +1,6 @@
 #pragma once
 // The pieces this area's pages build their views from: a page's root view (clear, resizing with the
-// dashboard) and labels in the dashboard's text colour. Main thread only.
+// dashboard) and white labels for the dashboard's dark page background. Main thread only.
 
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
