@@ -2,8 +2,10 @@
 
 #include <mutex>
 
+#include "sdk/dashboard/account/GWProfilePictureCell.h"
 #include "sdk/dashboard/account/GWRemoveCredentialController.h"
 #include "sdk/dashboard/account/GWRemoveDeviceFromAccountController.h"
+#include "sdk/dashboard/account/GWSelectProfilePictureController.h"
 #include "sdk/dashboard/account/GWShareLocationController.h"
 #include "sdk/dashboard/shell/GWShellClasses.h"
 #include "sdk/ui/loader/GWDashboardClasses.h"
@@ -17,6 +19,8 @@ void registerDashboardAccountClasses() {
         registerDashboardClass<GWRemoveCredentialController>("GWRemoveCredentialController");
         registerDashboardClass<GWRemoveDeviceFromAccountController>("GWRemoveDeviceFromAccountController");
         registerDashboardClass<GWShareLocationController>("GWShareLocationController");
+        registerDashboardClass<GWSelectProfilePictureController>("GWSelectProfilePictureController");
+        registerDashboardClass<GWProfilePictureCell>("GWProfilePictureCell");
     });
 }
 
