@@ -20,7 +20,7 @@ void GWProfilePictureCell::initGWTableCellHelper(const std::string& reuseIdentif
     c->addSubview(mCredentialImageView);
     mCredentialTextLabel = make<Label>(Rect(70, 20, 170, 24));
     mCredentialTextLabel->setFont(Font::boldSystem(15));
-    mCredentialTextLabel->setTextColor(Color{0.17, 0.17, 0.2});
+    mCredentialTextLabel->setTextColor(Color::rgb(0.17, 0.17, 0.2));
     mCredentialTextLabel->setBackgroundColor(Color::clear());
     mCredentialTextLabel->setAutoresizingMask(FlexibleWidth);
     c->addSubview(mCredentialTextLabel);

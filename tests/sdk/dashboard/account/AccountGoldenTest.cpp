@@ -5,6 +5,9 @@
 
 #include "sdk/dashboard/account/GWAccountPageClasses.h"
 #include "sdk/dashboard/account/GWRemoveCredentialController.h"
+#include "sdk/dashboard/account/GWSelectProfilePictureController.h"
+#include "sdk/core/GWPaginatedSeries.h"
+#include "sdk/services/social/GWUsersCredential.h"
 #include "tests/sdk/ui/LandscapeGoldenTest.h"
 #include "tests/support/GoldenImage.h"
 
@@ -35,6 +38,25 @@ TEST_F(AccountGoldenTest, RemoveCredentialForm) {
     showPage(loaded);
     loop().advance(1.0);
     EXPECT_TRUE(test::matchesGolden(frame(), "sdk/dashboard/account/golden/remove_credential.png", 2));
+}
+
+TEST_F(AccountGoldenTest, ProfilePictureSelection) {
+    Ref<ViewController> loaded = GWControllerLoader::load("SelectProfilePicture", nullptr);
+    auto* page = dynamic_cast<GWSelectProfilePictureController*>(loaded.get());
+    ASSERT_TRUE(page);
+    showPage(loaded);
+    auto credential = [](const std::string& type, bool linked) {
+        auto c = make<GWUsersCredential>();
+        c->setCredentialType(type);
+        c->setIsLinked(linked);
+        return Ref<Object>(c);
+    };
+    // The own picture and a linked Twitter account without a picture yet; the default row comes last.
+    page->onDataLoadedWrapper(
+        GWPaginatedSeries::paginatedSeriesFromArray({credential("http_basic", true), credential("twitter", true)}).get(), false);
+    loop().advance(1.0);
+    ASSERT_EQ(page->tableView()->numberOfRowsInSection(0), 3);
+    EXPECT_TRUE(test::matchesGolden(frame(), "sdk/dashboard/account/golden/profile_picture_selection.png", 2));
 }
 
 }  // namespace
