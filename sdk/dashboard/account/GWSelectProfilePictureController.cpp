@@ -46,7 +46,6 @@ void GWSelectProfilePictureController::viewDidAppear(bool animated) {
     if (!mRedownloadOnNextAppear) return;
     mRedownloadOnNextAppear = false;
     mRefreshOnNextRedownload = true;
-    showLoadingScreen();
     downloadForRefresh();
 }
 

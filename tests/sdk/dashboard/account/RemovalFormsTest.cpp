@@ -6,6 +6,8 @@
 
 #include "sdk/dashboard/account/GWRemoveCredentialController.h"
 #include "sdk/dashboard/account/GWRemoveDeviceFromAccountController.h"
+#include "sdk/dashboard/discovery/GWUserSettingCells.h"
+#include "sdk/dashboard/discovery/GWUserSettingController.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/ui/GWDashboardHost.h"
 #include "tests/sdk/dashboard/account/AccountPagesFixture.h"
@@ -48,6 +50,33 @@ protected:
     }
     ViewController* below = nullptr;
 };
+
+TEST_F(RemovalFormsTest, TheSettingsPageOpensTheFormsTheServerNames) {
+    ASSERT_TRUE(server->state().credentials.add(me(), "twitter", "ann_plays", "secret1"));
+    auto settings = show<GWUserSettingController>("UserSetting");
+    ASSERT_TRUE(loop().runUntil([&] { return settings->sections().has_value() && !loading(); }));
+    auto open = [&](const std::string& title) -> ViewController* {
+        TableView* table = settings->tableView();
+        for (int r = 0; r < table->numberOfRowsInSection(0); ++r) {
+            table->scrollToRowAtIndexPath({0, r}, TableView::ScrollPosition::None, false);
+            auto* cell = dynamic_cast<GWUserSettingActionCell*>(table->cellForRowAtIndexPath({0, r}));
+            if (!cell || ViewDriver::textOf(cell->contentView()->viewWithTag(1)) != title) continue;
+            if (!driver.tap(cell)) return nullptr;
+            loop().advance(0.6);
+            return stack()->topViewController();
+        }
+        return nullptr;
+    };
+    auto* twitter = dynamic_cast<GWRemoveCredentialController*>(open("Remove Twitter"));
+    ASSERT_TRUE(twitter);
+    EXPECT_EQ(twitter->credentialType(), "TwitterCredential");
+    stack()->popViewController(false);
+    ASSERT_TRUE(loop().runUntil([&] { return !loading(); }));
+    loop().advance(0.6);
+    EXPECT_FALSE(open("Remove Plaza"));  // not linked
+    Gameweave::setLoggedInUserHasHttpBasicCredential(true);
+    EXPECT_TRUE(dynamic_cast<GWRemoveDeviceFromAccountController*>(open("Remove Account From Device")));
+}
 
 TEST_F(RemovalFormsTest, RemovingTheCredentialOfThePictureTakesThePictureAway) {
     linkTwitterWithPicture();
