@@ -154,16 +154,22 @@ struct URLConnection::Impl {
 // One libcurl multi handle per thread, driven by that thread's run loop.
 class CurlDriver {
 public:
+    // The driver of this thread's current loop. When the loop was replaced (tests do so), the old
+    // driver's transfers belong to a loop that is gone: they are dropped without a word to their
+    // delegates, since nothing can run them any more.
     static CurlDriver& forCurrentThread() {
         auto& slot = current();
-        if (!slot || (slot->active_.empty() && slot->loop_ != &RunLoop::current())) {
+        if (!slot || slot->loopSerial_ != RunLoop::current().serial()) {
             slot.reset();
             slot = std::make_unique<CurlDriver>();
         }
         return *slot;
     }
 
-    CurlDriver() : loop_(&RunLoop::current()) {
+    // This thread's driver as it stands, without replacing it.
+    static CurlDriver* existing() { return current().get(); }
+
+    CurlDriver() : loop_(&RunLoop::current()), loopSerial_(loop_->serial()) {
         globalInit();
         multi_ = curl_multi_init();
         curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &CurlDriver::onSocketChange);
@@ -171,12 +177,13 @@ public:
         curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &CurlDriver::onTimerChange);
         curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
     }
-    // Runs only when idle (no transfer, hence no socket: transfers never leave cached connections) or
-    // at thread exit, when the loop may already be gone: the loop is not touched.
+    // Runs when the thread's loop was replaced or at thread exit, when the loop may already be gone:
+    // the loop is not touched. Transfers still running are dropped quietly, their handles freed.
     ~CurlDriver() {
+        loopGone_ = true;
         if (timer_) timer_->invalidate();
         sources_.clear();
-        loopGone_ = true;
+        abandonAll();
         curl_multi_cleanup(multi_);
     }
 
@@ -319,7 +326,30 @@ private:
         c->mDelegateOwner.reset();
     }
 
+    // Ends every transfer without calling its delegate: finish() would look this driver up again.
+    void abandonAll() {
+        auto active = std::move(active_);
+        active_.clear();
+        finished_.clear();
+        for (auto& [c, keep] : active) {
+            auto* impl = c->mImpl;
+            c->mImpl = nullptr;
+            c->mRunning = false;
+            c->mDelegate = nullptr;
+            if (impl) {
+                if (impl->timeoutTimer) impl->timeoutTimer->invalidate();
+                impl->owner = nullptr;
+                curl_multi_remove_handle(multi_, impl->easy);
+                curl_easy_cleanup(impl->easy);
+                curl_slist_free_all(impl->headerList);
+                delete impl;
+            }
+            c->mDelegateOwner.reset();
+        }
+    }
+
     RunLoop* loop_;
+    uint64_t loopSerial_;
     CURLM* multi_ = nullptr;
     Ref<Timer> timer_;
     std::map<curl_socket_t, RunLoop::SourceId> sources_;
@@ -423,10 +453,10 @@ void URLConnection::finish() {
     // Removing takes the driver's reference; the caller holds its own.
     Ref<URLConnection> keep(this);
     impl->owner = nullptr;
-    {
-        auto& driver = CurlDriver::forCurrentThread();
-        curl_multi_remove_handle(driver.multi_, impl->easy);
-        driver.active_.erase(this);
+    // The driver that runs the transfer; a driver being replaced has already taken it out.
+    if (CurlDriver* driver = CurlDriver::existing()) {
+        curl_multi_remove_handle(driver->multi_, impl->easy);
+        driver->active_.erase(this);
     }
     curl_easy_cleanup(impl->easy);
     curl_slist_free_all(impl->headerList);

@@ -163,6 +163,30 @@ TEST_F(URLConnectionTest, TimesOutOnTheRunLoopClock) {
     server.release();
 }
 
+// A test that replaces the main loop leaves the old loop's transfers behind: they end quietly, their
+// delegates are let go, and transfers on the new loop run as usual.
+TEST_F(URLConnectionTest, TransfersOfAReplacedLoopAreDroppedAndNewOnesRun) {
+    server.hold("/slow");
+    server.reply("/fast", 200, "ok");
+    auto stranded = make<Recorder>();
+    URLRequest slow;
+    slow.url = server.baseUrl() + "slow";
+    auto old = URLConnection::create(slow, stranded.get(), stranded.get());
+    ASSERT_TRUE(loop().runUntil([&] { return server.requestCount() == 1; }));
+
+    RunLoop& fresh = RunLoop::resetMain(RunLoop::ClockKind::Virtual);
+    auto rec = make<Recorder>();
+    URLRequest fast;
+    fast.url = server.baseUrl() + "fast";
+    auto c = URLConnection::create(fast, rec.get(), rec.get());
+    ASSERT_TRUE(fresh.runUntil([&] { return rec->done; }, 10.0));
+    EXPECT_EQ(rec->body, "ok");
+    EXPECT_FALSE(old->isRunning());
+    EXPECT_TRUE(stranded->events.empty());
+    EXPECT_EQ(stranded->retainCount(), 1);
+    server.release();
+}
+
 TEST_F(URLConnectionTest, BasicChallengeIsAnsweredWithTheDelegatesCredential) {
     server.on("/private", [](const httplib::Request& req, httplib::Response& res) {
         if (req.get_header_value("Authorization") == "Basic dXNlckBleGFtcGxlLmNvbTpzZWNyZXQ=") {
