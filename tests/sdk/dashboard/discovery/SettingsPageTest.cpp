@@ -100,7 +100,8 @@ TEST_F(SettingsPageTest, AChangeIsPostedAndAppliedOnTheDevice) {
     ASSERT_TRUE(driver.tap(location->booleanSwitch()));
     EXPECT_EQ(Gameweave::userDistanceUnit(), 1);
     EXPECT_FALSE(Gameweave::userLocationTracker());
-    ASSERT_TRUE(loop().runUntil([&] { return storedValue("location") == "false"; }));
+    // The reply reaches the page too before the test ends, so that it does not outlive the page.
+    ASSERT_TRUE(loop().runUntil([&] { return storedValue("location") == "false" && !loading(); }));
 }
 
 TEST_F(SettingsPageTest, ARefusedChangePutsTheSwitchBack) {
