@@ -17,6 +17,8 @@
 #include "sdk/core/facade/Gameweave.h"
 #include "sdk/core/gamecenter/GameweaveGameCenterBridge.h"
 #include "sdk/core/helpers/GameweaveLocation.h"
+#include "sdk/dashboard/account/GWAccountPageClasses.h"
+#include "sdk/dashboard/discovery/GWDiscoveryClasses.h"
 #include "sdk/dashboard/game/GWGamePageClasses.h"
 #include "sdk/dashboard/invites/GWInvitePages.h"
 #include "sdk/dashboard/shell/GWDashboardPresentation.h"
@@ -100,7 +102,9 @@ void GameController::InitGW() {
     GWSocialPages::install();
     registerTabbedDashboardClasses();
     registerGamePageClasses();
+    registerDashboardDiscoveryClasses();
     GWInvitePages::install();
+    registerDashboardAccountClasses();
     GameweaveGameCenterBridge::install();
     GameweaveLocation::install();
     GWAccountScreens::install();

@@ -11,7 +11,7 @@ void GWInviteCell::initGWTableCellHelper(const std::string& reuseIdentifier) {
     setFrame(Rect(0, 0, 320, 64));
     View* c = contentView();
     mFreshnessIndicator = make<View>(Rect(4, 28, 8, 8));
-    mFreshnessIndicator->setBackgroundColor(Color{0.23, 0.6, 0.3});
+    mFreshnessIndicator->setBackgroundColor(Color::rgb(0.23, 0.6, 0.3));
     c->addSubview(mFreshnessIndicator);
     mInviteIcon = make<GWImageView>(Rect(16, 8, 48, 48));
     c->addSubview(mInviteIcon);

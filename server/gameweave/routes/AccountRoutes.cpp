@@ -1,6 +1,6 @@
 // Accounts and credentials: the accounts used on a device (users/for_device.xml), logging in with a
 // credential (session.xml), adding and removing credentials (users_credentials.xml,
-// users_credentials/remove.xml), the e-mail and password of the password credential
+// users_credentials/remove.xml), taking an account off a device (users/remove_from_device.xml), the e-mail and password of the password credential
 // (http_basic_credentials/...), the player's name (users/update_name.xml), the password reset
 // (support/do_pw_reset.xml) and the extended credentials a social post needs (extended_credentials.xml).
 //
@@ -201,7 +201,44 @@ ServerReply removeCredential(ServerRequest& request) {
     std::string kind = request.params.value("credential_type");
     std::string type = kind == "PlazaconnectCredential" ? "plazaconnect" : kind == "TwitterCredential" ? "twitter" : "";
     if (type.empty()) return refused("credential_type", "is not a credential that can be removed");
-    if (!request.state->credentials.remove(request.userId, type)) return ServerReply::error(404, "no such credential");
+    ServerState& state = *request.state;
+    bool removed = false;
+    state.database.transaction([&] {
+        removed = state.credentials.remove(request.userId, type);
+        // A picture that came from the removed network goes with it.
+        if (!removed) return;
+        const std::string source = type == "plazaconnect" ? "PlazaconnectCredential" : "TwitterCredential";
+        if (!state.database.queryRow("SELECT 1 FROM social_profiles WHERE user_id = ? AND profile_picture_source = ?",
+                                     {request.userId, source}))
+            return;
+        state.database.execute("UPDATE social_profiles SET profile_picture_source = '' WHERE user_id = ?", {request.userId});
+        state.database.execute("UPDATE users SET profile_picture_url = '' WHERE id = ?", {request.userId});
+    });
+    if (!removed) return ServerReply::error(404, "no such credential");
+    XmlReplyWriter xml;
+    xml.open("resources");
+    return ServerReply::xml(xml.finish());
+}
+
+// Takes the signed-in player off a device: the device no longer starts as that player, and the access
+// token the request was signed with ends.
+ServerReply removeFromDevice(ServerRequest& request) {
+    const std::string udid = request.params.value("udid");
+    if (udid.empty()) return ServerReply::error(400, "udid is missing");
+    std::optional<long long> id = parseInteger(request.params.value("user_id"));
+    if (!id) return ServerReply::error(400, "user_id is not a player id");
+    if (*id != request.userId) return ServerReply::error(403, "only the player may remove the account from a device");
+    ServerState& state = *request.state;
+    bool known = false;
+    state.database.transaction([&] {
+        known = state.users.deviceKnowsUser(udid, request.userId);
+        if (!known) return;
+        state.database.execute("DELETE FROM devices WHERE udid = ? AND user_id = ?", {udid, request.userId});
+        state.database.execute("DELETE FROM push_tokens WHERE udid = ? AND user_id = ?", {udid, request.userId});
+        state.database.execute("DELETE FROM device_logins WHERE udid = ? AND user_id = ?", {udid, request.userId});
+        state.tokens.revoke(request.token);
+    });
+    if (!known) return ServerReply::error(404, "the account is not on that device");
     XmlReplyWriter xml;
     xml.open("resources");
     return ServerReply::xml(xml.finish());
@@ -342,6 +379,7 @@ void installAccountRoutes(RouteRegistry& routes) {
     routes.post("session.xml", RouteAuth::ConsumerOrToken, login);
     routes.post("users_credentials.xml", RouteAuth::AccessToken, addCredential);
     routes.get("users_credentials/remove.xml", RouteAuth::AccessToken, removeCredential);
+    routes.get("users/remove_from_device.xml", RouteAuth::AccessToken, removeFromDevice);
     routes.get("http_basic_credentials/:user_id.xml", RouteAuth::AccessToken, showEmail);
     routes.post("http_basic_credentials/update_email.xml", RouteAuth::AccessToken, updateEmail);
     routes.post("http_basic_credentials/update_password.xml", RouteAuth::AccessToken, updatePassword);

@@ -2,7 +2,8 @@
 // linked, or the networks the player's friends use; one section "Credentials"), GET
 // users_credentials/import_friends (follows everyone on a linked network the player has; answers
 // that credential),
-// GET profile_picture (the credentials that offer a picture), POST profile_picture/refresh, POST
+// GET profile_picture (the credentials that offer a picture; the e-mail-and-password entry carries
+// the player's own picture, dated by its revision), POST profile_picture/refresh, POST
 // profile_picture/select/<type> (the picture of that credential; for "http_basic" the uploaded
 // JPEG file part "uploaded_profile_picture", or none when the part is an empty text; answers the
 // picture credentials again) and GET
@@ -111,26 +112,62 @@ ServerReply importFriends(ServerRequest& request) {
     return ServerReply::xml(xml.finish());
 }
 
+// The player's own picture as the e-mail-and-password entry shows it: the uploaded picture's address
+// (empty when there is none), and as its date the revision of the own picture, which changes with
+// every upload and every removal (two changes within one second stay apart).
+void describeOwnPicture(ServerDatabase& db, int64_t userId, Credential& entry) {
+    entry.pictureUrl.clear();
+    entry.pictureUpdatedAt.clear();
+    auto row = db.queryRow("SELECT version, length(content) FROM profile_pictures WHERE user_id = ?", {userId});
+    if (!row) return;
+    const int64_t version = ServerDatabase::integerAt(*row, 0);
+    entry.pictureUpdatedAt = "revision " + std::to_string(version);
+    if (ServerDatabase::integerAt(*row, 1) > 0)
+        entry.pictureUrl = "profile_pictures/" + std::to_string(userId) + ".jpg?v=" + std::to_string(version);
+}
+
 // The credentials that offer a picture: the linked networks with one, and the upload.
 ServerReply pictureCredentials(ServerRequest& request) {
+    ServerDatabase& db = request.state->database;
     std::vector<Credential> offering;
     bool upload = false;
-    for (const Credential& c : credentialsOf(request.state->database, request.userId)) {
-        if (c.type == "http_basic") upload = true;
+    for (Credential c : credentialsOf(db, request.userId)) {
+        if (c.type == "http_basic") {
+            upload = true;
+            describeOwnPicture(db, request.userId, c);
+        }
         if (c.type == "http_basic" || !c.pictureUrl.empty()) offering.push_back(c);
     }
-    if (!upload) offering.insert(offering.begin(), {0, "http_basic", "", "", false, false});
+    if (!upload) {
+        Credential own{0, "http_basic", "", "", false, false};
+        describeOwnPicture(db, request.userId, own);
+        offering.insert(offering.begin(), own);
+    }
     XmlReplyWriter xml;
     xml.open("resources");
     for (const Credential& c : offering) writeCredential(xml, c);
     return ServerReply::xml(xml.finish());
 }
 
+// Renews the networks' pictures and the player's own one (its revision moves on, and with it the
+// address of an uploaded picture in use).
 ServerReply refreshPictures(ServerRequest& request) {
-    request.state->database.execute(
-        "UPDATE users_credentials SET profile_picture_updated_at = strftime('%Y-%m-%dT%H:%M:%SZ', ?, 'unixepoch') "
-        "WHERE user_id = ? AND profile_picture_url != ''",
-        {request.state->now(), request.userId});
+    ServerDatabase& db = request.state->database;
+    db.transaction([&] {
+        db.execute("UPDATE users_credentials SET profile_picture_updated_at = strftime('%Y-%m-%dT%H:%M:%SZ', ?, 'unixepoch') "
+                   "WHERE user_id = ? AND profile_picture_url != ''",
+                   {request.state->now(), request.userId});
+        db.execute("INSERT INTO profile_pictures (user_id, version, content) VALUES (?, 1, x'') ON CONFLICT (user_id) "
+                   "DO UPDATE SET version = version + 1",
+                   {request.userId});
+        auto own = db.queryRow("SELECT version FROM profile_pictures WHERE user_id = ? AND length(content) > 0", {request.userId});
+        auto source = db.queryRow("SELECT profile_picture_source FROM social_profiles WHERE user_id = ?", {request.userId});
+        if (own && source && ServerDatabase::textAt(*source, 0) == "Upload")
+            db.execute("UPDATE users SET profile_picture_url = ? WHERE id = ?",
+                       {"profile_pictures/" + std::to_string(request.userId) + ".jpg?v=" +
+                            std::to_string(ServerDatabase::integerAt(*own, 0)),
+                        request.userId});
+    });
     return pictureCredentials(request);
 }
 
@@ -155,8 +192,11 @@ ServerReply selectPicture(ServerRequest& request) {
             if (file.name == "uploaded_profile_picture") upload = &file;
         if (!upload) {
             if (!request.params.has("uploaded_profile_picture")) return ServerReply::error(422, "no picture part");
-            db.execute("DELETE FROM profile_pictures WHERE user_id = ?", {request.userId});
-            setPicture(db, request.userId, "", "");
+            // The row stays, emptied, so that the own picture's revision moves on.
+            db.execute("INSERT INTO profile_pictures (user_id, version, content) VALUES (?, 1, x'') ON CONFLICT (user_id) "
+                       "DO UPDATE SET version = version + 1, content = excluded.content",
+                       {request.userId});
+            setPicture(db, request.userId, "", "Upload");
         } else {
             if (upload->content.size() > kMaxPictureBytes) return ServerReply::error(413, "the picture is too large");
             if (!isJpeg(upload->content)) return ServerReply::error(422, "the picture is not a JPEG");
@@ -184,7 +224,8 @@ ServerReply pictureFile(ServerRequest& request) {
     const std::string file = request.capture("file");
     std::optional<long long> id = file.size() > 4 && file.ends_with(".jpg") ? parseInteger(file.substr(0, file.size() - 4))
                                                                             : std::nullopt;
-    auto row = id ? request.state->database.queryRow("SELECT content FROM profile_pictures WHERE user_id = ?", {*id})
+    auto row = id ? request.state->database.queryRow(
+                        "SELECT content FROM profile_pictures WHERE user_id = ? AND length(content) > 0", {*id})
                   : std::nullopt;
     if (!row) return ServerReply::error(404, "no such picture");
     ServerReply reply;

@@ -1,5 +1,6 @@
 // The player's settings and newsletter subscriptions: GET users/@me/settings.xml (every setting,
-// each player's value or the default, then the row that opens the notification page), GET
+// each player's value or the default, then the rows that open the notification page, the removal of
+// each linked network and the removal of the account from the device), GET
 // users/@me/settings/<key>.xml, POST users/@me/settings.xml ("user_setting[id]" or
 // "user_setting[key]" with "user_setting[value]", a yes or no), and GET / POST / DELETE
 // client_applications/<id>/news_letter_subscription.xml (the subscription, or an empty list).
@@ -32,12 +33,24 @@ ServerReply listSettings(ServerRequest& request) {
     xml.open("resources");
     for (const auto& row : request.state->database.query(std::string(kSettingColumns) + "ORDER BY d.id", {request.userId}))
         writeSetting(xml, row);
-    xml.open("user_setting_push_controller")
-        .field("id", 1)
-        .field("controller_name", "NotificationSettings")
-        .field("setting_title", "Notifications")
-        .field("selector_to_call", "")
-        .close();
+    auto pushRow = [&xml](int id, const char* page, const char* title, const char* selector) {
+        xml.open("user_setting_push_controller")
+            .field("id", id)
+            .field("controller_name", page)
+            .field("setting_title", title)
+            .field("selector_to_call", selector)
+            .close();
+    };
+    pushRow(1, "NotificationSettings", "Notifications", "");
+    // The linked networks can be removed, and the account can be taken off the device.
+    ServerDatabase& db = request.state->database;
+    auto linked = [&](const char* type) {
+        return db.queryRow("SELECT 1 FROM users_credentials WHERE user_id = ? AND credential_type = ?", {request.userId, type})
+            .has_value();
+    };
+    if (linked("plazaconnect")) pushRow(2, "RemoveCredential", "Remove Plaza", "setupForPlaza");
+    if (linked("twitter")) pushRow(3, "RemoveCredential", "Remove Twitter", "setupForTwitter");
+    pushRow(4, "RemoveDeviceFromAccount", "Remove Account From Device", "");
     return ServerReply::xml(xml.finish());
 }
 

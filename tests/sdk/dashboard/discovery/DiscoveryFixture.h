@@ -9,6 +9,7 @@
 
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/PopupPresenter.h"
 #include "sdk/dashboard/discovery/GWDiscoveryClasses.h"
 #include "sdk/ui/navigation/GWNavigationController.h"
 #include "sdk/ui/navigation/GWViewController.h"
@@ -47,12 +48,14 @@ protected:
         server->state().database.execute("UPDATE discovery_items SET icon_url = '', image_url = ''");
         server->state().database.execute("UPDATE users_credentials SET profile_picture_url = ''");
     }
-    // The pages a test pushed go before the SDK shuts down (their timers and downloads with them).
+    // The pages a test pushed go before the SDK shuts down (their timers and downloads with them),
+    // and no alert or sheet a test left up takes the next test's touches.
     void TearDown() override {
         if (NavigationController* nav = stack()) {
             nav->popToRootViewController(false);
             loop().advance(0.6);
         }
+        PopupPresenter::reset();
         ShellFixture::TearDown();
     }
     NavigationController* stack() const { return Gameweave::getActiveNavigationController(); }

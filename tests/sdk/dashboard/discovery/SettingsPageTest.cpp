@@ -9,6 +9,7 @@
 #include "sdk/core/facade/GameweaveNotifications.h"
 #include "sdk/dashboard/discovery/GWUserSettingCells.h"
 #include "sdk/dashboard/discovery/GWUserSettingController.h"
+#include "sdk/services/GWUser.h"
 #include "sdk/services/social/GWUserSetting.h"
 #include "tests/sdk/dashboard/discovery/DiscoveryFixture.h"
 
@@ -99,7 +100,8 @@ TEST_F(SettingsPageTest, AChangeIsPostedAndAppliedOnTheDevice) {
     ASSERT_TRUE(driver.tap(location->booleanSwitch()));
     EXPECT_EQ(Gameweave::userDistanceUnit(), 1);
     EXPECT_FALSE(Gameweave::userLocationTracker());
-    ASSERT_TRUE(loop().runUntil([&] { return storedValue("location") == "false"; }));
+    // The reply reaches the page too before the test ends, so that it does not outlive the page.
+    ASSERT_TRUE(loop().runUntil([&] { return storedValue("location") == "false" && !loading(); }));
 }
 
 TEST_F(SettingsPageTest, ARefusedChangePutsTheSwitchBack) {
@@ -166,7 +168,24 @@ TEST_F(SettingsPageTest, LoggingOutAsksFirstAndTurningTheDashboardCancels) {
     NotificationCenter::defaultCenter().post(GWNSNotificationDashboardOrientationChanged);
     ASSERT_TRUE(loop().runUntil([&] { return !page->logoutSheet(); }));
     EXPECT_TRUE(Gameweave::isShowingFullScreen());
-    EXPECT_FALSE(Gameweave::lastLoggedInUserId().empty());
+    EXPECT_NE(Gameweave::lastLoggedInUserId(), GWUser::kInvalidUserId);
+}
+
+// The sheet slides away and the dashboard closes on the run loop's virtual clock: waiting for them
+// means moving that clock, not waiting in real time.
+TEST_F(SettingsPageTest, LoggingOutClosesTheSheetAndTheDashboard) {
+    auto page = showSettings();
+    ASSERT_TRUE(driver.tap(page->rightBarButton()));
+    Ref<ActionSheet> sheet(page->logoutSheet());
+    ASSERT_TRUE(sheet);
+    loop().advance(0.6);
+    ASSERT_TRUE(driver.pressButton("Logout"));
+    loop().advance(1.0);
+    EXPECT_FALSE(page->logoutSheet());
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_FALSE(sheet->superview());
+    EXPECT_FALSE(Gameweave::isShowingFullScreen());
+    EXPECT_EQ(Gameweave::lastLoggedInUserId(), GWUser::kInvalidUserId);
 }
 
 }  // namespace
