@@ -296,6 +296,8 @@ ServerReply ignoreInvitation(ServerRequest& request) {
                      "<p id=\"ignored\">You ignored this invitation.</p>"
                      "<script>window.addEventListener('load', function () { setTimeout(function () { "
                      "window.location.href = 'gameweave:ignoreInvite'; }, 0); });</script>"));
+}
+
 // The approval question for the game named in the path, before the player has an account: its body's
 // class is the layout it was made for ("ipad", "landscape" or "portrait", from the request's
 // orientation), which the SDK checks to tell this page from an error page; its links answer the
