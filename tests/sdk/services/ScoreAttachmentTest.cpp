@@ -10,6 +10,7 @@
 
 #include "platform/location/LocationManager.h"
 #include "sdk/core/GWPaginatedSeries.h"
+#include "sdk/core/requests/GWProvider.h"
 #include "sdk/services/GWHighScore.h"
 #include "sdk/services/GWHighScoreService.h"
 #include "sdk/services/GWHighScoreServicePrivate.h"
@@ -56,7 +57,10 @@ protected:
         GWHighScoreService::setHighScore(score, std::nullopt, std::nullopt, blob, "21", true, false, outcome->onSuccess(),
                                          outcome->onFailure());
         loop().advance(GWHighScoreService::kDispatchDelay);
-        ASSERT_TRUE(loop().runUntil([&] { return requestsTo(kScorePath) > posts && requestsTo(kStoragePath) >= uploads; }));
+        ASSERT_TRUE(loop().runUntil([&] {
+            return requestsTo(kScorePath) > posts && requestsTo(kStoragePath) >= uploads &&
+                   Gameweave::provider()->pendingRequests().empty();
+        }));
         loop().runUntilIdle();
     }
     std::string me() const { return Gameweave::lastLoggedInUserId(); }
@@ -79,7 +83,8 @@ TEST_F(ScoreAttachmentTest, AnAttachmentReachesTheStorageAndDownloadsEqual) {
     std::optional<GWCloudStorageService::Bytes> sent = GWCloudStorageService::compressBlob(replay);
     ASSERT_TRUE(sent);
     EXPECT_EQ(*object, std::string(sent->begin(), sent->end()));
-    EXPECT_TRUE(GWHighScoreServicePrivate::getPendingUploads(me()).empty());
+    EXPECT_TRUE(loop().runUntil([&] { return GWHighScoreServicePrivate::getPendingUploads(me()).empty(); }))
+        << "the upload's record goes once the storage has the bytes";
     EXPECT_TRUE(GWHighScoreServicePrivate::getPendingHighScores(me()).empty());
     EXPECT_EQ(GWHighScoreServicePrivate::storedBlob(me(), "21", 900), std::string(replay.begin(), replay.end()));
 
@@ -120,7 +125,7 @@ TEST_F(ScoreAttachmentTest, AFailedUploadIsMadeOnceAtTheNextLoginAndTheScoreIsNo
     std::optional<std::string> object = server->state().cloud.getObject(*stored[0].blobKey);
     ASSERT_TRUE(object);
     EXPECT_EQ(GWCloudStorageService::uncompressBlob(GWCloudStorageService::Bytes(object->begin(), object->end())), replay);
-    EXPECT_TRUE(GWHighScoreServicePrivate::getPendingUploads(me()).empty());
+    EXPECT_TRUE(loop().runUntil([&] { return GWHighScoreServicePrivate::getPendingUploads(me()).empty(); }));
 
     restart();
     loop().advance(1.0);
