@@ -17,6 +17,7 @@
 #include "sdk/core/facade/Gameweave.h"
 #include "sdk/core/gamecenter/GameweaveGameCenterBridge.h"
 #include "sdk/core/helpers/GameweaveLocation.h"
+#include "sdk/dashboard/discovery/GWDiscoveryClasses.h"
 #include "sdk/dashboard/game/GWGamePageClasses.h"
 #include "sdk/dashboard/shell/GWDashboardPresentation.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
@@ -99,6 +100,7 @@ void GameController::InitGW() {
     GWSocialPages::install();
     registerTabbedDashboardClasses();
     registerGamePageClasses();
+    registerDashboardDiscoveryClasses();
     GameweaveGameCenterBridge::install();
     GameweaveLocation::install();
     GWAccountScreens::install();

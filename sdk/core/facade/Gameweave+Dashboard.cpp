@@ -19,6 +19,7 @@
 #include "sdk/kernel/GWReachability.h"
 #include "sdk/services/GWLeaderboardService.h"
 #include "sdk/services/GWUser.h"
+#include "sdk/ui/loader/GWControllerLoader.h"
 
 namespace gw {
 
@@ -77,6 +78,15 @@ void Gameweave::launchDashboardWithForumsPage() {
 }
 void Gameweave::launchDashboardWithSwitchUserPage() {
     launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabMyWeave, {named("UseNewOrOldAccount")});
+}
+
+void Gameweave::launchDashboardWithiPurchasePage(const std::string& applicationId) {
+    Ref<ViewController> description = GWControllerLoader::loadWithParamsDictionary(
+        "ApplicationDescription",
+        Value::dict({{"resourceId", Value(applicationId)}, {"appBannerPlacement", Value("directDashboardLaunch")}}), nullptr);
+    std::vector<Page> pages;
+    if (description) pages.push_back(Page{"", description});
+    launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabGames, pages);
 }
 
 void Gameweave::launchDashboardWithDelegate(GameweaveDelegate* delegate, const std::string& tabControllerName,

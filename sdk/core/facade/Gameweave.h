@@ -134,6 +134,9 @@ public:
     static void launchDashboardWithFindFriendsPage();
     static void launchDashboardWithForumsPage();  // only while user-generated content is allowed
     static void launchDashboardWithSwitchUserPage();
+    // The "Games" tab with the description page of game `applicationId` on top (placement
+    // "directDashboardLaunch"); the tab alone when the description page is not in the program.
+    static void launchDashboardWithiPurchasePage(const std::string& applicationId);
     static void presentRootControllerWithTabbedDashboard(const std::string& tabName,
                                                          const std::vector<GameweaveDashboard::Page>& controllers = {});
     // A single page as the dashboard's content, or centred over the game (`opaque`: over a shade).
