@@ -191,27 +191,12 @@ bool GWPlayedGameController::openResource(Object* resource, IndexPath path) {
         nav->pushViewController(news, true);
         return true;
     }
-    if (auto* link = dynamic_cast<GWGameDiscoveryImageHyperlink*>(resource)) {
-        // A row's image link opens its target itself; the banner's opens a game's description or
-        // another discovery page.
-        if (path.row >= 0 && tableView())
-            if (auto* cell = dynamic_cast<GWGameDiscoveryImageHyperlinkCell*>(tableView()->cellForRowAtIndexPath(path))) {
-                if (!cell->resource()) return false;
-                cell->onCellWasClicked(nav);
-                return true;
-            }
-        Ref<ViewController> page;
-        if (!link->targetApplicationIPurchaseId().empty()) {
-            page = GWDiscoveryPageLinks::applicationDescription(link->targetApplicationIPurchaseId(),
-                                                                link->appBannerPlacement().empty() ? placement : link->appBannerPlacement());
-        } else if (!link->targetDiscoveryActionName().empty()) {
-            auto list = make<GWPlayedGameController>();
-            list->setTargetDiscoveryPageName(link->targetDiscoveryActionName());
-            list->setTitle(link->targetDiscoveryPageTitle());
-            page = list;
-        }
-        if (!page) return false;
-        nav->pushViewController(page, true);
+    if (dynamic_cast<GWGameDiscoveryImageHyperlink*>(resource)) {
+        // An image link's cell opens its target itself, the banner's as a row's.
+        auto* cell = path.row >= 0 && tableView() ? dynamic_cast<GWGameDiscoveryImageHyperlinkCell*>(tableView()->cellForRowAtIndexPath(path))
+                                                  : nullptr;
+        if (!cell || !cell->resource()) return false;
+        cell->onCellWasClicked(nav);
         return true;
     }
     return false;

@@ -3,8 +3,8 @@
 // online, the server's promotional images of the discovery page "now_playing_featured_placement",
 // cross-faded one after another, each for its own number of seconds. The cycle runs only while the
 // banner is shown; hidden, it keeps the time left and waits that long when shown again. A tap opens
-// the target of the image shown (a game's description or a discovery page), as any image link does. The online and offline notifications swap the background. Main
-// thread only.
+// the target of the image shown (a game's description or a discovery page), as any image link does.
+// The online and offline notifications swap the background. Main thread only.
 
 #include <vector>
 

@@ -169,6 +169,13 @@ protected:
         settle();
         return page;
     }
+    // The form about the running game, which the player made a favourite with a review.
+    Ref<GWFavoriteThisGameController> showRunningGamesFavourite() {
+        app = runningId();
+        sql("UPDATE application_players SET favorite = 1, review = 'Braaains.' WHERE user_id = ? AND application_id = ?",
+            {std::stoll(Gameweave::lastLoggedInUserId()), std::stoll(app)});
+        return showForm();
+    }
     void settle() { EXPECT_TRUE(loop().runUntil([&] { return !loading(); })); }
     std::optional<server::ServerDatabase::Row> stored(const std::string& app) {
         return server->state().database.queryRow("SELECT favorite, review FROM application_players WHERE user_id = ? AND application_id = ?",
@@ -214,10 +221,7 @@ TEST_F(FavoriteFormTest, TheStarMakesItAFavouriteAndTheReviewIsSubmitted) {
 }
 
 TEST_F(FavoriteFormTest, AnEmptyReviewIsNotSentAndARefusalKeepsTheText) {
-    app = runningId();
-    sql("UPDATE application_players SET favorite = 1, review = 'Braaains.' WHERE user_id = ? AND application_id = ?",
-        {std::stoll(Gameweave::lastLoggedInUserId()), std::stoll(app)});
-    auto page = showForm();
+    auto page = showRunningGamesFavourite();
     ASSERT_TRUE(page);
     EXPECT_TRUE(page->isFavorite());
     EXPECT_EQ(page->reviewTextField()->text(), "Braaains.");
@@ -243,10 +247,7 @@ TEST_F(FavoriteFormTest, AnEmptyReviewIsNotSentAndARefusalKeepsTheText) {
 }
 
 TEST_F(FavoriteFormTest, TheStarOnAFavouriteTakesItBackAndKeepsTheReview) {
-    app = runningId();
-    sql("UPDATE application_players SET favorite = 1, review = 'Braaains.' WHERE user_id = ? AND application_id = ?",
-        {std::stoll(Gameweave::lastLoggedInUserId()), std::stoll(app)});
-    auto page = showForm();
+    auto page = showRunningGamesFavourite();
     ASSERT_TRUE(page);
     ASSERT_TRUE(page->isFavorite());
     page->onFavoritePressed();
