@@ -132,8 +132,9 @@ TEST_F(FanClubPagesTest, RowsOpenTheirPages) {
     } cases[] = {
         {"Add Game as Favorite", "GWFavoriteThisGameController", "Favorite"},
         {"Developer Announcements", "GWAnnouncementBrowserController", nullptr},
-        {"Suggest a Feature", "GWForumThreadListController", nullptr},
         {"More Games", "GWPlayedGameController", "More Games"},
+        // Last: the world has no suggestions forum, and the list's error page comes when it comes.
+        {"Suggest a Feature", "GWForumThreadListController", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
