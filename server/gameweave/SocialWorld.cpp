@@ -154,7 +154,12 @@ bool SocialWorld::seed(ServerState& state) {
         item("index", "category", "Strategy", "Think three moves ahead", "4 games", "strategy", "Strategy", 0);
         item("index", "category", "Action", "Fast hands wanted", "4 games", "action", "Action", 0);
         item("index", "category", "Friends Play", "What your friends play", "", "friends_play", "Friends Play", 0);
-        item("index", "news_item", "Tidepool Tactics 2.4", "A new campaign of twenty tides", "", "", "", 0);
+        item("index", "news_item", "Tidepool Tactics 2.4", "A new campaign of twenty tides",
+             "Twenty new tides to hold, a lighthouse keeper who trades in secrets, and a harbour board for two.", "", "", 0);
+        // An image link above the categories, to the developer's picks.
+        db.execute("INSERT INTO discovery_items (page, position, kind, image_url, seconds_to_display, target_action, "
+                   "target_title, placement) VALUES ('index', 0, 'image_hyperlink', "
+                   "'http://images.gameweave.invalid/banners/picks.png', '5', 'developers_picks', 'Developer Picks', 'index')");
         const char* const kCategories[] = {"puzzles", "strategy", "action"};
         for (int64_t g = 0; g < kGameCount; ++g) item(kCategories[g % 3], "game", "", "", "", "", "", gameId(g, running));
         for (int64_t g : {4, 11, 2, 7}) item("developers_picks", "game", "", "", "", "", "", gameId(g, running));
@@ -162,10 +167,11 @@ bool SocialWorld::seed(ServerState& state) {
         db.execute("INSERT INTO discovery_items (page, position, kind, image_url, seconds_to_display, target_action, "
                    "target_title, placement) VALUES ('now_playing_featured_placement', 1, 'image_hyperlink', "
                    "'http://images.gameweave.invalid/banners/strategy.png', '4.5', 'strategy', 'Strategy', 'top')");
+        // A store link names the game by its id in the network's catalogue.
         db.execute("INSERT INTO discovery_items (page, position, kind, image_url, seconds_to_display, target_ipurchase_id, "
                    "placement, application_id) VALUES ('now_playing_featured_placement', 2, 'image_hyperlink', "
-                   "'http://images.gameweave.invalid/banners/galleon.png', '3', '401234604', 'top', ?)",
-                   {gameId(4, running)});
+                   "'http://images.gameweave.invalid/banners/galleon.png', '3', ?, 'top', ?)",
+                   {std::to_string(gameId(4, running)), gameId(4, running)});
         // The running game's invitations and notification images.
         db.execute("INSERT INTO invite_definitions (application_id, invite_identifier, is_primary, sender_parameter, "
                    "receiver_parameter, invite_icon_url, developer_message, receiver_notification, sender_notification, "

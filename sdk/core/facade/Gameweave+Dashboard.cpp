@@ -131,6 +131,15 @@ void Gameweave::launchDashboardWithConversation(const std::string& conversationI
     launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabMyWeave, {Page{"", page}});
 }
 
+void Gameweave::launchDashboardWithiPurchasePage(const std::string& applicationId) {
+    Ref<ViewController> description = GWControllerLoader::loadWithParamsDictionary(
+        "ApplicationDescription",
+        Value::dict({{"resourceId", Value(applicationId)}, {"appBannerPlacement", Value("directDashboardLaunch")}}), nullptr);
+    std::vector<Page> pages;
+    if (description) pages.push_back(Page{"", description});
+    launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabGames, pages);
+}
+
 void Gameweave::launchDashboardWithDelegate(GameweaveDelegate* delegate, const std::string& tabControllerName,
                                             const std::vector<GameweaveDashboard::Page>& controllers) {
     Gameweave* self = sharedInstance();

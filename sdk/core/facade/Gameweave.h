@@ -151,6 +151,9 @@ public:
     // A conversation with `user` (retained by the page; null opens a page that says it could not start)
     // on the "MyWeave" tab, its message box holding `initialText`.
     static void launchDashboardWithIMToUser(GWUser* user, const std::string& initialText);
+    // The "Games" tab with the description page of game `applicationId` on top (placement
+    // "directDashboardLaunch"); the tab alone when the description page is not in the program.
+    static void launchDashboardWithiPurchasePage(const std::string& applicationId);
     static void presentRootControllerWithTabbedDashboard(const std::string& tabName,
                                                          const std::vector<GameweaveDashboard::Page>& controllers = {});
     // A single page as the dashboard's content, or centred over the game (`opaque`: over a shade).

@@ -2,6 +2,12 @@
 
 #include <mutex>
 
+#include "sdk/dashboard/discovery/GWFanClubCell.h"
+#include "sdk/dashboard/discovery/GWFanClubController.h"
+#include "sdk/dashboard/discovery/GWFavoriteThisGameController.h"
+#include "sdk/dashboard/discovery/GWGameDiscoveryCells.h"
+#include "sdk/dashboard/discovery/GWGameDiscoveryController.h"
+#include "sdk/dashboard/discovery/GWGameDiscoveryWebPages.h"
 #include "sdk/dashboard/discovery/GWInvitationsController.h"
 #include "sdk/dashboard/discovery/GWInviteCell.h"
 #include "sdk/dashboard/discovery/GWNewsLetterController.h"
@@ -10,6 +16,7 @@
 #include "sdk/dashboard/discovery/GWUserSettingCells.h"
 #include "sdk/dashboard/discovery/GWUserSettingController.h"
 #include "sdk/dashboard/shell/GWShellClasses.h"
+#include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/ui/loader/GWDashboardClasses.h"
 
 namespace gw {
@@ -18,6 +25,19 @@ void registerDashboardDiscoveryClasses() {
     static std::once_flag once;
     std::call_once(once, [] {
         registerDashboardShellClasses();
+        // The fan club and the discovery pages open announcements, forums and game descriptions.
+        GWSocialPages::registerClasses();
+        // Game discovery, the fan club and the favourite form.
+        registerDashboardClass<GWGameDiscoveryController>("GWGameDiscoveryController");
+        registerDashboardClass<GWGameDiscoveryCategoryCell>("GWGameDiscoveryCategoryCell");
+        registerDashboardClass<GWGameDiscoveryNewsItemCell>("GWGameDiscoveryNewsItemCell");
+        registerDashboardClass<GWGameDiscoveryImageHyperlinkCell>("GWGameDiscoveryImageHyperlinkCell");
+        registerDashboardClass<GWGameDiscoveryNewsItemController>("GWGameDiscoveryNewsItemController");
+        registerDashboardClass<GWFeaturedGamesController>("GWFeaturedGamesController");
+        registerDashboardClass<GWHelpController>("GWHelpController");
+        registerDashboardClass<GWFanClubController>("GWFanClubController");
+        registerDashboardClass<GWFanClubCell>("GWFanClubCell");
+        registerDashboardClass<GWFavoriteThisGameController>("GWFavoriteThisGameController");
         registerDashboardClass<GWInvitationsController>("GWInvitationsController");
         registerDashboardClass<GWInviteCell>("GWInviteCell");
         registerDashboardClass<GWNewsLetterController>("GWNewsLetterController");

@@ -11,7 +11,7 @@ Ref<ViewController> GWDiscoveryPageLinks::gameProfile(const std::string& clientA
 
 Ref<ViewController> GWDiscoveryPageLinks::applicationDescription(const std::string& applicationId, const std::string& placement) {
     return GWControllerLoader::loadWithParamsDictionary(
-        "ApplicationDescription", Value::dict({{"applicationId", Value(applicationId)}, {"appBannerPlacement", Value(placement)}}),
+        "ApplicationDescription", Value::dict({{"resourceId", Value(applicationId)}, {"appBannerPlacement", Value(placement)}}),
         nullptr);
 }
 

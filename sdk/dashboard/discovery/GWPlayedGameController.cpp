@@ -1,5 +1,6 @@
 #include "sdk/dashboard/discovery/GWPlayedGameController.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/foundation/RunLoop.h"
@@ -11,6 +12,8 @@
 #include "sdk/core/GWTableSectionDescription.h"
 #include "sdk/core/facade/Gameweave.h"
 #include "sdk/dashboard/discovery/GWDiscoveryPageLinks.h"
+#include "sdk/dashboard/discovery/GWGameDiscoveryCells.h"
+#include "sdk/dashboard/discovery/GWGameDiscoveryWebPages.h"
 #include "sdk/dashboard/shell/GWDefaultLeadingCell.h"
 #include "sdk/dashboard/shell/GWFramedNavigationController.h"
 #include "sdk/services/GWUser.h"
@@ -150,7 +153,8 @@ void GWPlayedGameController::onBeforeResourcesProcessed(GWPaginatedSeries* serie
     if (auto* framed = dynamic_cast<GWFramedNavigationController*>(navigationController())) framed->refreshBanner();
 }
 
-bool GWPlayedGameController::openResource(Object* resource, int row) {
+bool GWPlayedGameController::openResource(Object* resource, IndexPath path) {
+    const int row = std::max(path.row, 0);
     NavigationController* nav = navigationController();
     if (!nav) return false;
     char placement[256];
@@ -181,20 +185,18 @@ bool GWPlayedGameController::openResource(Object* resource, int row) {
         nav->pushViewController(page, true);
         return true;
     }
-    if (auto* link = dynamic_cast<GWGameDiscoveryImageHyperlink*>(resource)) {
-        // An image link opens a game's description or another discovery page.
-        Ref<ViewController> page;
-        if (!link->targetApplicationIPurchaseId().empty()) {
-            page = GWDiscoveryPageLinks::applicationDescription(link->targetApplicationIPurchaseId(),
-                                                                link->appBannerPlacement().empty() ? placement : link->appBannerPlacement());
-        } else if (!link->targetDiscoveryActionName().empty()) {
-            auto list = make<GWPlayedGameController>();
-            list->setTargetDiscoveryPageName(link->targetDiscoveryActionName());
-            list->setTitle(link->targetDiscoveryPageTitle());
-            page = list;
-        }
-        if (!page) return false;
-        nav->pushViewController(page, true);
+    if (auto* item = dynamic_cast<GWGameDiscoveryNewsItem*>(resource)) {
+        auto news = make<GWGameDiscoveryNewsItemController>();
+        news->setNewsItem(Ref<GWGameDiscoveryNewsItem>(item));
+        nav->pushViewController(news, true);
+        return true;
+    }
+    if (dynamic_cast<GWGameDiscoveryImageHyperlink*>(resource)) {
+        // An image link's cell opens its target itself, the banner's as a row's.
+        auto* cell = path.row >= 0 && tableView() ? dynamic_cast<GWGameDiscoveryImageHyperlinkCell*>(tableView()->cellForRowAtIndexPath(path))
+                                                  : nullptr;
+        if (!cell || !cell->resource()) return false;
+        cell->onCellWasClicked(nav);
         return true;
     }
     return false;
@@ -202,10 +204,10 @@ bool GWPlayedGameController::openResource(Object* resource, int row) {
 
 void GWPlayedGameController::onCellWasClicked(Object* resource, IndexPath path) {
     mReloadWhenShownNext = false;
-    if (!openResource(resource, path.row)) tableView()->deselectRowAtIndexPath(path, false);
+    if (!openResource(resource, path)) tableView()->deselectRowAtIndexPath(path, false);
 }
 
-void GWPlayedGameController::onBannerClicked() { openResource(mHeaderBannerResource.get(), 0); }
+void GWPlayedGameController::onBannerClicked() { openResource(mHeaderBannerResource.get(), {0, -1}); }
 
 std::string GWPlayedGameController::getNoDataFoundMessage() {
     if (mScope == 1) return "None of your friends are playing any games yet";

@@ -73,8 +73,9 @@ public:
 private:
     GWUser* contextUser() const;
     bool isShufflePage() const { return mTargetDiscoveryPageName == kShufflePageName; }
-    // Opens what `resource` stands for; false when nothing was pushed.
-    bool openResource(Object* resource, int row);
+    // Opens what `resource` (the row at `path`; row -1 for the banner) stands for; false when nothing
+    // was pushed.
+    bool openResource(Object* resource, IndexPath path);
 
     int mScope = 0;
     std::string mTargetDiscoveryPageName;

@@ -20,7 +20,7 @@ std::string GWFeaturedGameCell::backgroundImageName(bool online) {
 }
 
 void GWFeaturedGameCell::initGWTableCellHelper(const std::string& reuseIdentifier) {
-    GWBannerCell::initGWTableCellHelper(reuseIdentifier);
+    GWGameDiscoveryImageHyperlinkCell::initGWTableCellHelper(reuseIdentifier);
     NotificationCenter& center = NotificationCenter::defaultCenter();
     center.addObserver(GWNSNotificationUserOnline, nullptr, [this](const Notification&) { changeBanner(true); }, this);
     center.addObserver(GWNSNotificationUserOffline, nullptr, [this](const Notification&) { changeBanner(false); }, this);
@@ -36,6 +36,7 @@ void GWFeaturedGameCell::initGWTableCellHelper(const std::string& reuseIdentifie
     addSubview(mBgImageView);
     contentView()->setContentMode(ContentMode::ScaleToFill);
     contentView()->setAutoresizesSubviews(true);
+    if (mImageView) mImageView->removeFromSuperview();
     mImageView = make<GWImageView>(Rect(0, 0, 320, height));
     mImageView->setUnframed(true);
     mImageView->setUseSharpCorners(true);

@@ -3,20 +3,20 @@
 // online, the server's promotional images of the discovery page "now_playing_featured_placement",
 // cross-faded one after another, each for its own number of seconds. The cycle runs only while the
 // banner is shown; hidden, it keeps the time left and waits that long when shown again. A tap opens
-// the target of the image shown. The online and offline notifications swap the background. Main
-// thread only.
+// the target of the image shown (a game's description or a discovery page), as any image link does.
+// The online and offline notifications swap the background. Main thread only.
 
 #include <vector>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ImageView.h"
-#include "sdk/dashboard/shell/GWBannerFrame.h"
+#include "sdk/dashboard/discovery/GWGameDiscoveryCells.h"
 #include "sdk/services/social/GWGameDiscovery.h"
 #include "sdk/ui/widgets/GWImageView.h"
 
 namespace gw {
 
-class GWFeaturedGameCell : public GWBannerCell, public GWCallbackable {
+class GWFeaturedGameCell : public GWGameDiscoveryImageHyperlinkCell, public GWCallbackable {
 public:
     ~GWFeaturedGameCell() override;
 
@@ -31,7 +31,6 @@ public:
     void onFeaturedGamesDownloaded(Object* page);
     void onFeaturedGamesFailed(Object*) {}
 
-    GWImageView* imageView() const { return mImageView.get(); }
     ImageView* bgImageView() const { return mBgImageView.get(); }
     const std::vector<Ref<GWGameDiscoveryImageHyperlink>>& imageHyperlinks() const { return mImageHyperlinks; }
     size_t currentHyperlinkIndex() const { return mCurrentHyperlinkIndex; }
@@ -47,7 +46,6 @@ private:
     void stopCycling();
 
     Ref<ImageView> mBgImageView;
-    Ref<GWImageView> mImageView;
     std::vector<Ref<GWGameDiscoveryImageHyperlink>> mImageHyperlinks;
     size_t mCurrentHyperlinkIndex = 0;
     Ref<Timer> mCyclingTimer;

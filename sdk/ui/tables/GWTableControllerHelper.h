@@ -183,7 +183,8 @@ public:
     // The resources of a refresh notification, merged as an incremental load.
     void refreshDataIncrementally(const GWPaginatedSeries::ObjectList& resources);
     virtual void reloadTableData();
-    void createAndDisplayTableHeader();
+    // Puts up the header the hooks name (after every load); a page may add to it, such as a footer.
+    virtual void createAndDisplayTableHeader();
     void scrollToTableHead(bool animated);
     bool isScrolledToHead();
 

@@ -3,7 +3,8 @@
 //   apps/<id>.xml (the game's "game_profile_page_info", or with "compared_user_id" its
 //   "game_profile_page_comparison_info"), GET client_applications/<id>/users/<user>.xml (the
 //   player's "client_application_user"), POST client_applications/<id>/users/review.xml
-//   ("client_application_user[favorite]", "[review]"), GET client_application_users/fan_club, GET
+//   ("client_application_user[favorite]", "[review]", 1000 bytes at most), GET
+//   client_application_users/fan_club, GET
 //   client_applications/<id>/application_descriptions.xml;
 //   GET profiles/<user>/ (the player, the gamerscore, the games played with the statistics of the
 //   player and of "compared_to_user_id", and the linked credentials), profiles/<user>/gamerscore,
@@ -157,12 +158,17 @@ ServerReply playerReview(ServerRequest& request) {
     return ServerReply::xml(xml.finish());
 }
 
+// The longest review a player may leave.
+constexpr size_t kMaxReviewBytes = 1000;
+
 ServerReply setReview(ServerRequest& request) {
     std::optional<int64_t> app = namedApplication(request, request.capture("application_id"));
     if (!app) return ServerReply::error(404, "no such application");
     const std::string favorite = request.params.value("client_application_user[favorite]");
     if (favorite != "1" && favorite != "0" && favorite != "true" && favorite != "false")
         return ServerReply::error(422, "favorite is not a yes or no");
+    if (request.params.value("client_application_user[review]").size() > kMaxReviewBytes)
+        return ServerReply::error(422, "review is too long (1000 characters at most)");
     ServerDatabase& db = request.state->database;
     const int64_t flag = favorite == "1" || favorite == "true" ? 1 : 0;
     db.execute("INSERT INTO application_players (user_id, application_id, favorite, last_played_at) VALUES (?, ?, ?, ?) "
@@ -210,7 +216,8 @@ ServerReply discoveryPage(ServerRequest& request, const std::string& page) {
                          "target_action, target_title, target_ipurchase_id, placement, application_id FROM discovery_items "
                          "WHERE page = ? ORDER BY position, id",
                          {page});
-    if (rows.empty() && !db.queryRow("SELECT 1 FROM discovery_items WHERE target_action = ?", {page}))
+    // The index always exists, even with nothing on it.
+    if (rows.empty() && page != "index" && !db.queryRow("SELECT 1 FROM discovery_items WHERE target_action = ?", {page}))
         return ServerReply::error(404, "no such discovery page");
     PageInfo info = pageOf(request, static_cast<int64_t>(rows.size()));
     XmlReplyWriter xml;

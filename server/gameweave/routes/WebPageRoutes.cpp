@@ -320,11 +320,52 @@ ServerReply simpleIntro(ServerRequest& request) {
                 "<a class=\"row\" id=\"decline\" href=\"gameweave:decline\">No Thanks</a></body></html>");
 }
 
+// A page that says what it looked for is not there (404).
+ServerReply missingPage(ServerRequest& request, const std::string& title, const std::string& text) {
+    ServerReply missing = html(page(request, title, "<p id=\"missing\">" + text + "</p>"));
+    missing.status = 404;
+    return missing;
+}
+
+// A news item of the discovery pages: its title, subtitle and story (the item's secondary text).
+ServerReply discoveryNewsItem(ServerRequest& request) {
+    std::optional<long long> id = parseInteger(request.capture("id"));
+    auto row = id ? request.state->database.queryRow(
+                        "SELECT title, subtext, secondary_text FROM discovery_items WHERE id = ? AND kind = 'news_item'", {*id})
+                  : std::nullopt;
+    if (!row) return missingPage(request, "News", "This news item is no longer available.");
+    const std::string title = XmlReplyWriter::escape(ServerDatabase::textAt(*row, 0));
+    return html(page(request, title,
+                     "<h1 id=\"title\">" + title + "</h1><p id=\"subtitle\">" + XmlReplyWriter::escape(ServerDatabase::textAt(*row, 1)) +
+                         "</p><p id=\"story\">" + XmlReplyWriter::escape(ServerDatabase::textAt(*row, 2)) + "</p>"));
+}
+
+// The other games of the developer of "client_application_id", each a link to its description page.
+ServerReply featuredAppsByDeveloper(ServerRequest& request) {
+    std::optional<long long> app = parseInteger(request.params.value("client_application_id"));
+    ServerDatabase& db = request.state->database;
+    auto developer = app ? db.queryRow("SELECT developer_id FROM applications WHERE id = ?", {*app}) : std::nullopt;
+    if (!developer) return missingPage(request, "Featured Games", "This game is not in the catalogue.");
+    auto rows = db.query("SELECT id, name, description_brief FROM applications WHERE developer_id = ? AND id != ? ORDER BY name",
+                         {ServerDatabase::integerAt(*developer, 0), *app});
+    std::string body = "<h1>More from this developer</h1>";
+    if (rows.empty()) body += "<p id=\"none\">This developer has no other games yet.</p>";
+    for (const auto& row : rows) {
+        const std::string id = std::to_string(ServerDatabase::integerAt(row, 0));
+        body += "<a class=\"row game\" id=\"game" + id + "\" href=\"gameweave:ipurchase?" + id + "\"><b>" +
+                XmlReplyWriter::escape(ServerDatabase::textAt(row, 1)) + "</b><br>" + XmlReplyWriter::escape(ServerDatabase::textAt(row, 2)) +
+                "</a>";
+    }
+    return html(page(request, "Featured Games", body));
+}
+
 }  // namespace
 
 void installWebPageRoutes(RouteRegistry& routes) {
     routes.get("help.iphone", RouteAuth::AccessToken, help);
     routes.get("web_views/faq", RouteAuth::AccessToken, faq);
+    routes.get("game_discovery_news_items/:id.iphone", RouteAuth::AccessToken, discoveryNewsItem);
+    routes.get("featured_apps_by_dev.iphone", RouteAuth::AccessToken, featuredAppsByDeveloper);
     routes.get("client_webviews/invites/:invite_id", RouteAuth::AccessToken, invitation);
     routes.get("client_webviews/invites/:invite_id/ignore", RouteAuth::AccessToken, ignoreInvitation);
     routes.get("client_applications/:application_id/application_descriptions.iphone", RouteAuth::AccessToken,

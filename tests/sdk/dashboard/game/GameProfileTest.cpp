@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/AlertView.h"
+#include "sdk/dashboard/discovery/GWDiscoveryClasses.h"
+#include "sdk/dashboard/discovery/GWPlayedGameController.h"
 #include "sdk/dashboard/game/GWAchievementListController.h"
 #include "sdk/dashboard/game/GWFeaturedGameCell.h"
 #include "sdk/dashboard/game/GWGameProfileController.h"
@@ -160,6 +162,32 @@ TEST_F(GameProfileTest, TheFeaturedBannerCyclesItsImagesOnlyWhileShown) {
     NotificationCenter::defaultCenter().post(GWNSNotificationUserOffline);
     EXPECT_NE(banner->bgImageView()->image(), online);
     banner->viewDidDisappear();
+}
+
+TEST_F(GameProfileTest, TheFeaturedBannerTappedOpensItsImagesTarget) {
+    registerDashboardDiscoveryClasses();
+    auto hub = openHub();
+    Ref<TableViewCell> made = GWControllerLoader::loadCell("FeaturedGame", nullptr);
+    Ref<GWFeaturedGameCell> banner(dynamic_cast<GWFeaturedGameCell*>(made.get()));
+    ASSERT_TRUE(banner);
+    banner->setBannerProvider(hub.get());
+    window->addSubview(banner);
+    // Before any image is shown a tap opens nothing.
+    ASSERT_TRUE(driver.tap(banner.get()));
+    loop().advance(0.5);
+    EXPECT_EQ(nav->topViewController(), hub.get());
+    ASSERT_TRUE(settle([&] { return banner->imageHyperlinks().size() == 2; }));
+    banner->viewDidAppear();
+    loop().advance(0.01);
+    // The first image links to the strategy games: the hub's stack shows them.
+    ASSERT_TRUE(driver.tap(banner.get()));
+    loop().advance(0.5);
+    auto* list = dynamic_cast<GWPlayedGameController*>(nav->topViewController());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->targetDiscoveryPageName(), "strategy");
+    EXPECT_EQ(list->title(), "Strategy");
+    banner->viewDidDisappear();
+    banner->removeFromSuperview();
 }
 
 }  // namespace

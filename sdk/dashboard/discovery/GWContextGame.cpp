@@ -1,0 +1,14 @@
+#include "sdk/dashboard/discovery/GWContextGame.h"
+
+#include "sdk/core/facade/Gameweave.h"
+#include "sdk/ui/GWPageContext.h"
+
+namespace gw {
+
+Ref<GWGameProfilePageInfo> gwContextGame(const ViewController* page) {
+    if (GWPageContext* context = GWPageContext::of(page))
+        if (auto* game = dynamic_cast<GWGameProfilePageInfo*>(context->currentGameContext())) return Ref<GWGameProfilePageInfo>(game);
+    return Gameweave::localGameProfileInfo();
+}
+
+}  // namespace gw
