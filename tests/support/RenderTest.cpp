@@ -46,15 +46,17 @@ void RenderTest::fillRect(float x, float y, float w, float h, const uint8_t rgba
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
-Image RenderTest::clearedFrame(float r, float g, float b) {
+Image clearedFrame(DrawingSurface& surface, float r, float g, float b) {
     // Mesa's software renderer keeps what its shader compiler allocates when an overlay's texture is
     // first drawn, beyond the process's end; that is not ours to report.
     MesaAllocations mesaKeepsItsCompilerState;
-    surface_->beginFrame();
+    surface.beginFrame();
     glClearColor(r, g, b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    surface_->present();
-    return surface_->readFrame();
+    surface.present();
+    return surface.readFrame();
 }
+
+Image RenderTest::clearedFrame(float r, float g, float b) { return test::clearedFrame(*surface_, r, g, b); }
 
 }  // namespace gw::test

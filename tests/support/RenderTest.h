@@ -14,6 +14,9 @@ namespace gw::test {
 // A headless surface on Mesa's software renderer, as RenderTest has; null with `error` set when none
 // opens. For fixtures that build on another base.
 std::unique_ptr<DrawingSurface> openSoftwareSurface(std::string* error);
+// One presented frame of `surface`: the game clears to (r, g, b), then whatever the surface lays over
+// its frame is drawn, and the frame is read back. For fixtures that build on another base.
+Image clearedFrame(DrawingSurface& surface, float r, float g, float b);
 
 class RenderTest : public PlatformTest {
 protected:

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <GLES/gl.h>
-
 #include "platform/ui/Application.h"
 #include "sdk/dashboard/discovery/GWInvitationsController.h"
 #include "sdk/dashboard/invites/GWInvitePages.h"
@@ -15,7 +13,6 @@
 #include "platform/ui/ScreenBridge.h"
 #include "tests/sdk/dashboard/web/WebPageFixture.h"
 #include "tests/support/GoldenImage.h"
-#include "tests/support/MesaAllocations.h"
 #include "tests/support/RenderTest.h"
 
 namespace gw::testing {
@@ -90,21 +87,14 @@ TEST_F(InvitationWebPageTest, ThePageAsThePlayerSeesIt) {
     auto page = open(invite);
     ASSERT_TRUE(page);
     loop().advance(1);
-    test::MesaAllocations mesaKeepsItsCompilerState;
-    auto draw = [&] {
-        surface->beginFrame();
-        glClearColor(0.2f, 0.45f, 0.3f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        surface->present();
-    };
-    draw();   // the first draw sizes the page to the view at the compositor's scale
-    // Wait for the engine's frame with the page's own background in it.
+    // The first frame sizes the page to the view at the compositor's scale; then the engine draws
+    // the page with its own background.
+    test::clearedFrame(*surface, 0.2f, 0.45f, 0.3f);
     ASSERT_TRUE(settle([&] {
         Ref<Picture> shot = page->webView()->snapshot();
         return shot && shot->width() > 10 && shot->pixel(4, 4)[1] > 200;
     }));
-    draw();
-    EXPECT_TRUE(test::matchesGolden(surface->readFrame(), "sdk/dashboard/invites/golden/invitation.png", 8));
+    EXPECT_TRUE(test::matchesGolden(test::clearedFrame(*surface, 0.2f, 0.45f, 0.3f), "sdk/dashboard/invites/golden/invitation.png", 8));
 }
 
 TEST_F(InvitationWebPageTest, AnotherPlayersInvitationIsNotShown) {

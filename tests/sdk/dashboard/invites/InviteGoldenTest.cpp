@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <GLES/gl.h>
-
 #include "platform/ui/ScreenBridge.h"
 #include "sdk/dashboard/invites/GWInviteFriendsController.h"
 #include "sdk/dashboard/invites/GWSelectContactsToInviteController.h"
@@ -13,7 +11,6 @@
 #include "sdk/dashboard/invites/GWSelectInviteTypeController.h"
 #include "tests/sdk/dashboard/invites/InviteFixture.h"
 #include "tests/support/GoldenImage.h"
-#include "tests/support/MesaAllocations.h"
 #include "tests/support/RenderTest.h"
 
 namespace gw::testing {
@@ -38,13 +35,8 @@ protected:
     }
     // The game's frame (a flat green) with the views over it, read back.
     Image frame() {
-        test::MesaAllocations mesaKeepsItsCompilerState;
         loop().advance(1.0);
-        surface->beginFrame();
-        glClearColor(0.2f, 0.45f, 0.3f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        surface->present();
-        return surface->readFrame();
+        return test::clearedFrame(*surface, 0.2f, 0.45f, 0.3f);
     }
 
     std::unique_ptr<DrawingSurface> surface;
