@@ -115,7 +115,7 @@ std::string GWChallengeDetailController::getNoDataFoundMessage() {
 }
 
 void GWChallengeDetailController::onCellWasClicked(Object* resource, IndexPath) {
-    if (auto* copy = dynamic_cast<GWChallengeToUser*>(resource)) GWGamePageLinks::showProfileForUser(copy->recipient());
+    if (auto* copy = dynamic_cast<GWChallengeToUser*>(resource)) GWGamePageLinks::showProfileForUser(copy->recipient(), this);
 }
 
 void GWChallengeDetailController::viewWillAppear(bool animated) {

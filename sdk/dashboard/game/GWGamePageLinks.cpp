@@ -1,7 +1,7 @@
 #include "sdk/dashboard/game/GWGamePageLinks.h"
 
-#include "platform/foundation/Log.h"
 #include "sdk/core/facade/Gameweave.h"
+#include "sdk/dashboard/social/profile/GWProfileController.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/ui/widgets/GWImageView.h"
 
@@ -22,10 +22,10 @@ void GWGamePageLinks::dismissDashboard() {
     Gameweave::dismissDashboard();
 }
 
-void GWGamePageLinks::showProfileForUser(GWUser* user) {
+void GWGamePageLinks::showProfileForUser(GWUser* user, ViewController* from) {
     if (!user) return;
     if (links().showProfileForUser) return links().showProfileForUser(user);
-    logf("Gameweave: no profile page to show player %s", user->userId().c_str());
+    GWProfileController::showProfileForUser(user, from);
 }
 
 void GWGamePageLinks::useProfilePictureFromUser(GWImageView* view, const GWUser* user) {

@@ -1,7 +1,7 @@
 #pragma once
 // What the game's pages ask of the dashboard around them: closing the dashboard (the facade's
-// dismissDashboard), a player's profile page (the profile pages install it; until then a profile is
-// not shown, logged), and the picture of a player. Tests install recorders. Main thread only.
+// dismissDashboard), a player's profile page (the social area's profile page, pushed on the asking
+// page's stack), and the picture of a player. Tests install recorders. Main thread only.
 
 #include <functional>
 
@@ -22,7 +22,8 @@ public:
     static void install(Links links);
 
     static void dismissDashboard();
-    static void showProfileForUser(GWUser* user);
+    // Pushes `user`'s profile on the navigation stack of `from` (nothing without one).
+    static void showProfileForUser(GWUser* user, ViewController* from);
 
     // The player's picture in `view`: the local player's or another player's default, then the
     // picture at the player's address when there is one. Null `user` shows the other-player default.

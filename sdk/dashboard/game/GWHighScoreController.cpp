@@ -155,7 +155,7 @@ void GWHighScoreController::onCellWasClicked(Object* resource, IndexPath path) {
     auto* score = dynamic_cast<GWHighScore*>(resource);
     if (!score || !Gameweave::isOnline()) return;
     if (score->user())
-        GWGamePageLinks::showProfileForUser(score->user());
+        GWGamePageLinks::showProfileForUser(score->user(), this);
     else if (tableView())
         tableView()->deselectRowAtIndexPath(path, false);
 }

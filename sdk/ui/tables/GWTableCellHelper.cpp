@@ -10,11 +10,15 @@ GWTableCellHelper::GWTableCellHelper() : TableViewCell(Style::Default, "") {}
 
 void GWTableCellHelper::initGWTableCellHelper(const std::string& reuseIdentifier) { setReuseIdentifier(reuseIdentifier); }
 
+void GWTableCellHelper::setOwningTable(GWTableControllerHelper* table) {
+    mOwningTable = table ? table->cellSlot() : nullptr;
+}
+
 void GWTableCellHelper::changeResource(const Ref<Object>& resource) {
     Ref<GWTableCellHelper> keep(this);
     mResource = resource;
     onResourceChanged(resource.get());
-    if (mOwningTable) mOwningTable->onCellResourceChanged(this, resource.get());
+    if (GWTableControllerHelper* table = owningTable()) table->onCellResourceChanged(this, resource.get());
 }
 
 void GWTableCellHelper::changeResource(const Ref<Object>& resource, int cellIndex) {

@@ -3,6 +3,7 @@
 // rows, the section description) and knows the table page that made it. Subclasses react to a new
 // resource in onResourceChanged. Main thread only.
 
+#include <memory>
 #include <string>
 
 #include "platform/foundation/Object.h"
@@ -22,9 +23,10 @@ public:
     virtual void initGWTableCellHelper(const std::string& reuseIdentifier);
 
     Object* resource() const { return mResource.get(); }
-    // The page that made the cell; not retained (the page outlives its cells' use of it).
-    GWTableControllerHelper* owningTable() const { return mOwningTable; }
-    void setOwningTable(GWTableControllerHelper* table) { mOwningTable = table; }
+    // The page that made the cell, not retained: null once that page is gone, so a reply reaching a
+    // cell after its page closed finds no page.
+    GWTableControllerHelper* owningTable() const { return mOwningTable ? *mOwningTable : nullptr; }
+    void setOwningTable(GWTableControllerHelper* table);
 
     // Shows `resource` (retained): onResourceChanged, then the owning table's onCellResourceChanged.
     void changeResource(const Ref<Object>& resource);
@@ -53,7 +55,7 @@ public:
 
 private:
     Ref<Object> mResource;                           // retained
-    GWTableControllerHelper* mOwningTable = nullptr;  // not retained
+    std::shared_ptr<GWTableControllerHelper*> mOwningTable;  // the page's own slot; cleared when it goes
 };
 
 // A cell whose buttons report to the owning page (actionPressed with the button's tag and the row).

@@ -27,6 +27,7 @@ namespace {
 GWTableControllerHelper::GWTableControllerHelper(TableView::Style style) : mStyle(style) {}
 
 GWTableControllerHelper::~GWTableControllerHelper() {
+    *mCellSlot = nullptr;
     if (mRefreshObserver) NotificationCenter::defaultCenter().remove(mRefreshObserver);
     if (mDeleteSheet) mDeleteSheet->setDelegate(nullptr);
     if (mTable) {

@@ -11,6 +11,7 @@
 // navigation controller (canReceiveCallbacksNow).
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -60,6 +61,10 @@ public:
 
     explicit GWTableControllerHelper(TableView::Style style = TableView::Style::Plain);
     ~GWTableControllerHelper() override;
+
+    // The slot the page's cells read it through (GWTableCellHelper::owningTable); emptied when the
+    // page goes, since cells may outlive it.
+    const std::shared_ptr<GWTableControllerHelper*>& cellSlot() const { return mCellSlot; }
 
     // The table (kept when the page's view is replaced by a background container).
     TableView* tableView() const { return mMyTableView; }
@@ -221,6 +226,7 @@ protected:
 private:
     TableView::Style mStyle;
     NotificationCenter::Token mRefreshObserver = 0;
+    std::shared_ptr<GWTableControllerHelper*> mCellSlot = std::make_shared<GWTableControllerHelper*>(this);
 };
 
 }  // namespace gw

@@ -142,6 +142,25 @@ TEST_F(TableTest, APageLoadsWhenShownAndShowsItsRowsDressedByParity) {
     EXPECT_EQ(page->loads, 1);
 }
 
+// A cell kept alive by a request still running (a setting's switch, say) must not reach its page once
+// the page has gone.
+TEST_F(TableTest, ACellThatOutlivesItsPageNoLongerNamesIt) {
+    Ref<TableViewCell> kept;
+    {
+        auto page = make<ItemList>();
+        show(page);
+        answer(*page, itemsNamed({"only"}));
+        kept = Ref<TableViewCell>(page->tableView()->cellForRowAtIndexPath({0, 0}));
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(static_cast<GWTableCellHelper*>(kept.get())->owningTable(), page.get());
+        nav->view()->removeFromSuperview();
+        nav.reset();
+        window.reset();
+    }
+    loop().runUntilIdle();
+    EXPECT_EQ(static_cast<GWTableCellHelper*>(kept.get())->owningTable(), nullptr);
+}
+
 TEST_F(TableTest, AnEmptyLoadShowsTheEmptyDataViewUnlessThePageDeclines) {
     auto page = make<ItemList>();
     show(page);

@@ -14,6 +14,7 @@
 #include "sdk/dashboard/game/GWChallengeDetailController.h"
 #include "sdk/dashboard/game/GWChallengeListController.h"
 #include "sdk/dashboard/shell/GWDashboardPresentation.h"
+#include "sdk/dashboard/social/profile/GWProfileController.h"
 #include "tests/sdk/dashboard/game/GamePagesFixture.h"
 
 namespace gw::testing {
@@ -184,6 +185,13 @@ TEST_F(ChallengePagesTest, AOneShotChallengeStartsOnceAnsweredAndItsDataHasArriv
 
     ASSERT_TRUE(driver.tapTableRow(detail->tableView(), {0, 0}));
     EXPECT_EQ(profilesShown.size(), 1u);
+    // As the product has it: the social area's profile page goes on the detail page's stack.
+    GWGamePageLinks::install({[this] { ++dismissals; }, nullptr});
+    ASSERT_TRUE(driver.tapTableRow(detail->tableView(), {0, 0}));
+    loop().advance(0.5);
+    auto* profile = topPage<GWProfileController>();
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->user()->name(), profilesShown[0]);
 }
 
 TEST_F(ChallengePagesTest, ChallengesOfAnotherGameOrAlreadyCompletedCannotBeStarted) {
