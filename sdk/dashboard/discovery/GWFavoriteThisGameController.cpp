@@ -47,6 +47,8 @@ void GWFavoriteThisGameController::loadView() {
     const Rect area = GWDashboardHost::current().isInLandscapeMode() ? Rect(w * 0.3, 86, w * 0.65, 130) : Rect(20, 166, w - 40, 150);
     mReviewArea = make<View>(area);
     mReviewArea->setBackgroundColor(Color::clear());
+    // The field takes the height the dashboard's frame leaves it, keeping the margin below.
+    mReviewArea->setAutoresizingMask(FlexibleHeight);
     Ref<Label> caption = gwDiscoveryLabel(mReviewArea.get(), Rect(0, 0, area.width(), 18), 12, true);
     caption->setText("Your review (optional)");
     // The rounded border stands behind the field as a sibling: as the field's own subview it would
@@ -55,9 +57,11 @@ void GWFavoriteThisGameController::loadView() {
     auto border = make<TextField>(field);
     border->setBorderStyle(TextField::BorderStyle::RoundedRect);
     border->setUserInteractionEnabled(false);
+    border->setAutoresizingMask(FlexibleHeight);
     mReviewArea->addSubview(border);
     mReviewTextField = make<GWMultilineTextField>(field.insetBy(4, 2));
     mReviewTextField->setBackgroundColor(Color::clear());
+    mReviewTextField->setAutoresizingMask(FlexibleHeight);
     mReviewTextField->setDelegate(this);
     mReviewTextField->setTag(1);
     mReviewArea->addSubview(mReviewTextField);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ui/TextView.h"
+
 namespace gw {
 namespace {
 
@@ -21,7 +23,9 @@ View* GWViewHelper::findViewByTag(View* view, int tag) {
 }
 
 ScrollView* GWViewHelper::findFirstScrollView(View* view) {
-    return static_cast<ScrollView*>(findFirst(view, [](View* v) { return dynamic_cast<ScrollView*>(v) != nullptr; }));
+    // A text view scrolls its own text: it is never the page's container.
+    return static_cast<ScrollView*>(
+        findFirst(view, [](View* v) { return dynamic_cast<ScrollView*>(v) != nullptr && !dynamic_cast<TextView*>(v); }));
 }
 
 bool GWViewHelper::resignFirstResponder(View* view) {

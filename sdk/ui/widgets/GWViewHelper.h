@@ -22,6 +22,7 @@ public:
         return nullptr;
     }
     // The view itself when it is a scroll view, else the first one in the subviews' trees; null if none.
+    // Text views do not count: they scroll their own text.
     static ScrollView* findFirstScrollView(View* view);
     // Makes the first responder in the tree (the view included) resign; true if one was found.
     static bool resignFirstResponder(View* view);

@@ -8,6 +8,7 @@
 
 #include "sdk/dashboard/discovery/GWFanClubController.h"
 #include "sdk/dashboard/discovery/GWFavoriteThisGameController.h"
+#include "platform/ui/Keyboard.h"
 #include "sdk/dashboard/discovery/GWPlayedGameController.h"
 #include "sdk/dashboard/shell/GWFramedNavigationController.h"
 #include "platform/ui/PopupPresenter.h"
@@ -209,7 +210,10 @@ TEST_F(FavoriteFormTest, TheStarMakesItAFavouriteAndTheReviewIsSubmitted) {
     ASSERT_TRUE(page->rightBarButton());
     EXPECT_EQ(ViewDriver::textOf(page->rightBarButton()), "Submit");
 
-    page->reviewTextField()->setText("Salty and splendid.");
+    // Typed as a player types: a tap in the field, then the keyboard.
+    EXPECT_EQ(driver.tap(page->reviewTextField()), page->reviewTextField());
+    ASSERT_TRUE(page->reviewTextField()->isFirstResponder());
+    Keyboard::type({KeyPress::Kind::Text, "Salty and splendid."});
     ASSERT_TRUE(driver.tap(page->rightBarButton()));
     settle();
     EXPECT_EQ(lastPost()->params.get("client_application_user[review]"), "Salty and splendid.");
@@ -272,6 +276,13 @@ TEST_F(FavoriteFormTest, InLandscapeTheReviewAreaSlidesInBesideTheStar) {
     loop().advance(GWFavoriteThisGameController::kSlideSeconds + 0.1);
     EXPECT_DOUBLE_EQ(page->favoriteButton()->center().x, w * 0.3 / 2);
     EXPECT_DOUBLE_EQ(page->reviewArea()->frame().x(), w * 0.3);
+    // Editing the review leaves the field as it is: the form has no container to shrink for the
+    // keyboard, and the field is not one.
+    const Rect field = page->reviewTextField()->frame();
+    EXPECT_EQ(driver.tap(page->reviewTextField()), page->reviewTextField());
+    EXPECT_TRUE(page->reviewTextField()->isFirstResponder());
+    loop().advance(0.5);
+    EXPECT_EQ(page->reviewTextField()->frame(), field);
     page->setReviewAreaAvailable(false, false);
     EXPECT_DOUBLE_EQ(page->reviewArea()->frame().x(), w);
 }
