@@ -34,7 +34,7 @@ const Game kGames[] = {
     {"Brainloaf", "Brainloaf", "Free", "401234567", "1.4", "Zombies against cops on a tafl board.",
      "Lead the mayor and his cops to a corner before the horde closes in, or play the horde and trap him. Play the "
      "computer, a friend on the same device, or anyone online.",
-     1000, true, true, true, true, false},
+     1000, true, true, true, true, true},
     {"Mudslide Rally", "Mudslide", "$0.99", "401234601", "2.1", "Rally racing through rain and mud.",
      "Twelve tracks, four kinds of weather and a garage of cars that get dirtier every lap.", 750, true, true, false, true, true},
     {"Lantern Keep", "Lantern", "$1.99", "401234602", "1.0", "A lighthouse puzzle of mirrors and beams.",

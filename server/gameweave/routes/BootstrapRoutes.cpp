@@ -33,7 +33,14 @@ std::map<std::string, int64_t> readStats(const FormParameters& params) {
     return stats;
 }
 
-void writeGameProfile(XmlReplyWriter& xml, const ServerSettings& settings) {
+void writeGameProfile(XmlReplyWriter& xml, ServerState& state) {
+    const ServerSettings& settings = state.settings;
+    // Whether the game is sold in the store and features another game come from its catalogue entry,
+    // when the world has one.
+    auto catalogue = state.database.queryRow("SELECT has_ipurchase, has_featured_application FROM applications WHERE id = ?",
+                                             {settings.integer(ServerSettings::kClientApplicationId)});
+    const bool store = catalogue && ServerDatabase::integerAt(*catalogue, 0) != 0;
+    const bool featured = catalogue && ServerDatabase::integerAt(*catalogue, 1) != 0;
     xml.open("game_profile_page_info")
         .field("id", settings.get(ServerSettings::kClientApplicationId))
         .field("name", settings.get(ServerSettings::kClientApplicationName))
@@ -43,10 +50,10 @@ void writeGameProfile(XmlReplyWriter& xml, const ServerSettings& settings) {
         .field("has_leaderboards", true)
         .field("has_challenges", true)
         .field("has_achievements", true)
-        .field("has_ipurchase", false)
+        .field("has_ipurchase", store)
         .field("is_owned_by_local_player", true)
         .field("suggestions_topic_id", settings.get(ServerSettings::kSuggestionsForumId))
-        .field("has_featured_application", false)
+        .field("has_featured_application", featured)
         .close();
 }
 
@@ -138,7 +145,7 @@ ServerReply bootstrap(ServerRequest& request) {
     xml.field("minimum_gameweave_version_supported", settings.get(ServerSettings::kMinimumVersion))
         .field("polling_frequency_in_chat", settings.get(ServerSettings::kPollingFrequencyInChat))
         .field("polling_frequency_default", settings.get(ServerSettings::kPollingFrequencyDefault));
-    writeGameProfile(xml, settings);
+    writeGameProfile(xml, state);
     UserStore::writeUser(xml, user);
     xml.field("logged_in_user_has_set_name", user.hasSetName)
         .field("logged_in_user_has_friends", false)

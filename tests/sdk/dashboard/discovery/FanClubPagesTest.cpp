@@ -103,8 +103,10 @@ TEST_F(FanClubPagesTest, TheVisitIsToldOnceAndTheBadgeIsTheRunningGamesOnly) {
     ASSERT_TRUE(page);
     ASSERT_TRUE(loop().runUntil([&] { return requestsTo("GET", "client_application_users/fan_club") == 1; }));
     EXPECT_EQ(lastRequestTo("GET", "client_application_users/fan_club")->params.get("client_application_id"), runningId());
-    GWFanClubCell* announcements = rows(page.get())[1];
-    EXPECT_EQ(announcements->titleLabel()->text(), "Developer Announcements");
+    GWFanClubCell* announcements = nullptr;
+    for (GWFanClubCell* row : rows(page.get()))
+        if (row->titleLabel()->text() == "Developer Announcements") announcements = row;
+    ASSERT_TRUE(announcements);
     EXPECT_EQ(announcements->badgeView()->value(), 3);
     EXPECT_FALSE(announcements->badgeView()->isHidden());
     page->viewWillAppear(false);
