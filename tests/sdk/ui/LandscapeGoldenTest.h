@@ -3,8 +3,6 @@
 // headless surface, the dashboard host the test gives, pages shown in a dashboard navigation
 // controller over the whole screen, and the frame the player would see read back.
 
-#include <GLES/gl.h>
-
 #include <memory>
 
 #include "platform/ui/Application.h"
@@ -17,16 +15,6 @@
 #include "sdk/ui/navigation/GWNavigationController.h"
 #include "tests/support/RenderTest.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define GW_LEAK_CHECKS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GW_LEAK_CHECKS 1
-#endif
-#endif
-#ifdef GW_LEAK_CHECKS
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace gw::test {
 
@@ -80,16 +68,7 @@ protected:
         nav->viewDidAppear(false);
         loop().advance(0.5);
     }
-    Image frame() {
-#ifdef GW_LEAK_CHECKS
-        __lsan::ScopedDisabler mesaKeepsItsCompilerState;
-#endif
-        surface().beginFrame();
-        glClearColor(0.2f, 0.45f, 0.3f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        surface().present();
-        return surface().readFrame();
-    }
+    Image frame() { return test::clearedFrame(surface(), 0.2f, 0.45f, 0.3f); }
 
     Ref<Window> window;
     Ref<LandscapeRoot> root;

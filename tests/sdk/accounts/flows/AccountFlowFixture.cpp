@@ -1,7 +1,5 @@
 #include "tests/sdk/accounts/flows/AccountFlowFixture.h"
 
-#include <GLES/gl.h>
-
 #include <chrono>
 #include <cstdlib>
 
@@ -19,34 +17,13 @@
 #include "sdk/accounts/flows/GWLinkSocialNetworksController.h"
 #include "sdk/core/GWImageCache.h"
 #include "sdk/ui/widgets/GWViewHelper.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define GW_LEAK_CHECKS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GW_LEAK_CHECKS 1
-#endif
-#endif
-#ifdef GW_LEAK_CHECKS
-#include <sanitizer/lsan_interface.h>
-#endif
+#include "tests/sdk/ui/LandscapeGoldenTest.h"
 
 namespace gw::testing {
-namespace {
 
-// The game's root page: landscape, as the game stands.
-class LandscapeRoot : public ViewController {
-public:
-    bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation o) override { return isLandscape(o); }
-};
-
-class GameView : public View {
-public:
-    using View::View;
-    bool isGLBacked() const override { return true; }
-};
-
-}  // namespace
+// The game's root page, landscape as the game stands, and its GL view.
+using test::GameView;
+using test::LandscapeRoot;
 
 void AccountFlowTest::SetUp() {
     RenderTest::SetUp();
@@ -123,16 +100,7 @@ ViewController* AccountFlowTest::topPage() const {
     return intro->navController()->topViewController();
 }
 
-Image AccountFlowTest::frame() {
-#ifdef GW_LEAK_CHECKS
-    __lsan::ScopedDisabler mesaKeepsItsCompilerState;
-#endif
-    surface().beginFrame();
-    glClearColor(0.2f, 0.45f, 0.3f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    surface().present();
-    return surface().readFrame();
-}
+Image AccountFlowTest::frame() { return clearedFrame(0.2f, 0.45f, 0.3f); }
 
 TextField* AccountFlowTest::field(int tag) const {
     ViewController* page = topPage();

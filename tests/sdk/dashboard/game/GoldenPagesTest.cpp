@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <GLES/gl.h>
-
 #include "platform/ui/ScreenBridge.h"
 #include "sdk/dashboard/game/GWChallengeListController.h"
 #include "sdk/dashboard/game/GWGameProfileController.h"
@@ -14,27 +12,15 @@
 #include "server/gameweave/SocialRecords.h"
 #include "server/gameweave/SocialWorld.h"
 #include "tests/sdk/dashboard/game/GamePagesFixture.h"
+#include "tests/sdk/ui/LandscapeGoldenTest.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/RenderTest.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define GW_LEAK_CHECKS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GW_LEAK_CHECKS 1
-#endif
-#endif
-#ifdef GW_LEAK_CHECKS
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace gw::testing {
 namespace {
 
-class LandscapeRoot : public ViewController {
-public:
-    bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation o) override { return isLandscape(o); }
-};
+using test::LandscapeRoot;
 
 class GoldenPagesTest : public GamePagesFixture {
 protected:
@@ -71,16 +57,7 @@ protected:
         nav->viewDidAppear(false);
         loop().advance(0.5);
     }
-    Image frame() {
-#ifdef GW_LEAK_CHECKS
-        __lsan::ScopedDisabler mesaKeepsItsCompilerState;
-#endif
-        surface->beginFrame();
-        glClearColor(0.2f, 0.45f, 0.3f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        surface->present();
-        return surface->readFrame();
-    }
+    Image frame() { return test::clearedFrame(*surface, 0.2f, 0.45f, 0.3f); }
 
     std::unique_ptr<DrawingSurface> surface;
     Ref<LandscapeRoot> root;

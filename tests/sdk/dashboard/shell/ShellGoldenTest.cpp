@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <GLES/gl.h>
-
 #include "platform/ui/ScreenBridge.h"
 #include "sdk/core/GWImageCache.h"
 #include "sdk/dashboard/shell/GWFriendPickerController.h"
@@ -16,16 +14,6 @@
 #include "tests/support/GoldenImage.h"
 #include "tests/support/RenderTest.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define GW_LEAK_CHECKS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GW_LEAK_CHECKS 1
-#endif
-#endif
-#ifdef GW_LEAK_CHECKS
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace gw::testing {
 namespace {
@@ -51,16 +39,7 @@ protected:
         surface_.reset();
     }
     // The game's frame (a flat green) with the views over it, read back.
-    Image frame() {
-#ifdef GW_LEAK_CHECKS
-        __lsan::ScopedDisabler mesaKeepsItsCompilerState;
-#endif
-        surface_->beginFrame();
-        glClearColor(0.2f, 0.45f, 0.3f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        surface_->present();
-        return surface_->readFrame();
-    }
+    Image frame() { return test::clearedFrame(*surface_, 0.2f, 0.45f, 0.3f); }
 
     std::unique_ptr<DrawingSurface> surface_;
     std::unique_ptr<ScreenBridge> bridge_;
