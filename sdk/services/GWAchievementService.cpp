@@ -132,7 +132,8 @@ void GWAchievementService::setupOfflineSupport(bool recreate) {
     if (recreate) {
         runOfflineStatement("DROP TABLE IF EXISTS unlocked_achievements");
         runOfflineStatement("DROP TABLE IF EXISTS achievement_definitions");
-    } else if (GWOfflineService::getTableVersion("unlocked_achievements") == 1) {
+    } else if (GWOfflineService::getTableVersion("unlocked_achievements") == 1 &&
+               GWOfflineService::hasTable("unlocked_achievements")) {
         // The oldest layout: keep its unlocks aside, rebuild both tables, then put them back as pending.
         runOfflineStatement("DROP TABLE IF EXISTS unlocked_achievements_save");
         runOfflineStatement("CREATE TABLE unlocked_achievements_save AS SELECT * FROM unlocked_achievements");

@@ -125,7 +125,7 @@ void GWHighScoreServicePrivate::setupOfflineSupport(bool recreate) {
         runIgnoringFailure("DROP TABLE IF EXISTS high_scores");
         runIgnoringFailure("DROP TABLE IF EXISTS high_score_uploads");
     }
-    runIgnoringFailure("ALTER TABLE high_scores ADD COLUMN display_text TEXT DEFAULT NULL");
+    if (GWOfflineService::hasTable("high_scores")) runIgnoringFailure("ALTER TABLE high_scores ADD COLUMN display_text TEXT DEFAULT NULL");
     const int version = GWOfflineService::getTableVersion("high_scores");
     if (version == 1 || version == 2) {
         if (version == 1) runIgnoringFailure("ALTER TABLE high_scores ADD COLUMN custom_data TEXT DEFAULT NULL");

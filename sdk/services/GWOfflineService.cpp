@@ -105,6 +105,17 @@ int GWOfflineService::getTableVersion(const std::string& name) {
     return version;
 }
 
+bool GWOfflineService::hasTable(const std::string& name) {
+    sqlite3* db = database();
+    sqlite3_stmt* statement = nullptr;
+    if (!db || sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", -1, &statement, nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_bind_text(statement, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    const bool found = sqlite3_step(statement) == SQLITE_ROW;
+    sqlite3_finalize(statement);
+    return found;
+}
+
 bool GWOfflineService::setTableVersion(const std::string& name, int version) {
     if (!sSetSchemaVersionQuery.isPrepared()) return false;
     sSetSchemaVersionQuery.bind("name", name);

@@ -53,6 +53,8 @@ public:
     // The stored version of `name`; 0 when there is none (the table does not exist yet) or the store
     // is not open.
     static int getTableVersion(const std::string& name);
+    // Whether the store has a table `name` (a new store has none of the services' tables yet).
+    static bool hasTable(const std::string& name);
     // Stores `version` for `name`; true when the write completed without an error.
     static bool setTableVersion(const std::string& name, int version);
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/foundation/Log.h"
 #include "sdk/core/facade/GameweaveSettings.h"
 #include "sdk/core/requests/GWProvider.h"
 #include "sdk/services/GWAchievement.h"
@@ -54,6 +55,20 @@ protected:
     Ref<Outcome> outcome;
     size_t logins = 0;
 };
+
+// A new device's offline store is made without a failing statement: the upgrade steps of older
+// layouts run only where those tables exist.
+TEST_F(AchievementTest, ANewStoreIsMadeWithoutAFailingStatement) {
+    std::vector<std::string> failures;
+    setLogSink([&](std::string_view line) {
+        if (line.find("GWSqlQuery") != std::string_view::npos) failures.emplace_back(line);
+    });
+    login();
+    setLogSink(nullptr);
+    EXPECT_TRUE(failures.empty()) << failures.front();
+    EXPECT_TRUE(GWOfflineService::hasTable("unlocked_achievements"));
+    EXPECT_TRUE(GWOfflineService::hasTable("high_scores"));
+}
 
 TEST_F(AchievementTest, DeferredUnlocksAreStoredClampedAndReachTheServerOnceAfterTheNextLogin) {
     login();
