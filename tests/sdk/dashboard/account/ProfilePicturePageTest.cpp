@@ -157,13 +157,17 @@ TEST_F(ProfilePicturePageTest, ARefreshThatSeesNoChangeGivesUpAfterThreeDownload
     ASSERT_TRUE(driver.tap(page->refreshButton()));
     EXPECT_FALSE(page->refreshButton()->isEnabled());
     ASSERT_TRUE(loop().runUntil([&] { return page->refreshCount() == 1 && !page->isDownloading(); }));
+    // Each next download starts 3 s after the last one's answer (the clock moves in small steps, as the
+    // answer lands whenever the loop next runs).
+    double answered = loop().now();
     for (int download = 2; download <= 3; ++download) {
         SCOPED_TRACE(download);
-        loop().advance(2.9);
-        EXPECT_EQ(page->refreshCount(), download - 1);
-        loop().advance(0.2);
+        while (page->refreshCount() < download && loop().now() < answered + 10) loop().advance(0.05);
         EXPECT_EQ(page->refreshCount(), download);
+        EXPECT_GE(loop().now() - answered, 2.9);
+        EXPECT_LE(loop().now() - answered, 3.2);
         ASSERT_TRUE(loop().runUntil([&] { return !page->isDownloading(); }));
+        answered = loop().now();
     }
     EXPECT_EQ(requestsTo("GET", "profile_picture"), before + 3);
     ASSERT_TRUE(loop().runUntil([&] { return alertTitled("Oops! There was a problem") != nullptr; }));

@@ -231,7 +231,9 @@ TEST_F(SendChallengePagesTest, ThePageClosedWhileItsDefinitionDownloadsTakesTheA
     Gameweave::dismissDashboard();
     loop().advance(1.0);  // the dashboard and its page are gone
     EXPECT_EQ(Gameweave::getRootController(), nullptr);
-    // The answer reaches the header, whose page it kept alive.
+    // The answer reaches the header, whose page it kept alive. (A release before the request is held
+    // would not free it: the server waits for the next one.)
+    ASSERT_TRUE(loop().runUntil([&] { return server->failures().waiting() == 1; }));
     server->failures().release();
     ASSERT_TRUE(loop().runUntil([&] { return header->finishedDownloadingChallenge(); }));
     EXPECT_EQ(header->descriptionLabel()->text(), "Win in 10 moves");
