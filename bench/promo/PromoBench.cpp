@@ -94,30 +94,30 @@ size_t writeRapid(const std::string& text) {
     return buffer.GetSize();
 }
 
-// The reference's bytes a second on `text`: the best of a few timed rounds.
-template <size_t (*Reference)(const std::string&)>
-double referenceBytesPerSecond(const std::string& text) {
-    double best = 0;
+// Bytes a second of `parse` on `text` in one timed round.
+double bytesPerSecond(size_t (*parse)(const std::string&), const std::string& text) {
     const int repeats = text.size() > 100000 ? 3 : 1000;
-    for (int round = 0; round < 5; ++round) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < repeats; ++i) benchmark::DoNotOptimize(Reference(text));
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        best = std::max(best, static_cast<double>(text.size()) * repeats / seconds);
-    }
-    return best;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < repeats; ++i) benchmark::DoNotOptimize(parse(text));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return static_cast<double>(text.size()) * repeats / seconds;
 }
 
+// Our speed over each reference's: the best of a few rounds of each, the rounds taken in turn so a
+// busy moment of the machine falls on all three alike.
 template <size_t (*Ours)(const std::string&), size_t (*Reference)(const std::string&),
           size_t (*Fast)(const std::string&)>
 void compare(benchmark::State& state, const std::string& text) {
-    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) benchmark::DoNotOptimize(Ours(text));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
-    const double ours = static_cast<double>(text.size()) * static_cast<double>(state.iterations()) / seconds;
-    state.counters["vs_nlohmann"] = ours / referenceBytesPerSecond<Reference>(text);
-    state.counters["vs_rapidjson"] = ours / referenceBytesPerSecond<Fast>(text);
+    double ours = 0, reference = 0, fast = 0;
+    for (int round = 0; round < 7; ++round) {
+        ours = std::max(ours, bytesPerSecond(Ours, text));
+        reference = std::max(reference, bytesPerSecond(Reference, text));
+        fast = std::max(fast, bytesPerSecond(Fast, text));
+    }
+    state.counters["vs_nlohmann"] = ours / reference;
+    state.counters["vs_rapidjson"] = ours / fast;
 }
 
 template <size_t (*Reference)(const std::string&)>

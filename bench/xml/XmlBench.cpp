@@ -98,31 +98,27 @@ size_t parseExpat(const std::string& text) {
     return seen;
 }
 
-// Expat's bytes a second on `text`: the best of a few timed rounds.
-double expatBytesPerSecond(const std::string& text) {
-    double best = 0;
+// Bytes a second of `parse` on `text` in one timed round.
+double bytesPerSecond(size_t (*parse)(const std::string&), const std::string& text) {
     const int repeats = text.size() > 100000 ? 3 : 2000;
-    for (int round = 0; round < 5; ++round) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < repeats; ++i) benchmark::DoNotOptimize(parseExpat(text));
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        best = std::max(best, static_cast<double>(text.size()) * repeats / seconds);
-    }
-    return best;
-}
-
-void reportRatio(benchmark::State& state, const std::string& text, double ourSeconds) {
-    const double ours = static_cast<double>(text.size()) * static_cast<double>(state.iterations()) / ourSeconds;
-    state.counters["vs_expat"] = ours / expatBytesPerSecond(text);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < repeats; ++i) benchmark::DoNotOptimize(parse(text));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return static_cast<double>(text.size()) * repeats / seconds;
 }
 
 template <size_t (*Parse)(const std::string&)>
 void run(benchmark::State& state, const std::string& text, bool ratio) {
-    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) benchmark::DoNotOptimize(Parse(text));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
-    if (ratio) reportRatio(state, text, seconds);
+    if (!ratio) return;
+    // The best of a few rounds of each, taken in turn so a busy moment of the machine falls on both.
+    double ours = 0, expat = 0;
+    for (int round = 0; round < 7; ++round) {
+        ours = std::max(ours, bytesPerSecond(Parse, text));
+        expat = std::max(expat, bytesPerSecond(parseExpat, text));
+    }
+    state.counters["vs_expat"] = ours / expat;
 }
 
 size_t buildDocument(const std::string& text) {

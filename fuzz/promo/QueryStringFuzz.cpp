@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!query.isDictionary()) std::abort();
     bool keysSurviveWriting = true;
     for (const auto& [key, value] : query.dictRef()) {
-        if (!value.isString() || !mqIsValidUtf8(key) || !mqIsValidUtf8(value.stringRef())) std::abort();
+        if (!value.isString() || !mqIsValidUtf8(key) || !mqIsValidUtf8(value.stringView())) std::abort();
         // Keys are written as they stand, so only plain keys come back unchanged.
         if (key.find_first_of("&;=%") != std::string::npos) keysSurviveWriting = false;
     }

@@ -114,7 +114,7 @@ std::vector<uint8_t> victoryRanks(const GWMultiplayerGame& game) {
 std::optional<int> creatorSide(const GWMultiplayerGame& game) {
     const Value& config = game.options[GWMultiplayer::LOBBY_OPTION_CONFIG];
     if (!config.isString()) return std::nullopt;
-    const std::string& text = config.stringRef();
+    const std::string_view text = config.stringView();
     std::vector<uint8_t> bytes(EstimateBase64DecodedDataSize(text.size()) + 3);
     size_t size = bytes.size();
     if (!Base64DecodeData(text.data(), text.size(), bytes.data(), &size)) return 0;

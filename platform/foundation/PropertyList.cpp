@@ -418,7 +418,7 @@ void writeValue(std::string& out, const Value& v, int level) {
         case Value::Kind::Double: out += "<real>" + formatReal(v.asDouble()) + "</real>\n"; break;
         case Value::Kind::String:
             out += "<string>";
-            appendText(out, v.stringRef());
+            appendText(out, v.stringView());
             out += "</string>\n";
             break;
         case Value::Kind::Date: out += "<date>" + v.asDate().iso8601() + "</date>\n"; break;

@@ -74,7 +74,7 @@ void SecureStore::loadLocked() {
             ++skipped;
             continue;
         }
-        Item item{Key{server.stringRef(), account.stringRef(), kind.stringRef()}, data.dataRef()};
+        Item item{Key{server.asString(), account.asString(), kind.asString()}, data.dataRef()};
         auto it = std::lower_bound(items_.begin(), items_.end(), item.key,
                                    [](const Item& a, const Key& k) { return a.key < k; });
         if (it != items_.end() && it->key == item.key) *it = std::move(item);

@@ -130,17 +130,17 @@ Value UserDefaults::objectForKey(std::string_view key) const {
 
 bool UserDefaults::boolForKey(std::string_view key) const {
     Value v = objectForKey(key);
-    return v.isString() ? textAsBool(v.stringRef()) : v.asBool(false);
+    return v.isString() ? textAsBool(v.stringView()) : v.asBool(false);
 }
 
 int64_t UserDefaults::integerForKey(std::string_view key) const {
     Value v = objectForKey(key);
-    return v.isString() ? textAsInteger(v.stringRef()) : v.asInt(0);
+    return v.isString() ? textAsInteger(v.stringView()) : v.asInt(0);
 }
 
 double UserDefaults::doubleForKey(std::string_view key) const {
     Value v = objectForKey(key);
-    return v.isString() ? textAsDouble(v.stringRef()) : v.asDouble(0.0);
+    return v.isString() ? textAsDouble(v.stringView()) : v.asDouble(0.0);
 }
 
 std::string UserDefaults::stringForKey(std::string_view key) const {

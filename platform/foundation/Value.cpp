@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <new>
 #include <limits>
 #include <ostream>
 
@@ -101,18 +103,6 @@ void dumpString(std::string& out, std::string_view s) {
     out += '"';
 }
 
-template <typename T>
-T& makeUnique(std::shared_ptr<T>& p) {
-    if (p.use_count() != 1) {
-        p = std::make_shared<T>(*p);
-    } else {
-        // Pairs with the release of the last other owner, so its reads happen before our writes.
-        std::atomic_thread_fence(std::memory_order_acquire);
-    }
-    return *p;
-}
-
-const std::string kEmptyString;
 const Value::Bytes kEmptyBytes;
 const Value::Array kEmptyArray;
 const Value::Dictionary kEmptyDictionary;
@@ -235,13 +225,89 @@ bool Date::parseISO8601(std::string_view s, Date& out) {
 
 // Value ---------------------------------------------------------------------------------------------
 
-Value::Value(const char* s) {
-    if (s) v_ = std::make_shared<std::string>(s);
+namespace {
+
+using Shared = detail::ValueShared;
+
+template <typename T>
+struct Boxed : Shared {
+    explicit Boxed(T v) : value(std::move(v)) {}
+    T value;
+};
+
+// A long string: its length and characters (with a closing NUL) in the block itself.
+struct StringBlock : Shared {
+    size_t size = 0;
+    char* chars() noexcept { return reinterpret_cast<char*>(this + 1); }
+    const char* chars() const noexcept { return reinterpret_cast<const char*>(this + 1); }
+
+    static StringBlock* make(std::string_view s) {
+        void* memory = ::operator new(sizeof(StringBlock) + s.size() + 1);
+        auto* block = new (memory) StringBlock;
+        block->size = s.size();
+        std::memcpy(block->chars(), s.data(), s.size());
+        block->chars()[s.size()] = '\0';
+        return block;
+    }
+    static void destroy(StringBlock* block) noexcept {
+        block->~StringBlock();
+        ::operator delete(block);
+    }
+};
+
+template <typename T>
+Shared* box(T value) {
+    return new Boxed<T>(std::move(value));
 }
-Value::Value(std::string s) : v_(std::make_shared<std::string>(std::move(s))) {}
-Value::Value(Bytes data) : v_(std::make_shared<Bytes>(std::move(data))) {}
-Value::Value(Array a) : v_(std::make_shared<Array>(std::move(a))) {}
-Value::Value(Dictionary d) : v_(std::make_shared<Dictionary>(std::move(d))) {}
+
+}  // namespace
+
+Value::Value(const char* s) {
+    if (s) *this = Value(std::string_view(s));
+}
+
+Value::Value(std::string_view s) {
+    if (s.size() <= kShortStringCapacity) {
+        tag_ = Tag::ShortString;
+        shortSize_ = static_cast<uint8_t>(s.size());
+        if (!s.empty()) std::memcpy(u_.chars, s.data(), s.size());
+    } else {
+        tag_ = Tag::String;
+        u_.shared = StringBlock::make(s);
+    }
+}
+
+Value::Value(Bytes data) : tag_(Tag::Data) { u_.shared = box(std::move(data)); }
+Value::Value(Array a) : tag_(Tag::Array) { u_.shared = box(std::move(a)); }
+Value::Value(Dictionary d) : tag_(Tag::Dictionary) { u_.shared = box(std::move(d)); }
+
+void Value::destroyShared(detail::ValueShared* shared, Tag tag) noexcept {
+    switch (tag) {
+        case Tag::String: StringBlock::destroy(static_cast<StringBlock*>(shared)); break;
+        case Tag::Data: delete static_cast<Boxed<Bytes>*>(shared); break;
+        case Tag::Array: delete static_cast<Boxed<Array>*>(shared); break;
+        case Tag::Dictionary: delete static_cast<Boxed<Dictionary>*>(shared); break;
+        default: break;
+    }
+}
+
+// The container of kind `tag` that only this Value holds: a copy when it is shared, an empty one
+// when this Value holds another kind.
+template <typename T>
+T& Value::unique(Tag tag) {
+    if (tag_ != tag) {
+        Shared* fresh = box(T());
+        release();
+        u_.shared = fresh;
+        tag_ = tag;
+    } else if (u_.shared->owners.load(std::memory_order_acquire) != 1) {
+        Shared* copy = box(static_cast<Boxed<T>*>(u_.shared)->value);
+        release();
+        u_.shared = copy;
+        tag_ = tag;
+    }
+    return static_cast<Boxed<T>*>(u_.shared)->value;
+}
 
 Value Value::dict(std::initializer_list<std::pair<const std::string, Value>> entries) {
     return Value(Dictionary(entries));
@@ -270,20 +336,20 @@ const char* Value::kindName(Kind k) {
 }
 
 bool Value::asBool(bool fallback) const noexcept {
-    switch (kind()) {
-        case Kind::Bool: return std::get<bool>(v_);
-        case Kind::Integer: return std::get<int64_t>(v_) != 0;
-        case Kind::Double: return std::get<double>(v_) != 0.0;
+    switch (tag_) {
+        case Tag::Bool: return u_.b;
+        case Tag::Integer: return u_.i != 0;
+        case Tag::Double: return u_.d != 0.0;
         default: return fallback;
     }
 }
 
 int64_t Value::asInt(int64_t fallback) const noexcept {
-    switch (kind()) {
-        case Kind::Bool: return std::get<bool>(v_) ? 1 : 0;
-        case Kind::Integer: return std::get<int64_t>(v_);
-        case Kind::Double: {
-            double d = std::get<double>(v_);
+    switch (tag_) {
+        case Tag::Bool: return u_.b ? 1 : 0;
+        case Tag::Integer: return u_.i;
+        case Tag::Double: {
+            const double d = u_.d;
             if (std::isnan(d)) return 0;
             if (d >= 9223372036854775808.0) return std::numeric_limits<int64_t>::max();
             if (d <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
@@ -294,31 +360,34 @@ int64_t Value::asInt(int64_t fallback) const noexcept {
 }
 
 double Value::asDouble(double fallback) const noexcept {
-    switch (kind()) {
-        case Kind::Bool: return std::get<bool>(v_) ? 1.0 : 0.0;
-        case Kind::Integer: return static_cast<double>(std::get<int64_t>(v_));
-        case Kind::Double: return std::get<double>(v_);
+    switch (tag_) {
+        case Tag::Bool: return u_.b ? 1.0 : 0.0;
+        case Tag::Integer: return static_cast<double>(u_.i);
+        case Tag::Double: return u_.d;
         default: return fallback;
     }
 }
 
-Date Value::asDate(Date fallback) const noexcept { return isDate() ? std::get<Date>(v_) : fallback; }
+Date Value::asDate(Date fallback) const noexcept { return isDate() ? Date{u_.d} : fallback; }
 
 std::string Value::asString(std::string_view fallback) const {
-    return isString() ? *std::get<std::shared_ptr<std::string>>(v_) : std::string(fallback);
+    return std::string(isString() ? stringView() : fallback);
 }
 
-const std::string& Value::stringRef() const noexcept {
-    return isString() ? *std::get<std::shared_ptr<std::string>>(v_) : kEmptyString;
+std::string_view Value::stringView() const noexcept {
+    if (tag_ == Tag::ShortString) return std::string_view(u_.chars, shortSize_);
+    if (tag_ != Tag::String) return {};
+    const auto* block = static_cast<const StringBlock*>(u_.shared);
+    return std::string_view(block->chars(), block->size);
 }
 const Value::Bytes& Value::dataRef() const noexcept {
-    return isData() ? *std::get<std::shared_ptr<Bytes>>(v_) : kEmptyBytes;
+    return isData() ? static_cast<const Boxed<Bytes>*>(u_.shared)->value : kEmptyBytes;
 }
 const Value::Array& Value::arrayRef() const noexcept {
-    return isArray() ? *std::get<std::shared_ptr<Array>>(v_) : kEmptyArray;
+    return isArray() ? static_cast<const Boxed<Array>*>(u_.shared)->value : kEmptyArray;
 }
 const Value::Dictionary& Value::dictRef() const noexcept {
-    return isDictionary() ? *std::get<std::shared_ptr<Dictionary>>(v_) : kEmptyDictionary;
+    return isDictionary() ? static_cast<const Boxed<Dictionary>*>(u_.shared)->value : kEmptyDictionary;
 }
 
 size_t Value::size() const noexcept {
@@ -344,15 +413,9 @@ const Value& Value::at(size_t index) const noexcept {
     return index < a.size() ? a[index] : kNull;
 }
 
-Value::Dictionary& Value::mutableDict() {
-    if (!isDictionary()) v_ = std::make_shared<Dictionary>();
-    return makeUnique(std::get<std::shared_ptr<Dictionary>>(v_));
-}
+Value::Dictionary& Value::mutableDict() { return unique<Dictionary>(Tag::Dictionary); }
 
-Value::Array& Value::mutableArray() {
-    if (!isArray()) v_ = std::make_shared<Array>();
-    return makeUnique(std::get<std::shared_ptr<Array>>(v_));
-}
+Value::Array& Value::mutableArray() { return unique<Array>(Tag::Array); }
 
 void Value::set(std::string key, Value value) { mutableDict().insert_or_assign(std::move(key), std::move(value)); }
 
@@ -370,14 +433,14 @@ bool operator==(const Value& a, const Value& b) noexcept {
     if (a.kind() != b.kind()) return false;
     switch (a.kind()) {
         case Kind::Null: return true;
-        case Kind::Bool: return std::get<bool>(a.v_) == std::get<bool>(b.v_);
-        case Kind::Integer: return std::get<int64_t>(a.v_) == std::get<int64_t>(b.v_);
-        case Kind::Double: {
-            double x = std::get<double>(a.v_), y = std::get<double>(b.v_);
+        case Kind::Bool: return a.u_.b == b.u_.b;
+        case Kind::Integer: return a.u_.i == b.u_.i;
+        case Kind::Double:
+        case Kind::Date: {
+            const double x = a.u_.d, y = b.u_.d;
             return x == y || (std::isnan(x) && std::isnan(y));
         }
-        case Kind::Date: return std::get<Date>(a.v_) == std::get<Date>(b.v_);
-        case Kind::String: return a.stringRef() == b.stringRef();
+        case Kind::String: return a.stringView() == b.stringView();
         case Kind::Data: return a.dataRef() == b.dataRef();
         case Kind::Array: return a.arrayRef() == b.arrayRef();
         case Kind::Dictionary: return a.dictRef() == b.dictRef();
@@ -404,7 +467,7 @@ void dumpValue(std::string& out, const Value& v, int indent, int level) {
             out += d;
             break;
         }
-        case Value::Kind::String: dumpString(out, v.stringRef()); break;
+        case Value::Kind::String: dumpString(out, v.stringView()); break;
         case Value::Kind::Data: {
             const auto& bytes = v.dataRef();
             const size_t shown = bytes.size() > 64 ? 32 : bytes.size();

@@ -3,8 +3,9 @@
 // user info or a JSON document holds. A Value is one of null, bool, integer (int64), double, string
 // (UTF-8), data (bytes), date, array or dictionary.
 //
-// Copying is cheap: scalars are stored inline and strings, data, arrays and dictionaries live in
-// shared storage that is never changed while shared (copy on write). A Value may be read from several
+// A Value takes 16 bytes. Copying is cheap: scalars and strings of up to 14 bytes are stored inline;
+// longer strings, data, arrays and dictionaries live in counted shared storage that is never changed
+// while shared (copy on write). A long string is one block with its characters. A Value may be read from several
 // threads at once; writing one Value object while another thread reads that same object is a race,
 // as with any C++ value, but copies are independent.
 //
@@ -18,6 +19,9 @@
 // number and convert among themselves as the platform's number object does (true is 1, a double is
 // truncated toward zero and clamped to the int64 range, NaN gives 0).
 
+#include <sys/single_threaded.h>
+
+#include <atomic>
 #include <compare>
 #include <concepts>
 #include <cstdint>
@@ -26,12 +30,38 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "platform/foundation/ValueDictionary.h"
 
 namespace gw {
+
+namespace detail {
+
+// The head of every shared block of a Value: how many Values hold it. While the process has one
+// thread the count changes without atomic instructions, as the standard library's shared pointers do.
+struct ValueShared {
+    std::atomic<uint32_t> owners{1};
+
+    void share() noexcept {
+        if (__libc_single_threaded)
+            owners.store(owners.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        else
+            owners.fetch_add(1, std::memory_order_relaxed);
+    }
+    // Answers whether that was the last holder. Its acquire pairs with the others' release, so their
+    // reads of the block come before it is deleted.
+    bool unshare() noexcept {
+        if (__libc_single_threaded) {
+            const uint32_t n = owners.load(std::memory_order_relaxed);
+            owners.store(n - 1, std::memory_order_relaxed);
+            return n == 1;
+        }
+        return owners.fetch_sub(1, std::memory_order_acq_rel) == 1;
+    }
+};
+
+}  // namespace detail
 
 // A moment in time: seconds since 1970-01-01 00:00:00 UTC (fractions allowed, negative before 1970).
 struct Date {
@@ -68,22 +98,24 @@ public:
     // Construction ---------------------------------------------------------------------------------
     Value() noexcept = default;
     Value(std::nullptr_t) noexcept {}
-    Value(bool b) noexcept : v_(b) {}
+    Value(bool b) noexcept : tag_(Tag::Bool) { u_.b = b; }
     // Every integer type but bool and char types; an unsigned value above INT64_MAX wraps.
     template <std::integral T>
         requires(!std::same_as<T, bool> && !std::same_as<T, char> && !std::same_as<T, char8_t>)
-    Value(T i) noexcept : v_(static_cast<int64_t>(i)) {}
-    Value(double d) noexcept : v_(d) {}
-    Value(float f) noexcept : v_(static_cast<double>(f)) {}
+    Value(T i) noexcept : tag_(Tag::Integer) {
+        u_.i = static_cast<int64_t>(i);
+    }
+    Value(double d) noexcept : tag_(Tag::Double) { u_.d = d; }
+    Value(float f) noexcept : Value(static_cast<double>(f)) {}
     Value(const char* s);  // null gives a null Value
     Value(char* s) : Value(static_cast<const char*>(s)) {}
     // No other pointer silently becomes a bool.
     template <typename T>
     Value(T*) = delete;
-    Value(std::string s);
-    Value(std::string_view s) : Value(std::string(s)) {}
+    Value(std::string_view s);
+    Value(const std::string& s) : Value(std::string_view(s)) {}
     Value(Bytes data);
-    Value(Date d) noexcept : v_(d) {}
+    Value(Date d) noexcept : tag_(Tag::Date) { u_.d = d.secondsSince1970; }
     Value(Array a);
     Value(Dictionary d);
     // A dictionary from key/value pairs: Value::dict({{"a", 1}, {"b", "x"}}).
@@ -92,14 +124,46 @@ public:
     static Value array(std::initializer_list<Value> items = {});
     static Value data(const void* bytes, size_t size);
 
+    Value(const Value& other) noexcept : u_(other.u_), shortSize_(other.shortSize_), tag_(other.tag_) {
+        if (holdsShared()) u_.shared->share();
+    }
+    Value(Value&& other) noexcept : u_(other.u_), shortSize_(other.shortSize_), tag_(other.tag_) {
+        other.tag_ = Tag::Null;
+    }
+    Value& operator=(const Value& other) noexcept {
+        // `other` may be this Value or live inside what it holds (v = v[0]): take it before letting go.
+        const Payload u = other.u_;
+        const uint8_t shortSize = other.shortSize_;
+        const Tag tag = other.tag_;
+        if (other.holdsShared()) u.shared->share();
+        release();
+        u_ = u;
+        shortSize_ = shortSize;
+        tag_ = tag;
+        return *this;
+    }
+    Value& operator=(Value&& other) noexcept {
+        // The same holds for a move (v = std::move(v.mutableArray()[0])).
+        const Payload u = other.u_;
+        const uint8_t shortSize = other.shortSize_;
+        const Tag tag = other.tag_;
+        other.tag_ = Tag::Null;
+        release();
+        u_ = u;
+        shortSize_ = shortSize;
+        tag_ = tag;
+        return *this;
+    }
+    ~Value() { release(); }
+
     // Kind -------------------------------------------------------------------------------------------
-    Kind kind() const noexcept { return static_cast<Kind>(v_.index()); }
+    Kind kind() const noexcept { return tag_ == Tag::ShortString ? Kind::String : static_cast<Kind>(tag_); }
     bool isNull() const noexcept { return kind() == Kind::Null; }
     bool isBool() const noexcept { return kind() == Kind::Bool; }
     bool isInteger() const noexcept { return kind() == Kind::Integer; }
     bool isDouble() const noexcept { return kind() == Kind::Double; }
     bool isNumber() const noexcept { return isBool() || isInteger() || isDouble(); }
-    bool isString() const noexcept { return kind() == Kind::String; }
+    bool isString() const noexcept { return tag_ == Tag::String || tag_ == Tag::ShortString; }
     bool isData() const noexcept { return kind() == Kind::Data; }
     bool isDate() const noexcept { return kind() == Kind::Date; }
     bool isArray() const noexcept { return kind() == Kind::Array; }
@@ -113,8 +177,9 @@ public:
     Date asDate(Date fallback = {}) const noexcept;
     // The string, or `fallback` when this is not a string.
     std::string asString(std::string_view fallback = {}) const;
-    // References stay valid while this Value is alive and unchanged; an empty static on a mismatch.
-    const std::string& stringRef() const noexcept;
+    // The string's characters; empty when this is not a string. Views and references stay valid while
+    // this Value is alive and unchanged; an empty static on a mismatch.
+    std::string_view stringView() const noexcept;
     const Bytes& dataRef() const noexcept;
     const Array& arrayRef() const noexcept;
     const Dictionary& dictRef() const noexcept;
@@ -153,10 +218,35 @@ public:
     std::string dump(int indent = 0) const;
 
 private:
-    using Storage = std::variant<std::monostate, bool, int64_t, double, std::shared_ptr<std::string>,
-                                 std::shared_ptr<Bytes>, Date, std::shared_ptr<Array>,
-                                 std::shared_ptr<Dictionary>>;
-    Storage v_;
+    // Kind's values, with a string stored inline told apart from one stored in a block.
+    enum class Tag : uint8_t { Null, Bool, Integer, Double, String, Data, Date, Array, Dictionary, ShortString };
+    static constexpr size_t kShortStringCapacity = 14;
+
+    bool holdsShared() const noexcept { return tag_ >= Tag::String && tag_ <= Tag::Dictionary && tag_ != Tag::Date; }
+    // Lets go of the shared block, if any, and leaves a null Value.
+    void release() noexcept {
+        if (holdsShared()) {
+            const Tag tag = tag_;
+            tag_ = Tag::Null;
+            if (u_.shared->unshare()) destroyShared(u_.shared, tag);
+        }
+    }
+    static void destroyShared(detail::ValueShared* shared, Tag tag) noexcept;
+    template <typename T>
+    T& unique(Tag tag);
+
+    // The first eight bytes hold a scalar (a date as its seconds) or the shared block; a short string
+    // uses the first 14 and keeps its length in the 15th.
+    union Payload {
+        bool b;
+        int64_t i;
+        double d;
+        detail::ValueShared* shared;
+        char chars[kShortStringCapacity];
+    };
+    Payload u_{.i = 0};
+    uint8_t shortSize_ = 0;
+    Tag tag_ = Tag::Null;
 };
 
 // For GoogleTest and logs.

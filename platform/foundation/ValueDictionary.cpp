@@ -1,6 +1,8 @@
 #include "platform/foundation/ValueDictionary.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 
 #include "platform/foundation/Value.h"
 
@@ -18,22 +20,19 @@ bool entryBelow(const ValueDictionary::value_type& a, const ValueDictionary::val
     return a.first < b.first;
 }
 
-// Sorts by key keeping entries with equal keys in their order: by insertion for the few entries of
-// most objects, which needs no buffer, and by merging for many.
-void sortStable(ValueDictionary::Entries& entries) {
-    if (entries.size() > 24) {
-        std::stable_sort(entries.begin(), entries.end(), entryBelow);
+// Sorts the positions of entries by their keys keeping equal keys in their order: by insertion for
+// the few entries of most objects, and by merging for many.
+void sortPositions(const ValueDictionary::value_type* entries, uint32_t* first, uint32_t* last) {
+    const auto below = [entries](uint32_t a, uint32_t b) { return entryBelow(entries[a], entries[b]); };
+    if (last - first > 24) {
+        std::stable_sort(first, last, below);
         return;
     }
-    for (auto i = entries.begin() + (entries.empty() ? 0 : 1); i < entries.end(); ++i) {
-        if (!entryBelow(*i, *std::prev(i))) continue;
-        ValueDictionary::value_type moving = std::move(*i);
-        auto j = i;
-        do {
-            *j = std::move(*std::prev(j));
-            --j;
-        } while (j != entries.begin() && entryBelow(moving, *std::prev(j)));
-        *j = std::move(moving);
+    for (uint32_t* i = first + 1; i < last; ++i) {
+        const uint32_t moving = *i;
+        uint32_t* j = i;
+        for (; j != first && below(moving, *(j - 1)); --j) *j = *(j - 1);
+        *j = moving;
     }
 }
 
@@ -52,20 +51,33 @@ ValueDictionary::ValueDictionary(std::initializer_list<std::pair<const std::stri
 }
 
 ValueDictionary ValueDictionary::fromEntries(Entries entries) {
-    ValueDictionary d;
-    // A stable sort keeps equal keys in their given order, so the last of each run is the one kept.
-    sortStable(entries);
-    auto out = entries.begin();
-    for (auto in = entries.begin(); in != entries.end(); ++in) {
-        if (out != entries.begin() && std::prev(out)->first == in->first) {
-            std::prev(out)->second = std::move(in->second);
-            continue;
-        }
-        if (out != in) *out = std::move(*in);
-        ++out;
+    return fromEntries(entries.data(), entries.data() + entries.size());
+}
+
+ValueDictionary ValueDictionary::fromEntries(value_type* first, value_type* last) {
+    const auto count = static_cast<size_t>(last - first);
+    // The positions are sorted, not the entries, so each entry moves once: into its place.
+    uint32_t onStack[32];
+    std::vector<uint32_t> onHeap;
+    uint32_t* order = onStack;
+    if (count > std::size(onStack)) {
+        onHeap.resize(count);
+        order = onHeap.data();
     }
-    entries.erase(out, entries.end());
-    d.entries_ = std::move(entries);
+    for (size_t i = 0; i < count; ++i) order[i] = static_cast<uint32_t>(i);
+    sortPositions(first, order, order + count);
+
+    ValueDictionary d;
+    d.entries_.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        value_type& entry = first[order[i]];
+        // Equal keys stay in their given order, so the last of each run is the one kept.
+        if (!d.entries_.empty() && d.entries_.back().first == entry.first) {
+            d.entries_.back().second = std::move(entry.second);
+        } else {
+            d.entries_.push_back(std::move(entry));
+        }
+    }
     return d;
 }
 

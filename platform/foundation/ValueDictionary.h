@@ -43,6 +43,9 @@ public:
     // A dictionary of `entries` in any order; of entries with equal keys the last is kept, as when
     // they are assigned one after the other.
     static ValueDictionary fromEntries(Entries entries);
+    // The same from the entries in [first, last), which are moved from (their keys and values are left
+    // valid but unspecified).
+    static ValueDictionary fromEntries(value_type* first, value_type* last);
 
     iterator begin() noexcept;
     iterator end() noexcept;

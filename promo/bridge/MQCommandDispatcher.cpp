@@ -90,7 +90,7 @@ bool MQCommandDispatcher::dispatchWithURL(const std::string& url, MQWebView* web
 
     const Value& given = query.get("_client_hash");
     const std::string expected = nextHash();
-    if (!given.isString() || given.stringRef() != expected) {
+    if (!given.isString() || given.stringView() != expected) {
         mqLog('E', "[DISPATCHER] Received unauthorized client dispatch");
         return false;
     }
@@ -113,7 +113,7 @@ bool MQCommandDispatcher::dispatchWithURL(const std::string& url, MQWebView* web
     dispatches_->addOperation(operation);
 
     if (callback.isString()) {
-        const std::string& name = callback.stringRef();
+        const std::string name = callback.asString();
         if (MQDispatchCallbackOperation::isCallbackName(name)) {
             auto call = make<MQDispatchCallbackOperation>(operation.get(), name, webView, nextHash());
             call->addDependency(operation.get());

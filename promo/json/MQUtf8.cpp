@@ -3,6 +3,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace gw {
 
 bool mqIsValidUtf8(std::string_view text) noexcept {
@@ -79,6 +83,27 @@ const char* mqScanPlainRun(const char* p, const char* end, bool& ascii) noexcept
     constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
     auto anyZero = [](uint64_t x) { return (x - kOnes) & ~x & kHighs; };
     uint64_t seen = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: the bytes that stop the run and those of 0x80 and above as bit masks.
+    const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), lastControl = _mm_set1_epi8(0x1F);
+    unsigned high = 0;
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, lastControl), v);
+        const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)), control);
+        const unsigned stopMask = static_cast<unsigned>(_mm_movemask_epi8(stops));
+        const unsigned highMask = static_cast<unsigned>(_mm_movemask_epi8(v));
+        if (stopMask != 0) {
+            const int at = __builtin_ctz(stopMask);
+            high |= highMask & ((1u << at) - 1);
+            ascii = high == 0;
+            return p + at;
+        }
+        high |= highMask;
+        p += 16;
+    }
+    if (high) seen = kHighs;
+#endif
     // Eight bytes at a time while none of them stops the run.
     while (end - p >= 8) {
         uint64_t v;

@@ -79,9 +79,9 @@ bool MQ_JsonParser::parseValue(Value& out) {
     switch (ch) {
         case '"': {
             ++c_;
-            std::string s;
+            std::string_view s;
             if (!parseString(s)) return false;
-            out = Value(std::move(s));
+            out = Value(s);
             return true;
         }
         case '+':
@@ -109,7 +109,7 @@ bool MQ_JsonParser::appendRun(std::string& out, const char* end, bool ascii) {
     return true;
 }
 
-bool MQ_JsonParser::parseString(std::string& out) {
+bool MQ_JsonParser::parseString(std::string_view& out) {
     // Most strings have no escapes: they are one run up to the closing quote, copied once.
     bool ascii = true;
     const char* run = mqScanPlainRun(c_, end_, ascii);
@@ -118,13 +118,13 @@ bool MQ_JsonParser::parseString(std::string& out) {
             addErrorWithCode(MQJsonError::BadUtf8, "Invalid UTF-8 in string");
             return false;
         }
-        out.assign(c_, run);
+        out = std::string_view(c_, static_cast<size_t>(run - c_));
         c_ = run + 1;
         return true;
     }
     unescaped_.clear();
     if (!parseEscapedString(unescaped_)) return false;
-    out.assign(unescaped_);
+    out = unescaped_;
     return true;
 }
 
@@ -220,13 +220,17 @@ bool MQ_JsonParser::parseUnicodeEscape(std::string& out) {
 bool MQ_JsonParser::parseNumber(Value& out) {
     const char* start = c_;
     bool integral = true;
-    if (peek() == '-') {
+    const bool negative = peek() == '-';
+    if (negative) {
         ++c_;
         if (!isDigit(peek()) || atEnd()) {
             addErrorWithCode(MQJsonError::BadNumber, "No digits after initial minus");
             return false;
         }
     }
+    // The whole part's value is gathered on the way: most numbers end there.
+    const char* digits = c_;
+    uint64_t magnitude = 0;
     if (peek() == '0') {
         ++c_;
         if (isDigit(peek())) {
@@ -234,8 +238,9 @@ bool MQ_JsonParser::parseNumber(Value& out) {
             return false;
         }
     } else {
-        while (isDigit(peek())) ++c_;
+        while (isDigit(peek())) magnitude = magnitude * 10 + static_cast<uint64_t>(*c_++ - '0');
     }
+    const auto wholeDigits = c_ - digits;
     if (peek() == '.') {
         integral = false;
         ++c_;
@@ -256,6 +261,11 @@ bool MQ_JsonParser::parseNumber(Value& out) {
         while (isDigit(peek())) ++c_;
     }
     if (integral) {
+        // Up to 18 digits always fit; longer ones are read again, and past the int64 range become doubles.
+        if (wholeDigits <= 18) {
+            out = Value(negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude));
+            return true;
+        }
         int64_t i = 0;
         auto [p, ec] = std::from_chars(start, c_, i);
         if (ec == std::errc() && p == c_) {
@@ -327,8 +337,9 @@ bool MQ_JsonParser::parseObject(Value& out) {
             return false;
         }
         ++c_;
-        std::string key;
-        if (!parseString(key)) return false;
+        std::string_view keyText;
+        if (!parseString(keyText)) return false;
+        std::string key(keyText);
         skipWhiteSpace();
         if (peek() != ':' || atEnd()) {
             addErrorWithCode(MQJsonError::Syntax, "Expected ':' separating key and value");
@@ -353,10 +364,8 @@ bool MQ_JsonParser::parseObject(Value& out) {
     }
     leaveLevel();
     // A repeated key keeps its last value.
-    const auto begin = members_.begin() + static_cast<std::ptrdiff_t>(first);
-    out = Value(Value::Dictionary::fromEntries(
-        Value::Dictionary::Entries(std::make_move_iterator(begin), std::make_move_iterator(members_.end()))));
-    members_.erase(begin, members_.end());
+    out = Value(Value::Dictionary::fromEntries(members_.data() + first, members_.data() + members_.size()));
+    members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(first), members_.end());
     return true;
 }
 

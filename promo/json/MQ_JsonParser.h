@@ -31,7 +31,9 @@ public:
 
 private:
     bool parseValue(Value& out);
-    bool parseString(std::string& out);
+    // After the opening quote: the string's text, a view into the input or into `unescaped_` that
+    // holds until the next string is read.
+    bool parseString(std::string_view& out);
     bool parseEscapedString(std::string& out);
     bool parseUnicodeEscape(std::string& out);
     bool parseQuad(uint32_t& out);

@@ -85,7 +85,7 @@ bool MQ_JsonWriter::appendValue(std::string& out, const Value& value) {
             out.push_back(']');
             return true;
         }
-        case Value::Kind::String: return appendString(out, value.stringRef());
+        case Value::Kind::String: return appendString(out, value.stringView());
         case Value::Kind::Bool: out.append(value.asBool() ? "true" : "false"); return true;
         case Value::Kind::Integer: {
             char buf[24];
@@ -113,7 +113,7 @@ bool MQ_JsonWriter::appendValue(std::string& out, const Value& value) {
     return false;
 }
 
-bool MQ_JsonWriter::appendString(std::string& out, const std::string& s) {
+bool MQ_JsonWriter::appendString(std::string& out, std::string_view s) {
     // Most strings need no escape: one scan finds that out, and whether there is anything to check.
     bool ascii = true;
     const char* run = mqScanPlainRun(s.data(), s.data() + s.size(), ascii);

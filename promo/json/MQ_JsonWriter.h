@@ -35,7 +35,7 @@ public:
 
 private:
     bool appendValue(std::string& out, const Value& value);
-    bool appendString(std::string& out, const std::string& s);
+    bool appendString(std::string& out, std::string_view s);
     void appendIndent(std::string& out) const;
 
     bool sortKeys_ = false;

@@ -499,7 +499,7 @@ std::optional<Value> MQServiceOperation::serviceAbortDidFail(const Value& query,
 std::optional<Value> MQServiceOperation::authorizeUrl(const Value& query) {
     Value params = Value::dict();
     if (query.get("query").isString()) {
-        auto decoded = MQJsonUtil::decode(query.get("query").stringRef());
+        auto decoded = MQJsonUtil::decode(query.get("query").stringView());
         if (decoded && decoded->isDictionary()) params = *decoded;
     }
     authorizeQuery(params);

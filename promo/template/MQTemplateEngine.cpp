@@ -135,7 +135,7 @@ void MQTemplateEngine::reportError(std::string message, int code, bool continuin
 std::string MQTemplateEngine::textForValue(const Value& value) {
     switch (value.kind()) {
         case Value::Kind::Null: return {};
-        case Value::Kind::String: return value.stringRef();
+        case Value::Kind::String: return value.asString();
         case Value::Kind::Bool: return value.asBool() ? "1" : "0";
         case Value::Kind::Date: return value.asDate().iso8601();
         case Value::Kind::Data: return value.dump();

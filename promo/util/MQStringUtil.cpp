@@ -77,7 +77,7 @@ std::string queryValueText(const Value& v) {
     case Value::Kind::Null:
         return {};
     case Value::Kind::String:
-        return v.stringRef();
+        return v.asString();
     case Value::Kind::Bool:
         return v.asBool() ? "1" : "0";
     case Value::Kind::Integer:

@@ -18,8 +18,8 @@ GWMPWireResult fault(GWMPWireError error, const _wn_stream_t* s) { return {error
 GWMPWireResult writeValue(const GWOptionSerializerOption& option, const Value& v, _wn_stream_t* s) {
     switch (option.type) {
         case GWOptionType::String:
-            if (v.isString() && v.stringRef().size() > 0xFFFF) return fault(GWMPWireError::TooLong, s);
-            wn_stream_ostr(s, v.isString() ? std::string_view(v.stringRef()) : std::string_view());
+            if (v.isString() && v.stringView().size() > 0xFFFF) return fault(GWMPWireError::TooLong, s);
+            wn_stream_ostr(s, v.isString() ? std::string_view(v.stringView()) : std::string_view());
             return {};
         case GWOptionType::UInt8:
             if (!v.isNumber()) return fault(GWMPWireError::UnknownOptionData, s);
@@ -35,11 +35,11 @@ GWMPWireResult writeValue(const GWOptionSerializerOption& option, const Value& v
             if (items.size() > GWOptionSerializer::kMaxArrayCount) return fault(GWMPWireError::TooLong, s);
             for (const auto& item : items) {
                 if (!item.isString()) return fault(GWMPWireError::UnknownOptionData, s);
-                if (item.stringRef().empty()) return fault(GWMPWireError::NullInStringArray, s);
-                if (item.stringRef().size() > 0xFFFF) return fault(GWMPWireError::TooLong, s);
+                if (item.stringView().empty()) return fault(GWMPWireError::NullInStringArray, s);
+                if (item.stringView().size() > 0xFFFF) return fault(GWMPWireError::TooLong, s);
             }
             wn_stream_ou8(s, static_cast<uint8_t>(items.size()));
-            for (const auto& item : items) wn_stream_ostr(s, item.stringRef());
+            for (const auto& item : items) wn_stream_ostr(s, item.stringView());
             return {};
         }
         case GWOptionType::Flag:

@@ -60,7 +60,7 @@ Value GWGameProfilePageInfo::archive() const {
 Ref<GWGameProfilePageInfo> GWGameProfilePageInfo::unarchive(const Value& archive) {
     if (!archive.isDictionary() || archive["class"].asString() != kArchiveClass) return {};
     Ref<GWGameProfilePageInfo> info = make<GWGameProfilePageInfo>();
-    if (archive["resource_id"].isString()) info->setResourceId(archive["resource_id"].stringRef());
+    if (archive["resource_id"].isString()) info->setResourceId(archive["resource_id"].asString());
     info->setName(archive["name"].asString());
     info->setShortName(archive["short_name"].asString());
     info->setIconUrl(archive["icon_url"].asString());
@@ -72,7 +72,7 @@ Ref<GWGameProfilePageInfo> GWGameProfilePageInfo::unarchive(const Value& archive
     info->setHasiPurchase(archive["has_ipurchase"].asBool());
     // Archives written before these fields existed were of the running game, which the player owns.
     info->setOwnedByLocalPlayer(archive["owned_by_local_player"].isBool() ? archive["owned_by_local_player"].asBool() : true);
-    info->setSuggestionsForumId(archive["suggestions_forum_id"].isString() ? archive["suggestions_forum_id"].stringRef() : "0");
+    info->setSuggestionsForumId(archive["suggestions_forum_id"].asString("0"));
     return info;
 }
 

@@ -237,9 +237,9 @@ Value GWUser::archive() const {
 Ref<GWUser> GWUser::unarchive(const Value& archive) {
     if (!archive.isDictionary() || archive["class"].asString() != kArchiveClass) return {};
     const Value& id = archive["resource_id"];
-    if (!id.isString() || id.stringRef().empty()) return {};
+    if (!id.isString() || id.stringView().empty()) return {};
     Ref<GWUser> user = make<GWUser>();
-    user->setResourceId(id.stringRef());
+    user->setResourceId(id.asString());
     user->setName(archive["name"].asString());
     user->setProfilePictureUrl(archive["profile_picture_url"].asString());
     user->setProfilePictureSource(archive["profile_picture_source"].asString());

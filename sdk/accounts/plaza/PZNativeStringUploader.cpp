@@ -41,7 +41,7 @@ struct PZUploadResultReceiver : PZRequestDelegate {
     std::optional<PZError> error;
 
     void requestDidLoad(PZRequest&, const Value& reply) override {
-        const std::string& text = reply.stringRef();
+        const std::string_view text = reply.stringView();
         int64_t n = reply.isNumber() ? reply.asInt() : 0;
         if (!reply.isNumber()) std::from_chars(text.data(), text.data() + text.size(), n);
         result = static_cast<int32_t>(n);

@@ -81,7 +81,7 @@ std::string PZRequest::signatureBase(const Value::Dictionary& params, std::strin
     for (const auto& name : names) {
         base += name;
         base += '=';
-        base += params.find(name)->second.stringRef();
+        base += params.find(name)->second.stringView();
     }
     base += secret;
     return base;
@@ -150,7 +150,7 @@ std::string PZRequest::requestURL() const {
         first = false;
         url += escapeQueryComponent(name);
         url += '=';
-        url += escapeQueryComponent(value.stringRef());
+        url += escapeQueryComponent(value.stringView());
     }
     return url;
 }
@@ -164,7 +164,7 @@ std::vector<uint8_t> PZRequest::multipartBody() const {
         append(body, "Content-Disposition: form-data; name=\"");
         append(body, name);
         append(body, "\"\r\n\r\n");
-        append(body, value.stringRef());
+        append(body, value.stringView());
         append(body, "\r\n");
     }
     if (mDataParam) {

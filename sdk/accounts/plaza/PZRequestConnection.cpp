@@ -13,7 +13,7 @@ namespace {
 
 int64_t integerOf(const Value& v) {
     if (v.isNumber()) return v.asInt();
-    const std::string& text = v.stringRef();
+    const std::string_view text = v.stringView();
     int64_t n = 0;
     std::from_chars(text.data(), text.data() + text.size(), n);
     return n;

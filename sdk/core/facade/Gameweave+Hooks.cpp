@@ -48,7 +48,7 @@ bool gameServerReachable() {
 
 // A push payload's value sent as a text or a number, as text; empty otherwise.
 std::string payloadText(const Value& value) {
-    if (value.isString()) return value.stringRef();
+    if (value.isString()) return value.asString();
     if (value.isInteger()) return std::to_string(value.asInt());
     return {};
 }

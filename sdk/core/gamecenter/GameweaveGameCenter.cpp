@@ -27,7 +27,7 @@ Value readMappings() {
 std::optional<std::string> lookUp(const Value& mappings, const char* table, const std::string& id) {
     const Value& value = mappings[table][id];
     if (!value.isString()) return std::nullopt;
-    return value.stringRef();
+    return value.asString();
 }
 
 }  // namespace
@@ -82,7 +82,7 @@ void GameweaveGameCenter::loadAchievements() {
             // The mappings go from the SDK's ids to Game Center's: find the SDK id of each achievement.
             for (const GameCenterAchievement& achievement : achievements) {
                 for (const auto& [sdkId, identifier] : self->mMappings["Achievements"].dictRef()) {
-                    if (identifier.isString() && identifier.stringRef() == achievement.identifier) {
+                    if (identifier.isString() && identifier.stringView() == achievement.identifier) {
                         self->mAchievements[sdkId] = achievement.percentComplete;
                     }
                 }

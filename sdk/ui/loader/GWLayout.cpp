@@ -62,7 +62,7 @@ Point point(const Value& v, const std::string& key) {
 // [r, g, b] or [r, g, b, a] from 0 to 1, or one of "clear", "white", "black".
 Color color(const Value& v, const std::string& key) {
     if (v.isString()) {
-        const std::string& s = v.stringRef();
+        const std::string s = v.asString();
         if (s == "clear") return Color::clear();
         if (s == "white") return Color::white(1);
         if (s == "black") return Color::black();

@@ -41,7 +41,7 @@ TEST(ValueTest, MismatchAnswersTheDefault) {
     EXPECT_TRUE(s.asBool(true));
     EXPECT_EQ(s.asDouble(3.5), 3.5);
     EXPECT_EQ(Value(1).asString("none"), "none");
-    EXPECT_TRUE(Value(1).stringRef().empty());
+    EXPECT_TRUE(Value(1).stringView().empty());
     EXPECT_TRUE(Value(1).dataRef().empty());
     EXPECT_TRUE(Value(1).arrayRef().empty());
     EXPECT_TRUE(Value(1).dictRef().empty());
@@ -98,6 +98,44 @@ TEST(ValueTest, CopiesShareStorageUntilChanged) {
     EXPECT_EQ(list.size(), 1u);
     EXPECT_EQ(copy.size(), 2u);
     EXPECT_EQ(copy[1].asInt(), 2);
+}
+
+// Strings up to 14 bytes are kept in the Value, longer ones in a shared block: either side of the
+// boundary, and with NULs inside, a string keeps its bytes through copies, moves and comparisons.
+TEST(ValueTest, StringsKeepTheirBytesEitherSideOfTheInlineLimit) {
+    for (size_t length : {0u, 1u, 13u, 14u, 15u, 16u, 1000u}) {
+        std::string text(length, 'x');
+        for (size_t i = 0; i < length; ++i) text[i] = static_cast<char>(i % 3 == 1 ? '\0' : 'a' + i % 26);
+        Value v(text);
+        ASSERT_TRUE(v.isString()) << length;
+        EXPECT_EQ(v.stringView(), text) << length;
+        Value copy = v;
+        Value moved = std::move(v);
+        EXPECT_TRUE(v.isNull()) << length;  // a moved-from Value is null
+        EXPECT_EQ(copy.stringView(), text) << length;
+        EXPECT_EQ(moved, copy) << length;
+        copy = Value("other");
+        EXPECT_EQ(moved.asString(), text) << length;
+        if (length > 0) {
+            std::string changed = text;
+            changed.back() = '!';
+            EXPECT_NE(Value(changed), moved) << length;
+        }
+    }
+}
+
+// Assigning a Value from inside what it holds keeps the assigned part alive.
+TEST(ValueTest, AssigningAPartOfItselfKeepsThePart) {
+    const std::string longText(40, 'z');
+    Value v = Value::array({Value::dict({{"k", longText}}), 2});
+    v = v[0];
+    EXPECT_EQ(v["k"].asString(), longText);
+    v = std::move(v.mutableDict()["k"]);
+    EXPECT_EQ(v.asString(), longText);
+    Value self = Value::array({longText});
+    const Value& alias = self;
+    self = alias;
+    EXPECT_EQ(self[0].asString(), longText);
 }
 
 TEST(ValueTest, SetTurnsAnotherKindIntoAContainer) {

@@ -28,7 +28,7 @@ protected:
             std::string entry = n.name;
             if (n.userInfo.isDictionary()) {
                 for (const auto& [key, value] : n.userInfo.dictRef()) {
-                    entry += " " + (value.isString() ? value.stringRef() : std::to_string(value.asInt()));
+                    entry += " " + (value.isString() ? value.asString() : std::to_string(value.asInt()));
                 }
             }
             posted.push_back(entry);
