@@ -84,6 +84,10 @@ TEST_F(SocialNotificationTest, PublishingWithTheChoiceRememberedPostsThisAndLate
     EXPECT_FALSE(page->networkIcon(1)->isHidden()) << "one icon a linked network";
     EXPECT_TRUE(runUntil([&] { return !page->socialNotification()->imageUrl().empty(); }));
     EXPECT_EQ(page->socialNotification()->imageUrl(), kImageUrl) << "the image's address is asked of the server by its name";
+    // The picture is drawn once its download has ended (here in failure: no such host), so it does not
+    // depend on when the lookup fails.
+    EXPECT_TRUE(runUntil([&] { return !page->notificationImage()->isDownloading(); }));
+    settle();
     EXPECT_TRUE(test::matchesGolden(frame(), "sdk/accounts/flows/golden/social_notification.png", 2));
     EXPECT_TRUE(postedMessages().empty()) << "nothing goes out before the player answers";
 

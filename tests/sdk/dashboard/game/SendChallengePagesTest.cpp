@@ -251,6 +251,15 @@ TEST_F(SendChallengePagesTest, WithoutFriendsThePageInvitesThePlayerToImportThem
     };
     ASSERT_TRUE(loop().runUntil([&] { return invitation() != nullptr; }));
     EXPECT_TRUE(driver.findByText("Import Friends"));
+    // The header above the invitation still shows the challenge: its definition arrives too (until
+    // then the header holds its page).
+    auto* page = shown<GWSendChallengeController>();
+    ASSERT_TRUE(page);
+    View* headerView = page->tableView()->tableHeaderView();
+    auto* header = dynamic_cast<GWSendChallengeHeaderController*>(headerView ? headerView->viewController() : nullptr);
+    ASSERT_TRUE(header);
+    ASSERT_TRUE(loop().runUntil([&] { return header->finishedDownloadingChallenge(); }));
+    EXPECT_EQ(header->descriptionLabel()->text(), "Win in 10 moves");
 }
 
 TEST_F(SendChallengePagesTest, AFailedSendKeepsTheTickedFriendsAndTheMessageForAnotherTry) {
