@@ -87,6 +87,7 @@ void GWWebApprovalController::webViewDidFinishLoad(WebView& web) {
         webViewDidFailLoad(web, error);
         return;
     }
+    mLaidOut = true;
     Ref<WebView> keep(&web);
     RunLoop::main().performAfterDelay(kShowAfterLoadSeconds, [this, keep] { webViewDidFinishDelayedLoad(*keep); }, this);
 }

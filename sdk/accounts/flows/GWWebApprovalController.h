@@ -28,6 +28,8 @@ public:
     void show();
     bool isShown() const { return mIsShown; }
     bool isLoaded() const { return mIsLoaded; }
+    // The approval page has loaded and laid out; it shows kShowAfterLoadSeconds later.
+    bool hasLaidOut() const { return mLaidOut; }
 
     std::string getTitle() override { return "Approve GW"; }
     // "web_views/simple_intro/<the game's display name, percent-escaped>".
@@ -62,6 +64,7 @@ private:
     Ref<WebView> mWaitingWebView;     // the web view while it waits in the game's window
     bool mIsShown = false;
     bool mIsLoaded = false;
+    bool mLaidOut = false;
     bool mStopping = false;   // the 4-s timer stopped the load: its cancellation is the failure
     bool mFinished = false;   // answered, or replaced by the native page: later loads mean nothing
 };

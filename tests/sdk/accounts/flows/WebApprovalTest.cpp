@@ -30,9 +30,12 @@ protected:
         if (!waiting) return nullptr;
         return dynamic_cast<GWWebApprovalController*>(waiting->navController()->topViewController());
     }
-    // Waits (in real time, the virtual clock standing) until the page's load has ended.
+    // Waits (in real time, the virtual clock standing) until the page has loaded and laid out. (The web
+    // view tells that it is loading a moment after the server has the request, so "not loading" alone
+    // can come before the load.)
     void waitForLoad(GWWebApprovalController* page) {
-        ASSERT_TRUE(runUntil([&] { return requestsTo(kPage) == 1 && !page->webView()->isLoading(); }));
+        ASSERT_TRUE(runUntil([&] { return page->hasLaidOut(); }));
+        EXPECT_EQ(requestsTo(kPage), 1u);
         loop().runUntilIdle();
     }
     std::string storedApproval() const { return UserDefaults::standard().stringForKey("GameweaveUserOptionUserWeaveApproval"); }
