@@ -383,6 +383,8 @@ TEST_F(GWAsyncSocketTest, MisuseIsRefusedAndAnUnstartedSocketStaysSilent) {
     connect(server.port());
     EXPECT_FALSE(socket->connectToHost("127.0.0.1", server.port(), &error));
     EXPECT_EQ(error.description, "Attempting to connect while connected or accepting connections. Disconnect first.");
+    socket->disconnect();  // the server's connection waits for the close
+    loop().runUntilIdle();
 }
 
 class GWAsyncSocketTlsTest : public GWAsyncSocketTest {
