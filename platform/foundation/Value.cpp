@@ -225,6 +225,8 @@ bool Date::parseISO8601(std::string_view s, Date& out) {
 
 // Value ---------------------------------------------------------------------------------------------
 
+static_assert(sizeof(Value) == 16, "a Value is two machine words");
+
 namespace {
 
 using Shared = detail::ValueShared;
@@ -268,18 +270,27 @@ Value::Value(const char* s) {
 
 Value::Value(std::string_view s) {
     if (s.size() <= kShortStringCapacity) {
-        tag_ = Tag::ShortString;
-        shortSize_ = static_cast<uint8_t>(s.size());
-        if (!s.empty()) std::memcpy(u_.chars, s.data(), s.size());
+        if (!s.empty()) std::memcpy(raw_, s.data(), s.size());
+        raw_[kShortSizeByte] = static_cast<unsigned char>(s.size());
+        setTag(Tag::ShortString);
     } else {
-        tag_ = Tag::String;
-        u_.shared = StringBlock::make(s);
+        setWord<Shared*>(StringBlock::make(s));
+        setTag(Tag::String);
     }
 }
 
-Value::Value(Bytes data) : tag_(Tag::Data) { u_.shared = box(std::move(data)); }
-Value::Value(Array a) : tag_(Tag::Array) { u_.shared = box(std::move(a)); }
-Value::Value(Dictionary d) : tag_(Tag::Dictionary) { u_.shared = box(std::move(d)); }
+Value::Value(Bytes data) {
+    setWord(box(std::move(data)));
+    setTag(Tag::Data);
+}
+Value::Value(Array a) {
+    setWord(box(std::move(a)));
+    setTag(Tag::Array);
+}
+Value::Value(Dictionary d) {
+    setWord(box(std::move(d)));
+    setTag(Tag::Dictionary);
+}
 
 void Value::destroyShared(detail::ValueShared* shared, Tag tag) noexcept {
     switch (tag) {
@@ -295,18 +306,18 @@ void Value::destroyShared(detail::ValueShared* shared, Tag tag) noexcept {
 // when this Value holds another kind.
 template <typename T>
 T& Value::unique(Tag tag) {
-    if (tag_ != tag) {
+    if (this->tag() != tag) {
         Shared* fresh = box(T());
         release();
-        u_.shared = fresh;
-        tag_ = tag;
-    } else if (u_.shared->owners.load(std::memory_order_acquire) != 1) {
-        Shared* copy = box(static_cast<Boxed<T>*>(u_.shared)->value);
+        setWord(fresh);
+        setTag(tag);
+    } else if (shared()->owners.load(std::memory_order_acquire) != 1) {
+        Shared* copy = box(static_cast<Boxed<T>*>(shared())->value);
         release();
-        u_.shared = copy;
-        tag_ = tag;
+        setWord(copy);
+        setTag(tag);
     }
-    return static_cast<Boxed<T>*>(u_.shared)->value;
+    return static_cast<Boxed<T>*>(shared())->value;
 }
 
 Value Value::dict(std::initializer_list<std::pair<const std::string, Value>> entries) {
@@ -336,20 +347,20 @@ const char* Value::kindName(Kind k) {
 }
 
 bool Value::asBool(bool fallback) const noexcept {
-    switch (tag_) {
-        case Tag::Bool: return u_.b;
-        case Tag::Integer: return u_.i != 0;
-        case Tag::Double: return u_.d != 0.0;
+    switch (tag()) {
+        case Tag::Bool: return word<bool>();
+        case Tag::Integer: return word<int64_t>() != 0;
+        case Tag::Double: return word<double>() != 0.0;
         default: return fallback;
     }
 }
 
 int64_t Value::asInt(int64_t fallback) const noexcept {
-    switch (tag_) {
-        case Tag::Bool: return u_.b ? 1 : 0;
-        case Tag::Integer: return u_.i;
+    switch (tag()) {
+        case Tag::Bool: return word<bool>() ? 1 : 0;
+        case Tag::Integer: return word<int64_t>();
         case Tag::Double: {
-            const double d = u_.d;
+            const double d = word<double>();
             if (std::isnan(d)) return 0;
             if (d >= 9223372036854775808.0) return std::numeric_limits<int64_t>::max();
             if (d <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
@@ -360,34 +371,34 @@ int64_t Value::asInt(int64_t fallback) const noexcept {
 }
 
 double Value::asDouble(double fallback) const noexcept {
-    switch (tag_) {
-        case Tag::Bool: return u_.b ? 1.0 : 0.0;
-        case Tag::Integer: return static_cast<double>(u_.i);
-        case Tag::Double: return u_.d;
+    switch (tag()) {
+        case Tag::Bool: return word<bool>() ? 1.0 : 0.0;
+        case Tag::Integer: return static_cast<double>(word<int64_t>());
+        case Tag::Double: return word<double>();
         default: return fallback;
     }
 }
 
-Date Value::asDate(Date fallback) const noexcept { return isDate() ? Date{u_.d} : fallback; }
+Date Value::asDate(Date fallback) const noexcept { return isDate() ? Date{word<double>()} : fallback; }
 
 std::string Value::asString(std::string_view fallback) const {
     return std::string(isString() ? stringView() : fallback);
 }
 
 std::string_view Value::stringView() const noexcept {
-    if (tag_ == Tag::ShortString) return std::string_view(u_.chars, shortSize_);
-    if (tag_ != Tag::String) return {};
-    const auto* block = static_cast<const StringBlock*>(u_.shared);
+    if (tag() == Tag::ShortString) return std::string_view(reinterpret_cast<const char*>(raw_), raw_[kShortSizeByte]);
+    if (tag() != Tag::String) return {};
+    const auto* block = static_cast<const StringBlock*>(shared());
     return std::string_view(block->chars(), block->size);
 }
 const Value::Bytes& Value::dataRef() const noexcept {
-    return isData() ? static_cast<const Boxed<Bytes>*>(u_.shared)->value : kEmptyBytes;
+    return isData() ? static_cast<const Boxed<Bytes>*>(shared())->value : kEmptyBytes;
 }
 const Value::Array& Value::arrayRef() const noexcept {
-    return isArray() ? static_cast<const Boxed<Array>*>(u_.shared)->value : kEmptyArray;
+    return isArray() ? static_cast<const Boxed<Array>*>(shared())->value : kEmptyArray;
 }
 const Value::Dictionary& Value::dictRef() const noexcept {
-    return isDictionary() ? static_cast<const Boxed<Dictionary>*>(u_.shared)->value : kEmptyDictionary;
+    return isDictionary() ? static_cast<const Boxed<Dictionary>*>(shared())->value : kEmptyDictionary;
 }
 
 size_t Value::size() const noexcept {
@@ -433,11 +444,11 @@ bool operator==(const Value& a, const Value& b) noexcept {
     if (a.kind() != b.kind()) return false;
     switch (a.kind()) {
         case Kind::Null: return true;
-        case Kind::Bool: return a.u_.b == b.u_.b;
-        case Kind::Integer: return a.u_.i == b.u_.i;
+        case Kind::Bool: return a.word<bool>() == b.word<bool>();
+        case Kind::Integer: return a.word<int64_t>() == b.word<int64_t>();
         case Kind::Double:
         case Kind::Date: {
-            const double x = a.u_.d, y = b.u_.d;
+            const double x = a.word<double>(), y = b.word<double>();
             return x == y || (std::isnan(x) && std::isnan(y));
         }
         case Kind::String: return a.stringView() == b.stringView();

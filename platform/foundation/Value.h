@@ -25,6 +25,7 @@
 #include <compare>
 #include <concepts>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -98,14 +99,21 @@ public:
     // Construction ---------------------------------------------------------------------------------
     Value() noexcept = default;
     Value(std::nullptr_t) noexcept {}
-    Value(bool b) noexcept : tag_(Tag::Bool) { u_.b = b; }
+    Value(bool b) noexcept {
+        setWord(b);
+        setTag(Tag::Bool);
+    }
     // Every integer type but bool and char types; an unsigned value above INT64_MAX wraps.
     template <std::integral T>
         requires(!std::same_as<T, bool> && !std::same_as<T, char> && !std::same_as<T, char8_t>)
-    Value(T i) noexcept : tag_(Tag::Integer) {
-        u_.i = static_cast<int64_t>(i);
+    Value(T i) noexcept {
+        setWord(static_cast<int64_t>(i));
+        setTag(Tag::Integer);
     }
-    Value(double d) noexcept : tag_(Tag::Double) { u_.d = d; }
+    Value(double d) noexcept {
+        setWord(d);
+        setTag(Tag::Double);
+    }
     Value(float f) noexcept : Value(static_cast<double>(f)) {}
     Value(const char* s);  // null gives a null Value
     Value(char* s) : Value(static_cast<const char*>(s)) {}
@@ -115,7 +123,10 @@ public:
     Value(std::string_view s);
     Value(const std::string& s) : Value(std::string_view(s)) {}
     Value(Bytes data);
-    Value(Date d) noexcept : tag_(Tag::Date) { u_.d = d.secondsSince1970; }
+    Value(Date d) noexcept {
+        setWord(d.secondsSince1970);
+        setTag(Tag::Date);
+    }
     Value(Array a);
     Value(Dictionary d);
     // A dictionary from key/value pairs: Value::dict({{"a", 1}, {"b", "x"}}).
@@ -124,46 +135,42 @@ public:
     static Value array(std::initializer_list<Value> items = {});
     static Value data(const void* bytes, size_t size);
 
-    Value(const Value& other) noexcept : u_(other.u_), shortSize_(other.shortSize_), tag_(other.tag_) {
-        if (holdsShared()) u_.shared->share();
+    Value(const Value& other) noexcept {
+        std::memcpy(raw_, other.raw_, sizeof raw_);
+        if (holdsShared()) shared()->share();
     }
-    Value(Value&& other) noexcept : u_(other.u_), shortSize_(other.shortSize_), tag_(other.tag_) {
-        other.tag_ = Tag::Null;
+    Value(Value&& other) noexcept {
+        std::memcpy(raw_, other.raw_, sizeof raw_);
+        other.setTag(Tag::Null);
     }
     Value& operator=(const Value& other) noexcept {
         // `other` may be this Value or live inside what it holds (v = v[0]): take it before letting go.
-        const Payload u = other.u_;
-        const uint8_t shortSize = other.shortSize_;
-        const Tag tag = other.tag_;
-        if (other.holdsShared()) u.shared->share();
+        unsigned char taken[sizeof raw_];
+        std::memcpy(taken, other.raw_, sizeof taken);
+        if (other.holdsShared()) other.shared()->share();
         release();
-        u_ = u;
-        shortSize_ = shortSize;
-        tag_ = tag;
+        std::memcpy(raw_, taken, sizeof raw_);
         return *this;
     }
     Value& operator=(Value&& other) noexcept {
         // The same holds for a move (v = std::move(v.mutableArray()[0])).
-        const Payload u = other.u_;
-        const uint8_t shortSize = other.shortSize_;
-        const Tag tag = other.tag_;
-        other.tag_ = Tag::Null;
+        unsigned char taken[sizeof raw_];
+        std::memcpy(taken, other.raw_, sizeof taken);
+        other.setTag(Tag::Null);
         release();
-        u_ = u;
-        shortSize_ = shortSize;
-        tag_ = tag;
+        std::memcpy(raw_, taken, sizeof raw_);
         return *this;
     }
     ~Value() { release(); }
 
     // Kind -------------------------------------------------------------------------------------------
-    Kind kind() const noexcept { return tag_ == Tag::ShortString ? Kind::String : static_cast<Kind>(tag_); }
+    Kind kind() const noexcept { return tag() == Tag::ShortString ? Kind::String : static_cast<Kind>(tag()); }
     bool isNull() const noexcept { return kind() == Kind::Null; }
     bool isBool() const noexcept { return kind() == Kind::Bool; }
     bool isInteger() const noexcept { return kind() == Kind::Integer; }
     bool isDouble() const noexcept { return kind() == Kind::Double; }
     bool isNumber() const noexcept { return isBool() || isInteger() || isDouble(); }
-    bool isString() const noexcept { return tag_ == Tag::String || tag_ == Tag::ShortString; }
+    bool isString() const noexcept { return tag() == Tag::String || tag() == Tag::ShortString; }
     bool isData() const noexcept { return kind() == Kind::Data; }
     bool isDate() const noexcept { return kind() == Kind::Date; }
     bool isArray() const noexcept { return kind() == Kind::Array; }
@@ -222,31 +229,39 @@ private:
     enum class Tag : uint8_t { Null, Bool, Integer, Double, String, Data, Date, Array, Dictionary, ShortString };
     static constexpr size_t kShortStringCapacity = 14;
 
-    bool holdsShared() const noexcept { return tag_ >= Tag::String && tag_ <= Tag::Dictionary && tag_ != Tag::Date; }
+    Tag tag() const noexcept { return static_cast<Tag>(raw_[kTagByte]); }
+    void setTag(Tag tag) noexcept { raw_[kTagByte] = static_cast<unsigned char>(tag); }
+    bool holdsShared() const noexcept { return tag() >= Tag::String && tag() <= Tag::Dictionary && tag() != Tag::Date; }
     // Lets go of the shared block, if any, and leaves a null Value.
     void release() noexcept {
         if (holdsShared()) {
-            const Tag tag = tag_;
-            tag_ = Tag::Null;
-            if (u_.shared->unshare()) destroyShared(u_.shared, tag);
+            const Tag tag = this->tag();
+            setTag(Tag::Null);
+            if (shared()->unshare()) destroyShared(shared(), tag);
         }
     }
     static void destroyShared(detail::ValueShared* shared, Tag tag) noexcept;
     template <typename T>
     T& unique(Tag tag);
 
-    // The first eight bytes hold a scalar (a date as its seconds) or the shared block; a short string
-    // uses the first 14 and keeps its length in the 15th.
-    union Payload {
-        bool b;
-        int64_t i;
-        double d;
-        detail::ValueShared* shared;
-        char chars[kShortStringCapacity];
-    };
-    Payload u_{.i = 0};
-    uint8_t shortSize_ = 0;
-    Tag tag_ = Tag::Null;
+    // The first eight bytes hold a scalar (a date as its seconds) or the shared block's address, a
+    // short string all 14. They are read and written with memcpy, which compiles to a plain move.
+    template <typename T>
+    T word() const noexcept {
+        T value;
+        std::memcpy(&value, raw_, sizeof value);
+        return value;
+    }
+    template <typename T>
+    void setWord(T value) noexcept {
+        std::memcpy(raw_, &value, sizeof value);
+    }
+    detail::ValueShared* shared() const noexcept { return word<detail::ValueShared*>(); }
+
+    // Bytes 0 to 13: the word above or a short string's characters; 14: a short string's length;
+    // 15: the tag. Copies and moves take all sixteen at once.
+    static constexpr size_t kShortSizeByte = 14, kTagByte = 15;
+    alignas(8) unsigned char raw_[16] = {};
 };
 
 // For GoogleTest and logs.
