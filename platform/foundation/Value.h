@@ -5,9 +5,9 @@
 //
 // A Value takes 16 bytes. Copying is cheap: scalars and strings of up to 14 bytes are stored inline;
 // longer strings, data, arrays and dictionaries live in counted shared storage that is never changed
-// while shared (copy on write). A long string is one block with its characters. A Value may be read from several
-// threads at once; writing one Value object while another thread reads that same object is a race,
-// as with any C++ value, but copies are independent.
+// while shared (copy on write). A long string is one block with its characters. A Value may be read
+// from several threads at once; writing one Value object while another thread reads that same object
+// is a race, as with any C++ value, but copies are independent.
 //
 // Dictionaries are ordered by key (byte-wise comparison of the UTF-8 keys), like the dictionaries of a
 // property list written by the platform: iteration, dump() and the property-list writer all list keys
