@@ -237,18 +237,17 @@ struct Boxed : Shared {
     T value;
 };
 
-// A long string: its length and characters (with a closing NUL) in the block itself.
+// A long string: its length and characters in the block itself.
 struct StringBlock : Shared {
     size_t size = 0;
     char* chars() noexcept { return reinterpret_cast<char*>(this + 1); }
     const char* chars() const noexcept { return reinterpret_cast<const char*>(this + 1); }
 
     static StringBlock* make(std::string_view s) {
-        void* memory = ::operator new(sizeof(StringBlock) + s.size() + 1);
+        void* memory = ::operator new(sizeof(StringBlock) + s.size());
         auto* block = new (memory) StringBlock;
         block->size = s.size();
         std::memcpy(block->chars(), s.data(), s.size());
-        block->chars()[s.size()] = '\0';
         return block;
     }
     static void destroy(StringBlock* block) noexcept {
@@ -306,15 +305,14 @@ void Value::destroyShared(detail::ValueShared* shared, Tag tag) noexcept {
 // when this Value holds another kind.
 template <typename T>
 T& Value::unique(Tag tag) {
-    if (this->tag() != tag) {
-        Shared* fresh = box(T());
+    Shared* replacement = nullptr;
+    if (this->tag() != tag)
+        replacement = box(T());
+    else if (shared()->owners.load(std::memory_order_acquire) != 1)
+        replacement = box(static_cast<Boxed<T>*>(shared())->value);
+    if (replacement) {
         release();
-        setWord(fresh);
-        setTag(tag);
-    } else if (shared()->owners.load(std::memory_order_acquire) != 1) {
-        Shared* copy = box(static_cast<Boxed<T>*>(shared())->value);
-        release();
-        setWord(copy);
+        setWord(replacement);
         setTag(tag);
     }
     return static_cast<Boxed<T>*>(shared())->value;

@@ -18,8 +18,9 @@ GWMPWireResult fault(GWMPWireError error, const _wn_stream_t* s) { return {error
 GWMPWireResult writeValue(const GWOptionSerializerOption& option, const Value& v, _wn_stream_t* s) {
     switch (option.type) {
         case GWOptionType::String:
-            if (v.isString() && v.stringView().size() > 0xFFFF) return fault(GWMPWireError::TooLong, s);
-            wn_stream_ostr(s, v.isString() ? std::string_view(v.stringView()) : std::string_view());
+            // Anything but a string is written empty.
+            if (v.stringView().size() > 0xFFFF) return fault(GWMPWireError::TooLong, s);
+            wn_stream_ostr(s, v.stringView());
             return {};
         case GWOptionType::UInt8:
             if (!v.isNumber()) return fault(GWMPWireError::UnknownOptionData, s);

@@ -106,7 +106,7 @@ void Gameweave::initializeWithProductKey(const std::string& productKey, const st
     self.mUsesWebApproval = settings.boolFor(GameweaveSettingWebApproval);
     setDashboardOrientation(static_cast<int>(settings.integerFor(GameweaveSettingDashboardOrientation, 1)));
     const Value& shortName = settings.stringFor(GameweaveSettingShortDisplayName);
-    self.mShortDisplayName = shortName.isString() ? shortName.stringView() : displayName;
+    self.mShortDisplayName = shortName.asString(displayName);
     self.mSessionId = Device::makeUUID();
     self.mSessionStartDate = Date::now();
     reserveMemory();
@@ -136,8 +136,8 @@ void Gameweave::initializeWithProductKey(const std::string& productKey, const st
 
     std::string firstUserId;
     const Value& initialUser = settings.stringFor(GameweaveSettingInitialUserId);
-    if (initialUser.isString() && !initialUser.stringView().empty()) {
-        firstUserId = initialUser.stringView();
+    if (!initialUser.stringView().empty()) {
+        firstUserId = initialUser.asString();
     } else {
         firstUserId = lastLoggedInUserId();
     }
