@@ -65,10 +65,16 @@ TEST_F(LaunchPagesTest, TheChatRoomLaunchesAskForTheirKindsOfRoom) {
         EXPECT_EQ(page->includeGlobalRooms(), c.global);
         EXPECT_EQ(page->includeDeveloperRooms(), c.developer);
         EXPECT_EQ(page->includeApplicationRooms(), c.application);
-        ASSERT_TRUE(loop().runUntil([&] { return requestsTo("chat_room_definitions.xml") > asked; }));
-        const std::optional<server::HandledRequest> request = lastRequestTo("chat_room_definitions.xml");
-        ASSERT_TRUE(request.has_value());
-        EXPECT_EQ(request->params.value("include_global_rooms"), c.global ? "1" : "0");
+        // The page's own request: a request of the page before may still land after that page went.
+        std::optional<server::HandledRequest> request;
+        ASSERT_TRUE(loop().runUntil([&] {
+            size_t seen = 0;
+            for (const auto& r : server->requests())
+                if (r.path == "chat_room_definitions.xml" && seen++ >= asked &&
+                    r.params.value("include_global_rooms") == (c.global ? "1" : "0"))
+                    request = r;
+            return request.has_value();
+        })) << "no request for the page's kind of global rooms";
         EXPECT_EQ(request->params.value("include_developer_rooms"), c.developer ? "1" : "0");
         EXPECT_EQ(request->params.value("include_application_rooms"), c.application ? "1" : "0");
         Gameweave::dismissDashboard();
