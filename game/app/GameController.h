@@ -12,7 +12,7 @@
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Window.h"
 #include "sdk/core/banners/GWNotificationDelegate.h"
-#include "sdk/core/facade/GameweaveDelegate.h"
+#include "sdk/gameweave/GameweaveDelegate.h"
 
 namespace gw {
 

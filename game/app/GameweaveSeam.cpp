@@ -3,7 +3,7 @@
 #include "game/app/MPNotification.h"
 #include "promo/facade/Marquee.h"
 #include "promo/util/MQClientConstants.h"
-#include "sdk/core/facade/Gameweave.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/services/GWAchievementService.h"
 #include "sdk/services/GWHighScoreService.h"
 #include "sdk/services/GWHighScoreServicePrivate.h"

@@ -16,7 +16,7 @@
 #include "game/screens/OnlineTurn.h"
 #include "game/screens/SettingsScreen.h"
 #include "game/sprites/SpriteSheet.h"
-#include "sdk/core/facade/Gameweave.h"
+#include "sdk/gameweave/Gameweave.h"
 
 namespace gw {
 

@@ -7,12 +7,12 @@
 #include "game/Game.h"
 #include "game/GameGlobals.h"
 #include "game/app/GameweaveSeam.h"
+#include "game/save/SettingsFile.h"
 #include "game/screens/MenuButton.h"
 #include "game/screens/MenuScreens.h"
-#include "game/save/SettingsFile.h"
 #include "game/screens/SettingsScreen.h"
 #include "game/sprites/SpriteSheet.h"
-#include "sdk/core/facade/Gameweave.h"
+#include "sdk/gameweave/Gameweave.h"
 
 namespace gw {
 

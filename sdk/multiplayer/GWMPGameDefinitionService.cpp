@@ -2,8 +2,8 @@
 
 #include "platform/foundation/ClassRegistry.h"
 #include "sdk/core/GWResourceNameMap.h"
-#include "sdk/core/facade/Gameweave.h"
 #include "sdk/multiplayer/GWMPGameDefinition.h"
+#include "sdk/multiplayer/GWMPNet.h"
 
 namespace gw {
 namespace {
@@ -14,7 +14,7 @@ Ref<GWRequestHandle> GWMPGameDefinitionService::listGameDefinitionsOnSuccess(con
                                                                              const GWDelegate& onFailure) {
     GWMPGameDefinitionService* self = sharedInstance();
     if (!self) return nullptr;
-    return self->getAction("client_applications/" + Gameweave::clientApplicationId() + "/multiplayer_game_definitions.xml",
+    return self->getAction("client_applications/" + GWMPNet::clientApplicationId() + "/multiplayer_game_definitions.xml",
                            nullptr, onSuccess, onFailure, 0, nullptr);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the score and achievement services ask of Game Center: whether the local player is signed in,
 // the Game Center names of the SDK's leaderboards and achievements, and the reports themselves. The
-// SDK's Game Center bridge (sdk/core/gamecenter) installs its answers at start-up; until then the
+// SDK's Game Center bridge (sdk/gameweave/gamecenter) installs its answers at start-up; until then the
 // built-in mirror answers as a phone without Game Center: nobody signed in, nothing mapped, and a
 // report fails (on the next turn of the main run loop).
 //

@@ -7,7 +7,7 @@
 // (sendPendingHighScores). Each batch is also reported to Game Center while the player is signed in
 // there (GWGameCenterHighScore): the batch's callers hear one result for both.
 //
-// Reading (GWHighScoreService+Queries.cpp): pages of a leaderboard (everyone or friends, compared with
+// Reading (GWHighScoreServiceQueries.cpp): pages of a leaderboard (everyone or friends, compared with
 // another player, within a time scope), the page around the player, all his scores, score ranges
 // ("abridged_score"s), scores near a place for the map, and the download of a score's attachment.
 // Every read is a GET whose reply reaches the success delegate as a GWPaginatedSeries; the failure

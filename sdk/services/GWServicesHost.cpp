@@ -3,10 +3,10 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/Picture.h"
 #include "sdk/core/requests/GWRequestHandle.h"
+#include "sdk/kernel/GWDownloadObserver.h"
 #include "sdk/kernel/GWHttpService.h"
 #include "sdk/services/GWGameProfilePageInfo.h"
 #include "sdk/services/GWUser.h"
-#include "sdk/ui/widgets/GWImageView.h"
 
 namespace gw {
 
@@ -70,7 +70,7 @@ void GWServicesHost::displaySendInviteModal(const std::string& inviteIdentifier)
 }
 
 Ref<GWRequestHandle> GWServicesHost::getImageFromUrl(const std::string&, Ref<Picture>& cachedImage,
-                                                     GWPointer<GWHttpService>&, GWPointer<GWImageViewHttpServiceObserver>&,
+                                                     GWPointer<GWHttpService>&, GWPointer<GWDownloadObserver>&,
                                                      const GWDelegate&, const GWDelegate&) {
     cachedImage = nullptr;
     return {};

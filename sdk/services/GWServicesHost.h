@@ -24,7 +24,7 @@ class GWChallengeToUser;
 class GWDelegate;
 class GWGameProfilePageInfo;
 class GWHttpService;
-class GWImageViewHttpServiceObserver;
+class GWDownloadObserver;
 class GWRequestHandle;
 class GWSocialNotification;
 class GWUser;
@@ -132,7 +132,7 @@ public:
     // cache and no downloads.
     virtual Ref<GWRequestHandle> getImageFromUrl(const std::string& url, Ref<Picture>& cachedImage,
                                                  GWPointer<GWHttpService>& httpService,
-                                                 GWPointer<GWImageViewHttpServiceObserver>& httpObserver,
+                                                 GWPointer<GWDownloadObserver>& httpObserver,
                                                  const GWDelegate& onDownloadSuccess, const GWDelegate& onDownloadFailure);
     // Stores a downloaded picture in the image cache under `url`; and ends a holder's downloads.
     virtual void cacheImage(const std::string& url, const Ref<Picture>& picture) { (void)url, (void)picture; }

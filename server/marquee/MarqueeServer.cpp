@@ -1,20 +1,34 @@
 #include "server/marquee/MarqueeServer.h"
 
 #include <httplib.h>
+#include <openssl/evp.h>
 
 #include <chrono>
-
-#include "promo/util/MQClientConstants.h"
-#include "promo/util/MQIdentity.h"
-#include "promo/util/MQJsonUtil.h"
-#include "promo/util/MQStringUtil.h"
+#include <nlohmann/json.hpp>
+#include <string_view>
 
 namespace gw {
 namespace {
 
+// The publisher the loopback server knows and the secret it shares with the client, as the real
+// service hands them out to a publisher: the server keeps its own copy and its own code to sign with.
+constexpr std::string_view kPublisherToken = "Rt5Wq-Zx8Lm_Pv2Kd7Ny3C";
+constexpr std::string_view kSharedSecret = "Hq4Tz8Vn2Lc6Pw0Xj5Rb3D";
+
+// Base64 of the SHA-1 digest of `text`: how the service signs pages and checks signed queries.
+std::string signature(const std::string& text) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    if (EVP_Digest(text.data(), text.size(), digest, &size, EVP_sha1(), nullptr) != 1) return {};
+    std::string out(4 * ((size + 2) / 3), '\0');
+    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), digest, static_cast<int>(size));
+    out.resize(written > 0 ? static_cast<size_t>(written) : 0);
+    return out;
+}
+
 // `text` as a script string literal that is safe inside an HTML <script> element.
 std::string scriptString(const std::string& text) {
-    std::string json = MQJsonUtil::encode(Value(text)).value_or("\"\"");
+    const std::string json = nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     std::string out;
     for (size_t i = 0; i < json.size(); ++i) {
         if (json[i] == '<' && i + 1 < json.size() && json[i + 1] == '/') {
@@ -27,20 +41,34 @@ std::string scriptString(const std::string& text) {
     return out;
 }
 
-std::string escapeHtml(const std::string& text) { return MQStringUtil::stringByHtmlEscapingString(text); }
+std::string escapeHtml(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
 
 bool isSigned(const httplib::Request& req) {
     const std::string publisher = req.get_param_value("publisher");
-    return publisher == kMQPublisherToken &&
-           req.get_param_value("hash") ==
-               MQIdentity::queryHash(publisher, req.get_param_value("device"), req.get_param_value("nonce"));
+    return publisher == kPublisherToken &&
+           req.get_param_value("hash") == signature(publisher + ":" + req.get_param_value("device") + ":" +
+                                                    req.get_param_value("nonce") + ":" + std::string(kSharedSecret));
 }
 
 std::string launchPage(bool forgeHash) {
     const std::string& script = marqueeCoreScript();
     const std::string commands = "[]";
-    std::string hash = MQStringUtil::b64DigestForString(script + ":" + commands + ":" + std::string(kMQSharedSecret));
-    if (forgeHash) hash = MQStringUtil::b64DigestForString("forged");
+    std::string hash = signature(script + ":" + commands + ":" + std::string(kSharedSecret));
+    if (forgeHash) hash = signature("forged");
     return "<html><head><meta charset='utf-8'><script>window.bootstrapScript=" + scriptString(script) +
            ";window.bootstrapCommands=" + scriptString(commands) + ";window.bootstrapHash=" + scriptString(hash) +
            ";</script></head><body style='background:transparent'></body></html>";
@@ -48,7 +76,7 @@ std::string launchPage(bool forgeHash) {
 
 std::string servicePage(const std::string& path) {
     const std::string message = "charts-" + path;
-    const std::string hash = MQStringUtil::b64DigestForString(message + ":" + std::string(kMQSharedSecret));
+    const std::string hash = signature(message + ":" + std::string(kSharedSecret));
     return "<html style='background:#223'><head><meta charset='utf-8'><title>" + escapeHtml(path) +
            "</title></head><body style='margin:0;padding:12px;background:#223;color:#fff;font:16px sans-serif'>"
            "<h1 id='title'>" + escapeHtml(path) + "</h1><p id='answer'>waiting</p>"

@@ -17,7 +17,7 @@
 #include "sdk/services/GWServicesOfflineClients.h"
 #include "sdk/services/storage/GWCloudStorageService.h"
 #include "tests/datasafety/KillDuringWrite.h"
-#include "tests/sdk/core/FacadeSupport.h"
+#include "tests/sdk/gameweave/FacadeSupport.h"
 
 namespace gw::testing {
 namespace {

@@ -21,13 +21,13 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/SecureStore.h"
 #include "platform/http/NetworkReachability.h"
-#include "sdk/core/facade/Gameweave.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PopupPresenter.h"
 #include "sdk/dashboard/shell/GWFriendPickerController.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/multiplayer/GWMultiplayerGame.h"
 #include "server/gameweave/GameweaveServer.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/PopupPresenter.h"
 #include "tests/game/GameFixture.h"
 
 namespace {

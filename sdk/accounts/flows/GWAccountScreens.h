@@ -5,7 +5,7 @@
 // facade asks for while another flow is up follows that flow when it ends without showing the page. install() also makes the account pages known to
 // the controller loader. Main thread only.
 
-#include "sdk/core/facade/GameweaveScreens.h"
+#include "sdk/gameweave/GameweaveScreens.h"
 
 namespace gw {
 

@@ -2,8 +2,8 @@
 
 #include "platform/ui/NavigationController.h"
 #include "sdk/accounts/flows/GWAccountMessageController.h"
-#include "sdk/core/facade/Gameweave.h"
 #include "sdk/core/requests/GWProvider.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/ui/GWDashboardHost.h"
 
 namespace gw {

@@ -7,7 +7,7 @@
 #include "sdk/accounts/flows/GWAccountViews.h"
 #include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/core/GWResource.h"
-#include "sdk/core/facade/Gameweave.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/services/GWUserService.h"
 #include "sdk/ui/widgets/GWViewHelper.h"
 

@@ -5,7 +5,7 @@
 #include "sdk/accounts/flows/GWIntroNavigationController.h"
 #include "sdk/accounts/flows/GWNewAccountController.h"
 #include "sdk/core/GWPaginatedSeries.h"
-#include "sdk/core/facade/Gameweave.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/kernel/GWReachability.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/GWUserService.h"

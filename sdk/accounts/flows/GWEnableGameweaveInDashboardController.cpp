@@ -1,9 +1,9 @@
 #include "sdk/accounts/flows/GWEnableGameweaveInDashboardController.h"
 
 #include "sdk/accounts/flows/GWAccountViews.h"
-#include "sdk/core/facade/Gameweave.h"
 #include "sdk/dashboard/shell/GWFramedNavigationController.h"
 #include "sdk/dashboard/shell/GWRootController.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/services/GWGameProfilePageInfo.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
 #include "sdk/ui/tabbar/GWTabBarController.h"

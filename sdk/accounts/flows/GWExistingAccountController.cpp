@@ -2,14 +2,14 @@
 
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewAnimation.h"
-#include "sdk/ui/navigation/GWNavigationController.h"
 #include "sdk/accounts/flows/GWAccountSetupBaseController.h"
 #include "sdk/accounts/flows/GWAccountViews.h"
 #include "sdk/accounts/flows/GWLinkSocialNetworksController.h"
-#include "sdk/core/facade/Gameweave.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/ui/GWDashboardHost.h"
 #include "sdk/ui/navigation/GWDeadEndErrorController.h"
+#include "sdk/ui/navigation/GWNavigationController.h"
 #include "sdk/ui/widgets/GWViewHelper.h"
 
 namespace gw {

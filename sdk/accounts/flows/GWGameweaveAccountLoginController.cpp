@@ -6,7 +6,7 @@
 #include "sdk/accounts/flows/GWIntroNavigationController.h"
 #include "sdk/accounts/flows/GWNewAccountController.h"
 #include "sdk/accounts/plaza/PZSession.h"
-#include "sdk/core/facade/Gameweave.h"
+#include "sdk/gameweave/Gameweave.h"
 
 namespace gw {
 namespace {

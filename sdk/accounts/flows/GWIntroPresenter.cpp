@@ -4,7 +4,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "sdk/accounts/flows/GWIntroNavigationController.h"
-#include "sdk/core/facade/Gameweave.h"
+#include "sdk/gameweave/Gameweave.h"
 
 namespace gw::GWIntroPresenter {
 namespace {

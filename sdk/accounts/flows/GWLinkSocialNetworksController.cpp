@@ -4,8 +4,8 @@
 #include "sdk/accounts/flows/GWAccountSetupBaseController.h"
 #include "sdk/accounts/flows/GWAccountViews.h"
 #include "sdk/accounts/flows/GWExistingAccountController.h"
-#include "sdk/core/facade/GWPresenceLink.h"
-#include "sdk/core/facade/Gameweave.h"
+#include "sdk/gameweave/GWPresenceLink.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/services/social/GWUserSettingService.h"
 #include "sdk/ui/GWDashboardHost.h"
 

@@ -6,7 +6,7 @@
 #include "sdk/accounts/flows/GWExistingAccountController.h"
 #include "sdk/accounts/flows/GWIntroNavigationController.h"
 #include "sdk/accounts/flows/GWLinkSocialNetworksController.h"
-#include "sdk/core/facade/Gameweave.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/ui/GWDashboardHost.h"
 #include "sdk/ui/widgets/GWViewHelper.h"
 

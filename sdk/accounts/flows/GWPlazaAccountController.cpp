@@ -7,7 +7,7 @@
 #include "sdk/accounts/flows/GWIntroNavigationController.h"
 #include "sdk/accounts/plaza/PZSession.h"
 #include "sdk/core/GWImageLoader.h"
-#include "sdk/core/facade/Gameweave.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/kernel/GWSettings.h"
 #include "sdk/ui/GWDashboardHost.h"
 

@@ -4,7 +4,7 @@
 #include "sdk/accounts/flows/GWAccountViews.h"
 #include "sdk/accounts/flows/GWIntroNavigationController.h"
 #include "sdk/core/GWImageLoader.h"
-#include "sdk/core/facade/Gameweave.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/ui/GWDashboardHost.h"
 
 namespace gw {

@@ -4,7 +4,7 @@
 
 #include "sdk/accounts/flows/GWAccountViews.h"
 #include "sdk/core/GWPaginatedSeries.h"
-#include "sdk/core/facade/Gameweave.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/services/social/GWSocialNotificationService.h"
 
 namespace gw {

@@ -8,7 +8,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Switch.h"
-#include "sdk/core/facade/GWSocialNotificationPage.h"
+#include "sdk/gameweave/GWSocialNotificationPage.h"
 #include "sdk/services/social/GWSocialNotification.h"
 #include "sdk/ui/navigation/GWViewController.h"
 #include "sdk/ui/widgets/GWImageView.h"

@@ -7,16 +7,16 @@
 #include "sdk/accounts/flows/GWExistingAccountController.h"
 #include "sdk/accounts/flows/GWGameweaveAccountLoginController.h"
 #include "sdk/core/GWResourceControllerMap.h"
-#include "sdk/core/facade/Gameweave.h"
-#include "sdk/core/facade/GameweaveDashboard.h"
 #include "sdk/core/requests/GWProvider.h"
 #include "sdk/dashboard/shell/GWFramedContentWrapperView.h"
+#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveDashboard.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/GWUserService.h"
-#include "sdk/ui/widgets/GWViewHelper.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
 #include "sdk/ui/navigation/GWDeadEndErrorController.h"
 #include "sdk/ui/navigation/GWMessagePage.h"
+#include "sdk/ui/widgets/GWViewHelper.h"
 
 namespace gw {
 namespace {

@@ -5,7 +5,7 @@
 #include "sdk/accounts/flows/GWIntroNavigationController.h"
 #include "sdk/accounts/flows/GWIntroPresenter.h"
 #include "sdk/accounts/flows/GWUserWeaveApprovalController.h"
-#include "sdk/core/facade/Gameweave.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/kernel/URLRequestParameter.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
 

@@ -1,6 +1,6 @@
 #include "sdk/dashboard/discovery/GWContextGame.h"
 
-#include "sdk/core/facade/Gameweave.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/ui/GWPageContext.h"
 
 namespace gw {

@@ -2,10 +2,10 @@
 
 #include "platform/ui/NavigationController.h"
 #include "sdk/core/GWImageLoader.h"
-#include "sdk/core/facade/Gameweave.h"
 #include "sdk/dashboard/discovery/GWContextGame.h"
 #include "sdk/dashboard/discovery/GWPlayedGameController.h"
 #include "sdk/dashboard/social/forums/GWForumThreadListController.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/services/community/GWAnnouncementService.h"
 #include "sdk/services/social/GWClientApplicationService.h"
 #include "sdk/ui/loader/GWControllerLoader.h"

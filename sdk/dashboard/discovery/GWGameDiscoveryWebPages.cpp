@@ -1,6 +1,6 @@
 #include "sdk/dashboard/discovery/GWGameDiscoveryWebPages.h"
 
-#include "sdk/core/facade/Gameweave.h"
+#include "sdk/gameweave/Gameweave.h"
 
 namespace gw {
 

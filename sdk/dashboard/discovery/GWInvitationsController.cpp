@@ -5,7 +5,7 @@
 #include "platform/ui/NavigationController.h"
 #include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/core/GWResourceControllerMap.h"
-#include "sdk/core/facade/Gameweave.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/services/social/GWInvite.h"
 #include "sdk/services/social/GWInviteService.h"
 #include "sdk/ui/loader/GWControllerLoader.h"

@@ -6,9 +6,9 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/NavigationController.h"
 #include "sdk/core/GWImageLoader.h"
-#include "sdk/core/facade/Gameweave.h"
 #include "sdk/dashboard/discovery/GWDiscoveryPageLinks.h"
 #include "sdk/dashboard/discovery/GWDiscoveryViews.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/services/social/GWPlayedGame.h"
 #include "sdk/ui/tables/GWTableControllerHelper.h"
 

@@ -1,9 +1,9 @@
 #include "sdk/dashboard/discovery/GWUserSettingCells.h"
 
 #include "platform/ui/AlertView.h"
-#include "sdk/core/facade/Gameweave.h"
 #include "sdk/dashboard/discovery/GWDiscoveryViews.h"
 #include "sdk/dashboard/discovery/GWUserSettingDelegate.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/services/social/GWUserSetting.h"
 #include "sdk/services/social/GWUserSettingService.h"
 #include "sdk/ui/tables/GWTableControllerHelper.h"

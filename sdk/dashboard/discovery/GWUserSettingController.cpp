@@ -2,10 +2,11 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
-#include "sdk/core/facade/Gameweave.h"
-#include "sdk/core/facade/GameweaveNotifications.h"
+#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveNotifications.h"
 #include "sdk/services/social/GWUserSetting.h"
 #include "sdk/services/social/GWUserSettingService.h"
+#include "sdk/ui/loader/GWControllerLoader.h"
 #include "sdk/ui/widgets/GWDefaultButton.h"
 
 namespace gw {
@@ -46,10 +47,24 @@ void GWUserSettingController::populateResourceMap(GWResourceControllerMap* map) 
     map->addResource("GWUserSettingPushController", "UserSettingAction");
 }
 
+namespace {
+
+// The page of the row's controller name made by the controller loader; when the row names a setter
+// and the page has one of that name, it is called with no value. Null when no page has that name.
+Ref<ViewController> pageFor(const GWUserSettingPushController& row) {
+    Ref<ViewController> page = GWControllerLoader::load(row.controllerName(), nullptr);
+    if (page && !row.selectorToCall().empty()) {
+        if (auto* loadable = dynamic_cast<GWLoadableController*>(page.get())) loadable->performSetter(row.selectorToCall(), Value());
+    }
+    return page;
+}
+
+}  // namespace
+
 void GWUserSettingController::onCellWasClicked(Object* resource, IndexPath) {
     auto* row = dynamic_cast<GWUserSettingPushController*>(resource);
     if (!row) return;
-    Ref<ViewController> page = row->getController();
+    Ref<ViewController> page = pageFor(*row);
     if (!page) return;
     const std::string pageClass = page->className();
     auto* loadable = dynamic_cast<GWLoadableController*>(page.get());

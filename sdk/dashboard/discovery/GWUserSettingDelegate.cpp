@@ -2,7 +2,7 @@
 
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
-#include "sdk/core/facade/Gameweave.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/presence/GWPresenceService.h"
 #include "sdk/services/social/GWUserSetting.h"
 #include "sdk/ui/loader/GWControllerLoader.h"

@@ -1,9 +1,9 @@
 #include "sdk/dashboard/game/GWAchievementListController.h"
 
 #include "platform/ui/Label.h"
-#include "sdk/core/facade/Gameweave.h"
 #include "sdk/dashboard/game/GWGamePageLinks.h"
 #include "sdk/dashboard/shell/GWDefaultLeadingCell.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/services/GWAchievementService.h"
 #include "sdk/services/GWUser.h"
 

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "sdk/core/GWImageLoader.h"
-#include "sdk/core/facade/Gameweave.h"
 #include "sdk/dashboard/game/GWGamePageLinks.h"
 #include "sdk/dashboard/game/GWGameViews.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/challenges/GWChallenge.h"
 #include "sdk/services/challenges/GWChallengeService.h"

@@ -1,7 +1,7 @@
 #include "sdk/dashboard/game/GWChallengeDetailController.h"
 
-#include "sdk/core/facade/Gameweave.h"
 #include "sdk/dashboard/game/GWGamePageLinks.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/challenges/GWChallenge.h"
 #include "sdk/services/challenges/GWChallengeService.h"

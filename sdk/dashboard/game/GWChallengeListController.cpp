@@ -2,8 +2,8 @@
 
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "sdk/core/facade/Gameweave.h"
 #include "sdk/dashboard/game/GWChallengeDetailController.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/challenges/GWChallenge.h"
 #include "sdk/services/challenges/GWChallengeToUser.h"

@@ -3,9 +3,9 @@
 #include <map>
 
 #include "sdk/core/GWTableSectionDescription.h"
-#include "sdk/core/gamecenter/GameCenterScoreMerge.h"
-#include "sdk/core/gamecenter/GameweaveGameCenter.h"
-#include "sdk/core/gamecenter/GameweaveGameCenterBridge.h"
+#include "sdk/gameweave/gamecenter/GameCenterScoreMerge.h"
+#include "sdk/gameweave/gamecenter/GameweaveGameCenter.h"
+#include "sdk/gameweave/gamecenter/GameweaveGameCenterBridge.h"
 #include "sdk/services/GWHighScore.h"
 #include "sdk/services/GWLeaderboardService.h"
 #include "sdk/services/scores/GWLeaderboard.h"

@@ -1,8 +1,8 @@
 #include "sdk/dashboard/game/GWCompletedChallengeHeaderController.h"
 
-#include "sdk/core/facade/Gameweave.h"
 #include "sdk/dashboard/game/GWGameViews.h"
 #include "sdk/dashboard/game/GWSendChallengeController.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/services/challenges/GWChallenge.h"
 
 namespace gw {

@@ -3,8 +3,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "sdk/core/GWImageLoader.h"
 #include "sdk/core/GWPaginatedSeries.h"
-#include "sdk/core/facade/Gameweave.h"
-#include "sdk/core/facade/GameweaveNotifications.h"
+#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveNotifications.h"
 #include "sdk/services/social/GWGameDiscoveryService.h"
 
 namespace gw {

@@ -1,7 +1,7 @@
 #include "sdk/dashboard/game/GWGamePageLinks.h"
 
-#include "sdk/core/facade/Gameweave.h"
 #include "sdk/dashboard/social/profile/GWProfileController.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/ui/widgets/GWImageView.h"
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "sdk/core/GWImageLoader.h"
-#include "sdk/core/facade/Gameweave.h"
-#include "sdk/core/helpers/GameweaveLocation.h"
 #include "sdk/dashboard/game/GWGamePageLinks.h"
+#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/helpers/GameweaveLocation.h"
 #include "sdk/services/GWUser.h"
 
 namespace gw {

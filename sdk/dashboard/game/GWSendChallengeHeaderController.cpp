@@ -3,9 +3,9 @@
 #include "platform/ui/AlertView.h"
 #include "sdk/core/GWImageLoader.h"
 #include "sdk/core/GWPaginatedSeries.h"
-#include "sdk/core/facade/Gameweave.h"
 #include "sdk/dashboard/game/GWGameViews.h"
 #include "sdk/dashboard/game/GWSendChallengeController.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/services/challenges/GWChallenge.h"
 #include "sdk/services/challenges/GWChallengeService.h"
 

@@ -1,10 +1,10 @@
 #include "sdk/dashboard/invites/GWInviteFriendsController.h"
 
 #include "platform/ui/NavigationController.h"
-#include "sdk/core/facade/Gameweave.h"
 #include "sdk/dashboard/invites/GWInviteCompleteController.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/social/players/GWFullScreenImportFriendsMessage.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/kernel/GWReachability.h"
 #include "sdk/services/social/GWFriendsService.h"
 #include "sdk/services/social/GWInviteService.h"

@@ -5,9 +5,9 @@
 #include "platform/contacts/AddressBook.h"
 #include "platform/ui/NavigationController.h"
 #include "sdk/core/GWImageLoader.h"
-#include "sdk/core/facade/Gameweave.h"
 #include "sdk/dashboard/invites/GWContactCell.h"
 #include "sdk/dashboard/invites/GWSelectInviteTypeController.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/ui/widgets/GWColors.h"
 #include "sdk/ui/widgets/GWDefaultButton.h"
 

@@ -1,10 +1,10 @@
 #include "sdk/dashboard/invites/GWSelectFriendsToInviteController.h"
 
 #include "platform/ui/NavigationController.h"
-#include "sdk/core/facade/Gameweave.h"
 #include "sdk/dashboard/invites/GWSelectInviteTypeController.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/social/players/GWFullScreenImportFriendsMessage.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/kernel/GWDelegateChained.h"
 #include "sdk/services/social/GWFriendsService.h"
 #include "sdk/ui/widgets/GWDefaultButton.h"

@@ -1,6 +1,6 @@
 #include "sdk/dashboard/shell/GWDashboardHomeController.h"
 
-#include "sdk/core/facade/Gameweave.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/ui/navigation/GWNavigationController.h"
 #include "sdk/ui/widgets/GWColors.h"

@@ -8,8 +8,8 @@
 // after which a page queued meanwhile starts the cycle again. A page presented while one is shown or
 // going waits (a newer one replaces it). Main thread only.
 
-#include "sdk/core/facade/GameweaveDashboard.h"
 #include "sdk/dashboard/shell/GWRootController.h"
+#include "sdk/gameweave/GameweaveDashboard.h"
 
 namespace gw {
 

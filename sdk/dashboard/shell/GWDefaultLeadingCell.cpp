@@ -1,8 +1,8 @@
 #include "sdk/dashboard/shell/GWDefaultLeadingCell.h"
 
 #include "sdk/core/GWImageLoader.h"
-#include "sdk/core/facade/Gameweave.h"
 #include "sdk/dashboard/shell/GWProfilePicture.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/ui/widgets/GWColors.h"
 

@@ -4,9 +4,9 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/ui/ViewAnimation.h"
-#include "sdk/core/facade/Gameweave.h"
-#include "sdk/core/facade/GameweaveNotifications.h"
 #include "sdk/dashboard/shell/GWFramedPageProtocols.h"
+#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveNotifications.h"
 #include "sdk/services/GWGameProfilePageInfo.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/ui/loader/GWControllerLoader.h"

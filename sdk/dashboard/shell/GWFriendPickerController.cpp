@@ -1,9 +1,9 @@
 #include "sdk/dashboard/shell/GWFriendPickerController.h"
 
 #include "sdk/core/GWResourceControllerMap.h"
-#include "sdk/core/facade/Gameweave.h"
 #include "sdk/dashboard/shell/GWFramedNavigationController.h"
 #include "sdk/dashboard/shell/GWPlainTableHeaderController.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/social/GWFriendsService.h"
 #include "sdk/ui/loader/GWControllerLoader.h"

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "sdk/core/facade/Gameweave.h"
 #include "sdk/dashboard/shell/GWProfilePicture.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/services/GWUser.h"
 
 namespace gw {

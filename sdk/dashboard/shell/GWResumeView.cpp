@@ -1,7 +1,7 @@
 #include "sdk/dashboard/shell/GWResumeView.h"
 
 #include "sdk/core/GWImageLoader.h"
-#include "sdk/core/facade/Gameweave.h"
+#include "sdk/gameweave/Gameweave.h"
 
 namespace gw {
 

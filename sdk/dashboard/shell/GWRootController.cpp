@@ -4,11 +4,11 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/ViewAnimation.h"
 #include "sdk/core/GWImageLoader.h"
-#include "sdk/core/facade/Gameweave.h"
-#include "sdk/core/facade/GameweaveNotifications.h"
 #include "sdk/dashboard/shell/GWFramedNavigationController.h"
 #include "sdk/dashboard/shell/GWFramedPageProtocols.h"
 #include "sdk/dashboard/shell/GWTabbedDashboard.h"
+#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveNotifications.h"
 #include "sdk/ui/tabbar/GWTabBarController.h"
 
 namespace gw {

@@ -17,10 +17,10 @@
 #include <string>
 
 #include "platform/foundation/NotificationCenter.h"
-#include "sdk/core/facade/GameweaveDashboard.h"
 #include "sdk/dashboard/shell/GWTabbedDashboard.h"
 #include "sdk/dashboard/tabs/GWTickerProxy.h"
 #include "sdk/dashboard/tabs/GWTickerView.h"
+#include "sdk/gameweave/GameweaveDashboard.h"
 #include "sdk/ui/tabbar/GWTabBarController.h"
 
 namespace gw {

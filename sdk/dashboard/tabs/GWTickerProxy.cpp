@@ -1,7 +1,7 @@
 #include "sdk/dashboard/tabs/GWTickerProxy.h"
 
 #include "sdk/core/GWPaginatedSeries.h"
-#include "sdk/core/facade/Gameweave.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/services/community/GWTicker.h"
 
 namespace gw {

@@ -3,8 +3,8 @@
 #include "platform/ui/Picture.h"
 #include "sdk/core/requests/GWRequestHandle.h"
 #include "sdk/core/requests/GWRequestHandlesForModule.h"
+#include "sdk/kernel/GWDownloadObserver.h"
 #include "sdk/services/GWServicesHost.h"
-#include "sdk/ui/widgets/GWImageView.h"
 
 namespace gw {
 
@@ -22,13 +22,13 @@ Ref<GWRequestHandle> GWPictureDownload::start(const std::string& url, const char
 }
 
 Ref<Picture> GWPictureDownload::finished(const std::string& url, Object* data) {
-    mHttpServiceObserver = GWPointer<GWImageViewHttpServiceObserver>();
+    mHttpServiceObserver = GWPointer<GWDownloadObserver>();
     auto* downloaded = dynamic_cast<GWDownloadedData*>(data);
     Ref<Picture> picture = downloaded ? Picture::decode(downloaded->bytes) : nullptr;
     if (picture) GWServicesHost::current().cacheImage(url, picture);
     return picture;
 }
 
-void GWPictureDownload::failed() { mHttpServiceObserver = GWPointer<GWImageViewHttpServiceObserver>(); }
+void GWPictureDownload::failed() { mHttpServiceObserver = GWPointer<GWDownloadObserver>(); }
 
 }  // namespace gw

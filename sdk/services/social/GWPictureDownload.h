@@ -21,7 +21,7 @@
 
 namespace gw {
 
-class GWImageViewHttpServiceObserver;
+class GWDownloadObserver;
 class GWRequestHandle;
 class Picture;
 
@@ -44,7 +44,7 @@ public:
 
 private:
     GWPointer<GWHttpService> mHttpService;
-    GWPointer<GWImageViewHttpServiceObserver> mHttpServiceObserver;
+    GWPointer<GWDownloadObserver> mHttpServiceObserver;
 };
 
 }  // namespace gw

@@ -2,7 +2,6 @@
 
 #include "sdk/core/GWResourceDataMap.h"
 #include "sdk/services/social/GWStrictService.h"
-#include "sdk/ui/loader/GWControllerLoader.h"
 
 namespace gw {
 
@@ -27,14 +26,6 @@ GWPointer<GWResourceDataMap> GWUserSettingPushController::getDataMap() const {
         return m;
     }();
     return map;
-}
-
-Ref<ViewController> GWUserSettingPushController::getController() const {
-    Ref<ViewController> page = GWControllerLoader::load(mControllerName, nullptr);
-    if (page && !mSelectorToCall.empty()) {
-        if (auto* loadable = dynamic_cast<GWLoadableController*>(page.get())) loadable->performSetter(mSelectorToCall, Value());
-    }
-    return page;
 }
 
 GWPointer<GWResourceDataMap> GWNewsletterSubscription::getDataMap() const {

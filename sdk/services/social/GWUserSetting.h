@@ -11,7 +11,6 @@
 
 namespace gw {
 
-class ViewController;
 
 class GWUserSetting : public GWResource {
 public:
@@ -47,10 +46,6 @@ public:
     std::string getResourceDiscoveredNotification() const override { return {}; }
     GWPointer<GWResourceDataMap> getDataMap() const override;
     std::string className() const override { return "GWUserSettingPushController"; }
-
-    // The page of `controllerName` made by the controller loader; when `selectorToCall` is set and the
-    // page has a setter of that name, it is called with no value. Null when no page has that name.
-    Ref<ViewController> getController() const;
 
     const std::string& controllerName() const { return mControllerName; }
     void setControllerName(const std::string& v) { mControllerName = v; }

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "sdk/core/Button+Gameweave.h"
+#include "sdk/core/ButtonGameweave.h"
 #include "sdk/core/GWImageLoader.h"
 #include "sdk/ui/GWDashboardHost.h"
 

@@ -14,16 +14,6 @@ constexpr double kFadeStep = 1.0 / 30.0;
 
 }  // namespace
 
-void GWImageViewHttpServiceObserver::onFinishedDownloading(GWHttpServiceRequestContainer* container) {
-    const std::vector<uint8_t>* data = nullptr;
-    if (container && container->mData) data = &*container->mData;
-    else if (container && container->getRequest()) data = &container->getRequest()->data();
-    if (data && !data->empty()) mSuccess.invoke(make<GWDownloadedData>(*data));
-    else mFailure.invoke();
-}
-
-void GWImageViewHttpServiceObserver::onFailedDownloading(GWHttpServiceRequestContainer*) { mFailure.invoke(); }
-
 GWImageView::GWImageView(const Rect& frame) : Control(frame) {
     setBackgroundColor(Color::clear());
     setOpaque(false);
@@ -81,7 +71,7 @@ void GWImageView::setImageUrl(const std::string& url, bool crossFading) {
         imageDownloadFailed();
         return;
     }
-    mHttpServiceObserver = new GWImageViewHttpServiceObserver(success, failure);
+    mHttpServiceObserver = new GWDownloadObserver(success, failure);
     mHttpService->startRequest(url, "GET", {}, mHttpServiceObserver.get());
 }
 
@@ -106,7 +96,7 @@ void GWImageView::imageDownloadFailed() {
 void GWImageView::releaseFinishedDownload() {
     // The service is still reporting this end: it goes on the next run-loop turn.
     GWPointer<GWHttpService> service = mHttpService;
-    GWPointer<GWImageViewHttpServiceObserver> observer = mHttpServiceObserver;
+    GWPointer<GWDownloadObserver> observer = mHttpServiceObserver;
     mHttpService = nullptr;
     mHttpServiceObserver = nullptr;
     if (service) RunLoop::main().performAfterDelay(0, [service, observer] {});

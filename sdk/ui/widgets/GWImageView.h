@@ -15,6 +15,7 @@
 #include "platform/ui/ImageView.h"
 #include "sdk/kernel/GWCallbackable.h"
 #include "sdk/kernel/GWDelegate.h"
+#include "sdk/kernel/GWDownloadObserver.h"
 #include "sdk/kernel/GWHttpService.h"
 #include "sdk/kernel/GWPointer.h"
 #include "sdk/ui/loader/GWLayoutOwner.h"
@@ -22,26 +23,6 @@
 namespace gw {
 
 class GWUser;
-
-// Hands a download's end to two delegates: data of non-zero length to `success`, anything else to
-// `failure` (with null).
-class GWImageViewHttpServiceObserver : public GWHttpServiceObserver {
-public:
-    GWImageViewHttpServiceObserver(const GWDelegate& success, const GWDelegate& failure)
-        : mSuccess(success), mFailure(failure) {}
-    void onFinishedDownloading(GWHttpServiceRequestContainer* container) override;
-    void onFailedDownloading(GWHttpServiceRequestContainer* container) override;
-
-private:
-    GWDelegate mSuccess, mFailure;
-};
-
-// The downloaded bytes, as the image view's delegate receives them.
-class GWDownloadedData : public Object {
-public:
-    explicit GWDownloadedData(std::vector<uint8_t> d) : bytes(std::move(d)) {}
-    std::vector<uint8_t> bytes;
-};
 
 class GWImageView : public Control, public GWCallbackable, public GWLayoutDecodable {
 public:
@@ -118,7 +99,7 @@ private:
     std::vector<Ref<Timer>> mFadeTimers;
     Ref<ActivityIndicator> mLoadingView;
     GWPointer<GWHttpService> mHttpService;
-    GWPointer<GWImageViewHttpServiceObserver> mHttpServiceObserver;
+    GWPointer<GWDownloadObserver> mHttpServiceObserver;
     bool mUseSharpCorners = false, mUnframed = false, mUsePlazaOverlay = false;
     std::string mImageFrameFileName;  // empty: "GWProfilePhotoFrame.png"
     Ref<ImageView> mImageFrame, mPlazaOverlay;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/NavigationController.h"
-#include "sdk/core/Button+Gameweave.h"
-#include "sdk/core/Label+Gameweave.h"
-#include "sdk/core/NavigationController+Gameweave.h"
+#include "sdk/core/ButtonGameweave.h"
+#include "sdk/core/LabelGameweave.h"
+#include "sdk/core/NavigationControllerGameweave.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace gw {

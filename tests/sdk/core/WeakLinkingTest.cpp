@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/Button.h"
-#include "sdk/core/Object+WeakLinking.h"
+#include "sdk/core/ObjectWeakLinking.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace gw {

@@ -8,18 +8,18 @@
 #include <fstream>
 #include <mutex>
 
-#include "sdk/core/requests/GWProvider.h"
-#include "sdk/kernel/GWSettings.h"
-#include "sdk/services/GWUser.h"
 #include "sdk/core/GWPaginatedSeries.h"
+#include "sdk/core/requests/GWProvider.h"
+#include "sdk/gameweave/addons/GWMultiplayerAddOn.h"
+#include "sdk/kernel/GWSettings.h"
 #include "sdk/multiplayer/GWMPGameDefinition.h"
 #include "sdk/multiplayer/GWMPGameDefinitionService.h"
-#include "sdk/multiplayer/GWMultiplayerAddOn.h"
 #include "sdk/multiplayer/GWMultiplayerInputResponse.h"
 #include "sdk/multiplayer/GWMultiplayerNotificationData.h"
 #include "sdk/multiplayer/GWMultiplayerService.h"
+#include "sdk/services/GWUser.h"
 #include "server/multiplayer/MultiplayerServer.h"
-#include "tests/sdk/core/FacadeSupport.h"
+#include "tests/sdk/gameweave/FacadeSupport.h"
 #include "tests/support/MultiplayerPeer.h"
 
 namespace gw::testing {

@@ -8,13 +8,13 @@
 #include <string>
 
 #include "platform/foundation/Log.h"
-#include "sdk/core/facade/GameweaveSettings.h"
 #include "sdk/core/requests/GWProvider.h"
+#include "sdk/gameweave/GameweaveSettings.h"
 #include "sdk/services/GWAchievement.h"
 #include "sdk/services/GWAchievementService.h"
 #include "sdk/services/GWServicesOfflineClients.h"
 #include "sdk/services/GWUser.h"
-#include "tests/sdk/core/FacadeSupport.h"
+#include "tests/sdk/gameweave/FacadeSupport.h"
 #include "tests/sdk/services/Outcome.h"
 
 namespace gw::testing {

@@ -15,7 +15,7 @@
 #include "sdk/services/GWHighScoreServicePrivate.h"
 #include "sdk/services/GWServicesOfflineClients.h"
 #include "sdk/services/scores/GWGameCenterHighScore.h"
-#include "tests/sdk/core/SdkSessionFixture.h"
+#include "tests/sdk/gameweave/SdkSessionFixture.h"
 #include "tests/sdk/services/Outcome.h"
 
 namespace gw::testing {

@@ -11,7 +11,7 @@
 #include "platform/media/PngWriter.h"
 #include "sdk/services/GWAchievement.h"
 #include "sdk/services/challenges/GWChallengeDefinition.h"
-#include "tests/sdk/core/FacadeSupport.h"
+#include "tests/sdk/gameweave/FacadeSupport.h"
 
 namespace gw::testing {
 namespace {

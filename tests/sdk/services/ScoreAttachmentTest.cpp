@@ -17,7 +17,7 @@
 #include "sdk/services/GWServicesOfflineClients.h"
 #include "sdk/services/scores/GWLeaderboard.h"
 #include "sdk/services/storage/GWCloudStorageService.h"
-#include "tests/sdk/core/SdkSessionFixture.h"
+#include "tests/sdk/gameweave/SdkSessionFixture.h"
 #include "tests/sdk/services/Outcome.h"
 
 namespace gw::testing {

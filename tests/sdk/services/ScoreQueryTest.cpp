@@ -24,7 +24,7 @@
 #include "sdk/services/scores/GWLeaderboard.h"
 #include "sdk/services/scores/GWScoreEnumerator.h"
 #include "server/gameweave/SocialRecords.h"
-#include "tests/sdk/core/FacadeSupport.h"
+#include "tests/sdk/gameweave/FacadeSupport.h"
 
 namespace gw::testing {
 namespace {

@@ -16,7 +16,7 @@
 #include "sdk/services/GWServicesOfflineClients.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/GWUserService.h"
-#include "tests/sdk/core/FacadeSupport.h"
+#include "tests/sdk/gameweave/FacadeSupport.h"
 #include "tests/sdk/services/Outcome.h"
 
 namespace gw::testing {

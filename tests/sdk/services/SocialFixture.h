@@ -10,8 +10,6 @@
 
 #include "platform/ui/Picture.h"
 
-#include "server/gameweave/SocialRecords.h"
-#include "server/gameweave/SocialWorld.h"
 #include "sdk/services/GWGameProfilePageInfo.h"
 #include "sdk/services/social/GWApplicationDescription.h"
 #include "sdk/services/social/GWClientApplicationService.h"
@@ -22,6 +20,8 @@
 #include "sdk/services/social/GWSocialNotificationService.h"
 #include "sdk/services/social/GWUserSettingService.h"
 #include "sdk/services/social/GWUsersCredentialService.h"
+#include "server/gameweave/SocialRecords.h"
+#include "server/gameweave/SocialWorld.h"
 #include "tests/sdk/services/LoopbackServiceFixture.h"
 
 namespace gw::testing {
@@ -44,7 +44,7 @@ struct SocialServicesHost : RecordingServicesHost {
     // Pictures: those in `cache` come back at once; any other download waits in `downloads` for the
     // test to end it.
     Ref<GWRequestHandle> getImageFromUrl(const std::string& url, Ref<Picture>& cachedImage, GWPointer<GWHttpService>&,
-                                         GWPointer<GWImageViewHttpServiceObserver>&, const GWDelegate& onSuccess,
+                                         GWPointer<GWDownloadObserver>&, const GWDelegate& onSuccess,
                                          const GWDelegate& onFailure) override {
         auto found = cache.find(url);
         cachedImage = found == cache.end() ? nullptr : found->second;

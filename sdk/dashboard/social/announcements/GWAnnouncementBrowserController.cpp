@@ -1,8 +1,8 @@
 #include "sdk/dashboard/social/announcements/GWAnnouncementBrowserController.h"
 
-#include "sdk/core/facade/Gameweave.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/social/announcements/GWAnnouncementDetailController.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/services/community/GWAnnouncement.h"
 #include "sdk/services/community/GWAnnouncementService.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "sdk/core/GWImageLoader.h"
-#include "sdk/core/facade/Gameweave.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/services/community/GWAnnouncement.h"
 #include "sdk/services/community/GWAnnouncementService.h"
 #include "sdk/services/community/GWForumPost.h"

@@ -4,9 +4,9 @@
 
 #include "platform/ui/Keyboard.h"
 #include "sdk/core/GWImageLoader.h"
-#include "sdk/core/facade/Gameweave.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/social/chat/GWChatRoomMessageBoxController.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/services/community/GWChatRoom.h"
 #include "sdk/services/community/GWChatServices.h"
 #include "sdk/ui/GWDashboardHost.h"

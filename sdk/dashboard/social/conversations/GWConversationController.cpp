@@ -4,11 +4,11 @@
 #include <charconv>
 
 #include "platform/ui/Keyboard.h"
-#include "sdk/core/facade/Gameweave.h"
 #include "sdk/core/requests/GWPoller.h"
 #include "sdk/core/requests/GWProvider.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/social/conversations/GWConversationMessageBoxController.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/kernel/GWDelegateChained.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/community/GWConversationService.h"

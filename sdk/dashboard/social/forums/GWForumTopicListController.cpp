@@ -1,9 +1,9 @@
 #include "sdk/dashboard/social/forums/GWForumTopicListController.h"
 
-#include "sdk/core/facade/Gameweave.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/social/chat/GWSelectChatRoomDefinitionController.h"
 #include "sdk/dashboard/social/forums/GWForumThreadListController.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/services/GWGameProfilePageInfo.h"
 #include "sdk/services/community/GWForumService.h"
 #include "sdk/services/community/GWForumTopic.h"

@@ -1,9 +1,9 @@
 #include "sdk/dashboard/social/inbox/GWInboxController.h"
 
-#include "sdk/core/facade/Gameweave.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/social/conversations/GWConversationController.h"
 #include "sdk/dashboard/social/forums/GWForumThreadViewController.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/community/GWConversation.h"
 #include "sdk/services/community/GWConversationService.h"

@@ -1,10 +1,10 @@
 #include "sdk/dashboard/social/inbox/GWInboxTopLevelController.h"
 
 #include "sdk/core/GWImageLoader.h"
-#include "sdk/core/facade/Gameweave.h"
-#include "sdk/core/facade/GameweaveNotifications.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/social/inbox/GWInboxCells.h"
+#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveNotifications.h"
 #include "sdk/ui/widgets/GWBadgeView.h"
 
 namespace gw {

@@ -1,10 +1,10 @@
 #include "sdk/dashboard/social/players/GWFriendsController.h"
 
-#include "sdk/core/facade/Gameweave.h"
-#include "sdk/core/facade/GameweaveNotifications.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/social/players/GWImportFriendsController.h"
 #include "sdk/dashboard/social/profile/GWProfileController.h"
+#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveNotifications.h"
 #include "sdk/services/social/GWFriendsService.h"
 #include "sdk/ui/GWPageContext.h"
 #include "sdk/ui/widgets/GWUserCell.h"

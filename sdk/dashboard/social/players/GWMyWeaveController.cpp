@@ -1,9 +1,9 @@
 #include "sdk/dashboard/social/players/GWMyWeaveController.h"
 
-#include "sdk/core/facade/Gameweave.h"
-#include "sdk/core/facade/GameweaveNotifications.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/social/profile/GWProfileController.h"
+#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveNotifications.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/social/GWProfileService.h"
 #include "sdk/ui/GWPageContext.h"

@@ -1,9 +1,9 @@
 #include "sdk/dashboard/social/players/GWWhosPlayingController.h"
 
-#include "sdk/core/facade/GameweaveNotifications.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/social/players/GWFullScreenImportFriendsMessage.h"
 #include "sdk/dashboard/social/profile/GWProfileController.h"
+#include "sdk/gameweave/GameweaveNotifications.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/social/GWFriendsService.h"
 #include "sdk/services/social/GWGamePlayer.h"

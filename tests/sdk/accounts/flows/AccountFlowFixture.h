@@ -12,8 +12,8 @@
 #include "platform/ui/ScreenBridge.h"
 #include "platform/ui/ViewDriver.h"
 #include "platform/ui/Window.h"
-#include "sdk/core/facade/Gameweave.h"
-#include "sdk/core/facade/GameweaveDelegate.h"
+#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveDelegate.h"
 #include "server/gameweave/GameweaveServer.h"
 #include "tests/support/RenderTest.h"
 

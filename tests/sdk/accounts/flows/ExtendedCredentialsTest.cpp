@@ -4,7 +4,7 @@
 #include "sdk/accounts/flows/GWExtendedCredentialControllers.h"
 #include "sdk/accounts/flows/GWIntroNavigationController.h"
 #include "sdk/accounts/flows/GWIntroPresenter.h"
-#include "sdk/core/facade/Gameweave.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/services/social/GWSocialNotificationService.h"
 #include "sdk/ui/GWDashboardHost.h"
 #include "server/gameweave/FailureControls.h"

@@ -13,7 +13,7 @@
 #include "sdk/accounts/flows/GWIntroPresenter.h"
 #include "sdk/accounts/flows/GWPlazaAccountController.h"
 #include "sdk/accounts/plaza/PZSession.h"
-#include "sdk/core/facade/Gameweave.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/kernel/GWSettings.h"
 #include "server/gameweave/ServerSettings.h"
 #include "server/plaza/PlazaServer.h"

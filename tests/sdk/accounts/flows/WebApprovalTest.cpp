@@ -9,7 +9,7 @@
 #include "sdk/accounts/flows/GWNewAccountController.h"
 #include "sdk/accounts/flows/GWUserWeaveApprovalController.h"
 #include "sdk/accounts/flows/GWWebApprovalController.h"
-#include "sdk/core/facade/Gameweave.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "server/gameweave/FailureControls.h"
 #include "tests/sdk/accounts/flows/AccountFlowFixture.h"
 

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "sdk/core/GWPaginatedSeries.h"
-#include "sdk/core/facade/Gameweave.h"
 #include "sdk/dashboard/discovery/GWDiscoveryClasses.h"
 #include "sdk/dashboard/discovery/GWFavoriteThisGameController.h"
 #include "sdk/dashboard/discovery/GWGameDiscoveryController.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/services/social/GWClientApplication.h"
 #include "sdk/services/social/GWGameDiscovery.h"
 #include "tests/sdk/ui/LandscapeGoldenTest.h"

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 
-#include "sdk/core/facade/Gameweave.h"
 #include "sdk/dashboard/discovery/GWDiscoveryClasses.h"
 #include "sdk/dashboard/discovery/GWGameDiscoveryWebPages.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
 #include "server/gameweave/ServerState.h"
 #include "tests/sdk/dashboard/web/WebPageFixture.h"

@@ -6,9 +6,9 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ActionSheet.h"
-#include "sdk/core/facade/GameweaveNotifications.h"
 #include "sdk/dashboard/discovery/GWUserSettingCells.h"
 #include "sdk/dashboard/discovery/GWUserSettingController.h"
+#include "sdk/gameweave/GameweaveNotifications.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/social/GWUserSetting.h"
 #include "tests/sdk/dashboard/discovery/DiscoveryFixture.h"

@@ -9,12 +9,12 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "sdk/core/facade/GameweaveDashboard.h"
 #include "sdk/dashboard/game/GWChallengeCells.h"
 #include "sdk/dashboard/game/GWChallengeDetailController.h"
 #include "sdk/dashboard/game/GWChallengeListController.h"
 #include "sdk/dashboard/shell/GWDashboardPresentation.h"
 #include "sdk/dashboard/social/profile/GWProfileController.h"
+#include "sdk/gameweave/GameweaveDashboard.h"
 #include "tests/sdk/dashboard/game/GamePagesFixture.h"
 
 namespace gw::testing {

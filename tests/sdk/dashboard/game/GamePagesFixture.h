@@ -19,7 +19,7 @@
 #include "sdk/services/GWUser.h"
 #include "sdk/services/challenges/GWChallengeToUser.h"
 #include "sdk/ui/navigation/GWNavigationController.h"
-#include "tests/sdk/core/FacadeSupport.h"
+#include "tests/sdk/gameweave/FacadeSupport.h"
 
 namespace gw::testing {
 

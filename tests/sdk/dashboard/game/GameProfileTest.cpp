@@ -12,7 +12,7 @@
 #include "sdk/dashboard/game/GWFeaturedGameCell.h"
 #include "sdk/dashboard/game/GWGameProfileController.h"
 #include "sdk/dashboard/game/GWLeaderboardController.h"
-#include "sdk/core/facade/GameweaveNotifications.h"
+#include "sdk/gameweave/GameweaveNotifications.h"
 #include "server/gameweave/SocialWorld.h"
 #include "tests/sdk/dashboard/game/GamePagesFixture.h"
 

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "platform/location/LocationManager.h"
-#include "sdk/core/helpers/GameweaveLocation.h"
 #include "sdk/dashboard/game/GWHighScoreMapViewController.h"
+#include "sdk/gameweave/helpers/GameweaveLocation.h"
 #include "sdk/services/GWServicesOfflineClients.h"
 #include "sdk/services/GWUser.h"
 #include "tests/sdk/dashboard/game/GamePagesFixture.h"

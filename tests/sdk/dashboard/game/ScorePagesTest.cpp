@@ -7,10 +7,10 @@
 
 #include "platform/location/LocationManager.h"
 #include "platform/ui/Label.h"
-#include "sdk/core/helpers/GameweaveLocation.h"
 #include "sdk/dashboard/game/GWHighScoreController.h"
 #include "sdk/dashboard/game/GWHighScoreMapViewController.h"
 #include "sdk/dashboard/game/GWLeaderboardController.h"
+#include "sdk/gameweave/helpers/GameweaveLocation.h"
 #include "sdk/services/GWHighScore.h"
 #include "sdk/services/GWHighScoreService.h"
 #include "sdk/services/GWServicesOfflineClients.h"

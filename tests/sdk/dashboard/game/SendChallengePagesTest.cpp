@@ -11,11 +11,11 @@
 
 #include "platform/ui/AlertView.h"
 #include "sdk/core/GWPaginatedSeries.h"
-#include "sdk/core/facade/GameweaveDashboard.h"
 #include "sdk/dashboard/game/GWCompletedChallengeHeaderController.h"
 #include "sdk/dashboard/game/GWSendChallengeController.h"
 #include "sdk/dashboard/game/GWSendChallengeHeaderController.h"
 #include "sdk/dashboard/shell/GWDashboardPresentation.h"
+#include "sdk/gameweave/GameweaveDashboard.h"
 #include "sdk/services/challenges/GWChallenge.h"
 #include "sdk/services/challenges/GWChallengeService.h"
 #include "sdk/ui/widgets/GWUserCell.h"

@@ -6,9 +6,9 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/PopupPresenter.h"
-#include "sdk/core/facade/GameweaveNotifications.h"
 #include "sdk/dashboard/shell/GWDashboardHomeController.h"
 #include "sdk/dashboard/shell/GWFramedNavigationController.h"
+#include "sdk/gameweave/GameweaveNotifications.h"
 #include "tests/sdk/dashboard/shell/ShellFixture.h"
 
 namespace gw::testing {

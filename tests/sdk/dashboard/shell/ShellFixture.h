@@ -7,9 +7,9 @@
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/ViewDriver.h"
 #include "platform/ui/Window.h"
-#include "sdk/core/facade/GameweaveDashboard.h"
 #include "sdk/dashboard/shell/GWDashboardPresentation.h"
-#include "tests/sdk/core/FacadeSupport.h"
+#include "sdk/gameweave/GameweaveDashboard.h"
+#include "tests/sdk/gameweave/FacadeSupport.h"
 
 namespace gw::testing {
 

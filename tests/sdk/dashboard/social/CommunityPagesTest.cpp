@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "sdk/core/facade/GameweaveNotifications.h"
 #include "sdk/dashboard/social/announcements/GWAnnouncementBrowserController.h"
 #include "sdk/dashboard/social/announcements/GWAnnouncementDetailController.h"
 #include "sdk/dashboard/social/conversations/GWConversationCells.h"
@@ -12,6 +11,7 @@
 #include "sdk/dashboard/social/inbox/GWInboxCells.h"
 #include "sdk/dashboard/social/inbox/GWInboxController.h"
 #include "sdk/dashboard/social/inbox/GWInboxTopLevelController.h"
+#include "sdk/gameweave/GameweaveNotifications.h"
 #include "sdk/services/community/GWAnnouncementService.h"
 #include "sdk/services/community/GWSubscription.h"
 #include "tests/sdk/dashboard/social/SocialPagesFixture.h"

@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/ActionSheet.h"
-#include "sdk/core/facade/GameweaveNotifications.h"
-#include "sdk/core/helpers/GameweaveRootController.h"
 #include "sdk/dashboard/social/conversations/GWConversationController.h"
 #include "sdk/dashboard/social/players/GWFindUserController.h"
 #include "sdk/dashboard/social/players/GWFriendsController.h"
@@ -16,6 +14,8 @@
 #include "sdk/dashboard/social/players/GWMyWeaveController.h"
 #include "sdk/dashboard/social/players/GWWhosPlayingController.h"
 #include "sdk/dashboard/social/profile/GWProfileController.h"
+#include "sdk/gameweave/GameweaveNotifications.h"
+#include "sdk/gameweave/helpers/GameweaveRootController.h"
 #include "sdk/services/social/GWGamePlayer.h"
 #include "sdk/ui/widgets/GWUserCell.h"
 #include "sdk/ui/widgets/GWUserRelationshipIndicator.h"

@@ -14,13 +14,13 @@
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/ViewDriver.h"
 #include "platform/ui/Window.h"
-#include "sdk/core/facade/Gameweave.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/community/GWAnnouncementService.h"
 #include "sdk/ui/navigation/GWNavigationController.h"
 #include "server/gameweave/ServerState.h"
-#include "tests/sdk/core/FacadeSupport.h"
+#include "tests/sdk/gameweave/FacadeSupport.h"
 
 namespace gw::testing {
 

@@ -8,9 +8,9 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/ui/AlertView.h"
-#include "sdk/core/helpers/GameweaveRootController.h"
 #include "sdk/dashboard/web/GWWebNavContentController.h"
 #include "sdk/dashboard/web/GWWebNavController.h"
+#include "sdk/gameweave/helpers/GameweaveRootController.h"
 #include "sdk/ui/widgets/GWImageView.h"
 #include "tests/sdk/dashboard/web/WebPageFixture.h"
 

@@ -1,0 +1,236 @@
+#include "sdk/accounts/pages/GWSelectProfilePictureController.h"
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/media/Image.h"
+#include "platform/photos/ImagePicker.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/NavigationController.h"
+#include "sdk/accounts/flows/GWUsersCredentialCell.h"
+#include "sdk/core/GWPaginatedSeries.h"
+#include "sdk/core/GWResourceControllerMap.h"
+#include "sdk/core/GWTableSectionDescription.h"
+#include "sdk/gameweave/Gameweave.h"
+#include "sdk/services/GWUser.h"
+#include "sdk/services/social/GWUsersCredential.h"
+#include "sdk/services/social/GWUsersCredentialService.h"
+
+namespace gw {
+namespace {
+
+constexpr const char* kOops = "Oops! There was a problem";
+
+void alert(const std::string& message) {
+    make<AlertView>(kOops, message, nullptr, "Ok", std::vector<std::string>{})->show();
+}
+
+}  // namespace
+
+GWSelectProfilePictureController::GWSelectProfilePictureController() { setTitle("Change Profile Picture"); }
+
+GWSelectProfilePictureController::~GWSelectProfilePictureController() {
+    RunLoop::main().cancelPerforms(this);
+    if (mPictureSheet) mPictureSheet->setDelegate(nullptr);
+}
+
+void GWSelectProfilePictureController::viewDidLoad() {
+    setTitle("Change Profile Picture");
+    GWTableSequenceControllerHelper::viewDidLoad();
+    mRefreshButton = make<Button>(Rect(0, 0, 64, 30));
+    mRefreshButton->setTitle("Refresh");
+    mRefreshButton->addTarget(this, [this](Control&) { _clickedRefresh(); }, TouchUpInside);
+    setRightBarButton(mRefreshButton);
+}
+
+void GWSelectProfilePictureController::viewDidAppear(bool animated) {
+    GWTableSequenceControllerHelper::viewDidAppear(animated);
+    if (!mRedownloadOnNextAppear) return;
+    mRedownloadOnNextAppear = false;
+    mRefreshOnNextRedownload = true;
+    downloadForRefresh();
+}
+
+Object* GWSelectProfilePictureController::getService() { return GWUsersCredentialService::sharedInstance(); }
+
+void GWSelectProfilePictureController::doIndexActionOnSuccess(const GWDelegate& success, const GWDelegate& failure) {
+    GWUsersCredentialService::getProfilePictureCredentialsForLocalUser(success, failure);
+}
+
+void GWSelectProfilePictureController::populateResourceMap(GWResourceControllerMap* map) {
+    map->addResource("GWUsersCredential", "ProfilePicture");
+}
+
+void GWSelectProfilePictureController::onBeforeResourcesProcessed(GWPaginatedSeries* series) {
+    if (series) series->addObject(make<GWUsersCredential>());
+}
+
+void GWSelectProfilePictureController::onCellWasClicked(Object* resource, IndexPath path) {
+    auto* credential = dynamic_cast<GWUsersCredential*>(resource);
+    if (!credential) return;
+    if ((credential->isPlaza() || credential->isTwitter()) && !credential->isLinked()) {
+        std::optional<std::string> pageName = GWUsersCredentialCell::getCredentialControllerName(credential->credentialType());
+        Ref<ViewController> page = pageName ? GWControllerLoader::load(*pageName, nullptr) : nullptr;
+        if (!page || !navigationController()) return;
+        mRedownloadOnNextAppear = true;
+        if (auto* loadable = dynamic_cast<GWLoadableController*>(page.get()))
+            loadable->performSetter("setAddingAdditionalCredential", Value(true));
+        navigationController()->pushViewController(page, true);
+        return;
+    }
+    if (credential->isHttpBasic()) {
+        _presentCustomImageActionSheet();
+        return;
+    }
+    showLoadingScreen();
+    if (!credential->credentialType().empty()) {
+        GWUsersCredentialService::selectProfilePictureSourceForLocalUser(
+            credential->credentialType(), GWDelegate(this, &GWSelectProfilePictureController::sourceSelected, credential),
+            GWDelegate(this, &GWSelectProfilePictureController::changeFailed));
+    } else {
+        GWUsersCredentialService::uploadProfilePictureLocalUser(nullptr,
+                                                                GWDelegate(this, &GWSelectProfilePictureController::ownPictureChanged),
+                                                                GWDelegate(this, &GWSelectProfilePictureController::changeFailed));
+    }
+    if (TableView* table = tableView()) table->deselectRowAtIndexPath(path, true);
+}
+
+void GWSelectProfilePictureController::sourceSelected(Object*, Object* credentialObject) {
+    auto* credential = dynamic_cast<GWUsersCredential*>(credentialObject);
+    Ref<GWUser> user = Gameweave::localUser();
+    if (credential && user) {
+        user->changeProfilePictureUrl(credential->credentialProfilePictureUrl(), credential->isPlaza(), credential->isTwitter(),
+                                      credential->isHttpBasic());
+        Gameweave::setLocalUser(user);
+    }
+    if (TableView* table = tableView()) table->reloadData();
+    hideLoadingScreen();
+}
+
+void GWSelectProfilePictureController::ownPictureChanged(Object*) { _refreshProfilePictures(kRefreshOwnPicture); }
+
+void GWSelectProfilePictureController::changeFailed(Object*) {
+    hideLoadingScreen();
+    alert("Something went wrong and we weren't able to save your change. Please try again later.");
+}
+
+void GWSelectProfilePictureController::_presentCustomImageActionSheet() {
+    if (!ImagePicker::shared().isSourceTypeAvailable(ImagePicker::Source::Camera)) {
+        pick(static_cast<int>(ImagePicker::Source::PhotoLibrary));
+        return;
+    }
+    if (mPictureSheet) mPictureSheet->setDelegate(nullptr);
+    mPictureSheet = make<ActionSheet>("", this, "Cancel", "",
+                                      std::vector<std::string>{"Take Photo With Camera", "Choose From Library"});
+    mPictureSheet->setStyle(ActionSheetStyle::BlackOpaque);
+    mPictureSheet->showInView(Gameweave::getTopLevelView());
+}
+
+void GWSelectProfilePictureController::actionSheetDidDismissWithButtonIndex(ActionSheet& sheet, int index) {
+    if (&sheet != mPictureSheet.get()) {
+        GWTableSequenceControllerHelper::actionSheetDidDismissWithButtonIndex(sheet, index);
+        return;
+    }
+    Ref<GWSelectProfilePictureController> keep(this);
+    sheet.setDelegate(nullptr);
+    mPictureSheet.reset();
+    if (index == 0) pick(static_cast<int>(ImagePicker::Source::Camera));
+    if (index == 1) pick(static_cast<int>(ImagePicker::Source::PhotoLibrary));
+}
+
+void GWSelectProfilePictureController::pick(int source) {
+    Ref<GWSelectProfilePictureController> self(this);
+    ImagePicker::shared().pick(static_cast<ImagePicker::Source>(source),
+                               [self](ImagePicker::Outcome outcome, Ref<Picture> picture) {
+                                   if (outcome == ImagePicker::Outcome::Picked && picture) self->_imageSelected(picture);
+                               });
+}
+
+Ref<Picture> GWSelectProfilePictureController::uploadPicture(const Picture& picture) {
+    Image source(picture.width(), picture.height());
+    std::copy(picture.pixels(), picture.pixels() + source.pixels.size(), source.pixels.begin());
+    return Picture::fromImage(scaleImage(source, kUploadSide, kUploadSide));
+}
+
+void GWSelectProfilePictureController::_imageSelected(const Ref<Picture>& picture) {
+    GWUsersCredentialService::uploadProfilePictureLocalUser(uploadPicture(*picture),
+                                                            GWDelegate(this, &GWSelectProfilePictureController::ownPictureChanged),
+                                                            GWDelegate(this, &GWSelectProfilePictureController::changeFailed));
+    showLoadingScreen();
+}
+
+void GWSelectProfilePictureController::_refreshProfilePictures(int mask) {
+    mRefreshCount = 0;
+    if (mRefreshButton) mRefreshButton->setEnabled(false);
+    mPlazaWaiting.reset();
+    mTwitterWaiting.reset();
+    mHttpBasicWaiting.reset();
+    if (sections() && !sections()->empty() && (*sections())[0]->page()) {
+        for (const Ref<Object>& object : (*sections())[0]->page()->objects()) {
+            Ref<GWUsersCredential> credential(dynamic_cast<GWUsersCredential*>(object.get()));
+            if (!credential) continue;
+            if (credential->isPlaza() && credential->isLinked() && (mask & kRefreshPlaza)) mPlazaWaiting = credential;
+            if (credential->isTwitter() && credential->isLinked() && (mask & kRefreshTwitter)) mTwitterWaiting = credential;
+            if (credential->isHttpBasic() && (mask & kRefreshOwnPicture)) mHttpBasicWaiting = credential;
+        }
+    }
+    showLoadingScreen();
+    GWUsersCredentialService::requestProfilePictureUpdateForLocalUser(
+        GWDelegate(this, &GWSelectProfilePictureController::downloadForRefresh),
+        GWDelegate(this, &GWSelectProfilePictureController::refreshFailed));
+}
+
+void GWSelectProfilePictureController::downloadForRefresh(Object*) {
+    ++mRefreshCount;
+    mDownloading = true;
+    GWUsersCredentialService::getProfilePictureCredentialsForLocalUser(
+        GWDelegate(this, &GWSelectProfilePictureController::_refreshSuccess),
+        GWDelegate(this, &GWSelectProfilePictureController::refreshFailed));
+}
+
+void GWSelectProfilePictureController::_refreshSuccess(Object* pageObject) {
+    mDownloading = false;
+    auto* page = dynamic_cast<GWPaginatedSeries*>(pageObject);
+    if (mRefreshOnNextRedownload) {
+        mRefreshOnNextRedownload = false;
+        if (page) onDataLoadedWrapper(page, false);
+        _refreshProfilePictures(kRefreshAll);
+        return;
+    }
+    if (page) {
+        for (const Ref<Object>& object : page->objects()) {
+            auto* credential = dynamic_cast<GWUsersCredential*>(object.get());
+            if (!credential) continue;
+            auto changed = [&](Ref<GWUsersCredential>& waiting) {
+                if (waiting && waiting->profilePictureUpdatedAt() != credential->profilePictureUpdatedAt()) waiting.reset();
+            };
+            if (credential->isPlaza()) changed(mPlazaWaiting);
+            if (credential->isTwitter()) changed(mTwitterWaiting);
+            if (credential->isHttpBasic()) {
+                changed(mHttpBasicWaiting);
+                Ref<GWUser> user = Gameweave::localUser();
+                if (!mPlazaWaiting && !mTwitterWaiting && user) {
+                    user->changeProfilePictureUrl(credential->credentialProfilePictureUrl(), false, false, true);
+                    Gameweave::setLocalUser(user);
+                }
+            }
+        }
+    }
+    if (!mPlazaWaiting && !mTwitterWaiting && !mHttpBasicWaiting) {
+        hideLoadingScreen();
+        if (mRefreshButton) mRefreshButton->setEnabled(true);
+        if (page) onDataLoadedWrapper(page, false);
+    } else if (mRefreshCount != kMaximumDownloads) {
+        RunLoop::main().performAfterDelay(kDownloadInterval, [this] { downloadForRefresh(); }, this);
+    } else {
+        if (page) onDataLoadedWrapper(page, false);
+        refreshFailed(nullptr);
+    }
+}
+
+void GWSelectProfilePictureController::refreshFailed(Object*) {
+    mDownloading = false;
+    hideLoadingScreen();
+    if (mRefreshButton) mRefreshButton->setEnabled(true);
+    alert("Something went wrong and we weren't able to refresh your profile pictures. Please try again later.");
+}
+
+}  // namespace gw

@@ -1,0 +1,53 @@
+#include "sdk/accounts/pages/GWShareLocationController.h"
+
+#include "sdk/accounts/pages/GWAccountPageViews.h"
+#include "sdk/gameweave/Gameweave.h"
+
+namespace gw {
+namespace {
+
+// Checks for the location made in this process; never reset.
+int gChecks = 0;
+
+}  // namespace
+
+GWShareLocationController::~GWShareLocationController() { RunLoop::main().cancelPerforms(this); }
+
+int GWShareLocationController::checksMade() { return gChecks; }
+
+void GWShareLocationController::loadView() {
+    Ref<View> root = gwAccountPageRoot(Size{320, 416});
+    mDescriptionLabel = gwAccountPageLabel(root.get(), Rect(20, 20, 280, 60), 14, false);
+    mDescriptionLabel->setText("Share your location to see the players and scores near you.");
+    mShareLocationSwitch = make<Switch>(Rect(113, 96, 94, 27));
+    mShareLocationSwitch->setAutoresizingMask(FlexibleLeftMargin | FlexibleRightMargin);
+    mShareLocationSwitch->setOn(Gameweave::userDistanceUnit() != 1);
+    mShareLocationSwitch->addTarget(this, [this](Control&) { shareLocationChanged(); }, ValueChanged);
+    root->addSubview(mShareLocationSwitch);
+    setView(root);
+    setTitle("Share Location");
+}
+
+void GWShareLocationController::shareLocationChanged() {
+    if (mDelegate) mDelegate->showLoadingScreen();
+    RunLoop::main().cancelPerforms(this);
+    if (mShareLocationSwitch->isOn()) {
+        Gameweave::setUserDistanceUnit(0);
+        Gameweave::startLocationManagerIfAllowed();
+        RunLoop::main().performAfterDelay(kFirstCheckDelay, [this] { _reloadHostingView(); }, this);
+    } else {
+        Gameweave::setUserDistanceUnit(1);
+        Gameweave::setUserLocationTracker(nullptr);
+    }
+}
+
+void GWShareLocationController::_reloadHostingView() {
+    if (Gameweave::userDistanceUnit() == 0 && gChecks < kMaximumChecks) {
+        ++gChecks;
+        RunLoop::main().performAfterDelay(kCheckInterval, [this] { _reloadHostingView(); }, this);
+        return;
+    }
+    if (mDelegate) mDelegate->userSharedLocation();
+}
+
+}  // namespace gw

@@ -1,0 +1,146 @@
+#include "sdk/gameweave/GWBootstrapService.h"
+
+#include "platform/foundation/Device.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "sdk/core/GWPaginatedSeries.h"
+#include "sdk/core/GWSystemVersion.h"
+#include "sdk/core/requests/GWProvider.h"
+#include "sdk/gameweave/GWBootstrap.h"
+#include "sdk/gameweave/GWPresenceLink.h"
+#include "sdk/gameweave/Gameweave.h"
+#include "sdk/kernel/GWSettings.h"
+#include "sdk/services/GWOffline.h"
+#include "sdk/services/GWOfflineService.h"
+#include "sdk/services/GWPushNotificationService.h"
+#include "sdk/services/GWUser.h"
+
+namespace gw {
+
+namespace {
+
+// The caller's two delegates, carried through the request to the reply handler, which answers one of
+// them.
+class BootstrapCallers : public Object {
+public:
+    BootstrapCallers(GWDelegate success, GWDelegate failure) : onSuccess(std::move(success)), onFailure(std::move(failure)) {}
+    const GWDelegate onSuccess;
+    const GWDelegate onFailure;
+    std::string className() const override { return "GWBootstrapCallers"; }
+};
+
+// The login reply handed out to the facade and its neighbours, in a fixed order.
+void storeBootstrap(const GWBootstrap& b) {
+    Gameweave::storePollingFrequencyDefault(b.pollingFrequencyDefault());
+    Gameweave::storePollingFrequencyInChat(b.pollingFrequencyInChat());
+    if (GWProvider* provider = Gameweave::provider()) provider->setAccessToken(b.accessToken(), b.accessTokenSecret());
+    Gameweave::setLoggedInUserHasSetName(b.loggedInUserHasSetName());
+    Gameweave::setLoggedInUserHasChatEnabled(b.loggedInUserHasChatEnabled());
+    Gameweave::setLoggedInUserHadFriendsOnBootup(b.loggedInUserHadFriendsOnBootup());
+    Gameweave::setLoggedInUserHasHttpBasicCredential(b.loggedInUserHasHttpBasicCredential());
+    Gameweave::setLoggedInUserHasPlazaconnectCredential(b.loggedInUserHasPlazaconnectCredential());
+    Gameweave::setLoggedInUserHasTwitterCredential(b.loggedInUserHasTwitterCredential());
+    Gameweave::setLoggedInUserHasNonDeviceCredential(b.loggedInUserHasHttpBasicCredential() ||
+                                                     b.loggedInUserHasPlazaconnectCredential() ||
+                                                     b.loggedInUserHasTwitterCredential());
+    Gameweave::setLoggedInUserIsNewUser(b.loggedInUserIsNewUser());
+    Gameweave::setClientApplicationId(b.clientApplicationId());
+    Gameweave::setClientApplicationIconUrl(b.clientApplicationIconUrl());
+    Gameweave::setUnviewedChallengesCount(b.unviewedChallengesCount());
+    Gameweave::setPendingFriendsCount(b.pendingFriendsCount());
+    Gameweave::setLocalGameProfileInfo(b.gameProfilePageInfo());
+    Gameweave::setLocalUser(b.user());
+    Gameweave::setSuggestionsForumId(b.suggestionsForumId());
+    Gameweave::setInitialDashboardScreen(b.initialDashboardScreen());
+    Gameweave::setInitialDashboardModalContentURL(b.initialDashboardModalContentURL());
+    Gameweave::setLoggedInUserSharesOnlineStatus(b.initializePresenceService());
+    Gameweave::setUnreadIMCount(b.imsUnreadCount(), b.subscribedThreadsUnreadCount(), b.invitesUnreadCount());
+    Gameweave::setUserDistanceUnit(b.loggedInUserHasShareLocationEnabled() ? 2 : 1);
+    if (GWPresenceLink* presence = GWPresenceLink::current()) {
+        presence->setPresenceQueue(b.presenceQueue());
+        presence->setPipeHttpOverPresence(b.pipeHttpOverPresenceService());
+        if (b.initializePresenceService()) presence->connect();
+    }
+    Gameweave::notifyAddOnsUserLoggedIn();
+}
+
+}  // namespace
+
+std::string GWBootstrapService::formatDeviceToken(const std::vector<uint8_t>& token) {
+    return GWPushNotificationService::formatDeviceToken(token);
+}
+
+Ref<GWRequestHandle> GWBootstrapService::doBootstrapWithDeviceToken(const std::optional<std::vector<uint8_t>>& deviceToken,
+                                                                    bool forceCreateNewAccount,
+                                                                    const std::optional<std::string>& userId,
+                                                                    const GWDelegate& onSucceededLoggingIn,
+                                                                    const GWDelegate& onFailedLoggingIn) {
+    GWBootstrapService* service = sharedInstance();
+    if (!service) {
+        logf("GWBootstrapService: not started; the login fails");
+        onFailedLoggingIn.invoke(nullptr, 0.0);
+        return {};
+    }
+    Parameters params(new GWHttpNestedQueryStringWriter);
+    std::string udid = Device::deviceId();
+    params->io("udid", udid);
+    if (userId && *userId != GWUser::kInvalidUserId && !userId->empty()) {
+        std::string id = *userId;
+        params->io("user_id", id);
+    }
+    if (forceCreateNewAccount) {
+        bool yes = true;
+        params->io("create_new_account", yes);
+    }
+    std::string hardware = getHardwareVersion();
+    params->io("device_hardware_version", hardware);
+    GWNullableString osVersion;
+    if (GWSettings* settings = GWSettings::Instance()) osVersion = settings->getClientDeviceSystemVersion();
+    params->io("device_os_version", osVersion);
+    GWOfflineService::getBootstrapCallParams(params.get(), userId.value_or(GWUser::kInvalidUserId));
+    Gameweave::getUserStatsParams(params.get());
+    if (deviceToken) {
+        std::string environment = "production";
+        std::string token = formatDeviceToken(*deviceToken);
+        params->io("apns_environment", environment);
+        params->io("device_token", token);
+    }
+
+    Ref<BootstrapCallers> callers = make<BootstrapCallers>(onSucceededLoggingIn, onFailedLoggingIn);
+    Ref<GWRequestHandle> handle =
+        service->_performAction(kPath, params, "POST", GWDelegate(service, &GWBootstrapService::_onReceivedConfiguration, callers.get()),
+                                onFailedLoggingIn, 0, nullptr, false);
+    if (!handle) {
+        // Refused before it was sent (no approval, the SDK switched off, no server): the caller still
+        // hears the end, on the next turn of the run loop.
+        RunLoop::main().performAfterDelay(0, [onFailedLoggingIn] { onFailedLoggingIn.invoke(); });
+    }
+    return handle;
+}
+
+void GWBootstrapService::populateKnownResources(GWResourceNameMap* map) {
+    map->addResource(GWBootstrap::kResourceName, "GWBootstrap");
+    GWOfflineService::shareKnownResources(map);
+}
+
+void GWBootstrapService::_onReceivedConfiguration(Object* reply, Object* callersObject) {
+    auto* callers = dynamic_cast<BootstrapCallers*>(callersObject);
+    if (!callers) return;
+    auto* series = dynamic_cast<GWPaginatedSeries*>(reply);
+    Ref<GWBootstrap> bootstrap;
+    if (series && series->count() > 0) bootstrap = dynamicRefCast<GWBootstrap>(series->objectAtIndex(0));
+    if (!bootstrap) {
+        // A reply without the record logs nobody in: the login failed, and nothing is stored.
+        logf("GWBootstrapService: the login reply holds no bootstrap record");
+        callers->onFailure.invoke();
+        return;
+    }
+    storeBootstrap(*bootstrap);
+    if (series->count() > 1) {
+        Ref<GWOffline> offline = dynamicRefCast<GWOffline>(series->objectAtIndex(1));
+        if (offline) GWOfflineService::syncOfflineData(offline.get(), bootstrap->user().get());
+    }
+    callers->onSuccess.invoke();
+}
+
+}  // namespace gw

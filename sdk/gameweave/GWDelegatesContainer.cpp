@@ -1,0 +1,15 @@
+#include "sdk/gameweave/GWDelegatesContainer.h"
+
+namespace gw {
+
+Ref<GWDelegatesContainer> GWDelegatesContainer::containerWithGameweaveDelegate(GameweaveDelegate* gameweaveDelegate,
+                                                                               GWChallengeDelegate* challengeDelegate,
+                                                                               GWNotificationDelegate* notificationDelegate) {
+    Ref<GWDelegatesContainer> container = make<GWDelegatesContainer>();
+    container->setGameweaveDelegate(gameweaveDelegate);
+    container->setChallengeDelegate(challengeDelegate);
+    container->setNotificationDelegate(notificationDelegate);
+    return container;
+}
+
+}  // namespace gw

@@ -1,0 +1,363 @@
+#include "sdk/gameweave/Gameweave.h"
+
+#include <cstdlib>
+
+#include "platform/foundation/Device.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewAnimation.h"
+#include "sdk/core/GWImageCache.h"
+#include "sdk/core/GWSystemVersion.h"
+#include "sdk/core/requests/GWPoller.h"
+#include "sdk/core/requests/GWProvider.h"
+#include "sdk/gameweave/GWGameCenterLink.h"
+#include "sdk/gameweave/GWServiceRegistry.h"
+#include "sdk/gameweave/GameweaveDashboard.h"
+#include "sdk/gameweave/GameweaveHosts.h"
+#include "sdk/gameweave/GameweaveScreens.h"
+#include "sdk/gameweave/GameweaveServices.h"
+#include "sdk/kernel/GWReachability.h"
+#include "sdk/kernel/GWSettings.h"
+#include "sdk/kernel/xml/GWXmlReader.h"
+#include "sdk/services/GWAchievementService.h"
+#include "sdk/services/GWCompressableData.h"
+#include "sdk/services/GWOfflineDatabase.h"
+#include "sdk/services/GWUser.h"
+#include "sdk/services/storage/GWCloudStorageService.h"
+
+namespace gw {
+
+namespace {
+
+Ref<Gameweave> gInstance;
+Gameweave::LocationTrackerFactory gLocationTrackerFactory;
+
+// The server the SDK talks to may be chosen for a run: GW_SERVER_URL replaces "server-url" (a
+// loopback server, say) and "plaza-callback-url", which names the same server (its Plaza session
+// proxy). A value that is no http(s) URL is ignored (logged).
+void applyEnvironmentSettings() {
+    GWSettings* settings = GWSettings::Instance();
+    const char* url = std::getenv("GW_SERVER_URL");
+    if (!settings || !url || !*url) return;
+    std::string text = url;
+    if (text.rfind("http://", 0) != 0 && text.rfind("https://", 0) != 0) {
+        logf("Gameweave: GW_SERVER_URL \"%s\" is no http(s) URL; ignored", text.c_str());
+        return;
+    }
+    if (text.back() != '/') text += '/';
+    settings->setDefault("server-url", text);
+    settings->setDefault("plaza-callback-url", text);
+}
+
+// The bundle's settings file, when the game ships one, gives the add-ons' settings (the multiplayer
+// master URL, say) in place of their defaults.
+void loadBundleSettings() {
+    GWSettings* settings = GWSettings::Instance();
+    std::string path = Paths::bundleResourcePath(Gameweave::kSettingsFileName, "xml");
+    if (!settings || path.empty()) return;
+    if (GWPointer<GWXmlReader> reader = GWXmlReader::readerWithContentsOfFile(path))
+        Gameweave::loadAddOnSettings(*settings, *reader);
+}
+
+}  // namespace
+
+Gameweave::Gameweave() = default;
+
+Gameweave::~Gameweave() {
+    mAlive = false;
+    if (mOfflineDatabase) {
+        mOfflineDatabase->close();
+        delete mOfflineDatabase;
+    }
+}
+
+// Start-up and shutdown ----------------------------------------------------------------------------------------
+
+void Gameweave::initializeWithProductKey(const std::string& productKey, const std::string& productSecret,
+                                         const std::string& displayName, const GameweaveSettingsDictionary& settings,
+                                         GWDelegatesContainer* delegates) {
+    if (!createSharedInstance()) return;
+    Gameweave& self = *gInstance;
+    GWImageCache::initializeCache();
+    bindGameweaveServices();
+    GWServiceRegistry::initializeServices();
+
+    self.mCachedLocalUser.reset();
+    self.mDelegatesContainer = delegates ? Ref<GWDelegatesContainer>(delegates) : make<GWDelegatesContainer>();
+    self.mDisplayName = displayName;
+    self.mPushNotificationsEnabled =
+        is3PointOhSystemVersion() && settings.boolFor(GameweaveSettingEnablePushNotifications);
+    intiailizeUserStats();
+    self.mNotificationPosition = static_cast<int>(settings.integerFor(GameweaveSettingNotificationPosition) & 3);
+    self.mDisableUGC = settings.boolFor(GameweaveSettingDisableUserGeneratedContent);
+    self.mAllowErrorScreens = true;
+    GWCompressableData::setDisableCompression(settings.boolFor(GameweaveSettingDisableCloudStorageCompression));
+    GWCompressableData::setVerbose(settings.boolFor(GameweaveSettingOutputCloudStorageCompressionRatio));
+    if (GWCloudStorageService* cloud = GWCloudStorageService::sharedInstance()) {
+        if (settings.boolFor(GameweaveSettingDisableCloudStorageCompression)) cloud->disableCompression();
+        if (settings.boolFor(GameweaveSettingOutputCloudStorageCompressionRatio)) cloud->enableVeboseCompression();
+        if (settings.boolFor(GameweaveSettingCloudStorageLegacyHeaderlessCompression)) cloud->useLegacyHeaderlessCompression();
+    }
+    GWAchievementService::setAutomaticallyPromptToPostUnlocks(settings.boolFor(GameweaveSettingPromptToPostAchievementUnlock));
+    self.mIsUsingGameCenter = is4Point1SystemVersion() && settings.boolFor(GameweaveSettingGameCenterEnabled);
+    self.mUsesWebApproval = settings.boolFor(GameweaveSettingWebApproval);
+    setDashboardOrientation(static_cast<int>(settings.integerFor(GameweaveSettingDashboardOrientation, 1)));
+    const Value& shortName = settings.stringFor(GameweaveSettingShortDisplayName);
+    self.mShortDisplayName = shortName.asString(displayName);
+    self.mSessionId = Device::makeUUID();
+    self.mSessionStartDate = Date::now();
+    reserveMemory();
+    intiailizeUserOptions();
+    intiailizeSettings();
+
+    GWSettings::setAddOnDefaultsHook([](GWSettings& s) { setDefaultAddOnSettings(s); });
+    GWSettings::Initialize();
+    loadBundleSettings();
+    applyEnvironmentSettings();
+    std::string key = productKey;
+    std::string secret = productSecret;
+    if (GWSettings* gwSettings = GWSettings::Instance()) {
+        if (auto overrideKey = gwSettings->getSetting("debug-override-key")) key = *overrideKey;
+        if (auto overrideSecret = gwSettings->getSetting("debug-override-secret")) secret = *overrideSecret;
+    }
+    self.mProductKey = key;
+    GWReachability::Initialize();
+    self.mPresentationWindow = settings.presentationWindow;
+    installGameweaveHosts();
+    self.mProvider = GWProvider::providerWithProductKey(key, secret);
+    self.mPoller = make<GWPoller>(self.mProvider, kActivitiesUrl);
+    registerPolledResources(self.mPoller.get());
+
+    setUnviewedChallengesCount(0);
+    setPendingFriendsCount(0);
+
+    std::string firstUserId;
+    const Value& initialUser = settings.stringFor(GameweaveSettingInitialUserId);
+    if (!initialUser.stringView().empty()) {
+        firstUserId = initialUser.asString();
+    } else {
+        firstUserId = lastLoggedInUserId();
+    }
+    if (doneWithGetTheMost()) startLocationManagerIfAllowed();
+    initializeAddOns(settings);
+    doBootstrap(false, firstUserId, GWDelegate(), GWDelegate());
+
+    std::string serverUrl;
+    if (GWSettings* gwSettings = GWSettings::Instance()) serverUrl = gwSettings->getSetting("server-url").value_or("");
+    logf("Using Gameweave version %d (%s). %s", kVersionNumber, kReleaseVersionString, serverUrl.c_str());
+
+    if (GWReachability::Instance()) {
+        self.mReachabilityObserver = GWPointer<GWReachabilityObserver>(
+            new GWReachabilityObserver(GWDelegate(gInstance.get(), &Gameweave::_gameServerReachabilityChanged)));
+    }
+}
+
+void Gameweave::shutdown() {
+    if (!gInstance) return;
+    Gameweave& self = *gInstance;
+    self.mProductKey.clear();
+    if (self.mProvider) self.mProvider->destroyAllPendingRequests();
+    if (self.mPoller) self.mPoller->stopPolling();
+    if (self.mIsUsingGameCenter) releaseGameCenter();
+    GameweaveScreens::current().closeScreens();
+    GameweaveDashboard::current().destroyDashboard();
+    sessionClosed();
+    shutdownAddOns();
+    GWServiceRegistry::shutdownServices();
+    GWImageCache::shutdownCache();
+    destroySharedInstance();
+}
+
+bool Gameweave::createSharedInstance() {
+    if (gInstance) {
+        logf("Attempting to initialize Gameweave a second time. This is not allowed.");
+        return false;
+    }
+    gInstance = make<Gameweave>();
+    return true;
+}
+
+bool Gameweave::destroySharedInstance() {
+    if (!gInstance) {
+        logf("Attempting to shutdown Gameweave when it has not been initialized. This is not allowed.");
+        return false;
+    }
+    Ref<Gameweave> instance = std::move(gInstance);
+    instance->mAlive = false;  // delegates still queued for it are dropped from now on
+    uninstallGameweaveHosts();
+    instance->mReachabilityObserver = GWPointer<GWReachabilityObserver>();
+    instance->mPoller.reset();
+    instance->mProvider.reset();
+    instance->mCachedLocalUser.reset();
+    instance->mDelegatesContainer.reset();
+    instance->mPresentationWindow.reset();
+    instance->mLocation.reset();
+    instance->mBootstrapSuccessDelegates.clear();
+    instance->mBootstrapFailureDelegates.clear();
+    GWSettings::Shutdown();
+    GWSettings::setAddOnDefaultsHook({});
+    GWReachability::Shutdown();
+    return true;
+}
+
+Gameweave* Gameweave::sharedInstance() { return gInstance.get(); }
+
+// Session ------------------------------------------------------------------------------------------------------
+
+GWProvider* Gameweave::provider() { return gInstance ? gInstance->mProvider.get() : nullptr; }
+GWPoller* Gameweave::poller() { return gInstance ? gInstance->mPoller.get() : nullptr; }
+
+bool Gameweave::isOnlineNow() const {
+    GWReachability* reachability = GWReachability::Instance();
+    return mSuccessfullyBootstrapped && reachability != nullptr && reachability->isGameServerReachable();
+}
+
+bool Gameweave::isOnline() { return gInstance && gInstance->isOnlineNow(); }
+std::string Gameweave::sessionId() { return gInstance ? gInstance->mSessionId : "0"; }
+Date Gameweave::sessionStartDate() { return gInstance ? gInstance->mSessionStartDate : Date::now(); }
+std::string Gameweave::applicationDisplayName() { return gInstance ? gInstance->mDisplayName : std::string(); }
+std::string Gameweave::applicationShortDisplayName() { return gInstance ? gInstance->mShortDisplayName : std::string(); }
+std::string Gameweave::productKey() { return gInstance ? gInstance->mProductKey : std::string(); }
+View* Gameweave::presentationWindow() { return gInstance ? gInstance->mPresentationWindow.get() : nullptr; }
+
+void Gameweave::setupOfflineDatabase() {
+    if (!gInstance) return;
+    if (!gInstance->mOfflineDatabase) gInstance->mOfflineDatabase = new GWOfflineDatabase();
+    if (gInstance->mOfflineDatabase->open() == GWOfflineDatabase::OpenResult::Failed) {
+        logf("Gameweave: the offline database did not open: %s", gInstance->mOfflineDatabase->lastError().c_str());
+    }
+}
+
+void Gameweave::teardownOfflineDatabase() {
+    if (gInstance && gInstance->mOfflineDatabase) gInstance->mOfflineDatabase->close();
+}
+
+sqlite3* Gameweave::getOfflineDatabaseHandle() {
+    return gInstance && gInstance->mOfflineDatabase ? gInstance->mOfflineDatabase->handle() : nullptr;
+}
+
+void Gameweave::allowErrorScreens(bool allow) {
+    if (gInstance) gInstance->mAllowErrorScreens = allow;
+}
+bool Gameweave::areErrorScreensAllowed() { return gInstance && gInstance->mAllowErrorScreens; }
+int Gameweave::notificationPosition() { return gInstance ? gInstance->mNotificationPosition : 1; }
+
+bool Gameweave::invertNotifications() {
+    if (!gInstance) return false;
+    int position = gInstance->mNotificationPosition;
+    return position == 0 || position == 2;
+}
+
+bool Gameweave::allowUserGeneratedContent() {
+    if (!gInstance) return true;
+    return !gInstance->mDisableUGC && loggedInUserHasChatEnabled();
+}
+
+int Gameweave::getDashboardOrientation() { return gInstance ? gInstance->mDashboardOrientation : 1; }
+
+void Gameweave::setDashboardOrientation(int orientation) {
+    if (!gInstance) return;
+    if (orientation < 1 || orientation > 4) orientation = 1;
+    int previous = gInstance->mDashboardOrientation;
+    if (previous == orientation) return;
+    // A phone's dashboard keeps the orientation it opened in until it closes.
+    if (isShowingFullScreen() && !isLargeScreen()) return;
+    const bool turnDashboard = isShowingFullScreen();
+    // The status bar turns while the root controller still holds to the old orientation, so that the
+    // platform leaves its view alone: the dashboard turns by its own animation below.
+    if (turnDashboard) Application::shared().setStatusBarOrientation(static_cast<InterfaceOrientation>(orientation));
+    // Stored before anyone hears of the turn, so that they read the new orientation.
+    gInstance->mDashboardOrientation = orientation;
+    const bool rotated = turnDashboard && gInstance->_rotateDashboardFromOrientation(previous, orientation);
+    // Pages follow the turn; without a dashboard to turn they still hear of the new orientation.
+    if (!rotated) postDashboardOrientationChangedTo(orientation, previous);
+}
+
+bool Gameweave::_rotateDashboardFromOrientation(int from, int to) {
+    if (!isLargeScreen()) return false;
+    ViewController* root = getRootController();
+    if (!root) return false;
+    const bool fromLandscape = from == 3 || from == 4;
+    const bool toLandscape = to == 3 || to == 4;
+    ViewAnimation::begin("rotateDashboard");
+    ViewAnimation::setDuration(fromLandscape != toLandscape ? kQuarterTurnDuration : kHalfTurnDuration);
+    transformView(root->view(), to);
+    ViewAnimation::commit();
+    postDashboardOrientationChangedTo(to, from);
+    return true;
+}
+
+bool Gameweave::isUsingGameCenter() { return gInstance && gInstance->mIsUsingGameCenter; }
+bool Gameweave::usesWebApproval() { return gInstance && gInstance->mUsesWebApproval; }
+bool Gameweave::isPushNotificationsEnabled() { return gInstance && gInstance->mPushNotificationsEnabled; }
+
+bool Gameweave::dashboardVisible() { return gInstance && gInstance->mDashboardVisible; }
+void Gameweave::setDashboardVisible(bool visible) {
+    if (gInstance) gInstance->mDashboardVisible = visible;
+}
+
+void Gameweave::forceImmediatePoll() {
+    if (GWPoller* p = poller()) p->pollNow();
+}
+void Gameweave::stopPolling() {
+    if (GWPoller* p = poller()) p->stopPolling();
+}
+void Gameweave::setPollingToDefaultFrequency() {
+    if (GWPoller* p = poller()) p->resetToDefaultPollingFrequency();
+}
+void Gameweave::setPollingFrequency(double seconds) {
+    if (GWPoller* p = poller()) p->changePollingFrequency(seconds);
+}
+void Gameweave::clearPollingCacheForClassType(const std::string& resourceClass) {
+    if (GWPoller* p = poller()) p->clearCacheForResourceClass(resourceClass);
+}
+
+void Gameweave::setLocationTrackerFactory(LocationTrackerFactory factory) { gLocationTrackerFactory = std::move(factory); }
+
+void Gameweave::startLocationManagerIfAllowed() {
+    if (!gInstance || userDistanceUnit() == 1 || !hasUserApprovedWeave()) return;
+    gInstance->mLocation.reset();
+    if (gLocationTrackerFactory) gInstance->mLocation = gLocationTrackerFactory();
+}
+
+Object* Gameweave::userLocationTracker() { return gInstance ? gInstance->mLocation.get() : nullptr; }
+
+void Gameweave::setUserLocationTracker(Ref<Object> tracker) {
+    if (gInstance) gInstance->mLocation = std::move(tracker);
+}
+
+GameweaveDelegate* Gameweave::getDelegate() {
+    if (!gInstance) return nullptr;
+    if (gInstance->mLaunchDelegate) return gInstance->mLaunchDelegate;
+    return gInstance->mDelegatesContainer ? gInstance->mDelegatesContainer->gameweaveDelegate() : nullptr;
+}
+
+GWChallengeDelegate* Gameweave::getChallengeDelegate() {
+    return gInstance && gInstance->mDelegatesContainer ? gInstance->mDelegatesContainer->challengeDelegate() : nullptr;
+}
+
+GWNotificationDelegate* Gameweave::getNotificationDelegate() {
+    return gInstance && gInstance->mDelegatesContainer ? gInstance->mDelegatesContainer->notificationDelegate() : nullptr;
+}
+
+void Gameweave::initializeGameCenter() {
+    if (!isUsingGameCenter()) {
+        loginGameCenterCheck();
+        return;
+    }
+    if (GWGameCenterLink* link = GWGameCenterLink::current()) link->createGameCenter();
+}
+
+void Gameweave::releaseGameCenter() {
+    if (GWGameCenterLink* link = GWGameCenterLink::current()) link->releaseGameCenter();
+}
+
+void Gameweave::_gameServerReachabilityChanged(Object* status) {
+    auto* reported = dynamic_cast<GWReachabilityObserver::Status*>(status);
+    gameServerReachabilityChanged(reported != nullptr && reported->value != NotReachable);
+}
+
+}  // namespace gw

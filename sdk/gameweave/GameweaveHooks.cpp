@@ -1,0 +1,317 @@
+// The application's events as the game forwards them (resigning and becoming active, background and
+// foreground, reachability, push notifications), the error screens the request road asks for, the
+// online and offline dashboard modes, the badge, and the SDK's named notifications.
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "sdk/core/GWImageLoader.h"
+#include "sdk/core/requests/GWActionRequest.h"
+#include "sdk/core/requests/GWPoller.h"
+#include "sdk/gameweave/GWExtendedCredentialPage.h"
+#include "sdk/gameweave/GWPresenceLink.h"
+#include "sdk/gameweave/GWSocialNotificationPage.h"
+#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveDashboard.h"
+#include "sdk/gameweave/GameweaveNotifications.h"
+#include "sdk/kernel/GWReachability.h"
+#include "sdk/kernel/xml/GWXmlDocument.h"
+#include "sdk/services/GWPushNotificationService.h"
+#include "sdk/services/GWUser.h"
+#include "sdk/services/challenges/GWChallengeService.h"
+#include "sdk/services/community/GWAnnouncementService.h"
+#include "sdk/ui/loader/GWControllerLoader.h"
+#include "sdk/ui/navigation/GWDeadEndErrorController.h"
+#include "sdk/ui/navigation/GWServerMaintenanceNoticeController.h"
+
+namespace gw {
+
+namespace {
+
+std::optional<std::vector<uint8_t>> sDeviceToken;
+
+void post(const char* name, Value userInfo = Value()) {
+    NotificationCenter::defaultCenter().post(Notification{name, nullptr, std::move(userInfo)});
+}
+
+void postCount(const char* name, const char* key, uint32_t count) {
+    post(name, Value::dict({{key, Value(static_cast<int64_t>(count))}}));
+}
+
+bool gameServerReachable() {
+    GWReachability* reachability = GWReachability::Instance();
+    return reachability != nullptr && reachability->isGameServerReachable();
+}
+
+// A push payload's value sent as a text or a number, as text; empty otherwise.
+std::string payloadText(const Value& value) {
+    if (value.isString()) return value.asString();
+    if (value.isInteger()) return std::to_string(value.asInt());
+    return {};
+}
+
+}  // namespace
+
+// Application events -----------------------------------------------------------------------------------------
+
+void Gameweave::applicationWillResignActive() {
+    if (Gameweave* self = sharedInstance()) {
+        if (self->mPoller) {
+            self->mPollingFrequencyBeforeResigningActive = self->mPoller->getPollingFrequency();
+            self->mPoller->stopPolling();
+        }
+    }
+    UserDefaults::standard().synchronize();
+}
+
+void Gameweave::applicationDidBecomeActive() {
+    Gameweave* self = sharedInstance();
+    if (!self) return;
+    if (self->mPoller) self->mPoller->changePollingFrequency(self->mPollingFrequencyBeforeResigningActive);
+    doBootstrap(false, lastLoggedInUserId(), GWDelegate(), GWDelegate());
+}
+
+void Gameweave::applicationDidEnterBackground() {
+    if (GWPresenceLink* presence = GWPresenceLink::current()) presence->disconnect();
+}
+
+void Gameweave::applicationWillEnterForeground() {
+    if (GWPresenceLink* presence = GWPresenceLink::current()) presence->connect();
+    if (sharedInstance() && !isSuccessfullyBootstrapped() && gameServerReachable()) {
+        doBootstrap(false, GWDelegate(), GWDelegate());
+    }
+}
+
+void Gameweave::gameServerReachabilityChanged(bool reachable) {
+    if (reachable) doBootstrap(false, lastLoggedInUserId(), GWDelegate(), GWDelegate());
+}
+
+// Push notifications -----------------------------------------------------------------------------------------
+
+void Gameweave::applicationDidRegisterForRemoteNotificationsWithDeviceToken(const std::vector<uint8_t>& deviceToken) {
+    // Kept for the player's next login, and sent to the server now.
+    sDeviceToken = deviceToken;
+    GWPushNotificationService::setDeviceToken(deviceToken, GWDelegate(), GWDelegate());
+}
+
+std::optional<std::vector<uint8_t>> Gameweave::deviceToken() { return sDeviceToken; }
+
+std::optional<std::string> Gameweave::getChallengeIdIfExist(const Value& payload) {
+    if (!payload.isDictionary() || payload["notification_type"].asString() != "challenge") return std::nullopt;
+    const Value& id = payload["resource_id"];
+    if (!id.isString() && !id.isInteger()) return std::nullopt;
+    return payloadText(id);
+}
+
+bool Gameweave::openInstantMessageFromPush(const Value& payload) {
+    if (payload["notification_type"].asString() != "im") return false;
+    const std::string conversationId = payloadText(payload["resource_id"]);
+    const std::string senderId = payloadText(payload["user_id"]);
+    // Without the conversation or its sender there is nothing to open; the push is still ours.
+    if (conversationId.empty() || senderId.empty()) {
+        logLine("Gameweave: an instant-message push without its conversation or sender was dropped");
+        return true;
+    }
+    auto sender = make<GWUser>();
+    sender->setResourceId(senderId);
+    sender->setName(payloadText(payload["user_name"]));
+    launchDashboardWithConversation(conversationId, sender.get(), "");
+    return true;
+}
+
+bool Gameweave::respondToApplicationLaunchOptions(const Value& launchOptions) {
+    const Value& payload = launchOptions["UIApplicationLaunchOptionsRemoteNotificationKey"];
+    if (!payload.isDictionary()) return false;
+    if (auto challengeId = getChallengeIdIfExist(payload)) {
+        GWChallengeService::getChallengeToUserAndShowDetailView(*challengeId);
+        return true;
+    }
+    if (openInstantMessageFromPush(payload)) return true;
+    return allowAddOnsToRespondToPushNotification(payload, true);
+}
+
+bool Gameweave::applicationDidReceiveRemoteNotification(const Value& payload) {
+    if (!payload.isDictionary()) return false;
+    if (auto challengeId = getChallengeIdIfExist(payload)) {
+        setUnviewedChallengesCount(unviewedChallengesCount() + 1);
+        GWChallengeService::getChallengeToUserAndShowNotification(*challengeId);
+        return true;
+    }
+    if (openInstantMessageFromPush(payload)) return true;
+    return allowAddOnsToRespondToPushNotification(payload, false);
+}
+
+void Gameweave::updateApplicationBadge() {
+    Application::shared().setApplicationIconBadgeNumber(unviewedChallengesCount());
+}
+
+// Error screens --------------------------------------------------------------------------------------------------
+
+void Gameweave::displayErrorMessage(const std::string& message) {
+    if (!isShowingFullScreen()) return;
+    Ref<GWDeadEndErrorController> page = isDashboardHubOpen() && !gameServerReachable()
+                                             ? GWDeadEndErrorController::deadEndErrorWithMessageAndOfflineButton(message)
+                                             : GWDeadEndErrorController::deadEndErrorWithMessage(message);
+    displayErrorMessageInNavController(page, getActiveNavigationController());
+}
+
+void Gameweave::displayErrorMessageAndOfflineButton(const std::string& message) {
+    if (!isShowingFullScreen()) return;
+    displayErrorMessageInNavController(GWDeadEndErrorController::deadEndErrorWithMessageAndOfflineButton(message),
+                                       getActiveNavigationController());
+}
+
+void Gameweave::displayServerMaintenanceNotice(const std::vector<uint8_t>& replyBody) {
+    if (!isShowingFullScreen()) return;
+    displayErrorMessageInNavController(GWServerMaintenanceNoticeController::maintenanceControllerWithHtmlData(replyBody),
+                                       getActiveNavigationController());
+}
+
+void Gameweave::displayUpgradeRequiredErrorMessage(const std::vector<uint8_t>& replyBody) {
+    if (!isShowingFullScreen()) return;
+    Ref<GWXmlDocument> document = GWXmlDocument::xmlDocumentWithData(replyBody);
+    std::string message = document ? document->getElementValue("errors.error_message") : std::string();
+    if (message.empty() && document) message = document->getElementValue("error_message");
+    // The server's text is shown as it stands; only its first "%@" becomes the game's name.
+    size_t mark = message.find("%@");
+    if (mark != std::string::npos) message.replace(mark, 2, applicationDisplayName());
+    Ref<GWDeadEndErrorController> page = GWDeadEndErrorController::deadEndErrorWithMessage(message);
+    if (page) page->setHidesBackButton(true);
+    displayErrorMessageInNavController(page, getActiveNavigationController());
+}
+
+bool Gameweave::isShowingErrorScreenInNavController(NavigationController* nav) {
+    Gameweave* self = sharedInstance();
+    if (!self) return false;
+    if (self->mIsErrorPending) return true;
+    if (!nav) return false;
+    if (dynamic_cast<GWDeadEndErrorController*>(nav->topViewController())) return true;
+    return !nav->viewControllers().empty() &&
+           dynamic_cast<GWDeadEndErrorController*>(nav->viewControllers().back().get()) != nullptr;
+}
+
+void Gameweave::displayErrorMessageInNavController(const Ref<ViewController>& controller, NavigationController* nav) {
+    Gameweave* self = sharedInstance();
+    if (!self || !controller || !nav) return;
+    if (!self->mAllowErrorScreens || isShowingErrorScreenInNavController(nav)) return;
+    self->mIsErrorPending = true;
+    Ref<NavigationController> keepNav(nav);
+    Ref<ViewController> keepPage = controller;
+    RunLoop::main().performAfterDelay(0.1, [keepNav, keepPage] {
+        if (Gameweave* instance = sharedInstance()) instance->mIsErrorPending = false;
+        keepNav->pushViewController(keepPage, true);
+    });
+}
+
+void Gameweave::launchGetExtendedCredentialsFlowForRequest(GWActionRequest* request, const std::vector<uint8_t>& replyBody,
+                                                           Object* noticeUserData) {
+    Ref<GWActionRequest> keep(request);
+    Ref<GWXmlDocument> document = GWXmlDocument::xmlDocumentWithData(replyBody);
+    auto asks = [&](const char* path) { return document && document->getElementValue(path) == "extended_credentials"; };
+    auto load = [&](const char* name) -> Ref<ViewController> {
+        Ref<ViewController> page = GWControllerLoader::load(name, nullptr);
+        auto* credential = dynamic_cast<GWExtendedCredentialPage*>(page.get());
+        if (!credential) return nullptr;
+        credential->setRequestRequiringCredential(request);
+        credential->setSocialNotification(noticeUserData);
+        return page;
+    };
+    Ref<ViewController> twitter = asks("errors.TwitterCredential") ? load("TwitterExtendedCredential") : nullptr;
+    Ref<ViewController> plaza = asks("errors.PlazaconnectCredential") ? load("PlazaExtendedCredential") : nullptr;
+    if (twitter && plaza) {
+        // The request is sent again once, after the last screen.
+        dynamic_cast<GWExtendedCredentialPage*>(twitter.get())->setRequestRequiringCredential(nullptr);
+        dynamic_cast<GWExtendedCredentialPage*>(twitter.get())->setNextController(plaza);
+    }
+    Ref<ViewController> first = twitter ? twitter : plaza;
+    if (!first) {
+        // Nothing to ask the player: nobody will send the request again, so its loader goes (its caller
+        // has heard the failure).
+        logLine("Gameweave: the server asks for credentials this game cannot ask the player for");
+        if (request) request->abandonInLightOfASeriousError();
+        return;
+    }
+    presentModalOverlay(first, true);
+}
+
+void Gameweave::launchRequestUserPermissionForSocialNotification(GWSocialNotification* notification,
+                                                                 const std::vector<std::string>& credentialTypes) {
+    Ref<ViewController> page = GWControllerLoader::load("SocialNotification", nullptr);
+    auto* question = dynamic_cast<GWSocialNotificationPage*>(page.get());
+    if (!question) {
+        logLine("Gameweave: no page to ask whether a social notification may be posted; it is not posted");
+        return;
+    }
+    question->setSocialNotification(notification);
+    for (const std::string& type : credentialTypes) {
+        if (type == "plazaconnect") question->addSocialNetworkIcon(GWImageLoader::loadImage("GWPlazaIcon.png"));
+        if (type == "twitter") question->addSocialNetworkIcon(GWImageLoader::loadImage("GWTwitterIcon.png"));
+    }
+    presentModalOverlay(page, false);
+}
+
+// Online and offline dashboard -----------------------------------------------------------------------------
+
+bool Gameweave::isDashboardInOnlineMode() {
+    return sharedInstance() && sharedInstance()->mIsGameweaveDashboardInOnlineMode;
+}
+
+void Gameweave::switchToOfflineDashboard() {
+    Gameweave* self = sharedInstance();
+    if (!self || !self->mIsGameweaveDashboardInOnlineMode) return;
+    post(GWNSNotificationUserOffline);
+    setUnviewedChallengesCount(0);
+    setUnreadIMCount(0, 0, 0);
+    setPendingFriendsCount(0);
+    GameweaveDashboard::current().switchedToOfflineDashboard();
+    GWAnnouncementService::clearLocalAnnouncements();
+    self->mIsGameweaveDashboardInOnlineMode = false;
+}
+
+void Gameweave::switchToOnlineDashboard() {
+    Gameweave* self = sharedInstance();
+    if (!self || self->mIsGameweaveDashboardInOnlineMode) return;
+    post(GWNSNotificationUserOnline);
+    GameweaveDashboard::current().switchedToOnlineDashboard();
+    GameweaveDashboard::current().reloadInactiveTabBars();
+    self->mIsGameweaveDashboardInOnlineMode = true;
+}
+
+// Named notifications ------------------------------------------------------------------------------------------
+
+void Gameweave::postDashboardOrientationChangedTo(int newOrientation, int oldOrientation) {
+    post(GWNSNotificationDashboardOrientationChanged,
+         Value::dict({{GWNSNotificationInfoNewOrientation, Value(newOrientation)},
+                      {GWNSNotificationInfoOldOrientation, Value(oldOrientation)}}));
+}
+void Gameweave::postUnreadInviteCountChangedTo(uint32_t count) {
+    postCount(GWNSNotificationUnreadInviteCountChanged, GWNSNotificationInfoUnreadInviteCount, count);
+}
+void Gameweave::postUnreadPostCountChangedTo(uint32_t count) {
+    postCount(GWNSNotificationUnreadPostCountChanged, GWNSNotificationInfoUnreadPostCount, count);
+}
+void Gameweave::postUnreadIMCountChangedTo(uint32_t count) {
+    postCount(GWNSNotificationUnreadIMCountChanged, GWNSNotificationInfoUnreadIMCount, count);
+}
+void Gameweave::postUnreadInboxCountChangedTo(uint32_t count) {
+    postCount(GWNSNotificationUnreadInboxCountChanged, GWNSNotificationInfoUnreadInboxCount, count);
+}
+void Gameweave::postUnreadAnnouncementCountChangedTo(uint32_t count) {
+    postCount(GWNSNotificationUnreadAnnouncementCountChanged, GWNSNotificationInfoUnreadAnnouncementCount, count);
+}
+void Gameweave::postPendingFriendsCountChangedTo(uint32_t count) {
+    postCount(GWNSNotificationPendingFriendCountChanged, GWNSNotificationInfoPendingFriendCount, count);
+}
+void Gameweave::postUnviewedChallengeCountChangedTo(uint32_t count) {
+    postCount(GWNSNotificationUnviewedChallengeCountChanged, GWNSNotificationInfoUnviewedChallengeCount, count);
+}
+void Gameweave::postUserChangedNotificationFromUser(const Ref<GWUser>& previous, const Ref<GWUser>& current) {
+    post(GWNSNotificationUserChanged,
+         Value::dict({{GWNSNotificationInfoPreviousUser, Value(previous ? previous->userId() : GWUser::kInvalidUserId)},
+                      {GWNSNotificationInfoCurrentUser, Value(current ? current->userId() : GWUser::kInvalidUserId)}}));
+}
+
+}  // namespace gw

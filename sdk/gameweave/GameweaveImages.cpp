@@ -1,0 +1,48 @@
+// The facade's image downloads for dashboard cells: the shared image cache first, else a GET through a
+// service of the download's own.
+#include "sdk/core/GWImageCache.h"
+#include "sdk/core/requests/GWProvider.h"
+#include "sdk/core/requests/GWRequestHandle.h"
+#include "sdk/gameweave/Gameweave.h"
+#include "sdk/kernel/GWHttpService.h"
+#include "sdk/ui/widgets/GWImageView.h"
+
+namespace gw {
+
+Ref<GWRequestHandle> Gameweave::getImageFromUrl(const std::string& url, Ref<Picture>& cachedImage,
+                                                GWPointer<GWHttpService>& httpService,
+                                                GWPointer<GWDownloadObserver>& httpObserver,
+                                                const GWDelegate& onDownloadSuccess, const GWDelegate& onDownloadFailure) {
+    cachedImage = nullptr;
+    if (GWImageCache* cache = GWImageCache::sharedInstance()) {
+        if (Ref<Picture> picture = cache->fetch(url)) {
+            cachedImage = picture;
+            return nullptr;
+        }
+    }
+    return downloadImageFromUrl(url, httpService, httpObserver, onDownloadSuccess, onDownloadFailure);
+}
+
+Ref<GWRequestHandle> Gameweave::downloadImageFromUrl(const std::string& url, GWPointer<GWHttpService>& httpService,
+                                                     GWPointer<GWDownloadObserver>& httpObserver,
+                                                     const GWDelegate& onSuccess, const GWDelegate& onFailure) {
+    destroyHttpService(httpService);
+    const bool absolute = url.rfind("http", 0) == 0 || url.rfind("www", 0) == 0;
+    if (absolute) {
+        httpService = GWPointer<GWHttpService>(new GWHttpService("", false));
+    } else if (Gameweave::provider()) {
+        httpService = GWProvider::createHttpService();
+    }
+    if (!httpService) return nullptr;
+    httpObserver = GWPointer<GWDownloadObserver>(new GWDownloadObserver(onSuccess, onFailure));
+    Ref<GWHttpRequest> request = httpService->startRequest(url, "GET", {}, httpObserver.get());
+    return request ? GWRequestHandle::requestHandle(request.get()) : nullptr;
+}
+
+void Gameweave::destroyHttpService(GWPointer<GWHttpService>& httpService) {
+    if (!httpService) return;
+    httpService->cancelAllRequests();
+    httpService = GWPointer<GWHttpService>();
+}
+
+}  // namespace gw

@@ -1,0 +1,91 @@
+#include "sdk/gameweave/GameweaveScreens.h"
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/AlertView.h"
+#include "sdk/core/requests/GWCoreHost.h"
+#include "sdk/gameweave/Gameweave.h"
+
+namespace gw {
+
+namespace {
+
+// The approval alert's answer, passed on to the facade.
+class ApprovalAlertDelegate : public AlertViewDelegate {
+public:
+    void alertViewClickedButtonAtIndex(AlertView& alert, int index) override {
+        (void)alert;
+        bool approved = index == 1;
+        GWDelegate next = approved ? mApproved : mDenied;
+        mApproved = GWDelegate();
+        mDenied = GWDelegate();
+        mAlert.reset();
+        Gameweave::userDidApproveWeave(approved, next);
+    }
+    Ref<AlertView> mAlert;  // the alert while it is up
+    GWDelegate mApproved, mDenied;
+};
+
+// The account confirmation without account pages: the bootstrap runs, then the flow ends.
+class ConfirmAccountRun : public Object, public GWCallbackable {
+public:
+    explicit ConfirmAccountRun(GWDelegate complete) : mComplete(std::move(complete)) {}
+    void finished(Object*) {
+        mComplete.invoke();
+        Gameweave::dismissRootControllerOrItsModal();
+    }
+    std::string className() const override { return "GWConfirmAccountRun"; }
+
+private:
+    GWDelegate mComplete;
+};
+
+ApprovalAlertDelegate gApprovalAlert;
+GameweaveScreens gBuiltIn;
+GameweaveScreens* gInstalled = nullptr;
+
+}  // namespace
+
+void GameweaveScreens::presentUserWeaveApproval(const GWDelegate& approved, const GWDelegate& denied) {
+    gApprovalAlert.mApproved = approved;
+    gApprovalAlert.mDenied = denied;
+    std::string game = Gameweave::applicationDisplayName();
+    gApprovalAlert.mAlert = make<AlertView>("Gameweave", "Allow " + (game.empty() ? std::string("this game") : game) +
+                                                             " to use Gameweave for scores, achievements and online play?",
+                                            &gApprovalAlert, "Don't Allow", std::vector<std::string>{"Allow"});
+    gApprovalAlert.mAlert->show();
+}
+
+bool GameweaveScreens::isIntroActive() const { return gApprovalAlert.mAlert != nullptr; }
+
+void GameweaveScreens::presentConfirmAccount(const GWDelegate& complete) {
+    Ref<ConfirmAccountRun> run = make<ConfirmAccountRun>(complete);
+    GWDelegate done(run.get(), &ConfirmAccountRun::finished);
+    Gameweave::doBootstrap(false, Gameweave::lastLoggedInUserId(), done, done);
+}
+
+void GameweaveScreens::presentLinkSocialNetworks() {
+    mSeenLinkSocialNetworks = true;
+    // Nothing to show: the introduction ends on the next turn, as a page closed at once would.
+    RunLoop::main().performAfterDelay(0, [] { Gameweave::dismissRootControllerOrItsModal(); });
+}
+
+void GameweaveScreens::closeScreens() {
+    Ref<AlertView> alert = std::move(gApprovalAlert.mAlert);
+    gApprovalAlert.mApproved = GWDelegate();
+    gApprovalAlert.mDenied = GWDelegate();
+    if (!alert) return;
+    alert->setDelegate(nullptr);
+    alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
+}
+
+void GameweaveScreens::launchGetExtendedCredentialsFlow(GWActionRequest* request, const std::vector<uint8_t>& replyBody,
+                                                        Object* noticeUserData) {
+    // The pages by name, as the controller loader finds them; none: the request is given up.
+    Gameweave::launchGetExtendedCredentialsFlowForRequest(request, replyBody, noticeUserData);
+}
+
+void GameweaveScreens::install(GameweaveScreens* screens) { gInstalled = screens; }
+
+GameweaveScreens& GameweaveScreens::current() { return gInstalled ? *gInstalled : gBuiltIn; }
+
+}  // namespace gw

@@ -1,0 +1,211 @@
+#include "sdk/gameweave/GameweaveServices.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/ui/Picture.h"
+#include "platform/ui/ViewController.h"
+#include "sdk/core/GWImageCache.h"
+#include "sdk/core/banners/GWNotificationHost.h"
+#include "sdk/gameweave/GWBootstrapService.h"
+#include "sdk/gameweave/GWPresenceLink.h"
+#include "sdk/gameweave/GWServiceRegistry.h"
+#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveDashboard.h"
+#include "sdk/presence/GWPresenceService.h"
+#include "sdk/services/GWAchievementService.h"
+#include "sdk/services/GWGameProfilePageInfo.h"
+#include "sdk/services/GWHighScoreService.h"
+#include "sdk/services/GWLeaderboardService.h"
+#include "sdk/services/GWOfflineService.h"
+#include "sdk/services/GWPushNotificationService.h"
+#include "sdk/services/GWServicesHost.h"
+#include "sdk/services/GWServicesOfflineClients.h"
+#include "sdk/services/GWUser.h"
+#include "sdk/services/GWUserService.h"
+#include "sdk/services/challenges/GWChallengeService.h"
+#include "sdk/services/community/GWAnnouncementService.h"
+#include "sdk/services/community/GWChatServices.h"
+#include "sdk/services/community/GWConversationService.h"
+#include "sdk/services/community/GWForumService.h"
+#include "sdk/services/community/GWTicker.h"
+#include "sdk/services/social/GWApplicationDescription.h"
+#include "sdk/services/social/GWClientApplicationService.h"
+#include "sdk/services/social/GWFriendsService.h"
+#include "sdk/services/social/GWGameDiscoveryService.h"
+#include "sdk/services/social/GWInviteService.h"
+#include "sdk/services/social/GWProfileService.h"
+#include "sdk/services/social/GWSocialNotificationService.h"
+#include "sdk/services/social/GWUserSettingService.h"
+#include "sdk/services/social/GWUsersCredentialService.h"
+#include "sdk/services/storage/GWCloudStorageService.h"
+#include "sdk/ui/loader/GWControllerLoader.h"
+
+namespace gw {
+
+namespace {
+
+// The offline store opens and closes the database through the facade.
+class FacadeOfflineDatabase : public GWOfflineDatabaseHost {
+public:
+    void setupOfflineDatabase() override { Gameweave::setupOfflineDatabase(); }
+    sqlite3* getOfflineDatabaseHandle() override { return Gameweave::getOfflineDatabaseHandle(); }
+    void teardownOfflineDatabase() override { Gameweave::teardownOfflineDatabase(); }
+};
+
+// What the services ask of the facade.
+class FacadeServicesHost : public GWServicesHost {
+public:
+    Ref<GWUser> localUser() override { return Gameweave::localUser(); }
+    std::string lastLoggedInUserId() override { return Gameweave::lastLoggedInUserId(); }
+    bool isOnline() override { return Gameweave::isOnline(); }
+    void addBootstrapDelegates(const GWDelegate& onSuccess, const GWDelegate& onFailure) override {
+        Gameweave::addBootstrapDelegates(onSuccess, onFailure);
+    }
+    void showChallengeDetail(const std::string& challengeId) override {
+        Ref<ViewController> list = GWControllerLoader::load(GameweaveControllerChallengesList, nullptr);
+        Ref<ViewController> detail =
+            GWControllerLoader::loadWithParamsDictionary("ChallengeDetail", Value::dict({{"challengeId", challengeId}}), nullptr);
+        if (!list || !detail) {
+            logLine("Gameweave: no challenge pages to show a challenge on");
+            return;
+        }
+        Gameweave::launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabNowPlaying,
+                                               {GameweaveDashboard::Page{"", list}, GameweaveDashboard::Page{"", detail}});
+    }
+    // The invitation pages open as the dashboard's only content.
+    void displaySendInviteModal(const std::string& inviteIdentifier) override {
+        Ref<ViewController> page = GWControllerLoader::loadWithParamsDictionary(
+            "SelectInviteType", Value::dict({{"inviteId", Value(inviteIdentifier)}, {"openAsModal", Value(true)}}), nullptr);
+        if (!page) logLine("Gameweave: no invitation page to open");
+    }
+    std::string clientApplicationId() override { return Gameweave::clientApplicationId(); }
+    std::string suggestionsForumId() override { return Gameweave::suggestionsForumId(); }
+    Date lastAnnouncementDateForLocalUser() override { return Gameweave::lastAnnouncementDateForLocalUser(); }
+    void setLastAnnouncementDateForLocalUser(Date date) override { Gameweave::setLastAnnouncementDateForLocalUser(date); }
+    void postUnreadAnnouncementCountChangedTo(uint32_t count) override { Gameweave::postUnreadAnnouncementCountChangedTo(count); }
+    bool hasUserApprovedWeave() override { return Gameweave::hasUserApprovedWeave(); }
+    bool isSynchedWithGameCenterLeaderboards() override { return Gameweave::isSynchedWithGameCenterLeaderboards(); }
+    void setSynchWithGameCenterLeaderboards(bool v) override { Gameweave::setSynchWithGameCenterLeaderboards(v); }
+    bool isSynchedWithGameCenterAchievements() override { return Gameweave::isSynchedWithGameCenterAchievements(); }
+    void setSynchWithGameCenterAchievements(bool v) override { Gameweave::setSynchWithGameCenterAchievements(v); }
+    Ref<GWGameProfilePageInfo> localGameProfileInfo() override { return Gameweave::localGameProfileInfo(); }
+    std::string applicationDisplayName() override { return Gameweave::applicationDisplayName(); }
+    std::string applicationShortDisplayName() override { return Gameweave::applicationShortDisplayName(); }
+    bool isLargeScreen() override { return GWNotificationHost::current().isLargeScreen(); }
+    bool isInLandscapeMode() override { return GWNotificationHost::current().isInLandscapeMode(); }
+    uint32_t unviewedChallengesCount() override { return Gameweave::unviewedChallengesCount(); }
+    uint32_t pendingFriendsCount() override { return Gameweave::pendingFriendsCount(); }
+    uint32_t unreadInboxTotal() override { return Gameweave::unreadInboxTotal(); }
+    bool lastLoggedInUserHadFriendsOnBootup() override { return Gameweave::lastLoggedInUserHadFriendsOnBootup(); }
+    bool userHasRememberedChoiceForNotifications() override { return Gameweave::userHasRememberedChoiceForNotifications(); }
+    bool userAllowsNotifications() override { return Gameweave::userAllowsNotifications(); }
+    void launchRequestUserPermissionForSocialNotification(GWSocialNotification* notification,
+                                                          const std::vector<std::string>& credentialTypes) override {
+        Gameweave::launchRequestUserPermissionForSocialNotification(notification, credentialTypes);
+    }
+    Ref<GWRequestHandle> getImageFromUrl(const std::string& url, Ref<Picture>& cachedImage,
+                                         GWPointer<GWHttpService>& httpService,
+                                         GWPointer<GWDownloadObserver>& httpObserver,
+                                         const GWDelegate& onDownloadSuccess, const GWDelegate& onDownloadFailure) override {
+        return Gameweave::getImageFromUrl(url, cachedImage, httpService, httpObserver, onDownloadSuccess, onDownloadFailure);
+    }
+    void cacheImage(const std::string& url, const Ref<Picture>& picture) override {
+        if (GWImageCache* cache = GWImageCache::sharedInstance()) cache->store(picture, url);
+    }
+    void destroyHttpService(GWPointer<GWHttpService>& httpService) override { Gameweave::destroyHttpService(httpService); }
+    void adjustLocalGamerscore(int delta) override {
+        Ref<GWUser> user = Gameweave::localUser();
+        if (!user) return;
+        user->adjustGamerscore(delta);
+        Gameweave::setLocalUser(user);
+    }
+};
+
+// What the login asks of the presence connection, passed to the service while it exists.
+class FacadePresenceLink : public GWPresenceLink {
+public:
+    void setPresenceQueue(const std::string& queue) override {
+        if (GWPresenceService* presence = GWPresenceService::sharedInstance()) presence->setPresenceQueue(queue);
+    }
+    void setPipeHttpOverPresence(bool pipe) override {
+        if (GWPresenceService* presence = GWPresenceService::sharedInstance()) presence->setPipeHttpOverPresence(pipe);
+    }
+    void connect() override {
+        if (GWPresenceService* presence = GWPresenceService::sharedInstance()) presence->connect();
+    }
+    void disconnect() override {
+        if (GWPresenceService* presence = GWPresenceService::sharedInstance()) presence->disconnect();
+    }
+};
+
+}  // namespace
+
+void bindGameweaveServices() {
+    static FacadeOfflineDatabase database;
+    static FacadeServicesHost host;
+    static FacadePresenceLink presence;
+    // The presence service's link, unless one was installed before start-up.
+    if (!GWPresenceLink::current()) GWPresenceLink::install(&presence);
+    GWOfflineService::setDatabaseHost(&database);
+    // The services' own table owners, unless the store was given others before start-up.
+    if (!GWOfflineService::storeClients()) GWOfflineService::setStoreClients(&GWServicesOfflineClients::shared());
+    GWServicesHost::install(&host);
+    GWHighScoreServicePrivate::setEnvironment(&GWServicesOfflineClients::shared());
+    GWServiceRegistry::bind("GWOfflineService", &GWOfflineService::initializeService, &GWOfflineService::shutdownService);
+    GWServiceRegistry::bind("GWBootstrapService", &GWBootstrapService::initializeService,
+                            &GWBootstrapService::shutdownService);
+    GWServiceRegistry::bind("GWUserService", &GWUserService::initializeService, &GWUserService::shutdownService);
+    GWServiceRegistry::bind("GWChatRoomDefinitionService", &GWChatRoomDefinitionService::initializeService,
+                            &GWChatRoomDefinitionService::shutdownService);
+    GWServiceRegistry::bind("GWChatRoomInstanceService", &GWChatRoomInstanceService::initializeService,
+                            &GWChatRoomInstanceService::shutdownService);
+    GWServiceRegistry::bind("GWChatMessageService", &GWChatMessageService::initializeService,
+                            &GWChatMessageService::shutdownService);
+    GWServiceRegistry::bind("GWChallengeService", &GWChallengeService::initializeService, &GWChallengeService::shutdownService);
+    GWServiceRegistry::bind("GWChallengeDefinitionService", &GWChallengeDefinitionService::initializeService,
+                            &GWChallengeDefinitionService::shutdownService);
+    GWServiceRegistry::bind("GWTickerService", &GWTickerService::initializeService, &GWTickerService::shutdownService);
+    GWServiceRegistry::bind("GWPushNotificationService", &GWPushNotificationService::initializeService,
+                            &GWPushNotificationService::shutdownService);
+    GWServiceRegistry::bind("GWForumService", &GWForumService::initializeService, &GWForumService::shutdownService);
+    GWServiceRegistry::bind("GWAnnouncementService", &GWAnnouncementService::initializeService,
+                            &GWAnnouncementService::shutdownService);
+    GWServiceRegistry::bind("GWConversationService", &GWConversationService::initializeService,
+                            &GWConversationService::shutdownService);
+    GWServiceRegistry::bind("GWSubscriptionService", &GWSubscriptionService::initializeService,
+                            &GWSubscriptionService::shutdownService);
+    GWServiceRegistry::bind("GWCloudStorageService", &GWCloudStorageService::initializeService,
+                            &GWCloudStorageService::shutdownService);
+    GWServiceRegistry::bind("GWAchievementService", &GWAchievementService::initializeService,
+                            &GWAchievementService::shutdownService);
+    GWServiceRegistry::bind("GWHighScoreService", &GWHighScoreService::initializeService,
+                            &GWHighScoreService::shutdownService);
+    GWServiceRegistry::bind("GWLeaderboardService", &GWLeaderboardService::initializeService,
+                            &GWLeaderboardService::shutdownService);
+    // The social services, unless others were bound in their place before start-up.
+    auto bindSocial = [](const char* name, GWServiceRegistry::Step initialize, GWServiceRegistry::Step shutdown) {
+        if (!GWServiceRegistry::isBound(name)) GWServiceRegistry::bind(name, std::move(initialize), std::move(shutdown));
+    };
+    bindSocial("GWFriendsService", &GWFriendsService::initializeService, &GWFriendsService::shutdownService);
+    bindSocial("GWUsersCredentialService", &GWUsersCredentialService::initializeService,
+              &GWUsersCredentialService::shutdownService);
+    bindSocial("GWUserSettingService", &GWUserSettingService::initializeService,
+              &GWUserSettingService::shutdownService);
+    bindSocial("GWClientApplicationService", &GWClientApplicationService::initializeService,
+              &GWClientApplicationService::shutdownService);
+    bindSocial("GWApplicationDescriptionService", &GWApplicationDescriptionService::initializeService,
+              &GWApplicationDescriptionService::shutdownService);
+    bindSocial("GWProfileService", &GWProfileService::initializeService, &GWProfileService::shutdownService);
+    bindSocial("GWGameDiscoveryService", &GWGameDiscoveryService::initializeService,
+              &GWGameDiscoveryService::shutdownService);
+    bindSocial("GWInviteService", &GWInviteService::initializeService, &GWInviteService::shutdownService);
+    bindSocial("GWSocialNotificationService", &GWSocialNotificationService::initializeService,
+              &GWSocialNotificationService::shutdownService);
+    GWServiceRegistry::bind("GWPresenceService", &GWPresenceService::initializeService, &GWPresenceService::shutdownService);
+}
+
+void registerPolledResources(GWPoller* poller) {
+    // The high-score service registers its classes here once it exists.
+    if (GWChatMessageService* chat = GWChatMessageService::sharedInstance()) chat->registerPolledResources(poller);
+}
+
+}  // namespace gw

@@ -1,0 +1,142 @@
+#include "sdk/gameweave/gamecenter/GameweaveGameCenterBridge.h"
+
+#include "sdk/gameweave/GWGameCenterLink.h"
+#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/gamecenter/GameweaveGameCenter.h"
+#include "sdk/services/GWGameCenterMirror.h"
+
+namespace gw {
+
+namespace {
+
+Ref<GameweaveGameCenter> gGameCenter;
+
+// The facade's way to this bridge.
+class BridgeLink final : public GWGameCenterLink {
+public:
+    void createGameCenter() override {
+        if (gGameCenter) gGameCenter->invalidate();
+        gGameCenter = GameweaveGameCenter::create();
+    }
+    void releaseGameCenter() override {
+        if (gGameCenter) gGameCenter->invalidate();
+        gGameCenter.reset();
+    }
+};
+
+BridgeLink gLink;
+
+// The score and achievement services' way to Game Center.
+class BridgeMirror final : public GWGameCenterMirror {
+public:
+    bool isLoggedIntoGameCenter() override { return GameweaveGameCenterBridge::isLoggedIntoGameCenter(); }
+    std::optional<std::string> leaderboardCategory(const std::string& leaderboardId) override {
+        return GameweaveGameCenterBridge::getGameCenterLeaderboardCategory(leaderboardId);
+    }
+    std::vector<std::string> mirroredLeaderboardIds() override {
+        std::vector<std::string> ids;
+        GameweaveGameCenter* session = GameweaveGameCenterBridge::gameCenter();
+        if (!session) return ids;
+        const Value& boards = session->mappings()["Leaderboards"];
+        if (!boards.isDictionary()) return ids;
+        for (const auto& [id, category] : boards.dictRef())
+            if (session->leaderboardCategory(id)) ids.push_back(id);
+        return ids;
+    }
+    std::optional<std::string> achievementIdentifier(const std::string& achievementId) override {
+        return GameweaveGameCenterBridge::getGameCenterAchievementId(achievementId);
+    }
+    Date submitScore(int64_t score, const std::string& category, Handler handler) override {
+        return GameweaveGameCenterBridge::submitScoreToGameCenter(score, category, std::move(handler));
+    }
+    void submitAchievement(const std::string& identifier, double percentComplete, Handler handler) override {
+        GameweaveGameCenterBridge::submitAchievementToGameCenter(identifier, percentComplete, std::move(handler));
+    }
+};
+
+BridgeMirror gMirror;
+
+}  // namespace
+
+void GameweaveGameCenterBridge::install() {
+    GWGameCenterLink::install(&gLink);
+    GWGameCenterMirror::install(&gMirror);
+}
+
+bool GameweaveGameCenterBridge::isUsingGameCenter() { return Gameweave::isUsingGameCenter(); }
+
+bool GameweaveGameCenterBridge::isLoggedIntoGameCenter() {
+    return isUsingGameCenter() && GameCenter::shared().isLocalPlayerAuthenticated();
+}
+
+void GameweaveGameCenterBridge::initializeGameCenter() { Gameweave::initializeGameCenter(); }
+
+void GameweaveGameCenterBridge::releaseGameCenter() { gLink.releaseGameCenter(); }
+
+GameweaveGameCenter* GameweaveGameCenterBridge::gameCenter() { return gGameCenter.get(); }
+
+std::optional<std::string> GameweaveGameCenterBridge::getGameCenterLeaderboardCategory(const std::string& leaderboardId) {
+    if (!gGameCenter) return std::nullopt;
+    return gGameCenter->leaderboardCategory(leaderboardId);
+}
+
+std::optional<std::string> GameweaveGameCenterBridge::getGameCenterAchievementId(const std::string& achievementId) {
+    if (!gGameCenter) return std::nullopt;
+    return gGameCenter->achievementIdentifier(achievementId);
+}
+
+Date GameweaveGameCenterBridge::submitScoreToGameCenter(int64_t score, const std::string& category, Handler handler) {
+    GameCenterScore report;
+    report.category = category;
+    report.value = score;
+    report.date = Date::now();
+    GameCenter::shared().reportScore(report, [handler](const GameCenterResult& result) {
+        if (handler) handler(result);
+    });
+    return report.date;
+}
+
+void GameweaveGameCenterBridge::submitAchievementToGameCenter(const std::string& identifier, double percentComplete,
+                                                              Handler handler) {
+    GameCenterAchievement report;
+    report.identifier = identifier;
+    report.percentComplete = percentComplete;
+    report.hidden = false;
+    GameCenter::shared().reportAchievement(report, [handler](const GameCenterResult& result) {
+        if (handler) handler(result);
+    });
+}
+
+void GameweaveGameCenterBridge::loadGameCenterPlayerName(const std::string& playerId, NameHandler handler) {
+    GameCenter::shared().loadPlayers(
+        {playerId}, [handler](const std::vector<GameCenterPlayer>& players, const GameCenterResult& result) {
+            if (!handler) return;
+            std::optional<std::string> alias;
+            if (!players.empty()) alias = players.front().alias;
+            handler(alias, result);
+        });
+}
+
+std::optional<std::vector<std::string>> GameweaveGameCenterBridge::getGameCenterFriends() {
+    if (!gGameCenter) return std::nullopt;
+    return gGameCenter->friends();
+}
+
+void GameweaveGameCenterBridge::loadGameCenterScores(const std::string& leaderboardId) {
+    if (isUsingGameCenter() && gGameCenter) gGameCenter->loadAllScoresForGWLeaderboardId(leaderboardId);
+}
+
+std::vector<GameCenterScore> GameweaveGameCenterBridge::getGameCenterScores(int timeScope) {
+    if (!gGameCenter) return {};
+    GameCenterLeaderboard* request = gGameCenter->leaderboardForTimeScope(timeScope);
+    return request ? request->scores() : std::vector<GameCenterScore>();
+}
+
+bool GameweaveGameCenterBridge::isGameCenterScoreLoadedForLeaderboardId(const std::string& leaderboardId, int timeScope) {
+    if (!isUsingGameCenter() || !gGameCenter) return false;
+    if (gGameCenter->currentLeaderboardId().empty() || gGameCenter->currentLeaderboardId() != leaderboardId) return false;
+    GameCenterLeaderboard* request = gGameCenter->leaderboardForTimeScope(timeScope);
+    return request && !request->isLoading();
+}
+
+}  // namespace gw

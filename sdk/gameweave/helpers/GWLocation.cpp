@@ -1,0 +1,93 @@
+#include "sdk/gameweave/helpers/GWLocation.h"
+
+#include <cstdio>
+
+#include "platform/foundation/RunLoop.h"
+#include "sdk/core/requests/GWProvider.h"
+#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/helpers/GameweaveLocation.h"
+#include "sdk/kernel/GWDelegate.h"
+#include "sdk/kernel/GWHttpNestedQueryStringWriter.h"
+
+namespace gw {
+
+namespace {
+
+// The offline retries of updateUserLocation, for the life of the process.
+int tries = 0;
+
+}  // namespace
+
+int GWLocation::retriesUsed() { return tries; }
+void GWLocation::resetRetries() { tries = 0; }
+
+GWLocation::GWLocation() {
+    mLocationManager = make<LocationManager>();
+    mLocationManager->setDelegate(this);
+    mLocationManager->setDesiredAccuracy(-1);
+    mLocationManager->startUpdatingLocation();
+    RunLoop::main().performAfterDelay(kStopAfterSeconds, [this] { stopUpdatingLocation(); }, this);
+}
+
+GWLocation::~GWLocation() {
+    RunLoop::main().cancelPerforms(this);
+    if (mLocationManager) {
+        mLocationManager->stopUpdatingLocation();
+        mLocationManager->setDelegate(nullptr);
+    }
+}
+
+void GWLocation::locationManagerDidUpdateToLocation(LocationManager&, const Location& location,
+                                                    const std::optional<Location>&) {
+    mUserLocation = location;
+    if (Gameweave::userDistanceUnit() == 0) {
+        mUserAllowed = true;
+        Gameweave::setUserDistanceUnit(2);
+    }
+    stopUpdatingLocation();
+    RunLoop::main().performAfterDelay(0, [this] { updateUserLocation(); }, this);
+}
+
+void GWLocation::locationManagerDidFailWithError(LocationManager&, int code) {
+    if (code == kLocationErrorDenied) Gameweave::setUserDistanceUnit(1);
+    stopUpdatingLocation();
+}
+
+void GWLocation::stopUpdatingLocation() {
+    if (!mLocationManager) return;
+    mLocationManager->stopUpdatingLocation();
+    mLocationManager->setDelegate(nullptr);
+    mLocationManager.reset();
+}
+
+void GWLocation::updateUserLocation() {
+    if (!mUserLocation) return;
+    if (!Gameweave::isOnline()) {
+        if (tries++ <= kMaxRetries - 1) {
+            RunLoop::main().performAfterDelay(kRetrySeconds, [this] { updateUserLocation(); }, this);
+        }
+        return;
+    }
+    GWProvider* provider = Gameweave::provider();
+    if (!provider) return;
+    GWPointer<GWHttpNestedQueryStringWriter> params(new GWHttpNestedQueryStringWriter);
+    double latitude = mUserLocation->latitude;
+    double longitude = mUserLocation->longitude;
+    params->io("lat", latitude);
+    params->io("lng", longitude);
+    if (mUserAllowed) {
+        std::string yes = "1";
+        params->io("allowed", yes);
+    }
+    provider->performAction(kSetLocationPath, params->getQueryParametersAsURLRequestParameters(), "POST",
+                            GWDelegate(this, &GWLocation::_onSetLocationSucceeded),
+                            GWDelegate(this, &GWLocation::_onSetLocationFailed), 0, nullptr);
+}
+
+void GWLocation::_onSetLocationFailed(Object*) {
+    Ref<GWLocation> keep(this);
+    Gameweave::setUserDistanceUnit(1);
+    GameweaveLocation::setUserLocation(nullptr);
+}
+
+}  // namespace gw

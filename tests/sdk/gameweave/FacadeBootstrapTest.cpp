@@ -1,0 +1,182 @@
+// The bootstrap exchange itself: what the request carries in each case, callers that arrive while a
+// bootstrap runs, replies that hold no record, and the fixed orders the services start and stop in.
+#include <gtest/gtest.h>
+
+#include "sdk/core/GWResourceNameMap.h"
+#include "sdk/core/requests/GWProvider.h"
+#include "sdk/gameweave/GWBootstrapService.h"
+#include "sdk/gameweave/GWServiceRegistry.h"
+#include "sdk/gameweave/GameweaveAddOn.h"
+#include "sdk/kernel/GWSettings.h"
+#include "tests/sdk/gameweave/FacadeSupport.h"
+
+namespace gw::testing {
+namespace {
+
+// Counts the delegates a caller hears.
+struct Caller : Object, GWCallbackable {
+    void succeeded(Object*) { ++successes; }
+    void failed(Object*) { ++failures; }
+    GWDelegate success() { return GWDelegate(this, &Caller::succeeded); }
+    GWDelegate failure() { return GWDelegate(this, &Caller::failed); }
+    int successes = 0, failures = 0;
+};
+
+class FacadeBootstrapTest : public FacadeFixture {
+protected:
+    void SetUp() override {
+        FacadeFixture::SetUp();
+        Gameweave::setUserApprovedWeave();
+    }
+    // Starts the SDK and waits for its first login.
+    void startAndLogIn() {
+        start();
+        waitForLogins();
+    }
+};
+
+TEST_F(FacadeBootstrapTest, TheRequestCarriesOnlyWhatTheCallerGave) {
+    startAndLogIn();
+    struct Case {
+        std::optional<std::string> userId;
+        bool forceCreate;
+        std::optional<std::vector<uint8_t>> token;
+        std::optional<std::string> sentUserId, sentCreate, sentToken;
+    };
+    const std::string me = Gameweave::lastLoggedInUserId();
+    const std::vector<uint8_t> token{0xde, 0xad, 0xbe, 0xef, 0x01, 0x02};
+    const Case cases[] = {
+        {std::nullopt, false, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {std::string("0"), false, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {me, false, token, me, std::nullopt, std::string("deadbeef%200102")},
+        {std::nullopt, true, std::nullopt, std::nullopt, std::string("true"), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        server->clearRequests();
+        Ref<Caller> caller = make<Caller>();
+        ASSERT_TRUE(GWBootstrapService::doBootstrapWithDeviceToken(c.token, c.forceCreate, c.userId, caller->success(),
+                                                                   caller->failure()));
+        ASSERT_TRUE(loop().runUntil([&] { return caller->successes + caller->failures == 1; }));
+        EXPECT_EQ(caller->successes, 1);
+        auto sent = bootstraps();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].params.get("user_id"), c.sentUserId);
+        EXPECT_EQ(sent[0].params.get("create_new_account").has_value(), c.sentCreate.has_value());
+        EXPECT_EQ(sent[0].params.get("device_token"), c.sentToken);
+        EXPECT_EQ(sent[0].params.get("apns_environment").has_value(), c.token.has_value());
+    }
+}
+
+TEST_F(FacadeBootstrapTest, CallersArrivingWhileABootstrapRunsAreAnsweredWhenItEnds) {
+    server->failures().set("bootstrap.xml", server::FailureRule::of(server::FailureRule::Kind::Hold));
+    start();
+    ASSERT_TRUE(loop().runUntil([&] { return server->failures().waiting() == 1; }));
+    Ref<Caller> first = make<Caller>(), second = make<Caller>();
+    Gameweave::loginWithUserId("", first->success(), first->failure());
+    Gameweave::loginWithUserId("", second->success(), second->failure());
+    server->failures().release();
+    ASSERT_TRUE(loop().runUntil([&] { return second->successes + second->failures == 1; }));
+    EXPECT_EQ(first->successes, 1);
+    EXPECT_EQ(second->successes, 1);
+    EXPECT_EQ(bootstraps().size(), 1u);  // one exchange answered everyone
+    EXPECT_EQ(game.logins(), 1u);
+}
+
+TEST_F(FacadeBootstrapTest, AReplyWithoutItsRecordFailsTheLoginAndStoresNothing) {
+    server->failures().set("bootstrap.xml", server::FailureRule::withStatus(200, "<resources></resources>"));
+    start();
+    waitForLogins();
+    EXPECT_EQ(game.events, std::vector<std::string>{"offline 0"});
+    for (const char* body : {"<resources></resources>", "<resources><offline/></resources>", ""}) {
+        SCOPED_TRACE(body);
+        server->failures().set("bootstrap.xml", server::FailureRule::withStatus(200, body));
+        Ref<Caller> caller = make<Caller>();
+        Gameweave::loginWithUserId("", caller->success(), caller->failure());
+        ASSERT_TRUE(loop().runUntil([&] { return caller->successes + caller->failures == 1; }));
+        EXPECT_EQ(caller->failures, 1);
+        EXPECT_FALSE(Gameweave::isBootstrapInProgress());
+        EXPECT_FALSE(Gameweave::isSuccessfullyBootstrapped());
+        EXPECT_EQ(Gameweave::lastLoggedInUserId(), "0");
+        EXPECT_FALSE(Gameweave::provider()->isAuthenticated());
+        EXPECT_TRUE(store.calls.empty());
+    }
+}
+
+TEST_F(FacadeBootstrapTest, AnOfflineBlockWithoutItsPlayerIsNotApplied) {
+    server->failures().set("bootstrap.xml",
+                           server::FailureRule::withStatus(200, "<resources><bootstrap><access_token>t</access_token>"
+                                                                "<access_token_secret>s</access_token_secret></bootstrap>"
+                                                                "<offline><achievements/></offline></resources>"));
+    start();
+    waitForLogins();
+    EXPECT_TRUE(Gameweave::isSuccessfullyBootstrapped());
+    EXPECT_EQ(Gameweave::lastLoggedInUserId(), "0");
+    EXPECT_TRUE(store.calls.empty());
+}
+
+TEST_F(FacadeBootstrapTest, TheDebugOverridesReplaceTheGamesKeyAndSecret) {
+    // Add-ons stay registered for the process: this one sets the overrides only while `active`.
+    struct Overrides : GameweaveAddOn {
+        void defaultSettings(GWSettings& settings) override {
+            if (!active) return;
+            settings.setDefault("debug-override-key", "OverrideKey0123456789");
+            settings.setDefault("debug-override-secret", "override-secret");
+        }
+        bool active = true;
+    };
+    static Overrides overrides;
+    overrides.active = true;
+    Gameweave::registerAddOn(&overrides);
+    server->addConsumer("OverrideKey0123456789", "override-secret");
+    start();
+    waitForLogins();
+    overrides.active = false;
+    EXPECT_EQ(Gameweave::productKey(), "OverrideKey0123456789");
+    EXPECT_EQ(game.events.size(), 1u);
+    EXPECT_EQ(game.events[0].rfind("online ", 0), 0u);  // the server took the overriding consumer's signature
+}
+
+TEST_F(FacadeBootstrapTest, ServicesStartAndStopInTheirFixedOrders) {
+    const auto& up = GWServiceRegistry::initializationOrder();
+    const auto& down = GWServiceRegistry::shutdownOrder();
+    EXPECT_EQ(up.front(), std::string("GWOfflineService"));
+    EXPECT_EQ(up.back(), std::string("GWInviteService"));
+    EXPECT_EQ(down.front(), std::string("GWGameDiscoveryService"));
+    EXPECT_EQ(down.back(), std::string("GWPresenceService"));
+    std::vector<std::string> a(up.begin(), up.end()), b(down.begin(), down.end());
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    EXPECT_EQ(a, b);  // the same 28 names
+    EXPECT_EQ(std::unique(a.begin(), a.end()), a.end());
+
+    std::vector<std::string> events;
+    // Two services bound by the test before start-up, in place of the SDK's own.
+    for (const char* name : {"GWInviteService", "GWGameDiscoveryService"}) {
+        std::string n = name;
+        ASSERT_TRUE(GWServiceRegistry::bind(n, [&events, n] { events.push_back("start " + n); },
+                                            [&events, n] { events.push_back("stop " + n); }));
+    }
+    EXPECT_FALSE(GWServiceRegistry::bind("GWNoSuchService", {}, {}));
+    start();
+    waitForLogins();
+    Gameweave::shutdown();
+    EXPECT_EQ(events, (std::vector<std::string>{"start GWGameDiscoveryService", "start GWInviteService",
+                                                "stop GWGameDiscoveryService", "stop GWInviteService"}));
+    GWServiceRegistry::unbind("GWInviteService");
+    GWServiceRegistry::unbind("GWGameDiscoveryService");
+}
+
+TEST_F(FacadeBootstrapTest, TheLoginReplyMapKnowsTheOfflineBlockAndItsMembers) {
+    GWPointer<GWResourceNameMap> map(new GWResourceNameMap);
+    GWBootstrapService::initializeService();
+    GWBootstrapService::sharedInstance()->populateKnownResources(map.get());
+    std::vector<std::string> names;
+    for (const auto& d : map->descriptions()) names.push_back(d.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"bootstrap", "game_profile_page_info", "offline", "achievement",
+                                               "unlocked_achievement", "high_score", "leaderboard",
+                                               "leaderboard_aggregation", "user"}));
+    GWBootstrapService::shutdownService();
+}
+
+}  // namespace
+}  // namespace gw::testing

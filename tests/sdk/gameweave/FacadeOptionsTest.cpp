@@ -1,0 +1,208 @@
+// The facade without a server: the options a fresh install answers, the counts and their
+// notifications and badge, the usage statistics on the run loop's clock, the class operations'
+// defaults without an instance, push notifications and add-ons.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Application.h"
+#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveAddOn.h"
+#include "sdk/gameweave/GameweaveNotifications.h"
+#include "sdk/kernel/GWHttpNestedQueryStringWriter.h"
+#include "sdk/services/GWUser.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace gw::testing {
+namespace {
+
+class FacadeOptionsTest : public test::PlatformTest {
+protected:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        Application::shared().reset();
+        token = NotificationCenter::defaultCenter().addObserver("", nullptr, [this](const Notification& n) {
+            std::string entry = n.name;
+            if (n.userInfo.isDictionary()) {
+                for (const auto& [key, value] : n.userInfo.dictRef()) {
+                    entry += " " + (value.isString() ? value.asString() : std::to_string(value.asInt()));
+                }
+            }
+            posted.push_back(entry);
+        });
+        Gameweave::createSharedInstance();
+        Gameweave::intiailizeUserOptions();
+        Gameweave::intiailizeSettings();
+    }
+    void TearDown() override {
+        NotificationCenter::defaultCenter().remove(token);
+        if (Gameweave::sharedInstance()) Gameweave::destroySharedInstance();
+        PlatformTest::TearDown();
+    }
+    NotificationCenter::Token token = 0;
+    std::vector<std::string> posted;
+};
+
+TEST_F(FacadeOptionsTest, AFreshInstallAnswersTheRegisteredDefaults) {
+    EXPECT_FALSE(Gameweave::hasUserSetWeaveAccess());
+    EXPECT_FALSE(Gameweave::hasUserApprovedWeave());
+    EXPECT_TRUE(Gameweave::shouldAutomaticallyPromptLogin());
+    EXPECT_TRUE(Gameweave::loggedInUserHasChatEnabled());
+    EXPECT_EQ(Gameweave::getPollingFrequencyDefault(), 30);
+    EXPECT_EQ(Gameweave::getPollingFrequencyInChat(), 3);
+    EXPECT_EQ(Gameweave::lastLoggedInUserId(), "0");
+    EXPECT_FALSE(Gameweave::appHasLeaderboards());
+    Gameweave::setDontAutomaticallyPromptLogin();
+    EXPECT_FALSE(Gameweave::shouldAutomaticallyPromptLogin());
+}
+
+TEST_F(FacadeOptionsTest, WithoutAnInstanceEveryQuestionHasItsDefault) {
+    Gameweave::destroySharedInstance();
+    EXPECT_EQ(Gameweave::sessionId(), "0");
+    EXPECT_EQ(Gameweave::provider(), nullptr);
+    EXPECT_FALSE(Gameweave::isOnline());
+    EXPECT_EQ(Gameweave::notificationPosition(), 1);
+    EXPECT_FALSE(Gameweave::invertNotifications());
+    EXPECT_TRUE(Gameweave::allowUserGeneratedContent());
+    EXPECT_EQ(Gameweave::getDashboardOrientation(), 1);
+    EXPECT_FALSE(Gameweave::areErrorScreensAllowed());
+    EXPECT_EQ(Gameweave::localUser(), nullptr);
+    EXPECT_EQ(Gameweave::getDelegate(), nullptr);
+    Gameweave::forceImmediatePoll();  // nothing to poll with: nothing happens
+    EXPECT_FALSE(Gameweave::destroySharedInstance());
+    EXPECT_TRUE(Gameweave::createSharedInstance());
+    EXPECT_FALSE(Gameweave::createSharedInstance());
+}
+
+TEST_F(FacadeOptionsTest, CountsPostTheirNotificationsAndTheBadgeFollowsChallenges) {
+    Gameweave::setUnviewedChallengesCount(5);
+    EXPECT_EQ(Application::shared().applicationIconBadgeNumber(), 5);
+    Gameweave::setUnreadPostCount(1);
+    posted.clear();
+    Gameweave::setUnreadIMCount(2);
+    EXPECT_EQ(posted, (std::vector<std::string>{"GWNSNotificationUnreadInboxCountChanged 3",
+                                                "GWNSNotificationUnreadIMCountChanged 2"}));
+    posted.clear();
+    Gameweave::setUnreadIMCount(1, 2, 3);
+    EXPECT_EQ(posted, (std::vector<std::string>{"GWNSNotificationUnreadInboxCountChanged 6", "GWNSNotificationUnreadIMCountChanged 1",
+                                                "GWNSNotificationUnreadPostCountChanged 2",
+                                                "GWNSNotificationUnreadInviteCountChanged 3"}));
+}
+
+TEST_F(FacadeOptionsTest, APushForAChallengeCountsItAndOthersGoToTheAddOnsInOrder) {
+    struct AddOn : GameweaveAddOn {
+        AddOn(std::vector<std::string>& log, std::string name, bool answer) : log(log), name(std::move(name)), answer(answer) {}
+        bool respondToPushNotification(const Value&, bool) override {
+            log.push_back(name);
+            return answer;
+        }
+        std::vector<std::string>& log;
+        std::string name;
+        bool answer;
+    };
+    const Value other = Value::dict({{"notification_type", "invite"}});
+    // Add-ons stay registered for the process, so these two and their log live as long.
+    static std::vector<std::string> asked;
+    static AddOn first(asked, "first", true), second(asked, "second", true);
+    EXPECT_FALSE(Gameweave::applicationDidReceiveRemoteNotification(other));  // no add-on yet
+
+    Gameweave::setUnviewedChallengesCount(2);
+    EXPECT_TRUE(Gameweave::applicationDidReceiveRemoteNotification(
+        Value::dict({{"notification_type", "challenge"}, {"resource_id", "77"}})));
+    EXPECT_EQ(Gameweave::unviewedChallengesCount(), 3u);
+    EXPECT_EQ(Application::shared().applicationIconBadgeNumber(), 3);
+    EXPECT_FALSE(Gameweave::applicationDidReceiveRemoteNotification(Value()));
+
+    Gameweave::registerAddOn(&first);
+    Gameweave::registerAddOn(&second);
+    EXPECT_TRUE(Gameweave::applicationDidReceiveRemoteNotification(other));
+    EXPECT_EQ(asked, std::vector<std::string>{"first"});
+    first.answer = false;
+    second.answer = false;
+}
+
+TEST_F(FacadeOptionsTest, StatisticsCountWholeSecondsOnTheRunLoopsClock) {
+    Gameweave::intiailizeUserStats();
+    Gameweave::dashboardClosed();  // never launched: nothing added
+    EXPECT_EQ(Gameweave::totalDashboardDuration(), 0);
+    Gameweave::dashboardLaunched();
+    loop().advance(90.7);
+    Gameweave::dashboardClosed();
+    EXPECT_EQ(Gameweave::numberOfDashboardLaunches(), 1);
+    EXPECT_EQ(Gameweave::totalDashboardDuration(), 90);
+    Gameweave::sessionClosed();
+    EXPECT_EQ(Gameweave::totalGameSessionsDuration(), 90);
+
+    GWPointer<GWHttpNestedQueryStringWriter> writer(new GWHttpNestedQueryStringWriter);
+    Gameweave::getUserStatsParams(writer.get());
+    std::vector<std::string> written;
+    for (const auto& p : writer->getParameters()) written.push_back(p->getName() + "=" + p->getValueAsString());
+    EXPECT_EQ(written, (std::vector<std::string>{"[user_stats]total_dashboard_duration=90", "[user_stats]total_dashboard_launches=1",
+                                                 "[user_stats]total_game_session_duration=90",
+                                                 "[user_stats]total_game_sessions=0",
+                                                 "[user_stats]total_online_game_sessions=0"}));
+}
+
+TEST_F(FacadeOptionsTest, TheLocationTrackerStartsOnlyForAnApprovedPlayerWhoSharesALocation) {
+    int made = 0;
+    Gameweave::setLocationTrackerFactory([&made] {
+        ++made;
+        return make<Object>();
+    });
+    struct Case {
+        bool approved;
+        int64_t unit;
+        bool starts;
+    };
+    for (const Case& c : {Case{true, 1, false}, Case{false, 2, false}, Case{true, 2, true}}) {
+        if (c.approved) Gameweave::setUserApprovedWeave(); else Gameweave::setUserDeniedWeave();
+        Gameweave::setUserDistanceUnit(c.unit);
+        Gameweave::setUserLocationTracker(nullptr);
+        Gameweave::startLocationManagerIfAllowed();
+        EXPECT_EQ(Gameweave::userLocationTracker() != nullptr, c.starts);
+    }
+    EXPECT_EQ(made, 1);
+    Gameweave::setLocationTrackerFactory({});
+}
+
+TEST_F(FacadeOptionsTest, TheDashboardModesActOnlyOnAChange) {
+    Gameweave::setUnreadIMCount(2, 2, 2);
+    Gameweave::switchToOnlineDashboard();
+    Gameweave::switchToOnlineDashboard();
+    Gameweave::switchToOfflineDashboard();
+    Gameweave::switchToOfflineDashboard();
+    EXPECT_EQ(std::count(posted.begin(), posted.end(), "GWNSNotificationUserOnline"), 1);
+    EXPECT_EQ(std::count(posted.begin(), posted.end(), "GWNSNotificationUserOffline"), 1);
+    EXPECT_EQ(Gameweave::unreadInboxTotal(), 0u);  // going offline clears the counts
+}
+
+TEST_F(FacadeOptionsTest, AnnouncementDatesOnlyMoveForward) {
+    Date first = Gameweave::lastAnnouncementDateForLocalUser();
+    EXPECT_LT(first.secondsSince1970, 0);  // the distant past, now stored
+    Gameweave::setLastAnnouncementDateForLocalUser(Date::fromSecondsSince1970(2000));
+    Gameweave::setLastAnnouncementDateForLocalUser(Date::fromSecondsSince1970(1000));
+    EXPECT_EQ(Gameweave::lastAnnouncementDateForLocalUser().secondsSince1970, 2000);
+}
+
+TEST_F(FacadeOptionsTest, AStoredPlayerThatIsNoArchiveReadsAsNobody) {
+    for (Value stored : {Value("garbage"), Value::dict({{"class", "GWUser"}}), Value(42)}) {
+        UserDefaults::standard().setObject(stored, "GameweaveUserOptionLocalUser");
+        Gameweave::destroySharedInstance();
+        Gameweave::createSharedInstance();
+        EXPECT_EQ(Gameweave::lastLoggedInUserId(), "0");
+    }
+    Ref<GWUser> user = make<GWUser>();
+    user->setResourceId(std::string("12"));
+    user->setName("Ann");
+    Gameweave::setLocalUser(user);
+    EXPECT_EQ(posted.back(), "GWNSNotificationUserChanged 12 0");
+    Gameweave::loggedInUserChangedNameTo("Bea");
+    EXPECT_EQ(Gameweave::lastLoggedInUserName(), "Bea");
+    EXPECT_TRUE(Gameweave::lastLoggedInUserHasSetName());
+}
+
+}  // namespace
+}  // namespace gw::testing

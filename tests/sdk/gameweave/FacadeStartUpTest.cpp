@@ -1,0 +1,301 @@
+// Start-up, login and shutdown of the SDK against the loopback Gameweave server: what the first
+// bootstrap sends and what its reply changes, approval, a denied player, logout, the application
+// hooks, and shutdown with requests still under way.
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Device.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Application.h"
+#include "sdk/core/banners/GWReceivedChallengeNotificationData.h"
+#include "sdk/core/requests/GWPoller.h"
+#include "sdk/core/requests/GWProvider.h"
+#include "sdk/gameweave/GameweaveNotifications.h"
+#include "sdk/services/GWUser.h"
+#include "sdk/services/challenges/GWChallengeToUser.h"
+#include "sdk/services/community/GWAnnouncementService.h"
+#include "tests/sdk/gameweave/FacadeSupport.h"
+
+namespace gw::testing {
+namespace {
+
+class FacadeStartUpTest : public FacadeFixture {};
+
+TEST_F(FacadeStartUpTest, AnApprovedPlayersStartUpLogsInAndStoresTheReply) {
+    server->state().settings.set("polling_frequency_default", "45");
+    server->state().settings.set("initialize_presence_service", "true");
+    Gameweave::setUserApprovedWeave();
+    std::vector<std::string> posted;
+    auto token = NotificationCenter::defaultCenter().addObserver("", nullptr, [&](const Notification& n) { posted.push_back(n.name); });
+
+    start();
+    waitForLogins();
+    loop().runUntilIdle();
+    NotificationCenter::defaultCenter().remove(token);
+
+    auto sent = bootstraps();
+    ASSERT_EQ(sent.size(), 1u);
+    const auto& params = sent[0].params;
+    EXPECT_FALSE(params.value("udid").empty());
+    EXPECT_FALSE(params.has("user_id"));  // nobody logged in before
+    EXPECT_FALSE(params.has("create_new_account"));
+    EXPECT_FALSE(params.has("device_token"));
+    EXPECT_FALSE(params.value("device_hardware_version").empty());
+    EXPECT_FALSE(params.value("device_os_version").empty());
+    for (const char* stat : {"total_dashboard_duration", "total_dashboard_launches", "total_game_session_duration",
+                             "total_game_sessions", "total_online_game_sessions"}) {
+        EXPECT_TRUE(params.has(std::string("[user_stats]") + stat)) << stat;
+    }
+
+    const std::string id = Gameweave::lastLoggedInUserId();
+    EXPECT_NE(id, "0");
+    EXPECT_EQ(game.events, std::vector<std::string>{"online " + id});
+    EXPECT_TRUE(Gameweave::isOnline());
+    EXPECT_TRUE(Gameweave::hasBootstrapCompleted());
+    EXPECT_FALSE(Gameweave::isBootstrapInProgress());
+    EXPECT_TRUE(Gameweave::provider()->isAuthenticated());
+    EXPECT_EQ(Gameweave::getPollingFrequencyDefault(), 45);
+    EXPECT_EQ(Gameweave::getPollingFrequencyInChat(), 3);
+    EXPECT_EQ(Gameweave::clientApplicationId(), "1");
+    EXPECT_TRUE(Gameweave::appHasLeaderboards());
+    EXPECT_TRUE(Gameweave::loggedInUserSharesOnlineStatus());
+    EXPECT_EQ(Gameweave::userDistanceUnit(), 1);
+    EXPECT_EQ(presence.calls, (std::vector<std::string>{"queue /queue/user." + id, "pipe off", "connect"}));
+    // The offline block reached the store's owners, stamped, for the reply's player.
+    EXPECT_EQ(store.calls, (std::vector<std::string>{"user " + id + " " + Gameweave::lastLoggedInUserName(),
+                                                     "achievements " + id + " 0", "leaderboards " + id + " 0 stamped"}));
+    EXPECT_NE(std::find(posted.begin(), posted.end(), GWNSNotificationUserOnline), posted.end());
+    // The login banner greets the player (refused by the game and shown its own way).
+    EXPECT_EQ(game.banners, std::vector<std::string>{"Welcome back, " + Gameweave::lastLoggedInUserName()});
+    EXPECT_EQ(Gameweave::numberOfOnlineGameSessions(), 1);
+}
+
+TEST_F(FacadeStartUpTest, TheNextStartUpNamesThePlayerAndKeepsTheSession) {
+    Gameweave::setUserApprovedWeave();
+    start();
+    waitForLogins();
+    const std::string id = Gameweave::lastLoggedInUserId();
+    const std::string firstSession = Gameweave::sessionId();
+    Gameweave::shutdown();
+    EXPECT_EQ(Gameweave::sessionId(), "0");
+
+    start();
+    waitForLogins(2);
+    auto sent = bootstraps();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].params.value("user_id"), id);
+    EXPECT_EQ(sent[1].params.value("[user_stats]total_game_sessions"), "1");
+    EXPECT_EQ(Gameweave::lastLoggedInUserId(), id);
+    EXPECT_NE(Gameweave::sessionId(), firstSession);
+    EXPECT_TRUE(Device::isUUID(Gameweave::sessionId()));
+}
+
+TEST_F(FacadeStartUpTest, APlayerNeverAskedSeesTheApprovalScreenUnlessTheGameShowsItsOwn) {
+    for (bool custom : {false, true}) {
+        SCOPED_TRACE(custom);
+        game.hasCustomApproval = custom;
+        game.customApprovalAnswer = custom;
+        screens.shown.clear();
+        start();
+        loop().runUntilIdle();
+        EXPECT_EQ(screens.shown, custom ? std::vector<std::string>{} : std::vector<std::string>{"approval"});
+        EXPECT_EQ(bootstraps().size(), 0u);
+        Gameweave::shutdown();
+    }
+}
+
+TEST_F(FacadeStartUpTest, ApprovingLogsInAndTheDeferredCallbackArrivesOnce) {
+    screens.keepLinkSocialNetworksUp = true;
+    start();
+    Gameweave::userDidApproveWeave(true);
+    // The first-run introduction is up: the logged-in callback waits for it.
+    ASSERT_TRUE(loop().runUntil([&] { return !Gameweave::isBootstrapInProgress() && bootstraps().size() == 1; }));
+    EXPECT_EQ(Gameweave::hasUserApprovedWeave(), true);
+    EXPECT_EQ(screens.shown, (std::vector<std::string>{"approval", "link social networks"}));
+    EXPECT_TRUE(game.events.empty());
+    Gameweave::dismissRootControllerOrItsModal();
+    EXPECT_EQ(game.logins(), 1u);
+    Gameweave::dismissRootControllerOrItsModal();  // a later screen going away repeats nothing
+    EXPECT_EQ(game.logins(), 1u);
+}
+
+TEST_F(FacadeStartUpTest, ADeniedPlayerIsNeverBootstrappedAndGetsGameCenterOnly) {
+    Gameweave::setUserDeniedWeave();
+    GameweaveSettingsDictionary settings;
+    settings.values.set(GameweaveSettingGameCenterEnabled, Value(true));
+    start(settings);
+    Gameweave::loginWithUserId("5", GWDelegate(), GWDelegate());
+    loop().runUntilIdle();
+    EXPECT_EQ(server->requestCount(), 0u);
+    EXPECT_EQ(gameCenter.created, 2);
+    EXPECT_TRUE(screens.shown.empty());
+    Gameweave::shutdown();
+    EXPECT_EQ(gameCenter.released, 1);
+}
+
+TEST_F(FacadeStartUpTest, LogoutStoresTheDenialAndForgetsThePlayer) {
+    Gameweave::setUserApprovedWeave();
+    start();
+    waitForLogins();
+    const std::string id = Gameweave::lastLoggedInUserId();
+    EXPECT_EQ(UserDefaults::standard().stringForKey("GameweaveUserOptionUserWeaveApproval"), "YES");
+    EXPECT_EQ(GWUser::unarchive(UserDefaults::standard().objectForKey("GameweaveUserOptionLocalUser"))->userId(), id);
+
+    Gameweave::logoutUser();
+    EXPECT_EQ(game.events.back(), "logout " + id);
+    EXPECT_EQ(UserDefaults::standard().stringForKey("GameweaveUserOptionUserWeaveApproval"), "NO");
+    EXPECT_EQ(GWUser::unarchive(UserDefaults::standard().objectForKey("GameweaveUserOptionLocalUser"))->userId(), "0");
+    EXPECT_EQ(Gameweave::lastLoggedInUserId(), "0");
+    EXPECT_FALSE(Gameweave::provider()->isAuthenticated());
+    EXPECT_FALSE(Gameweave::isOnline());
+    EXPECT_FALSE(Gameweave::hasBootstrapCompleted());
+    EXPECT_FALSE(Gameweave::isDashboardInOnlineMode());
+}
+
+TEST_F(FacadeStartUpTest, TheLoginFetchesTheAnnouncementsAndGoingOfflineForgetsThem) {
+    server::DiscussionRecord news;
+    news.kind = server::DiscussionRecord::Kind::Announcement;
+    news.applicationId = 1;
+    news.userId = server->state().users.create("Developer").id;
+    news.subject = "Season two";
+    server->state().forums.startDiscussion(news, "New boards");
+    Gameweave::setUserApprovedWeave();
+    start();
+    waitForLogins();
+    ASSERT_TRUE(loop().runUntil([] {
+        auto* service = GWAnnouncementService::sharedInstance();
+        return service && service->announcements() && service->announcements()->count() == 1;
+    }));
+    size_t downloads = 0;
+    for (const auto& r : server->requests()) downloads += r.path == "client_applications/1/forums/announcements.xml";
+    EXPECT_EQ(downloads, 1u);
+
+    Gameweave::logoutUser();  // the dashboard goes offline
+    EXPECT_EQ(GWAnnouncementService::sharedInstance()->announcements(), nullptr);
+    EXPECT_EQ(GWAnnouncementService::unreadAnnouncements(), 0u);
+}
+
+TEST_F(FacadeStartUpTest, AChallengePushedWhileRunningIsFetchedAndShownAsABanner) {
+    Gameweave::setUserApprovedWeave();
+    start();
+    waitForLogins();
+    loop().runUntilIdle();
+    const int64_t ann = server->state().users.create("Ann").id;
+    auto& db = server->state().database;
+    const int64_t definition = db.execute("INSERT INTO challenge_definitions (application_id, name) VALUES (1, 'Fastest win')");
+    const int64_t challenge = db.execute(
+        "INSERT INTO challenges (definition_id, challenger_id, description, hidden_text, user_message, data, created_at) "
+        "VALUES (?, ?, 'Beat me', '', '', x'', 0)",
+        {definition, ann});
+    const int64_t copy = db.execute("INSERT INTO challenges_users (challenge_id, user_id) VALUES (?, ?)",
+                                    {challenge, std::stoll(Gameweave::lastLoggedInUserId())});
+    game.notices.clear();
+
+    auto push = [](int64_t id) {
+        return Value::dict({{"notification_type", "challenge"}, {"resource_id", std::to_string(id)}});
+    };
+    EXPECT_TRUE(Gameweave::applicationDidReceiveRemoteNotification(push(copy)));
+    EXPECT_EQ(Gameweave::unviewedChallengesCount(), 1u);
+    ASSERT_TRUE(loop().runUntil([&] { return game.notices.size() == 1; }));
+    auto* shown = dynamic_cast<GWReceivedChallengeNotificationData*>(game.notices[0].get());
+    ASSERT_NE(shown, nullptr);
+    auto* received = dynamic_cast<GWChallengeToUser*>(shown->receivedChallengeToUser());
+    ASSERT_NE(received, nullptr);
+    EXPECT_EQ(received->bannerChallengerName(), "Ann");
+    EXPECT_FALSE(received->bannerChallengerIsLocalPlayer());
+
+    // A challenge the server does not know: the failure banner.
+    EXPECT_TRUE(Gameweave::applicationDidReceiveRemoteNotification(push(copy + 100)));
+    ASSERT_TRUE(loop().runUntil([&] { return game.notices.size() == 2; }));
+    EXPECT_EQ(game.banners.back(), "Error downloading challenge.");
+}
+
+TEST_F(FacadeStartUpTest, ResigningAndBecomingActiveRestoreThePollersPeriod) {
+    Gameweave::setUserApprovedWeave();
+    start();
+    waitForLogins();
+    for (double period : {12.0, 0.0}) {
+        SCOPED_TRACE(period);
+        Gameweave::setPollingFrequency(period);
+        Gameweave::applicationWillResignActive();
+        EXPECT_EQ(Gameweave::poller()->getPollingFrequency(), 0.0);
+        Gameweave::applicationDidBecomeActive();
+        EXPECT_EQ(Gameweave::poller()->getPollingFrequency(), period);
+        waitForLogins(game.logins() + 1);  // becoming active logs in again
+    }
+    EXPECT_EQ(bootstraps().size(), 3u);
+}
+
+TEST_F(FacadeStartUpTest, ShutdownCancelsWhatIsUnderWayAndNothingIsCalledAfterIt) {
+    Gameweave::setUserApprovedWeave();
+    server->failures().set("bootstrap.xml", server::FailureRule::of(server::FailureRule::Kind::Hold));
+    start();
+    ASSERT_TRUE(loop().runUntil([&] { return server->failures().waiting() == 1; }));
+    EXPECT_EQ(Gameweave::provider()->pendingRequests().size(), 1u);
+    Gameweave::shutdown();
+    server->failures().release();
+    loop().advance(120);  // past every time-out
+    EXPECT_TRUE(game.events.empty());
+    EXPECT_TRUE(game.banners.empty());
+    EXPECT_EQ(Gameweave::sharedInstance(), nullptr);
+}
+
+TEST_F(FacadeStartUpTest, AnUnreachableServerLogsInOffline) {
+    Gameweave::setUserApprovedWeave();
+    server->stop();  // nobody listens on its port any more
+    start();
+    waitForLogins();
+    loop().runUntilIdle();
+    EXPECT_EQ(game.events, std::vector<std::string>{"offline 0"});
+    // The failed login's banner, then the login check's announcement download, which needs a login
+    // the player does not have: it is given up with the login-flow banner.
+    EXPECT_EQ(game.banners, (std::vector<std::string>{"Not Logged In To Gameweave", "Unable to login to Gameweave. Restart to try again."}));
+    EXPECT_EQ(server->requestCount(), 0u);
+    EXPECT_FALSE(Gameweave::isOnline());
+    EXPECT_FALSE(Gameweave::isBootstrapInProgress());
+    EXPECT_EQ(Gameweave::numberOfGameSessions(), 2);  // the failed login and the login check
+}
+
+TEST_F(FacadeStartUpTest, TheLoginBannerNamesTheFirstCountThatIsNotZero) {
+    Gameweave::setUserApprovedWeave();
+    start();
+    waitForLogins();
+    loop().runUntilIdle();
+    const std::string name = Gameweave::lastLoggedInUserName();
+    struct Case {
+        uint32_t challenges, invites, ims, friends;
+        std::string text;
+    };
+    const Case cases[] = {
+        {1, 4, 0, 0, "Hi " + name + "! You have 1 new challenge."},
+        {0, 2, 1, 0, "Hi " + name + "! You have 2 new invitations."},
+        {0, 0, 3, 0, "Hi " + name + "! You have 3 unread conversations."},
+        {0, 0, 0, 1, "Hi " + name + "! You have 1 pending friend."},
+        {0, 0, 0, 0, "Welcome back, " + name},
+    };
+    for (const Case& c : cases) {
+        Gameweave::setUnviewedChallengesCount(c.challenges);
+        Gameweave::setUnreadIMCount(c.ims, 0, c.invites);
+        Gameweave::setPendingFriendsCount(c.friends);
+        game.banners.clear();
+        Gameweave::loginShowNotifications();
+        loop().runUntilIdle();
+        EXPECT_EQ(game.banners, std::vector<std::string>{c.text});
+    }
+}
+
+TEST_F(FacadeStartUpTest, AKnownPlayerWhoCannotReachTheServerIsWelcomedOffline) {
+    Gameweave::setUserApprovedWeave();
+    start();
+    waitForLogins();
+    const std::string name = Gameweave::lastLoggedInUserName();
+    Gameweave::shutdown();
+    server->failures().set("bootstrap.xml", server::FailureRule::withStatus(500));
+    game.banners.clear();
+    start();
+    waitForLogins(2);
+    loop().runUntilIdle();
+    EXPECT_EQ(game.banners, std::vector<std::string>{"Welcome back, " + name + ", you are OFFLINE"});
+}
+
+}  // namespace
+}  // namespace gw::testing
