@@ -3,6 +3,10 @@
 set(GW_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 # Seconds one fuzz input may take: longer is a fault, in a fuzzing run and in the corpus replay.
 set(GW_FUZZ_TIMEOUT 10 CACHE STRING "Seconds one fuzz input may take")
+# What a test's result must not take from the machine: its fonts (a fontconfig file listing only the
+# project's own faces, written by tests/support), its time zone and its locale.
+set(GW_TEST_FONTCONFIG ${CMAKE_BINARY_DIR}/tests/fonts.conf)
+set(GW_TEST_MACHINE_ENVIRONMENT "FONTCONFIG_FILE=${GW_TEST_FONTCONFIG};TZ=UTC;LC_ALL=C.UTF-8;LANG=C.UTF-8")
 
 function(gw_target_defaults target)
   target_compile_features(${target} PUBLIC cxx_std_20)
@@ -36,7 +40,8 @@ endfunction()
 
 # gw_add_test(NAME name SOURCES ... LIBS ... [TIMEOUT seconds] [TEST_PREFIX prefix] [WHOLE])
 # Each GoogleTest case becomes a CTest test (its name preceded by TEST_PREFIX when given); with WHOLE
-# the program is one CTest test named `name`. Tests run with a private data root and the source bundle.
+# the program is one CTest test named `name`. Tests run with a private data root, the source bundle and
+# GW_TEST_MACHINE_ENVIRONMENT.
 function(gw_add_test)
   cmake_parse_arguments(ARG "WHOLE" "NAME;TIMEOUT;TEST_PREFIX" "SOURCES;LIBS" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
@@ -45,7 +50,7 @@ function(gw_add_test)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
-  set(environment "GW_BUNDLE_DIR=${GW_SOURCE_ROOT}/assets;GW_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+  set(environment "GW_BUNDLE_DIR=${GW_SOURCE_ROOT}/assets;GW_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;${GW_TEST_MACHINE_ENVIRONMENT}")
   if(ARG_WHOLE)
     add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
     set_tests_properties(${ARG_NAME} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}")

@@ -78,7 +78,7 @@ std::string servicePage(const std::string& path) {
     const std::string message = "charts-" + path;
     const std::string hash = signature(message + ":" + std::string(kSharedSecret));
     return "<html style='background:#223'><head><meta charset='utf-8'><title>" + escapeHtml(path) +
-           "</title></head><body style='margin:0;padding:12px;background:#223;color:#fff;font:16px sans-serif'>"
+           "</title></head><body style='margin:0;padding:12px;background:#223;color:#fff;font:16px \"DejaVu Sans\",sans-serif'>"
            "<h1 id='title'>" + escapeHtml(path) + "</h1><p id='answer'>waiting</p>"
            "<button id='dismiss_button'>Back To Game</button><script>"
            "var core = parent.marquee.core;"

@@ -60,7 +60,7 @@ bool isDialogAddress(const std::string& next) { return next.rfind("plazaconnect:
 
 std::string page(const std::string& title, const std::string& body, const std::string& script) {
     return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + escapeHtml(title) +
-           "</title><style>body{font-family:sans-serif;background:#f2f4f8;margin:0;padding:12px;color:#23304d}"
+           "</title><style>body{font-family:'DejaVu Sans',sans-serif;background:#f2f4f8;margin:0;padding:12px;color:#23304d}"
            "h1{font-size:17px;margin:0 0 10px}label{display:block;font-size:13px;margin-top:8px}"
            "input{width:95%;font-size:15px;padding:4px}.error{color:#a3201a;font-size:13px}"
            "button{font-size:15px;margin:12px 8px 0 0;padding:6px 14px;border-radius:4px;border:1px solid #4a5f8f;"

@@ -73,7 +73,7 @@ var GW = (function () {
 )JS";
 
 const char* const kStyle = R"CSS(
-body { margin: 0; padding: 12px; font-family: Helvetica, sans-serif; font-size: 14px; color: #1d2b1d; background: #e9efe9; }
+body { margin: 0; padding: 12px; font-family: "DejaVu Sans", sans-serif; font-size: 14px; color: #1d2b1d; background: #e9efe9; }
 body.landscape { padding: 8px 16px; }
 h1 { font-size: 18px; margin: 0 0 8px 0; color: #2e6b2e; }
 p { margin: 0 0 10px 0; line-height: 1.35; }
