@@ -9,6 +9,7 @@
 
 #include "server/gameweave/GameweaveServer.h"
 #include "server/gameweave/PresencePipeEnd.h"
+#include "server/gameweave/ProgramFolder.h"
 #include "server/gameweave/ServerSettings.h"
 #include "server/gameweave/SocialWorld.h"
 
@@ -24,7 +25,7 @@ int usage(const char* program, int status) {
                  "          [--presence-broker HOST:PORT --presence-login USER:PASSCODE] [--quiet]\n"
                  "  --host      address to listen on (default 127.0.0.1)\n"
                  "  --port      port to listen on (default 8080; 0 picks a free one)\n"
-                 "  --database  SQLite file of the server's state (default gameweave-server.db; :memory: keeps nothing)\n"
+                 "  --database  SQLite file of the server's state (default gameweave-server.db beside the program; :memory: keeps nothing)\n"
                  "  --consumer  a game's product key and secret; give one for every game that connects\n"
                  "  --presence-broker  the presence broker's plain STOMP address: the server answers the\n"
                  "                     requests piped to it there (queue \"mcp\")\n"
@@ -41,7 +42,7 @@ int usage(const char* program, int status) {
 int main(int argc, char** argv) {
     gw::server::GameweaveServer::Options options;
     options.port = 8080;
-    options.databasePath = "gameweave-server.db";
+    options.databasePath = gw::server::besideProgram("gameweave-server.db");
     bool quiet = false;
     gw::server::PresencePipeEnd::Options pipe;
     std::string plazaUrl, plazaKey;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "server/gameweave/FormParameters.h"
+#include "server/gameweave/ProgramFolder.h"
 #include "server/multiplayer/MultiplayerServer.h"
 
 namespace {
@@ -19,7 +20,7 @@ int usage(const char* program, int status) {
                  "usage: %s [--host ADDRESS] [--port N] [--database FILE] [--quiet]\n"
                  "  --host      address to listen on (default 127.0.0.1)\n"
                  "  --port      port to listen on (default 8081; 0 picks a free one)\n"
-                 "  --database  SQLite file of the games (default multiplayer-server.db; :memory: keeps nothing)\n"
+                 "  --database  SQLite file of the games (default multiplayer-server.db beside the program; :memory: keeps nothing)\n"
                  "  --quiet     do not print a line per request\n",
                  program);
     return status;
@@ -30,7 +31,7 @@ int usage(const char* program, int status) {
 int main(int argc, char** argv) {
     gw::server::MultiplayerServer::Options options;
     options.port = 8081;
-    options.databasePath = "multiplayer-server.db";
+    options.databasePath = gw::server::besideProgram("multiplayer-server.db");
     bool quiet = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
