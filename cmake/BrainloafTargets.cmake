@@ -18,6 +18,14 @@ function(gw_target_defaults target)
   endif()
 endfunction()
 
+# lld links a test program in about a quarter of the CPU time of GNU ld (1.2 s against 4.4 s), and
+# the two builds link some 230 programs.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld GW_HAVE_LLD)
+if(GW_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 if(GW_LIBFUZZER)
   # Libraries need coverage instrumentation too, or libFuzzer only sees the target's own file.
   add_compile_options(-fsanitize=fuzzer-no-link)
