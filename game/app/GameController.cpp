@@ -21,6 +21,7 @@
 #include "sdk/dashboard/shell/GWDashboardPresentation.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/tabs/GWTabbedDashboardController.h"
+#include "sdk/gameweave/GWDelegatesContainer.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/addons/GWMultiplayerAddOn.h"
 #include "sdk/gameweave/gamecenter/GameweaveGameCenterBridge.h"
