@@ -11,21 +11,12 @@
 #include "game/screens/SettingsScreen.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
-#include "sdk/accounts/flows/GWAccountScreens.h"
-#include "sdk/accounts/pages/GWAccountPageClasses.h"
 #include "sdk/core/banners/GWBannerSubjects.h"
 #include "sdk/core/banners/GWUnlockedAchievementNotificationData.h"
-#include "sdk/dashboard/discovery/GWDiscoveryClasses.h"
-#include "sdk/dashboard/game/GWGamePageClasses.h"
-#include "sdk/dashboard/invites/GWInvitePages.h"
-#include "sdk/dashboard/shell/GWDashboardPresentation.h"
-#include "sdk/dashboard/social/GWSocialPages.h"
-#include "sdk/dashboard/tabs/GWTabbedDashboardController.h"
+#include "sdk/gameweave/GWDelegatesContainer.h"
 #include "sdk/gameweave/Gameweave.h"
-#include "sdk/gameweave/addons/GWMultiplayerAddOn.h"
-#include "sdk/gameweave/gamecenter/GameweaveGameCenterBridge.h"
-#include "sdk/gameweave/helpers/GameweaveLocation.h"
 #include "sdk/multiplayer/GWMultiplayerService.h"
+#include "sdk/start/GameweaveStart.h"
 
 namespace gw {
 
@@ -91,26 +82,18 @@ void GameController::animationDidStopNotification() {
 }
 
 void GameController::InitGW() {
-    GameweaveSettingsDictionary settings;
+    GameweaveStartOptions options;
+    options.productKey = kGameweaveProductKey;
+    options.productSecret = kGameweaveProductSecret;
+    options.displayName = "Brainloaf";
+    options.delegates = GWDelegatesContainer::containerWithGameweaveDelegate(this, nullptr, this);
+    GameweaveSettingsDictionary& settings = options.settings;
     settings.values.set(GameweaveSettingDashboardOrientation, Value(3));
     settings.values.set(GameweaveSettingShortDisplayName, Value("Brainloaf"));
     settings.values.set(GameweaveSettingEnablePushNotifications, Value(true));
     settings.values.set(GameweaveSettingAlwaysAskForApprovalInDebug, Value(false));
     settings.presentationWindow = window;
-    Ref<GWDelegatesContainer> delegates = GWDelegatesContainer::containerWithGameweaveDelegate(this, nullptr, this);
-    GWDashboardPresentation::install();
-    GWSocialPages::install();
-    registerTabbedDashboardClasses();
-    registerGamePageClasses();
-    registerDashboardDiscoveryClasses();
-    GWInvitePages::install();
-    registerDashboardAccountClasses();
-    GameweaveGameCenterBridge::install();
-    GameweaveLocation::install();
-    GWAccountScreens::install();
-    GWMultiplayerAddOn::load();
-    Gameweave::initializeWithProductKey(kGameweaveProductKey, kGameweaveProductSecret, "Brainloaf", settings,
-                                        delegates.get());
+    startGameweave(options);
     InitMultiplayer();
     InitPromotion();
 }

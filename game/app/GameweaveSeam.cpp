@@ -18,12 +18,12 @@ void InitPromotion() {
 void ShowPromotion() { Marquee::loadChartsWithDelegate(_notify.get(), nullptr); }
 
 void UnlockAchievement(const char* id) {
-    if (!id || !Gameweave::sharedInstance()) return;
+    if (!id || !Gameweave::isRunning()) return;
     GWAchievementService::queueUpdateAchievement(id, 100.0, false);
 }
 
 void SubmitVictoryScore() {
-    if (!Gameweave::sharedInstance()) return;
+    if (!Gameweave::isRunning()) return;
     long long best = 0;
     const bool found = GWHighScoreServicePrivate::getPreviousHighScoreLocal(&best, kVictoryLeaderboardId);
     const long long score = found ? best + 5 : 1505;

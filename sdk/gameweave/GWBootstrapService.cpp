@@ -8,7 +8,9 @@
 #include "sdk/core/requests/GWProvider.h"
 #include "sdk/gameweave/GWBootstrap.h"
 #include "sdk/gameweave/GWPresenceLink.h"
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveAddOns.h"
+#include "sdk/gameweave/GameweaveSession.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/kernel/GWSettings.h"
 #include "sdk/services/GWOffline.h"
 #include "sdk/services/GWOfflineService.h"
@@ -31,37 +33,39 @@ public:
 
 // The login reply handed out to the facade and its neighbours, in a fixed order.
 void storeBootstrap(const GWBootstrap& b) {
-    Gameweave::storePollingFrequencyDefault(b.pollingFrequencyDefault());
-    Gameweave::storePollingFrequencyInChat(b.pollingFrequencyInChat());
-    if (GWProvider* provider = Gameweave::provider()) provider->setAccessToken(b.accessToken(), b.accessTokenSecret());
-    Gameweave::setLoggedInUserHasSetName(b.loggedInUserHasSetName());
-    Gameweave::setLoggedInUserHasChatEnabled(b.loggedInUserHasChatEnabled());
-    Gameweave::setLoggedInUserHadFriendsOnBootup(b.loggedInUserHadFriendsOnBootup());
-    Gameweave::setLoggedInUserHasHttpBasicCredential(b.loggedInUserHasHttpBasicCredential());
-    Gameweave::setLoggedInUserHasPlazaconnectCredential(b.loggedInUserHasPlazaconnectCredential());
-    Gameweave::setLoggedInUserHasTwitterCredential(b.loggedInUserHasTwitterCredential());
-    Gameweave::setLoggedInUserHasNonDeviceCredential(b.loggedInUserHasHttpBasicCredential() ||
-                                                     b.loggedInUserHasPlazaconnectCredential() ||
-                                                     b.loggedInUserHasTwitterCredential());
-    Gameweave::setLoggedInUserIsNewUser(b.loggedInUserIsNewUser());
-    Gameweave::setClientApplicationId(b.clientApplicationId());
-    Gameweave::setClientApplicationIconUrl(b.clientApplicationIconUrl());
-    Gameweave::setUnviewedChallengesCount(b.unviewedChallengesCount());
-    Gameweave::setPendingFriendsCount(b.pendingFriendsCount());
-    Gameweave::setLocalGameProfileInfo(b.gameProfilePageInfo());
-    Gameweave::setLocalUser(b.user());
-    Gameweave::setSuggestionsForumId(b.suggestionsForumId());
-    Gameweave::setInitialDashboardScreen(b.initialDashboardScreen());
-    Gameweave::setInitialDashboardModalContentURL(b.initialDashboardModalContentURL());
-    Gameweave::setLoggedInUserSharesOnlineStatus(b.initializePresenceService());
-    Gameweave::setUnreadIMCount(b.imsUnreadCount(), b.subscribedThreadsUnreadCount(), b.invitesUnreadCount());
-    Gameweave::setUserDistanceUnit(b.loggedInUserHasShareLocationEnabled() ? 2 : 1);
+    GameweaveUserOptions::storePollingFrequencyDefault(b.pollingFrequencyDefault());
+    GameweaveUserOptions::storePollingFrequencyInChat(b.pollingFrequencyInChat());
+    if (GWProvider* provider = GameweaveSession::provider())
+        provider->setAccessToken(b.accessToken(), b.accessTokenSecret());
+    GameweaveUserOptions::setLoggedInUserHasSetName(b.loggedInUserHasSetName());
+    GameweaveUserOptions::setLoggedInUserHasChatEnabled(b.loggedInUserHasChatEnabled());
+    GameweaveUserOptions::setLoggedInUserHadFriendsOnBootup(b.loggedInUserHadFriendsOnBootup());
+    GameweaveUserOptions::setLoggedInUserHasHttpBasicCredential(b.loggedInUserHasHttpBasicCredential());
+    GameweaveUserOptions::setLoggedInUserHasPlazaconnectCredential(b.loggedInUserHasPlazaconnectCredential());
+    GameweaveUserOptions::setLoggedInUserHasTwitterCredential(b.loggedInUserHasTwitterCredential());
+    GameweaveUserOptions::setLoggedInUserHasNonDeviceCredential(b.loggedInUserHasHttpBasicCredential() ||
+                                                                b.loggedInUserHasPlazaconnectCredential() ||
+                                                                b.loggedInUserHasTwitterCredential());
+    GameweaveUserOptions::setLoggedInUserIsNewUser(b.loggedInUserIsNewUser());
+    GameweaveUserOptions::setClientApplicationId(b.clientApplicationId());
+    GameweaveUserOptions::setClientApplicationIconUrl(b.clientApplicationIconUrl());
+    GameweaveUserOptions::setUnviewedChallengesCount(b.unviewedChallengesCount());
+    GameweaveUserOptions::setPendingFriendsCount(b.pendingFriendsCount());
+    GameweaveUserOptions::setLocalGameProfileInfo(b.gameProfilePageInfo());
+    GameweaveUserOptions::setLocalUser(b.user());
+    GameweaveUserOptions::setSuggestionsForumId(b.suggestionsForumId());
+    GameweaveUserOptions::setInitialDashboardScreen(b.initialDashboardScreen());
+    GameweaveUserOptions::setInitialDashboardModalContentURL(b.initialDashboardModalContentURL());
+    GameweaveUserOptions::setLoggedInUserSharesOnlineStatus(b.initializePresenceService());
+    GameweaveUserOptions::setUnreadIMCount(b.imsUnreadCount(), b.subscribedThreadsUnreadCount(),
+                                           b.invitesUnreadCount());
+    GameweaveUserOptions::setUserDistanceUnit(b.loggedInUserHasShareLocationEnabled() ? 2 : 1);
     if (GWPresenceLink* presence = GWPresenceLink::current()) {
         presence->setPresenceQueue(b.presenceQueue());
         presence->setPipeHttpOverPresence(b.pipeHttpOverPresenceService());
         if (b.initializePresenceService()) presence->connect();
     }
-    Gameweave::notifyAddOnsUserLoggedIn();
+    GameweaveAddOns::notifyAddOnsUserLoggedIn();
 }
 
 }  // namespace
@@ -98,7 +102,7 @@ Ref<GWRequestHandle> GWBootstrapService::doBootstrapWithDeviceToken(const std::o
     if (GWSettings* settings = GWSettings::Instance()) osVersion = settings->getClientDeviceSystemVersion();
     params->io("device_os_version", osVersion);
     GWOfflineService::getBootstrapCallParams(params.get(), userId.value_or(GWUser::kInvalidUserId));
-    Gameweave::getUserStatsParams(params.get());
+    GameweaveUserOptions::getUserStatsParams(params.get());
     if (deviceToken) {
         std::string environment = "production";
         std::string token = formatDeviceToken(*deviceToken);

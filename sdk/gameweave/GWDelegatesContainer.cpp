@@ -1,4 +1,5 @@
 #include "sdk/gameweave/GWDelegatesContainer.h"
+#include "sdk/gameweave/GameweaveDelegate.h"
 
 namespace gw {
 

@@ -3,6 +3,7 @@
 // them: the game keeps its delegates alive until the SDK is shut down.
 
 #include "platform/foundation/Object.h"
+#include "sdk/gameweave/GWDelegatesContainer.h"
 #include "sdk/gameweave/GameweaveDelegate.h"
 
 namespace gw {

@@ -1,5 +1,13 @@
 #include "sdk/gameweave/Gameweave.h"
 
+#include "sdk/gameweave/GameweaveAddOns.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
+#include "sdk/gameweave/GameweaveHooks.h"
+#include "sdk/gameweave/GameweaveLogin.h"
+#include "sdk/gameweave/GameweaveNotifications.h"
+#include "sdk/gameweave/GameweaveSession.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
+
 #include <cstdlib>
 
 #include "platform/foundation/Device.h"
@@ -13,9 +21,11 @@
 #include "sdk/core/GWSystemVersion.h"
 #include "sdk/core/requests/GWPoller.h"
 #include "sdk/core/requests/GWProvider.h"
+#include "sdk/gameweave/GWDelegatesContainer.h"
 #include "sdk/gameweave/GWGameCenterLink.h"
 #include "sdk/gameweave/GWServiceRegistry.h"
 #include "sdk/gameweave/GameweaveDashboard.h"
+#include "sdk/gameweave/GameweaveDelegate.h"
 #include "sdk/gameweave/GameweaveHosts.h"
 #include "sdk/gameweave/GameweaveScreens.h"
 #include "sdk/gameweave/GameweaveServices.h"
@@ -32,8 +42,8 @@ namespace gw {
 
 namespace {
 
-Ref<Gameweave> gInstance;
-Gameweave::LocationTrackerFactory gLocationTrackerFactory;
+Ref<GameweaveSession> gInstance;
+GameweaveSession::LocationTrackerFactory gLocationTrackerFactory;
 
 // The server the SDK talks to may be chosen for a run: GW_SERVER_URL replaces "server-url" (a
 // loopback server, say) and "plaza-callback-url", which names the same server (its Plaza session
@@ -56,17 +66,17 @@ void applyEnvironmentSettings() {
 // master URL, say) in place of their defaults.
 void loadBundleSettings() {
     GWSettings* settings = GWSettings::Instance();
-    std::string path = Paths::bundleResourcePath(Gameweave::kSettingsFileName, "xml");
+    std::string path = Paths::bundleResourcePath(GameweaveAddOns::kSettingsFileName, "xml");
     if (!settings || path.empty()) return;
     if (GWPointer<GWXmlReader> reader = GWXmlReader::readerWithContentsOfFile(path))
-        Gameweave::loadAddOnSettings(*settings, *reader);
+        GameweaveAddOns::loadAddOnSettings(*settings, *reader);
 }
 
 }  // namespace
 
-Gameweave::Gameweave() = default;
+GameweaveSession::GameweaveSession() = default;
 
-Gameweave::~Gameweave() {
+GameweaveSession::~GameweaveSession() {
     mAlive = false;
     if (mOfflineDatabase) {
         mOfflineDatabase->close();
@@ -79,8 +89,8 @@ Gameweave::~Gameweave() {
 void Gameweave::initializeWithProductKey(const std::string& productKey, const std::string& productSecret,
                                          const std::string& displayName, const GameweaveSettingsDictionary& settings,
                                          GWDelegatesContainer* delegates) {
-    if (!createSharedInstance()) return;
-    Gameweave& self = *gInstance;
+    if (!GameweaveSession::createSharedInstance()) return;
+    GameweaveSession& self = *gInstance;
     GWImageCache::initializeCache();
     bindGameweaveServices();
     GWServiceRegistry::initializeServices();
@@ -90,7 +100,7 @@ void Gameweave::initializeWithProductKey(const std::string& productKey, const st
     self.mDisplayName = displayName;
     self.mPushNotificationsEnabled =
         is3PointOhSystemVersion() && settings.boolFor(GameweaveSettingEnablePushNotifications);
-    intiailizeUserStats();
+    GameweaveUserOptions::intiailizeUserStats();
     self.mNotificationPosition = static_cast<int>(settings.integerFor(GameweaveSettingNotificationPosition) & 3);
     self.mDisableUGC = settings.boolFor(GameweaveSettingDisableUserGeneratedContent);
     self.mAllowErrorScreens = true;
@@ -104,16 +114,17 @@ void Gameweave::initializeWithProductKey(const std::string& productKey, const st
     GWAchievementService::setAutomaticallyPromptToPostUnlocks(settings.boolFor(GameweaveSettingPromptToPostAchievementUnlock));
     self.mIsUsingGameCenter = is4Point1SystemVersion() && settings.boolFor(GameweaveSettingGameCenterEnabled);
     self.mUsesWebApproval = settings.boolFor(GameweaveSettingWebApproval);
-    setDashboardOrientation(static_cast<int>(settings.integerFor(GameweaveSettingDashboardOrientation, 1)));
+    GameweaveSession::setDashboardOrientation(
+        static_cast<int>(settings.integerFor(GameweaveSettingDashboardOrientation, 1)));
     const Value& shortName = settings.stringFor(GameweaveSettingShortDisplayName);
     self.mShortDisplayName = shortName.asString(displayName);
     self.mSessionId = Device::makeUUID();
     self.mSessionStartDate = Date::now();
-    reserveMemory();
-    intiailizeUserOptions();
-    intiailizeSettings();
+    GameweaveSession::reserveMemory();
+    GameweaveUserOptions::intiailizeUserOptions();
+    GameweaveUserOptions::intiailizeSettings();
 
-    GWSettings::setAddOnDefaultsHook([](GWSettings& s) { setDefaultAddOnSettings(s); });
+    GWSettings::setAddOnDefaultsHook([](GWSettings& s) { GameweaveAddOns::setDefaultAddOnSettings(s); });
     GWSettings::Initialize();
     loadBundleSettings();
     applyEnvironmentSettings();
@@ -128,64 +139,65 @@ void Gameweave::initializeWithProductKey(const std::string& productKey, const st
     self.mPresentationWindow = settings.presentationWindow;
     installGameweaveHosts();
     self.mProvider = GWProvider::providerWithProductKey(key, secret);
-    self.mPoller = make<GWPoller>(self.mProvider, kActivitiesUrl);
+    self.mPoller = make<GWPoller>(self.mProvider, GameweaveSession::kActivitiesUrl);
     registerPolledResources(self.mPoller.get());
 
-    setUnviewedChallengesCount(0);
-    setPendingFriendsCount(0);
+    GameweaveUserOptions::setUnviewedChallengesCount(0);
+    GameweaveUserOptions::setPendingFriendsCount(0);
 
     std::string firstUserId;
     const Value& initialUser = settings.stringFor(GameweaveSettingInitialUserId);
     if (!initialUser.stringView().empty()) {
         firstUserId = initialUser.asString();
     } else {
-        firstUserId = lastLoggedInUserId();
+        firstUserId = GameweaveUserOptions::lastLoggedInUserId();
     }
-    if (doneWithGetTheMost()) startLocationManagerIfAllowed();
-    initializeAddOns(settings);
-    doBootstrap(false, firstUserId, GWDelegate(), GWDelegate());
+    if (GameweaveUserOptions::doneWithGetTheMost()) GameweaveSession::startLocationManagerIfAllowed();
+    GameweaveAddOns::initializeAddOns(settings);
+    GameweaveLogin::doBootstrap(false, firstUserId, GWDelegate(), GWDelegate());
 
     std::string serverUrl;
     if (GWSettings* gwSettings = GWSettings::Instance()) serverUrl = gwSettings->getSetting("server-url").value_or("");
-    logf("Using Gameweave version %d (%s). %s", kVersionNumber, kReleaseVersionString, serverUrl.c_str());
+    logf("Using Gameweave version %d (%s). %s", Gameweave::kVersionNumber, Gameweave::kReleaseVersionString,
+         serverUrl.c_str());
 
     if (GWReachability::Instance()) {
         self.mReachabilityObserver = GWPointer<GWReachabilityObserver>(
-            new GWReachabilityObserver(GWDelegate(gInstance.get(), &Gameweave::_gameServerReachabilityChanged)));
+            new GWReachabilityObserver(GWDelegate(gInstance.get(), &GameweaveSession::_gameServerReachabilityChanged)));
     }
 }
 
 void Gameweave::shutdown() {
     if (!gInstance) return;
-    Gameweave& self = *gInstance;
+    GameweaveSession& self = *gInstance;
     self.mProductKey.clear();
     if (self.mProvider) self.mProvider->destroyAllPendingRequests();
     if (self.mPoller) self.mPoller->stopPolling();
-    if (self.mIsUsingGameCenter) releaseGameCenter();
+    if (self.mIsUsingGameCenter) GameweaveSession::releaseGameCenter();
     GameweaveScreens::current().closeScreens();
     GameweaveDashboard::current().destroyDashboard();
-    sessionClosed();
-    shutdownAddOns();
+    GameweaveUserOptions::sessionClosed();
+    GameweaveAddOns::shutdownAddOns();
     GWServiceRegistry::shutdownServices();
     GWImageCache::shutdownCache();
-    destroySharedInstance();
+    GameweaveSession::destroySharedInstance();
 }
 
-bool Gameweave::createSharedInstance() {
+bool GameweaveSession::createSharedInstance() {
     if (gInstance) {
         logf("Attempting to initialize Gameweave a second time. This is not allowed.");
         return false;
     }
-    gInstance = make<Gameweave>();
+    gInstance = make<GameweaveSession>();
     return true;
 }
 
-bool Gameweave::destroySharedInstance() {
+bool GameweaveSession::destroySharedInstance() {
     if (!gInstance) {
         logf("Attempting to shutdown Gameweave when it has not been initialized. This is not allowed.");
         return false;
     }
-    Ref<Gameweave> instance = std::move(gInstance);
+    Ref<GameweaveSession> instance = std::move(gInstance);
     instance->mAlive = false;  // delegates still queued for it are dropped from now on
     uninstallGameweaveHosts();
     instance->mReachabilityObserver = GWPointer<GWReachabilityObserver>();
@@ -203,27 +215,30 @@ bool Gameweave::destroySharedInstance() {
     return true;
 }
 
-Gameweave* Gameweave::sharedInstance() { return gInstance.get(); }
+GameweaveSession* GameweaveSession::sharedInstance() { return gInstance.get(); }
+bool Gameweave::isRunning() { return gInstance != nullptr; }
 
 // Session ------------------------------------------------------------------------------------------------------
 
-GWProvider* Gameweave::provider() { return gInstance ? gInstance->mProvider.get() : nullptr; }
-GWPoller* Gameweave::poller() { return gInstance ? gInstance->mPoller.get() : nullptr; }
+GWProvider* GameweaveSession::provider() { return gInstance ? gInstance->mProvider.get() : nullptr; }
+GWPoller* GameweaveSession::poller() { return gInstance ? gInstance->mPoller.get() : nullptr; }
 
-bool Gameweave::isOnlineNow() const {
+bool GameweaveSession::isOnlineNow() const {
     GWReachability* reachability = GWReachability::Instance();
     return mSuccessfullyBootstrapped && reachability != nullptr && reachability->isGameServerReachable();
 }
 
 bool Gameweave::isOnline() { return gInstance && gInstance->isOnlineNow(); }
-std::string Gameweave::sessionId() { return gInstance ? gInstance->mSessionId : "0"; }
-Date Gameweave::sessionStartDate() { return gInstance ? gInstance->mSessionStartDate : Date::now(); }
-std::string Gameweave::applicationDisplayName() { return gInstance ? gInstance->mDisplayName : std::string(); }
-std::string Gameweave::applicationShortDisplayName() { return gInstance ? gInstance->mShortDisplayName : std::string(); }
-std::string Gameweave::productKey() { return gInstance ? gInstance->mProductKey : std::string(); }
-View* Gameweave::presentationWindow() { return gInstance ? gInstance->mPresentationWindow.get() : nullptr; }
+std::string GameweaveSession::sessionId() { return gInstance ? gInstance->mSessionId : "0"; }
+Date GameweaveSession::sessionStartDate() { return gInstance ? gInstance->mSessionStartDate : Date::now(); }
+std::string GameweaveSession::applicationDisplayName() { return gInstance ? gInstance->mDisplayName : std::string(); }
+std::string GameweaveSession::applicationShortDisplayName() {
+    return gInstance ? gInstance->mShortDisplayName : std::string();
+}
+std::string GameweaveSession::productKey() { return gInstance ? gInstance->mProductKey : std::string(); }
+View* GameweaveSession::presentationWindow() { return gInstance ? gInstance->mPresentationWindow.get() : nullptr; }
 
-void Gameweave::setupOfflineDatabase() {
+void GameweaveSession::setupOfflineDatabase() {
     if (!gInstance) return;
     if (!gInstance->mOfflineDatabase) gInstance->mOfflineDatabase = new GWOfflineDatabase();
     if (gInstance->mOfflineDatabase->open() == GWOfflineDatabase::OpenResult::Failed) {
@@ -231,41 +246,41 @@ void Gameweave::setupOfflineDatabase() {
     }
 }
 
-void Gameweave::teardownOfflineDatabase() {
+void GameweaveSession::teardownOfflineDatabase() {
     if (gInstance && gInstance->mOfflineDatabase) gInstance->mOfflineDatabase->close();
 }
 
-sqlite3* Gameweave::getOfflineDatabaseHandle() {
+sqlite3* GameweaveSession::getOfflineDatabaseHandle() {
     return gInstance && gInstance->mOfflineDatabase ? gInstance->mOfflineDatabase->handle() : nullptr;
 }
 
-void Gameweave::allowErrorScreens(bool allow) {
+void GameweaveSession::allowErrorScreens(bool allow) {
     if (gInstance) gInstance->mAllowErrorScreens = allow;
 }
-bool Gameweave::areErrorScreensAllowed() { return gInstance && gInstance->mAllowErrorScreens; }
-int Gameweave::notificationPosition() { return gInstance ? gInstance->mNotificationPosition : 1; }
+bool GameweaveSession::areErrorScreensAllowed() { return gInstance && gInstance->mAllowErrorScreens; }
+int GameweaveSession::notificationPosition() { return gInstance ? gInstance->mNotificationPosition : 1; }
 
-bool Gameweave::invertNotifications() {
+bool GameweaveSession::invertNotifications() {
     if (!gInstance) return false;
     int position = gInstance->mNotificationPosition;
     return position == 0 || position == 2;
 }
 
-bool Gameweave::allowUserGeneratedContent() {
+bool GameweaveSession::allowUserGeneratedContent() {
     if (!gInstance) return true;
-    return !gInstance->mDisableUGC && loggedInUserHasChatEnabled();
+    return !gInstance->mDisableUGC && GameweaveUserOptions::loggedInUserHasChatEnabled();
 }
 
-int Gameweave::getDashboardOrientation() { return gInstance ? gInstance->mDashboardOrientation : 1; }
+int GameweaveSession::getDashboardOrientation() { return gInstance ? gInstance->mDashboardOrientation : 1; }
 
-void Gameweave::setDashboardOrientation(int orientation) {
+void GameweaveSession::setDashboardOrientation(int orientation) {
     if (!gInstance) return;
     if (orientation < 1 || orientation > 4) orientation = 1;
     int previous = gInstance->mDashboardOrientation;
     if (previous == orientation) return;
     // A phone's dashboard keeps the orientation it opened in until it closes.
-    if (isShowingFullScreen() && !isLargeScreen()) return;
-    const bool turnDashboard = isShowingFullScreen();
+    if (GameweaveDashboardLaunch::isShowingFullScreen() && !GameweaveDashboardLaunch::isLargeScreen()) return;
+    const bool turnDashboard = GameweaveDashboardLaunch::isShowingFullScreen();
     // The status bar turns while the root controller still holds to the old orientation, so that the
     // platform leaves its view alone: the dashboard turns by its own animation below.
     if (turnDashboard) Application::shared().setStatusBarOrientation(static_cast<InterfaceOrientation>(orientation));
@@ -273,59 +288,62 @@ void Gameweave::setDashboardOrientation(int orientation) {
     gInstance->mDashboardOrientation = orientation;
     const bool rotated = turnDashboard && gInstance->_rotateDashboardFromOrientation(previous, orientation);
     // Pages follow the turn; without a dashboard to turn they still hear of the new orientation.
-    if (!rotated) postDashboardOrientationChangedTo(orientation, previous);
+    if (!rotated) GameweaveNotifications::postDashboardOrientationChangedTo(orientation, previous);
 }
 
-bool Gameweave::_rotateDashboardFromOrientation(int from, int to) {
-    if (!isLargeScreen()) return false;
-    ViewController* root = getRootController();
+bool GameweaveSession::_rotateDashboardFromOrientation(int from, int to) {
+    if (!GameweaveDashboardLaunch::isLargeScreen()) return false;
+    ViewController* root = GameweaveDashboardLaunch::getRootController();
     if (!root) return false;
     const bool fromLandscape = from == 3 || from == 4;
     const bool toLandscape = to == 3 || to == 4;
     ViewAnimation::begin("rotateDashboard");
     ViewAnimation::setDuration(fromLandscape != toLandscape ? kQuarterTurnDuration : kHalfTurnDuration);
-    transformView(root->view(), to);
+    GameweaveDashboardLaunch::transformView(root->view(), to);
     ViewAnimation::commit();
-    postDashboardOrientationChangedTo(to, from);
+    GameweaveNotifications::postDashboardOrientationChangedTo(to, from);
     return true;
 }
 
-bool Gameweave::isUsingGameCenter() { return gInstance && gInstance->mIsUsingGameCenter; }
-bool Gameweave::usesWebApproval() { return gInstance && gInstance->mUsesWebApproval; }
-bool Gameweave::isPushNotificationsEnabled() { return gInstance && gInstance->mPushNotificationsEnabled; }
+bool GameweaveSession::isUsingGameCenter() { return gInstance && gInstance->mIsUsingGameCenter; }
+bool GameweaveSession::usesWebApproval() { return gInstance && gInstance->mUsesWebApproval; }
+bool GameweaveSession::isPushNotificationsEnabled() { return gInstance && gInstance->mPushNotificationsEnabled; }
 
-bool Gameweave::dashboardVisible() { return gInstance && gInstance->mDashboardVisible; }
-void Gameweave::setDashboardVisible(bool visible) {
+bool GameweaveSession::dashboardVisible() { return gInstance && gInstance->mDashboardVisible; }
+void GameweaveSession::setDashboardVisible(bool visible) {
     if (gInstance) gInstance->mDashboardVisible = visible;
 }
 
-void Gameweave::forceImmediatePoll() {
+void GameweaveSession::forceImmediatePoll() {
     if (GWPoller* p = poller()) p->pollNow();
 }
-void Gameweave::stopPolling() {
+void GameweaveSession::stopPolling() {
     if (GWPoller* p = poller()) p->stopPolling();
 }
-void Gameweave::setPollingToDefaultFrequency() {
+void GameweaveSession::setPollingToDefaultFrequency() {
     if (GWPoller* p = poller()) p->resetToDefaultPollingFrequency();
 }
-void Gameweave::setPollingFrequency(double seconds) {
+void GameweaveSession::setPollingFrequency(double seconds) {
     if (GWPoller* p = poller()) p->changePollingFrequency(seconds);
 }
-void Gameweave::clearPollingCacheForClassType(const std::string& resourceClass) {
+void GameweaveSession::clearPollingCacheForClassType(const std::string& resourceClass) {
     if (GWPoller* p = poller()) p->clearCacheForResourceClass(resourceClass);
 }
 
-void Gameweave::setLocationTrackerFactory(LocationTrackerFactory factory) { gLocationTrackerFactory = std::move(factory); }
+void GameweaveSession::setLocationTrackerFactory(LocationTrackerFactory factory) {
+    gLocationTrackerFactory = std::move(factory);
+}
 
-void Gameweave::startLocationManagerIfAllowed() {
-    if (!gInstance || userDistanceUnit() == 1 || !hasUserApprovedWeave()) return;
+void GameweaveSession::startLocationManagerIfAllowed() {
+    if (!gInstance || GameweaveUserOptions::userDistanceUnit() == 1 || !GameweaveUserOptions::hasUserApprovedWeave())
+        return;
     gInstance->mLocation.reset();
     if (gLocationTrackerFactory) gInstance->mLocation = gLocationTrackerFactory();
 }
 
-Object* Gameweave::userLocationTracker() { return gInstance ? gInstance->mLocation.get() : nullptr; }
+Object* GameweaveSession::userLocationTracker() { return gInstance ? gInstance->mLocation.get() : nullptr; }
 
-void Gameweave::setUserLocationTracker(Ref<Object> tracker) {
+void GameweaveSession::setUserLocationTracker(Ref<Object> tracker) {
     if (gInstance) gInstance->mLocation = std::move(tracker);
 }
 
@@ -335,29 +353,29 @@ GameweaveDelegate* Gameweave::getDelegate() {
     return gInstance->mDelegatesContainer ? gInstance->mDelegatesContainer->gameweaveDelegate() : nullptr;
 }
 
-GWChallengeDelegate* Gameweave::getChallengeDelegate() {
+GWChallengeDelegate* GameweaveSession::getChallengeDelegate() {
     return gInstance && gInstance->mDelegatesContainer ? gInstance->mDelegatesContainer->challengeDelegate() : nullptr;
 }
 
-GWNotificationDelegate* Gameweave::getNotificationDelegate() {
+GWNotificationDelegate* GameweaveSession::getNotificationDelegate() {
     return gInstance && gInstance->mDelegatesContainer ? gInstance->mDelegatesContainer->notificationDelegate() : nullptr;
 }
 
-void Gameweave::initializeGameCenter() {
+void GameweaveSession::initializeGameCenter() {
     if (!isUsingGameCenter()) {
-        loginGameCenterCheck();
+        GameweaveLogin::loginGameCenterCheck();
         return;
     }
     if (GWGameCenterLink* link = GWGameCenterLink::current()) link->createGameCenter();
 }
 
-void Gameweave::releaseGameCenter() {
+void GameweaveSession::releaseGameCenter() {
     if (GWGameCenterLink* link = GWGameCenterLink::current()) link->releaseGameCenter();
 }
 
-void Gameweave::_gameServerReachabilityChanged(Object* status) {
+void GameweaveSession::_gameServerReachabilityChanged(Object* status) {
     auto* reported = dynamic_cast<GWReachabilityObserver::Status*>(status);
-    gameServerReachabilityChanged(reported != nullptr && reported->value != NotReachable);
+    GameweaveHooks::gameServerReachabilityChanged(reported != nullptr && reported->value != NotReachable);
 }
 
 }  // namespace gw

@@ -1,9 +1,10 @@
 // Add-ons: optional modules registered before the SDK starts and told of its start, shutdown, logins,
 // logouts and push notifications, in registration order.
 
+#include "sdk/gameweave/GameweaveAddOns.h"
+
 #include <vector>
 
-#include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveAddOn.h"
 
 namespace gw {
@@ -18,38 +19,38 @@ std::vector<GameweaveAddOn*>& sAddOnClasses() {
 
 }  // namespace
 
-void Gameweave::registerAddOn(GameweaveAddOn* addOn) {
+void GameweaveAddOns::registerAddOn(GameweaveAddOn* addOn) {
     if (addOn) sAddOnClasses().push_back(addOn);
 }
 
-void Gameweave::initializeAddOns(const GameweaveSettingsDictionary& settings) {
+void GameweaveAddOns::initializeAddOns(const GameweaveSettingsDictionary& settings) {
     for (GameweaveAddOn* addOn : sAddOnClasses()) addOn->initializeAddOn(settings);
 }
 
-void Gameweave::shutdownAddOns() {
+void GameweaveAddOns::shutdownAddOns() {
     for (GameweaveAddOn* addOn : sAddOnClasses()) addOn->shutdownAddOn();
 }
 
-void Gameweave::notifyAddOnsUserLoggedIn() {
+void GameweaveAddOns::notifyAddOnsUserLoggedIn() {
     for (GameweaveAddOn* addOn : sAddOnClasses()) addOn->userLoggedIn();
 }
 
-void Gameweave::notifyAddOnsUserLoggedOut() {
+void GameweaveAddOns::notifyAddOnsUserLoggedOut() {
     for (GameweaveAddOn* addOn : sAddOnClasses()) addOn->userLoggedOut();
 }
 
-bool Gameweave::allowAddOnsToRespondToPushNotification(const Value& payload, bool duringApplicationLaunch) {
+bool GameweaveAddOns::allowAddOnsToRespondToPushNotification(const Value& payload, bool duringApplicationLaunch) {
     for (GameweaveAddOn* addOn : sAddOnClasses()) {
         if (addOn->respondToPushNotification(payload, duringApplicationLaunch)) return true;
     }
     return false;
 }
 
-void Gameweave::setDefaultAddOnSettings(GWSettings& settings) {
+void GameweaveAddOns::setDefaultAddOnSettings(GWSettings& settings) {
     for (GameweaveAddOn* addOn : sAddOnClasses()) addOn->defaultSettings(settings);
 }
 
-void Gameweave::loadAddOnSettings(GWSettings& settings, GWISerializer& reader) {
+void GameweaveAddOns::loadAddOnSettings(GWSettings& settings, GWISerializer& reader) {
     for (GameweaveAddOn* addOn : sAddOnClasses()) addOn->loadSettings(settings, reader);
 }
 

@@ -3,6 +3,8 @@
 // reach the game's delegate, and the orientation helpers. The presenting itself is the installed
 // dashboard's (GameweaveDashboard).
 
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
+
 #include <cmath>
 
 #include "platform/foundation/Log.h"
@@ -16,7 +18,10 @@
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveDashboard.h"
 #include "sdk/gameweave/GameweaveDelegate.h"
+#include "sdk/gameweave/GameweaveLogin.h"
 #include "sdk/gameweave/GameweaveScreens.h"
+#include "sdk/gameweave/GameweaveSession.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/kernel/GWReachability.h"
 #include "sdk/services/GWLeaderboardService.h"
 #include "sdk/services/GWUser.h"
@@ -67,33 +72,43 @@ bool gameServerReachable() {
 
 // Public launch operations ---------------------------------------------------------------------------------
 
-void Gameweave::launchDashboard() { launchDashboardWithDelegate(nullptr, "", {}); }
-void Gameweave::launchDashboardWithDelegate(GameweaveDelegate* delegate) { launchDashboardWithDelegate(delegate, "", {}); }
+void Gameweave::launchDashboard() { GameweaveDashboardLaunch::launchDashboardWithDelegate(nullptr, "", {}); }
+void Gameweave::launchDashboardWithDelegate(GameweaveDelegate* delegate) {
+    GameweaveDashboardLaunch::launchDashboardWithDelegate(delegate, "", {});
+}
 void Gameweave::launchDashboardWithListLeaderboardsPage() {
-    launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabNowPlaying, {named(GameweaveControllerLeaderboardsList)});
+    GameweaveDashboardLaunch::launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabNowPlaying,
+                                                          {named(GameweaveControllerLeaderboardsList)});
 }
 void Gameweave::launchDashboardWithHighscorePage(const std::string& leaderboardId) {
-    launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabNowPlaying,
-                                {named(GameweaveControllerLeaderboardsList), Page{leaderboardId, nullptr}});
+    GameweaveDashboardLaunch::launchDashboardWithDelegate(
+        nullptr, GameweaveDashBoardTabNowPlaying,
+        {named(GameweaveControllerLeaderboardsList), Page{leaderboardId, nullptr}});
 }
 void Gameweave::launchDashboardWithAchievementsPage() {
-    launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabNowPlaying, {named(GameweaveControllerAchievementsList)});
+    GameweaveDashboardLaunch::launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabNowPlaying,
+                                                          {named(GameweaveControllerAchievementsList)});
 }
 void Gameweave::launchDashboardWithChallengesPage() {
-    launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabNowPlaying, {named(GameweaveControllerChallengesList)});
+    GameweaveDashboardLaunch::launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabNowPlaying,
+                                                          {named(GameweaveControllerChallengesList)});
 }
 void Gameweave::launchDashboardWithWhosPlayingPage() {
-    launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabNowPlaying, {named(GameweaveControllerWhosPlaying)});
+    GameweaveDashboardLaunch::launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabNowPlaying,
+                                                          {named(GameweaveControllerWhosPlaying)});
 }
 void Gameweave::launchDashboardWithFindFriendsPage() {
-    launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabMyWeave, {named(GameweaveControllerFindFriends)});
+    GameweaveDashboardLaunch::launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabMyWeave,
+                                                          {named(GameweaveControllerFindFriends)});
 }
 void Gameweave::launchDashboardWithForumsPage() {
-    if (!allowUserGeneratedContent()) return;
-    launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabNowPlaying, {named("ForumTopicList")});
+    if (!GameweaveSession::allowUserGeneratedContent()) return;
+    GameweaveDashboardLaunch::launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabNowPlaying,
+                                                          {named("ForumTopicList")});
 }
 void Gameweave::launchDashboardWithSwitchUserPage() {
-    launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabMyWeave, {named("UseNewOrOldAccount")});
+    GameweaveDashboardLaunch::launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabMyWeave,
+                                                          {named("UseNewOrOldAccount")});
 }
 
 void Gameweave::launchDashboardWithSpecificInvite(const std::string& inviteId) {
@@ -103,24 +118,27 @@ void Gameweave::launchDashboardWithSpecificInvite(const std::string& inviteId) {
         logLine("Gameweave: no invitation page to open");
         return;
     }
-    launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabMyWeave, {Page{"", page}});
+    GameweaveDashboardLaunch::launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabMyWeave, {Page{"", page}});
 }
 void Gameweave::launchDashboardWithInvitePage() {
-    launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabNowPlaying, {named(kSelectInviteType)});
+    GameweaveDashboardLaunch::launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabNowPlaying,
+                                                          {named(kSelectInviteType)});
 }
 
 void Gameweave::launchDashboardWithListGameChatRoomsPage() {
-    launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabNowPlaying, {chatRoomSelection(false, true, true)});
+    GameweaveDashboardLaunch::launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabNowPlaying,
+                                                          {chatRoomSelection(false, true, true)});
 }
 void Gameweave::launchDashboardWithListGlobalChatRoomsPage() {
-    launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabNowPlaying, {chatRoomSelection(true, false, false)});
+    GameweaveDashboardLaunch::launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabNowPlaying,
+                                                          {chatRoomSelection(true, false, false)});
 }
 void Gameweave::launchDashboardWithIMToUser(GWUser* user, const std::string& initialText) {
-    launchDashboardWithConversation("", user, initialText);
+    GameweaveDashboardLaunch::launchDashboardWithConversation("", user, initialText);
 }
 
-void Gameweave::launchDashboardWithConversation(const std::string& conversationId, GWUser* user,
-                                                const std::string& initialText) {
+void GameweaveDashboardLaunch::launchDashboardWithConversation(const std::string& conversationId, GWUser* user,
+                                                               const std::string& initialText) {
     Ref<ViewController> page = GWControllerLoader::loadWithParamsDictionary(
         "Conversation", Value::dict({{"conversationId", Value(conversationId)}, {"initialText", Value(initialText)}}), nullptr);
     auto* conversation = dynamic_cast<GWLoadableController*>(page.get());
@@ -128,7 +146,7 @@ void Gameweave::launchDashboardWithConversation(const std::string& conversationI
         logLine("Gameweave: no conversation page in this build");
         return;
     }
-    launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabMyWeave, {Page{"", page}});
+    GameweaveDashboardLaunch::launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabMyWeave, {Page{"", page}});
 }
 
 void Gameweave::launchDashboardWithiPurchasePage(const std::string& applicationId) {
@@ -137,26 +155,29 @@ void Gameweave::launchDashboardWithiPurchasePage(const std::string& applicationI
         Value::dict({{"resourceId", Value(applicationId)}, {"appBannerPlacement", Value("directDashboardLaunch")}}), nullptr);
     std::vector<Page> pages;
     if (description) pages.push_back(Page{"", description});
-    launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabGames, pages);
+    GameweaveDashboardLaunch::launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabGames, pages);
 }
 
-void Gameweave::launchDashboardWithDelegate(GameweaveDelegate* delegate, const std::string& tabControllerName,
-                                            const std::vector<GameweaveDashboard::Page>& controllers) {
-    Gameweave* self = sharedInstance();
+void GameweaveDashboardLaunch::launchDashboardWithDelegate(GameweaveDelegate* delegate,
+                                                           const std::string& tabControllerName,
+                                                           const std::vector<GameweaveDashboard::Page>& controllers) {
+    GameweaveSession* self = GameweaveSession::sharedInstance();
     if (!self) return;
     self->mLaunchDelegate = delegate;
     const bool offlineLeaderboards = GWLeaderboardService::hasLeaderboards();
-    if (!hasUserApprovedWeave() && !offlineLeaderboards) {
+    if (!GameweaveUserOptions::hasUserApprovedWeave() && !offlineLeaderboards) {
         if (GameweaveScreens::current().isIntroActive()) GameweaveScreens::current().showWaitingIntro();
-        presentUserWeaveApprovalModal(GWDelegate(self, &Gameweave::_presentRootControllerWithTabbedDashboard), GWDelegate());
+        GameweaveLogin::presentUserWeaveApprovalModal(
+            GWDelegate(self, &GameweaveSession::_presentRootControllerWithTabbedDashboard), GWDelegate());
         return;
     }
-    GWProvider* p = provider();
-    const bool loggedIn = p && p->isAuthenticated() && lastLoggedInUserId() != GWUser::kInvalidUserId &&
-                          !lastLoggedInUserId().empty();
+    GWProvider* p = GameweaveSession::provider();
+    const bool loggedIn = p && p->isAuthenticated() &&
+                          GameweaveUserOptions::lastLoggedInUserId() != GWUser::kInvalidUserId &&
+                          !GameweaveUserOptions::lastLoggedInUserId().empty();
     if (!loggedIn && !offlineLeaderboards) {
         if (gameServerReachable()) {
-            launchLoginFlowToDashboard();
+            GameweaveLogin::launchLoginFlowToDashboard();
         } else {
             gNoAccountAlert = make<AlertView>("No Gameweave Account",
                                               "You must go online once and connect to the Gameweave server.", nullptr,
@@ -165,44 +186,44 @@ void Gameweave::launchDashboardWithDelegate(GameweaveDelegate* delegate, const s
         }
         return;
     }
-    presentRootControllerWithTabbedDashboard(tabControllerName, controllers);
+    GameweaveDashboardLaunch::presentRootControllerWithTabbedDashboard(tabControllerName, controllers);
 }
 
-void Gameweave::presentRootControllerWithTabbedDashboard(const std::string& tabName,
-                                                         const std::vector<GameweaveDashboard::Page>& controllers) {
-    if (!sharedInstance()) return;
+void GameweaveDashboardLaunch::presentRootControllerWithTabbedDashboard(
+    const std::string& tabName, const std::vector<GameweaveDashboard::Page>& controllers) {
+    if (!GameweaveSession::sharedInstance()) return;
     GameweaveDashboard::current().presentRootControllerWithTabbedDashboard(tabName, controllers);
 }
 
-void Gameweave::_presentRootControllerWithTabbedDashboard(Object*) {
-    if (isOnline()) {
-        presentRootControllerWithTabbedDashboard("", {});
+void GameweaveSession::_presentRootControllerWithTabbedDashboard(Object*) {
+    if (Gameweave::isOnline()) {
+        GameweaveDashboardLaunch::presentRootControllerWithTabbedDashboard("", {});
     } else {
-        destroyDashboard();
+        GameweaveDashboardLaunch::destroyDashboard();
     }
 }
 
 // Presenting and dismissing -----------------------------------------------------------------------------------
 
-void Gameweave::presentRootControllerWithModal(const Ref<ViewController>& controller) {
-    if (!sharedInstance() || isDisabled() || !controller) return;
+void GameweaveDashboardLaunch::presentRootControllerWithModal(const Ref<ViewController>& controller) {
+    if (!GameweaveSession::sharedInstance() || GameweaveUserOptions::isDisabled() || !controller) return;
     GameweaveDashboard::current().presentRootControllerWithModal(controller);
 }
 
-void Gameweave::presentModalOverlay(const Ref<ViewController>& controller, bool opaque) {
-    if (!sharedInstance() || isDisabled() || !controller) return;
+void GameweaveDashboardLaunch::presentModalOverlay(const Ref<ViewController>& controller, bool opaque) {
+    if (!GameweaveSession::sharedInstance() || GameweaveUserOptions::isDisabled() || !controller) return;
     GameweaveDashboard::current().presentModalOverlay(controller, opaque);
 }
 
-void Gameweave::dismissDashboard() { dismissRootController(); }
+void Gameweave::dismissDashboard() { GameweaveDashboardLaunch::dismissRootController(); }
 
-void Gameweave::dismissRootController() {
+void GameweaveDashboardLaunch::dismissRootController() {
     if (!isShowingFullScreen()) return;
     GameweaveDashboard::current().dismissRootController();
 }
 
-void Gameweave::destroyDashboard() {
-    Gameweave* self = sharedInstance();
+void GameweaveDashboardLaunch::destroyDashboard() {
+    GameweaveSession* self = GameweaveSession::sharedInstance();
     if (!self) return;
     GameweaveDashboard::current().destroyDashboard();
     self->mLaunchDelegate = nullptr;
@@ -212,64 +233,68 @@ void Gameweave::destroyDashboard() {
 
 // Appear and disappear hooks ----------------------------------------------------------------------------------
 
-void Gameweave::dashboardWillAppear() {
-    Gameweave* self = sharedInstance();
+void GameweaveDashboardLaunch::dashboardWillAppear() {
+    GameweaveSession* self = GameweaveSession::sharedInstance();
     if (!self) return;
     Application& app = Application::shared();
     self->mPreviousOrientation = static_cast<int>(app.statusBarOrientation());
     self->mPreviousStatusBarHidden = app.isStatusBarHidden();
     if (!isLargeScreen()) app.setStatusBarHidden(true);
     app.setStatusBarOrientation(static_cast<InterfaceOrientation>(self->mDashboardOrientation));
-    releaseReservedMemory();
-    if (GameweaveDelegate* delegate = getDelegate()) delegate->dashboardWillAppear();
+    GameweaveSession::releaseReservedMemory();
+    if (GameweaveDelegate* delegate = Gameweave::getDelegate()) delegate->dashboardWillAppear();
 }
 
-void Gameweave::dashboardDidAppear() {
-    if (!sharedInstance()) return;
-    setDashboardVisible(true);
-    dashboardLaunched();
-    if (GameweaveDelegate* delegate = getDelegate()) delegate->dashboardDidAppear();
+void GameweaveDashboardLaunch::dashboardDidAppear() {
+    if (!GameweaveSession::sharedInstance()) return;
+    GameweaveSession::setDashboardVisible(true);
+    GameweaveUserOptions::dashboardLaunched();
+    if (GameweaveDelegate* delegate = Gameweave::getDelegate()) delegate->dashboardDidAppear();
 }
 
-void Gameweave::dashboardWillDisappear() {
-    Gameweave* self = sharedInstance();
+void GameweaveDashboardLaunch::dashboardWillDisappear() {
+    GameweaveSession* self = GameweaveSession::sharedInstance();
     if (!self) return;
     Application& app = Application::shared();
     if (!isLargeScreen()) app.setStatusBarOrientation(static_cast<InterfaceOrientation>(self->mPreviousOrientation));
     app.setStatusBarHidden(self->mPreviousStatusBarHidden);
-    if (GameweaveDelegate* delegate = getDelegate()) delegate->dashboardWillDisappear();
+    if (GameweaveDelegate* delegate = Gameweave::getDelegate()) delegate->dashboardWillDisappear();
 }
 
-void Gameweave::dashboardDidDisappear() {
-    if (!sharedInstance()) return;
-    setDashboardVisible(false);
-    dashboardClosed();
-    reserveMemory();
-    if (GameweaveDelegate* delegate = getDelegate()) delegate->dashboardDidDisappear();
+void GameweaveDashboardLaunch::dashboardDidDisappear() {
+    if (!GameweaveSession::sharedInstance()) return;
+    GameweaveSession::setDashboardVisible(false);
+    GameweaveUserOptions::dashboardClosed();
+    GameweaveSession::reserveMemory();
+    if (GameweaveDelegate* delegate = Gameweave::getDelegate()) delegate->dashboardDidDisappear();
 }
 
 // Queries -------------------------------------------------------------------------------------------------------
 
-ViewController* Gameweave::getRootController() {
-    return sharedInstance() ? GameweaveDashboard::current().rootController() : nullptr;
+ViewController* GameweaveDashboardLaunch::getRootController() {
+    return GameweaveSession::sharedInstance() ? GameweaveDashboard::current().rootController() : nullptr;
 }
 
-View* Gameweave::getTopLevelView() { return sharedInstance() ? GameweaveDashboard::current().topLevelView() : nullptr; }
+View* GameweaveDashboardLaunch::getTopLevelView() {
+    return GameweaveSession::sharedInstance() ? GameweaveDashboard::current().topLevelView() : nullptr;
+}
 
-bool Gameweave::isShowingFullScreen() {
-    if (!sharedInstance()) return false;
+bool GameweaveDashboardLaunch::isShowingFullScreen() {
+    if (!GameweaveSession::sharedInstance()) return false;
     GameweaveDashboard& dashboard = GameweaveDashboard::current();
     return dashboard.rootController() && !dashboard.isDismissing() && dashboard.contentController();
 }
 
-bool Gameweave::isDashboardHubOpen() { return isShowingFullScreen() && GameweaveDashboard::current().isHubContent(); }
-
-NavigationController* Gameweave::getActiveNavigationController() {
-    return sharedInstance() ? GameweaveDashboard::current().activeNavigationController() : nullptr;
+bool GameweaveDashboardLaunch::isDashboardHubOpen() {
+    return isShowingFullScreen() && GameweaveDashboard::current().isHubContent();
 }
 
-View* Gameweave::getTopApplicationWindow() {
-    if (View* window = presentationWindow()) return window;
+NavigationController* GameweaveDashboardLaunch::getActiveNavigationController() {
+    return GameweaveSession::sharedInstance() ? GameweaveDashboard::current().activeNavigationController() : nullptr;
+}
+
+View* GameweaveDashboardLaunch::getTopApplicationWindow() {
+    if (View* window = GameweaveSession::presentationWindow()) return window;
     Application& app = Application::shared();
     if (Window* key = app.keyWindow()) return key;
     if (!app.windows().empty()) return app.windows().front();
@@ -277,26 +302,26 @@ View* Gameweave::getTopApplicationWindow() {
     return nullptr;
 }
 
-bool Gameweave::isLargeScreen() { return Application::screenSize().width >= 768; }
+bool GameweaveDashboardLaunch::isLargeScreen() { return Application::screenSize().width >= 768; }
 
-bool Gameweave::isInLandscapeMode() {
-    int o = getDashboardOrientation();
+bool GameweaveDashboardLaunch::isInLandscapeMode() {
+    int o = GameweaveSession::getDashboardOrientation();
     return isLargeScreen() || o == 3 || o == 4;
 }
 
-bool Gameweave::isInLandscapeModeOniPad() {
-    int o = getDashboardOrientation();
+bool GameweaveDashboardLaunch::isInLandscapeModeOniPad() {
+    int o = GameweaveSession::getDashboardOrientation();
     return o == 3 || o == 4;
 }
 
-Rect Gameweave::getDashboardBounds() {
+Rect GameweaveDashboardLaunch::getDashboardBounds() {
     if (isLargeScreen()) return Rect(3, 3, 640, 480);
     Size s = Application::screenSize();
     if (isInLandscapeMode()) return Rect(0, 0, s.height, s.width);
     return Rect(0, 0, s.width, s.height);
 }
 
-void Gameweave::transformView(View* view, int orientation) {
+void GameweaveDashboardLaunch::transformView(View* view, int orientation) {
     if (!view) return;
     Size screen = Application::screenSize();
     AffineTransform t;
@@ -312,9 +337,12 @@ void Gameweave::transformView(View* view, int orientation) {
     view->setCenter(Point{screen.width / 2, screen.height / 2});
 }
 
-void Gameweave::transformViewToDashboardOrientation(View* view) { transformView(view, getDashboardOrientation()); }
+void GameweaveDashboardLaunch::transformViewToDashboardOrientation(View* view) {
+    transformView(view, GameweaveSession::getDashboardOrientation());
+}
 
-bool Gameweave::shouldAutorotateToInterfaceOrientation(int orientation, const std::vector<int>& supported) {
+bool GameweaveDashboardLaunch::shouldAutorotateToInterfaceOrientation(int orientation,
+                                                                      const std::vector<int>& supported) {
     if (isShowingFullScreen() && !isLargeScreen()) return false;
     for (int o : supported)
         if (o == orientation) return true;

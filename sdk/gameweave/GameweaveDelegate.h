@@ -8,6 +8,7 @@
 #include <vector>
 
 // The challenge delegate of the delegates container is GWChallengeDelegate of the challenge objects.
+#include "sdk/gameweave/GameweaveDelegate.h"
 #include "sdk/services/challenges/GWChallenge.h"
 
 namespace gw {
@@ -30,7 +31,7 @@ public:
     virtual void dashboardDidDisappear() {}
 
     // Whether the game shows its own approval screen (and reports the answer with
-    // Gameweave::userDidApproveWeave). Asked only when implementsShowCustomGameweaveApprovalScreen.
+    // GameweaveLogin::userDidApproveWeave). Asked only when implementsShowCustomGameweaveApprovalScreen.
     virtual bool implementsShowCustomGameweaveApprovalScreen() const { return false; }
     virtual bool showCustomGameweaveApprovalScreen() { return false; }
 

@@ -2,6 +2,8 @@
 // foreground, reachability, push notifications), the error screens the request road asks for, the
 // online and offline dashboard modes, the badge, and the SDK's named notifications.
 
+#include "sdk/gameweave/GameweaveHooks.h"
+
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -15,8 +17,13 @@
 #include "sdk/gameweave/GWPresenceLink.h"
 #include "sdk/gameweave/GWSocialNotificationPage.h"
 #include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveAddOns.h"
 #include "sdk/gameweave/GameweaveDashboard.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
+#include "sdk/gameweave/GameweaveLogin.h"
 #include "sdk/gameweave/GameweaveNotifications.h"
+#include "sdk/gameweave/GameweaveSession.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/kernel/GWReachability.h"
 #include "sdk/kernel/xml/GWXmlDocument.h"
 #include "sdk/services/GWPushNotificationService.h"
@@ -58,7 +65,7 @@ std::string payloadText(const Value& value) {
 // Application events -----------------------------------------------------------------------------------------
 
 void Gameweave::applicationWillResignActive() {
-    if (Gameweave* self = sharedInstance()) {
+    if (GameweaveSession* self = GameweaveSession::sharedInstance()) {
         if (self->mPoller) {
             self->mPollingFrequencyBeforeResigningActive = self->mPoller->getPollingFrequency();
             self->mPoller->stopPolling();
@@ -68,10 +75,10 @@ void Gameweave::applicationWillResignActive() {
 }
 
 void Gameweave::applicationDidBecomeActive() {
-    Gameweave* self = sharedInstance();
+    GameweaveSession* self = GameweaveSession::sharedInstance();
     if (!self) return;
     if (self->mPoller) self->mPoller->changePollingFrequency(self->mPollingFrequencyBeforeResigningActive);
-    doBootstrap(false, lastLoggedInUserId(), GWDelegate(), GWDelegate());
+    GameweaveLogin::doBootstrap(false, GameweaveUserOptions::lastLoggedInUserId(), GWDelegate(), GWDelegate());
 }
 
 void Gameweave::applicationDidEnterBackground() {
@@ -80,13 +87,14 @@ void Gameweave::applicationDidEnterBackground() {
 
 void Gameweave::applicationWillEnterForeground() {
     if (GWPresenceLink* presence = GWPresenceLink::current()) presence->connect();
-    if (sharedInstance() && !isSuccessfullyBootstrapped() && gameServerReachable()) {
-        doBootstrap(false, GWDelegate(), GWDelegate());
+    if (GameweaveSession::sharedInstance() && !GameweaveLogin::isSuccessfullyBootstrapped() && gameServerReachable()) {
+        GameweaveLogin::doBootstrap(false, GWDelegate(), GWDelegate());
     }
 }
 
-void Gameweave::gameServerReachabilityChanged(bool reachable) {
-    if (reachable) doBootstrap(false, lastLoggedInUserId(), GWDelegate(), GWDelegate());
+void GameweaveHooks::gameServerReachabilityChanged(bool reachable) {
+    if (reachable)
+        GameweaveLogin::doBootstrap(false, GameweaveUserOptions::lastLoggedInUserId(), GWDelegate(), GWDelegate());
 }
 
 // Push notifications -----------------------------------------------------------------------------------------
@@ -97,16 +105,16 @@ void Gameweave::applicationDidRegisterForRemoteNotificationsWithDeviceToken(cons
     GWPushNotificationService::setDeviceToken(deviceToken, GWDelegate(), GWDelegate());
 }
 
-std::optional<std::vector<uint8_t>> Gameweave::deviceToken() { return sDeviceToken; }
+std::optional<std::vector<uint8_t>> GameweaveHooks::deviceToken() { return sDeviceToken; }
 
-std::optional<std::string> Gameweave::getChallengeIdIfExist(const Value& payload) {
+std::optional<std::string> GameweaveHooks::getChallengeIdIfExist(const Value& payload) {
     if (!payload.isDictionary() || payload["notification_type"].asString() != "challenge") return std::nullopt;
     const Value& id = payload["resource_id"];
     if (!id.isString() && !id.isInteger()) return std::nullopt;
     return payloadText(id);
 }
 
-bool Gameweave::openInstantMessageFromPush(const Value& payload) {
+bool GameweaveHooks::openInstantMessageFromPush(const Value& payload) {
     if (payload["notification_type"].asString() != "im") return false;
     const std::string conversationId = payloadText(payload["resource_id"]);
     const std::string senderId = payloadText(payload["user_id"]);
@@ -118,73 +126,75 @@ bool Gameweave::openInstantMessageFromPush(const Value& payload) {
     auto sender = make<GWUser>();
     sender->setResourceId(senderId);
     sender->setName(payloadText(payload["user_name"]));
-    launchDashboardWithConversation(conversationId, sender.get(), "");
+    GameweaveDashboardLaunch::launchDashboardWithConversation(conversationId, sender.get(), "");
     return true;
 }
 
 bool Gameweave::respondToApplicationLaunchOptions(const Value& launchOptions) {
     const Value& payload = launchOptions["UIApplicationLaunchOptionsRemoteNotificationKey"];
     if (!payload.isDictionary()) return false;
-    if (auto challengeId = getChallengeIdIfExist(payload)) {
+    if (auto challengeId = GameweaveHooks::getChallengeIdIfExist(payload)) {
         GWChallengeService::getChallengeToUserAndShowDetailView(*challengeId);
         return true;
     }
-    if (openInstantMessageFromPush(payload)) return true;
-    return allowAddOnsToRespondToPushNotification(payload, true);
+    if (GameweaveHooks::openInstantMessageFromPush(payload)) return true;
+    return GameweaveAddOns::allowAddOnsToRespondToPushNotification(payload, true);
 }
 
 bool Gameweave::applicationDidReceiveRemoteNotification(const Value& payload) {
     if (!payload.isDictionary()) return false;
-    if (auto challengeId = getChallengeIdIfExist(payload)) {
-        setUnviewedChallengesCount(unviewedChallengesCount() + 1);
+    if (auto challengeId = GameweaveHooks::getChallengeIdIfExist(payload)) {
+        GameweaveUserOptions::setUnviewedChallengesCount(GameweaveUserOptions::unviewedChallengesCount() + 1);
         GWChallengeService::getChallengeToUserAndShowNotification(*challengeId);
         return true;
     }
-    if (openInstantMessageFromPush(payload)) return true;
-    return allowAddOnsToRespondToPushNotification(payload, false);
+    if (GameweaveHooks::openInstantMessageFromPush(payload)) return true;
+    return GameweaveAddOns::allowAddOnsToRespondToPushNotification(payload, false);
 }
 
-void Gameweave::updateApplicationBadge() {
-    Application::shared().setApplicationIconBadgeNumber(unviewedChallengesCount());
+void GameweaveHooks::updateApplicationBadge() {
+    Application::shared().setApplicationIconBadgeNumber(GameweaveUserOptions::unviewedChallengesCount());
 }
 
 // Error screens --------------------------------------------------------------------------------------------------
 
-void Gameweave::displayErrorMessage(const std::string& message) {
-    if (!isShowingFullScreen()) return;
-    Ref<GWDeadEndErrorController> page = isDashboardHubOpen() && !gameServerReachable()
-                                             ? GWDeadEndErrorController::deadEndErrorWithMessageAndOfflineButton(message)
-                                             : GWDeadEndErrorController::deadEndErrorWithMessage(message);
-    displayErrorMessageInNavController(page, getActiveNavigationController());
+void GameweaveHooks::displayErrorMessage(const std::string& message) {
+    if (!GameweaveDashboardLaunch::isShowingFullScreen()) return;
+    Ref<GWDeadEndErrorController> page =
+        GameweaveDashboardLaunch::isDashboardHubOpen() && !gameServerReachable()
+            ? GWDeadEndErrorController::deadEndErrorWithMessageAndOfflineButton(message)
+            : GWDeadEndErrorController::deadEndErrorWithMessage(message);
+    displayErrorMessageInNavController(page, GameweaveDashboardLaunch::getActiveNavigationController());
 }
 
-void Gameweave::displayErrorMessageAndOfflineButton(const std::string& message) {
-    if (!isShowingFullScreen()) return;
+void GameweaveHooks::displayErrorMessageAndOfflineButton(const std::string& message) {
+    if (!GameweaveDashboardLaunch::isShowingFullScreen()) return;
     displayErrorMessageInNavController(GWDeadEndErrorController::deadEndErrorWithMessageAndOfflineButton(message),
-                                       getActiveNavigationController());
+                                       GameweaveDashboardLaunch::getActiveNavigationController());
 }
 
-void Gameweave::displayServerMaintenanceNotice(const std::vector<uint8_t>& replyBody) {
-    if (!isShowingFullScreen()) return;
-    displayErrorMessageInNavController(GWServerMaintenanceNoticeController::maintenanceControllerWithHtmlData(replyBody),
-                                       getActiveNavigationController());
+void GameweaveHooks::displayServerMaintenanceNotice(const std::vector<uint8_t>& replyBody) {
+    if (!GameweaveDashboardLaunch::isShowingFullScreen()) return;
+    displayErrorMessageInNavController(
+        GWServerMaintenanceNoticeController::maintenanceControllerWithHtmlData(replyBody),
+        GameweaveDashboardLaunch::getActiveNavigationController());
 }
 
-void Gameweave::displayUpgradeRequiredErrorMessage(const std::vector<uint8_t>& replyBody) {
-    if (!isShowingFullScreen()) return;
+void GameweaveHooks::displayUpgradeRequiredErrorMessage(const std::vector<uint8_t>& replyBody) {
+    if (!GameweaveDashboardLaunch::isShowingFullScreen()) return;
     Ref<GWXmlDocument> document = GWXmlDocument::xmlDocumentWithData(replyBody);
     std::string message = document ? document->getElementValue("errors.error_message") : std::string();
     if (message.empty() && document) message = document->getElementValue("error_message");
     // The server's text is shown as it stands; only its first "%@" becomes the game's name.
     size_t mark = message.find("%@");
-    if (mark != std::string::npos) message.replace(mark, 2, applicationDisplayName());
+    if (mark != std::string::npos) message.replace(mark, 2, GameweaveSession::applicationDisplayName());
     Ref<GWDeadEndErrorController> page = GWDeadEndErrorController::deadEndErrorWithMessage(message);
     if (page) page->setHidesBackButton(true);
-    displayErrorMessageInNavController(page, getActiveNavigationController());
+    displayErrorMessageInNavController(page, GameweaveDashboardLaunch::getActiveNavigationController());
 }
 
-bool Gameweave::isShowingErrorScreenInNavController(NavigationController* nav) {
-    Gameweave* self = sharedInstance();
+bool GameweaveHooks::isShowingErrorScreenInNavController(NavigationController* nav) {
+    GameweaveSession* self = GameweaveSession::sharedInstance();
     if (!self) return false;
     if (self->mIsErrorPending) return true;
     if (!nav) return false;
@@ -193,21 +203,23 @@ bool Gameweave::isShowingErrorScreenInNavController(NavigationController* nav) {
            dynamic_cast<GWDeadEndErrorController*>(nav->viewControllers().back().get()) != nullptr;
 }
 
-void Gameweave::displayErrorMessageInNavController(const Ref<ViewController>& controller, NavigationController* nav) {
-    Gameweave* self = sharedInstance();
+void GameweaveHooks::displayErrorMessageInNavController(const Ref<ViewController>& controller,
+                                                        NavigationController* nav) {
+    GameweaveSession* self = GameweaveSession::sharedInstance();
     if (!self || !controller || !nav) return;
     if (!self->mAllowErrorScreens || isShowingErrorScreenInNavController(nav)) return;
     self->mIsErrorPending = true;
     Ref<NavigationController> keepNav(nav);
     Ref<ViewController> keepPage = controller;
     RunLoop::main().performAfterDelay(0.1, [keepNav, keepPage] {
-        if (Gameweave* instance = sharedInstance()) instance->mIsErrorPending = false;
+        if (GameweaveSession* instance = GameweaveSession::sharedInstance()) instance->mIsErrorPending = false;
         keepNav->pushViewController(keepPage, true);
     });
 }
 
-void Gameweave::launchGetExtendedCredentialsFlowForRequest(GWActionRequest* request, const std::vector<uint8_t>& replyBody,
-                                                           Object* noticeUserData) {
+void GameweaveHooks::launchGetExtendedCredentialsFlowForRequest(GWActionRequest* request,
+                                                                const std::vector<uint8_t>& replyBody,
+                                                                Object* noticeUserData) {
     Ref<GWActionRequest> keep(request);
     Ref<GWXmlDocument> document = GWXmlDocument::xmlDocumentWithData(replyBody);
     auto asks = [&](const char* path) { return document && document->getElementValue(path) == "extended_credentials"; };
@@ -234,11 +246,11 @@ void Gameweave::launchGetExtendedCredentialsFlowForRequest(GWActionRequest* requ
         if (request) request->abandonInLightOfASeriousError();
         return;
     }
-    presentModalOverlay(first, true);
+    GameweaveDashboardLaunch::presentModalOverlay(first, true);
 }
 
-void Gameweave::launchRequestUserPermissionForSocialNotification(GWSocialNotification* notification,
-                                                                 const std::vector<std::string>& credentialTypes) {
+void GameweaveHooks::launchRequestUserPermissionForSocialNotification(GWSocialNotification* notification,
+                                                                      const std::vector<std::string>& credentialTypes) {
     Ref<ViewController> page = GWControllerLoader::load("SocialNotification", nullptr);
     auto* question = dynamic_cast<GWSocialNotificationPage*>(page.get());
     if (!question) {
@@ -250,29 +262,29 @@ void Gameweave::launchRequestUserPermissionForSocialNotification(GWSocialNotific
         if (type == "plazaconnect") question->addSocialNetworkIcon(GWImageLoader::loadImage("GWPlazaIcon.png"));
         if (type == "twitter") question->addSocialNetworkIcon(GWImageLoader::loadImage("GWTwitterIcon.png"));
     }
-    presentModalOverlay(page, false);
+    GameweaveDashboardLaunch::presentModalOverlay(page, false);
 }
 
 // Online and offline dashboard -----------------------------------------------------------------------------
 
-bool Gameweave::isDashboardInOnlineMode() {
-    return sharedInstance() && sharedInstance()->mIsGameweaveDashboardInOnlineMode;
+bool GameweaveHooks::isDashboardInOnlineMode() {
+    return GameweaveSession::sharedInstance() && GameweaveSession::sharedInstance()->mIsGameweaveDashboardInOnlineMode;
 }
 
-void Gameweave::switchToOfflineDashboard() {
-    Gameweave* self = sharedInstance();
+void GameweaveHooks::switchToOfflineDashboard() {
+    GameweaveSession* self = GameweaveSession::sharedInstance();
     if (!self || !self->mIsGameweaveDashboardInOnlineMode) return;
     post(GWNSNotificationUserOffline);
-    setUnviewedChallengesCount(0);
-    setUnreadIMCount(0, 0, 0);
-    setPendingFriendsCount(0);
+    GameweaveUserOptions::setUnviewedChallengesCount(0);
+    GameweaveUserOptions::setUnreadIMCount(0, 0, 0);
+    GameweaveUserOptions::setPendingFriendsCount(0);
     GameweaveDashboard::current().switchedToOfflineDashboard();
     GWAnnouncementService::clearLocalAnnouncements();
     self->mIsGameweaveDashboardInOnlineMode = false;
 }
 
-void Gameweave::switchToOnlineDashboard() {
-    Gameweave* self = sharedInstance();
+void GameweaveHooks::switchToOnlineDashboard() {
+    GameweaveSession* self = GameweaveSession::sharedInstance();
     if (!self || self->mIsGameweaveDashboardInOnlineMode) return;
     post(GWNSNotificationUserOnline);
     GameweaveDashboard::current().switchedToOnlineDashboard();
@@ -282,33 +294,34 @@ void Gameweave::switchToOnlineDashboard() {
 
 // Named notifications ------------------------------------------------------------------------------------------
 
-void Gameweave::postDashboardOrientationChangedTo(int newOrientation, int oldOrientation) {
+void GameweaveNotifications::postDashboardOrientationChangedTo(int newOrientation, int oldOrientation) {
     post(GWNSNotificationDashboardOrientationChanged,
          Value::dict({{GWNSNotificationInfoNewOrientation, Value(newOrientation)},
                       {GWNSNotificationInfoOldOrientation, Value(oldOrientation)}}));
 }
-void Gameweave::postUnreadInviteCountChangedTo(uint32_t count) {
+void GameweaveNotifications::postUnreadInviteCountChangedTo(uint32_t count) {
     postCount(GWNSNotificationUnreadInviteCountChanged, GWNSNotificationInfoUnreadInviteCount, count);
 }
-void Gameweave::postUnreadPostCountChangedTo(uint32_t count) {
+void GameweaveNotifications::postUnreadPostCountChangedTo(uint32_t count) {
     postCount(GWNSNotificationUnreadPostCountChanged, GWNSNotificationInfoUnreadPostCount, count);
 }
-void Gameweave::postUnreadIMCountChangedTo(uint32_t count) {
+void GameweaveNotifications::postUnreadIMCountChangedTo(uint32_t count) {
     postCount(GWNSNotificationUnreadIMCountChanged, GWNSNotificationInfoUnreadIMCount, count);
 }
-void Gameweave::postUnreadInboxCountChangedTo(uint32_t count) {
+void GameweaveNotifications::postUnreadInboxCountChangedTo(uint32_t count) {
     postCount(GWNSNotificationUnreadInboxCountChanged, GWNSNotificationInfoUnreadInboxCount, count);
 }
-void Gameweave::postUnreadAnnouncementCountChangedTo(uint32_t count) {
+void GameweaveNotifications::postUnreadAnnouncementCountChangedTo(uint32_t count) {
     postCount(GWNSNotificationUnreadAnnouncementCountChanged, GWNSNotificationInfoUnreadAnnouncementCount, count);
 }
-void Gameweave::postPendingFriendsCountChangedTo(uint32_t count) {
+void GameweaveNotifications::postPendingFriendsCountChangedTo(uint32_t count) {
     postCount(GWNSNotificationPendingFriendCountChanged, GWNSNotificationInfoPendingFriendCount, count);
 }
-void Gameweave::postUnviewedChallengeCountChangedTo(uint32_t count) {
+void GameweaveNotifications::postUnviewedChallengeCountChangedTo(uint32_t count) {
     postCount(GWNSNotificationUnviewedChallengeCountChanged, GWNSNotificationInfoUnviewedChallengeCount, count);
 }
-void Gameweave::postUserChangedNotificationFromUser(const Ref<GWUser>& previous, const Ref<GWUser>& current) {
+void GameweaveNotifications::postUserChangedNotificationFromUser(const Ref<GWUser>& previous,
+                                                                 const Ref<GWUser>& current) {
     post(GWNSNotificationUserChanged,
          Value::dict({{GWNSNotificationInfoPreviousUser, Value(previous ? previous->userId() : GWUser::kInvalidUserId)},
                       {GWNSNotificationInfoCurrentUser, Value(current ? current->userId() : GWUser::kInvalidUserId)}}));

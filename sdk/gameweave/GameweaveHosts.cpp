@@ -5,7 +5,13 @@
 #include "sdk/core/requests/GWCoreHost.h"
 #include "sdk/gameweave/GWPresenceLink.h"
 #include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveAddOns.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
+#include "sdk/gameweave/GameweaveHooks.h"
+#include "sdk/gameweave/GameweaveLogin.h"
 #include "sdk/gameweave/GameweaveScreens.h"
+#include "sdk/gameweave/GameweaveSession.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/ui/GWDashboardHost.h"
 
 namespace gw {
@@ -14,53 +20,57 @@ namespace {
 
 class FacadeCoreHost : public GWCoreHost {
 public:
-    GWProvider* provider() override { return Gameweave::provider(); }
-    bool hasUserApprovedWeave() override { return Gameweave::hasUserApprovedWeave(); }
-    bool isDisabled() override { return Gameweave::isDisabled(); }
-    bool isShowingFullScreen() override { return Gameweave::isShowingFullScreen(); }
-    bool isDashboardHubOpen() override { return Gameweave::isDashboardHubOpen(); }
-    bool areErrorScreensAllowed() override { return Gameweave::areErrorScreensAllowed(); }
-    void displayErrorMessage(const std::string& message) override { Gameweave::displayErrorMessage(message); }
+    GWProvider* provider() override { return GameweaveSession::provider(); }
+    bool hasUserApprovedWeave() override { return GameweaveUserOptions::hasUserApprovedWeave(); }
+    bool isDisabled() override { return GameweaveUserOptions::isDisabled(); }
+    bool isShowingFullScreen() override { return GameweaveDashboardLaunch::isShowingFullScreen(); }
+    bool isDashboardHubOpen() override { return GameweaveDashboardLaunch::isDashboardHubOpen(); }
+    bool areErrorScreensAllowed() override { return GameweaveSession::areErrorScreensAllowed(); }
+    void displayErrorMessage(const std::string& message) override { GameweaveHooks::displayErrorMessage(message); }
     void displayErrorMessageAndOfflineButton(const std::string& message) override {
-        Gameweave::displayErrorMessageAndOfflineButton(message);
+        GameweaveHooks::displayErrorMessageAndOfflineButton(message);
     }
     void displayUpgradeRequiredErrorMessage(const std::vector<uint8_t>& replyBody) override {
-        Gameweave::displayUpgradeRequiredErrorMessage(replyBody);
+        GameweaveHooks::displayUpgradeRequiredErrorMessage(replyBody);
     }
     void displayServerMaintenanceNotice(const std::vector<uint8_t>& replyBody) override {
-        Gameweave::displayServerMaintenanceNotice(replyBody);
+        GameweaveHooks::displayServerMaintenanceNotice(replyBody);
     }
-    void launchLoginFlowForRequest(GWActionRequest* request) override { Gameweave::launchLoginFlowForRequest(request); }
+    void launchLoginFlowForRequest(GWActionRequest* request) override {
+        GameweaveLogin::launchLoginFlowForRequest(request);
+    }
     void launchGetExtendedCredentialsFlowForRequest(GWActionRequest* request, const std::vector<uint8_t>& replyBody,
                                                     Object* noticeUserData) override {
         GameweaveScreens::current().launchGetExtendedCredentialsFlow(request, replyBody, noticeUserData);
     }
     void onLocalCredentialsDestroyed() override {
         if (GWPresenceLink* presence = GWPresenceLink::current()) presence->disconnect();
-        Gameweave::notifyAddOnsUserLoggedOut();
+        GameweaveAddOns::notifyAddOnsUserLoggedOut();
     }
-    std::string sessionId() override { return Gameweave::sessionId(); }
+    std::string sessionId() override { return GameweaveSession::sessionId(); }
     unsigned getPollingFrequencyDefault() override {
-        int64_t seconds = Gameweave::getPollingFrequencyDefault();
+        int64_t seconds = GameweaveUserOptions::getPollingFrequencyDefault();
         return seconds > 0 ? static_cast<unsigned>(seconds) : 0;
     }
 };
 
 class FacadeNotificationHost : public GWNotificationHost {
 public:
-    bool isDisabled() const override { return Gameweave::isDisabled(); }
-    bool isDashboardHubOpen() const override { return Gameweave::isDashboardHubOpen(); }
-    GWNotificationDelegate* notificationDelegate() const override { return Gameweave::getNotificationDelegate(); }
+    bool isDisabled() const override { return GameweaveUserOptions::isDisabled(); }
+    bool isDashboardHubOpen() const override { return GameweaveDashboardLaunch::isDashboardHubOpen(); }
+    GWNotificationDelegate* notificationDelegate() const override {
+        return GameweaveSession::getNotificationDelegate();
+    }
     View* topApplicationWindow() const override {
-        if (View* window = Gameweave::presentationWindow()) return window;
+        if (View* window = GameweaveSession::presentationWindow()) return window;
         return GWNotificationHost::topApplicationWindow();
     }
-    int notificationPosition() const override { return Gameweave::notificationPosition(); }
-    int dashboardOrientation() const override { return Gameweave::getDashboardOrientation(); }
+    int notificationPosition() const override { return GameweaveSession::notificationPosition(); }
+    int dashboardOrientation() const override { return GameweaveSession::getDashboardOrientation(); }
     void launchDashboard(const std::string& tab, const std::vector<Ref<ViewController>>& controllers) const override {
         std::vector<GameweaveDashboard::Page> pages;
         for (const auto& c : controllers) pages.push_back({std::string(), c});
-        Gameweave::launchDashboardWithDelegate(nullptr, tab, pages);
+        GameweaveDashboardLaunch::launchDashboardWithDelegate(nullptr, tab, pages);
     }
 };
 
@@ -68,15 +78,15 @@ public:
 // its offline mode.
 class FacadeDashboardHost : public GWDashboardHost {
 public:
-    bool isLargeScreen() const override { return Gameweave::isLargeScreen(); }
-    bool isInLandscapeMode() const override { return Gameweave::isInLandscapeMode(); }
+    bool isLargeScreen() const override { return GameweaveDashboardLaunch::isLargeScreen(); }
+    bool isInLandscapeMode() const override { return GameweaveDashboardLaunch::isInLandscapeMode(); }
     InterfaceOrientation dashboardOrientation() const override {
-        return static_cast<InterfaceOrientation>(Gameweave::getDashboardOrientation());
+        return static_cast<InterfaceOrientation>(GameweaveSession::getDashboardOrientation());
     }
-    Rect dashboardBounds() const override { return Gameweave::getDashboardBounds(); }
-    bool hasUserApprovedWeave() const override { return Gameweave::hasUserApprovedWeave(); }
+    Rect dashboardBounds() const override { return GameweaveDashboardLaunch::getDashboardBounds(); }
+    bool hasUserApprovedWeave() const override { return GameweaveUserOptions::hasUserApprovedWeave(); }
     void dismissDashboard() override { Gameweave::dismissDashboard(); }
-    void switchToOfflineDashboard() override { Gameweave::switchToOfflineDashboard(); }
+    void switchToOfflineDashboard() override { GameweaveHooks::switchToOfflineDashboard(); }
 };
 
 FacadeCoreHost gCoreHost;

@@ -2,6 +2,8 @@
 // flight with the callers waiting for it, what follows its success or failure, the game's logged-in
 // callback (deferred while an account screen is up), the login banners, and logging out.
 
+#include "sdk/gameweave/GameweaveLogin.h"
+
 #include <cstdio>
 
 #include "platform/foundation/Log.h"
@@ -15,7 +17,12 @@
 #include "sdk/gameweave/GWBootstrapService.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveDashboard.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
+#include "sdk/gameweave/GameweaveDelegate.h"
+#include "sdk/gameweave/GameweaveHooks.h"
 #include "sdk/gameweave/GameweaveScreens.h"
+#include "sdk/gameweave/GameweaveSession.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWOfflineService.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/community/GWAnnouncementService.h"
@@ -49,79 +56,86 @@ std::string countGreeting(const std::string& name, uint32_t count, const char* w
 
 // Starting a bootstrap -----------------------------------------------------------------------------------------
 
-void Gameweave::doBootstrap(bool forceCreate, const std::optional<std::string>& userId, const GWDelegate& onSuccess,
-                            const GWDelegate& onFailure) {
-    Gameweave* self = sharedInstance();
+void GameweaveLogin::doBootstrap(bool forceCreate, const std::optional<std::string>& userId,
+                                 const GWDelegate& onSuccess, const GWDelegate& onFailure) {
+    GameweaveSession* self = GameweaveSession::sharedInstance();
     if (self && self->mIsBootstrapInProgress) {
         // One bootstrap at a time: this caller waits for the running one and hears how it ended.
         addBootstrapDelegates(onSuccess, onFailure);
         return;
     }
-    if (hasUserApprovedWeave()) {
+    if (GameweaveUserOptions::hasUserApprovedWeave()) {
         if (!self || !self->mProvider) return;
         addBootstrapDelegates(onSuccess, onFailure);
         self->mIsBootstrapInProgress = true;
         self->mForceCreateAccountOnBootstrap = forceCreate;
         GWBootstrapService::doBootstrapWithDeviceToken(std::nullopt, forceCreate, userId,
-                                                       GWDelegate(self, &Gameweave::_succeededBootstrapping),
-                                                       GWDelegate(self, &Gameweave::_failedBootstrapping));
-    } else if (hasUserSetWeaveAccess()) {
-        initializeGameCenter();
+                                                       GWDelegate(self, &GameweaveSession::_succeededBootstrapping),
+                                                       GWDelegate(self, &GameweaveSession::_failedBootstrapping));
+    } else if (GameweaveUserOptions::hasUserSetWeaveAccess()) {
+        GameweaveSession::initializeGameCenter();
     } else {
         presentUserWeaveApprovalModal(GWDelegate(), GWDelegate());
     }
 }
 
-void Gameweave::doBootstrap(bool forceCreate, const GWDelegate& onSuccess, const GWDelegate& onFailure) {
+void GameweaveLogin::doBootstrap(bool forceCreate, const GWDelegate& onSuccess, const GWDelegate& onFailure) {
     doBootstrap(forceCreate, std::nullopt, onSuccess, onFailure);
 }
 
-void Gameweave::loginWithUserId(const std::string& userId, const GWDelegate& onSuccess, const GWDelegate& onFailure) {
+void GameweaveLogin::loginWithUserId(const std::string& userId, const GWDelegate& onSuccess,
+                                     const GWDelegate& onFailure) {
     doBootstrap(false, userId, onSuccess, onFailure);
 }
 
-void Gameweave::doBootstrapWithDeviceToken(const std::optional<std::vector<uint8_t>>& deviceToken, bool forceCreateAccount) {
-    Gameweave* self = sharedInstance();
+void GameweaveLogin::doBootstrapWithDeviceToken(const std::optional<std::vector<uint8_t>>& deviceToken,
+                                                bool forceCreateAccount) {
+    GameweaveSession* self = GameweaveSession::sharedInstance();
     if (!self) return;
     GWBootstrapService::doBootstrapWithDeviceToken(deviceToken, forceCreateAccount, std::nullopt,
-                                                   GWDelegate(self, &Gameweave::_succeededBootstrapping),
-                                                   GWDelegate(self, &Gameweave::_failedBootstrapping));
+                                                   GWDelegate(self, &GameweaveSession::_succeededBootstrapping),
+                                                   GWDelegate(self, &GameweaveSession::_failedBootstrapping));
 }
 
-void Gameweave::addBootstrapDelegates(const GWDelegate& onSuccess, const GWDelegate& onFailure) {
-    Gameweave* self = sharedInstance();
+void GameweaveLogin::addBootstrapDelegates(const GWDelegate& onSuccess, const GWDelegate& onFailure) {
+    GameweaveSession* self = GameweaveSession::sharedInstance();
     if (!self) return;
     self->mBootstrapSuccessDelegates.push_back(onSuccess);
     self->mBootstrapFailureDelegates.push_back(onFailure);
 }
 
-bool Gameweave::isBootstrapInProgress() { return sharedInstance() && sharedInstance()->mIsBootstrapInProgress; }
-bool Gameweave::isSuccessfullyBootstrapped() { return sharedInstance() && sharedInstance()->mSuccessfullyBootstrapped; }
-bool Gameweave::hasBootstrapCompleted() { return s_BootstrapCompleted; }
+bool GameweaveLogin::isBootstrapInProgress() {
+    return GameweaveSession::sharedInstance() && GameweaveSession::sharedInstance()->mIsBootstrapInProgress;
+}
+bool GameweaveLogin::isSuccessfullyBootstrapped() {
+    return GameweaveSession::sharedInstance() && GameweaveSession::sharedInstance()->mSuccessfullyBootstrapped;
+}
+bool GameweaveLogin::hasBootstrapCompleted() { return s_BootstrapCompleted; }
 
-void Gameweave::invalidateBootstrap() {
+void GameweaveLogin::invalidateBootstrap() {
     s_BootstrapCompleted = false;
     HTTPCookieStorage::shared().deleteCookiesNamed("gw_session");
 }
 
 // The end of a bootstrap -----------------------------------------------------------------------------------------
 
-void Gameweave::_succeededBootstrapping(Object*) {
-    Ref<Gameweave> keep(this);
+void GameweaveSession::_succeededBootstrapping(Object*) {
+    Ref<GameweaveSession> keep(this);
     mSuccessfullyBootstrapped = true;
     mForceCreateAccountOnBootstrap = false;
     s_BootstrapCompleted = true;
     invokeAndClearBootstrapDelegates(true);
     if (!mAlive) return;
-    switchToOnlineDashboard();
+    GameweaveHooks::switchToOnlineDashboard();
     // Push registration: this system has no push service, so the request is only noted.
     if (mPushNotificationsEnabled) logf("Gameweave: registering for remote notifications (badge, sound, alert)");
-    if (isDisabled()) {
+    if (GameweaveUserOptions::isDisabled()) {
         _invokeLoggedInDelegate();
-        if (mIsConfirmAccountFlowActive) dismissRootControllerOrItsModal();
+        if (mIsConfirmAccountFlowActive) GameweaveLogin::dismissRootControllerOrItsModal();
     } else {
         GameweaveScreens& screens = GameweaveScreens::current();
-        if (!doneWithGetTheMost() && !screens.hasSessionSeenLinkSocialNetworksScreen() && !isShowingFullScreen()) {
+        if (!GameweaveUserOptions::doneWithGetTheMost() && !screens.hasSessionSeenLinkSocialNetworksScreen() &&
+            !GameweaveDashboardLaunch::isShowingFullScreen()) {
             mIsConfirmAccountFlowActive = true;
             screens.presentLinkSocialNetworks();
         }
@@ -130,9 +144,9 @@ void Gameweave::_succeededBootstrapping(Object*) {
     mIsBootstrapInProgress = false;
 }
 
-void Gameweave::_failedBootstrapping(Object*) {
-    Ref<Gameweave> keep(this);
-    loginWasAborted();
+void GameweaveSession::_failedBootstrapping(Object*) {
+    Ref<GameweaveSession> keep(this);
+    GameweaveLogin::loginWasAborted();
     mForceCreateAccountOnBootstrap = false;
     invokeAndClearBootstrapDelegates(false);
     if (!mAlive) return;
@@ -140,23 +154,23 @@ void Gameweave::_failedBootstrapping(Object*) {
     mIsBootstrapInProgress = false;
 }
 
-void Gameweave::invokeAndClearBootstrapDelegates(bool successList) {
+void GameweaveSession::invokeAndClearBootstrapDelegates(bool successList) {
     std::vector<GWDelegate> toRun = successList ? std::move(mBootstrapSuccessDelegates) : std::move(mBootstrapFailureDelegates);
     mBootstrapSuccessDelegates.clear();
     mBootstrapFailureDelegates.clear();
     for (const GWDelegate& delegate : toRun) delegate.invoke();
 }
 
-void Gameweave::_invokeLoggedInDelegate() {
+void GameweaveSession::_invokeLoggedInDelegate() {
     if (mIsConfirmAccountFlowActive) {
         mHasDeferredLoginDelegate = true;
         return;
     }
     initializeGameCenter();
     if (!mAlive) return;
-    GameweaveDelegate* delegate = getDelegate();
+    GameweaveDelegate* delegate = Gameweave::getDelegate();
     if (!delegate) return;
-    std::string userId = lastLoggedInUserId();
+    std::string userId = GameweaveUserOptions::lastLoggedInUserId();
     if (isOnlineNow()) {
         delegate->userLoggedIn(userId);
     } else {
@@ -164,10 +178,11 @@ void Gameweave::_invokeLoggedInDelegate() {
     }
 }
 
-void Gameweave::dismissRootControllerOrItsModal() {
-    Gameweave* self = sharedInstance();
+void GameweaveLogin::dismissRootControllerOrItsModal() {
+    GameweaveSession* self = GameweaveSession::sharedInstance();
     if (!self) return;
-    if (isShowingFullScreen() && !GameweaveDashboard::current().dismissRootControllersModal()) dismissRootController();
+    if (GameweaveDashboardLaunch::isShowingFullScreen() && !GameweaveDashboard::current().dismissRootControllersModal())
+        GameweaveDashboardLaunch::dismissRootController();
     self->mIsConfirmAccountFlowActive = false;
     GameweaveScreens::current().dismissFlow();
     if (self->mHasDeferredLoginDelegate) {
@@ -179,15 +194,16 @@ void Gameweave::dismissRootControllerOrItsModal() {
 
 // Approval ---------------------------------------------------------------------------------------------------------
 
-void Gameweave::presentUserWeaveApprovalModal(const GWDelegate& approvedDelegate, const GWDelegate& deniedDelegate) {
+void GameweaveLogin::presentUserWeaveApprovalModal(const GWDelegate& approvedDelegate,
+                                                   const GWDelegate& deniedDelegate) {
     GameweaveScreens& screens = GameweaveScreens::current();
     if (screens.isIntroActive()) return;
-    if (hasUserApprovedWeave()) {
+    if (GameweaveUserOptions::hasUserApprovedWeave()) {
         approvedDelegate.invoke();
         return;
     }
-    if (!isDashboardHubOpen()) {
-        GameweaveDelegate* delegate = getDelegate();
+    if (!GameweaveDashboardLaunch::isDashboardHubOpen()) {
+        GameweaveDelegate* delegate = Gameweave::getDelegate();
         if (delegate && delegate->implementsShowCustomGameweaveApprovalScreen() &&
             delegate->showCustomGameweaveApprovalScreen()) {
             return;
@@ -196,65 +212,66 @@ void Gameweave::presentUserWeaveApprovalModal(const GWDelegate& approvedDelegate
     screens.presentUserWeaveApproval(approvedDelegate, deniedDelegate);
 }
 
-void Gameweave::userDidApproveWeave(bool approved) { userDidApproveWeave(approved, GWDelegate()); }
+void GameweaveLogin::userDidApproveWeave(bool approved) { userDidApproveWeave(approved, GWDelegate()); }
 
-void Gameweave::userDidApproveWeave(bool approved, const GWDelegate& accountSetupCompleteDelegate) {
+void GameweaveLogin::userDidApproveWeave(bool approved, const GWDelegate& accountSetupCompleteDelegate) {
     if (approved) {
-        setUserApprovedWeave();
+        GameweaveUserOptions::setUserApprovedWeave();
         presentConfirmAccountModal(accountSetupCompleteDelegate, false);
     } else {
-        initializeGameCenter();
-        setUserDeniedWeave();
+        GameweaveSession::initializeGameCenter();
+        GameweaveUserOptions::setUserDeniedWeave();
         accountSetupCompleteDelegate.invoke();
     }
 }
 
-void Gameweave::presentConfirmAccountModal(const GWDelegate& delegate, bool useModalInDashboard) {
+void GameweaveLogin::presentConfirmAccountModal(const GWDelegate& delegate, bool useModalInDashboard) {
     (void)useModalInDashboard;  // where the page goes is the dashboard's affair
-    if (Gameweave* self = sharedInstance()) self->mIsConfirmAccountFlowActive = true;
+    if (GameweaveSession* self = GameweaveSession::sharedInstance()) self->mIsConfirmAccountFlowActive = true;
     GameweaveScreens::current().presentConfirmAccount(delegate);
 }
 
-void Gameweave::_resetHasUserSetWeaveAccess() {
+void GameweaveUserOptions::_resetHasUserSetWeaveAccess() {
     UserDefaults::standard().removeObjectForKey(GWCoreHost::kUserApprovalDefault);
     setLocalUser(GWUser::invalidUser());
-    if (GWProvider* p = provider()) p->destroyLocalCredentials();
+    if (GWProvider* p = GameweaveSession::provider()) p->destroyLocalCredentials();
 }
 
 // Banners and counters --------------------------------------------------------------------------------------------
 
-void Gameweave::loginWasAborted() {
-    incrementNumberOfGameSessions();
-    if (isUsingGameCenter()) {
-        initializeGameCenter();
+void GameweaveLogin::loginWasAborted() {
+    GameweaveUserOptions::incrementNumberOfGameSessions();
+    if (GameweaveSession::isUsingGameCenter()) {
+        GameweaveSession::initializeGameCenter();
         return;
     }
-    std::string name = lastLoggedInUserName();
-    std::string text = lastLoggedInUserId() == GWUser::kInvalidUserId || name.empty()
+    std::string name = GameweaveUserOptions::lastLoggedInUserName();
+    std::string text = GameweaveUserOptions::lastLoggedInUserId() == GWUser::kInvalidUserId || name.empty()
                            ? std::string("Not Logged In To Gameweave")
                            : "Welcome back, " + name + ", you are OFFLINE";
     showLoginBanner(text, kLoginBannerType, GWNotificationStatusFailure);
 }
 
-void Gameweave::loginGameCenterCheck() {
-    incrementNumberOfOnlineGameSessions();
-    incrementNumberOfGameSessions();
-    if (!isUsingGameCenter() && isSuccessfullyBootstrapped()) loginShowNotifications();
-    if (GWOfflineService* offline = GWOfflineService::sharedInstance()) offline->sendPendingData(lastLoggedInUserId());
+void GameweaveLogin::loginGameCenterCheck() {
+    GameweaveUserOptions::incrementNumberOfOnlineGameSessions();
+    GameweaveUserOptions::incrementNumberOfGameSessions();
+    if (!GameweaveSession::isUsingGameCenter() && isSuccessfullyBootstrapped()) loginShowNotifications();
+    if (GWOfflineService* offline = GWOfflineService::sharedInstance())
+        offline->sendPendingData(GameweaveUserOptions::lastLoggedInUserId());
     GWAnnouncementService::downloadAnnouncements();
 }
 
-void Gameweave::loginShowNotifications() {
-    if (isShowingFullScreen()) return;
-    std::string name = lastLoggedInUserName();
+void GameweaveLogin::loginShowNotifications() {
+    if (GameweaveDashboardLaunch::isShowingFullScreen()) return;
+    std::string name = GameweaveUserOptions::lastLoggedInUserName();
     std::string text;
-    if (uint32_t n = unviewedChallengesCount()) {
+    if (uint32_t n = GameweaveUserOptions::unviewedChallengesCount()) {
         text = countGreeting(name, n, "new challenge");
-    } else if (uint32_t n = unreadInviteCount()) {
+    } else if (uint32_t n = GameweaveUserOptions::unreadInviteCount()) {
         text = countGreeting(name, n, "new invitation");
-    } else if (uint32_t n = unreadInboxTotal()) {
+    } else if (uint32_t n = GameweaveUserOptions::unreadInboxTotal()) {
         text = countGreeting(name, n, "unread conversation");
-    } else if (uint32_t n = pendingFriendsCount()) {
+    } else if (uint32_t n = GameweaveUserOptions::pendingFriendsCount()) {
         text = countGreeting(name, n, "pending friend");
     } else {
         text = "Welcome back, " + name;
@@ -264,11 +281,12 @@ void Gameweave::loginShowNotifications() {
 
 // A request that needs a login ----------------------------------------------------------------------------------
 
-void Gameweave::launchLoginFlowAndShowDashboard(bool showDashboard, GWActionRequest* request) {
+void GameweaveLogin::launchLoginFlowAndShowDashboard(bool showDashboard, GWActionRequest* request) {
     Ref<GWActionRequest> keep(request);
-    if (isShowingFullScreen()) {
-        displayErrorMessage(kLoginFailedText);
-    } else if (showDashboard || shouldAutomaticallyPromptLogin() || (request && request->failedNotAuthorized())) {
+    if (GameweaveDashboardLaunch::isShowingFullScreen()) {
+        GameweaveHooks::displayErrorMessage(kLoginFailedText);
+    } else if (showDashboard || GameweaveUserOptions::shouldAutomaticallyPromptLogin() ||
+               (request && request->failedNotAuthorized())) {
         showLoginBanner(kLoginFailedText, kLoginFlowBannerType, GWNotificationStatusFailure);
     } else {
         loginWasAborted();
@@ -276,25 +294,25 @@ void Gameweave::launchLoginFlowAndShowDashboard(bool showDashboard, GWActionRequ
     if (request) request->abandonInLightOfASeriousError();
 }
 
-void Gameweave::launchLoginFlowForRequest(GWActionRequest* request) {
-    launchLoginFlowAndShowDashboard(isDashboardHubOpen(), request);
+void GameweaveLogin::launchLoginFlowForRequest(GWActionRequest* request) {
+    launchLoginFlowAndShowDashboard(GameweaveDashboardLaunch::isDashboardHubOpen(), request);
 }
-void Gameweave::launchLoginFlowToDashboard() { launchLoginFlowAndShowDashboard(true, nullptr); }
-void Gameweave::launchLoginFlowThenDismiss() { launchLoginFlowAndShowDashboard(false, nullptr); }
+void GameweaveLogin::launchLoginFlowToDashboard() { launchLoginFlowAndShowDashboard(true, nullptr); }
+void GameweaveLogin::launchLoginFlowThenDismiss() { launchLoginFlowAndShowDashboard(false, nullptr); }
 
 // Logging out -------------------------------------------------------------------------------------------------------
 
-void Gameweave::logoutUser() {
-    std::string userId = lastLoggedInUserId();
-    setLocalUser(GWUser::invalidUser());
-    if (GWProvider* p = provider()) p->destroyLocalCredentials();
-    setUserDeniedWeave();
-    switchToOfflineDashboard();
-    if (Gameweave* self = sharedInstance()) self->mSuccessfullyBootstrapped = false;
+void GameweaveLogin::logoutUser() {
+    std::string userId = GameweaveUserOptions::lastLoggedInUserId();
+    GameweaveUserOptions::setLocalUser(GWUser::invalidUser());
+    if (GWProvider* p = GameweaveSession::provider()) p->destroyLocalCredentials();
+    GameweaveUserOptions::setUserDeniedWeave();
+    GameweaveHooks::switchToOfflineDashboard();
+    if (GameweaveSession* self = GameweaveSession::sharedInstance()) self->mSuccessfullyBootstrapped = false;
     invalidateBootstrap();
-    setDoneWithGetTheMost(false);
+    GameweaveUserOptions::setDoneWithGetTheMost(false);
     GameweaveScreens::current().invalidateSessionSeenLinkSocialNetworksScreen();
-    if (GameweaveDelegate* delegate = getDelegate()) delegate->userLoggedOut(userId);
+    if (GameweaveDelegate* delegate = Gameweave::getDelegate()) delegate->userLoggedOut(userId);
 }
 
 }  // namespace gw

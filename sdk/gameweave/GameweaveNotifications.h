@@ -3,7 +3,14 @@
 // any page can follow counts, friends, the logged-in player and the online state. Each name and
 // user-info key is the text of its own name. Counts are integers in the user info.
 
+#include <cstdint>
+
+#include "platform/foundation/Object.h"
+#include "sdk/gameweave/GameweaveNotifications.h"
+
 namespace gw {
+
+class GWUser;
 
 #define GW_NOTIFICATION_NAME(name) extern const char* const name;
 GW_NOTIFICATION_NAME(GWNSNotificationDashboardOrientationChanged)
@@ -35,5 +42,21 @@ GW_NOTIFICATION_NAME(GWNSNotificationInfoFriend)
 GW_NOTIFICATION_NAME(GWNSNotificationInfoPreviousUser)
 GW_NOTIFICATION_NAME(GWNSNotificationInfoCurrentUser)
 #undef GW_NOTIFICATION_NAME
+
+// Posting them, each with its user info.
+class GameweaveNotifications {
+public:
+    static void postDashboardOrientationChangedTo(int newOrientation, int oldOrientation);
+    static void postUnreadInviteCountChangedTo(uint32_t count);
+    static void postUnreadPostCountChangedTo(uint32_t count);
+    static void postUnreadIMCountChangedTo(uint32_t count);
+    static void postUnreadInboxCountChangedTo(uint32_t count);
+    static void postUnreadAnnouncementCountChangedTo(uint32_t count);
+    static void postPendingFriendsCountChangedTo(uint32_t count);
+    static void postUnviewedChallengeCountChangedTo(uint32_t count);
+    static void postUserChangedNotificationFromUser(const Ref<GWUser>& previous, const Ref<GWUser>& current);
+
+    GameweaveNotifications() = delete;
+};
 
 }  // namespace gw

@@ -4,6 +4,10 @@
 #include "platform/ui/AlertView.h"
 #include "sdk/core/requests/GWCoreHost.h"
 #include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveHooks.h"
+#include "sdk/gameweave/GameweaveLogin.h"
+#include "sdk/gameweave/GameweaveSession.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 
 namespace gw {
 
@@ -19,7 +23,7 @@ public:
         mApproved = GWDelegate();
         mDenied = GWDelegate();
         mAlert.reset();
-        Gameweave::userDidApproveWeave(approved, next);
+        GameweaveLogin::userDidApproveWeave(approved, next);
     }
     Ref<AlertView> mAlert;  // the alert while it is up
     GWDelegate mApproved, mDenied;
@@ -31,7 +35,7 @@ public:
     explicit ConfirmAccountRun(GWDelegate complete) : mComplete(std::move(complete)) {}
     void finished(Object*) {
         mComplete.invoke();
-        Gameweave::dismissRootControllerOrItsModal();
+        GameweaveLogin::dismissRootControllerOrItsModal();
     }
     std::string className() const override { return "GWConfirmAccountRun"; }
 
@@ -48,7 +52,7 @@ GameweaveScreens* gInstalled = nullptr;
 void GameweaveScreens::presentUserWeaveApproval(const GWDelegate& approved, const GWDelegate& denied) {
     gApprovalAlert.mApproved = approved;
     gApprovalAlert.mDenied = denied;
-    std::string game = Gameweave::applicationDisplayName();
+    std::string game = GameweaveSession::applicationDisplayName();
     gApprovalAlert.mAlert = make<AlertView>("Gameweave", "Allow " + (game.empty() ? std::string("this game") : game) +
                                                              " to use Gameweave for scores, achievements and online play?",
                                             &gApprovalAlert, "Don't Allow", std::vector<std::string>{"Allow"});
@@ -60,13 +64,13 @@ bool GameweaveScreens::isIntroActive() const { return gApprovalAlert.mAlert != n
 void GameweaveScreens::presentConfirmAccount(const GWDelegate& complete) {
     Ref<ConfirmAccountRun> run = make<ConfirmAccountRun>(complete);
     GWDelegate done(run.get(), &ConfirmAccountRun::finished);
-    Gameweave::doBootstrap(false, Gameweave::lastLoggedInUserId(), done, done);
+    GameweaveLogin::doBootstrap(false, GameweaveUserOptions::lastLoggedInUserId(), done, done);
 }
 
 void GameweaveScreens::presentLinkSocialNetworks() {
     mSeenLinkSocialNetworks = true;
     // Nothing to show: the introduction ends on the next turn, as a page closed at once would.
-    RunLoop::main().performAfterDelay(0, [] { Gameweave::dismissRootControllerOrItsModal(); });
+    RunLoop::main().performAfterDelay(0, [] { GameweaveLogin::dismissRootControllerOrItsModal(); });
 }
 
 void GameweaveScreens::closeScreens() {
@@ -81,7 +85,7 @@ void GameweaveScreens::closeScreens() {
 void GameweaveScreens::launchGetExtendedCredentialsFlow(GWActionRequest* request, const std::vector<uint8_t>& replyBody,
                                                         Object* noticeUserData) {
     // The pages by name, as the controller loader finds them; none: the request is given up.
-    Gameweave::launchGetExtendedCredentialsFlowForRequest(request, replyBody, noticeUserData);
+    GameweaveHooks::launchGetExtendedCredentialsFlowForRequest(request, replyBody, noticeUserData);
 }
 
 void GameweaveScreens::install(GameweaveScreens* screens) { gInstalled = screens; }

@@ -4,7 +4,7 @@
 // The account pages install their own with GameweaveScreens::install; until then the built-in
 // screens answer:
 // - approval: a platform alert "Allow <game> to use Gameweave?" with "Don't Allow" and "Allow", whose
-//   answer goes to Gameweave::userDidApproveWeave (then the approved or denied delegate runs);
+//   answer goes to GameweaveLogin::userDidApproveWeave (then the approved or denied delegate runs);
 // - account confirmation: runs the bootstrap at once and reports the end through the delegate,
 //   dismissing the flow (so the deferred logged-in callback is delivered);
 // - link social networks: nothing to show, dismissed at once.
@@ -25,7 +25,7 @@ class GameweaveScreens {
 public:
     virtual ~GameweaveScreens() = default;
 
-    // Asks the player to approve the SDK; the answer reaches Gameweave::userDidApproveWeave and then
+    // Asks the player to approve the SDK; the answer reaches GameweaveLogin::userDidApproveWeave and then
     // `approved` or `denied`.
     virtual void presentUserWeaveApproval(const GWDelegate& approved, const GWDelegate& denied);
     // The dashboard is being launched while an approval screen is active: one that waits to show
@@ -34,15 +34,15 @@ public:
     // Whether an approval or introduction screen is up (a second one is not shown).
     virtual bool isIntroActive() const;
     // After approval: sets up or confirms the account, bootstraps, invokes `complete` and ends with
-    // Gameweave::dismissRootControllerOrItsModal.
+    // GameweaveLogin::dismissRootControllerOrItsModal.
     virtual void presentConfirmAccount(const GWDelegate& complete);
     // The first-run introduction to linking social networks, shown after a successful login; ends with
-    // Gameweave::dismissRootControllerOrItsModal.
+    // GameweaveLogin::dismissRootControllerOrItsModal.
     virtual void presentLinkSocialNetworks();
     // Whether the introduction above has been seen this session, and forgetting it (logout).
     virtual bool hasSessionSeenLinkSocialNetworksScreen() const { return mSeenLinkSocialNetworks; }
     virtual void invalidateSessionSeenLinkSocialNetworksScreen() { mSeenLinkSocialNetworks = false; }
-    // The flow shown (confirmation or introduction) ends: Gameweave::dismissRootControllerOrItsModal
+    // The flow shown (confirmation or introduction) ends: GameweaveLogin::dismissRootControllerOrItsModal
     // takes its screens away. The built-in screens have nothing left up by then.
     virtual void dismissFlow() {}
     // HTTP 430: asks the player for the social-network credentials `replyBody` names and dispatches

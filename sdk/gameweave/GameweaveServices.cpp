@@ -10,6 +10,13 @@
 #include "sdk/gameweave/GWServiceRegistry.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveDashboard.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
+#include "sdk/gameweave/GameweaveHooks.h"
+#include "sdk/gameweave/GameweaveImages.h"
+#include "sdk/gameweave/GameweaveLogin.h"
+#include "sdk/gameweave/GameweaveNotifications.h"
+#include "sdk/gameweave/GameweaveSession.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/presence/GWPresenceService.h"
 #include "sdk/services/GWAchievementService.h"
 #include "sdk/services/GWGameProfilePageInfo.h"
@@ -46,19 +53,19 @@ namespace {
 // The offline store opens and closes the database through the facade.
 class FacadeOfflineDatabase : public GWOfflineDatabaseHost {
 public:
-    void setupOfflineDatabase() override { Gameweave::setupOfflineDatabase(); }
-    sqlite3* getOfflineDatabaseHandle() override { return Gameweave::getOfflineDatabaseHandle(); }
-    void teardownOfflineDatabase() override { Gameweave::teardownOfflineDatabase(); }
+    void setupOfflineDatabase() override { GameweaveSession::setupOfflineDatabase(); }
+    sqlite3* getOfflineDatabaseHandle() override { return GameweaveSession::getOfflineDatabaseHandle(); }
+    void teardownOfflineDatabase() override { GameweaveSession::teardownOfflineDatabase(); }
 };
 
 // What the services ask of the facade.
 class FacadeServicesHost : public GWServicesHost {
 public:
-    Ref<GWUser> localUser() override { return Gameweave::localUser(); }
-    std::string lastLoggedInUserId() override { return Gameweave::lastLoggedInUserId(); }
+    Ref<GWUser> localUser() override { return GameweaveUserOptions::localUser(); }
+    std::string lastLoggedInUserId() override { return GameweaveUserOptions::lastLoggedInUserId(); }
     bool isOnline() override { return Gameweave::isOnline(); }
     void addBootstrapDelegates(const GWDelegate& onSuccess, const GWDelegate& onFailure) override {
-        Gameweave::addBootstrapDelegates(onSuccess, onFailure);
+        GameweaveLogin::addBootstrapDelegates(onSuccess, onFailure);
     }
     void showChallengeDetail(const std::string& challengeId) override {
         Ref<ViewController> list = GWControllerLoader::load(GameweaveControllerChallengesList, nullptr);
@@ -68,8 +75,9 @@ public:
             logLine("Gameweave: no challenge pages to show a challenge on");
             return;
         }
-        Gameweave::launchDashboardWithDelegate(nullptr, GameweaveDashBoardTabNowPlaying,
-                                               {GameweaveDashboard::Page{"", list}, GameweaveDashboard::Page{"", detail}});
+        GameweaveDashboardLaunch::launchDashboardWithDelegate(
+            nullptr, GameweaveDashBoardTabNowPlaying,
+            {GameweaveDashboard::Page{"", list}, GameweaveDashboard::Page{"", detail}});
     }
     // The invitation pages open as the dashboard's only content.
     void displaySendInviteModal(const std::string& inviteIdentifier) override {
@@ -77,46 +85,67 @@ public:
             "SelectInviteType", Value::dict({{"inviteId", Value(inviteIdentifier)}, {"openAsModal", Value(true)}}), nullptr);
         if (!page) logLine("Gameweave: no invitation page to open");
     }
-    std::string clientApplicationId() override { return Gameweave::clientApplicationId(); }
-    std::string suggestionsForumId() override { return Gameweave::suggestionsForumId(); }
-    Date lastAnnouncementDateForLocalUser() override { return Gameweave::lastAnnouncementDateForLocalUser(); }
-    void setLastAnnouncementDateForLocalUser(Date date) override { Gameweave::setLastAnnouncementDateForLocalUser(date); }
-    void postUnreadAnnouncementCountChangedTo(uint32_t count) override { Gameweave::postUnreadAnnouncementCountChangedTo(count); }
-    bool hasUserApprovedWeave() override { return Gameweave::hasUserApprovedWeave(); }
-    bool isSynchedWithGameCenterLeaderboards() override { return Gameweave::isSynchedWithGameCenterLeaderboards(); }
-    void setSynchWithGameCenterLeaderboards(bool v) override { Gameweave::setSynchWithGameCenterLeaderboards(v); }
-    bool isSynchedWithGameCenterAchievements() override { return Gameweave::isSynchedWithGameCenterAchievements(); }
-    void setSynchWithGameCenterAchievements(bool v) override { Gameweave::setSynchWithGameCenterAchievements(v); }
-    Ref<GWGameProfilePageInfo> localGameProfileInfo() override { return Gameweave::localGameProfileInfo(); }
-    std::string applicationDisplayName() override { return Gameweave::applicationDisplayName(); }
-    std::string applicationShortDisplayName() override { return Gameweave::applicationShortDisplayName(); }
+    std::string clientApplicationId() override { return GameweaveUserOptions::clientApplicationId(); }
+    std::string suggestionsForumId() override { return GameweaveUserOptions::suggestionsForumId(); }
+    Date lastAnnouncementDateForLocalUser() override {
+        return GameweaveUserOptions::lastAnnouncementDateForLocalUser();
+    }
+    void setLastAnnouncementDateForLocalUser(Date date) override {
+        GameweaveUserOptions::setLastAnnouncementDateForLocalUser(date);
+    }
+    void postUnreadAnnouncementCountChangedTo(uint32_t count) override {
+        GameweaveNotifications::postUnreadAnnouncementCountChangedTo(count);
+    }
+    bool hasUserApprovedWeave() override { return GameweaveUserOptions::hasUserApprovedWeave(); }
+    bool isSynchedWithGameCenterLeaderboards() override {
+        return GameweaveUserOptions::isSynchedWithGameCenterLeaderboards();
+    }
+    void setSynchWithGameCenterLeaderboards(bool v) override {
+        GameweaveUserOptions::setSynchWithGameCenterLeaderboards(v);
+    }
+    bool isSynchedWithGameCenterAchievements() override {
+        return GameweaveUserOptions::isSynchedWithGameCenterAchievements();
+    }
+    void setSynchWithGameCenterAchievements(bool v) override {
+        GameweaveUserOptions::setSynchWithGameCenterAchievements(v);
+    }
+    Ref<GWGameProfilePageInfo> localGameProfileInfo() override { return GameweaveUserOptions::localGameProfileInfo(); }
+    std::string applicationDisplayName() override { return GameweaveSession::applicationDisplayName(); }
+    std::string applicationShortDisplayName() override { return GameweaveSession::applicationShortDisplayName(); }
     bool isLargeScreen() override { return GWNotificationHost::current().isLargeScreen(); }
     bool isInLandscapeMode() override { return GWNotificationHost::current().isInLandscapeMode(); }
-    uint32_t unviewedChallengesCount() override { return Gameweave::unviewedChallengesCount(); }
-    uint32_t pendingFriendsCount() override { return Gameweave::pendingFriendsCount(); }
-    uint32_t unreadInboxTotal() override { return Gameweave::unreadInboxTotal(); }
-    bool lastLoggedInUserHadFriendsOnBootup() override { return Gameweave::lastLoggedInUserHadFriendsOnBootup(); }
-    bool userHasRememberedChoiceForNotifications() override { return Gameweave::userHasRememberedChoiceForNotifications(); }
-    bool userAllowsNotifications() override { return Gameweave::userAllowsNotifications(); }
+    uint32_t unviewedChallengesCount() override { return GameweaveUserOptions::unviewedChallengesCount(); }
+    uint32_t pendingFriendsCount() override { return GameweaveUserOptions::pendingFriendsCount(); }
+    uint32_t unreadInboxTotal() override { return GameweaveUserOptions::unreadInboxTotal(); }
+    bool lastLoggedInUserHadFriendsOnBootup() override {
+        return GameweaveUserOptions::lastLoggedInUserHadFriendsOnBootup();
+    }
+    bool userHasRememberedChoiceForNotifications() override {
+        return GameweaveUserOptions::userHasRememberedChoiceForNotifications();
+    }
+    bool userAllowsNotifications() override { return GameweaveUserOptions::userAllowsNotifications(); }
     void launchRequestUserPermissionForSocialNotification(GWSocialNotification* notification,
                                                           const std::vector<std::string>& credentialTypes) override {
-        Gameweave::launchRequestUserPermissionForSocialNotification(notification, credentialTypes);
+        GameweaveHooks::launchRequestUserPermissionForSocialNotification(notification, credentialTypes);
     }
     Ref<GWRequestHandle> getImageFromUrl(const std::string& url, Ref<Picture>& cachedImage,
                                          GWPointer<GWHttpService>& httpService,
                                          GWPointer<GWDownloadObserver>& httpObserver,
                                          const GWDelegate& onDownloadSuccess, const GWDelegate& onDownloadFailure) override {
-        return Gameweave::getImageFromUrl(url, cachedImage, httpService, httpObserver, onDownloadSuccess, onDownloadFailure);
+        return GameweaveImages::getImageFromUrl(url, cachedImage, httpService, httpObserver, onDownloadSuccess,
+                                                onDownloadFailure);
     }
     void cacheImage(const std::string& url, const Ref<Picture>& picture) override {
         if (GWImageCache* cache = GWImageCache::sharedInstance()) cache->store(picture, url);
     }
-    void destroyHttpService(GWPointer<GWHttpService>& httpService) override { Gameweave::destroyHttpService(httpService); }
+    void destroyHttpService(GWPointer<GWHttpService>& httpService) override {
+        GameweaveImages::destroyHttpService(httpService);
+    }
     void adjustLocalGamerscore(int delta) override {
-        Ref<GWUser> user = Gameweave::localUser();
+        Ref<GWUser> user = GameweaveUserOptions::localUser();
         if (!user) return;
         user->adjustGamerscore(delta);
-        Gameweave::setLocalUser(user);
+        GameweaveUserOptions::setLocalUser(user);
     }
 };
 

@@ -2,12 +2,16 @@
 // player and the game's profile (as archives), the flags and counts of the last bootstrap, the
 // player's preferences, and the five usage statistics every bootstrap reports.
 
+#include "sdk/gameweave/GameweaveUserOptions.h"
+
 #include <cmath>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "sdk/core/requests/GWCoreHost.h"
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveHooks.h"
+#include "sdk/gameweave/GameweaveNotifications.h"
+#include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/kernel/GWISerializer.h"
 #include "sdk/services/GWGameProfilePageInfo.h"
 #include "sdk/services/GWUser.h"
@@ -84,30 +88,30 @@ int64_t secondsSince(double since) {
 
 // Approval ----------------------------------------------------------------------------------------------------
 
-bool Gameweave::hasUserApprovedWeave() { return stringFor(kApproval) == "YES"; }
-bool Gameweave::hasUserSetWeaveAccess() { return !defaults().objectForKey(kApproval).isNull(); }
-void Gameweave::setUserApprovedWeave() { setStringFor(kApproval, "YES"); }
-void Gameweave::setUserDeniedWeave() { setStringFor(kApproval, "NO"); }
-bool Gameweave::shouldAutomaticallyPromptLogin() { return boolFor(kPromptLogin); }
-void Gameweave::setDontAutomaticallyPromptLogin() { setStringFor(kPromptLogin, "NO"); }
+bool GameweaveUserOptions::hasUserApprovedWeave() { return stringFor(kApproval) == "YES"; }
+bool GameweaveUserOptions::hasUserSetWeaveAccess() { return !defaults().objectForKey(kApproval).isNull(); }
+void GameweaveUserOptions::setUserApprovedWeave() { setStringFor(kApproval, "YES"); }
+void GameweaveUserOptions::setUserDeniedWeave() { setStringFor(kApproval, "NO"); }
+bool GameweaveUserOptions::shouldAutomaticallyPromptLogin() { return boolFor(kPromptLogin); }
+void GameweaveUserOptions::setDontAutomaticallyPromptLogin() { setStringFor(kPromptLogin, "NO"); }
 
 // Registered defaults --------------------------------------------------------------------------------------
 
-void Gameweave::intiailizeUserOptions() {
+void GameweaveUserOptions::intiailizeUserOptions() {
     defaults().registerDefaults({{kPromptLogin, Value("YES")},
                                  {kChatEnabled, Value("YES")},
                                  {kLocalUser, GWUser::invalidUser()->archive()},
                                  {kLocalGameInfo, GWGameProfilePageInfo::defaultInfo()->archive()}});
 }
 
-void Gameweave::intiailizeSettings() {
+void GameweaveUserOptions::intiailizeSettings() {
     defaults().registerDefaults({{kPollingDefault, Value("30")}, {kPollingChat, Value("3")}});
 }
 
 // The local player and the game ------------------------------------------------------------------------------
 
-Ref<GWUser> Gameweave::localUser() {
-    Gameweave* self = sharedInstance();
+Ref<GWUser> GameweaveUserOptions::localUser() {
+    GameweaveSession* self = GameweaveSession::sharedInstance();
     if (!self) return {};
     if (!self->mCachedLocalUser) {
         Ref<GWUser> stored = GWUser::unarchive(defaults().objectForKey(kLocalUser));
@@ -116,26 +120,26 @@ Ref<GWUser> Gameweave::localUser() {
     return self->mCachedLocalUser;
 }
 
-void Gameweave::setLocalUser(const Ref<GWUser>& user) {
+void GameweaveUserOptions::setLocalUser(const Ref<GWUser>& user) {
     Ref<GWUser> previous = localUser();
     Ref<GWUser> current = user ? user : GWUser::invalidUser();
     defaults().setObject(current->archive(), kLocalUser);
-    if (Gameweave* self = sharedInstance()) self->mCachedLocalUser = current;
-    postUserChangedNotificationFromUser(previous, current);
+    if (GameweaveSession* self = GameweaveSession::sharedInstance()) self->mCachedLocalUser = current;
+    GameweaveNotifications::postUserChangedNotificationFromUser(previous, current);
 }
 
-Ref<GWGameProfilePageInfo> Gameweave::localGameProfileInfo() {
+Ref<GWGameProfilePageInfo> GameweaveUserOptions::localGameProfileInfo() {
     Ref<GWGameProfilePageInfo> info = GWGameProfilePageInfo::unarchive(defaults().objectForKey(kLocalGameInfo));
     return info ? info : GWGameProfilePageInfo::defaultInfo();
 }
 
-void Gameweave::setLocalGameProfileInfo(const Ref<GWGameProfilePageInfo>& info) {
+void GameweaveUserOptions::setLocalGameProfileInfo(const Ref<GWGameProfilePageInfo>& info) {
     Ref<GWGameProfilePageInfo> stored = info ? info : GWGameProfilePageInfo::defaultInfo();
     defaults().setObject(stored->archive(), kLocalGameInfo);
     setClientApplicationId(stored->resourceId().value_or(""));
 }
 
-void Gameweave::loggedInUserChangedNameTo(const std::string& name) {
+void GameweaveUserOptions::loggedInUserChangedNameTo(const std::string& name) {
     setLoggedInUserHasSetName(true);
     Ref<GWUser> user = localUser();
     if (!user) user = GWUser::unarchive(defaults().objectForKey(kLocalUser));
@@ -145,33 +149,33 @@ void Gameweave::loggedInUserChangedNameTo(const std::string& name) {
     setLocalUser(renamed);
 }
 
-std::string Gameweave::lastLoggedInUserId() {
+std::string GameweaveUserOptions::lastLoggedInUserId() {
     Ref<GWUser> user = localUser();
     if (!user) user = GWUser::unarchive(defaults().objectForKey(kLocalUser));
     return user ? user->userId() : GWUser::kInvalidUserId;
 }
-std::string Gameweave::lastLoggedInUserName() {
+std::string GameweaveUserOptions::lastLoggedInUserName() {
     Ref<GWUser> user = localUser();
     return user ? user->name() : std::string();
 }
-std::string Gameweave::lastLoggedInUserProfilePictureUrl() {
+std::string GameweaveUserOptions::lastLoggedInUserProfilePictureUrl() {
     Ref<GWUser> user = localUser();
     return user ? user->profilePictureUrl() : std::string();
 }
-bool Gameweave::lastLoggedInUserUsesPlazaProfilePicture() {
+bool GameweaveUserOptions::lastLoggedInUserUsesPlazaProfilePicture() {
     Ref<GWUser> user = localUser();
     return user && user->usesPlazaProfilePicture();
 }
-bool Gameweave::appHasFeaturedApplication() { return localGameProfileInfo()->hasFeaturedApplication(); }
-bool Gameweave::appHasLeaderboards() { return localGameProfileInfo()->hasLeaderboards(); }
-bool Gameweave::appHasChallenges() { return localGameProfileInfo()->hasChallenges(); }
-bool Gameweave::appHasAchievements() { return localGameProfileInfo()->hasAchievements(); }
+bool GameweaveUserOptions::appHasFeaturedApplication() { return localGameProfileInfo()->hasFeaturedApplication(); }
+bool GameweaveUserOptions::appHasLeaderboards() { return localGameProfileInfo()->hasLeaderboards(); }
+bool GameweaveUserOptions::appHasChallenges() { return localGameProfileInfo()->hasChallenges(); }
+bool GameweaveUserOptions::appHasAchievements() { return localGameProfileInfo()->hasAchievements(); }
 
 // Flags of the last bootstrap --------------------------------------------------------------------------------
 
-#define GW_BOOL_OPTION(getter, setter, key)            \
-    bool Gameweave::getter() { return boolFor(key); } \
-    void Gameweave::setter(bool v) { setBoolFor(key, v); }
+#define GW_BOOL_OPTION(getter, setter, key)                      \
+    bool GameweaveUserOptions::getter() { return boolFor(key); } \
+    void GameweaveUserOptions::setter(bool v) { setBoolFor(key, v); }
 GW_BOOL_OPTION(loggedInUserHasChatEnabled, setLoggedInUserHasChatEnabled, kChatEnabled)
 GW_BOOL_OPTION(lastLoggedInUserHasSetName, setLoggedInUserHasSetName, kHasSetName)
 GW_BOOL_OPTION(lastLoggedInUserHadFriendsOnBootup, setLoggedInUserHadFriendsOnBootup, kHadFriends)
@@ -190,11 +194,11 @@ GW_BOOL_OPTION(isSynchedWithGameCenterAchievements, setSynchWithGameCenterAchiev
 GW_BOOL_OPTION(isSynchedWithGameCenterLeaderboards, setSynchWithGameCenterLeaderboards, kSynchedLeaderboards)
 #undef GW_BOOL_OPTION
 
-void Gameweave::setShouldWarnOnIncompleteDelegates(bool v) { setBoolFor(kWarnIncompleteDelegates, v); }
+void GameweaveUserOptions::setShouldWarnOnIncompleteDelegates(bool v) { setBoolFor(kWarnIncompleteDelegates, v); }
 
-#define GW_STRING_OPTION(getter, setter, key)                  \
-    std::string Gameweave::getter() { return stringFor(key); } \
-    void Gameweave::setter(const std::string& v) { setStringFor(key, v); }
+#define GW_STRING_OPTION(getter, setter, key)                             \
+    std::string GameweaveUserOptions::getter() { return stringFor(key); } \
+    void GameweaveUserOptions::setter(const std::string& v) { setStringFor(key, v); }
 GW_STRING_OPTION(clientApplicationId, setClientApplicationId, kClientApplicationId)
 GW_STRING_OPTION(clientApplicationIconUrl, setClientApplicationIconUrl, kClientApplicationIconUrl)
 GW_STRING_OPTION(initialDashboardScreen, setInitialDashboardScreen, kInitialDashboardScreen)
@@ -204,57 +208,61 @@ GW_STRING_OPTION(suggestionsForumId, setSuggestionsForumId, kSuggestionsForumId)
 
 // Counts -------------------------------------------------------------------------------------------------------
 
-uint32_t Gameweave::unviewedChallengesCount() { return countFor(kUnviewedChallenges); }
-void Gameweave::setUnviewedChallengesCount(uint32_t count) {
+uint32_t GameweaveUserOptions::unviewedChallengesCount() { return countFor(kUnviewedChallenges); }
+void GameweaveUserOptions::setUnviewedChallengesCount(uint32_t count) {
     setIntegerFor(kUnviewedChallenges, count);
-    postUnviewedChallengeCountChangedTo(count);
-    updateApplicationBadge();
+    GameweaveNotifications::postUnviewedChallengeCountChangedTo(count);
+    GameweaveHooks::updateApplicationBadge();
 }
 
-uint32_t Gameweave::pendingFriendsCount() { return countFor(kPendingFriends); }
-void Gameweave::setPendingFriendsCount(uint32_t count) {
+uint32_t GameweaveUserOptions::pendingFriendsCount() { return countFor(kPendingFriends); }
+void GameweaveUserOptions::setPendingFriendsCount(uint32_t count) {
     setIntegerFor(kPendingFriends, count);
-    postPendingFriendsCountChangedTo(count);
+    GameweaveNotifications::postPendingFriendsCountChangedTo(count);
 }
 
-uint32_t Gameweave::unreadIMCount() { return countFor(kUnreadIM); }
-uint32_t Gameweave::unreadPostCount() { return countFor(kUnreadPost); }
-uint32_t Gameweave::unreadInviteCount() { return countFor(kUnreadInvite); }
-uint32_t Gameweave::unreadInboxTotal() { return unreadIMCount() + unreadPostCount() + unreadInviteCount(); }
+uint32_t GameweaveUserOptions::unreadIMCount() { return countFor(kUnreadIM); }
+uint32_t GameweaveUserOptions::unreadPostCount() { return countFor(kUnreadPost); }
+uint32_t GameweaveUserOptions::unreadInviteCount() { return countFor(kUnreadInvite); }
+uint32_t GameweaveUserOptions::unreadInboxTotal() { return unreadIMCount() + unreadPostCount() + unreadInviteCount(); }
 
 namespace {
 // Stores one unread count, then posts the new inbox total and the count's own notification.
 void setUnreadCount(const char* key, uint32_t count, void (*postOwn)(uint32_t)) {
     setIntegerFor(key, count);
-    Gameweave::postUnreadInboxCountChangedTo(Gameweave::unreadInboxTotal());
+    GameweaveNotifications::postUnreadInboxCountChangedTo(GameweaveUserOptions::unreadInboxTotal());
     postOwn(count);
 }
 }  // namespace
 
-void Gameweave::setUnreadIMCount(uint32_t count) { setUnreadCount(kUnreadIM, count, &postUnreadIMCountChangedTo); }
-void Gameweave::setUnreadPostCount(uint32_t count) { setUnreadCount(kUnreadPost, count, &postUnreadPostCountChangedTo); }
-void Gameweave::setUnreadInviteCount(uint32_t count) {
-    setUnreadCount(kUnreadInvite, count, &postUnreadInviteCountChangedTo);
+void GameweaveUserOptions::setUnreadIMCount(uint32_t count) {
+    setUnreadCount(kUnreadIM, count, &GameweaveNotifications::postUnreadIMCountChangedTo);
 }
-void Gameweave::setUnreadIMCount(uint32_t im, uint32_t posts, uint32_t invites) {
+void GameweaveUserOptions::setUnreadPostCount(uint32_t count) {
+    setUnreadCount(kUnreadPost, count, &GameweaveNotifications::postUnreadPostCountChangedTo);
+}
+void GameweaveUserOptions::setUnreadInviteCount(uint32_t count) {
+    setUnreadCount(kUnreadInvite, count, &GameweaveNotifications::postUnreadInviteCountChangedTo);
+}
+void GameweaveUserOptions::setUnreadIMCount(uint32_t im, uint32_t posts, uint32_t invites) {
     setIntegerFor(kUnreadIM, im);
     setIntegerFor(kUnreadPost, posts);
     setIntegerFor(kUnreadInvite, invites);
-    postUnreadInboxCountChangedTo(unreadInboxTotal());
-    postUnreadIMCountChangedTo(im);
-    postUnreadPostCountChangedTo(posts);
-    postUnreadInviteCountChangedTo(invites);
+    GameweaveNotifications::postUnreadInboxCountChangedTo(unreadInboxTotal());
+    GameweaveNotifications::postUnreadIMCountChangedTo(im);
+    GameweaveNotifications::postUnreadPostCountChangedTo(posts);
+    GameweaveNotifications::postUnreadInviteCountChangedTo(invites);
 }
 
 // Preferences --------------------------------------------------------------------------------------------------
 
-int64_t Gameweave::userDistanceUnit() { return integerFor(kDistanceUnit); }
-void Gameweave::setUserDistanceUnit(int64_t unit) {
+int64_t GameweaveUserOptions::userDistanceUnit() { return integerFor(kDistanceUnit); }
+void GameweaveUserOptions::setUserDistanceUnit(int64_t unit) {
     setIntegerFor(kDistanceUnit, unit);
     defaults().synchronize();
 }
 
-Date Gameweave::lastAnnouncementDateForLocalUser() {
+Date GameweaveUserOptions::lastAnnouncementDateForLocalUser() {
     std::string key = kAnnouncementDatePrefix + lastLoggedInUserId();
     Value stored = defaults().objectForKey(key);
     if (stored.isDate()) return stored.asDate();
@@ -263,23 +271,23 @@ Date Gameweave::lastAnnouncementDateForLocalUser() {
     return distantPast;
 }
 
-void Gameweave::setLastAnnouncementDateForLocalUser(Date date) {
+void GameweaveUserOptions::setLastAnnouncementDateForLocalUser(Date date) {
     Date stored = lastAnnouncementDateForLocalUser();
     if (date.secondsSince1970 > stored.secondsSince1970) {
         defaults().setObject(Value(date), kAnnouncementDatePrefix + lastLoggedInUserId());
     }
 }
 
-int64_t Gameweave::getPollingFrequencyDefault() { return integerFor(kPollingDefault); }
-void Gameweave::storePollingFrequencyDefault(int64_t seconds) { setIntegerFor(kPollingDefault, seconds); }
-int64_t Gameweave::getPollingFrequencyInChat() { return integerFor(kPollingChat); }
-void Gameweave::storePollingFrequencyInChat(int64_t seconds) { setIntegerFor(kPollingChat, seconds); }
+int64_t GameweaveUserOptions::getPollingFrequencyDefault() { return integerFor(kPollingDefault); }
+void GameweaveUserOptions::storePollingFrequencyDefault(int64_t seconds) { setIntegerFor(kPollingDefault, seconds); }
+int64_t GameweaveUserOptions::getPollingFrequencyInChat() { return integerFor(kPollingChat); }
+void GameweaveUserOptions::storePollingFrequencyInChat(int64_t seconds) { setIntegerFor(kPollingChat, seconds); }
 
 // Statistics ---------------------------------------------------------------------------------------------------
 
-#define GW_STAT(getter, setter, key)                        \
-    int64_t Gameweave::getter() { return integerFor(key); } \
-    void Gameweave::setter(int64_t v) { setIntegerFor(key, v); }
+#define GW_STAT(getter, setter, key)                                   \
+    int64_t GameweaveUserOptions::getter() { return integerFor(key); } \
+    void GameweaveUserOptions::setter(int64_t v) { setIntegerFor(key, v); }
 GW_STAT(numberOfGameSessions, setNumberOfGameSessions, kGameSessions)
 GW_STAT(numberOfOnlineGameSessions, setNumberOfOnlineGameSessions, kOnlineGameSessions)
 GW_STAT(totalGameSessionsDuration, setTotalGameSessionsDuration, kGameSessionsDuration)
@@ -287,40 +295,44 @@ GW_STAT(numberOfDashboardLaunches, setNumberOfDashboardLaunches, kDashboardLaunc
 GW_STAT(totalDashboardDuration, setTotalDashboardDuration, kDashboardDuration)
 #undef GW_STAT
 
-void Gameweave::incrementNumberOfGameSessions() { setNumberOfGameSessions(numberOfGameSessions() + 1); }
-void Gameweave::incrementNumberOfOnlineGameSessions() { setNumberOfOnlineGameSessions(numberOfOnlineGameSessions() + 1); }
-void Gameweave::incrementTotalGameSessionsDurationBy(int64_t seconds) {
+void GameweaveUserOptions::incrementNumberOfGameSessions() { setNumberOfGameSessions(numberOfGameSessions() + 1); }
+void GameweaveUserOptions::incrementNumberOfOnlineGameSessions() {
+    setNumberOfOnlineGameSessions(numberOfOnlineGameSessions() + 1);
+}
+void GameweaveUserOptions::incrementTotalGameSessionsDurationBy(int64_t seconds) {
     setTotalGameSessionsDuration(totalGameSessionsDuration() + seconds);
 }
-void Gameweave::incrementNumberOfDashboardLaunches() { setNumberOfDashboardLaunches(numberOfDashboardLaunches() + 1); }
-void Gameweave::incrementTotalDashboardDurationBy(int64_t seconds) {
+void GameweaveUserOptions::incrementNumberOfDashboardLaunches() {
+    setNumberOfDashboardLaunches(numberOfDashboardLaunches() + 1);
+}
+void GameweaveUserOptions::incrementTotalDashboardDurationBy(int64_t seconds) {
     setTotalDashboardDuration(totalDashboardDuration() + seconds);
 }
 
-void Gameweave::intiailizeUserStats() {
+void GameweaveUserOptions::intiailizeUserStats() {
     appStartedAt = RunLoop::main().now();
     dashboardLaunchedAt.reset();
 }
 
-void Gameweave::sessionClosed() {
+void GameweaveUserOptions::sessionClosed() {
     if (appStartedAt) incrementTotalGameSessionsDurationBy(secondsSince(*appStartedAt));
     appStartedAt.reset();
     dashboardLaunchedAt.reset();
     defaults().synchronize();
 }
 
-void Gameweave::dashboardLaunched() {
+void GameweaveUserOptions::dashboardLaunched() {
     dashboardLaunchedAt = RunLoop::main().now();
     incrementNumberOfDashboardLaunches();
 }
 
-void Gameweave::dashboardClosed() {
+void GameweaveUserOptions::dashboardClosed() {
     if (!dashboardLaunchedAt) return;
     incrementTotalDashboardDurationBy(secondsSince(*dashboardLaunchedAt));
     dashboardLaunchedAt.reset();
 }
 
-void Gameweave::getUserStatsParams(GWISerializer* serializer) {
+void GameweaveUserOptions::getUserStatsParams(GWISerializer* serializer) {
     if (!serializer) return;
     const std::pair<const char*, const char*> stats[] = {
         {"[user_stats]total_dashboard_duration", kDashboardDuration},

@@ -10,6 +10,8 @@
 #include <random>
 #include <string>
 
+#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWHighScoreServicePrivate.h"
 #include "sdk/services/GWLeaderboardService.h"
 #include "sdk/services/GWOfflineDatabase.h"
@@ -33,7 +35,7 @@ protected:
     void SetUp() override {
         FacadeFixture::SetUp();
         GWOfflineService::setStoreClients(&GWServicesOfflineClients::shared());
-        Gameweave::setUserApprovedWeave();
+        GameweaveUserOptions::setUserApprovedWeave();
         for (int i = 0; i < kBoards; ++i) {
             server::LeaderboardRecord every;
             every.id = kFirstBoard + i;
@@ -103,7 +105,7 @@ bool writeScoreLocally(int value, const std::string& userId) {
 
 TEST_F(PendingScoresCrashTest, ScoresWrittenBeforeAKillReachTheServerExactlyOnce) {
     login();
-    const std::string userId = Gameweave::lastLoggedInUserId();
+    const std::string userId = GameweaveUserOptions::lastLoggedInUserId();
     const int64_t me = std::stoll(userId);
     logout();
 

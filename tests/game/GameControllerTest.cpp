@@ -26,6 +26,9 @@
 #include "platform/ui/PopupPresenter.h"
 #include "sdk/dashboard/shell/GWFriendPickerController.h"
 #include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
+#include "sdk/gameweave/GameweaveSession.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/multiplayer/GWMultiplayerGame.h"
 #include "server/gameweave/GameweaveServer.h"
 #include "tests/game/GameFixture.h"
@@ -121,18 +124,18 @@ TEST_F(GameControllerTest, AfterTheIntroTheGameLogsInToTheServerTheEnvironmentNa
     ::setenv("GW_SERVER_URL", server.baseUrl().c_str(), 1);
     SecureStore::standard().removeAll();
     NetworkReachability::setSystemFlags(NetworkReachability::kReachable);
-    Gameweave::setUserApprovedWeave();  // the player answered the approval question before
-    Gameweave::setDoneWithGetTheMost(true);  // and went through the first-run pages
+    GameweaveUserOptions::setUserApprovedWeave();       // the player answered the approval question before
+    GameweaveUserOptions::setDoneWithGetTheMost(true);  // and went through the first-run pages
 
     delegate->applicationDidFinishLaunching();
     loop().advance(18.0 / 18.0);
     ASSERT_EQ(State, SPLASH_SCREEN);
-    ASSERT_NE(Gameweave::sharedInstance(), nullptr);
-    EXPECT_EQ(Gameweave::getDashboardOrientation(), 3);
-    EXPECT_EQ(Gameweave::applicationShortDisplayName(), "Brainloaf");
+    ASSERT_TRUE(Gameweave::isRunning());
+    EXPECT_EQ(GameweaveSession::getDashboardOrientation(), 3);
+    EXPECT_EQ(GameweaveSession::applicationShortDisplayName(), "Brainloaf");
     ASSERT_TRUE(loop().runUntil([] { return GWLogin; }));
     EXPECT_TRUE(Gameweave::isOnline());
-    EXPECT_NE(Gameweave::lastLoggedInUserId(), "0");
+    EXPECT_NE(GameweaveUserOptions::lastLoggedInUserId(), "0");
 
     // The lobby's opponent names: "???" until the one lookup the frames started has answered.
     const std::string rival = std::to_string(server.state().users.create("Rival").id);
@@ -183,7 +186,7 @@ TEST_F(GameControllerTest, AfterTheIntroTheGameLogsInToTheServerTheEnvironmentNa
     SelectedGame = slot;
     AnswerLobbySheet(2000, 2);
     loop().advance(0.6);
-    NavigationController* nav = Gameweave::getActiveNavigationController();
+    NavigationController* nav = GameweaveDashboardLaunch::getActiveNavigationController();
     ASSERT_NE(nav, nullptr);
     auto* picker = dynamic_cast<GWFriendPickerController*>(nav->viewControllers().front().get());
     ASSERT_NE(picker, nullptr);
@@ -194,7 +197,7 @@ TEST_F(GameControllerTest, AfterTheIntroTheGameLogsInToTheServerTheEnvironmentNa
     SelectedGame.reset();
 
     delegate->applicationWillTerminate();
-    EXPECT_EQ(Gameweave::sharedInstance(), nullptr);
+    EXPECT_FALSE(Gameweave::isRunning());
     ::unsetenv("GW_SERVER_URL");
     server.stop();
 }

@@ -21,7 +21,8 @@
 #include "sdk/accounts/flows/GWUserWeaveApprovalController.h"
 #include "sdk/accounts/flows/GWUsersCredentialCell.h"
 #include "sdk/accounts/flows/GWWebApprovalController.h"
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveSession.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/kernel/xml/GWXmlDocument.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
 #include "sdk/ui/loader/GWDashboardClasses.h"
@@ -70,7 +71,7 @@ void GWAccountScreens::install() {
 }
 
 void GWAccountScreens::presentUserWeaveApproval(const GWDelegate& approved, const GWDelegate& denied) {
-    if (Gameweave::usesWebApproval()) {
+    if (GameweaveSession::usesWebApproval()) {
         Ref<ViewController> web = GWControllerLoader::load("WebApproval", nullptr);
         if (auto* page = dynamic_cast<GWWebApprovalController*>(web.get())) {
             // The page shows its flow itself, once its content is there (or the native page took over).
@@ -138,7 +139,8 @@ void GWAccountScreens::dismissFlow() {
     // At once: the facade may put up the next flow (the linking page) on the same turn.
     GWIntroPresenter::dismiss(false);
     bool linkingWaits = std::exchange(mLinkingWaits, false);
-    if (linkingWaits && !hasSessionSeenLinkSocialNetworksScreen() && !Gameweave::doneWithGetTheMost()) presentLinkSocialNetworks();
+    if (linkingWaits && !hasSessionSeenLinkSocialNetworksScreen() && !GameweaveUserOptions::doneWithGetTheMost())
+        presentLinkSocialNetworks();
 }
 
 void GWAccountScreens::launchGetExtendedCredentialsFlow(GWActionRequest* request, const std::vector<uint8_t>& replyBody,

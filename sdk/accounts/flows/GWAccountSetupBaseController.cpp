@@ -3,7 +3,9 @@
 #include "platform/ui/NavigationController.h"
 #include "sdk/accounts/flows/GWAccountMessageController.h"
 #include "sdk/core/requests/GWProvider.h"
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveLogin.h"
+#include "sdk/gameweave/GameweaveSession.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/ui/GWDashboardHost.h"
 
 namespace gw {
@@ -21,7 +23,7 @@ Ref<ViewController> GWAccountSetupBaseController::messagePage(const std::string&
 
 Ref<ViewController> GWAccountSetupBaseController::getStandardLoggedInController() {
     std::string message = kLoggedInMessage;
-    message.replace(message.find("%@"), 2, Gameweave::lastLoggedInUserName());
+    message.replace(message.find("%@"), 2, GameweaveUserOptions::lastLoggedInUserName());
     return messagePage(message, "Switch Accounts");
 }
 
@@ -32,14 +34,14 @@ void GWAccountSetupBaseController::addHiddenParameters(GWISerializer* serializer
 
 void GWAccountSetupBaseController::onFormSubmitted() {
     if (mAddingAdditionalCredential) {
-        Gameweave::setLoggedInUserHasNonDeviceCredential(true);
+        GameweaveUserOptions::setLoggedInUserHasNonDeviceCredential(true);
         pushCompletionControllerOrPopOut();
         return;
     }
     showLoadingScreen();
-    if (GWProvider* provider = Gameweave::provider()) provider->destroyLocalCredentials();
+    if (GWProvider* provider = GameweaveSession::provider()) provider->destroyLocalCredentials();
     GWDelegate done(this, &GWAccountSetupBaseController::onBootstrapDone);
-    Gameweave::doBootstrap(false, done, done);
+    GameweaveLogin::doBootstrap(false, done, done);
 }
 
 void GWAccountSetupBaseController::onBootstrapDone() {

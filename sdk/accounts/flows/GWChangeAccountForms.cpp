@@ -8,6 +8,7 @@
 #include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/core/GWResource.h"
 #include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWUserService.h"
 #include "sdk/ui/widgets/GWViewHelper.h"
 
@@ -123,8 +124,8 @@ void GWChangeNameController::loadView() {
 
 void GWChangeNameController::viewWillAppear(bool animated) {
     GWChangeAccountForm::viewWillAppear(animated);
-    mCurrentNameLabel->setText(Gameweave::lastLoggedInUserName());
-    if (Gameweave::loggedInUserHasNonDeviceCredential())
+    mCurrentNameLabel->setText(GameweaveUserOptions::lastLoggedInUserName());
+    if (GameweaveUserOptions::loggedInUserHasNonDeviceCredential())
         if (View* note = GWViewHelper::findViewByTag(view(), 5)) note->setHidden(true);
 }
 
@@ -133,7 +134,7 @@ void GWChangeNameController::onBeforeFormSubmitted() {
 }
 
 void GWChangeNameController::onFormSubmitted() {
-    Gameweave::loggedInUserChangedNameTo(mNameAttemptingToClaim);
+    GameweaveUserOptions::loggedInUserChangedNameTo(mNameAttemptingToClaim);
     mCurrentNameLabel->setText(mNameAttemptingToClaim);
     pushMessage(withValue("You have changed your Gameweave name to %@.", mNameAttemptingToClaim), "Change Name");
     mNameAttemptingToClaim.clear();
@@ -200,7 +201,7 @@ void GWResetPasswordController::viewWillAppear(bool animated) {
 }
 
 void GWResetPasswordController::addHiddenParameters(GWISerializer* serializer) {
-    std::string id = Gameweave::lastLoggedInUserId();
+    std::string id = GameweaveUserOptions::lastLoggedInUserId();
     serializer->io("id", id);
 }
 

@@ -5,7 +5,9 @@
 #include "sdk/accounts/flows/GWIntroNavigationController.h"
 #include "sdk/accounts/flows/GWNewAccountController.h"
 #include "sdk/core/GWPaginatedSeries.h"
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveLogin.h"
+#include "sdk/gameweave/GameweaveSession.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/kernel/GWReachability.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/GWUserService.h"
@@ -29,7 +31,7 @@ void GWDoBootstrapController::loadView() {
 }
 
 void GWDoBootstrapController::viewWillAppear(bool animated) {
-    Gameweave::allowErrorScreens(false);
+    GameweaveSession::allowErrorScreens(false);
     GWViewController::viewWillAppear(animated);
 }
 
@@ -56,9 +58,9 @@ void GWDoBootstrapController::_findUsersSucceeded(Object* result) {
     GWDelegate succeeded(this, &GWDoBootstrapController::_bootstrapSucceded);
     GWDelegate failed(this, &GWDoBootstrapController::_bootstrapFailed);
     if (users.empty()) {
-        Gameweave::doBootstrap(true, succeeded, failed);
+        GameweaveLogin::doBootstrap(true, succeeded, failed);
     } else if (users.size() == 1) {
-        Gameweave::doBootstrap(false, static_cast<GWUser*>(users.front().get())->userId(), succeeded, failed);
+        GameweaveLogin::doBootstrap(false, static_cast<GWUser*>(users.front().get())->userId(), succeeded, failed);
     } else {
         Ref<GWExistingAccountController> choose = GWExistingAccountController::multiple();
         choose->setCompleteDelegate(mCompleteDelegate);
@@ -76,7 +78,7 @@ void GWDoBootstrapController::_findUsersFailed() { _showMessageAndHideLoading(kF
 void GWDoBootstrapController::_bootstrapSucceded() {
     NavigationController* nav = navigationController();
     if (!nav) return;
-    if (Gameweave::loggedInUserIsNewUser()) {
+    if (GameweaveUserOptions::loggedInUserIsNewUser()) {
         Ref<ViewController> page = GWControllerLoader::load("NewAccount", nullptr);
         if (auto* naming = dynamic_cast<GWNewAccountController*>(page.get())) {
             naming->setHideNavigationBar(true);
@@ -105,8 +107,8 @@ void GWDoBootstrapController::_showMessageAndHideLoading(const std::string& text
 
 void GWDoBootstrapController::_skip() {
     Ref<GWDoBootstrapController> keep(this);
-    Gameweave::allowErrorScreens(true);
-    Gameweave::dismissRootControllerOrItsModal();
+    GameweaveSession::allowErrorScreens(true);
+    GameweaveLogin::dismissRootControllerOrItsModal();
     mCompleteDelegate.invoke();
 }
 

@@ -4,6 +4,10 @@
 #include "sdk/dashboard/shell/GWFramedNavigationController.h"
 #include "sdk/dashboard/shell/GWRootController.h"
 #include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
+#include "sdk/gameweave/GameweaveLogin.h"
+#include "sdk/gameweave/GameweaveSession.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWGameProfilePageInfo.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
 #include "sdk/ui/tabbar/GWTabBarController.h"
@@ -27,11 +31,11 @@ void GWEnableGameweaveInDashboardController::loadView() {
 
 void GWEnableGameweaveInDashboardController::viewDidLoad() {
     GWViewController::viewDidLoad();
-    mAppNameLabel->setText(Gameweave::applicationDisplayName() + " is Weave Enabled!");
+    mAppNameLabel->setText(GameweaveSession::applicationDisplayName() + " is Weave Enabled!");
 }
 
 void GWEnableGameweaveInDashboardController::viewWillAppear(bool animated) {
-    Ref<GWGameProfilePageInfo> info = Gameweave::localGameProfileInfo();
+    Ref<GWGameProfilePageInfo> info = GameweaveUserOptions::localGameProfileInfo();
     if ((!info || !info->hasLeaderboards()) && !mLeaderboardsButton->isHidden()) {
         // Only the enable button: it takes the middle of the two buttons' places (once: the page may
         // appear again).
@@ -44,14 +48,15 @@ void GWEnableGameweaveInDashboardController::viewWillAppear(bool animated) {
 }
 
 void GWEnableGameweaveInDashboardController::clickedEnableGameweave() {
-    Gameweave::allowErrorScreens(false);
-    Gameweave::setUserApprovedWeave();
-    Gameweave::presentConfirmAccountModal(GWDelegate(this, &GWEnableGameweaveInDashboardController::_switchToOnlineMode), true);
+    GameweaveSession::allowErrorScreens(false);
+    GameweaveUserOptions::setUserApprovedWeave();
+    GameweaveLogin::presentConfirmAccountModal(
+        GWDelegate(this, &GWEnableGameweaveInDashboardController::_switchToOnlineMode), true);
 }
 
 void GWEnableGameweaveInDashboardController::_switchToOnlineMode() {
-    Gameweave::allowErrorScreens(true);
-    auto* root = dynamic_cast<GWRootController*>(Gameweave::getRootController());
+    GameweaveSession::allowErrorScreens(true);
+    auto* root = dynamic_cast<GWRootController*>(GameweaveDashboardLaunch::getRootController());
     if (auto* tabs = root ? dynamic_cast<GWTabBarController*>(root->contentController()) : nullptr) {
         // This page goes with its tab: keep it alive until the switch is over.
         Ref<ViewController> keep(this);
@@ -67,7 +72,8 @@ void GWEnableGameweaveInDashboardController::clickedLeaderboards() {
     NavigationController* nav = navigationController();
     if (!page || !nav) return;
     nav->pushViewController(page, true);
-    if (auto* framed = dynamic_cast<GWFramedNavigationController*>(nav)) framed->changeGameContext(Gameweave::localGameProfileInfo());
+    if (auto* framed = dynamic_cast<GWFramedNavigationController*>(nav))
+        framed->changeGameContext(GameweaveUserOptions::localGameProfileInfo());
 }
 
 }  // namespace gw

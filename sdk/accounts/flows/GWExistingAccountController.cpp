@@ -5,7 +5,9 @@
 #include "sdk/accounts/flows/GWAccountSetupBaseController.h"
 #include "sdk/accounts/flows/GWAccountViews.h"
 #include "sdk/accounts/flows/GWLinkSocialNetworksController.h"
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveLogin.h"
+#include "sdk/gameweave/GameweaveSession.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/ui/GWDashboardHost.h"
 #include "sdk/ui/navigation/GWDeadEndErrorController.h"
@@ -56,13 +58,13 @@ void GWExistingAccountController::viewWillAppear(bool animated) {
     if (auto* ok = dynamic_cast<Button*>(GWViewHelper::findViewByTag(view(), 1))) {
         if (Picture* background = ok->backgroundImage(StateNormal)) ok->setBackgroundImage(background->stretchable(7, 7));
     }
-    mAppNameLabel->setText("Now Playing " + Gameweave::applicationDisplayName());
+    mAppNameLabel->setText("Now Playing " + GameweaveSession::applicationDisplayName());
     if (!mSelectUserWidget) {
-        mUsernameLabel->setText(Gameweave::lastLoggedInUserName());
-        Ref<GWUser> local = Gameweave::localUser();
+        mUsernameLabel->setText(GameweaveUserOptions::lastLoggedInUserName());
+        Ref<GWUser> local = GameweaveUserOptions::localUser();
         mScoreLabel->setText(std::to_string(local ? local->gamerScore() : 0));
         mProfileImageView->useLocalPlayerProfilePictureDefault();
-        std::string url = Gameweave::lastLoggedInUserProfilePictureUrl();
+        std::string url = GameweaveUserOptions::lastLoggedInUserProfilePictureUrl();
         if (!url.empty()) mProfileImageView->setImageUrl(url);
     }
     GWViewController::viewWillAppear(animated);
@@ -107,16 +109,16 @@ void GWExistingAccountController::_ok() { continueFlow(); }
 void GWExistingAccountController::selectUserWidgetDidSelectUser(GWSelectUserWidget&, GWResource& resource) {
     auto* user = dynamic_cast<GWUser*>(&resource);
     if (!user) return;
-    Gameweave::setLocalUser(Ref<GWUser>(user));
-    Gameweave::doBootstrap(false, user->userId(), GWDelegate(this, &GWExistingAccountController::continueFlow),
-                           GWDelegate(this, &GWExistingAccountController::onBootstrapFailure));
+    GameweaveUserOptions::setLocalUser(Ref<GWUser>(user));
+    GameweaveLogin::doBootstrap(false, user->userId(), GWDelegate(this, &GWExistingAccountController::continueFlow),
+                                GWDelegate(this, &GWExistingAccountController::onBootstrapFailure));
     showLoadingScreen();
 }
 
 void GWExistingAccountController::continueFlow() {
     hideLoadingScreen();
     NavigationController* nav = navigationController();
-    if (Gameweave::hasBootstrapCompleted() && nav) {
+    if (GameweaveLogin::hasBootstrapCompleted() && nav) {
         Ref<ViewController> page = GWControllerLoader::load("LinkSocialNetworks", nullptr);
         if (auto* link = dynamic_cast<GWLinkSocialNetworksController*>(page.get())) {
             link->setCompleteDelegate(mOnCompletionDelegate);
@@ -148,8 +150,8 @@ void GWExistingAccountController::popBackToMe() { GWAccountSetupBaseController::
 void GWExistingAccountController::dismiss() {
     if (mHasBeenDismissed) return;
     Ref<GWExistingAccountController> keep(this);
-    Gameweave::allowErrorScreens(true);
-    Gameweave::dismissRootControllerOrItsModal();
+    GameweaveSession::allowErrorScreens(true);
+    GameweaveLogin::dismissRootControllerOrItsModal();
     mHasBeenDismissed = true;
     mOnCompletionDelegate.invoke();
 }

@@ -7,6 +7,9 @@
 #include "sdk/accounts/flows/GWNewAccountController.h"
 #include "sdk/accounts/plaza/PZSession.h"
 #include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
+#include "sdk/gameweave/GameweaveLogin.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 
 namespace gw {
 namespace {
@@ -83,8 +86,8 @@ void GWGameweaveAccountLoginController::usedOtherAccountType() {
 
 void GWGameweaveAccountLoginController::createNewAccount() {
     showLoadingScreen();
-    Gameweave::doBootstrap(true, GWDelegate(this, &GWGameweaveAccountLoginController::_bootstrapSucceeded),
-                           GWDelegate(this, &GWGameweaveAccountLoginController::_bootstrapFailed));
+    GameweaveLogin::doBootstrap(true, GWDelegate(this, &GWGameweaveAccountLoginController::_bootstrapSucceeded),
+                                GWDelegate(this, &GWGameweaveAccountLoginController::_bootstrapFailed));
 }
 
 void GWGameweaveAccountLoginController::_bootstrapSucceeded() {
@@ -98,7 +101,7 @@ void GWGameweaveAccountLoginController::_bootstrapSucceeded() {
                                     : GWDelegate(this, &GWGameweaveAccountLoginController::popOutOfAccountFlow));
     naming->setCancelDelegate(mCancelDelegate);
     if (NavigationController* nav = navigationController()) nav->pushViewController(page, true);
-    if (Gameweave::isShowingFullScreen()) naming->hideIntroFlowViews();
+    if (GameweaveDashboardLaunch::isShowingFullScreen()) naming->hideIntroFlowViews();
 }
 
 void GWGameweaveAccountLoginController::_bootstrapFailed() {
@@ -136,7 +139,7 @@ void GWHttpCredentialsCreateController::addHiddenParameters(GWISerializer* seria
 }
 
 void GWHttpCredentialsCreateController::onFormSubmitted() {
-    Gameweave::setLoggedInUserHasHttpBasicCredential(true);
+    GameweaveUserOptions::setLoggedInUserHasHttpBasicCredential(true);
     GWAccountSetupBaseController::onFormSubmitted();
 }
 

@@ -5,6 +5,7 @@
 #include "platform/ui/Window.h"
 #include "sdk/accounts/flows/GWIntroNavigationController.h"
 #include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveSession.h"
 
 namespace gw::GWIntroPresenter {
 namespace {
@@ -13,7 +14,7 @@ Ref<GWIntroNavigationController> sPresented;
 Ref<GWIntroNavigationController> sHeld;  // made and waiting to be shown
 
 Window* gameWindow() {
-    if (auto* window = dynamic_cast<Window*>(Gameweave::presentationWindow())) return window;
+    if (auto* window = dynamic_cast<Window*>(GameweaveSession::presentationWindow())) return window;
     return Application::shared().keyWindow();
 }
 

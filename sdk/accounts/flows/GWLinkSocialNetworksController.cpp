@@ -6,6 +6,9 @@
 #include "sdk/accounts/flows/GWExistingAccountController.h"
 #include "sdk/gameweave/GWPresenceLink.h"
 #include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveLogin.h"
+#include "sdk/gameweave/GameweaveSession.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/social/GWUserSettingService.h"
 #include "sdk/ui/GWDashboardHost.h"
 
@@ -48,11 +51,11 @@ void GWLinkSocialNetworksController::loadView() {
 }
 
 void GWLinkSocialNetworksController::viewWillAppear(bool animated) {
-    mShareLocationOriginalState = Gameweave::userDistanceUnit() != 1;
-    mShareOnlineStatusOriginalState = Gameweave::loggedInUserSharesOnlineStatus();
-    mAppNameLabel->setText("Now Playing " + Gameweave::applicationDisplayName());
-    mBtnConnectTwitter->setEnabled(!Gameweave::loggedInUserHasTwitterCredential());
-    mBtnConnectPlaza->setEnabled(!Gameweave::loggedInUserHasPlazaconnectCredential());
+    mShareLocationOriginalState = GameweaveUserOptions::userDistanceUnit() != 1;
+    mShareOnlineStatusOriginalState = GameweaveUserOptions::loggedInUserSharesOnlineStatus();
+    mAppNameLabel->setText("Now Playing " + GameweaveSession::applicationDisplayName());
+    mBtnConnectTwitter->setEnabled(!GameweaveUserOptions::loggedInUserHasTwitterCredential());
+    mBtnConnectPlaza->setEnabled(!GameweaveUserOptions::loggedInUserHasPlazaconnectCredential());
     mShareLocationSwitch->setOn(mShareLocationOriginalState);
     mShareOnlineStatusSwitch->setOn(mShareOnlineStatusOriginalState);
     GWViewController::viewWillAppear(animated);
@@ -85,7 +88,7 @@ void GWLinkSocialNetworksController::onSkip() {
     bool location = mShareLocationSwitch->isOn();
     if (location != mShareLocationOriginalState) {
         setUserSetting("location", location);
-        Gameweave::setUserDistanceUnit(location ? 0 : 1);
+        GameweaveUserOptions::setUserDistanceUnit(location ? 0 : 1);
     }
     bool online = mShareOnlineStatusSwitch->isOn();
     if (online != mShareOnlineStatusOriginalState) {
@@ -93,14 +96,14 @@ void GWLinkSocialNetworksController::onSkip() {
         if (!online)
             if (GWPresenceLink* presence = GWPresenceLink::current()) presence->disconnect();
     }
-    Gameweave::setDoneWithGetTheMost(true);
+    GameweaveUserOptions::setDoneWithGetTheMost(true);
     NavigationController* nav = navigationController();
-    if (Gameweave::isUsingGameCenter() && nav) {
+    if (GameweaveSession::isUsingGameCenter() && nav) {
         nav->pushViewController(GWControllerLoader::load("GameCenterIntegration", nullptr), true);
     } else {
-        Gameweave::startLocationManagerIfAllowed();
-        Gameweave::allowErrorScreens(true);
-        Gameweave::dismissRootControllerOrItsModal();
+        GameweaveSession::startLocationManagerIfAllowed();
+        GameweaveSession::allowErrorScreens(true);
+        GameweaveLogin::dismissRootControllerOrItsModal();
     }
     mOnCompletionDelegate.invoke();
 }
@@ -125,9 +128,9 @@ void GWGameCenterIntegrationController::viewDidAppear(bool animated) {
 
 void GWGameCenterIntegrationController::onContinue() {
     Ref<GWGameCenterIntegrationController> keep(this);
-    Gameweave::startLocationManagerIfAllowed();
-    Gameweave::allowErrorScreens(true);
-    Gameweave::dismissRootControllerOrItsModal();
+    GameweaveSession::startLocationManagerIfAllowed();
+    GameweaveSession::allowErrorScreens(true);
+    GameweaveLogin::dismissRootControllerOrItsModal();
 }
 
 }  // namespace gw

@@ -7,6 +7,9 @@
 #include "sdk/accounts/flows/GWIntroNavigationController.h"
 #include "sdk/accounts/flows/GWLinkSocialNetworksController.h"
 #include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveLogin.h"
+#include "sdk/gameweave/GameweaveSession.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/ui/GWDashboardHost.h"
 #include "sdk/ui/widgets/GWViewHelper.h"
 
@@ -51,10 +54,10 @@ void GWNewAccountController::viewWillAppear(bool animated) {
     setTitle("Creating New Account");
     if (Picture* background = mAcceptNameButton->backgroundImage(StateNormal))
         mAcceptNameButton->setBackgroundImage(background->stretchable(7, 7));
-    mAppNameLabel->setText("Now Playing " + Gameweave::applicationDisplayName());
+    mAppNameLabel->setText("Now Playing " + GameweaveSession::applicationDisplayName());
     mProfileImageView->useLocalPlayerProfilePictureDefault();
     hideNameLoadingView();
-    std::string name = Gameweave::lastLoggedInUserName();
+    std::string name = GameweaveUserOptions::lastLoggedInUserName();
     mUseDefaultNameButton->setTitle("Use " + name);
     mNameEntryField->setText(name);
     mNameEntryField->setPlaceholder(name);
@@ -94,7 +97,7 @@ void GWNewAccountController::submitName() {
     if (mNameEntryField->text().empty()) mNameEntryField->setText(mNameEntryField->placeholder());
     mDesiredName = mNameEntryField->text();
     hideNameLoadingView();
-    if (mDesiredName == Gameweave::lastLoggedInUserName()) {
+    if (mDesiredName == GameweaveUserOptions::lastLoggedInUserName()) {
         continueFlow();
         return;
     }
@@ -107,7 +110,7 @@ void GWNewAccountController::submitName() {
 void GWNewAccountController::onFormSubmitted() {
     Ref<GWNewAccountController> keep(this);
     hideNameLoadingView();
-    Gameweave::loggedInUserChangedNameTo(mDesiredName);
+    GameweaveUserOptions::loggedInUserChangedNameTo(mDesiredName);
     mNameEntryField->setText(mDesiredName);
     mDesiredName.clear();
     continueFlow();
@@ -156,7 +159,7 @@ void GWNewAccountController::continueFlow() {
         return;
     }
     NavigationController* nav = navigationController();
-    if (!Gameweave::hasBootstrapCompleted() || !nav) return;
+    if (!GameweaveLogin::hasBootstrapCompleted() || !nav) return;
     Ref<ViewController> page = GWControllerLoader::load("LinkSocialNetworks", nullptr);
     if (auto* link = dynamic_cast<GWLinkSocialNetworksController*>(page.get())) {
         link->setCompleteDelegate(mOnCompletionDelegate);
@@ -167,8 +170,8 @@ void GWNewAccountController::continueFlow() {
 void GWNewAccountController::dismiss() {
     if (mHasBeenDismissed) return;
     Ref<GWNewAccountController> keep(this);
-    Gameweave::allowErrorScreens(true);
-    if (mCloseDashboardOnCompletion) Gameweave::dismissRootControllerOrItsModal();
+    GameweaveSession::allowErrorScreens(true);
+    if (mCloseDashboardOnCompletion) GameweaveLogin::dismissRootControllerOrItsModal();
     mHasBeenDismissed = true;
     mOnCompletionDelegate.invoke();
 }

@@ -8,6 +8,8 @@
 #include "sdk/accounts/plaza/PZSession.h"
 #include "sdk/core/GWImageLoader.h"
 #include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveSession.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/kernel/GWSettings.h"
 #include "sdk/ui/GWDashboardHost.h"
 
@@ -112,7 +114,8 @@ void GWPlazaAccountController::displayError(const std::string& text) {
 bool GWPlazaAccountController::dialogShouldOpenURLInExternalBrowser(PZDialog&, const std::string& url) {
     mUrlToLaunch = url;
     auto parsed = URL::parse(url);
-    std::string message = "Exit " + Gameweave::applicationDisplayName() + " and open " + (parsed ? parsed->host() : url) + " in Safari?";
+    std::string message = "Exit " + GameweaveSession::applicationDisplayName() + " and open " +
+                          (parsed ? parsed->host() : url) + " in Safari?";
     if (mLinkAlert) mLinkAlert->setDelegate(nullptr);
     mLinkAlert = make<AlertView>("Open Link In Safari", message, this, "Cancel", std::vector<std::string>{"Open Link"});
     mLinkAlert->show();
@@ -182,7 +185,7 @@ void GWPlazaAccountLoginController::viewWillAppear(bool animated) {
 }
 
 Ref<ViewController> GWPlazaAccountLoginController::controllerToPushOnCompletion() {
-    Gameweave::setLoggedInUserHasPlazaconnectCredential(true);
+    GameweaveUserOptions::setLoggedInUserHasPlazaconnectCredential(true);
     if (mAddingAdditionalCredential) {
         return messagePage("Your Gameweave account is now connected to Plaza. Any of your Plaza friends with Gameweave "
                            "will be added to your My Friends list.",

@@ -5,6 +5,7 @@
 #include "sdk/accounts/flows/GWIntroNavigationController.h"
 #include "sdk/core/GWImageLoader.h"
 #include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/ui/GWDashboardHost.h"
 
 namespace gw {
@@ -127,7 +128,7 @@ void GWTwitterAccountLoginController::viewWillDisappear(bool animated) {
 }
 
 Ref<ViewController> GWTwitterAccountLoginController::controllerToPushOnCompletion() {
-    Gameweave::setLoggedInUserHasTwitterCredential(true);
+    GameweaveUserOptions::setLoggedInUserHasTwitterCredential(true);
     if (mAddingAdditionalCredential) {
         return messagePage("Your Gameweave and Twitter accounts are now connected! Everyone you're following who has an "
                            "Gameweave account will be added to your My Friends list.",

@@ -5,6 +5,9 @@
 #include "sdk/accounts/flows/GWAccountViews.h"
 #include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
+#include "sdk/gameweave/GameweaveSession.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/social/GWSocialNotificationService.h"
 
 namespace gw {
@@ -24,7 +27,7 @@ Ref<ImageView> hiddenIcon(View* parent, const Rect& frame) {
 
 void GWSocialNotificationController::loadView() {
     // The question is a card in the middle of the dashboard's area; the game shows around it.
-    Rect area = Gameweave::getDashboardBounds();
+    Rect area = GameweaveDashboardLaunch::getDashboardBounds();
     auto root = make<View>(Rect(0, 0, area.width(), area.height()));
     root->setBackgroundColor(Color::clear());
     root->setOpaque(false);
@@ -38,8 +41,8 @@ void GWSocialNotificationController::loadView() {
     card->layer()->borderColor = Color::rgb(0.12, 0.2, 0.16);
     root->addSubview(card);
     View* c = card.get();
-    mApplicationLabel = GWAccountViews::label(c, Rect(16, 12, kWidth - 84, 24), Gameweave::applicationDisplayName(), 17, true,
-                                              TextAlignment::Left);
+    mApplicationLabel = GWAccountViews::label(
+        c, Rect(16, 12, kWidth - 84, 24), GameweaveSession::applicationDisplayName(), 17, true, TextAlignment::Left);
     mNetworkIcon1 = hiddenIcon(c, Rect(kWidth - 62, 14, 20, 20));
     mNetworkIcon2 = hiddenIcon(c, Rect(kWidth - 36, 14, 20, 20));
     GWAccountViews::label(c, Rect(16, 38, kWidth - 32, 20), "wants to publish this to your networks:", 13, false,
@@ -104,8 +107,8 @@ void GWSocialNotificationController::noButtonClicked() {
 
 void GWSocialNotificationController::rememberChoice(bool allows) {
     if (!mRememberSwitch || !mRememberSwitch->isOn()) return;
-    Gameweave::setUserHasRememberedChoiceForNotifications(true);
-    Gameweave::setUserAllowsNotifications(allows);
+    GameweaveUserOptions::setUserHasRememberedChoiceForNotifications(true);
+    GameweaveUserOptions::setUserAllowsNotifications(allows);
 }
 
 }  // namespace gw

@@ -9,8 +9,9 @@
 #include "sdk/core/GWResourceControllerMap.h"
 #include "sdk/core/requests/GWProvider.h"
 #include "sdk/dashboard/shell/GWFramedContentWrapperView.h"
-#include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveDashboard.h"
+#include "sdk/gameweave/GameweaveLogin.h"
+#include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/GWUserService.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
@@ -89,9 +90,10 @@ void GWUseNewOrOldAccountController::onCellWasClicked(Object* resource, IndexPat
     if (!user) return;
     showLoadingScreen();
     // Logging in as another account ends this one's session first.
-    if (GWProvider* provider = Gameweave::provider()) provider->destroyLocalCredentials();
-    Gameweave::doBootstrap(false, user->userId(), GWDelegate(this, &GWUseNewOrOldAccountController::_bootstrapSuccess),
-                           GWDelegate(this, &GWUseNewOrOldAccountController::_bootstrapFailure));
+    if (GWProvider* provider = GameweaveSession::provider()) provider->destroyLocalCredentials();
+    GameweaveLogin::doBootstrap(false, user->userId(),
+                                GWDelegate(this, &GWUseNewOrOldAccountController::_bootstrapSuccess),
+                                GWDelegate(this, &GWUseNewOrOldAccountController::_bootstrapFailure));
 }
 
 void GWUseNewOrOldAccountController::_bootstrapFailure() {

@@ -4,6 +4,8 @@
 #include "sdk/accounts/flows/GWIntroNavigationController.h"
 #include "sdk/core/GWImageLoader.h"
 #include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveLogin.h"
+#include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/ui/widgets/GWViewHelper.h"
 
 namespace gw {
@@ -35,30 +37,30 @@ void GWUserWeaveApprovalController::viewDidLoad() {
     if (auto* use = dynamic_cast<Button*>(GWViewHelper::findViewByTag(view(), kUseButtonTag))) {
         if (Picture* background = use->backgroundImage(StateNormal)) use->setBackgroundImage(background->stretchable(7, 7));
     }
-    if (mAppNameLabel) mAppNameLabel->setText(Gameweave::applicationDisplayName() + " is Gameweave Enabled!");
+    if (mAppNameLabel) mAppNameLabel->setText(GameweaveSession::applicationDisplayName() + " is Gameweave Enabled!");
 }
 
 void GWUserWeaveApprovalController::viewWillAppear(bool animated) {
-    Gameweave::allowErrorScreens(false);
+    GameweaveSession::allowErrorScreens(false);
     if (auto* intro = GWIntroNavigationController::activeIntroNavigationController()) intro->setFullscreenFrame(false, true);
     GWViewController::viewWillAppear(animated);
 }
 
 void GWUserWeaveApprovalController::clickedUseWeave() {
     Ref<GWUserWeaveApprovalController> keep(this);
-    Gameweave::userDidApproveWeave(true, mApprovedDelegate);
+    GameweaveLogin::userDidApproveWeave(true, mApprovedDelegate);
 }
 
 void GWUserWeaveApprovalController::clickedDontUseWeave() {
     Ref<GWUserWeaveApprovalController> keep(this);
-    Gameweave::userDidApproveWeave(false);
+    GameweaveLogin::userDidApproveWeave(false);
     dismiss();
     mDeniedDelegate.invoke();
 }
 
 void GWUserWeaveApprovalController::dismiss() {
-    Gameweave::allowErrorScreens(true);
-    Gameweave::dismissRootControllerOrItsModal();
+    GameweaveSession::allowErrorScreens(true);
+    GameweaveLogin::dismissRootControllerOrItsModal();
 }
 
 }  // namespace gw

@@ -5,7 +5,9 @@
 #include "sdk/accounts/flows/GWIntroNavigationController.h"
 #include "sdk/accounts/flows/GWIntroPresenter.h"
 #include "sdk/accounts/flows/GWUserWeaveApprovalController.h"
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
+#include "sdk/gameweave/GameweaveLogin.h"
+#include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/kernel/URLRequestParameter.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
 
@@ -43,7 +45,7 @@ void GWWebApprovalController::setApprovedDelegate(const GWDelegate& approved, co
 }
 
 std::string GWWebApprovalController::getAction() {
-    return "web_views/simple_intro/" + URLRequestParameter::escape(Gameweave::applicationDisplayName());
+    return "web_views/simple_intro/" + URLRequestParameter::escape(GameweaveSession::applicationDisplayName());
 }
 
 GWWebViewController::DispatchTable GWWebApprovalController::getDispatchDictionary() {
@@ -65,10 +67,10 @@ void GWWebApprovalController::loadWebContentOutOfSight() {
     WebView* web = webView();
     web->setBackgroundColor(kGrey);
     web->setAlpha(0);
-    Rect bounds = Gameweave::getDashboardBounds();
+    Rect bounds = GameweaveDashboardLaunch::getDashboardBounds();
     web->setFrame(Rect(0, 0, bounds.width(), bounds.height()));
     // Laid out in the game's window, behind the game, until the flow is shown.
-    if (View* window = Gameweave::getTopApplicationWindow()) {
+    if (View* window = GameweaveDashboardLaunch::getTopApplicationWindow()) {
         window->addSubview(web);
         window->sendSubviewToBack(web);
         mWaitingWebView = Ref<WebView>(web);
@@ -174,7 +176,7 @@ void GWWebApprovalController::_webActionApprove() {
     Ref<GWWebApprovalController> keep(this);
     mFinished = true;
     stopTimers();
-    Gameweave::userDidApproveWeave(true, mApprovedDelegate);
+    GameweaveLogin::userDidApproveWeave(true, mApprovedDelegate);
     if (GWIntroNavigationController* container = GWIntroNavigationController::activeIntroNavigationController())
         container->setFullscreenFrame(false, true);
 }
@@ -183,9 +185,9 @@ void GWWebApprovalController::_webActionDecline() {
     Ref<GWWebApprovalController> keep(this);
     mFinished = true;
     stopTimers();
-    Gameweave::userDidApproveWeave(false);
-    Gameweave::allowErrorScreens(true);
-    Gameweave::dismissRootControllerOrItsModal();
+    GameweaveLogin::userDidApproveWeave(false);
+    GameweaveSession::allowErrorScreens(true);
+    GameweaveLogin::dismissRootControllerOrItsModal();
     mDeniedDelegate.invoke();
 }
 

@@ -3,7 +3,7 @@
 #include "platform/ui/Font.h"
 #include "sdk/accounts/flows/GWUsersCredentialCell.h"
 #include "sdk/core/GWImageLoader.h"
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/social/GWUsersCredential.h"
 
@@ -31,7 +31,7 @@ void GWProfilePictureCell::initGWTableCellHelper(const std::string& reuseIdentif
 }
 
 bool GWProfilePictureCell::isCurrentSource(const GWUsersCredential& credential) {
-    Ref<GWUser> user = Gameweave::localUser();
+    Ref<GWUser> user = GameweaveUserOptions::localUser();
     if (!user) return false;
     const std::string& source = user->profilePictureSource();
     if (source == "TwitterCredential") return credential.isTwitter();

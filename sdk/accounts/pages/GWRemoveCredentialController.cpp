@@ -3,7 +3,8 @@
 #include "platform/ui/NavigationController.h"
 #include "sdk/accounts/pages/GWAccountPageViews.h"
 #include "sdk/accounts/plaza/PZSession.h"
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWUser.h"
 
 namespace gw {
@@ -81,7 +82,7 @@ void GWRemoveCredentialController::addHiddenParameters(GWISerializer* serializer
 }
 
 void GWRemoveCredentialController::onSubmitPressed() {
-    if (Gameweave::loggedInUserHasHttpBasicCredential()) {
+    if (GameweaveUserOptions::loggedInUserHasHttpBasicCredential()) {
         onSubmitForm(view());
         return;
     }
@@ -90,7 +91,7 @@ void GWRemoveCredentialController::onSubmitPressed() {
                                    " you will have no way of recovering your account if you lose your device. You may secure "
                                    "your account by tapping 'Go Back' and choosing 'Secure Account'.",
                                this, "Go Back", "Continue", std::vector<std::string>{});
-    mSheet->showInView(Gameweave::getTopLevelView());
+    mSheet->showInView(GameweaveDashboardLaunch::getTopLevelView());
 }
 
 void GWRemoveCredentialController::actionSheetClickedButtonAtIndex(ActionSheet& sheet, int index) {
@@ -107,13 +108,14 @@ void GWRemoveCredentialController::actionSheetClickedButtonAtIndex(ActionSheet& 
 void GWRemoveCredentialController::onFormSubmitted() {
     Ref<GWRemoveCredentialController> keep(this);
     mSubmittedDelegate.invoke();
-    Ref<GWUser> user = Gameweave::localUser();
+    Ref<GWUser> user = GameweaveUserOptions::localUser();
     if (user && user->profilePictureSource() == mCredentialType) {
         user->changeProfilePictureUrl("", false, false, false);
-        Gameweave::setLocalUser(user);
+        GameweaveUserOptions::setLocalUser(user);
     }
-    if (mCredentialType == "TwitterCredential") Gameweave::setLoggedInUserHasTwitterCredential(false);
-    if (mCredentialType == "PlazaconnectCredential") Gameweave::setLoggedInUserHasPlazaconnectCredential(false);
+    if (mCredentialType == "TwitterCredential") GameweaveUserOptions::setLoggedInUserHasTwitterCredential(false);
+    if (mCredentialType == "PlazaconnectCredential")
+        GameweaveUserOptions::setLoggedInUserHasPlazaconnectCredential(false);
     if (NavigationController* nav = navigationController()) nav->popViewController(true);
 }
 

@@ -3,6 +3,9 @@
 #include "platform/ui/NavigationController.h"
 #include "sdk/accounts/pages/GWAccountPageViews.h"
 #include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
+#include "sdk/gameweave/GameweaveLogin.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/ui/GWDashboardHost.h"
 
 namespace gw {
@@ -28,7 +31,7 @@ void GWRemoveDeviceFromAccountController::loadView() {
 void GWRemoveDeviceFromAccountController::viewWillAppear(bool animated) {
     GWFormControllerHelper::viewWillAppear(animated);
     setHidesBackButton(false);
-    if (Gameweave::loggedInUserHasHttpBasicCredential()) {
+    if (GameweaveUserOptions::loggedInUserHasHttpBasicCredential()) {
         mWarningText->setText("You are about to remove your account from this device and log out. You will be able to log in to "
                               "this account at any time with the email address and password you used to secure this account.");
     } else {
@@ -38,14 +41,14 @@ void GWRemoveDeviceFromAccountController::viewWillAppear(bool animated) {
             mSheet = make<ActionSheet>("Warning! Your account will be lost and you will not be able to recover it. Tap 'Go Back' "
                                        "to return to the Settings tab and choose 'Secure Account'.",
                                        this, "Go Back", "Continue", std::vector<std::string>{});
-            mSheet->showInView(Gameweave::getTopLevelView());
+            mSheet->showInView(GameweaveDashboardLaunch::getTopLevelView());
         }
     }
-    if (!Gameweave::isInLandscapeMode()) mTitleLabel->setText("Remove Account");
+    if (!GameweaveDashboardLaunch::isInLandscapeMode()) mTitleLabel->setText("Remove Account");
 }
 
 void GWRemoveDeviceFromAccountController::addHiddenParameters(GWISerializer* serializer) {
-    std::string user = Gameweave::lastLoggedInUserId();
+    std::string user = GameweaveUserOptions::lastLoggedInUserId();
     std::string udid = GWDashboardHost::current().deviceIdentifier();
     serializer->io("user_id", user);
     serializer->io("udid", udid);
@@ -62,7 +65,7 @@ void GWRemoveDeviceFromAccountController::actionSheetDidDismissWithButtonIndex(A
 
 void GWRemoveDeviceFromAccountController::onFormSubmitted() {
     Ref<GWRemoveDeviceFromAccountController> keep(this);  // logging out may take the dashboard and its pages
-    Gameweave::logoutUser();
+    GameweaveLogin::logoutUser();
     Gameweave::dismissDashboard();
 }
 

@@ -9,7 +9,8 @@
 #include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/core/GWResourceControllerMap.h"
 #include "sdk/core/GWTableSectionDescription.h"
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/social/GWUsersCredential.h"
 #include "sdk/services/social/GWUsersCredentialService.h"
@@ -95,11 +96,11 @@ void GWSelectProfilePictureController::onCellWasClicked(Object* resource, IndexP
 
 void GWSelectProfilePictureController::sourceSelected(Object*, Object* credentialObject) {
     auto* credential = dynamic_cast<GWUsersCredential*>(credentialObject);
-    Ref<GWUser> user = Gameweave::localUser();
+    Ref<GWUser> user = GameweaveUserOptions::localUser();
     if (credential && user) {
         user->changeProfilePictureUrl(credential->credentialProfilePictureUrl(), credential->isPlaza(), credential->isTwitter(),
                                       credential->isHttpBasic());
-        Gameweave::setLocalUser(user);
+        GameweaveUserOptions::setLocalUser(user);
     }
     if (TableView* table = tableView()) table->reloadData();
     hideLoadingScreen();
@@ -121,7 +122,7 @@ void GWSelectProfilePictureController::_presentCustomImageActionSheet() {
     mPictureSheet = make<ActionSheet>("", this, "Cancel", "",
                                       std::vector<std::string>{"Take Photo With Camera", "Choose From Library"});
     mPictureSheet->setStyle(ActionSheetStyle::BlackOpaque);
-    mPictureSheet->showInView(Gameweave::getTopLevelView());
+    mPictureSheet->showInView(GameweaveDashboardLaunch::getTopLevelView());
 }
 
 void GWSelectProfilePictureController::actionSheetDidDismissWithButtonIndex(ActionSheet& sheet, int index) {
@@ -206,10 +207,10 @@ void GWSelectProfilePictureController::_refreshSuccess(Object* pageObject) {
             if (credential->isTwitter()) changed(mTwitterWaiting);
             if (credential->isHttpBasic()) {
                 changed(mHttpBasicWaiting);
-                Ref<GWUser> user = Gameweave::localUser();
+                Ref<GWUser> user = GameweaveUserOptions::localUser();
                 if (!mPlazaWaiting && !mTwitterWaiting && user) {
                     user->changeProfilePictureUrl(credential->credentialProfilePictureUrl(), false, false, true);
-                    Gameweave::setLocalUser(user);
+                    GameweaveUserOptions::setLocalUser(user);
                 }
             }
         }

@@ -1,7 +1,8 @@
 #include "sdk/accounts/pages/GWShareLocationController.h"
 
 #include "sdk/accounts/pages/GWAccountPageViews.h"
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveSession.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 
 namespace gw {
 namespace {
@@ -21,7 +22,7 @@ void GWShareLocationController::loadView() {
     mDescriptionLabel->setText("Share your location to see the players and scores near you.");
     mShareLocationSwitch = make<Switch>(Rect(113, 96, 94, 27));
     mShareLocationSwitch->setAutoresizingMask(FlexibleLeftMargin | FlexibleRightMargin);
-    mShareLocationSwitch->setOn(Gameweave::userDistanceUnit() != 1);
+    mShareLocationSwitch->setOn(GameweaveUserOptions::userDistanceUnit() != 1);
     mShareLocationSwitch->addTarget(this, [this](Control&) { shareLocationChanged(); }, ValueChanged);
     root->addSubview(mShareLocationSwitch);
     setView(root);
@@ -32,17 +33,17 @@ void GWShareLocationController::shareLocationChanged() {
     if (mDelegate) mDelegate->showLoadingScreen();
     RunLoop::main().cancelPerforms(this);
     if (mShareLocationSwitch->isOn()) {
-        Gameweave::setUserDistanceUnit(0);
-        Gameweave::startLocationManagerIfAllowed();
+        GameweaveUserOptions::setUserDistanceUnit(0);
+        GameweaveSession::startLocationManagerIfAllowed();
         RunLoop::main().performAfterDelay(kFirstCheckDelay, [this] { _reloadHostingView(); }, this);
     } else {
-        Gameweave::setUserDistanceUnit(1);
-        Gameweave::setUserLocationTracker(nullptr);
+        GameweaveUserOptions::setUserDistanceUnit(1);
+        GameweaveSession::setUserLocationTracker(nullptr);
     }
 }
 
 void GWShareLocationController::_reloadHostingView() {
-    if (Gameweave::userDistanceUnit() == 0 && gChecks < kMaximumChecks) {
+    if (GameweaveUserOptions::userDistanceUnit() == 0 && gChecks < kMaximumChecks) {
         ++gChecks;
         RunLoop::main().performAfterDelay(kCheckInterval, [this] { _reloadHostingView(); }, this);
         return;

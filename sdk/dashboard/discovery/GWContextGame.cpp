@@ -1,6 +1,6 @@
 #include "sdk/dashboard/discovery/GWContextGame.h"
 
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/ui/GWPageContext.h"
 
 namespace gw {
@@ -8,7 +8,7 @@ namespace gw {
 Ref<GWGameProfilePageInfo> gwContextGame(const ViewController* page) {
     if (GWPageContext* context = GWPageContext::of(page))
         if (auto* game = dynamic_cast<GWGameProfilePageInfo*>(context->currentGameContext())) return Ref<GWGameProfilePageInfo>(game);
-    return Gameweave::localGameProfileInfo();
+    return GameweaveUserOptions::localGameProfileInfo();
 }
 
 }  // namespace gw

@@ -5,7 +5,8 @@
 #include "sdk/dashboard/discovery/GWContextGame.h"
 #include "sdk/dashboard/discovery/GWPlayedGameController.h"
 #include "sdk/dashboard/social/forums/GWForumThreadListController.h"
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveSession.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/community/GWAnnouncementService.h"
 #include "sdk/services/social/GWClientApplicationService.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
@@ -22,15 +23,15 @@ void GWFanClubController::viewDidLoad() {
 
 GWTableControllerHelper::Sections GWFanClubController::buildTableSectionDescriptions() {
     GWTableSectionDescription::CellList cells;
-    Ref<GWGameProfilePageInfo> running = Gameweave::localGameProfileInfo();
+    Ref<GWGameProfilePageInfo> running = GameweaveUserOptions::localGameProfileInfo();
     createCell(cells, "Add Game as Favorite", "GWFanClubIconStar.png", "FavoriteThisGame", nullptr);
     if (running && running->hasiPurchase())
         createCell(cells, "Invite a Friend to Play", "GWFanClubIconSendInvite.png", "", [this] { inviteFriends(); });
     createCell(cells, "Developer Announcements", "GWFanClubIconDevAnnouncements.png", kAnnouncementsPage, nullptr);
     createCell(cells, "Subscribe to Newsletter", "GWFanClubIconNewsLetter.png", "NewsLetter", nullptr);
-    if (Gameweave::allowUserGeneratedContent())
+    if (GameweaveSession::allowUserGeneratedContent())
         createCell(cells, "Suggest a Feature", "GWFanClubIconIdea.png", "", [this] { createSuggestionBrowser(); });
-    if (Gameweave::appHasFeaturedApplication())
+    if (GameweaveUserOptions::appHasFeaturedApplication())
         createCell(cells, "More Games", "GWFanClubIconMoreGames.png", "", [this] { createDeveloperRecommendationsBrowser(); });
     return {GWTableSectionDescription::sectionWithTitle(std::nullopt, std::move(cells))};
 }

@@ -1,6 +1,6 @@
 #include "sdk/dashboard/discovery/GWGameDiscoveryWebPages.h"
 
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 
 namespace gw {
 
@@ -10,7 +10,7 @@ std::string GWGameDiscoveryNewsItemController::getAction() {
 }
 
 std::vector<Ref<URLRequestParameter>> GWFeaturedGamesController::getParameters() {
-    return {URLRequestParameter::withValue("client_application_id", Gameweave::clientApplicationId())};
+    return {URLRequestParameter::withValue("client_application_id", GameweaveUserOptions::clientApplicationId())};
 }
 
 }  // namespace gw

@@ -5,7 +5,7 @@
 #include "platform/ui/NavigationController.h"
 #include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/core/GWResourceControllerMap.h"
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/social/GWInvite.h"
 #include "sdk/services/social/GWInviteService.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
@@ -34,17 +34,17 @@ void GWInvitationsController::doIndexActionOnSuccess(const GWDelegate& success, 
 }
 
 void GWInvitationsController::doIndexActionWithPage(int page, const GWDelegate& success, const GWDelegate& failure) {
-    Ref<GWUser> me = Gameweave::localUser();
+    Ref<GWUser> me = GameweaveUserOptions::localUser();
     GWInviteService::getInvitesForUser(me ? me->resourceId().value_or("") : "", page, success, failure);
 }
 
 void GWInvitationsController::onResourcesDownloaded(GWPaginatedSeries* series) {
     GWTableSequenceControllerHelper::onResourcesDownloaded(series);
     if (!series) return;
-    int64_t unread = Gameweave::unreadInviteCount();
+    int64_t unread = GameweaveUserOptions::unreadInviteCount();
     for (const Ref<Object>& object : series->objects())
         if (auto* invite = dynamic_cast<GWInvite*>(object.get()); invite && invite->state() == "unviewed") --unread;
-    Gameweave::setUnreadInviteCount(uint32_t(std::max<int64_t>(unread, 0)));
+    GameweaveUserOptions::setUnreadInviteCount(uint32_t(std::max<int64_t>(unread, 0)));
     if (series->count() > 0) _updateEditButtonState();
 }
 

@@ -5,7 +5,9 @@
 #include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/core/GWResource.h"
 #include "sdk/dashboard/discovery/GWDiscoveryViews.h"
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
+#include "sdk/gameweave/GameweaveSession.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/social/GWUserSettingService.h"
 #include "sdk/ui/GWPageContext.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
@@ -31,16 +33,17 @@ void GWNewsLetterController::loadView() {
 
 void GWNewsLetterController::viewWillAppear(bool animated) {
     GWViewController::viewWillAppear(animated);
-    if (!Gameweave::isInLandscapeMode()) mSummaryLabel->setText("Subscribe to new updates!");
-    mDescriptionLabel->setText("Subscribe to email updates from the developer of " + Gameweave::applicationDisplayName() +
-                               ".  Don't worry, your email address is stored securely and won't be shared with any third parties.");
+    if (!GameweaveDashboardLaunch::isInLandscapeMode()) mSummaryLabel->setText("Subscribe to new updates!");
+    mDescriptionLabel->setText(
+        "Subscribe to email updates from the developer of " + GameweaveSession::applicationDisplayName() +
+        ".  Don't worry, your email address is stored securely and won't be shared with any third parties.");
 }
 
 void GWNewsLetterController::viewDidAppear(bool animated) {
     GWViewController::viewDidAppear(animated);
     const bool back = mSecuringAccount;
     mSecuringAccount = false;
-    if (back && Gameweave::loggedInUserHasHttpBasicCredential()) {
+    if (back && GameweaveUserOptions::loggedInUserHasHttpBasicCredential()) {
         setSubscriptionState(true);
         return;
     }
@@ -72,7 +75,7 @@ void GWNewsLetterController::onServerFailure(Object*) { hideLoadingScreen(); }
 void GWNewsLetterController::onSubscriptionAnswered(Object*) { hideLoadingScreen(); }
 
 void GWNewsLetterController::subscriptionChanged() {
-    if (mSubscriptionSwitch->isOn() && !Gameweave::loggedInUserHasHttpBasicCredential()) {
+    if (mSubscriptionSwitch->isOn() && !GameweaveUserOptions::loggedInUserHasHttpBasicCredential()) {
         mSubscriptionSwitch->setOn(false);
         auto sheet = make<ActionSheet>("To subscribe you must first enable account retrieval with an e-mail and password.", this,
                                        "Cancel", "Enable Account Retrieval", std::vector<std::string>{});

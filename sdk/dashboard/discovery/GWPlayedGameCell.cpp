@@ -8,7 +8,7 @@
 #include "sdk/core/GWImageLoader.h"
 #include "sdk/dashboard/discovery/GWDiscoveryPageLinks.h"
 #include "sdk/dashboard/discovery/GWDiscoveryViews.h"
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/social/GWPlayedGame.h"
 #include "sdk/ui/tables/GWTableControllerHelper.h"
 
@@ -93,7 +93,7 @@ void GWPlayedGameCell::onResourceChanged(Object* resource) {
     const auto& stats = g->userGameStats();
     if (!stats.empty()) {
         // The player's own entry is one of the first two; the other one is the compared player's.
-        const std::string me = Gameweave::lastLoggedInUserId();
+        const std::string me = GameweaveUserOptions::lastLoggedInUserId();
         const bool firstIsMine = stats[0]->userId() == me || stats.size() < 2;
         GWUserGameStat* mine = firstIsMine ? stats[0].get() : stats[1].get();
         GWUserGameStat* theirs = stats.size() < 2 ? nullptr : (firstIsMine ? stats[1].get() : stats[0].get());

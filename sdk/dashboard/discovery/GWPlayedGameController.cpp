@@ -15,7 +15,7 @@
 #include "sdk/dashboard/discovery/GWGameDiscoveryWebPages.h"
 #include "sdk/dashboard/shell/GWDefaultLeadingCell.h"
 #include "sdk/dashboard/shell/GWFramedNavigationController.h"
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/social/GWClientApplicationService.h"
 #include "sdk/services/social/GWGameDiscovery.h"
@@ -58,7 +58,7 @@ bool GWPlayedGameController::performSetter(const std::string& selector, const Va
 
 GWUser* GWPlayedGameController::contextUser() const {
     if (auto* user = dynamic_cast<GWUser*>(getPageContextUser())) return user;
-    return Gameweave::localUser().get();
+    return GameweaveUserOptions::localUser().get();
 }
 
 Object* GWPlayedGameController::getService() { return GWClientApplicationService::sharedInstance(); }
@@ -124,7 +124,7 @@ void GWPlayedGameController::onLeadingCellWasLoaded(TableViewCell* cell, GWTable
     leading->populateRightIconsAsComparison(user);
     if (mScope == 1) {
         leading->headerLabel()->setText("Friends' Games");
-    } else if (!user || user->resourceId().value_or("") == Gameweave::lastLoggedInUserId()) {
+    } else if (!user || user->resourceId().value_or("") == GameweaveUserOptions::lastLoggedInUserId()) {
         leading->headerLabel()->setText("Weave Games");
     } else {
         leading->headerLabel()->setText(user->name() + "'s Games");

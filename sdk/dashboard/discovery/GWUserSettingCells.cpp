@@ -3,7 +3,7 @@
 #include "platform/ui/AlertView.h"
 #include "sdk/dashboard/discovery/GWDiscoveryViews.h"
 #include "sdk/dashboard/discovery/GWUserSettingDelegate.h"
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/social/GWUserSetting.h"
 #include "sdk/services/social/GWUserSettingService.h"
 #include "sdk/ui/tables/GWTableControllerHelper.h"
@@ -36,7 +36,8 @@ void GWUserSettingCell::onResourceChanged(Object* resource) {
     if (!s) return;
     mName->setText(s->name());
     // Subscribing needs a way to reach the player: without an e-mail and password the switch stays off.
-    if (s->key() == "newsletter_open_weave" && readsAsTrue(s->value()) && !Gameweave::loggedInUserHasHttpBasicCredential())
+    if (s->key() == "newsletter_open_weave" && readsAsTrue(s->value()) &&
+        !GameweaveUserOptions::loggedInUserHasHttpBasicCredential())
         s->setValue("0");
     setControlToSettingValue(*s);
 }

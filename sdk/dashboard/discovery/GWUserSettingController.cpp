@@ -3,6 +3,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
+#include "sdk/gameweave/GameweaveLogin.h"
 #include "sdk/gameweave/GameweaveNotifications.h"
 #include "sdk/services/social/GWUserSetting.h"
 #include "sdk/services/social/GWUserSettingService.h"
@@ -79,7 +81,7 @@ void GWUserSettingController::logout() {
     if (mLogoutSheet) mLogoutSheet->setDelegate(nullptr);
     mLogoutSheet = make<ActionSheet>("Logging out will disable all Weave features.  Are you sure?", this, "Cancel", "Logout",
                                      std::vector<std::string>{});
-    mLogoutSheet->showInView(Gameweave::getTopLevelView());
+    mLogoutSheet->showInView(GameweaveDashboardLaunch::getTopLevelView());
 }
 
 void GWUserSettingController::actionSheetDidDismissWithButtonIndex(ActionSheet& sheet, int index) {
@@ -95,7 +97,7 @@ void GWUserSettingController::actionSheetDidDismissWithButtonIndex(ActionSheet& 
 }
 
 void GWUserSettingController::_logoutNow() {
-    Gameweave::logoutUser();
+    GameweaveLogin::logoutUser();
     Gameweave::dismissDashboard();
 }
 

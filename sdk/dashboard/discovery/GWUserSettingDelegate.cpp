@@ -2,7 +2,9 @@
 
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
+#include "sdk/gameweave/GameweaveSession.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/presence/GWPresenceService.h"
 #include "sdk/services/social/GWUserSetting.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
@@ -13,7 +15,7 @@ namespace {
 // Loads `pageName` and pushes it on the active navigation controller; `additional` marks an account
 // page as adding a credential to the player's account.
 void pushAccountPage(const std::string& pageName, bool additional) {
-    NavigationController* nav = Gameweave::getActiveNavigationController();
+    NavigationController* nav = GameweaveDashboardLaunch::getActiveNavigationController();
     Ref<ViewController> page = GWControllerLoader::load(pageName, nullptr);
     if (!nav || !page) return;
     if (additional) {
@@ -28,22 +30,24 @@ void GWUserSettingDelegate::settingValueToggled(const GWUserSetting& setting, bo
     const std::string& key = setting.key();
     if (key == "location") {
         if (value) {
-            Gameweave::setUserDistanceUnit(0);
-            Gameweave::startLocationManagerIfAllowed();
+            GameweaveUserOptions::setUserDistanceUnit(0);
+            GameweaveSession::startLocationManagerIfAllowed();
         } else {
-            Gameweave::setUserDistanceUnit(1);
-            Gameweave::setUserLocationTracker(nullptr);
+            GameweaveUserOptions::setUserDistanceUnit(1);
+            GameweaveSession::setUserLocationTracker(nullptr);
         }
     } else if (key == "plazastream") {
-        if (value && !Gameweave::loggedInUserHasPlazaconnectCredential()) pushAccountPage("PlazaAccountLogin", true);
+        if (value && !GameweaveUserOptions::loggedInUserHasPlazaconnectCredential())
+            pushAccountPage("PlazaAccountLogin", true);
     } else if (key == "twitterstream") {
-        if (value && !Gameweave::loggedInUserHasTwitterCredential()) pushAccountPage("TwitterAccountLogin", true);
+        if (value && !GameweaveUserOptions::loggedInUserHasTwitterCredential())
+            pushAccountPage("TwitterAccountLogin", true);
     } else if (key == "presence") {
         GWPresenceService* presence = GWPresenceService::sharedInstance();
         if (presence && value) presence->connect();
         if (presence && !value) presence->disconnect();
     } else if (key == "newsletter_open_weave") {
-        if (value && !Gameweave::loggedInUserHasHttpBasicCredential()) {
+        if (value && !GameweaveUserOptions::loggedInUserHasHttpBasicCredential()) {
             pushAccountPage("HttpCredentialsCreate", false);
             make<AlertView>("Enable Account Retrieval",
                             "In order to subscribe, you must first enable account retrieval with an email address and password.",

@@ -3,7 +3,7 @@
 #include "platform/ui/Label.h"
 #include "sdk/dashboard/game/GWGamePageLinks.h"
 #include "sdk/dashboard/shell/GWDefaultLeadingCell.h"
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWAchievementService.h"
 #include "sdk/services/GWUser.h"
 
@@ -14,7 +14,7 @@ GWUser* GWAchievementListController::comparisonUser() const { return dynamic_cas
 void GWAchievementListController::postPushAchievementListController() {
     GWUser* other = comparisonUser();
     const std::string otherId = other ? other->resourceId().value_or("") : "";
-    const bool alone = otherId.empty() || otherId == Gameweave::lastLoggedInUserId();
+    const bool alone = otherId.empty() || otherId == GameweaveUserOptions::lastLoggedInUserId();
     mCellName = alone ? "AchievementProgressionList" : "AchievementCompareList";
     // The map exists once the page's view has loaded; until then the load fills it.
     if (mResourceMap) populateResourceMap(mResourceMap.get());

@@ -6,7 +6,7 @@
 #include "sdk/core/GWImageLoader.h"
 #include "sdk/dashboard/game/GWGamePageLinks.h"
 #include "sdk/dashboard/game/GWGameViews.h"
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/challenges/GWChallenge.h"
 #include "sdk/services/challenges/GWChallengeService.h"
@@ -96,10 +96,11 @@ void GWChallengeToUserCell::onResourceChanged(Object* resource) {
     } else if (!sentByMe && !copy->hasBeenViewed()) {
         showIcon(status, std::string("GWChallengeIconNew.png"));
         GWChallengeDefinition* definition = challenge ? challenge->challengeDefinition() : nullptr;
-        if (!copy->hasDecrementedChallengeCount() && definition && definition->clientApplicationId() == Gameweave::clientApplicationId()) {
+        if (!copy->hasDecrementedChallengeCount() && definition &&
+            definition->clientApplicationId() == GameweaveUserOptions::clientApplicationId()) {
             copy->setHasDecrementedChallengeCount(true);
-            const uint32_t unviewed = Gameweave::unviewedChallengesCount();
-            Gameweave::setUnviewedChallengesCount(unviewed > 0 ? unviewed - 1 : 0);
+            const uint32_t unviewed = GameweaveUserOptions::unviewedChallengesCount();
+            GameweaveUserOptions::setUnviewedChallengesCount(unviewed > 0 ? unviewed - 1 : 0);
         }
     }
     tagged<Label>(this, 2)->setText(definitionTitle(challenge));

@@ -1,7 +1,8 @@
 #include "sdk/dashboard/game/GWChallengeDetailController.h"
 
 #include "sdk/dashboard/game/GWGamePageLinks.h"
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveSession.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/challenges/GWChallenge.h"
 #include "sdk/services/challenges/GWChallengeService.h"
@@ -38,8 +39,9 @@ void GWChallengeDetailHeaderController::setChallengeToUser(GWChallengeToUser* co
     GWChallenge* challenge = copy ? copy->challenge() : nullptr;
     GWChallengeDefinition* definition = challenge ? challenge->challengeDefinition() : nullptr;
     GWUser* recipient = copy ? copy->recipient() : nullptr;
-    const bool startable = recipient && GWGamePageLinks::isLocalUserId(recipient->userId()) && !copy->isCompleted() && definition &&
-                           definition->clientApplicationId() == Gameweave::clientApplicationId();
+    const bool startable = recipient && GWGamePageLinks::isLocalUserId(recipient->userId()) && !copy->isCompleted() &&
+                           definition &&
+                           definition->clientApplicationId() == GameweaveUserOptions::clientApplicationId();
     mStartChallengeButton->setHidden(!startable);
     Rect f = v->frame();
     f.size.height = bottomOfContent();
@@ -111,7 +113,7 @@ void GWChallengeDetailController::onResourcesDownloaded(GWPaginatedSeries* serie
 
 std::string GWChallengeDetailController::getNoDataFoundMessage() {
     return "You have not received any challenges yet. You can send challenges to your friends from within " +
-           Gameweave::applicationDisplayName() + ".";
+           GameweaveSession::applicationDisplayName() + ".";
 }
 
 void GWChallengeDetailController::onCellWasClicked(Object* resource, IndexPath) {
@@ -169,7 +171,7 @@ void GWChallengeDetailController::alertViewWillDismissWithButtonIndex(AlertView&
 
 void GWChallengeDetailController::startChallenge() {
     hideLoadingScreen();
-    GWChallengeDelegate* delegate = Gameweave::getChallengeDelegate();
+    GWChallengeDelegate* delegate = GameweaveSession::getChallengeDelegate();
     if (delegate && delegate->implementsUserLaunchedChallenge()) {
         Ref<GWChallengeDetailController> keep(this);
         GWGamePageLinks::dismissDashboard();

@@ -3,7 +3,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "sdk/dashboard/game/GWChallengeDetailController.h"
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveSession.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/challenges/GWChallenge.h"
 #include "sdk/services/challenges/GWChallengeToUser.h"
@@ -95,13 +96,15 @@ std::string GWChallengeListController::getNoDataFoundMessage() {
     if (GWUser* other = comparisonUser()) {
         if (mListType == Pending) return "There are no pending challenges between you and " + other->name() + ".";
         if (mListType == History) return "There have not been any challenges between you and " + other->name() + ".";
-        return "There are no available challenge types for " + Gameweave::applicationDisplayName() + " at this moment.";
+        return "There are no available challenge types for " + GameweaveSession::applicationDisplayName() +
+               " at this moment.";
     }
-    if (mClientApplicationId && !mClientApplicationId->empty() && *mClientApplicationId != Gameweave::clientApplicationId()) {
+    if (mClientApplicationId && !mClientApplicationId->empty() &&
+        *mClientApplicationId != GameweaveUserOptions::clientApplicationId()) {
         if (mListType == Pending) return "You have no pending challenges for this game.";
         return "You have not sent or received any challenges of this type.";
     }
-    return "You don't have any pending challenges for " + Gameweave::applicationDisplayName() + ".";
+    return "You don't have any pending challenges for " + GameweaveSession::applicationDisplayName() + ".";
 }
 
 void GWChallengeListController::onCellWasClicked(Object* resource, IndexPath) {

@@ -2,7 +2,7 @@
 
 #include "sdk/dashboard/game/GWGameViews.h"
 #include "sdk/dashboard/game/GWSendChallengeController.h"
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/services/challenges/GWChallenge.h"
 
 namespace gw {
@@ -59,7 +59,7 @@ void GWCompletedChallengeHeaderController::onActionButtonPressed() {
 
 void GWCompletedChallengeHeaderController::tryAgainPressed() {
     Ref<GWCompletedChallengeHeaderController> keep(this);
-    if (GWChallengeDelegate* delegate = Gameweave::getChallengeDelegate()) delegate->userRestartedChallenge();
+    if (GWChallengeDelegate* delegate = GameweaveSession::getChallengeDelegate()) delegate->userRestartedChallenge();
     cancel();
 }
 

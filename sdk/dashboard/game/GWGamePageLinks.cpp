@@ -2,6 +2,7 @@
 
 #include "sdk/dashboard/social/profile/GWProfileController.h"
 #include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/ui/widgets/GWImageView.h"
 
@@ -38,7 +39,7 @@ void GWGamePageLinks::useProfilePictureFromUser(GWImageView* view, const GWUser*
 }
 
 bool GWGamePageLinks::isLocalUserId(const std::string& userId) {
-    return !userId.empty() && userId == Gameweave::lastLoggedInUserId();
+    return !userId.empty() && userId == GameweaveUserOptions::lastLoggedInUserId();
 }
 
 }  // namespace gw

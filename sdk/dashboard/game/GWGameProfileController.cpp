@@ -10,7 +10,12 @@
 #include "sdk/dashboard/game/GWLeaderboardController.h"
 #include "sdk/dashboard/shell/GWFramedNavigationController.h"
 #include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
+#include "sdk/gameweave/GameweaveHooks.h"
+#include "sdk/gameweave/GameweaveLogin.h"
 #include "sdk/gameweave/GameweaveNotifications.h"
+#include "sdk/gameweave/GameweaveSession.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWAchievementService.h"
 #include "sdk/services/GWLeaderboardService.h"
 #include "sdk/services/GWUser.h"
@@ -64,10 +69,10 @@ GWGameProfileController::~GWGameProfileController() { NotificationCenter::defaul
 // Showing a game -------------------------------------------------------------------------------------------
 
 void GWGameProfileController::showGameProfileWithClientApplicationId(const std::string& clientApplicationId, GWUser* compareToUser) {
-    const bool large = Gameweave::isLargeScreen();
+    const bool large = GameweaveDashboardLaunch::isLargeScreen();
     Ref<ViewController> page = GWControllerLoader::load(large ? "GameProfileWithNavBar" : "GameProfile", nullptr);
     auto* profile = dynamic_cast<GWGameProfileController*>(page.get());
-    NavigationController* nav = Gameweave::getActiveNavigationController();
+    NavigationController* nav = GameweaveDashboardLaunch::getActiveNavigationController();
     if (!profile || !nav) return;
     profile->setClientApplicationId(clientApplicationId);
     if (large) {
@@ -81,7 +86,9 @@ void GWGameProfileController::showGameProfileWithClientApplicationId(const std::
         nav->pushViewController(page, true);
 }
 
-void GWGameProfileController::showGameProfileWithLocalApplication() { showGameProfileWithClientApplicationId(Gameweave::clientApplicationId()); }
+void GWGameProfileController::showGameProfileWithLocalApplication() {
+    showGameProfileWithClientApplicationId(GameweaveUserOptions::clientApplicationId());
+}
 
 void GWGameProfileController::setPushControllerData(ViewController* controller, GWGameProfilePageInfo* info) {
     if (auto* boards = dynamic_cast<GWLeaderboardController*>(controller)) {
@@ -155,9 +162,9 @@ void GWGameProfileController::viewDidAppear(bool animated) {
         const bool online = Gameweave::isOnline();
         RunLoop::main().performAfterDelay(0, [online] {
             if (online)
-                Gameweave::switchToOnlineDashboard();
+                GameweaveHooks::switchToOnlineDashboard();
             else
-                Gameweave::switchToOfflineDashboard();
+                GameweaveHooks::switchToOfflineDashboard();
         });
     }
     GWViewController::viewDidAppear(animated);
@@ -170,16 +177,18 @@ bool GWGameProfileController::isBannerAvailableNow() {
 
 bool GWGameProfileController::showsRunningGame() const {
     if (!mGameProfileInfo) return false;
-    Ref<GWGameProfilePageInfo> local = Gameweave::localGameProfileInfo();
+    Ref<GWGameProfilePageInfo> local = GameweaveUserOptions::localGameProfileInfo();
     // A login reply's game profile may come without its id: the running game's id stands for it.
-    const std::string running = local && local->resourceId() ? *local->resourceId() : Gameweave::clientApplicationId();
+    const std::string running =
+        local && local->resourceId() ? *local->resourceId() : GameweaveUserOptions::clientApplicationId();
     return mGameProfileInfo->resourceId() == running;
 }
 
 // The profile ----------------------------------------------------------------------------------------------
 
 void GWGameProfileController::downloadGameProfileInfo() {
-    if (!mClientApplicationId.empty() && mClientApplicationId != Gameweave::clientApplicationId()) showLoadingScreen();
+    if (!mClientApplicationId.empty() && mClientApplicationId != GameweaveUserOptions::clientApplicationId())
+        showLoadingScreen();
     GWClientApplicationService::getGameProfilePageInfo(mClientApplicationId, GWDelegate(this, &GWGameProfileController::_downloadedGameProfile),
                                                        GWDelegate(this, &GWGameProfileController::_failedDownloadingGameProfile));
 }
@@ -204,13 +213,13 @@ void GWGameProfileController::profileUsersChanged(GWUser*, GWUser*) { downloadGa
 // Drawing --------------------------------------------------------------------------------------------------
 
 Size GWGameProfileController::buttonSize(bool longLayout) const {
-    if (Gameweave::isLargeScreen()) return longLayout ? Size{628, 99} : Size{210, 149};
-    if (Gameweave::isInLandscapeMode()) return longLayout ? Size{468, 65} : Size{156, 97};
+    if (GameweaveDashboardLaunch::isLargeScreen()) return longLayout ? Size{628, 99} : Size{210, 149};
+    if (GameweaveDashboardLaunch::isInLandscapeMode()) return longLayout ? Size{468, 65} : Size{156, 97};
     return longLayout ? Size{308, 65} : Size{154, 118};
 }
 
 void GWGameProfileController::setGridImages(Button* button, int row) const {
-    const bool landscape = Gameweave::isInLandscapeMode();
+    const bool landscape = GameweaveDashboardLaunch::isInLandscapeMode();
     const std::string position = row == 0 ? "Top" : (row == 1 && !landscape) ? "Middle" : "Bottom";
     button->setBackgroundImage(stretched("GWGameProfileButton" + position + ".png", 1, 1), StateNormal);
     button->setBackgroundImage(stretched("GWGameProfileButton" + position + "Hit.png", 1, 1), StateHighlighted);
@@ -228,7 +237,7 @@ void GWGameProfileController::refreshView() {
     const bool leaderboards = mGameProfileInfo && mGameProfileInfo->hasLeaderboards();
     const bool achievements = mGameProfileInfo && mGameProfileInfo->hasAchievements();
     const bool challenges = mGameProfileInfo && mGameProfileInfo->hasChallenges();
-    const bool discussions = Gameweave::allowUserGeneratedContent();
+    const bool discussions = GameweaveSession::allowUserGeneratedContent();
     const bool running = showsRunningGame();
     auto place = [&](const Ref<Button>& b, size_t& position) {
         b->setHidden(false);
@@ -247,7 +256,7 @@ void GWGameProfileController::refreshView() {
         place(mWhosPlayingLongButton, position);
     } else {
         mUsingLongButtons = false;
-        const int columns = Gameweave::isInLandscapeMode() ? 3 : 2;
+        const int columns = GameweaveDashboardLaunch::isInLandscapeMode() ? 3 : 2;
         mButtonPanel->configureMaxButtonCount(6, buttonSize(false), Size{0, 0}, nullptr);
         mButtonPanel->fixedNumColumns = columns;
         mButtonPanel->centeredVertically = true;
@@ -258,7 +267,7 @@ void GWGameProfileController::refreshView() {
         if (leaderboards) placeInGrid(mLeaderboardsButton);
         if (achievements) placeInGrid(mAchievementsButton);
         if (challenges) {
-            if (running) mChallengesButton->setBadgeNumber(int(Gameweave::unviewedChallengesCount()));
+            if (running) mChallengesButton->setBadgeNumber(int(GameweaveUserOptions::unviewedChallengesCount()));
             placeInGrid(mChallengesButton);
         }
         if (discussions) placeInGrid(mDiscussionsButton);
@@ -350,13 +359,14 @@ void GWGameProfileController::pressedWhosPlaying() { pushControllerByName("WhosP
 
 void GWGameProfileController::pressedEnableGameweave() {
     showLoadingScreen();
-    Gameweave::addBootstrapDelegates(GWDelegate(this, &GWGameProfileController::_switchToOnlineMode),
-                                     GWDelegate(this, &GWGameProfileController::_stayInOfflineMode));
-    Gameweave::presentUserWeaveApprovalModal(GWDelegate(), GWDelegate(this, &GWGameProfileController::_stayInOfflineMode));
+    GameweaveLogin::addBootstrapDelegates(GWDelegate(this, &GWGameProfileController::_switchToOnlineMode),
+                                          GWDelegate(this, &GWGameProfileController::_stayInOfflineMode));
+    GameweaveLogin::presentUserWeaveApprovalModal(GWDelegate(),
+                                                  GWDelegate(this, &GWGameProfileController::_stayInOfflineMode));
 }
 
 void GWGameProfileController::_switchToOnlineMode(Object*) {
-    Gameweave::switchToOnlineDashboard();
+    GameweaveHooks::switchToOnlineDashboard();
     downloadGameProfileInfo();
 }
 

@@ -4,7 +4,7 @@
 
 #include "sdk/core/GWImageLoader.h"
 #include "sdk/dashboard/game/GWGamePageLinks.h"
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/gameweave/helpers/GameweaveLocation.h"
 #include "sdk/services/GWUser.h"
 
@@ -22,7 +22,7 @@ MapCoordinate playerLocation() {
 
 GWHighScoreAnnotation::GWHighScoreAnnotation(GWHighScore* score, GWLeaderboard_Sync* leaderboardInfo)
     : mHighScore(score), mLeaderboardInfo(leaderboardInfo) {
-    Ref<GWUser> me = Gameweave::localUser();
+    Ref<GWUser> me = GameweaveUserOptions::localUser();
     mOwnPin = !score || (score->user() && me && score->user()->userId() == me->userId());
     mRankBadge = mOwnPin ? GWBadgeView::redBadge() : GWBadgeView::greenBadge();
     mRankBadge->setCenter(Point{15, -15});
@@ -72,10 +72,10 @@ int GWHighScoreAnnotation::compareScores(const GWHighScoreAnnotation& other) con
 void GWHighScoreAnnotation::updateRankBadge() { mRankBadge->setValue(mRank); }
 
 std::string GWHighScoreAnnotation::title() const {
-    if (!mHighScore) return Gameweave::lastLoggedInUserName();
+    if (!mHighScore) return GameweaveUserOptions::lastLoggedInUserName();
     const double metres = mapDistanceInMetres(playerLocation(), {mHighScore->latitude(), mHighScore->longitude()});
     char distance[64];
-    if (Gameweave::userDistanceUnit() == 2)
+    if (GameweaveUserOptions::userDistanceUnit() == 2)
         std::snprintf(distance, sizeof distance, " [%.1f %s]", metres * kMilesPerMetre, "miles");
     else
         std::snprintf(distance, sizeof distance, " [%.1f %s]", metres / 1000, "kms");

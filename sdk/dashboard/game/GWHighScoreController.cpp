@@ -11,6 +11,9 @@
 #include "sdk/dashboard/game/GWHighScoreMapViewController.h"
 #include "sdk/dashboard/shell/GWFramedNavigationController.h"
 #include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
+#include "sdk/gameweave/GameweaveDelegate.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/gameweave/gamecenter/GameweaveGameCenter.h"
 #include "sdk/gameweave/gamecenter/GameweaveGameCenterBridge.h"
 #include "sdk/kernel/GWStringUtility.h"
@@ -53,7 +56,7 @@ void GWHighScoreController::viewWillAppear(bool animated) {
     const std::string name = mLeaderboard ? mLeaderboard->name() : "";
     setTitle(name);
     if (mLeaderboard) GameweaveGameCenterBridge::loadGameCenterScores(mLeaderboard->leaderboardId());
-    if (Gameweave::isOnline() && Gameweave::userDistanceUnit() != 1) {
+    if (Gameweave::isOnline() && GameweaveUserOptions::userDistanceUnit() != 1) {
         if (!mMapButton) {
             mMapButton = make<Button>(Rect(0, 0, 36, 30));
             mMapButton->setImage(GWImageLoader::loadImage("GWMapButton.png"));
@@ -73,7 +76,7 @@ void GWHighScoreController::onTableHeaderCreated(Object* header) {
         tabs->addTab("My Scores", [this] { nullyMethod(); });
         return;
     }
-    if (!Gameweave::isInLandscapeMode() && tabs->tabBar()) {
+    if (!GameweaveDashboardLaunch::isInLandscapeMode() && tabs->tabBar()) {
         tabs->tabBar()->textAlignment = TextAlignment::Left;
         tabs->tabBar()->labelPadding = Rect(28, 0, 0, 0);
     }
@@ -167,7 +170,7 @@ void GWHighScoreController::clickedMap() {
     map->setLeaderboard(mLeaderboard->leaderboardId());
     map->getScores();
     auto framed = make<GWFramedNavigationController>(page);
-    ViewController* presenter = Gameweave::getRootController();
+    ViewController* presenter = GameweaveDashboardLaunch::getRootController();
     if (!presenter) presenter = navigationController();
     if (presenter) presenter->presentModalViewController(framed, true);
 }
@@ -280,7 +283,7 @@ void GWHighScoreCell::onResourceChanged(Object* resource) {
         }
         if (score->distance() != 0) {
             char text[64];
-            if (Gameweave::userDistanceUnit() == 2)
+            if (GameweaveUserOptions::userDistanceUnit() == 2)
                 std::snprintf(text, sizeof text, "%.2f miles away", score->distance());
             else
                 std::snprintf(text, sizeof text, "%.2f kms away", score->distance() * kMilesToKilometres);
@@ -296,7 +299,7 @@ void GWHighScoreCell::onResourceChanged(Object* resource) {
     // Another game's scores offer no download: the data is for that game.
     bool downloadAllowed = true;
     if (auto* page = dynamic_cast<GWHighScoreController*>(owningTable()); page && page->gameProfileInfo()) {
-        Ref<GWGameProfilePageInfo> local = Gameweave::localGameProfileInfo();
+        Ref<GWGameProfilePageInfo> local = GameweaveUserOptions::localGameProfileInfo();
         const auto& id = page->gameProfileInfo()->resourceId();
         if (id && (!local || local->resourceId() != id)) downloadAllowed = false;
     }

@@ -7,7 +7,8 @@
 #include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/core/GWTableSectionDescription.h"
 #include "sdk/dashboard/game/GWGamePageLinks.h"
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/gameweave/helpers/GameweaveLocation.h"
 #include "sdk/services/GWHighScoreService.h"
 #include "sdk/services/GWLeaderboardService.h"
@@ -110,7 +111,7 @@ void GWHighScoreMapViewController::findMe() {
 }
 
 void GWHighScoreMapViewController::closeMe() {
-    ViewController* root = Gameweave::getRootController();
+    ViewController* root = GameweaveDashboardLaunch::getRootController();
     if (root && root->modalViewController()) {
         root->dismissModalViewController(true);
     } else if (parentViewController()) {
@@ -150,7 +151,7 @@ void GWHighScoreMapViewController::loadAnnotationsFromHighScores(Object* reply) 
         }
         first = false;
         GWUser* user = score->user();
-        if (user && user->userId() == Gameweave::lastLoggedInUserId() && mAnnotationForUser) {
+        if (user && user->userId() == GameweaveUserOptions::lastLoggedInUserId() && mAnnotationForUser) {
             mAnnotationForUser->setScore(score.get(), true);
             mAnnotations.push_back(mAnnotationForUser);
         } else {
@@ -239,7 +240,8 @@ void GWHighScoreMapViewController::_clickedRefresh() {
 
 GWHighScoreAnnotation* GWHighScoreMapViewController::getAnnotationForHighScore(GWHighScore* score) const {
     if (!score) return nullptr;
-    if (score->user() && score->user()->userId() == Gameweave::lastLoggedInUserId()) return mAnnotationForUser.get();
+    if (score->user() && score->user()->userId() == GameweaveUserOptions::lastLoggedInUserId())
+        return mAnnotationForUser.get();
     for (const Ref<GWHighScoreAnnotation>& a : mAnnotations)
         if (a->highScore() && a->highScore()->resourceId() == score->resourceId()) return a.get();
     return nullptr;

@@ -11,7 +11,8 @@
 #include "sdk/dashboard/shell/GWFramedNavigationController.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/social/players/GWFullScreenImportFriendsMessage.h"
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
+#include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/kernel/GWReachability.h"
 #include "sdk/services/GWServicesHost.h"
 #include "sdk/services/GWUser.h"
@@ -34,7 +35,7 @@ void alert(const std::string& title, const std::string& message) {
 // presented as the dashboard's only content.
 void presentModally(const Ref<ViewController>& page, std::function<void()> close) {
     GWNavigationController::addCloseButtonToViewController(page.get(), std::move(close));
-    Gameweave::presentRootControllerWithModal(make<GWFramedNavigationController>(page));
+    GameweaveDashboardLaunch::presentRootControllerWithModal(make<GWFramedNavigationController>(page));
 }
 
 }  // namespace
@@ -130,7 +131,7 @@ void GWSendChallengeController::onSectionsCreated(const std::optional<Sections>&
 }
 
 std::string GWSendChallengeController::getNoDataFoundMessage() {
-    return "You have no friends with " + Gameweave::applicationDisplayName() + ".";
+    return "You have no friends with " + GameweaveSession::applicationDisplayName() + ".";
 }
 
 Ref<ViewController> GWSendChallengeController::getNoDataFoundViewController() {
@@ -216,7 +217,7 @@ void GWSendChallengeController::post(const std::optional<Bytes>& data, const std
 void GWSendChallengeController::challengeSubmittedSuccess(Object*) {
     Ref<GWSendChallengeController> keep(this);
     hideLoadingScreen();
-    if (GWChallengeDelegate* delegate = Gameweave::getChallengeDelegate()) delegate->userSentChallenges();
+    if (GWChallengeDelegate* delegate = GameweaveSession::getChallengeDelegate()) delegate->userSentChallenges();
     cancel();
 }
 
@@ -233,7 +234,7 @@ void GWSendChallengeController::cancel() {
 
 void GWSendChallengeController::closeScreen(bool answering) {
     GWGamePageLinks::dismissDashboard();
-    GWChallengeDelegate* delegate = Gameweave::getChallengeDelegate();
+    GWChallengeDelegate* delegate = GameweaveSession::getChallengeDelegate();
     if (!delegate) return;
     if (answering)
         delegate->completedChallengeScreenClosed();
@@ -253,7 +254,7 @@ Ref<GWDefaultTextField> GWSendChallengeController::makeUserMessageField(const Re
 void GWSendChallengeController::tryChallengeAgain() {
     Ref<GWSendChallengeController> keep(this);
     GWGamePageLinks::dismissDashboard();
-    if (GWChallengeDelegate* delegate = Gameweave::getChallengeDelegate()) delegate->userRestartedChallenge();
+    if (GWChallengeDelegate* delegate = GameweaveSession::getChallengeDelegate()) delegate->userRestartedChallenge();
 }
 
 }  // namespace gw

@@ -6,6 +6,7 @@
 #include "sdk/dashboard/game/GWGameViews.h"
 #include "sdk/dashboard/game/GWSendChallengeController.h"
 #include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/services/challenges/GWChallenge.h"
 #include "sdk/services/challenges/GWChallengeService.h"
 
@@ -90,12 +91,12 @@ void GWSendChallengeHeaderController::setChallenge(GWChallengeDefinition* defini
 }
 
 bool GWSendChallengeHeaderController::allowCreateStrongerChallenge() {
-    GWChallengeDelegate* delegate = Gameweave::getChallengeDelegate();
+    GWChallengeDelegate* delegate = GameweaveSession::getChallengeDelegate();
     return delegate && delegate->implementsUserRestartedCreateChallenge();
 }
 
 void GWSendChallengeHeaderController::createStrongerChallenge() {
-    if (GWChallengeDelegate* delegate = Gameweave::getChallengeDelegate()) delegate->createStrongerChallenge();
+    if (GWChallengeDelegate* delegate = GameweaveSession::getChallengeDelegate()) delegate->createStrongerChallenge();
     cancel();
 }
 

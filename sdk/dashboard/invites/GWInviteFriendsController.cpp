@@ -4,7 +4,7 @@
 #include "sdk/dashboard/invites/GWInviteCompleteController.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/social/players/GWFullScreenImportFriendsMessage.h"
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/kernel/GWReachability.h"
 #include "sdk/services/social/GWFriendsService.h"
 #include "sdk/services/social/GWInviteService.h"
@@ -94,7 +94,7 @@ void GWInviteFriendsController::onSectionsCreated(const std::optional<Sections>&
 }
 
 std::string GWInviteFriendsController::getNoDataFoundMessage() {
-    return "All of your friends have " + Gameweave::applicationDisplayName() + ".  Make some more!";
+    return "All of your friends have " + GameweaveSession::applicationDisplayName() + ".  Make some more!";
 }
 
 Ref<ViewController> GWInviteFriendsController::getNoDataFoundViewController() {
@@ -110,7 +110,7 @@ void GWInviteFriendsController::onTableHeaderCreated(Object* object) {
     mHeader->view();
     mHeader->setInviteFriendsController(this);
     mHeader->inviteText()->setText(mDefinition ? mDefinition->suggestedSenderMessage() : std::string());
-    mHeader->titleLabel()->setText("Invite Friends to play " + Gameweave::applicationDisplayName());
+    mHeader->titleLabel()->setText("Invite Friends to play " + GameweaveSession::applicationDisplayName());
 }
 
 void GWInviteFriendsController::cancel() {

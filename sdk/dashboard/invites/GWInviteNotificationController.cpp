@@ -3,6 +3,7 @@
 #include "sdk/core/GWImageLoader.h"
 #include "sdk/dashboard/shell/GWProfilePicture.h"
 #include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
 #include "sdk/ui/widgets/GWColors.h"
@@ -19,7 +20,7 @@ Ref<GWInviteNotificationController> GWInviteNotificationController::showInviteNo
     page->mHeaderText->setText(headerText);
     page->mNotificationText->setText(text);
     useProfilePictureFromUser(page->mUserIcon.get(), user);
-    Gameweave::presentModalOverlay(page);
+    GameweaveDashboardLaunch::presentModalOverlay(page);
     return page;
 }
 

@@ -18,7 +18,7 @@ class GWUser;
 class GWInviteNotificationController : public GWViewController {
 public:
     // Loads "InviteNotification" with `text` under `headerText` and `user`'s picture, and presents it
-    // over the game (Gameweave::presentModalOverlay). Answers the page (null when it is not in the
+    // over the game (GameweaveDashboardLaunch::presentModalOverlay). Answers the page (null when it is not in the
     // program).
     static Ref<GWInviteNotificationController> showInviteNotification(const std::string& text, GWUser* user,
                                                                       const std::string& headerText);

@@ -7,7 +7,7 @@
 #include "sdk/core/GWImageLoader.h"
 #include "sdk/dashboard/invites/GWContactCell.h"
 #include "sdk/dashboard/invites/GWSelectInviteTypeController.h"
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/ui/widgets/GWColors.h"
 #include "sdk/ui/widgets/GWDefaultButton.h"
 
@@ -49,7 +49,7 @@ void GWSelectContactsToInviteHeaderController::resizeView(View* contentView) {
 }
 
 void GWSelectContactsToInviteHeaderController::addContact() {
-    ViewController* root = Gameweave::getRootController();
+    ViewController* root = GameweaveDashboardLaunch::getRootController();
     if (!root) return;
     if (mPeoplePicker) mPeoplePicker->setPeoplePickerDelegate(nullptr);
     mPeoplePicker = make<PeoplePickerController>();
@@ -61,7 +61,7 @@ void GWSelectContactsToInviteHeaderController::addContact() {
 void GWSelectContactsToInviteHeaderController::_dismissPeoplePicker() {
     if (mPeoplePicker) mPeoplePicker->setPeoplePickerDelegate(nullptr);
     mPeoplePicker.reset();
-    if (ViewController* root = Gameweave::getRootController()) root->dismissModalViewController(true);
+    if (ViewController* root = GameweaveDashboardLaunch::getRootController()) root->dismissModalViewController(true);
 }
 
 void GWSelectContactsToInviteHeaderController::peoplePickerNavigationControllerDidCancel(PeoplePickerController&) {

@@ -5,6 +5,8 @@
 #include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/social/players/GWFullScreenImportFriendsMessage.h"
 #include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
+#include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/kernel/GWDelegateChained.h"
 #include "sdk/services/social/GWFriendsService.h"
 #include "sdk/ui/widgets/GWDefaultButton.h"
@@ -115,7 +117,7 @@ void GWSelectFriendsToInviteController::done() {
 }
 
 void GWSelectFriendsToInviteController::cancel() {
-    if (ViewController* root = Gameweave::getRootController()) root->dismissModalViewController(true);
+    if (ViewController* root = GameweaveDashboardLaunch::getRootController()) root->dismissModalViewController(true);
 }
 
 Ref<ViewController> GWSelectFriendsToInviteController::getNoDataFoundViewController() {
@@ -127,7 +129,7 @@ Ref<ViewController> GWSelectFriendsToInviteController::getNoDataFoundViewControl
     message->setOwner(this);
     if (mFollowingAnyone) {
         message->view();
-        message->messageLabel()->setText("All of your friends have " + Gameweave::applicationDisplayName() +
+        message->messageLabel()->setText("All of your friends have " + GameweaveSession::applicationDisplayName() +
                                          ". You can make more friends by importing them from Plaza or Twitter or find "
                                          "friends by their Gameweave name.");
     }

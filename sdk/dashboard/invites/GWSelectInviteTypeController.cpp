@@ -10,6 +10,7 @@
 #include "sdk/dashboard/invites/GWSelectInviteTypeHeaderController.h"
 #include "sdk/dashboard/shell/GWFramedNavigationController.h"
 #include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/services/social/GWInviteService.h"
 #include "sdk/ui/widgets/GWDefaultButton.h"
 
@@ -51,7 +52,8 @@ bool GWSelectInviteTypeController::performSetter(const std::string& selector, co
 
 void GWSelectInviteTypeController::openAsModal() {
     setLeftBarButton(barButton("Cancel", [] { Gameweave::dismissDashboard(); }));
-    Gameweave::presentRootControllerWithModal(make<GWFramedNavigationController>(Ref<ViewController>(this)));
+    GameweaveDashboardLaunch::presentRootControllerWithModal(
+        make<GWFramedNavigationController>(Ref<ViewController>(this)));
 }
 
 void GWSelectInviteTypeController::viewDidLoad() {

@@ -1,6 +1,8 @@
 #include "sdk/dashboard/shell/GWDashboardHomeController.h"
 
 #include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveSession.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/ui/navigation/GWNavigationController.h"
 #include "sdk/ui/widgets/GWColors.h"
@@ -17,7 +19,7 @@ void GWDashboardHomeController::loadView() {
     v->setBackgroundColor(Color::clear());
     v->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     auto title = make<Label>(Rect(10, 40, 460, 30));
-    title->setText(Gameweave::applicationDisplayName());
+    title->setText(GameweaveSession::applicationDisplayName());
     title->setFont(Font::boldSystem(22));
     title->setTextAlignment(TextAlignment::Center);
     title->setTextColor(GWColors::darkGreen());
@@ -37,8 +39,8 @@ void GWDashboardHomeController::loadView() {
 void GWDashboardHomeController::viewWillAppear(bool animated) {
     GWViewController::viewWillAppear(animated);
     view();
-    Ref<GWUser> user = Gameweave::localUser();
-    std::string name = user && !user->name().empty() ? user->name() : Gameweave::lastLoggedInUserName();
+    Ref<GWUser> user = GameweaveUserOptions::localUser();
+    std::string name = user && !user->name().empty() ? user->name() : GameweaveUserOptions::lastLoggedInUserName();
     if (name.empty()) {
         mPlayerLabel->setText(Gameweave::isOnline() ? "Welcome to Gameweave" : "You are offline");
     } else {

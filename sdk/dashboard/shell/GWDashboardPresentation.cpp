@@ -8,6 +8,8 @@
 #include "sdk/dashboard/shell/GWShellClasses.h"
 #include "sdk/dashboard/shell/GWTabbedDashboard.h"
 #include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/gameweave/helpers/GameweaveRootController.h"
 #include "sdk/services/GWGameProfilePageInfo.h"
 #include "sdk/services/GWLeaderboardService.h"
@@ -33,7 +35,7 @@ void GWDashboardPresentation::install() {
     registerDashboardShellClasses();
     GameweaveDashboard::install(&shared());
     // The SDK's sheets and modal pages go over the dashboard while it is up.
-    GameweaveRootController::install([] { return Gameweave::getRootController(); });
+    GameweaveRootController::install([] { return GameweaveDashboardLaunch::getRootController(); });
 }
 
 GWDashboardPresentation& GWDashboardPresentation::shared() {
@@ -45,7 +47,7 @@ GWDashboardPresentation& GWDashboardPresentation::shared() {
 
 void GWDashboardPresentation::presentRootControllerWithTabbedDashboard(const std::string& tabName,
                                                                        const std::vector<Page>& pages) {
-    const bool hubOpen = Gameweave::isDashboardHubOpen();
+    const bool hubOpen = GameweaveDashboardLaunch::isDashboardHubOpen();
     Ref<ViewController> tabbed = hubOpen ? Ref<ViewController>(contentController())
                                          : GWControllerLoader::load("TabbedDashboard", nullptr);
     auto* hub = dynamic_cast<GWTabbedDashboard*>(tabbed.get());
@@ -61,8 +63,8 @@ void GWDashboardPresentation::presentRootControllerWithTabbedDashboard(const std
     }
     std::string tab = tabName;
     if (tab.empty()) {
-        std::string stored = Gameweave::initialDashboardScreen();
-        tab = Gameweave::hasUserApprovedWeave() && !stored.empty() ? stored : hub->defaultTab();
+        std::string stored = GameweaveUserOptions::initialDashboardScreen();
+        tab = GameweaveUserOptions::hasUserApprovedWeave() && !stored.empty() ? stored : hub->defaultTab();
     }
     if (!online) tab = hub->offlineTab();
     if (!hubOpen) presentRootControllerWithModal(tabbed);
@@ -91,12 +93,12 @@ void GWDashboardPresentation::pushPages(NavigationController* nav, const std::st
         bool allowed = Gameweave::isOnline();
         if (tab == kGameProfileTab && page) {
             if (auto* framed = dynamic_cast<GWFramedNavigationController*>(nav))
-                framed->changeGameContext(Gameweave::localGameProfileInfo());
+                framed->changeGameContext(GameweaveUserOptions::localGameProfileInfo());
             const std::string& title = page->title();
             if (title == "Achievements") {
-                allowed = Gameweave::appHasAchievements();
+                allowed = GameweaveUserOptions::appHasAchievements();
             } else if (title == "Leaderboards" || title == "HighScore") {
-                allowed = Gameweave::appHasLeaderboards() || GWLeaderboardService::hasLeaderboards();
+                allowed = GameweaveUserOptions::appHasLeaderboards() || GWLeaderboardService::hasLeaderboards();
             }
         }
         if (!allowed) return;
@@ -112,20 +114,20 @@ void GWDashboardPresentation::pushPages(NavigationController* nav, const std::st
 // Presenting ------------------------------------------------------------------------------------------------------------
 
 bool GWDashboardPresentation::tryCreateDashboardWithModal(const Ref<ViewController>& controller) {
-    if (Gameweave::isShowingFullScreen() || (mRoot && mIsDashboardDismissing)) {
+    if (GameweaveDashboardLaunch::isShowingFullScreen() || (mRoot && mIsDashboardDismissing)) {
         mQueuedRootModal = controller;
         return false;
     }
-    View* window = Gameweave::getTopApplicationWindow();
+    View* window = GameweaveDashboardLaunch::getTopApplicationWindow();
     if (!window) return false;
     mIsDashboardDismissing = false;
-    Gameweave::dashboardWillAppear();
+    GameweaveDashboardLaunch::dashboardWillAppear();
     if (!mRoot) {
         mRoot = dynamicRefCast<GWRootController>(GWControllerLoader::load("Root", nullptr));
         if (!mRoot) mRoot = make<GWRootController>();
         mRoot->setTransitionDidStop([this](bool finished) { animationDidStop(finished); });
     }
-    Gameweave::transformViewToDashboardOrientation(mRoot->view());
+    GameweaveDashboardLaunch::transformViewToDashboardOrientation(mRoot->view());
     mRoot->viewWillAppear(false);
     window->addSubview(mRoot->view());
     mRoot->viewDidAppear(false);
@@ -133,7 +135,7 @@ bool GWDashboardPresentation::tryCreateDashboardWithModal(const Ref<ViewControll
 }
 
 void GWDashboardPresentation::presentRootControllerWithModal(const Ref<ViewController>& controller) {
-    if (Gameweave::isDisabled() || !controller) return;
+    if (GameweaveUserOptions::isDisabled() || !controller) return;
     if (!tryCreateDashboardWithModal(controller)) {
         mIsQueuedModalAnOverlay = false;
         return;
@@ -147,14 +149,14 @@ void GWDashboardPresentation::presentRootControllerWithModal(const Ref<ViewContr
 }
 
 void GWDashboardPresentation::presentModalOverlay(const Ref<ViewController>& controller, bool opaque) {
-    if (Gameweave::isDisabled() || !controller) return;
+    if (GameweaveUserOptions::isDisabled() || !controller) return;
     if (!tryCreateDashboardWithModal(controller)) {
         mIsQueuedModalAnOverlay = true;
         return;
     }
     mIsShowingOverlayModal = true;
     View* rootView = mRoot->view();
-    if (!Gameweave::isLargeScreen() && opaque) {
+    if (!GameweaveDashboardLaunch::isLargeScreen() && opaque) {
         auto shade = make<View>(rootView->bounds());
         shade->setTag(kOverlayShadeTag);
         shade->setBackgroundColor(Color::black());
@@ -168,7 +170,7 @@ void GWDashboardPresentation::presentModalOverlay(const Ref<ViewController>& con
     } else {
         mRoot->removeDropShadow();
     }
-    Rect bounds = Gameweave::getDashboardBounds();
+    Rect bounds = GameweaveDashboardLaunch::getDashboardBounds();
     Rect f = controller->view()->frame();
     controller->view()->setFrame(Rect((bounds.width() - f.width()) / 2, f.y(), f.width(), f.height()));
     mRoot->setTransitionIn(kTransitionFromBottom);
@@ -190,7 +192,7 @@ void GWDashboardPresentation::dismissRootController() {
         }
     }
     mRoot->hideController();
-    Gameweave::dashboardWillDisappear();
+    GameweaveDashboardLaunch::dashboardWillDisappear();
 }
 
 bool GWDashboardPresentation::dismissRootControllersModal() {
@@ -201,16 +203,16 @@ bool GWDashboardPresentation::dismissRootControllersModal() {
 
 void GWDashboardPresentation::animationDidStop(bool) {
     if (!mIsDashboardDismissing) {
-        Gameweave::dashboardDidAppear();
+        GameweaveDashboardLaunch::dashboardDidAppear();
         return;
     }
     mIsDashboardDismissing = false;
-    Gameweave::destroyDashboard();
+    GameweaveDashboardLaunch::destroyDashboard();
     if (Ref<ViewController> queued = std::move(mQueuedRootModal)) {
         if (mIsQueuedModalAnOverlay) {
-            Gameweave::presentModalOverlay(queued, true);
+            GameweaveDashboardLaunch::presentModalOverlay(queued, true);
         } else {
-            Gameweave::presentRootControllerWithModal(queued);
+            GameweaveDashboardLaunch::presentRootControllerWithModal(queued);
         }
     }
 }
@@ -220,7 +222,7 @@ void GWDashboardPresentation::destroyDashboard() {
     Ref<GWRootController> root = std::move(mRoot);
     mIsDashboardDismissing = false;
     mIsShowingOverlayModal = false;
-    Gameweave::dashboardDidDisappear();
+    GameweaveDashboardLaunch::dashboardDidDisappear();
     root->setTransitionDidStop(nullptr);
     root->cleanupSubviews();
     if (root->modalViewController()) root->dismissModalViewControllerAnimated(false);

@@ -2,7 +2,7 @@
 
 #include "sdk/core/GWImageLoader.h"
 #include "sdk/dashboard/shell/GWProfilePicture.h"
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/ui/widgets/GWColors.h"
 
@@ -110,8 +110,8 @@ void GWDefaultLeadingCell::disableBothRightIconViews() {
 void GWDefaultLeadingCell::showLocalPlayerPicture(GWImageView* icon) {
     if (!icon) return;
     icon->useLocalPlayerProfilePictureDefault();
-    icon->setUsePlazaOverlay(Gameweave::lastLoggedInUserUsesPlazaProfilePicture());
-    icon->setImageUrl(Gameweave::lastLoggedInUserProfilePictureUrl());
+    icon->setUsePlazaOverlay(GameweaveUserOptions::lastLoggedInUserUsesPlazaProfilePicture());
+    icon->setImageUrl(GameweaveUserOptions::lastLoggedInUserProfilePictureUrl());
 }
 
 void GWDefaultLeadingCell::populateRightIconsAsComparison(GWUser* user) {

@@ -5,8 +5,9 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/ViewAnimation.h"
 #include "sdk/dashboard/shell/GWFramedPageProtocols.h"
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/gameweave/GameweaveNotifications.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWGameProfilePageInfo.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
@@ -49,7 +50,7 @@ GWFramedNavigationController::GWFramedNavigationController(const Ref<ViewControl
             wrapper->setContentInsets(GWContentFrameView::getContentInsets());
         }
         auto info = GWFramedControllerInfo::withController(root, nullptr);
-        info->user = Gameweave::localUser();
+        info->user = GameweaveUserOptions::localUser();
         mControllerInfos.push_back(info);
         loadBannerFromController(info.get());
     }
@@ -107,7 +108,7 @@ void GWFramedNavigationController::viewDidDisappear(bool animated) {
 
 void GWFramedNavigationController::pushViewController(const Ref<ViewController>& controller, bool animated) {
     Ref<GWUser> user(currentUserObject());
-    if (!user) user = Gameweave::localUser();
+    if (!user) user = GameweaveUserOptions::localUser();
     pushInContext(controller, animated, user, Ref<GWUser>(comparisonUserObject()));
 }
 
@@ -119,7 +120,7 @@ void GWFramedNavigationController::pushViewControllerInContextOfUser(const Ref<V
 void GWFramedNavigationController::pushViewControllerInContextOfLocalUserComparedTo(const Ref<ViewController>& controller,
                                                                                     bool animated,
                                                                                     const Ref<GWUser>& compared) {
-    pushInContext(controller, animated, Gameweave::localUser(), compared);
+    pushInContext(controller, animated, GameweaveUserOptions::localUser(), compared);
 }
 
 void GWFramedNavigationController::pushInContext(const Ref<ViewController>& controller, bool animated,
@@ -216,7 +217,7 @@ void GWFramedNavigationController::changeUserTo(const Ref<GWUser>& user, const R
 }
 
 void GWFramedNavigationController::pickerFinishedWithSelectedUser(GWUser* user) {
-    changeUserTo(Gameweave::localUser(), Ref<GWUser>(user), true);
+    changeUserTo(GameweaveUserOptions::localUser(), Ref<GWUser>(user), true);
     if (ViewController* top = topViewController()) positionViewsForController(top);
 }
 
@@ -224,7 +225,7 @@ void GWFramedNavigationController::userChanged(const Notification& notification)
     const Value& previousId = notification.userInfo[GWNSNotificationInfoPreviousUser];
     if (!previousId.isString()) return;
     const std::string previous = previousId.asString();
-    Ref<GWUser> current = Gameweave::localUser();
+    Ref<GWUser> current = GameweaveUserOptions::localUser();
     for (const auto& info : mControllerInfos) {
         if (info->user && info->user->userId() == previous) {
             info->user = current;
@@ -268,7 +269,7 @@ void GWFramedNavigationController::refreshBanner() {
 void GWFramedNavigationController::refreshProfile() {
     auto* banner = dynamic_cast<GWBannerCell*>(mBannerView ? mBannerView->bannerSubview() : nullptr);
     auto* shown = banner ? dynamic_cast<GWUser*>(banner->resource()) : nullptr;
-    Ref<GWUser> local = Gameweave::localUser();
+    Ref<GWUser> local = GameweaveUserOptions::localUser();
     if (shown && local && shown->userId() == local->userId()) banner->changeResource(local);
 }
 
@@ -357,13 +358,15 @@ GWFramedNavigationController::Rects GWFramedNavigationController::genRects(
     Rect bounds = self->view()->bounds();
     double barHeight = NavigationBar::kHeight;
     r.navBar = Rect(0, flags.showNavBar ? 0 : -barHeight, bounds.width(), barHeight);
-    Size bannerSize = Gameweave::isLargeScreen() ? Size{640, 78} : Gameweave::isInLandscapeMode() ? Size{480, 58} : Size{320, 58};
+    Size bannerSize = GameweaveDashboardLaunch::isLargeScreen()       ? Size{640, 78}
+                      : GameweaveDashboardLaunch::isInLandscapeMode() ? Size{480, 58}
+                                                                       : Size{320, 58};
     double bannerY = r.navBar.maxY() - (flags.showBanner ? 0 : bannerSize.height);
     r.banner = Rect(0, bannerY, bannerSize.width, bannerSize.height);
     double frameY = r.banner.maxY() - (flags.showBanner ? kBannerOverlap : 0);
     double frameHeight = bounds.height() - frameY;
     if (mIsKeyboardShown) frameHeight -= mKeyboardHeight;
-    if (Gameweave::isLargeScreen()) frameHeight += 7;
+    if (GameweaveDashboardLaunch::isLargeScreen()) frameHeight += 7;
     r.frame = Rect(0, frameY, bounds.width(), frameHeight);
     if (flags.showBottomView && mCustomBottomView) {
         double h = mCustomBottomView->frame().height();

@@ -4,6 +4,9 @@
 #include "sdk/dashboard/shell/GWFramedNavigationController.h"
 #include "sdk/dashboard/shell/GWPlainTableHeaderController.h"
 #include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
+#include "sdk/gameweave/GameweaveLogin.h"
+#include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/social/GWFriendsService.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
@@ -23,10 +26,10 @@ void GWFriendPickerController::launchPickerWithDelegate(GWFriendPickerDelegate* 
     picker->setScopedByApplicationId(applicationId);
     GWFriendPickerController* raw = picker.get();
     GWNavigationController::addCloseButtonToViewController(raw, [raw] { raw->cancel(); });
-    ViewController* root = Gameweave::getRootController();
+    ViewController* root = GameweaveDashboardLaunch::getRootController();
     auto nav = make<GWFramedNavigationController>(picker);
     if (!root) {
-        Gameweave::presentRootControllerWithModal(nav);
+        GameweaveDashboardLaunch::presentRootControllerWithModal(nav);
     } else {
         // A phone has no popovers: over an open dashboard the picker comes up as a modal page.
         root->presentModalViewController(nav, true);
@@ -36,19 +39,19 @@ void GWFriendPickerController::launchPickerWithDelegate(GWFriendPickerDelegate* 
 GWFriendPickerController::GWFriendPickerController() { setTitle("Select Friend"); }
 
 void GWFriendPickerController::viewWillAppear(bool animated) {
-    Gameweave::allowErrorScreens(false);
+    GameweaveSession::allowErrorScreens(false);
     GWTableSequenceControllerHelper::viewWillAppear(animated);
 }
 
 void GWFriendPickerController::dismiss() {
-    Gameweave::allowErrorScreens(true);
+    GameweaveSession::allowErrorScreens(true);
     Ref<GWFriendPickerController> keep(this);
     NavigationController* nav = navigationController();
     ViewController* presenter = nav ? nav->parentViewController() : nullptr;
     if (presenter && presenter->modalViewController() == nav) {
         presenter->dismissModalViewController(true);
     } else {
-        Gameweave::dismissRootControllerOrItsModal();
+        GameweaveLogin::dismissRootControllerOrItsModal();
     }
 }
 

@@ -6,7 +6,7 @@
 #include "sdk/core/GWImageLoader.h"
 #include "sdk/dashboard/shell/GWFramedPageProtocols.h"
 #include "sdk/dashboard/shell/GWProfilePicture.h"
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/services/GWUser.h"
 
 namespace gw {
@@ -66,7 +66,7 @@ void GWPlayerBannerCell::onResourceChanged(Object* resource) {
         setNeedsLayout();
         return;
     }
-    const bool large = Gameweave::isLargeScreen();
+    const bool large = GameweaveDashboardLaunch::isLargeScreen();
     mBgView = imageViewOf("GWPlayerBanner.png", 10, 21);
     content->addSubview(mBgView);
     mWeavePtsView = imageViewOf("GWWeavePointsWhite.png");
@@ -106,7 +106,7 @@ void GWPlayerBannerCell::onResourceChanged(Object* resource) {
 void GWPlayerBannerCell::layoutSubviews() {
     GWBannerCell::layoutSubviews();
     const double w = bounds().width(), h = bounds().height();
-    const bool large = Gameweave::isLargeScreen();
+    const bool large = GameweaveDashboardLaunch::isLargeScreen();
     if (mBgView) {
         mBgView->setFrame(Rect(0, 0, w, h));
         mBgView->setContentMode(ContentMode::ScaleToFill);

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "sdk/dashboard/shell/GWProfilePicture.h"
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/services/GWUser.h"
 
 namespace gw {
@@ -46,7 +46,8 @@ bool GWProfileComparisonUser::connectOutlet(const std::string& name, Object* obj
 void GWProfileComparisonUser::awakeFromLayout() { turnForLandscape(); }
 
 void GWProfileComparisonUser::turnForLandscape() {
-    if (mAvatar && Gameweave::isInLandscapeMode()) mAvatar->setTransform(AffineTransform{0, 1, -1, 0, 0, 0});
+    if (mAvatar && GameweaveDashboardLaunch::isInLandscapeMode())
+        mAvatar->setTransform(AffineTransform{0, 1, -1, 0, 0, 0});
 }
 
 }  // namespace gw

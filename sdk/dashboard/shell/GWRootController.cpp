@@ -7,8 +7,10 @@
 #include "sdk/dashboard/shell/GWFramedNavigationController.h"
 #include "sdk/dashboard/shell/GWFramedPageProtocols.h"
 #include "sdk/dashboard/shell/GWTabbedDashboard.h"
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/gameweave/GameweaveNotifications.h"
+#include "sdk/gameweave/GameweaveSession.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/ui/tabbar/GWTabBarController.h"
 
 namespace gw {
@@ -50,7 +52,7 @@ bool GWRootController::connectOutlet(const std::string& name, Object* object) {
 
 void GWRootController::loadView() {
     // Made by class (no layout): a dark backdrop under a clear container, both the screen's size.
-    Rect b = Gameweave::getDashboardBounds();
+    Rect b = GameweaveDashboardLaunch::getDashboardBounds();
     auto root = make<View>(Rect(0, 0, b.maxX(), b.maxY()));
     root->setBackgroundColor(Color::clear());
     root->setOpaque(false);
@@ -67,12 +69,12 @@ void GWRootController::loadView() {
 }
 
 void GWRootController::viewDidLoad() {
-    if (!Gameweave::isLargeScreen() || !mContainerView) return;
+    if (!GameweaveDashboardLaunch::isLargeScreen() || !mContainerView) return;
     mContainerView->setBackgroundColor(Color::clear());
     Ref<Picture> shadow = GWImageLoader::loadImage("GWDashboardShadow.png");
     mBgDropShadow = make<ImageView>(mContainerView->bounds());
     mBgDropShadow->setImage(shadow ? shadow->stretchable(30, 30) : nullptr);
-    Rect b = Gameweave::getDashboardBounds();
+    Rect b = GameweaveDashboardLaunch::getDashboardBounds();
     mBgDropShadow->setFrame(Rect(0, 0, b.width() + 2 * b.x(), b.height() + 2 * b.y()));
     mContainerView->insertSubview(mBgDropShadow.get(), 0);
 }
@@ -82,7 +84,7 @@ void GWRootController::removeDropShadow() {
 }
 
 bool GWRootController::shouldAutorotateToInterfaceOrientation(InterfaceOrientation o) {
-    return static_cast<int>(o) == Gameweave::getDashboardOrientation();
+    return static_cast<int>(o) == GameweaveSession::getDashboardOrientation();
 }
 
 // Showing and hiding -----------------------------------------------------------------------------------------------
@@ -92,7 +94,7 @@ void GWRootController::showController(const Ref<ViewController>& controller) {
     mContentController = controller;
     if (!controller) return;
     controller->viewWillAppear(true);
-    controller->view()->setFrame(Gameweave::getDashboardBounds());
+    controller->view()->setFrame(GameweaveDashboardLaunch::getDashboardBounds());
     mContainerView->setHidden(false);
     mContainerView->addSubview(controller->view());
     if (View* parent = mContainerView->superview()) parent->bringSubviewToFront(mContainerView.get());
@@ -164,11 +166,11 @@ void GWRootController::transitionEnded(bool finished) {
     if (std::function<void(bool)> listener = mTransitionDidStop) listener(finished);
     // The server's first words for the player come once the hub is in; a single page leaves them for
     // the next time the hub is shown.
-    if (!Gameweave::initialDashboardModalContentURL().empty()) {
+    if (!GameweaveUserOptions::initialDashboardModalContentURL().empty()) {
         if (auto* hub = dynamic_cast<GWTabbedDashboard*>(mContentController.get())) {
             Ref<ViewController> content = mContentController;
             mModalContentTimer = RunLoop::main().performAfterDelay(0.5, [hub, content] { hub->presentModalContentController(); });
-            Gameweave::setInitialDashboardModalContentURL("");
+            GameweaveUserOptions::setInitialDashboardModalContentURL("");
         }
     }
 }
@@ -181,12 +183,12 @@ void GWRootController::cleanupSubviews() {
 // Modal pages ----------------------------------------------------------------------------------------------------------
 
 void GWRootController::presentModalViewController(const Ref<ViewController>& controller, bool animated) {
-    if (!Gameweave::isLargeScreen()) {
+    if (!GameweaveDashboardLaunch::isLargeScreen()) {
         ViewController::presentModalViewController(controller, animated);
         // The platform places the page for this controller's own turn, which is the window's when
         // the game's controller is the window's root: the page stands in the dashboard's instead.
         if (controller && modalViewController() == controller.get())
-            Gameweave::transformViewToDashboardOrientation(controller->view());
+            GameweaveDashboardLaunch::transformViewToDashboardOrientation(controller->view());
         return;
     }
     if (!controller || !mContentController) return;
@@ -207,7 +209,7 @@ void GWRootController::presentModalViewController(const Ref<ViewController>& con
 }
 
 void GWRootController::dismissModalViewControllerAnimated(bool animated) {
-    if (!Gameweave::isLargeScreen()) {
+    if (!GameweaveDashboardLaunch::isLargeScreen()) {
         ViewController::dismissModalViewController(animated);
         return;
     }
@@ -243,7 +245,7 @@ ViewController* GWRootController::modalViewController() const {
 
 void GWRootController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
-    if (!Gameweave::isLargeScreen() || !mObservers.empty()) return;
+    if (!GameweaveDashboardLaunch::isLargeScreen() || !mObservers.empty()) return;
     NotificationCenter& center = NotificationCenter::defaultCenter();
     mObservers.push_back(center.addObserver("UIKeyboardDidShowNotification", nullptr,
                                             [this](const Notification&) { keyboardWillShow(); }, this));
@@ -262,13 +264,13 @@ void GWRootController::viewWillDisappear(bool animated) {
 void GWRootController::keyboardWillShow() {
     if (mKeyboardShowing) return;
     mKeyboardShowing = true;
-    adjustForKeyboard(Gameweave::getDashboardOrientation());
+    adjustForKeyboard(GameweaveSession::getDashboardOrientation());
 }
 
 void GWRootController::keyboardWillHide() {
     if (!mKeyboardShowing) return;
     mKeyboardShowing = false;
-    adjustForKeyboard(Gameweave::getDashboardOrientation());
+    adjustForKeyboard(GameweaveSession::getDashboardOrientation());
 }
 
 void GWRootController::dashboardWillRotate(const Notification& notification) {

@@ -17,7 +17,7 @@ public:
     // The hub went offline (tabs that need the server are disabled) or online again.
     virtual void setOfflineMode() = 0;
     virtual void setOnlineMode() = 0;
-    // Shows the server's initial modal web content (Gameweave::initialDashboardModalContentURL); the
+    // Shows the server's initial modal web content (GameweaveUserOptions::initialDashboardModalContentURL); the
     // root controller asks for it 0.5 s after the hub has slid in.
     virtual void presentModalContentController() = 0;
 };

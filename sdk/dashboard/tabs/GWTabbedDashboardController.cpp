@@ -8,7 +8,10 @@
 #include "sdk/dashboard/tabs/GWTabbedDashboardPageController.h"
 #include "sdk/dashboard/web/GWWebNavController.h"
 #include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/gameweave/GameweaveNotifications.h"
+#include "sdk/gameweave/GameweaveSession.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/kernel/GWSettings.h"
 #include "sdk/ui/GWDashboardHost.h"
 #include "sdk/ui/navigation/GWNavigationController.h"
@@ -34,7 +37,7 @@ Rect containerFrame() {
 
 // The modal page the root controller shows now, or null.
 ViewController* rootModal() {
-    ViewController* root = Gameweave::getRootController();
+    ViewController* root = GameweaveDashboardLaunch::getRootController();
     if (auto* dashboardRoot = dynamic_cast<GWRootController*>(root)) return dashboardRoot->modalViewController();
     return root ? root->modalViewController() : nullptr;
 }
@@ -102,18 +105,18 @@ Ref<GWTabBar> GWTabbedDashboardController::createTabBar() {
 }
 
 std::string GWTabbedDashboardController::nowPlayingBadgeText() {
-    return std::to_string(Gameweave::unviewedChallengesCount() + gUnreadAnnouncements);
+    return std::to_string(GameweaveUserOptions::unviewedChallengesCount() + gUnreadAnnouncements);
 }
 
 std::string GWTabbedDashboardController::myWeaveBadgeText() {
-    return std::to_string(Gameweave::pendingFriendsCount() + Gameweave::unreadInboxTotal());
+    return std::to_string(GameweaveUserOptions::pendingFriendsCount() + GameweaveUserOptions::unreadInboxTotal());
 }
 
 void GWTabbedDashboardController::addAllViewControllers() {
     const std::string kind = imageKind();
-    addViewController(GameweaveDashBoardTabNowPlaying, "EnableGameweaveInDashboard", Gameweave::applicationShortDisplayName(),
-                      "GWDashboardTabNowPlaying" + kind + "Hit.png", "GWDashboardTabNowPlaying" + kind + ".png", "",
-                      nowPlayingBadgeText());
+    addViewController(GameweaveDashBoardTabNowPlaying, "EnableGameweaveInDashboard",
+                      GameweaveSession::applicationShortDisplayName(), "GWDashboardTabNowPlaying" + kind + "Hit.png",
+                      "GWDashboardTabNowPlaying" + kind + ".png", "", nowPlayingBadgeText());
     addViewController(GameweaveDashBoardTabMyWeave, "", "My Weave", "GWDashboardTabMyWeave" + kind + "Hit.png",
                       "GWDashboardTabMyWeave" + kind + ".png", "GWDashboardTabMyWeave" + kind + "Disabled.png",
                       myWeaveBadgeText());
@@ -122,7 +125,7 @@ void GWTabbedDashboardController::addAllViewControllers() {
 }
 
 void GWTabbedDashboardController::addModalContentController() {
-    const std::string address = Gameweave::initialDashboardModalContentURL();
+    const std::string address = GameweaveUserOptions::initialDashboardModalContentURL();
     if (address.empty()) return;
     std::string resolved = address;
     if (GWSettings* settings = GWSettings::Instance()) {
@@ -135,7 +138,7 @@ void GWTabbedDashboardController::addModalContentController() {
 
 void GWTabbedDashboardController::_presentModalContentController() {
     if (!mModalDashboardContentController) return;
-    ViewController* root = Gameweave::getRootController();
+    ViewController* root = GameweaveDashboardLaunch::getRootController();
     if (auto* dashboardRoot = dynamic_cast<GWRootController*>(root))
         dashboardRoot->presentModalViewController(mModalDashboardContentController, true);
     else if (root)
@@ -178,7 +181,7 @@ void GWTabbedDashboardController::tabBarControllerDidLoadViewController(GWTabBar
     auto* stack = dynamic_cast<NavigationController*>(page);
     ViewController* top = stack ? stack->topViewController() : nullptr;
     if (!top || top->className() != "GWGameProfileController") return;
-    top->setTitle(Gameweave::applicationShortDisplayName());
+    top->setTitle(GameweaveSession::applicationShortDisplayName());
     if (auto* badges = dynamic_cast<GWTabBadgeSource*>(top)) badges->registerForBadgeNotifications();
 }
 
@@ -200,7 +203,7 @@ void GWTabbedDashboardController::textFinishedScrolling() {
 }
 
 void GWTabbedDashboardController::onXPressed() {
-    if (Gameweave::dashboardVisible()) Gameweave::dismissDashboard();
+    if (GameweaveSession::dashboardVisible()) Gameweave::dismissDashboard();
 }
 
 void registerTabbedDashboardClasses() {

@@ -6,7 +6,9 @@
 #include "platform/foundation/Log.h"
 #include "sdk/core/banners/GWNotification.h"
 #include "sdk/core/requests/GWProvider.h"
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveAddOns.h"
+#include "sdk/gameweave/GameweaveSession.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/kernel/GWSettings.h"
 #include "sdk/multiplayer/GWMPGameDefinitionService.h"
 #include "sdk/multiplayer/GWMPNet.h"
@@ -27,11 +29,11 @@ bool isHttpUrl(const std::string& text) { return text.rfind("http://", 0) == 0 |
 
 // The player as the core knows them; nothing until a player with a token has logged in.
 std::optional<GWMultiplayerIdentity> facadeIdentity() {
-    GWProvider* provider = Gameweave::provider();
+    GWProvider* provider = GameweaveSession::provider();
     if (!provider) return std::nullopt;
     GWMultiplayerIdentity identity;
-    identity.userId = Gameweave::lastLoggedInUserId();
-    identity.clientApplicationId = Gameweave::clientApplicationId();
+    identity.userId = GameweaveUserOptions::lastLoggedInUserId();
+    identity.clientApplicationId = GameweaveUserOptions::clientApplicationId();
     identity.accessToken = provider->getAccessToken().value_or("");
     if (identity.userId.empty() || identity.userId == GWUser::kInvalidUserId) return std::nullopt;
     return identity;
@@ -56,7 +58,7 @@ void showNotice(const Value& payload) {
 void GWMultiplayerAddOn::load() {
     if (sLoaded) return;
     sLoaded = true;
-    Gameweave::registerAddOn(&sAddOn);
+    GameweaveAddOns::registerAddOn(&sAddOn);
 }
 
 void GWMultiplayerAddOn::defaultSettings(GWSettings& settings) {
@@ -73,7 +75,7 @@ void GWMultiplayerAddOn::loadSettings(GWSettings& settings, GWISerializer& reade
 void GWMultiplayerAddOn::initializeAddOn(const GameweaveSettingsDictionary& settings) {
     (void)settings;
     GWMultiplayerService::setIdentitySource(facadeIdentity);
-    GWMPNet::setApplicationIdSource([] { return Gameweave::clientApplicationId(); });
+    GWMPNet::setApplicationIdSource([] { return GameweaveUserOptions::clientApplicationId(); });
     GWMultiplayerService::setNoticeSink(showNotice);
     GWMultiplayerService::initializeService();
     GWMPGameDefinitionService::initializeService();

@@ -4,7 +4,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveLogin.h"
 
 namespace gw {
 
@@ -47,10 +47,10 @@ void GameweaveGameCenter::gameCenterLogin() {
     mFriendsValid = false;
     if (playerValidated()) {
         finishLoading();
-    } else if (Gameweave::isSuccessfullyBootstrapped()) {
-        Gameweave::loginShowNotifications();
+    } else if (GameweaveLogin::isSuccessfullyBootstrapped()) {
+        GameweaveLogin::loginShowNotifications();
     }
-    Gameweave::loginGameCenterCheck();
+    GameweaveLogin::loginGameCenterCheck();
 }
 
 bool GameweaveGameCenter::playerValidated() const { return GameCenter::shared().isLocalPlayerAuthenticated(); }

@@ -19,6 +19,7 @@
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
 #include "platform/gamecenter/GameCenter.h"
+#include "sdk/gameweave/GameweaveNotifications.h"
 
 namespace gw {
 

@@ -1,7 +1,7 @@
 #include "sdk/gameweave/gamecenter/GameweaveGameCenterBridge.h"
 
 #include "sdk/gameweave/GWGameCenterLink.h"
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/gamecenter/GameweaveGameCenter.h"
 #include "sdk/services/GWGameCenterMirror.h"
 
@@ -63,13 +63,13 @@ void GameweaveGameCenterBridge::install() {
     GWGameCenterMirror::install(&gMirror);
 }
 
-bool GameweaveGameCenterBridge::isUsingGameCenter() { return Gameweave::isUsingGameCenter(); }
+bool GameweaveGameCenterBridge::isUsingGameCenter() { return GameweaveSession::isUsingGameCenter(); }
 
 bool GameweaveGameCenterBridge::isLoggedIntoGameCenter() {
     return isUsingGameCenter() && GameCenter::shared().isLocalPlayerAuthenticated();
 }
 
-void GameweaveGameCenterBridge::initializeGameCenter() { Gameweave::initializeGameCenter(); }
+void GameweaveGameCenterBridge::initializeGameCenter() { GameweaveSession::initializeGameCenter(); }
 
 void GameweaveGameCenterBridge::releaseGameCenter() { gLink.releaseGameCenter(); }
 

@@ -5,7 +5,7 @@
 
 #include "platform/foundation/Log.h"
 #include "sdk/core/requests/GWProvider.h"
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/helpers/GWLoadingScreenPage.h"
 #include "sdk/gameweave/helpers/GameweaveRootController.h"
 #include "sdk/kernel/GWDelegate.h"
@@ -96,7 +96,7 @@ void GWAbuseReporter::postReport() {
     }
     // The id is a path segment: escaped, so that no id can reach another path.
     std::string path = "users/" + URLRequestParameter::escape(mUserId) + "/abuse_flags.xml";
-    GWProvider* provider = Gameweave::provider();
+    GWProvider* provider = GameweaveSession::provider();
     Ref<GWRequestHandle> handle;
     if (provider) {
         handle = provider->performAction(path, params->getQueryParametersAsURLRequestParameters(), "POST",

@@ -5,6 +5,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "sdk/core/requests/GWProvider.h"
 #include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveSession.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/gameweave/helpers/GameweaveLocation.h"
 #include "sdk/kernel/GWDelegate.h"
 #include "sdk/kernel/GWHttpNestedQueryStringWriter.h"
@@ -40,16 +42,16 @@ GWLocation::~GWLocation() {
 void GWLocation::locationManagerDidUpdateToLocation(LocationManager&, const Location& location,
                                                     const std::optional<Location>&) {
     mUserLocation = location;
-    if (Gameweave::userDistanceUnit() == 0) {
+    if (GameweaveUserOptions::userDistanceUnit() == 0) {
         mUserAllowed = true;
-        Gameweave::setUserDistanceUnit(2);
+        GameweaveUserOptions::setUserDistanceUnit(2);
     }
     stopUpdatingLocation();
     RunLoop::main().performAfterDelay(0, [this] { updateUserLocation(); }, this);
 }
 
 void GWLocation::locationManagerDidFailWithError(LocationManager&, int code) {
-    if (code == kLocationErrorDenied) Gameweave::setUserDistanceUnit(1);
+    if (code == kLocationErrorDenied) GameweaveUserOptions::setUserDistanceUnit(1);
     stopUpdatingLocation();
 }
 
@@ -68,7 +70,7 @@ void GWLocation::updateUserLocation() {
         }
         return;
     }
-    GWProvider* provider = Gameweave::provider();
+    GWProvider* provider = GameweaveSession::provider();
     if (!provider) return;
     GWPointer<GWHttpNestedQueryStringWriter> params(new GWHttpNestedQueryStringWriter);
     double latitude = mUserLocation->latitude;
@@ -86,7 +88,7 @@ void GWLocation::updateUserLocation() {
 
 void GWLocation::_onSetLocationFailed(Object*) {
     Ref<GWLocation> keep(this);
-    Gameweave::setUserDistanceUnit(1);
+    GameweaveUserOptions::setUserDistanceUnit(1);
     GameweaveLocation::setUserLocation(nullptr);
 }
 

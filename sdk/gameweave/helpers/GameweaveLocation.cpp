@@ -1,7 +1,9 @@
 #include "sdk/gameweave/helpers/GameweaveLocation.h"
 
-#include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveAddOn.h"
+#include "sdk/gameweave/GameweaveAddOns.h"
+#include "sdk/gameweave/GameweaveSession.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWServicesHost.h"
 
 namespace gw {
@@ -18,7 +20,7 @@ Ref<GWLocation>& held() {
 class LocationAddOn final : public GameweaveAddOn {
 public:
     void initializeAddOn(const GameweaveSettingsDictionary&) override {
-        if (Gameweave::doneWithGetTheMost()) GameweaveLocation::startLocationManagerIfAllowed();
+        if (GameweaveUserOptions::doneWithGetTheMost()) GameweaveLocation::startLocationManagerIfAllowed();
     }
     void shutdownAddOn() override { GameweaveLocation::setUserLocation(nullptr); }
 };
@@ -30,13 +32,15 @@ void GameweaveLocation::install() {
     static bool installed = false;
     if (installed) return;
     installed = true;
-    Gameweave::registerAddOn(&addOn);
+    GameweaveAddOns::registerAddOn(&addOn);
     // Scores posted from now on carry the tracker's last fix.
     GWServicesHost::setUserLocationSource(&GameweaveLocation::getUserLocation);
 }
 
 void GameweaveLocation::startLocationManagerIfAllowed() {
-    if (!Gameweave::sharedInstance() || Gameweave::userDistanceUnit() == 1 || !Gameweave::hasUserApprovedWeave()) return;
+    if (!GameweaveSession::sharedInstance() || GameweaveUserOptions::userDistanceUnit() == 1 ||
+        !GameweaveUserOptions::hasUserApprovedWeave())
+        return;
     setUserLocation(make<GWLocation>());
 }
 
@@ -47,7 +51,7 @@ void GameweaveLocation::setUserLocation(const Ref<GWLocation>& tracker) {
 }
 
 std::optional<Location> GameweaveLocation::getUserLocation() {
-    if (!Gameweave::sharedInstance() || !held()) return std::nullopt;
+    if (!GameweaveSession::sharedInstance() || !held()) return std::nullopt;
     return held()->getUserLocation();
 }
 

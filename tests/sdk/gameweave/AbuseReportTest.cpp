@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/ui/ViewDriver.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/gameweave/helpers/GWAbuseReporter.h"
 #include "sdk/gameweave/helpers/GWLoadingScreenPage.h"
 #include "tests/sdk/gameweave/RootControllerScreen.h"
@@ -81,7 +82,7 @@ TEST_F(AbuseReportTest, AConfirmedReportReachesTheServer) {
 
         server::AbuseFlag stored = server->state().abuseFlags.all().back();
         EXPECT_EQ(std::to_string(stored.userId), troll);
-        EXPECT_EQ(std::to_string(stored.reporterId), Gameweave::lastLoggedInUserId());
+        EXPECT_EQ(std::to_string(stored.reporterId), GameweaveUserOptions::lastLoggedInUserId());
         EXPECT_EQ(stored.abuseType, c.type);
         EXPECT_EQ(page->events, (std::vector<std::string>{"show", "hide"}));
     }

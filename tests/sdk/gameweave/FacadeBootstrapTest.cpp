@@ -6,7 +6,12 @@
 #include "sdk/core/requests/GWProvider.h"
 #include "sdk/gameweave/GWBootstrapService.h"
 #include "sdk/gameweave/GWServiceRegistry.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveAddOn.h"
+#include "sdk/gameweave/GameweaveAddOns.h"
+#include "sdk/gameweave/GameweaveLogin.h"
+#include "sdk/gameweave/GameweaveSession.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/kernel/GWSettings.h"
 #include "tests/sdk/gameweave/FacadeSupport.h"
 
@@ -26,7 +31,7 @@ class FacadeBootstrapTest : public FacadeFixture {
 protected:
     void SetUp() override {
         FacadeFixture::SetUp();
-        Gameweave::setUserApprovedWeave();
+        GameweaveUserOptions::setUserApprovedWeave();
     }
     // Starts the SDK and waits for its first login.
     void startAndLogIn() {
@@ -43,7 +48,7 @@ TEST_F(FacadeBootstrapTest, TheRequestCarriesOnlyWhatTheCallerGave) {
         std::optional<std::vector<uint8_t>> token;
         std::optional<std::string> sentUserId, sentCreate, sentToken;
     };
-    const std::string me = Gameweave::lastLoggedInUserId();
+    const std::string me = GameweaveUserOptions::lastLoggedInUserId();
     const std::vector<uint8_t> token{0xde, 0xad, 0xbe, 0xef, 0x01, 0x02};
     const Case cases[] = {
         {std::nullopt, false, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
@@ -72,8 +77,8 @@ TEST_F(FacadeBootstrapTest, CallersArrivingWhileABootstrapRunsAreAnsweredWhenItE
     start();
     ASSERT_TRUE(loop().runUntil([&] { return server->failures().waiting() == 1; }));
     Ref<Caller> first = make<Caller>(), second = make<Caller>();
-    Gameweave::loginWithUserId("", first->success(), first->failure());
-    Gameweave::loginWithUserId("", second->success(), second->failure());
+    GameweaveLogin::loginWithUserId("", first->success(), first->failure());
+    GameweaveLogin::loginWithUserId("", second->success(), second->failure());
     server->failures().release();
     ASSERT_TRUE(loop().runUntil([&] { return second->successes + second->failures == 1; }));
     EXPECT_EQ(first->successes, 1);
@@ -91,13 +96,13 @@ TEST_F(FacadeBootstrapTest, AReplyWithoutItsRecordFailsTheLoginAndStoresNothing)
         SCOPED_TRACE(body);
         server->failures().set("bootstrap.xml", server::FailureRule::withStatus(200, body));
         Ref<Caller> caller = make<Caller>();
-        Gameweave::loginWithUserId("", caller->success(), caller->failure());
+        GameweaveLogin::loginWithUserId("", caller->success(), caller->failure());
         ASSERT_TRUE(loop().runUntil([&] { return caller->successes + caller->failures == 1; }));
         EXPECT_EQ(caller->failures, 1);
-        EXPECT_FALSE(Gameweave::isBootstrapInProgress());
-        EXPECT_FALSE(Gameweave::isSuccessfullyBootstrapped());
-        EXPECT_EQ(Gameweave::lastLoggedInUserId(), "0");
-        EXPECT_FALSE(Gameweave::provider()->isAuthenticated());
+        EXPECT_FALSE(GameweaveLogin::isBootstrapInProgress());
+        EXPECT_FALSE(GameweaveLogin::isSuccessfullyBootstrapped());
+        EXPECT_EQ(GameweaveUserOptions::lastLoggedInUserId(), "0");
+        EXPECT_FALSE(GameweaveSession::provider()->isAuthenticated());
         EXPECT_TRUE(store.calls.empty());
     }
 }
@@ -109,8 +114,8 @@ TEST_F(FacadeBootstrapTest, AnOfflineBlockWithoutItsPlayerIsNotApplied) {
                                                                 "<offline><achievements/></offline></resources>"));
     start();
     waitForLogins();
-    EXPECT_TRUE(Gameweave::isSuccessfullyBootstrapped());
-    EXPECT_EQ(Gameweave::lastLoggedInUserId(), "0");
+    EXPECT_TRUE(GameweaveLogin::isSuccessfullyBootstrapped());
+    EXPECT_EQ(GameweaveUserOptions::lastLoggedInUserId(), "0");
     EXPECT_TRUE(store.calls.empty());
 }
 
@@ -126,12 +131,12 @@ TEST_F(FacadeBootstrapTest, TheDebugOverridesReplaceTheGamesKeyAndSecret) {
     };
     static Overrides overrides;
     overrides.active = true;
-    Gameweave::registerAddOn(&overrides);
+    GameweaveAddOns::registerAddOn(&overrides);
     server->addConsumer("OverrideKey0123456789", "override-secret");
     start();
     waitForLogins();
     overrides.active = false;
-    EXPECT_EQ(Gameweave::productKey(), "OverrideKey0123456789");
+    EXPECT_EQ(GameweaveSession::productKey(), "OverrideKey0123456789");
     EXPECT_EQ(game.events.size(), 1u);
     EXPECT_EQ(game.events[0].rfind("online ", 0), 0u);  // the server took the overriding consumer's signature
 }

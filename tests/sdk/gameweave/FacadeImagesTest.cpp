@@ -5,6 +5,8 @@
 #include "platform/ui/Picture.h"
 #include "sdk/core/GWImageCache.h"
 #include "sdk/core/requests/GWRequestHandle.h"
+#include "sdk/gameweave/GameweaveImages.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/kernel/GWHttpService.h"
 #include "sdk/ui/widgets/GWImageView.h"
 #include "tests/sdk/gameweave/FacadeSupport.h"
@@ -24,7 +26,7 @@ std::string bytesOf(Object* delivered) {
 TEST_F(FacadeImagesTest, TheCacheAnswersAtOnceAndAnAddressIsFetchedThroughItsOwnService) {
     test::FakeHttpServer pictures;
     pictures.reply("/p.png", 200, "picture bytes", "image/png");
-    Gameweave::setUserApprovedWeave();
+    GameweaveUserOptions::setUserApprovedWeave();
     start();
     waitForLogins();
     auto rec = make<test::CallRecorder>();
@@ -34,12 +36,14 @@ TEST_F(FacadeImagesTest, TheCacheAnswersAtOnceAndAnAddressIsFetchedThroughItsOwn
 
     const std::string url = pictures.baseUrl() + "p.png";
     GWImageCache::sharedInstance()->store(Picture::filled(2, 2, Color::rgb(1, 0, 0)), "http://cached/one.png");
-    EXPECT_FALSE(Gameweave::getImageFromUrl("http://cached/one.png", cached, service, observer, rec->success(), rec->failure()));
+    EXPECT_FALSE(GameweaveImages::getImageFromUrl("http://cached/one.png", cached, service, observer, rec->success(),
+                                                  rec->failure()));
     EXPECT_TRUE(cached);
     EXPECT_FALSE(service);
     EXPECT_EQ(pictures.requestCount(), 0u);
 
-    Ref<GWRequestHandle> handle = Gameweave::getImageFromUrl(url, cached, service, observer, rec->success(), rec->failure());
+    Ref<GWRequestHandle> handle =
+        GameweaveImages::getImageFromUrl(url, cached, service, observer, rec->success(), rec->failure());
     EXPECT_TRUE(handle);
     EXPECT_FALSE(cached);
     ASSERT_TRUE(service);
@@ -52,17 +56,18 @@ TEST_F(FacadeImagesTest, TheCacheAnswersAtOnceAndAnAddressIsFetchedThroughItsOwn
 TEST_F(FacadeImagesTest, APathGoesThroughTheGameServerAndAHolderRunsOneDownload) {
     test::FakeHttpServer pictures;
     pictures.hold("/slow.png");
-    Gameweave::setUserApprovedWeave();
+    GameweaveUserOptions::setUserApprovedWeave();
     start();
     waitForLogins();
     auto rec = make<test::CallRecorder>();
     GWPointer<GWHttpService> service;
     GWPointer<GWDownloadObserver> observer;
 
-    Gameweave::downloadImageFromUrl(pictures.baseUrl() + "slow.png", service, observer, rec->success(), rec->failure());
+    GameweaveImages::downloadImageFromUrl(pictures.baseUrl() + "slow.png", service, observer, rec->success(),
+                                          rec->failure());
     ASSERT_TRUE(loop().runUntil([&] { return pictures.requestCount() == 1; }));
     // The second download through the same holders cancels the first: only the second is heard of.
-    Gameweave::downloadImageFromUrl("no_such_picture.png", service, observer, rec->success(), rec->failure());
+    GameweaveImages::downloadImageFromUrl("no_such_picture.png", service, observer, rec->success(), rec->failure());
     ASSERT_TRUE(service);
     EXPECT_EQ(service->getBaseUrl(), server->baseUrl());
     pictures.release();
@@ -71,7 +76,7 @@ TEST_F(FacadeImagesTest, APathGoesThroughTheGameServerAndAHolderRunsOneDownload)
     EXPECT_EQ(rec->successes.size(), 0u);
     EXPECT_EQ(rec->failures.size(), 1u);  // the server has no such path
 
-    Gameweave::destroyHttpService(service);
+    GameweaveImages::destroyHttpService(service);
     EXPECT_FALSE(service);
 }
 

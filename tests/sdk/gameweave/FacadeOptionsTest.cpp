@@ -11,7 +11,11 @@
 #include "platform/ui/Application.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveAddOn.h"
+#include "sdk/gameweave/GameweaveAddOns.h"
+#include "sdk/gameweave/GameweaveHooks.h"
 #include "sdk/gameweave/GameweaveNotifications.h"
+#include "sdk/gameweave/GameweaveSession.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/kernel/GWHttpNestedQueryStringWriter.h"
 #include "sdk/services/GWUser.h"
 #include "tests/support/TestEnvironment.h"
@@ -33,13 +37,13 @@ protected:
             }
             posted.push_back(entry);
         });
-        Gameweave::createSharedInstance();
-        Gameweave::intiailizeUserOptions();
-        Gameweave::intiailizeSettings();
+        GameweaveSession::createSharedInstance();
+        GameweaveUserOptions::intiailizeUserOptions();
+        GameweaveUserOptions::intiailizeSettings();
     }
     void TearDown() override {
         NotificationCenter::defaultCenter().remove(token);
-        if (Gameweave::sharedInstance()) Gameweave::destroySharedInstance();
+        if (GameweaveSession::sharedInstance()) GameweaveSession::destroySharedInstance();
         PlatformTest::TearDown();
     }
     NotificationCenter::Token token = 0;
@@ -47,46 +51,46 @@ protected:
 };
 
 TEST_F(FacadeOptionsTest, AFreshInstallAnswersTheRegisteredDefaults) {
-    EXPECT_FALSE(Gameweave::hasUserSetWeaveAccess());
-    EXPECT_FALSE(Gameweave::hasUserApprovedWeave());
-    EXPECT_TRUE(Gameweave::shouldAutomaticallyPromptLogin());
-    EXPECT_TRUE(Gameweave::loggedInUserHasChatEnabled());
-    EXPECT_EQ(Gameweave::getPollingFrequencyDefault(), 30);
-    EXPECT_EQ(Gameweave::getPollingFrequencyInChat(), 3);
-    EXPECT_EQ(Gameweave::lastLoggedInUserId(), "0");
-    EXPECT_FALSE(Gameweave::appHasLeaderboards());
-    Gameweave::setDontAutomaticallyPromptLogin();
-    EXPECT_FALSE(Gameweave::shouldAutomaticallyPromptLogin());
+    EXPECT_FALSE(GameweaveUserOptions::hasUserSetWeaveAccess());
+    EXPECT_FALSE(GameweaveUserOptions::hasUserApprovedWeave());
+    EXPECT_TRUE(GameweaveUserOptions::shouldAutomaticallyPromptLogin());
+    EXPECT_TRUE(GameweaveUserOptions::loggedInUserHasChatEnabled());
+    EXPECT_EQ(GameweaveUserOptions::getPollingFrequencyDefault(), 30);
+    EXPECT_EQ(GameweaveUserOptions::getPollingFrequencyInChat(), 3);
+    EXPECT_EQ(GameweaveUserOptions::lastLoggedInUserId(), "0");
+    EXPECT_FALSE(GameweaveUserOptions::appHasLeaderboards());
+    GameweaveUserOptions::setDontAutomaticallyPromptLogin();
+    EXPECT_FALSE(GameweaveUserOptions::shouldAutomaticallyPromptLogin());
 }
 
 TEST_F(FacadeOptionsTest, WithoutAnInstanceEveryQuestionHasItsDefault) {
-    Gameweave::destroySharedInstance();
-    EXPECT_EQ(Gameweave::sessionId(), "0");
-    EXPECT_EQ(Gameweave::provider(), nullptr);
+    GameweaveSession::destroySharedInstance();
+    EXPECT_EQ(GameweaveSession::sessionId(), "0");
+    EXPECT_EQ(GameweaveSession::provider(), nullptr);
     EXPECT_FALSE(Gameweave::isOnline());
-    EXPECT_EQ(Gameweave::notificationPosition(), 1);
-    EXPECT_FALSE(Gameweave::invertNotifications());
-    EXPECT_TRUE(Gameweave::allowUserGeneratedContent());
-    EXPECT_EQ(Gameweave::getDashboardOrientation(), 1);
-    EXPECT_FALSE(Gameweave::areErrorScreensAllowed());
-    EXPECT_EQ(Gameweave::localUser(), nullptr);
+    EXPECT_EQ(GameweaveSession::notificationPosition(), 1);
+    EXPECT_FALSE(GameweaveSession::invertNotifications());
+    EXPECT_TRUE(GameweaveSession::allowUserGeneratedContent());
+    EXPECT_EQ(GameweaveSession::getDashboardOrientation(), 1);
+    EXPECT_FALSE(GameweaveSession::areErrorScreensAllowed());
+    EXPECT_EQ(GameweaveUserOptions::localUser(), nullptr);
     EXPECT_EQ(Gameweave::getDelegate(), nullptr);
-    Gameweave::forceImmediatePoll();  // nothing to poll with: nothing happens
-    EXPECT_FALSE(Gameweave::destroySharedInstance());
-    EXPECT_TRUE(Gameweave::createSharedInstance());
-    EXPECT_FALSE(Gameweave::createSharedInstance());
+    GameweaveSession::forceImmediatePoll();  // nothing to poll with: nothing happens
+    EXPECT_FALSE(GameweaveSession::destroySharedInstance());
+    EXPECT_TRUE(GameweaveSession::createSharedInstance());
+    EXPECT_FALSE(GameweaveSession::createSharedInstance());
 }
 
 TEST_F(FacadeOptionsTest, CountsPostTheirNotificationsAndTheBadgeFollowsChallenges) {
-    Gameweave::setUnviewedChallengesCount(5);
+    GameweaveUserOptions::setUnviewedChallengesCount(5);
     EXPECT_EQ(Application::shared().applicationIconBadgeNumber(), 5);
-    Gameweave::setUnreadPostCount(1);
+    GameweaveUserOptions::setUnreadPostCount(1);
     posted.clear();
-    Gameweave::setUnreadIMCount(2);
+    GameweaveUserOptions::setUnreadIMCount(2);
     EXPECT_EQ(posted, (std::vector<std::string>{"GWNSNotificationUnreadInboxCountChanged 3",
                                                 "GWNSNotificationUnreadIMCountChanged 2"}));
     posted.clear();
-    Gameweave::setUnreadIMCount(1, 2, 3);
+    GameweaveUserOptions::setUnreadIMCount(1, 2, 3);
     EXPECT_EQ(posted, (std::vector<std::string>{"GWNSNotificationUnreadInboxCountChanged 6", "GWNSNotificationUnreadIMCountChanged 1",
                                                 "GWNSNotificationUnreadPostCountChanged 2",
                                                 "GWNSNotificationUnreadInviteCountChanged 3"}));
@@ -109,15 +113,15 @@ TEST_F(FacadeOptionsTest, APushForAChallengeCountsItAndOthersGoToTheAddOnsInOrde
     static AddOn first(asked, "first", true), second(asked, "second", true);
     EXPECT_FALSE(Gameweave::applicationDidReceiveRemoteNotification(other));  // no add-on yet
 
-    Gameweave::setUnviewedChallengesCount(2);
+    GameweaveUserOptions::setUnviewedChallengesCount(2);
     EXPECT_TRUE(Gameweave::applicationDidReceiveRemoteNotification(
         Value::dict({{"notification_type", "challenge"}, {"resource_id", "77"}})));
-    EXPECT_EQ(Gameweave::unviewedChallengesCount(), 3u);
+    EXPECT_EQ(GameweaveUserOptions::unviewedChallengesCount(), 3u);
     EXPECT_EQ(Application::shared().applicationIconBadgeNumber(), 3);
     EXPECT_FALSE(Gameweave::applicationDidReceiveRemoteNotification(Value()));
 
-    Gameweave::registerAddOn(&first);
-    Gameweave::registerAddOn(&second);
+    GameweaveAddOns::registerAddOn(&first);
+    GameweaveAddOns::registerAddOn(&second);
     EXPECT_TRUE(Gameweave::applicationDidReceiveRemoteNotification(other));
     EXPECT_EQ(asked, std::vector<std::string>{"first"});
     first.answer = false;
@@ -125,19 +129,19 @@ TEST_F(FacadeOptionsTest, APushForAChallengeCountsItAndOthersGoToTheAddOnsInOrde
 }
 
 TEST_F(FacadeOptionsTest, StatisticsCountWholeSecondsOnTheRunLoopsClock) {
-    Gameweave::intiailizeUserStats();
-    Gameweave::dashboardClosed();  // never launched: nothing added
-    EXPECT_EQ(Gameweave::totalDashboardDuration(), 0);
-    Gameweave::dashboardLaunched();
+    GameweaveUserOptions::intiailizeUserStats();
+    GameweaveUserOptions::dashboardClosed();  // never launched: nothing added
+    EXPECT_EQ(GameweaveUserOptions::totalDashboardDuration(), 0);
+    GameweaveUserOptions::dashboardLaunched();
     loop().advance(90.7);
-    Gameweave::dashboardClosed();
-    EXPECT_EQ(Gameweave::numberOfDashboardLaunches(), 1);
-    EXPECT_EQ(Gameweave::totalDashboardDuration(), 90);
-    Gameweave::sessionClosed();
-    EXPECT_EQ(Gameweave::totalGameSessionsDuration(), 90);
+    GameweaveUserOptions::dashboardClosed();
+    EXPECT_EQ(GameweaveUserOptions::numberOfDashboardLaunches(), 1);
+    EXPECT_EQ(GameweaveUserOptions::totalDashboardDuration(), 90);
+    GameweaveUserOptions::sessionClosed();
+    EXPECT_EQ(GameweaveUserOptions::totalGameSessionsDuration(), 90);
 
     GWPointer<GWHttpNestedQueryStringWriter> writer(new GWHttpNestedQueryStringWriter);
-    Gameweave::getUserStatsParams(writer.get());
+    GameweaveUserOptions::getUserStatsParams(writer.get());
     std::vector<std::string> written;
     for (const auto& p : writer->getParameters()) written.push_back(p->getName() + "=" + p->getValueAsString());
     EXPECT_EQ(written, (std::vector<std::string>{"[user_stats]total_dashboard_duration=90", "[user_stats]total_dashboard_launches=1",
@@ -148,7 +152,7 @@ TEST_F(FacadeOptionsTest, StatisticsCountWholeSecondsOnTheRunLoopsClock) {
 
 TEST_F(FacadeOptionsTest, TheLocationTrackerStartsOnlyForAnApprovedPlayerWhoSharesALocation) {
     int made = 0;
-    Gameweave::setLocationTrackerFactory([&made] {
+    GameweaveSession::setLocationTrackerFactory([&made] {
         ++made;
         return make<Object>();
     });
@@ -158,50 +162,53 @@ TEST_F(FacadeOptionsTest, TheLocationTrackerStartsOnlyForAnApprovedPlayerWhoShar
         bool starts;
     };
     for (const Case& c : {Case{true, 1, false}, Case{false, 2, false}, Case{true, 2, true}}) {
-        if (c.approved) Gameweave::setUserApprovedWeave(); else Gameweave::setUserDeniedWeave();
-        Gameweave::setUserDistanceUnit(c.unit);
-        Gameweave::setUserLocationTracker(nullptr);
-        Gameweave::startLocationManagerIfAllowed();
-        EXPECT_EQ(Gameweave::userLocationTracker() != nullptr, c.starts);
+        if (c.approved)
+            GameweaveUserOptions::setUserApprovedWeave();
+        else
+            GameweaveUserOptions::setUserDeniedWeave();
+        GameweaveUserOptions::setUserDistanceUnit(c.unit);
+        GameweaveSession::setUserLocationTracker(nullptr);
+        GameweaveSession::startLocationManagerIfAllowed();
+        EXPECT_EQ(GameweaveSession::userLocationTracker() != nullptr, c.starts);
     }
     EXPECT_EQ(made, 1);
-    Gameweave::setLocationTrackerFactory({});
+    GameweaveSession::setLocationTrackerFactory({});
 }
 
 TEST_F(FacadeOptionsTest, TheDashboardModesActOnlyOnAChange) {
-    Gameweave::setUnreadIMCount(2, 2, 2);
-    Gameweave::switchToOnlineDashboard();
-    Gameweave::switchToOnlineDashboard();
-    Gameweave::switchToOfflineDashboard();
-    Gameweave::switchToOfflineDashboard();
+    GameweaveUserOptions::setUnreadIMCount(2, 2, 2);
+    GameweaveHooks::switchToOnlineDashboard();
+    GameweaveHooks::switchToOnlineDashboard();
+    GameweaveHooks::switchToOfflineDashboard();
+    GameweaveHooks::switchToOfflineDashboard();
     EXPECT_EQ(std::count(posted.begin(), posted.end(), "GWNSNotificationUserOnline"), 1);
     EXPECT_EQ(std::count(posted.begin(), posted.end(), "GWNSNotificationUserOffline"), 1);
-    EXPECT_EQ(Gameweave::unreadInboxTotal(), 0u);  // going offline clears the counts
+    EXPECT_EQ(GameweaveUserOptions::unreadInboxTotal(), 0u);  // going offline clears the counts
 }
 
 TEST_F(FacadeOptionsTest, AnnouncementDatesOnlyMoveForward) {
-    Date first = Gameweave::lastAnnouncementDateForLocalUser();
+    Date first = GameweaveUserOptions::lastAnnouncementDateForLocalUser();
     EXPECT_LT(first.secondsSince1970, 0);  // the distant past, now stored
-    Gameweave::setLastAnnouncementDateForLocalUser(Date::fromSecondsSince1970(2000));
-    Gameweave::setLastAnnouncementDateForLocalUser(Date::fromSecondsSince1970(1000));
-    EXPECT_EQ(Gameweave::lastAnnouncementDateForLocalUser().secondsSince1970, 2000);
+    GameweaveUserOptions::setLastAnnouncementDateForLocalUser(Date::fromSecondsSince1970(2000));
+    GameweaveUserOptions::setLastAnnouncementDateForLocalUser(Date::fromSecondsSince1970(1000));
+    EXPECT_EQ(GameweaveUserOptions::lastAnnouncementDateForLocalUser().secondsSince1970, 2000);
 }
 
 TEST_F(FacadeOptionsTest, AStoredPlayerThatIsNoArchiveReadsAsNobody) {
     for (Value stored : {Value("garbage"), Value::dict({{"class", "GWUser"}}), Value(42)}) {
         UserDefaults::standard().setObject(stored, "GameweaveUserOptionLocalUser");
-        Gameweave::destroySharedInstance();
-        Gameweave::createSharedInstance();
-        EXPECT_EQ(Gameweave::lastLoggedInUserId(), "0");
+        GameweaveSession::destroySharedInstance();
+        GameweaveSession::createSharedInstance();
+        EXPECT_EQ(GameweaveUserOptions::lastLoggedInUserId(), "0");
     }
     Ref<GWUser> user = make<GWUser>();
     user->setResourceId(std::string("12"));
     user->setName("Ann");
-    Gameweave::setLocalUser(user);
+    GameweaveUserOptions::setLocalUser(user);
     EXPECT_EQ(posted.back(), "GWNSNotificationUserChanged 12 0");
-    Gameweave::loggedInUserChangedNameTo("Bea");
-    EXPECT_EQ(Gameweave::lastLoggedInUserName(), "Bea");
-    EXPECT_TRUE(Gameweave::lastLoggedInUserHasSetName());
+    GameweaveUserOptions::loggedInUserChangedNameTo("Bea");
+    EXPECT_EQ(GameweaveUserOptions::lastLoggedInUserName(), "Bea");
+    EXPECT_TRUE(GameweaveUserOptions::lastLoggedInUserHasSetName());
 }
 
 }  // namespace

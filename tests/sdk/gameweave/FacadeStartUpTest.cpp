@@ -9,7 +9,12 @@
 #include "sdk/core/banners/GWReceivedChallengeNotificationData.h"
 #include "sdk/core/requests/GWPoller.h"
 #include "sdk/core/requests/GWProvider.h"
+#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveHooks.h"
+#include "sdk/gameweave/GameweaveLogin.h"
 #include "sdk/gameweave/GameweaveNotifications.h"
+#include "sdk/gameweave/GameweaveSession.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/challenges/GWChallengeToUser.h"
 #include "sdk/services/community/GWAnnouncementService.h"
@@ -23,7 +28,7 @@ class FacadeStartUpTest : public FacadeFixture {};
 TEST_F(FacadeStartUpTest, AnApprovedPlayersStartUpLogsInAndStoresTheReply) {
     server->state().settings.set("polling_frequency_default", "45");
     server->state().settings.set("initialize_presence_service", "true");
-    Gameweave::setUserApprovedWeave();
+    GameweaveUserOptions::setUserApprovedWeave();
     std::vector<std::string> posted;
     auto token = NotificationCenter::defaultCenter().addObserver("", nullptr, [&](const Notification& n) { posted.push_back(n.name); });
 
@@ -46,37 +51,38 @@ TEST_F(FacadeStartUpTest, AnApprovedPlayersStartUpLogsInAndStoresTheReply) {
         EXPECT_TRUE(params.has(std::string("[user_stats]") + stat)) << stat;
     }
 
-    const std::string id = Gameweave::lastLoggedInUserId();
+    const std::string id = GameweaveUserOptions::lastLoggedInUserId();
     EXPECT_NE(id, "0");
     EXPECT_EQ(game.events, std::vector<std::string>{"online " + id});
     EXPECT_TRUE(Gameweave::isOnline());
-    EXPECT_TRUE(Gameweave::hasBootstrapCompleted());
-    EXPECT_FALSE(Gameweave::isBootstrapInProgress());
-    EXPECT_TRUE(Gameweave::provider()->isAuthenticated());
-    EXPECT_EQ(Gameweave::getPollingFrequencyDefault(), 45);
-    EXPECT_EQ(Gameweave::getPollingFrequencyInChat(), 3);
-    EXPECT_EQ(Gameweave::clientApplicationId(), "1");
-    EXPECT_TRUE(Gameweave::appHasLeaderboards());
-    EXPECT_TRUE(Gameweave::loggedInUserSharesOnlineStatus());
-    EXPECT_EQ(Gameweave::userDistanceUnit(), 1);
+    EXPECT_TRUE(GameweaveLogin::hasBootstrapCompleted());
+    EXPECT_FALSE(GameweaveLogin::isBootstrapInProgress());
+    EXPECT_TRUE(GameweaveSession::provider()->isAuthenticated());
+    EXPECT_EQ(GameweaveUserOptions::getPollingFrequencyDefault(), 45);
+    EXPECT_EQ(GameweaveUserOptions::getPollingFrequencyInChat(), 3);
+    EXPECT_EQ(GameweaveUserOptions::clientApplicationId(), "1");
+    EXPECT_TRUE(GameweaveUserOptions::appHasLeaderboards());
+    EXPECT_TRUE(GameweaveUserOptions::loggedInUserSharesOnlineStatus());
+    EXPECT_EQ(GameweaveUserOptions::userDistanceUnit(), 1);
     EXPECT_EQ(presence.calls, (std::vector<std::string>{"queue /queue/user." + id, "pipe off", "connect"}));
     // The offline block reached the store's owners, stamped, for the reply's player.
-    EXPECT_EQ(store.calls, (std::vector<std::string>{"user " + id + " " + Gameweave::lastLoggedInUserName(),
-                                                     "achievements " + id + " 0", "leaderboards " + id + " 0 stamped"}));
+    EXPECT_EQ(store.calls,
+              (std::vector<std::string>{"user " + id + " " + GameweaveUserOptions::lastLoggedInUserName(),
+                                        "achievements " + id + " 0", "leaderboards " + id + " 0 stamped"}));
     EXPECT_NE(std::find(posted.begin(), posted.end(), GWNSNotificationUserOnline), posted.end());
     // The login banner greets the player (refused by the game and shown its own way).
-    EXPECT_EQ(game.banners, std::vector<std::string>{"Welcome back, " + Gameweave::lastLoggedInUserName()});
-    EXPECT_EQ(Gameweave::numberOfOnlineGameSessions(), 1);
+    EXPECT_EQ(game.banners, std::vector<std::string>{"Welcome back, " + GameweaveUserOptions::lastLoggedInUserName()});
+    EXPECT_EQ(GameweaveUserOptions::numberOfOnlineGameSessions(), 1);
 }
 
 TEST_F(FacadeStartUpTest, TheNextStartUpNamesThePlayerAndKeepsTheSession) {
-    Gameweave::setUserApprovedWeave();
+    GameweaveUserOptions::setUserApprovedWeave();
     start();
     waitForLogins();
-    const std::string id = Gameweave::lastLoggedInUserId();
-    const std::string firstSession = Gameweave::sessionId();
+    const std::string id = GameweaveUserOptions::lastLoggedInUserId();
+    const std::string firstSession = GameweaveSession::sessionId();
     Gameweave::shutdown();
-    EXPECT_EQ(Gameweave::sessionId(), "0");
+    EXPECT_EQ(GameweaveSession::sessionId(), "0");
 
     start();
     waitForLogins(2);
@@ -84,9 +90,9 @@ TEST_F(FacadeStartUpTest, TheNextStartUpNamesThePlayerAndKeepsTheSession) {
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1].params.value("user_id"), id);
     EXPECT_EQ(sent[1].params.value("[user_stats]total_game_sessions"), "1");
-    EXPECT_EQ(Gameweave::lastLoggedInUserId(), id);
-    EXPECT_NE(Gameweave::sessionId(), firstSession);
-    EXPECT_TRUE(Device::isUUID(Gameweave::sessionId()));
+    EXPECT_EQ(GameweaveUserOptions::lastLoggedInUserId(), id);
+    EXPECT_NE(GameweaveSession::sessionId(), firstSession);
+    EXPECT_TRUE(Device::isUUID(GameweaveSession::sessionId()));
 }
 
 TEST_F(FacadeStartUpTest, APlayerNeverAskedSeesTheApprovalScreenUnlessTheGameShowsItsOwn) {
@@ -106,24 +112,24 @@ TEST_F(FacadeStartUpTest, APlayerNeverAskedSeesTheApprovalScreenUnlessTheGameSho
 TEST_F(FacadeStartUpTest, ApprovingLogsInAndTheDeferredCallbackArrivesOnce) {
     screens.keepLinkSocialNetworksUp = true;
     start();
-    Gameweave::userDidApproveWeave(true);
+    GameweaveLogin::userDidApproveWeave(true);
     // The first-run introduction is up: the logged-in callback waits for it.
-    ASSERT_TRUE(loop().runUntil([&] { return !Gameweave::isBootstrapInProgress() && bootstraps().size() == 1; }));
-    EXPECT_EQ(Gameweave::hasUserApprovedWeave(), true);
+    ASSERT_TRUE(loop().runUntil([&] { return !GameweaveLogin::isBootstrapInProgress() && bootstraps().size() == 1; }));
+    EXPECT_EQ(GameweaveUserOptions::hasUserApprovedWeave(), true);
     EXPECT_EQ(screens.shown, (std::vector<std::string>{"approval", "link social networks"}));
     EXPECT_TRUE(game.events.empty());
-    Gameweave::dismissRootControllerOrItsModal();
+    GameweaveLogin::dismissRootControllerOrItsModal();
     EXPECT_EQ(game.logins(), 1u);
-    Gameweave::dismissRootControllerOrItsModal();  // a later screen going away repeats nothing
+    GameweaveLogin::dismissRootControllerOrItsModal();  // a later screen going away repeats nothing
     EXPECT_EQ(game.logins(), 1u);
 }
 
 TEST_F(FacadeStartUpTest, ADeniedPlayerIsNeverBootstrappedAndGetsGameCenterOnly) {
-    Gameweave::setUserDeniedWeave();
+    GameweaveUserOptions::setUserDeniedWeave();
     GameweaveSettingsDictionary settings;
     settings.values.set(GameweaveSettingGameCenterEnabled, Value(true));
     start(settings);
-    Gameweave::loginWithUserId("5", GWDelegate(), GWDelegate());
+    GameweaveLogin::loginWithUserId("5", GWDelegate(), GWDelegate());
     loop().runUntilIdle();
     EXPECT_EQ(server->requestCount(), 0u);
     EXPECT_EQ(gameCenter.created, 2);
@@ -133,22 +139,22 @@ TEST_F(FacadeStartUpTest, ADeniedPlayerIsNeverBootstrappedAndGetsGameCenterOnly)
 }
 
 TEST_F(FacadeStartUpTest, LogoutStoresTheDenialAndForgetsThePlayer) {
-    Gameweave::setUserApprovedWeave();
+    GameweaveUserOptions::setUserApprovedWeave();
     start();
     waitForLogins();
-    const std::string id = Gameweave::lastLoggedInUserId();
+    const std::string id = GameweaveUserOptions::lastLoggedInUserId();
     EXPECT_EQ(UserDefaults::standard().stringForKey("GameweaveUserOptionUserWeaveApproval"), "YES");
     EXPECT_EQ(GWUser::unarchive(UserDefaults::standard().objectForKey("GameweaveUserOptionLocalUser"))->userId(), id);
 
-    Gameweave::logoutUser();
+    GameweaveLogin::logoutUser();
     EXPECT_EQ(game.events.back(), "logout " + id);
     EXPECT_EQ(UserDefaults::standard().stringForKey("GameweaveUserOptionUserWeaveApproval"), "NO");
     EXPECT_EQ(GWUser::unarchive(UserDefaults::standard().objectForKey("GameweaveUserOptionLocalUser"))->userId(), "0");
-    EXPECT_EQ(Gameweave::lastLoggedInUserId(), "0");
-    EXPECT_FALSE(Gameweave::provider()->isAuthenticated());
+    EXPECT_EQ(GameweaveUserOptions::lastLoggedInUserId(), "0");
+    EXPECT_FALSE(GameweaveSession::provider()->isAuthenticated());
     EXPECT_FALSE(Gameweave::isOnline());
-    EXPECT_FALSE(Gameweave::hasBootstrapCompleted());
-    EXPECT_FALSE(Gameweave::isDashboardInOnlineMode());
+    EXPECT_FALSE(GameweaveLogin::hasBootstrapCompleted());
+    EXPECT_FALSE(GameweaveHooks::isDashboardInOnlineMode());
 }
 
 TEST_F(FacadeStartUpTest, TheLoginFetchesTheAnnouncementsAndGoingOfflineForgetsThem) {
@@ -158,7 +164,7 @@ TEST_F(FacadeStartUpTest, TheLoginFetchesTheAnnouncementsAndGoingOfflineForgetsT
     news.userId = server->state().users.create("Developer").id;
     news.subject = "Season two";
     server->state().forums.startDiscussion(news, "New boards");
-    Gameweave::setUserApprovedWeave();
+    GameweaveUserOptions::setUserApprovedWeave();
     start();
     waitForLogins();
     ASSERT_TRUE(loop().runUntil([] {
@@ -169,13 +175,13 @@ TEST_F(FacadeStartUpTest, TheLoginFetchesTheAnnouncementsAndGoingOfflineForgetsT
     for (const auto& r : server->requests()) downloads += r.path == "client_applications/1/forums/announcements.xml";
     EXPECT_EQ(downloads, 1u);
 
-    Gameweave::logoutUser();  // the dashboard goes offline
+    GameweaveLogin::logoutUser();  // the dashboard goes offline
     EXPECT_EQ(GWAnnouncementService::sharedInstance()->announcements(), nullptr);
     EXPECT_EQ(GWAnnouncementService::unreadAnnouncements(), 0u);
 }
 
 TEST_F(FacadeStartUpTest, AChallengePushedWhileRunningIsFetchedAndShownAsABanner) {
-    Gameweave::setUserApprovedWeave();
+    GameweaveUserOptions::setUserApprovedWeave();
     start();
     waitForLogins();
     loop().runUntilIdle();
@@ -187,14 +193,14 @@ TEST_F(FacadeStartUpTest, AChallengePushedWhileRunningIsFetchedAndShownAsABanner
         "VALUES (?, ?, 'Beat me', '', '', x'', 0)",
         {definition, ann});
     const int64_t copy = db.execute("INSERT INTO challenges_users (challenge_id, user_id) VALUES (?, ?)",
-                                    {challenge, std::stoll(Gameweave::lastLoggedInUserId())});
+                                    {challenge, std::stoll(GameweaveUserOptions::lastLoggedInUserId())});
     game.notices.clear();
 
     auto push = [](int64_t id) {
         return Value::dict({{"notification_type", "challenge"}, {"resource_id", std::to_string(id)}});
     };
     EXPECT_TRUE(Gameweave::applicationDidReceiveRemoteNotification(push(copy)));
-    EXPECT_EQ(Gameweave::unviewedChallengesCount(), 1u);
+    EXPECT_EQ(GameweaveUserOptions::unviewedChallengesCount(), 1u);
     ASSERT_TRUE(loop().runUntil([&] { return game.notices.size() == 1; }));
     auto* shown = dynamic_cast<GWReceivedChallengeNotificationData*>(game.notices[0].get());
     ASSERT_NE(shown, nullptr);
@@ -210,37 +216,37 @@ TEST_F(FacadeStartUpTest, AChallengePushedWhileRunningIsFetchedAndShownAsABanner
 }
 
 TEST_F(FacadeStartUpTest, ResigningAndBecomingActiveRestoreThePollersPeriod) {
-    Gameweave::setUserApprovedWeave();
+    GameweaveUserOptions::setUserApprovedWeave();
     start();
     waitForLogins();
     for (double period : {12.0, 0.0}) {
         SCOPED_TRACE(period);
-        Gameweave::setPollingFrequency(period);
+        GameweaveSession::setPollingFrequency(period);
         Gameweave::applicationWillResignActive();
-        EXPECT_EQ(Gameweave::poller()->getPollingFrequency(), 0.0);
+        EXPECT_EQ(GameweaveSession::poller()->getPollingFrequency(), 0.0);
         Gameweave::applicationDidBecomeActive();
-        EXPECT_EQ(Gameweave::poller()->getPollingFrequency(), period);
+        EXPECT_EQ(GameweaveSession::poller()->getPollingFrequency(), period);
         waitForLogins(game.logins() + 1);  // becoming active logs in again
     }
     EXPECT_EQ(bootstraps().size(), 3u);
 }
 
 TEST_F(FacadeStartUpTest, ShutdownCancelsWhatIsUnderWayAndNothingIsCalledAfterIt) {
-    Gameweave::setUserApprovedWeave();
+    GameweaveUserOptions::setUserApprovedWeave();
     server->failures().set("bootstrap.xml", server::FailureRule::of(server::FailureRule::Kind::Hold));
     start();
     ASSERT_TRUE(loop().runUntil([&] { return server->failures().waiting() == 1; }));
-    EXPECT_EQ(Gameweave::provider()->pendingRequests().size(), 1u);
+    EXPECT_EQ(GameweaveSession::provider()->pendingRequests().size(), 1u);
     Gameweave::shutdown();
     server->failures().release();
     loop().advance(120);  // past every time-out
     EXPECT_TRUE(game.events.empty());
     EXPECT_TRUE(game.banners.empty());
-    EXPECT_EQ(Gameweave::sharedInstance(), nullptr);
+    EXPECT_EQ(GameweaveSession::sharedInstance(), nullptr);
 }
 
 TEST_F(FacadeStartUpTest, AnUnreachableServerLogsInOffline) {
-    Gameweave::setUserApprovedWeave();
+    GameweaveUserOptions::setUserApprovedWeave();
     server->stop();  // nobody listens on its port any more
     start();
     waitForLogins();
@@ -251,16 +257,16 @@ TEST_F(FacadeStartUpTest, AnUnreachableServerLogsInOffline) {
     EXPECT_EQ(game.banners, (std::vector<std::string>{"Not Logged In To Gameweave", "Unable to login to Gameweave. Restart to try again."}));
     EXPECT_EQ(server->requestCount(), 0u);
     EXPECT_FALSE(Gameweave::isOnline());
-    EXPECT_FALSE(Gameweave::isBootstrapInProgress());
-    EXPECT_EQ(Gameweave::numberOfGameSessions(), 2);  // the failed login and the login check
+    EXPECT_FALSE(GameweaveLogin::isBootstrapInProgress());
+    EXPECT_EQ(GameweaveUserOptions::numberOfGameSessions(), 2);  // the failed login and the login check
 }
 
 TEST_F(FacadeStartUpTest, TheLoginBannerNamesTheFirstCountThatIsNotZero) {
-    Gameweave::setUserApprovedWeave();
+    GameweaveUserOptions::setUserApprovedWeave();
     start();
     waitForLogins();
     loop().runUntilIdle();
-    const std::string name = Gameweave::lastLoggedInUserName();
+    const std::string name = GameweaveUserOptions::lastLoggedInUserName();
     struct Case {
         uint32_t challenges, invites, ims, friends;
         std::string text;
@@ -273,21 +279,21 @@ TEST_F(FacadeStartUpTest, TheLoginBannerNamesTheFirstCountThatIsNotZero) {
         {0, 0, 0, 0, "Welcome back, " + name},
     };
     for (const Case& c : cases) {
-        Gameweave::setUnviewedChallengesCount(c.challenges);
-        Gameweave::setUnreadIMCount(c.ims, 0, c.invites);
-        Gameweave::setPendingFriendsCount(c.friends);
+        GameweaveUserOptions::setUnviewedChallengesCount(c.challenges);
+        GameweaveUserOptions::setUnreadIMCount(c.ims, 0, c.invites);
+        GameweaveUserOptions::setPendingFriendsCount(c.friends);
         game.banners.clear();
-        Gameweave::loginShowNotifications();
+        GameweaveLogin::loginShowNotifications();
         loop().runUntilIdle();
         EXPECT_EQ(game.banners, std::vector<std::string>{c.text});
     }
 }
 
 TEST_F(FacadeStartUpTest, AKnownPlayerWhoCannotReachTheServerIsWelcomedOffline) {
-    Gameweave::setUserApprovedWeave();
+    GameweaveUserOptions::setUserApprovedWeave();
     start();
     waitForLogins();
-    const std::string name = Gameweave::lastLoggedInUserName();
+    const std::string name = GameweaveUserOptions::lastLoggedInUserName();
     Gameweave::shutdown();
     server->failures().set("bootstrap.xml", server::FailureRule::withStatus(500));
     game.banners.clear();

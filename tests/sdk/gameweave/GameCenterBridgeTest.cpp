@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveLogin.h"
 #include "sdk/gameweave/gamecenter/GameweaveGameCenter.h"
 #include "tests/sdk/gameweave/SdkSessionFixture.h"
 
@@ -94,7 +96,7 @@ TEST_F(GameCenterBridgeTest, ASignedInPlayerIsLoggedInAfterTheSdkAndMirrorsScore
 
     startSdk(true);
     EXPECT_EQ(GameweaveGameCenterBridge::gameCenter(), nullptr) << "Game Center waits for the SDK's login";
-    ASSERT_TRUE(loop().runUntil([] { return Gameweave::isSuccessfullyBootstrapped(); }));
+    ASSERT_TRUE(loop().runUntil([] { return GameweaveLogin::isSuccessfullyBootstrapped(); }));
     loop().runUntilIdle();
 
     ASSERT_NE(GameweaveGameCenterBridge::gameCenter(), nullptr);

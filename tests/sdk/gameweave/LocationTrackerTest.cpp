@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveLogin.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/gameweave/helpers/GWLocation.h"
 #include "sdk/gameweave/helpers/GameweaveLocation.h"
 #include "tests/sdk/gameweave/SdkSessionFixture.h"
@@ -21,12 +24,12 @@ protected:
         GameweaveLocation::setUserLocation(nullptr);
         SdkSessionFixture::TearDown();
     }
-    int64_t playerId() const { return std::stoll(Gameweave::lastLoggedInUserId()); }
+    int64_t playerId() const { return std::stoll(GameweaveUserOptions::lastLoggedInUserId()); }
 };
 
 TEST_F(LocationTrackerTest, TheSdkStartsTheTrackerForASharingPlayerAndReleasesItAtShutdown) {
     LocationService::shared().setPosition(kMayorsOffice);
-    Gameweave::setUserDistanceUnit(2);
+    GameweaveUserOptions::setUserDistanceUnit(2);
     startSdk(false);
     ASSERT_NE(GameweaveLocation::tracker(), nullptr) << "started with the SDK";
     ASSERT_TRUE(loop().runUntil([] { return Gameweave::isOnline(); }));
@@ -42,7 +45,7 @@ TEST_F(LocationTrackerTest, TheSdkStartsTheTrackerForASharingPlayerAndReleasesIt
 
 TEST_F(LocationTrackerTest, WithNoPositionGivenNothingIsSentAndUpdatesStopAfterAMinute) {
     startLoggedIn(false);
-    Gameweave::setUserDistanceUnit(2);
+    GameweaveUserOptions::setUserDistanceUnit(2);
     EXPECT_EQ(LocationService::shared().authorizationStatus(), LocationAuthorization::NotDetermined);
     GameweaveLocation::startLocationManagerIfAllowed();
     ASSERT_NE(GameweaveLocation::tracker(), nullptr);
@@ -53,13 +56,13 @@ TEST_F(LocationTrackerTest, WithNoPositionGivenNothingIsSentAndUpdatesStopAfterA
     EXPECT_FALSE(GameweaveLocation::tracker()->isUpdating());
     EXPECT_EQ(GameweaveLocation::getUserLocation(), std::nullopt);
     EXPECT_EQ(requestsTo(GWLocation::kSetLocationPath), 0u);
-    EXPECT_EQ(Gameweave::userDistanceUnit(), 2);
+    EXPECT_EQ(GameweaveUserOptions::userDistanceUnit(), 2);
 }
 
 TEST_F(LocationTrackerTest, AFirstFixDecidesSharingAndIsSentOnce) {
     ASSERT_TRUE(LocationService::shared().setPosition(kMayorsOffice));
     startLoggedIn(false);
-    Gameweave::setUserDistanceUnit(0);
+    GameweaveUserOptions::setUserDistanceUnit(0);
     GameweaveLocation::startLocationManagerIfAllowed();
     ASSERT_TRUE(loop().runUntil([&] { return requestsTo(GWLocation::kSetLocationPath) == 1; }));
     loop().runUntilIdle();
@@ -68,7 +71,7 @@ TEST_F(LocationTrackerTest, AFirstFixDecidesSharingAndIsSentOnce) {
     ASSERT_NE(tracker, nullptr);
     EXPECT_FALSE(tracker->isUpdating()) << "one fix is enough";
     EXPECT_TRUE(tracker->userAllowed());
-    EXPECT_EQ(Gameweave::userDistanceUnit(), 2);
+    EXPECT_EQ(GameweaveUserOptions::userDistanceUnit(), 2);
     ASSERT_TRUE(GameweaveLocation::getUserLocation());
     EXPECT_DOUBLE_EQ(GameweaveLocation::getUserLocation()->latitude, kMayorsOffice.latitude);
 
@@ -83,32 +86,32 @@ TEST_F(LocationTrackerTest, AFirstFixDecidesSharingAndIsSentOnce) {
 
 TEST_F(LocationTrackerTest, ARefusalOrAFailedUploadSwitchesSharingOff) {
     startLoggedIn(false);
-    Gameweave::setUserDistanceUnit(2);
+    GameweaveUserOptions::setUserDistanceUnit(2);
     LocationService::shared().setDenied(true);
     GameweaveLocation::startLocationManagerIfAllowed();
     loop().runUntilIdle();
-    EXPECT_EQ(Gameweave::userDistanceUnit(), 1);
+    EXPECT_EQ(GameweaveUserOptions::userDistanceUnit(), 1);
     ASSERT_NE(GameweaveLocation::tracker(), nullptr);
     EXPECT_FALSE(GameweaveLocation::tracker()->isUpdating());
 
     LocationService::shared().setDenied(false);
     LocationService::shared().setPosition(kMayorsOffice);
-    Gameweave::setUserDistanceUnit(2);
+    GameweaveUserOptions::setUserDistanceUnit(2);
     server->failures().set(GWLocation::kSetLocationPath, server::FailureRule::withStatus(500));
     GameweaveLocation::startLocationManagerIfAllowed();
     ASSERT_TRUE(loop().runUntil([] { return GameweaveLocation::tracker() == nullptr; }));
-    EXPECT_EQ(Gameweave::userDistanceUnit(), 1);
+    EXPECT_EQ(GameweaveUserOptions::userDistanceUnit(), 1);
     EXPECT_EQ(GameweaveLocation::getUserLocation(), std::nullopt);
 }
 
 TEST_F(LocationTrackerTest, OfflineTheUploadIsTriedEveryTenSecondsTenTimesAtMost) {
     server->failures().set("bootstrap.xml", server::FailureRule::withStatus(500));
     LocationService::shared().setPosition(kMayorsOffice);
-    Gameweave::setUserDistanceUnit(1);  // no tracker at start-up: this test counts its own retries
+    GameweaveUserOptions::setUserDistanceUnit(1);  // no tracker at start-up: this test counts its own retries
     startSdk(false);
-    ASSERT_TRUE(loop().runUntil([] { return !Gameweave::isBootstrapInProgress(); }));
+    ASSERT_TRUE(loop().runUntil([] { return !GameweaveLogin::isBootstrapInProgress(); }));
     ASSERT_FALSE(Gameweave::isOnline());
-    Gameweave::setUserDistanceUnit(2);
+    GameweaveUserOptions::setUserDistanceUnit(2);
     GameweaveLocation::startLocationManagerIfAllowed();
     loop().runUntilIdle();
     EXPECT_EQ(GWLocation::retriesUsed(), 1);
@@ -123,11 +126,11 @@ TEST_F(LocationTrackerTest, NoTrackerForAPlayerWhoSharesNothingOrDeclinedTheSdk)
     GameweaveLocation::startLocationManagerIfAllowed();
     EXPECT_EQ(GameweaveLocation::tracker(), nullptr) << "no SDK";
     startSdk(false, false);
-    Gameweave::setUserDistanceUnit(2);
+    GameweaveUserOptions::setUserDistanceUnit(2);
     GameweaveLocation::startLocationManagerIfAllowed();
     EXPECT_EQ(GameweaveLocation::tracker(), nullptr) << "declined";
-    Gameweave::setUserApprovedWeave();
-    Gameweave::setUserDistanceUnit(1);
+    GameweaveUserOptions::setUserApprovedWeave();
+    GameweaveUserOptions::setUserDistanceUnit(1);
     GameweaveLocation::startLocationManagerIfAllowed();
     EXPECT_EQ(GameweaveLocation::tracker(), nullptr) << "shares nothing";
 }

@@ -14,6 +14,10 @@
 #include "platform/gamecenter/GameCenter.h"
 #include "platform/location/LocationManager.h"
 #include "sdk/core/requests/GWProvider.h"
+#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveLogin.h"
+#include "sdk/gameweave/GameweaveSession.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/gameweave/gamecenter/GameweaveGameCenterBridge.h"
 #include "sdk/gameweave/helpers/GameweaveLocation.h"
 #include "tests/sdk/gameweave/FacadeSupport.h"
@@ -46,8 +50,9 @@ protected:
     // Starts the SDK as the game does, Game Center on or off. The player has approved the SDK
     // (`approved`), declined it, or never answered (nothing).
     void startSdk(bool gameCenter, std::optional<bool> approved = true) {
-        if (approved) *approved ? Gameweave::setUserApprovedWeave() : Gameweave::setUserDeniedWeave();
-        Gameweave::setDoneWithGetTheMost(true);
+        if (approved)
+            *approved ? GameweaveUserOptions::setUserApprovedWeave() : GameweaveUserOptions::setUserDeniedWeave();
+        GameweaveUserOptions::setDoneWithGetTheMost(true);
         GameweaveSettingsDictionary settings;
         settings.values.set(GameweaveSettingGameCenterEnabled, Value(gameCenter));
         start(settings);
@@ -57,8 +62,9 @@ protected:
     // that follow the login (the login check's announcements) have been answered.
     void startLoggedIn(bool gameCenter) {
         startSdk(gameCenter);
-        ASSERT_TRUE(loop().runUntil([] { return Gameweave::isSuccessfullyBootstrapped() && !Gameweave::isBootstrapInProgress(); }));
-        ASSERT_TRUE(loop().runUntil([] { return Gameweave::provider()->pendingRequests().empty(); }));
+        ASSERT_TRUE(loop().runUntil(
+            [] { return GameweaveLogin::isSuccessfullyBootstrapped() && !GameweaveLogin::isBootstrapInProgress(); }));
+        ASSERT_TRUE(loop().runUntil([] { return GameweaveSession::provider()->pendingRequests().empty(); }));
         loop().runUntilIdle();
     }
 

@@ -10,6 +10,10 @@
 
 #include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/core/requests/GWProvider.h"
+#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveLogin.h"
+#include "sdk/gameweave/GameweaveSession.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/gameweave/addons/GWMultiplayerAddOn.h"
 #include "sdk/kernel/GWSettings.h"
 #include "sdk/multiplayer/GWMPGameDefinition.h"
@@ -50,7 +54,7 @@ class MultiplayerAddOnTest : public FacadeFixture {
 protected:
     void SetUp() override {
         FacadeFixture::SetUp();
-        Gameweave::setUserApprovedWeave();
+        GameweaveUserOptions::setUserApprovedWeave();
         GWMultiplayerAddOn::load();
         GWMultiplayerAddOn::load();  // once only: the service is not started twice
         server::MultiplayerServer::Options options;
@@ -101,17 +105,18 @@ TEST_F(MultiplayerAddOnTest, TheSdkStartsTheServiceWhichLogsInAsTheFacadesPlayer
 
     waitForLogins();
     ASSERT_TRUE(driveUntil([] { return Service::isLoggedIn(); }));
-    std::string userId = Gameweave::lastLoggedInUserId();
+    std::string userId = GameweaveUserOptions::lastLoggedInUserId();
     ASSERT_NE(userId, GWUser::kInvalidUserId);
-    ASSERT_TRUE(Gameweave::provider()->getAccessToken());
-    EXPECT_EQ(takenLogins(), (std::vector<std::string>{userId + " " + *Gameweave::provider()->getAccessToken()}));
+    ASSERT_TRUE(GameweaveSession::provider()->getAccessToken());
+    EXPECT_EQ(takenLogins(),
+              (std::vector<std::string>{userId + " " + *GameweaveSession::provider()->getAccessToken()}));
     EXPECT_EQ(mpServer->store().userOfToken(Service::sharedInstance()->loginToken()), userId);
 
     // The lobby is polled while viewed, until the player logs out.
     Service::startViewingGames();
     size_t lobbies = mpServer->handledCount("getGames");
     ASSERT_TRUE(driveUntil([&] { return mpServer->handledCount("getGames") > lobbies + 1; }));
-    Gameweave::logoutUser();
+    GameweaveLogin::logoutUser();
     test::waitForMultiplayerReplies(loop());
     lobbies = mpServer->handledCount("getGames");
     for (int i = 0; i < 50; ++i) tick();

@@ -9,7 +9,10 @@
 
 #include "platform/foundation/Log.h"
 #include "sdk/core/requests/GWProvider.h"
+#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/GameweaveSettings.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWAchievement.h"
 #include "sdk/services/GWAchievementService.h"
 #include "sdk/services/GWServicesOfflineClients.h"
@@ -25,7 +28,7 @@ protected:
     void SetUp() override {
         FacadeFixture::SetUp();
         GWOfflineService::setStoreClients(&GWServicesOfflineClients::shared());
-        Gameweave::setUserApprovedWeave();
+        GameweaveUserOptions::setUserApprovedWeave();
         server->state().achievements.define({550472, "Hard Cop", "Win as the cops", 20, 1});
         server->state().achievements.define({550482, "Survivor", "Keep ten zombies", 10, 2});
         outcome = make<Outcome>();
@@ -45,7 +48,7 @@ protected:
         for (auto& r : server->requests()) n += r.path == GWAchievementService::kPath;
         return n;
     }
-    int64_t me() const { return std::stoll(Gameweave::lastLoggedInUserId()); }
+    int64_t me() const { return std::stoll(GameweaveUserOptions::lastLoggedInUserId()); }
     size_t requestsTo(const std::string& path) const {
         size_t n = 0;
         for (auto& r : server->requests()) n += r.path == path;
@@ -77,14 +80,14 @@ TEST_F(AchievementTest, DeferredUnlocksAreStoredClampedAndReachTheServerOnceAfte
     EXPECT_EQ(definition->title(), "Hard Cop");
     EXPECT_EQ(definition->gamerscore(), 20u);
     EXPECT_TRUE(GWAchievementService::hasAchievements());
-    const uint32_t before = Gameweave::localUser()->gamerScore();
+    const uint32_t before = GameweaveUserOptions::localUser()->gamerScore();
 
     GWAchievementService::queueUpdateAchievement("550472", 150.0, false);
     GWAchievementService::queueUpdateAchievement("550472", 100.0, false);
     GWAchievementService::queueUpdateAchievement("550482", -5.0, false);
-    EXPECT_EQ(GWAchievementService::getPercentComplete("550472", Gameweave::lastLoggedInUserId()), 100.0);
-    EXPECT_EQ(GWAchievementService::getPercentComplete("550482", Gameweave::lastLoggedInUserId()), 0.0);
-    EXPECT_EQ(Gameweave::localUser()->gamerScore(), before + 20);
+    EXPECT_EQ(GWAchievementService::getPercentComplete("550472", GameweaveUserOptions::lastLoggedInUserId()), 100.0);
+    EXPECT_EQ(GWAchievementService::getPercentComplete("550482", GameweaveUserOptions::lastLoggedInUserId()), 0.0);
+    EXPECT_EQ(GameweaveUserOptions::localUser()->gamerScore(), before + 20);
     loop().advance(1.0);
     loop().runUntilIdle();
     EXPECT_EQ(posts(), 0u);
@@ -157,7 +160,7 @@ TEST_F(AchievementTest, ABatchOfUnlocksShowsItsBannerAndOffersOnePostWhenTheGame
         outcome = make<Outcome>();
         ASSERT_TRUE(GWAchievementService::submitQueuedUpadteAchievements(outcome->onSuccess(), outcome->onFailure()));
         ASSERT_TRUE(loop().runUntil([&] { return outcome->successes == 1; }));
-        ASSERT_TRUE(loop().runUntil([] { return Gameweave::provider()->pendingRequests().empty(); }));
+        ASSERT_TRUE(loop().runUntil([] { return GameweaveSession::provider()->pendingRequests().empty(); }));
         loop().runUntilIdle();
         EXPECT_EQ(std::count(game.banners.begin(), game.banners.end(), "Submitted Achievements To Server"), 1);
         EXPECT_EQ(requestsTo("users_credentials") - credentialQueries, c.posts);

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/gamecenter/GameCenter.h"
+#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWAchievement.h"
 #include "sdk/services/GWAchievementService.h"
 #include "sdk/services/GWHighScoreService.h"
@@ -93,7 +95,8 @@ TEST_F(GameCenterMirrorTest, AScoreBatchSucceedsOnlyWhenBothSidesDid) {
         EXPECT_EQ(outcome->failures, c.failures);
         server->failures().clearAll();
         // The accepted scores are settled even when Game Center failed; refused ones stay pending.
-        const auto pending = GWHighScoreServicePrivate::getPendingHighScores(Gameweave::lastLoggedInUserId());
+        const auto pending =
+            GWHighScoreServicePrivate::getPendingHighScores(GameweaveUserOptions::lastLoggedInUserId());
         EXPECT_EQ(pending.size(), c.serverFails ? 2u : 0u);
         for (const auto& row : pending) GWHighScoreServicePrivate::localSetHighScore(row.score, row.leaderboardId, row.userId, row.displayText, row.customData, 1, false);
     }
@@ -116,7 +119,7 @@ TEST_F(GameCenterMirrorTest, AScoreBatchSucceedsOnlyWhenBothSidesDid) {
     ASSERT_TRUE(GWHighScoreService::batchSetHighScores(last, true, outcome->onSuccess(), outcome->onFailure(), {}));
     waitForOutcome();
     EXPECT_EQ(outcome->successes, 1);
-    auto best = GWHighScoreServicePrivate::getHighScoreForUser(Gameweave::lastLoggedInUserId(), "11", true);
+    auto best = GWHighScoreServicePrivate::getHighScoreForUser(GameweaveUserOptions::lastLoggedInUserId(), "11", true);
     ASSERT_TRUE(best);
     EXPECT_EQ(best->score, reportedScores().back());
 }
@@ -199,7 +202,7 @@ TEST_F(GameCenterMirrorTest, AnAchievementReportWaitsForBothSidesAndFailsWhenEit
         EXPECT_EQ(outcome->successes, c.successes);
         EXPECT_EQ(outcome->failures, c.failures);
         server->failures().clearAll();
-        const int64_t me = std::stoll(Gameweave::lastLoggedInUserId());
+        const int64_t me = std::stoll(GameweaveUserOptions::lastLoggedInUserId());
         EXPECT_EQ(server->state().achievements.percent(me, std::stoll(c.id)) == percent, !c.pending);
     }
     GameCenter::shared().failRequestsWith(std::nullopt);
@@ -216,7 +219,7 @@ TEST_F(GameCenterMirrorTest, TheFirstLoginWithGameCenterReportsEveryLocalAchieve
     waitForOutcome();
     EXPECT_EQ(outcome->successes, 1);
     EXPECT_TRUE(GameCenter::shared().reportedAchievements().empty());
-    EXPECT_FALSE(Gameweave::isSynchedWithGameCenterAchievements()) << "the catch-up waits for Game Center";
+    EXPECT_FALSE(GameweaveUserOptions::isSynchedWithGameCenterAchievements()) << "the catch-up waits for Game Center";
     const size_t postsBefore = requestsTo(GWAchievementService::kPath);
     Gameweave::shutdown();
     loop().runUntilIdle();
@@ -231,7 +234,7 @@ TEST_F(GameCenterMirrorTest, TheFirstLoginWithGameCenterReportsEveryLocalAchieve
     ASSERT_EQ(reported.size(), 1u) << "502 has no Game Center identifier";
     EXPECT_EQ(reported[0].identifier, "brainloaf.first_win");
     EXPECT_DOUBLE_EQ(reported[0].percentComplete, 60.0);
-    EXPECT_TRUE(Gameweave::isSynchedWithGameCenterAchievements());
+    EXPECT_TRUE(GameweaveUserOptions::isSynchedWithGameCenterAchievements());
     EXPECT_EQ(requestsTo(GWAchievementService::kPath), postsBefore + 1) << "the server hears the same batch";
 
     Gameweave::shutdown();

@@ -9,6 +9,7 @@
 
 #include "platform/media/Image.h"
 #include "platform/media/PngWriter.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWAchievement.h"
 #include "sdk/services/challenges/GWChallengeDefinition.h"
 #include "tests/sdk/gameweave/FacadeSupport.h"
@@ -28,7 +29,7 @@ class IconGetterTest : public FacadeFixture {
 protected:
     void SetUp() override {
         FacadeFixture::SetUp();
-        Gameweave::setUserApprovedWeave();
+        GameweaveUserOptions::setUserApprovedWeave();
         start();
         waitForLogins();
         loop().runUntilIdle();

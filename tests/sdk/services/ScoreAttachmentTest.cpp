@@ -11,6 +11,9 @@
 #include "platform/location/LocationManager.h"
 #include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/core/requests/GWProvider.h"
+#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveSession.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWHighScore.h"
 #include "sdk/services/GWHighScoreService.h"
 #include "sdk/services/GWHighScoreServicePrivate.h"
@@ -59,11 +62,11 @@ protected:
         loop().advance(GWHighScoreService::kDispatchDelay);
         ASSERT_TRUE(loop().runUntil([&] {
             return requestsTo(kScorePath) > posts && requestsTo(kStoragePath) >= uploads &&
-                   Gameweave::provider()->pendingRequests().empty();
+                   GameweaveSession::provider()->pendingRequests().empty();
         }));
         loop().runUntilIdle();
     }
-    std::string me() const { return Gameweave::lastLoggedInUserId(); }
+    std::string me() const { return GameweaveUserOptions::lastLoggedInUserId(); }
 
     Ref<Outcome> outcome;
 };

@@ -14,6 +14,7 @@
 #include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/core/GWPaginatedSeriesHeader.h"
 #include "sdk/core/GWTableSectionDescription.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWHighScore.h"
 #include "sdk/services/GWHighScoreService.h"
 #include "sdk/services/GWLeaderboardService.h"
@@ -96,7 +97,7 @@ protected:
     void SetUp() override {
         FacadeFixture::SetUp();
         GWOfflineService::setStoreClients(&GWServicesOfflineClients::shared());
-        Gameweave::setUserApprovedWeave();
+        GameweaveUserOptions::setUserApprovedWeave();
         server::LeaderboardRecord wins;
         wins.id = 11;
         wins.name = "Wins";
@@ -105,7 +106,7 @@ protected:
         start();
         waitForLogins();
         loop().runUntilIdle();
-        me = std::stoll(Gameweave::lastLoggedInUserId());
+        me = std::stoll(GameweaveUserOptions::lastLoggedInUserId());
     }
     void TearDown() override {
         GWScoreEnumerator::setDelegate(nullptr);

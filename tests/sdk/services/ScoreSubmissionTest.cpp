@@ -9,6 +9,9 @@
 
 #include "sdk/core/banners/GWNotification.h"
 #include "sdk/core/requests/GWProvider.h"
+#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveSession.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWHighScoreService.h"
 #include "sdk/services/GWHighScoreServicePrivate.h"
 #include "sdk/services/GWLeaderboardService.h"
@@ -29,7 +32,7 @@ protected:
     void SetUp() override {
         FacadeFixture::SetUp();
         GWOfflineService::setStoreClients(&GWServicesOfflineClients::shared());
-        Gameweave::setUserApprovedWeave();
+        GameweaveUserOptions::setUserApprovedWeave();
         server::LeaderboardRecord best;
         best.id = 11;
         best.name = "Wins";
@@ -48,7 +51,7 @@ protected:
     void login() {
         start();
         waitForLogins(++logins);
-        ASSERT_TRUE(loop().runUntil([] { return Gameweave::provider()->pendingRequests().empty(); }));
+        ASSERT_TRUE(loop().runUntil([] { return GameweaveSession::provider()->pendingRequests().empty(); }));
         loop().runUntilIdle();
     }
     void restart() {
@@ -75,7 +78,9 @@ protected:
         for (const auto& s : server->state().scores.scores(board)) values.push_back(s.score);
         return values;
     }
-    size_t pendingRows() { return GWHighScoreServicePrivate::getPendingHighScores(Gameweave::lastLoggedInUserId()).size(); }
+    size_t pendingRows() {
+        return GWHighScoreServicePrivate::getPendingHighScores(GameweaveUserOptions::lastLoggedInUserId()).size();
+    }
 
     Ref<Outcome> outcome;
     size_t logins = 0;
@@ -88,9 +93,9 @@ TEST_F(ScoreSubmissionTest, LoginStoresTheBoardsAndTheLocalPlayer) {
     ASSERT_TRUE(fastest);
     EXPECT_FALSE(fastest->descendingSortOrder());
     EXPECT_TRUE(fastest->allowPostingLowerScores());
-    Ref<GWUser> me = GWUserService::getLocalUser(Gameweave::lastLoggedInUserId());
+    Ref<GWUser> me = GWUserService::getLocalUser(GameweaveUserOptions::lastLoggedInUserId());
     ASSERT_TRUE(me);
-    EXPECT_EQ(me->name(), Gameweave::localUser()->name());
+    EXPECT_EQ(me->name(), GameweaveUserOptions::localUser()->name());
 }
 
 TEST_F(ScoreSubmissionTest, ScoresPostedWithinTheBatchDelayLeaveAsOneRequest) {

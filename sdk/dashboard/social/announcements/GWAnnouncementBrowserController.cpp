@@ -2,7 +2,7 @@
 
 #include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/social/announcements/GWAnnouncementDetailController.h"
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/community/GWAnnouncement.h"
 #include "sdk/services/community/GWAnnouncementService.h"
 
@@ -21,7 +21,8 @@ void GWAnnouncementBrowserController::populateResourceMap(GWResourceControllerMa
 
 std::optional<std::string> GWAnnouncementBrowserController::otherGameId() {
     auto* game = dynamic_cast<GWResource*>(getPageContextGame());
-    if (!game || !game->resourceId() || *game->resourceId() == Gameweave::clientApplicationId()) return std::nullopt;
+    if (!game || !game->resourceId() || *game->resourceId() == GameweaveUserOptions::clientApplicationId())
+        return std::nullopt;
     return game->resourceId();
 }
 
@@ -39,7 +40,7 @@ void GWAnnouncementBrowserController::onResourcesDownloaded(GWPaginatedSeries* s
         for (const Ref<Object>& o : series->objects())
             if (auto* announcement = dynamic_cast<GWAnnouncement*>(o.get()))
                 if (!latest || announcement->date().secondsSince1970 > latest->secondsSince1970) latest = announcement->date();
-        if (latest) Gameweave::setLastAnnouncementDateForLocalUser(*latest);
+        if (latest) GameweaveUserOptions::setLastAnnouncementDateForLocalUser(*latest);
     }
     GWAnnouncementService::markAllAnnouncementsAsRead();
 }

@@ -4,7 +4,7 @@
 
 #include "sdk/core/GWImageLoader.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveLogin.h"
 #include "sdk/services/community/GWAnnouncement.h"
 #include "sdk/services/community/GWAnnouncementService.h"
 #include "sdk/services/community/GWForumPost.h"
@@ -137,7 +137,7 @@ void GWAnnouncementDetailController::viewWillAppear(bool animated) {
 
 void GWAnnouncementDetailController::segmentTapped(int index) {
     GWAnnouncement* shown = announcement();
-    if ((shown && shown->isLocked()) || index != 0) return Gameweave::dismissRootControllerOrItsModal();
+    if ((shown && shown->isLocked()) || index != 0) return GameweaveLogin::dismissRootControllerOrItsModal();
     reply();
 }
 

@@ -6,7 +6,8 @@
 #include "sdk/core/GWImageLoader.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/social/chat/GWChatRoomMessageBoxController.h"
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveSession.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/community/GWChatRoom.h"
 #include "sdk/services/community/GWChatServices.h"
 #include "sdk/ui/GWDashboardHost.h"
@@ -85,7 +86,8 @@ void GWChatRoomController::viewWillAppear(bool animated) {
 
 void GWChatRoomController::viewDidAppear(bool animated) {
     GWTableSequenceControllerHelper::viewDidAppear(animated);
-    if (!mHasAppearedBefore) Gameweave::setPollingFrequency(static_cast<double>(Gameweave::getPollingFrequencyInChat()));
+    if (!mHasAppearedBefore)
+        GameweaveSession::setPollingFrequency(static_cast<double>(GameweaveUserOptions::getPollingFrequencyInChat()));
     else rejoinRoom();
     mHasAppearedBefore = true;
     if (mChatRoomMessageBoxController) mChatRoomMessageBoxController->viewDidAppear(animated);
@@ -95,7 +97,7 @@ void GWChatRoomController::viewWillDisappear(bool animated) {
     GWTableSequenceControllerHelper::viewWillDisappear(animated);
     if (GWDashboardHost::current().isInLandscapeMode()) setTopBarsVisible(true);
     if (mChatRoomMessageBoxController) mChatRoomMessageBoxController->viewWillDisappear(animated);
-    Gameweave::stopPolling();
+    GameweaveSession::stopPolling();
     stopObservingKeyboard();
     mIsKeyboardShown = false;
 }
@@ -119,7 +121,7 @@ void GWChatRoomController::rejoinRoom() {
 }
 
 void GWChatRoomController::onRejoinedRoom(Object*) {
-    Gameweave::setPollingFrequency(static_cast<double>(Gameweave::getPollingFrequencyInChat()));
+    GameweaveSession::setPollingFrequency(static_cast<double>(GameweaveUserOptions::getPollingFrequencyInChat()));
 }
 
 void GWChatRoomController::onFailedToRejoinRoom(Object*) {

@@ -8,7 +8,9 @@
 #include "sdk/core/requests/GWProvider.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/social/conversations/GWConversationMessageBoxController.h"
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveHooks.h"
+#include "sdk/gameweave/GameweaveSession.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/kernel/GWDelegateChained.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/community/GWConversationService.h"
@@ -104,7 +106,7 @@ void GWConversationController::startedConversation(Object* reply) {
 
 void GWConversationController::errorStartingConversation(Object*) {
     hideLoadingScreen();
-    Gameweave::displayErrorMessage("An error occurred while initiating your IM.");
+    GameweaveHooks::displayErrorMessage("An error occurred while initiating your IM.");
 }
 
 void GWConversationController::initialIndexComplete(Object* reply, Object* next) {
@@ -112,8 +114,9 @@ void GWConversationController::initialIndexComplete(Object* reply, Object* next)
     int64_t newest = 0;
     if (series)
         for (const Ref<Object>& o : series->objects()) newest = std::max(newest, idOf(dynamic_cast<GWResource*>(o.get())));
-    if (!mPoller && Gameweave::provider() && mConversationId) {
-        mPoller = make<GWPoller>(Ref<GWProvider>(Gameweave::provider()), "discussions/" + *mConversationId + "/posts.xml");
+    if (!mPoller && GameweaveSession::provider() && mConversationId) {
+        mPoller = make<GWPoller>(Ref<GWProvider>(GameweaveSession::provider()),
+                                 "discussions/" + *mConversationId + "/posts.xml");
         mPoller->registerResourceClass("GWForumPost");
     }
     if (mPoller) {
@@ -126,7 +129,8 @@ void GWConversationController::initialIndexComplete(Object* reply, Object* next)
 }
 
 void GWConversationController::startPolling() {
-    if (mPoller) mPoller->changePollingFrequency(static_cast<double>(Gameweave::getPollingFrequencyInChat()));
+    if (mPoller)
+        mPoller->changePollingFrequency(static_cast<double>(GameweaveUserOptions::getPollingFrequencyInChat()));
 }
 
 void GWConversationController::updateOnlineStatusWithUser(GWUser* user, bool online) {

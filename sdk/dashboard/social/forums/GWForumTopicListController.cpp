@@ -3,7 +3,7 @@
 #include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/social/chat/GWSelectChatRoomDefinitionController.h"
 #include "sdk/dashboard/social/forums/GWForumThreadListController.h"
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWGameProfilePageInfo.h"
 #include "sdk/services/community/GWForumService.h"
 #include "sdk/services/community/GWForumTopic.h"
@@ -20,7 +20,8 @@ Object* GWForumTopicListController::getService() { return GWForumService::shared
 void GWForumTopicListController::doIndexActionOnSuccess(const GWDelegate& success, const GWDelegate& failure) {
     std::optional<std::string> game;
     if (auto* context = dynamic_cast<GWResource*>(getPageContextGame())) game = context->resourceId();
-    else if (Ref<GWGameProfilePageInfo> local = Gameweave::localGameProfileInfo()) game = local->resourceId();
+    else if (Ref<GWGameProfilePageInfo> local = GameweaveUserOptions::localGameProfileInfo())
+        game = local->resourceId();
     GWForumService::getTopicsForApplication(game, success, failure);
 }
 

@@ -3,7 +3,7 @@
 #include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/social/conversations/GWConversationController.h"
 #include "sdk/dashboard/social/forums/GWForumThreadViewController.h"
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/community/GWConversation.h"
 #include "sdk/services/community/GWConversationService.h"
@@ -142,7 +142,7 @@ void GWInboxIMConversationsController::onBeforeResourcesProcessed(GWPaginatedSer
 
 void GWInboxIMConversationsController::onResourcesDownloaded(GWPaginatedSeries* series) {
     GWInboxController::onResourcesDownloaded(series);
-    Gameweave::setUnreadIMCount(unreadIn(series));
+    GameweaveUserOptions::setUnreadIMCount(unreadIn(series));
 }
 
 void GWInboxIMConversationsController::loadView() {
@@ -169,7 +169,7 @@ void GWInboxSubscribedForumThreadsController::onBeforeResourcesProcessed(GWPagin
 
 void GWInboxSubscribedForumThreadsController::onResourcesDownloaded(GWPaginatedSeries* series) {
     GWInboxController::onResourcesDownloaded(series);
-    Gameweave::setUnreadPostCount(unreadIn(series));
+    GameweaveUserOptions::setUnreadPostCount(unreadIn(series));
 }
 
 void GWInboxSubscribedForumThreadsController::viewWillAppear(bool animated) {

@@ -3,8 +3,8 @@
 #include "sdk/core/GWImageLoader.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/social/inbox/GWInboxCells.h"
-#include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveNotifications.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/ui/widgets/GWBadgeView.h"
 
 namespace gw {
@@ -24,9 +24,12 @@ GWTableControllerHelper::Sections GWInboxTopLevelController::buildTableSectionDe
         cell->badgeView()->setValue(static_cast<int>(badge));
         cells.push_back(cell);
     };
-    row("Invitations", "GWInboxAcceptInviteIcon.png", Gameweave::unreadInviteCount(), [this] { return onInvitations(); });
-    row("IM Conversations", "GWInboxIMIcon.png", Gameweave::unreadIMCount(), [this] { return onIMConversations(); });
-    row("Starred Forum Posts", "GWInboxForumsIcon.png", Gameweave::unreadPostCount(), [this] { return onForumPosts(); });
+    row("Invitations", "GWInboxAcceptInviteIcon.png", GameweaveUserOptions::unreadInviteCount(),
+        [this] { return onInvitations(); });
+    row("IM Conversations", "GWInboxIMIcon.png", GameweaveUserOptions::unreadIMCount(),
+        [this] { return onIMConversations(); });
+    row("Starred Forum Posts", "GWInboxForumsIcon.png", GameweaveUserOptions::unreadPostCount(),
+        [this] { return onForumPosts(); });
     return {GWTableSectionDescription::sectionWithTitle(std::nullopt, std::move(cells))};
 }
 

@@ -5,6 +5,7 @@
 #include "sdk/dashboard/social/profile/GWProfileController.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveNotifications.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/social/GWFriendsService.h"
 #include "sdk/ui/GWPageContext.h"
 #include "sdk/ui/widgets/GWUserCell.h"
@@ -25,7 +26,7 @@ GWFriendsController::~GWFriendsController() {
 GWUser* GWFriendsController::user() const {
     if (GWPageContext* context = GWPageContext::of(this))
         if (auto* contextUser = dynamic_cast<GWUser*>(context->currentUser())) return contextUser;
-    if (!mUser) mUser = Gameweave::localUser();
+    if (!mUser) mUser = GameweaveUserOptions::localUser();
     return mUser.get();
 }
 
@@ -64,7 +65,7 @@ void GWFriendsController::onTableHeaderCreated(Object* object) {
     tabs->addTab("Friends", [this] { onFollowingSelected(); });
     tabs->addTab("Pending", [this] { onFollowersSelected(); });
     tabs->setIsForLocalUser(isLocalList());
-    tabs->setBadgeValue(static_cast<int>(Gameweave::pendingFriendsCount()), "Pending");
+    tabs->setBadgeValue(static_cast<int>(GameweaveUserOptions::pendingFriendsCount()), "Pending");
     tabs->showTab(mCurTabType != kFriendsTab ? "Pending" : "Friends");
 }
 
@@ -101,8 +102,9 @@ void GWFriendsController::onResourcesDownloaded(GWPaginatedSeries* series) {
     if (mTableHeaderController) mTableHeaderController->view()->removeFromSuperview();
     mTableHeaderController.reset();
     if (mCurTabType == kPendingTab) {
-        if (series && series->header()) Gameweave::setPendingFriendsCount(series->header()->totalObjects());
-        if (Gameweave::pendingFriendsCount() != 0) updateEditButtonState();
+        if (series && series->header()) GameweaveUserOptions::setPendingFriendsCount(series->header()->totalObjects());
+        if (GameweaveUserOptions::pendingFriendsCount() != 0)
+            updateEditButtonState();
         else setRightBarButton(nullptr);
     } else if (mCurTabType == kFriendsTab) {
         // The whole list comes in sections by initial, or as the players themselves.
@@ -147,18 +149,19 @@ void GWFriendsController::onResourceWasDeleted(Object* resource) {
 }
 
 void GWFriendsController::removedPendingFriend(Object*) {
-    const uint32_t pending = Gameweave::pendingFriendsCount();
+    const uint32_t pending = GameweaveUserOptions::pendingFriendsCount();
     if (mFriendCount == 0 && pending == 1) {
         mCurTabType = kFriendsTab;
         setEditing(false);
     }
-    Gameweave::setPendingFriendsCount(pending > 0 ? pending - 1 : 0);
+    GameweaveUserOptions::setPendingFriendsCount(pending > 0 ? pending - 1 : 0);
     reloadDataFromServer();
 }
 
 void GWFriendsController::removedFriend(Object*, Object* user) {
     auto* removed = dynamic_cast<GWUser*>(user);
-    if (removed && removed->followsLocalUser()) Gameweave::setPendingFriendsCount(Gameweave::pendingFriendsCount() + 1);
+    if (removed && removed->followsLocalUser())
+        GameweaveUserOptions::setPendingFriendsCount(GameweaveUserOptions::pendingFriendsCount() + 1);
     if (removed) GWSocialPages::postFriendChange(false, removed);
     reloadDataFromServer();
 }
@@ -167,7 +170,8 @@ void GWFriendsController::failedRemoving(Object*) { reloadDataFromServer(); }
 
 void GWFriendsController::notificationCallback(const Notification& n) {
     if (n.name == GWNSNotificationPendingFriendCountChanged) {
-        if (GWFriendsHeaderController* tabs = header()) tabs->setBadgeValue(static_cast<int>(Gameweave::pendingFriendsCount()), "Pending");
+        if (GWFriendsHeaderController* tabs = header())
+            tabs->setBadgeValue(static_cast<int>(GameweaveUserOptions::pendingFriendsCount()), "Pending");
         return;
     }
     mFriendCount += n.name == GWNSNotificationAddFriend ? 1 : -1;

@@ -2,8 +2,8 @@
 
 #include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/social/profile/GWProfileController.h"
-#include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveNotifications.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/social/GWProfileService.h"
 #include "sdk/ui/GWPageContext.h"
@@ -14,8 +14,8 @@ namespace gw {
 GWMyWeaveController::GWMyWeaveController() {
     mFriendsBadge = GWBadgeView::redBadge();
     mInboxBadge = GWBadgeView::redBadge();
-    mFriendsBadge->setValue(static_cast<int>(Gameweave::pendingFriendsCount()));
-    mInboxBadge->setValue(static_cast<int>(Gameweave::unreadInboxTotal()));
+    mFriendsBadge->setValue(static_cast<int>(GameweaveUserOptions::pendingFriendsCount()));
+    mInboxBadge->setValue(static_cast<int>(GameweaveUserOptions::unreadInboxTotal()));
     auto& center = NotificationCenter::defaultCenter();
     for (const char* name : {GWNSNotificationPendingFriendCountChanged, GWNSNotificationUnreadInboxCountChanged})
         mObservers.push_back(center.addObserver(name, nullptr, [this](const Notification& n) { countChanged(n); }));
@@ -36,10 +36,10 @@ void GWMyWeaveController::countChanged(const Notification& n) {
     setBadgeValue(std::to_string(mFriendsBadge->value() + mInboxBadge->value()));
 }
 
-Ref<Object> GWMyWeaveController::getBannerResource() { return Ref<Object>(Gameweave::localUser()); }
+Ref<Object> GWMyWeaveController::getBannerResource() { return Ref<Object>(GameweaveUserOptions::localUser()); }
 
 void GWMyWeaveController::onBannerClicked() {
-    if (Ref<GWUser> me = Gameweave::localUser()) GWProfileController::showProfileForUser(me.get(), this);
+    if (Ref<GWUser> me = GameweaveUserOptions::localUser()) GWProfileController::showProfileForUser(me.get(), this);
 }
 
 void GWMyWeaveController::onHelp() { GWSocialPages::pushPage(this, "Help"); }

@@ -6,7 +6,7 @@
 #include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/social/conversations/GWConversationController.h"
 #include "sdk/dashboard/social/forums/GWForumThreadViewController.h"
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/gameweave/helpers/GWAbuseReporter.h"
 #include "sdk/gameweave/helpers/GameweaveRootController.h"
 #include "sdk/services/GWUser.h"
@@ -205,13 +205,13 @@ void GWProfileController::onFollowChangedState(Object*) {
     const bool followed = !shown->followedByLocalUser();
     shown->setFollowedByLocalUser(followed);
     updateFriendButtonState(followed);
-    const uint32_t pending = Gameweave::pendingFriendsCount();
+    const uint32_t pending = GameweaveUserOptions::pendingFriendsCount();
     if (followed) {
         GWSocialPages::postFriendChange(true, shown);
-        if (shown->followsLocalUser() && pending > 0) Gameweave::setPendingFriendsCount(pending - 1);
+        if (shown->followsLocalUser() && pending > 0) GameweaveUserOptions::setPendingFriendsCount(pending - 1);
     } else {
         GWSocialPages::postFriendChange(false, shown);
-        if (shown->followsLocalUser()) Gameweave::setPendingFriendsCount(pending + 1);
+        if (shown->followsLocalUser()) GameweaveUserOptions::setPendingFriendsCount(pending + 1);
     }
 }
 

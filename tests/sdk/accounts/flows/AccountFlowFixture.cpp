@@ -12,10 +12,14 @@
 #include "platform/ui/PopupPresenter.h"
 #include "platform/ui/ViewAnimation.h"
 #include "sdk/accounts/flows/GWAccountScreens.h"
-#include "sdk/accounts/flows/GWIntroPresenter.h"
 #include "sdk/accounts/flows/GWIntroNavigationController.h"
+#include "sdk/accounts/flows/GWIntroPresenter.h"
 #include "sdk/accounts/flows/GWLinkSocialNetworksController.h"
 #include "sdk/core/GWImageCache.h"
+#include "sdk/gameweave/GWDelegatesContainer.h"
+#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveLogin.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/ui/widgets/GWViewHelper.h"
 #include "tests/sdk/ui/LandscapeGoldenTest.h"
 
@@ -70,8 +74,8 @@ void AccountFlowTest::TearDown() {
 }
 
 void AccountFlowTest::startSdk(bool approved, bool doneWithLinking) {
-    if (approved) Gameweave::setUserApprovedWeave();
-    Gameweave::setDoneWithGetTheMost(doneWithLinking);
+    if (approved) GameweaveUserOptions::setUserApprovedWeave();
+    GameweaveUserOptions::setDoneWithGetTheMost(doneWithLinking);
     GameweaveSettingsDictionary settings;
     settings.values.set(GameweaveSettingDashboardOrientation, Value(3));
     settings.values.set(GameweaveSettingWebApproval, Value(webApproval));
@@ -82,7 +86,8 @@ void AccountFlowTest::startSdk(bool approved, bool doneWithLinking) {
 
 void AccountFlowTest::startLoggedIn() {
     startSdk(true, true);
-    ASSERT_TRUE(runUntil([] { return Gameweave::isSuccessfullyBootstrapped() && !Gameweave::isBootstrapInProgress(); }));
+    ASSERT_TRUE(runUntil(
+        [] { return GameweaveLogin::isSuccessfullyBootstrapped() && !GameweaveLogin::isBootstrapInProgress(); }));
     settle();
 }
 

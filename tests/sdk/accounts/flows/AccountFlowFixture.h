@@ -12,7 +12,6 @@
 #include "platform/ui/ScreenBridge.h"
 #include "platform/ui/ViewDriver.h"
 #include "platform/ui/Window.h"
-#include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveDelegate.h"
 #include "server/gameweave/GameweaveServer.h"
 #include "tests/support/RenderTest.h"

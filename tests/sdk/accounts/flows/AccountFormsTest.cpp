@@ -15,6 +15,7 @@
 #include "sdk/accounts/flows/GWLinkSocialNetworksController.h"
 #include "sdk/accounts/flows/GWSocialAccountForms.h"
 #include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "tests/sdk/accounts/flows/AccountFlowFixture.h"
 #include "tests/support/GoldenImage.h"
 
@@ -26,7 +27,7 @@ protected:
     void SetUp() override {
         AccountFlowTest::SetUp();
         startLoggedIn();
-        me = std::stoll(Gameweave::lastLoggedInUserId());
+        me = std::stoll(GameweaveUserOptions::lastLoggedInUserId());
     }
     // Shows `page` as the first page of an account flow.
     template <typename T>
@@ -80,7 +81,7 @@ TEST_F(AccountFormsTest, SecuringTheAccountRefusesBadInputAndStoresOnlyAHash) {
     type(4, "secret99");
     submit("Secure Account");
     EXPECT_EQ(message(), "Your account is secured! You may now login from any device.");
-    EXPECT_TRUE(Gameweave::loggedInUserHasHttpBasicCredential());
+    EXPECT_TRUE(GameweaveUserOptions::loggedInUserHasHttpBasicCredential());
     EXPECT_TRUE(test::matchesGolden(frame(), "sdk/accounts/flows/golden/account_secured.png", 2));
 
     auto rows = server->state().database.query("SELECT identifier, salt, password_hash FROM credentials WHERE user_id = ?", {me});
@@ -109,7 +110,7 @@ TEST_F(AccountFormsTest, ChangingEmailNameAndPassword) {
     type(1, "Quill");
     submit("Change Name");
     EXPECT_EQ(message(), "You have changed your Gameweave name to Quill.");
-    EXPECT_EQ(Gameweave::lastLoggedInUserName(), "Quill");
+    EXPECT_EQ(GameweaveUserOptions::lastLoggedInUserName(), "Quill");
     EXPECT_EQ(server->state().users.find(me)->name, "Quill");
 
     show(make<GWChangePasswordController>());
@@ -166,14 +167,14 @@ TEST_F(AccountFormsTest, LoggingInWithTwitterThroughTheAccountTypes) {
     type(1, "tweeter");
     type(2, "tweet-pass");
     submit("Continue");
-    ASSERT_TRUE(runUntil([&] { return Gameweave::lastLoggedInUserId() == std::to_string(owner); }));
+    ASSERT_TRUE(runUntil([&] { return GameweaveUserOptions::lastLoggedInUserId() == std::to_string(owner); }));
     settle();
     EXPECT_EQ(message(), "You are now logged into Gameweave as:\n Tweeter");
-    EXPECT_TRUE(Gameweave::loggedInUserHasTwitterCredential());
+    EXPECT_TRUE(GameweaveUserOptions::loggedInUserHasTwitterCredential());
 }
 
 TEST_F(AccountFormsTest, TheLinkingPageSendsOnlyTheSwitchesThatChanged) {
-    Gameweave::setUserDistanceUnit(1);
+    GameweaveUserOptions::setUserDistanceUnit(1);
     auto* page = show(make<GWLinkSocialNetworksController>());
     EXPECT_FALSE(page->shareLocationSwitch()->isOn());
     ASSERT_TRUE(driver.flipSwitch(page->shareLocationSwitch()));
@@ -184,8 +185,8 @@ TEST_F(AccountFormsTest, TheLinkingPageSendsOnlyTheSwitchesThatChanged) {
     auto it = std::find_if(sent.begin(), sent.end(), [](const server::HandledRequest& r) { return r.path == "users/@me/settings.xml"; });
     ASSERT_NE(it, sent.end());
     EXPECT_EQ(it->params.value("user_setting[key]"), "location");
-    EXPECT_EQ(Gameweave::userDistanceUnit(), 0);
-    EXPECT_TRUE(Gameweave::doneWithGetTheMost());
+    EXPECT_EQ(GameweaveUserOptions::userDistanceUnit(), 0);
+    EXPECT_TRUE(GameweaveUserOptions::doneWithGetTheMost());
     EXPECT_EQ(GWIntroPresenter::presented(), nullptr) << "without Game Center the flow ends here";
 }
 

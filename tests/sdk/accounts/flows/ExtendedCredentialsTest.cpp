@@ -4,7 +4,7 @@
 #include "sdk/accounts/flows/GWExtendedCredentialControllers.h"
 #include "sdk/accounts/flows/GWIntroNavigationController.h"
 #include "sdk/accounts/flows/GWIntroPresenter.h"
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/social/GWSocialNotificationService.h"
 #include "sdk/ui/GWDashboardHost.h"
 #include "server/gameweave/FailureControls.h"
@@ -33,7 +33,7 @@ protected:
     void SetUp() override {
         AccountFlowTest::SetUp();
         startLoggedIn();
-        me = std::stoll(Gameweave::lastLoggedInUserId());
+        me = std::stoll(GameweaveUserOptions::lastLoggedInUserId());
         server->state().credentials.add(me, "twitter", "patweets", "tweet-pass");
         caller = make<Caller>();
     }

@@ -20,6 +20,9 @@
 #include "sdk/accounts/flows/GWNewAccountController.h"
 #include "sdk/accounts/flows/GWUserWeaveApprovalController.h"
 #include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveLogin.h"
+#include "sdk/gameweave/GameweaveSession.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
 #include "tests/sdk/accounts/flows/AccountFlowFixture.h"
 #include "tests/support/GoldenImage.h"
@@ -61,8 +64,8 @@ TEST_F(FirstRunTest, ApprovingCreatesANamedAccountAndEndsOnTheLinkingPage) {
     ASSERT_NE(naming, nullptr);
     EXPECT_EQ(storedApproval(), "YES");
     EXPECT_EQ(requestsTo("users/for_device.xml"), 1u);
-    EXPECT_TRUE(Gameweave::loggedInUserIsNewUser());
-    std::string serverName = Gameweave::lastLoggedInUserName();
+    EXPECT_TRUE(GameweaveUserOptions::loggedInUserIsNewUser());
+    std::string serverName = GameweaveUserOptions::lastLoggedInUserName();
     EXPECT_EQ(naming->nameEntryField()->text(), serverName);
     EXPECT_TRUE(test::matchesGolden(frame(), "sdk/accounts/flows/golden/new_account.png", 2));
     EXPECT_TRUE(game.events.empty()) << "the game hears of the login when the flow ends";
@@ -72,16 +75,16 @@ TEST_F(FirstRunTest, ApprovingCreatesANamedAccountAndEndsOnTheLinkingPage) {
     ASSERT_TRUE(driver.pressButton("Submit"));
     ASSERT_TRUE(runUntil([this] { return top<GWLinkSocialNetworksController>() != nullptr; }));
     settle();
-    EXPECT_EQ(server->state().users.find(std::stoll(Gameweave::lastLoggedInUserId()))->name, "Marisol");
-    EXPECT_EQ(Gameweave::lastLoggedInUserName(), "Marisol");
+    EXPECT_EQ(server->state().users.find(std::stoll(GameweaveUserOptions::lastLoggedInUserId()))->name, "Marisol");
+    EXPECT_EQ(GameweaveUserOptions::lastLoggedInUserName(), "Marisol");
     EXPECT_TRUE(test::matchesGolden(frame(), "sdk/accounts/flows/golden/link_social_networks.png", 2));
 
     ASSERT_TRUE(driver.pressButton("Continue"));
     settle();
     EXPECT_EQ(GWIntroPresenter::presented(), nullptr);
-    EXPECT_TRUE(Gameweave::doneWithGetTheMost());
+    EXPECT_TRUE(GameweaveUserOptions::doneWithGetTheMost());
     EXPECT_EQ(requestsTo("users/@me/settings.xml"), 0u) << "untouched switches send nothing";
-    ASSERT_EQ(game.events, std::vector<std::string>{"online " + Gameweave::lastLoggedInUserId()});
+    ASSERT_EQ(game.events, std::vector<std::string>{"online " + GameweaveUserOptions::lastLoggedInUserId()});
 }
 
 TEST_F(FirstRunTest, DecliningStoresTheRefusalAndSendsNothing) {
@@ -91,7 +94,7 @@ TEST_F(FirstRunTest, DecliningStoresTheRefusalAndSendsNothing) {
     EXPECT_EQ(GWIntroPresenter::presented(), nullptr);
     EXPECT_EQ(storedApproval(), "NO");
     EXPECT_EQ(server->requestCount(), 0u);
-    EXPECT_TRUE(Gameweave::areErrorScreensAllowed());
+    EXPECT_TRUE(GameweaveSession::areErrorScreensAllowed());
 }
 
 TEST_F(FirstRunTest, ADeclinedPlayerEnablesGameweaveFromTheDashboardPage) {
@@ -120,7 +123,7 @@ TEST_F(FirstRunTest, ADeclinedPlayerEnablesGameweaveFromTheDashboardPage) {
 
     ASSERT_TRUE(driver.pressButton("Enable Gameweave"));
     EXPECT_EQ(storedApproval(), "YES");
-    EXPECT_FALSE(Gameweave::areErrorScreensAllowed()) << "no error pages over the account check";
+    EXPECT_FALSE(GameweaveSession::areErrorScreensAllowed()) << "no error pages over the account check";
     ASSERT_TRUE(runUntil([this] { return top<GWNewAccountController>() != nullptr; })) << describe();
     settle();
     ASSERT_TRUE(driver.typeText(top<GWNewAccountController>()->nameEntryField(), "2"));
@@ -130,8 +133,8 @@ TEST_F(FirstRunTest, ADeclinedPlayerEnablesGameweaveFromTheDashboardPage) {
     ASSERT_TRUE(driver.pressButton("Continue"));
     settle();
     EXPECT_EQ(GWIntroPresenter::presented(), nullptr);
-    EXPECT_TRUE(Gameweave::areErrorScreensAllowed()) << "the flow's end switches the page back on";
-    EXPECT_EQ(game.events, std::vector<std::string>{"online " + Gameweave::lastLoggedInUserId()});
+    EXPECT_TRUE(GameweaveSession::areErrorScreensAllowed()) << "the flow's end switches the page back on";
+    EXPECT_EQ(game.events, std::vector<std::string>{"online " + GameweaveUserOptions::lastLoggedInUserId()});
     tab->view()->removeFromSuperview();
 }
 
@@ -140,7 +143,7 @@ TEST_F(FirstRunTest, AnAccountUsedOnThisDeviceIsGreetedAndKept) {
     startFirstRun();
     GWExistingAccountController* greeting = approve<GWExistingAccountController>();
     ASSERT_NE(greeting, nullptr);
-    EXPECT_EQ(Gameweave::lastLoggedInUserId(), std::to_string(id));
+    EXPECT_EQ(GameweaveUserOptions::lastLoggedInUserId(), std::to_string(id));
     EXPECT_EQ(greeting->usernameLabel()->text(), "Tobias");
     EXPECT_EQ(greeting->appNameLabel()->text(), "Now Playing Brainloaf");
     EXPECT_TRUE(test::matchesGolden(frame(), "sdk/accounts/flows/golden/existing_account.png", 2));
@@ -162,7 +165,7 @@ TEST_F(FirstRunTest, SeveralAccountsWaitForThePlayersChoice) {
     ASSERT_NE(row, nullptr);
     driver.tap(row);
     ASSERT_TRUE(runUntil([this] { return top<GWLinkSocialNetworksController>() != nullptr; }));
-    EXPECT_EQ(Gameweave::lastLoggedInUserId(), std::to_string(bea));
+    EXPECT_EQ(GameweaveUserOptions::lastLoggedInUserId(), std::to_string(bea));
 }
 
 TEST_F(FirstRunTest, LoggingInWithAnEmailKeepsWhatWasTypedUntilThePasswordIsRight) {
@@ -170,7 +173,7 @@ TEST_F(FirstRunTest, LoggingInWithAnEmailKeepsWhatWasTypedUntilThePasswordIsRigh
     startFirstRun();
     GWNewAccountController* naming = approve<GWNewAccountController>();
     ASSERT_NE(naming, nullptr);
-    std::string throwaway = Gameweave::lastLoggedInUserId();
+    std::string throwaway = GameweaveUserOptions::lastLoggedInUserId();
     ASSERT_TRUE(driver.pressButton("I already have an account"));
     ASSERT_TRUE(runUntil([this] { return top<GWGameweaveAccountLoginController>() != nullptr; }));
     settle();
@@ -190,10 +193,10 @@ TEST_F(FirstRunTest, LoggingInWithAnEmailKeepsWhatWasTypedUntilThePasswordIsRigh
     field(2)->setText("");
     ASSERT_TRUE(driver.typeText(field(2), "correct horse"));
     ASSERT_TRUE(driver.pressButton("Log In"));
-    ASSERT_TRUE(runUntil([&] { return Gameweave::lastLoggedInUserId() == std::to_string(owner); }));
+    ASSERT_TRUE(runUntil([&] { return GameweaveUserOptions::lastLoggedInUserId() == std::to_string(owner); }));
     settle();
     setLogSink(nullptr);
-    EXPECT_NE(throwaway, Gameweave::lastLoggedInUserId());
+    EXPECT_NE(throwaway, GameweaveUserOptions::lastLoggedInUserId());
     // The naming page's flow has ended; the facade offers the linking page after the new login.
     ASSERT_NE(top<GWLinkSocialNetworksController>(), nullptr) << describe();
     ASSERT_TRUE(driver.pressButton("Continue"));
@@ -225,7 +228,7 @@ TEST_F(FirstRunTest, OfflineTheAccountCheckSaysSoAndStays) {
     startSdk(true);
     NetworkReachability::setSystemFlags(0);
     loop().runUntilIdle();
-    Gameweave::presentConfirmAccountModal(GWDelegate(), false);
+    GameweaveLogin::presentConfirmAccountModal(GWDelegate(), false);
     ASSERT_TRUE(runUntil([this] { return top<GWDoBootstrapController>() != nullptr; }));
     settle();
     auto* check = top<GWDoBootstrapController>();

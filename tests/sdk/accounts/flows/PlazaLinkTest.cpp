@@ -13,7 +13,7 @@
 #include "sdk/accounts/flows/GWIntroPresenter.h"
 #include "sdk/accounts/flows/GWPlazaAccountController.h"
 #include "sdk/accounts/plaza/PZSession.h"
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/kernel/GWSettings.h"
 #include "server/gameweave/ServerSettings.h"
 #include "server/plaza/PlazaServer.h"
@@ -32,7 +32,7 @@ protected:
     void SetUp() override {
         AccountFlowTest::SetUp();
         startLoggedIn();
-        me = std::stoll(Gameweave::lastLoggedInUserId());
+        me = std::stoll(GameweaveUserOptions::lastLoggedInUserId());
         server::PlazaServer::Options options;
         options.apiKey = *GWSettings::Instance()->getSetting("plaza-application-key");
         options.users.push_back({kPlazaUid, "pat@plaza.example", "plaza-pass", "Pat Plaza"});
@@ -95,7 +95,7 @@ TEST_F(PlazaLinkTest, LoggingInThroughTheDialogConnectsTheAccount) {
     ASSERT_TRUE(credential.has_value());
     EXPECT_EQ(credential->identifier, std::to_string(kPlazaUid));
     EXPECT_TRUE(credential->extended) << "the stream switch asked for posting";
-    EXPECT_TRUE(Gameweave::loggedInUserHasPlazaconnectCredential());
+    EXPECT_TRUE(GameweaveUserOptions::loggedInUserHasPlazaconnectCredential());
     EXPECT_EQ(top<GWAccountMessageController>()->messageTitleLabel()->text(), "Connected to Plaza");
 }
 

@@ -5,8 +5,8 @@
 #include "sdk/accounts/flows/GWSocialNotificationController.h"
 #include "sdk/core/GWImageLoader.h"
 #include "sdk/dashboard/shell/GWDashboardPresentation.h"
-#include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveDashboard.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/social/GWSocialNotificationApi.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
 #include "server/gameweave/ServerSettings.h"
@@ -24,7 +24,7 @@ protected:
         AccountFlowTest::SetUp();
         GWDashboardPresentation::install();
         startLoggedIn();
-        me = std::stoll(Gameweave::lastLoggedInUserId());
+        me = std::stoll(GameweaveUserOptions::lastLoggedInUserId());
         server->state().database.execute(
             "INSERT INTO notification_images (application_id, name, url) VALUES (?, 'mayor_escapes', ?)",
             {server->state().settings.integer(server::ServerSettings::kClientApplicationId), std::string(kImageUrl)});

@@ -5,7 +5,7 @@
 #include "platform/ui/TableView.h"
 #include "sdk/accounts/flows/GWGameweaveAccountLoginController.h"
 #include "sdk/accounts/flows/GWUseNewOrOldAccountController.h"
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
 #include "sdk/ui/navigation/GWDeadEndErrorController.h"
@@ -51,7 +51,7 @@ protected:
 
 TEST_F(SwitchAccountTest, TappingAnAccountLogsInAsItAndSaysSo) {
     startLoggedIn();
-    std::string first = Gameweave::lastLoggedInUserId();
+    std::string first = GameweaveUserOptions::lastLoggedInUserId();
     int64_t other = seedPlayer("Beatriz");
     openSwitcher();
     ASSERT_TRUE(runUntil([this] { return switcher->tableView() && rows() == 2; }));
@@ -65,9 +65,9 @@ TEST_F(SwitchAccountTest, TappingAnAccountLogsInAsItAndSaysSo) {
     ASSERT_TRUE(driver.tapTableRow(switcher->tableView(), {0, row}));
     ASSERT_TRUE(runUntil([this] { return stack->topViewController() != switcher; }));
     settle();
-    EXPECT_EQ(Gameweave::lastLoggedInUserId(), std::to_string(other));
-    EXPECT_EQ(Gameweave::lastLoggedInUserName(), "Beatriz");
-    EXPECT_NE(Gameweave::lastLoggedInUserId(), first);
+    EXPECT_EQ(GameweaveUserOptions::lastLoggedInUserId(), std::to_string(other));
+    EXPECT_EQ(GameweaveUserOptions::lastLoggedInUserName(), "Beatriz");
+    EXPECT_NE(GameweaveUserOptions::lastLoggedInUserId(), first);
     EXPECT_EQ(stack->viewControllers().size(), 2u) << "the logged-in page over the switcher";
 }
 
@@ -83,7 +83,7 @@ TEST_F(SwitchAccountTest, AFailedLoginSaysSoInsteadOfClaimingSuccess) {
     settle();
     auto* error = dynamic_cast<GWDeadEndErrorController*>(stack->topViewController());
     ASSERT_NE(error, nullptr) << stack->topViewController()->className();
-    EXPECT_NE(Gameweave::lastLoggedInUserName(), "Beatriz");
+    EXPECT_NE(GameweaveUserOptions::lastLoggedInUserName(), "Beatriz");
 }
 
 TEST_F(SwitchAccountTest, TheFooterOpensTheLoginFormAndItsCancelComesBack) {

@@ -10,6 +10,7 @@
 #include "sdk/accounts/flows/GWUserWeaveApprovalController.h"
 #include "sdk/accounts/flows/GWWebApprovalController.h"
 #include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveSession.h"
 #include "server/gameweave/FailureControls.h"
 #include "tests/sdk/accounts/flows/AccountFlowFixture.h"
 
@@ -83,7 +84,7 @@ TEST_F(WebApprovalTest, DecliningOnThePageStoresTheRefusalAndClosesTheFlow) {
     settle(GWWebApprovalController::kNativeAfterShowSeconds);
     EXPECT_EQ(GWIntroPresenter::presented(), nullptr);
     EXPECT_EQ(GWIntroPresenter::held(), nullptr);
-    EXPECT_TRUE(Gameweave::areErrorScreensAllowed());
+    EXPECT_TRUE(GameweaveSession::areErrorScreensAllowed());
     EXPECT_EQ(requestsTo("bootstrap.xml"), 0u);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/PopupPresenter.h"
 #include "sdk/accounts/pages/GWAccountPageClasses.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "tests/sdk/dashboard/discovery/DiscoveryFixture.h"
 
 namespace gw::testing {
@@ -15,7 +16,7 @@ protected:
         DiscoveryFixture::SetUp();
         registerDashboardAccountClasses();
     }
-    int64_t me() const { return std::stoll(Gameweave::lastLoggedInUserId()); }
+    int64_t me() const { return std::stoll(GameweaveUserOptions::lastLoggedInUserId()); }
     // Loads the page named `name` as the controller loader does and pushes it.
     template <typename Page>
     Ref<Page> show(const std::string& name, const std::string& setup = "") {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "sdk/accounts/pages/GWShareLocationController.h"
+#include "sdk/gameweave/GameweaveSession.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "tests/sdk/accounts/pages/AccountPagesFixture.h"
 
 namespace gw::testing {
@@ -22,7 +24,7 @@ protected:
         AccountPagesFixture::SetUp();
         startAndLogIn();
         openDashboard();
-        Gameweave::setUserDistanceUnit(1);
+        GameweaveUserOptions::setUserDistanceUnit(1);
         page = show<GWShareLocationController>("ShareLocation");
         page->setDelegate(&host);
     }
@@ -44,10 +46,10 @@ TEST_F(LocationPageTest, SharingWaitsForTheLocationWithinTheProcesssChecks) {
     // The location comes 4.5 s after sharing was turned on: the host hears of it at the next check.
     ASSERT_TRUE(driver.tap(page->shareLocationSwitch()));
     EXPECT_EQ(host.loadingScreens, 1);
-    EXPECT_EQ(Gameweave::userDistanceUnit(), 0);
+    EXPECT_EQ(GameweaveUserOptions::userDistanceUnit(), 0);
     loop().advance(4.5);
     EXPECT_EQ(host.shared, 0);
-    Gameweave::setUserDistanceUnit(2);
+    GameweaveUserOptions::setUserDistanceUnit(2);
     loop().advance(0.6);
     EXPECT_EQ(host.shared, 1);
     EXPECT_EQ(GWShareLocationController::checksMade(), 2);
@@ -69,14 +71,14 @@ TEST_F(LocationPageTest, SharingWaitsForTheLocationWithinTheProcesssChecks) {
 }
 
 TEST_F(LocationPageTest, TurningSharingOffLeavesTheLoadingScreenToTheHost) {
-    Gameweave::setUserDistanceUnit(2);
+    GameweaveUserOptions::setUserDistanceUnit(2);
     page = show<GWShareLocationController>("ShareLocation");
     page->setDelegate(&host);
     EXPECT_TRUE(page->shareLocationSwitch()->isOn());
     ASSERT_TRUE(driver.tap(page->shareLocationSwitch()));
     EXPECT_EQ(host.loadingScreens, 1);
-    EXPECT_EQ(Gameweave::userDistanceUnit(), 1);
-    EXPECT_FALSE(Gameweave::userLocationTracker());
+    EXPECT_EQ(GameweaveUserOptions::userDistanceUnit(), 1);
+    EXPECT_FALSE(GameweaveSession::userLocationTracker());
     loop().advance(20);
     EXPECT_EQ(host.shared, 0);
     EXPECT_FALSE(loading());

@@ -9,6 +9,7 @@
 #include "platform/photos/ImagePicker.h"
 #include "sdk/accounts/pages/GWProfilePictureCell.h"
 #include "sdk/accounts/pages/GWSelectProfilePictureController.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/social/GWUsersCredential.h"
 #include "sdk/services/social/GWUsersCredentialService.h"
@@ -105,10 +106,11 @@ TEST_F(ProfilePicturePageTest, APictureFromTheLibraryIsUploadedAs50By50AndTheDef
     EXPECT_NEAR(decoded->pixel(45, 25)[2], 220, 16);  // the right colour on the right half
 
     // The refresh saw the change: the player's picture is the upload, marked on the e-mail row.
-    EXPECT_EQ(Gameweave::localUser()->profilePictureSource(), "Upload");
+    EXPECT_EQ(GameweaveUserOptions::localUser()->profilePictureSource(), "Upload");
     auto served = server->state().database.queryRow("SELECT profile_picture_url FROM users WHERE id = ?", {me()});
-    EXPECT_EQ(Gameweave::localUser()->profilePictureUrl(), server::ServerDatabase::textAt(*served, 0));
-    EXPECT_TRUE(Gameweave::localUser()->profilePictureUrl().starts_with("profile_pictures/" + std::to_string(me()) + ".jpg"));
+    EXPECT_EQ(GameweaveUserOptions::localUser()->profilePictureUrl(), server::ServerDatabase::textAt(*served, 0));
+    EXPECT_TRUE(GameweaveUserOptions::localUser()->profilePictureUrl().starts_with("profile_pictures/" +
+                                                                                   std::to_string(me()) + ".jpg"));
     EXPECT_TRUE(checked(row(page.get(), "http_basic")));
     EXPECT_FALSE(checked(row(page.get(), "")));
     EXPECT_TRUE(page->refreshButton()->isEnabled());
@@ -121,7 +123,7 @@ TEST_F(ProfilePicturePageTest, APictureFromTheLibraryIsUploadedAs50By50AndTheDef
     EXPECT_FALSE(storedPicture());
     EXPECT_EQ(lastRequestTo("POST", "profile_picture/select/http_basic")->params.get("uploaded_profile_picture"),
               std::optional<std::string>(""));
-    EXPECT_EQ(Gameweave::localUser()->profilePictureUrl(), "");
+    EXPECT_EQ(GameweaveUserOptions::localUser()->profilePictureUrl(), "");
     EXPECT_TRUE(checked(row(page.get(), "")));
     EXPECT_FALSE(checked(row(page.get(), "http_basic")));
 }

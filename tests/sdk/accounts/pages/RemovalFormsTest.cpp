@@ -8,6 +8,8 @@
 #include "sdk/accounts/pages/GWRemoveDeviceFromAccountController.h"
 #include "sdk/dashboard/discovery/GWUserSettingCells.h"
 #include "sdk/dashboard/discovery/GWUserSettingController.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/ui/GWDashboardHost.h"
 #include "tests/sdk/accounts/pages/AccountPagesFixture.h"
@@ -43,10 +45,10 @@ protected:
             "(user_id) DO UPDATE SET profile_picture_source = 'TwitterCredential'",
             {me()});
         sql("UPDATE users SET profile_picture_url = 'http://pictures.invalid/ann.png' WHERE id = ?", {me()});
-        Ref<GWUser> user = Gameweave::localUser();
+        Ref<GWUser> user = GameweaveUserOptions::localUser();
         user->changeProfilePictureUrl("http://pictures.invalid/ann.png", false, true, false);
-        Gameweave::setLocalUser(user);
-        Gameweave::setLoggedInUserHasTwitterCredential(true);
+        GameweaveUserOptions::setLocalUser(user);
+        GameweaveUserOptions::setLoggedInUserHasTwitterCredential(true);
     }
     ViewController* below = nullptr;
 };
@@ -74,13 +76,13 @@ TEST_F(RemovalFormsTest, TheSettingsPageOpensTheFormsTheServerNames) {
     ASSERT_TRUE(loop().runUntil([&] { return !loading(); }));
     loop().advance(0.6);
     EXPECT_FALSE(open("Remove Plaza"));  // not linked
-    Gameweave::setLoggedInUserHasHttpBasicCredential(true);
+    GameweaveUserOptions::setLoggedInUserHasHttpBasicCredential(true);
     EXPECT_TRUE(dynamic_cast<GWRemoveDeviceFromAccountController*>(open("Remove Account From Device")));
 }
 
 TEST_F(RemovalFormsTest, RemovingTheCredentialOfThePictureTakesThePictureAway) {
     linkTwitterWithPicture();
-    Gameweave::setLoggedInUserHasHttpBasicCredential(true);
+    GameweaveUserOptions::setLoggedInUserHasHttpBasicCredential(true);
     auto page = show<GWRemoveCredentialController>("RemoveCredential", "setupForTwitter");
     EXPECT_EQ(page->title(), "Remove Twitter");
     EXPECT_EQ(page->headerTitle()->text(), "Remove Twitter");
@@ -105,16 +107,16 @@ TEST_F(RemovalFormsTest, RemovingTheCredentialOfThePictureTakesThePictureAway) {
         {me()});
     EXPECT_EQ(server::ServerDatabase::textAt(*stored, 0), "");
     EXPECT_EQ(server::ServerDatabase::textAt(*stored, 1), "");
-    EXPECT_EQ(Gameweave::localUser()->profilePictureUrl(), "");
-    EXPECT_EQ(Gameweave::localUser()->profilePictureSource(), "");
-    EXPECT_FALSE(Gameweave::loggedInUserHasTwitterCredential());
+    EXPECT_EQ(GameweaveUserOptions::localUser()->profilePictureUrl(), "");
+    EXPECT_EQ(GameweaveUserOptions::localUser()->profilePictureSource(), "");
+    EXPECT_FALSE(GameweaveUserOptions::loggedInUserHasTwitterCredential());
     EXPECT_EQ(stack()->topViewController(), below);
 }
 
 TEST_F(RemovalFormsTest, AnUnsecuredAccountIsWarnedBeforeACredentialGoes) {
     ASSERT_TRUE(server->state().credentials.add(me(), "plazaconnect", "4242", ""));
-    Gameweave::setLoggedInUserHasPlazaconnectCredential(true);
-    Gameweave::setLoggedInUserHasHttpBasicCredential(false);
+    GameweaveUserOptions::setLoggedInUserHasPlazaconnectCredential(true);
+    GameweaveUserOptions::setLoggedInUserHasHttpBasicCredential(false);
     auto page = show<GWRemoveCredentialController>("RemoveCredential", "setupForPlaza");
     EXPECT_EQ(page->credentialType(), "PlazaconnectCredential");
     EXPECT_EQ(page->headerTitle()->text(), "Remove Plaza");
@@ -140,12 +142,12 @@ TEST_F(RemovalFormsTest, AnUnsecuredAccountIsWarnedBeforeACredentialGoes) {
     loop().advance(0.6);
     EXPECT_EQ(lastRequestTo("GET", "users_credentials/remove.xml")->params.value("credential_type"), "PlazaconnectCredential");
     EXPECT_FALSE(server->state().credentials.forPlayer(me(), "plazaconnect"));
-    EXPECT_FALSE(Gameweave::loggedInUserHasPlazaconnectCredential());
+    EXPECT_FALSE(GameweaveUserOptions::loggedInUserHasPlazaconnectCredential());
     EXPECT_EQ(stack()->topViewController(), below);
 }
 
 TEST_F(RemovalFormsTest, AnUnsecuredAccountIsWarnedTwiceAndGoBackReturns) {
-    Gameweave::setLoggedInUserHasHttpBasicCredential(false);
+    GameweaveUserOptions::setLoggedInUserHasHttpBasicCredential(false);
     auto page = show<GWRemoveDeviceFromAccountController>("RemoveDeviceFromAccount");
     EXPECT_EQ(page->warningText()->text(),
               "You are about to remove your account from this device and log out. You will not be able to recover your "
@@ -159,11 +161,11 @@ TEST_F(RemovalFormsTest, AnUnsecuredAccountIsWarnedTwiceAndGoBackReturns) {
     loop().advance(0.6);
     EXPECT_EQ(stack()->topViewController(), below);
     EXPECT_FALSE(lastRequestTo("GET", "users/remove_from_device.xml"));
-    EXPECT_TRUE(Gameweave::isShowingFullScreen());
+    EXPECT_TRUE(GameweaveDashboardLaunch::isShowingFullScreen());
 }
 
 TEST_F(RemovalFormsTest, RemovingTheDeviceEndsTheSessionAndLogsOut) {
-    Gameweave::setLoggedInUserHasHttpBasicCredential(true);
+    GameweaveUserOptions::setLoggedInUserHasHttpBasicCredential(true);
     const int64_t player = me();
     const std::string udid = GWDashboardHost::current().deviceIdentifier();
     ASSERT_TRUE(server->state().users.deviceKnowsUser(udid, player));
@@ -181,9 +183,9 @@ TEST_F(RemovalFormsTest, RemovingTheDeviceEndsTheSessionAndLogsOut) {
     EXPECT_EQ(sentNames(sent), (std::vector<std::string>{"user_id", "udid"}));
     EXPECT_EQ(sent.params.value("user_id"), std::to_string(player));
     EXPECT_EQ(sent.params.value("udid"), udid);
-    ASSERT_TRUE(loop().runUntil([&] { return Gameweave::lastLoggedInUserId() == GWUser::kInvalidUserId; }));
+    ASSERT_TRUE(loop().runUntil([&] { return GameweaveUserOptions::lastLoggedInUserId() == GWUser::kInvalidUserId; }));
     loop().advance(1.0);
-    EXPECT_FALSE(Gameweave::isShowingFullScreen());
+    EXPECT_FALSE(GameweaveDashboardLaunch::isShowingFullScreen());
     // The server forgot the device and ended the token the request was signed with.
     EXPECT_FALSE(server->state().users.deviceKnowsUser(udid, player));
     auto tokens = server->state().database.query("SELECT token FROM tokens WHERE user_id = ? AND kind = 'access'", {player});

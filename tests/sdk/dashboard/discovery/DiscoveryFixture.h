@@ -11,6 +11,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/PopupPresenter.h"
 #include "sdk/dashboard/discovery/GWDiscoveryClasses.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/ui/navigation/GWNavigationController.h"
 #include "sdk/ui/navigation/GWViewController.h"
 #include "server/gameweave/SocialWorld.h"
@@ -58,7 +59,7 @@ protected:
         PopupPresenter::reset();
         ShellFixture::TearDown();
     }
-    NavigationController* stack() const { return Gameweave::getActiveNavigationController(); }
+    NavigationController* stack() const { return GameweaveDashboardLaunch::getActiveNavigationController(); }
     // Whether the stack shows its loading overlay.
     bool loading() const {
         auto* nav = dynamic_cast<GWNavigationController*>(stack());

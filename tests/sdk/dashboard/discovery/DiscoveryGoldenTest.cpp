@@ -8,7 +8,7 @@
 #include "sdk/dashboard/discovery/GWDiscoveryClasses.h"
 #include "sdk/dashboard/discovery/GWFavoriteThisGameController.h"
 #include "sdk/dashboard/discovery/GWGameDiscoveryController.h"
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/social/GWClientApplication.h"
 #include "sdk/services/social/GWGameDiscovery.h"
 #include "tests/sdk/ui/LandscapeGoldenTest.h"
@@ -40,7 +40,7 @@ protected:
         registerDashboardDiscoveryClasses();
     }
     void TearDown() override {
-        Gameweave::setLocalGameProfileInfo(nullptr);
+        GameweaveUserOptions::setLocalGameProfileInfo(nullptr);
         LandscapeGoldenTest::TearDown();
     }
 
@@ -67,7 +67,7 @@ TEST_F(DiscoveryGoldenTest, TheFavouriteFormWithItsReview) {
     auto game = make<GWGameProfilePageInfo>();
     game->setResourceId("1");
     game->setName("Brainloaf");
-    Gameweave::setLocalGameProfileInfo(game);
+    GameweaveUserOptions::setLocalGameProfileInfo(game);
     auto page = make<GWFavoriteThisGameController>();
     showPage(page);
     auto review = make<GWPlayerReview>();

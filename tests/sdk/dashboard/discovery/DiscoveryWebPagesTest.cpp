@@ -8,7 +8,7 @@
 
 #include "sdk/dashboard/discovery/GWDiscoveryClasses.h"
 #include "sdk/dashboard/discovery/GWGameDiscoveryWebPages.h"
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
 #include "server/gameweave/ServerState.h"
 #include "tests/sdk/dashboard/web/WebPageFixture.h"
@@ -29,10 +29,10 @@ protected:
             "INSERT INTO discovery_items (page, position, kind, title, subtext, secondary_text) VALUES "
             "('index', 1, 'news_item', 'Tidepool 2.4', 'Twenty new tides', 'A lighthouse keeper <trades> secrets.')");
         newsId = server::ServerDatabase::integerAt(*db.queryRow("SELECT id FROM discovery_items WHERE kind = 'news_item'"), 0);
-        Gameweave::setClientApplicationId("77");
+        GameweaveUserOptions::setClientApplicationId("77");
     }
     void TearDown() override {
-        Gameweave::setClientApplicationId("");
+        GameweaveUserOptions::setClientApplicationId("");
         WebPageFixture::TearDown();
     }
     // Shows `page` and waits until `path` has been served and the page has loaded.

@@ -6,13 +6,14 @@
 
 #include <algorithm>
 
-#include "sdk/dashboard/discovery/GWFanClubController.h"
-#include "sdk/dashboard/discovery/GWFavoriteThisGameController.h"
 #include "platform/ui/Keyboard.h"
-#include "sdk/dashboard/discovery/GWPlayedGameController.h"
-#include "sdk/dashboard/shell/GWFramedNavigationController.h"
 #include "platform/ui/PopupPresenter.h"
 #include "sdk/core/GWPaginatedSeries.h"
+#include "sdk/dashboard/discovery/GWFanClubController.h"
+#include "sdk/dashboard/discovery/GWFavoriteThisGameController.h"
+#include "sdk/dashboard/discovery/GWPlayedGameController.h"
+#include "sdk/dashboard/shell/GWFramedNavigationController.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/community/GWAnnouncement.h"
 #include "sdk/services/community/GWAnnouncementService.h"
 #include "tests/sdk/dashboard/discovery/DiscoveryFixture.h"
@@ -56,14 +57,14 @@ protected:
         info->setName("Pocket Galleon");
         return info;
     }
-    std::string runningId() const { return Gameweave::clientApplicationId(); }
+    std::string runningId() const { return GameweaveUserOptions::clientApplicationId(); }
     // The running game's facts the rows depend on.
     static void allowEverything(bool store, bool chat, bool featured) {
-        Ref<GWGameProfilePageInfo> running = Gameweave::localGameProfileInfo();
+        Ref<GWGameProfilePageInfo> running = GameweaveUserOptions::localGameProfileInfo();
         running->setHasiPurchase(store);
         running->setHasFeaturedApplication(featured);
-        Gameweave::setLocalGameProfileInfo(running);
-        Gameweave::setLoggedInUserHasChatEnabled(chat);
+        GameweaveUserOptions::setLocalGameProfileInfo(running);
+        GameweaveUserOptions::setLoggedInUserHasChatEnabled(chat);
     }
 };
 
@@ -176,14 +177,16 @@ protected:
     // The form about the running game, which the player made a favourite with a review.
     Ref<GWFavoriteThisGameController> showRunningGamesFavourite() {
         app = runningId();
-        sql("UPDATE application_players SET favorite = 1, review = 'Braaains.' WHERE user_id = ? AND application_id = ?",
-            {std::stoll(Gameweave::lastLoggedInUserId()), std::stoll(app)});
+        sql("UPDATE application_players SET favorite = 1, review = 'Braaains.' WHERE user_id = ? AND application_id = "
+            "?",
+            {std::stoll(GameweaveUserOptions::lastLoggedInUserId()), std::stoll(app)});
         return showForm();
     }
     void settle() { EXPECT_TRUE(loop().runUntil([&] { return !loading(); })); }
     std::optional<server::ServerDatabase::Row> stored(const std::string& app) {
-        return server->state().database.queryRow("SELECT favorite, review FROM application_players WHERE user_id = ? AND application_id = ?",
-                                                 {std::stoll(Gameweave::lastLoggedInUserId()), std::stoll(app)});
+        return server->state().database.queryRow(
+            "SELECT favorite, review FROM application_players WHERE user_id = ? AND application_id = ?",
+            {std::stoll(GameweaveUserOptions::lastLoggedInUserId()), std::stoll(app)});
     }
     int posts() const { return requestsTo("POST", "client_applications/" + app + "/users/review.xml"); }
     std::optional<server::HandledRequest> lastPost() const {
@@ -196,7 +199,8 @@ TEST_F(FavoriteFormTest, TheStarMakesItAFavouriteAndTheReviewIsSubmitted) {
     framed()->changeGameContext(otherGame());
     auto page = showForm();
     ASSERT_TRUE(page);
-    EXPECT_TRUE(lastRequestTo("GET", "client_applications/1004/users/" + Gameweave::lastLoggedInUserId() + ".xml"));
+    EXPECT_TRUE(
+        lastRequestTo("GET", "client_applications/1004/users/" + GameweaveUserOptions::lastLoggedInUserId() + ".xml"));
     EXPECT_FALSE(page->isFavorite());
     EXPECT_EQ(page->descriptionLabel()->text().rfind("Love the game?", 0), 0u);
     EXPECT_FALSE(page->rightBarButton());

@@ -8,8 +8,9 @@
 #include "sdk/dashboard/discovery/GWGameDiscoveryController.h"
 #include "sdk/dashboard/discovery/GWGameDiscoveryWebPages.h"
 #include "sdk/dashboard/social/announcements/GWApplicationDescriptionController.h"
-#include "sdk/ui/tables/GWTableCellBackgroundView.h"
+#include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/services/social/GWGameDiscovery.h"
+#include "sdk/ui/tables/GWTableCellBackgroundView.h"
 #include "tests/sdk/dashboard/discovery/DiscoveryFixture.h"
 
 namespace gw::testing {
@@ -188,10 +189,10 @@ protected:
 };
 
 TEST_F(CategoryRowLayout, ItsIconWidthsFollowTheOrientationAndInPortraitItsTextsStartAt137) {
-    const int orientation = Gameweave::getDashboardOrientation();
+    const int orientation = GameweaveSession::getDashboardOrientation();
     for (int o : {1, 3}) {
         SCOPED_TRACE(o);
-        Gameweave::setDashboardOrientation(o);
+        GameweaveSession::setDashboardOrientation(o);
         auto cell = dynamicRefCast<GWGameDiscoveryCategoryCell>(GWControllerLoader::loadCell("GameDiscoveryCategory", nullptr));
         ASSERT_TRUE(cell);
         // Wherever the texts stood before, in portrait they start at x = 137; landscape keeps them.
@@ -205,7 +206,7 @@ TEST_F(CategoryRowLayout, ItsIconWidthsFollowTheOrientationAndInPortraitItsTexts
         EXPECT_EQ(cell->disclosureView()->frame().x(), cell->bounds().width() - 22);
         EXPECT_TRUE(dynamic_cast<GWTableCellBackgroundView*>(cell->backgroundView()));
     }
-    Gameweave::setDashboardOrientation(orientation);
+    GameweaveSession::setDashboardOrientation(orientation);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "sdk/dashboard/discovery/GWInvitationsController.h"
 #include "sdk/dashboard/discovery/GWInviteCell.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "tests/sdk/dashboard/discovery/DiscoveryFixture.h"
 
 namespace gw::testing {
@@ -16,7 +17,7 @@ protected:
     void SetUp() override {
         DiscoveryFixture::SetUp();
         startAndLogIn();
-        me = std::stoll(Gameweave::lastLoggedInUserId());
+        me = std::stoll(GameweaveUserOptions::lastLoggedInUserId());
         openDashboard();
     }
     // Two more invitations to the running game from players of the world; all three unviewed.
@@ -48,7 +49,7 @@ protected:
 
 TEST_F(InvitationsPageTest, ListingShowsTheInvitationsAndCountsThemRead) {
     inviteFromTwoMore();
-    Gameweave::setUnreadInviteCount(2);
+    GameweaveUserOptions::setUnreadInviteCount(2);
     auto page = showList();
     EXPECT_EQ(page->title(), "Invitations");
     EXPECT_EQ(lastRequestTo("GET", "invites.xml")->params.get("mark_viewed"), "true");
@@ -63,7 +64,7 @@ TEST_F(InvitationsPageTest, ListingShowsTheInvitationsAndCountsThemRead) {
         EXPECT_FALSE(cell->freshnessIndicator()->isHidden());
     }
     EXPECT_EQ(rows, 3);
-    EXPECT_EQ(Gameweave::unreadInviteCount(), 0u);  // three unviewed, never below 0
+    EXPECT_EQ(GameweaveUserOptions::unreadInviteCount(), 0u);  // three unviewed, never below 0
     ASSERT_TRUE(page->rightBarButton());
     EXPECT_EQ(ViewDriver::textOf(page->rightBarButton()), "Edit");
 }

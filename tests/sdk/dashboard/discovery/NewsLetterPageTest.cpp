@@ -7,6 +7,7 @@
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/PopupPresenter.h"
 #include "sdk/dashboard/discovery/GWNewsLetterController.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "tests/sdk/dashboard/discovery/DiscoveryFixture.h"
 
 namespace gw::testing {
@@ -35,14 +36,17 @@ protected:
         return n;
     }
     bool subscribedAtServer() {
-        return server->state().database.queryRow("SELECT 1 FROM newsletter_subscriptions WHERE user_id = ?",
-                                                 {std::stoll(Gameweave::lastLoggedInUserId())}).has_value();
+        return server->state()
+            .database
+            .queryRow("SELECT 1 FROM newsletter_subscriptions WHERE user_id = ?",
+                      {std::stoll(GameweaveUserOptions::lastLoggedInUserId())})
+            .has_value();
     }
     int readsBefore = 0;
 };
 
 TEST_F(NewsLetterPageTest, TheSwitchIsPostedAndReadBack) {
-    Gameweave::setLoggedInUserHasHttpBasicCredential(true);
+    GameweaveUserOptions::setLoggedInUserHasHttpBasicCredential(true);
     auto page = showNewsLetter();
     EXPECT_EQ(page->summaryLabel()->text(), "");  // landscape: no summary
     EXPECT_EQ(page->descriptionLabel()->text(),
@@ -69,7 +73,7 @@ TEST_F(NewsLetterPageTest, TheSwitchIsPostedAndReadBack) {
 }
 
 TEST_F(NewsLetterPageTest, WithoutAnEmailAddressThePlayerSecuresTheAccountAndIsSubscribedOnReturn) {
-    Gameweave::setLoggedInUserHasHttpBasicCredential(false);
+    GameweaveUserOptions::setLoggedInUserHasHttpBasicCredential(false);
     auto page = showNewsLetter();
     ASSERT_TRUE(driver.tap(page->subscriptionSwitch()));
     EXPECT_FALSE(page->subscriptionSwitch()->isOn());
@@ -88,7 +92,7 @@ TEST_F(NewsLetterPageTest, WithoutAnEmailAddressThePlayerSecuresTheAccountAndIsS
     EXPECT_TRUE(page->securingAccount());
 
     // The player secured the account and comes back.
-    Gameweave::setLoggedInUserHasHttpBasicCredential(true);
+    GameweaveUserOptions::setLoggedInUserHasHttpBasicCredential(true);
     stack()->popViewController(false);
     ASSERT_TRUE(loop().runUntil([&] { return calls("POST") == 1 && !loading(); }));
     EXPECT_TRUE(subscribedAtServer());

@@ -4,13 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "sdk/core/GWImageLoader.h"
 #include "sdk/dashboard/discovery/GWPlayedGameCell.h"
 #include "sdk/dashboard/discovery/GWPlayedGameController.h"
 #include "sdk/dashboard/shell/GWDefaultLeadingCell.h"
 #include "sdk/dashboard/shell/GWFramedNavigationController.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/social/GWPlayedGame.h"
-#include "sdk/core/GWImageLoader.h"
 #include "tests/sdk/dashboard/discovery/DiscoveryFixture.h"
 
 namespace gw::testing {
@@ -70,14 +71,17 @@ TEST_F(PlayedGamesPageTest, ThePlayersOwnGamesAndFavourites) {
 
 TEST_F(PlayedGamesPageTest, AnotherPlayersGamesAreComparedWithTheLocalPlayers) {
     auto other = make<GWUser>();
-    const int64_t annId = server->state().database.queryRow("SELECT id FROM users WHERE id != ? ORDER BY id LIMIT 1",
-                                                            {std::stoll(Gameweave::lastLoggedInUserId())})
-                              .has_value()
-                              ? server::ServerDatabase::integerAt(*server->state().database.queryRow(
-                                                                      "SELECT id FROM users WHERE id != ? ORDER BY id LIMIT 1",
-                                                                      {std::stoll(Gameweave::lastLoggedInUserId())}),
-                                                                  0)
-                              : 0;
+    const int64_t annId =
+        server->state()
+                .database
+                .queryRow("SELECT id FROM users WHERE id != ? ORDER BY id LIMIT 1",
+                          {std::stoll(GameweaveUserOptions::lastLoggedInUserId())})
+                .has_value()
+            ? server::ServerDatabase::integerAt(
+                  *server->state().database.queryRow("SELECT id FROM users WHERE id != ? ORDER BY id LIMIT 1",
+                                                     {std::stoll(GameweaveUserOptions::lastLoggedInUserId())}),
+                  0)
+            : 0;
     auto nameRow = server->state().database.queryRow("SELECT name FROM users WHERE id = ?", {annId});
     ASSERT_TRUE(nameRow);
     other->setResourceId(std::to_string(annId));
@@ -176,7 +180,7 @@ protected:
 };
 
 TEST_F(PlayedGameCellRules, ScoresFavouritesWinnerAndCart) {
-    const std::string me = Gameweave::lastLoggedInUserId();
+    const std::string me = GameweaveUserOptions::lastLoggedInUserId();
     struct Case {
         const char* what;
         uint32_t hers, mine;

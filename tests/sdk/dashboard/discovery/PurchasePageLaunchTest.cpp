@@ -6,6 +6,8 @@
 #include "sdk/dashboard/discovery/GWGameDiscoveryController.h"
 #include "sdk/dashboard/social/announcements/GWApplicationDescriptionController.h"
 #include "sdk/dashboard/tabs/GWTabbedDashboardController.h"
+#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "tests/sdk/dashboard/discovery/DiscoveryFixture.h"
 
 namespace gw::testing {
@@ -18,7 +20,7 @@ TEST_F(PurchasePageLaunchTest, TheGamesTabOpensWithTheDescriptionOnTop) {
     startAndLogIn();
     Gameweave::launchDashboardWithiPurchasePage("1004");
     loop().advance(0.6);
-    ASSERT_TRUE(Gameweave::isShowingFullScreen());
+    ASSERT_TRUE(GameweaveDashboardLaunch::isShowingFullScreen());
     NavigationController* tab = stack();
     ASSERT_TRUE(tab);
     ASSERT_EQ(tab->viewControllers().size(), 2u);

@@ -8,7 +8,10 @@
 #include "platform/ui/ActionSheet.h"
 #include "sdk/dashboard/discovery/GWUserSettingCells.h"
 #include "sdk/dashboard/discovery/GWUserSettingController.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/gameweave/GameweaveNotifications.h"
+#include "sdk/gameweave/GameweaveSession.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/social/GWUserSetting.h"
 #include "tests/sdk/dashboard/discovery/DiscoveryFixture.h"
@@ -84,10 +87,10 @@ TEST_F(SettingsPageTest, AChangeIsPostedAndAppliedOnTheDevice) {
     auto page = showSettings();
     auto* location = row<GWUserSettingCell>(page.get(), "Share where I play");
     ASSERT_TRUE(location);
-    Gameweave::setUserDistanceUnit(1);
+    GameweaveUserOptions::setUserDistanceUnit(1);
     ASSERT_TRUE(driver.tap(location->booleanSwitch()));
     // Applied at once, before the server answers.
-    EXPECT_EQ(Gameweave::userDistanceUnit(), 0);
+    EXPECT_EQ(GameweaveUserOptions::userDistanceUnit(), 0);
     EXPECT_TRUE(loading());
     ASSERT_TRUE(loop().runUntil([&] { return lastRequestTo("POST", "users/@me/settings.xml").has_value() && !loading(); }));
     EXPECT_EQ(storedValue("location"), "true");
@@ -98,8 +101,8 @@ TEST_F(SettingsPageTest, AChangeIsPostedAndAppliedOnTheDevice) {
     EXPECT_FALSE(alertTitled("Oops! There was a problem"));
 
     ASSERT_TRUE(driver.tap(location->booleanSwitch()));
-    EXPECT_EQ(Gameweave::userDistanceUnit(), 1);
-    EXPECT_FALSE(Gameweave::userLocationTracker());
+    EXPECT_EQ(GameweaveUserOptions::userDistanceUnit(), 1);
+    EXPECT_FALSE(GameweaveSession::userLocationTracker());
     // The reply reaches the page too before the test ends, so that it does not outlive the page.
     ASSERT_TRUE(loop().runUntil([&] { return storedValue("location") == "false" && !loading(); }));
 }
@@ -167,8 +170,8 @@ TEST_F(SettingsPageTest, LoggingOutAsksFirstAndTurningTheDashboardCancels) {
     // The dashboard turns (as a large screen's does while shown).
     NotificationCenter::defaultCenter().post(GWNSNotificationDashboardOrientationChanged);
     ASSERT_TRUE(loop().runUntil([&] { return !page->logoutSheet(); }));
-    EXPECT_TRUE(Gameweave::isShowingFullScreen());
-    EXPECT_NE(Gameweave::lastLoggedInUserId(), GWUser::kInvalidUserId);
+    EXPECT_TRUE(GameweaveDashboardLaunch::isShowingFullScreen());
+    EXPECT_NE(GameweaveUserOptions::lastLoggedInUserId(), GWUser::kInvalidUserId);
 }
 
 // The sheet slides away and the dashboard closes on the run loop's virtual clock: waiting for them
@@ -184,8 +187,8 @@ TEST_F(SettingsPageTest, LoggingOutClosesTheSheetAndTheDashboard) {
     EXPECT_FALSE(page->logoutSheet());
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_FALSE(sheet->superview());
-    EXPECT_FALSE(Gameweave::isShowingFullScreen());
-    EXPECT_EQ(Gameweave::lastLoggedInUserId(), GWUser::kInvalidUserId);
+    EXPECT_FALSE(GameweaveDashboardLaunch::isShowingFullScreen());
+    EXPECT_EQ(GameweaveUserOptions::lastLoggedInUserId(), GWUser::kInvalidUserId);
 }
 
 }  // namespace

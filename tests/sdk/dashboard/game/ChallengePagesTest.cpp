@@ -14,7 +14,10 @@
 #include "sdk/dashboard/game/GWChallengeListController.h"
 #include "sdk/dashboard/shell/GWDashboardPresentation.h"
 #include "sdk/dashboard/social/profile/GWProfileController.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveDashboard.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "tests/sdk/dashboard/game/GamePagesFixture.h"
 
 namespace gw::testing {
@@ -70,7 +73,7 @@ TEST_F(ChallengePagesTest, PendingChallengesMarkNewOnesAndLowerTheUnviewedCountO
     copy(challenge(multi, bob, "Hold the town"), me);
     const int64_t sent = challenge(multi, me, "Take the mayor");
     copy(sent, ann);
-    Gameweave::setUnviewedChallengesCount(1);
+    GameweaveUserOptions::setUnviewedChallengesCount(1);
 
     auto list = showList();
     ASSERT_TRUE(list);
@@ -86,12 +89,12 @@ TEST_F(ChallengePagesTest, PendingChallengesMarkNewOnesAndLowerTheUnviewedCountO
     EXPECT_EQ(textAt(table, {0, 1}, 8), "From Ann");
     EXPECT_FALSE(viewAt(table, {0, 1}, 5)->isHidden());  // new
     EXPECT_TRUE(viewAt(table, {0, 1}, 1)->isHidden());   // not sent by the player
-    EXPECT_EQ(Gameweave::unviewedChallengesCount(), 0u);  // two new rows, the count stops at 0
+    EXPECT_EQ(GameweaveUserOptions::unviewedChallengesCount(), 0u);  // two new rows, the count stops at 0
 
-    Gameweave::setUnviewedChallengesCount(5);
+    GameweaveUserOptions::setUnviewedChallengesCount(5);
     table->reloadData();
     textAt(table, {0, 1}, 2);
-    EXPECT_EQ(Gameweave::unviewedChallengesCount(), 5u);  // each challenge lowers it once
+    EXPECT_EQ(GameweaveUserOptions::unviewedChallengesCount(), 5u);  // each challenge lowers it once
 }
 
 TEST_F(ChallengePagesTest, TheHistoryTabListsTypesAndATypeOpensItsHistory) {
@@ -220,17 +223,17 @@ TEST_F(ChallengePagesTest, ALaunchFromAChallengePushOpensTheDashboardOnThatChall
     window = make<Window>();  // the game's window, nothing shown in it yet
     window->makeKeyAndVisible();
     GWDashboardPresentation::install();
-    Gameweave::setUserApprovedWeave();
+    GameweaveUserOptions::setUserApprovedWeave();
     const Value push = Value::dict({{"notification_type", "challenge"}, {"resource_id", std::to_string(mine)}});
     ASSERT_TRUE(Gameweave::respondToApplicationLaunchOptions(Value::dict({{"UIApplicationLaunchOptionsRemoteNotificationKey", push}})));
     auto shownDetail = [] {
-        NavigationController* stack = Gameweave::getActiveNavigationController();
+        NavigationController* stack = GameweaveDashboardLaunch::getActiveNavigationController();
         return stack ? dynamic_cast<GWChallengeDetailController*>(stack->topViewController()) : nullptr;
     };
     ASSERT_TRUE(loop().runUntil([&] { return shownDetail() != nullptr; }));
     // The detail lists the challenge's recipients: it is the challenge's, over the challenge list.
     EXPECT_EQ(shownDetail()->challengeId(), std::to_string(received));
-    const auto& pages = Gameweave::getActiveNavigationController()->viewControllers();
+    const auto& pages = GameweaveDashboardLaunch::getActiveNavigationController()->viewControllers();
     ASSERT_GE(pages.size(), 2u);
     EXPECT_NE(dynamic_cast<GWChallengeListController*>(pages[pages.size() - 2].get()), nullptr);
     Gameweave::dismissDashboard();

@@ -16,6 +16,9 @@
 #include "sdk/core/GWImageCache.h"
 #include "sdk/dashboard/game/GWGamePageClasses.h"
 #include "sdk/dashboard/game/GWGamePageLinks.h"
+#include "sdk/gameweave/GWDelegatesContainer.h"
+#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/challenges/GWChallengeToUser.h"
 #include "sdk/ui/navigation/GWNavigationController.h"
@@ -62,7 +65,7 @@ protected:
         GWImageCache::initializeCache();
         registerGamePageClasses();
         GWGamePageLinks::install({[this] { ++dismissals; }, [this](GWUser* u) { profilesShown.push_back(u->name()); }});
-        Gameweave::setUserApprovedWeave();
+        GameweaveUserOptions::setUserApprovedWeave();
     }
     void TearDown() override {
         // The SDK goes first, and what it and the pages still animate (the loading overlay leaving)
@@ -85,7 +88,7 @@ protected:
         Gameweave::initializeWithProductKey(kProductKey, kProductSecret, "Brainloaf", {}, delegates.get());
         waitForLogins(1);
         loop().runUntilIdle();
-        me = std::stoll(Gameweave::lastLoggedInUserId());
+        me = std::stoll(GameweaveUserOptions::lastLoggedInUserId());
     }
     // Shows `page` as the root of a navigation controller (one with a compared player when given);
     // `pushed` runs once the page stands on the stack, before it appears (what a pushing page does

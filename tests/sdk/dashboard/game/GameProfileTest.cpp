@@ -12,7 +12,9 @@
 #include "sdk/dashboard/game/GWFeaturedGameCell.h"
 #include "sdk/dashboard/game/GWGameProfileController.h"
 #include "sdk/dashboard/game/GWLeaderboardController.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveNotifications.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "server/gameweave/SocialWorld.h"
 #include "tests/sdk/dashboard/game/GamePagesFixture.h"
 
@@ -45,7 +47,7 @@ protected:
 };
 
 TEST_F(GameProfileTest, TheRunningGamesFeaturesInOrderWithTheirBadges) {
-    Gameweave::setUnviewedChallengesCount(2);
+    GameweaveUserOptions::setUnviewedChallengesCount(2);
     auto hub = openHub();
     ASSERT_TRUE(settle([&] { return hub->gameProfileInfo() != nullptr; }));
     EXPECT_EQ(hub->title(), "Brainloaf");
@@ -56,9 +58,9 @@ TEST_F(GameProfileTest, TheRunningGamesFeaturesInOrderWithTheirBadges) {
     EXPECT_EQ(hub->buttonPanel()->fixedNumColumns, 2);
 
     hub->registerForBadgeNotifications();
-    Gameweave::setUnviewedChallengesCount(5);
+    GameweaveUserOptions::setUnviewedChallengesCount(5);
     EXPECT_EQ(hub->challengesButton()->badgeNumber(), 5);
-    Gameweave::postUnreadAnnouncementCountChangedTo(1);
+    GameweaveNotifications::postUnreadAnnouncementCountChangedTo(1);
     EXPECT_EQ(hub->fanClubButton()->badgeNumber(), 1);
 
     // A feature's page gets the game's context.
@@ -77,7 +79,7 @@ TEST_F(GameProfileTest, TheRunningGamesFeaturesInOrderWithTheirBadges) {
     auto* achievements = dynamic_cast<GWAchievementListController*>(nav->topViewController());
     ASSERT_TRUE(achievements);
     EXPECT_EQ(achievements->applicationName(), "Brainloaf");
-    EXPECT_EQ(achievements->applicationId(), Gameweave::clientApplicationId());
+    EXPECT_EQ(achievements->applicationId(), GameweaveUserOptions::clientApplicationId());
     ASSERT_TRUE(settle([&] { return achievements->sections().has_value() || driver.findByText("There are no achievements for Brainloaf"); }));
     loop().advance(1.0);
 }

@@ -9,6 +9,8 @@
 #include "sdk/dashboard/game/GWGameProfileController.h"
 #include "sdk/dashboard/game/GWHighScoreController.h"
 #include "sdk/dashboard/game/GWSendChallengeController.h"
+#include "sdk/gameweave/GameweaveSession.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "server/gameweave/SocialRecords.h"
 #include "server/gameweave/SocialWorld.h"
 #include "tests/sdk/dashboard/game/GamePagesFixture.h"
@@ -31,7 +33,7 @@ protected:
         ASSERT_TRUE(surface) << error;
         server::SocialWorld::seed(server->state());
         login();
-        Gameweave::setDashboardOrientation(3);  // the game's landscape dashboard
+        GameweaveSession::setDashboardOrientation(3);  // the game's landscape dashboard
         Application::shared().setStatusBarOrientation(InterfaceOrientation::LandscapeRight);
         Application::shared().setStatusBarHidden(true);
         window = make<Window>();
@@ -65,7 +67,7 @@ protected:
 };
 
 TEST_F(GoldenPagesTest, TheRunningGamesHub) {
-    Gameweave::setUnviewedChallengesCount(3);
+    GameweaveUserOptions::setUnviewedChallengesCount(3);
     Ref<ViewController> page = GWControllerLoader::load("GameProfile", nullptr);
     auto* hub = dynamic_cast<GWGameProfileController*>(page.get());
     ASSERT_TRUE(hub);

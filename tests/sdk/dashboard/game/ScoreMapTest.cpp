@@ -7,6 +7,7 @@
 
 #include "platform/location/LocationManager.h"
 #include "sdk/dashboard/game/GWHighScoreMapViewController.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/gameweave/helpers/GameweaveLocation.h"
 #include "sdk/services/GWServicesOfflineClients.h"
 #include "sdk/services/GWUser.h"
@@ -25,9 +26,9 @@ protected:
         GWOfflineService::setStoreClients(&GWServicesOfflineClients::shared());
         server->state().scores.defineLeaderboard({kWins, "Cops' wins"});
         LocationService::shared().setPosition(kTownHall);
-        Gameweave::setUserDistanceUnit(0);
+        GameweaveUserOptions::setUserDistanceUnit(0);
         login();
-        Gameweave::setUserDistanceUnit(0);  // the login brought the player's setting
+        GameweaveUserOptions::setUserDistanceUnit(0);  // the login brought the player's setting
         GameweaveLocation::startLocationManagerIfAllowed();
         ASSERT_TRUE(settle([] { return GameweaveLocation::getUserLocation().has_value(); }));
         ann = server->state().users.create("Ann").id;
@@ -88,10 +89,10 @@ TEST_F(ScoreMapTest, TheFirstLoadPinsTheScoresAroundThePlayerAndZoomsToThePlayer
 
     GWHighScoreAnnotation* annPin = pinOf("Ann");
     ASSERT_TRUE(annPin);
-    Gameweave::setUserDistanceUnit(0);
+    GameweaveUserOptions::setUserDistanceUnit(0);
     EXPECT_EQ(annPin->title(), "Ann [2.0 kms]");
     EXPECT_EQ(annPin->subtitle(), "Rank in area 1. 900 wins");
-    Gameweave::setUserDistanceUnit(2);
+    GameweaveUserOptions::setUserDistanceUnit(2);
     EXPECT_EQ(annPin->title(), "Ann [1.2 miles]");
 
     // The callout's disclosure opens Ann's profile.

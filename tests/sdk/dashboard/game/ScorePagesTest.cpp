@@ -10,6 +10,8 @@
 #include "sdk/dashboard/game/GWHighScoreController.h"
 #include "sdk/dashboard/game/GWHighScoreMapViewController.h"
 #include "sdk/dashboard/game/GWLeaderboardController.h"
+#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/gameweave/helpers/GameweaveLocation.h"
 #include "sdk/services/GWHighScore.h"
 #include "sdk/services/GWHighScoreService.h"
@@ -33,7 +35,7 @@ protected:
         fastest.descending = false;
         server->state().scores.defineLeaderboard(fastest);
         LocationService::shared().setPosition(kTownHall);
-        Gameweave::setUserDistanceUnit(0);
+        GameweaveUserOptions::setUserDistanceUnit(0);
         login();
         ann = server->state().users.create("Ann").id;
         bob = server->state().users.create("Bob").id;
@@ -87,7 +89,7 @@ TEST_F(ScorePagesTest, TheGamesLeaderboardsOpenTheirScores) {
     Ref<ViewController> page = GWControllerLoader::load("Leaderboard", nullptr);
     auto* list = dynamic_cast<GWLeaderboardController*>(page.get());
     ASSERT_TRUE(list);
-    list->setGameProfileInfo(Gameweave::localGameProfileInfo());
+    list->setGameProfileInfo(GameweaveUserOptions::localGameProfileInfo());
     show(page);
     ASSERT_TRUE(settle([&] { return list->sections().has_value(); }));
     TableView* table = list->tableView();
@@ -117,7 +119,7 @@ TEST_F(ScorePagesTest, EveryoneAndFriendsForEachTimeScopeWithThePlayersOwnRowOnT
     ASSERT_EQ(scores->sections()->size(), 3u);
     EXPECT_EQ((*scores->sections())[1]->title(), "Friends");
     // The player's own row.
-    EXPECT_EQ(cell(scores.get(), {0, 0})->nameLabel()->text(), "3. " + Gameweave::lastLoggedInUserName());
+    EXPECT_EQ(cell(scores.get(), {0, 0})->nameLabel()->text(), "3. " + GameweaveUserOptions::lastLoggedInUserName());
     EXPECT_EQ(cell(scores.get(), {0, 0})->scoreLabel()->text(), "500 wins");
     // The friends: Ann and the player.
     ASSERT_EQ(scores->tableView()->numberOfRowsInSection(1), 2);
@@ -184,7 +186,7 @@ TEST_F(ScorePagesTest, TheCellsRules) {
         {4, 40, 1.5, 0, "4. Ann", "40", "2.41 kms away"},
     };
     for (const Case& c : cases) {
-        Gameweave::setUserDistanceUnit(c.unit);
+        GameweaveUserOptions::setUserDistanceUnit(c.unit);
         auto s = make<GWHighScore>();
         s->setUser(user.get());
         s->setRank(c.rank);
@@ -204,7 +206,7 @@ TEST_F(ScorePagesTest, DownloadsAreOfferedOnlyOnTheRunningGamesScores) {
     auto other = make<GWGameProfilePageInfo>();
     other->setResourceId(std::string("77"));
     for (bool running : {true, false}) {
-        auto scores = scorePage(running ? Gameweave::localGameProfileInfo() : other);
+        auto scores = scorePage(running ? GameweaveUserOptions::localGameProfileInfo() : other);
         show(scores);
         ASSERT_TRUE(settle([&] { return scores->sections().has_value(); }));
         GWHighScoreCell* bobRow = cell(scores.get(), {2, 1});
@@ -233,7 +235,7 @@ TEST_F(ScorePagesTest, OfflineTheOwnScoresOfTheStoreShowUnderOneTab) {
     EXPECT_EQ(scores->mapButton(), nullptr);
     GWHighScoreCell* row = cell(scores.get(), {0, 0});
     ASSERT_TRUE(row);
-    EXPECT_EQ(row->nameLabel()->text(), "1. " + Gameweave::lastLoggedInUserName());
+    EXPECT_EQ(row->nameLabel()->text(), "1. " + GameweaveUserOptions::lastLoggedInUserName());
     EXPECT_TRUE(row->disclosureIndicator()->isHidden());
     EXPECT_EQ(row->selectionStyle(), TableViewCell::SelectionStyle::None);
     EXPECT_EQ(requestsTo("client_applications/@me/high_scores.xml"), asked);

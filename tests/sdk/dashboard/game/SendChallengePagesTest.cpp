@@ -15,7 +15,9 @@
 #include "sdk/dashboard/game/GWSendChallengeController.h"
 #include "sdk/dashboard/game/GWSendChallengeHeaderController.h"
 #include "sdk/dashboard/shell/GWDashboardPresentation.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveDashboard.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/services/challenges/GWChallenge.h"
 #include "sdk/services/challenges/GWChallengeService.h"
 #include "sdk/ui/widgets/GWUserCell.h"
@@ -92,7 +94,7 @@ protected:
     }
     template <typename T>
     T* shown() {
-        NavigationController* stack = Gameweave::getActiveNavigationController();
+        NavigationController* stack = GameweaveDashboardLaunch::getActiveNavigationController();
         return stack ? dynamic_cast<T*>(stack->topViewController()) : nullptr;
     }
     // The row of the friend called `name`.
@@ -230,7 +232,7 @@ TEST_F(SendChallengePagesTest, ThePageClosedWhileItsDefinitionDownloadsTakesTheA
     ASSERT_TRUE(driver.tap(page->rightBarButton()));
     Gameweave::dismissDashboard();
     loop().advance(1.0);  // the dashboard and its page are gone
-    EXPECT_EQ(Gameweave::getRootController(), nullptr);
+    EXPECT_EQ(GameweaveDashboardLaunch::getRootController(), nullptr);
     // The answer reaches the header, whose page it kept alive. (A release before the request is held
     // would not free it: the server waits for the next one.)
     ASSERT_TRUE(loop().runUntil([&] { return server->failures().waiting() == 1; }));

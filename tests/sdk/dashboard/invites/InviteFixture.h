@@ -5,6 +5,7 @@
 
 #include "platform/contacts/AddressBook.h"
 #include "sdk/dashboard/invites/GWInvitePages.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/ui/tables/GWTableControllerHelper.h"
 #include "tests/sdk/dashboard/discovery/DiscoveryFixture.h"
 
@@ -25,7 +26,7 @@ protected:
     void logInAndOpenDashboard() {
         startAndLogIn();
         if (::testing::Test::HasFatalFailure()) return;
-        me = std::stoll(Gameweave::lastLoggedInUserId());
+        me = std::stoll(GameweaveUserOptions::lastLoggedInUserId());
         openDashboard();
     }
     // The page on top of the active stack when it is a T, else null.

@@ -9,6 +9,9 @@
 #include "sdk/dashboard/discovery/GWInviteCell.h"
 #include "sdk/dashboard/invites/GWInviteNotificationController.h"
 #include "sdk/dashboard/invites/GWViewInviteController.h"
+#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWUser.h"
 #include "tests/sdk/dashboard/invites/InviteFixture.h"
 
@@ -40,12 +43,12 @@ protected:
 
 TEST_F(ReceivedInviteTest, AFreshInvitationIsCountedAndListedUnviewedOnce) {
     // The world's player who plays the horde invited the new player: the login brought it as unread.
-    EXPECT_EQ(Gameweave::unreadInviteCount(), 1u);
+    EXPECT_EQ(GameweaveUserOptions::unreadInviteCount(), 1u);
     auto page = showList();
     ASSERT_TRUE(firstRow(page.get()));
     EXPECT_FALSE(firstRow(page.get())->freshnessIndicator()->isHidden());
     EXPECT_EQ(firstRow(page.get())->userMessage()->text(), "Fancy a game? I play the horde.");
-    EXPECT_EQ(Gameweave::unreadInviteCount(), 0u);
+    EXPECT_EQ(GameweaveUserOptions::unreadInviteCount(), 0u);
     EXPECT_EQ(count("SELECT viewed FROM invites WHERE receiver_id = ?", {me}), 1);
 
     // Listed again, it has been seen.
@@ -95,14 +98,14 @@ TEST_F(ReceivedInviteTest, TheInvitationNoticeShowsOverTheGameAndCloses) {
                                                                          sender.get(), "New Invitation");
     ASSERT_TRUE(notice);
     loop().advance(0.6);
-    ASSERT_TRUE(Gameweave::isShowingFullScreen());
+    ASSERT_TRUE(GameweaveDashboardLaunch::isShowingFullScreen());
     EXPECT_EQ(GWDashboardPresentation::shared().contentController(), notice.get());
     EXPECT_EQ(notice->headerText()->text(), "New Invitation");
     EXPECT_EQ(notice->notificationText()->text(), "Mayor Quimby invited you to play Brainloaf");
     EXPECT_EQ(notice->bgImage()->contentMode(), ContentMode::ScaleToFill);
     ASSERT_TRUE(driver.tap(notice->dismissButton()));
     loop().advance(1.0);
-    EXPECT_FALSE(Gameweave::isShowingFullScreen());
+    EXPECT_FALSE(GameweaveDashboardLaunch::isShowingFullScreen());
 }
 
 }  // namespace

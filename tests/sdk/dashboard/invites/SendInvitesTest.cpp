@@ -15,6 +15,9 @@
 #include "sdk/dashboard/invites/GWSelectInviteTypeController.h"
 #include "sdk/dashboard/invites/GWSelectInviteTypeHeaderController.h"
 #include "sdk/dashboard/shell/GWFramedNavigationController.h"
+#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
+#include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/services/social/GWInviteService.h"
 #include "sdk/ui/widgets/GWUserCell.h"
 #include "tests/sdk/dashboard/invites/InviteFixture.h"
@@ -166,7 +169,8 @@ TEST_F(SendInvitesTest, InvitingFriendsAndContactsReachesTheServerAndTheReceiver
     ASSERT_TRUE(annRow);
     EXPECT_EQ(annRow->nameLabel()->text(), "Ann Smith");
     EXPECT_EQ(annRow->numberOrEmail()->text(), "+44 20 7946 0018");
-    EXPECT_EQ(compose->header()->titleLabel()->text(), "Invite Friends to play " + Gameweave::applicationDisplayName());
+    EXPECT_EQ(compose->header()->titleLabel()->text(),
+              "Invite Friends to play " + GameweaveSession::applicationDisplayName());
     EXPECT_EQ(compose->header()->inviteText()->text(), "Come and play Brainloaf with me!");
 
     ASSERT_TRUE(driver.tap(compose->rightBarButton()));
@@ -279,7 +283,7 @@ TEST_F(SendInvitesTest, TheComposePageRestoresAnEmptyMessageAndReportsFailures) 
     EXPECT_FALSE(lastRequestTo("POST", "invites.xml"));
 
     // A server failure: said, and "Send" works again (the SDK's own error page is not shown here).
-    Gameweave::allowErrorScreens(false);
+    GameweaveSession::allowErrorScreens(false);
     server->failures().set("invites.xml", FailureRule::withStatus(500).once());
     ASSERT_TRUE(driver.tap(compose->rightBarButton()));
     ASSERT_TRUE(loop().runUntil([&] { return alertTitled("An error occurred") != nullptr; }));
@@ -298,10 +302,10 @@ TEST_F(SendInvitesTest, TheComposePageRestoresAnEmptyMessageAndReportsFailures) 
 TEST_F(SendInvitesTest, OpenedAsTheDashboardsModalContentItsOkClosesTheDashboard) {
     Gameweave::dismissDashboard();
     loop().advance(1.0);
-    ASSERT_FALSE(Gameweave::isShowingFullScreen());
+    ASSERT_FALSE(GameweaveDashboardLaunch::isShowingFullScreen());
     GWInviteService::displaySendInviteModal("brainloaf_rematch");
     loop().advance(0.6);
-    ASSERT_TRUE(Gameweave::isShowingFullScreen());
+    ASSERT_TRUE(GameweaveDashboardLaunch::isShowingFullScreen());
     auto* nav = dynamic_cast<GWFramedNavigationController*>(GWDashboardPresentation::shared().contentController());
     ASSERT_TRUE(nav);
     auto* page = dynamic_cast<GWSelectInviteTypeController*>(nav->topViewController());
@@ -318,7 +322,7 @@ TEST_F(SendInvitesTest, OpenedAsTheDashboardsModalContentItsOkClosesTheDashboard
     ASSERT_TRUE(compose);
     compose->cancel();
     loop().advance(1.0);
-    EXPECT_FALSE(Gameweave::isShowingFullScreen());
+    EXPECT_FALSE(GameweaveDashboardLaunch::isShowingFullScreen());
 }
 
 TEST_F(SendInvitesTest, TheFacadesLaunchesOpenTheInvitePage) {

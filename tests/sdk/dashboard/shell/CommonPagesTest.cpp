@@ -10,6 +10,7 @@
 #include "sdk/dashboard/shell/GWMustBeOnlineErrorController.h"
 #include "sdk/dashboard/shell/GWResumeView.h"
 #include "sdk/dashboard/shell/GWShowMessageAndReturnController.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/kernel/GWReachability.h"
 #include "sdk/ui/GWDashboardHost.h"
 #include "sdk/ui/navigation/GWLoadingController.h"
@@ -31,7 +32,7 @@ struct Reply : Object, GWCallbackable {
 class CommonPagesTest : public ShellFixture {
 protected:
     GWFramedNavigationController* stack() {
-        return dynamic_cast<GWFramedNavigationController*>(Gameweave::getActiveNavigationController());
+        return dynamic_cast<GWFramedNavigationController*>(GameweaveDashboardLaunch::getActiveNavigationController());
     }
     // Asks the server for `path` through the request road and waits for the answer.
     Ref<Reply> ask(const std::string& path, bool wait = true) {
@@ -73,7 +74,7 @@ TEST_F(CommonPagesTest, FailuresGiveTheDeadEndPageOnlyWhileTheDashboardIsUp) {
     server->failures().set("leaderboards.xml", FailureRule::withStatus(500, "oops"));
     ask("leaderboards.xml");  // the game's screen: nothing to show it on
     loop().advance(0.5);
-    EXPECT_EQ(Gameweave::getRootController(), nullptr);
+    EXPECT_EQ(GameweaveDashboardLaunch::getRootController(), nullptr);
     openDashboard();
     // A reply that is no XML at all still gives a clear page, not a crash.
     server->failures().set("leaderboards.xml", FailureRule::withStatus(450, "\x01\x02 not xml <<"));

@@ -8,6 +8,9 @@
 #include "sdk/dashboard/shell/GWFramedNavigationController.h"
 #include "sdk/dashboard/shell/GWFriendPickerController.h"
 #include "sdk/dashboard/shell/GWPlainTableHeaderController.h"
+#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
+#include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/ui/navigation/GWDeadEndErrorController.h"
 #include "sdk/ui/navigation/GWLoadingController.h"
@@ -34,7 +37,8 @@ protected:
         server::SocialWorld::seed(server->state());
     }
     GWFriendPickerController* picker() {
-        auto* nav = dynamic_cast<GWFramedNavigationController*>(Gameweave::getActiveNavigationController());
+        auto* nav =
+            dynamic_cast<GWFramedNavigationController*>(GameweaveDashboardLaunch::getActiveNavigationController());
         return nav ? dynamic_cast<GWFriendPickerController*>(nav->viewControllers().front().get()) : nullptr;
     }
     // Opens the picker from the game and waits until its list has come.
@@ -56,12 +60,12 @@ TEST_F(FriendPickerTest, AFriendPickedFromTheGameGoesToTheCaller) {
     server->failures().set("users.xml", FailureRule::of(FailureRule::Kind::Hold).once());
     GWFriendPickerController::launchPickerWithDelegate(&caller, "Who do you challenge?");
     loop().advance(0.6);
-    ASSERT_TRUE(Gameweave::isShowingFullScreen());
+    ASSERT_TRUE(GameweaveDashboardLaunch::isShowingFullScreen());
     GWFriendPickerController* p = picker();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->title(), "Select Friend");
     EXPECT_NE(p->rightBarButton(), nullptr);  // the way out
-    EXPECT_FALSE(Gameweave::areErrorScreensAllowed());
+    EXPECT_FALSE(GameweaveSession::areErrorScreensAllowed());
     // The download is slow: the loading overlay covers the page meanwhile.
     auto* nav = dynamic_cast<GWFramedNavigationController*>(p->navigationController());
     ASSERT_TRUE(loop().runUntil([&] { return server->failures().waiting() == 1; }));
@@ -91,9 +95,9 @@ TEST_F(FriendPickerTest, AFriendPickedFromTheGameGoesToTheCaller) {
     ASSERT_FALSE(name.empty());
     ASSERT_TRUE(driver.tapTableRow(table, {0, 0}));
     EXPECT_EQ(caller.picked, std::vector<std::string>{name});
-    EXPECT_TRUE(Gameweave::areErrorScreensAllowed());
+    EXPECT_TRUE(GameweaveSession::areErrorScreensAllowed());
     loop().advance(0.6);
-    EXPECT_EQ(Gameweave::getRootController(), nullptr);  // the dashboard went with the picker
+    EXPECT_EQ(GameweaveDashboardLaunch::getRootController(), nullptr);  // the dashboard went with the picker
 }
 
 TEST_F(FriendPickerTest, CancellingTellsTheCallerAndClosesTheDashboard) {
@@ -104,7 +108,7 @@ TEST_F(FriendPickerTest, CancellingTellsTheCallerAndClosesTheDashboard) {
     EXPECT_EQ(caller.cancelled, 1);
     EXPECT_TRUE(caller.picked.empty());
     loop().advance(0.6);
-    EXPECT_EQ(Gameweave::getRootController(), nullptr);
+    EXPECT_EQ(GameweaveDashboardLaunch::getRootController(), nullptr);
 }
 
 TEST_F(FriendPickerTest, AFailedDownloadSaysSoAndOffersAWayOut) {
@@ -112,7 +116,7 @@ TEST_F(FriendPickerTest, AFailedDownloadSaysSoAndOffersAWayOut) {
     server->failures().set("users.xml", FailureRule::withStatus(500, "broken"));
     GWFriendPickerController::launchPickerWithDelegate(&caller, "Pick");
     loop().advance(0.6);
-    auto* nav = dynamic_cast<GWFramedNavigationController*>(Gameweave::getActiveNavigationController());
+    auto* nav = dynamic_cast<GWFramedNavigationController*>(GameweaveDashboardLaunch::getActiveNavigationController());
     ASSERT_NE(nav, nullptr);
     ASSERT_TRUE(loop().runUntil([&] { return nav->viewControllers().size() == 2; }));
     loop().advance(0.6);
@@ -131,7 +135,7 @@ TEST_F(FriendPickerTest, OfflineNothingOpensAndNobodyIsTold) {
     ASSERT_FALSE(Gameweave::isOnline());
     GWFriendPickerController::launchPickerWithDelegate(&caller);
     loop().advance(1);
-    EXPECT_EQ(Gameweave::getRootController(), nullptr);
+    EXPECT_EQ(GameweaveDashboardLaunch::getRootController(), nullptr);
     EXPECT_TRUE(caller.picked.empty());
     EXPECT_EQ(caller.cancelled, 0);
 }

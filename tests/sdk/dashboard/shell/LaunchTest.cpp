@@ -8,7 +8,10 @@
 #include "platform/ui/PopupPresenter.h"
 #include "sdk/dashboard/shell/GWDashboardHomeController.h"
 #include "sdk/dashboard/shell/GWFramedNavigationController.h"
+#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/gameweave/GameweaveNotifications.h"
+#include "sdk/gameweave/GameweaveSession.h"
 #include "tests/sdk/dashboard/shell/ShellFixture.h"
 
 namespace gw::testing {
@@ -35,27 +38,27 @@ TEST_F(LaunchTest, TheDashboardSlidesInFromTheTopAndOutAgain) {
     EXPECT_GT(shownY(root()), rest - 320);
     EXPECT_LT(shownY(root()), rest);
     EXPECT_NEAR(root()->bgOverlay()->layer()->presentation().opacity, 0.5, 0.15);
-    EXPECT_FALSE(Gameweave::dashboardVisible());
+    EXPECT_FALSE(GameweaveSession::dashboardVisible());
     loop().advance(0.3);
     EXPECT_DOUBLE_EQ(shownY(root()), rest);
-    EXPECT_TRUE(Gameweave::dashboardVisible());
-    EXPECT_TRUE(Gameweave::isShowingFullScreen());
+    EXPECT_TRUE(GameweaveSession::dashboardVisible());
+    EXPECT_TRUE(GameweaveDashboardLaunch::isShowingFullScreen());
     EXPECT_EQ(events.events, (std::vector<std::string>{"will appear", "did appear"}));
     // Without a tabbed dashboard in this build the home page stands in, in a framed stack.
     auto* nav = dynamic_cast<GWFramedNavigationController*>(root()->contentController());
     ASSERT_NE(nav, nullptr);
     EXPECT_NE(dynamic_cast<GWDashboardHomeController*>(nav->topViewController()), nullptr);
-    EXPECT_EQ(Gameweave::getActiveNavigationController(), nav);
+    EXPECT_EQ(GameweaveDashboardLaunch::getActiveNavigationController(), nav);
 
     Gameweave::dismissDashboard();
-    EXPECT_FALSE(Gameweave::isShowingFullScreen());
+    EXPECT_FALSE(GameweaveDashboardLaunch::isShowingFullScreen());
     loop().advance(0.25);
     EXPECT_LT(shownY(root()), rest);  // leaving by the top
     EXPECT_GT(shownY(root()), rest - 320);
     loop().advance(0.3);
     EXPECT_EQ(root(), nullptr);
     EXPECT_EQ(rootView->superview(), nullptr);
-    EXPECT_FALSE(Gameweave::dashboardVisible());
+    EXPECT_FALSE(GameweaveSession::dashboardVisible());
     EXPECT_EQ(events.events, (std::vector<std::string>{"will appear", "did appear", "will disappear", "did disappear"}));
     // Nothing is left over the game.
     EXPECT_TRUE(window->subviews().empty());
@@ -68,14 +71,14 @@ TEST_F(LaunchTest, APageShownWhileTheDashboardGoesComesUpAfterIt) {
     loop().advance(0.2);
     auto page = make<GWDashboardHomeController>();
     auto newer = make<GWDashboardHomeController>();
-    Gameweave::presentRootControllerWithModal(page);
-    Gameweave::presentRootControllerWithModal(newer);  // replaces the first
+    GameweaveDashboardLaunch::presentRootControllerWithModal(page);
+    GameweaveDashboardLaunch::presentRootControllerWithModal(newer);  // replaces the first
     EXPECT_EQ(GWDashboardPresentation::shared().queuedRootModal(), newer.get());
     loop().advance(0.35);
     ASSERT_NE(root(), nullptr);
     EXPECT_EQ(root()->contentController(), newer.get());
     loop().advance(0.6);
-    EXPECT_TRUE(Gameweave::isShowingFullScreen());
+    EXPECT_TRUE(GameweaveDashboardLaunch::isShowingFullScreen());
 }
 
 TEST_F(LaunchTest, ClosingWhileItStillComesInTurnsItBack) {
@@ -88,7 +91,7 @@ TEST_F(LaunchTest, ClosingWhileItStillComesInTurnsItBack) {
     // The slide in was cut short and never finished: the game hears no did-appear.
     EXPECT_EQ(root(), nullptr);
     EXPECT_EQ(events.events, (std::vector<std::string>{"will appear", "will disappear", "did disappear"}));
-    EXPECT_FALSE(Gameweave::dashboardVisible());
+    EXPECT_FALSE(GameweaveSession::dashboardVisible());
     openDashboard();  // and it opens again as usual
 }
 
@@ -142,7 +145,7 @@ TEST_F(LargeScreenLaunchTest, TheOpenDashboardTurnsAQuarterIn04sAndAHalfIn08s) {
             heard.emplace_back(n.userInfo[GWNSNotificationInfoNewOrientation].asInt(),
                                n.userInfo[GWNSNotificationInfoOldOrientation].asInt());
             // Whoever hears of the turn reads the new orientation already.
-            EXPECT_EQ(Gameweave::getDashboardOrientation(), heard.back().first);
+            EXPECT_EQ(GameweaveSession::getDashboardOrientation(), heard.back().first);
         });
     Ref<View> rootView(root()->view());
     auto shown = [&] { return rootView->layer()->presentation().transform; };
@@ -155,11 +158,11 @@ TEST_F(LargeScreenLaunchTest, TheOpenDashboardTurnsAQuarterIn04sAndAHalfIn08s) {
     const Turn turns[] = {{4, 0.8}, {1, 0.4}, {2, 0.8}, {3, 0.4}};
     for (const Turn& t : turns) {
         SCOPED_TRACE(t.to);
-        const int from = Gameweave::getDashboardOrientation();
+        const int from = GameweaveSession::getDashboardOrientation();
         const AffineTransform before = shown();
         heard.clear();
-        Gameweave::setDashboardOrientation(t.to);
-        EXPECT_EQ(Gameweave::getDashboardOrientation(), t.to);
+        GameweaveSession::setDashboardOrientation(t.to);
+        EXPECT_EQ(GameweaveSession::getDashboardOrientation(), t.to);
         EXPECT_EQ(heard, (std::vector<std::pair<int64_t, int64_t>>{{t.to, from}}));
         const AffineTransform after = rootView->transform();
         EXPECT_NE(after, before);
@@ -175,7 +178,7 @@ TEST_F(LargeScreenLaunchTest, TheOpenDashboardTurnsAQuarterIn04sAndAHalfIn08s) {
     }
     // The same orientation again changes nothing.
     heard.clear();
-    Gameweave::setDashboardOrientation(3);
+    GameweaveSession::setDashboardOrientation(3);
     EXPECT_TRUE(heard.empty());
     EXPECT_TRUE(rootView->layer()->animationKeys().empty());
     NotificationCenter::defaultCenter().remove(token);
@@ -185,13 +188,13 @@ TEST_F(LaunchTest, APhonesOpenDashboardKeepsItsOrientation) {
     startAndLogIn();
     openDashboard();
     const AffineTransform before = root()->view()->transform();
-    Gameweave::setDashboardOrientation(1);
-    EXPECT_EQ(Gameweave::getDashboardOrientation(), 3);
+    GameweaveSession::setDashboardOrientation(1);
+    EXPECT_EQ(GameweaveSession::getDashboardOrientation(), 3);
     EXPECT_EQ(root()->view()->transform(), before);
     Gameweave::dismissDashboard();
     loop().advance(1);
-    Gameweave::setDashboardOrientation(1);  // closed: taken for the next opening
-    EXPECT_EQ(Gameweave::getDashboardOrientation(), 1);
+    GameweaveSession::setDashboardOrientation(1);  // closed: taken for the next opening
+    EXPECT_EQ(GameweaveSession::getDashboardOrientation(), 1);
 }
 
 }  // namespace

@@ -8,7 +8,11 @@
 #include "platform/ui/ViewDriver.h"
 #include "platform/ui/Window.h"
 #include "sdk/dashboard/shell/GWDashboardPresentation.h"
+#include "sdk/gameweave/GWDelegatesContainer.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveDashboard.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "tests/sdk/gameweave/FacadeSupport.h"
 
 namespace gw::testing {
@@ -28,7 +32,7 @@ protected:
         Application::shared().setStatusBarOrientation(InterfaceOrientation::LandscapeRight);
         window->makeKeyAndVisible();
         GWDashboardPresentation::install();
-        Gameweave::setUserApprovedWeave();
+        GameweaveUserOptions::setUserApprovedWeave();
     }
     void TearDown() override {
         Gameweave::shutdown();
@@ -49,7 +53,7 @@ protected:
     void openDashboard() {
         Gameweave::launchDashboard();
         loop().advance(0.6);
-        ASSERT_TRUE(Gameweave::isShowingFullScreen());
+        ASSERT_TRUE(GameweaveDashboardLaunch::isShowingFullScreen());
     }
     GWRootController* root() const { return GWDashboardPresentation::shared().root(); }
 

@@ -7,6 +7,8 @@
 #include "platform/ui/ScreenBridge.h"
 #include "sdk/core/GWImageCache.h"
 #include "sdk/dashboard/shell/GWFriendPickerController.h"
+#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/ui/GWDashboardHost.h"
 #include "sdk/ui/navigation/GWNavigationController.h"
 #include "server/gameweave/SocialWorld.h"
@@ -79,7 +81,7 @@ TEST_F(ShellGoldenTest, TheFriendPickerOverTheGame) {
     NobodyPicks caller;
     GWFriendPickerController::launchPickerWithDelegate(&caller, "Who do you challenge?");
     loop().advance(0.6);
-    auto* nav = dynamic_cast<GWNavigationController*>(Gameweave::getActiveNavigationController());
+    auto* nav = dynamic_cast<GWNavigationController*>(GameweaveDashboardLaunch::getActiveNavigationController());
     ASSERT_NE(nav, nullptr);
     ASSERT_TRUE(loop().runUntil([&] { return !nav->loadingController(); }));
     loop().advance(1);

@@ -9,6 +9,7 @@
 #include "sdk/dashboard/social/chat/GWChatRoomController.h"
 #include "sdk/dashboard/social/chat/GWChatRoomMessageBoxController.h"
 #include "sdk/dashboard/social/chat/GWSelectChatRoomDefinitionController.h"
+#include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/services/community/GWChatServices.h"
 #include "sdk/ui/navigation/GWDeadEndErrorController.h"
 #include "server/gameweave/XmlReplyWriter.h"
@@ -46,7 +47,9 @@ protected:
         fields.open("user").field("id", rival).field("name", "Rival").close();
         for (int64_t member : state().chat.membersOf(room)) state().feed.add(member, "chat_message", fields.finish());
     }
-    double pollingPeriod() const { return Gameweave::poller() ? Gameweave::poller()->getPollingFrequency() : -1; }
+    double pollingPeriod() const {
+        return GameweaveSession::poller() ? GameweaveSession::poller()->getPollingFrequency() : -1;
+    }
 
     int64_t lobby = 0, room = 0, rival = 0;
 };

@@ -11,7 +11,7 @@
 #include "sdk/dashboard/social/inbox/GWInboxCells.h"
 #include "sdk/dashboard/social/inbox/GWInboxController.h"
 #include "sdk/dashboard/social/inbox/GWInboxTopLevelController.h"
-#include "sdk/gameweave/GameweaveNotifications.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/community/GWAnnouncementService.h"
 #include "sdk/services/community/GWSubscription.h"
 #include "tests/sdk/dashboard/social/SocialPagesFixture.h"
@@ -117,7 +117,7 @@ TEST_F(CommunityPagesTest, AnEmptyBoxSendsNothingAndBubblesSitByAuthor) {
     cell->changeResource(post);
     EXPECT_EQ(cell->bubbleView(), cell->greyBubbleView());
     EXPECT_EQ(cell->frame().height(), GWConversationCell::kMinimumHeight);
-    post->setAuthor(Gameweave::localUser());
+    post->setAuthor(GameweaveUserOptions::localUser());
     cell->changeResource(post);
     EXPECT_EQ(cell->bubbleView(), cell->greenBubbleView());
     EXPECT_GT(cell->authorPictureView()->frame().x(), cell->bubbleView()->frame().x());
@@ -142,9 +142,9 @@ TEST_F(CommunityPagesTest, TheInboxSortsSubscriptionsByKindAndItsBadgesFollowThe
     auto badgeOf = [&](int row) {
         return dynamic_cast<GWInboxMenuCell*>((*menu->sections())[0]->staticCells()[row].get())->badgeView()->value();
     };
-    Gameweave::setUnreadIMCount(4);
+    GameweaveUserOptions::setUnreadIMCount(4);
     EXPECT_EQ(badgeOf(1), 4);
-    Gameweave::setUnreadPostCount(2);
+    GameweaveUserOptions::setUnreadPostCount(2);
     EXPECT_EQ(badgeOf(2), 2);
 
     ASSERT_TRUE(driver.tapTableRow(menu->tableView(), {0, 1}));
@@ -154,7 +154,7 @@ TEST_F(CommunityPagesTest, TheInboxSortsSubscriptionsByKindAndItsBadgesFollowThe
     ASSERT_TRUE(until([&] { return driver.findByText("IM Conversation"); }));
     EXPECT_EQ(ims->title(), "IM Conversations");
     EXPECT_FALSE(driver.findByText("Starred one"));
-    EXPECT_EQ(Gameweave::unreadIMCount(), 1u);
+    EXPECT_EQ(GameweaveUserOptions::unreadIMCount(), 1u);
     EXPECT_EQ(badgeOf(1), 1);
     auto* row = dynamic_cast<GWInboxCell*>(ims->tableView()->cellForRowAtIndexPath({0, 0}));
     ASSERT_TRUE(row);

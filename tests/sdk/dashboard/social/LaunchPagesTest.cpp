@@ -7,6 +7,9 @@
 #include "sdk/dashboard/shell/GWFramedNavigationController.h"
 #include "sdk/dashboard/social/chat/GWSelectChatRoomDefinitionController.h"
 #include "sdk/dashboard/social/conversations/GWConversationController.h"
+#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWUser.h"
 #include "tests/sdk/dashboard/social/SocialShellFixture.h"
 
@@ -16,14 +19,14 @@ namespace {
 class LaunchPagesTest : public SocialShellFixture {
 protected:
     ViewController* shownPage() {
-        NavigationController* nav = Gameweave::getActiveNavigationController();
+        NavigationController* nav = GameweaveDashboardLaunch::getActiveNavigationController();
         return nav ? nav->topViewController() : nullptr;
     }
     // Lets the dashboard slide in and the page on top finish its first request.
     template <typename Page>
     Page* openedPage() {
         loop().advance(1.0);
-        EXPECT_TRUE(Gameweave::isShowingFullScreen());
+        EXPECT_TRUE(GameweaveDashboardLaunch::isShowingFullScreen());
         Page* page = dynamic_cast<Page*>(shownPage());
         EXPECT_NE(page, nullptr) << (shownPage() ? shownPage()->className() : "no page");
         return page;
@@ -37,7 +40,7 @@ protected:
     int64_t conversationWithAnn() {
         server::DiscussionRecord d;
         d.kind = server::DiscussionRecord::Kind::Conversation;
-        d.userId = std::stoll(Gameweave::localUser()->userId());
+        d.userId = std::stoll(GameweaveUserOptions::localUser()->userId());
         d.otherUserId = ann;
         d.subject = "Conversation with Ann";
         const int64_t id = server->state().forums.startDiscussion(d, "");

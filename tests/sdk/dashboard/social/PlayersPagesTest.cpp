@@ -14,7 +14,9 @@
 #include "sdk/dashboard/social/players/GWMyWeaveController.h"
 #include "sdk/dashboard/social/players/GWWhosPlayingController.h"
 #include "sdk/dashboard/social/profile/GWProfileController.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveNotifications.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/gameweave/helpers/GameweaveRootController.h"
 #include "sdk/services/social/GWGamePlayer.h"
 #include "sdk/ui/widgets/GWUserCell.h"
@@ -64,12 +66,12 @@ TEST_F(PlayersPagesTest, AFollowerWaitsUnderPendingAndRemovingTheLastOneGoesBack
     ASSERT_TRUE(driver.tap(driver.findByText("Pending")));
     ASSERT_TRUE(until([&] { return driver.findByText("Bob"); }));
     EXPECT_EQ(page->curTabType(), GWFriendsController::kPendingTab);
-    EXPECT_EQ(Gameweave::pendingFriendsCount(), 1u);
+    EXPECT_EQ(GameweaveUserOptions::pendingFriendsCount(), 1u);
     ASSERT_TRUE(driver.pressButton("Edit"));
     ASSERT_TRUE(page->tableView()->commitDeletion({0, 0}));
     ASSERT_TRUE(until([&] { return requestsTo("users/" + std::to_string(bob) + "/following.xml", "DELETE") == 1; }));
     ASSERT_TRUE(until([&] { return page->curTabType() == GWFriendsController::kFriendsTab && !server::isFollowing(state().database, bob, me); }));
-    EXPECT_EQ(Gameweave::pendingFriendsCount(), 0u);
+    EXPECT_EQ(GameweaveUserOptions::pendingFriendsCount(), 0u);
     EXPECT_FALSE(page->tableView()->isEditing());
 }
 
@@ -82,7 +84,7 @@ TEST_F(PlayersPagesTest, StoppingToFollowAFollowerMakesHimPendingAgain) {
     page->tableView()->setEditing(true, false);
     ASSERT_TRUE(page->tableView()->commitDeletion({0, 0}));
     ASSERT_TRUE(until([&] { return !server::isFollowing(state().database, me, ann); }));
-    EXPECT_TRUE(until([&] { return Gameweave::pendingFriendsCount() == 1; }));
+    EXPECT_TRUE(until([&] { return GameweaveUserOptions::pendingFriendsCount() == 1; }));
 }
 
 TEST_F(PlayersPagesTest, AnotherPlayersListHasNoTabsNoEditingAndItsOwnTexts) {
@@ -171,7 +173,7 @@ TEST_F(PlayersPagesTest, AProfileIsFollowedUnfollowedMessagedAndReported) {
 
 TEST_F(PlayersPagesTest, TheLocalPlayersProfileHidesItsActionsAndCountsInTheSecondPerson) {
     show(make<ViewController>());
-    GWProfileController::showProfileForUser(Gameweave::localUser().get(), nav->topViewController());
+    GWProfileController::showProfileForUser(GameweaveUserOptions::localUser().get(), nav->topViewController());
     settle();
     auto* profile = topAs<GWProfileController>();
     ASSERT_TRUE(profile);
@@ -205,8 +207,8 @@ TEST_F(PlayersPagesTest, MyWeaveReportsTheOwnProfileViewAndItsBadgesFollowTheCou
     auto page = make<GWMyWeaveController>();
     show(page);
     ASSERT_TRUE(until([&] { return requestsTo("profiles/viewed_own") == 1; }));
-    Gameweave::setPendingFriendsCount(3);
-    Gameweave::setUnreadIMCount(2);
+    GameweaveUserOptions::setPendingFriendsCount(3);
+    GameweaveUserOptions::setUnreadIMCount(2);
     EXPECT_EQ(page->friendsBadge()->value(), 3);
     EXPECT_EQ(page->inboxBadge()->value(), 2);
     ASSERT_TRUE(driver.pressButton("My Friends"));
@@ -232,7 +234,7 @@ TEST_F(PlayersPagesTest, PlayerRowsSayWhatThePlayerPlays) {
     EXPECT_FALSE(cell->relationshipIndicator()->isHidden());
 
     // The local player, offline: "You are playing" in the user row, "Playing" in the who's-playing row.
-    Ref<GWUser> local = Gameweave::localUser();
+    Ref<GWUser> local = GameweaveUserOptions::localUser();
     local->setLastPlayedGameName("Brainloaf");
     cell->changeResource(local);
     if (!local->online()) {

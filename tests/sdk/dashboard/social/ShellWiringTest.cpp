@@ -14,6 +14,7 @@
 #include "sdk/dashboard/social/inbox/GWInboxController.h"
 #include "sdk/dashboard/social/players/GWMyWeaveController.h"
 #include "sdk/dashboard/social/profile/GWProfileController.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
 #include "tests/sdk/dashboard/social/SocialShellFixture.h"
@@ -28,7 +29,7 @@ protected:
         openDashboard();
     }
     GWFramedNavigationController* framed() const {
-        return dynamic_cast<GWFramedNavigationController*>(Gameweave::getActiveNavigationController());
+        return dynamic_cast<GWFramedNavigationController*>(GameweaveDashboardLaunch::getActiveNavigationController());
     }
     GWUser* bannerUser() const {
         auto* banner = dynamic_cast<GWPlayerBannerCell*>(framed()->bannerView()->bannerSubview());

@@ -15,7 +15,7 @@
 #include "platform/ui/ViewDriver.h"
 #include "platform/ui/Window.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
-#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/community/GWAnnouncementService.h"
 #include "sdk/ui/navigation/GWNavigationController.h"
@@ -31,7 +31,7 @@ protected:
         Application::shared().reset();
         PopupPresenter::reset();
         Keyboard::reset();
-        Gameweave::setUserApprovedWeave();
+        GameweaveUserOptions::setUserApprovedWeave();
         start();
         waitForLogins();
         // The login downloads the announcements itself: that reply lands before a test counts requests
@@ -44,7 +44,7 @@ protected:
             return downloaded;
         }));
         loop().runUntilIdle();
-        me = std::stoll(Gameweave::lastLoggedInUserId());
+        me = std::stoll(GameweaveUserOptions::lastLoggedInUserId());
         GWSocialPages::registerClasses();
     }
     void TearDown() override {

@@ -8,17 +8,20 @@
 
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScreenBridge.h"
 #include "sdk/dashboard/shell/GWFramedPageProtocols.h"
 #include "sdk/dashboard/tabs/GWTabbedDashboardController.h"
 #include "sdk/dashboard/tabs/GWTabbedDashboardPageController.h"
 #include "sdk/dashboard/web/GWWebNavController.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
+#include "sdk/gameweave/GameweaveHooks.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/ui/navigation/GWViewController.h"
 #include "sdk/ui/widgets/GWBadgeView.h"
-#include "platform/ui/ScreenBridge.h"
+#include "tests/sdk/dashboard/shell/ShellFixture.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/MesaAllocations.h"
 #include "tests/support/RenderTest.h"
-#include "tests/sdk/dashboard/shell/ShellFixture.h"
 
 namespace gw::testing {
 namespace {
@@ -105,9 +108,9 @@ protected:
 
 TEST_F(TabbedDashboardTest, OpensOnItsThreeTabsWithBadgesAndEachTabsFirstPage) {
     startAndLogIn();
-    Gameweave::setUnviewedChallengesCount(2);
-    Gameweave::setPendingFriendsCount(1);
-    Gameweave::setUnreadIMCount(3);
+    GameweaveUserOptions::setUnviewedChallengesCount(2);
+    GameweaveUserOptions::setPendingFriendsCount(1);
+    GameweaveUserOptions::setUnreadIMCount(3);
     openDashboard();
     ASSERT_TRUE(dashboard());
 
@@ -148,14 +151,14 @@ TEST_F(TabbedDashboardTest, OpensOnItsThreeTabsWithBadgesAndEachTabsFirstPage) {
 TEST_F(TabbedDashboardTest, OfflineOnlyTheFirstTabAndOnlineAgainAllOfThem) {
     startAndLogIn();
     openDashboard();
-    Gameweave::switchToOfflineDashboard();
+    GameweaveHooks::switchToOfflineDashboard();
     EXPECT_FALSE(tab(0)->isDisabled());
     EXPECT_TRUE(tab(1)->isDisabled());
     EXPECT_TRUE(tab(2)->isDisabled());
     Ref<ViewController> firstStack(tab(0)->viewController());
 
-    Gameweave::setPendingFriendsCount(5);
-    Gameweave::switchToOnlineDashboard();
+    GameweaveUserOptions::setPendingFriendsCount(5);
+    GameweaveHooks::switchToOnlineDashboard();
     for (size_t i = 0; i < 3; ++i) EXPECT_FALSE(tab(i)->isDisabled());
     EXPECT_EQ(tab(1)->badgeView()->value(), 5);
     // The first tab's stack is made again when it shows next.
@@ -174,13 +177,13 @@ TEST_F(TabbedDashboardTest, GoingOfflineShowsTheGameTabAtItsRootAndRedrawsItsPro
     loop().advance(0.5);
     ProfilePage::sRefreshes = 0;
 
-    Gameweave::switchToOfflineDashboard();
+    GameweaveHooks::switchToOfflineDashboard();
     EXPECT_EQ(dashboard()->selectedViewController(), gameStack);
     EXPECT_EQ(gameStack->viewControllers().size(), 1u);
     EXPECT_TRUE(dynamic_cast<ProfilePage*>(gameStack->topViewController()));
     EXPECT_EQ(ProfilePage::sRefreshes, 1);
     // Only a change redraws it.
-    Gameweave::switchToOfflineDashboard();
+    GameweaveHooks::switchToOfflineDashboard();
     EXPECT_EQ(ProfilePage::sRefreshes, 1);
 }
 
@@ -208,7 +211,7 @@ TEST_F(TabbedDashboardTest, TheServersInitialContentShowsOnceAndTheTickerWaitsUn
     ASSERT_TRUE(dashboard()->modalDashboardContentController());
     loop().advance(0.6);   // presented 0.5 s after the slide ended
     ASSERT_EQ(root()->modalViewController(), dashboard()->modalDashboardContentController());
-    EXPECT_TRUE(Gameweave::initialDashboardModalContentURL().empty());
+    EXPECT_TRUE(GameweaveUserOptions::initialDashboardModalContentURL().empty());
 
     // Under the modal page the ticker finishes its message and waits.
     GWTickerView* ticker = dashboard()->tickerView();
@@ -245,13 +248,13 @@ TEST_F(TabbedDashboardTest, OverTheGameOnlineAndOffline) {
     } drop;
     GWTickerProxy::getNextMessage(&drop);
     ASSERT_TRUE(loop().runUntil([] { return GWTickerProxy::sharedInstance()->hasMessages(); }));
-    Gameweave::setUnviewedChallengesCount(2);
-    Gameweave::setPendingFriendsCount(1);
+    GameweaveUserOptions::setUnviewedChallengesCount(2);
+    GameweaveUserOptions::setPendingFriendsCount(1);
     openDashboard();
     loop().advance(1.4);
     EXPECT_TRUE(test::matchesGolden(frame(), "sdk/dashboard/tabs/golden/tabbed_dashboard.png", 2));
 
-    Gameweave::switchToOfflineDashboard();
+    GameweaveHooks::switchToOfflineDashboard();
     loop().advance(0.5);
     EXPECT_TRUE(test::matchesGolden(frame(), "sdk/dashboard/tabs/golden/tabbed_dashboard_offline.png", 2));
 }
@@ -261,7 +264,7 @@ TEST_F(TabbedDashboardTest, TheTickersCloseButtonDismissesTheDashboard) {
     openDashboard();
     ASSERT_TRUE(driver.tap(dashboard()->tickerView()->xButton()));
     loop().advance(0.6);
-    EXPECT_FALSE(Gameweave::isShowingFullScreen());
+    EXPECT_FALSE(GameweaveDashboardLaunch::isShowingFullScreen());
     EXPECT_EQ(root(), nullptr);
 }
 
