@@ -8,7 +8,7 @@
 namespace gw::server {
 
 namespace {
-constexpr const char* kColumns = "id, title, description, gamerscore, position, start_version, end_version";
+constexpr const char* kColumns = "id, title, description, gamerscore, position, start_version, end_version, icon_url";
 
 AchievementRecord recordFrom(const ServerDatabase::Row& row) {
     AchievementRecord a;
@@ -19,6 +19,7 @@ AchievementRecord recordFrom(const ServerDatabase::Row& row) {
     a.position = ServerDatabase::integerAt(row, 4);
     a.startVersion = ServerDatabase::textAt(row, 5);
     a.endVersion = ServerDatabase::textAt(row, 6);
+    a.iconUrl = ServerDatabase::textAt(row, 7);
     return a;
 }
 }  // namespace
@@ -27,8 +28,13 @@ AchievementStore::AchievementStore(ServerDatabase& database, std::function<int64
     : mDatabase(database), mNow(std::move(now)) {}
 
 void AchievementStore::define(const AchievementRecord& a) {
-    mDatabase.execute(std::string("INSERT OR REPLACE INTO achievements (") + kColumns + ") VALUES (?, ?, ?, ?, ?, ?, ?)",
-                      {a.id, a.title, a.description, a.gamerscore, a.position, a.startVersion, a.endVersion});
+    mDatabase.execute(std::string("INSERT OR REPLACE INTO achievements (") + kColumns + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                      {a.id, a.title, a.description, a.gamerscore, a.position, a.startVersion, a.endVersion, a.iconUrl});
+}
+
+void AchievementStore::setPictureRoot(const std::string& root) {
+    std::lock_guard lock(mRootMutex);
+    mPictureRoot = root;
 }
 
 std::optional<AchievementRecord> AchievementStore::find(int64_t id) const {
@@ -92,6 +98,10 @@ void AchievementStore::writeAchievement(XmlReplyWriter& xml, const AchievementRe
         .field("start_version", a.startVersion)
         .field("end_version", a.endVersion)
         .field("percent_complete", std::string(percentText));
+    if (!a.iconUrl.empty()) {
+        std::lock_guard lock(mRootMutex);
+        xml.field("icon_url", a.iconUrl.find("://") == std::string::npos ? mPictureRoot + a.iconUrl : a.iconUrl);
+    }
     for (const auto& [name, value] : extra) xml.field(name, value);
     xml.close();
 }

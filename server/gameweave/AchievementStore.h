@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@ struct AchievementRecord {
     int64_t position = 0;
     std::string startVersion = "0000.00.00";
     std::string endVersion = "9999.99.99";
+    // An address, or a path below the server root ("images/achievements/1.png").
+    std::string iconUrl = "";
 };
 
 class AchievementStore {
@@ -30,6 +33,8 @@ public:
     AchievementStore(ServerDatabase& database, std::function<int64_t()> now);
 
     void define(const AchievementRecord& achievement);
+    // The server's own address ("http://127.0.0.1:8470/"), before which a picture's path is written.
+    void setPictureRoot(const std::string& root);
     std::optional<AchievementRecord> find(int64_t id) const;
     std::vector<AchievementRecord> all() const;
 
@@ -51,6 +56,8 @@ public:
 private:
     ServerDatabase& mDatabase;
     std::function<int64_t()> mNow;
+    mutable std::mutex mRootMutex;
+    std::string mPictureRoot;
 };
 
 }  // namespace gw::server

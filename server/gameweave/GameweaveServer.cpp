@@ -63,6 +63,7 @@ void GameweaveServer::start() {
     http->set_tcp_nodelay(true);
     mPort = listenInBackground(*http, mOptions.host, mOptions.port, mThread);
     mHttp = std::move(http);
+    mState->achievements.setPictureRoot(baseUrl());
 }
 
 void GameweaveServer::stop() {

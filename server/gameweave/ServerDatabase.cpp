@@ -433,6 +433,10 @@ const char* const kMigrations[] = {
         sent_at INTEGER NOT NULL
     );
     )sql",
+    // 8 -> 9: an achievement's picture (an address, or a path below the server root).
+    R"sql(
+    ALTER TABLE achievements ADD COLUMN icon_url TEXT NOT NULL DEFAULT '';
+    )sql",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == ServerDatabase::kSchemaVersion);
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "server/gameweave/GameContent.h"
 #include "server/gameweave/ServerSettings.h"
 #include "server/gameweave/ServerState.h"
 #include "server/gameweave/SocialRecords.h"
@@ -216,6 +217,7 @@ bool SocialWorld::seed(ServerState& state) {
         const int64_t wins = 1505 + static_cast<int64_t>((ids.size() - i) * 37 % 900);
         state.scores.post(ids[i], kVictoryBoard, wins, std::to_string(wins) + " points", std::nullopt);
     }
+    GameContent::seed(state, ids);
     return true;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The small world a person sees when running the client against a fresh server: a few dozen players
 // who follow one another, link social networks and play a dozen games of the network; the discovery
-// pages of those games; the running game's invitation kinds, notification images and the account
-// settings. A player who joins afterwards is welcomed: he follows a few of them, two follow him, he
+// pages of those games; the running game's content (GameContent), invitation kinds and notification
+// images; the account settings. A player who joins afterwards is welcomed: he follows a few of them, two follow him, he
 // plays the running game and finds an invitation from one of them.
 //
 // The program seeds its database when it holds no games yet; tests seed theirs when they want the

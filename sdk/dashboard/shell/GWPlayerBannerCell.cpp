@@ -98,6 +98,8 @@ void GWPlayerBannerCell::onResourceChanged(Object* resource) {
     } else {
         mNowPlayingLabel->setText("Last played " + game);
     }
+    // Without a game the server names, the line would end at its prefix.
+    if (game.empty()) mNowPlayingLabel->setText("");
     content->addSubview(mNowPlayingLabel);
     setNeedsLayout();
     layoutIfNeeded();

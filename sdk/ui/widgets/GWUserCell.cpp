@@ -76,7 +76,9 @@ void GWUserCell::onResourceChanged(Object* resource) {
         mOnlineLabel->setHidden(true);
         prefix = user->isLocalUser() ? "You are playing" : "Last played";
     }
-    mLastPlayedGameLabel->setText(prefix + " " + user->lastPlayedGameName());
+    // A player whose last game the server does not name gets no line, not a prefix with nothing after it.
+    const std::string& game = user->lastPlayedGameName();
+    mLastPlayedGameLabel->setText(game.empty() ? std::string() : prefix + " " + game);
     mRelationshipIndicator->setUser(user);
     setNeedsLayout();
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "server/gameweave/AchievementPictures.h"
 #include "server/gameweave/RouteRegistry.h"
 #include "server/gameweave/ServerState.h"
 #include "server/gameweave/XmlReplyWriter.h"
@@ -95,11 +96,25 @@ ServerReply listAchievements(ServerRequest& request) {
     return ServerReply::xml(xml.finish());
 }
 
+// GET images/achievements/<id>.png: an achievement's picture, unsigned as an image host serves it.
+ServerReply achievementPicture(ServerRequest& request) {
+    const std::string file = request.capture("file");
+    std::optional<std::string> png;
+    if (endsWith(file, ".png"))
+        if (auto id = parseInteger(file.substr(0, file.size() - 4))) png = AchievementPictures::png(*id);
+    if (!png) return ServerReply::error(404, "no such picture");
+    ServerReply reply;
+    reply.contentType = "image/png";
+    reply.body = std::move(*png);
+    return reply;
+}
+
 }  // namespace
 
 void installAchievementRoutes(RouteRegistry& routes) {
     routes.get("client_applications/@me/achievement_definitions.xml", RouteAuth::AccessToken, listAchievements);
     routes.post("users/@me/unlocked_achievements.xml", RouteAuth::AccessToken, reportUnlocks);
+    routes.get("images/achievements/:file", RouteAuth::None, achievementPicture);
 }
 
 }  // namespace gw::server

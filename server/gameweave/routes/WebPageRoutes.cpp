@@ -20,8 +20,7 @@
 #include <optional>
 #include <string>
 
-#include <zlib.h>
-
+#include "server/gameweave/PngWriter.h"
 #include "server/gameweave/RouteRegistry.h"
 #include "server/gameweave/ServerDatabase.h"
 #include "server/gameweave/ServerState.h"
@@ -169,39 +168,6 @@ ServerReply welcomeLevel(ServerRequest& request) {
     return ServerReply::error(404, "no such page");
 }
 
-// A PNG file of an 8-bit RGBA picture, `pixel(x, y)` giving each pixel's bytes.
-std::string encodePng(uint32_t width, uint32_t height, const std::function<std::array<uint8_t, 4>(uint32_t, uint32_t)>& pixel) {
-    auto be32 = [](std::string& out, uint32_t v) {
-        for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xff);
-    };
-    auto chunk = [&](std::string& out, const char* type, const std::string& data) {
-        be32(out, static_cast<uint32_t>(data.size()));
-        std::string typed = std::string(type, 4) + data;
-        out += typed;
-        be32(out, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
-    };
-    std::string header;
-    be32(header, width);
-    be32(header, height);
-    header += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits a channel, RGBA, no interlace
-    std::string raw;
-    for (uint32_t y = 0; y < height; ++y) {
-        raw += '\0';  // no filter
-        for (uint32_t x = 0; x < width; ++x)
-            for (uint8_t byte : pixel(x, y)) raw += static_cast<char>(byte);
-    }
-    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-    std::string packed(packedSize, '\0');
-    compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
-             static_cast<uLong>(raw.size()));
-    packed.resize(packedSize);
-    std::string png("\x89PNG\r\n\x1a\n", 8);
-    chunk(png, "IHDR", header);
-    chunk(png, "IDAT", packed);
-    chunk(png, "IEND", "");
-    return png;
-}
-
 // The picture that titles the tips page: a green plaque with a light rim and three stars.
 ServerReply tipsTitleImage(ServerRequest&) {
     constexpr uint32_t kWidth = 120, kHeight = 30;
@@ -222,8 +188,26 @@ ServerReply tipsTitleImage(ServerRequest&) {
     return reply;
 }
 
+// Where the player found a game, in words, from the dashboard's placement tag ("announcementDetailBuy",
+// "playedGameController_<discovery page>_<row>", ...); "" for a tag the page does not know, which is
+// counted but never shown.
+std::string placementInWords(ServerRequest& request, const std::string& placement) {
+    if (placement == "announcementDetailBuy") return "Seen in an announcement";
+    if (placement == "chatRoomChatMessageCell") return "Seen in a chat room";
+    if (placement == "playedGameCell") return "Seen in a player's games";
+    const std::string played = "playedGameController_";
+    if (placement.rfind(played, 0) != 0) return "";
+    const size_t rowAt = placement.rfind('_');
+    const std::string discoveryPage = placement.substr(played.size(), rowAt - played.size());
+    if (!discoveryPage.empty())
+        if (auto row = request.state->database.queryRow(
+                "SELECT target_title FROM discovery_items WHERE target_action = ? AND target_title != '' LIMIT 1", {discoveryPage}))
+            return "Seen in " + ServerDatabase::textAt(*row, 0);
+    return "Seen in Games";
+}
+
 // A game's description page: its name, price, short and long description, and where the dashboard
-// opened it from (app_banner_placement, shown as the page's "from" line when given). An unknown game
+// opened it from (app_banner_placement, told in words when the page knows the tag). An unknown game
 // gets a page that says so (404).
 ServerReply applicationDescription(ServerRequest& request) {
     std::optional<int64_t> app = namedApplication(request, request.capture("application_id"));
@@ -241,8 +225,8 @@ ServerReply applicationDescription(ServerRequest& request) {
     if (!price.empty()) body += "<p id=\"price\">" + XmlReplyWriter::escape(price) + "</p>";
     body += "<p id=\"brief\">" + XmlReplyWriter::escape(ServerDatabase::textAt(*row, 2)) + "</p>";
     body += "<p id=\"extended\">" + XmlReplyWriter::escape(ServerDatabase::textAt(*row, 3)) + "</p>";
-    if (request.params.has("app_banner_placement"))
-        body += "<p id=\"placement\">from " + XmlReplyWriter::escape(request.params.value("app_banner_placement")) + "</p>";
+    const std::string from = placementInWords(request, request.params.value("app_banner_placement"));
+    if (!from.empty()) body += "<p id=\"placement\">" + XmlReplyWriter::escape(from) + "</p>";
     return html(page(request, name, body));
 }
 

@@ -105,7 +105,8 @@ void GWWhosPlayingCell::onResourceChanged(Object* resource) {
     if (!user) return;
     const bool present = user->online() || user->isLocalUser();
     mOnlineLabel->setHidden(!present);
-    mLastPlayedGameLabel->setText((present ? "Playing " : "Last played ") + user->lastPlayedGameName());
+    const std::string& game = user->lastPlayedGameName();
+    mLastPlayedGameLabel->setText(game.empty() ? std::string() : (present ? "Playing " : "Last played ") + game);
     mNameLabel->setText(user->name());
     mProfilePictureView->useProfilePictureFromUser(user);
     mAppGamerScoreLabel->setText(std::to_string(player->applicationGamerscore()));

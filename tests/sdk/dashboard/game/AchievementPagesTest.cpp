@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "sdk/dashboard/game/GWAchievementCells.h"
 #include "sdk/dashboard/game/GWAchievementListController.h"
 #include "sdk/services/GWAchievement.h"
 #include "sdk/services/GWAchievementService.h"
 #include "sdk/services/GWServicesOfflineClients.h"
+#include "server/gameweave/SocialWorld.h"
 #include "tests/sdk/dashboard/game/GamePagesFixture.h"
 
 namespace gw::testing {
@@ -84,6 +87,56 @@ TEST_F(AchievementPagesTest, ComparedWithAnotherPlayerEachRowShowsBothPlayers) {
     EXPECT_EQ(survivor->gamerScoreContainer()->frame().maxX() + 5, survivor->secondIconContainer()->frame().minX());
     EXPECT_EQ(survivor->titleLabel()->frame().maxX() + 10, survivor->gamerScoreContainer()->frame().minX());
     EXPECT_GE(survivor->frame().height(), survivor->descriptionLabel()->frame().maxY() + 10);
+}
+
+// A new player in the seeded world finds the game's seven achievements, and the one he unlocks shows
+// its picture from the server.
+class SeededAchievementsTest : public GamePagesFixture {
+protected:
+    void SetUp() override {
+        GamePagesFixture::SetUp();
+        GWOfflineService::setStoreClients(&GWServicesOfflineClients::shared());
+        server::SocialWorld::seed(server->state());
+        login();
+    }
+};
+
+TEST_F(SeededAchievementsTest, TheGamesAchievementsAreListedAndAnUnlockedOneShowsItsPicture) {
+    // Unlocked as the game unlocks it, and kept by the server.
+    GWAchievementService::queueUpdateAchievement("550482", 100.0, false);
+    GWAchievementService::submitQueuedUpadteAchievements({}, {});
+    ASSERT_TRUE(settle([&] { return server->state().achievements.percent(me, 550482) == 100.0; }));
+    Ref<ViewController> page = GWControllerLoader::load("AchievementList", nullptr);
+    Ref<GWAchievementListController> list(dynamic_cast<GWAchievementListController*>(page.get()));
+    list->setApplicationName("Brainloaf");
+    list->setApplicationId("1");
+    show(list, nullptr, [&] { list->postPushAchievementListController(); });
+    ASSERT_TRUE(settle([&] { return list->sections().has_value(); }));
+    TableView* table = list->tableView();
+    ASSERT_GE(table->numberOfRowsInSection(0), 7);
+    std::set<std::string> titles;
+    int64_t gamerscore = 0;
+    int unlockedRow = -1;
+    for (int r = 0; r < 7; ++r) {
+        table->scrollToRowAtIndexPath({0, r}, TableView::ScrollPosition::None, false);
+        auto* cell = dynamic_cast<GWAchievementProgressionList*>(table->cellForRowAtIndexPath({0, r}));
+        ASSERT_TRUE(cell) << r;
+        titles.insert(cell->titleLabel()->text());
+        gamerscore += std::stoll(cell->gamerScoreLabel()->text());
+        if (cell->titleLabel()->text() == "Law and Order") unlockedRow = r;
+    }
+    EXPECT_EQ(titles.size(), 7u);
+    EXPECT_EQ(gamerscore, 1000);
+    // Cells are reused while scrolling: the unlocked row's cell is the one shown for it now.
+    ASSERT_GE(unlockedRow, 0);
+    table->scrollToRowAtIndexPath({0, unlockedRow}, TableView::ScrollPosition::None, false);
+    auto* unlocked = dynamic_cast<GWAchievementProgressionList*>(table->cellForRowAtIndexPath({0, unlockedRow}));
+    ASSERT_TRUE(unlocked);
+    EXPECT_EQ(unlocked->unlockedIcon()->imageUrl(), server->baseUrl() + "images/achievements/550482.png");
+    EXPECT_TRUE(settle([&] { return lastRequestTo("images/achievements/550482.png").has_value(); }));
+    loop().advance(1.0);
+    ASSERT_TRUE(unlocked->unlockedIcon()->image());
+    EXPECT_EQ(unlocked->unlockedIcon()->image()->size().width, 64);
 }
 
 class AchievementCellRules : public test::PlatformTest {};

@@ -61,7 +61,30 @@ TEST_F(ApplicationDescriptionTest, TheGamesPageIsAskedForWithItsPlacementAndShow
     // The name is text, not markup.
     EXPECT_EQ(eval(page.get(), "document.getElementById('name').textContent"), "Cops & <b>Zombies</b>");
     EXPECT_EQ(eval(page.get(), "document.getElementById('extended').textContent"), "Twelve cops, one king.");
-    EXPECT_EQ(eval(page.get(), "document.getElementById('placement').textContent"), "from announcementDetailBuy");
+    EXPECT_EQ(eval(page.get(), "document.getElementById('placement').textContent"), "Seen in an announcement");
+}
+
+// A placement is the dashboard's tag for counting where games are found: the page tells it in words
+// or not at all, never as the tag.
+TEST_F(ApplicationDescriptionTest, APlacementTagIsToldInWordsOrNotAtAll) {
+    gameweave->state().database.execute("INSERT INTO discovery_items (page, position, kind, title, target_action, "
+                                        "target_title) VALUES ('index', 1, 'category', 'Strategy', 'strategy', 'Strategy')");
+    const struct {
+        const char* placement;
+        const char* shown;  // null: no line
+    } cases[] = {
+        {"playedGameController__1", "Seen in Games"},
+        {"playedGameController_strategy_2", "Seen in Strategy"},
+        {"someInternalTag_3", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.placement);
+        auto page = open("77", c.placement);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(eval(page.get(), "(document.getElementById('placement') || {textContent: 'none'}).textContent"),
+                  c.shown ? c.shown : "none");
+        EXPECT_EQ(eval(page.get(), "document.body.textContent.indexOf('" + std::string(c.placement) + "')"), "-1");
+    }
 }
 
 TEST_F(ApplicationDescriptionTest, WithoutAPlacementNoneIsSentAndAnUnknownGameIsSaidToBeMissing) {

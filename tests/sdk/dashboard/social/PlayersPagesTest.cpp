@@ -245,6 +245,12 @@ TEST_F(PlayersPagesTest, PlayerRowsSayWhatThePlayerPlays) {
     auto whos = make<GWWhosPlayingCell>();
     whos->changeResource(player);
     EXPECT_EQ(whos->lastPlayedGameLabel()->text(), "Playing Brainloaf");
+
+    // A player whose last game is unknown gets no line at all.
+    auto unknown = userNamed(ann, "Ann");
+    unknown->setLastPlayedGameName("");
+    cell->changeResource(unknown);
+    EXPECT_EQ(cell->lastPlayedGameLabel()->text(), "");
 }
 
 TEST_F(PlayersPagesTest, TheImportInvitationNamesTheMissingNetworks) {
