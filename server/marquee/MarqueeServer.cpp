@@ -15,7 +15,8 @@ namespace {
 constexpr std::string_view kPublisherToken = "Rt5Wq-Zx8Lm_Pv2Kd7Ny3C";
 constexpr std::string_view kSharedSecret = "Hq4Tz8Vn2Lc6Pw0Xj5Rb3D";
 
-// Base64 of the SHA-1 digest of `text`: how the service signs pages and checks signed queries.
+// The SHA-1 digest of `text` in URL-safe Base64 without padding: how the service signs pages and
+// checks signed queries.
 std::string signature(const std::string& text) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
@@ -23,6 +24,11 @@ std::string signature(const std::string& text) {
     std::string out(4 * ((size + 2) / 3), '\0');
     const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), digest, static_cast<int>(size));
     out.resize(written > 0 ? static_cast<size_t>(written) : 0);
+    while (!out.empty() && out.back() == '=') out.pop_back();
+    for (char& c : out) {
+        if (c == '+') c = '-';
+        else if (c == '/') c = '_';
+    }
     return out;
 }
 
