@@ -21,6 +21,7 @@
 #include "game/screens/LobbyScreens.h"
 #include "game/screens/MenuScreens.h"
 #include "game/screens/OnlineTurn.h"
+#include "game/sprites/Sprite.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/PopupPresenter.h"
@@ -352,6 +353,48 @@ TEST_F(OnlineGame, TheLobbyShowsEachStateOfItsFrontSlotWithGoldenFrames) {
     ASSERT_TRUE(pumpUntil([&] { return slot->isFinished(); }));
     EXPECT_EQ(BuiltTitleForSlot(slot), "Game Over: Victory!");
     EXPECT_TRUE(shows("lobby_finished.png"));
+}
+
+TEST_F(OnlineGame, UndoMoveTakesTheMoveBackAndItsPieceStaysChosen) {
+    const uint64_t gameId = startGameAsCops();
+    ASSERT_NE(gameId, 0u);
+    CBmove his = choose(gameState, false);
+    his.movedSerial = static_cast<uint8_t>(gameState.taflMAP[his.from.x][his.from.y].serial);
+    const auto hisBytes = his.toBytes();
+    ASSERT_EQ(bob->sendMoves(gameId, {bob->move({hisBytes.begin(), hisBytes.end()}), bob->endTurn(1, 0)}).header.status, 0);
+    ASSERT_TRUE(pumpUntil([] { return Service::isReadyToSendMoves() && !Animating && moveQueue.empty(); }));
+    const GameState before = gameState;
+    const size_t history = moveHistory.size();
+
+    // A move of the cops, the mayor's when he can move.
+    MoveList list;
+    GenerateMoves(gameState, list);
+    ASSERT_GT(list.count, 0);
+    const CBmove* kingMove = &list.moves[0];
+    for (const CBmove& m : list)
+        if (gameState.taflMAP[m.from.x][m.from.y].piece == MAYOR) kingMove = &m;
+    const ::Point2D mayor(kingMove->from.x, kingMove->from.y);
+    const bool isMayor = gameState.taflMAP[mayor.x][mayor.y].piece == MAYOR;
+    tapCell(kingMove->from.x, kingMove->from.y);
+    tapCell(kingMove->to.x, kingMove->to.y);
+    ASSERT_TRUE(pumpUntil([] { return shownSheet() != nullptr; }));
+    EXPECT_EQ(moveHistory.size(), history + 1);
+    // While the prompt is up the side has not changed, and the mover is chosen again.
+    EXPECT_EQ(gameState.turn, COP_SIDE);
+    ASSERT_NE(SelectedSprite, nullptr);
+    EXPECT_EQ(SelectedSprite->serial, gameState.taflMAP[kingMove->to.x][kingMove->to.y].serial);
+
+    answer(shownSheet(), shownSheet()->cancelButtonIndex());  // "Undo Move"
+    pump();
+    for (int x = 0; x < 7; ++x)
+        for (int y = 0; y < 7; ++y) ASSERT_EQ(gameState.taflMAP[x][y], before.taflMAP[x][y]) << x << "," << y;
+    EXPECT_EQ(moveHistory.size(), history);
+    EXPECT_EQ(gameState.MoveCount, before.MoveCount);
+    ASSERT_NE(SelectedSprite, nullptr);
+    EXPECT_EQ(SelectedSprite->serial, before.taflMAP[mayor.x][mayor.y].serial);
+    EXPECT_EQ(kingSelected, isMayor);
+    EXPECT_FALSE(promptUP);
+    EXPECT_EQ(server->store().moveCount(gameId), 2u);  // nothing left for the server
 }
 
 TEST_F(OnlineGame, AnOutageDuringTheUploadShowsOneErrorAndTheTurnGoesWhenTheServerIsBack) {
