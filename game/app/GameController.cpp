@@ -132,6 +132,8 @@ void GameController::userLoggedIn(const std::string& userId) {
     if (GWMultiplayerService* multiplayer = GWMultiplayerService::sharedInstance()) multiplayer->internalLogout();
 }
 
+void GameController::userLoggedOut(const std::string&) { GWLogin = false; }
+
 void GameController::dashboardWillAppear() { QuillonController::getInstance()->Pause(); }
 
 void GameController::dashboardWillDisappear() {

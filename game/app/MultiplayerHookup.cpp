@@ -1,6 +1,7 @@
 #include "game/app/MultiplayerHookup.h"
 
 #include "game/GameGlobals.h"
+#include "game/screens/LobbyActions.h"
 #include "game/screens/OnlineTurn.h"
 #include "sdk/multiplayer/GWMultiplayerService.h"
 
@@ -20,6 +21,8 @@ void MultiplayerHookup::networkDidUpdateLobby() { LobbyUpdated = true; }
 void MultiplayerHookup::allOutgoingGameMovesSent() { OnlineSendSucceeded(); }
 
 void MultiplayerHookup::outgoingMovesFailed(unsigned) { OnlineSendFailed(); }
+
+void MultiplayerHookup::gameDidFinish(GWMultiplayerGame* game) { OnlineGameFinished(game); }
 
 void InitMultiplayer() {
     if (!GWMultiplayerService::sharedInstance()) return;

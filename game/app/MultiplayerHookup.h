@@ -1,7 +1,8 @@
 #pragma once
 // The game's side of the multiplayer service: ten slots, and the service's callbacks turned into the
 // game's globals and board outcomes (the lobby was updated, a move upload succeeded or failed, the
-// server logged the player out during an online game).
+// server logged the player out during an online game, a game whose victory the player declared has
+// finished and can be closed).
 
 #include "sdk/multiplayer/GWMultiplayerDelegate.h"
 
@@ -13,6 +14,7 @@ public:
     void networkDidUpdateLobby() override;
     void allOutgoingGameMovesSent() override;
     void outgoingMovesFailed(unsigned status) override;
+    void gameDidFinish(GWMultiplayerGame* game) override;
 };
 
 // Gives the running multiplayer service ten slots and the game's delegate; nothing without one.

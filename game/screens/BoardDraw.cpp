@@ -12,9 +12,11 @@
 #include "game/rules/MovePlay.h"
 #include "game/screens/BoardScreen.h"
 #include "game/screens/Carousel.h"
+#include "game/screens/OnlineTurn.h"
 #include "game/sprites/Sprite.h"
 #include "game/sprites/SpriteSheet.h"
 #include "platform/foundation/Log.h"
+#include "sdk/multiplayer/GWMultiplayerGame.h"
 
 namespace gw {
 
@@ -65,6 +67,29 @@ int countPieces(int piece) {
     return n;
 }
 
+// Whether the online game on the board has ended: the server says so, or the lobby opened a finished
+// game. While the player's last turn is still being uploaded, it has not ended for this board yet.
+bool onlineGameOver() {
+    return IsMpGame && !waitingOnSend && ((myGame && myGame->state == GWMultiplayerGame::kFinished) || gameOver);
+}
+
+// The picture and cue of an online game's end, from the player's rank, the player's number and the
+// side the game's creator (player 0) chose. No picture for a rank other than won (1) or lost (0).
+void onlineEnding(const char*& frame, unsigned& cue) {
+    if (!myGame) return;
+    const unsigned p = myGame->player;
+    const int s = myOriginalSide;
+    const bool cops = (s == COP_SIDE && p == 0) || (s == ZOMBIE_SIDE && p == 1);  // the player's own side
+    const unsigned rank = myGame->getRankWithPlayerNumber(p);
+    if (rank == 1) {
+        frame = cops ? "copwin" : "zombiewin";
+        cue = cops ? SND_WIN_TUNE : SND_LOSE_LAUGH;
+    } else if (rank == 0) {
+        frame = cops ? "coplose" : "zombielose";
+        cue = cops ? SND_LOSE_LAUGH : SND_WIN_TUNE;
+    }
+}
+
 // The winner's or loser's picture, its cue in the first frame and the achievements once.
 void drawEndOfGame() {
     const char* frame = nullptr;
@@ -72,8 +97,10 @@ void drawEndOfGame() {
     std::vector<const char*> achievements;
     const int mode = computerOpponent.AIColor;
     const bool hard = computerOpponent.AIDifficulty == 2;
-    if (IsMpGame) return;  // online results come with the multiplayer service
-    if (copsWon) {
+    if (IsMpGame) {
+        if (!onlineGameOver()) return;
+        onlineEnding(frame, cue);
+    } else if (copsWon) {
         cue = SND_WIN_TUNE;
         frame = mode == AI_PLAYS_COPS ? "zombielose" : "copwin";
         if (mode == AI_PLAYS_ZOMBIES) {
@@ -90,13 +117,13 @@ void drawEndOfGame() {
     } else {
         return;
     }
-    if (ThemeAtlas) {
+    if (ThemeAtlas && frame) {
         const Rectangle src = ThemeAtlas->GetSourceRectangle(frame);
         tc()->draw(ThemeAtlas->Texture(), Rectangle(240 - src.width / 2, 160 - src.height / 2, src.width, src.height),
                    src, WHITE);
     }
     if (!promptUP) {
-        SoundController::getInstance()->PlaySound(cue, 1.0f, 1.0f, false);
+        if (frame) SoundController::getInstance()->PlaySound(cue, 1.0f, 1.0f, false);
         for (const char* id : achievements) UnlockAchievement(id);
         promptUP = true;
     }
@@ -234,7 +261,9 @@ void DoMainGameDraw(float ms) {
     drawMenuFrame("background", Rectangle(0, 0, 480, 320), WHITE);
     tc()->end();
     tc()->begin(true);
-    if (!IsMpGame && !zombiesWon && !copsWon && !Animating && SelectedSprite) drawHighlight();
+    const bool highlight =
+        !IsMpGame || (IsLocalMove && myGame && myGame->state != GWMultiplayerGame::kFinished && !gameOver);
+    if (highlight && !zombiesWon && !copsWon && !Animating && SelectedSprite) drawHighlight();
     DrawPieces();
     if (!Animating) {
         const bool live = !computerOpponent.AIProcessing.load(std::memory_order_acquire) && !promptUP;
@@ -257,7 +286,7 @@ void DoMainGameDraw(float ms) {
             if (!IsMpGame) DrawMenuButton(undoButton, 0.5f);
         }
         drawEndOfGame();
-        if (promptUP) drawFade();
+        if (promptUP && !waitingOnSend) drawFade();
     }
     tc()->end();
     if (carouselUp) DrawCarousel();

@@ -85,12 +85,12 @@ void finishMove() {
         atcking = false;
         SelectedSprite = nullptr;
         OnlineLocalMoveFinished();
-        return;
+    } else {
+        domove(AnimMove);
+        moveHistory.push_back(AnimMove);
+        gameState.MoveCount += 1;
+        gameState.turn = 1 - gameState.turn;
     }
-    domove(AnimMove);
-    moveHistory.push_back(AnimMove);
-    gameState.MoveCount += 1;
-    gameState.turn = 1 - gameState.turn;
     zombiesWon = CheckWin(gameState, ZOMBIE_SIDE);
     copsWon = CheckWin(gameState, COP_SIDE);
     killcount = 0;

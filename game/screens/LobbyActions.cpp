@@ -1,5 +1,6 @@
 #include "game/screens/LobbyActions.h"
 
+#include <algorithm>
 #include <map>
 
 #include "engine/input/TouchController.h"
@@ -83,6 +84,9 @@ public:
 };
 MPNotification _notify;
 
+// Games whose victory the player declared, to be closed once the server has finished them.
+std::vector<Ref<GWMultiplayerGame>> DeclaredVictories;
+
 View* sheetParent() { return Application::shared().keyWindow(); }
 
 void removeBlocker() {
@@ -161,9 +165,15 @@ std::string BuiltTitleForSlot(const GWMultiplayerGame* game) {
 }
 
 std::string BuildVsForSlot(const GWMultiplayerGame* game) {
-    if (!game || game->gameId == 0 || game->playerCount < 2) return "";
-    auto other = game->getGWUserIdWithPlayerNumber(game->player == 0 ? 1 : 0);
-    return other ? "vs. " + GetOpponentName(*other) : "";
+    if (!game || game->gameId == 0) return "";
+    if (game->state != GWMultiplayerGame::kPlaying && game->state != GWMultiplayerGame::kFinished &&
+        game->playerChallengeState != 1)
+        return "";
+    auto name = [&](unsigned player) {
+        auto id = game->getGWUserIdWithPlayerNumber(player);
+        return id ? GetOpponentName(*id) : std::string();
+    };
+    return name(0) + " vs " + name(1);
 }
 
 void OpenSheetForSlot(GWMultiplayerGame* game) {
@@ -215,10 +225,13 @@ void AnswerLobbySheet(int tag, int index) {
         break;
     case 4000:
         if (index == 0) {
+            // The finish goes first: the server takes a close of a game in play as a forfeit, so the
+            // slot is closed once the game has finished (OnlineGameFinished).
             GWMultiplayerService::enterGame(game.get());
-            game->closeGame();
             GWMultiplayerService::finishGameWithPlayerRanks(victoryRanks(*game));
+            DeclaredVictories.push_back(game);
             SelectedGame.reset();
+            SubmitVictoryScore();
         } else if (index == 1) {
             computerOpponent.AIColor = ONLINE_GAME;
             IsMpGame = true;
@@ -237,6 +250,7 @@ void AnswerLobbySheet(int tag, int index) {
             GWMultiplayerService::enterGame(game.get());
             game->closeGame();
             GWMultiplayerService::finishGameWithPlayerRanks(victoryRanks(*game));
+            if (game->getRankWithPlayerNumber(game->player) == 1) SubmitVictoryScore();
         } else if (index == 1) {
             EnterOnlineGame(game.get(), true);
         }
@@ -292,6 +306,14 @@ void EnterOnlineGame(GWMultiplayerGame* game, bool view) {
     GWMultiplayerService::enterGame(game);
     SelectedGame.reset();
     removeBlocker();
+}
+
+void OnlineGameFinished(GWMultiplayerGame* game) {
+    auto it = std::find_if(DeclaredVictories.begin(), DeclaredVictories.end(),
+                           [&](const Ref<GWMultiplayerGame>& g) { return g.get() == game; });
+    if (it == DeclaredVictories.end()) return;
+    DeclaredVictories.erase(it);
+    if (game->isFinished()) game->closeGame();
 }
 
 }  // namespace gw

@@ -46,5 +46,8 @@ void PickerFinishedWithSelectedUser(GWUser* user);
 void CreateOnlineGame(int side);
 // Opens `game` on the board screen; with `view` a finished game shows its end.
 void EnterOnlineGame(GWMultiplayerGame* game, bool view);
+// Tells the lobby that `game` has finished: a game whose victory the player declared is closed now
+// (closing a game still in play would forfeit it, so the close waits for the finish).
+void OnlineGameFinished(GWMultiplayerGame* game);
 
 }  // namespace gw

@@ -15,6 +15,10 @@
 #include "game/sprites/SpriteSheet.h"
 #include "game/app/CustomAlert.h"
 #include "game/screens/LobbyActions.h"
+#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/multiplayer/GWMultiplayerService.h"
 
 namespace gw {
@@ -134,6 +138,25 @@ void drawSideSelection() {
     }
 }
 
+// The application delegate's spinner of the online screens: the window's activity indicator.
+ActivityIndicator* lobbySpinner() {
+    Window* window = Application::shared().keyWindow();
+    if (!window) return nullptr;
+    for (const Ref<View>& view : window->subviews())
+        if (auto* spinner = dynamic_cast<ActivityIndicator*>(view.get())) return spinner;
+    return nullptr;
+}
+
+void spin(bool on) {
+    if (ActivityIndicator* spinner = lobbySpinner()) {
+        if (on) spinner->startAnimating();
+        else spinner->stopAnimating();
+    }
+}
+
+// Online play needs the player's approval of Gameweave, Gameweave online and a player logged in.
+bool readyForOnlinePlay() { return Gameweave::hasUserApprovedWeave() && Gameweave::isOnline() && GWLogin; }
+
 void askToLogIn() {
     auto alert = make<CustomAlert>("", "Before proceeding, you must first be logged into Gameweave", nullptr, "Okay",
                                  std::vector<std::string>{});
@@ -248,11 +271,12 @@ void DoMultiPlayerMainDraw(float) {
     tc()->begin(true);
     drawFrame("mpSlotScreen", Rectangle(0, 0, 480, 320), ::Color{0.5f, 0.5f, 0.5f, 1});
     if (HandleMenuButton(mponline)) {
-        if (!GWLogin) {
+        if (!readyForOnlinePlay()) {
             askToLogIn();
         } else {
             GWMultiplayerService::startViewingGames();
             State = LobbyUpdated && GWMultiplayerService::isLoggedIn() ? MULTIPLAYER_ONLINE : MULTIPLAYER_SLOT_DIALOG;
+            if (State == MULTIPLAYER_SLOT_DIALOG) spin(true);
             TouchController::getInstance()->ClearTouches();
             GUIframe = 0;
         }
@@ -333,6 +357,8 @@ void DoMultiPlayerOnlineDraw(float) {
     if (font18x) font18x->DrawText("Choose Slot", Vector2(5, 0), WHITE);
     drawBand();
     drawSlots(true);
+    // While the server does not answer, the lobby says so; queued answers go out when it is back.
+    if (!GWMultiplayerService::isLobbyReachable()) drawCentred(kLobbyUnreachableText, 262, ORANGE);
     if (HandleMenuButton(mponlineBack)) leaveLobby();
     tc()->end();
 }
@@ -342,6 +368,7 @@ void DoMultiPlayerSlotDialogLogic(float ms) {
     if (lobbydelayTime >= 3000 && LobbyUpdated && GWMultiplayerService::isLoggedIn()) {
         State = MULTIPLAYER_ONLINE;
         TouchController::getInstance()->ClearTouches();
+        spin(false);
         lobbydelayTime = 0;
     }
 }
@@ -355,6 +382,7 @@ void DoMultiPlayerSlotDialogDraw(float) {
     drawSlots(false);
     if (HandleMenuButton(mponlineBack)) {
         leaveLobby();
+        spin(false);
         lobbydelayTime = 0;
     }
     tc()->end();

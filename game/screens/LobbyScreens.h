@@ -48,6 +48,9 @@ void AnimateManual(int dir);
 // Frees the slots and clears MPLoaded; for tests and the end of the process.
 void ReleaseLobby();
 
+// Under the carousel while the multiplayer server does not answer the lobby's requests.
+inline constexpr const char* kLobbyUnreachableText = "No answer from the server: retrying...";
+
 // Slot texts.
 std::string GetTurnTimeString(int seconds);
 std::string GetTimeRemainingForTurn(int turnTime, int elapsedTime);

@@ -32,6 +32,9 @@ constexpr int kEndTurnSheet = 2000;
 constexpr int kSurrenderSheet = 3000;
 constexpr const char* kPushText = "Brainloaf has games which require your attention";
 
+// The upload error has been shown since the last successful send.
+bool sendFailureShown = false;
+
 // Reads a received move's bytes and checks it against the board, for the side to move. Answers
 // false (logging why and telling the player) for a move that cannot be played.
 bool readChecked(const GWMultiplayerMove& move, CBmove& out) {
@@ -84,6 +87,7 @@ void showSheet(const std::string& title, const std::string& cancel, const std::s
 }
 
 void finishSuccessfulSend() {
+    sendFailureShown = false;
     if (sendalert) sendalert->dismissWithClickedButtonIndex(0, true);
     sendalert.reset();
     waitingOnSend = false;
@@ -168,16 +172,23 @@ void AnswerEndTurnPrompt(bool endTurn) {
             myGame->sendEndTurnWithPushNotification(kPushText);
         }
         promptUP = true;
+        sendFailureShown = false;
         DoSendMovePrompt();
         IsLocalMove = false;
         waitingOnSend = true;
         return;
     }
     undomove(AnimMove);
+    // The move taken back leaves the history it entered when it was played.
+    if (!moveHistory.empty()) {
+        moveHistory.pop_back();
+        gameState.MoveCount -= 1;
+    }
     waitingOnSend = false;
     promptUP = false;
     IsLocalMove = true;
     SelectedSprite = GetSpriteBySerial(AnimMove.movedSerial);
+    if (SelectedSprite) kingSelected = gameState.at(AnimMove.from).piece == MAYOR;
     if (Curser && SelectedSprite) Curser->position = SelectedSprite->position;
     copsWon = CheckWin(gameState, COP_SIDE);
     zombiesWon = CheckWin(gameState, ZOMBIE_SIDE);
@@ -221,6 +232,10 @@ void OnlineSendSucceeded() {
 void OnlineSendFailed() {
     if (sendalert) sendalert->dismissWithClickedButtonIndex(0, true);
     sendalert.reset();
+    // The service keeps retrying and reports every failed retry: the player hears of the failure
+    // once, until a send succeeds again.
+    if (sendFailureShown) return;
+    sendFailureShown = true;
     DoSendErrorPrompt();
 }
 

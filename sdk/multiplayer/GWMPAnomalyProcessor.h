@@ -1,7 +1,7 @@
 #pragma once
 // Forced actions of the active game (a resignation or end of turn forced on a player, the finish with
 // states) on their way to the server: unprocessed until sent, in process until the server lists their
-// serial, then finished.
+// serial, then finished. A request that gets no readable answer sends its forced actions again.
 
 #include <cstdint>
 #include <map>
@@ -27,6 +27,17 @@ public:
 
     void addAnomaly(GWMPAnomaly anomaly) { unprocessed.emplace(serial++, std::move(anomaly)); }
     size_t waitingCount() const { return unprocessed.size(); }
+    // The ones in process go back to be sent again: their request got no answer that could be read,
+    // so the server may not have them (taking one twice changes nothing there).
+    void retryInProcess() {
+        unprocessed.merge(inProcess);
+        inProcess.clear();
+    }
+    // The ones in process are given up: the server refused them.
+    void dropInProcess() {
+        finished.merge(inProcess);
+        inProcess.clear();
+    }
     void reset() {
         unprocessed.clear();
         inProcess.clear();

@@ -145,6 +145,8 @@ void GWMultiplayerService::stopViewingGames() {
 bool GWMultiplayerService::isViewingGames() { return sInstance && sInstance->mViewingGames; }
 bool GWMultiplayerService::isLoggedIn() { return sInstance && sInstance->mLoginToken != 0; }
 
+bool GWMultiplayerService::isLobbyReachable() { return !sInstance || sInstance->mLobbyReachable; }
+
 void GWMultiplayerService::setSlotArraySize(unsigned size) {
     if (!sInstance) return;
     sInstance->mSlotArray.clear();

@@ -79,6 +79,9 @@ public:
     static void stopViewingGames();
     static bool isViewingGames();
     static bool isLoggedIn();
+    // False while the lobby's last request got no accepted answer (the server is down or failing);
+    // the slots' queued answers to a challenge, cancels and closes are sent again meanwhile.
+    static bool isLobbyReachable();
 
     // Slots and challenges ---------------------------------------------------------------------------
     static void setSlotArraySize(unsigned size);
@@ -198,6 +201,16 @@ private:
     uint32_t mRandomValueVar = 0;
     std::vector<Ref<GWMultiplayerGame>> mChallenges;
     bool mChallengesAutoAssign = true;
+    bool mLobbyReachable = true;
+    // The lobby actions of the getGames request out that are safe to send twice, to be queued again
+    // when it gets no readable answer.
+    struct SentLobbyAction {
+        size_t slot;
+        uint64_t gameId;
+        int action;
+        bool acceptChallenge;
+    };
+    std::vector<SentLobbyAction> mLobbyActionsSent;
 
     GWMPOptionTables mTables;
     GWMPRequestEncoder mEncoder{mTables};

@@ -20,7 +20,13 @@ void GWMultiplayerService::internalGetGames() {
         request.actions.push_back(std::move(action));
     }
     if (!send(mEncoder.getGames(request, mBufferData), onGetGamesReply)) return;
-    for (auto& slot : mSlotArray) {
+    mLobbyActionsSent.clear();
+    for (size_t i = 0; i < mSlotArray.size(); ++i) {
+        auto& slot = mSlotArray[i];
+        const int action = slot->clientGameSlotState;
+        if (action == GWMultiplayerGame::kCancel || action == GWMultiplayerGame::kClose ||
+            action == GWMultiplayerGame::kChallengeReply)
+            mLobbyActionsSent.push_back({i, slot->gameId, action, slot->acceptChallenge});
         if (slot->clientGameSlotState == GWMultiplayerGame::kRematch) slot->waitingForRematch = true;
         // A find stays queued until a game arrives in its slot.
         if (slot->clientGameSlotState != GWMultiplayerGame::kFind) slot->clientGameSlotState = GWMultiplayerGame::kNone;
@@ -30,9 +36,24 @@ void GWMultiplayerService::internalGetGames() {
 
 void GWMultiplayerService::getGamesResponse(std::span<const uint8_t> bytes) {
     mActiveGameGetGamesSent = false;
+    std::vector<SentLobbyAction> sent = std::move(mLobbyActionsSent);
+    mLobbyActionsSent.clear();
     GWMPGamesReply reply;
     auto result = mDecoder.getGames(bytes, reply);
-    if (!takeHeader(reply.header) || !GWMPReplyDecoder::accepted(reply, result)) return;
+    if (!takeHeader(reply.header)) return;
+    mLobbyReachable = GWMPReplyDecoder::accepted(reply, result);
+    if (!result.ok() || reply.header.status == kGWMPStatusNoReply) {
+        // No answer that could be read: the server may not have acted on the slots' answers to a
+        // challenge, cancels and closes, so they go again with the next request, unless the player
+        // queued another action on that slot meanwhile.
+        for (const SentLobbyAction& a : sent) {
+            GWMultiplayerGame* slot = a.slot < mSlotArray.size() ? mSlotArray[a.slot].get() : nullptr;
+            if (!slot || slot->gameId != a.gameId || slot->clientGameSlotState != GWMultiplayerGame::kNone) continue;
+            slot->clientGameSlotState = a.action;
+            slot->acceptChallenge = a.acceptChallenge;
+        }
+    }
+    if (!mLobbyReachable) return;
     // The slots the reply may name; a record for another slot does not fit and is skipped.
     const size_t slotCount = mSlotArray.size();
     mGameCount = static_cast<uint8_t>(reply.games.size());

@@ -232,7 +232,12 @@ void GWMultiplayerService::getMovesResponse(std::span<const uint8_t> bytes) {
         const GWMPMoveRecord& r = received.move;
         bool own = r.movePlayer == game->player;
         if (own && r.movePlayerSerial >= serialAfter) serialAfter = static_cast<uint16_t>(r.movePlayerSerial + 1);
-        if (mIncomingMoveQueue.spaceLeft() == 0) break;
+        if (mIncomingMoveQueue.spaceLeft() == 0) {
+            // No room for more: the rest of the reply (its later moves, the players, the game's new
+            // state) comes again with the next getMoves, from the first move not taken.
+            mOutgoingMoveQueue.processedSerial = serialAfter;
+            return;
+        }
         auto move = Ref<GWMultiplayerMove>::adopt(new GWMultiplayerMove);
         move->code = r.code;
         move->number = received.number;
@@ -302,7 +307,17 @@ void GWMultiplayerService::internalSendAnomalies() {
 void GWMultiplayerService::sendAnomaliesResponse(std::span<const uint8_t> bytes) {
     GWMPSendAnomaliesReply reply;
     auto result = mDecoder.sendAnomalies(bytes, reply);
-    if (!takeHeader(reply.header) || !GWMPReplyDecoder::accepted(reply, result)) return;
+    if (!takeHeader(reply.header) || !result.ok() || reply.header.status == kGWMPStatusNoReply) {
+        // Logged out, or no answer that could be read: they go again with the next request.
+        mAnomalyProcessor.retryInProcess();
+        return;
+    }
+    if (!GWMPReplyDecoder::accepted(reply, result)) {
+        logf("multiplayer: the server refused %zu forced actions (status %u)", mAnomalyProcessor.inProcess.size(),
+             static_cast<unsigned>(reply.header.status));
+        mAnomalyProcessor.dropInProcess();
+        return;
+    }
     GWMultiplayerGame* game = activeGame();
     if (!game || reply.gameId != game->gameId) return;
     for (uint8_t low : reply.serials) {

@@ -9,6 +9,10 @@ namespace {
 constexpr uint16_t kProtocolVersion = 3;
 constexpr size_t kHeaderSize = 3;   // version and command
 constexpr size_t kTrailerSize = 4;  // CRC
+// The ranks the server gives when a player resigns, is made to resign or leaves a game in play: the
+// games' own finish ranks use 1 for a winner and 0 for a loser (2 reads as a draw).
+constexpr uint32_t kRankWon = 1;
+constexpr uint32_t kRankLost = 0;
 
 enum Command : uint8_t { kLogin = 1, kGetGames = 8, kSendMoves = 10, kGetMoves = 11, kSendAnomalies = 12 };
 
@@ -190,7 +194,7 @@ void ProtocolHandler::applyLobbyAction(const LobbyAction& a, const std::string& 
         mStore.saveSeat(*seat);
         if (game->state == 2) {
             std::vector<uint32_t> ranks;
-            for (const auto& s : mStore.seats(game->id)) ranks.push_back(s.player == seat->player ? 2 : 1);
+            for (const auto& s : mStore.seats(game->id)) ranks.push_back(s.player == seat->player ? kRankLost : kRankWon);
             finish(*game, ranks);
         }
         break;
@@ -399,8 +403,8 @@ std::string ProtocolHandler::sendMoves(WireReader& in, const std::string& user) 
                 game->turnStart = mStore.now();
                 mStore.saveGame(*game);
             } else if (m.code == 4) {
-                std::vector<uint32_t> ranks(players, 1);
-                if (byte(0) < players) ranks[byte(0)] = static_cast<uint32_t>(players);
+                std::vector<uint32_t> ranks(players, kRankWon);
+                if (byte(0) < players) ranks[byte(0)] = kRankLost;
                 finish(*game, ranks);
             } else if (m.code == 6) {
                 std::vector<uint32_t> ranks;
@@ -481,8 +485,8 @@ std::string ProtocolHandler::sendAnomalies(WireReader& in, const std::string& us
         for (const auto& a : anomalies) {
             auto byte = [&](size_t i) { return static_cast<uint8_t>(i < a.payload.size() ? a.payload[i] : 0); };
             if (game->state == 2 && a.code == 0) {
-                std::vector<uint32_t> ranks(seats.size(), 1);
-                if (byte(0) < seats.size()) ranks[byte(0)] = static_cast<uint32_t>(seats.size());
+                std::vector<uint32_t> ranks(seats.size(), kRankWon);
+                if (byte(0) < seats.size()) ranks[byte(0)] = kRankLost;
                 finish(*game, ranks);
             } else if (game->state == 2 && a.code == 1) {
                 game->currentPlayer = byte(1) < seats.size() ? byte(1) : 0;

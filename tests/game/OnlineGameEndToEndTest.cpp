@@ -21,7 +21,9 @@
 #include "game/screens/LobbyScreens.h"
 #include "game/screens/MenuScreens.h"
 #include "game/screens/OnlineTurn.h"
+#include "game/sprites/Sprite.h"
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/PopupPresenter.h"
 #include "sdk/kernel/GWSettings.h"
 #include "sdk/multiplayer/GWMPNet.h"
@@ -29,6 +31,7 @@
 #include "sdk/multiplayer/GWMultiplayerService.h"
 #include "server/multiplayer/MultiplayerServer.h"
 #include "tests/game/GameFixture.h"
+#include "tests/game/OnlinePlay.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/MultiplayerPeer.h"
 
@@ -37,27 +40,8 @@ namespace {
 using namespace gw;
 using Service = GWMultiplayerService;
 
-// Sheets answered already (kept, so that a new sheet never takes an old one's address): they slide
-// away on the view animations' clock, which these frames do not drive, and may still be listed.
-std::vector<Ref<ActionSheet>> answered;
-
-bool wasAnswered(const ActionSheet* sheet) {
-    return std::any_of(answered.begin(), answered.end(), [&](const Ref<ActionSheet>& a) { return a.get() == sheet; });
-}
-
-// The sheet or prompt in front that has not been answered, or null.
-ActionSheet* shownSheet() {
-    auto popups = PopupPresenter::popups();
-    for (auto it = popups.rbegin(); it != popups.rend(); ++it)
-        if (auto* sheet = dynamic_cast<ActionSheet*>(*it); sheet && sheet->isVisible() && !wasAnswered(sheet)) return sheet;
-    return nullptr;
-}
-
-// A finger on the button `index` of `sheet`.
-void answer(ActionSheet* sheet, int index) {
-    answered.emplace_back(sheet);
-    sheet->pressButton(index);
-}
+using game_test::answer;
+using game_test::shownSheet;
 
 class OnlineGame : public game_test::GameFixture {
 protected:
@@ -70,11 +54,11 @@ protected:
             return c;
         });
         GWSettings::Initialize();
-        server::MultiplayerServer::Options options;
-        options.getGamesPeriod = 1;
-        options.getMovesPeriod = 1;
-        options.clock = [] { return int64_t{1800000000}; };  // turns take no time: the slot texts hold still
-        server = std::make_unique<server::MultiplayerServer>(options);
+        serverOptions.databasePath = (dataRoot() / "mp.db").string();
+        serverOptions.getGamesPeriod = 1;
+        serverOptions.getMovesPeriod = 1;
+        serverOptions.clock = [] { return int64_t{1800000000}; };  // turns take no time: the slot texts hold still
+        server = std::make_unique<server::MultiplayerServer>(serverOptions);
         server->start();
         bob = std::make_unique<test::MultiplayerPeer>(server->serverUrl());
         Service::setMasterUrlOverride(server->masterUrl());
@@ -87,7 +71,7 @@ protected:
         GWLogin = true;  // the Gameweave login, which the facade reports
     }
     void TearDown() override {
-        answered.clear();
+        game_test::answeredSheets().clear();
         myGame.reset();
         SelectedGame.reset();
         IsMpGame = false;
@@ -130,39 +114,32 @@ protected:
         return found.games[0].gameId;
     }
 
-    // A move for the side to move on `state`. Keen: one that wins at once, else one that captures,
-    // else any. Not keen: any that does not win, while there is one.
-    CBmove choose(const GameState& state, bool keen) {
-        MoveList list;
-        GenerateMoves(state, list);
-        EXPECT_GT(list.count, 0);
-        std::vector<CBmove> winning, capturing, others;
-        for (const CBmove& m : list) {
-            GameState after = state;
-            CBmove copy = m;
-            domoveAI(after, copy);
-            (CheckWin(after, state.turn) ? winning : m.killCount > 0 ? capturing : others).push_back(m);
-        }
-        auto any = [&](const std::vector<CBmove>& from) { return from[random() % from.size()]; };
-        if (keen) return !winning.empty() ? any(winning) : !capturing.empty() ? any(capturing) : any(others);
-        if (!capturing.empty() || !others.empty()) {
-            others.insert(others.end(), capturing.begin(), capturing.end());
-            return any(others);
-        }
-        return any(winning);
+    CBmove choose(const GameState& state, bool keen) { return game_test::chooseMove(state, keen, random); }
+
+    // Alice opens the lobby (the multiplayer screen's Online button needs Gameweave, which these
+    // tests leave out): the connecting screen, then the lobby once the service has filled it.
+    bool openLobby() {
+        Service::startViewingGames();
+        State = MULTIPLAYER_SLOT_DIALOG;
+        return pumpUntil([] { return State == MULTIPLAYER_ONLINE; });
     }
 
+    // The server comes back on its port with its database, as after an outage.
+    void restartServer(int port) {
+        serverOptions.port = port;
+        server = std::make_unique<server::MultiplayerServer>(serverOptions);
+        server->start();
+    }
+
+    server::MultiplayerServer::Options serverOptions;
     std::unique_ptr<server::MultiplayerServer> server;
     std::unique_ptr<test::MultiplayerPeer> bob;
     std::mt19937 random{6};  // a game of a dozen turns with captures; every seed tried ends in a win
 };
 
 TEST_F(OnlineGame, TwoPlayersPlayAWholeGameToAWin) {
-    // Alice opens the lobby from the multiplayer screen.
-    State = MULTIPLAYER_MAIN;
-    frame();
-    press(mponline);
-    ASSERT_TRUE(pumpUntil([] { return State == MULTIPLAYER_ONLINE; }));
+    // Alice opens the lobby.
+    ASSERT_TRUE(openLobby());
 
     // The front slot (0): "Create Game", then the cops' side: Bob, who joins, moves first.
     tap(240, 190);
@@ -187,7 +164,7 @@ TEST_F(OnlineGame, TwoPlayersPlayAWholeGameToAWin) {
     const uint64_t gameId = found.games[0].gameId;
     ASSERT_TRUE(pumpUntil([] { return Service::getSlot(0)->isStarted(); }));
     EXPECT_EQ(BuiltTitleForSlot(Service::getSlot(0)).rfind("Opponent Turn, ", 0), 0u);
-    EXPECT_EQ(BuildVsForSlot(Service::getSlot(0)), "vs. ???");  // no name lookup without the user service
+    EXPECT_EQ(BuildVsForSlot(Service::getSlot(0)), "??? vs ???");  // no name lookup without the user service
     tap(240, 190);
     sheet = shownSheet();
     ASSERT_NE(sheet, nullptr);
@@ -332,10 +309,7 @@ TEST_F(OnlineGame, AFriendChosenInThePickerIsChallengedByTheNextCreatedGame) {
 }
 
 TEST_F(OnlineGame, TheLobbyShowsEachStateOfItsFrontSlotWithGoldenFrames) {
-    State = MULTIPLAYER_MAIN;
-    frame();
-    press(mponline);
-    ASSERT_TRUE(pumpUntil([] { return State == MULTIPLAYER_ONLINE; }));
+    ASSERT_TRUE(openLobby());
     auto* slot = Service::getSlot(0);
     auto shows = [&](const char* golden) {
         pump();
@@ -379,6 +353,93 @@ TEST_F(OnlineGame, TheLobbyShowsEachStateOfItsFrontSlotWithGoldenFrames) {
     ASSERT_TRUE(pumpUntil([&] { return slot->isFinished(); }));
     EXPECT_EQ(BuiltTitleForSlot(slot), "Game Over: Victory!");
     EXPECT_TRUE(shows("lobby_finished.png"));
+}
+
+TEST_F(OnlineGame, UndoMoveTakesTheMoveBackAndItsPieceStaysChosen) {
+    const uint64_t gameId = startGameAsCops();
+    ASSERT_NE(gameId, 0u);
+    CBmove his = choose(gameState, false);
+    his.movedSerial = static_cast<uint8_t>(gameState.taflMAP[his.from.x][his.from.y].serial);
+    const auto hisBytes = his.toBytes();
+    ASSERT_EQ(bob->sendMoves(gameId, {bob->move({hisBytes.begin(), hisBytes.end()}), bob->endTurn(1, 0)}).header.status, 0);
+    ASSERT_TRUE(pumpUntil([] { return Service::isReadyToSendMoves() && !Animating && moveQueue.empty(); }));
+    const GameState before = gameState;
+    const size_t history = moveHistory.size();
+
+    // A move of the cops, the mayor's when he can move.
+    MoveList list;
+    GenerateMoves(gameState, list);
+    ASSERT_GT(list.count, 0);
+    const CBmove* kingMove = &list.moves[0];
+    for (const CBmove& m : list)
+        if (gameState.taflMAP[m.from.x][m.from.y].piece == MAYOR) kingMove = &m;
+    const ::Point2D mayor(kingMove->from.x, kingMove->from.y);
+    const bool isMayor = gameState.taflMAP[mayor.x][mayor.y].piece == MAYOR;
+    tapCell(kingMove->from.x, kingMove->from.y);
+    tapCell(kingMove->to.x, kingMove->to.y);
+    ASSERT_TRUE(pumpUntil([] { return shownSheet() != nullptr; }));
+    EXPECT_EQ(moveHistory.size(), history + 1);
+    // While the prompt is up the side has not changed, and the mover is chosen again.
+    EXPECT_EQ(gameState.turn, COP_SIDE);
+    ASSERT_NE(SelectedSprite, nullptr);
+    EXPECT_EQ(SelectedSprite->serial, gameState.taflMAP[kingMove->to.x][kingMove->to.y].serial);
+
+    answer(shownSheet(), shownSheet()->cancelButtonIndex());  // "Undo Move"
+    pump();
+    for (int x = 0; x < 7; ++x)
+        for (int y = 0; y < 7; ++y) ASSERT_EQ(gameState.taflMAP[x][y], before.taflMAP[x][y]) << x << "," << y;
+    EXPECT_EQ(moveHistory.size(), history);
+    EXPECT_EQ(gameState.MoveCount, before.MoveCount);
+    ASSERT_NE(SelectedSprite, nullptr);
+    EXPECT_EQ(SelectedSprite->serial, before.taflMAP[mayor.x][mayor.y].serial);
+    EXPECT_EQ(kingSelected, isMayor);
+    EXPECT_FALSE(promptUP);
+    EXPECT_EQ(server->store().moveCount(gameId), 2u);  // nothing left for the server
+}
+
+TEST_F(OnlineGame, AnOutageDuringTheUploadShowsOneErrorAndTheTurnGoesWhenTheServerIsBack) {
+    const uint64_t gameId = startGameAsCops();
+    ASSERT_NE(gameId, 0u);
+    // Bob's first move, then Alice's turn.
+    CBmove his = choose(gameState, false);
+    his.movedSerial = static_cast<uint8_t>(gameState.taflMAP[his.from.x][his.from.y].serial);
+    const auto hisBytes = his.toBytes();
+    ASSERT_EQ(bob->sendMoves(gameId, {bob->move({hisBytes.begin(), hisBytes.end()}), bob->endTurn(1, 0)}).header.status, 0);
+    ASSERT_TRUE(pumpUntil([] { return Service::isReadyToSendMoves() && !Animating && moveQueue.empty(); }));
+
+    // The server stops; Alice ends her turn and the service retries for a minute.
+    const int port = server->port();
+    server.reset();
+    const CBmove mine = choose(gameState, false);
+    tapCell(mine.from.x, mine.from.y);
+    tapCell(mine.to.x, mine.to.y);
+    ASSERT_TRUE(pumpUntil([] { return shownSheet() != nullptr; }));
+    const auto sentBytes = AnimMove.toBytes();
+    answer(shownSheet(), shownSheet()->destructiveButtonIndex());
+    auto errors = [] {
+        int n = 0;
+        for (View* popup : PopupPresenter::popups())
+            if (auto* alert = dynamic_cast<AlertView*>(popup);
+                alert && alert->title().rfind("Error Uploading Turn Data", 0) == 0)
+                ++n;
+        return n;
+    };
+    for (int i = 0; i < 1800; ++i) pump();
+    EXPECT_EQ(errors(), 1);
+    EXPECT_TRUE(waitingOnSend);
+    EXPECT_EQ(State, BOARD_SCREEN);
+
+    // The player dismisses it; the server comes back on its port and database: the turn goes.
+    for (View* popup : PopupPresenter::popups())
+        if (auto* alert = dynamic_cast<AlertView*>(popup); alert && alert->isVisible()) alert->pressButton(0);
+    restartServer(port);
+    ASSERT_TRUE(pumpUntil([] { return !waitingOnSend; }));
+    EXPECT_FALSE(promptUP);
+    EXPECT_EQ(gameState.turn, ZOMBIE_SIDE);
+    auto got = bob->getMoves(gameId, 2);
+    ASSERT_EQ(got.moves.size(), 2u);
+    EXPECT_EQ(got.moves[0].move.data, std::vector<uint8_t>(sentBytes.begin(), sentBytes.end()));
+    EXPECT_LE(errors(), 1);
 }
 
 }  // namespace

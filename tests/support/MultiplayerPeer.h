@@ -87,6 +87,13 @@ public:
         return reply;
     }
 
+    GWMPSendAnomaliesReply sendAnomalies(uint64_t gameId, std::vector<GWMPAnomalyRecord> anomalies) {
+        GWMPSendAnomaliesRequest request{token, gameId, std::move(anomalies)};
+        GWMPSendAnomaliesReply reply;
+        lastResult = mDecoder.sendAnomalies(bytes(post(mEncoder.sendAnomalies(request, mBuffer))), reply);
+        return reply;
+    }
+
     // A standard move with `data`, and an end of turn, under the peer's next serials.
     GWMPMoveRecord move(std::vector<uint8_t> data) {
         GWMPMoveRecord m;

@@ -129,7 +129,7 @@ TEST_F(MultiplayerServerTest, ChallengesAreAcceptedOrRejected) {
             ASSERT_EQ(seen.games.size(), 1u);
             EXPECT_EQ(seen.games[0].state, 3);
             EXPECT_EQ(seen.games[0].players[0].rank, 1u);
-            EXPECT_EQ(seen.games[0].players[1].rank, 2u);
+            EXPECT_EQ(seen.games[0].players[1].rank, 0u);  // a forfeit is a loss
             EXPECT_EQ(seen.games[0].players[1].closeState, 1);
             a.getGames({action(5, 0)});
         } else {
