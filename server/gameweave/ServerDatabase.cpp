@@ -433,6 +433,16 @@ const char* const kMigrations[] = {
         sent_at INTEGER NOT NULL
     );
     )sql",
+    // 8 -> 9: the key a client gave each score it posted, so that the same post sent again (its reply
+    // was lost) answers the score stored the first time instead of storing it twice.
+    R"sql(
+    CREATE TABLE score_posts (
+        user_id INTEGER NOT NULL,
+        post_key TEXT NOT NULL,
+        score_id INTEGER NOT NULL,
+        PRIMARY KEY (user_id, post_key)
+    );
+    )sql",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == ServerDatabase::kSchemaVersion);
 
