@@ -15,8 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (error.empty()) std::abort();
         return 0;
     }
-    // 4 + 4 + 4 + 4 + 12 + 4 + 4 bytes of fields at least, and 13 a glyph, 3 a pair.
-    if (size < 40 + font->textureName.size()) std::abort();
+    // Nine 4-byte fields (two lengths, two metrics, reserved, width, height, two counts), the texture
+    // name, 13 bytes a distinct glyph and 3 a distinct kerning pair at least.
+    size_t pairs = 0;
+    for (const auto& [first, seconds] : font->kerning) pairs += seconds.size();
+    if (size < 36 + font->textureName.size() + 13 * font->glyphs.size() + 3 * pairs) std::abort();
     if (font->glyphs.size() > 256) std::abort();
     return 0;
 }

@@ -10,15 +10,16 @@
 #include "engine/texture/TextureController.h"
 #include "game/Game.h"
 #include "game/GameGlobals.h"
+#include "game/app/CustomAlert.h"
 #include "game/screens/CarouselDrag.h"
+#include "game/screens/LobbyActions.h"
 #include "game/screens/MenuScreens.h"
 #include "game/sprites/SpriteSheet.h"
-#include "game/app/CustomAlert.h"
-#include "game/screens/LobbyActions.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/multiplayer/GWMultiplayerService.h"
 
 namespace gw {
@@ -155,7 +156,7 @@ void spin(bool on) {
 }
 
 // Online play needs the player's approval of Gameweave, Gameweave online and a player logged in.
-bool readyForOnlinePlay() { return Gameweave::hasUserApprovedWeave() && Gameweave::isOnline() && GWLogin; }
+bool readyForOnlinePlay() { return GameweaveUserOptions::hasUserApprovedWeave() && Gameweave::isOnline() && GWLogin; }
 
 void askToLogIn() {
     auto alert = make<CustomAlert>("", "Before proceeding, you must first be logged into Gameweave", nullptr, "Okay",

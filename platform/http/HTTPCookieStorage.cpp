@@ -1,5 +1,7 @@
 #include "platform/http/HTTPCookieStorage.h"
 
+#include <libpsl.h>
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -84,14 +86,28 @@ bool isAddress(std::string_view host) {
            std::all_of(host.begin(), host.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
 }
 
-// The site a cookie's domain belongs to: its last two labels ("example.com" for "api.example.com"), or
-// the whole of an address. Every Domain a host may name lies in the host's own site.
-std::string_view siteOf(std::string_view domain) {
+// The public suffix list: the system's newest copy, else the one built into libpsl.
+const psl_ctx_t* publicSuffixes() {
+    static const psl_ctx_t* list = [] {
+        const psl_ctx_t* latest = psl_latest(nullptr);
+        return latest ? latest : psl_builtin();
+    }();
+    return list;
+}
+
+bool isPublicSuffix(const std::string& domain) {
+    const psl_ctx_t* list = publicSuffixes();
+    return list && psl_is_public_suffix2(list, domain.c_str(), PSL_TYPE_ANY | PSL_TYPE_NO_STAR_RULE);
+}
+
+// The site a cookie's domain belongs to: its registrable domain, one label below its public suffix
+// ("example.co.uk" for "api.example.co.uk"); a public suffix or an address is a site of its own. Every
+// Domain a host may name lies in the host's own site.
+std::string siteOf(const std::string& domain) {
     if (isAddress(domain)) return domain;
-    size_t last = domain.rfind('.');
-    if (last == std::string_view::npos || last == 0) return domain;
-    size_t before = domain.rfind('.', last - 1);
-    return before == std::string_view::npos ? domain : domain.substr(before + 1);
+    const psl_ctx_t* list = publicSuffixes();
+    const char* site = list ? psl_registrable_domain(list, domain.c_str()) : nullptr;
+    return site ? std::string(site) : domain;
 }
 
 bool domainMatch(const HTTPCookie& c, const std::string& host) {
@@ -156,11 +172,13 @@ std::optional<HTTPCookie> HTTPCookieStorage::parseSetCookie(std::string_view hea
             if (d.empty()) continue;
             const std::string& host = origin.host();
             bool allowed = host == d || (host.size() > d.size() && host.ends_with(d) && host[host.size() - d.size() - 1] == '.');
-            // A bare top-level name ("com") would reach every site under it, and a part of an address
-            // ("0.0.1" of "127.0.0.1") other hosts.
-            if (!allowed || (d != host && (d.find('.') == std::string::npos || isAddress(host)))) return std::nullopt;
+            // A bare top-level name ("com") or any other public suffix ("co.uk") would reach every site
+            // under it, and a part of an address ("0.0.1" of "127.0.0.1") other hosts. A host that is
+            // itself a public suffix may name itself, and keeps the cookie to itself.
+            if (!allowed || (d != host && (d.find('.') == std::string::npos || isAddress(host) || isPublicSuffix(d))))
+                return std::nullopt;
             cookie.domain = d;
-            cookie.hostOnly = false;
+            cookie.hostOnly = d == host && isPublicSuffix(d);
         } else if (key == "path") {
             if (!val.empty() && val.front() == '/') cookie.path = std::string(val);
         } else if (key == "max-age") {
@@ -202,7 +220,7 @@ void HTTPCookieStorage::setCookie(HTTPCookie cookie) {
     });
     if (cookie.expires && *cookie.expires <= wallClockNow()) return;
     // Counted by site, not by Domain: a server naming its parent domain gets no second allowance.
-    const std::string_view site = siteOf(cookie.domain);
+    const std::string site = siteOf(cookie.domain);
     auto sameSite = [&](const HTTPCookie& c) { return siteOf(c.domain) == site; };
     if (static_cast<size_t>(std::count_if(mCookies.begin(), mCookies.end(), sameSite)) >= kMaxCookiesPerSite)
         mCookies.erase(std::find_if(mCookies.begin(), mCookies.end(), sameSite));

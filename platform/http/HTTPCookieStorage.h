@@ -5,9 +5,11 @@
 //
 // What a server can make us keep is bounded: a Set-Cookie value longer than kMaxCookieBytes is
 // ignored, a site keeps at most kMaxCookiesPerSite cookies and the store kMaxCookies, the oldest
-// going first. A site is a domain's last two labels ("example.com" for "api.example.com"; an address
-// is a site of its own), so a server keeps no more however it names its Domain, and no host is sent
-// back more than that many. Every operation is safe from any thread.
+// going first. A site is a domain's registrable domain by the public suffix list (libpsl):
+// "example.com" for "api.example.com", "example.co.uk" for "api.example.co.uk"; an address or a public
+// suffix is a site of its own. So a server keeps no more however it names its Domain, and no host is
+// sent back more than that many. A Domain that is a public suffix ("co.uk" from "evil.co.uk") is
+// refused, as it would reach every site under it. Every operation is safe from any thread.
 
 #include <cstddef>
 #include <mutex>

@@ -13,8 +13,11 @@ std::optional<std::string> gFixedNonce;
 }  // namespace
 
 std::string makeUuidString() {
-    static thread_local std::mt19937_64 rng{std::random_device{}()};
-    uint64_t a = rng(), b = rng();
+    // Fresh bits from the system's generator each time: a nonce must neither follow from an earlier
+    // one nor repeat in a process forked from this one (a seeded generator's state is copied there).
+    std::random_device device;
+    auto next = [&] { return static_cast<uint64_t>(device()) << 32 | device(); };
+    uint64_t a = next(), b = next();
     a = (a & 0xFFFFFFFFFFFF0FFFull) | 0x0000000000004000ull;  // version 4
     b = (b & 0x3FFFFFFFFFFFFFFFull) | 0x8000000000000000ull;  // variant 1
     char text[37];

@@ -12,6 +12,7 @@ void GWHighScoreBatchEntry::serialize(GWISerializer* serializer) {
     bool hasBlob = blob.has_value();
     serializer->io("has_blob", hasBlob);
     if (gameCenterDate) serializer->io("gamecenter_timestamp", *gameCenterDate);
+    if (postKey || serializer->isReading()) serializer->io("post_key", postKey);
 }
 
 }  // namespace gw

@@ -27,8 +27,9 @@ public:
     // Reads an entry back from `serializer` (the blob itself is not part of the stream).
     explicit GWHighScoreBatchEntry(GWISerializer* serializer) { serialize(serializer); }
 
-    // "leaderboard_id", "score", "display_text" and "custom_data" when set, "has_blob", and
-    // "gamecenter_timestamp" (whole seconds since 1970) when a Game Center date is set.
+    // "leaderboard_id", "score", "display_text" and "custom_data" when set, "has_blob",
+    // "gamecenter_timestamp" (whole seconds since 1970) when a Game Center date is set, and "post_key"
+    // when the entry has one.
     void serialize(GWISerializer* serializer);
 
     std::string leaderboardId;
@@ -36,6 +37,9 @@ public:
     GWNullableString customData;
     std::optional<GWData> blob;
     std::optional<unsigned int> gameCenterDate;  // seconds since 1970
+    // The key of this post of the score, the same each time the same post is sent again: the server
+    // stores a score once per key, so a post whose reply was lost is not stored twice.
+    GWNullableString postKey;
     long long score = 0;
 };
 

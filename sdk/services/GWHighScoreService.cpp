@@ -103,8 +103,9 @@ void GWHighScoreService::setHighScore(long long score, const GWNullableString& d
             } else {
                 removePendingBlob(leaderboardId);
             }
-            service->mPendingScores.push_back(
-                GWPointer<GWHighScoreBatchEntry>(new GWHighScoreBatchEntry(leaderboardId, score, displayText, customData, blob)));
+            GWPointer<GWHighScoreBatchEntry> entry(new GWHighScoreBatchEntry(leaderboardId, score, displayText, customData, blob));
+            entry->postKey = GWHighScoreServicePrivate::postKeyFor(host.lastLoggedInUserId(), leaderboardId, score);
+            service->mPendingScores.push_back(entry);
             RunLoop::main().cancelPerforms(service);
             // Not retained: the service's destruction cancels the dispatch (a retained service released by
             // the run loop's own teardown would be destroyed under the loop's lock).
@@ -141,6 +142,8 @@ Ref<GWRequestHandle> GWHighScoreService::batchSetHighScores(GWHighScoreBatch& ba
                                                               entry.customData, std::nullopt, false, &shouldSubmit);
             if (!shouldSubmit) batch.erase(batch.begin() + static_cast<std::ptrdiff_t>(i));
         }
+        for (const auto& entry : batch)
+            entry->postKey = GWHighScoreServicePrivate::postKeyFor(userId, entry->leaderboardId, entry->score);
     }
     for (const auto& entry : batch) {
         if (entry->blob) {
@@ -302,8 +305,13 @@ Ref<GWRequestHandle> GWHighScoreService::sendPendingHighScores(const std::string
         host.setSynchWithGameCenterLeaderboards(true);
     }
     GWHighScoreServicePrivate::claimNullUserScores(userId);
+    GWHighScoreServicePrivate::dropSettledPostKeys(userId);
     GWHighScoreBatch batch;
-    for (const GWLocalHighScore& row : GWHighScoreServicePrivate::getPendingHighScores(userId)) batch.push_back(entryOf(row));
+    for (const GWLocalHighScore& row : GWHighScoreServicePrivate::getPendingHighScores(userId)) {
+        batch.push_back(entryOf(row));
+        // The key this row was sent with before, if it was: the server then answers the score it stored.
+        batch.back()->postKey = GWHighScoreServicePrivate::postKeyFor(userId, row.leaderboardId, row.score);
+    }
     sendPendingBlobUploads(userId);
     if (batch.empty()) return {};
     return batchSetHighScores(batch, true, GWDelegate(service, &GWHighScoreService::_onSetHighScore, onSuccess),

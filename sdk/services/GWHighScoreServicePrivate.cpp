@@ -5,6 +5,7 @@
 #include <string>
 
 #include "sdk/kernel/GWSqlQuery.h"
+#include "sdk/kernel/OAuthCredentialConcreteStore.h"
 #include "sdk/services/GWOfflineService.h"
 
 namespace gw {
@@ -26,6 +27,11 @@ GWSqlQuery sAddUploadQuery;
 GWSqlQuery sRemoveUploadQuery;
 GWSqlQuery sPendingUploadsQuery;
 GWSqlQuery sStoredBlobQuery;
+GWSqlQuery sRowSyncQuery;
+GWSqlQuery sPostKeyQuery;
+GWSqlQuery sAddPostKeyQuery;
+GWSqlQuery sDropPostKeyQuery;
+GWSqlQuery sDropSettledPostKeysQuery;
 
 // Aggregates of aggregates feed each other through recursion; a definition loop in the server's data
 // must not recurse without end.
@@ -41,6 +47,17 @@ constexpr const char* kCreateIndex =
 constexpr const char* kCreateUploads =
     "CREATE TABLE IF NOT EXISTS high_score_uploads(high_score_id INTEGER PRIMARY KEY,user_id INTEGER NOT NULL,"
     "blob BLOB NOT NULL)";
+
+constexpr const char* kCreatePosts =
+    "CREATE TABLE IF NOT EXISTS high_score_posts(user_id INTEGER NOT NULL,leaderboard_id INTEGER NOT NULL,"
+    "score INTEGER NOT NULL,post_key TEXT NOT NULL,UNIQUE(leaderboard_id, user_id, score))";
+
+// Binds the user, board and score of one row to `query`.
+void bindRow(GWSqlQuery& query, const std::string& userId, const std::string& leaderboardId, long long score) {
+    query.bind("user_id", userId);
+    query.bind("leaderboard_id", leaderboardId);
+    query.bind("score", score);
+}
 
 // Runs `sql` and answers whether it completed.
 bool runChecked(const char* sql) {
@@ -124,6 +141,7 @@ void GWHighScoreServicePrivate::setupOfflineSupport(bool recreate) {
     if (recreate) {
         runIgnoringFailure("DROP TABLE IF EXISTS high_scores");
         runIgnoringFailure("DROP TABLE IF EXISTS high_score_uploads");
+        runIgnoringFailure("DROP TABLE IF EXISTS high_score_posts");
     }
     if (GWOfflineService::hasTable("high_scores")) runIgnoringFailure("ALTER TABLE high_scores ADD COLUMN display_text TEXT DEFAULT NULL");
     const int version = GWOfflineService::getTableVersion("high_scores");
@@ -136,6 +154,7 @@ void GWHighScoreServicePrivate::setupOfflineSupport(bool recreate) {
     }
     GWOfflineService::setTableVersion("high_scores", kTableVersion);
     runIgnoringFailure(kCreateUploads);
+    runIgnoringFailure(kCreatePosts);
 
     buildSetHighScoreQuery(true);
     buildScoreToKeepQuery(true);
@@ -157,13 +176,29 @@ void GWHighScoreServicePrivate::setupOfflineSupport(bool recreate) {
     sRemoveUploadQuery.reset(db, "DELETE FROM high_score_uploads WHERE high_score_id = :high_score_id");
     sPendingUploadsQuery.reset(db,
         "SELECT high_score_id, blob FROM high_score_uploads WHERE user_id = :user_id ORDER BY high_score_id");
+    sRowSyncQuery.reset(db,
+        "SELECT server_sync_at FROM high_scores WHERE user_id = :user_id AND leaderboard_id = :leaderboard_id AND "
+        "score = :score");
+    sPostKeyQuery.reset(db,
+        "SELECT post_key FROM high_score_posts WHERE user_id = :user_id AND leaderboard_id = :leaderboard_id AND "
+        "score = :score");
+    sAddPostKeyQuery.reset(db,
+        "INSERT OR IGNORE INTO high_score_posts (user_id, leaderboard_id, score, post_key) "
+        "VALUES (:user_id, :leaderboard_id, :score, :post_key)");
+    sDropPostKeyQuery.reset(db,
+        "DELETE FROM high_score_posts WHERE user_id = :user_id AND leaderboard_id = :leaderboard_id AND score = :score");
+    sDropSettledPostKeysQuery.reset(db,
+        "DELETE FROM high_score_posts WHERE user_id = :user_id AND NOT EXISTS (SELECT 1 FROM high_scores AS h "
+        "WHERE h.user_id = high_score_posts.user_id AND h.leaderboard_id = high_score_posts.leaderboard_id AND "
+        "h.score = high_score_posts.score AND h.server_sync_at IS NULL)");
 }
 
 void GWHighScoreServicePrivate::teardownOfflineSupport() {
     for (GWSqlQuery* query : {&sSetHighScoreQuery, &sScoreToKeepQuery, &sDeleteScoresQuery, &sGetHighScoresQuery,
                               &sPendingHighScoresQuery, &sMakeOnlyOneSynchQuery, &sChangeNullUserQuery,
                               &sNullUserLeaderboardsQuery, &sAddUploadQuery, &sRemoveUploadQuery, &sPendingUploadsQuery,
-                              &sStoredBlobQuery})
+                              &sStoredBlobQuery, &sRowSyncQuery, &sPostKeyQuery, &sAddPostKeyQuery, &sDropPostKeyQuery,
+                              &sDropSettledPostKeysQuery})
         query->destroyQueryNow();
 }
 
@@ -228,6 +263,23 @@ bool GWHighScoreServicePrivate::localSetHighScore(long long score, const std::st
         submit = better || (score == previous && blob.has_value());
     }
 
+    // The key of a post stays while its row waits for the server, so that each sending of it carries
+    // the same key; a row that starts waiting anew (a new post) gets a new key, dropped before the row
+    // is written, and a row that the write settles loses its key after it is written. A process ended
+    // between the two writes thus never sends a waiting row under a key other than the one it was
+    // sent with before.
+    bool existed = false;
+    bool wasPending = false;
+    bindRow(sRowSyncQuery, userId, leaderboardId, score);
+    if (sRowSyncQuery.execute()) {
+        existed = true;
+        wasPending = !sRowSyncQuery.getText("server_sync_at");
+    }
+    sRowSyncQuery.resetQuery();
+    const bool pending = !serverDate && submit;
+    const bool rowChanges = overrideExisting || !existed;
+    if (rowChanges && pending && !wasPending) dropPostKey(userId, leaderboardId, score);
+
     buildSetHighScoreQuery(overrideExisting);
     sSetHighScoreQuery.bind("user_id", userId);
     sSetHighScoreQuery.bind("leaderboard_id", leaderboardId);
@@ -242,6 +294,7 @@ bool GWHighScoreServicePrivate::localSetHighScore(long long score, const std::st
     sSetHighScoreQuery.execute();
     const bool written = sSetHighScoreQuery.isPrepared() && sSetHighScoreQuery.getLastStepResult() == 0;
     sSetHighScoreQuery.resetQuery();
+    if (written && rowChanges && !pending) dropPostKey(userId, leaderboardId, score);
 
     long long pendingScore = score;
     buildScoreToKeepQuery(descending);
@@ -394,6 +447,32 @@ std::optional<std::string> GWHighScoreServicePrivate::storedBlob(const std::stri
     }
     sStoredBlobQuery.resetQuery();
     return blob;
+}
+
+std::optional<std::string> GWHighScoreServicePrivate::postKeyFor(const std::string& userId,
+                                                                 const std::string& leaderboardId, long long score) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        bindRow(sPostKeyQuery, userId, leaderboardId, score);
+        std::optional<std::string> key;
+        if (sPostKeyQuery.execute()) key = textColumn(sPostKeyQuery, "post_key");
+        sPostKeyQuery.resetQuery();
+        if (key || attempt > 0) return key;
+        bindRow(sAddPostKeyQuery, userId, leaderboardId, score);
+        sAddPostKeyQuery.bind("post_key", makeUuidString());
+        if (!stepChecked(sAddPostKeyQuery)) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void GWHighScoreServicePrivate::dropPostKey(const std::string& userId, const std::string& leaderboardId,
+                                            long long score) {
+    bindRow(sDropPostKeyQuery, userId, leaderboardId, score);
+    stepChecked(sDropPostKeyQuery);
+}
+
+void GWHighScoreServicePrivate::dropSettledPostKeys(const std::string& userId) {
+    sDropSettledPostKeysQuery.bind("user_id", userId);
+    stepChecked(sDropSettledPostKeysQuery);
 }
 
 std::vector<GWPendingBlobUpload> GWHighScoreServicePrivate::getPendingUploads(const std::string& userId) {

@@ -129,6 +129,17 @@ public:
     static std::optional<std::string> storedBlob(const std::string& userId, const std::string& leaderboardId,
                                                  long long score);
     static std::vector<GWPendingBlobUpload> getPendingUploads(const std::string& userId);
+
+    // Post keys (`high_score_posts`, one per user, board and score): the key a score is sent with, kept
+    // while its row waits for the server, so that a post sent again after a lost reply or a killed
+    // process carries the key of the first sending and the server stores the score once. A row that
+    // starts waiting anew gets a new key. `postKeyFor` answers the key, making and storing one first
+    // when there is none; nil when it cannot be stored (the score then goes without one).
+    static std::optional<std::string> postKeyFor(const std::string& userId, const std::string& leaderboardId,
+                                                 long long score);
+    static void dropPostKey(const std::string& userId, const std::string& leaderboardId, long long score);
+    // Forgets the keys of the user's rows that no longer wait for the server.
+    static void dropSettledPostKeys(const std::string& userId);
 };
 
 }  // namespace gw

@@ -1,8 +1,8 @@
 #pragma once
 // The failures a test (or a person trying the game) can make the server show, for one path or for
 // every path: answer a status of its choice, hold the reply until released, send part of the reply
-// and then stall until released ("trickle"), close the connection without answering, answer bytes
-// that are not XML, or cut the real reply short. A rule may apply to the next N requests only.
+// and then stall until released ("trickle"), close the connection without answering (before or after
+// handling the request), answer bytes that are not XML, or cut the real reply short. A rule may apply to the next N requests only.
 // Nothing here sleeps: a held or stalled reply waits on a condition that release() (or the server's
 // stop) ends. Thread-safe.
 
@@ -24,6 +24,8 @@ struct FailureRule {
         Close,     // close the connection without any answer
         Garbage,   // answer 200 with `body` (or bytes that are no XML at all) in place of the reply
         Truncate,  // answer the real reply cut after `bytes` bytes (half of it when `bytes` is 0)
+        Drop,      // handle the request (what it changes is stored), then close the connection without
+                   // the reply
     };
 
     Kind kind = Kind::Status;

@@ -142,7 +142,14 @@ void GameweaveServer::handle(const httplib::Request& req, httplib::Response& res
         reply = ServerReply::error(400, "the multipart form is malformed");
     } else {
         // Notices ride only on replies that reach the client whole.
-        reply = answer(request, !rule || (rule->kind != Kind::Garbage && rule->kind != Kind::Truncate));
+        reply = answer(request, !rule || (rule->kind != Kind::Garbage && rule->kind != Kind::Truncate && rule->kind != Kind::Drop));
+    }
+    if (rule && rule->kind == Kind::Drop) {
+        entry.userId = request.userId;
+        entry.status = reply.status;
+        record(std::move(entry));
+        closeConnection(req.local_port, req.remote_port);
+        return;
     }
     if (rule && rule->kind == Kind::Garbage) {
         reply.status = 200;

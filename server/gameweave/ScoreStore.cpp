@@ -194,6 +194,17 @@ std::optional<ScoreRecord> ScoreStore::score(int64_t id) const {
     return found;
 }
 
+std::optional<int64_t> ScoreStore::postedScoreId(int64_t userId, const std::string& postKey) const {
+    auto row = mDatabase.queryRow("SELECT score_id FROM score_posts WHERE user_id = ? AND post_key = ?", {userId, postKey});
+    if (!row) return std::nullopt;
+    return ServerDatabase::integerAt(*row, 0);
+}
+
+void ScoreStore::rememberPost(int64_t userId, const std::string& postKey, int64_t scoreId) {
+    mDatabase.execute("INSERT OR REPLACE INTO score_posts (user_id, post_key, score_id) VALUES (?, ?, ?)",
+                      {userId, postKey, scoreId});
+}
+
 void ScoreStore::setLocation(int64_t scoreId, double latitude, double longitude) {
     mDatabase.execute("UPDATE high_scores SET latitude = ?, longitude = ? WHERE id = ?",
                       {exactText(latitude), exactText(longitude), scoreId});

@@ -81,6 +81,10 @@ public:
     // The player's best score on every board, with its rank on the whole board, in board order.
     std::vector<ScoreRecord> bestOfPlayer(int64_t userId) const;
     std::optional<ScoreRecord> score(int64_t id) const;
+    // The score the player's post with `postKey` stored (or kept), when that post was seen before.
+    std::optional<int64_t> postedScoreId(int64_t userId, const std::string& postKey) const;
+    // Remembers that the player's post with `postKey` was answered with score `scoreId`.
+    void rememberPost(int64_t userId, const std::string& postKey, int64_t scoreId);
 
     // Where the score was made.
     void setLocation(int64_t scoreId, double latitude, double longitude);

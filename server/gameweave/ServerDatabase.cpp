@@ -437,6 +437,16 @@ const char* const kMigrations[] = {
     R"sql(
     ALTER TABLE achievements ADD COLUMN icon_url TEXT NOT NULL DEFAULT '';
     )sql",
+    // 9 -> 10: the key a client gave each score it posted, so that the same post sent again (its reply
+    // was lost) answers the score stored the first time instead of storing it twice.
+    R"sql(
+    CREATE TABLE score_posts (
+        user_id INTEGER NOT NULL,
+        post_key TEXT NOT NULL,
+        score_id INTEGER NOT NULL,
+        PRIMARY KEY (user_id, post_key)
+    );
+    )sql",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == ServerDatabase::kSchemaVersion);
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -43,6 +44,27 @@ std::set<std::string> namesStartingWith(const fs::path& folder, const std::strin
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(folder, ec))
         if (e.path().filename().string().rfind(prefix, 0) == 0) out.insert(e.path().filename().string());
+    return out;
+}
+
+// What a store file holds as text: its raw bytes, then the decoded content of each base64 <data>
+// section (the store writes item content that way). A section that a killed writer left unfinished
+// is decoded as far as it goes.
+std::string readableContent(const std::string& bytes) {
+    std::string out = bytes;
+    static const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (size_t at = bytes.find("<data>"); at != std::string::npos; at = bytes.find("<data>", at)) {
+        at += 6;
+        out += '\n';
+        uint32_t bits = 0;
+        int count = 0;
+        for (; at < bytes.size() && bytes[at] != '<'; ++at) {
+            const size_t d = digits.find(bytes[at]);
+            if (d == std::string::npos) continue;  // line breaks, padding
+            bits = bits << 6 | static_cast<uint32_t>(d);
+            if ((count += 6) >= 8) out += static_cast<char>(bits >> (count -= 8) & 0xff);
+        }
+    }
     return out;
 }
 
@@ -122,7 +144,17 @@ TEST_F(CrashTest, SecureStoreKeepsNoDeletedSecret) {
     auto secret = [](int v) { return "SECRET-" + std::to_string(v) + "-" + payload(v); };
     SavedFile file;
     file.path = path;
-    file.prepare = [&] { ASSERT_EQ(SecureStore(path).addString({"other", "kept", "pass"}, "not a secret"), SecureStore::Status::Success); };
+    file.prepare = [&] {
+        SecureStore store(path);
+        // The search below sees a stored secret.
+        ASSERT_EQ(store.addString(token, secret(1)), SecureStore::Status::Success);
+        std::string bytes;
+        std::error_code ec;
+        AtomicFile::read(path, bytes, ec);
+        ASSERT_NE(readableContent(bytes).find("SECRET-"), std::string::npos);
+        ASSERT_EQ(store.remove(token), SecureStore::Status::Success);
+        ASSERT_EQ(store.addString({"other", "kept", "pass"}, "not a secret"), SecureStore::Status::Success);
+    };
     // Each version logs in (the token is stored) and out again (it is deleted).
     file.writeVersion = [&](int v) {
         static SecureStore* store = new SecureStore(path);
@@ -144,7 +176,7 @@ TEST_F(CrashTest, SecureStoreKeepsNoDeletedSecret) {
             std::string bytes;
             std::error_code ec;
             AtomicFile::read(e.path(), bytes, ec);
-            EXPECT_EQ(bytes.find("SECRET-"), std::string::npos) << e.path();
+            EXPECT_EQ(readableContent(bytes).find("SECRET-"), std::string::npos) << e.path();
         }
         return version;
     };

@@ -35,6 +35,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/PopupPresenter.h"
 #include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveLogin.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/multiplayer/GWMultiplayerService.h"
 #include "server/gameweave/GameweaveServer.h"
 #include "server/multiplayer/MultiplayerServer.h"
@@ -87,8 +89,8 @@ protected:
         ::setenv("GW_MULTIPLAYER_URL", multiplayer->masterUrl().c_str(), 1);
         SecureStore::standard().removeAll();
         NetworkReachability::setSystemFlags(NetworkReachability::kReachable);
-        Gameweave::setUserApprovedWeave();
-        Gameweave::setDoneWithGetTheMost(true);
+        GameweaveUserOptions::setUserApprovedWeave();
+        GameweaveUserOptions::setDoneWithGetTheMost(true);
 
         app->applicationDidFinishLaunching();
         loop().advance(1.0);  // the intro
@@ -395,7 +397,7 @@ TEST_F(OnlineGameToTheEnd, OnlineAsksAnOfflineOrLoggedOutPlayerToLogInFirst) {
     // Logged out.
     NetworkReachability::setSystemFlags(NetworkReachability::kReachable);
     loop().runUntilIdle();
-    Gameweave::logoutUser();
+    GameweaveLogin::logoutUser();
     loop().runUntilIdle();
     EXPECT_FALSE(GWLogin);
     press(mponline);

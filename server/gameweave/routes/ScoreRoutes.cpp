@@ -3,7 +3,10 @@
 // leaderboard_id). Every entry must name a known board and carry a whole-number score, else the
 // whole batch is refused (400 or 404) and nothing is stored. The reply holds the player's stored score
 // of each entry with its rank; an entry with has_blob=1 gets a storage grant for its attachment
-// ("blob_upload_parameters"), and "lat"/"lng" after the batch say where the scores were made.
+// ("blob_upload_parameters"), and "lat"/"lng" after the batch say where the scores were made. An entry
+// may carry the client's "post_key" (at most 64 bytes): an entry whose key the player used before is
+// not stored again but answered with the score stored then (its attachment granted again while the
+// storage lacks it), so a batch sent again after a lost reply stores nothing twice.
 //
 // GET client_applications/@me/high_scores.xml reads scores, by its parameters:
 //   geolocation=1          the map: scores that have a place (their own, else the player's shared
@@ -47,7 +50,10 @@ struct PostedScore {
     std::optional<std::string> displayText;
     std::optional<std::string> customData;
     bool hasBlob = false;
+    std::optional<std::string> postKey;  // the client's key of this post, the same when it is sent again
 };
+
+constexpr size_t kMaxPostKeyBytes = 64;
 
 std::optional<double> parseNumber(const std::optional<std::string>& text) {
     if (!text || text->empty()) return std::nullopt;
@@ -142,6 +148,9 @@ ServerReply postScores(ServerRequest& request) {
             batch.back().customData = value;
         } else if (key == "has_blob") {
             batch.back().hasBlob = value == "1" || value == "true";
+        } else if (key == "post_key") {
+            if (value.empty() || value.size() > kMaxPostKeyBytes) return ServerReply::error(400, "post_key is empty or too long");
+            batch.back().postKey = value;
         }
     }
     if (batch.empty()) return ServerReply::error(400, "no scores");
@@ -155,17 +164,34 @@ ServerReply postScores(ServerRequest& request) {
     std::optional<double> latitude = parseNumber(request.params.get("lat"));
     std::optional<double> longitude = parseNumber(request.params.get("lng"));
     const bool located = latitude && longitude && std::fabs(*latitude) <= 90 && std::fabs(*longitude) <= 180;
+    // A post seen before (its reply was lost) is answered with what it stored then.
+    auto storedBefore = [&](const PostedScore& entry) -> std::optional<ScoreRecord> {
+        if (!entry.postKey) return std::nullopt;
+        std::optional<int64_t> id = state.scores.postedScoreId(request.userId, *entry.postKey);
+        return id ? state.scores.score(*id) : std::nullopt;
+    };
+    for (const PostedScore& entry : batch) {
+        std::optional<ScoreRecord> before = storedBefore(entry);
+        if (before && (before->leaderboardId != *entry.leaderboardId || before->score != *entry.score))
+            return ServerReply::error(409, "post_key names another score");
+    }
     XmlReplyWriter xml;
     xml.open("resources");
     state.database.transaction([&] {
         for (const PostedScore& entry : batch) {
-            auto stored = state.scores.post(request.userId, *entry.leaderboardId, *entry.score, entry.displayText,
-                                            entry.customData);
+            std::optional<ScoreRecord> stored = storedBefore(entry);
+            const bool repeated = stored.has_value();
+            if (!stored) stored = state.scores.post(request.userId, *entry.leaderboardId, *entry.score, entry.displayText, entry.customData);
             if (!stored) continue;
             const bool isNew = stored->isNew;
+            // A score a board did not take (not better than the kept one) is not taken when sent again
+            // either; one that a better score replaced since is gone, and the post is then answered anew.
+            if (entry.postKey && isNew) state.scores.rememberPost(request.userId, *entry.postKey, stored->id);
             if (located && isNew) state.scores.setLocation(stored->id, *latitude, *longitude);
             ScoreExtras extras;
-            if (entry.hasBlob && isNew) {
+            // Sent again, the attachment is granted again until the storage holds it.
+            const bool awaitsBlob = repeated && stored->blobKey && !state.cloud.getObject(*stored->blobKey);
+            if (entry.hasBlob && (isNew || awaitsBlob)) {
                 StorageGrant grant = state.cloud.grant(state.scores.attachBlob(stored->id));
                 std::string root = serverRoot(request);
                 extras.nested = [grant, root](XmlReplyWriter& out) { writeBlobUploadParameters(out, grant, root); };

@@ -90,6 +90,44 @@ TEST(CookieStorageTest, BoundsWhatOneSiteAndTheStoreKeep) {
     EXPECT_EQ(store.allCookies().size(), HTTPCookieStorage::kMaxCookies);
 }
 
+TEST(CookieStorageTest, APublicSuffixIsNoCookieDomain) {
+    struct Case {
+        const char* origin;
+        const char* header;
+        bool accepted;
+        bool hostOnly;
+    };
+    const Case cases[] = {
+        {"http://evil.co.uk/", "a=1; Domain=co.uk", false, false},
+        {"http://evil.co.uk/", "a=1; Domain=.CO.UK", false, false},
+        {"http://www.evil.co.uk/", "a=1; Domain=evil.co.uk", true, false},
+        {"http://mine.github.io/", "a=1; Domain=github.io", false, false},
+        // A host that is itself a suffix keeps its cookie to itself.
+        {"http://github.io/", "a=1; Domain=github.io", true, true},
+    };
+    for (const auto& c : cases) {
+        auto cookie = HTTPCookieStorage::parseSetCookie(c.header, url(c.origin), kNow);
+        ASSERT_EQ(cookie.has_value(), c.accepted) << c.origin << " " << c.header;
+        if (cookie) {
+            EXPECT_EQ(cookie->hostOnly, c.hostOnly) << c.origin << " " << c.header;
+        }
+    }
+
+    HTTPCookieStorage store;
+    HttpHeaders headers;
+    headers.append("Set-Cookie", "session=stolen; Domain=co.uk; Path=/");
+    headers.append("Set-Cookie", "own=1; Path=/");
+    EXPECT_EQ(store.setCookiesFromHeaders(headers, url("http://evil.co.uk/")), 1u);
+    EXPECT_FALSE(store.cookieHeaderForURL(url("http://bank.co.uk/")));
+    EXPECT_EQ(store.cookieHeaderForURL(url("http://evil.co.uk/")), "own=1");
+
+    // Sites under one suffix are sites of their own: one filling its allowance pushes out no other's.
+    store.setCookie({"bank", "v", "bank.co.uk", true, "/", std::nullopt, false, false});
+    for (size_t i = 0; i < HTTPCookieStorage::kMaxCookiesPerSite + 5; ++i)
+        store.setCookie({"c" + std::to_string(i), "v", "evil.co.uk", true, "/", std::nullopt, false, false});
+    EXPECT_EQ(store.cookieHeaderForURL(url("http://bank.co.uk/")), "bank=v");
+}
+
 TEST(CookieStorageTest, AnAddressNamesNoWiderDomain) {
     auto origin = url("http://127.0.0.1:8080/");
     EXPECT_FALSE(HTTPCookieStorage::parseSetCookie("a=1; Domain=0.0.1", origin, kNow));

@@ -208,6 +208,35 @@ TEST_F(ScoreSubmissionTest, EveryScoreDeferredOnAKeepAllBoardReachesTheServer) {
     EXPECT_TRUE(loop().runUntil([&] { return pendingRows() == 0; }));
 }
 
+// The server stores a post once per key: sent again it answers the score stored then; a key names one
+// score only; on a keep-best board a post that a better score replaced since stores nothing.
+TEST_F(ScoreSubmissionTest, APostSentAgainWithItsKeyIsStoredOnce) {
+    login();
+    auto send = [&](const char* board, long long score, const char* key) {
+        GWHighScoreBatch batch;
+        batch.push_back(GWPointer<GWHighScoreBatchEntry>(new GWHighScoreBatchEntry(board, score, {}, {}, {})));
+        batch.back()->postKey = std::string(key);
+        const size_t before = posts().size();
+        GWHighScoreService::submitHighScoreBatch(batch, true, outcome->onSuccess(), outcome->onFailure(), {});
+        ASSERT_TRUE(loop().runUntil([&] { return posts().size() > before; }));
+        loop().runUntilIdle();
+    };
+    send("12", 30, "k1");
+    send("12", 30, "k1");
+    EXPECT_EQ(serverScores(12), std::vector<int64_t>{30});
+    EXPECT_EQ(outcome->successes, 2);
+    send("12", 40, "k1");
+    EXPECT_EQ(posts().back().status, 409);
+    EXPECT_EQ(serverScores(12), std::vector<int64_t>{30});
+
+    send("11", 50, "a");
+    send("11", 80, "b");
+    send("11", 50, "a");
+    send("11", 50, "a");
+    EXPECT_EQ(serverScores(11), std::vector<int64_t>{80});
+    EXPECT_EQ(posts().back().status, 200);
+}
+
 TEST_F(ScoreSubmissionTest, AnEmptyBatchFailsWithoutARequest) {
     login();
     GWHighScoreBatch batch;
