@@ -5,6 +5,7 @@
 #include <atomic>
 #include <ctime>
 
+#include "server/gameweave/GuardedHttpServer.h"
 #include "server/gameweave/HttpListening.h"
 #include "server/gameweave/XmlReplyWriter.h"
 #include "server/gameweave/routes/ServiceRoutes.h"
@@ -30,6 +31,7 @@ GameweaveServer::GameweaveServer(Options options) : mOptions(std::move(options))
     for (const auto& [key, secret] : mOptions.consumers) mState->tokens.setConsumer(key, secret);
     mVerifier = std::make_unique<OAuthVerifier>(mState->tokens, mOptions.timestampWindowSeconds);
     installServiceRoutes(mRoutes);
+    if (!mOptions.serviceKey.empty()) installPeerServiceRoutes(mRoutes, mOptions.serviceKey);
 }
 
 GameweaveServer::~GameweaveServer() { stop(); }
@@ -37,7 +39,7 @@ GameweaveServer::~GameweaveServer() { stop(); }
 void GameweaveServer::start() {
     if (mHttp) return;
     mFailures.reopen();
-    auto http = std::make_unique<httplib::Server>();
+    auto http = std::make_unique<GuardedHttpServer>(mOptions.guard);
     auto handler = [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); };
     http->Get(".*", handler);
     http->Post(".*", handler);

@@ -31,6 +31,7 @@ int usage(const char* program, int status) {
                  "  --presence-login   the broker account the server uses\n"
                  "  --plaza     URL of the Plaza server whose sessions the Plaza session proxy fetches\n"
                  "  --plaza-key the game's application key there\n"
+                 "  --service-key  the key the other loopback servers (multiplayer-server) prove themselves with\n"
                  "  --quiet     do not print a line per request\n",
                  program);
     return status;
@@ -68,6 +69,8 @@ int main(int argc, char** argv) {
             plazaUrl = value;
         } else if (arg == "--plaza-key") {
             plazaKey = value;
+        } else if (arg == "--service-key") {
+            options.serviceKey = value;
         } else if (arg == "--database") {
             options.databasePath = value;
         } else if (arg == "--consumer") {

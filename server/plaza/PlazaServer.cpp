@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "server/gameweave/GuardedHttpServer.h"
 #include "server/gameweave/HttpListening.h"
 
 namespace gw::server {
@@ -73,7 +74,7 @@ std::string page(const std::string& title, const std::string& body, const std::s
 
 struct PlazaServer::Impl {
     Options options;
-    httplib::Server http;
+    GuardedHttpServer http;
     std::thread thread;
     int port = 0;
     mutable std::mutex mutex;

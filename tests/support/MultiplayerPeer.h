@@ -61,8 +61,8 @@ public:
         return encoded.result.ok() ? post(std::string(reinterpret_cast<const char*>(mBuffer.data()), encoded.size)) : "";
     }
 
-    GWMPLoginReply login(const std::string& userId) {
-        GWMPLoginRequest request{"app", "app", userId, "token-of-" + userId, "1.0"};
+    GWMPLoginReply login(const std::string& userId, const std::string& accessToken = {}) {
+        GWMPLoginRequest request{"app", "app", userId, accessToken.empty() ? "token-of-" + userId : accessToken, "1.0"};
         GWMPLoginReply reply;
         mDecoder.login(bytes(post(mEncoder.login(request, mBuffer))), reply);
         token = reply.token;
@@ -84,6 +84,13 @@ public:
         GWMPGetMovesRequest request{token, gameId, next, 256, processedSerial};
         GWMPGetMovesReply reply;
         lastResult = mDecoder.getMoves(bytes(post(mEncoder.getMoves(request, mBuffer))), reply);
+        return reply;
+    }
+
+    GWMPSendAnomaliesReply sendAnomalies(uint64_t gameId, std::vector<GWMPAnomalyRecord> anomalies) {
+        GWMPSendAnomaliesRequest request{token, gameId, std::move(anomalies)};
+        GWMPSendAnomaliesReply reply;
+        lastResult = mDecoder.sendAnomalies(bytes(post(mEncoder.sendAnomalies(request, mBuffer))), reply);
         return reply;
     }
 
