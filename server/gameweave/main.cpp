@@ -29,7 +29,8 @@ int usage(const char* program, int status) {
                  "  --presence-broker  the presence broker's plain STOMP address: the server answers the\n"
                  "                     requests piped to it there (queue \"mcp\")\n"
                  "  --presence-login   the broker account the server uses\n"
-                 "  --plaza     URL of the Plaza server whose sessions the Plaza session proxy fetches\n"
+                 "  --plaza     URL of the Plaza server whose sessions the Plaza session proxy fetches and that\n"
+                 "              confirms every Plaza login (none: Plaza logins are refused)\n"
                  "  --plaza-key the game's application key there\n"
                  "  --service-key  the key the other loopback servers (multiplayer-server) prove themselves with\n"
                  "  --quiet     do not print a line per request\n",

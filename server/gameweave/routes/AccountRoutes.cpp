@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include <httplib.h>
 #include <openssl/rand.h>
 
+#include "server/gameweave/PlazaRestClient.h"
 #include "server/gameweave/RouteRegistry.h"
 #include "server/gameweave/ServerState.h"
 #include "server/gameweave/XmlReplyWriter.h"
@@ -79,6 +79,19 @@ std::string randomPassword() {
     return out;
 }
 
+constexpr const char* kPlazaUnknown = "Plaza did not say who you are. Please log in to Plaza again.";
+
+// The fault of a Plaza user id and session key that Plaza does not confirm as one of its sessions, or
+// nothing. A Plaza user id alone proves nothing: the game's consumer key ships in the game.
+std::optional<std::string> plazaSessionFault(const ServerState& state, const std::string& pzuid, const std::string& sessionKey) {
+    switch (PlazaRestClient(state.settings).checkSession(pzuid, sessionKey)) {
+        case PlazaRestClient::Session::Confirmed: return std::nullopt;
+        case PlazaRestClient::Session::Refused: return kPlazaUnknown;
+        case PlazaRestClient::Session::Unreachable: return "Plaza could not be reached. Please try again later.";
+    }
+    return kPlazaUnknown;
+}
+
 void writeCredential(XmlReplyWriter& xml, const CredentialRecord& credential) {
     xml.open("users_credential")
         .field("id", credential.id)
@@ -124,7 +137,11 @@ std::optional<CredentialRecord> checkLogin(ServerState& state, const FormParamet
         std::string pzuid = params.value("credential[pzuid]");
         auto number = parseInteger(pzuid);
         if (!number || *number <= 0) {
-            failure = refused("base", "Plaza did not say who you are. Please log in to Plaza again.");
+            failure = refused("base", kPlazaUnknown);
+            return std::nullopt;
+        }
+        if (auto fault = plazaSessionFault(state, pzuid, params.value("credential[session_key]"))) {
+            failure = refused("base", *fault);
             return std::nullopt;
         }
         auto credential = state.credentials.find(type, pzuid);
@@ -177,7 +194,9 @@ ServerReply addCredential(ServerRequest& request) {
     } else if (type == "plazaconnect") {
         identifier = params.value("credential[pzuid]");
         auto number = parseInteger(identifier);
-        if (!number || *number <= 0) faults.emplace_back("base", "Plaza did not say who you are. Please log in to Plaza again.");
+        if (!number || *number <= 0) faults.emplace_back("base", kPlazaUnknown);
+        else if (auto fault = plazaSessionFault(state, identifier, params.value("credential[session_key]")))
+            faults.emplace_back("base", *fault);
     } else {
         faults.emplace_back("credential_type", "is not a known kind of credential");
     }
@@ -327,10 +346,15 @@ ServerReply extendedCredentials(ServerRequest& request) {
     ServerState& state = *request.state;
     const std::string type = request.params.value("credential_type");
     if (type != "twitter" && type != "plazaconnect") return refused("credential_type", "is not a social network");
-    // The Plaza page may post without the player's token: its Plaza user names the credential.
+    // The Plaza page may post without the player's token: its Plaza user names the credential, and
+    // Plaza must confirm the session key sent with it either way.
     auto credential = request.userId ? state.credentials.forPlayer(request.userId, type)
                                      : state.credentials.find(type, request.params.value("credential[pzuid]"));
     if (!credential || (type == "twitter" && !request.userId)) return refused("base", "Connect the network to your account first.");
+    if (type == "plazaconnect") {
+        if (auto fault = plazaSessionFault(state, credential->identifier, request.params.value("credential[session_key]")))
+            return refused("base", *fault);
+    }
     if (type == "twitter" && !state.credentials.verify(credential->id, request.params.value("credential[password]")))
         return refused("password", "is not your Twitter password");
     state.credentials.setExtended(credential->id, true);
@@ -345,26 +369,12 @@ ServerReply extendedCredentials(ServerRequest& request) {
 // auth token, asked of the Plaza server the setting "plaza_url" names with the game's application key
 // ("plaza_api_key").
 ServerReply plazaSession(ServerRequest& request) {
-    std::string plaza = request.state->settings.get(ServerSettings::kPlazaUrl);
     std::string token = request.params.value("auth_token");
     if (token.empty()) return ServerReply::error(400, "auth_token is missing");
-    if (plaza.rfind("http://", 0) != 0) return ServerReply::error(503, "no Plaza server is configured");
-    std::string hostAndPort = plaza.substr(7);
-    std::string path = "/";
-    if (size_t slash = hostAndPort.find('/'); slash != std::string::npos) {
-        path = hostAndPort.substr(slash);
-        hostAndPort.resize(slash);
-    }
-    if (path.back() != '/') path += '/';
-    httplib::Client client("http://" + hostAndPort);
-    client.set_connection_timeout(5);
-    client.set_read_timeout(10);
+    PlazaRestClient plaza(request.state->settings);
+    if (!plaza.configured()) return ServerReply::error(503, "no Plaza server is configured");
     // The client's parameters (its application key among them) go on with the call's name.
-    httplib::Params form{{"method", "plaza.auth.getSession"},
-                         {"api_key", request.state->settings.get(ServerSettings::kPlazaApiKey)}};
-    for (const auto& [name, value] : request.params.pairs())
-        if (name != "method" && name != "api_key") form.emplace(name, value);
-    auto result = client.Post(path + "restserver.php", form);
+    auto result = plaza.call("plaza.auth.getSession", request.params.pairs());
     if (!result) return ServerReply::error(502, "Plaza did not answer");
     ServerReply reply = ServerReply::text(result->body, result->status == 200 ? 200 : 502);
     reply.contentType = "text/xml";

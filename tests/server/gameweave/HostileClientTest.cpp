@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "server/gameweave/ServerState.h"
+#include "server/plaza/PlazaServer.h"
 #include "tests/server/gameweave/ServerTestSupport.h"
 
 namespace gw::test {
@@ -62,6 +63,79 @@ TEST_F(HostileClientTest, AnotherPlayersResourcesCannotBeChanged) {
         EXPECT_TRUE(answer.status == 403 || answer.status == 404) << c.what << ": " << answer.status << " " << answer.body;
         EXPECT_TRUE(c.unchanged()) << c.what;
     }
+}
+
+// A Plaza user id is public; only a session key Plaza issued to that user proves who is asking.
+TEST_F(HostileClientTest, APlazaUserIdNeedsItsPlazaSession) {
+    constexpr uint64_t kVictimUid = 5000000001ULL, kAttackerUid = 5000000002ULL;
+    server::PlazaServer::Options options;
+    options.apiKey = "plaza-key";
+    server::PlazaServer plaza(options);
+    server::ServerState& state = server->state();
+    state.settings.set(server::ServerSettings::kPlazaUrl, plaza.baseUrl());
+    state.settings.set(server::ServerSettings::kPlazaApiKey, options.apiKey);
+    const int64_t victim = state.users.create("Victim").id;
+    const std::string victimUid = std::to_string(kVictimUid), attackerUid = std::to_string(kAttackerUid);
+    ASSERT_TRUE(state.credentials.add(victim, "plazaconnect", victimUid, ""));
+    const std::string victimSession = plaza.openSession(kVictimUid), attackerSession = plaza.openSession(kAttackerUid);
+
+    struct Case {
+        const char* what;
+        std::string sessionKey;
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        {"no session key", "", false},
+        {"a made-up session key", "0123456789abcdef01234567-" + victimUid, false},
+        {"another Plaza user's session", attackerSession, false},
+        {"the victim's own session", victimSession, true},
+    };
+    // Logging a device in as the Plaza user's player (signed by the game's consumer only).
+    Ref<OAuthAPI> game = makeClient();
+    for (const Case& c : cases) {
+        Answer answer = send(*game, "session.xml",
+                             {p("udid", "attacker-device"), p("credential_type", "plazaconnect"), p("credential[pzuid]", victimUid),
+                              p("credential[session_key]", c.sessionKey)},
+                             "POST");
+        EXPECT_EQ(answer.status, c.accepted ? 200 : 422) << c.what << ": " << answer.body;
+        EXPECT_EQ(state.credentials.takeDeviceLogin("attacker-device"), c.accepted ? std::optional<int64_t>(victim) : std::nullopt)
+            << c.what;
+    }
+    // Letting the game post to Plaza for him (the Plaza page posts without a player's token).
+    for (const Case& c : cases) {
+        Answer answer = send(*game, "extended_credentials.xml",
+                             {p("udid", "attacker-device"), p("credential_type", "plazaconnect"), p("credential[pzuid]", victimUid),
+                              p("credential[session_key]", c.sessionKey), p("credential[has_extended_credentials]", "true")},
+                             "POST");
+        EXPECT_EQ(answer.status, c.accepted ? 200 : 422) << c.what << ": " << answer.body;
+        EXPECT_EQ(state.credentials.forPlayer(victim, "plazaconnect")->extended, c.accepted) << c.what;
+    }
+    // Linking another Plaza user to one's own account.
+    ASSERT_TRUE(bootstrap("attacker-device").succeeded);
+    Answer linked = send("users_credentials.xml",
+                         {p("udid", "attacker-device"), p("credential_type", "plazaconnect"), p("credential[pzuid]", attackerUid),
+                          p("credential[session_key]", victimSession)},
+                         "POST");
+    EXPECT_EQ(linked.status, 422) << linked.body;
+    EXPECT_FALSE(state.credentials.find("plazaconnect", attackerUid));
+    linked = send("users_credentials.xml",
+                  {p("udid", "attacker-device"), p("credential_type", "plazaconnect"), p("credential[pzuid]", attackerUid),
+                   p("credential[session_key]", attackerSession)},
+                  "POST");
+    EXPECT_EQ(linked.status, 200) << linked.body;
+    EXPECT_TRUE(state.credentials.find("plazaconnect", attackerUid));
+}
+
+// Without a Plaza server to ask, no Plaza login is trusted.
+TEST_F(HostileClientTest, WithoutPlazaNoPlazaLoginIsTrusted) {
+    const int64_t victim = server->state().users.create("Victim").id;
+    ASSERT_TRUE(server->state().credentials.add(victim, "plazaconnect", "4242", ""));
+    Answer answer = send("session.xml",
+                         {p("udid", "attacker-device"), p("credential_type", "plazaconnect"), p("credential[pzuid]", "4242"),
+                          p("credential[session_key]", "anything")},
+                         "POST");
+    EXPECT_EQ(answer.status, 422) << answer.body;
+    EXPECT_FALSE(server->state().credentials.takeDeviceLogin("attacker-device"));
 }
 
 }  // namespace
