@@ -39,6 +39,17 @@ TEST_F(HostileClientTest, AnotherPlayersResourcesCannotBeChanged) {
         return server::ServerDatabase::integerAt(*state.database.queryRow("SELECT COUNT(*) FROM posts WHERE discussion_id = ?", {conversationId}), 0);
     };
     auto before = postCount();
+    // A challenge from the friend to the victim, and an invitation of the same two.
+    const int64_t challengeId = state.database.execute(
+        "INSERT INTO challenges (definition_id, challenger_id, description, hidden_text, user_message, data, created_at) "
+        "VALUES (1, ?, 'beat me', '', '', '', 0)",
+        {other});
+    const int64_t copyId = state.database.execute("INSERT INTO challenges_users (challenge_id, user_id) VALUES (?, ?)", {challengeId, victim});
+    const int64_t inviteId = state.database.execute(
+        "INSERT INTO invites (definition_id, sender_id, receiver_id, channel, created_at) VALUES (1, ?, ?, 'network', 0)", {other, victim});
+    auto textOf = [&](const std::string& sql, int64_t id) {
+        return server::ServerDatabase::textAt(*state.database.queryRow(sql, {id}), 0);
+    };
     std::string score = std::to_string(scoreId), talk = std::to_string(conversationId);
 
     struct Case {
@@ -58,6 +69,14 @@ TEST_F(HostileClientTest, AnotherPlayersResourcesCannotBeChanged) {
               [&] { return postCount() == before; }},
              {"set his location", "POST", "users/" + std::to_string(victim) + "/set_location.xml",
               {p("lat", "1"), p("lng", "2"), p("allowed", "1")}, [&] { return !state.locations.find(victim).has_value(); }},
+             {"answer the challenge sent to him", "POST", "challenges_users/" + std::to_string(copyId) + "/update.xml",
+              {p("challenges_user[result]", "lose"), p("challenges_user[result_text]", "gave up")},
+              [&] { return textOf("SELECT result || result_text FROM challenges_users WHERE id = ?", copyId).empty(); }},
+             {"reject the challenge sent to him", "POST", "challenges_users/" + std::to_string(copyId) + "/update.xml",
+              {p("challenges_user[ignored]", "1")},
+              [&] { return textOf("SELECT CAST(ignored AS TEXT) FROM challenges_users WHERE id = ?", copyId) == "0"; }},
+             {"ignore his invitation", "PUT", "invites/" + std::to_string(inviteId) + "/ignore", {},
+              [&] { return textOf("SELECT state FROM invites WHERE id = ?", inviteId) == "pending"; }},
          }) {
         Answer answer = send(c.path, c.params, c.method);
         EXPECT_TRUE(answer.status == 403 || answer.status == 404) << c.what << ": " << answer.status << " " << answer.body;
