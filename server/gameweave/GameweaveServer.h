@@ -68,6 +68,9 @@ struct GameweaveServerOptions {
     // The key the other loopback servers prove themselves with (service/access_token_check); none
     // when empty.
     std::string serviceKey;
+    // PBKDF2 iterations of the password hashes made from now on (stored beside each hash, so older
+    // hashes keep verifying); tests lower it to stay fast.
+    int passwordIterations = CredentialStore::kDefaultIterations;
     // What a slow or idle client may hold: request deadline, idle time, workers, backlog.
     HttpGuardOptions guard;
     // Called with one line per request answered (the program prints them); none when empty.

@@ -112,7 +112,8 @@ ServerReply usersOfDevice(ServerRequest& request) {
 }
 
 // Finds the player a login credential names, or the fault to report.
-std::optional<CredentialRecord> checkLogin(ServerState& state, const FormParameters& params, ServerReply& failure) {
+std::optional<CredentialRecord> checkLogin(ServerState& state, const ServerRequest& request, ServerReply& failure) {
+    const FormParameters& params = request.params;
     const std::string type = params.value("credential_type");
     if (type == "http_basic" || type == "twitter") {
         const bool mail = type == "http_basic";
@@ -126,11 +127,21 @@ std::optional<CredentialRecord> checkLogin(ServerState& state, const FormParamet
             failure = refused(faults);
             return std::nullopt;
         }
-        auto credential = state.credentials.find(type, identifier);
-        if (!credential || !state.credentials.verify(credential->id, password)) {
+        // Guessing is slowed per account and per address; while it waits, not even the right password
+        // is looked at.
+        const std::string account = type + ":" + identifier;
+        if (int64_t wait = state.logins.wait(account, request.address)) {
+            failure = refused("base", "Too many wrong passwords. Please try again in " + std::to_string(wait) +
+                                          (wait == 1 ? " second." : " seconds."));
+            return std::nullopt;
+        }
+        auto credential = state.credentials.login(type, identifier, password);
+        if (!credential) {
+            state.logins.failed(account, request.address);
             failure = refused("base", mail ? "The e-mail address or password is wrong." : "The Twitter name or password is wrong.");
             return std::nullopt;
         }
+        state.logins.succeeded(account);
         return credential;
     }
     if (type == "plazaconnect") {
@@ -160,7 +171,7 @@ ServerReply login(ServerRequest& request) {
     std::string udid = request.params.value("udid");
     if (udid.empty()) return ServerReply::error(400, "udid is missing");
     ServerReply failure;
-    auto credential = checkLogin(state, request.params, failure);
+    auto credential = checkLogin(state, request, failure);
     if (!credential) return failure;
     auto user = state.users.find(credential->userId);
     if (!user) return refused("base", "That account no longer exists.");

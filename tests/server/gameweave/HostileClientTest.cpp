@@ -145,6 +145,70 @@ TEST_F(HostileClientTest, APlazaUserIdNeedsItsPlazaSession) {
     EXPECT_TRUE(state.credentials.find("plazaconnect", attackerUid));
 }
 
+// Guessing passwords: an unknown address costs as much work as a known one, and past a few wrong
+// passwords every try on that account, then from that address, waits (twice as long after each).
+TEST_F(HostileClientTest, PasswordGuessesCostTheSameAndWait) {
+    server::ServerState& state = server->state();
+    const int64_t pat = state.users.create("Pat").id;
+    ASSERT_TRUE(state.credentials.add(pat, "http_basic", "pat@example.com", "right-pass"));
+    Ref<OAuthAPI> game = makeClient();
+    auto login = [&](const std::string& email, const std::string& password) {
+        Answer answer = send(*game, "session.xml",
+                             {p("udid", "guessing-device"), p("credential_type", "http_basic"), p("credential[email]", email),
+                              p("credential[password]", password)},
+                             "POST");
+        const bool in = state.credentials.takeDeviceLogin("guessing-device") == std::optional<int64_t>(pat);
+        EXPECT_EQ(in, answer.status == 200) << answer.body;
+        if (answer.status == 200) return std::string("in");
+        EXPECT_EQ(answer.status, 422) << answer.body;
+        return answer.body.find("Too many wrong passwords") != std::string::npos ? std::string("wait") : std::string("wrong");
+    };
+    auto worked = [&] { return state.credentials.iterationsWorked(); };
+
+    uint64_t before = worked();
+    EXPECT_EQ(login("pat@example.com", "guess-0"), "wrong");
+    const uint64_t known = worked() - before;
+    before = worked();
+    EXPECT_EQ(login("nobody@example.com", "guess-0"), "wrong");
+    EXPECT_EQ(worked() - before, known);
+    EXPECT_GT(known, 0u);
+
+    // The account: after its fifth wrong password even the right one waits, and is not looked at.
+    for (int i = 1; i < server::LoginThrottle::kFreeAccountFailures; ++i) EXPECT_EQ(login("pat@example.com", "guess-" + std::to_string(i)), "wrong");
+    before = worked();
+    EXPECT_EQ(login("pat@example.com", "right-pass"), "wait");
+    EXPECT_EQ(worked(), before);
+    clockOffset += server::LoginThrottle::kFirstWait + 1;
+    EXPECT_EQ(login("pat@example.com", "right-pass"), "in");
+    EXPECT_EQ(login("pat@example.com", "guess-again"), "wrong") << "a right password clears the account's count";
+
+    // The address: wrong passwords spread over many accounts stop it too, for any account.
+    int guesses = 0;
+    while (guesses < 40 && login("guess" + std::to_string(guesses) + "@example.com", "guess") == "wrong") ++guesses;
+    EXPECT_LT(guesses, server::LoginThrottle::kFreeAddressFailures) << "the failures above count for the address too";
+    EXPECT_EQ(login("pat@example.com", "right-pass"), "wait");
+    clockOffset += server::LoginThrottle::kFirstWait + 1;
+    EXPECT_EQ(login("pat@example.com", "right-pass"), "in");
+}
+
+// A hash made with an older iteration count keeps logging in, and is made anew with today's count.
+TEST_F(HostileClientTest, AnOlderPasswordHashStillLogsInAndIsRemade) {
+    server::ServerState& state = server->state();
+    const int64_t pat = state.users.create("Pat").id;
+    auto credential = state.credentials.add(pat, "http_basic", "pat@example.com", "");
+    ASSERT_TRUE(credential);
+    state.database.execute("UPDATE credentials SET salt = 'old-salt', iterations = 20000, password_hash = ? WHERE id = ?",
+                           {server::CredentialStore::hash("old-pass", "old-salt", 20000), credential->id});
+    Answer answer = send("session.xml",
+                         {p("udid", "device-2"), p("credential_type", "http_basic"), p("credential[email]", "pat@example.com"),
+                          p("credential[password]", "old-pass")},
+                         "POST");
+    EXPECT_EQ(answer.status, 200) << answer.body;
+    auto row = state.database.queryRow("SELECT iterations FROM credentials WHERE id = ?", {credential->id});
+    EXPECT_EQ(server::ServerDatabase::integerAt(*row, 0), state.credentials.iterations());
+    EXPECT_TRUE(state.credentials.verify(credential->id, "old-pass"));
+}
+
 // Without a Plaza server to ask, no Plaza login is trusted.
 TEST_F(HostileClientTest, WithoutPlazaNoPlazaLoginIsTrusted) {
     const int64_t victim = server->state().users.create("Victim").id;

@@ -87,7 +87,7 @@ TEST_F(AccountFormsTest, SecuringTheAccountRefusesBadInputAndStoresOnlyAHash) {
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(*rows[0][0], "me@example.com");
     EXPECT_EQ(rows[0][2]->find("secret99"), std::string::npos);
-    EXPECT_EQ(*rows[0][2], server::CredentialStore::hash("secret99", *rows[0][1], server::CredentialStore::kIterations));
+    EXPECT_EQ(*rows[0][2], server::CredentialStore::hash("secret99", *rows[0][1], server->state().credentials.iterations()));
 }
 
 TEST_F(AccountFormsTest, ChangingEmailNameAndPassword) {
