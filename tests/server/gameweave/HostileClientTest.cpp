@@ -209,6 +209,34 @@ TEST_F(HostileClientTest, AnOlderPasswordHashStillLogsInAndIsRemade) {
     EXPECT_TRUE(state.credentials.verify(credential->id, "old-pass"));
 }
 
+// What a stolen database gives away: no token nor session handle that signs a request; a token an older
+// server stored in clear keeps working and is stored as a digest from its next use.
+TEST_F(HostileClientTest, AStolenDatabaseHoldsNoUsableToken) {
+    ASSERT_TRUE(bootstrap("device-1").succeeded);
+    const std::string token = client->getAccessToken().value_or("");
+    ASSERT_FALSE(token.empty());
+    server::ServerState& state = server->state();
+    auto stored = [&](const std::string& text) {
+        return state.database.queryRow("SELECT 1 FROM tokens WHERE token = ? OR session_handle = ?", {text, text}).has_value();
+    };
+    EXPECT_FALSE(stored(token));
+    server::TokenRecord renewal = state.tokens.issueAccessToken(kKey, 1, 0);
+    EXPECT_FALSE(stored(renewal.token));
+    EXPECT_FALSE(stored(renewal.sessionHandle));
+    EXPECT_TRUE(server::TokenStore::isSessionHandle(*state.tokens.find(renewal.token), renewal.sessionHandle));
+
+    state.database.execute("INSERT INTO tokens (token, secret, kind, consumer_key, user_id, authorized, session_handle) "
+                           "VALUES ('old-token', 'old-secret', 'access', ?, 1, 1, 'old-handle')",
+                           {std::string(kKey)});
+    auto old = state.tokens.find("old-token");
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->secret, "old-secret");
+    EXPECT_TRUE(server::TokenStore::isSessionHandle(*old, "old-handle"));
+    EXPECT_FALSE(stored("old-token"));
+    EXPECT_FALSE(stored("old-handle"));
+    EXPECT_TRUE(state.tokens.find("old-token"));
+}
+
 // Without a Plaza server to ask, no Plaza login is trusted.
 TEST_F(HostileClientTest, WithoutPlazaNoPlazaLoginIsTrusted) {
     const int64_t victim = server->state().users.create("Victim").id;
