@@ -2,7 +2,7 @@
 // credential (session.xml), adding and removing credentials (users_credentials.xml,
 // users_credentials/remove.xml), taking an account off a device (users/remove_from_device.xml), the e-mail and password of the password credential
 // (http_basic_credentials/...), the player's name (users/update_name.xml), the password reset
-// (support/do_pw_reset.xml) and the extended credentials a social post needs (extended_credentials.xml).
+// (support/do_pw_reset.xml and the page its mail links to, password_resets/<token>) and the extended credentials a social post needs (extended_credentials.xml).
 //
 // A refused form is 422 with "errors" holding one "error" element per fault, its attributes "field"
 // (the parameter's name, or "base") and "reason", which the client lists for the player. A wrong
@@ -13,8 +13,6 @@
 #include <cctype>
 #include <utility>
 #include <vector>
-
-#include <openssl/rand.h>
 
 #include "server/gameweave/PlazaRestClient.h"
 #include "server/gameweave/RouteRegistry.h"
@@ -68,15 +66,6 @@ void checkPassword(Faults& faults, const std::string& password, const std::strin
         faults.emplace_back(field, "is too long (maximum is 128 characters)");
     }
     if (checkConfirmation && password != confirmation) faults.emplace_back(field, "doesn't match confirmation");
-}
-
-std::string randomPassword() {
-    static const char letters[] = "abcdefghjkmnpqrstuvwxyz23456789";
-    unsigned char bytes[10];
-    if (RAND_bytes(bytes, sizeof bytes) != 1) throw DatabaseError("no random bytes for a password");
-    std::string out;
-    for (unsigned char b : bytes) out.push_back(letters[b % (sizeof letters - 1)]);
-    return out;
 }
 
 constexpr const char* kPlazaUnknown = "Plaza did not say who you are. Please log in to Plaza again.";
@@ -336,21 +325,82 @@ ServerReply updateName(ServerRequest& request) {
     return ServerReply::xml(xml.finish());
 }
 
+// A password reset mails a one-time link to a page where the player chooses a new password; the
+// password stays as it was until then. Only the digest of the link's token is stored.
+constexpr int64_t kResetLinkLifetime = 24 * 60 * 60;
+
 ServerReply resetPassword(ServerRequest& request) {
     ServerState& state = *request.state;
     auto id = parseInteger(request.params.value("id"));
     if (!id || *id != request.userId) return refused("base", "Only the player may reset the password.");
     auto credential = state.credentials.forPlayer(*id, "http_basic");
     if (!credential) return refused("base", "Your account has no e-mail address to send a new password to.");
-    std::string password = randomPassword();
-    state.credentials.setPassword(credential->id, password);
-    state.database.execute("INSERT INTO mail_outbox (address, subject, body, sent_at) VALUES (?, ?, ?, ?)",
-                           {credential->identifier, std::string("Your new Gameweave password"),
-                            "Your new Gameweave password is " + password + "\nYou can change it in the game's settings.",
-                            state.now()});
+    const std::string token = randomHex(16);
+    state.database.transaction([&] {
+        // A new link ends the ones mailed before.
+        state.database.execute("DELETE FROM password_resets WHERE credential_id = ?", {credential->id});
+        state.database.execute("INSERT INTO password_resets (token_digest, credential_id, expires_at) VALUES (?, ?, ?)",
+                               {TokenStore::digest(token), credential->id, state.now() + kResetLinkLifetime});
+        state.database.execute(
+            "INSERT INTO mail_outbox (address, subject, body, sent_at) VALUES (?, ?, ?, ?)",
+            {credential->identifier, std::string("Choose a new Gameweave password"),
+             "Choose your new Gameweave password at http://" + request.host + "/password_resets/" + token +
+                 "\nThe link works once, within a day. If you did not ask for it, do nothing: your password stays as it is.",
+             state.now()});
+    });
     XmlReplyWriter xml;
     xml.open("resources");
     return ServerReply::xml(xml.finish());
+}
+
+// The credential a reset link's token still stands for.
+std::optional<int64_t> resetCredential(ServerState& state, const std::string& token) {
+    auto row = state.database.queryRow("SELECT credential_id FROM password_resets WHERE token_digest = ? AND expires_at > ?",
+                                       {TokenStore::digest(token), state.now()});
+    if (!row) return std::nullopt;
+    return ServerDatabase::integerAt(*row, 0);
+}
+
+ServerReply resetPage(int status, const std::string& message, bool form) {
+    std::string body = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Gameweave password</title></head><body>"
+                       "<h1>Gameweave password</h1>";
+    if (!message.empty()) body += "<p id=\"message\">" + XmlReplyWriter::escape(message) + "</p>";
+    if (form) {
+        body += "<form method=\"post\"><label>New password <input type=\"password\" name=\"password\"></label>"
+                "<label>Again <input type=\"password\" name=\"password_confirmation\"></label>"
+                "<button type=\"submit\">Set password</button></form>";
+    }
+    ServerReply reply = ServerReply::text(body + "</body></html>", status);
+    reply.contentType = "text/html; charset=utf-8";
+    return reply;
+}
+
+ServerReply showResetLink(ServerRequest& request) {
+    if (!resetCredential(*request.state, request.capture("token")))
+        return resetPage(404, "This link has expired or was used already. Ask for a new one in the game.", false);
+    return resetPage(200, "", true);
+}
+
+ServerReply useResetLink(ServerRequest& request) {
+    ServerState& state = *request.state;
+    const std::string token = request.capture("token");
+    Faults faults;
+    checkPassword(faults, request.params.value("password"), request.params.value("password_confirmation"), true);
+    std::optional<int> status;
+    state.database.transaction([&] {
+        auto credential = resetCredential(state, token);
+        if (!credential) {
+            status = 404;
+            return;
+        }
+        if (!faults.empty()) return;
+        state.credentials.setPassword(*credential, request.params.value("password"));
+        state.database.execute("DELETE FROM password_resets WHERE credential_id = ?", {*credential});
+        status = 200;
+    });
+    if (status == 404) return resetPage(404, "This link has expired or was used already. Ask for a new one in the game.", false);
+    if (status == 200) return resetPage(200, "Your new password is set.", false);
+    return resetPage(422, "The password " + faults.front().second + ".", true);
 }
 
 ServerReply extendedCredentials(ServerRequest& request) {
@@ -406,6 +456,8 @@ void installAccountRoutes(RouteRegistry& routes) {
     routes.post("http_basic_credentials/update_password.xml", RouteAuth::AccessToken, updatePassword);
     routes.post("users/update_name.xml", RouteAuth::AccessToken, updateName);
     routes.post("support/do_pw_reset.xml", RouteAuth::AccessToken, resetPassword);
+    routes.get("password_resets/:token", RouteAuth::None, showResetLink);
+    routes.post("password_resets/:token", RouteAuth::None, useResetLink);
     routes.post("extended_credentials.xml", RouteAuth::ConsumerOrToken, extendedCredentials);
 }
 

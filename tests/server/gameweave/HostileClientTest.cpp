@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include <httplib.h>
+
 #include "server/gameweave/ServerState.h"
 #include "server/plaza/PlazaServer.h"
 #include "tests/server/gameweave/ServerTestSupport.h"
@@ -235,6 +237,43 @@ TEST_F(HostileClientTest, AStolenDatabaseHoldsNoUsableToken) {
     EXPECT_FALSE(stored("old-token"));
     EXPECT_FALSE(stored("old-handle"));
     EXPECT_TRUE(state.tokens.find("old-token"));
+}
+
+// A password reset keeps no password in the database: the mail holds a one-time link, the database
+// only its token's digest; the link sets the password once, within a day.
+TEST_F(HostileClientTest, APasswordResetMailsAOneTimeLinkAndStoresNoSecret) {
+    ASSERT_TRUE(bootstrap("device-1").succeeded);
+    server::ServerState& state = server->state();
+    const int64_t me = state.tokens.find(*client->getAccessToken())->userId;
+    auto credential = state.credentials.add(me, "http_basic", "me@example.com", "first-pass");
+    ASSERT_TRUE(credential);
+    auto reset = [&] {
+        Answer answer = send("support/do_pw_reset.xml", {p("id", std::to_string(me))}, "POST");
+        EXPECT_EQ(answer.status, 200) << answer.body;
+        auto mail = state.database.queryRow("SELECT body FROM mail_outbox ORDER BY id DESC LIMIT 1");
+        const std::string body = mail ? *(*mail)[0] : std::string();
+        const size_t at = body.find("/password_resets/");
+        EXPECT_NE(at, std::string::npos) << body;
+        return at == std::string::npos ? std::string() : body.substr(at, body.find('\n', at) - at);
+    };
+    const std::string firstLink = reset(), link = reset();
+    const std::string token = link.substr(std::string("/password_resets/").size());
+    EXPECT_FALSE(state.database.queryRow("SELECT 1 FROM password_resets WHERE token_digest = ?", {token}));
+    EXPECT_TRUE(state.credentials.verify(credential->id, "first-pass")) << "asking changes nothing yet";
+
+    httplib::Client web("127.0.0.1", server->port());
+    EXPECT_EQ(web.Get(firstLink)->status, 404) << "a new link ends the one before";
+    EXPECT_EQ(web.Get(link)->status, 200);
+    EXPECT_EQ(web.Post(link, httplib::Params{{"password", "new-pass-1"}, {"password_confirmation", "other"}})->status, 422);
+    EXPECT_EQ(web.Post(link, httplib::Params{{"password", "new-pass-1"}, {"password_confirmation", "new-pass-1"}})->status, 200);
+    EXPECT_TRUE(state.credentials.verify(credential->id, "new-pass-1"));
+    EXPECT_EQ(web.Post(link, httplib::Params{{"password", "new-pass-2"}, {"password_confirmation", "new-pass-2"}})->status, 404)
+        << "the link works once";
+    EXPECT_TRUE(state.credentials.verify(credential->id, "new-pass-1"));
+
+    const std::string late = reset();
+    clockOffset += 24 * 60 * 60 + 1;
+    EXPECT_EQ(web.Get(late)->status, 404) << "nor after a day";
 }
 
 // Without a Plaza server to ask, no Plaza login is trusted.
