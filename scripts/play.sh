@@ -24,18 +24,23 @@ if [ -z "${GW_PLAZA_URL:-}" ]; then
   servers+=($!)
   export GW_PLAZA_URL=http://127.0.0.1:8473/
 fi
+# The key with which the multiplayer server asks the Gameweave server whether a login's token is real.
+service_key=${GW_SERVICE_KEY:-$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')}
 if [ -z "${GW_SERVER_URL:-}" ]; then
   # The game's product key and secret, as the game itself signs with them.
   config="$root/game/app/GameweaveConfiguration.h"
   key=$(sed -n 's/.*kGameweaveProductKey = "\(.*\)";/\1/p' "$config")
   secret=$(sed -n 's/.*kGameweaveProductSecret = "\(.*\)";/\1/p' "$config")
   "$dir/server/gameweave/gameweave-server" --quiet --port 8470 --consumer "$key:$secret" \
-    --database "$root/build/servers/gameweave-server.db" --plaza "$GW_PLAZA_URL" --plaza-key "$plaza_key" &
+    --database "$root/build/servers/gameweave-server.db" --plaza "$GW_PLAZA_URL" --plaza-key "$plaza_key" --service-key "$service_key" &
   servers+=($!)
   export GW_SERVER_URL=http://127.0.0.1:8470/
 fi
 if [ -z "${GW_MULTIPLAYER_URL:-}" ]; then
-  "$dir/server/multiplayer/multiplayer-server" --quiet --port 8472 --database "$root/build/servers/multiplayer-server.db" &
+  # Logins are vouched for by the Gameweave server (GW_SERVICE_KEY: the key it was started with, when
+  # GW_SERVER_URL names one that is already running).
+  "$dir/server/multiplayer/multiplayer-server" --quiet --port 8472 --database "$root/build/servers/multiplayer-server.db" \
+    --gameweave "$GW_SERVER_URL" --service-key "$service_key" &
   servers+=($!)
   export GW_MULTIPLAYER_URL=http://127.0.0.1:8472/master
 fi

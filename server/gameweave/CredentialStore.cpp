@@ -36,6 +36,9 @@ CredentialRecord recordOf(const DB::Row& row) {
     return r;
 }
 
+// A stored count past this is damage, not a hash to spend minutes on.
+constexpr int64_t kMaxStoredIterations = 100000000;
+
 constexpr const char* kColumns = "SELECT id, user_id, type, identifier, extended FROM credentials ";
 
 }  // namespace
@@ -52,17 +55,23 @@ std::string CredentialStore::hash(const std::string& password, const std::string
     return hex(out, sizeof out);
 }
 
+std::string CredentialStore::derive(const std::string& password, const std::string& salt, int iterations) const {
+    mWorked += static_cast<uint64_t>(iterations);
+    return hash(password, salt, iterations);
+}
+
 std::optional<CredentialRecord> CredentialStore::add(int64_t userId, const std::string& type, const std::string& identifier,
                                                      const std::string& password) {
     std::optional<CredentialRecord> added;
     mDatabase.transaction([&] {
         if (find(type, identifier)) return;
         std::string salt = newSalt();
+        const int iterations = mIterations;
         int64_t id = mDatabase.execute(
             "INSERT INTO credentials (user_id, type, identifier, salt, iterations, password_hash, created_at) "
             "VALUES (?, ?, ?, ?, ?, ?, ?)",
-            {userId, type, identifier, salt, int64_t{kIterations},
-             password.empty() ? std::string() : hash(password, salt, kIterations), mNow()});
+            {userId, type, identifier, salt, int64_t{iterations},
+             password.empty() ? std::string() : hash(password, salt, iterations), mNow()});
         // The social services list the player's linked networks from their own table.
         mDatabase.execute("INSERT OR IGNORE INTO users_credentials (user_id, credential_type) VALUES (?, ?)", {userId, type});
         added = CredentialRecord{id, userId, type, identifier, false};
@@ -94,14 +103,33 @@ bool CredentialStore::verify(int64_t id, const std::string& password) const {
     if (!row) return false;
     std::string stored = DB::textAt(*row, 2);
     if (stored.empty() || password.empty()) return false;
-    std::string given = hash(password, DB::textAt(*row, 0), static_cast<int>(DB::integerAt(*row, 1)));
+    const int64_t iterations = DB::integerAt(*row, 1);
+    if (iterations < 1 || iterations > kMaxStoredIterations) return false;
+    std::string given = derive(password, DB::textAt(*row, 0), static_cast<int>(iterations));
     return given.size() == stored.size() && CRYPTO_memcmp(given.data(), stored.data(), stored.size()) == 0;
+}
+
+std::optional<CredentialRecord> CredentialStore::login(const std::string& type, const std::string& identifier,
+                                                      const std::string& password) {
+    auto credential = find(type, identifier);
+    auto row = credential ? mDatabase.queryRow("SELECT iterations, password_hash FROM credentials WHERE id = ?", {credential->id})
+                          : std::nullopt;
+    if (!row || DB::textAt(*row, 1).empty() || password.empty()) {
+        // No password to compare with: the same work as a comparison, for an answer as slow.
+        derive(password, "0123456789abcdef0123456789abcdef", mIterations);
+        return std::nullopt;
+    }
+    if (!verify(credential->id, password)) return std::nullopt;
+    // A hash of an older count is remade with the current one while the password is at hand.
+    if (DB::integerAt(*row, 0) != mIterations) setPassword(credential->id, password);
+    return credential;
 }
 
 void CredentialStore::setPassword(int64_t id, const std::string& password) {
     std::string salt = newSalt();
+    const int iterations = mIterations;
     mDatabase.execute("UPDATE credentials SET salt = ?, iterations = ?, password_hash = ? WHERE id = ?",
-                      {salt, int64_t{kIterations}, hash(password, salt, kIterations), id});
+                      {salt, int64_t{iterations}, hash(password, salt, iterations), id});
 }
 
 void CredentialStore::setIdentifier(int64_t id, const std::string& identifier) {

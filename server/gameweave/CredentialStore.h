@@ -1,12 +1,15 @@
 #pragma once
 // The players' credentials: an e-mail and password ("http_basic"), a Twitter name and password
 // ("twitter") and a Plaza user ("plazaconnect"). Passwords are kept only as salted PBKDF2-HMAC-SHA256
-// hashes (a random 16-byte salt per credential, the iteration count stored beside the hash so it can
-// be raised later); nothing keeps or logs a password in plain text. A device that logged in with a
+// hashes (a random 16-byte salt per credential, the iteration count stored beside the hash, so hashes
+// made with an older count keep verifying and are remade with the current count at the next right
+// login); nothing keeps or logs a password in plain text. A login costs one hash whether or not the
+// credential exists, so the time of the answer does not tell which addresses are known. A device that logged in with a
 // credential ("session.xml") is remembered until its next bootstrap, which then logs in as that
 // credential's player. Adding and removing a credential also lists or unlists the network in the
 // social services' table of linked credentials (users_credentials). Thread-safe through the database.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -27,8 +30,8 @@ struct CredentialRecord {
 
 class CredentialStore {
 public:
-    // PBKDF2 iterations of new hashes.
-    static constexpr int kIterations = 20000;
+    // PBKDF2 iterations of new hashes unless the server is told otherwise.
+    static constexpr int kDefaultIterations = 600000;
 
     // `database` must outlive the store; `now` gives the time in seconds since 1970.
     CredentialStore(ServerDatabase& database, std::function<int64_t()> now);
@@ -42,6 +45,15 @@ public:
     std::vector<CredentialRecord> allOfUser(int64_t userId) const;
     // Whether `password` is the one of credential `id` (a constant-time comparison of the hashes).
     bool verify(int64_t id, const std::string& password) const;
+    // The credential of `type` and `identifier` when `password` is its password; the same work (one
+    // hash at the current count) when there is no such credential.
+    std::optional<CredentialRecord> login(const std::string& type, const std::string& identifier, const std::string& password);
+
+    // PBKDF2 iterations of hashes made from now on (at least 1).
+    void setIterations(int iterations) { mIterations = iterations < 1 ? 1 : iterations; }
+    int iterations() const { return mIterations; }
+    // PBKDF2 iterations worked so far by verify() and login().
+    uint64_t iterationsWorked() const { return mWorked; }
     void setPassword(int64_t id, const std::string& password);
     void setIdentifier(int64_t id, const std::string& identifier);
     // Also what the table of linked credentials says of the network's permission to post.
@@ -57,7 +69,12 @@ public:
     static std::string hash(const std::string& password, const std::string& salt, int iterations);
 
 private:
+    // hash() with the work counted.
+    std::string derive(const std::string& password, const std::string& salt, int iterations) const;
+
     ServerDatabase& mDatabase;
+    std::atomic<int> mIterations{kDefaultIterations};
+    mutable std::atomic<uint64_t> mWorked{0};
     std::function<int64_t()> mNow;
 };
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <ctime>
 
+#include "server/gameweave/GuardedHttpServer.h"
 #include "server/gameweave/HttpListening.h"
 #include "server/gameweave/XmlReplyWriter.h"
 #include "server/gameweave/routes/ServiceRoutes.h"
@@ -28,8 +29,10 @@ GameweaveServer::GameweaveServer(Options options) : mOptions(std::move(options))
     if (!mOptions.clock) mOptions.clock = [] { return static_cast<int64_t>(std::time(nullptr)); };
     mState = std::make_unique<ServerState>(mOptions.databasePath, mOptions.clock);
     for (const auto& [key, secret] : mOptions.consumers) mState->tokens.setConsumer(key, secret);
+    mState->credentials.setIterations(mOptions.passwordIterations);
     mVerifier = std::make_unique<OAuthVerifier>(mState->tokens, mOptions.timestampWindowSeconds);
     installServiceRoutes(mRoutes);
+    if (!mOptions.serviceKey.empty()) installPeerServiceRoutes(mRoutes, mOptions.serviceKey);
 }
 
 GameweaveServer::~GameweaveServer() { stop(); }
@@ -37,7 +40,7 @@ GameweaveServer::~GameweaveServer() { stop(); }
 void GameweaveServer::start() {
     if (mHttp) return;
     mFailures.reopen();
-    auto http = std::make_unique<httplib::Server>();
+    auto http = std::make_unique<GuardedHttpServer>(mOptions.guard);
     auto handler = [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); };
     http->Get(".*", handler);
     http->Post(".*", handler);
@@ -108,6 +111,7 @@ void GameweaveServer::handle(const httplib::Request& req, httplib::Response& res
     request.rawPath = req.target.substr(0, query);
     request.path = percentDecode(startsWith(request.rawPath, "/") ? request.rawPath.substr(1) : request.rawPath, false);
     request.host = req.get_header_value("Host");
+    request.address = req.remote_addr;
     if (query != std::string::npos) request.params = FormParameters::parse(std::string_view(req.target).substr(query + 1));
     bool malformedForm = false;
     if (std::string multipart = req.get_header_value(kMultipartHeader); !multipart.empty()) {

@@ -26,18 +26,20 @@
 #include <vector>
 
 #include "server/gameweave/FailureControls.h"
+#include "server/gameweave/HttpGuardOptions.h"
 #include "server/gameweave/FormParameters.h"
 #include "server/gameweave/OAuthVerifier.h"
 #include "server/gameweave/RouteRegistry.h"
 #include "server/gameweave/ServerState.h"
 
 namespace httplib {
-class Server;
 struct Request;
 struct Response;
 }  // namespace httplib
 
 namespace gw::server {
+
+class GuardedHttpServer;
 
 // A request the server answered, as recorded for tests.
 struct HandledRequest {
@@ -63,6 +65,14 @@ struct GameweaveServerOptions {
     int64_t timestampWindowSeconds = 300;
     // The server's clock in seconds since 1970; the system clock when empty.
     std::function<int64_t()> clock;
+    // The key the other loopback servers prove themselves with (service/access_token_check); none
+    // when empty.
+    std::string serviceKey;
+    // PBKDF2 iterations of the password hashes made from now on (stored beside each hash, so older
+    // hashes keep verifying); tests lower it to stay fast.
+    int passwordIterations = CredentialStore::kDefaultIterations;
+    // What a slow or idle client may hold: request deadline, idle time, workers, backlog.
+    HttpGuardOptions guard;
     // Called with one line per request answered (the program prints them); none when empty.
     std::function<void(const std::string&)> log;
 };
@@ -126,7 +136,7 @@ private:
     RouteRegistry mRoutes;
     FailureControls mFailures;
 
-    std::unique_ptr<httplib::Server> mHttp;
+    std::unique_ptr<GuardedHttpServer> mHttp;
     std::thread mThread;
     int mPort = 0;
 

@@ -6,15 +6,14 @@
 #include <memory>
 
 #include "server/gameweave/GameweaveServer.h"
+#include "server/gameweave/GuardedHttpServer.h"
 
 namespace gw::server {
 
-int listenInBackground(httplib::Server& http, const std::string& host, int port, std::thread& thread) {
-    // A browser keeps its connections open between pages; stopping waits for each idle one to time
-    // out, so an idle connection is closed after a second rather than httplib's five.
-    http.set_keep_alive_timeout(1);
+int listenInBackground(GuardedHttpServer& http, const std::string& host, int port, std::thread& thread) {
     int bound = port == 0 ? http.bind_to_any_port(host) : (http.bind_to_port(host, port) ? port : -1);
     if (bound <= 0) throw ServerError("cannot listen on " + host + ":" + std::to_string(port));
+    http.widenBacklog();
     auto listening = std::make_shared<std::atomic<bool>>(true);
     thread = std::thread([&http, listening] {
         http.listen_after_bind();

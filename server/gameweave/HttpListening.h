@@ -4,16 +4,14 @@
 #include <string>
 #include <thread>
 
-namespace httplib {
-class Server;
-}  // namespace httplib
-
 namespace gw::server {
 
+class GuardedHttpServer;
+
 // Binds `http` to `host`:`port` (0: any free port), runs its accept loop on `thread` and returns once
-// the loop runs (a stop() sent before would be lost); answers the port. Throws ServerError
+// the loop runs (a stop() sent before would be lost), with the backlog widened; answers the port. Throws ServerError
 // (GameweaveServer.h) when the port cannot be bound. `http` must outlive the thread: stop it and join
 // `thread` before it goes.
-int listenInBackground(httplib::Server& http, const std::string& host, int port, std::thread& thread);
+int listenInBackground(GuardedHttpServer& http, const std::string& host, int port, std::thread& thread);
 
 }  // namespace gw::server

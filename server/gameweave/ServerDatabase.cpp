@@ -447,6 +447,17 @@ const char* const kMigrations[] = {
         PRIMARY KEY (user_id, post_key)
     );
     )sql",
+    // 10 -> 11: password resets by a one-time link (the mail holds the link, the table only the digest
+    // of its token); the mails of older servers that held a new password in clear go.
+    R"sql(
+    CREATE TABLE password_resets (
+        token_digest TEXT PRIMARY KEY,
+        credential_id INTEGER NOT NULL,
+        expires_at INTEGER NOT NULL
+    );
+    CREATE INDEX password_resets_by_credential ON password_resets (credential_id);
+    DELETE FROM mail_outbox WHERE subject = 'Your new Gameweave password';
+    )sql",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == ServerDatabase::kSchemaVersion);
 

@@ -21,6 +21,7 @@ struct ServerRequest {
     std::string path;    // below the server root, without the leading "/" and the query: "bootstrap.xml"
     std::string rawPath; // the path as it arrived, escapes kept (what the signature covers)
     std::string host;    // the Host header as the client wrote it
+    std::string address; // the client's IP address; empty for a request piped over the presence service
     FormParameters params;             // query, then form body or multipart text parts, in order
     std::vector<UploadedFile> files;   // file parts of a multipart body
     std::map<std::string, std::string> captures;  // ":name" segments of the route's pattern

@@ -13,6 +13,7 @@
 #include "server/gameweave/CloudStore.h"
 #include "server/gameweave/CredentialStore.h"
 #include "server/gameweave/ForumStore.h"
+#include "server/gameweave/LoginThrottle.h"
 #include "server/gameweave/ServerDatabase.h"
 #include "server/gameweave/ScoreStore.h"
 #include "server/gameweave/ServerSettings.h"
@@ -29,7 +30,7 @@ public:
         : database(databasePath), tokens(database, now), users(database, now), feed(database, now), settings(database),
           abuseFlags(database, now), locations(database, now),
           scores(database, now), achievements(database, now), cloud(database, now), forums(database, users, now),
-          chat(database, now), credentials(database, now), mNow(std::move(now)) {}
+          chat(database, now), credentials(database, now), logins(now), mNow(std::move(now)) {}
 
     int64_t now() const { return mNow(); }
 
@@ -46,6 +47,7 @@ public:
     ForumStore forums;
     ChatStore chat;
     CredentialStore credentials;
+    LoginThrottle logins;  // wrong passwords by account and address
 
 private:
     std::function<int64_t()> mNow;

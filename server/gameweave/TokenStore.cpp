@@ -1,5 +1,7 @@
 #include "server/gameweave/TokenStore.h"
 
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
 #include <openssl/rand.h>
 
 #include <vector>
@@ -16,7 +18,7 @@ TokenRecord fromRow(const ServerDatabase::Row& row) {
     record.consumerKey = DB::textAt(row, 3);
     record.userId = DB::integerAt(row, 4);
     record.authorized = DB::integerAt(row, 5) != 0;
-    record.sessionHandle = DB::textAt(row, 6);
+    record.sessionHandleDigest = DB::textAt(row, 6);
     record.expiresAt = DB::integerAt(row, 7);
     return record;
 }
@@ -33,6 +35,26 @@ std::string randomHex(size_t bytes) {
         out += kHex[c & 15];
     }
     return out;
+}
+
+std::string TokenStore::digest(const std::string& text) {
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    if (EVP_Digest(text.data(), text.size(), out, &size, EVP_sha256(), nullptr) != 1) throw DatabaseError("SHA-256 failed");
+    static const char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int i = 0; i < size; ++i) {
+        hex += kHex[out[i] >> 4];
+        hex += kHex[out[i] & 15];
+    }
+    return hex;
+}
+
+bool TokenStore::isSessionHandle(const TokenRecord& record, const std::string& handle) {
+    if (record.sessionHandleDigest.empty() || handle.empty()) return false;
+    const std::string given = digest(handle);
+    return given.size() == record.sessionHandleDigest.size() &&
+           CRYPTO_memcmp(given.data(), record.sessionHandleDigest.data(), given.size()) == 0;
 }
 
 TokenStore::TokenStore(ServerDatabase& database, std::function<int64_t()> now) : mDatabase(database), mNow(std::move(now)) {}
@@ -57,7 +79,7 @@ TokenRecord TokenStore::issueRequestToken(const std::string& consumerKey, int64_
     record.userId = userId;
     record.authorized = userId != 0;
     mDatabase.execute("INSERT INTO tokens (token, secret, kind, consumer_key, user_id, authorized) VALUES (?, ?, 'request', ?, ?, ?)",
-                      {record.token, record.secret, consumerKey, userId ? ServerDatabase::Value(userId) : nullptr,
+                      {digest(record.token), record.secret, consumerKey, userId ? ServerDatabase::Value(userId) : nullptr,
                        int64_t(record.authorized)});
     return record;
 }
@@ -75,7 +97,8 @@ TokenRecord TokenStore::issueAccessToken(const std::string& consumerKey, int64_t
     mDatabase.execute(
         "INSERT INTO tokens (token, secret, kind, consumer_key, user_id, authorized, session_handle, expires_at) "
         "VALUES (?, ?, 'access', ?, ?, 1, ?, ?)",
-        {record.token, record.secret, consumerKey, userId, record.sessionHandle, record.expiresAt});
+        {digest(record.token), record.secret, consumerKey, userId, digest(record.sessionHandle), record.expiresAt});
+    record.sessionHandleDigest = digest(record.sessionHandle);
     return record;
 }
 
@@ -84,22 +107,39 @@ bool TokenStore::authorize(const std::string& token, int64_t userId) {
     mDatabase.transaction([&] {
         auto record = find(token);
         if (!record || record->kind != TokenRecord::Kind::Request) return;
-        mDatabase.execute("UPDATE tokens SET authorized = 1, user_id = ? WHERE token = ?", {userId, token});
+        mDatabase.execute("UPDATE tokens SET authorized = 1, user_id = ? WHERE token = ?", {userId, digest(token)});
         done = true;
     });
     return done;
 }
 
 std::optional<TokenRecord> TokenStore::find(const std::string& token) const {
-    auto row = mDatabase.queryRow(
-        "SELECT token, secret, kind, consumer_key, user_id, authorized, session_handle, expires_at FROM tokens WHERE token = ?",
-        {token});
-    if (!row) return std::nullopt;
-    return fromRow(*row);
+    if (token.empty()) return std::nullopt;
+    const std::string stored = digest(token);
+    static const std::string kSelect =
+        "SELECT token, secret, kind, consumer_key, user_id, authorized, session_handle, expires_at FROM tokens WHERE token = ?";
+    auto row = mDatabase.queryRow(kSelect, {stored});
+    if (!row) {
+        // An older server stored tokens and handles in clear: such a row is kept as digests from now on.
+        mDatabase.transaction([&] {
+            auto clear = mDatabase.queryRow(kSelect, {token});
+            if (!clear) return;
+            mDatabase.execute("UPDATE tokens SET token = ?, session_handle = ? WHERE token = ?",
+                              {stored, ServerDatabase::textAt(*clear, 6).empty() ? std::string() : digest(ServerDatabase::textAt(*clear, 6)),
+                               token});
+            row = mDatabase.queryRow(kSelect, {stored});
+        });
+        if (!row) return std::nullopt;
+    }
+    TokenRecord record = fromRow(*row);
+    record.token = token;
+    return record;
 }
 
 bool TokenStore::hasExpired(const TokenRecord& record) const { return record.expiresAt != 0 && mNow() >= record.expiresAt; }
 
-void TokenStore::revoke(const std::string& token) { mDatabase.execute("DELETE FROM tokens WHERE token = ?", {token}); }
+void TokenStore::revoke(const std::string& token) {
+    mDatabase.execute("DELETE FROM tokens WHERE token IN (?, ?)", {digest(token), token});
+}
 
 }  // namespace gw::server

@@ -3,6 +3,11 @@
 // tokens it has issued. A request token is issued to a consumer, authorised for a player and
 // exchanged once for an access token; an access token belongs to one player and may carry a session
 // handle with which it is renewed, and a lifetime. Thread-safe through the database.
+//
+// A stolen database must not let anyone act as a player: the tokens and session handles are kept
+// only as SHA-256 digests (a token is looked up by the digest of the one a request presents). The
+// token secrets are kept as issued, because the OAuth HMAC-SHA1 signature is checked by computing it
+// again with the secret itself; without the token that goes with it, a secret signs nothing.
 
 #include <cstdint>
 #include <functional>
@@ -22,7 +27,8 @@ struct TokenRecord {
     std::string consumerKey;
     int64_t userId = 0;          // the player it stands for; 0 for a request token not yet authorised
     bool authorized = false;     // a request token the player has authorised
-    std::string sessionHandle;   // an access token's renewal handle
+    std::string sessionHandle;   // an access token's renewal handle, as issued (empty in a record found)
+    std::string sessionHandleDigest;  // its digest, as stored
     int64_t expiresAt = 0;       // seconds since 1970; 0 never
 };
 
@@ -43,12 +49,18 @@ public:
     TokenRecord issueAccessToken(const std::string& consumerKey, int64_t userId, int64_t lifetimeSeconds);
     // Authorises request token `token` for `userId`; false when it is not an outstanding request token.
     bool authorize(const std::string& token, int64_t userId);
-    // The token record, or nothing when unknown.
+    // The token record of `token` (its `token` the one given), or nothing when unknown. A token stored
+    // in clear by an older server is stored as its digest from then on.
     std::optional<TokenRecord> find(const std::string& token) const;
     // Whether `record` has expired by now.
     bool hasExpired(const TokenRecord& record) const;
     // Deletes `token`; nothing when unknown.
     void revoke(const std::string& token);
+
+    // The stored form of a token or session handle: SHA-256, in hexadecimal.
+    static std::string digest(const std::string& text);
+    // Whether `handle` is the session handle of `record`.
+    static bool isSessionHandle(const TokenRecord& record, const std::string& handle);
 
 private:
     ServerDatabase& mDatabase;

@@ -30,8 +30,11 @@ int usage(const char* program, int status) {
                  "  --presence-broker  the presence broker's plain STOMP address: the server answers the\n"
                  "                     requests piped to it there (queue \"mcp\")\n"
                  "  --presence-login   the broker account the server uses\n"
-                 "  --plaza     URL of the Plaza server whose sessions the Plaza session proxy fetches\n"
+                 "  --plaza     URL of the Plaza server whose sessions the Plaza session proxy fetches and that\n"
+                 "              confirms every Plaza login (none: Plaza logins are refused)\n"
                  "  --plaza-key the game's application key there\n"
+                 "  --password-iterations  PBKDF2 iterations of new password hashes (600000)\n"
+                 "  --service-key  the key the other loopback servers (multiplayer-server) prove themselves with\n"
                  "  --quiet     do not print a line per request\n",
                  program);
     return status;
@@ -69,6 +72,15 @@ int main(int argc, char** argv) {
             plazaUrl = value;
         } else if (arg == "--plaza-key") {
             plazaKey = value;
+        } else if (arg == "--password-iterations") {
+            auto count = gw::server::parseInteger(value);
+            if (!count || *count < 1 || *count > 100000000) {
+                std::fprintf(stderr, "%s: --password-iterations wants a number from 1 to 100000000, not '%s'\n", argv[0], value);
+                return 2;
+            }
+            options.passwordIterations = static_cast<int>(*count);
+        } else if (arg == "--service-key") {
+            options.serviceKey = value;
         } else if (arg == "--database") {
             options.databasePath = value;
         } else if (arg == "--consumer") {

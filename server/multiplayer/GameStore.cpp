@@ -173,6 +173,11 @@ void GameStore::saveSeat(const Seat& s) {
                  V(int64_t(s.challengeState)), V(int64_t(s.slotCloseState)), V(int64_t(s.nextSerial)), V(int64_t(s.rank))});
 }
 
+size_t GameStore::pendingChallenges(const std::string& userId) {
+    auto row = mDb.queryRow("SELECT COUNT(*) FROM mp_seats WHERE user_id = ? AND challenge_state = 1", {V(userId)});
+    return row ? static_cast<size_t>(ServerDatabase::integerAt(*row, 0)) : 0;
+}
+
 void GameStore::addMove(uint64_t gameId, const StoredMove& m) {
     mDb.execute("INSERT INTO mp_moves (game_id, number, player, serial, code, payload) VALUES (?, ?, ?, ?, ?, ?)",
                 {V(int64_t(gameId)), V(int64_t(m.number)), V(int64_t(m.player)), V(int64_t(m.serial)), V(int64_t(m.code)),

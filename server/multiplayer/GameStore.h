@@ -67,6 +67,8 @@ public:
     std::vector<Seat> seats(uint64_t gameId);
     // The seats of `userId` that show in the lobby (every slot but kNoSlot), by slot.
     std::vector<Seat> lobbyOf(const std::string& userId);
+    // How many challenges to `userId` wait for his answer.
+    size_t pendingChallenges(const std::string& userId);
     std::vector<StoredMove> moves(uint64_t gameId, uint16_t from, size_t limit);
     uint32_t moveCount(uint64_t gameId);
 

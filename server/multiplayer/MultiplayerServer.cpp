@@ -5,14 +5,32 @@
 #include <ctime>
 
 #include "server/gameweave/GameweaveServer.h"
+#include "server/gameweave/GuardedHttpServer.h"
 #include "server/gameweave/HttpListening.h"
 
 namespace gw::server {
+namespace {
+
+// Asks the Gameweave server at `url` whether an access token is the player's; no answer is a no.
+ProtocolHandler::TokenCheck gameweaveTokenCheck(std::string url, std::string serviceKey) {
+    while (!url.empty() && url.back() == '/') url.pop_back();
+    return [url, serviceKey](const std::string& userId, const std::string& accessToken) {
+        httplib::Client client(url);
+        client.set_connection_timeout(2);
+        client.set_read_timeout(2);
+        auto reply = client.Post("/service/access_token_check",
+                                 httplib::Params{{"service_key", serviceKey}, {"user_id", userId}, {"access_token", accessToken}});
+        return reply && reply->status == 200;
+    };
+}
+
+}  // namespace
 
 MultiplayerServer::MultiplayerServer(Options options) : mOptions(std::move(options)) {
     if (!mOptions.clock) mOptions.clock = [] { return static_cast<int64_t>(std::time(nullptr)); };
     mStore = std::make_unique<GameStore>(mOptions.databasePath, mOptions.clock);
     mProtocol = std::make_unique<ProtocolHandler>(*mStore, mOptions.getGamesPeriod, mOptions.getMovesPeriod);
+    if (!mOptions.gameweaveUrl.empty()) mProtocol->setTokenCheck(gameweaveTokenCheck(mOptions.gameweaveUrl, mOptions.serviceKey));
 }
 
 MultiplayerServer::~MultiplayerServer() { stop(); }
@@ -20,7 +38,7 @@ MultiplayerServer::~MultiplayerServer() { stop(); }
 void MultiplayerServer::start() {
     if (mHttp) return;
     mFailures.reopen();
-    auto http = std::make_unique<httplib::Server>();
+    auto http = std::make_unique<GuardedHttpServer>(mOptions.guard);
     http->set_payload_max_length(kMaxRequestBytes);
     http->Get("/master", [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); });
     http->Post("/mp", [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); });

@@ -24,16 +24,18 @@
 #include <thread>
 
 #include "server/gameweave/FailureControls.h"
+#include "server/gameweave/HttpGuardOptions.h"
 #include "server/multiplayer/GameStore.h"
 #include "server/multiplayer/ProtocolHandler.h"
 
 namespace httplib {
-class Server;
 struct Request;
 struct Response;
 }  // namespace httplib
 
 namespace gw::server {
+
+class GuardedHttpServer;
 
 struct MultiplayerServerOptions {
     std::string host = "127.0.0.1";
@@ -43,6 +45,13 @@ struct MultiplayerServerOptions {
     uint8_t getMovesPeriod = 10;
     // The server's clock in seconds since 1970; the system clock when empty.
     std::function<int64_t()> clock;
+    // The Gameweave server that vouches for logins ("http://127.0.0.1:8470/") and the key shared
+    // with it: a login is taken only when that server knows the access token as the player's. With
+    // no URL, every login with a token is taken (a test that plays without accounts).
+    std::string gameweaveUrl;
+    std::string serviceKey;
+    // What a slow or idle client may hold: request deadline, idle time, workers, backlog.
+    HttpGuardOptions guard;
     // Called with one line per request answered; none when empty.
     std::function<void(const std::string&)> log;
 };
@@ -86,7 +95,7 @@ private:
     std::unique_ptr<GameStore> mStore;
     std::unique_ptr<ProtocolHandler> mProtocol;
     FailureControls mFailures;
-    std::unique_ptr<httplib::Server> mHttp;
+    std::unique_ptr<GuardedHttpServer> mHttp;
     std::thread mThread;
     int mPort = 0;
     mutable std::mutex mCountMutex;

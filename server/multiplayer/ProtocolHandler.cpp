@@ -44,6 +44,11 @@ std::string readPayload(WireReader& in, uint8_t code, bool anomaly) {
     return raw.take();
 }
 
+// Whether `serial` is one the player has not sent yet, given the next one expected. Serials are 16
+// bits and wrap (65535 is followed by 0): those up to half the range ahead are new, the half behind
+// were taken already.
+bool isNewSerial(uint16_t serial, uint16_t next) { return static_cast<uint16_t>(serial - next) < 0x8000; }
+
 uint32_t randomSeed() {
     static std::mt19937 random{std::random_device{}()};
     return static_cast<uint32_t>(random());
@@ -112,7 +117,7 @@ std::string ProtocolHandler::login(WireReader& in) {
     auto user = in.str();
     auto accessToken = in.str();
     in.options(loginOptionSlots());
-    if (in.failed() || in.left() || !user || !accessToken) return header(kStatusRefused);
+    if (in.failed() || in.left() || !user || !accessToken || user->size() > kMaxUserIdBytes) return header(kStatusRefused);
     if (mTokenCheck && !mTokenCheck(*user, *accessToken)) return header(kStatusRefused);
     WireWriter out;
     out.bytes(header(kStatusOk));
@@ -172,6 +177,9 @@ void ProtocolHandler::applyLobbyAction(const LobbyAction& a, const std::string& 
         if (s.slot == a.slot) seat = s;
     if (a.code >= 1 && a.code <= 3) {
         if (seat || a.definition.empty()) return;  // the slot is taken: the client's mistake
+        if (a.slot >= kMaxSlots || a.definition.size() > kMaxDefinitionBytes) return;
+        if (auto config = a.options.find("config"); config != a.options.end() && config->second.text.size() > kMaxConfigBytes)
+            return;
         if (a.code == 1 || !find(user, a.slot, a.definition)) {
             if (a.code != 2) create(user, a.slot, a.definition, a.options);
         }
@@ -243,7 +251,10 @@ void ProtocolHandler::create(const std::string& user, int slot, const std::strin
     if (auto it = options.find("challengeGWUserIds"); it != options.end() && !it->second.texts.empty()) {
         game.challenger = user;
         for (const auto& other : it->second.texts) {
-            if (other == user || seats.size() >= 16) continue;
+            // A lobby reply must stay readable: ids are bounded, and so are a player's open challenges.
+            if (other == user || seats.size() >= 16 || other.size() > kMaxUserIdBytes ||
+                mStore.pendingChallenges(other) >= kMaxPendingChallenges)
+                continue;
             Seat s;
             s.player = static_cast<uint8_t>(seats.size());
             s.userId = other;
@@ -376,45 +387,45 @@ std::string ProtocolHandler::sendMoves(WireReader& in, const std::string& user) 
     }
     if (in.failed() || in.left()) return header(kStatusRefused);
 
-    uint8_t status = kStatusOk;
+    // The queue is taken whole or not at all: a refusal rolls back every move before it.
+    struct Refused {};
     std::optional<Seat> seat;
-    mStore.database().transaction([&] {
-        auto game = mStore.game(gameId);
-        for (const auto& s : game ? mStore.seats(gameId) : std::vector<Seat>{})
-            if (s.userId == user) seat = s;
-        if (!game || !seat) {
-            status = kStatusRefused;
-            return;
-        }
-        size_t players = mStore.seats(gameId).size();
-        for (const auto& m : moves) {
-            if (m.serial < seat->nextSerial) continue;  // sent again after a lost reply: taken already
-            if (game->state != 2 || (!game->simultaneous && game->currentPlayer != seat->player)) {
-                status = kStatusRefused;
-                return;
+    try {
+        mStore.database().transaction([&] {
+            auto game = mStore.game(gameId);
+            for (const auto& s : game ? mStore.seats(gameId) : std::vector<Seat>{})
+                if (s.userId == user) seat = s;
+            if (!game || !seat) throw Refused{};
+            size_t players = mStore.seats(gameId).size();
+            for (const auto& m : moves) {
+                if (!isNewSerial(m.serial, seat->nextSerial)) continue;  // sent again after a lost reply: taken already
+                if (game->state != 2 || (!game->simultaneous && game->currentPlayer != seat->player)) throw Refused{};
+                auto byte = [&](size_t i) { return static_cast<uint8_t>(i < m.payload.size() ? m.payload[i] : 0); };
+                // A player resigns for himself only.
+                if (m.code == 4 && byte(0) != seat->player) throw Refused{};
+                StoredMove stored{static_cast<uint16_t>(mStore.moveCount(gameId)), seat->player, m.serial, m.code, m.payload};
+                mStore.addMove(gameId, stored);
+                seat->nextSerial = static_cast<uint16_t>(m.serial + 1);
+                mStore.saveSeat(*seat);
+                if (m.code == 5) {
+                    game->currentPlayer = byte(1) < players ? byte(1) : 0;
+                    game->turnStart = mStore.now();
+                    mStore.saveGame(*game);
+                } else if (m.code == 4) {
+                    std::vector<uint32_t> ranks(players, kRankWon);
+                    ranks[seat->player] = kRankLost;
+                    finish(*game, ranks);
+                } else if (m.code == 6) {
+                    std::vector<uint32_t> ranks;
+                    for (size_t i = 1; i < m.payload.size(); ++i) ranks.push_back(byte(i));
+                    finish(*game, ranks);
+                }
             }
-            StoredMove stored{static_cast<uint16_t>(mStore.moveCount(gameId)), seat->player, m.serial, m.code, m.payload};
-            mStore.addMove(gameId, stored);
-            seat->nextSerial = static_cast<uint16_t>(m.serial + 1);
-            mStore.saveSeat(*seat);
-            auto byte = [&](size_t i) { return static_cast<uint8_t>(i < m.payload.size() ? m.payload[i] : 0); };
-            if (m.code == 5) {
-                game->currentPlayer = byte(1) < players ? byte(1) : 0;
-                game->turnStart = mStore.now();
-                mStore.saveGame(*game);
-            } else if (m.code == 4) {
-                std::vector<uint32_t> ranks(players, kRankWon);
-                if (byte(0) < players) ranks[byte(0)] = kRankLost;
-                finish(*game, ranks);
-            } else if (m.code == 6) {
-                std::vector<uint32_t> ranks;
-                for (size_t i = 1; i < m.payload.size(); ++i) ranks.push_back(byte(i));
-                finish(*game, ranks);
-            }
-        }
-        if (auto it = options.find("message"); it != options.end()) mPushes.push_back({user, gameId, it->second.text});
-    });
-    if (status != kStatusOk) return header(status);
+            if (auto it = options.find("message"); it != options.end()) mPushes.push_back({user, gameId, it->second.text});
+        });
+    } catch (const Refused&) {
+        return header(kStatusRefused);
+    }
     WireWriter out;
     out.bytes(header(kStatusOk));
     out.u64(gameId);
@@ -475,31 +486,48 @@ std::string ProtocolHandler::sendAnomalies(WireReader& in, const std::string& us
     if (in.failed() || in.left()) return header(kStatusRefused);
     auto game = mStore.game(gameId);
     auto seats = game ? mStore.seats(gameId) : std::vector<Seat>{};
-    if (std::none_of(seats.begin(), seats.end(), [&](const Seat& s) { return s.userId == user; })) return header(kStatusRefused);
+    auto own = std::find_if(seats.begin(), seats.end(), [&](const Seat& s) { return s.userId == user; });
+    if (own == seats.end()) return header(kStatusRefused);
+    const uint8_t self = own->player;
 
-    WireWriter out;
-    out.bytes(header(kStatusOk));
-    out.u64(gameId);
-    out.u8(static_cast<uint32_t>(anomalies.size()));
+    std::string taken;
     mStore.database().transaction([&] {
         for (const auto& a : anomalies) {
             auto byte = [&](size_t i) { return static_cast<uint8_t>(i < a.payload.size() ? a.payload[i] : 0); };
-            if (game->state == 2 && a.code == 0) {
+            if (game->state != 2) {  // the game ended already: nothing left to force
+                taken.push_back(static_cast<char>(a.serial & 0xFF));
+                continue;
+            }
+            // A player resigns or ends the turn for himself; for another only once that player's turn
+            // has run past the game's turn time.
+            uint8_t player = byte(0);
+            bool timedOut = player == game->currentPlayer && game->turnTime > 0 &&
+                            mStore.now() - game->turnStart >= static_cast<int64_t>(game->turnTime);
+            bool forSelf = player == self && (a.code == 0 || player == game->currentPlayer);
+            if ((a.code == 0 || a.code == 1) && !forSelf && !timedOut) continue;
+            if (a.code == 0) {
+                if (player >= seats.size()) continue;
                 std::vector<uint32_t> ranks(seats.size(), kRankWon);
-                if (byte(0) < seats.size()) ranks[byte(0)] = kRankLost;
+                ranks[player] = kRankLost;
                 finish(*game, ranks);
-            } else if (game->state == 2 && a.code == 1) {
+            } else if (a.code == 1) {
+                if (player >= seats.size()) continue;
                 game->currentPlayer = byte(1) < seats.size() ? byte(1) : 0;
                 game->turnStart = mStore.now();
                 mStore.saveGame(*game);
-            } else if (game->state == 2 && a.code == 2) {
+            } else if (a.code == 2) {
                 std::vector<uint32_t> ranks;
                 for (size_t i = 1; i < a.payload.size(); ++i) ranks.push_back(byte(i));
                 finish(*game, ranks);
             }
-            out.u8(a.serial & 0xFF);
+            taken.push_back(static_cast<char>(a.serial & 0xFF));
         }
     });
+    WireWriter out;
+    out.bytes(header(kStatusOk));
+    out.u64(gameId);
+    out.u8(static_cast<uint32_t>(taken.size()));
+    out.bytes(taken);
     return out.take();
 }
 

@@ -13,6 +13,14 @@
 // player on turn may send moves (any player in a simultaneous game); a move whose serial the server
 // already took is acknowledged again and not stored twice.
 //
+// Bounds: user ids, definition ids and game configurations have a greatest length, slots a greatest
+// index and a player a greatest number of unanswered challenges (see below); a login past them is
+// refused, a lobby action past them does nothing, and a player who has as many challenges waiting
+// is left out of a new one. A resignation (move or forced) names the sender, or another player only
+// once that player's turn has run past the game's turn time; a forced action the server does not
+// take is left out of the reply's list. A sendMoves is taken whole or refused whole; serials wrap
+// from 65535 to 0.
+//
 // Statuses: 0 success, 1 a request the server refuses (malformed, bad CRC, unknown game, out of
 // turn), 4 a token the server does not know.
 
@@ -32,6 +40,14 @@ namespace gw::server {
 inline constexpr uint8_t kStatusOk = 0;
 inline constexpr uint8_t kStatusRefused = 1;
 inline constexpr uint8_t kStatusBadToken = 4;
+
+// What one player may put into another's lobby reply, so that it stays well under the client's
+// 1 MiB limit (a game record is at most about 6 KiB with these bounds).
+inline constexpr size_t kMaxUserIdBytes = 128;
+inline constexpr size_t kMaxDefinitionBytes = 128;
+inline constexpr size_t kMaxConfigBytes = 4096;
+inline constexpr int kMaxSlots = 64;                 // a player's own slots: 0 to 63
+inline constexpr size_t kMaxPendingChallenges = 32;  // unanswered challenges to one player
 
 struct LobbyAction;
 

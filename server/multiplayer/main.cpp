@@ -17,7 +17,11 @@ void onSignal(int) { gStop = 1; }
 
 int usage(const char* program, int status) {
     std::fprintf(status ? stderr : stdout,
-                 "usage: %s [--host ADDRESS] [--port N] [--database FILE] [--quiet]\n"
+                 "usage: %s --gameweave URL --service-key KEY | --accept-any-token\n"
+                 "       [--host ADDRESS] [--port N] [--database FILE] [--quiet]\n"
+                 "  --gameweave        the Gameweave server that vouches for each login's access token\n"
+                 "  --service-key      the key that server was started with (--service-key)\n"
+                 "  --accept-any-token take any login with a token (anyone may play as anyone)\n"
                  "  --host      address to listen on (default 127.0.0.1)\n"
                  "  --port      port to listen on (default 8081; 0 picks a free one)\n"
                  "  --database  SQLite file of the games (default multiplayer-server.db beside the program; :memory: keeps nothing)\n"
@@ -33,11 +37,16 @@ int main(int argc, char** argv) {
     options.port = 8081;
     options.databasePath = gw::server::besideProgram("multiplayer-server.db");
     bool quiet = false;
+    bool anyToken = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") return usage(argv[0], 0);
         if (arg == "--quiet") {
             quiet = true;
+            continue;
+        }
+        if (arg == "--accept-any-token") {
+            anyToken = true;
             continue;
         }
         if (i + 1 >= argc) return usage(argv[0], 2);
@@ -53,9 +62,17 @@ int main(int argc, char** argv) {
             options.port = static_cast<int>(*port);
         } else if (arg == "--database") {
             options.databasePath = value;
+        } else if (arg == "--gameweave") {
+            options.gameweaveUrl = value;
+        } else if (arg == "--service-key") {
+            options.serviceKey = value;
         } else {
             return usage(argv[0], 2);
         }
+    }
+    if (options.gameweaveUrl.empty() != options.serviceKey.empty() || options.gameweaveUrl.empty() == !anyToken) {
+        std::fprintf(stderr, "%s: give --gameweave and --service-key, or --accept-any-token\n", argv[0]);
+        return usage(argv[0], 2);
     }
     if (!quiet) options.log = [](const std::string& line) { std::cerr << line << std::endl; };
 

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "server/gameweave/GuardedHttpServer.h"
 #include "server/gameweave/HttpListening.h"
 
 namespace gw::server {
@@ -73,7 +74,7 @@ std::string page(const std::string& title, const std::string& body, const std::s
 
 struct PlazaServer::Impl {
     Options options;
-    httplib::Server http;
+    GuardedHttpServer http;
     std::thread thread;
     int port = 0;
     mutable std::mutex mutex;
@@ -141,6 +142,24 @@ struct PlazaServer::Impl {
                         "text/html; charset=utf-8");
     }
 
+    // A new session key of `uid`; the caller holds the lock.
+    std::string newSession(uint64_t uid) {
+        std::string key = randomHex(12) + "-" + std::to_string(uid);
+        sessions[key] = uid;
+        return key;
+    }
+
+    // Whose session a session key is: what a game server asks before it trusts a Plaza user id.
+    std::string loggedInUserReply(const std::string& key) const {
+        uint64_t uid = sessionUser(key);
+        if (!uid) {
+            return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><error_response><error_code>102</error_code>"
+                   "<error_msg>Session key invalid or no longer valid</error_msg></error_response>";
+        }
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><users_getLoggedInUser_response>" + std::to_string(uid) +
+               "</users_getLoggedInUser_response>";
+    }
+
     // The session of an auth token, as Plaza's reply or the proxy's.
     std::string sessionReply(const std::string& token, bool& ok) {
         std::lock_guard lock(mutex);
@@ -152,8 +171,7 @@ struct PlazaServer::Impl {
         }
         uint64_t uid = it->second;
         authTokens.erase(it);
-        std::string key = randomHex(12) + "-" + std::to_string(uid);
-        sessions[key] = uid;
+        std::string key = newSession(uid);
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><auth_getSession_response><session_key>" + key +
                "</session_key><uid>" + std::to_string(uid) + "</uid><expires>0</expires><secret>" + randomHex(16) +
                "</secret></auth_getSession_response>";
@@ -175,6 +193,8 @@ struct PlazaServer::Impl {
                    "<error_msg>Invalid API key</error_msg></error_response>";
         } else if (method == "plaza.auth.getSession") {
             body = sessionReply(param(req, "auth_token"), ok);
+        } else if (method == "plaza.users.getLoggedInUser") {
+            body = loggedInUserReply(param(req, "session_key"));
         } else if (method == "plaza.intl.getTranslations") {
             body = translationsReply(param(req, "locale"));
         } else {
@@ -326,6 +346,11 @@ std::vector<std::string> PlazaServer::permissions(uint64_t uid) const {
 }
 
 bool PlazaServer::isSession(uint64_t uid, const std::string& sessionKey) const { return mImpl->sessionUser(sessionKey) == uid && uid; }
+
+std::string PlazaServer::openSession(uint64_t uid) {
+    std::lock_guard lock(mImpl->mutex);
+    return mImpl->newSession(uid);
+}
 
 std::vector<std::string> PlazaServer::stories() const {
     std::lock_guard lock(mImpl->mutex);

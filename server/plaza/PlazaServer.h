@@ -62,6 +62,8 @@ public:
     std::vector<std::string> permissions(uint64_t uid) const;
     // Whether `sessionKey` is a session Plaza issued to `uid`.
     bool isSession(uint64_t uid, const std::string& sessionKey) const;
+    // Opens a session of `uid` as a login through the dialog would, and answers its session key.
+    std::string openSession(uint64_t uid);
     // The stream stories published, as the attachment texts sent.
     std::vector<std::string> stories() const;
     // Paths requested, in order ("login.php", "restserver.php", ...).

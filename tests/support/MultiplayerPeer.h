@@ -61,8 +61,8 @@ public:
         return encoded.result.ok() ? post(std::string(reinterpret_cast<const char*>(mBuffer.data()), encoded.size)) : "";
     }
 
-    GWMPLoginReply login(const std::string& userId) {
-        GWMPLoginRequest request{"app", "app", userId, "token-of-" + userId, "1.0"};
+    GWMPLoginReply login(const std::string& userId, const std::string& accessToken = {}) {
+        GWMPLoginRequest request{"app", "app", userId, accessToken.empty() ? "token-of-" + userId : accessToken, "1.0"};
         GWMPLoginReply reply;
         mDecoder.login(bytes(post(mEncoder.login(request, mBuffer))), reply);
         token = reply.token;

@@ -2,7 +2,7 @@
 // credential (session.xml), adding and removing credentials (users_credentials.xml,
 // users_credentials/remove.xml), taking an account off a device (users/remove_from_device.xml), the e-mail and password of the password credential
 // (http_basic_credentials/...), the player's name (users/update_name.xml), the password reset
-// (support/do_pw_reset.xml) and the extended credentials a social post needs (extended_credentials.xml).
+// (support/do_pw_reset.xml and the page its mail links to, password_resets/<token>) and the extended credentials a social post needs (extended_credentials.xml).
 //
 // A refused form is 422 with "errors" holding one "error" element per fault, its attributes "field"
 // (the parameter's name, or "base") and "reason", which the client lists for the player. A wrong
@@ -14,9 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include <httplib.h>
-#include <openssl/rand.h>
-
+#include "server/gameweave/PlazaRestClient.h"
 #include "server/gameweave/RouteRegistry.h"
 #include "server/gameweave/ServerState.h"
 #include "server/gameweave/XmlReplyWriter.h"
@@ -70,13 +68,17 @@ void checkPassword(Faults& faults, const std::string& password, const std::strin
     if (checkConfirmation && password != confirmation) faults.emplace_back(field, "doesn't match confirmation");
 }
 
-std::string randomPassword() {
-    static const char letters[] = "abcdefghjkmnpqrstuvwxyz23456789";
-    unsigned char bytes[10];
-    if (RAND_bytes(bytes, sizeof bytes) != 1) throw DatabaseError("no random bytes for a password");
-    std::string out;
-    for (unsigned char b : bytes) out.push_back(letters[b % (sizeof letters - 1)]);
-    return out;
+constexpr const char* kPlazaUnknown = "Plaza did not say who you are. Please log in to Plaza again.";
+
+// The fault of a Plaza user id and session key that Plaza does not confirm as one of its sessions, or
+// nothing. A Plaza user id alone proves nothing: the game's consumer key ships in the game.
+std::optional<std::string> plazaSessionFault(const ServerState& state, const std::string& pzuid, const std::string& sessionKey) {
+    switch (PlazaRestClient(state.settings).checkSession(pzuid, sessionKey)) {
+        case PlazaRestClient::Session::Confirmed: return std::nullopt;
+        case PlazaRestClient::Session::Refused: return kPlazaUnknown;
+        case PlazaRestClient::Session::Unreachable: return "Plaza could not be reached. Please try again later.";
+    }
+    return kPlazaUnknown;
 }
 
 void writeCredential(XmlReplyWriter& xml, const CredentialRecord& credential) {
@@ -99,7 +101,8 @@ ServerReply usersOfDevice(ServerRequest& request) {
 }
 
 // Finds the player a login credential names, or the fault to report.
-std::optional<CredentialRecord> checkLogin(ServerState& state, const FormParameters& params, ServerReply& failure) {
+std::optional<CredentialRecord> checkLogin(ServerState& state, const ServerRequest& request, ServerReply& failure) {
+    const FormParameters& params = request.params;
     const std::string type = params.value("credential_type");
     if (type == "http_basic" || type == "twitter") {
         const bool mail = type == "http_basic";
@@ -113,18 +116,32 @@ std::optional<CredentialRecord> checkLogin(ServerState& state, const FormParamet
             failure = refused(faults);
             return std::nullopt;
         }
-        auto credential = state.credentials.find(type, identifier);
-        if (!credential || !state.credentials.verify(credential->id, password)) {
+        // Guessing is slowed per account and per address; while it waits, not even the right password
+        // is looked at.
+        const std::string account = type + ":" + identifier;
+        if (int64_t wait = state.logins.wait(account, request.address)) {
+            failure = refused("base", "Too many wrong passwords. Please try again in " + std::to_string(wait) +
+                                          (wait == 1 ? " second." : " seconds."));
+            return std::nullopt;
+        }
+        auto credential = state.credentials.login(type, identifier, password);
+        if (!credential) {
+            state.logins.failed(account, request.address);
             failure = refused("base", mail ? "The e-mail address or password is wrong." : "The Twitter name or password is wrong.");
             return std::nullopt;
         }
+        state.logins.succeeded(account);
         return credential;
     }
     if (type == "plazaconnect") {
         std::string pzuid = params.value("credential[pzuid]");
         auto number = parseInteger(pzuid);
         if (!number || *number <= 0) {
-            failure = refused("base", "Plaza did not say who you are. Please log in to Plaza again.");
+            failure = refused("base", kPlazaUnknown);
+            return std::nullopt;
+        }
+        if (auto fault = plazaSessionFault(state, pzuid, params.value("credential[session_key]"))) {
+            failure = refused("base", *fault);
             return std::nullopt;
         }
         auto credential = state.credentials.find(type, pzuid);
@@ -143,7 +160,7 @@ ServerReply login(ServerRequest& request) {
     std::string udid = request.params.value("udid");
     if (udid.empty()) return ServerReply::error(400, "udid is missing");
     ServerReply failure;
-    auto credential = checkLogin(state, request.params, failure);
+    auto credential = checkLogin(state, request, failure);
     if (!credential) return failure;
     auto user = state.users.find(credential->userId);
     if (!user) return refused("base", "That account no longer exists.");
@@ -177,7 +194,9 @@ ServerReply addCredential(ServerRequest& request) {
     } else if (type == "plazaconnect") {
         identifier = params.value("credential[pzuid]");
         auto number = parseInteger(identifier);
-        if (!number || *number <= 0) faults.emplace_back("base", "Plaza did not say who you are. Please log in to Plaza again.");
+        if (!number || *number <= 0) faults.emplace_back("base", kPlazaUnknown);
+        else if (auto fault = plazaSessionFault(state, identifier, params.value("credential[session_key]")))
+            faults.emplace_back("base", *fault);
     } else {
         faults.emplace_back("credential_type", "is not a known kind of credential");
     }
@@ -306,31 +325,97 @@ ServerReply updateName(ServerRequest& request) {
     return ServerReply::xml(xml.finish());
 }
 
+// A password reset mails a one-time link to a page where the player chooses a new password; the
+// password stays as it was until then. Only the digest of the link's token is stored.
+constexpr int64_t kResetLinkLifetime = 24 * 60 * 60;
+
 ServerReply resetPassword(ServerRequest& request) {
     ServerState& state = *request.state;
     auto id = parseInteger(request.params.value("id"));
     if (!id || *id != request.userId) return refused("base", "Only the player may reset the password.");
     auto credential = state.credentials.forPlayer(*id, "http_basic");
     if (!credential) return refused("base", "Your account has no e-mail address to send a new password to.");
-    std::string password = randomPassword();
-    state.credentials.setPassword(credential->id, password);
-    state.database.execute("INSERT INTO mail_outbox (address, subject, body, sent_at) VALUES (?, ?, ?, ?)",
-                           {credential->identifier, std::string("Your new Gameweave password"),
-                            "Your new Gameweave password is " + password + "\nYou can change it in the game's settings.",
-                            state.now()});
+    const std::string token = randomHex(16);
+    state.database.transaction([&] {
+        // A new link ends the ones mailed before.
+        state.database.execute("DELETE FROM password_resets WHERE credential_id = ?", {credential->id});
+        state.database.execute("INSERT INTO password_resets (token_digest, credential_id, expires_at) VALUES (?, ?, ?)",
+                               {TokenStore::digest(token), credential->id, state.now() + kResetLinkLifetime});
+        state.database.execute(
+            "INSERT INTO mail_outbox (address, subject, body, sent_at) VALUES (?, ?, ?, ?)",
+            {credential->identifier, std::string("Choose a new Gameweave password"),
+             "Choose your new Gameweave password at http://" + request.host + "/password_resets/" + token +
+                 "\nThe link works once, within a day. If you did not ask for it, do nothing: your password stays as it is.",
+             state.now()});
+    });
     XmlReplyWriter xml;
     xml.open("resources");
     return ServerReply::xml(xml.finish());
+}
+
+// The credential a reset link's token still stands for.
+std::optional<int64_t> resetCredential(ServerState& state, const std::string& token) {
+    auto row = state.database.queryRow("SELECT credential_id FROM password_resets WHERE token_digest = ? AND expires_at > ?",
+                                       {TokenStore::digest(token), state.now()});
+    if (!row) return std::nullopt;
+    return ServerDatabase::integerAt(*row, 0);
+}
+
+ServerReply resetPage(int status, const std::string& message, bool form) {
+    std::string body = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Gameweave password</title></head><body>"
+                       "<h1>Gameweave password</h1>";
+    if (!message.empty()) body += "<p id=\"message\">" + XmlReplyWriter::escape(message) + "</p>";
+    if (form) {
+        body += "<form method=\"post\"><label>New password <input type=\"password\" name=\"password\"></label>"
+                "<label>Again <input type=\"password\" name=\"password_confirmation\"></label>"
+                "<button type=\"submit\">Set password</button></form>";
+    }
+    ServerReply reply = ServerReply::text(body + "</body></html>", status);
+    reply.contentType = "text/html; charset=utf-8";
+    return reply;
+}
+
+ServerReply showResetLink(ServerRequest& request) {
+    if (!resetCredential(*request.state, request.capture("token")))
+        return resetPage(404, "This link has expired or was used already. Ask for a new one in the game.", false);
+    return resetPage(200, "", true);
+}
+
+ServerReply useResetLink(ServerRequest& request) {
+    ServerState& state = *request.state;
+    const std::string token = request.capture("token");
+    Faults faults;
+    checkPassword(faults, request.params.value("password"), request.params.value("password_confirmation"), true);
+    std::optional<int> status;
+    state.database.transaction([&] {
+        auto credential = resetCredential(state, token);
+        if (!credential) {
+            status = 404;
+            return;
+        }
+        if (!faults.empty()) return;
+        state.credentials.setPassword(*credential, request.params.value("password"));
+        state.database.execute("DELETE FROM password_resets WHERE credential_id = ?", {*credential});
+        status = 200;
+    });
+    if (status == 404) return resetPage(404, "This link has expired or was used already. Ask for a new one in the game.", false);
+    if (status == 200) return resetPage(200, "Your new password is set.", false);
+    return resetPage(422, "The password " + faults.front().second + ".", true);
 }
 
 ServerReply extendedCredentials(ServerRequest& request) {
     ServerState& state = *request.state;
     const std::string type = request.params.value("credential_type");
     if (type != "twitter" && type != "plazaconnect") return refused("credential_type", "is not a social network");
-    // The Plaza page may post without the player's token: its Plaza user names the credential.
+    // The Plaza page may post without the player's token: its Plaza user names the credential, and
+    // Plaza must confirm the session key sent with it either way.
     auto credential = request.userId ? state.credentials.forPlayer(request.userId, type)
                                      : state.credentials.find(type, request.params.value("credential[pzuid]"));
     if (!credential || (type == "twitter" && !request.userId)) return refused("base", "Connect the network to your account first.");
+    if (type == "plazaconnect") {
+        if (auto fault = plazaSessionFault(state, credential->identifier, request.params.value("credential[session_key]")))
+            return refused("base", *fault);
+    }
     if (type == "twitter" && !state.credentials.verify(credential->id, request.params.value("credential[password]")))
         return refused("password", "is not your Twitter password");
     state.credentials.setExtended(credential->id, true);
@@ -345,26 +430,12 @@ ServerReply extendedCredentials(ServerRequest& request) {
 // auth token, asked of the Plaza server the setting "plaza_url" names with the game's application key
 // ("plaza_api_key").
 ServerReply plazaSession(ServerRequest& request) {
-    std::string plaza = request.state->settings.get(ServerSettings::kPlazaUrl);
     std::string token = request.params.value("auth_token");
     if (token.empty()) return ServerReply::error(400, "auth_token is missing");
-    if (plaza.rfind("http://", 0) != 0) return ServerReply::error(503, "no Plaza server is configured");
-    std::string hostAndPort = plaza.substr(7);
-    std::string path = "/";
-    if (size_t slash = hostAndPort.find('/'); slash != std::string::npos) {
-        path = hostAndPort.substr(slash);
-        hostAndPort.resize(slash);
-    }
-    if (path.back() != '/') path += '/';
-    httplib::Client client("http://" + hostAndPort);
-    client.set_connection_timeout(5);
-    client.set_read_timeout(10);
+    PlazaRestClient plaza(request.state->settings);
+    if (!plaza.configured()) return ServerReply::error(503, "no Plaza server is configured");
     // The client's parameters (its application key among them) go on with the call's name.
-    httplib::Params form{{"method", "plaza.auth.getSession"},
-                         {"api_key", request.state->settings.get(ServerSettings::kPlazaApiKey)}};
-    for (const auto& [name, value] : request.params.pairs())
-        if (name != "method" && name != "api_key") form.emplace(name, value);
-    auto result = client.Post(path + "restserver.php", form);
+    auto result = plaza.call("plaza.auth.getSession", request.params.pairs());
     if (!result) return ServerReply::error(502, "Plaza did not answer");
     ServerReply reply = ServerReply::text(result->body, result->status == 200 ? 200 : 502);
     reply.contentType = "text/xml";
@@ -385,6 +456,8 @@ void installAccountRoutes(RouteRegistry& routes) {
     routes.post("http_basic_credentials/update_password.xml", RouteAuth::AccessToken, updatePassword);
     routes.post("users/update_name.xml", RouteAuth::AccessToken, updateName);
     routes.post("support/do_pw_reset.xml", RouteAuth::AccessToken, resetPassword);
+    routes.get("password_resets/:token", RouteAuth::None, showResetLink);
+    routes.post("password_resets/:token", RouteAuth::None, useResetLink);
     routes.post("extended_credentials.xml", RouteAuth::ConsumerOrToken, extendedCredentials);
 }
 

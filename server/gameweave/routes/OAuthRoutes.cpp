@@ -47,7 +47,7 @@ ServerReply accessToken(ServerRequest& request) {
     int64_t lifetime = state.settings.integer(ServerSettings::kAccessTokenLifetime);
     if (presented->kind == TokenRecord::Kind::Access) {
         auto handle = request.params.get("oauth_session_handle");
-        if (!handle || presented->sessionHandle.empty() || *handle != presented->sessionHandle)
+        if (!handle || !TokenStore::isSessionHandle(*presented, *handle))
             return ServerReply::text("oauth_problem=permission_denied", 401);
         // The old token stays valid: requests signed with it may still be under way.
         return ServerReply::text(tokenReply(state.tokens.issueAccessToken(request.consumerKey, presented->userId, lifetime), lifetime));

@@ -395,6 +395,9 @@ ServerReply leaderboardList(ServerRequest& request) {
 ServerReply invalidateBlob(ServerRequest& request) {
     std::optional<long long> id = parseInteger(request.capture("id"));
     if (!id) return ServerReply::error(400, "the score id is not a number");
+    std::optional<ScoreRecord> score = request.state->scores.score(*id);
+    if (!score) return ServerReply::error(404, "no such score");
+    if (score->userId != request.userId) return ServerReply::error(403, "not the player's score");
     if (!request.state->scores.invalidateBlob(*id)) return ServerReply::error(404, "no such score");
     XmlReplyWriter xml;
     xml.open("resources");

@@ -66,6 +66,9 @@ void installInviteRoutes(RouteRegistry& routes);
 void installWebPageRoutes(RouteRegistry& routes);
 
 // Every family above, in order.
+// POST service/access_token_check, for the other loopback servers that know `serviceKey`.
+void installPeerServiceRoutes(RouteRegistry& routes, std::string serviceKey);
+
 void installServiceRoutes(RouteRegistry& routes);
 
 }  // namespace gw::server

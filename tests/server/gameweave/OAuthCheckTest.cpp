@@ -220,7 +220,7 @@ TEST_F(OAuthCheckTest, TokenExchangeGivesAWorkingAccessTokenThatRenewsWithItsSes
     // Renewal: the access token with its session handle gives a new one; the old one keeps working.
     std::string oldToken = *client->getAccessToken();
     auto renewal = send(*client, "oauth/access_token",
-                        {URLRequestParameter::withValue("oauth_session_handle", server->state().tokens.find(oldToken)->sessionHandle)});
+                        {URLRequestParameter::withValue("oauth_session_handle", client->credentials()->sessionHandle().value_or(""))});
     EXPECT_EQ(renewal.status, 200) << renewal.body;
     ASSERT_TRUE(client->getAccessToken());
     EXPECT_NE(*client->getAccessToken(), oldToken);
@@ -248,12 +248,16 @@ TEST_F(OAuthCheckTest, WithoutAutomaticAuthorisationTheRequestTokenWaitsForTheAu
 TEST_F(OAuthCheckTest, ExpiredAccessTokensAreRefusedButRenewWithTheirSessionHandle) {
     server->state().settings.set(server::ServerSettings::kAccessTokenLifetime, "60");
     bootstrap();
-    std::string token = *client->getAccessToken();
+    // A token of the player with its session handle, which only its holder knows.
+    server::TokenRecord issued = server->state().tokens.issueAccessToken(
+        kKey, server->state().tokens.find(*client->getAccessToken())->userId, 60);
+    client->setAccessToken(issued.token, issued.secret);
+    std::string token = issued.token;
     EXPECT_EQ(send("users/@me/activities.xml").status, 200);
     clockOffset = 61;
     EXPECT_EQ(send("users/@me/activities.xml").body, "oauth_problem=token_expired");
     Answer renewal =
-        send("oauth/access_token", {URLRequestParameter::withValue("oauth_session_handle", server->state().tokens.find(token)->sessionHandle)});
+        send("oauth/access_token", {URLRequestParameter::withValue("oauth_session_handle", issued.sessionHandle)});
     EXPECT_EQ(renewal.status, 200) << renewal.body;
     EXPECT_NE(renewal.body.find("&oauth_expires_in=60"), std::string::npos) << renewal.body;
     EXPECT_NE(*client->getAccessToken(), token);

@@ -38,6 +38,7 @@ void AccountFlowTest::SetUp() {
     NetworkReachability::setSystemFlags(NetworkReachability::kReachable);
     server::GameweaveServer::Options options;
     options.consumers = {{kAccountsKey, kAccountsSecret}};
+    options.passwordIterations = 1000;  // fast hashes; the count is stored beside each
     server = std::make_unique<server::GameweaveServer>(options);
     server->start();
     ::setenv("GW_SERVER_URL", server->baseUrl().c_str(), 1);

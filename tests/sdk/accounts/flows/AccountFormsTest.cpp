@@ -88,7 +88,7 @@ TEST_F(AccountFormsTest, SecuringTheAccountRefusesBadInputAndStoresOnlyAHash) {
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(*rows[0][0], "me@example.com");
     EXPECT_EQ(rows[0][2]->find("secret99"), std::string::npos);
-    EXPECT_EQ(*rows[0][2], server::CredentialStore::hash("secret99", *rows[0][1], server::CredentialStore::kIterations));
+    EXPECT_EQ(*rows[0][2], server::CredentialStore::hash("secret99", *rows[0][1], server->state().credentials.iterations()));
 }
 
 TEST_F(AccountFormsTest, ChangingEmailNameAndPassword) {
@@ -129,7 +129,7 @@ TEST_F(AccountFormsTest, ChangingEmailNameAndPassword) {
     EXPECT_FALSE(server->state().credentials.verify(credential->id, "first-pass"));
 }
 
-TEST_F(AccountFormsTest, TheEmailPageSaysWhenTheLookupFailsAndTheResetMailsANewPassword) {
+TEST_F(AccountFormsTest, TheEmailPageSaysWhenTheLookupFailsAndTheResetMailsALink) {
     auto* email = show(make<GWChangeEmailController>());
     ASSERT_TRUE(runUntil([&] { return !email->currentEmailLabel()->text().empty(); }));
     EXPECT_EQ(email->currentEmailLabel()->text(), GWChangeEmailController::kLookupFailed);
@@ -144,11 +144,10 @@ TEST_F(AccountFormsTest, TheEmailPageSaysWhenTheLookupFailsAndTheResetMailsANewP
     auto mail = server->state().database.queryRow("SELECT address, body FROM mail_outbox");
     ASSERT_TRUE(mail.has_value());
     EXPECT_EQ(*(*mail)[0], "me@example.com");
-    std::string body = *(*mail)[1];
-    std::string password = body.substr(body.find(" is ") + 4, 10);
+    // The mail links to the page where the player chooses the new one; until then the password stays.
+    EXPECT_NE((*mail)[1]->find("/password_resets/"), std::string::npos) << *(*mail)[1];
     auto credential = server->state().credentials.find("http_basic", "me@example.com");
-    EXPECT_TRUE(server->state().credentials.verify(credential->id, password));
-    EXPECT_FALSE(server->state().credentials.verify(credential->id, "first-pass"));
+    EXPECT_TRUE(server->state().credentials.verify(credential->id, "first-pass"));
 }
 
 TEST_F(AccountFormsTest, LoggingInWithTwitterThroughTheAccountTypes) {

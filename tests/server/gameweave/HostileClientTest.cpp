@@ -1,0 +1,292 @@
+// The Gameweave server against a hostile client: every route that changes a resource named in its
+// path, called with another player's token, is refused and leaves the resource as it was.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <httplib.h>
+
+#include "server/gameweave/ServerState.h"
+#include "server/plaza/PlazaServer.h"
+#include "tests/server/gameweave/ServerTestSupport.h"
+
+namespace gw::test {
+namespace {
+
+using Params = std::vector<Ref<URLRequestParameter>>;
+
+Ref<URLRequestParameter> p(const char* name, const std::string& value) { return URLRequestParameter::withValue(name, value); }
+
+class HostileClientTest : public GameweaveServerTest {};
+
+TEST_F(HostileClientTest, AnotherPlayersResourcesCannotBeChanged) {
+    // The attacker logs in; the victim and a friend of his are players of their own.
+    ASSERT_TRUE(bootstrap("attacker-device").succeeded);
+    const int64_t victim = server->state().users.create("Victim").id;
+    const int64_t other = server->state().users.create("Friend").id;
+
+    server::ServerState& state = server->state();
+    server::LeaderboardRecord board;
+    board.name = "board";
+    int64_t boardId = state.scores.defineLeaderboard(board);
+    int64_t scoreId = state.scores.post(victim, boardId, 10, std::nullopt, std::nullopt)->id;
+    state.scores.attachBlob(scoreId);
+    server::DiscussionRecord conversation;
+    conversation.kind = server::DiscussionRecord::Kind::Conversation;
+    conversation.userId = victim;
+    conversation.otherUserId = other;
+    conversation.subject = "private";
+    int64_t conversationId = state.forums.startDiscussion(conversation, "between us");
+    auto postCount = [&] {
+        return server::ServerDatabase::integerAt(*state.database.queryRow("SELECT COUNT(*) FROM posts WHERE discussion_id = ?", {conversationId}), 0);
+    };
+    auto before = postCount();
+    // A challenge from the friend to the victim, and an invitation of the same two.
+    const int64_t challengeId = state.database.execute(
+        "INSERT INTO challenges (definition_id, challenger_id, description, hidden_text, user_message, data, created_at) "
+        "VALUES (1, ?, 'beat me', '', '', '', 0)",
+        {other});
+    const int64_t copyId = state.database.execute("INSERT INTO challenges_users (challenge_id, user_id) VALUES (?, ?)", {challengeId, victim});
+    const int64_t inviteId = state.database.execute(
+        "INSERT INTO invites (definition_id, sender_id, receiver_id, channel, created_at) VALUES (1, ?, ?, 'network', 0)", {other, victim});
+    auto textOf = [&](const std::string& sql, int64_t id) {
+        return server::ServerDatabase::textAt(*state.database.queryRow(sql, {id}), 0);
+    };
+    std::string score = std::to_string(scoreId), talk = std::to_string(conversationId);
+
+    struct Case {
+        const char* what;
+        std::string method, path;
+        Params params;
+        std::function<bool()> unchanged;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"drop the attachment of his score", "POST", "high_scores/" + score + "/invalidate_blob.xml", {},
+              [&] { return state.scores.score(scoreId)->blobKey.has_value(); }},
+             {"take an upload grant for his score", "POST", "high_scores/" + score + "/blob_upload_parameters.xml", {},
+              [&] { return state.scores.score(scoreId)->blobKey.has_value(); }},
+             {"delete his conversation", "POST", "discussions/" + talk + "/delete.xml", {},
+              [&] { return state.forums.discussion(conversationId).has_value(); }},
+             {"write into his conversation", "POST", "discussions/" + talk + "/posts.xml", {p("post[body]", "hello")},
+              [&] { return postCount() == before; }},
+             {"set his location", "POST", "users/" + std::to_string(victim) + "/set_location.xml",
+              {p("lat", "1"), p("lng", "2"), p("allowed", "1")}, [&] { return !state.locations.find(victim).has_value(); }},
+             {"answer the challenge sent to him", "POST", "challenges_users/" + std::to_string(copyId) + "/update.xml",
+              {p("challenges_user[result]", "lose"), p("challenges_user[result_text]", "gave up")},
+              [&] { return textOf("SELECT result || result_text FROM challenges_users WHERE id = ?", copyId).empty(); }},
+             {"reject the challenge sent to him", "POST", "challenges_users/" + std::to_string(copyId) + "/update.xml",
+              {p("challenges_user[ignored]", "1")},
+              [&] { return textOf("SELECT CAST(ignored AS TEXT) FROM challenges_users WHERE id = ?", copyId) == "0"; }},
+             {"ignore his invitation", "PUT", "invites/" + std::to_string(inviteId) + "/ignore", {},
+              [&] { return textOf("SELECT state FROM invites WHERE id = ?", inviteId) == "pending"; }},
+         }) {
+        Answer answer = send(c.path, c.params, c.method);
+        EXPECT_TRUE(answer.status == 403 || answer.status == 404) << c.what << ": " << answer.status << " " << answer.body;
+        EXPECT_TRUE(c.unchanged()) << c.what;
+    }
+}
+
+// A Plaza user id is public; only a session key Plaza issued to that user proves who is asking.
+TEST_F(HostileClientTest, APlazaUserIdNeedsItsPlazaSession) {
+    constexpr uint64_t kVictimUid = 5000000001ULL, kAttackerUid = 5000000002ULL;
+    server::PlazaServer::Options options;
+    options.apiKey = "plaza-key";
+    server::PlazaServer plaza(options);
+    server::ServerState& state = server->state();
+    state.settings.set(server::ServerSettings::kPlazaUrl, plaza.baseUrl());
+    state.settings.set(server::ServerSettings::kPlazaApiKey, options.apiKey);
+    const int64_t victim = state.users.create("Victim").id;
+    const std::string victimUid = std::to_string(kVictimUid), attackerUid = std::to_string(kAttackerUid);
+    ASSERT_TRUE(state.credentials.add(victim, "plazaconnect", victimUid, ""));
+    const std::string victimSession = plaza.openSession(kVictimUid), attackerSession = plaza.openSession(kAttackerUid);
+
+    struct Case {
+        const char* what;
+        std::string sessionKey;
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        {"no session key", "", false},
+        {"a made-up session key", "0123456789abcdef01234567-" + victimUid, false},
+        {"another Plaza user's session", attackerSession, false},
+        {"the victim's own session", victimSession, true},
+    };
+    // Logging a device in as the Plaza user's player (signed by the game's consumer only).
+    Ref<OAuthAPI> game = makeClient();
+    for (const Case& c : cases) {
+        Answer answer = send(*game, "session.xml",
+                             {p("udid", "attacker-device"), p("credential_type", "plazaconnect"), p("credential[pzuid]", victimUid),
+                              p("credential[session_key]", c.sessionKey)},
+                             "POST");
+        EXPECT_EQ(answer.status, c.accepted ? 200 : 422) << c.what << ": " << answer.body;
+        EXPECT_EQ(state.credentials.takeDeviceLogin("attacker-device"), c.accepted ? std::optional<int64_t>(victim) : std::nullopt)
+            << c.what;
+    }
+    // Letting the game post to Plaza for him (the Plaza page posts without a player's token).
+    for (const Case& c : cases) {
+        Answer answer = send(*game, "extended_credentials.xml",
+                             {p("udid", "attacker-device"), p("credential_type", "plazaconnect"), p("credential[pzuid]", victimUid),
+                              p("credential[session_key]", c.sessionKey), p("credential[has_extended_credentials]", "true")},
+                             "POST");
+        EXPECT_EQ(answer.status, c.accepted ? 200 : 422) << c.what << ": " << answer.body;
+        EXPECT_EQ(state.credentials.forPlayer(victim, "plazaconnect")->extended, c.accepted) << c.what;
+    }
+    // Linking another Plaza user to one's own account.
+    ASSERT_TRUE(bootstrap("attacker-device").succeeded);
+    Answer linked = send("users_credentials.xml",
+                         {p("udid", "attacker-device"), p("credential_type", "plazaconnect"), p("credential[pzuid]", attackerUid),
+                          p("credential[session_key]", victimSession)},
+                         "POST");
+    EXPECT_EQ(linked.status, 422) << linked.body;
+    EXPECT_FALSE(state.credentials.find("plazaconnect", attackerUid));
+    linked = send("users_credentials.xml",
+                  {p("udid", "attacker-device"), p("credential_type", "plazaconnect"), p("credential[pzuid]", attackerUid),
+                   p("credential[session_key]", attackerSession)},
+                  "POST");
+    EXPECT_EQ(linked.status, 200) << linked.body;
+    EXPECT_TRUE(state.credentials.find("plazaconnect", attackerUid));
+}
+
+// Guessing passwords: an unknown address costs as much work as a known one, and past a few wrong
+// passwords every try on that account, then from that address, waits (twice as long after each).
+TEST_F(HostileClientTest, PasswordGuessesCostTheSameAndWait) {
+    server::ServerState& state = server->state();
+    const int64_t pat = state.users.create("Pat").id;
+    ASSERT_TRUE(state.credentials.add(pat, "http_basic", "pat@example.com", "right-pass"));
+    Ref<OAuthAPI> game = makeClient();
+    auto login = [&](const std::string& email, const std::string& password) {
+        Answer answer = send(*game, "session.xml",
+                             {p("udid", "guessing-device"), p("credential_type", "http_basic"), p("credential[email]", email),
+                              p("credential[password]", password)},
+                             "POST");
+        const bool in = state.credentials.takeDeviceLogin("guessing-device") == std::optional<int64_t>(pat);
+        EXPECT_EQ(in, answer.status == 200) << answer.body;
+        if (answer.status == 200) return std::string("in");
+        EXPECT_EQ(answer.status, 422) << answer.body;
+        return answer.body.find("Too many wrong passwords") != std::string::npos ? std::string("wait") : std::string("wrong");
+    };
+    auto worked = [&] { return state.credentials.iterationsWorked(); };
+
+    uint64_t before = worked();
+    EXPECT_EQ(login("pat@example.com", "guess-0"), "wrong");
+    const uint64_t known = worked() - before;
+    before = worked();
+    EXPECT_EQ(login("nobody@example.com", "guess-0"), "wrong");
+    EXPECT_EQ(worked() - before, known);
+    EXPECT_GT(known, 0u);
+
+    // The account: after its fifth wrong password even the right one waits, and is not looked at.
+    for (int i = 1; i < server::LoginThrottle::kFreeAccountFailures; ++i) EXPECT_EQ(login("pat@example.com", "guess-" + std::to_string(i)), "wrong");
+    before = worked();
+    EXPECT_EQ(login("pat@example.com", "right-pass"), "wait");
+    EXPECT_EQ(worked(), before);
+    clockOffset += server::LoginThrottle::kFirstWait + 1;
+    EXPECT_EQ(login("pat@example.com", "right-pass"), "in");
+    EXPECT_EQ(login("pat@example.com", "guess-again"), "wrong") << "a right password clears the account's count";
+
+    // The address: wrong passwords spread over many accounts stop it too, for any account.
+    int guesses = 0;
+    while (guesses < 40 && login("guess" + std::to_string(guesses) + "@example.com", "guess") == "wrong") ++guesses;
+    EXPECT_LT(guesses, server::LoginThrottle::kFreeAddressFailures) << "the failures above count for the address too";
+    EXPECT_EQ(login("pat@example.com", "right-pass"), "wait");
+    clockOffset += server::LoginThrottle::kFirstWait + 1;
+    EXPECT_EQ(login("pat@example.com", "right-pass"), "in");
+}
+
+// A hash made with an older iteration count keeps logging in, and is made anew with today's count.
+TEST_F(HostileClientTest, AnOlderPasswordHashStillLogsInAndIsRemade) {
+    server::ServerState& state = server->state();
+    const int64_t pat = state.users.create("Pat").id;
+    auto credential = state.credentials.add(pat, "http_basic", "pat@example.com", "");
+    ASSERT_TRUE(credential);
+    state.database.execute("UPDATE credentials SET salt = 'old-salt', iterations = 20000, password_hash = ? WHERE id = ?",
+                           {server::CredentialStore::hash("old-pass", "old-salt", 20000), credential->id});
+    Answer answer = send("session.xml",
+                         {p("udid", "device-2"), p("credential_type", "http_basic"), p("credential[email]", "pat@example.com"),
+                          p("credential[password]", "old-pass")},
+                         "POST");
+    EXPECT_EQ(answer.status, 200) << answer.body;
+    auto row = state.database.queryRow("SELECT iterations FROM credentials WHERE id = ?", {credential->id});
+    EXPECT_EQ(server::ServerDatabase::integerAt(*row, 0), state.credentials.iterations());
+    EXPECT_TRUE(state.credentials.verify(credential->id, "old-pass"));
+}
+
+// What a stolen database gives away: no token nor session handle that signs a request; a token an older
+// server stored in clear keeps working and is stored as a digest from its next use.
+TEST_F(HostileClientTest, AStolenDatabaseHoldsNoUsableToken) {
+    ASSERT_TRUE(bootstrap("device-1").succeeded);
+    const std::string token = client->getAccessToken().value_or("");
+    ASSERT_FALSE(token.empty());
+    server::ServerState& state = server->state();
+    auto stored = [&](const std::string& text) {
+        return state.database.queryRow("SELECT 1 FROM tokens WHERE token = ? OR session_handle = ?", {text, text}).has_value();
+    };
+    EXPECT_FALSE(stored(token));
+    server::TokenRecord renewal = state.tokens.issueAccessToken(kKey, 1, 0);
+    EXPECT_FALSE(stored(renewal.token));
+    EXPECT_FALSE(stored(renewal.sessionHandle));
+    EXPECT_TRUE(server::TokenStore::isSessionHandle(*state.tokens.find(renewal.token), renewal.sessionHandle));
+
+    state.database.execute("INSERT INTO tokens (token, secret, kind, consumer_key, user_id, authorized, session_handle) "
+                           "VALUES ('old-token', 'old-secret', 'access', ?, 1, 1, 'old-handle')",
+                           {std::string(kKey)});
+    auto old = state.tokens.find("old-token");
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->secret, "old-secret");
+    EXPECT_TRUE(server::TokenStore::isSessionHandle(*old, "old-handle"));
+    EXPECT_FALSE(stored("old-token"));
+    EXPECT_FALSE(stored("old-handle"));
+    EXPECT_TRUE(state.tokens.find("old-token"));
+}
+
+// A password reset keeps no password in the database: the mail holds a one-time link, the database
+// only its token's digest; the link sets the password once, within a day.
+TEST_F(HostileClientTest, APasswordResetMailsAOneTimeLinkAndStoresNoSecret) {
+    ASSERT_TRUE(bootstrap("device-1").succeeded);
+    server::ServerState& state = server->state();
+    const int64_t me = state.tokens.find(*client->getAccessToken())->userId;
+    auto credential = state.credentials.add(me, "http_basic", "me@example.com", "first-pass");
+    ASSERT_TRUE(credential);
+    auto reset = [&] {
+        Answer answer = send("support/do_pw_reset.xml", {p("id", std::to_string(me))}, "POST");
+        EXPECT_EQ(answer.status, 200) << answer.body;
+        auto mail = state.database.queryRow("SELECT body FROM mail_outbox ORDER BY id DESC LIMIT 1");
+        const std::string body = mail ? *(*mail)[0] : std::string();
+        const size_t at = body.find("/password_resets/");
+        EXPECT_NE(at, std::string::npos) << body;
+        return at == std::string::npos ? std::string() : body.substr(at, body.find('\n', at) - at);
+    };
+    const std::string firstLink = reset(), link = reset();
+    const std::string token = link.substr(std::string("/password_resets/").size());
+    EXPECT_FALSE(state.database.queryRow("SELECT 1 FROM password_resets WHERE token_digest = ?", {token}));
+    EXPECT_TRUE(state.credentials.verify(credential->id, "first-pass")) << "asking changes nothing yet";
+
+    httplib::Client web("127.0.0.1", server->port());
+    EXPECT_EQ(web.Get(firstLink)->status, 404) << "a new link ends the one before";
+    EXPECT_EQ(web.Get(link)->status, 200);
+    EXPECT_EQ(web.Post(link, httplib::Params{{"password", "new-pass-1"}, {"password_confirmation", "other"}})->status, 422);
+    EXPECT_EQ(web.Post(link, httplib::Params{{"password", "new-pass-1"}, {"password_confirmation", "new-pass-1"}})->status, 200);
+    EXPECT_TRUE(state.credentials.verify(credential->id, "new-pass-1"));
+    EXPECT_EQ(web.Post(link, httplib::Params{{"password", "new-pass-2"}, {"password_confirmation", "new-pass-2"}})->status, 404)
+        << "the link works once";
+    EXPECT_TRUE(state.credentials.verify(credential->id, "new-pass-1"));
+
+    const std::string late = reset();
+    clockOffset += 24 * 60 * 60 + 1;
+    EXPECT_EQ(web.Get(late)->status, 404) << "nor after a day";
+}
+
+// Without a Plaza server to ask, no Plaza login is trusted.
+TEST_F(HostileClientTest, WithoutPlazaNoPlazaLoginIsTrusted) {
+    const int64_t victim = server->state().users.create("Victim").id;
+    ASSERT_TRUE(server->state().credentials.add(victim, "plazaconnect", "4242", ""));
+    Answer answer = send("session.xml",
+                         {p("udid", "attacker-device"), p("credential_type", "plazaconnect"), p("credential[pzuid]", "4242"),
+                          p("credential[session_key]", "anything")},
+                         "POST");
+    EXPECT_EQ(answer.status, 422) << answer.body;
+    EXPECT_FALSE(server->state().credentials.takeDeviceLogin("attacker-device"));
+}
+
+}  // namespace
+}  // namespace gw::test

@@ -1,0 +1,242 @@
+// The multiplayer server against a hostile client: logins vouched for by the Gameweave server (forged
+// ids, made-up, replayed and revoked tokens), a sendMoves taken whole or not at all, serials that wrap,
+// resignations only for oneself or past the turn time, lobby replies kept readable against long ids
+// and floods of challenges, and idle or slow connections that do not hold honest players back.
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+
+#include <atomic>
+#include <future>
+
+#include "server/gameweave/GameweaveServer.h"
+#include "server/multiplayer/MultiplayerServer.h"
+#include "tests/support/HostileConnections.h"
+#include "tests/support/MultiplayerPeer.h"
+
+namespace gw {
+namespace {
+
+using namespace std::chrono_literals;
+using server::GameweaveServer;
+using server::MultiplayerServer;
+using test::MultiplayerPeer;
+
+constexpr char kServiceKey[] = "peer-key";
+
+GWMPLobbyAction action(int state, uint8_t slot, Value options = Value::dict()) {
+    GWMPLobbyAction a;
+    a.clientSlotState = state;
+    a.slotIndex = slot;
+    if (state <= 3) a.gameDefinitionId = "tafl";
+    a.options = std::move(options);
+    return a;
+}
+
+GameweaveServer::Options gameweaveOptions() {
+    GameweaveServer::Options options;
+    options.consumers = {{"key", "secret"}};
+    options.serviceKey = kServiceKey;
+    return options;
+}
+
+MultiplayerServer::Options multiplayerOptions(GameweaveServer& gameweave, std::atomic<int64_t>& clock) {
+    gameweave.start();
+    MultiplayerServer::Options options;
+    options.gameweaveUrl = gameweave.baseUrl();
+    options.serviceKey = kServiceKey;
+    options.clock = [&clock] { return clock.load(); };
+    return options;
+}
+
+class HostileClientTest : public ::testing::Test {
+protected:
+    // Alice and Bob log in with access tokens the Gameweave server issued them (players 1 and 2).
+    void SetUp() override {
+        aliceToken = gameweave.state().tokens.issueAccessToken("key", 1, 0).token;
+        bobToken = gameweave.state().tokens.issueAccessToken("key", 2, 0).token;
+        ASSERT_NE(a.login("1", aliceToken).token, 0u);
+        ASSERT_NE(b.login("2", bobToken).token, 0u);
+    }
+    // Alice creates a two-player game in her slot `slot` (with `options`), Bob finds it from his.
+    uint64_t startGame(Value options = Value::dict(), uint8_t slot = 0) {
+        a.getGames({action(1, slot, std::move(options))});
+        for (const auto& game : b.getGames({action(2, slot)}).games)
+            if (game.gameSlot == slot) return game.gameId;
+        ADD_FAILURE() << "no game found in slot " << int(slot);
+        return 0;
+    }
+    uint8_t stateOf(uint64_t game) { return a.getMoves(game, 0).update.state; }
+
+    std::atomic<int64_t> clock{1'000'000};
+    GameweaveServer gameweave{gameweaveOptions()};
+    MultiplayerServer server{multiplayerOptions(gameweave, clock)};
+    MultiplayerPeer a{(server.start(), server.serverUrl())};
+    MultiplayerPeer b{server.serverUrl()};
+    std::string aliceToken, bobToken;
+};
+
+TEST_F(HostileClientTest, LoginsNeedATokenTheGameweaveServerKnowsAsThePlayers) {
+    std::string revoked = gameweave.state().tokens.issueAccessToken("key", 3, 0).token;
+    gameweave.state().tokens.revoke(revoked);
+    struct Case {
+        const char* what;
+        std::string user, token;
+    };
+    MultiplayerPeer mallory(server.serverUrl());
+    for (const Case& c : {Case{"another player's id with one's own token", "1", bobToken},
+                          Case{"a made-up token", "1", "0123456789abcdef"}, Case{"a revoked token", "3", revoked},
+                          Case{"no such player", "99", aliceToken}}) {
+        EXPECT_EQ(mallory.login(c.user, c.token).header.status, 1) << c.what;
+    }
+    // The real players were not logged out by the attempts, and a replayed login is the player's own.
+    EXPECT_EQ(a.getGames().header.status, 0);
+    EXPECT_NE(b.login("2", bobToken).token, 0u);
+
+    // Only a server that knows the key is told whether a token is real.
+    httplib::Client client("127.0.0.1", gameweave.port());
+    for (const char* key : {"", "peer-kez", kServiceKey}) {
+        auto reply = client.Post("/service/access_token_check",
+                                 httplib::Params{{"service_key", key}, {"user_id", "1"}, {"access_token", aliceToken}});
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, std::string(key) == kServiceKey ? 200 : 403) << key;
+    }
+}
+
+TEST_F(HostileClientTest, SendMovesIsTakenWholeOrNotAtAll) {
+    uint64_t game = startGame();
+    // A finish, then a move after the game ended: refused, and the finish is not kept either.
+    GWMPMoveRecord first = a.move({1});
+    GWMPMoveRecord finish;
+    finish.code = 6;
+    finish.movePlayerSerial = a.serial++;
+    finish.finishRanks = {1, 2};
+    GWMPMoveRecord after = a.move({2});
+    EXPECT_EQ(a.sendMoves(game, {first, finish, after}).header.status, 1);
+    auto seen = b.getMoves(game, 0);
+    EXPECT_TRUE(seen.moves.empty());
+    EXPECT_EQ(seen.update.state, 2);
+    // The player then sends a queue the rules allow, from the same serials.
+    a.serial = 0;
+    auto sent = a.sendMoves(game, {a.move({1}), a.endTurn(0, 1)});
+    EXPECT_EQ(sent.header.status, 0);
+    EXPECT_EQ(sent.acknowledgedSerial, 2);
+    EXPECT_EQ(b.getMoves(game, 0).moves.size(), 2u);
+}
+
+TEST_F(HostileClientTest, SerialsWrapFrom65535ToZeroWithoutStoringTwice) {
+    uint64_t game = startGame();
+    for (auto seat : server.store().seats(game)) {
+        seat.nextSerial = 65535;
+        server.store().saveSeat(seat);
+    }
+    a.serial = 65535;
+    GWMPMoveRecord last = a.move({1});
+    EXPECT_EQ(a.sendMoves(game, {last}).acknowledgedSerial, 0);
+    EXPECT_EQ(a.sendMoves(game, {last}).acknowledgedSerial, 0);  // again, as after a lost reply
+    GWMPMoveRecord first = a.move({2});                             // serial 0
+    EXPECT_EQ(a.sendMoves(game, {first}).acknowledgedSerial, 1);
+    EXPECT_EQ(a.sendMoves(game, {last, first}).acknowledgedSerial, 1);
+    auto got = b.getMoves(game, 0);
+    ASSERT_EQ(got.moves.size(), 2u);
+    EXPECT_EQ(got.moves[0].move.data, std::vector<uint8_t>{1});
+    EXPECT_EQ(got.moves[1].move.data, std::vector<uint8_t>{2});
+}
+
+TEST_F(HostileClientTest, APlayerResignsForHimselfOrForAnotherOnlyPastTheTurnTime) {
+    auto forced = [](uint16_t serial, uint8_t action, uint8_t player) {
+        GWMPAnomalyRecord r;
+        r.serial = serial;
+        r.action = action;
+        r.player = player;
+        r.nextPlayer = static_cast<uint8_t>(1 - player);
+        return r;
+    };
+    uint64_t game = startGame(Value::dict({{"turnTime", 86400}}));  // Alice (player 0) is on turn
+    // Bob may neither end Alice's turn nor resign for her while her day lasts.
+    EXPECT_TRUE(b.sendAnomalies(game, {forced(0, 1, 0), forced(1, 0, 0)}).serials.empty());
+    EXPECT_EQ(stateOf(game), 2);
+    // Alice may not resign for Bob.
+    GWMPMoveRecord resign;
+    resign.code = 4;
+    resign.movePlayerSerial = a.serial++;
+    resign.movePlayer = 1;
+    resign.nextPlayer = 1;
+    EXPECT_EQ(a.sendMoves(game, {resign}).header.status, 1);
+    EXPECT_EQ(stateOf(game), 2);
+
+    // Once her turn ran past the day, Bob may resign for her.
+    clock += 86400;
+    EXPECT_EQ(b.sendAnomalies(game, {forced(2, 0, 0)}).serials, std::vector<uint8_t>{2});
+    auto over = b.getMoves(game, 0).update;
+    EXPECT_EQ(over.state, 3);
+    EXPECT_EQ(over.ranks, (std::vector<uint32_t>{2, 1}));
+
+    // A player resigns for himself at any time.
+    uint64_t second = startGame(Value::dict({{"turnTime", 86400}}), 1);
+    EXPECT_EQ(b.sendAnomalies(second, {forced(3, 0, 1)}).serials, std::vector<uint8_t>{3});
+    EXPECT_EQ(a.getMoves(second, 0).update.ranks, (std::vector<uint32_t>{1, 2}));
+}
+
+TEST_F(HostileClientTest, LobbyRepliesStayReadableAgainstLongIdsAndChallengeFloods) {
+    // Ids past the bound cannot log in, and are left out of a challenge.
+    std::string longId(64990, '7');
+    EXPECT_EQ(MultiplayerPeer(server.serverUrl()).login(longId, aliceToken).header.status, 1);
+    a.getGames({action(1, 0, Value::dict({{"challengeGWUserIds", Value::array({longId})}}))});
+    EXPECT_EQ(a.getGames().games.at(0).players.size(), 1u);
+
+    // Forty challengers: Bob keeps a bounded list he can read and answer.
+    for (int i = 0; i < 40; ++i) {
+        MultiplayerPeer challenger(server.serverUrl());
+        std::string id = std::to_string(100 + i);
+        ASSERT_NE(challenger.login(id, gameweave.state().tokens.issueAccessToken("key", 100 + i, 0).token).token, 0u);
+        challenger.getGames({action(1, 0, Value::dict({{"challengeGWUserIds", Value::array({"2"})},
+                                                         {"config", std::string(4000, 'c')}}))});
+    }
+    auto lobby = b.getGames({}, 0);
+    ASSERT_TRUE(b.lastResult.ok());
+    GWMPOptionTables tables;
+    std::vector<uint8_t> buffer(kGWMPRequestBufferSize);
+    auto request = GWMPRequestEncoder(tables).getGames({b.token, 0, {}}, buffer);
+    EXPECT_LT(b.post(std::string(reinterpret_cast<const char*>(buffer.data()), request.size)).size(), 1u << 20);
+    EXPECT_EQ(lobby.games.size(), server::kMaxPendingChallenges);
+    auto placed = b.getGames({}, 1);
+    GWMPLobbyAction decline = action(7, placed.games.at(0).gameSlot);
+    decline.acceptChallenge = false;
+    EXPECT_EQ(b.getGames({decline}, 0).games.size(), server::kMaxPendingChallenges - 1);
+}
+
+TEST_F(HostileClientTest, IdleAndSlowConnectionsDoNotHoldHonestRequestsBack) {
+    // An honest request with the client's 3 s time-out, made while the hostile connections are open.
+    auto honest = [this] {
+        httplib::Client client("127.0.0.1", server.port());
+        client.set_connection_timeout(3);
+        client.set_read_timeout(3);
+        auto reply = client.Get("/master");
+        return reply && reply->status == 200;
+    };
+    test::HostileConnections idle;
+    idle.openIdle(server.port(), 64);
+    EXPECT_TRUE(honest());
+
+    // Slow clients on a server with few workers are cut at the request deadline, whatever they send.
+    server.stop();
+    std::atomic<int64_t> clock2{0};
+    auto options = multiplayerOptions(gameweave, clock2);
+    options.guard.workers = 4;
+    options.guard.requestDeadline = 300ms;
+    MultiplayerServer guarded(options);
+    guarded.start();
+    test::HostileConnections slow;
+    auto closed = std::async(std::launch::async, [&] { return slow.trickle(guarded.port(), 12, 100ms, 20); });
+    std::this_thread::sleep_for(100ms);  // the slow clients are in first
+    httplib::Client client("127.0.0.1", guarded.port());
+    client.set_connection_timeout(3);
+    client.set_read_timeout(3);
+    auto reply = client.Get("/master");
+    EXPECT_TRUE(reply && reply->status == 200);
+    EXPECT_EQ(closed.get(), 12);
+}
+
+}  // namespace
+}  // namespace gw
