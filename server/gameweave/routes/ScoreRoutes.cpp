@@ -23,7 +23,8 @@
 // GET leaderboards/<id>/high_scores/range/<start>/<delta>/<page>/<size>.xml: "abridged_score"s of the
 // board from score <start> on, in score order, each at least <delta> past the one before, <size> a
 // page; a page past the end is empty.
-// POST high_scores/<id>/invalidate_blob.xml: the storage has lost the score's attachment.
+// POST high_scores/<id>/invalidate_blob.xml: the storage has lost the score's attachment (another
+// player's score only when the storage really lacks it).
 // POST high_scores/<id>/blob_upload_parameters.xml: a new storage grant for the attachment of one of the
 // player's own scores (an upload that failed is tried again later, when the first grant may have
 // expired); the score announces the attachment from then on.
@@ -397,7 +398,10 @@ ServerReply invalidateBlob(ServerRequest& request) {
     if (!id) return ServerReply::error(400, "the score id is not a number");
     std::optional<ScoreRecord> score = request.state->scores.score(*id);
     if (!score) return ServerReply::error(404, "no such score");
-    if (score->userId != request.userId) return ServerReply::error(403, "not the player's score");
+    // Any player who fails to download an attachment reports it; another player's report is taken
+    // only when the storage really lacks the bytes, so nobody can take away an attachment that is there.
+    const bool lost = !score->blobKey || !request.state->cloud.getObject(*score->blobKey);
+    if (score->userId != request.userId && !lost) return ServerReply::error(403, "not the player's score");
     if (!request.state->scores.invalidateBlob(*id)) return ServerReply::error(404, "no such score");
     XmlReplyWriter xml;
     xml.open("resources");

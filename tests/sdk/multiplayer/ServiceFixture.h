@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 
 #include "sdk/kernel/GWSettings.h"
@@ -84,6 +85,7 @@ protected:
         options.port = port;
         options.getGamesPeriod = 1;
         options.getMovesPeriod = 1;
+        options.clock = [this] { return clock.load(); };
         server = std::make_unique<MultiplayerServer>(options);
         server->start();
     }
@@ -92,11 +94,12 @@ protected:
     bool driveUntil(const std::function<bool()>& done, double seconds = 30) {
         return test::driveMultiplayerUntil(loop(), done, seconds);
     }
-    // Alice creates a game in slot 0, Bob finds it: a game in play, Alice on turn, entered.
+    // Alice creates a game in slot 0 (a turn of kTurnTime seconds), Bob finds it: a game in play,
+    // Alice on turn, entered.
     uint64_t startGame() {
         Service::startViewingGames();
         EXPECT_TRUE(driveUntil([] { return Service::isLoggedIn(); }));
-        Service::getSlot(0)->createGame("tafl", Value::dict({{"maxPlayers", 2}}));
+        Service::getSlot(0)->createGame("tafl", Value::dict({{"maxPlayers", 2}, {"turnTime", kTurnTime}}));
         EXPECT_TRUE(driveUntil([] { return Service::getSlot(0)->isActive(); }));
         bob().login("bob");
         bob().getGames({[] { GWMPLobbyAction a; a.clientSlotState = 2; a.gameDefinitionId = "tafl"; return a; }()});
@@ -107,6 +110,10 @@ protected:
     }
     size_t storedMoves(uint64_t game) { return server->store().moveCount(game); }
 
+    // The server's clock: a player may be made to resign or end his turn only once it ran past the
+    // turn time.
+    static constexpr int kTurnTime = 600;
+    std::atomic<int64_t> clock{1'000'000};
     std::filesystem::path dbPath;
     std::unique_ptr<MultiplayerServer> server;
     Recorder recorder;

@@ -41,7 +41,8 @@ TEST_F(ServiceTest, ForcedActionsReachTheServerAndALostReplySendsThemAgain) {
     EXPECT_EQ(server->handledCount("sendAnomalies"), 2u);
     EXPECT_EQ(server->store().game(game)->currentPlayer, 1);
 
-    // A forced resignation of Bob ends the game: Alice won, Bob lost.
+    // A forced resignation of Bob once his turn ran out ends the game: Alice won, Bob lost.
+    clock += kTurnTime;
     Service::forceResignationForPlayer(1, 2);
     ASSERT_TRUE(driveUntil([] { return Service::getSlot(0)->isFinished(); }));
     EXPECT_FALSE(Service::isSendingMoves());
@@ -92,7 +93,7 @@ TEST_F(ServiceTest, ARematchIsAcceptedOnceBothAskAndRefusedWhenTheOpponentLeaves
     // Refused: Bob leaves the finished game instead (Alice hears that player 1 left), and the slot
     // that waited for the rematch is closed.
     Service::enterGame(Service::getSlot(0));
-    Service::forceResignationForPlayer(1, 0);
+    Service::forceResignationForPlayer(0, 0);
     ASSERT_TRUE(driveUntil([] { return Service::getSlot(0)->isFinished(); }));
     Service::leaveGame();
     Service::getSlot(0)->requestRematch();

@@ -30,7 +30,8 @@ TEST_F(HostileClientTest, AnotherPlayersResourcesCannotBeChanged) {
     board.name = "board";
     int64_t boardId = state.scores.defineLeaderboard(board);
     int64_t scoreId = state.scores.post(victim, boardId, 10, std::nullopt, std::nullopt)->id;
-    state.scores.attachBlob(scoreId);
+    // The attachment is really there: another player's report of it as lost must not take it away.
+    state.cloud.putObject(state.scores.attachBlob(scoreId), "the victim's replay");
     server::DiscussionRecord conversation;
     conversation.kind = server::DiscussionRecord::Kind::Conversation;
     conversation.userId = victim;

@@ -170,12 +170,12 @@ TEST_F(HostileClientTest, APlayerResignsForHimselfOrForAnotherOnlyPastTheTurnTim
     EXPECT_EQ(b.sendAnomalies(game, {forced(2, 0, 0)}).serials, std::vector<uint8_t>{2});
     auto over = b.getMoves(game, 0).update;
     EXPECT_EQ(over.state, 3);
-    EXPECT_EQ(over.ranks, (std::vector<uint32_t>{2, 1}));
+    EXPECT_EQ(over.ranks, (std::vector<uint32_t>{0, 1})) << "she lost (0), he won (1)";
 
     // A player resigns for himself at any time.
     uint64_t second = startGame(Value::dict({{"turnTime", 86400}}), 1);
     EXPECT_EQ(b.sendAnomalies(second, {forced(3, 0, 1)}).serials, std::vector<uint8_t>{3});
-    EXPECT_EQ(a.getMoves(second, 0).update.ranks, (std::vector<uint32_t>{1, 2}));
+    EXPECT_EQ(a.getMoves(second, 0).update.ranks, (std::vector<uint32_t>{1, 0}));
 }
 
 TEST_F(HostileClientTest, LobbyRepliesStayReadableAgainstLongIdsAndChallengeFloods) {
