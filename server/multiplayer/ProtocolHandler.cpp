@@ -491,9 +491,15 @@ std::string ProtocolHandler::sendAnomalies(WireReader& in, const std::string& us
     const uint8_t self = own->player;
 
     std::string taken;
+    std::deque<uint16_t>& recent = mTakenAnomalies[{gameId, self}];
+    std::vector<uint16_t> applied;
     mStore.database().transaction([&] {
         for (const auto& a : anomalies) {
             auto byte = [&](size_t i) { return static_cast<uint8_t>(i < a.payload.size() ? a.payload[i] : 0); };
+            if (std::find(recent.begin(), recent.end(), a.serial) != recent.end()) {  // taken before
+                taken.push_back(static_cast<char>(a.serial & 0xFF));
+                continue;
+            }
             if (game->state != 2) {  // the game ended already: nothing left to force
                 taken.push_back(static_cast<char>(a.serial & 0xFF));
                 continue;
@@ -521,8 +527,13 @@ std::string ProtocolHandler::sendAnomalies(WireReader& in, const std::string& us
                 finish(*game, ranks);
             }
             taken.push_back(static_cast<char>(a.serial & 0xFF));
+            applied.push_back(a.serial);
         }
     });
+    for (uint16_t serial : applied) {  // only once the transaction holds
+        recent.push_back(serial);
+        if (recent.size() > 64) recent.pop_front();
+    }
     WireWriter out;
     out.bytes(header(kStatusOk));
     out.u64(gameId);

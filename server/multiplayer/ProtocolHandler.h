@@ -25,7 +25,9 @@
 // turn), 4 a token the server does not know.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <span>
 #include <string>
@@ -108,6 +110,10 @@ private:
     uint8_t mGetMovesPeriod;
     TokenCheck mTokenCheck;
     std::vector<PushRecord> mPushes;
+    // The serials of the forced actions taken lately, by game and sending player: one sent again
+    // because its reply was lost is acknowledged again, not applied twice (nor refused because the
+    // first copy already changed whose turn it is).
+    std::map<std::pair<uint64_t, uint8_t>, std::deque<uint16_t>> mTakenAnomalies;
     mutable std::mutex mMutex;  // one request at a time
 };
 
