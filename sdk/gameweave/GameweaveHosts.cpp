@@ -3,9 +3,12 @@
 #include "platform/ui/ViewController.h"
 #include "sdk/core/banners/GWNotificationHost.h"
 #include "sdk/core/requests/GWCoreHost.h"
+#include "sdk/core/requests/GWRequestHandle.h"
+#include "sdk/gameweave/GWBootstrapService.h"
 #include "sdk/gameweave/GWPresenceLink.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveScreens.h"
+#include "sdk/services/GWUserService.h"
 #include "sdk/ui/GWDashboardHost.h"
 
 namespace gw {
@@ -36,8 +39,14 @@ public:
         GameweaveScreens::current().launchGetExtendedCredentialsFlow(request, replyBody, noticeUserData);
     }
     void onLocalCredentialsDestroyed() override {
+        GameweaveScreens::current().logOutSocialNetworks();
         if (GWPresenceLink* presence = GWPresenceLink::current()) presence->disconnect();
         Gameweave::notifyAddOnsUserLoggedOut();
+    }
+    Ref<GWRequestHandle> loginAndBootstrapWithDeviceToken(const std::optional<std::vector<uint8_t>>& deviceToken,
+                                                          bool forceCreateAccount, const std::optional<std::string>& userId,
+                                                          const GWDelegate& onSuccess, const GWDelegate& onFailure) override {
+        return GWBootstrapService::doBootstrapWithDeviceToken(deviceToken, forceCreateAccount, userId, onSuccess, onFailure);
     }
     std::string sessionId() override { return Gameweave::sessionId(); }
     unsigned getPollingFrequencyDefault() override {
@@ -64,8 +73,8 @@ public:
     }
 };
 
-// What the dashboard's pages ask of the facade: the dashboard's orientation and bounds, closing it and
-// its offline mode.
+// What the dashboard's pages ask of the facade: the dashboard's orientation and bounds, closing it, its
+// offline mode and the accounts known on this device.
 class FacadeDashboardHost : public GWDashboardHost {
 public:
     bool isLargeScreen() const override { return Gameweave::isLargeScreen(); }
@@ -77,6 +86,9 @@ public:
     bool hasUserApprovedWeave() const override { return Gameweave::hasUserApprovedWeave(); }
     void dismissDashboard() override { Gameweave::dismissDashboard(); }
     void switchToOfflineDashboard() override { Gameweave::switchToOfflineDashboard(); }
+    void findUsersForLocalDevice(const GWDelegate& success, const GWDelegate& failure) override {
+        GWUserService::findUsersForLocalDevice(success, failure);
+    }
 };
 
 FacadeCoreHost gCoreHost;

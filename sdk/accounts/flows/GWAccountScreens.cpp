@@ -21,6 +21,7 @@
 #include "sdk/accounts/flows/GWUserWeaveApprovalController.h"
 #include "sdk/accounts/flows/GWUsersCredentialCell.h"
 #include "sdk/accounts/flows/GWWebApprovalController.h"
+#include "sdk/accounts/plaza/PZSession.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/kernel/xml/GWXmlDocument.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
@@ -170,6 +171,10 @@ void GWAccountScreens::closeScreens() {
     mLinkingWaits = false;
     GWIntroPresenter::dismiss(false);
     GameweaveScreens::closeScreens();
+}
+
+void GWAccountScreens::logOutSocialNetworks() {
+    if (PZSession* plaza = PZSession::session()) plaza->logout();
 }
 
 }  // namespace gw
