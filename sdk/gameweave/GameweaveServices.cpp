@@ -78,6 +78,7 @@ public:
         if (!page) logLine("Gameweave: no invitation page to open");
     }
     std::string clientApplicationId() override { return Gameweave::clientApplicationId(); }
+    void setLocalGameProfileInfo(const Ref<GWGameProfilePageInfo>& info) override { Gameweave::setLocalGameProfileInfo(info); }
     std::string suggestionsForumId() override { return Gameweave::suggestionsForumId(); }
     Date lastAnnouncementDateForLocalUser() override { return Gameweave::lastAnnouncementDateForLocalUser(); }
     void setLastAnnouncementDateForLocalUser(Date date) override { Gameweave::setLastAnnouncementDateForLocalUser(date); }

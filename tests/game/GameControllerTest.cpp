@@ -24,9 +24,13 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PopupPresenter.h"
+#include "sdk/core/requests/GWPoller.h"
 #include "sdk/dashboard/shell/GWFriendPickerController.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/multiplayer/GWMultiplayerGame.h"
+#include "sdk/services/GWLeaderboardService.h"
+#include "sdk/services/GWLeaderboard_Sync.h"
+#include "sdk/services/GWOfflineService.h"
 #include "server/gameweave/GameweaveServer.h"
 #include "tests/game/GameFixture.h"
 
@@ -130,9 +134,20 @@ TEST_F(GameControllerTest, AfterTheIntroTheGameLogsInToTheServerTheEnvironmentNa
     ASSERT_NE(Gameweave::sharedInstance(), nullptr);
     EXPECT_EQ(Gameweave::getDashboardOrientation(), 3);
     EXPECT_EQ(Gameweave::applicationShortDisplayName(), "Brainloaf");
+    // The bundle's offline configuration was applied (it names the board of victories, which the
+    // login keeps).
+    EXPECT_NE(GWOfflineService::getTableVersion("offline_config_file_date"), 0);
+    EXPECT_TRUE(GWLeaderboardService::getLeaderboardDetails("463844"));
     ASSERT_TRUE(loop().runUntil([] { return GWLogin; }));
     EXPECT_TRUE(Gameweave::isOnline());
     EXPECT_NE(Gameweave::lastLoggedInUserId(), "0");
+
+    // Turning the game turns the dashboard with it.
+    auto turning = make<GameViewController>();
+    turning->willRotateToInterfaceOrientation(InterfaceOrientation::LandscapeLeft, 0);
+    EXPECT_EQ(Gameweave::getDashboardOrientation(), 4);
+    turning->willRotateToInterfaceOrientation(InterfaceOrientation::LandscapeRight, 0);
+    EXPECT_EQ(Gameweave::getDashboardOrientation(), 3);
 
     // The lobby's opponent names: "???" until the one lookup the frames started has answered.
     const std::string rival = std::to_string(server.state().users.create("Rival").id);
@@ -192,6 +207,14 @@ TEST_F(GameControllerTest, AfterTheIntroTheGameLogsInToTheServerTheEnvironmentNa
     Gameweave::dismissDashboard();
     loop().advance(1.0);
     SelectedGame.reset();
+
+    // The window minimised and restored: the platform's notifications reach the game and the SDK.
+    Gameweave::setPollingFrequency(12);
+    NotificationCenter::defaultCenter().post(kApplicationWillResignActiveNotification);
+    EXPECT_EQ(Gameweave::poller()->getPollingFrequency(), 0.0);
+    NotificationCenter::defaultCenter().post(kApplicationDidBecomeActiveNotification);
+    EXPECT_EQ(Gameweave::poller()->getPollingFrequency(), 12.0);
+    loop().runUntilIdle();
 
     delegate->applicationWillTerminate();
     EXPECT_EQ(Gameweave::sharedInstance(), nullptr);
