@@ -18,6 +18,7 @@
 #include "sdk/accounts/flows/GWSocialAccountForms.h"
 #include "sdk/accounts/flows/GWSocialNotificationController.h"
 #include "sdk/accounts/flows/GWUseNewOrOldAccountController.h"
+#include "sdk/accounts/flows/GWUIInvisibleKeyboardTrap.h"
 #include "sdk/accounts/flows/GWUserWeaveApprovalController.h"
 #include "sdk/accounts/flows/GWUsersCredentialCell.h"
 #include "sdk/accounts/flows/GWWebApprovalController.h"
@@ -49,6 +50,7 @@ void GWAccountScreens::registerAccountClasses() {
     registerDashboardClass<GWNewAccountController>("GWNewAccountController");
     registerDashboardClass<GWUseNewOrOldAccountController>("GWUseNewOrOldAccountController");
     registerDashboardClass<GWUsersCredentialCell>("GWUsersCredentialCell");
+    registerDashboardClass<GWUIInvisibleKeyboardTrap>("GWUIInvisibleKeyboardTrap");
     registerDashboardClass<GWGameweaveAccountLoginController>("GWGameweaveAccountLoginController");
     registerDashboardClass<GWHttpCredentialsCreateController>("GWHttpCredentialsCreateController");
     registerDashboardClass<GWLinkSocialNetworksController>("GWLinkSocialNetworksController");
