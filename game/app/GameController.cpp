@@ -29,6 +29,8 @@ GameController::~GameController() {
     if (Gameweave::getDelegate() == this) Gameweave::shutdown();
     NotificationCenter::defaultCenter().remove(startToken_);
     NotificationCenter::defaultCenter().remove(stopToken_);
+    NotificationCenter::defaultCenter().remove(resignToken_);
+    NotificationCenter::defaultCenter().remove(becomeToken_);
     if (coreGame) coreGame->UnloadContent();
     delete coreGame;
     if (settingsHostController == controller.get()) settingsHostController = nullptr;
@@ -40,6 +42,13 @@ void GameController::applicationDidFinishLaunching() {
     app.setStatusBarOrientation(InterfaceOrientation::LandscapeRight);
     app.setStatusBarHidden(true);
     app.setIdleTimerDisabled(true);
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    if (!resignToken_) {
+        resignToken_ = center.addObserver(kApplicationWillResignActiveNotification, nullptr,
+                                          [this](const Notification&) { applicationWillResignActive(); });
+        becomeToken_ = center.addObserver(kApplicationDidBecomeActiveNotification, nullptr,
+                                          [this](const Notification&) { applicationDidBecomeActive(); });
+    }
     if (!coreGame) coreGame = new Game;
     window = make<Window>(Rect(0, 0, 320, 480));
     controller = make<GameViewController>();
@@ -59,7 +68,6 @@ void GameController::applicationDidFinishLaunching() {
     animator->animationFrameDuration = 1.0 / 18.0;
     animator->animationRepeatCount = 0;
     animator->view()->setTag(INTRO_TAG);
-    NotificationCenter& center = NotificationCenter::defaultCenter();
     stopToken_ = center.addObserver("ImageAnimatorDidStopNotification", animator.get(),
                                     [this](const Notification&) { animationDidStopNotification(); });
     startToken_ = center.addObserver("ImageAnimatorDidStartNotification", animator.get(),

@@ -33,6 +33,7 @@ public:
     // Starts the social-gaming SDK with the game's settings and this object as its delegates.
     void InitGW();
 
+    // The window was minimised or restored (the platform's notifications, heard from launch on).
     void applicationWillResignActive();
     void applicationDidBecomeActive();
     // Saves the single-player game and the settings, then shuts the SDK down.
@@ -65,6 +66,8 @@ public:
 private:
     NotificationCenter::Token startToken_ = 0;
     NotificationCenter::Token stopToken_ = 0;
+    NotificationCenter::Token resignToken_ = 0;
+    NotificationCenter::Token becomeToken_ = 0;
     std::string multiplayerUserId_;  // the player the multiplayer service last logged in for
 };
 

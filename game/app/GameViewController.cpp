@@ -2,6 +2,8 @@
 
 #include "engine/QuillonController.h"
 #include "engine/input/TouchController.h"
+#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveSession.h"
 
 namespace gw {
 
@@ -12,6 +14,8 @@ void GameViewController::willRotateToInterfaceOrientation(InterfaceOrientation t
     // The controller's view turns to landscape: the engine's view must cover all of it, or the part
     // of the screen beyond the portrait width would take no touches.
     if (EAGLView* view = QuillonController::getInstance()->View()) view->setFrame(Rect(0, 0, 480, 320));
+    // The dashboard opens the way the game is held.
+    GameweaveSession::setDashboardOrientation(static_cast<int>(to));
 }
 
 }  // namespace gw

@@ -22,6 +22,10 @@
 
 namespace gw {
 
+// The application's focus, posted by the window: hidden from the player (minimised), shown again.
+inline constexpr const char* kApplicationWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
+inline constexpr const char* kApplicationDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
+
 struct Notification {
     Notification() = default;
     Notification(std::string name, const void* sender = nullptr, Value userInfo = {}, Ref<Object> userObject = {})

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -93,10 +94,16 @@ CURL* makeEasy(const URLRequest& request, curl_slist** headerList) {
     return easy;
 }
 
-URLError errorFor(CURLcode code, const HeadReader& head) {
+URLError errorFor(CURLcode code, const HeadReader& head, CURL* easy) {
     if (head.tooLarge) return {URLError::BadServerResponse, "reply header too large"};
     switch (code) {
-        case CURLE_COULDNT_CONNECT:
+        case CURLE_COULDNT_CONNECT: {
+            long osErrno = 0;
+            if (easy && curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osErrno) == CURLE_OK &&
+                (osErrno == ENETUNREACH || osErrno == ENETDOWN))
+                return {URLError::NotConnectedToInternet, "The Internet connection appears to be offline."};
+            return {URLError::CannotConnect, curl_easy_strerror(code)};
+        }
         case CURLE_COULDNT_RESOLVE_HOST:
             return {URLError::CannotConnect, curl_easy_strerror(code)};
         case CURLE_OPERATION_TIMEDOUT:
@@ -315,7 +322,7 @@ private:
         if (!c->mRunning || !c->mImpl) return;
         URLConnectionDelegate* delegate = c->mDelegate;
         bool ok = code == CURLE_OK;
-        URLError error = errorFor(code, c->mImpl->head);
+        URLError error = errorFor(code, c->mImpl->head, c->mImpl->easy);
         c->finish();
         if (!delegate) return;
         if (ok) {
@@ -542,11 +549,12 @@ std::optional<std::vector<uint8_t>> URLConnection::sendSynchronousRequest(const 
     }
     curl_multi_remove_handle(multi, easy);
     curl_multi_cleanup(multi);
+    const URLError failure = code != CURLE_OK ? errorFor(code, sink.head, easy) : URLError{};
     curl_easy_cleanup(easy);
     curl_slist_free_all(list);
     if (timedOut) return fail({URLError::TimedOut, "The request timed out."});
     if (sink.tooLarge) return fail({URLError::ResponseTooLarge, "reply body too large"});
-    if (code != CURLE_OK) return fail(errorFor(code, sink.head));
+    if (code != CURLE_OK) return fail(failure);
     if (request.shouldHandleCookies) HTTPCookieStorage::shared().setCookiesFromHeaders(sink.head.headers, *url);
     if (response) *response = make<HTTPURLResponse>(request.url, sink.head.status, sink.head.headers);
     return std::move(sink.body);

@@ -28,7 +28,9 @@ namespace gw {
 class URLConnection;
 
 struct URLError {
-    enum Code { CannotConnect, TimedOut, BadServerResponse, ResponseTooLarge, Cancelled, Unknown };
+    // NotConnectedToInternet: the machine has no network that reaches the host (no route, network
+    // down); CannotConnect: the host was not found or refused the connection.
+    enum Code { CannotConnect, NotConnectedToInternet, TimedOut, BadServerResponse, ResponseTooLarge, Cancelled, Unknown };
     Code code = Unknown;
     std::string message;
 };

@@ -3,6 +3,8 @@
 #include <EGL/egl.h>
 #include <SDL2/SDL.h>
 
+#include "platform/foundation/NotificationCenter.h"
+
 #include "platform/media/GlStateGuard.h"
 #include "platform/media/OffscreenFramebuffer.h"
 
@@ -151,6 +153,9 @@ bool WindowSurface::pumpEvents() {
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) touchInput().cancel();
+                // Minimised, the game is out of the player's sight as a phone's behind a call.
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) setActive(false);
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED) setActive(true);
                 // A window uncovered while the loop is paused still shows the last frame.
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED) show();
                 break;
@@ -165,6 +170,13 @@ bool WindowSurface::pumpEvents() {
         }
     }
     return !closed_;
+}
+
+void WindowSurface::setActive(bool active) {
+    if (active == active_) return;
+    active_ = active;
+    NotificationCenter::defaultCenter().post(active ? kApplicationDidBecomeActiveNotification
+                                                    : kApplicationWillResignActiveNotification);
 }
 
 void WindowSurface::show() {

@@ -33,6 +33,10 @@ public:
     // with an empty function only marks the window closed.
     void setCloseHandler(std::function<void()> handler) { onClose_ = std::move(handler); }
     bool isClosed() const { return closed_; }
+    // Minimising the window resigns the application's activity and restoring it gives it back: each
+    // change posts kApplicationWillResignActiveNotification or kApplicationDidBecomeActiveNotification.
+    void setActive(bool active);
+    bool isActive() const { return active_; }
 
 protected:
     void show() override;
@@ -44,6 +48,7 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;  // SDL_GLContext
     bool closed_ = false;
+    bool active_ = true;
     std::function<void()> onClose_;
     Ref<Timer> pumpTimer_;
 };

@@ -61,6 +61,7 @@ void WebPostLoader::connectionDidFail(URLConnection&, const URLError& error) {
     reply_.error.description = error.message.empty() ? "The request failed." : error.message;
     switch (error.code) {
         case URLError::CannotConnect: reply_.error.code = WebError::kCannotConnectToHost; break;
+        case URLError::NotConnectedToInternet: reply_.error.code = WebError::kNotConnectedToInternet; break;
         case URLError::TimedOut: reply_.error.code = WebError::kTimedOut; break;
         case URLError::BadServerResponse:
         case URLError::ResponseTooLarge: reply_.error.code = WebError::kBadServerResponse; break;

@@ -37,6 +37,7 @@
 #include "sdk/services/GWOfflineDatabase.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/storage/GWCloudStorageService.h"
+#include "sdk/ui/loader/GWControllerLoader.h"
 
 namespace gw {
 
@@ -112,6 +113,13 @@ void Gameweave::initializeWithProductKey(const std::string& productKey, const st
         if (settings.boolFor(GameweaveSettingCloudStorageLegacyHeaderlessCompression)) cloud->useLegacyHeaderlessCompression();
     }
     GWAchievementService::setAutomaticallyPromptToPostUnlocks(settings.boolFor(GameweaveSettingPromptToPostAchievementUnlock));
+    // The game's own layouts and classes, tried before the SDK's; absent values clear earlier ones.
+    auto text = [&settings](const char* key) -> std::optional<std::string> {
+        const Value& v = settings.stringFor(key);
+        return v.isString() ? std::optional<std::string>(v.asString()) : std::nullopt;
+    };
+    GWControllerLoader::setOverrideAssetFileSuffix(text(GameweaveSettingOverrideSuffixString));
+    GWControllerLoader::setOverrideClassNamePrefix(text(GameweaveSettingOverrideClassNamePrefixString));
     self.mIsUsingGameCenter = is4Point1SystemVersion() && settings.boolFor(GameweaveSettingGameCenterEnabled);
     self.mUsesWebApproval = settings.boolFor(GameweaveSettingWebApproval);
     GameweaveSession::setDashboardOrientation(

@@ -3,6 +3,8 @@
 #include "platform/ui/ViewController.h"
 #include "sdk/core/banners/GWNotificationHost.h"
 #include "sdk/core/requests/GWCoreHost.h"
+#include "sdk/core/requests/GWRequestHandle.h"
+#include "sdk/gameweave/GWBootstrapService.h"
 #include "sdk/gameweave/GWPresenceLink.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveAddOns.h"
@@ -12,6 +14,7 @@
 #include "sdk/gameweave/GameweaveScreens.h"
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
+#include "sdk/services/GWUserService.h"
 #include "sdk/ui/GWDashboardHost.h"
 
 namespace gw {
@@ -44,8 +47,14 @@ public:
         GameweaveScreens::current().launchGetExtendedCredentialsFlow(request, replyBody, noticeUserData);
     }
     void onLocalCredentialsDestroyed() override {
+        GameweaveScreens::current().logOutSocialNetworks();
         if (GWPresenceLink* presence = GWPresenceLink::current()) presence->disconnect();
         GameweaveAddOns::notifyAddOnsUserLoggedOut();
+    }
+    Ref<GWRequestHandle> loginAndBootstrapWithDeviceToken(const std::optional<std::vector<uint8_t>>& deviceToken,
+                                                          bool forceCreateAccount, const std::optional<std::string>& userId,
+                                                          const GWDelegate& onSuccess, const GWDelegate& onFailure) override {
+        return GWBootstrapService::doBootstrapWithDeviceToken(deviceToken, forceCreateAccount, userId, onSuccess, onFailure);
     }
     std::string sessionId() override { return GameweaveSession::sessionId(); }
     unsigned getPollingFrequencyDefault() override {
@@ -74,8 +83,8 @@ public:
     }
 };
 
-// What the dashboard's pages ask of the facade: the dashboard's orientation and bounds, closing it and
-// its offline mode.
+// What the dashboard's pages ask of the facade: the dashboard's orientation and bounds, closing it, its
+// offline mode and the accounts known on this device.
 class FacadeDashboardHost : public GWDashboardHost {
 public:
     bool isLargeScreen() const override { return GameweaveDashboardLaunch::isLargeScreen(); }
@@ -87,6 +96,9 @@ public:
     bool hasUserApprovedWeave() const override { return GameweaveUserOptions::hasUserApprovedWeave(); }
     void dismissDashboard() override { Gameweave::dismissDashboard(); }
     void switchToOfflineDashboard() override { GameweaveHooks::switchToOfflineDashboard(); }
+    void findUsersForLocalDevice(const GWDelegate& success, const GWDelegate& failure) override {
+        GWUserService::findUsersForLocalDevice(success, failure);
+    }
 };
 
 FacadeCoreHost gCoreHost;

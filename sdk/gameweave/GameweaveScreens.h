@@ -50,6 +50,10 @@ public:
     // The built-in screens have no pages for it: the request is given up (logged).
     virtual void launchGetExtendedCredentialsFlow(GWActionRequest* request, const std::vector<uint8_t>& replyBody,
                                                   Object* noticeUserData);
+    // The player logs out (GWProvider::destroyLocalCredentials): the sessions of the social networks
+    // the account pages logged in to end, so the next player does not inherit them. The built-in
+    // screens log in to none.
+    virtual void logOutSocialNetworks() {}
     // The SDK shuts down: every screen it put up goes, without answering.
     virtual void closeScreens();
 

@@ -112,6 +112,7 @@ public:
     Ref<GWGameProfilePageInfo> localGameProfileInfo() override { return GameweaveUserOptions::localGameProfileInfo(); }
     std::string applicationDisplayName() override { return GameweaveSession::applicationDisplayName(); }
     std::string applicationShortDisplayName() override { return GameweaveSession::applicationShortDisplayName(); }
+    void setLocalGameProfileInfo(const Ref<GWGameProfilePageInfo>& info) override { GameweaveUserOptions::setLocalGameProfileInfo(info); }
     bool isLargeScreen() override { return GWNotificationHost::current().isLargeScreen(); }
     bool isInLandscapeMode() override { return GWNotificationHost::current().isInLandscapeMode(); }
     uint32_t unviewedChallengesCount() override { return GameweaveUserOptions::unviewedChallengesCount(); }

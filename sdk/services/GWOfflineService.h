@@ -76,8 +76,7 @@ public:
     static void syncOfflineData(const GWOffline* offline, const GWUser* bootstrapUser);
     // Adds the elements a login reply or the offline configuration may carry, in this order: the game
     // profile page info, the offline block, achievement, unlocked achievement, high score,
-    // leaderboard, leaderboard aggregation and user. An element whose class is not built yet reads as
-    // nothing.
+    // leaderboard, leaderboard aggregation and user.
     static void shareKnownResources(GWResourceNameMap* map);
 
     // Sends the pending achievements, then the pending high scores, of `userId`, silently.

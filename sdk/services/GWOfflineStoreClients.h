@@ -25,8 +25,8 @@ public:
     // Seeds definitions from the bundle's offline configuration: the leaderboards and aggregations of
     // its offline block (stored without a sync date) and its game profile page info. `document` is the
     // parsed file, never null; a file that does not parse gives a document with nothing to apply. The
-    // document is valid during the call only.
-    virtual void applyOfflineConfiguration(const GWXmlDocument* document) { (void)document; }
+    // document is valid during the call only; reading it moves its cursor.
+    virtual void applyOfflineConfiguration(GWXmlDocument* document) { (void)document; }
 
     // The texts of the last achievement and leaderboard sync of `userId`, sent with the login request;
     // nil when there has been none.

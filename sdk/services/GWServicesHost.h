@@ -69,6 +69,9 @@ public:
 
     // The running game's profile facts as the login stored them; null when none are stored.
     virtual Ref<GWGameProfilePageInfo> localGameProfileInfo();
+    // Stores the running game's profile facts (the bundle's offline configuration gives them before
+    // any login). The built-in host has nowhere to keep them.
+    virtual void setLocalGameProfileInfo(const Ref<GWGameProfilePageInfo>& info) { (void)info; }
     // The game's display name and short display name; "" when not known.
     virtual std::string applicationDisplayName() { return {}; }
     virtual std::string applicationShortDisplayName() { return {}; }

@@ -1,10 +1,16 @@
 #include "sdk/services/GWServicesOfflineClients.h"
 
 #include "platform/foundation/Log.h"
+#include "sdk/core/GWPaginatedSeries.h"
+#include "sdk/core/GWResourceNameMap.h"
+#include "sdk/kernel/xml/GWXmlDocument.h"
 #include "sdk/services/GWAchievementService.h"
+#include "sdk/services/GWGameProfilePageInfo.h"
 #include "sdk/services/GWHighScoreService.h"
 #include "sdk/services/GWLeaderboardService.h"
 #include "sdk/services/GWLeaderboard_Sync.h"
+#include "sdk/services/GWOffline.h"
+#include "sdk/services/GWOfflineService.h"
 #include "sdk/services/GWServicesHost.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/GWUserService.h"
@@ -21,6 +27,22 @@ void GWServicesOfflineClients::setupOfflineTables() {
     GWHighScoreServicePrivate::setupOfflineSupport(false);
     GWLeaderboardService::setupOfflineSupport(false);
     GWUserService::setupOfflineSupport(false);
+}
+
+void GWServicesOfflineClients::applyOfflineConfiguration(GWXmlDocument* document) {
+    if (document == nullptr) return;
+    GWPointer<GWResourceNameMap> map(new GWResourceNameMap);
+    GWOfflineService::shareKnownResources(map.get());
+    Ref<GWPaginatedSeries> series = GWResource::resourcesFromXml(document, map.get());
+    if (!series) return;
+    for (const Ref<Object>& resource : series->objects()) {
+        if (auto* offline = dynamic_cast<GWOffline*>(resource.get())) {
+            // Definitions known before any login: no player, no sync date.
+            GWLeaderboardService::synchLeaderboardsList(offline->leaderboards(), offline->leaderboardAggregations(), "", false);
+        } else if (auto* info = dynamic_cast<GWGameProfilePageInfo*>(resource.get())) {
+            GWServicesHost::current().setLocalGameProfileInfo(Ref<GWGameProfilePageInfo>(info));
+        }
+    }
 }
 
 void GWServicesOfflineClients::createLocalUser(const std::string& userId, const std::string& userName,

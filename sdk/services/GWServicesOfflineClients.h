@@ -18,6 +18,9 @@ public:
     // GWOfflineStoreClients: the achievement, high-score, leaderboard and users tables, keeping what
     // exists.
     void setupOfflineTables() override;
+    // The configuration's offline blocks go to the leaderboard service (no sync date); its game
+    // profile page info to the facade (GWServicesHost::setLocalGameProfileInfo).
+    void applyOfflineConfiguration(GWXmlDocument* document) override;
     void synchAchievementsList(const std::vector<Ref<Object>>& achievements, const std::string& userId) override;
     GWNullableString achievementsSyncDate(const std::string& userId) override;
     void sendPendingAchievements(const std::string& userId) override;

@@ -24,12 +24,16 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PopupPresenter.h"
+#include "sdk/core/requests/GWPoller.h"
 #include "sdk/dashboard/shell/GWFriendPickerController.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/multiplayer/GWMultiplayerGame.h"
+#include "sdk/services/GWLeaderboardService.h"
+#include "sdk/services/GWLeaderboard_Sync.h"
+#include "sdk/services/GWOfflineService.h"
 #include "server/gameweave/GameweaveServer.h"
 #include "tests/game/GameFixture.h"
 
@@ -133,9 +137,20 @@ TEST_F(GameControllerTest, AfterTheIntroTheGameLogsInToTheServerTheEnvironmentNa
     ASSERT_TRUE(Gameweave::isRunning());
     EXPECT_EQ(GameweaveSession::getDashboardOrientation(), 3);
     EXPECT_EQ(GameweaveSession::applicationShortDisplayName(), "Brainloaf");
+    // The bundle's offline configuration was applied (it names the board of victories, which the
+    // login keeps).
+    EXPECT_NE(GWOfflineService::getTableVersion("offline_config_file_date"), 0);
+    EXPECT_TRUE(GWLeaderboardService::getLeaderboardDetails("463844"));
     ASSERT_TRUE(loop().runUntil([] { return GWLogin; }));
     EXPECT_TRUE(Gameweave::isOnline());
     EXPECT_NE(GameweaveUserOptions::lastLoggedInUserId(), "0");
+
+    // Turning the game turns the dashboard with it.
+    auto turning = make<GameViewController>();
+    turning->willRotateToInterfaceOrientation(InterfaceOrientation::LandscapeLeft, 0);
+    EXPECT_EQ(GameweaveSession::getDashboardOrientation(), 4);
+    turning->willRotateToInterfaceOrientation(InterfaceOrientation::LandscapeRight, 0);
+    EXPECT_EQ(GameweaveSession::getDashboardOrientation(), 3);
 
     // The lobby's opponent names: "???" until the one lookup the frames started has answered.
     const std::string rival = std::to_string(server.state().users.create("Rival").id);
@@ -195,6 +210,14 @@ TEST_F(GameControllerTest, AfterTheIntroTheGameLogsInToTheServerTheEnvironmentNa
     Gameweave::dismissDashboard();
     loop().advance(1.0);
     SelectedGame.reset();
+
+    // The window minimised and restored: the platform's notifications reach the game and the SDK.
+    GameweaveSession::setPollingFrequency(12);
+    NotificationCenter::defaultCenter().post(kApplicationWillResignActiveNotification);
+    EXPECT_EQ(GameweaveSession::poller()->getPollingFrequency(), 0.0);
+    NotificationCenter::defaultCenter().post(kApplicationDidBecomeActiveNotification);
+    EXPECT_EQ(GameweaveSession::poller()->getPollingFrequency(), 12.0);
+    loop().runUntilIdle();
 
     delegate->applicationWillTerminate();
     EXPECT_FALSE(Gameweave::isRunning());

@@ -6,6 +6,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/http/HTTPCookieStorage.h"
 #include "platform/http/URL.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/PopupPresenter.h"
 #include "platform/ui/ViewAnimation.h"
 #include "sdk/accounts/plaza/PZHosts.h"
@@ -180,7 +181,16 @@ void PZDialog::webViewDidFinishLoad(WebView& webView) {
         return;
     }
     if (!title.empty()) setTitle(title);
-    webView.stringByEvaluatingJavaScriptFromString("document.body.removeAttribute('orientation');");
+    updatePageOrientation(webView);
+}
+
+void PZDialog::updatePageOrientation(WebView& webView) {
+    // Plaza's pages lay themselves out for a landscape screen when the body says so.
+    if (isLandscape(Application::shared().statusBarOrientation())) {
+        webView.stringByEvaluatingJavaScriptFromString("document.body.setAttribute('orientation', 90);");
+    } else {
+        webView.stringByEvaluatingJavaScriptFromString("document.body.removeAttribute('orientation');");
+    }
 }
 
 void PZDialog::webViewDidFailLoad(WebView&, const WebError& error) {

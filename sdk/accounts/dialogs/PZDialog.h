@@ -74,6 +74,9 @@ public:
 
     bool webViewShouldStartLoad(WebView& webView, const URLRequest& request, WebNavigationType type) override;
     void webViewDidFinishLoad(WebView& webView) override;
+    // Tells the page the screen's orientation: its body's "orientation" is 90 in landscape, absent
+    // in portrait.
+    void updatePageOrientation(WebView& webView);
     void webViewDidFailLoad(WebView& webView, const WebError& error) override;
     void draw(GraphicsContext& context, const Rect& rect) override;
     void layoutSubviews() override;

@@ -17,10 +17,13 @@
 #include "sdk/accounts/flows/GWPlazaAccountController.h"
 #include "sdk/accounts/flows/GWSocialAccountForms.h"
 #include "sdk/accounts/flows/GWSocialNotificationController.h"
+#include "sdk/accounts/flows/GWUIInvisibleKeyboardTrap.h"
 #include "sdk/accounts/flows/GWUseNewOrOldAccountController.h"
 #include "sdk/accounts/flows/GWUserWeaveApprovalController.h"
 #include "sdk/accounts/flows/GWUsersCredentialCell.h"
 #include "sdk/accounts/flows/GWWebApprovalController.h"
+#include "sdk/accounts/plaza/PZSession.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/kernel/xml/GWXmlDocument.h"
@@ -49,6 +52,7 @@ void GWAccountScreens::registerAccountClasses() {
     registerDashboardClass<GWNewAccountController>("GWNewAccountController");
     registerDashboardClass<GWUseNewOrOldAccountController>("GWUseNewOrOldAccountController");
     registerDashboardClass<GWUsersCredentialCell>("GWUsersCredentialCell");
+    registerDashboardClass<GWUIInvisibleKeyboardTrap>("GWUIInvisibleKeyboardTrap");
     registerDashboardClass<GWGameweaveAccountLoginController>("GWGameweaveAccountLoginController");
     registerDashboardClass<GWHttpCredentialsCreateController>("GWHttpCredentialsCreateController");
     registerDashboardClass<GWLinkSocialNetworksController>("GWLinkSocialNetworksController");
@@ -172,6 +176,10 @@ void GWAccountScreens::closeScreens() {
     mLinkingWaits = false;
     GWIntroPresenter::dismiss(false);
     GameweaveScreens::closeScreens();
+}
+
+void GWAccountScreens::logOutSocialNetworks() {
+    if (PZSession* plaza = PZSession::session()) plaza->logout();
 }
 
 }  // namespace gw

@@ -33,6 +33,8 @@ public:
     void launchGetExtendedCredentialsFlow(GWActionRequest* request, const std::vector<uint8_t>& replyBody,
                                           Object* noticeUserData) override;
     void closeScreens() override;
+    // The shared Plaza session logs out (its cookies go with it).
+    void logOutSocialNetworks() override;
 
 private:
     // The facade asked for the linking page while a flow was up; it comes when that flow ends

@@ -139,6 +139,7 @@ bool GWActionRequest::_checkAndHandleHttpErrors(OAuthAPIRequestLoader* loader) {
 int32_t GWActionRequest::errorCodeFor(const URLError& error) {
     switch (error.code) {
         case URLError::CannotConnect: return -1004;
+        case URLError::NotConnectedToInternet: return -1009;
         case URLError::TimedOut: return -1001;
         case URLError::BadServerResponse: return -1011;
         case URLError::ResponseTooLarge: return -1103;

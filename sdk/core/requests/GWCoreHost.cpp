@@ -3,6 +3,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "sdk/core/requests/GWActionRequest.h"
+#include "sdk/core/requests/GWRequestHandle.h"
+#include "sdk/kernel/GWDelegate.h"
 
 namespace gw {
 namespace {
@@ -47,6 +49,13 @@ void GWCoreHost::launchGetExtendedCredentialsFlowForRequest(GWActionRequest* req
 void GWCoreHost::launchLoginFlowForRequest(GWActionRequest* request) {
     logLine("Gameweave: a request needs a logged-in player; there is no login flow, the request is given up");
     if (request) request->abandonInLightOfASeriousError();
+}
+
+Ref<GWRequestHandle> GWCoreHost::loginAndBootstrapWithDeviceToken(const std::optional<std::vector<uint8_t>>&, bool,
+                                                                   const std::optional<std::string>&, const GWDelegate&,
+                                                                   const GWDelegate&) {
+    logLine("Gameweave: there is no login exchange without the SDK; nobody is logged in");
+    return nullptr;
 }
 
 }  // namespace gw

@@ -10,6 +10,7 @@
 // once, the session id is "0" and there is no provider. Main thread only.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,9 @@
 namespace gw {
 
 class GWActionRequest;
+class GWDelegate;
 class GWProvider;
+class GWRequestHandle;
 
 class GWCoreHost {
 public:
@@ -69,6 +72,14 @@ public:
     // Logging out (GWProvider::destroyLocalCredentials): the Plaza session logs out, the presence
     // connection closes and the add-ons hear of it. The built-in host has none of them.
     virtual void onLocalCredentialsDestroyed() {}
+
+    // Logging in (GWProvider::loginAndBootstrapWithDeviceToken): the login exchange with these
+    // arguments; its handle, or null when it could not be sent. The built-in host has no login: it
+    // answers null and neither delegate runs.
+    virtual Ref<GWRequestHandle> loginAndBootstrapWithDeviceToken(const std::optional<std::vector<uint8_t>>& deviceToken,
+                                                                  bool forceCreateAccount,
+                                                                  const std::optional<std::string>& userId,
+                                                                  const GWDelegate& onSuccess, const GWDelegate& onFailure);
 
     // Session facts every request reports.
     virtual int32_t versionNumber() { return kVersionNumber; }

@@ -178,6 +178,13 @@ void GWProvider::destroyLocalCredentials() {
     GWCoreHost::current().onLocalCredentialsDestroyed();
 }
 
+Ref<GWRequestHandle> GWProvider::loginAndBootstrapWithDeviceToken(const std::optional<std::vector<uint8_t>>& deviceToken,
+                                                                  bool forceCreateAccount,
+                                                                  const std::optional<std::string>& userId,
+                                                                  const GWDelegate& onSuccess, const GWDelegate& onFailure) {
+    return GWCoreHost::current().loginAndBootstrapWithDeviceToken(deviceToken, forceCreateAccount, userId, onSuccess, onFailure);
+}
+
 void GWProvider::retrieveRequestToken() { queueTokenLoader(mOAuthApi->createLoaderForRequestToken(), "Starting Authentication"); }
 
 void GWProvider::retrieveAccessToken() { queueTokenLoader(mOAuthApi->createLoaderForAccessToken(), "Finalizing Authentication"); }

@@ -93,6 +93,11 @@ public:
     // Forgets the tokens (and their keychain items), then tells the host that the player is logged out
     // (the Plaza session, the presence connection and the add-ons).
     void destroyLocalCredentials();
+    // Logs in: the login exchange (bootstrap) with these arguments, through the SDK (GWCoreHost).
+    // Answers the exchange's handle, or null when it could not be sent.
+    Ref<GWRequestHandle> loginAndBootstrapWithDeviceToken(const std::optional<std::vector<uint8_t>>& deviceToken,
+                                                          bool forceCreateAccount, const std::optional<std::string>& userId,
+                                                          const GWDelegate& onSuccess, const GWDelegate& onFailure);
     // Queue the request-token and access-token loaders as action requests of type 2 with the notices
     // "Starting Authentication" and "Finalizing Authentication" (category 2), not requiring a
     // logged-in player. Their ends update the credentials; they leave the pending list like any other.

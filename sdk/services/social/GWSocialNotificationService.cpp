@@ -123,8 +123,4 @@ Ref<GWRequestHandle> GWSocialNotificationService::getImageUrlForNotificationImag
                            params, onSuccess, onFailure, 0, nullptr);
 }
 
-void GWServerNotificationService::populateKnownResources(GWResourceNameMap* map) {
-    map->addResource("server_notification", "GWServerNotification");
-}
-
 }  // namespace gw

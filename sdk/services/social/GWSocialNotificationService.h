@@ -6,8 +6,6 @@
 // otherwise. The public API's delegate (GWSocialNotificationApi) hears that the credential query
 // went through or failed, whether or not anything was posted.
 //
-// GWServerNotificationService only makes the server notices inside replies known as resources.
-//
 // Class operations; main thread only. Replies are read strictly (GWStrictService.h).
 
 #include <string>
@@ -47,13 +45,6 @@ public:
     // The credential query's steps.
     void _credentialsArrived(Object* series, Object* notification);
     void _credentialsFailed();
-};
-
-class GWServerNotificationService : public GWSharedService<GWServerNotificationService> {
-public:
-    // "server_notification" → GWServerNotification.
-    void populateKnownResources(GWResourceNameMap* map) override;
-    std::string className() const override { return "GWServerNotificationService"; }
 };
 
 }  // namespace gw

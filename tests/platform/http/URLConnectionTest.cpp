@@ -1,6 +1,9 @@
 // The URL connection against a real HTTP server on loopback, driven by the run loop.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/http/HTTPCookieStorage.h"
 #include "platform/http/URLConnection.h"
@@ -123,6 +126,27 @@ TEST_F(URLConnectionTest, RefusedConnectionFails) {
     auto rec = run(request);
     ASSERT_TRUE(rec->error);
     EXPECT_EQ(rec->error->code, URLError::CannotConnect);
+}
+
+// A machine without a network that reaches the host says so, apart from a host that refuses. A child
+// process moves into a network namespace of its own, whose loopback is down, and asks there.
+TEST_F(URLConnectionTest, NoNetworkIsNotConnectedToInternet) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (unshare(CLONE_NEWNET) != 0) _exit(77);  // not allowed to: nothing to check here
+        URLRequest request;
+        request.url = "http://127.0.0.1:9/";
+        request.timeoutInterval = 5;
+        URLError error;
+        const bool failed = !URLConnection::sendSynchronousRequest(request, nullptr, &error);
+        _exit(failed && error.code == URLError::NotConnectedToInternet ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no permission for a network namespace";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(URLConnectionTest, PlatformRefusesUrlsThatAreNotHttp) {

@@ -56,11 +56,18 @@ TEST_F(FacadeBootstrapTest, TheRequestCarriesOnlyWhatTheCallerGave) {
         {me, false, token, me, std::nullopt, std::string("deadbeef%200102")},
         {std::nullopt, true, std::nullopt, std::nullopt, std::string("true"), std::nullopt},
     };
+    bool throughProvider = false;  // every other case logs in through the provider's entry
     for (const Case& c : cases) {
         server->clearRequests();
         Ref<Caller> caller = make<Caller>();
-        ASSERT_TRUE(GWBootstrapService::doBootstrapWithDeviceToken(c.token, c.forceCreate, c.userId, caller->success(),
-                                                                   caller->failure()));
+        throughProvider = !throughProvider;
+        if (throughProvider) {
+            ASSERT_TRUE(GameweaveSession::provider()->loginAndBootstrapWithDeviceToken(c.token, c.forceCreate, c.userId,
+                                                                                caller->success(), caller->failure()));
+        } else {
+            ASSERT_TRUE(GWBootstrapService::doBootstrapWithDeviceToken(c.token, c.forceCreate, c.userId,
+                                                                       caller->success(), caller->failure()));
+        }
         ASSERT_TRUE(loop().runUntil([&] { return caller->successes + caller->failures == 1; }));
         EXPECT_EQ(caller->successes, 1);
         auto sent = bootstraps();

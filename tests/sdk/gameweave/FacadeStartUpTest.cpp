@@ -3,6 +3,7 @@
 // hooks, and shutdown with requests still under way.
 #include <gtest/gtest.h>
 
+#include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
@@ -18,6 +19,7 @@
 #include "sdk/services/GWUser.h"
 #include "sdk/services/challenges/GWChallengeToUser.h"
 #include "sdk/services/community/GWAnnouncementService.h"
+#include "sdk/ui/loader/GWControllerLoader.h"
 #include "tests/sdk/gameweave/FacadeSupport.h"
 
 namespace gw::testing {
@@ -136,6 +138,20 @@ TEST_F(FacadeStartUpTest, ADeniedPlayerIsNeverBootstrappedAndGetsGameCenterOnly)
     EXPECT_TRUE(screens.shown.empty());
     Gameweave::shutdown();
     EXPECT_EQ(gameCenter.released, 1);
+}
+
+TEST_F(FacadeStartUpTest, TheGamesOverridesAreTriedBeforeTheSdksNamesAndGoWithoutThem) {
+    GameweaveUserOptions::setUserDeniedWeave();
+    ClassRegistry::registerClass("BLScoreBoardController", [] { return Ref<Object>(make<ViewController>()); });
+    GameweaveSettingsDictionary settings;
+    settings.values.set(GameweaveSettingOverrideSuffixString, Value("Bl"));
+    settings.values.set(GameweaveSettingOverrideClassNamePrefixString, Value("BL"));
+    start(settings);
+    EXPECT_EQ(GWControllerLoader::getControllerClass("ScoreBoard"), std::optional<std::string>("BLScoreBoardController"));
+    Gameweave::shutdown();
+    start();
+    EXPECT_EQ(GWControllerLoader::getControllerClass("ScoreBoard"), std::nullopt);
+    Gameweave::shutdown();
 }
 
 TEST_F(FacadeStartUpTest, LogoutStoresTheDenialAndForgetsThePlayer) {

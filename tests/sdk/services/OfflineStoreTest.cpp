@@ -28,7 +28,7 @@ struct RecordingClients : GWOfflineStoreClients {
     void setupOfflineTables() override {
         calls.push_back("setup achievements=" + std::to_string(GWOfflineService::getTableVersion("unlocked_achievements")));
     }
-    void applyOfflineConfiguration(const GWXmlDocument* document) override {
+    void applyOfflineConfiguration(GWXmlDocument* document) override {
         configParsed.push_back(document != nullptr);
     }
     GWNullableString achievementsSyncDate(const std::string& userId) override { return "ach-" + userId; }

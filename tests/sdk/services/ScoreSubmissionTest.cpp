@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
+#include "sdk/services/GWGameProfilePageInfo.h"
 #include "sdk/services/GWHighScoreService.h"
 #include "sdk/services/GWHighScoreServicePrivate.h"
 #include "sdk/services/GWLeaderboardService.h"
@@ -96,6 +99,33 @@ TEST_F(ScoreSubmissionTest, LoginStoresTheBoardsAndTheLocalPlayer) {
     Ref<GWUser> me = GWUserService::getLocalUser(GameweaveUserOptions::lastLoggedInUserId());
     ASSERT_TRUE(me);
     EXPECT_EQ(me->name(), GameweaveUserOptions::localUser()->name());
+}
+
+// The bundle's offline configuration is applied at start-up, before any reply: its boards are kept
+// without a sync date and its game profile facts reach the facade.
+TEST_F(ScoreSubmissionTest, TheBundledConfigurationSeedsBoardsAndTheGameProfileBeforeTheLogin) {
+    test::TempDir bundle;
+    std::ofstream(bundle.path() / "gameweave_offline_config.xml")
+        << "<resources><game_profile_page_info><id>77</id><name>Tafl</name><has_leaderboards>true</has_leaderboards>"
+           "</game_profile_page_info><offline><leaderboards><leaderboard><id>21</id><name>Escapes</name>"
+           "<active>true</active><descending_sort_order>false</descending_sort_order><visible>true</visible>"
+           "<start_version>0000.00.00</start_version><end_version>9999.99.99</end_version></leaderboard>"
+           "</leaderboards><leaderboard_aggregations/></offline></resources>";
+    const char* old = std::getenv("GW_BUNDLE_DIR");
+    const std::string saved = old ? old : "";
+    ::setenv("GW_BUNDLE_DIR", bundle.path().c_str(), 1);
+    start();
+    if (old) ::setenv("GW_BUNDLE_DIR", saved.c_str(), 1); else ::unsetenv("GW_BUNDLE_DIR");
+
+    Ref<GWLeaderboard_Sync> escapes = GWLeaderboardService::getLeaderboardDetails("21");
+    ASSERT_TRUE(escapes) << "stored before the login's reply";
+    EXPECT_EQ(escapes->name(), "Escapes");
+    EXPECT_FALSE(escapes->descendingSortOrder());
+    Ref<GWGameProfilePageInfo> info = GameweaveUserOptions::localGameProfileInfo();
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->name(), "Tafl");
+    EXPECT_EQ(GameweaveUserOptions::clientApplicationId(), "77");
+    waitForLogins(++logins);
 }
 
 TEST_F(ScoreSubmissionTest, ScoresPostedWithinTheBatchDelayLeaveAsOneRequest) {

@@ -68,6 +68,7 @@ protected:
 TEST_F(PlazaLinkTest, LoggingInThroughTheDialogConnectsTheAccount) {
     GWPlazaAccountLoginController* page = connectPlaza();
     ASSERT_NE(page->loginDialog(), nullptr);
+    EXPECT_EQ(script(page, "document.body.getAttribute('orientation')"), "90") << "the game is held in landscape";
     // A wrong password keeps the dialog open on Plaza's own error.
     script(page, "document.getElementById('email').value='pat@plaza.example';"
                  "document.getElementById('pass').value='nope';document.getElementById('login').submit();");

@@ -5,11 +5,14 @@
 #include "platform/ui/TableView.h"
 #include "sdk/accounts/flows/GWGameweaveAccountLoginController.h"
 #include "sdk/accounts/flows/GWUseNewOrOldAccountController.h"
+#include "sdk/accounts/plaza/PZSession.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
 #include "sdk/ui/navigation/GWDeadEndErrorController.h"
 #include "sdk/ui/tables/GWTableCellHelper.h"
+#include "sdk/ui/widgets/GWSelectUserWidget.h"
 #include "tests/sdk/accounts/flows/AccountFlowFixture.h"
 #include "tests/support/GoldenImage.h"
 
@@ -60,6 +63,12 @@ TEST_F(SwitchAccountTest, TappingAnAccountLogsInAsItAndSaysSo) {
     EXPECT_NE(switcher->tableView()->tableFooterView(), nullptr);
     EXPECT_TRUE(test::matchesGolden(frame(), "sdk/accounts/flows/golden/use_new_or_old_account.png", 2));
 
+    // The first player is logged in to Plaza; the next one must not inherit that session.
+    Ref<PZSession> plaza = PZSession::sessionForApplication("plaza-key", PZSession::GetSessionProxy{"http://127.0.0.1:1/p"}, nullptr);
+    PZSession::setSession(plaza.get());
+    plaza->begin(7001, "first-players-session", std::nullopt, std::nullopt);
+    ASSERT_TRUE(plaza->isConnected());
+
     int row = rowOf("Beatriz");
     ASSERT_GE(row, 0);
     ASSERT_TRUE(driver.tapTableRow(switcher->tableView(), {0, row}));
@@ -68,7 +77,27 @@ TEST_F(SwitchAccountTest, TappingAnAccountLogsInAsItAndSaysSo) {
     EXPECT_EQ(GameweaveUserOptions::lastLoggedInUserId(), std::to_string(other));
     EXPECT_EQ(GameweaveUserOptions::lastLoggedInUserName(), "Beatriz");
     EXPECT_NE(GameweaveUserOptions::lastLoggedInUserId(), first);
+    EXPECT_FALSE(plaza->isConnected()) << "the Plaza session ended with the account";
+    EXPECT_EQ(plaza->uid(), 0u);
+    PZSession::setSession(nullptr);
+    EXPECT_EQ(GameweaveUserOptions::lastLoggedInUserId(), std::to_string(other));
+    EXPECT_EQ(GameweaveUserOptions::lastLoggedInUserName(), "Beatriz");
+    EXPECT_NE(GameweaveUserOptions::lastLoggedInUserId(), first);
     EXPECT_EQ(stack->viewControllers().size(), 2u) << "the logged-in page over the switcher";
+}
+
+// The select-user widget asks the server for the device's accounts itself.
+TEST_F(SwitchAccountTest, TheSelectUserWidgetListsTheDevicesAccounts) {
+    startLoggedIn();
+    seedPlayer("Beatriz");
+    auto widget = make<GWSelectUserWidget>(Rect(0, 0, 320, 300));
+    widget->awakeFromLayout();
+    root->view()->addSubview(widget.get());
+    widget->reloadUserList();
+    TableView* table = widget->widgetController()->tableView();
+    ASSERT_TRUE(runUntil([&] { return table->numberOfSections() == 1 && table->numberOfRowsInSection(0) == 2; }));
+    EXPECT_FALSE(widget->widgetController()->loadingView());
+    widget->removeFromSuperview();
 }
 
 TEST_F(SwitchAccountTest, AFailedLoginSaysSoInsteadOfClaimingSuccess) {

@@ -3,6 +3,8 @@
 // sends something else or the page does not come in time. Against the loopback Gameweave server in the
 // real web view, on the virtual clock.
 
+#include <sqlite3.h>
+
 #include "platform/foundation/UserDefaults.h"
 #include "sdk/accounts/flows/GWIntroNavigationController.h"
 #include "sdk/accounts/flows/GWIntroPresenter.h"
@@ -93,6 +95,10 @@ TEST_F(WebApprovalTest, LaunchingTheDashboardShowsTheWaitingPageAtOnce) {
     Ref<GWWebApprovalController> page(startFirstRun());
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(runUntil([this] { return server->failures().waiting() == 1; }));
+    // A game without offline boards (the bundle's configuration gives some, which would open their
+    // dashboard instead of asking).
+    ASSERT_EQ(sqlite3_exec(GameweaveSession::getOfflineDatabaseHandle(), "DELETE FROM leaderboards", nullptr, nullptr, nullptr),
+              SQLITE_OK);
     Gameweave::launchDashboard();
     EXPECT_TRUE(page->isShown());
     EXPECT_EQ(top<GWWebApprovalController>(), page.get()) << "the one flow, not a second approval";
