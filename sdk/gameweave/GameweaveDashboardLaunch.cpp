@@ -18,7 +18,7 @@
 #include "sdk/gameweave/GameweaveDelegate.h"
 #include "sdk/gameweave/GameweaveScreens.h"
 #include "sdk/kernel/GWReachability.h"
-#include "sdk/services/GWLeaderboardService.h"
+#include "sdk/services/scores/GWLeaderboardService.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
 

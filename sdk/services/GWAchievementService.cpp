@@ -13,7 +13,7 @@
 #include "sdk/services/GWAchievement.h"
 #include "sdk/services/GWGameCenterAchievement.h"
 #include "sdk/services/GWGameCenterMirror.h"
-#include "sdk/services/GWHighScoreServicePrivate.h"
+#include "sdk/services/scores/GWHighScoreServicePrivate.h"
 #include "sdk/services/GWOfflineService.h"
 #include "sdk/services/GWOfflineStatements.h"
 #include "sdk/services/GWServicesHost.h"

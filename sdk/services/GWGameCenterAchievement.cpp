@@ -3,7 +3,7 @@
 #include "platform/foundation/Log.h"
 #include "sdk/services/GWAchievementService.h"
 #include "sdk/services/GWGameCenterMirror.h"
-#include "sdk/services/GWHighScoreServicePrivate.h"
+#include "sdk/services/scores/GWHighScoreServicePrivate.h"
 #include "sdk/services/GWOfflineStatements.h"
 #include "sdk/services/GWServicesHost.h"
 

@@ -5,7 +5,7 @@
 // instance when it binds the services; tests that start the store without the facade use it the
 // same way.
 
-#include "sdk/services/GWHighScoreServicePrivate.h"
+#include "sdk/services/scores/GWHighScoreServicePrivate.h"
 #include "sdk/services/GWOfflineStoreClients.h"
 
 namespace gw {

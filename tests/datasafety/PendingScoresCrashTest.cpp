@@ -10,8 +10,8 @@
 #include <random>
 #include <string>
 
-#include "sdk/services/GWHighScoreServicePrivate.h"
-#include "sdk/services/GWLeaderboardService.h"
+#include "sdk/services/scores/GWHighScoreServicePrivate.h"
+#include "sdk/services/scores/GWLeaderboardService.h"
 #include "sdk/services/GWOfflineDatabase.h"
 #include "sdk/services/GWOfflineService.h"
 #include "sdk/services/GWServicesOfflineClients.h"
@@ -96,8 +96,8 @@ bool writeScoreLocally(int value, const std::string& userId) {
         return true;
     }();
     bool shouldSubmit = false;
-    return ready && GWHighScoreServicePrivate::localSetHighScore(value, std::to_string(kFirstBoard + value), userId, std::nullopt, std::nullopt,
-                                                                  attachmentOf(value), std::nullopt, false, &shouldSubmit, true) &&
+    return ready && GWHighScoreServicePrivate::localSetHighScore(value, std::to_string(kFirstBoard + value), userId,
+                                                                  {.blob = attachmentOf(value)}, &shouldSubmit) &&
            shouldSubmit;
 }
 

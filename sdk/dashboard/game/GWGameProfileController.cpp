@@ -12,7 +12,7 @@
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveNotifications.h"
 #include "sdk/services/GWAchievementService.h"
-#include "sdk/services/GWLeaderboardService.h"
+#include "sdk/services/scores/GWLeaderboardService.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/community/GWAnnouncementService.h"
 #include "sdk/services/social/GWClientApplicationService.h"

@@ -9,8 +9,8 @@
 #include "sdk/dashboard/game/GWGamePageLinks.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/helpers/GameweaveLocation.h"
-#include "sdk/services/GWHighScoreService.h"
-#include "sdk/services/GWLeaderboardService.h"
+#include "sdk/services/scores/GWHighScoreService.h"
+#include "sdk/services/scores/GWLeaderboardService.h"
 #include "sdk/services/GWUser.h"
 
 namespace gw {

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "sdk/core/requests/GWRequestHandle.h"
-#include "sdk/services/GWHighScoreBatchEntry.h"
+#include "sdk/services/scores/GWHighScoreBatchEntry.h"
 #include "sdk/services/GWMirroredReport.h"
 
 namespace gw {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "sdk/core/GWPaginatedSeriesHeader.h"
-#include "sdk/services/GWHighScore.h"
-#include "sdk/services/GWHighScoreService.h"
+#include "sdk/services/scores/GWHighScore.h"
+#include "sdk/services/scores/GWHighScoreService.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/scores/GWLeaderboard.h"
 

@@ -1,4 +1,4 @@
-#include "sdk/services/GWLeaderboardService.h"
+#include "sdk/services/scores/GWLeaderboardService.h"
 
 #include "platform/foundation/Log.h"
 #include "sdk/core/GWResourceNameMap.h"
@@ -6,9 +6,9 @@
 #include "sdk/core/banners/GWNotificationData.h"
 #include "sdk/kernel/GWHttpNestedQueryStringWriter.h"
 #include "sdk/kernel/GWSqlQuery.h"
-#include "sdk/services/GWHighScore.h"
-#include "sdk/services/GWHighScoreServicePrivate.h"
-#include "sdk/services/GWLeaderboard_Sync.h"
+#include "sdk/services/scores/GWHighScore.h"
+#include "sdk/services/scores/GWHighScoreServicePrivate.h"
+#include "sdk/services/scores/GWLeaderboard_Sync.h"
 #include "sdk/services/GWOfflineService.h"
 #include "sdk/services/GWOfflineStatements.h"
 #include "sdk/services/GWServicesHost.h"
@@ -133,8 +133,10 @@ void GWLeaderboardService::synchLeaderboardsList(const std::vector<Ref<Object>>&
                 return text.empty() ? GWNullableString() : GWNullableString(text);
             };
             GWHighScoreServicePrivate::localSetHighScore(board->score(), *board->resourceId(), userId,
-                                                         nonEmpty(board->displayText()), nonEmpty(board->customData()),
-                                                         std::nullopt, board->reachedAt(), false, nullptr, false);
+                                                         {.displayText = nonEmpty(board->displayText()),
+                                                          .customData = nonEmpty(board->customData()),
+                                                          .serverDate = board->reachedAt(),
+                                                          .overrideExisting = false});
         }
     }
     runOfflineStatement("COMMIT");
