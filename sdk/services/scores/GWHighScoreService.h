@@ -12,7 +12,7 @@
 // ("abridged_score"s), scores near a place for the map, and the download of a score's attachment.
 // Every read is a GET whose reply reaches the success delegate as a GWPaginatedSeries; the failure
 // delegate gets nothing. Reads answer the request's handle, or null when the provider refuses (the
-// player has not approved the SDK): then no delegate runs.
+// player has not approved the SDK): then the failure delegate has run.
 //
 // One shared instance between initializeService() and shutdownService(). Main thread only.
 
