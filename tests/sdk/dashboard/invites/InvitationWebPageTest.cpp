@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/Application.h"
-#include "sdk/dashboard/discovery/GWInvitationsController.h"
+#include "sdk/dashboard/invites/GWInvitationsController.h"
 #include "sdk/dashboard/invites/GWInvitePages.h"
 #include "sdk/dashboard/invites/GWViewInviteController.h"
 #include "server/gameweave/ServerState.h"
