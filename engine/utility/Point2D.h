@@ -1,12 +1,15 @@
 #pragma once
-// A pair of integers: a cell of the game board.
+// A pair of integers: a board cell or a touch point. Two 32-bit signed integers, x then y; the game's
+// online move record stores this layout as it is.
+
+#include <cstdint>
 
 class Point2D {
 public:
-    Point2D() = default;
-    Point2D(int x, int y) : x(x), y(y) {}
-    bool operator==(const Point2D& o) const = default;
+    constexpr Point2D() = default;
+    constexpr Point2D(int32_t px, int32_t py) : x(px), y(py) {}
+    friend constexpr bool operator==(const Point2D&, const Point2D&) = default;
 
-    int x = 0;
-    int y = 0;
+    int32_t x = 0;
+    int32_t y = 0;
 };

@@ -5,8 +5,8 @@
 #include "promo/util/MQClientConstants.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/services/GWAchievementService.h"
-#include "sdk/services/GWHighScoreService.h"
-#include "sdk/services/GWHighScoreServicePrivate.h"
+#include "sdk/services/scores/GWHighScoreService.h"
+#include "sdk/services/scores/GWHighScoreServicePrivate.h"
 
 namespace gw {
 
@@ -27,8 +27,7 @@ void SubmitVictoryScore() {
     long long best = 0;
     const bool found = GWHighScoreServicePrivate::getPreviousHighScoreLocal(&best, kVictoryLeaderboardId);
     const long long score = found ? best + 5 : 1505;
-    GWHighScoreService::setHighScore(score, std::nullopt, std::nullopt, std::nullopt, kVictoryLeaderboardId, false,
-                                     false, GWDelegate(), GWDelegate());
+    GWHighScoreService::setHighScore(score, kVictoryLeaderboardId, GWDelegate(), GWDelegate());
 }
 
 }  // namespace gw

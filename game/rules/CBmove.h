@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <span>
 
-#include "game/rules/Point2D.h"
+#include "engine/utility/Point2D.h"
 
 namespace gw {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "game/rules/Point2D.h"
+#include "engine/utility/Point2D.h"
 
 namespace gw {
 

@@ -41,7 +41,7 @@ void drawHighlight() {
     if (alphaFade2 > 254) fadeReverse2 = true;
     if (alphaFade2 < 50) fadeReverse2 = false;
     if (Curser) {
-        const ::Point2D cell = ConvertPositionToCell(Vector2(Curser->position.x + 121, Curser->position.y + 41));
+        const Point2D cell = ConvertPositionToCell(Vector2(Curser->position.x + 121, Curser->position.y + 41));
         if (OnBoard(cell.x, cell.y)) {
             const Color glow{1, 1, 1, alphaFade2 / 255.0f};
             for (int d = 0; d < 4; ++d) {

@@ -27,11 +27,9 @@ namespace {
 
 void playCue(unsigned id) { SoundController::getInstance()->PlaySound(id, 1.0f, 1.0f, false); }
 
-::Point2D cellOf(const Sprite* s) {
-    return ::Point2D(static_cast<int>(s->position.x / 34.0f), static_cast<int>(s->position.y / 34.0f));
+Point2D cellOf(const Sprite* s) {
+    return Point2D(static_cast<int>(s->position.x / 34.0f), static_cast<int>(s->position.y / 34.0f));
 }
-
-gw::Point2D toRules(::Point2D p) { return gw::Point2D{p.x, p.y}; }
 
 void moveCursorTo(const Sprite* s) {
     if (Curser && s) Curser->position = s->position;
@@ -39,7 +37,7 @@ void moveCursorTo(const Sprite* s) {
 
 bool isSideOf(int piece, int side) { return side == COP_SIDE ? (piece == COP || piece == MAYOR) : piece == ZOMBIE; }
 
-void handleCell(::Point2D c) {
+void handleCell(Point2D c) {
     const Tile& tile = gameState.taflMAP[c.x][c.y];
     const int turn = gameState.turn;
     if (tile.serial != -1) {
@@ -56,8 +54,8 @@ void handleCell(::Point2D c) {
     if (!SelectedSprite || !IsValidMove(c, SelectedSprite, kingSelected)) return;
     if (turn == ZOMBIE_SIDE) lastzombieMoved = SelectedSprite;
     else lastcopMoved = SelectedSprite;
-    const ::Point2D from = cellOf(SelectedSprite);
-    CBmove move(toRules(from), toRules(c));
+    const Point2D from = cellOf(SelectedSprite);
+    CBmove move(from, c);
     move.killCount = 0;
     move.facing = static_cast<uint8_t>(SelectedSprite->facing);
     move.movedSerial = static_cast<uint8_t>(SelectedSprite->serial);
@@ -72,7 +70,7 @@ void takeTouch() {
     if (!touches->TouchReleased(Rectangle(0, 0, 480, 320))) return;
     Vector2 p;
     touches->GetTouchAtIndex(0, p);
-    const ::Point2D c = ConvertPositionToCell(p);
+    const Point2D c = ConvertPositionToCell(p);
     if (c.x >= 0 && c.x < BOARD_SIZE && c.y >= 0 && c.y < BOARD_SIZE) handleCell(c);
 }
 
@@ -105,13 +103,13 @@ void finishMove() {
 
 }  // namespace
 
-::Point2D ConvertPositionToCell(Vector2 p) {
+Point2D ConvertPositionToCell(Vector2 p) {
     if (p.x >= 121 && p.x <= 359 && p.y >= 41)
-        return ::Point2D(static_cast<int>((p.x - 121) / 34), static_cast<int>((p.y - 41) / 34));
-    return ::Point2D(-1, -1);
+        return Point2D(static_cast<int>((p.x - 121) / 34), static_cast<int>((p.y - 41) / 34));
+    return Point2D(-1, -1);
 }
 
-int GetFacingDirection(::Point2D from, ::Point2D to) {
+int GetFacingDirection(Point2D from, Point2D to) {
     if (from.y == to.y) {
         if (to.x < from.x) return 3;
         if (to.x > from.x) return 2;
@@ -124,9 +122,9 @@ int GetFacingDirection(::Point2D from, ::Point2D to) {
     return to.y > from.y ? 1 : 0;
 }
 
-bool IsValidMove(::Point2D target, const Sprite* piece, bool king) {
+bool IsValidMove(Point2D target, const Sprite* piece, bool king) {
     if (!piece) return false;
-    return gw::IsValidMove(gameState, toRules(target), toRules(cellOf(piece)), king);
+    return gw::IsValidMove(gameState, target, cellOf(piece), king);
 }
 
 void ExecuteQueuedMove() {
@@ -152,7 +150,7 @@ void PreselectPiece(int side, bool useLastMoved) {
     Sprite* last = side == ZOMBIE_SIDE ? lastzombieMoved : lastcopMoved;
     if (useLastMoved && last && last->active) {
         SelectedSprite = last;
-        const ::Point2D c = cellOf(last);
+        const Point2D c = cellOf(last);
         kingSelected = OnBoard(c.x, c.y) && gameState.taflMAP[c.x][c.y].piece == MAYOR;
         moveCursorTo(last);
         return;
@@ -228,15 +226,15 @@ void AnimateMoveStep() {
     }
     if (mover->attacking) return;
     if (!atcking) {
-        mover->facing = GetFacingDirection(::Point2D(AnimMove.to.x, AnimMove.to.y),
-                                           ::Point2D(AnimMove.kills[killcount].x, AnimMove.kills[killcount].y));
+        mover->facing = GetFacingDirection(Point2D(AnimMove.to.x, AnimMove.to.y),
+                                           Point2D(AnimMove.kills[killcount].x, AnimMove.kills[killcount].y));
         mover->attacking = true;
         playCue(zombie ? SND_ZOMBIE_ATTACK : SND_COP_ATTACK);
         atcking = true;
         return;
     }
     if (!toKillSprite) {
-        const gw::Point2D victimSquare = AnimMove.kills[killcount];
+        const Point2D victimSquare = AnimMove.kills[killcount];
         toKillSprite = OnBoard(victimSquare) ? SpriteOnSquare(victimSquare.x, victimSquare.y) : nullptr;
         if (toKillSprite && toKillSprite->active) {
             playCue(SND_DIE);

@@ -28,11 +28,11 @@ extern MenuButton mainMenu, undoButton, playagain, retrymainmenu;
 
 // The cell under screen point `p`, or (-1, -1) left of, right of or above the board. Points right
 // of or below the board may give a column or row of 7 or more: callers check the range.
-::Point2D ConvertPositionToCell(Vector2 p);
+Point2D ConvertPositionToCell(Vector2 p);
 // The facing (0 north, 1 south, 2 east, 3 west) of a piece on `from` looking at `to`.
-int GetFacingDirection(::Point2D from, ::Point2D to);
+int GetFacingDirection(Point2D from, Point2D to);
 // Whether the piece `piece` (its cell taken from its position) may move to `target`.
-bool IsValidMove(::Point2D target, const Sprite* piece, bool king);
+bool IsValidMove(Point2D target, const Sprite* piece, bool king);
 // Takes the front of moveQueue into AnimMove and starts animating it, unless a side has won.
 void ExecuteQueuedMove();
 // The selection cue of a zombie (`zombie`) or a cop, at most once a second and then only by chance.

@@ -10,12 +10,12 @@
 #include "game/screens/LobbyScreens.h"
 #include "game/screens/OnlineTurn.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/TextCodec.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/dashboard/shell/GWFriendPickerController.h"
-#include "sdk/kernel/Base64.h"
 #include "sdk/multiplayer/GWMultiplayer.h"
 #include "sdk/multiplayer/GWMultiplayerService.h"
 #include "sdk/services/GWUser.h"
@@ -119,10 +119,9 @@ std::optional<int> creatorSide(const GWMultiplayerGame& game) {
     const Value& config = game.options[GWMultiplayer::LOBBY_OPTION_CONFIG];
     if (!config.isString()) return std::nullopt;
     const std::string_view text = config.stringView();
-    std::vector<uint8_t> bytes(EstimateBase64DecodedDataSize(text.size()) + 3);
-    size_t size = bytes.size();
-    if (!Base64DecodeData(text.data(), text.size(), bytes.data(), &size)) return 0;
-    return size >= 2 ? bytes[1] : 0;
+    const std::optional<std::vector<uint8_t>> bytes = TextCodec::base64Decode(text);
+    if (!bytes) return 0;
+    return bytes->size() >= 2 ? (*bytes)[1] : 0;
 }
 
 }  // namespace
@@ -275,10 +274,7 @@ void PickerFinishedWithSelectedUser(GWUser* user) {
 void CreateOnlineGame(int side) {
     if (!SelectedGame) return;
     const uint8_t config[2] = {static_cast<uint8_t>(selectedTheme), static_cast<uint8_t>(side)};
-    char text[16];
-    size_t length = sizeof text;
-    Base64EncodeData(config, sizeof config, text, &length);
-    Value options = Value::dict({{GWMultiplayer::LOBBY_OPTION_CONFIG, std::string(text, length)},
+    Value options = Value::dict({{GWMultiplayer::LOBBY_OPTION_CONFIG, TextCodec::base64Encode(config, sizeof config)},
                                  {GWMultiplayer::LOBBY_OPTION_TURN_TIME, 86400}});
     if (side == COP_SIDE) options.set(GWMultiplayer::LOBBY_OPTION_FIRST_PLAYER, 1);
     const bool challenge = challengeSelected != nullptr;

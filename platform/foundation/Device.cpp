@@ -11,6 +11,7 @@
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/TextCodec.h"
 
 namespace gw {
 namespace {
@@ -43,14 +44,8 @@ std::string Device::makeUUID() {
     }
     bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0F) | 0x40);  // version 4
     bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(36);
-    for (int i = 0; i < 16; ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
-        out += kHex[bytes[i] >> 4];
-        out += kHex[bytes[i] & 15];
-    }
+    std::string out = TextCodec::hexEncode(bytes, sizeof bytes, TextCodec::HexCase::Upper);
+    for (size_t dash : {8, 13, 18, 23}) out.insert(dash, 1, '-');
     return out;
 }
 

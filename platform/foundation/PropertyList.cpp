@@ -10,71 +10,12 @@
 #include <vector>
 
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/TextCodec.h"
 
 namespace gw {
 namespace {
 
-// Base64 ----------------------------------------------------------------------------------------------
-
-constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-std::string base64Encode(const Value::Bytes& in) {
-    std::string out;
-    out.reserve((in.size() + 2) / 3 * 4);
-    size_t i = 0;
-    for (; i + 3 <= in.size(); i += 3) {
-        uint32_t n = uint32_t(in[i]) << 16 | uint32_t(in[i + 1]) << 8 | in[i + 2];
-        out += kBase64[n >> 18];
-        out += kBase64[(n >> 12) & 63];
-        out += kBase64[(n >> 6) & 63];
-        out += kBase64[n & 63];
-    }
-    if (size_t rest = in.size() - i) {
-        uint32_t n = uint32_t(in[i]) << 16 | (rest == 2 ? uint32_t(in[i + 1]) << 8 : 0);
-        out += kBase64[n >> 18];
-        out += kBase64[(n >> 12) & 63];
-        out += rest == 2 ? kBase64[(n >> 6) & 63] : '=';
-        out += '=';
-    }
-    return out;
-}
-
-int base64Digit(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
-
 bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-// Whitespace anywhere is skipped; padding is optional but nothing but padding and whitespace may
-// follow it. Unused low bits of the last group are ignored.
-bool base64Decode(std::string_view text, Value::Bytes& out) {
-    uint32_t acc = 0;
-    int bits = 0;
-    int digits = 0;
-    bool padding = false;
-    for (char c : text) {
-        if (isXmlSpace(c)) continue;
-        if (c == '=') {
-            padding = true;
-            continue;
-        }
-        int d = base64Digit(c);
-        if (d < 0 || padding) return false;
-        acc = (acc << 6) | static_cast<uint32_t>(d);
-        bits += 6;
-        ++digits;
-        if (bits >= 8) {
-            bits -= 8;
-            out.push_back(static_cast<uint8_t>((acc >> bits) & 0xff));
-        }
-    }
-    return digits % 4 != 1;  // one lone digit cannot encode a byte
-}
 
 // Numbers ------------------------------------------------------------------------------------------------
 
@@ -328,9 +269,9 @@ private:
                 break;
             }
             case Element::Data: {
-                Value::Bytes bytes;
-                if (!base64Decode(top.text, bytes)) return stop("bad Base64 in <data>");
-                value = Value(std::move(bytes));
+                std::optional<Value::Bytes> bytes = TextCodec::base64Decode(top.text);
+                if (!bytes) return stop("bad Base64 in <data>");
+                value = Value(std::move(*bytes));
                 break;
             }
             case Element::Unknown: return;
@@ -361,53 +302,6 @@ private:
 
 // Writer ------------------------------------------------------------------------------------------------
 
-// Appends `s` as XML character data: escapes markup, keeps carriage returns as references (XML would
-// turn them into line feeds) and puts U+FFFD in place of what XML 1.0 cannot carry.
-void appendText(std::string& out, std::string_view s) {
-    static const char kReplacement[] = "\xEF\xBF\xBD";
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    const size_t n = s.size();
-    size_t i = 0;
-    while (i < n) {
-        unsigned char c = p[i];
-        if (c < 0x80) {
-            switch (c) {
-                case '&': out += "&amp;"; break;
-                case '<': out += "&lt;"; break;
-                case '>': out += "&gt;"; break;
-                case '\r': out += "&#13;"; break;
-                case '\t':
-                case '\n': out += static_cast<char>(c); break;
-                default:
-                    if (c < 0x20) out += kReplacement;
-                    else out += static_cast<char>(c);
-            }
-            ++i;
-            continue;
-        }
-        // Multi-byte sequence: validate strictly (no overlongs, surrogates or values past U+10FFFF).
-        size_t len = 0;
-        uint32_t cp = 0;
-        uint32_t min = 0;
-        if (c >= 0xC2 && c <= 0xDF) len = 2, cp = c & 0x1F, min = 0x80;
-        else if (c >= 0xE0 && c <= 0xEF) len = 3, cp = c & 0x0F, min = 0x800;
-        else if (c >= 0xF0 && c <= 0xF4) len = 4, cp = c & 0x07, min = 0x10000;
-        bool ok = len != 0 && i + len <= n;
-        for (size_t k = 1; ok && k < len; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80) ok = false;
-            else cp = (cp << 6) | (p[i + k] & 0x3F);
-        }
-        ok = ok && cp >= min && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF) && cp != 0xFFFE && cp != 0xFFFF;
-        if (ok) {
-            out.append(s.substr(i, len));
-            i += len;
-        } else {
-            out += kReplacement;
-            ++i;
-        }
-    }
-}
-
 void writeValue(std::string& out, const Value& v, int level) {
     auto indent = [&](int lvl) { out.append(static_cast<size_t>(lvl), '\t'); };
     indent(level);
@@ -418,12 +312,12 @@ void writeValue(std::string& out, const Value& v, int level) {
         case Value::Kind::Double: out += "<real>" + formatReal(v.asDouble()) + "</real>\n"; break;
         case Value::Kind::String:
             out += "<string>";
-            appendText(out, v.stringView());
+            TextCodec::appendXmlText(out, v.stringView());
             out += "</string>\n";
             break;
         case Value::Kind::Date: out += "<date>" + v.asDate().iso8601() + "</date>\n"; break;
         case Value::Kind::Data: {
-            std::string text = base64Encode(v.dataRef());
+            std::string text = TextCodec::base64Encode(v.dataRef());
             if (text.size() <= 60) {
                 out += "<data>" + text + "</data>\n";
                 break;
@@ -457,7 +351,7 @@ void writeValue(std::string& out, const Value& v, int level) {
             for (const auto& [key, item] : v.dictRef()) {
                 indent(level + 1);
                 out += "<key>";
-                appendText(out, key);
+                TextCodec::appendXmlText(out, key);
                 out += "</key>\n";
                 writeValue(out, item, level + 1);
             }

@@ -10,6 +10,8 @@
 #include <limits>
 #include <ostream>
 
+#include "platform/foundation/TextCodec.h"
+
 namespace gw {
 namespace {
 
@@ -481,11 +483,7 @@ void dumpValue(std::string& out, const Value& v, int indent, int level) {
             const auto& bytes = v.dataRef();
             const size_t shown = bytes.size() > 64 ? 32 : bytes.size();
             out += '<';
-            char buf[4];
-            for (size_t i = 0; i < shown; ++i) {
-                std::snprintf(buf, sizeof buf, "%02x", bytes[i]);
-                out += buf;
-            }
+            out += TextCodec::hexEncode(bytes.data(), shown);
             if (shown < bytes.size()) out += "... " + std::to_string(bytes.size()) + " bytes";
             out += '>';
             break;

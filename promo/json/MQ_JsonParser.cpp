@@ -6,19 +6,13 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/foundation/TextCodec.h"
 #include "promo/json/MQUtf8.h"
 
 namespace gw {
 namespace {
 
 bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
-
-int hexValue(char ch) {
-    if (ch >= '0' && ch <= '9') return ch - '0';
-    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
-    if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
-    return -1;
-}
 
 std::string hexText(unsigned value) {
     char buf[16];
@@ -179,7 +173,7 @@ bool MQ_JsonParser::parseEscapedString(std::string& out) {
 bool MQ_JsonParser::parseQuad(uint32_t& out) {
     out = 0;
     for (int i = 0; i < 4; ++i) {
-        const int h = atEnd() ? -1 : hexValue(*c_);
+        const int h = atEnd() ? -1 : TextCodec::hexDigitValue(*c_);
         if (h < 0) {
             addErrorWithCode(MQJsonError::BadUnicodeEscape, "Missing hex digit in quad");
             addErrorWithCode(MQJsonError::BadUnicodeEscape, "Missing hex quad");

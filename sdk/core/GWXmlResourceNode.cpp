@@ -1,26 +1,11 @@
 #include "sdk/core/GWXmlResourceNode.h"
 
+#include "platform/foundation/TextCodec.h"
+
 namespace gw {
 namespace {
 
 constexpr const char* kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-
-void appendEscaped(std::string& out, const std::string& text) {
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '\r': out += "&#13;"; break;
-            case '\t':
-            case '\n': out += c; break;
-            default:
-                // C0 controls other than tab and line feed are not XML characters in any form.
-                if (static_cast<unsigned char>(c) >= 0x20) out += c;
-                break;
-        }
-    }
-}
 
 }  // namespace
 
@@ -64,7 +49,8 @@ void GWXmlResourceNode::closeScope(std::string& out) const {
 
 void GWXmlResourceNode::writeContent(std::string& out) const {
     if (mValue) {
-        appendEscaped(out, *mValue);
+        // What XML cannot carry (C0 controls, bytes that are not UTF-8) is left out.
+        TextCodec::appendXmlText(out, *mValue, TextCodec::XmlInvalid::Drop);
         return;
     }
     for (const Ref<GWXmlResourceNode>& child : mChildren)

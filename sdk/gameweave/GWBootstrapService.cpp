@@ -111,15 +111,11 @@ Ref<GWRequestHandle> GWBootstrapService::doBootstrapWithDeviceToken(const std::o
     }
 
     Ref<BootstrapCallers> callers = make<BootstrapCallers>(onSucceededLoggingIn, onFailedLoggingIn);
-    Ref<GWRequestHandle> handle =
-        service->_performAction(kPath, params, "POST", GWDelegate(service, &GWBootstrapService::_onReceivedConfiguration, callers.get()),
-                                onFailedLoggingIn, 0, nullptr, false);
-    if (!handle) {
-        // Refused before it was sent (no approval, the SDK switched off, no server): the caller still
-        // hears the end, on the next turn of the run loop.
-        RunLoop::main().performAfterDelay(0, [onFailedLoggingIn] { onFailedLoggingIn.invoke(); });
-    }
-    return handle;
+    // Refused before it was sent (no approval, the SDK switched off, no server): the service base
+    // invokes onFailedLoggingIn before answering null.
+    return service->_performAction(kPath, params, "POST",
+                                   GWDelegate(service, &GWBootstrapService::_onReceivedConfiguration, callers.get()),
+                                   onFailedLoggingIn, 0, nullptr, false);
 }
 
 void GWBootstrapService::populateKnownResources(GWResourceNameMap* map) {

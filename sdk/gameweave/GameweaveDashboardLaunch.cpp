@@ -23,8 +23,8 @@
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/kernel/GWReachability.h"
-#include "sdk/services/GWLeaderboardService.h"
 #include "sdk/services/GWUser.h"
+#include "sdk/services/scores/GWLeaderboardService.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
 
 namespace gw {

@@ -1,5 +1,6 @@
 #pragma once
-// Base64 (RFC 4648, standard alphabet, "=" padding) over caller-owned buffers, with no allocation.
+// Base64 (RFC 4648, standard alphabet, "=" padding) over caller-owned buffers, with no allocation: the
+// names the OAuth signature uses for the platform's codec (TextCodec) in its line-breaking form.
 //
 // The encoder breaks its output into lines of 72 characters, each followed by CR LF (also after the
 // last group when it completes a line); a shorter last line has no line end. The decoder accepts that

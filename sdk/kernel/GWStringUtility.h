@@ -21,7 +21,4 @@ public:
     static GWNullableString convertFromValidParameter(std::string_view text);
 };
 
-// Whether `bytes` is well-formed UTF-8 (no overlong forms, surrogates or values above U+10FFFF).
-bool isValidUtf8(std::string_view bytes);
-
 }  // namespace gw

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/TextCodec.h"
 #include "sdk/kernel/GWRequestCompletion.h"
 #include "sdk/kernel/GWStringUtility.h"
 #include "sdk/kernel/OAuthNotifications.h"
@@ -35,7 +36,7 @@ std::optional<std::string> decode(const std::vector<uint8_t>& bytes, const std::
         return out;
     }
     std::string text(bytes.begin(), bytes.end());
-    if (!isValidUtf8(text)) return std::nullopt;
+    if (!TextCodec::isValidUtf8(text)) return std::nullopt;
     return text;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/foundation/TextCodec.h"
 #include "sdk/kernel/GWStringUtility.h"
 
 namespace gw {
@@ -11,22 +12,7 @@ bool URLRequestParameter::compare(const URLRequestParameter& other) const {
     return mValue.value_or(std::string()) < other.mValue.value_or(std::string());
 }
 
-std::string URLRequestParameter::escape(std::string_view text) {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size() * 3);
-    for (char ch : text) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
+std::string URLRequestParameter::escape(std::string_view text) { return TextCodec::percentEncode(text); }
 
 std::string URLRequestParameter::URLEncodedParameterString() const {
     return escape(mName) + "=" + (mValue ? escape(*mValue) : std::string());

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "platform/foundation/TextCodec.h"
 #include "sdk/presence/GWStompFrame.h"
 
 namespace gw {
@@ -10,7 +11,7 @@ namespace {
 std::string sizeNote(size_t bytes) { return "<<" + std::to_string(bytes) + " bytes>>"; }
 
 bool isUtf8(std::string_view text) {
-    return isValidUtf8(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    return TextCodec::isValidUtf8(text);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/foundation/TextCodec.h"
+
 namespace gw {
 namespace {
 
@@ -26,52 +28,8 @@ Layout layoutOf(std::string_view text) {
 
 }  // namespace
 
-bool isValidUtf8(const uint8_t* s, size_t n) {
-    size_t i = 0;
-    while (i < n) {
-        // Frames are mostly ASCII: step over eight such bytes at a time.
-        if (n - i >= 8) {
-            uint64_t word;
-            std::memcpy(&word, s + i, 8);
-            if ((word & 0x8080808080808080ull) == 0) {
-                i += 8;
-                continue;
-            }
-        }
-        uint8_t c = s[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        size_t len;
-        uint32_t cp;
-        if (c >= 0xC2 && c <= 0xDF) {
-            len = 2;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (n - i < len) return false;
-        for (size_t k = 1; k < len; ++k) {
-            if ((s[i + k] & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (s[i + k] & 0x3F);
-        }
-        if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += len;
-    }
-    return true;
-}
-
 std::optional<GWStompFrame> GWStompFrame::parse(const uint8_t* data, size_t size) {
-    if (size && !isValidUtf8(data, size)) return std::nullopt;
+    if (size && !TextCodec::isValidUtf8(std::string_view(reinterpret_cast<const char*>(data), size))) return std::nullopt;
     std::string_view text(reinterpret_cast<const char*>(data), size);
     GWStompFrame frame;
     Layout layout = layoutOf(text);

@@ -36,7 +36,4 @@ struct GWStompFrame {
                                                 const std::string* body);
 };
 
-// Whether `text` is well-formed UTF-8 (no overlong forms, surrogates or values above U+10FFFF).
-bool isValidUtf8(const uint8_t* data, size_t size);
-
 }  // namespace gw

@@ -6,9 +6,9 @@
 #include "sdk/core/requests/GWRequestHandlesForModule.h"
 #include "sdk/kernel/GWSqlQuery.h"
 #include "sdk/services/GWAchievementService.h"
-#include "sdk/services/GWLeaderboard_Sync.h"
 #include "sdk/services/GWServicesHost.h"
 #include "sdk/services/GWUser.h"
+#include "sdk/services/scores/GWLeaderboard_Sync.h"
 
 namespace gw {
 

@@ -13,10 +13,10 @@
 #include "sdk/services/GWAchievement.h"
 #include "sdk/services/GWGameCenterAchievement.h"
 #include "sdk/services/GWGameCenterMirror.h"
-#include "sdk/services/GWHighScoreServicePrivate.h"
 #include "sdk/services/GWOfflineService.h"
 #include "sdk/services/GWOfflineStatements.h"
 #include "sdk/services/GWServicesHost.h"
+#include "sdk/services/scores/GWHighScoreServicePrivate.h"
 #include "sdk/services/social/GWSocialNotificationService.h"
 
 namespace gw {

@@ -3,9 +3,9 @@
 #include "platform/foundation/Log.h"
 #include "sdk/services/GWAchievementService.h"
 #include "sdk/services/GWGameCenterMirror.h"
-#include "sdk/services/GWHighScoreServicePrivate.h"
 #include "sdk/services/GWOfflineStatements.h"
 #include "sdk/services/GWServicesHost.h"
+#include "sdk/services/scores/GWHighScoreServicePrivate.h"
 
 namespace gw {
 

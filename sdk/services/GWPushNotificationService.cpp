@@ -1,21 +1,19 @@
 #include "sdk/services/GWPushNotificationService.h"
 
-#include <cstdio>
+#include <algorithm>
 
 #include "platform/foundation/Device.h"
-#include "sdk/kernel/URLRequestParameter.h"
+#include "platform/foundation/TextCodec.h"
 
 namespace gw {
 
 std::string GWPushNotificationService::formatDeviceToken(const std::vector<uint8_t>& token) {
     std::string description;
-    char byte[3];
-    for (size_t i = 0; i < token.size(); ++i) {
-        if (i > 0 && i % 4 == 0) description += ' ';
-        std::snprintf(byte, sizeof byte, "%02x", token[i]);
-        description += byte;
+    for (size_t i = 0; i < token.size(); i += 4) {
+        if (i > 0) description += ' ';
+        description += TextCodec::hexEncode(token.data() + i, std::min<size_t>(4, token.size() - i));
     }
-    return URLRequestParameter::escape(description);
+    return TextCodec::percentEncode(description);
 }
 
 void GWPushNotificationService::setDeviceToken(const std::optional<std::vector<uint8_t>>& token, const GWDelegate& onSuccess,

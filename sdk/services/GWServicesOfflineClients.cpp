@@ -6,14 +6,14 @@
 #include "sdk/kernel/xml/GWXmlDocument.h"
 #include "sdk/services/GWAchievementService.h"
 #include "sdk/services/GWGameProfilePageInfo.h"
-#include "sdk/services/GWHighScoreService.h"
-#include "sdk/services/GWLeaderboardService.h"
-#include "sdk/services/GWLeaderboard_Sync.h"
 #include "sdk/services/GWOffline.h"
 #include "sdk/services/GWOfflineService.h"
 #include "sdk/services/GWServicesHost.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/GWUserService.h"
+#include "sdk/services/scores/GWHighScoreService.h"
+#include "sdk/services/scores/GWLeaderboardService.h"
+#include "sdk/services/scores/GWLeaderboard_Sync.h"
 
 namespace gw {
 

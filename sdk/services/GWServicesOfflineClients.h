@@ -5,8 +5,8 @@
 // instance when it binds the services; tests that start the store without the facade use it the
 // same way.
 
-#include "sdk/services/GWHighScoreServicePrivate.h"
 #include "sdk/services/GWOfflineStoreClients.h"
+#include "sdk/services/scores/GWHighScoreServicePrivate.h"
 
 namespace gw {
 

@@ -91,11 +91,7 @@ Ref<GWRequestHandle> GWUserService::findUsersForLocalDevice(const GWDelegate& on
     }
     Parameters params = newParameters();
     params->addAsciiParameter("udid", Device::deviceId());
-    Ref<GWRequestHandle> handle =
-        service->_performAction("users/for_device.xml", params, "GET", onSuccess, onFailure, 0, nullptr, false);
-    // A refused request never answers; the caller waits for one of its delegates.
-    if (!handle) onFailure.invoke();
-    return handle;
+    return service->_performAction("users/for_device.xml", params, "GET", onSuccess, onFailure, 0, nullptr, false);
 }
 
 Ref<GWRequestHandle> GWUserService::findUsersByName(const std::string& name, int pageIndex,

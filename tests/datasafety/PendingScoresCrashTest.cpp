@@ -22,12 +22,12 @@
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
-#include "sdk/services/GWHighScoreService.h"
-#include "sdk/services/GWHighScoreServicePrivate.h"
-#include "sdk/services/GWLeaderboardService.h"
 #include "sdk/services/GWOfflineDatabase.h"
 #include "sdk/services/GWOfflineService.h"
 #include "sdk/services/GWServicesOfflineClients.h"
+#include "sdk/services/scores/GWHighScoreService.h"
+#include "sdk/services/scores/GWHighScoreServicePrivate.h"
+#include "sdk/services/scores/GWLeaderboardService.h"
 #include "sdk/services/storage/GWCloudStorageService.h"
 #include "tests/datasafety/KillDuringWrite.h"
 #include "tests/sdk/gameweave/FacadeSupport.h"
@@ -148,8 +148,8 @@ bool writeScoreLocally(int value, const std::string& userId) {
         return true;
     }();
     bool shouldSubmit = false;
-    return ready && GWHighScoreServicePrivate::localSetHighScore(value, std::to_string(kFirstBoard + value), userId, std::nullopt, std::nullopt,
-                                                                  attachmentOf(value), std::nullopt, false, &shouldSubmit, true) &&
+    return ready && GWHighScoreServicePrivate::localSetHighScore(value, std::to_string(kFirstBoard + value), userId,
+                                                                  {.blob = attachmentOf(value)}, &shouldSubmit) &&
            shouldSubmit;
 }
 

@@ -33,8 +33,8 @@ TEST(BoardCells, TouchPointsBecomeCellsAndOffBoardPointsAreNoCell) {
         {200, 40, -1, -1},   {359, 41, 7, 0},       {200, 300, 2, 7},  {358.9f, 278.9f, 6, 6},
     };
     for (const Case& c : cases) {
-        const ::Point2D cell = ConvertPositionToCell(Vector2(c.x, c.y));
-        EXPECT_EQ(cell, ::Point2D(c.cx, c.cy)) << c.x << ", " << c.y;
+        const Point2D cell = ConvertPositionToCell(Vector2(c.x, c.y));
+        EXPECT_EQ(cell, Point2D(c.cx, c.cy)) << c.x << ", " << c.y;
     }
 }
 

@@ -31,9 +31,9 @@
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/multiplayer/GWMultiplayerGame.h"
-#include "sdk/services/GWLeaderboardService.h"
-#include "sdk/services/GWLeaderboard_Sync.h"
 #include "sdk/services/GWOfflineService.h"
+#include "sdk/services/scores/GWLeaderboardService.h"
+#include "sdk/services/scores/GWLeaderboard_Sync.h"
 #include "server/gameweave/GameweaveServer.h"
 #include "tests/game/GameFixture.h"
 

@@ -181,7 +181,7 @@ TEST_F(OnlineGame, TwoPlayersPlayAWholeGameToAWin) {
         // Bob's turn (the zombies move first): his move goes to Alice's board through the service.
         CBmove his = choose(bobsBoard, false);
         his.movedSerial = static_cast<uint8_t>(bobsBoard.taflMAP[his.from.x][his.from.y].serial);
-        his.facing = static_cast<uint8_t>(GetFacingDirection(::Point2D(his.from.x, his.from.y), ::Point2D(his.to.x, his.to.y)));
+        his.facing = static_cast<uint8_t>(GetFacingDirection(Point2D(his.from.x, his.from.y), Point2D(his.to.x, his.to.y)));
         const auto hisBytes = his.toBytes();
         domoveAI(bobsBoard, his);
         auto sent = bob->sendMoves(gameId, {bob->move({hisBytes.begin(), hisBytes.end()}), bob->endTurn(1, 0)});
@@ -238,10 +238,10 @@ TEST_F(OnlineGame, AHostilePeersMoveIsRefusedBeforeItTouchesTheBoard) {
         return list.moves[0];
     }();
     CBmove offBoard = legal;
-    offBoard.to = gw::Point2D{9, 9};
+    offBoard.to = Point2D{9, 9};
     CBmove wrongCaptures = legal;
     wrongCaptures.killCount = 1;
-    wrongCaptures.kills[0] = gw::Point2D{3, 3};
+    wrongCaptures.kills[0] = Point2D{3, 3};
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;

@@ -76,8 +76,8 @@ TEST_F(ScreensTest, AFullBoardShowsEveryPieceWithGoldenFrames) {
     };
     for (auto& column : gameState.taflMAP)
         for (Tile& t : column) t = Tile{EMPTY, -1};
-    for (const gw::Point2D square :
-         {gw::Point2D(0, 0), gw::Point2D(0, 6), gw::Point2D(6, 0), gw::Point2D(6, 6), CENTRE})
+    for (const Point2D square :
+         {Point2D(0, 0), Point2D(0, 6), Point2D(6, 0), Point2D(6, 6), CENTRE})
         gameState.at(square).piece = RESTRICTED;
     static constexpr int kinds[13] = {ZOMBIE, ZOMBIE, ZOMBIE, COP,    ZOMBIE, COP,   MAYOR,
                                       COP,    ZOMBIE, COP,    ZOMBIE, ZOMBIE, ZOMBIE};
@@ -181,7 +181,7 @@ TEST_F(ScreensTest, ABadSavedGameIsRefusedAndANewGameIsOffered) {
     for (auto& column : bad.board)
         for (Tile& t : column) t = Tile{EMPTY, -1};
     bad.board[3][3] = Tile{MAYOR, 6};
-    for (gw::Point2D c : {gw::Point2D{0, 0}, gw::Point2D{0, 6}, gw::Point2D{6, 0}, gw::Point2D{6, 6}}) bad.board[c.x][c.y] = Tile{RESTRICTED, -1};
+    for (Point2D c : {Point2D{0, 0}, Point2D{0, 6}, Point2D{6, 0}, Point2D{6, 6}}) bad.board[c.x][c.y] = Tile{RESTRICTED, -1};
     bad.AIDifficulty = 2000000000;  // would make the search run for ever
     writeSave(EncodeSavedGame(bad));
     launch();

@@ -1,6 +1,6 @@
 #include "sdk/accounts/flows/GWChangeAccountForms.h"
 
-#include <cstring>
+#include <optional>
 
 #include "platform/ui/NavigationController.h"
 #include "sdk/accounts/flows/GWAccountSetupBaseController.h"
@@ -9,6 +9,8 @@
 #include "sdk/core/GWResource.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
+#include "sdk/kernel/xml/GWXmlDocument.h"
+#include "sdk/kernel/xml/GWXmlElement.h"
 #include "sdk/services/GWUserService.h"
 #include "sdk/ui/widgets/GWViewHelper.h"
 
@@ -42,20 +44,24 @@ Ref<Label> labelRow(View* root, double& y, double width, const std::string& capt
     return l;
 }
 
+// The value of the first element named `name` at or below `element`, depth first; nothing when there is
+// none.
+std::optional<std::string> firstValueNamed(const GWXmlElement* element, const std::string& name) {
+    if (!element) return std::nullopt;
+    if (element->getName() == name) return element->getValue();
+    for (const GWPointer<GWXmlElement>& child : element->getChildren())
+        if (std::optional<std::string> found = firstValueNamed(child.get(), name)) return found;
+    return std::nullopt;
+}
+
 // The "email" field of the credential resource the lookup answered, read from its XML form so the page
 // does not depend on the credential's class; empty when there is none.
 std::string emailOf(Object* object) {
     auto* resource = dynamic_cast<GWResource*>(object);
     if (!resource) return {};
-    std::string xml = resource->toResourceArrayXml();
-    size_t open = xml.find("<email>");
-    size_t close = xml.find("</email>");
-    if (open == std::string::npos || close == std::string::npos || close < open) return {};
-    std::string text = xml.substr(open + 7, close - open - 7);
-    for (auto [from, to] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&#13;", "\r"}, {"&amp;", "&"}}) {
-        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + 1)) text.replace(at, strlen(from), to);
-    }
-    return text;
+    Ref<GWXmlDocument> document = GWXmlDocument::xmlDocumentWithString(resource->toResourceArrayXml());
+    if (!document->isWellFormed()) return {};
+    return firstValueNamed(document->documentRoot().get(), "email").value_or(std::string());
 }
 
 std::string withValue(std::string text, const std::string& value) {

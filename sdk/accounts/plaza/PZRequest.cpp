@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "platform/foundation/TextCodec.h"
 #include "sdk/accounts/plaza/PZHosts.h"
 #include "sdk/accounts/plaza/PZSession.h"
 
@@ -24,20 +25,7 @@ void append(std::vector<uint8_t>& body, std::string_view text) { body.insert(bod
 
 // Percent-escapes everything but the unreserved characters, so that a value holding "&", "=", "#" or
 // a blank cannot change the shape of the query.
-std::string PZRequest::escapeQueryComponent(std::string_view text) {
-    static const char* kHex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
+std::string PZRequest::escapeQueryComponent(std::string_view text) { return TextCodec::percentEncode(text); }
 
 Ref<PZRequest> PZRequest::requestWithSession(PZSession* session, PZRequestDelegate* delegate) {
     auto request = make<PZRequest>(session);
@@ -62,13 +50,7 @@ std::string PZRequest::md5HexDigest(std::string_view text) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr) != 1) return {};
-    static const char* kHex = "0123456789abcdef";
-    std::string hex;
-    for (unsigned int i = 0; i < length; ++i) {
-        hex += kHex[digest[i] >> 4];
-        hex += kHex[digest[i] & 15];
-    }
-    return hex;
+    return TextCodec::hexEncode(digest, length);
 }
 
 std::string PZRequest::signatureBase(const Value::Dictionary& params, std::string_view secret) {

@@ -1,23 +1,32 @@
 #include "sdk/accounts/plaza/PZXMLHandler.h"
 
-#include <expat.h>
-
-#include <cstring>
 #include <algorithm>
+#include <cstring>
+
+#include "sdk/kernel/xml/XMLParser.h"
 
 namespace gw {
 namespace {
 
 struct Parser {
-    XML_Parser p;
-    Parser() : p(XML_ParserCreate("UTF-8")) {}
-    ~Parser() {
-        if (p) XML_ParserFree(p);
-    }
+    LPXMLPARSER p = XMLParser_Create(nullptr);
+    ~Parser() { XMLParser_Free(p); }
 };
 
+struct ReplyInput {
+    std::string_view rest;
+};
+
+int readReply(unsigned char* buf, int wanted, int* got, void* data) {
+    auto* in = static_cast<ReplyInput*>(data);
+    const size_t n = std::min(in->rest.size(), static_cast<size_t>(wanted > 0 ? wanted : 0));
+    if (n) std::memcpy(buf, in->rest.data(), n);
+    in->rest.remove_prefix(n);
+    *got = static_cast<int>(n);
+    return n < static_cast<size_t>(wanted) ? 1 : 0;
+}
+
 PZXMLHandler& handlerOf(void* data) { return *static_cast<PZXMLHandler*>(data); }
-thread_local XML_Parser tParser = nullptr;
 
 bool isBlank(const std::string& s) {
     for (char c : s)
@@ -34,40 +43,43 @@ bool PZXMLHandler::parse(std::string_view bytes) {
         mParseError = "out of memory";
         return false;
     }
-    tParser = parser.p;
-    XML_SetUserData(parser.p, this);
-    XML_SetElementHandler(
-        parser.p,
-        [](void* d, const XML_Char* name, const XML_Char** attrs) { handlerOf(d).startElement(name, attrs); },
-        [](void* d, const XML_Char*) { handlerOf(d).endElement(); });
-    XML_SetCharacterDataHandler(parser.p,
-                                [](void* d, const XML_Char* s, int len) { handlerOf(d).characters(s, len); });
-    // Replies have no business declaring entities; refusing them keeps expansion bombs out.
-    XML_SetEntityDeclHandler(parser.p, [](void* d, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
-                                          const XML_Char*, const XML_Char*, const XML_Char*) {
-        handlerOf(d).fail("entity declarations are not accepted");
-    });
-
-    bool ok = true;
-    size_t offset = 0;
-    // Expat takes int lengths; feed larger replies in pieces.
-    constexpr size_t kChunk = 1u << 20;
-    do {
-        size_t n = std::min(kChunk, bytes.size() - offset);
-        bool last = offset + n == bytes.size();
-        if (XML_Parse(parser.p, bytes.data() + offset, static_cast<int>(n), last) != XML_STATUS_OK) {
-            ok = false;
-            break;
+    // Names are taken as written: a reply's prefixes are not namespaces to resolve.
+    parser.p->XMLFlags &= ~XMLFLAG_NAMESPACES;
+    parser.p->MaxDepth = static_cast<int>(kMaxDepth);
+    parser.p->UserData = this;
+    parser.p->startElementHandler = [](void* d, const char*, const char*, const char* qName, LPXMLVECTOR atts) -> int {
+        std::vector<const char*> attributes;
+        for (int i = 0; i < atts->length; ++i) {
+            auto* a = static_cast<XMLRUNTIMEATT*>(XMLVector_Get(atts, i));
+            attributes.push_back(a->qname);
+            attributes.push_back(a->value);
         }
-        offset += n;
-    } while (offset < bytes.size());
+        attributes.push_back(nullptr);
+        handlerOf(d).startElement(qName, attributes.data());
+        return handlerOf(d).parseError() ? XML_ABORT : XML_OK;
+    };
+    parser.p->endElementHandler = [](void* d, const char*, const char*, const char*) -> int {
+        handlerOf(d).endElement();
+        return XML_OK;
+    };
+    parser.p->charactersHandler = [](void* d, const char* text, int length) -> int {
+        handlerOf(d).characters(text, length);
+        return XML_OK;
+    };
+    // Replies have no business declaring a document type: its entities are not ours to expand.
+    parser.p->startDTDHandler = [](void* d, const char*, const char*, const char*) -> int {
+        handlerOf(d).fail("document type declarations are not accepted");
+        return XML_ABORT;
+    };
 
+    ReplyInput input{bytes};
+    const bool ok = XMLParser_Parse(parser.p, readReply, &input, nullptr) == 1;
     if (!ok && !mParseError) {
-        mParseError = std::string(XML_ErrorString(XML_GetErrorCode(parser.p))) + " at line " +
-                      std::to_string(XML_GetCurrentLineNumber(parser.p));
+        mParseError = parser.p->ErrorCode == XMLERR_TOO_DEEP
+                          ? "elements nested deeper than " + std::to_string(kMaxDepth)
+                          : std::string(parser.p->ErrorString) + " at line " + std::to_string(parser.p->ErrorLine);
     }
     if (ok && !mParseError && mRootName.empty()) mParseError = "no root element";
-    tParser = nullptr;
     if (mParseError) {
         mRootObject = Value();
         mRootName.clear();
@@ -80,7 +92,6 @@ bool PZXMLHandler::parse(std::string_view bytes) {
 
 void PZXMLHandler::fail(std::string why) {
     if (!mParseError) mParseError = std::move(why);
-    if (tParser) XML_StopParser(tParser, XML_FALSE);
 }
 
 void PZXMLHandler::startElement(const char* name, const char** attributes) {

@@ -5,8 +5,9 @@
 // a list becomes a one-entry dictionary {name: text}. Text that is only white space is dropped; other
 // text is kept as it stands, white space included. Other attributes are ignored.
 //
-// Parses with the platform's event-driven parser (expat). Replies are outside input: nesting deeper
-// than kMaxDepth, entity declarations and malformed XML are parse errors, never crashes.
+// Parses with the SDK's own XML parser (sdk/kernel/xml). Replies are outside input: nesting deeper
+// than kMaxDepth, document type declarations (and so entity declarations) and malformed XML are parse
+// errors, never crashes.
 
 #include <optional>
 #include <string>
@@ -29,7 +30,8 @@ public:
     const std::string& rootName() const { return mRootName; }
     const std::optional<std::string>& parseError() const { return mParseError; }
 
-    // Expat's callbacks; not for other callers.
+    // The parser's callbacks; not for other callers. `attributes` alternates names and values and
+    // ends with null. A failure stops the parse.
     void startElement(const char* name, const char** attributes);
     void endElement();
     void characters(const char* text, int length);

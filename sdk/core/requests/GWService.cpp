@@ -69,14 +69,19 @@ Ref<GWRequestHandle> GWService::_performAction(const std::string& path, const Pa
     GWProvider* provider = GWCoreHost::current().provider();
     if (!provider) {
         logf("%s: there is no provider; \"%s\" is not sent", className().c_str(), path.c_str());
+        onFailure.invoke();
         return nullptr;
     }
     std::optional<std::vector<Ref<URLRequestParameter>>> list;
     if (parameters) list = parameters->getQueryParametersAsURLRequestParameters();
     auto callbacks = make<ActionCallbacks>(onSuccess, onFailure);
-    return provider->performAction(path, list, httpMethod, GWDelegate(this, &GWService::_onActionSucceeded, callbacks.get()),
-                                   GWDelegate(this, &GWService::_onActionFailed, callbacks.get()), requestType, notice,
-                                   requiringAuthentication);
+    Ref<GWRequestHandle> handle =
+        provider->performAction(path, list, httpMethod, GWDelegate(this, &GWService::_onActionSucceeded, callbacks.get()),
+                                GWDelegate(this, &GWService::_onActionFailed, callbacks.get()), requestType, notice,
+                                requiringAuthentication);
+    // A refused action never calls back: the caller hears of it now.
+    if (!handle) onFailure.invoke();
+    return handle;
 }
 
 Ref<GWPaginatedSeries> GWService::seriesFromReply(OAuthAPIRequestLoader& loader, const GWResourceNameMap* map,

@@ -8,8 +8,6 @@
 #include "sdk/dashboard/discovery/GWGameDiscoveryCells.h"
 #include "sdk/dashboard/discovery/GWGameDiscoveryController.h"
 #include "sdk/dashboard/discovery/GWGameDiscoveryWebPages.h"
-#include "sdk/dashboard/discovery/GWInvitationsController.h"
-#include "sdk/dashboard/discovery/GWInviteCell.h"
 #include "sdk/dashboard/discovery/GWNewsLetterController.h"
 #include "sdk/dashboard/discovery/GWPlayedGameCell.h"
 #include "sdk/dashboard/discovery/GWPlayedGameController.h"
@@ -38,8 +36,6 @@ void registerDashboardDiscoveryClasses() {
         registerDashboardClass<GWFanClubController>("GWFanClubController");
         registerDashboardClass<GWFanClubCell>("GWFanClubCell");
         registerDashboardClass<GWFavoriteThisGameController>("GWFavoriteThisGameController");
-        registerDashboardClass<GWInvitationsController>("GWInvitationsController");
-        registerDashboardClass<GWInviteCell>("GWInviteCell");
         registerDashboardClass<GWNewsLetterController>("GWNewsLetterController");
         registerDashboardClass<GWPlayedGameController>("GWPlayedGameController");
         registerDashboardClass<GWPlayedGameCell>("GWPlayedGameCell");

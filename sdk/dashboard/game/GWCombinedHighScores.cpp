@@ -6,9 +6,9 @@
 #include "sdk/gameweave/gamecenter/GameCenterScoreMerge.h"
 #include "sdk/gameweave/gamecenter/GameweaveGameCenter.h"
 #include "sdk/gameweave/gamecenter/GameweaveGameCenterBridge.h"
-#include "sdk/services/GWHighScore.h"
-#include "sdk/services/GWLeaderboardService.h"
+#include "sdk/services/scores/GWHighScore.h"
 #include "sdk/services/scores/GWLeaderboard.h"
+#include "sdk/services/scores/GWLeaderboardService.h"
 
 namespace gw {
 namespace {

@@ -17,9 +17,9 @@
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWAchievementService.h"
-#include "sdk/services/GWLeaderboardService.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/community/GWAnnouncementService.h"
+#include "sdk/services/scores/GWLeaderboardService.h"
 #include "sdk/services/social/GWClientApplicationService.h"
 
 namespace gw {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/maps/MapView.h"
-#include "sdk/services/GWHighScore.h"
-#include "sdk/services/GWLeaderboard_Sync.h"
+#include "sdk/services/scores/GWHighScore.h"
+#include "sdk/services/scores/GWLeaderboard_Sync.h"
 #include "sdk/ui/widgets/GWBadgeView.h"
 #include "sdk/ui/widgets/GWImageView.h"
 

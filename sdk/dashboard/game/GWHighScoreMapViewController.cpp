@@ -10,9 +10,9 @@
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/gameweave/helpers/GameweaveLocation.h"
-#include "sdk/services/GWHighScoreService.h"
-#include "sdk/services/GWLeaderboardService.h"
 #include "sdk/services/GWUser.h"
+#include "sdk/services/scores/GWHighScoreService.h"
+#include "sdk/services/scores/GWLeaderboardService.h"
 
 namespace gw {
 namespace {

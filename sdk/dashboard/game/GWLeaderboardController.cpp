@@ -5,9 +5,9 @@
 #include "platform/ui/NavigationController.h"
 #include "sdk/dashboard/game/GWGameViews.h"
 #include "sdk/dashboard/game/GWHighScoreController.h"
-#include "sdk/services/GWLeaderboardService.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/scores/GWLeaderboard.h"
+#include "sdk/services/scores/GWLeaderboardService.h"
 
 namespace gw {
 

@@ -4,6 +4,8 @@
 
 #include "sdk/dashboard/discovery/GWDiscoveryClasses.h"
 #include "sdk/dashboard/invites/GWContactCell.h"
+#include "sdk/dashboard/invites/GWInvitationsController.h"
+#include "sdk/dashboard/invites/GWInviteCell.h"
 #include "sdk/dashboard/invites/GWInviteCompleteController.h"
 #include "sdk/dashboard/invites/GWInviteFriendsController.h"
 #include "sdk/dashboard/invites/GWInviteNotificationController.h"
@@ -23,6 +25,8 @@ void GWInvitePages::install() {
     std::call_once(once, [] {
         registerDashboardDiscoveryClasses();
         GWSocialPages::registerClasses();
+        registerDashboardClass<GWInvitationsController>("GWInvitationsController");
+        registerDashboardClass<GWInviteCell>("GWInviteCell");
         registerDashboardClass<GWViewInviteController>("GWViewInviteController");
         registerDashboardClass<GWInviteNotificationController>("GWInviteNotificationController");
         registerDashboardClass<GWSelectInviteTypeController>("GWSelectInviteTypeController");

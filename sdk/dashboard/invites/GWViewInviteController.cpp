@@ -1,7 +1,7 @@
 #include "sdk/dashboard/invites/GWViewInviteController.h"
 
 #include "platform/ui/NavigationController.h"
-#include "sdk/dashboard/discovery/GWInvitationsController.h"
+#include "sdk/dashboard/invites/GWInvitationsController.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
 
 namespace gw {

@@ -1,6 +1,7 @@
 #include "sdk/dashboard/web/GWWebPageRequest.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/TextCodec.h"
 #include "platform/http/URL.h"
 #include "sdk/core/requests/GWCoreHost.h"
 #include "sdk/core/requests/GWProvider.h"
@@ -32,20 +33,6 @@ void GWWebPageRequest::allowServerHost(WebView& webView) {
     webView.setAllowedHosts(std::move(hosts));
 }
 
-std::string GWWebPageRequest::escapeHTML(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
+std::string GWWebPageRequest::escapeHTML(const std::string& text) { return TextCodec::htmlEscape(text); }
 
 }  // namespace gw

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 
+#include "platform/foundation/TextCodec.h"
 #include "sdk/kernel/xml/XMLParserInternal.h"
 
 namespace gw {
@@ -49,13 +50,6 @@ struct Predefined {
     char value;
 };
 constexpr Predefined kPredefined[] = {{"lt", 2, '<'}, {"gt", 2, '>'}, {"amp", 3, '&'}, {"apos", 4, '\''}, {"quot", 4, '"'}};
-
-int hexValue(unsigned char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 }  // namespace
 
@@ -153,7 +147,7 @@ int parseReference(LPXMLPARSER parser, int* offset, int limitOffset, int atEnd, 
         const unsigned char* digits = p;
         uint32_t value = 0;
         for (; p < limit; ++p) {
-            const int d = hex ? hexValue(*p) : (*p >= '0' && *p <= '9' ? *p - '0' : -1);
+            const int d = hex ? TextCodec::hexDigitValue(static_cast<char>(*p)) : (*p >= '0' && *p <= '9' ? *p - '0' : -1);
             if (d < 0) break;
             value = value * (hex ? 16 : 10) + static_cast<uint32_t>(d);
             if (value > 0x10FFFF) value = 0x110000;  // stays out of range, never overflows

@@ -2,7 +2,8 @@
 // The forums of a game: topics, the discussions of a topic and the posts of a discussion, page by
 // page; replies and new discussions; subscribing the player to a discussion. Every call loads at once
 // (request type 0, no notice) and hands the success delegate the GWPaginatedSeries of the reply.
-// Without a shared instance, or when the provider refuses, nothing is sent and no delegate runs.
+// Without a shared instance nothing is sent and no delegate runs; when the provider refuses, the
+// failure delegate runs before the call returns.
 // Main thread only.
 
 #include <cstdint>

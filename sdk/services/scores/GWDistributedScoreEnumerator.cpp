@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "sdk/core/GWPaginatedSeries.h"
-#include "sdk/services/GWHighScoreService.h"
+#include "sdk/services/scores/GWHighScoreService.h"
 #include "sdk/services/scores/GWLeaderboard.h"
 
 namespace gw {

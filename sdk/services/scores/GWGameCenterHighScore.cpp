@@ -6,7 +6,7 @@
 #include "sdk/core/banners/GWNotification.h"
 #include "sdk/core/banners/GWNotificationData.h"
 #include "sdk/services/GWGameCenterMirror.h"
-#include "sdk/services/GWHighScoreService.h"
+#include "sdk/services/scores/GWHighScoreService.h"
 
 namespace gw {
 
@@ -44,7 +44,8 @@ Ref<GWRequestHandle> GWGameCenterHighScore::submitOnSuccess(const GWDelegate& on
     }
     mGameweaveStatus = GWMirrorStatusPending;
     GWHighScoreBatch copy = mScores;
-    return GWHighScoreService::submitHighScoreBatch(copy, gameCenterDates, mMessage.value_or(kDefaultMessage), mSilently,
+    return GWHighScoreService::submitHighScoreBatch(copy, gameCenterDates,
+                                                    {.silently = mSilently, .message = mMessage.value_or(kDefaultMessage)},
                                                     GWDelegate(this, &GWGameCenterHighScore::gameweaveSuccess),
                                                     GWDelegate(this, &GWGameCenterHighScore::gameweaveFailure));
 }

@@ -15,8 +15,8 @@
 #include <string>
 
 #include "sdk/core/requests/GWRequestHandle.h"
-#include "sdk/services/GWHighScoreBatchEntry.h"
 #include "sdk/services/GWMirroredReport.h"
+#include "sdk/services/scores/GWHighScoreBatchEntry.h"
 
 namespace gw {
 

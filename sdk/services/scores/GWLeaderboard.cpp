@@ -7,12 +7,12 @@
 #include "sdk/core/GWTableSectionDescription.h"
 #include "sdk/core/requests/GWRequestHandlesForModule.h"
 #include "sdk/kernel/GWSqlQuery.h"
-#include "sdk/services/GWHighScore.h"
-#include "sdk/services/GWHighScoreService.h"
-#include "sdk/services/GWHighScoreServicePrivate.h"
-#include "sdk/services/GWLeaderboardService.h"
 #include "sdk/services/GWServicesHost.h"
 #include "sdk/services/GWUser.h"
+#include "sdk/services/scores/GWHighScore.h"
+#include "sdk/services/scores/GWHighScoreService.h"
+#include "sdk/services/scores/GWHighScoreServicePrivate.h"
+#include "sdk/services/scores/GWLeaderboardService.h"
 
 namespace gw {
 
@@ -112,9 +112,9 @@ Ref<GWHighScore> GWLeaderboard::highScoreForCurrentUser() const {
 void GWLeaderboard::submitScore(GWHighScore* score) {
     if (!score) return;
     static Ref<Ignored> ignored = make<Ignored>();
-    GWHighScoreService::setHighScore(score->score(), score->displayText(), score->customData(), std::nullopt,
-                                     leaderboardId(), false, false, GWDelegate(ignored.get(), &Ignored::ignore),
-                                     GWDelegate(ignored.get(), &Ignored::ignore));
+    GWHighScoreService::setHighScore(score->score(), leaderboardId(), GWDelegate(ignored.get(), &Ignored::ignore),
+                                     GWDelegate(ignored.get(), &Ignored::ignore),
+                                     {.displayText = score->displayText(), .customData = score->customData()});
 }
 
 Ref<GWRequestHandle> GWLeaderboard::downloadHighScoresWithFilter(int32_t filter) {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "sdk/core/GWPaginatedSeriesHeader.h"
-#include "sdk/services/GWHighScore.h"
-#include "sdk/services/GWHighScoreService.h"
 #include "sdk/services/GWUser.h"
+#include "sdk/services/scores/GWHighScore.h"
+#include "sdk/services/scores/GWHighScoreService.h"
 #include "sdk/services/scores/GWLeaderboard.h"
 
 namespace gw {

@@ -5,7 +5,8 @@
 // elements, possibly in sections of the server's making.
 //
 // Class operations on the shared instance; each answers its request's handle (null when the request
-// could not be sent: then no delegate runs). "me" names the local player in the parameters; an empty
+// could not be sent: without a shared instance no delegate runs; a refused action has run the
+// failure delegate). "me" names the local player in the parameters; an empty
 // user id means the local player. Replies are read strictly (GWStrictService.h). Main thread only.
 
 #include <cstdint>

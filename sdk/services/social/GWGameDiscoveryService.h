@@ -4,7 +4,8 @@
 // dashboard is turned. The index is the page of categories.
 //
 // Class operations on the shared instance; each answers its request's handle (null when the request
-// could not be sent: then no delegate runs). Replies are read strictly (GWStrictService.h). Main
+// could not be sent: without a shared instance no delegate runs; a refused action has run the
+// failure delegate). Replies are read strictly (GWStrictService.h). Main
 // thread only.
 
 #include <optional>

@@ -5,7 +5,8 @@
 // sending one.
 //
 // Class operations on the shared instance; those that answer a handle answer null when the request
-// could not be sent (then no delegate runs). Replies are read strictly (GWStrictService.h). Main
+// could not be sent (without a shared instance no delegate runs; a refused action has run the
+// failure delegate). Replies are read strictly (GWStrictService.h). Main
 // thread only.
 
 #include <string>

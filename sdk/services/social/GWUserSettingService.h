@@ -4,8 +4,9 @@
 // developer's newsletter, read, taken out and cancelled.
 //
 // Class operations on the shared instance, each under the foreground banner; each answers its
-// request's handle (null when the request could not be sent: then no delegate runs). Replies are read
-// strictly (GWStrictService.h). Main thread only.
+// request's handle (null when the request could not be sent: without a shared instance no delegate
+// runs; a refused action has run the failure delegate). Replies are read strictly (GWStrictService.h).
+// Main thread only.
 
 #include <optional>
 #include <string>

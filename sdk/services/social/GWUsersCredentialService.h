@@ -4,7 +4,8 @@
 // offer one, refreshing them, choosing the source and uploading a picture of the player's own.
 //
 // Class operations on the shared instance; each answers its request's handle (null when the request
-// could not be sent: then no delegate runs). Replies are read strictly (GWStrictService.h). Main
+// could not be sent: without a shared instance no delegate runs; a refused action has run the
+// failure delegate). Replies are read strictly (GWStrictService.h). Main
 // thread only.
 
 #include <string>

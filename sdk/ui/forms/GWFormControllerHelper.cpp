@@ -1,5 +1,6 @@
 #include "sdk/ui/forms/GWFormControllerHelper.h"
 
+#include "platform/foundation/TextCodec.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ViewAnimation.h"
 #include "sdk/kernel/xml/GWXmlDocument.h"
@@ -8,10 +9,6 @@
 
 namespace gw {
 namespace {
-
-void replaceAll(std::string& s, const std::string& from, const std::string& to) {
-    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
-}
 
 std::string attribute(const GWXmlElement& element, const char* name) {
     const GWXmlElement::Attributes* attributes = element.getAttributes();
@@ -133,9 +130,8 @@ std::string GWFormControllerHelper::errorMessageFromReply(const std::vector<uint
             if (!element->getValue().empty()) message += element->getValue() + "\n";
             continue;
         }
-        replaceAll(reason, "&lt;", "<");
-        replaceAll(reason, "&gt;", ">");
-        replaceAll(reason, "&amp;", "&");
+        // The server escapes the reason's markup once more inside the attribute.
+        reason = TextCodec::xmlUnescape(reason);
         message += field == "base" ? reason + "\n" : "- " + field + ": " + reason + "\n";
     }
     doc->popScope();

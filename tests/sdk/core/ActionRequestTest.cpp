@@ -36,8 +36,9 @@ TEST_F(ActionRequestTest, RefusedWhileNotApprovedOrDisabled) {
         EXPECT_FALSE(get("messages.xml"));
         EXPECT_TRUE(provider->pendingRequests().empty());
     }
+    EXPECT_EQ(caller->failures.size(), 2u) << "each refusal is heard before the call returns";
     loop().advance(1.0);
-    EXPECT_EQ(caller->calls(), 0u);
+    EXPECT_EQ(caller->calls(), 2u);
     EXPECT_EQ(server.requestCount(), 0u);
 }
 

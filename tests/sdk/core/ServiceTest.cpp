@@ -87,9 +87,11 @@ TEST_F(ServiceTest, MissingOverridesReportAndSendNothing) {
     EXPECT_EQ(caller->calls(), 0u);
     EXPECT_EQ(server.requestCount(), 0u);
 
-    // Without a provider nothing is sent either.
+    // Without a provider nothing is sent either, and the caller hears the failure at once.
     host.theProvider = nullptr;
     EXPECT_FALSE(service().deleteAction("messages.xml", nullptr, caller->success(), caller->failure(), 0, nullptr));
+    EXPECT_EQ(caller->failures.size(), 1u);
+    EXPECT_TRUE(caller->successes.empty());
 }
 
 }  // namespace

@@ -13,10 +13,10 @@
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWAchievement.h"
 #include "sdk/services/GWAchievementService.h"
-#include "sdk/services/GWHighScoreService.h"
-#include "sdk/services/GWHighScoreServicePrivate.h"
 #include "sdk/services/GWServicesOfflineClients.h"
 #include "sdk/services/scores/GWGameCenterHighScore.h"
+#include "sdk/services/scores/GWHighScoreService.h"
+#include "sdk/services/scores/GWHighScoreServicePrivate.h"
 #include "tests/sdk/gameweave/SdkSessionFixture.h"
 #include "tests/sdk/services/Outcome.h"
 
@@ -89,7 +89,7 @@ TEST_F(GameCenterMirrorTest, AScoreBatchSucceedsOnlyWhenBothSidesDid) {
         if (c.serverFails) server->failures().set(kScorePath, server::FailureRule::withStatus(500));
         ++score;
         GWHighScoreBatch batch = batchOf({{"11", score}, {"12", score}});
-        ASSERT_TRUE(GWHighScoreService::batchSetHighScores(batch, true, outcome->onSuccess(), outcome->onFailure(), {}));
+        ASSERT_TRUE(GWHighScoreService::batchSetHighScores(batch, {.silently = true}, outcome->onSuccess(), outcome->onFailure()));
         waitForOutcome();
         EXPECT_EQ(outcome->successes, c.successes);
         EXPECT_EQ(outcome->failures, c.failures);
@@ -98,7 +98,9 @@ TEST_F(GameCenterMirrorTest, AScoreBatchSucceedsOnlyWhenBothSidesDid) {
         const auto pending =
             GWHighScoreServicePrivate::getPendingHighScores(GameweaveUserOptions::lastLoggedInUserId());
         EXPECT_EQ(pending.size(), c.serverFails ? 2u : 0u);
-        for (const auto& row : pending) GWHighScoreServicePrivate::localSetHighScore(row.score, row.leaderboardId, row.userId, row.displayText, row.customData, 1, false);
+        for (const auto& row : pending) GWHighScoreServicePrivate::localSetHighScore(
+                row.score, row.leaderboardId, row.userId,
+                {.displayText = row.displayText, .customData = row.customData, .serverDate = 1});
     }
     GameCenter::shared().failRequestsWith(std::nullopt);
     EXPECT_EQ(reportedScores(), (std::vector<int64_t>{101, 103})) << "only board 11 is mapped; failed reports are not kept";
@@ -116,7 +118,7 @@ TEST_F(GameCenterMirrorTest, AScoreBatchSucceedsOnlyWhenBothSidesDid) {
     // local score of board 11.
     outcome = make<Outcome>();
     GWHighScoreBatch last = batchOf({{"11", 110}});
-    ASSERT_TRUE(GWHighScoreService::batchSetHighScores(last, true, outcome->onSuccess(), outcome->onFailure(), {}));
+    ASSERT_TRUE(GWHighScoreService::batchSetHighScores(last, {.silently = true}, outcome->onSuccess(), outcome->onFailure()));
     waitForOutcome();
     EXPECT_EQ(outcome->successes, 1);
     auto best = GWHighScoreServicePrivate::getHighScoreForUser(GameweaveUserOptions::lastLoggedInUserId(), "11", true);

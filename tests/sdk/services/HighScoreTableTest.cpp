@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "sdk/kernel/GWSqlQuery.h"
-#include "sdk/services/GWHighScoreServicePrivate.h"
 #include "sdk/services/GWOfflineDatabase.h"
 #include "sdk/services/GWOfflineService.h"
 #include "sdk/services/GWOfflineStoreClients.h"
+#include "sdk/services/scores/GWHighScoreServicePrivate.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace gw {
@@ -65,7 +65,7 @@ protected:
 
     bool post(long long score, const std::string& board, const std::optional<std::string>& blob = std::nullopt) {
         bool submit = false;
-        HS::localSetHighScore(score, board, "7", std::nullopt, std::nullopt, blob, std::nullopt, false, &submit, true);
+        HS::localSetHighScore(score, board, "7", {.blob = blob}, &submit);
         return submit;
     }
     static std::vector<long long> scores(const std::vector<GWLocalHighScore>& rows) {
@@ -150,8 +150,7 @@ TEST_F(HighScoreTableTest, UnknownBoardAndDirectAggregateWritesAreNotStoredButSu
     env_.boards["9"] = {true, false, true};
     for (const char* board : {"404", "9"}) {
         bool submit = false;
-        EXPECT_FALSE(HS::localSetHighScore(5, board, "7", std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                           false, &submit, true));
+        EXPECT_FALSE(HS::localSetHighScore(5, board, "7", {}, &submit));
         EXPECT_TRUE(submit);
         EXPECT_TRUE(HS::getHighScoresLocal(board).empty());
     }
@@ -187,14 +186,14 @@ TEST_F(HighScoreTableTest, AggregateLoopDoesNotRecurseForever) {
 
 TEST_F(HighScoreTableTest, AddToExistingSaturatesInsteadOfOverflowing) {
     HS::localSetHighScore(std::numeric_limits<long long>::max() - 1, "1", "7");
-    HS::localSetHighScore(10, "1", "7", std::nullopt, std::nullopt, true);
+    HS::localSetHighScore(10, "1", "7", {.addToExisting = true});
     long long best = 0;
     ASSERT_TRUE(HS::getPreviousHighScoreLocal(&best, "1"));
     EXPECT_EQ(best, std::numeric_limits<long long>::max());
 }
 
 TEST_F(HighScoreTableTest, ServerDateSettlesTheRow) {
-    HS::localSetHighScore(5, "1", "7", std::nullopt, 1234, false);
+    HS::localSetHighScore(5, "1", "7", {.serverDate = 1234});
     auto row = HS::getHighScoreForUser("7", "1", true);
     ASSERT_TRUE(row.has_value());
     EXPECT_EQ(row->serverSyncAt, 1234);
@@ -223,8 +222,7 @@ TEST_F(HighScoreTableTest, OldSchemaIsMigratedKeepingRows) {
 TEST_F(HighScoreTableTest, MissingTableReportsFailureWithoutCrashing) {
     exec("DROP TABLE high_scores");
     bool submit = false;
-    EXPECT_FALSE(HS::localSetHighScore(5, "1", "7", std::nullopt, std::nullopt, std::nullopt, std::nullopt, false,
-                                       &submit, true));
+    EXPECT_FALSE(HS::localSetHighScore(5, "1", "7", {}, &submit));
     EXPECT_TRUE(submit);
     EXPECT_TRUE(HS::getHighScoresLocal("1").empty());
 }

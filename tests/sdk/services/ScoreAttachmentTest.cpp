@@ -14,10 +14,10 @@
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
-#include "sdk/services/GWHighScore.h"
-#include "sdk/services/GWHighScoreService.h"
-#include "sdk/services/GWHighScoreServicePrivate.h"
 #include "sdk/services/GWServicesOfflineClients.h"
+#include "sdk/services/scores/GWHighScore.h"
+#include "sdk/services/scores/GWHighScoreService.h"
+#include "sdk/services/scores/GWHighScoreServicePrivate.h"
 #include "sdk/services/scores/GWLeaderboard.h"
 #include "sdk/services/storage/GWCloudStorageService.h"
 #include "tests/sdk/gameweave/SdkSessionFixture.h"
@@ -57,8 +57,8 @@ protected:
     // expected, the storage answered `uploads` uploads in all.
     void post(long long score, const std::optional<GWData>& blob, size_t uploads) {
         const size_t posts = requestsTo(kScorePath);
-        GWHighScoreService::setHighScore(score, std::nullopt, std::nullopt, blob, "21", true, false, outcome->onSuccess(),
-                                         outcome->onFailure());
+        GWHighScoreService::setHighScore(score, "21", outcome->onSuccess(), outcome->onFailure(),
+                                         {.blob = blob, .silently = true});
         loop().advance(GWHighScoreService::kDispatchDelay);
         ASSERT_TRUE(loop().runUntil([&] {
             return requestsTo(kScorePath) > posts && requestsTo(kStoragePath) >= uploads &&

@@ -15,14 +15,14 @@
 #include "sdk/core/GWPaginatedSeriesHeader.h"
 #include "sdk/core/GWTableSectionDescription.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
-#include "sdk/services/GWHighScore.h"
-#include "sdk/services/GWHighScoreService.h"
-#include "sdk/services/GWLeaderboardService.h"
 #include "sdk/services/GWServicesOfflineClients.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/scores/GWAbridgedHighScore.h"
 #include "sdk/services/scores/GWDistributedScoreEnumerator.h"
+#include "sdk/services/scores/GWHighScore.h"
+#include "sdk/services/scores/GWHighScoreService.h"
 #include "sdk/services/scores/GWLeaderboard.h"
+#include "sdk/services/scores/GWLeaderboardService.h"
 #include "sdk/services/scores/GWScoreEnumerator.h"
 #include "server/gameweave/SocialRecords.h"
 #include "tests/sdk/gameweave/FacadeSupport.h"
@@ -398,7 +398,7 @@ TEST_F(ScoreQueryTest, AnAttachmentDownloadsOnceAndALostOneIsReportedOnce) {
     const GWData bytes{'r', 'e', 'p', 'l', 'a', 'y', 0, 1, 2};
     batch.push_back(GWPointer<GWHighScoreBatchEntry>(new GWHighScoreBatchEntry("11", 70, std::string("Kept"), {}, bytes)));
     const int before = replies->successes;
-    ASSERT_TRUE(GWHighScoreService::submitHighScoreBatch(batch, true, replies->onSuccess(), replies->onFailure(), {}));
+    ASSERT_TRUE(GWHighScoreService::submitHighScoreBatch(batch, {.silently = true}, replies->onSuccess(), replies->onFailure()));
     settle(before);
     int64_t lostOwner = seedPlayer("Lost", 50);
     (void)lostOwner;

@@ -15,13 +15,13 @@
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWGameProfilePageInfo.h"
-#include "sdk/services/GWHighScoreService.h"
-#include "sdk/services/GWHighScoreServicePrivate.h"
-#include "sdk/services/GWLeaderboardService.h"
-#include "sdk/services/GWLeaderboard_Sync.h"
 #include "sdk/services/GWServicesOfflineClients.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/GWUserService.h"
+#include "sdk/services/scores/GWHighScoreService.h"
+#include "sdk/services/scores/GWHighScoreServicePrivate.h"
+#include "sdk/services/scores/GWLeaderboardService.h"
+#include "sdk/services/scores/GWLeaderboard_Sync.h"
 #include "tests/sdk/gameweave/FacadeSupport.h"
 #include "tests/sdk/services/Outcome.h"
 
@@ -132,8 +132,8 @@ TEST_F(ScoreSubmissionTest, ScoresPostedWithinTheBatchDelayLeaveAsOneRequest) {
     login();
     GWHighScoreService::setHighScore(100, "11", outcome->onSuccess(), outcome->onFailure());
     loop().advance(0.01);
-    GWHighScoreService::setHighScore(42, std::string("forty-two"), std::nullopt, std::nullopt, "12", true, false,
-                                     outcome->onSuccess(), outcome->onFailure());
+    GWHighScoreService::setHighScore(42, "12", outcome->onSuccess(), outcome->onFailure(),
+                                     {.displayText = "forty-two", .silently = true});
     EXPECT_EQ(outcome->successes, 2);  // the local writes, before any request
     EXPECT_EQ(pendingRows(), 2u);
     EXPECT_TRUE(posts().empty());
@@ -203,8 +203,7 @@ TEST_F(ScoreSubmissionTest, FailedPostsStayPendingAndTheNextLoginSendsThemOnce) 
 
 TEST_F(ScoreSubmissionTest, ScoresPostedOfflineOrDeferredWaitForTheNextLogin) {
     login();
-    GWHighScoreService::setHighScore(5, std::nullopt, std::nullopt, std::nullopt, "12", false, true,
-                                     outcome->onSuccess(), outcome->onFailure());
+    GWHighScoreService::setHighScore(5, "12", outcome->onSuccess(), outcome->onFailure(), {.deferred = true});
     loop().advance(1.0);
     loop().runUntilIdle();
     EXPECT_TRUE(posts().empty());
@@ -222,14 +221,14 @@ TEST_F(ScoreSubmissionTest, EveryScoreDeferredOnAKeepAllBoardReachesTheServer) {
     // More than the ten the local table keeps of a board: none is pruned before it was sent.
     std::vector<int64_t> fastest;
     for (long long score = 12; score >= 1; --score) {
-        GWHighScoreService::setHighScore(score * 5, std::nullopt, std::nullopt, std::nullopt, "12", true, true,
-                                         outcome->onSuccess(), outcome->onFailure());
+        GWHighScoreService::setHighScore(score * 5, "12", outcome->onSuccess(), outcome->onFailure(),
+                                         {.silently = true, .deferred = true});
         fastest.insert(fastest.begin(), score * 5);
     }
-    GWHighScoreService::setHighScore(60, std::nullopt, std::nullopt, std::nullopt, "11", true, true, outcome->onSuccess(),
-                                     outcome->onFailure());
-    GWHighScoreService::setHighScore(80, std::nullopt, std::nullopt, std::nullopt, "11", true, true, outcome->onSuccess(),
-                                     outcome->onFailure());
+    GWHighScoreService::setHighScore(60, "11", outcome->onSuccess(), outcome->onFailure(),
+                                     {.silently = true, .deferred = true});
+    GWHighScoreService::setHighScore(80, "11", outcome->onSuccess(), outcome->onFailure(),
+                                     {.silently = true, .deferred = true});
     EXPECT_EQ(pendingRows(), 13u) << "twelve on the keep-all board, the best of the keep-best one";
     restart();
     waitForPosts(1);
@@ -271,7 +270,7 @@ TEST_F(ScoreSubmissionTest, AnEmptyBatchFailsWithoutARequest) {
     login();
     GWHighScoreBatch batch;
     batch.push_back(GWPointer<GWHighScoreBatchEntry>(new GWHighScoreBatchEntry("", 5, {}, {}, {})));
-    EXPECT_FALSE(GWHighScoreService::submitHighScoreBatch(batch, true, outcome->onSuccess(), outcome->onFailure(), {}));
+    EXPECT_FALSE(GWHighScoreService::submitHighScoreBatch(batch, {.silently = true}, outcome->onSuccess(), outcome->onFailure()));
     EXPECT_EQ(outcome->failures, 1);
     loop().runUntilIdle();
     EXPECT_TRUE(posts().empty());

@@ -8,6 +8,7 @@
 #include "platform/ui/PopupPresenter.h"
 #include "platform/ui/ViewDriver.h"
 #include "platform/ui/Window.h"
+#include "sdk/ui/GWDashboardHost.h"
 #include "sdk/ui/forms/GWFormControllerHelper.h"
 #include "sdk/ui/navigation/GWNavigationController.h"
 #include "sdk/ui/tables/GWTableSequenceControllerHelper.h"
@@ -180,6 +181,23 @@ TEST_F(ServerTest, AFormPostsItsFieldsAndListsTheServersErrors) {
     EXPECT_FALSE(form->isSubmitting());
     form->viewWillDisappear(false);
     form->viewDidDisappear(false);
+}
+
+// One rule on both roads to the provider: a refused action answers the caller's failure delegate before
+// the call returns, and nothing goes to the server.
+TEST_F(ServerTest, ARefusedActionFailsAtOnceThroughTheServiceAndTheDashboardHost) {
+    const size_t sent = gameweave->requestCount();
+    const size_t heard = caller->failures.size();
+    host.approved = false;
+    EXPECT_FALSE(TestChatService::sharedInstance()->getAction("chat_rooms/7/messages.xml", nullptr, caller->success(),
+                                                             caller->failure(), 0, nullptr));
+    EXPECT_EQ(caller->failures.size(), heard + 1);
+    GWDashboardHost::current().performAction("chat_rooms/7/messages.xml", GWHttpNestedQueryStringWriter(), "GET",
+                                             caller->success(), caller->failure(), 0, "", true);
+    EXPECT_EQ(caller->failures.size(), heard + 2);
+    loop().advance(5.0);
+    EXPECT_EQ(caller->failures.size(), heard + 2) << "once each";
+    EXPECT_EQ(gameweave->requestCount(), sent);
 }
 
 }  // namespace

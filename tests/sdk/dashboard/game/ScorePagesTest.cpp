@@ -13,9 +13,9 @@
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/gameweave/helpers/GameweaveLocation.h"
-#include "sdk/services/GWHighScore.h"
-#include "sdk/services/GWHighScoreService.h"
 #include "sdk/services/GWServicesOfflineClients.h"
+#include "sdk/services/scores/GWHighScore.h"
+#include "sdk/services/scores/GWHighScoreService.h"
 #include "server/gameweave/SocialRecords.h"
 #include "tests/sdk/dashboard/game/GamePagesFixture.h"
 

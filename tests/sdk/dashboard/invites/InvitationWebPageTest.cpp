@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/Application.h"
-#include "sdk/dashboard/discovery/GWInvitationsController.h"
+#include "platform/ui/ScreenBridge.h"
+#include "sdk/dashboard/invites/GWInvitationsController.h"
 #include "sdk/dashboard/invites/GWInvitePages.h"
 #include "sdk/dashboard/invites/GWViewInviteController.h"
 #include "server/gameweave/ServerState.h"
 #include "server/gameweave/SocialWorld.h"
-#include "platform/ui/ScreenBridge.h"
 #include "tests/sdk/dashboard/web/WebPageFixture.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/RenderTest.h"

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "sdk/dashboard/discovery/GWInvitationsController.h"
-#include "sdk/dashboard/discovery/GWInviteCell.h"
+#include "sdk/dashboard/invites/GWInvitationsController.h"
+#include "sdk/dashboard/invites/GWInviteCell.h"
 #include "sdk/dashboard/invites/GWInviteNotificationController.h"
 #include "sdk/dashboard/invites/GWViewInviteController.h"
 #include "sdk/gameweave/Gameweave.h"

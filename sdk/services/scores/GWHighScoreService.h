@@ -12,7 +12,7 @@
 // ("abridged_score"s), scores near a place for the map, and the download of a score's attachment.
 // Every read is a GET whose reply reaches the success delegate as a GWPaginatedSeries; the failure
 // delegate gets nothing. Reads answer the request's handle, or null when the provider refuses (the
-// player has not approved the SDK): then no delegate runs.
+// player has not approved the SDK): then the failure delegate has run.
 //
 // One shared instance between initializeService() and shutdownService(). Main thread only.
 
@@ -23,12 +23,27 @@
 
 #include "platform/location/LocationManager.h"
 #include "sdk/core/requests/GWService.h"
-#include "sdk/services/GWHighScoreBatchEntry.h"
+#include "sdk/services/scores/GWHighScoreBatchEntry.h"
 
 namespace gw {
 
 class GWHighScore;
 class GWNotificationData;
+
+// How setHighScore posts a score. `{}` posts it plainly: no text, no attachment, with its notice, now.
+struct GWHighScorePostOptions {
+    GWNullableString displayText{};    // shown instead of the number; nil for none
+    GWNullableString customData{};     // the game's own text kept with the score; nil for none
+    std::optional<GWData> blob{};      // an attachment (sent now up to kMaxImmediateBlobBytes)
+    bool silently = false;             // no "New high score!" notice
+    bool deferred = false;             // keep the score pending for the next login instead of sending it
+};
+
+// How a batch of scores is sent.
+struct GWScoreBatchOptions {
+    bool silently = false;  // no notice while the request runs
+    std::string message{};  // the notice's text; "" for the default
+};
 
 // An attachment waiting for the server to accept its score.
 struct GWPendingBlob {
@@ -58,41 +73,37 @@ public:
 
     // Posting ----------------------------------------------------------------------------------------------
     // Writes the score locally for the last logged-in player and, when it is worth sending, queues it
-    // (or, when `deferred` or offline, leaves it pending) with the notice "New high score!" / "New high
-    // score! Saving locally." unless `silently`. `onSuccess` (no object) when the local row was
-    // written, else `onFailure`; both at once.
-    static void setHighScore(long long score, const GWNullableString& displayText, const GWNullableString& customData,
-                             const std::optional<GWData>& blob, const std::string& leaderboardId, bool silently,
-                             bool deferred, const GWDelegate& onSuccess, const GWDelegate& onFailure);
+    // (or, when `options.deferred` or offline, leaves it pending) with the notice "New high score!" /
+    // "New high score! Saving locally." unless `options.silently`. `onSuccess` (no object) when the
+    // local row was written, else `onFailure`; both at once.
     static void setHighScore(long long score, const std::string& leaderboardId, const GWDelegate& onSuccess,
-                             const GWDelegate& onFailure);
+                             const GWDelegate& onFailure, const GWHighScorePostOptions& options = {});
 
     // Sends a batch (changed in place). Unless `fromSynch` each entry is written locally first and
     // dropped when not worth sending. Answers the request's handle, or null (then `onFailure` ran when
     // the local write failed or nothing remained).
-    static Ref<GWRequestHandle> batchSetHighScores(GWHighScoreBatch& batch, bool silently, const GWDelegate& onSuccess,
-                                                   const GWDelegate& onFailure, const std::string& message,
+    static Ref<GWRequestHandle> batchSetHighScores(GWHighScoreBatch& batch, const GWScoreBatchOptions& options,
+                                                   const GWDelegate& onSuccess, const GWDelegate& onFailure,
                                                    bool fromSynch = false);
     // Sends the batch to the server and, while the player is signed in to Game Center, to Game Center
     // (GWGameCenterHighScore): `onSuccess` hears the reply series (nothing when Game Center answered
     // last) once both sides succeeded, `onFailure` once both have finished and either failed. The
     // accepted scores are settled in the table first. Entries without a board are not sent; a batch
     // left without entries fails without a request.
-    static Ref<GWRequestHandle> submitHighScoreBatch(GWHighScoreBatch& batch, bool silently, const GWDelegate& onSuccess,
-                                                     const GWDelegate& onFailure, const std::string& message);
-
-    // Sends every pending row of `userId` silently (after a login). Nothing is sent offline or for a
-    // user id that is not a number above 0. Answers the request's handle or null.
-    static Ref<GWRequestHandle> sendPendingHighScores(const std::string& userId, const GWDelegate& onSuccess,
-                                                      const GWDelegate& onFailure);
-
+    static Ref<GWRequestHandle> submitHighScoreBatch(GWHighScoreBatch& batch, const GWScoreBatchOptions& options,
+                                                     const GWDelegate& onSuccess, const GWDelegate& onFailure);
     // The server request of a batch: POSTs it, each entry whose board has a date in `gameCenterDates`
     // (leaderboard id → seconds since 1970) carrying it. Entries without a board are dropped; an empty
     // batch fails without a request.
     static Ref<GWRequestHandle> submitHighScoreBatch(GWHighScoreBatch& batch,
                                                      const std::map<std::string, uint32_t>& gameCenterDates,
-                                                     const std::string& message, bool silently,
-                                                     const GWDelegate& onSuccess, const GWDelegate& onFailure);
+                                                     const GWScoreBatchOptions& options, const GWDelegate& onSuccess,
+                                                     const GWDelegate& onFailure);
+
+    // Sends every pending row of `userId` silently (after a login). Nothing is sent offline or for a
+    // user id that is not a number above 0. Answers the request's handle or null.
+    static Ref<GWRequestHandle> sendPendingHighScores(const std::string& userId, const GWDelegate& onSuccess,
+                                                      const GWDelegate& onFailure);
 
     // Reading ----------------------------------------------------------------------------------------------
     // A page (from 1) of `pageSize` scores of the board; `comparedToUserId` "" for none; friends only:

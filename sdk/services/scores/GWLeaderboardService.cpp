@@ -1,19 +1,19 @@
-#include "sdk/services/GWLeaderboardService.h"
+#include "sdk/services/scores/GWLeaderboardService.h"
 
 #include "platform/foundation/Log.h"
-#include "sdk/core/GWResourceNameMap.h"
 #include "sdk/core/GWPaginatedSeries.h"
+#include "sdk/core/GWResourceNameMap.h"
 #include "sdk/core/banners/GWNotificationData.h"
 #include "sdk/kernel/GWHttpNestedQueryStringWriter.h"
 #include "sdk/kernel/GWSqlQuery.h"
-#include "sdk/services/GWHighScore.h"
-#include "sdk/services/GWHighScoreServicePrivate.h"
-#include "sdk/services/GWLeaderboard_Sync.h"
 #include "sdk/services/GWOfflineService.h"
 #include "sdk/services/GWOfflineStatements.h"
 #include "sdk/services/GWServicesHost.h"
 #include "sdk/services/GWUser.h"
+#include "sdk/services/scores/GWHighScore.h"
+#include "sdk/services/scores/GWHighScoreServicePrivate.h"
 #include "sdk/services/scores/GWLeaderboard.h"
+#include "sdk/services/scores/GWLeaderboard_Sync.h"
 
 namespace gw {
 
@@ -133,8 +133,10 @@ void GWLeaderboardService::synchLeaderboardsList(const std::vector<Ref<Object>>&
                 return text.empty() ? GWNullableString() : GWNullableString(text);
             };
             GWHighScoreServicePrivate::localSetHighScore(board->score(), *board->resourceId(), userId,
-                                                         nonEmpty(board->displayText()), nonEmpty(board->customData()),
-                                                         std::nullopt, board->reachedAt(), false, nullptr, false);
+                                                         {.displayText = nonEmpty(board->displayText()),
+                                                          .customData = nonEmpty(board->customData()),
+                                                          .serverDate = board->reachedAt(),
+                                                          .overrideExisting = false});
         }
     }
     runOfflineStatement("COMMIT");

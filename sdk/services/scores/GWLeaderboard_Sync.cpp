@@ -1,4 +1,4 @@
-#include "sdk/services/GWLeaderboard_Sync.h"
+#include "sdk/services/scores/GWLeaderboard_Sync.h"
 
 #include <cstdio>
 #include <ctime>

@@ -3,8 +3,8 @@
 #include "sdk/core/banners/GWNotificationData.h"
 #include "sdk/kernel/GWHttpNestedQueryStringWriter.h"
 #include "sdk/services/GWGameCenterMirror.h"
-#include "sdk/services/GWHighScore.h"
-#include "sdk/services/GWHighScoreService.h"
+#include "sdk/services/scores/GWHighScore.h"
+#include "sdk/services/scores/GWHighScoreService.h"
 #include "sdk/services/storage/GWCloudStorageService.h"
 #include "sdk/services/storage/GWS3Response.h"
 

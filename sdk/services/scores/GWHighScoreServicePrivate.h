@@ -54,7 +54,7 @@ struct GWLocalHighScore {
     GWNullableString displayText;
     GWNullableString customData;
     std::optional<long long> serverSyncAt;  // nil while pending
-    std::optional<std::string> blob;        // bytes
+    std::optional<std::string> blob{};      // bytes
     int rank = 0;
 };
 
@@ -62,6 +62,16 @@ struct GWLocalHighScore {
 struct GWPendingBlobUpload {
     std::string highScoreId;  // the server's id of the score
     std::string blob;         // bytes
+};
+
+// How localSetHighScore writes a row. `{}` writes the score alone, pending, replacing an equal row.
+struct GWLocalScoreOptions {
+    GWNullableString displayText{};         // nil for none
+    GWNullableString customData{};          // nil for none
+    std::optional<std::string> blob{};      // the attachment's bytes; none for no attachment
+    std::optional<long long> serverDate{};  // when the server took it (seconds since 1970); none: pending
+    bool addToExisting = false;             // add to the player's best instead of replacing it (aggregates)
+    bool overrideExisting = true;           // an equal row is replaced rather than kept
 };
 
 class GWHighScoreServicePrivate {
@@ -79,22 +89,10 @@ public:
     // Finalizes the statements (the service's destruction).
     static void teardownOfflineSupport();
 
-    // The full local write. True when the row write completed without an error. `shouldSubmit`, when
-    // given, receives whether the score should go to the server now.
+    // Writes the score to the local table. True when the row write completed without an error.
+    // `shouldSubmit`, when given, receives whether the score should go to the server now.
     static bool localSetHighScore(long long score, const std::string& leaderboardId, const std::string& userId,
-                                  const GWNullableString& displayText, const GWNullableString& customData,
-                                  const std::optional<std::string>& blob, std::optional<long long> serverDate,
-                                  bool addToExisting, bool* shouldSubmit, bool overrideExisting);
-    static bool localSetHighScore(long long score, const std::string& leaderboardId, const std::string& userId,
-                                  const GWNullableString& displayText, const GWNullableString& customData,
-                                  std::optional<long long> serverDate, bool addToExisting, bool* shouldSubmit);
-    static bool localSetHighScore(long long score, const std::string& leaderboardId, const std::string& userId,
-                                  const GWNullableString& displayText, const GWNullableString& customData,
-                                  std::optional<long long> serverDate, bool addToExisting);
-    static bool localSetHighScore(long long score, const std::string& leaderboardId, const std::string& userId,
-                                  const GWNullableString& displayText, std::optional<long long> serverDate,
-                                  bool addToExisting);
-    static bool localSetHighScore(long long score, const std::string& leaderboardId, const std::string& userId);
+                                  const GWLocalScoreOptions& options = {}, bool* shouldSubmit = nullptr);
 
     static void buildSetHighScoreQuery(bool overrideExisting);
     static void buildScoreToKeepQuery(bool descending);

@@ -1,4 +1,4 @@
-#include "sdk/services/GWHighScoreBatchEntry.h"
+#include "sdk/services/scores/GWHighScoreBatchEntry.h"
 
 namespace gw {
 

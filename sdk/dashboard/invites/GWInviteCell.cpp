@@ -1,4 +1,4 @@
-#include "sdk/dashboard/discovery/GWInviteCell.h"
+#include "sdk/dashboard/invites/GWInviteCell.h"
 
 #include "sdk/dashboard/discovery/GWDiscoveryViews.h"
 #include "sdk/dashboard/shell/GWProfilePicture.h"

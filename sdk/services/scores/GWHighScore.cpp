@@ -1,12 +1,12 @@
-#include "sdk/services/GWHighScore.h"
+#include "sdk/services/scores/GWHighScore.h"
 
 #include "platform/foundation/ClassRegistry.h"
 #include "sdk/core/GWResourceDataMap.h"
 #include "sdk/core/requests/GWRequestHandlesForModule.h"
 #include "sdk/kernel/GWSqlQuery.h"
-#include "sdk/services/GWHighScoreService.h"
-#include "sdk/services/GWHighScoreServicePrivate.h"
 #include "sdk/services/GWUser.h"
+#include "sdk/services/scores/GWHighScoreService.h"
+#include "sdk/services/scores/GWHighScoreServicePrivate.h"
 #include "sdk/services/scores/GWLeaderboard.h"
 #include "sdk/services/storage/GWS3UploadParameters.h"
 
@@ -88,9 +88,9 @@ std::vector<Ref<GWHighScore>> GWHighScore::allHighScoresForCurrentUser() {
 
 void GWHighScore::submitTo(GWLeaderboard* leaderboard) {
     if (!leaderboard) return;
-    GWHighScoreService::setHighScore(mScore, displayText(), mCustomData, mBlob, leaderboard->leaderboardId(), false, false,
-                                     GWDelegate(this, &GWHighScore::_submitToSuccess),
-                                     GWDelegate(this, &GWHighScore::_submitToFailure));
+    GWHighScoreService::setHighScore(mScore, leaderboard->leaderboardId(), GWDelegate(this, &GWHighScore::_submitToSuccess),
+                                     GWDelegate(this, &GWHighScore::_submitToFailure),
+                                     {.displayText = displayText(), .customData = mCustomData, .blob = mBlob});
 }
 
 Ref<GWRequestHandle> GWHighScore::downloadBlob() {

@@ -1,4 +1,4 @@
-#include "sdk/dashboard/discovery/GWInvitationsController.h"
+#include "sdk/dashboard/invites/GWInvitationsController.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "sdk/services/GWHighScoreService.h"
+#include "sdk/services/scores/GWHighScoreService.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,13 +12,13 @@
 #include "sdk/core/requests/GWCoreHost.h"
 #include "sdk/kernel/GWDelegateChained.h"
 #include "sdk/services/GWGameCenterMirror.h"
-#include "sdk/services/GWHighScore.h"
-#include "sdk/services/GWHighScoreServicePrivate.h"
 #include "sdk/services/GWOfflineStatements.h"
 #include "sdk/services/GWServicesHost.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/scores/GWAbridgedHighScore.h"
 #include "sdk/services/scores/GWGameCenterHighScore.h"
+#include "sdk/services/scores/GWHighScore.h"
+#include "sdk/services/scores/GWHighScoreServicePrivate.h"
 #include "sdk/services/storage/GWCloudStorageService.h"
 #include "sdk/services/storage/GWS3Response.h"
 #include "sdk/services/storage/GWS3UploadParameters.h"
@@ -76,28 +76,24 @@ void GWHighScoreService::populateKnownResources(GWResourceNameMap* map) {
 }
 
 void GWHighScoreService::setHighScore(long long score, const std::string& leaderboardId, const GWDelegate& onSuccess,
-                                      const GWDelegate& onFailure) {
-    setHighScore(score, std::nullopt, std::nullopt, std::nullopt, leaderboardId, false, false, onSuccess, onFailure);
-}
-
-void GWHighScoreService::setHighScore(long long score, const GWNullableString& displayText,
-                                      const GWNullableString& customData, const std::optional<GWData>& blob,
-                                      const std::string& leaderboardId, bool silently, bool deferred,
-                                      const GWDelegate& onSuccess, const GWDelegate& onFailure) {
+                                      const GWDelegate& onFailure, const GWHighScorePostOptions& options) {
+    const GWNullableString& displayText = options.displayText;
+    const GWNullableString& customData = options.customData;
+    const std::optional<GWData>& blob = options.blob;
     GWServicesHost& host = GWServicesHost::current();
     reportToGameCenterOnlyIfUnapproved({GWPointer<GWHighScoreBatchEntry>(new GWHighScoreBatchEntry(leaderboardId, score, {}, {}, {}))},
                                        onSuccess, onFailure);
     bool shouldSubmit = false;
     std::optional<std::string> blobText;
     if (blob) blobText = std::string(blob->begin(), blob->end());
-    const bool ok = GWHighScoreServicePrivate::localSetHighScore(score, leaderboardId, host.lastLoggedInUserId(),
-                                                                 displayText, customData, blobText, std::nullopt,
-                                                                 false, &shouldSubmit, true);
+    const bool ok = GWHighScoreServicePrivate::localSetHighScore(
+        score, leaderboardId, host.lastLoggedInUserId(),
+        {.displayText = displayText, .customData = customData, .blob = blobText}, &shouldSubmit);
     GWHighScoreService* service = sharedInstance();
     if (shouldSubmit) {
         const bool online = host.isOnline();
         std::string text = kSavedLocally;
-        if (!deferred && online && service) {
+        if (!options.deferred && online && service) {
             if (blob && blob->size() <= kMaxImmediateBlobBytes) {
                 setPendingBlob(*blob, leaderboardId, score);
             } else {
@@ -112,7 +108,7 @@ void GWHighScoreService::setHighScore(long long score, const GWNullableString& d
             RunLoop::main().performAfterDelay(kDispatchDelay, [service] { service->dispatchPendingScores(); }, service);
             text = kNewHighScore;
         }
-        if (!silently) showScoreNotice(text, online);
+        if (!options.silently) showScoreNotice(text, online);
     }
     if (ok) {
         onSuccess.invoke();
@@ -124,13 +120,13 @@ void GWHighScoreService::setHighScore(long long score, const GWNullableString& d
 void GWHighScoreService::dispatchPendingScores() {
     GWHighScoreBatch batch;
     batch.swap(mPendingScores);
-    submitHighScoreBatch(batch, true, GWDelegate(this, &GWHighScoreService::_onSetHighScore, GWDelegate()), GWDelegate(),
-                         {});
+    submitHighScoreBatch(batch, {.silently = true}, GWDelegate(this, &GWHighScoreService::_onSetHighScore, GWDelegate()),
+                         GWDelegate());
 }
 
-Ref<GWRequestHandle> GWHighScoreService::batchSetHighScores(GWHighScoreBatch& batch, bool silently,
+Ref<GWRequestHandle> GWHighScoreService::batchSetHighScores(GWHighScoreBatch& batch, const GWScoreBatchOptions& options,
                                                             const GWDelegate& onSuccess, const GWDelegate& onFailure,
-                                                            const std::string& message, bool fromSynch) {
+                                                            bool fromSynch) {
     reportToGameCenterOnlyIfUnapproved(batch, onSuccess, onFailure);
     bool ok = true;
     if (!fromSynch) {
@@ -138,8 +134,9 @@ Ref<GWRequestHandle> GWHighScoreService::batchSetHighScores(GWHighScoreBatch& ba
         for (size_t i = batch.size(); i-- > 0;) {
             GWHighScoreBatchEntry& entry = *batch[i];
             bool shouldSubmit = false;
-            ok = GWHighScoreServicePrivate::localSetHighScore(entry.score, entry.leaderboardId, userId, entry.displayText,
-                                                              entry.customData, std::nullopt, false, &shouldSubmit);
+            ok = GWHighScoreServicePrivate::localSetHighScore(
+                entry.score, entry.leaderboardId, userId,
+                {.displayText = entry.displayText, .customData = entry.customData}, &shouldSubmit);
             if (!shouldSubmit) batch.erase(batch.begin() + static_cast<std::ptrdiff_t>(i));
         }
         for (const auto& entry : batch)
@@ -156,26 +153,27 @@ Ref<GWRequestHandle> GWHighScoreService::batchSetHighScores(GWHighScoreBatch& ba
         onFailure.invoke();
         return {};
     }
-    return submitHighScoreBatch(batch, silently, onSuccess, onFailure, message.empty() ? kSubmittedHighScores : message);
+    return submitHighScoreBatch(
+        batch, {.silently = options.silently, .message = options.message.empty() ? kSubmittedHighScores : options.message},
+        onSuccess, onFailure);
 }
 
-Ref<GWRequestHandle> GWHighScoreService::submitHighScoreBatch(GWHighScoreBatch& batch, bool silently,
-                                                              const GWDelegate& onSuccess, const GWDelegate& onFailure,
-                                                              const std::string& message) {
+Ref<GWRequestHandle> GWHighScoreService::submitHighScoreBatch(GWHighScoreBatch& batch, const GWScoreBatchOptions& options,
+                                                              const GWDelegate& onSuccess, const GWDelegate& onFailure) {
     GWHighScoreService* service = sharedInstance();
     if (!service) {
         onFailure.invoke();
         return {};
     }
     Ref<GWGameCenterHighScore> mirrored = GWGameCenterHighScore::initWithSeries(batch);
-    mirrored->setSilently(silently);
-    if (!message.empty()) mirrored->setMessage(message);
+    mirrored->setSilently(options.silently);
+    if (!options.message.empty()) mirrored->setMessage(options.message);
     return mirrored->submitOnSuccess(onSuccess, onFailure, GWDelegate(service, &GWHighScoreService::_uploadBlobs));
 }
 
 Ref<GWRequestHandle> GWHighScoreService::submitHighScoreBatch(GWHighScoreBatch& batch,
                                                               const std::map<std::string, uint32_t>& gameCenterDates,
-                                                              const std::string& message, bool silently,
+                                                              const GWScoreBatchOptions& options,
                                                               const GWDelegate& onSuccess, const GWDelegate& onFailure) {
     std::erase_if(batch, [](const GWPointer<GWHighScoreBatchEntry>& entry) { return !entry || entry->leaderboardId.empty(); });
     GWHighScoreService* service = sharedInstance();
@@ -200,8 +198,8 @@ Ref<GWRequestHandle> GWHighScoreService::submitHighScoreBatch(GWHighScoreBatch& 
         params->io("lat", latitudeText);
         params->io("lng", longitudeText);
     }
-    Ref<GWNotificationData> notice = GWNotificationData::dataWithText(message, 4, 1);
-    return service->postAction(kPath, params, onSuccess, onFailure, silently ? 0 : 1, notice.get());
+    Ref<GWNotificationData> notice = GWNotificationData::dataWithText(options.message, 4, 1);
+    return service->postAction(kPath, params, onSuccess, onFailure, options.silently ? 0 : 1, notice.get());
 }
 
 void GWHighScoreService::_onSetHighScore(Object* series, Object* chained) { invokeChained(chained, series); }
@@ -229,8 +227,10 @@ void GWHighScoreService::_uploadBlobs(Object* result) {
             if (pending) blob = std::string(pending->begin(), pending->end());
             else blob = GWHighScoreServicePrivate::storedBlob(userId, score->leaderboardId(), score->score());
             GWHighScoreServicePrivate::localSetHighScore(score->score(), score->leaderboardId(), userId,
-                                                         score->storedDisplayText(), score->customData(), blob, now,
-                                                         false, nullptr, true);
+                                                         {.displayText = score->storedDisplayText(),
+                                                          .customData = score->customData(),
+                                                          .blob = blob,
+                                                          .serverDate = now});
         }
         removePendingBlob(score->leaderboardId());
     }
@@ -300,8 +300,9 @@ Ref<GWRequestHandle> GWHighScoreService::sendPendingHighScores(const std::string
             for (const GWLocalHighScore& row : GWHighScoreServicePrivate::getHighScoresLocal(board))
                 catchUp.push_back(entryOf(row));
         if (!catchUp.empty())
-            batchSetHighScores(catchUp, true, GWDelegate(service, &GWHighScoreService::_onSetHighScore, GWDelegate()),
-                               GWDelegate(), {}, true);
+            batchSetHighScores(catchUp, {.silently = true},
+                               GWDelegate(service, &GWHighScoreService::_onSetHighScore, GWDelegate()), GWDelegate(),
+                               true);
         host.setSynchWithGameCenterLeaderboards(true);
     }
     GWHighScoreServicePrivate::claimNullUserScores(userId);
@@ -314,8 +315,8 @@ Ref<GWRequestHandle> GWHighScoreService::sendPendingHighScores(const std::string
     }
     sendPendingBlobUploads(userId);
     if (batch.empty()) return {};
-    return batchSetHighScores(batch, true, GWDelegate(service, &GWHighScoreService::_onSetHighScore, onSuccess),
-                              onFailure, {}, true);
+    return batchSetHighScores(batch, {.silently = true},
+                              GWDelegate(service, &GWHighScoreService::_onSetHighScore, onSuccess), onFailure, true);
 }
 
 void GWHighScoreService::setPendingBlob(const GWData& blob, const std::string& leaderboardId, long long score) {

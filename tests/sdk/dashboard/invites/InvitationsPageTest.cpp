@@ -4,18 +4,18 @@
 
 #include <gtest/gtest.h>
 
-#include "sdk/dashboard/discovery/GWInvitationsController.h"
-#include "sdk/dashboard/discovery/GWInviteCell.h"
+#include "sdk/dashboard/invites/GWInvitationsController.h"
+#include "sdk/dashboard/invites/GWInviteCell.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
-#include "tests/sdk/dashboard/discovery/DiscoveryFixture.h"
+#include "tests/sdk/dashboard/invites/InviteFixture.h"
 
 namespace gw::testing {
 namespace {
 
-class InvitationsPageTest : public DiscoveryFixture {
+class InvitationsPageTest : public InviteFixture {
 protected:
     void SetUp() override {
-        DiscoveryFixture::SetUp();
+        InviteFixture::SetUp();
         startAndLogIn();
         me = std::stoll(GameweaveUserOptions::lastLoggedInUserId());
         openDashboard();

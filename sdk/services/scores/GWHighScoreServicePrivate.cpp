@@ -1,4 +1,4 @@
-#include "sdk/services/GWHighScoreServicePrivate.h"
+#include "sdk/services/scores/GWHighScoreServicePrivate.h"
 
 #include <ctime>
 #include <limits>
@@ -239,11 +239,13 @@ void GWHighScoreServicePrivate::buildGetHighScoresQuery(bool descending, int lim
 }
 
 bool GWHighScoreServicePrivate::localSetHighScore(long long score, const std::string& leaderboardId,
-                                                  const std::string& userId, const GWNullableString& displayText,
-                                                  const GWNullableString& customData,
-                                                  const std::optional<std::string>& blob,
-                                                  std::optional<long long> serverDate, bool addToExisting,
-                                                  bool* shouldSubmit, bool overrideExisting) {
+                                                  const std::string& userId, const GWLocalScoreOptions& options,
+                                                  bool* shouldSubmit) {
+    const GWNullableString& displayText = options.displayText;
+    const GWNullableString& customData = options.customData;
+    const std::optional<std::string>& blob = options.blob;
+    const std::optional<long long>& serverDate = options.serverDate;
+    const bool addToExisting = options.addToExisting;
     const std::optional<GWLocalLeaderboardDetails> board = sEnvironment->getLeaderboardDetails(leaderboardId);
     if (!board || (board->isAggregate && !addToExisting)) {
         // The server knows the board better than we do; aggregates are fed only from their children.
@@ -277,10 +279,10 @@ bool GWHighScoreServicePrivate::localSetHighScore(long long score, const std::st
     }
     sRowSyncQuery.resetQuery();
     const bool pending = !serverDate && submit;
-    const bool rowChanges = overrideExisting || !existed;
+    const bool rowChanges = options.overrideExisting || !existed;
     if (rowChanges && pending && !wasPending) dropPostKey(userId, leaderboardId, score);
 
-    buildSetHighScoreQuery(overrideExisting);
+    buildSetHighScoreQuery(options.overrideExisting);
     sSetHighScoreQuery.bind("user_id", userId);
     sSetHighScoreQuery.bind("leaderboard_id", leaderboardId);
     sSetHighScoreQuery.bind("score", score);
@@ -330,39 +332,12 @@ bool GWHighScoreServicePrivate::localSetHighScore(long long score, const std::st
         const long long delta = saturatingSub(score, previous);
         ++sAggregateDepth;
         for (const std::string& parent : sEnvironment->getAggregateParents(leaderboardId))
-            localSetHighScore(delta, parent, userId, std::nullopt, std::nullopt, sEnvironment->nowUnix(), true);
+            localSetHighScore(delta, parent, userId, {.serverDate = sEnvironment->nowUnix(), .addToExisting = true});
         --sAggregateDepth;
     }
 
     if (shouldSubmit) *shouldSubmit = submit;
     return written;
-}
-
-bool GWHighScoreServicePrivate::localSetHighScore(long long score, const std::string& leaderboardId,
-                                                  const std::string& userId, const GWNullableString& displayText,
-                                                  const GWNullableString& customData,
-                                                  std::optional<long long> serverDate, bool addToExisting,
-                                                  bool* shouldSubmit) {
-    return localSetHighScore(score, leaderboardId, userId, displayText, customData, std::nullopt, serverDate,
-                             addToExisting, shouldSubmit, true);
-}
-
-bool GWHighScoreServicePrivate::localSetHighScore(long long score, const std::string& leaderboardId,
-                                                  const std::string& userId, const GWNullableString& displayText,
-                                                  const GWNullableString& customData,
-                                                  std::optional<long long> serverDate, bool addToExisting) {
-    return localSetHighScore(score, leaderboardId, userId, displayText, customData, serverDate, addToExisting, nullptr);
-}
-
-bool GWHighScoreServicePrivate::localSetHighScore(long long score, const std::string& leaderboardId,
-                                                  const std::string& userId, const GWNullableString& displayText,
-                                                  std::optional<long long> serverDate, bool addToExisting) {
-    return localSetHighScore(score, leaderboardId, userId, displayText, std::nullopt, serverDate, addToExisting);
-}
-
-bool GWHighScoreServicePrivate::localSetHighScore(long long score, const std::string& leaderboardId,
-                                                  const std::string& userId) {
-    return localSetHighScore(score, leaderboardId, userId, std::nullopt, std::nullopt, false);
 }
 
 bool GWHighScoreServicePrivate::getPreviousHighScoreLocal(long long* score, const std::string& leaderboardId) {
@@ -416,7 +391,8 @@ bool GWHighScoreServicePrivate::settleWithPendingUpload(long long score, const s
                                                         const GWNullableString& customData, const std::string& blob,
                                                         long long serverDate, const std::string& highScoreId) {
     if (!runChecked("BEGIN TRANSACTION")) return false;
-    bool ok = localSetHighScore(score, leaderboardId, userId, displayText, customData, blob, serverDate, false, nullptr, true);
+    bool ok = localSetHighScore(score, leaderboardId, userId,
+                                {.displayText = displayText, .customData = customData, .blob = blob, .serverDate = serverDate});
     if (ok) {
         sAddUploadQuery.bind("high_score_id", highScoreId);
         sAddUploadQuery.bind("user_id", userId);

@@ -1,0 +1,462 @@
+#include "platform/foundation/TextCodec.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <initializer_list>
+#include <utility>
+
+namespace gw {
+namespace {
+
+// Percent-encoding -----------------------------------------------------------------------------------------
+
+constexpr char kUpperHex[] = "0123456789ABCDEF";
+constexpr char kLowerHex[] = "0123456789abcdef";
+
+struct PercentKeepTable {
+    bool keep[2][256];
+    constexpr PercentKeepTable() : keep() {
+        for (int set = 0; set < 2; ++set) {
+            for (int c = 'A'; c <= 'Z'; ++c) keep[set][c] = true;
+            for (int c = 'a'; c <= 'z'; ++c) keep[set][c] = true;
+            for (int c = '0'; c <= '9'; ++c) keep[set][c] = true;
+            keep[set][static_cast<unsigned char>('-')] = true;
+            keep[set][static_cast<unsigned char>('_')] = true;
+        }
+        keep[0][static_cast<unsigned char>('.')] = true;
+        keep[0][static_cast<unsigned char>('~')] = true;
+    }
+};
+constexpr PercentKeepTable kPercentKeep;
+
+// Base64 -----------------------------------------------------------------------------------------------
+
+constexpr char kStandardAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr char kUrlSafeAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+constexpr size_t kGroupsPerLine = 18;  // 72 characters
+
+// The two characters of every 12-bit value, so that a group of three bytes takes two lookups.
+struct PairTable {
+    char pair[4096][2];
+    constexpr explicit PairTable(const char* alphabet) : pair() {
+        for (int v = 0; v < 4096; ++v) {
+            pair[v][0] = alphabet[v >> 6];
+            pair[v][1] = alphabet[v & 63];
+        }
+    }
+};
+constexpr PairTable kStandardPairs(kStandardAlphabet);
+constexpr PairTable kUrlSafePairs(kUrlSafeAlphabet);
+
+// Decoding: 0-63 the value of a character, kSkip for whitespace, kPad for '=', kBad otherwise.
+constexpr uint8_t kBad = 0xFF, kSkip = 0xFE, kPad = 0xFD;
+
+struct DecodeTable {
+    uint8_t value[256];
+    constexpr DecodeTable() : value() {
+        for (auto& v : value) v = kBad;
+        for (int i = 0; i < 64; ++i) value[static_cast<unsigned char>(kStandardAlphabet[i])] = static_cast<uint8_t>(i);
+        for (unsigned char c : {' ', '\t', '\r', '\n'}) value[c] = kSkip;
+        value[static_cast<unsigned char>('=')] = kPad;
+    }
+};
+constexpr DecodeTable kDecode;
+
+inline void encodeGroup(const PairTable& pairs, const uint8_t* in, char* out) {
+    const uint32_t v = uint32_t(in[0]) << 16 | uint32_t(in[1]) << 8 | in[2];
+    std::memcpy(out, pairs.pair[v >> 12], 2);
+    std::memcpy(out + 2, pairs.pair[v & 0xFFF], 2);
+}
+
+// HTML ---------------------------------------------------------------------------------------------------
+
+struct Entity {
+    uint32_t codePoint;
+    const char* text;
+};
+
+// Sorted by code point for the binary search.
+constexpr std::array<Entity, 33> kHtmlEntities = {{
+    {34, "&quot;"},     {38, "&amp;"},      {39, "&apos;"},     {60, "&lt;"},       {62, "&gt;"},
+    {338, "&OElig;"},   {339, "&oelig;"},   {352, "&Scaron;"},  {353, "&scaron;"},  {376, "&Yuml;"},
+    {710, "&circ;"},    {732, "&tilde;"},   {8194, "&ensp;"},   {8195, "&emsp;"},   {8201, "&thinsp;"},
+    {8204, "&zwnj;"},   {8205, "&zwj;"},    {8206, "&lrm;"},    {8207, "&rlm;"},    {8211, "&ndash;"},
+    {8212, "&mdash;"},  {8216, "&lsquo;"},  {8217, "&rsquo;"},  {8218, "&sbquo;"},  {8220, "&ldquo;"},
+    {8221, "&rdquo;"},  {8222, "&bdquo;"},  {8224, "&dagger;"}, {8225, "&Dagger;"}, {8240, "&permil;"},
+    {8249, "&lsaquo;"}, {8250, "&rsaquo;"}, {8364, "&euro;"},
+}};
+
+void appendUtf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | cp >> 6);
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | cp >> 12);
+        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | cp >> 18);
+        out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+bool isHtmlMarkup(unsigned char c) { return c == '"' || c == '&' || c == '\'' || c == '<' || c == '>'; }
+
+}  // namespace
+
+// Percent-encoding -----------------------------------------------------------------------------------------
+
+std::string TextCodec::percentEncode(std::string_view text, PercentSet keep) {
+    const bool* kept = kPercentKeep.keep[keep == PercentSet::Unreserved ? 0 : 1];
+    std::string out;
+    out.reserve(text.size() + text.size() / 2);
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (kept[c]) {
+            out += ch;
+        } else {
+            out += '%';
+            out += kUpperHex[c >> 4];
+            out += kUpperHex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> TextCodec::percentDecode(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size()) return std::nullopt;
+        const int hi = hexDigitValue(text[i + 1]);
+        const int lo = hexDigitValue(text[i + 2]);
+        if (hi < 0 || lo < 0) return std::nullopt;
+        out += static_cast<char>(hi << 4 | lo);
+        i += 2;
+    }
+    if (!isValidUtf8(out)) return std::nullopt;
+    return out;
+}
+
+// XML and HTML escaping ----------------------------------------------------------------------------------
+
+void TextCodec::appendXmlText(std::string& out, std::string_view text, XmlInvalid invalid) {
+    static constexpr char kReplacement[] = "\xEF\xBF\xBD";
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            switch (c) {
+                case '&': out += "&amp;"; break;
+                case '<': out += "&lt;"; break;
+                case '>': out += "&gt;"; break;
+                case '\r': out += "&#13;"; break;
+                case '\t':
+                case '\n': out += static_cast<char>(c); break;
+                default:
+                    if (c >= 0x20) out += static_cast<char>(c);
+                    else if (invalid == XmlInvalid::Replace) out += kReplacement;
+            }
+            ++i;
+            continue;
+        }
+        uint32_t cp = 0;
+        const size_t length = decodeUtf8(text, i, &cp);
+        if (length && cp != 0xFFFE && cp != 0xFFFF) {
+            out.append(text, i, length);
+        } else if (invalid == XmlInvalid::Replace) {
+            out += kReplacement;
+        }
+        // A whole character XML does not allow counts once; a byte that starts none, once itself.
+        i += length ? length : 1;
+    }
+}
+
+std::string TextCodec::xmlUnescape(std::string_view text) {
+    static constexpr std::pair<std::string_view, char> kPredefined[] = {
+        {"amp;", '&'}, {"lt;", '<'}, {"gt;", '>'}, {"quot;", '"'}, {"apos;", '\''}};
+    std::string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t amp = text.find('&', i);
+        out.append(text, i, amp == std::string_view::npos ? std::string_view::npos : amp - i);
+        if (amp == std::string_view::npos) break;
+        const std::string_view rest = text.substr(amp + 1);
+        size_t used = 0;  // characters after the '&' that the reference takes
+        for (const auto& [name, c] : kPredefined) {
+            if (rest.substr(0, name.size()) == name) {
+                out += c;
+                used = name.size();
+                break;
+            }
+        }
+        if (!used && rest.size() > 1 && rest[0] == '#') {
+            const bool hex = rest[1] == 'x';
+            size_t k = hex ? 2 : 1;
+            uint32_t value = 0;
+            const size_t digits = k;
+            for (; k < rest.size() && k - digits < 8; ++k) {
+                const int d = hex ? hexDigitValue(rest[k]) : (rest[k] >= '0' && rest[k] <= '9' ? rest[k] - '0' : -1);
+                if (d < 0) break;
+                value = value * (hex ? 16 : 10) + static_cast<uint32_t>(d);
+            }
+            const bool scalar = value <= 0x10FFFF && !(value >= 0xD800 && value <= 0xDFFF);
+            if (k > digits && k < rest.size() && rest[k] == ';' && scalar) {
+                appendUtf8(out, value);
+                used = k + 1;
+            }
+        }
+        if (!used) out += '&';
+        i = amp + 1 + used;
+    }
+    return out;
+}
+
+std::string TextCodec::htmlEscape(std::string_view text, HtmlEntities entities) {
+    std::string out;
+    out.reserve(text.size());
+    size_t run = 0;  // the start of the bytes not yet copied
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (!isHtmlMarkup(b) && (b < 0x80 || entities == HtmlEntities::Markup)) {
+            ++i;
+            continue;
+        }
+        out.append(text, run, i - run);
+        if (entities == HtmlEntities::Markup) {
+            out += b == '\'' ? "&#39;" : b == '"' ? "&quot;" : b == '&' ? "&amp;" : b == '<' ? "&lt;" : "&gt;";
+            run = ++i;
+            continue;
+        }
+        uint32_t cp = b;
+        if (b < 0x80) {
+            ++i;
+        } else if (size_t length = decodeUtf8(text, i, &cp)) {
+            i += length;
+        } else {
+            cp = 0xFFFD;
+            ++i;
+        }
+        auto it = std::lower_bound(kHtmlEntities.begin(), kHtmlEntities.end(), cp,
+                                   [](const Entity& e, uint32_t c) { return e.codePoint < c; });
+        if (it != kHtmlEntities.end() && it->codePoint == cp)
+            out += it->text;
+        else
+            out += "&#" + std::to_string(cp) + ";";
+        run = i;
+    }
+    out.append(text, run, std::string_view::npos);
+    return out;
+}
+
+// Base64 ---------------------------------------------------------------------------------------------------
+
+size_t TextCodec::base64EncodedSize(size_t length, Base64Options options) {
+    const size_t groups = length / 3 + (length % 3 ? 1 : 0);
+    size_t characters = options.padding ? groups * 4 : length / 3 * 4 + (length % 3 ? length % 3 + 1 : 0);
+    if (options.lineBreaks) characters += groups / kGroupsPerLine * 2;
+    return characters;
+}
+
+bool TextCodec::base64Encode(const void* data, size_t length, char* output, size_t* outputSize, Base64Options options) {
+    if (!outputSize) return false;
+    const size_t needed = base64EncodedSize(length, options);
+    if (*outputSize < needed) return false;
+    *outputSize = needed;
+    const PairTable& pairs = options.urlSafe ? kUrlSafePairs : kStandardPairs;
+    const char* alphabet = options.urlSafe ? kUrlSafeAlphabet : kStandardAlphabet;
+    const auto* in = static_cast<const uint8_t*>(data);
+    char* out = output;
+
+    size_t i = 0;
+    if (options.lineBreaks) {
+        // Whole lines first: 18 groups and a line end.
+        constexpr size_t kLineBytes = kGroupsPerLine * 3;
+        for (; i + kLineBytes <= length; i += kLineBytes) {
+            for (size_t g = 0; g < kGroupsPerLine; ++g, out += 4) encodeGroup(pairs, in + i + 3 * g, out);
+            *out++ = '\r';
+            *out++ = '\n';
+        }
+    }
+    for (; i + 3 <= length; i += 3, out += 4) encodeGroup(pairs, in + i, out);
+    if (const size_t rest = length - i) {
+        const uint32_t v = uint32_t(in[i]) << 16 | (rest == 2 ? uint32_t(in[i + 1]) << 8 : 0);
+        *out++ = alphabet[v >> 18];
+        *out++ = alphabet[(v >> 12) & 63];
+        if (rest == 2) *out++ = alphabet[(v >> 6) & 63];
+        if (options.padding) {
+            if (rest == 1) *out++ = '=';
+            *out++ = '=';
+        }
+        // The last group completes a line when the whole lines above stopped one group short of it.
+        if (options.lineBreaks && (length / 3 + 1) % kGroupsPerLine == 0) {
+            *out++ = '\r';
+            *out++ = '\n';
+        }
+    }
+    return true;
+}
+
+std::string TextCodec::base64Encode(const void* data, size_t length, Base64Options options) {
+    std::string out(base64EncodedSize(length, options), '\0');
+    size_t size = out.size();
+    base64Encode(data, length, out.data(), &size, options);
+    return out;
+}
+
+bool TextCodec::base64Decode(const char* text, size_t length, uint8_t* output, size_t* outputSize) {
+    if (!outputSize || (length && !text)) return false;
+    const size_t capacity = *outputSize;
+    const auto* in = reinterpret_cast<const unsigned char*>(text);
+    size_t written = 0;
+    size_t i = 0;
+
+    // Whole groups of four alphabet characters: the common case, line after line.
+    auto fastGroups = [&]() {
+        while (i + 4 <= length && written + 3 <= capacity) {
+            const uint8_t a = kDecode.value[in[i]], b = kDecode.value[in[i + 1]];
+            const uint8_t c = kDecode.value[in[i + 2]], d = kDecode.value[in[i + 3]];
+            if ((a | b | c | d) & 0xC0) return;  // not four data characters
+            const uint32_t v = uint32_t(a) << 18 | uint32_t(b) << 12 | uint32_t(c) << 6 | d;
+            output[written] = static_cast<uint8_t>(v >> 16);
+            output[written + 1] = static_cast<uint8_t>(v >> 8);
+            output[written + 2] = static_cast<uint8_t>(v);
+            written += 3;
+            i += 4;
+        }
+    };
+
+    uint32_t acc = 0;
+    int have = 0;     // data characters in the current group
+    int padding = 0;  // '=' seen; after one, only more '=' and whitespace may follow
+    for (;;) {
+        if (have == 0 && padding == 0) fastGroups();
+        if (i >= length) break;
+        const uint8_t v = kDecode.value[in[i++]];
+        if (v == kSkip) continue;
+        if (v == kBad) return false;
+        if (v == kPad) {
+            // Padding completes a group of two or three data characters.
+            if (have < 2 || have + padding >= 4) return false;
+            ++padding;
+            continue;
+        }
+        if (padding) return false;  // data after padding
+        acc = acc << 6 | v;
+        if (++have == 4) {
+            if (written + 3 > capacity) return false;
+            output[written++] = static_cast<uint8_t>(acc >> 16);
+            output[written++] = static_cast<uint8_t>(acc >> 8);
+            output[written++] = static_cast<uint8_t>(acc);
+            acc = 0;
+            have = 0;
+        }
+    }
+    if (have == 1) return false;  // six bits cannot make a byte
+    if (padding && have + padding != 4) return false;
+    if (have >= 2) {
+        const size_t tail = have == 2 ? 1 : 2;
+        if (written + tail > capacity) return false;
+        acc <<= 6 * (4 - have);
+        output[written++] = static_cast<uint8_t>(acc >> 16);
+        if (tail == 2) output[written++] = static_cast<uint8_t>(acc >> 8);
+    }
+    *outputSize = written;
+    return true;
+}
+
+std::optional<std::vector<uint8_t>> TextCodec::base64Decode(std::string_view text) {
+    std::vector<uint8_t> out(base64DecodedSizeBound(text.size()));
+    size_t size = out.size();
+    if (!base64Decode(text.data(), text.size(), out.data(), &size)) return std::nullopt;
+    out.resize(size);
+    return out;
+}
+
+// Hexadecimal ----------------------------------------------------------------------------------------------
+
+std::string TextCodec::hexEncode(const void* data, size_t length, HexCase letters) {
+    const char* digits = letters == HexCase::Upper ? kUpperHex : kLowerHex;
+    const auto* in = static_cast<const uint8_t*>(data);
+    std::string out(length * 2, '\0');
+    for (size_t i = 0; i < length; ++i) {
+        out[2 * i] = digits[in[i] >> 4];
+        out[2 * i + 1] = digits[in[i] & 15];
+    }
+    return out;
+}
+
+// UTF-8 ----------------------------------------------------------------------------------------------------
+
+size_t TextCodec::decodeUtf8(std::string_view s, size_t i, uint32_t* codePoint) {
+    if (i >= s.size()) return 0;
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+        if (codePoint) *codePoint = b;
+        return 1;
+    }
+    size_t extra;
+    unsigned char lo = 0x80, hi = 0xBF;  // the allowed range of the second byte
+    uint32_t cp;
+    if (b >= 0xC2 && b <= 0xDF) {
+        extra = 1;
+        cp = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        extra = 2;
+        cp = b & 0x0F;
+        if (b == 0xE0) lo = 0xA0;  // overlong
+        if (b == 0xED) hi = 0x9F;  // surrogates
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        extra = 3;
+        cp = b & 0x07;
+        if (b == 0xF0) lo = 0x90;  // overlong
+        if (b == 0xF4) hi = 0x8F;  // above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (i + extra >= s.size()) return 0;
+    const auto second = static_cast<unsigned char>(s[i + 1]);
+    if (second < lo || second > hi) return 0;
+    for (size_t k = 1; k <= extra; ++k) {
+        const auto c = static_cast<unsigned char>(s[i + k]);
+        if ((c & 0xC0) != 0x80) return 0;
+        cp = cp << 6 | (c & 0x3F);
+    }
+    if (codePoint) *codePoint = cp;
+    return extra + 1;
+}
+
+bool TextCodec::isValidUtf8(std::string_view s) {
+    for (size_t i = 0; i < s.size();) {
+        // Texts are mostly ASCII: step over eight such bytes at a time.
+        if (s.size() - i >= 8) {
+            uint64_t word;
+            std::memcpy(&word, s.data() + i, 8);
+            if ((word & 0x8080808080808080ull) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const size_t length = decodeUtf8(s, i, nullptr);
+        if (!length) return false;
+        i += length;
+    }
+    return true;
+}
+
+}  // namespace gw
