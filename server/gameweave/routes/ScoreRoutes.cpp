@@ -371,7 +371,10 @@ ServerReply invalidateBlob(ServerRequest& request) {
     if (!id) return ServerReply::error(400, "the score id is not a number");
     std::optional<ScoreRecord> score = request.state->scores.score(*id);
     if (!score) return ServerReply::error(404, "no such score");
-    if (score->userId != request.userId) return ServerReply::error(403, "not the player's score");
+    // Any player who downloads a score's attachment may find it lost, but only a loss that is real
+    // takes another player's attachment off his score.
+    if (score->userId != request.userId && score->blobKey && request.state->cloud.getObject(*score->blobKey))
+        return ServerReply::error(403, "the attachment is stored; only its player may drop it");
     if (!request.state->scores.invalidateBlob(*id)) return ServerReply::error(404, "no such score");
     XmlReplyWriter xml;
     xml.open("resources");

@@ -31,6 +31,7 @@ TEST_F(HostileClientTest, AnotherPlayersResourcesCannotBeChanged) {
     int64_t boardId = state.scores.defineLeaderboard(board);
     int64_t scoreId = state.scores.post(victim, boardId, 10, std::nullopt, std::nullopt)->id;
     state.scores.attachBlob(scoreId);
+    state.cloud.putObject(*state.scores.score(scoreId)->blobKey, "the victim's replay");
     server::DiscussionRecord conversation;
     conversation.kind = server::DiscussionRecord::Kind::Conversation;
     conversation.userId = victim;
