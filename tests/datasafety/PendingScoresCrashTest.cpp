@@ -132,8 +132,8 @@ protected:
 // banner); the caller runs the loop.
 void postScore(int value) {
     const std::string attachment = attachmentOf(value);
-    GWHighScoreService::setHighScore(value, std::nullopt, std::nullopt, GWData(attachment.begin(), attachment.end()),
-                                     std::to_string(kFirstBoard + value), true, false, GWDelegate(), GWDelegate());
+    GWHighScoreService::setHighScore(value, std::to_string(kFirstBoard + value), GWDelegate(), GWDelegate(),
+                                     {.blob = GWData(attachment.begin(), attachment.end()), .silently = true});
 }
 
 // In the child: the local write the score service makes, on the SDK's own database file.

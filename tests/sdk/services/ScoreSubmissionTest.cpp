@@ -246,7 +246,7 @@ TEST_F(ScoreSubmissionTest, APostSentAgainWithItsKeyIsStoredOnce) {
         batch.push_back(GWPointer<GWHighScoreBatchEntry>(new GWHighScoreBatchEntry(board, score, {}, {}, {})));
         batch.back()->postKey = std::string(key);
         const size_t before = posts().size();
-        GWHighScoreService::submitHighScoreBatch(batch, true, outcome->onSuccess(), outcome->onFailure(), {});
+        GWHighScoreService::submitHighScoreBatch(batch, {.silently = true}, outcome->onSuccess(), outcome->onFailure());
         ASSERT_TRUE(loop().runUntil([&] { return posts().size() > before; }));
         loop().runUntilIdle();
     };

@@ -20,16 +20,16 @@ TEST(KeyboardTrapTest, RisesWithItsControlSinksWithoutItAndPassesTouchesToIt) {
     parent->addSubview(trap.get());
     parent->addSubview(above.get());
 
-    EXPECT_EQ(trap->hitTest(Point(50, 50), nullptr), nullptr) << "empty, it takes no touch";
-    EXPECT_FALSE(trap->pointInside(Point(50, 50), nullptr));
+    EXPECT_EQ(trap->hitTest(Point{50, 50}, nullptr), nullptr) << "empty, it takes no touch";
+    EXPECT_FALSE(trap->pointInside(Point{50, 50}, nullptr));
 
     auto control = make<View>(Rect(40, 100, 100, 30));
     trap->addSubview(control.get());
     EXPECT_EQ(parent->subviews().back().get(), trap.get()) << "over its siblings";
-    EXPECT_EQ(trap->hitTest(Point(45, 105), nullptr), control.get());
-    EXPECT_TRUE(trap->pointInside(Point(139, 129), nullptr));
-    EXPECT_FALSE(trap->pointInside(Point(20, 105), nullptr)) << "the control's own bounds, not the trap's";
-    EXPECT_EQ(trap->hitTest(Point(20, 105), nullptr), nullptr);
+    EXPECT_EQ(trap->hitTest(Point{45, 105}, nullptr), control.get());
+    EXPECT_TRUE(trap->pointInside(Point{139, 129}, nullptr));
+    EXPECT_FALSE(trap->pointInside(Point{20, 105}, nullptr)) << "the control's own bounds, not the trap's";
+    EXPECT_EQ(trap->hitTest(Point{20, 105}, nullptr), nullptr);
 
     control->removeFromSuperview();
     EXPECT_EQ(parent->subviews().front().get(), trap.get()) << "under its siblings";
