@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
+#include "platform/foundation/TextCodec.h"
+
 namespace gw {
 namespace {
 
@@ -47,21 +49,7 @@ std::string scriptString(const std::string& text) {
     return out;
 }
 
-std::string escapeHtml(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
+std::string escapeHtml(const std::string& text) { return TextCodec::htmlEscape(text); }
 
 bool isSigned(const httplib::Request& req) {
     const std::string publisher = req.get_param_value("publisher");

@@ -7,26 +7,14 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/foundation/TextCodec.h"
 #include "server/gameweave/GuardedHttpServer.h"
 #include "server/gameweave/HttpListening.h"
 
 namespace gw::server {
 namespace {
 
-std::string escapeHtml(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
+std::string escapeHtml(const std::string& text) { return TextCodec::htmlEscape(text); }
 
 // A text safe inside a script's string literal.
 std::string escapeScript(const std::string& text) {
