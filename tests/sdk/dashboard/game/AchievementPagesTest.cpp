@@ -134,6 +134,9 @@ TEST_F(SeededAchievementsTest, TheGamesAchievementsAreListedAndAnUnlockedOneShow
     ASSERT_TRUE(unlocked);
     EXPECT_EQ(unlocked->unlockedIcon()->imageUrl(), server->baseUrl() + "images/achievements/550482.png");
     EXPECT_TRUE(settle([&] { return lastRequestTo("images/achievements/550482.png").has_value(); }));
+    // The reply may land a while after the request; then the 64-pixel picture fades in over the
+    // default one.
+    EXPECT_TRUE(settle([&] { return !unlocked->unlockedIcon()->isDownloading(); }));
     loop().advance(1.0);
     ASSERT_TRUE(unlocked->unlockedIcon()->image());
     EXPECT_EQ(unlocked->unlockedIcon()->image()->size().width, 64);
