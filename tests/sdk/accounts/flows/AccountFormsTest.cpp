@@ -139,8 +139,11 @@ TEST_F(AccountFormsTest, TheEmailPageSaysWhenTheLookupFailsAndTheResetMailsALink
     submit("Reset Your Password");
     EXPECT_EQ(message(), "We generated a new password and sent an email to the address we have on file. It should be "
                          "there in a few minutes.");
+    // Other pages' requests (the announcements) may land after it: look for the reset itself.
     auto requests = server->requests();
-    EXPECT_EQ(requests.back().path, "support/do_pw_reset.xml");
+    EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                            [](const auto& r) { return r.path == "support/do_pw_reset.xml"; }),
+              1);
     auto mail = server->state().database.queryRow("SELECT address, body FROM mail_outbox");
     ASSERT_TRUE(mail.has_value());
     EXPECT_EQ(*(*mail)[0], "me@example.com");
