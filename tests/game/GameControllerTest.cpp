@@ -45,14 +45,7 @@ class GameControllerTest : public gw::test::PlatformTest {
 protected:
     void SetUp() override {
         PlatformTest::SetUp();
-        ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        ::setenv("GW_AUDIO_OUTPUT", "null", 1);
-        SurfaceOptions headless;
-        headless.backend = SurfaceOptions::Choice::Headless;
-        EAGLView::setSurfaceOptions(headless);
-        QLTime::setClock([] { return static_cast<int64_t>(std::llround(RunLoop::main().now() * 1e6)); });
-        Application::shared().reset();
-        PopupPresenter::reset();
+        game_test::useHeadlessGameEnvironment();
         ResetGameGlobals();
     }
     void TearDown() override {

@@ -19,8 +19,7 @@
 
 namespace game_test {
 
-void GameFixture::SetUp() {
-    PlatformTest::SetUp();
+void useHeadlessGameEnvironment() {
     ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     ::setenv("GW_AUDIO_OUTPUT", "null", 1);
     gw::SurfaceOptions headless;
@@ -29,6 +28,11 @@ void GameFixture::SetUp() {
     QLTime::setClock([] { return static_cast<int64_t>(std::llround(gw::RunLoop::main().now() * 1e6)); });
     gw::Application::shared().reset();
     gw::PopupPresenter::reset();
+}
+
+void GameFixture::SetUp() {
+    PlatformTest::SetUp();
+    useHeadlessGameEnvironment();
     gw::Application::shared().setStatusBarOrientation(gw::InterfaceOrientation::LandscapeRight);
     window = gw::make<gw::Window>();
     controller = gw::make<gw::ViewController>();

@@ -31,6 +31,10 @@
 
 namespace game_test {
 
+// What every test of the running game sets first: Mesa's software renderer, OpenAL's null output, a
+// headless surface, the engine's clock on the run loop's virtual one, and a fresh application.
+void useHeadlessGameEnvironment();
+
 class GameFixture : public gw::test::PlatformTest {
 protected:
     void SetUp() override;

@@ -116,6 +116,16 @@ protected:
 
     CBmove choose(const GameState& state, bool keen) { return game_test::chooseMove(state, keen, random); }
 
+    // Bob makes a move of his and ends his turn; Alice's board has taken it and waits for hers.
+    bool bobMovesFirst(uint64_t gameId) {
+        CBmove his = choose(gameState, false);
+        his.movedSerial = static_cast<uint8_t>(gameState.taflMAP[his.from.x][his.from.y].serial);
+        const auto hisBytes = his.toBytes();
+        if (bob->sendMoves(gameId, {bob->move({hisBytes.begin(), hisBytes.end()}), bob->endTurn(1, 0)}).header.status != 0)
+            return false;
+        return pumpUntil([] { return Service::isReadyToSendMoves() && !Animating && moveQueue.empty(); });
+    }
+
     // Alice opens the lobby (the multiplayer screen's Online button needs Gameweave, which these
     // tests leave out): the connecting screen, then the lobby once the service has filled it.
     bool openLobby() {
@@ -358,11 +368,7 @@ TEST_F(OnlineGame, TheLobbyShowsEachStateOfItsFrontSlotWithGoldenFrames) {
 TEST_F(OnlineGame, UndoMoveTakesTheMoveBackAndItsPieceStaysChosen) {
     const uint64_t gameId = startGameAsCops();
     ASSERT_NE(gameId, 0u);
-    CBmove his = choose(gameState, false);
-    his.movedSerial = static_cast<uint8_t>(gameState.taflMAP[his.from.x][his.from.y].serial);
-    const auto hisBytes = his.toBytes();
-    ASSERT_EQ(bob->sendMoves(gameId, {bob->move({hisBytes.begin(), hisBytes.end()}), bob->endTurn(1, 0)}).header.status, 0);
-    ASSERT_TRUE(pumpUntil([] { return Service::isReadyToSendMoves() && !Animating && moveQueue.empty(); }));
+    ASSERT_TRUE(bobMovesFirst(gameId));
     const GameState before = gameState;
     const size_t history = moveHistory.size();
 
@@ -401,11 +407,7 @@ TEST_F(OnlineGame, AnOutageDuringTheUploadShowsOneErrorAndTheTurnGoesWhenTheServ
     const uint64_t gameId = startGameAsCops();
     ASSERT_NE(gameId, 0u);
     // Bob's first move, then Alice's turn.
-    CBmove his = choose(gameState, false);
-    his.movedSerial = static_cast<uint8_t>(gameState.taflMAP[his.from.x][his.from.y].serial);
-    const auto hisBytes = his.toBytes();
-    ASSERT_EQ(bob->sendMoves(gameId, {bob->move({hisBytes.begin(), hisBytes.end()}), bob->endTurn(1, 0)}).header.status, 0);
-    ASSERT_TRUE(pumpUntil([] { return Service::isReadyToSendMoves() && !Animating && moveQueue.empty(); }));
+    ASSERT_TRUE(bobMovesFirst(gameId));
 
     // The server stops; Alice ends her turn and the service retries for a minute.
     const int port = server->port();
