@@ -28,9 +28,7 @@
 
 namespace gw {
 
-GWHighScoreController::~GWHighScoreController() {
-    if (mGameCenterObserver) NotificationCenter::defaultCenter().remove(mGameCenterObserver);
-}
+GWHighScoreController::~GWHighScoreController() = default;
 
 Object* GWHighScoreController::getService() { return GWHighScoreService::sharedInstance(); }
 
@@ -47,8 +45,8 @@ bool GWHighScoreController::performSetter(const std::string& selector, const Val
 void GWHighScoreController::viewDidLoad() {
     GWTableSequenceControllerHelper::viewDidLoad();
     mTimeScope = 2;
-    mGameCenterObserver = NotificationCenter::defaultCenter().addObserver(GameweaveGameCenter::kScoresLoadedNotification, nullptr,
-                                                                          [this](const Notification&) { checkLoadFinished(); }, this);
+    mGameCenterObserver = NotificationCenter::defaultCenter().observe(GameweaveGameCenter::kScoresLoadedNotification, nullptr,
+                                                                      [this](const Notification&) { checkLoadFinished(); });
 }
 
 void GWHighScoreController::viewWillAppear(bool animated) {

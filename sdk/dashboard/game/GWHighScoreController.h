@@ -82,7 +82,7 @@ private:
     unsigned mTimeScope = 2;
     bool mLoadingInProcess = false;
     Ref<Button> mMapButton;
-    NotificationCenter::Token mGameCenterObserver = 0;
+    Observation mGameCenterObserver;
 };
 
 // One score's row ("HighScore"): picture, "rank. name", score, distance, and a download button for a

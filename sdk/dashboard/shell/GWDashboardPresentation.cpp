@@ -33,7 +33,7 @@ GWTabBarController* tabsOf(ViewController* content) {
 
 void GWDashboardPresentation::install() {
     registerDashboardShellClasses();
-    GameweaveDashboard::install(&shared());
+    GameweaveShellHost::install(&shared());
     // The SDK's sheets and modal pages go over the dashboard while it is up.
     GameweaveRootController::install([] { return GameweaveDashboardLaunch::getRootController(); });
 }

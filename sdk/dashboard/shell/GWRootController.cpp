@@ -32,7 +32,6 @@ bool isLandscapeOrientation(int o) { return o == 3 || o == 4; }
 }  // namespace
 
 GWRootController::~GWRootController() {
-    for (NotificationCenter::Token token : mObservers) NotificationCenter::defaultCenter().remove(token);
     if (mModalContentTimer) mModalContentTimer->invalidate();
     RunLoop::main().cancelPerforms(this);
     // A slide cut short by this controller's end tells nobody.
@@ -228,7 +227,7 @@ void GWRootController::dismissModalViewControllerAnimated(bool animated) {
         RunLoop::main().performAfterDelay(kTransitionDuration, [page] {
             page->view()->setHidden(true);
             page->view()->layer()->removeAnimation(kTransitionKey);
-        }, this);
+        });
     } else {
         modal->setHidden(true);
     }
@@ -247,17 +246,16 @@ void GWRootController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
     if (!GameweaveDashboardLaunch::isLargeScreen() || !mObservers.empty()) return;
     NotificationCenter& center = NotificationCenter::defaultCenter();
-    mObservers.push_back(center.addObserver("UIKeyboardDidShowNotification", nullptr,
-                                            [this](const Notification&) { keyboardWillShow(); }, this));
-    mObservers.push_back(center.addObserver("UIKeyboardDidHideNotification", nullptr,
-                                            [this](const Notification&) { keyboardWillHide(); }, this));
-    mObservers.push_back(center.addObserver(GWNSNotificationDashboardOrientationChanged, nullptr,
-                                            [this](const Notification& n) { dashboardWillRotate(n); }, this));
+    mObservers.push_back(center.observe("UIKeyboardDidShowNotification", nullptr,
+                                        [this](const Notification&) { keyboardWillShow(); }));
+    mObservers.push_back(center.observe("UIKeyboardDidHideNotification", nullptr,
+                                        [this](const Notification&) { keyboardWillHide(); }));
+    mObservers.push_back(center.observe(GWNSNotificationDashboardOrientationChanged, nullptr,
+                                        [this](const Notification& n) { dashboardWillRotate(n); }));
 }
 
 void GWRootController::viewWillDisappear(bool animated) {
     ViewController::viewWillDisappear(animated);
-    for (NotificationCenter::Token token : mObservers) NotificationCenter::defaultCenter().remove(token);
     mObservers.clear();
 }
 

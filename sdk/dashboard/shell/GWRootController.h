@@ -94,7 +94,7 @@ private:
     bool mHiding = false;  // the slide out runs
     uint64_t mSlideSerial = 0;  // the slide whose end counts
     std::function<void(bool)> mTransitionDidStop;
-    std::vector<NotificationCenter::Token> mObservers;
+    std::vector<Observation> mObservers;
     Ref<Timer> mModalContentTimer;
 };
 

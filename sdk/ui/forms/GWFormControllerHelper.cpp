@@ -19,10 +19,7 @@ std::string attribute(const GWXmlElement& element, const char* name) {
 
 }  // namespace
 
-GWFormControllerHelper::~GWFormControllerHelper() {
-    if (mShowObserver) NotificationCenter::defaultCenter().remove(mShowObserver);
-    if (mHideObserver) NotificationCenter::defaultCenter().remove(mHideObserver);
-}
+GWFormControllerHelper::~GWFormControllerHelper() = default;
 
 void GWFormControllerHelper::registerActionsNow() { gwForgotToOverride(this, "registerActionsNow"); }
 std::string GWFormControllerHelper::getFormSubmissionUrl() { gwForgotToOverride(this, "getFormSubmissionUrl"); }
@@ -65,11 +62,11 @@ void GWFormControllerHelper::viewWillAppear(bool animated) {
 void GWFormControllerHelper::viewDidAppear(bool animated) {
     auto& center = NotificationCenter::defaultCenter();
     if (!mShowObserver)
-        mShowObserver = center.addObserver(Keyboard::kDidShowNotification, nullptr,
-                                           [this](const Notification& n) { keyboardDidShow(n); }, this);
+        mShowObserver = center.observe(Keyboard::kDidShowNotification, nullptr,
+                                       [this](const Notification& n) { keyboardDidShow(n); });
     if (!mHideObserver)
-        mHideObserver = center.addObserver(Keyboard::kDidHideNotification, nullptr,
-                                           [this](const Notification&) { keyboardDidHide(); }, this);
+        mHideObserver = center.observe(Keyboard::kDidHideNotification, nullptr,
+                                       [this](const Notification&) { keyboardDidHide(); });
     GWViewController::viewDidAppear(animated);
 }
 
@@ -80,10 +77,8 @@ void GWFormControllerHelper::viewWillDisappear(bool animated) {
 
 void GWFormControllerHelper::viewDidDisappear(bool animated) {
     GWViewController::viewDidDisappear(animated);
-    auto& center = NotificationCenter::defaultCenter();
-    if (mShowObserver) center.remove(mShowObserver);
-    if (mHideObserver) center.remove(mHideObserver);
-    mShowObserver = mHideObserver = 0;
+    mShowObserver.reset();
+    mHideObserver.reset();
     hideLoadingScreen();
     mTagActions.clear();
 }

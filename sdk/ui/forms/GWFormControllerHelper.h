@@ -85,7 +85,7 @@ private:
     bool mIsKeyboardShown = false;
     double mViewHeightWithoutKeyboard = 0;
     bool mIsSubmitting = false;
-    NotificationCenter::Token mShowObserver = 0, mHideObserver = 0;
+    Observation mShowObserver, mHideObserver;
 };
 
 }  // namespace gw

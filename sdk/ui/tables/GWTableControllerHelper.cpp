@@ -28,7 +28,6 @@ GWTableControllerHelper::GWTableControllerHelper(TableView::Style style) : mStyl
 
 GWTableControllerHelper::~GWTableControllerHelper() {
     *mCellSlot = nullptr;
-    if (mRefreshObserver) NotificationCenter::defaultCenter().remove(mRefreshObserver);
     if (mDeleteSheet) mDeleteSheet->setDelegate(nullptr);
     if (mTable) {
         mTable->setDelegate(nullptr);
@@ -385,14 +384,13 @@ void GWTableControllerHelper::viewWillAppear(bool animated) {
         mMyTableView->reloadData();
     }
     if (shouldRefreshAfterNotification() && !mRefreshObserver) {
-        mRefreshObserver = NotificationCenter::defaultCenter().addObserver(
+        mRefreshObserver = NotificationCenter::defaultCenter().observe(
             getNotificationToRefreshAfter(), nullptr,
             [this](const Notification& n) {
                 // The poller's discoveries carry the new resources as a series.
                 auto* series = dynamic_cast<GWPaginatedSeries*>(n.userObject.get());
                 refreshDataIncrementally(series ? series->objects() : GWPaginatedSeries::ObjectList{});
-            },
-            this);
+            });
     }
     if (!autoLoadData() && shouldRefresh()) {
         createAndDisplayTableHeader();
@@ -410,8 +408,7 @@ void GWTableControllerHelper::viewWillDisappear(bool animated) {
     GWViewHelper::resignFirstResponder(view());
     hideLoadingScreen();
     if (mRefreshObserver) {
-        NotificationCenter::defaultCenter().remove(mRefreshObserver);
-        mRefreshObserver = 0;
+        mRefreshObserver.reset();
     }
 }
 

@@ -9,14 +9,11 @@ namespace gw {
 
 GWDefaultTextFieldDelegate::GWDefaultTextFieldDelegate(GWDefaultTextField* owner) : mOwner(owner) {
     auto& center = NotificationCenter::defaultCenter();
-    mShow = center.addObserver(Keyboard::kDidShowNotification, nullptr, [this](const Notification& n) { keyboardDidShow(n); }, this);
-    mHide = center.addObserver(Keyboard::kDidHideNotification, nullptr, [this](const Notification&) { keyboardDidHide(); }, this);
+    mShow = center.observe(Keyboard::kDidShowNotification, nullptr, [this](const Notification& n) { keyboardDidShow(n); });
+    mHide = center.observe(Keyboard::kDidHideNotification, nullptr, [this](const Notification&) { keyboardDidHide(); });
 }
 
-GWDefaultTextFieldDelegate::~GWDefaultTextFieldDelegate() {
-    NotificationCenter::defaultCenter().remove(mShow);
-    NotificationCenter::defaultCenter().remove(mHide);
-}
+GWDefaultTextFieldDelegate::~GWDefaultTextFieldDelegate() = default;
 
 bool GWDefaultTextFieldDelegate::textFieldShouldReturn(TextField& field) {
     if (closeKeyboardOnReturn) field.resignFirstResponder();

@@ -192,11 +192,11 @@ void GWConversationController::viewWillAppear(bool animated) {
                                    GWSocialPages::isInFramedNavigation(this) ? nullptr : mMessageBox->view());
     auto& center = NotificationCenter::defaultCenter();
     stopObserving();
-    mObservers.push_back(center.addObserver(GWPollingFailedNotification, nullptr, [this](const Notification& n) { pollingFailed(n); }));
-    mObservers.push_back(center.addObserver(Keyboard::kDidShowNotification, nullptr, [this](const Notification& n) { keyboardWillShow(n); }));
-    mObservers.push_back(center.addObserver(Keyboard::kDidHideNotification, nullptr, [this](const Notification& n) { keyboardWillHide(n); }));
-    mObservers.push_back(center.addObserver(GWUser().getResourceDiscoveredNotification(), nullptr,
-                                            [this](const Notification& n) { userDidChangePresence(n); }));
+    mObservers.push_back(center.observe(GWPollingFailedNotification, nullptr, [this](const Notification& n) { pollingFailed(n); }));
+    mObservers.push_back(center.observe(Keyboard::kDidShowNotification, nullptr, [this](const Notification& n) { keyboardWillShow(n); }));
+    mObservers.push_back(center.observe(Keyboard::kDidHideNotification, nullptr, [this](const Notification& n) { keyboardWillHide(n); }));
+    mObservers.push_back(center.observe(GWUser().getResourceDiscoveredNotification(), nullptr,
+                                        [this](const Notification& n) { userDidChangePresence(n); }));
     if (mHasCompletedInitialIndex) startPolling();
     if (mConversationUser) setTitle(mConversationUser->name());
     View* box = mMessageBox->view();
@@ -226,7 +226,6 @@ void GWConversationController::viewDidDisappear(bool animated) {
 }
 
 void GWConversationController::stopObserving() {
-    for (NotificationCenter::Token token : mObservers) NotificationCenter::defaultCenter().remove(token);
     mObservers.clear();
 }
 

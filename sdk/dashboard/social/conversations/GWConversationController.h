@@ -94,7 +94,7 @@ private:
     Ref<GWPoller> mPoller;                              // owned; made at the first history page
     std::string mInitialText;
     bool mIsKeyboardShown = false, mHasCompletedInitialIndex = false;
-    std::vector<NotificationCenter::Token> mObservers;
+    std::vector<Observation> mObservers;
 };
 
 }  // namespace gw

@@ -18,14 +18,12 @@ GWMyWeaveController::GWMyWeaveController() {
     mInboxBadge->setValue(static_cast<int>(GameweaveUserOptions::unreadInboxTotal()));
     auto& center = NotificationCenter::defaultCenter();
     for (const char* name : {GWNSNotificationPendingFriendCountChanged, GWNSNotificationUnreadInboxCountChanged})
-        mObservers.push_back(center.addObserver(name, nullptr, [this](const Notification& n) { countChanged(n); }));
+        mObservers.push_back(center.observe(name, nullptr, [this](const Notification& n) { countChanged(n); }));
     // Made for the local player (no other context exists yet): the server hears of the visit.
     GWProfileService::viewedOwnProfilePage();
 }
 
-GWMyWeaveController::~GWMyWeaveController() {
-    for (NotificationCenter::Token token : mObservers) NotificationCenter::defaultCenter().remove(token);
-}
+GWMyWeaveController::~GWMyWeaveController() = default;
 
 void GWMyWeaveController::countChanged(const Notification& n) {
     if (!n.userInfo.isDictionary()) return;

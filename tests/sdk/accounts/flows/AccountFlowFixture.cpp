@@ -64,7 +64,7 @@ void AccountFlowTest::TearDown() {
     server->failures().clearAll();
     server->stop();
     ::unsetenv("GW_SERVER_URL");
-    GameweaveScreens::install(nullptr);
+    GameweaveScreensHost::install(nullptr);
     bridge.reset();
     PopupPresenter::reset();
     root.reset();
