@@ -14,6 +14,7 @@
 #include "sdk/gameweave/GameweaveScreensHost.h"
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
+#include "sdk/presence/GWPresenceHost.h"
 #include "sdk/services/GWUserService.h"
 #include "sdk/ui/GWDashboardHost.h"
 
@@ -101,7 +102,16 @@ public:
     }
 };
 
+// The presence service logs in as the player the provider is authenticated for.
+class FacadePresenceHost : public GWPresenceHost {
+public:
+    std::string localUserId() override {
+        return isAuthenticated() ? GameweaveUserOptions::lastLoggedInUserId() : std::string();
+    }
+};
+
 FacadeCoreHost gCoreHost;
+FacadePresenceHost gPresenceHost;
 FacadeNotificationHost gNotificationHost;
 FacadeDashboardHost gDashboardHost;
 
@@ -110,12 +120,14 @@ FacadeDashboardHost gDashboardHost;
 void installGameweaveHosts() {
     GWCoreHost::install(&gCoreHost);
     GWNotificationHost::setHost(&gNotificationHost);
+    GWPresenceHost::install(&gPresenceHost);
     GWDashboardHost::install(&gDashboardHost);
 }
 
 void uninstallGameweaveHosts() {
     GWCoreHost::install(nullptr);
     GWNotificationHost::setHost(nullptr);
+    GWPresenceHost::install(nullptr);
     GWDashboardHost::install(nullptr);
 }
 
