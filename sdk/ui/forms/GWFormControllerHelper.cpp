@@ -3,6 +3,7 @@
 #include "platform/foundation/TextCodec.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ViewAnimation.h"
+#include "sdk/core/WindowGameweave.h"
 #include "sdk/kernel/xml/GWXmlDocument.h"
 #include "sdk/kernel/xml/GWXmlElement.h"
 #include "sdk/ui/widgets/GWViewHelper.h"
@@ -183,7 +184,7 @@ void GWFormControllerHelper::keyboardDidShow(const Notification& n) {
     if (!GWDashboardHost::current().isLargeScreen() && mScrollContainerView) {
         View* top = mScrollContainerView.get();
         while (top->superview() && top->superview()->superview()) top = top->superview();
-        double keyboard = n.userInfo["height"].asDouble();
+        double keyboard = WindowGameweave::getKeyboardSize(n.userInfo).height;
         Rect f = mScrollContainerView->frame();
         mViewHeightWithoutKeyboard = f.height();
         double originInTop = mScrollContainerView->convertPointTo({0, 0}, top).y;

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/ViewAnimation.h"
+#include "sdk/core/WindowGameweave.h"
 #include "sdk/ui/GWDashboardHost.h"
 #include "sdk/ui/widgets/GWViewHelper.h"
 
@@ -30,7 +31,7 @@ void GWDefaultTextFieldDelegate::keyboardDidShow(const Notification& n) {
     if (mIsKeyboardShown) return;
     ScrollView* scroll = getScrollView();
     if (manageScrollViewOnFocus && scroll) {
-        double keyboard = n.userInfo["height"].asDouble();
+        double keyboard = WindowGameweave::getKeyboardSize(n.userInfo).height;
         double originY = scroll->convertPointTo({0, 0}, nullptr).y;
         Rect f = scroll->frame();
         mViewHeightWithoutKeyboard = f.height();

@@ -4,6 +4,7 @@
 
 #include "platform/ui/Keyboard.h"
 #include "sdk/core/GWImageLoader.h"
+#include "sdk/core/WindowGameweave.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/social/chat/GWChatRoomMessageBoxController.h"
 #include "sdk/gameweave/GameweaveSession.h"
@@ -138,7 +139,7 @@ void GWChatRoomController::keyboardWillShow(const Notification& n) {
     if (GWDashboardHost::current().isLargeScreen()) {
         table->setContentOffset(Point{offset.x, offset.y + kKeyboardAdjustment}, true);
     } else {
-        const double h = n.userInfo.isDictionary() ? n.userInfo["height"].asDouble() : 0;
+        const double h = WindowGameweave::getKeyboardSize(n.userInfo).height;
         if (GWDashboardHost::current().isInLandscapeMode()) setTopBarsVisible(false);
         const double bottom = table->contentSize().height - table->bounds().height();
         table->setContentOffset(Point{offset.x, std::min(offset.y + h, bottom)}, false);
@@ -149,7 +150,7 @@ void GWChatRoomController::keyboardWillShow(const Notification& n) {
 void GWChatRoomController::keyboardWillHide(const Notification& n) {
     if (!mIsKeyboardShown) return;
     if (!GWDashboardHost::current().isLargeScreen()) {
-        const double h = n.userInfo.isDictionary() ? n.userInfo["height"].asDouble() : 0;
+        const double h = WindowGameweave::getKeyboardSize(n.userInfo).height;
         double barHeight = 0;
         if (GWDashboardHost::current().isInLandscapeMode()) {
             setTopBarsVisible(true);

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "platform/ui/Keyboard.h"
+#include "sdk/core/WindowGameweave.h"
 #include "sdk/core/requests/GWPoller.h"
 #include "sdk/core/requests/GWProvider.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
@@ -242,7 +243,7 @@ void GWConversationController::keyboardWillShow(const Notification& n) {
         adjustTableOffsetY(kKeyboardAdjustment, true);
     } else {
         if (navigationController()) navigationController()->setNavigationBarHidden(true);
-        const double h = n.userInfo.isDictionary() ? n.userInfo["height"].asDouble() : 0;
+        const double h = WindowGameweave::getKeyboardSize(n.userInfo).height;
         adjustTableOffsetY(h, false);
     }
     mIsKeyboardShown = true;
