@@ -61,7 +61,6 @@ PZDialog::PZDialog(PZSession* session) : mSession(session ? session : PZSession:
 
 PZDialog::~PZDialog() {
     if (mWebView) mWebView->setDelegate(nullptr);
-    for (NotificationCenter::Token token : mObservers) NotificationCenter::defaultCenter().remove(token);
 }
 
 bool PZDialog::isLargeScreen() { return GWDashboardHost::current().isLargeScreen(); }
@@ -222,12 +221,12 @@ void PZDialog::webViewDidFinishLoad(WebView& webView) {
 void PZDialog::observe() {
     auto& center = NotificationCenter::defaultCenter();
     if (!mObservers.empty()) return;
-    mObservers.push_back(center.addObserver(StatusBar::kDidChangeOrientationNotification, nullptr,
-                                            [this](const Notification&) { statusBarDidTurn(); }, this));
-    mObservers.push_back(center.addObserver(Keyboard::kDidShowNotification, nullptr,
-                                            [this](const Notification&) { keyboardDidChange(true); }, this));
-    mObservers.push_back(center.addObserver(Keyboard::kDidHideNotification, nullptr,
-                                            [this](const Notification&) { keyboardDidChange(false); }, this));
+    mObservers.push_back(center.observe(StatusBar::kDidChangeOrientationNotification, nullptr,
+                                        [this](const Notification&) { statusBarDidTurn(); }));
+    mObservers.push_back(center.observe(Keyboard::kDidShowNotification, nullptr,
+                                        [this](const Notification&) { keyboardDidChange(true); }));
+    mObservers.push_back(center.observe(Keyboard::kDidHideNotification, nullptr,
+                                        [this](const Notification&) { keyboardDidChange(false); }));
 }
 
 void PZDialog::statusBarDidTurn() {
@@ -323,7 +322,6 @@ void PZDialog::dismiss(bool animated) {
 void PZDialog::cleanUp() {
     if (!mShown) return;
     mShown = false;
-    for (NotificationCenter::Token token : mObservers) NotificationCenter::defaultCenter().remove(token);
     mObservers.clear();
     mShowingKeyboard = mPageGrown = false;
     mWebView->stopLoading();

@@ -124,7 +124,7 @@ private:
     InterfaceOrientation mOrientation = InterfaceOrientation::Portrait;
     bool mShowingKeyboard = false;
     bool mPageGrown = false;  // the page covers the frame and title while the keyboard is up
-    std::vector<NotificationCenter::Token> mObservers;
+    std::vector<Observation> mObservers;
 };
 
 }  // namespace gw

@@ -79,9 +79,9 @@ void GWChatRoomController::viewWillAppear(bool animated) {
     if (mRoomInstance) setTitle(mRoomInstance->roomName());
     auto& center = NotificationCenter::defaultCenter();
     if (!mShowObserver)
-        mShowObserver = center.addObserver(Keyboard::kDidShowNotification, nullptr, [this](const Notification& n) { keyboardWillShow(n); });
+        mShowObserver = center.observe(Keyboard::kDidShowNotification, nullptr, [this](const Notification& n) { keyboardWillShow(n); });
     if (!mHideObserver)
-        mHideObserver = center.addObserver(Keyboard::kDidHideNotification, nullptr, [this](const Notification& n) { keyboardWillHide(n); });
+        mHideObserver = center.observe(Keyboard::kDidHideNotification, nullptr, [this](const Notification& n) { keyboardWillHide(n); });
     if (mChatRoomMessageBoxController) mChatRoomMessageBoxController->viewWillAppear(animated);
 }
 
@@ -109,10 +109,8 @@ void GWChatRoomController::viewDidDisappear(bool animated) {
 }
 
 void GWChatRoomController::stopObservingKeyboard() {
-    auto& center = NotificationCenter::defaultCenter();
-    if (mShowObserver) center.remove(mShowObserver);
-    if (mHideObserver) center.remove(mHideObserver);
-    mShowObserver = mHideObserver = 0;
+    mShowObserver.reset();
+    mHideObserver.reset();
 }
 
 void GWChatRoomController::rejoinRoom() {
