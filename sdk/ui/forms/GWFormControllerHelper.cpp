@@ -107,7 +107,7 @@ void GWFormControllerHelper::submitForm() {
     onBeforeFormSubmitted();
     GWDashboardHost::current().performAction(getFormSubmissionUrl(), *writer, getHTTPMethod(),
                                              GWDelegate(this, &GWFormControllerHelper::requestResponded),
-                                             GWDelegate(this, &GWFormControllerHelper::requestErrored), 2,
+                                             GWDelegate(this, &GWFormControllerHelper::requestErrored), getRequestType(),
                                              getLoadingScreenText(), shouldUseOAuth());
 }
 
@@ -142,15 +142,19 @@ void GWFormControllerHelper::requestErrored(GWRequestFailure* failure) {
     hideLoadingScreen();
     onPresentingErrorDialog();
     std::string message = failure ? errorMessageFromReply(failure->replyData) : std::string();
-    std::string button = "Ok";
     if (message.empty()) {
-        button = "Ok.";
         message = failure ? failure->errorDescription + " (" + failure->errorDomain + "[" + std::to_string(failure->errorCode) + "])"
                           : std::string("The request could not be sent.");
     }
-    auto alert = make<AlertView>("Oops! There was a problem:", message, nullptr, button, std::vector<std::string>{});
-    alert->show();
     mIsSubmitting = false;
+    presentFormError(message, failure);
+}
+
+void GWFormControllerHelper::presentFormError(const std::string& message, GWRequestFailure* failure) {
+    // The server's own field errors take "Ok", a failure without them "Ok.".
+    const bool listed = failure && !errorMessageFromReply(failure->replyData).empty();
+    auto alert = make<AlertView>("Oops! There was a problem:", message, nullptr, listed ? "Ok" : "Ok.", std::vector<std::string>{});
+    alert->show();
 }
 
 void GWFormControllerHelper::textFieldDidBeginEditing(TextField& field) {
