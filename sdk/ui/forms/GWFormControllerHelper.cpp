@@ -1,5 +1,7 @@
 #include "sdk/ui/forms/GWFormControllerHelper.h"
 
+#include <algorithm>
+
 #include "platform/foundation/TextCodec.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ViewAnimation.h"
@@ -198,7 +200,9 @@ void GWFormControllerHelper::keyboardDidShow(const Notification& n) {
         double originInTop = mScrollContainerView->convertPointTo({0, 0}, top).y;
         ViewAnimation::begin("formKeyboard");
         ViewAnimation::setDuration(0.3);
-        mScrollContainerView->setFrame(Rect(f.x(), f.y(), f.width(), top->bounds().height() - keyboard - originInTop));
+        // What the keyboard leaves uncovered; a keyboard that covers nothing changes nothing.
+        const double uncovered = std::min(f.height(), top->bounds().height() - keyboard - originInTop);
+        mScrollContainerView->setFrame(Rect(f.x(), f.y(), f.width(), uncovered));
         ViewAnimation::commit();
         scrollToActiveTextField();
     }
