@@ -85,10 +85,10 @@ h1{flex:1;margin:0;font-size:21px;letter-spacing:.5px;color:#fff;
  background:linear-gradient(#5c4c8e,#352a60);box-shadow:0 2px 5px #000;min-width:0;}
 .game.current{border-color:#f0d060;background:linear-gradient(#4c8a3a,#2a5a22);}
 .game svg{flex:none;width:52px;height:52px;border-radius:8px;}
-.game .name{font-size:13px;white-space:nowrap;overflow:hidden;text-overflow:ellipsis;
+.game .name{font-size:13px;line-height:15px;
  text-shadow:-1px 0 #1a1230,1px 0 #1a1230,0 -1px #1a1230,0 1px #1a1230;}
 .game .brief{font-weight:normal;font-size:10px;color:#e8e0ff;margin-top:2px;}
-.game .price{display:inline-block;margin-top:3px;padding:0 6px;border-radius:6px;background:#f0c838;color:#2a1a00;font-size:10px;}
+.game .price{display:inline-block;white-space:nowrap;margin-top:3px;padding:0 6px;border-radius:6px;background:#f0c838;color:#2a1a00;font-size:10px;}
 #notice{margin:16px;font-weight:normal;}
 )CSS";
 
@@ -133,7 +133,7 @@ std::string promotionPage(const std::string& servicePath, const std::function<st
            "  var name = document.createElement('div'); name.className = 'name'; name.textContent = g.name;"
            "  var brief = document.createElement('div'); brief.className = 'brief'; brief.textContent = g.brief;"
            "  var price = document.createElement('span'); price.className = 'price';"
-           "  price.textContent = i === 0 ? 'Playing now' : g.price;"
+           "  price.textContent = i === 0 ? 'Playing' : g.price;"
            "  text.appendChild(name); text.appendChild(brief); text.appendChild(price);"
            "  card.appendChild(art); card.appendChild(text); box.appendChild(card);"
            " });"
