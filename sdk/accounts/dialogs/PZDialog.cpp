@@ -204,8 +204,12 @@ bool PZDialog::webViewShouldStartLoad(WebView&, const URLRequest& request, WebNa
 }
 
 void PZDialog::webViewDidFinishLoad(WebView& webView) {
+    // Evaluating the page's scripts runs the engine's loop: the page may navigate meanwhile and the
+    // dialog be dismissed and let go by its presenter. It stays alive until this call is done.
+    Ref<PZDialog> keep(this);
     mSpinner->stopAnimating();
     std::string title = webView.stringByEvaluatingJavaScriptFromString("document.title");
+    if (!mShown) return;
     // The engine finishes a load whose server could not be reached with an empty document: Plaza's
     // pages always have a title and a body.
     if (title.empty() && webView.stringByEvaluatingJavaScriptFromString(
@@ -214,6 +218,7 @@ void PZDialog::webViewDidFinishLoad(WebView& webView) {
         dismissWithError(error, true);
         return;
     }
+    if (!mShown) return;
     if (!title.empty()) setTitle(title);
     updatePageOrientation(webView);
 }

@@ -1,5 +1,7 @@
 #include "sdk/accounts/flows/GWLinkSocialNetworksController.h"
 
+#include <tuple>
+
 #include "platform/ui/NavigationController.h"
 #include "sdk/accounts/flows/GWAccountSetupBaseController.h"
 #include "sdk/accounts/flows/GWAccountViews.h"
@@ -54,8 +56,16 @@ void GWLinkSocialNetworksController::viewWillAppear(bool animated) {
     mShareLocationOriginalState = GameweaveUserOptions::userDistanceUnit() != 1;
     mShareOnlineStatusOriginalState = GameweaveUserOptions::loggedInUserSharesOnlineStatus();
     mAppNameLabel->setText("Now Playing " + GameweaveSession::applicationDisplayName());
-    mBtnConnectTwitter->setEnabled(!GameweaveUserOptions::loggedInUserHasTwitterCredential());
-    mBtnConnectPlaza->setEnabled(!GameweaveUserOptions::loggedInUserHasPlazaconnectCredential());
+    // A connected network says so on its button, which then has nothing more to do.
+    const bool twitter = GameweaveUserOptions::loggedInUserHasTwitterCredential();
+    const bool plaza = GameweaveUserOptions::loggedInUserHasPlazaconnectCredential();
+    for (auto [button, connected, connect, done] :
+         {std::tuple{mBtnConnectTwitter.get(), twitter, "Connect Twitter", "Twitter Connected"},
+          std::tuple{mBtnConnectPlaza.get(), plaza, "Connect Plaza", "Plaza Connected"}}) {
+        button->setEnabled(!connected);
+        button->setTitle(connected ? done : connect, StateNormal);
+        button->setTitle(connected ? done : connect, StateDisabled);
+    }
     mShareLocationSwitch->setOn(mShareLocationOriginalState);
     mShareOnlineStatusSwitch->setOn(mShareOnlineStatusOriginalState);
     GWViewController::viewWillAppear(animated);

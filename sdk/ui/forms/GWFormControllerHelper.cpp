@@ -1,5 +1,7 @@
 #include "sdk/ui/forms/GWFormControllerHelper.h"
 
+#include <algorithm>
+
 #include "platform/foundation/TextCodec.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ViewAnimation.h"
@@ -103,7 +105,7 @@ void GWFormControllerHelper::submitForm() {
     onBeforeFormSubmitted();
     GWDashboardHost::current().performAction(getFormSubmissionUrl(), *writer, getHTTPMethod(),
                                              GWDelegate(this, &GWFormControllerHelper::requestResponded),
-                                             GWDelegate(this, &GWFormControllerHelper::requestErrored), 2,
+                                             GWDelegate(this, &GWFormControllerHelper::requestErrored), getRequestType(),
                                              getLoadingScreenText(), shouldUseOAuth());
 }
 
@@ -138,15 +140,19 @@ void GWFormControllerHelper::requestErrored(GWRequestFailure* failure) {
     hideLoadingScreen();
     onPresentingErrorDialog();
     std::string message = failure ? errorMessageFromReply(failure->replyData) : std::string();
-    std::string button = "Ok";
     if (message.empty()) {
-        button = "Ok.";
         message = failure ? failure->errorDescription + " (" + failure->errorDomain + "[" + std::to_string(failure->errorCode) + "])"
                           : std::string("The request could not be sent.");
     }
-    auto alert = make<AlertView>("Oops! There was a problem:", message, nullptr, button, std::vector<std::string>{});
-    alert->show();
     mIsSubmitting = false;
+    presentFormError(message, failure);
+}
+
+void GWFormControllerHelper::presentFormError(const std::string& message, GWRequestFailure* failure) {
+    // The server's own field errors take "Ok", a failure without them "Ok.".
+    const bool listed = failure && !errorMessageFromReply(failure->replyData).empty();
+    auto alert = make<AlertView>("Oops! There was a problem:", message, nullptr, listed ? "Ok" : "Ok.", std::vector<std::string>{});
+    alert->show();
 }
 
 void GWFormControllerHelper::textFieldDidBeginEditing(TextField& field) {
@@ -190,7 +196,9 @@ void GWFormControllerHelper::keyboardDidShow(const Notification& n) {
         double originInTop = mScrollContainerView->convertPointTo({0, 0}, top).y;
         ViewAnimation::begin("formKeyboard");
         ViewAnimation::setDuration(0.3);
-        mScrollContainerView->setFrame(Rect(f.x(), f.y(), f.width(), top->bounds().height() - keyboard - originInTop));
+        // What the keyboard leaves uncovered; a keyboard that covers nothing changes nothing.
+        const double uncovered = std::min(f.height(), top->bounds().height() - keyboard - originInTop);
+        mScrollContainerView->setFrame(Rect(f.x(), f.y(), f.width(), uncovered));
         ViewAnimation::commit();
         scrollToActiveTextField();
     }

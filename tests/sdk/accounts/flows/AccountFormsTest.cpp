@@ -49,6 +49,12 @@ protected:
         auto* page = top<GWAccountMessageController>();
         return page ? page->messageLabel()->text() : std::string();
     }
+    // The button on screen titled `title`, or null.
+    Button* buttonTitled(const std::string& title) const {
+        for (View* v : driver.visibleViews())
+            if (auto* b = dynamic_cast<Button*>(v); b && b->title() == title) return b;
+        return nullptr;
+    }
     void type(int tag, const std::string& text) {
         field(tag)->setText("");
         ASSERT_TRUE(driver.typeText(field(tag), text));
@@ -81,6 +87,8 @@ TEST_F(AccountFormsTest, SecuringTheAccountRefusesBadInputAndStoresOnlyAHash) {
     type(4, "secret99");
     submit("Secure Account");
     EXPECT_EQ(message(), "Your account is secured! You may now login from any device.");
+    // The way on is the page's own button, not back into the form it answers.
+    EXPECT_TRUE(top<GWAccountMessageController>()->hidesBackButton());
     EXPECT_TRUE(GameweaveUserOptions::loggedInUserHasHttpBasicCredential());
     EXPECT_TRUE(test::matchesGolden(frame(), "sdk/accounts/flows/golden/account_secured.png", 2));
 
@@ -153,6 +161,34 @@ TEST_F(AccountFormsTest, TheEmailPageSaysWhenTheLookupFailsAndTheResetMailsALink
     EXPECT_TRUE(server->state().credentials.verify(credential->id, "first-pass"));
 }
 
+// The message page's button lies within the smallest frame an account page is shown in: the dashboard's
+// content under its navigation bar and over its tab bar.
+TEST_F(AccountFormsTest, TheMessagePagesButtonShowsInTheDashboardsFrame) {
+    auto page = make<GWAccountMessageController>();
+    page->setMessageText("Your account is secured! You may now login from any device.");
+    Button* continueButton = nullptr;
+    for (const Ref<View>& v : page->view()->subviews())
+        if (auto* b = dynamic_cast<Button*>(v.get()); b && b->title() == "Continue") continueButton = b;
+    ASSERT_NE(continueButton, nullptr);
+    EXPECT_LE(continueButton->frame().maxY(), 320 - 44 - 49 - 6);
+    EXPECT_GE(continueButton->frame().y(), page->messageLabel()->frame().maxY());
+}
+
+TEST_F(AccountFormsTest, TheAccountTypesPageLeadsBackAndTheLogInPageShowsItsChoicesWhole) {
+    show(make<GWGameweaveAccountLoginController>());
+    for (const char* title : {"New Account", "Plaza or Twitter", "Log In", "Cancel"}) {
+        Button* button = buttonTitled(title);
+        ASSERT_NE(button, nullptr) << title;
+        EXPECT_LE(button->sizeThatFits({}).width, button->frame().width()) << title << " is cut off";
+    }
+    ASSERT_TRUE(driver.pressButton("Plaza or Twitter"));
+    ASSERT_TRUE(runUntil([this] { return top<GWSelectAccountTypeController>() != nullptr; }));
+    settle();
+    ASSERT_TRUE(driver.pressButton("Back"));
+    settle();
+    EXPECT_NE(top<GWGameweaveAccountLoginController>(), nullptr);
+}
+
 TEST_F(AccountFormsTest, LoggingInWithTwitterThroughTheAccountTypes) {
     int64_t owner = seedPlayer("Tweeter", {}, {}, false);
     server->state().credentials.add(owner, "twitter", "tweeter", "tweet-pass");
@@ -190,6 +226,19 @@ TEST_F(AccountFormsTest, TheLinkingPageSendsOnlyTheSwitchesThatChanged) {
     EXPECT_EQ(GameweaveUserOptions::userDistanceUnit(), 0);
     EXPECT_TRUE(GameweaveUserOptions::doneWithGetTheMost());
     EXPECT_EQ(GWIntroPresenter::presented(), nullptr) << "without Game Center the flow ends here";
+}
+
+TEST_F(AccountFormsTest, TheLinkingPageShowsWhichNetworksAreConnected) {
+    GameweaveUserOptions::setLoggedInUserHasPlazaconnectCredential(true);
+    GameweaveUserOptions::setLoggedInUserHasTwitterCredential(false);
+    show(make<GWLinkSocialNetworksController>());
+    Button* plaza = buttonTitled("Plaza Connected");
+    ASSERT_NE(plaza, nullptr);
+    EXPECT_FALSE(plaza->isEnabled());
+    EXPECT_EQ(buttonTitled("Connect Plaza"), nullptr);
+    Button* twitter = buttonTitled("Connect Twitter");
+    ASSERT_NE(twitter, nullptr);
+    EXPECT_TRUE(twitter->isEnabled());
 }
 
 TEST(CredentialStoreTest, HashesArePbkdf2Sha256AndSaltedPerCredential) {
