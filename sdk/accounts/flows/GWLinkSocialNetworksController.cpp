@@ -4,13 +4,11 @@
 #include "sdk/accounts/flows/GWAccountSetupBaseController.h"
 #include "sdk/accounts/flows/GWAccountViews.h"
 #include "sdk/accounts/flows/GWExistingAccountController.h"
-#include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/gameweave/GWPresenceLink.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveLogin.h"
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
-#include "sdk/services/social/GWUserSetting.h"
 #include "sdk/services/social/GWUserSettingService.h"
 #include "sdk/ui/GWDashboardHost.h"
 
@@ -60,24 +58,7 @@ void GWLinkSocialNetworksController::viewWillAppear(bool animated) {
     mBtnConnectPlaza->setEnabled(!GameweaveUserOptions::loggedInUserHasPlazaconnectCredential());
     mShareLocationSwitch->setOn(mShareLocationOriginalState);
     mShareOnlineStatusSwitch->setOn(mShareOnlineStatusOriginalState);
-    // The login says whether the presence connection starts, not what the player chose: the switch
-    // shows the stored setting, as the Settings page does, once it has been read.
-    mShareOnlineStatusKnown = false;
-    GWUserSettingService::getUserSettingWithKey("presence", GWDelegate(this, &GWLinkSocialNetworksController::onPresenceSettingRead),
-                                                GWDelegate());
     GWViewController::viewWillAppear(animated);
-}
-
-void GWLinkSocialNetworksController::onPresenceSettingRead(Object* result) {
-    const GWUserSetting* setting = nullptr;
-    if (auto* series = dynamic_cast<GWPaginatedSeries*>(result))
-        for (const Ref<Object>& o : series->objects())
-            if (auto* one = dynamic_cast<GWUserSetting*>(o.get()); one && one->key() == "presence") setting = one;
-    if (!setting || setting->valueType() != "bool") return;
-    const bool stored = setting->value() == "true" || setting->value() == "1";
-    if (mShareOnlineStatusSwitch->isOn() == mShareOnlineStatusOriginalState) mShareOnlineStatusSwitch->setOn(stored);
-    mShareOnlineStatusOriginalState = stored;
-    mShareOnlineStatusKnown = true;
 }
 
 void GWLinkSocialNetworksController::viewDidAppear(bool animated) {
@@ -109,13 +90,12 @@ void GWLinkSocialNetworksController::onSkip() {
         setUserSetting("location", location);
         GameweaveUserOptions::setUserDistanceUnit(location ? 0 : 1);
     }
+    // The switch starts from the login's answer (whether presence starts), not from the stored
+    // setting: the choice the player saw is stored, so that Settings shows the same.
     bool online = mShareOnlineStatusSwitch->isOn();
-    // Until the stored setting is known, the choice the player saw is stored.
-    if (online != mShareOnlineStatusOriginalState || !mShareOnlineStatusKnown) {
-        setUserSetting("presence", online);
-        if (!online)
-            if (GWPresenceLink* presence = GWPresenceLink::current()) presence->disconnect();
-    }
+    setUserSetting("presence", online);
+    if (!online && mShareOnlineStatusOriginalState)
+        if (GWPresenceLink* presence = GWPresenceLink::current()) presence->disconnect();
     GameweaveUserOptions::setDoneWithGetTheMost(true);
     NavigationController* nav = navigationController();
     if (GameweaveSession::isUsingGameCenter() && nav) {

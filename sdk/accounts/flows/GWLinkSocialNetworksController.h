@@ -39,17 +39,12 @@ public:
 
 private:
     void connect(const char* loginPage);
-    // The player's stored "presence" setting came: the switch shows it unless the player has moved it.
-    void onPresenceSettingRead(Object* result);
 
     Ref<Label> mAppNameLabel;
     Ref<GWDefaultButton> mBtnConnectTwitter, mBtnConnectPlaza;
     Ref<Switch> mShareLocationSwitch, mShareOnlineStatusSwitch;
     bool mShareLocationOriginalState = false;
     bool mShareOnlineStatusOriginalState = false;
-    // Whether mShareOnlineStatusOriginalState is the player's stored "presence" setting (read when the
-    // page appears) rather than the login's guess.
-    bool mShareOnlineStatusKnown = false;
     GWDelegate mOnCompletionDelegate;
 };
 

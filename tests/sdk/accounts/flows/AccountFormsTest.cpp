@@ -182,36 +182,15 @@ void defineSharingSettings(server::GameweaveServer& server) {
         "('presence', 'Show when I''m online', 'bool', 'true'), ('location', 'Share my location', 'bool', 'false')");
 }
 
-TEST_F(AccountFormsTest, TheLinkingPageSendsOnlyTheSwitchesThatChanged) {
+// The location is stored when its switch changed; the online choice is stored as the player left it,
+// as the switch shows the login's answer rather than the stored setting. Settings then shows both.
+TEST_F(AccountFormsTest, TheLinkingPagesChoicesAreWhatTheSettingsShow) {
     defineSharingSettings(*server);
     GameweaveUserOptions::setUserDistanceUnit(1);
     GameweaveUserOptions::setLoggedInUserSharesOnlineStatus(false);  // the login does not start presence
     auto* page = show(make<GWLinkSocialNetworksController>());
     EXPECT_FALSE(page->shareLocationSwitch()->isOn());
-    // The online switch shows the stored setting, as the Settings page will, not the login's answer.
-    ASSERT_TRUE(runUntil([&] { return page->shareOnlineStatusSwitch()->isOn(); }));
-    ASSERT_TRUE(driver.flipSwitch(page->shareLocationSwitch()));
-    ASSERT_TRUE(driver.pressButton("Continue"));
-    ASSERT_TRUE(runUntil([this] { return requestsTo("users/@me/settings.xml") == 1; }));
-    settle();
-    auto sent = server->requests();
-    auto it = std::find_if(sent.begin(), sent.end(), [](const server::HandledRequest& r) { return r.path == "users/@me/settings.xml"; });
-    ASSERT_NE(it, sent.end());
-    EXPECT_EQ(it->params.value("user_setting[key]"), "location");
-    EXPECT_EQ(requestsTo("users/@me/settings.xml"), 1u) << "the online switch was left as stored";
-    EXPECT_EQ(GameweaveUserOptions::userDistanceUnit(), 0);
-    EXPECT_TRUE(GameweaveUserOptions::doneWithGetTheMost());
-    EXPECT_EQ(GWIntroPresenter::presented(), nullptr) << "without Game Center the flow ends here";
-}
-
-// A player who turns "Show when I'm online" off on the first-run page finds it off in Settings, and the
-// location choice is the login's answer next time.
-TEST_F(AccountFormsTest, TheLinkingPagesChoicesAreWhatTheSettingsShow) {
-    defineSharingSettings(*server);
-    GameweaveUserOptions::setUserDistanceUnit(1);
-    auto* page = show(make<GWLinkSocialNetworksController>());
-    ASSERT_TRUE(runUntil([&] { return page->shareOnlineStatusSwitch()->isOn(); }));
-    ASSERT_TRUE(driver.flipSwitch(page->shareOnlineStatusSwitch()));
+    EXPECT_FALSE(page->shareOnlineStatusSwitch()->isOn());
     ASSERT_TRUE(driver.flipSwitch(page->shareLocationSwitch()));
     ASSERT_TRUE(driver.pressButton("Continue"));
     ASSERT_TRUE(runUntil([this] { return requestsTo("users/@me/settings.xml") == 2; }));
@@ -222,12 +201,15 @@ TEST_F(AccountFormsTest, TheLinkingPagesChoicesAreWhatTheSettingsShow) {
                                "WHERE d.key = ?", {std::string(key)});
         return row ? server::ServerDatabase::textAt(*row, 0) : std::string("(default)");
     };
-    EXPECT_EQ(stored("presence"), "false");
+    EXPECT_EQ(stored("presence"), "false") << "left off, it is off in Settings";
     EXPECT_EQ(stored("location"), "true");
     auto shares = db.queryRow("SELECT share_location FROM users WHERE id = ?",
                               {std::stoll(GameweaveUserOptions::lastLoggedInUserId())});
     ASSERT_TRUE(shares);
     EXPECT_EQ(server::ServerDatabase::integerAt(*shares, 0), 1);
+    EXPECT_EQ(GameweaveUserOptions::userDistanceUnit(), 0);
+    EXPECT_TRUE(GameweaveUserOptions::doneWithGetTheMost());
+    EXPECT_EQ(GWIntroPresenter::presented(), nullptr) << "without Game Center the flow ends here";
 }
 
 TEST(CredentialStoreTest, HashesArePbkdf2Sha256AndSaltedPerCredential) {
