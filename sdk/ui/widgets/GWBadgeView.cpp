@@ -38,7 +38,8 @@ GWBadgeView::GWBadgeView(const std::string& leftImage, const std::string& rightI
     mCenter->setImage(center);
     mCenter->setContentMode(ContentMode::ScaleToFill);
     mCenter->setAutoresizingMask(FlexibleWidth | FlexibleHeight | FlexibleTopMargin | FlexibleBottomMargin);
-    mTextInset = std::floor(0.75 * ls.width);
+    // The number may reach a point into each cap's curve: one digit fits the smallest badge.
+    mTextInset = std::floor(0.75 * ls.width) - 1;
     const double x = mTextInset;
     mValueLabel = make<Label>(Rect(x, -1, w - 2 * x, cs.height));
     mValueLabel->setFont(Font::boldSystem(14));
