@@ -132,6 +132,14 @@ TEST_F(FriendPickerTest, AFailedDownloadSaysSoAndOffersAWayOut) {
 // modal page: it must stand as the dashboard does, its top edge and its right edge where the
 // dashboard's are, and cover the same part of the portrait window.
 TEST_F(FriendPickerTest, OverAnOpenDashboardThePickerStandsAsTheDashboardDoes) {
+    // As in the game, the window's root controller is the game's, turned to landscape by the window;
+    // the dashboard is laid over it.
+    struct GameScreen : ViewController {
+        bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation o) override { return isLandscape(o); }
+    };
+    auto game = make<GameScreen>();
+    window->addSubview(game->view());
+    ASSERT_EQ(game->interfaceOrientation(), InterfaceOrientation::LandscapeRight);
     startAndLogIn();
     openDashboard();
     View* dashboard = root()->view();
