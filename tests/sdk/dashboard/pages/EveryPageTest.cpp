@@ -53,7 +53,7 @@ struct PageRow {
 };
 
 const PageRow kPages[] = {
-    {"GameHub", 0, "", false, Data::World, "game_hub.png"},
+    {"GameHub", 0, "", false, Data::World, ""},  // its tab's badge comes when the challenges have loaded
     {"MyWeave", 1, "", false, Data::Long, "my_weave_long.png"},
     {"Games", 2, "", false, Data::World, ""},
     {"Leaderboards", 0, "Leaderboard", false, Data::World, ""},
@@ -186,6 +186,15 @@ TEST_P(EveryPageTest, IsWholeReadableAndTheGamesOwn) {
             return table->numberOfSections() > 0 && table->numberOfRowsInSection(0) > 0;
         }, 20));
         ASSERT_TRUE(driver.tapTableRow(table, {0, 0}));
+        settle();
+        // The opened page's rows come over the network, in real time.
+        auto* opened = dynamic_cast<GWTableControllerHelper*>(nav->topViewController());
+        ASSERT_NE(opened, nullptr);
+        ASSERT_TRUE(loop().runUntil([&] {
+            loop().advance(0.1);
+            TableView* rows = opened->tableView();
+            return rows->numberOfSections() > 0 && rows->numberOfRowsInSection(0) > 0 && !driver.findOfType<GWLoadingView>();
+        }, 20));
         settle();
     }
     ViewController* top = nav->topViewController();
