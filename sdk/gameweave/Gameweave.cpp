@@ -307,6 +307,7 @@ bool GameweaveSession::_rotateDashboardFromOrientation(int from, int to) {
     const bool toLandscape = to == 3 || to == 4;
     ViewAnimation::begin("rotateDashboard");
     ViewAnimation::setDuration(fromLandscape != toLandscape ? kQuarterTurnDuration : kHalfTurnDuration);
+    root->rotateTo(static_cast<InterfaceOrientation>(to), 0);
     GameweaveDashboardLaunch::transformView(root->view(), to);
     ViewAnimation::commit();
     GameweaveNotifications::postDashboardOrientationChangedTo(to, from);

@@ -183,11 +183,10 @@ void GWRootController::cleanupSubviews() {
 
 void GWRootController::presentModalViewController(const Ref<ViewController>& controller, bool animated) {
     if (!GameweaveDashboardLaunch::isLargeScreen()) {
+        // The platform places the page for this controller's turn, which is the dashboard's; like the
+        // dashboard, it covers the status bar's strip too.
+        if (controller) controller->setWantsFullScreenLayout(true);
         ViewController::presentModalViewController(controller, animated);
-        // The platform places the page for this controller's own turn, which is the window's when
-        // the game's controller is the window's root: the page stands in the dashboard's instead.
-        if (controller && modalViewController() == controller.get())
-            GameweaveDashboardLaunch::transformViewToDashboardOrientation(controller->view());
         return;
     }
     if (!controller || !mContentController) return;

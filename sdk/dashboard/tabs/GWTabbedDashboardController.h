@@ -75,7 +75,8 @@ public:
     void presentModalContentController() override { _presentModalContentController(); }
     void _presentModalContentController();
 
-    // The badge texts of the first two tabs, from the facade's counts.
+    // The badge texts of the first two tabs, from the facade's counts (kept up to date while the
+    // dashboard is open, whichever page shows).
     static std::string nowPlayingBadgeText();
     static std::string myWeaveBadgeText();
 
@@ -98,9 +99,13 @@ private:
     static void _setOfflineMode(GWTabbedDashboardController* dashboard);
     static void _setOnlineMode(GWTabbedDashboardController* dashboard);
 
+    // The first two tabs' badges follow the counts as they change, on any page.
+    void refreshBadges();
+
     Ref<View> mHostView;
     Ref<GWTickerView> mTickerView;
     Ref<GWWebNavController> mModalDashboardContentController;
+    std::vector<NotificationCenter::Token> mCountObservers;
 };
 
 // Makes the tabbed dashboard, its tab stacks and the ticker view known to the controller loader

@@ -1,5 +1,7 @@
 #include "sdk/ui/tables/GWTableControllerHelper.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/foundation/Log.h"
@@ -489,7 +491,13 @@ void GWTableControllerHelper::displayEmptyDataSetView(const Ref<ViewController>&
     mEmptyTableController->viewWillAppear(false);
     View* footer = mEmptyTableController->view();
     Rect tf = mMyTableView->frame();
-    footer->setFrame(Rect(0, footer->frame().y(), tf.width(), tf.height()));
+    footer->setFrame(Rect(0, footer->frame().y(), tf.width(), footer->frame().height()));
+    // The page fills the table, and is taller when its content needs it (the table then scrolls to its
+    // last button).
+    double bottom = 0;
+    for (const Ref<View>& sub : footer->subviews())
+        if (!sub->isHidden()) bottom = std::max(bottom, sub->frame().maxY());
+    footer->setFrame(Rect(0, footer->frame().y(), tf.width(), std::max(tf.height(), std::ceil(bottom) + 12)));
     mMyTableView->setTableFooterView(Ref<View>(footer));
     onTableFooterCreated(mEmptyTableController.get());
     mMyTableView->reloadData();

@@ -211,18 +211,38 @@ TEST_F(AccountFormsTest, LoggingInWithTwitterThroughTheAccountTypes) {
     EXPECT_TRUE(GameweaveUserOptions::loggedInUserHasTwitterCredential());
 }
 
-TEST_F(AccountFormsTest, TheLinkingPageSendsOnlyTheSwitchesThatChanged) {
+// The player's stored settings, as the Settings page lists them ("presence" on by default).
+void defineSharingSettings(server::GameweaveServer& server) {
+    server.state().database.execute(
+        "INSERT INTO setting_definitions (key, name, value_type, default_value) VALUES "
+        "('presence', 'Show when I''m online', 'bool', 'true'), ('location', 'Share my location', 'bool', 'false')");
+}
+
+// The location is stored when its switch changed; the online choice is stored as the player left it,
+// as the switch shows the login's answer rather than the stored setting. Settings then shows both.
+TEST_F(AccountFormsTest, TheLinkingPagesChoicesAreWhatTheSettingsShow) {
+    defineSharingSettings(*server);
     GameweaveUserOptions::setUserDistanceUnit(1);
+    GameweaveUserOptions::setLoggedInUserSharesOnlineStatus(false);  // the login does not start presence
     auto* page = show(make<GWLinkSocialNetworksController>());
     EXPECT_FALSE(page->shareLocationSwitch()->isOn());
+    EXPECT_FALSE(page->shareOnlineStatusSwitch()->isOn());
     ASSERT_TRUE(driver.flipSwitch(page->shareLocationSwitch()));
     ASSERT_TRUE(driver.pressButton("Continue"));
-    ASSERT_TRUE(runUntil([this] { return requestsTo("users/@me/settings.xml") == 1; }));
+    ASSERT_TRUE(runUntil([this] { return requestsTo("users/@me/settings.xml") == 2; }));
     settle();
-    auto sent = server->requests();
-    auto it = std::find_if(sent.begin(), sent.end(), [](const server::HandledRequest& r) { return r.path == "users/@me/settings.xml"; });
-    ASSERT_NE(it, sent.end());
-    EXPECT_EQ(it->params.value("user_setting[key]"), "location");
+    server::ServerDatabase& db = server->state().database;
+    auto stored = [&](const char* key) {
+        auto row = db.queryRow("SELECT s.value FROM user_settings s JOIN setting_definitions d ON d.id = s.setting_id "
+                               "WHERE d.key = ?", {std::string(key)});
+        return row ? server::ServerDatabase::textAt(*row, 0) : std::string("(default)");
+    };
+    EXPECT_EQ(stored("presence"), "false") << "left off, it is off in Settings";
+    EXPECT_EQ(stored("location"), "true");
+    auto shares = db.queryRow("SELECT share_location FROM users WHERE id = ?",
+                              {std::stoll(GameweaveUserOptions::lastLoggedInUserId())});
+    ASSERT_TRUE(shares);
+    EXPECT_EQ(server::ServerDatabase::integerAt(*shares, 0), 1);
     EXPECT_EQ(GameweaveUserOptions::userDistanceUnit(), 0);
     EXPECT_TRUE(GameweaveUserOptions::doneWithGetTheMost());
     EXPECT_EQ(GWIntroPresenter::presented(), nullptr) << "without Game Center the flow ends here";
