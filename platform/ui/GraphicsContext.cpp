@@ -48,7 +48,8 @@ void Canvas::clear(Color c) {
     uint32_t w = argbWord(px);
     if (w == 0 && !isAllocated()) return;  // already clear
     words();
-    std::fill(pixels_.begin(), pixels_.end(), w);
+    if (w == 0) std::memset(pixels_.data(), 0, pixels_.size() * sizeof(uint32_t));
+    else std::fill(pixels_.begin(), pixels_.end(), w);
 }
 
 Color Canvas::colorAt(int x, int y) const {
