@@ -6,6 +6,7 @@
 #include <GLES/gl.h>
 
 #include "engine/input/TouchController.h"
+#include "engine/texture/TextureController.h"
 #include "engine/utility/QLTime.h"
 #include "platform/foundation/Log.h"
 #include "platform/media/GlStateGuard.h"
@@ -80,6 +81,7 @@ void EAGLView::stopAnimation() {
     displayLink_.reset();
     animationTimer_.reset();
     animating_ = false;
+    stillPresented_ = false;
     // The frame under way is the one kept; stopped between frames, the last one drawn is.
     if (inFrame_) {
         keepFrame_ = true;
@@ -116,7 +118,13 @@ void EAGLView::keepFrame() {
 
 void EAGLView::drawStillFrame() {
     // Nothing over the game: nothing moves, nothing to draw.
-    if (!bridge_ || !stillTexture_ || !gw::Compositor::hasVisibleContent()) return;
+    if (!bridge_ || !stillTexture_ || !gw::Compositor::hasVisibleContent()) {
+        stillPresented_ = false;
+        return;
+    }
+    // The views as they were shown last: nothing to draw either.
+    if (!bridge_->updateOverlay() && stillPresented_) return;
+    stillPresented_ = true;
     surface_->beginFrame();
     {
         gw::GlStateGuard guard;
@@ -169,8 +177,16 @@ void EAGLView::drawView() {
         std::printf("%f\n", frameRate_);
     }
 
+    // A game that draws through the texture controller alone has its drawing held back and drawn
+    // only when it differs from the last frame's, or the views over it changed: a still screen costs
+    // the game's update, not a frame. A frame is still shown every second, whatever happened to the
+    // window meanwhile.
+    constexpr int kMostFramesHeld = 30;
+    TextureController* textures = TextureController::getInstance();
+    const bool hold = coreGame_ && coreGame_->drawsOnlyThroughTextureController();
     surface_->beginFrame();
-    glClear(GL_COLOR_BUFFER_BIT);
+    if (hold) textures->holdFrame();
+    else glClear(GL_COLOR_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     inFrame_ = true;
@@ -182,11 +198,27 @@ void EAGLView::drawView() {
     // The game may leave the context on another matrix stack; the push was on the model-view one.
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
-    if (keepFrame_) {
-        keepFrame_ = false;
-        keepFrame();
+    const uint64_t fingerprint = hold ? textures->heldFingerprint() : 0;
+    const bool overlayChanged = bridge_ && bridge_->updateOverlay();
+    const bool same = hold && framePresented_ && fingerprint == lastFrameFingerprint_ && !overlayChanged;
+    lastFrameFingerprint_ = fingerprint;
+    if (same && !keepFrame_ && framesHeld_ < kMostFramesHeld) {
+        textures->dropHeldFrame();
+        ++framesHeld_;
+    } else {
+        if (hold) {
+            surface_->beginFrame();
+            glClear(GL_COLOR_BUFFER_BIT);
+            textures->drawHeldFrame();
+        }
+        if (keepFrame_) {
+            keepFrame_ = false;
+            keepFrame();
+        }
+        surface_->present();
+        framePresented_ = true;
+        framesHeld_ = 0;
     }
-    surface_->present();
 
     TouchController::getInstance()->SavePrevTouchData();
     lastFrameTime_ = now;

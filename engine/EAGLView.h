@@ -112,4 +112,9 @@ private:
     uint32_t lastFrameTime_ = 0;   // clock at the end of the previous frame; 0 before the first
     uint32_t deltaFrameTime_ = 0;  // milliseconds between the previous frame and this one
     bool printfps_ = false;
+    // A frame that shows what the last one showed is not drawn or presented (see drawView).
+    bool framePresented_ = false;   // a frame has been shown since the surface was made
+    uint64_t lastFrameFingerprint_ = 0;
+    int framesHeld_ = 0;            // frames in a row not presented
+    bool stillPresented_ = false;   // the still frame with the current overlay is on screen
 };

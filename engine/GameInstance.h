@@ -1,6 +1,6 @@
 #pragma once
-// The game object the engine drives. The engine knows nothing of the game beyond these five calls,
-// all made on the main thread.
+// The game object the engine drives. The engine knows nothing of the game beyond these calls, all
+// made on the main thread.
 
 class GameInstance {
 public:
@@ -14,6 +14,9 @@ public:
     virtual void Draw(float ms) = 0;
     // From the application delegate when it goes away.
     virtual void UnloadContent() = 0;
+    // Whether Draw draws through the TextureController alone (no GL calls of its own): then a frame
+    // that would show what the last one showed is neither drawn nor presented.
+    virtual bool drawsOnlyThroughTextureController() const { return false; }
 
 protected:
     // Not virtual: the engine never deletes the game; its owner deletes it as the class it made.

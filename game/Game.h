@@ -29,6 +29,8 @@ public:
     void Draw(float ms) override;
     // Releases nothing: content lives for the process.
     void UnloadContent() override {}
+    // Everything the game draws goes through the texture controller.
+    bool drawsOnlyThroughTextureController() const override { return true; }
 
     // Builds the animation frame tables from the board atlas and, with `newBoard`, sets up a new
     // board with its sprites; then preselects a piece for a human side to move.

@@ -193,11 +193,28 @@ void TextureController::bindTexture(uint32_t glName) {
 }
 
 void TextureController::renderToScreen() {
-    if (blend && !blendingEnabled) {
+    for (size_t i = 0; i < batchSize; ++i) {
+        VertexInfo& store = batch[i].store;
+        if (store.count == 0) continue;
+        if (holding) {
+            heldDraws.push_back({batch[i].glName, blend, heldVertices.size(), store.count});
+            heldVertices.insert(heldVertices.end(), store.vertices.get(), store.vertices.get() + store.count);
+            hash(&batch[i].glName, sizeof batch[i].glName);
+            hash(&blend, sizeof blend);
+            hash(store.vertices.get(), sizeof(Vertex) * store.count);
+        } else {
+            drawVertices(batch[i].glName, blend, store.vertices.get(), store.count);
+        }
+        store.count = 0;
+    }
+}
+
+void TextureController::drawVertices(uint32_t glName, bool blended, const Vertex* vertices, uint32_t count) {
+    if (blended && !blendingEnabled) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         blendingEnabled = true;
-    } else if (!blend && blendingEnabled) {
+    } else if (!blended && blendingEnabled) {
         glDisable(GL_BLEND);
         blendingEnabled = false;
     }
@@ -217,17 +234,37 @@ void TextureController::renderToScreen() {
         glEnableClientState(GL_COLOR_ARRAY);
         colorArrayEnabled = true;
     }
-    for (size_t i = 0; i < batchSize; ++i) {
-        VertexInfo& store = batch[i].store;
-        if (store.count == 0) continue;
-        bindTexture(batch[i].glName);
-        const auto* base = reinterpret_cast<const uint8_t*>(store.vertices.get());
-        glVertexPointer(2, GL_SHORT, sizeof(Vertex), base);
-        glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), base + offsetof(Vertex, u));
-        glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), base + offsetof(Vertex, color));
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(store.count));
-        store.count = 0;
-    }
+    bindTexture(glName);
+    const auto* base = reinterpret_cast<const uint8_t*>(vertices);
+    glVertexPointer(2, GL_SHORT, sizeof(Vertex), base);
+    glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), base + offsetof(Vertex, u));
+    glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), base + offsetof(Vertex, color));
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
+}
+
+void TextureController::hash(const void* bytes, size_t size) {
+    const auto* p = static_cast<const uint8_t*>(bytes);
+    for (size_t i = 0; i < size; ++i) heldHash = (heldHash ^ p[i]) * 1099511628211ull;
+}
+
+void TextureController::holdFrame() {
+    holding = true;
+    heldHash = 14695981039346656037ull;
+    heldDraws.clear();
+    heldVertices.clear();
+}
+
+void TextureController::drawHeldFrame() {
+    holding = false;
+    for (const HeldDraw& d : heldDraws) drawVertices(d.glName, d.blend, heldVertices.data() + d.first, uint32_t(d.count));
+    heldDraws.clear();
+    heldVertices.clear();
+}
+
+void TextureController::dropHeldFrame() {
+    holding = false;
+    heldDraws.clear();
+    heldVertices.clear();
 }
 
 void TextureController::clearRenderState() {

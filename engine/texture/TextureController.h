@@ -67,8 +67,22 @@ public:
     void bindTexture(uint32_t glName);
     void addVertex(uint32_t glName, float x, float y, float u, float v, uint32_t color);
 
-    // Forgets which texture is bound (code that binds textures itself calls this).
-    void forgetBoundTexture() { boundTexture = kNoTexture; }
+    // Forgets which texture is bound (code that binds textures itself calls this, as after loading
+    // one): a held frame (below) counts it as a change.
+    void forgetBoundTexture() {
+        boundTexture = kNoTexture;
+        ++textureChanges;
+    }
+
+    // A held frame: from holdFrame() on, what the batches would draw is kept in order, with a
+    // fingerprint of it (textures, blending, vertices and every texture change), and nothing reaches
+    // GL until drawHeldFrame() draws it and stops holding; dropHeldFrame() stops holding and forgets
+    // it. The view that shows the frames draws one only when its fingerprint differs from the last.
+    void holdFrame();
+    bool isHoldingFrame() const { return holding; }
+    uint64_t heldFingerprint() const { return (heldHash ^ textureChanges) * 1099511628211ull; }
+    void drawHeldFrame();
+    void dropHeldFrame();
 
     // For tests: the vertices queued for a texture in the current batch (null when none), and the
     // textures in the batch in drawing order.
@@ -92,6 +106,20 @@ private:
     };
     VertexInfo* storeFor(uint32_t glName);
     void flushEarly();
+    // Sets the GL state of a batch and draws `count` vertices of texture `glName`.
+    void drawVertices(uint32_t glName, bool blended, const Vertex* vertices, uint32_t count);
+    void hash(const void* bytes, size_t size);
+
+    struct HeldDraw {
+        uint32_t glName;
+        bool blend;
+        size_t first, count;  // in heldVertices
+    };
+    bool holding = false;
+    uint64_t heldHash = 0;
+    uint64_t textureChanges = 0;
+    std::vector<HeldDraw> heldDraws;
+    std::vector<Vertex> heldVertices;
 
     bool texturingEnabled = false;
     bool blendingEnabled = false;

@@ -32,13 +32,23 @@ ScreenBridge::~ScreenBridge() {
     if (texture_ && surface_.makeCurrent()) glDeleteTextures(1, &texture_);
 }
 
-void ScreenBridge::drawOverlay() {
-    if (!Compositor::hasVisibleContent()) {
+bool ScreenBridge::updateOverlay() {
+    updated_ = true;
+    visible_ = Compositor::hasVisibleContent();
+    if (!visible_) {
         cache_.valid = false;
-        return;
+        return shown_;
     }
     // A still picture is neither drawn nor uploaded again.
-    bool changed = Compositor::renderWindowsIfChanged(canvas_, 1, cache_);
+    if (Compositor::renderWindowsIfChanged(canvas_, 1, cache_)) uploaded_ = false;
+    return !uploaded_ || !shown_;
+}
+
+void ScreenBridge::drawOverlay() {
+    if (!updated_) updateOverlay();
+    updated_ = false;
+    shown_ = visible_;
+    if (!visible_) return;
     ++drawn_;
 
     GlStateGuard guard;
@@ -55,9 +65,10 @@ void ScreenBridge::drawOverlay() {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, textureSize_, textureSize_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     }
     glBindTexture(GL_TEXTURE_2D, texture_);
-    if (changed || !uploaded_) {
+    if (!uploaded_) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, canvas_.width(), canvas_.height(), GL_RGBA, GL_UNSIGNED_BYTE, canvas_.data());
+        std::vector<uint8_t> rgba = canvas_.copyPixels();
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, canvas_.width(), canvas_.height(), GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
         uploaded_ = true;
     }
 

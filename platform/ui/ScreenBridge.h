@@ -27,6 +27,10 @@ public:
     ScreenBridge(const ScreenBridge&) = delete;
     ScreenBridge& operator=(const ScreenBridge&) = delete;
 
+    // Brings the views' picture up to date without drawing it; answers whether it differs from the one
+    // last laid over a frame (a view changed, or the views came or went). The next drawOverlay lays
+    // this picture. A view that shows frames only when something changed asks this first.
+    bool updateOverlay();
     // Draws the views over the frame bound now (the surface's overlay calls it).
     void drawOverlay();
     // Frames whose overlay was drawn (had something to show).
@@ -44,6 +48,9 @@ private:
     Canvas canvas_;
     CompositorCache cache_;  // what canvas_ and the texture show
     bool uploaded_ = false;  // the texture holds canvas_
+    bool updated_ = false;   // updateOverlay ran since the last drawOverlay
+    bool visible_ = false;   // the views show something (as of the last update)
+    bool shown_ = false;     // the last frame drawn had the views over it
     GLuint texture_ = 0;
     int textureSize_ = 0;
     long drawn_ = 0;

@@ -19,7 +19,7 @@
 #include "sdk/dashboard/tabs/GWTabbedDashboardController.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
-#include "sdk/gameweave/GameweaveScreens.h"
+#include "sdk/gameweave/GameweaveScreensHost.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/start/GameweaveStart.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
@@ -124,7 +124,7 @@ protected:
         options.delegates = GWDelegatesContainer::containerWithGameweaveDelegate(&game, nullptr, &game);
         options.multiplayer = false;
         startGameweave(options);
-        GameweaveScreens::install(&screens);  // the first-run pages stay out of the way
+        GameweaveScreensHost::install(&screens);  // the first-run pages stay out of the way
         ASSERT_TRUE(loop().runUntil([&] { return game.logins() >= 1; }));
         if (data == Data::Long) {
             GameweaveUserOptions::setUnreadIMCount(1000);
