@@ -226,7 +226,7 @@ void GWRootController::dismissModalViewControllerAnimated(bool animated) {
         RunLoop::main().performAfterDelay(kTransitionDuration, [page] {
             page->view()->setHidden(true);
             page->view()->layer()->removeAnimation(kTransitionKey);
-        });
+        }, this);
     } else {
         modal->setHidden(true);
     }

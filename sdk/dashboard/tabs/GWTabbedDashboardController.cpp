@@ -88,7 +88,7 @@ GWTabbedDashboardController::GWTabbedDashboardController() : GWTabBarController(
     auto& center = NotificationCenter::defaultCenter();
     for (const char* name : {GWNSNotificationUnreadInboxCountChanged, GWNSNotificationPendingFriendCountChanged,
                              GWNSNotificationUnviewedChallengeCountChanged, GWNSNotificationUnreadAnnouncementCountChanged})
-        mCountObservers.push_back(center.addObserver(name, nullptr, [this](const Notification& n) {
+        mCountObservers.push_back(center.observe(name, nullptr, [this](const Notification& n) {
             if (n.name == GWNSNotificationUnreadAnnouncementCountChanged)
                 gUnreadAnnouncements = static_cast<uint32_t>(n.userInfo.get(GWNSNotificationInfoUnreadAnnouncementCount).asInt());
             if (Gameweave::isOnline()) refreshBadges();
@@ -102,7 +102,7 @@ void GWTabbedDashboardController::refreshBadges() {
 }
 
 GWTabbedDashboardController::~GWTabbedDashboardController() {
-    for (NotificationCenter::Token token : mCountObservers) NotificationCenter::defaultCenter().remove(token);
+    mCountObservers.clear();
     RunLoop::main().cancelPerforms(this);
     if (mTickerView) {
         mTickerView->setDelegate(nullptr);

@@ -105,7 +105,7 @@ private:
     Ref<View> mHostView;
     Ref<GWTickerView> mTickerView;
     Ref<GWWebNavController> mModalDashboardContentController;
-    std::vector<NotificationCenter::Token> mCountObservers;
+    std::vector<Observation> mCountObservers;
 };
 
 // Makes the tabbed dashboard, its tab stacks and the ticker view known to the controller loader
