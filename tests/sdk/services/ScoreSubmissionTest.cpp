@@ -246,8 +246,10 @@ TEST_F(ScoreSubmissionTest, APostSentAgainWithItsKeyIsStoredOnce) {
         batch.push_back(GWPointer<GWHighScoreBatchEntry>(new GWHighScoreBatchEntry(board, score, {}, {}, {})));
         batch.back()->postKey = std::string(key);
         const size_t before = posts().size();
+        const int answered = outcome->successes + outcome->failures;
         GWHighScoreService::submitHighScoreBatch(batch, {.silently = true}, outcome->onSuccess(), outcome->onFailure());
-        ASSERT_TRUE(loop().runUntil([&] { return posts().size() > before; }));
+        // The server has the post, and the client its reply (which may come well after the post).
+        ASSERT_TRUE(loop().runUntil([&] { return posts().size() > before && outcome->successes + outcome->failures > answered; }));
         loop().runUntilIdle();
     };
     send("12", 30, "k1");
