@@ -207,12 +207,6 @@ void GWPlayedGameController::onCellWasClicked(Object* resource, IndexPath path) 
     if (!openResource(resource, path)) tableView()->deselectRowAtIndexPath(path, false);
 }
 
-void GWPlayedGameController::dropBannerWithoutPicture(Object* resource) {
-    if (!resource || resource != mHeaderBannerResource.get()) return;
-    mHeaderBannerResource.reset();
-    if (auto* framed = dynamic_cast<GWFramedNavigationController*>(navigationController())) framed->refreshBanner();
-}
-
 void GWPlayedGameController::onBannerClicked() { openResource(mHeaderBannerResource.get(), {0, -1}); }
 
 std::string GWPlayedGameController::getNoDataFoundMessage() {

@@ -16,7 +16,7 @@
 
 namespace gw {
 
-class GWFeaturedGameCell : public GWGameDiscoveryImageHyperlinkCell {
+class GWFeaturedGameCell : public GWGameDiscoveryImageHyperlinkCell, public GWCallbackable {
 public:
     ~GWFeaturedGameCell() override;
 
