@@ -34,21 +34,6 @@ std::string signature(const std::string& text) {
     return out;
 }
 
-// `text` as a script string literal that is safe inside an HTML <script> element.
-std::string scriptString(const std::string& text) {
-    const std::string json = nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    std::string out;
-    for (size_t i = 0; i < json.size(); ++i) {
-        if (json[i] == '<' && i + 1 < json.size() && json[i + 1] == '/') {
-            out += "<\\/";
-            ++i;
-        } else {
-            out += json[i];
-        }
-    }
-    return out;
-}
-
 bool isSigned(const httplib::Request& req) {
     const std::string publisher = req.get_param_value("publisher");
     return publisher == kPublisherToken &&

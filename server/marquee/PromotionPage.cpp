@@ -5,9 +5,7 @@
 #include "platform/foundation/TextCodec.h"
 
 namespace gw {
-namespace {
 
-// `text` as a script string literal that is safe inside an HTML <script> element.
 std::string scriptString(const std::string& text) {
     const std::string json = nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     std::string out;
@@ -21,6 +19,8 @@ std::string scriptString(const std::string& text) {
     }
     return out;
 }
+
+namespace {
 
 // The loopback Gameweave world's games, the running game first: name, what it is, price and picture.
 struct PromotedGame {

@@ -18,6 +18,10 @@ namespace gw {
 // The page for `servicePath`; `sign` gives the signature the client checks a message with.
 std::string promotionPage(const std::string& servicePath, const std::function<std::string(const std::string&)>& sign);
 
+// `text` as a script string literal that is safe inside an HTML <script> element (the server's
+// pages carry their data this way).
+std::string scriptString(const std::string& text);
+
 // The list of games the page carries, as the JSON text it signs.
 const std::string& promotionGamesJson();
 
