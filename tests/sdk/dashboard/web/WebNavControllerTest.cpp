@@ -18,7 +18,7 @@ namespace gw::testing {
 namespace {
 
 // The native page a "controller" link of the welcome page opens.
-class HelpPage : public ViewController, public GWLoadableController {
+class NavHelpPage : public ViewController, public GWLoadableController {
 public:
     std::string className() const override { return "GWHelpController"; }
     bool performSetter(const std::string& selector, const Value& value) override {
@@ -28,7 +28,7 @@ public:
     }
     std::string topic;
 };
-const ClassRegistrar<HelpPage> kHelp("GWHelpController");
+const ClassRegistrar<NavHelpPage> kHelp("GWHelpController");
 
 class Root : public ViewController {
 public:
@@ -170,8 +170,8 @@ TEST_F(WebNavControllerTest, ActionsAlertsNativePagesAndDismissal) {
 
     // A controller link: the page of that name with its options, under the level's bar button.
     eval("document.getElementById('help').click(); 0");
-    ASSERT_TRUE(settle([&] { return dynamic_cast<HelpPage*>(top()) != nullptr; }));
-    EXPECT_EQ(static_cast<HelpPage*>(top())->topic, "welcome");
+    ASSERT_TRUE(settle([&] { return dynamic_cast<NavHelpPage*>(top()) != nullptr; }));
+    EXPECT_EQ(static_cast<NavHelpPage*>(top())->topic, "welcome");
     loop().advance(1);
     stack->popViewController(false);
     loop().advance(1);
