@@ -46,6 +46,13 @@ function(gw_add_library)
   gw_target_defaults(${ARG_NAME})
 endfunction()
 
+# Test programs are unity builds: a program's sources are compiled as one translation unit, so
+# GoogleTest and the fixtures' headers are parsed once a program instead of once a file (parsing them
+# is most of a test file's compile time). A new file in a program's SOURCES joins it by itself. The
+# files of one program share that translation unit: helpers at file scope (anonymous namespaces,
+# statics, fixtures) need names distinct within their program; a clash is a compile error.
+option(GW_TEST_UNITY_BUILD "Compile each test program's sources as one translation unit (unity build)" ON)
+
 # gw_add_test(NAME name SOURCES ... LIBS ... [TIMEOUT seconds] [TEST_PREFIX prefix] [WHOLE])
 # Each GoogleTest case becomes a CTest test (its name preceded by TEST_PREFIX when given); with WHOLE
 # the program is one CTest test named `name`. Tests run with a private data root, the source bundle and
@@ -55,6 +62,8 @@ function(gw_add_test)
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} gw_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   gw_target_defaults(${ARG_NAME})
+  set_target_properties(${ARG_NAME} PROPERTIES
+    UNITY_BUILD ${GW_TEST_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 0)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()

@@ -30,9 +30,9 @@
 #include "tests/game/BoardDiagram.h"
 #include "tests/game/GameFixture.h"
 
+namespace gw {
 namespace {
 
-using namespace gw;
 using game_test::GameFixture;
 using gw::test::Draw;
 
@@ -319,3 +319,4 @@ TEST_F(BoardAndSpritesAgree, InLongRandomGamesWithUndoSaveQuitAndResume) {
 }
 
 }  // namespace
+}  // namespace gw

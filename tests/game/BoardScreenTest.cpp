@@ -19,9 +19,9 @@
 #include "tests/game/BoardDiagram.h"
 #include "tests/game/GameFixture.h"
 
+namespace gw {
 namespace {
 
-using namespace gw;
 using game_test::GameFixture;
 
 TEST(BoardCells, TouchPointsBecomeCellsAndOffBoardPointsAreNoCell) {
@@ -264,3 +264,4 @@ TEST_F(BoardScreenTest, TheKingReachingACornerWinsThenTheFadeLeadsToTheRetryScre
 }
 
 }  // namespace
+}  // namespace gw

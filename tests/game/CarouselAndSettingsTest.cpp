@@ -12,9 +12,9 @@
 #include "game/screens/SettingsScreen.h"
 #include "tests/game/GameFixture.h"
 
+namespace gw {
 namespace {
 
-using namespace gw;
 constexpr float PI = static_cast<float>(std::numbers::pi);
 
 Image2* item(int id) {
@@ -143,3 +143,4 @@ TEST_F(SettingsActionsTest, WithMusicOffNoGroanTimeRuns) {
 }
 
 }  // namespace
+}  // namespace gw

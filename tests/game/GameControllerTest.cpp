@@ -37,9 +37,8 @@
 #include "server/gameweave/GameweaveServer.h"
 #include "tests/game/GameFixture.h"
 
+namespace gw {
 namespace {
-
-using namespace gw;
 
 class GameControllerTest : public gw::test::PlatformTest {
 protected:
@@ -237,3 +236,4 @@ TEST(RootController, OnlyLandscapeAndTheUpsideDownMapping) {
 }
 
 }  // namespace
+}  // namespace gw

@@ -35,9 +35,9 @@
 #include "tests/support/GoldenImage.h"
 #include "tests/support/MultiplayerPeer.h"
 
+namespace gw {
 namespace {
 
-using namespace gw;
 using Service = GWMultiplayerService;
 
 using game_test::answer;
@@ -445,3 +445,4 @@ TEST_F(OnlineGame, AnOutageDuringTheUploadShowsOneErrorAndTheTurnGoesWhenTheServ
 }
 
 }  // namespace
+}  // namespace gw

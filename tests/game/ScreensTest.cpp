@@ -23,9 +23,9 @@
 #include "tests/game/GameFixture.h"
 #include "tests/support/GoldenImage.h"
 
+namespace gw {
 namespace {
 
-using namespace gw;
 using game_test::GameFixture;
 using gw::test::matchesGolden;
 
@@ -288,3 +288,4 @@ TEST_F(ScreensTest, BannersAreAtLeast250WideAndShowOneAfterAnother) {
 }
 
 }  // namespace
+}  // namespace gw

@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "\"a\\nb\\u0001c\\\"d\\\\e\\b\\f\\r\\t\\u001f\""},
         Written{Value(std::string("a\0b", 3)), "\"a\\u0000b\"", "\"a\\u0000b\""}));
 
-std::vector<std::string> descriptions(const MQ_JsonBase& b) {
+std::vector<std::string> writerDescriptions(const MQ_JsonBase& b) {
     std::vector<std::string> out;
     for (const MQJsonError& e : b.errorTrace()) out.push_back(std::to_string(e.code) + " " + e.description);
     return out;
@@ -59,16 +59,16 @@ std::vector<std::string> descriptions(const MQ_JsonBase& b) {
 TEST(JsonWriter, RefusesWhatJsonCannotHold) {
     MQ_JsonWriter w;
     EXPECT_FALSE(w.stringWithObject(Value::dict({{"when", Value(Date{0})}})));
-    EXPECT_EQ(descriptions(w), (std::vector<std::string>{"1 JSON serialisation not supported for date",
+    EXPECT_EQ(writerDescriptions(w), (std::vector<std::string>{"1 JSON serialisation not supported for date",
                                                           "1 Unsupported value for key when in object"}));
     EXPECT_FALSE(w.stringWithFragment(Value::data("x", 1)));
-    EXPECT_EQ(descriptions(w), std::vector<std::string>{"1 JSON serialisation not supported for data"});
+    EXPECT_EQ(writerDescriptions(w), std::vector<std::string>{"1 JSON serialisation not supported for data"});
     EXPECT_FALSE(w.stringWithFragment(Value(std::numeric_limits<double>::infinity())));
     EXPECT_FALSE(w.stringWithFragment(Value(std::nan(""))));
     EXPECT_FALSE(w.stringWithFragment(Value("\xC3\x28")));
     EXPECT_EQ(w.errorTrace().back().code, MQJsonError::NotWritable);
     EXPECT_FALSE(w.stringWithObject(Value("x")));
-    EXPECT_EQ(descriptions(w), std::vector<std::string>{"4 Not valid type for JSON"});
+    EXPECT_EQ(writerDescriptions(w), std::vector<std::string>{"4 Not valid type for JSON"});
     EXPECT_TRUE(w.stringWithObject(Value::array()));
     EXPECT_TRUE(w.errorTrace().empty());
 }

@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& p) {
+std::string readResourceFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
@@ -62,9 +62,9 @@ TEST_F(MQResourcesTest, FirstBundlePageWritesItsDefaultsAndCarriesTokenZero) {
     ASSERT_FALSE(fs::exists(cacheDir()));
     const std::string page = MQResources::bundlesHtml();
 
-    EXPECT_EQ(readFile(cacheDir() / "marquee_bundles_html_template.html"), MQResourceDefaults::bundlesHtmlTemplate());
-    EXPECT_EQ(readFile(cacheDir() / "marquee_bundles_body_template.html"), MQResourceDefaults::bundlesBodyTemplate());
-    EXPECT_EQ(readFile(cacheDir() / "marquee_bundles.html"), page);
+    EXPECT_EQ(readResourceFile(cacheDir() / "marquee_bundles_html_template.html"), MQResourceDefaults::bundlesHtmlTemplate());
+    EXPECT_EQ(readResourceFile(cacheDir() / "marquee_bundles_body_template.html"), MQResourceDefaults::bundlesBodyTemplate());
+    EXPECT_EQ(readResourceFile(cacheDir() / "marquee_bundles.html"), page);
     EXPECT_FALSE(fs::exists(cacheDir() / "marquee_error_template.html")) << "only what was asked for is made";
 
     EXPECT_NE(page.find("<body onload='window.bundleToken=\"0\"' style='width:100%'>"), std::string::npos) << page;
@@ -88,7 +88,7 @@ TEST_F(MQResourcesTest, CommandsReplaceTheCachedTexts) {
     EXPECT_NE(MQResources::bundlesHtml().find("T-42"), std::string::npos) << "the page is not re-rendered";
 
     ASSERT_TRUE(MQResources::setErrorHtmlTemplate("<b>[[ error_message | escape ]]</b>"));
-    EXPECT_EQ(readFile(cacheDir() / "marquee_error_template.html"), "<b>[[ error_message | escape ]]</b>");
+    EXPECT_EQ(readResourceFile(cacheDir() / "marquee_error_template.html"), "<b>[[ error_message | escape ]]</b>");
 
     // Text that is not UTF-8 is refused and the stored text stays.
     EXPECT_FALSE(MQResources::setBundlesBodyTemplate("bad \xFF"));
@@ -99,7 +99,7 @@ TEST_F(MQResourcesTest, CommandsReplaceTheCachedTexts) {
     const fs::path other = dataRoot() / "elsewhere";
     fs::create_directories(other);
     EXPECT_TRUE(MQResources::updateResource("x", "f.html", other));
-    EXPECT_EQ(readFile(other / "f.html"), "x");
+    EXPECT_EQ(readResourceFile(other / "f.html"), "x");
     writeFile(dataRoot() / "plain", "a file");
     EXPECT_FALSE(MQResources::updateResource("x", "f.html", dataRoot() / "plain" / "sub"));
     EXPECT_TRUE(logged("[Marquee-0.3.4:E] Couldn't write "));
@@ -118,7 +118,7 @@ TEST_F(MQResourcesTest, DefaultErrorPageRendersWithItsMessageAndPictures) {
          at = html.find("data:image/svg+xml;base64,", at + 1))
         ++pictures;
     EXPECT_EQ(pictures, 3u) << "background, illustration and logo";
-    EXPECT_EQ(readFile(cacheDir() / "marquee_error_template.html"), MQResourceDefaults::errorHtmlTemplate());
+    EXPECT_EQ(readResourceFile(cacheDir() / "marquee_error_template.html"), MQResourceDefaults::errorHtmlTemplate());
 }
 
 TEST_F(MQResourcesTest, DamagedFilesAreKeptAsideAndReplacedByTheDefault) {
@@ -152,9 +152,9 @@ TEST_F(MQResourcesTest, DamagedFilesAreKeptAsideAndReplacedByTheDefault) {
         const std::vector<fs::path> aside = setAsideCopies(file);
         ASSERT_EQ(aside.size(), 1u);
         if (wasFolder) {
-            EXPECT_EQ(readFile(aside[0] / "inside"), "kept");
+            EXPECT_EQ(readResourceFile(aside[0] / "inside"), "kept");
         }
-        EXPECT_EQ(readFile(file), MQResourceDefaults::bundlesBodyTemplate()) << "the default takes its place";
+        EXPECT_EQ(readResourceFile(file), MQResourceDefaults::bundlesBodyTemplate()) << "the default takes its place";
         fs::remove_all(cacheDir());
     }
 }
@@ -169,7 +169,7 @@ TEST_F(MQResourcesTest, AFileInPlaceOfTheCacheFolderIsKeptAside) {
     EXPECT_TRUE(logged("[Marquee-0.3.4:E] Incompatible file system structure for MarqueeSDK."));
     const std::vector<fs::path> aside = setAsideCopies(cacheDir());
     ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(readFile(aside[0]), "someone's file");
+    EXPECT_EQ(readResourceFile(aside[0]), "someone's file");
 }
 
 TEST_F(MQResourcesTest, WithoutAUsableFolderDefaultsAreServedAndWritesFail) {
@@ -182,7 +182,7 @@ TEST_F(MQResourcesTest, WithoutAUsableFolderDefaultsAreServedAndWritesFail) {
     EXPECT_EQ(MQResources::bundlesHtmlTemplate(), MQResourceDefaults::bundlesHtmlTemplate());
     EXPECT_NE(MQResources::bundlesHtml().find("window.bundleToken=\"0\""), std::string::npos);
     EXPECT_FALSE(MQResources::setBundlesHtml("<html></html>"));
-    EXPECT_EQ(readFile(dataRoot() / "Application Support"), "in the way");
+    EXPECT_EQ(readResourceFile(dataRoot() / "Application Support"), "in the way");
 }
 
 TEST(MQConfiguration, LevelsAndDefault) {

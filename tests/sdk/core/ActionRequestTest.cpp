@@ -12,7 +12,7 @@
 namespace gw::testing {
 namespace {
 
-const ClassRegistrar<TestChatMessage> kChatMessage("TestChatMessage");
+const ClassRegistrar<TestChatMessage> kActionRequestChatMessage("TestChatMessage");
 
 class ActionRequestTest : public RequestRoadFixture {
 protected:

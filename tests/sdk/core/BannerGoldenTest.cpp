@@ -16,14 +16,14 @@
 namespace gw {
 namespace {
 
-struct Achievement : Object, GWBannerAchievement {
+struct GoldenAchievement : Object, GWBannerAchievement {
     std::string bannerTitle() const override { return "Brains for Breakfast"; }
     int32_t bannerGamerscore() const override { return 25; }
     std::string bannerResourceId() const override { return "1042"; }
     std::string bannerIconUrl() const override { return ""; }
 };
 
-struct Challenge : Object, GWBannerChallenge {
+struct GoldenChallenge : Object, GWBannerChallenge {
     std::string bannerChallengerName() const override { return "Ann"; }
     std::string bannerChallengerPictureUrl() const override { return ""; }
     bool bannerChallengerIsLocalPlayer() const override { return false; }
@@ -79,13 +79,13 @@ TEST_F(BannerGoldenTest, ServerNoticeWithTwoLinesAndANumber) {
 }
 
 TEST_F(BannerGoldenTest, AchievementUnlocked) {
-    GWNotification::sharedInstance().showAchievementNotice(make<Achievement>().get(), 100);
+    GWNotification::sharedInstance().showAchievementNotice(make<GoldenAchievement>().get(), 100);
     settle();
     EXPECT_TRUE(test::matchesGolden(frame(), "sdk/core/golden/banner_achievement.png", 2));
 }
 
 TEST_F(BannerGoldenTest, ChallengeReceived) {
-    GWNotification::sharedInstance().showChallengeNotice(make<Challenge>().get());
+    GWNotification::sharedInstance().showChallengeNotice(make<GoldenChallenge>().get());
     settle();
     EXPECT_TRUE(test::matchesGolden(frame(), "sdk/core/golden/banner_challenge.png", 2));
 }

@@ -16,7 +16,7 @@
 namespace gw::testing {
 namespace {
 
-const ClassRegistrar<TestChatMessage> kChatMessage("TestChatMessage");
+const ClassRegistrar<TestChatMessage> kRequestRoadChatMessage("TestChatMessage");
 const ClassRegistrar<TestBootstrap> kBootstrap("TestBootstrap");
 
 constexpr int kRoomMessages = 60;

@@ -11,7 +11,7 @@
 namespace gw::testing {
 namespace {
 
-const ClassRegistrar<TestChatMessage> kChatMessage("TestChatMessage");
+const ClassRegistrar<TestChatMessage> kServiceChatMessage("TestChatMessage");
 
 // Reads "chat_message" as a class of its own.
 class TestShout : public TestChatMessage {};

@@ -13,7 +13,7 @@
 namespace gw::testing {
 namespace {
 
-struct Heard : GWAnnouncementDelegate {
+struct HeardAnnouncements : GWAnnouncementDelegate {
     void didDownloadAnnouncementsAppAnnouncements(const std::vector<Ref<GWAnnouncement>>& a,
                                                   const std::vector<Ref<GWAnnouncement>>& d) override {
         app = a;
@@ -70,7 +70,7 @@ protected:
     void waitForEvents(size_t n) { waitFor([&] { return heard.events.size() >= n; }); }
 
     static constexpr int64_t kT0 = 1700000000;
-    Heard heard;
+    HeardAnnouncements heard;
 };
 
 TEST_F(AnnouncementTest, ListsArriveSortedAsAsked) {

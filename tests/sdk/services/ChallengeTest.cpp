@@ -22,7 +22,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-struct Heard : GWChallengeDelegate, GWChallengeToUserDelegate, GWChallengeDefinitionDelegate {
+struct HeardChallenges : GWChallengeDelegate, GWChallengeToUserDelegate, GWChallengeDefinitionDelegate {
     void didSendChallenge(GWChallenge*) override { events.push_back("sent"); }
     void didFailSendChallenge(GWChallenge*) override { events.push_back("send failed"); }
     void didDownloadChallengeData(const Bytes& d, GWChallenge*) override {
@@ -95,7 +95,7 @@ protected:
         return server::ServerDatabase::integerAt(*gameweave->state().database.queryRow("SELECT COUNT(*) FROM challenges"), 0);
     }
 
-    Heard heard;
+    HeardChallenges heard;
     int64_t definition = 0, rival = 0;
     Bytes data;
     std::filesystem::path folder = std::filesystem::temp_directory_path() / ("challenges-" + std::to_string(::getpid()));

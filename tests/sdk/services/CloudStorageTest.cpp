@@ -36,7 +36,7 @@ Bytes repetitive(size_t n) {
     return bytes;
 }
 
-struct Heard : GWCloudStorageDelegate {
+struct HeardStorage : GWCloudStorageDelegate {
     void didUpload() override { events.push_back("uploaded"); }
     void didFailUpload(int32_t code) override { events.push_back("upload failed " + std::to_string(code)); }
     void didDownloadData(const Bytes& d) override {
@@ -72,7 +72,7 @@ protected:
     std::string stored(const std::string& key) { return gameweave->state().cloud.get(userId, key).value_or("<none>"); }
     size_t requestsSent() { return gameweave->requests().size(); }
 
-    Heard heard;
+    HeardStorage heard;
 };
 
 TEST(CloudStorageKeyRule, LettersFirstThenLettersDigitsDashAndUnderscore) {

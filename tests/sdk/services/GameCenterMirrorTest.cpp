@@ -27,7 +27,7 @@ constexpr const char* kMappings = R"(<plist version="1.0"><dict>
   <key>Leaderboards</key><dict><key>11</key><string>brainloaf.wins</string></dict>
   <key>Achievements</key><dict><key>501</key><string>brainloaf.first_win</string></dict>
 </dict></plist>)";
-constexpr const char* kScorePath = "client_applications/@me/high_scores.xml";
+constexpr const char* kMirrorScorePath = "client_applications/@me/high_scores.xml";
 
 class GameCenterMirrorTest : public SdkSessionFixture {
 protected:
@@ -86,7 +86,7 @@ TEST_F(GameCenterMirrorTest, AScoreBatchSucceedsOnlyWhenBothSidesDid) {
         GameCenter::shared().failRequestsWith(
             c.gameCenterFails ? std::optional<GameCenterError>(GameCenterError{GameCenterErrorCode::CommunicationsFailure, "down"})
                               : std::nullopt);
-        if (c.serverFails) server->failures().set(kScorePath, server::FailureRule::withStatus(500));
+        if (c.serverFails) server->failures().set(kMirrorScorePath, server::FailureRule::withStatus(500));
         ++score;
         GWHighScoreBatch batch = batchOf({{"11", score}, {"12", score}});
         ASSERT_TRUE(GWHighScoreService::batchSetHighScores(batch, {.silently = true}, outcome->onSuccess(), outcome->onFailure()));
@@ -108,7 +108,7 @@ TEST_F(GameCenterMirrorTest, AScoreBatchSucceedsOnlyWhenBothSidesDid) {
     // The date of the Game Center report goes with the mapped board's entry only.
     std::vector<server::HandledRequest> posts;
     for (const auto& r : server->requests())
-        if (r.path == kScorePath && r.method == "POST") posts.push_back(r);
+        if (r.path == kMirrorScorePath && r.method == "POST") posts.push_back(r);
     ASSERT_FALSE(posts.empty());
     size_t stamps = 0;
     for (const auto& [name, value] : posts.front().params.pairs()) stamps += name == "high_scores[][gamecenter_timestamp]";
@@ -152,7 +152,7 @@ TEST_F(GameCenterMirrorTest, APlayerWhoDeclinedTheSdkReportsToGameCenterAlone) {
     // without a login the board's definition never reached the local table.
     EXPECT_EQ(outcome->successes, 1);
     EXPECT_EQ(outcome->failures, 1);
-    EXPECT_EQ(requestsTo(kScorePath), 0u);
+    EXPECT_EQ(requestsTo(kMirrorScorePath), 0u);
 
     outcome = make<Outcome>();
     make<GWSubmitHighScoreToGameCenterOnly>()->submitToGameCenterOnlyWithScores(batchOf({{"12", 1}, {"13", 2}}),

@@ -26,7 +26,7 @@
 namespace gw::testing {
 namespace {
 
-constexpr const char* kScorePath = "client_applications/@me/high_scores.xml";
+constexpr const char* kAttachmentScorePath = "client_applications/@me/high_scores.xml";
 constexpr const char* kStoragePath = "storage";
 
 // Keeps the last object a delegate delivered.
@@ -56,12 +56,12 @@ protected:
     // Posts `score` with `blob` now and waits until the server answered the post and, when one is
     // expected, the storage answered `uploads` uploads in all.
     void post(long long score, const std::optional<GWData>& blob, size_t uploads) {
-        const size_t posts = requestsTo(kScorePath);
+        const size_t posts = requestsTo(kAttachmentScorePath);
         GWHighScoreService::setHighScore(score, "21", outcome->onSuccess(), outcome->onFailure(),
                                          {.blob = blob, .silently = true});
         loop().advance(GWHighScoreService::kDispatchDelay);
         ASSERT_TRUE(loop().runUntil([&] {
-            return requestsTo(kScorePath) > posts && requestsTo(kStoragePath) >= uploads &&
+            return requestsTo(kAttachmentScorePath) > posts && requestsTo(kStoragePath) >= uploads &&
                    GameweaveSession::provider()->pendingRequests().empty();
         }));
         loop().runUntilIdle();
@@ -123,7 +123,7 @@ TEST_F(ScoreAttachmentTest, AFailedUploadIsMadeOnceAtTheNextLoginAndTheScoreIsNo
     ASSERT_TRUE(loop().runUntil([&] { return requestsTo(kStoragePath) >= 2; }));
     loop().runUntilIdle();
     EXPECT_EQ(requestsTo(regrant), 1u);
-    EXPECT_EQ(requestsTo(kScorePath), 1u) << "the score went once";
+    EXPECT_EQ(requestsTo(kAttachmentScorePath), 1u) << "the score went once";
     EXPECT_EQ(server->state().scores.scores(21).size(), 1u);
     std::optional<std::string> object = server->state().cloud.getObject(*stored[0].blobKey);
     ASSERT_TRUE(object);
@@ -192,7 +192,7 @@ TEST_F(ScoreAttachmentTest, AScoreCarriesThePlayersPlaceOnlyWhenOneIsKnown) {
         post(++value, std::nullopt, 0);
         std::optional<server::HandledRequest> sent;
         for (const auto& r : server->requests())
-            if (r.path == kScorePath && r.method == "POST") sent = r;
+            if (r.path == kAttachmentScorePath && r.method == "POST") sent = r;
         ASSERT_TRUE(sent);
         std::optional<server::ScoreRecord> stored;
         for (const auto& s : server->state().scores.scores(21))

@@ -30,7 +30,7 @@
 namespace gw::testing {
 namespace {
 
-constexpr const char* kScorePath = "client_applications/@me/high_scores.xml";
+constexpr const char* kQueryScorePath = "client_applications/@me/high_scores.xml";
 
 // Keeps what the services and the public classes deliver.
 struct Replies : Object, GWCallbackable, GWLeaderboardDelegate, GWScoreEnumeratorDelegate,
@@ -135,7 +135,7 @@ protected:
     server::HandledRequest lastRead() const {
         const std::vector<server::HandledRequest> handled = server->requests();
         for (auto it = handled.rbegin(); it != handled.rend(); ++it)
-            if (it->path == kScorePath && it->method == "GET") return *it;
+            if (it->path == kQueryScorePath && it->method == "GET") return *it;
         return {};
     }
     Ref<GWPaginatedSeries> read(const std::function<Ref<GWRequestHandle>()>& request) {
@@ -340,7 +340,7 @@ TEST_F(ScoreQueryTest, TheRankEnumeratorPagesAndFindsThePlayer) {
     EXPECT_EQ(replies->events.back(), "page 3/3");
     EXPECT_TRUE(pages->isCurrentUserPage());
 
-    server->failures().set(kScorePath, server::FailureRule::withStatus(500));
+    server->failures().set(kQueryScorePath, server::FailureRule::withStatus(500));
     pages->setCurrentPage(1);
     ASSERT_TRUE(loop().runUntil([&] { return replies->events.size() == 5; }));
     EXPECT_EQ(replies->events.back(), "page failed");

@@ -28,7 +28,7 @@
 namespace gw::testing {
 namespace {
 
-constexpr const char* kScorePath = "client_applications/@me/high_scores.xml";
+constexpr const char* kSubmissionScorePath = "client_applications/@me/high_scores.xml";
 
 class ScoreSubmissionTest : public FacadeFixture {
 protected:
@@ -66,7 +66,7 @@ protected:
     std::vector<server::HandledRequest> posts() const {
         std::vector<server::HandledRequest> found;
         for (auto& r : server->requests()) {
-            if (r.path == kScorePath) found.push_back(r);
+            if (r.path == kSubmissionScorePath) found.push_back(r);
         }
         return found;
     }
@@ -182,7 +182,7 @@ TEST_F(ScoreSubmissionTest, KeepBestAndKeepAllBoards) {
 TEST_F(ScoreSubmissionTest, FailedPostsStayPendingAndTheNextLoginSendsThemOnce) {
     login();
     for (auto rule : {server::FailureRule::withStatus(500), server::FailureRule::of(server::FailureRule::Kind::Garbage, 0)}) {
-        server->failures().set(kScorePath, rule);
+        server->failures().set(kSubmissionScorePath, rule);
         GWHighScoreService::setHighScore(static_cast<long long>(posts().size() + 1) * 100, "11", outcome->onSuccess(),
                                          outcome->onFailure());
         waitForPosts(posts().size() + 1);

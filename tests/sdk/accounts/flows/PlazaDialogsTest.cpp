@@ -20,7 +20,7 @@
 namespace gw::testing {
 namespace {
 
-constexpr uint64_t kPlazaUid = 5000000002ULL;
+constexpr uint64_t kDialogsPlazaUid = 5000000002ULL;
 
 // What a dialog tells the page that showed it.
 struct Outcome : PZDialogDelegate {
@@ -37,7 +37,7 @@ protected:
         startLoggedIn();
         server::PlazaServer::Options options;
         options.apiKey = *GWSettings::Instance()->getSetting("plaza-application-key");
-        options.users.push_back({kPlazaUid, "pat@plaza.example", "plaza-pass", "Pat Plaza"});
+        options.users.push_back({kDialogsPlazaUid, "pat@plaza.example", "plaza-pass", "Pat Plaza"});
         plaza = std::make_unique<server::PlazaServer>(options);
         ::setenv("GW_PLAZA_URL", plaza->baseUrl().c_str(), 1);
         server->state().settings.set(server::ServerSettings::kPlazaUrl, plaza->baseUrl());
@@ -85,8 +85,8 @@ protected:
         settle();
     }
     void logInToPlaza() {
-        std::string key = plaza->openSession(kPlazaUid);
-        session->begin(kPlazaUid, key, std::nullopt, std::nullopt);
+        std::string key = plaza->openSession(kDialogsPlazaUid);
+        session->begin(kDialogsPlazaUid, key, std::nullopt, std::nullopt);
         session->resume();
     }
 
@@ -175,7 +175,7 @@ TEST_F(PlazaDialogsTest, ThePermissionDialogAsksOnceAndOfflineAccessLogsInAgain)
     script(ask.get(), "document.getElementById('allow_button').click(); 0");
     ASSERT_TRUE(runUntil([&] { return !outcome.events.empty(); }));
     EXPECT_EQ(outcome.events, std::vector<std::string>{"success"});
-    EXPECT_EQ(plaza->permissions(kPlazaUid), std::vector<std::string>{"publish_stream"});
+    EXPECT_EQ(plaza->permissions(kDialogsPlazaUid), std::vector<std::string>{"publish_stream"});
     EXPECT_EQ(*session->sessionKey(), firstKey);
     settle();
 
@@ -202,14 +202,14 @@ TEST_F(PlazaDialogsTest, ThePermissionDialogAsksOnceAndOfflineAccessLogsInAgain)
         return offline->title() == "Log in to Plaza";
     }));
     EXPECT_TRUE(outcome.events.empty()) << "the grant does not end the dialog";
-    EXPECT_EQ(plaza->permissions(kPlazaUid), (std::vector<std::string>{"publish_stream", "offline_access"}));
+    EXPECT_EQ(plaza->permissions(kDialogsPlazaUid), (std::vector<std::string>{"publish_stream", "offline_access"}));
     script(offline.get(), "document.getElementById('email').value='pat@plaza.example';"
                           "document.getElementById('pass').value='plaza-pass';document.getElementById('login').submit(); 0");
     ASSERT_TRUE(runUntil([&] { return !outcome.events.empty(); }));
     EXPECT_EQ(outcome.events, std::vector<std::string>{"success"});
     ASSERT_TRUE(session->isConnected());
     EXPECT_NE(*session->sessionKey(), firstKey);
-    EXPECT_TRUE(plaza->isSession(kPlazaUid, *session->sessionKey()));
+    EXPECT_TRUE(plaza->isSession(kDialogsPlazaUid, *session->sessionKey()));
     settle();
     EXPECT_TRUE(PopupPresenter::popups().empty());
 }

@@ -8,7 +8,7 @@
 namespace gw {
 namespace {
 
-std::string referenceMd5(const std::string& text) {
+std::string signatureReferenceMd5(const std::string& text) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_MD_CTX* ctx = EVP_MD_CTX_new();
@@ -28,7 +28,7 @@ TEST(PZSignature, Md5HexDigestMatchesKnownVectorsAndOpenSsl) {
     EXPECT_EQ(PZRequest::md5HexDigest("12345678901234567890123456789012345678901234567890123456789012345678901234567890"),
               "57edf4a22be3c955ac49da2e2107b67a");
     for (std::string text : {std::string("caf\xc3\xa9 \xe2\x82\xac"), std::string(1000, 'z'), std::string("a\0b", 3)})
-        EXPECT_EQ(PZRequest::md5HexDigest(text), referenceMd5(text));
+        EXPECT_EQ(PZRequest::md5HexDigest(text), signatureReferenceMd5(text));
 }
 
 TEST(PZSignature, NamesSortCaseInsensitivelyAndOnlyTextsAreSigned) {
@@ -36,7 +36,7 @@ TEST(PZSignature, NamesSortCaseInsensitivelyAndOnlyTextsAreSigned) {
                              {"count", 7}};
     EXPECT_EQ(PZRequest::signatureBase(params, "s3cret"), "alpha=1Beta=2zeta=3s3cret");
     EXPECT_EQ(PZRequest::md5HexDigest(PZRequest::signatureBase(params, "s3cret")),
-              referenceMd5("alpha=1Beta=2zeta=3s3cret"));
+              signatureReferenceMd5("alpha=1Beta=2zeta=3s3cret"));
     // No separators and no escaping: the values go in as they are.
     EXPECT_EQ(PZRequest::signatureBase({{"a", "x=y&z"}, {"B", ""}}, ""), "a=x=y&zB=");
 }

@@ -16,16 +16,16 @@
 namespace gw::testing {
 namespace {
 
-constexpr int64_t kWins = 901;
-const Location kTownHall{45.5017, -73.5673, 10, {}};
+constexpr int64_t kMapWins = 901;
+const Location kMapTownHall{45.5017, -73.5673, 10, {}};
 
 class ScoreMapTest : public GamePagesFixture {
 protected:
     void SetUp() override {
         GamePagesFixture::SetUp();
         GWOfflineService::setStoreClients(&GWServicesOfflineClients::shared());
-        server->state().scores.defineLeaderboard({kWins, "Cops' wins"});
-        LocationService::shared().setPosition(kTownHall);
+        server->state().scores.defineLeaderboard({kMapWins, "Cops' wins"});
+        LocationService::shared().setPosition(kMapTownHall);
         GameweaveUserOptions::setUserDistanceUnit(0);
         login();
         GameweaveUserOptions::setUserDistanceUnit(0);  // the login brought the player's setting
@@ -35,10 +35,10 @@ protected:
         bob = server->state().users.create("Bob").id;
         auto& scores = server->state().scores;
         // Ann two kilometres north of the town hall, Bob further out, the player at the town hall.
-        server->state().scores.setLocation(scores.post(ann, kWins, 900, "900 wins", std::nullopt)->id, kTownHall.latitude + 2000 / 111194.9,
-                                           kTownHall.longitude);
-        scores.setLocation(scores.post(bob, kWins, 700, "700 wins", std::nullopt)->id, 45.60, -73.70);
-        scores.setLocation(scores.post(me, kWins, 500, "500 wins", std::nullopt)->id, kTownHall.latitude, kTownHall.longitude);
+        server->state().scores.setLocation(scores.post(ann, kMapWins, 900, "900 wins", std::nullopt)->id, kMapTownHall.latitude + 2000 / 111194.9,
+                                           kMapTownHall.longitude);
+        scores.setLocation(scores.post(bob, kMapWins, 700, "700 wins", std::nullopt)->id, 45.60, -73.70);
+        scores.setLocation(scores.post(me, kMapWins, 500, "500 wins", std::nullopt)->id, kMapTownHall.latitude, kMapTownHall.longitude);
     }
     void TearDown() override {
         map.reset();
@@ -52,7 +52,7 @@ protected:
         map = Ref<GWHighScoreMapViewController>(dynamic_cast<GWHighScoreMapViewController*>(page.get()));
         ASSERT_TRUE(map);
         show(page, nullptr, [&] {
-            map->setLeaderboard(std::to_string(kWins));
+            map->setLeaderboard(std::to_string(kMapWins));
             map->getScores();
         });
         ASSERT_TRUE(settle([&] { return map->receivedScores(); }));
@@ -82,7 +82,7 @@ TEST_F(ScoreMapTest, TheFirstLoadPinsTheScoresAroundThePlayerAndZoomsToThePlayer
     GWHighScoreAnnotation* own = map->annotationForUser();
     ASSERT_TRUE(own);
     EXPECT_TRUE(own->isOwnPin());
-    EXPECT_NEAR(map->mapView()->centerCoordinate().latitude, kTownHall.latitude, 1e-6);
+    EXPECT_NEAR(map->mapView()->centerCoordinate().latitude, kMapTownHall.latitude, 1e-6);
     loop().advance(0.5);
     EXPECT_LT(map->dontShowit(), 3);  // the zoom's own region change used one
     EXPECT_TRUE(map->refreshButton()->isHidden());
@@ -153,11 +153,11 @@ TEST_F(ScoreMapTest, TheRadiusFollowsTheAreaInViewAndFarZoomsWantLeavingTheBox) 
         // A region whose nearer edge is `nearerEdgeMiles` from the centre (distances grow with the span).
         double span = 0.1;
         for (int i = 0; i < 3; ++i) {
-            view->setRegion({{kTownHall.latitude, kTownHall.longitude}, {span, span}}, false);
+            view->setRegion({{kMapTownHall.latitude, kMapTownHall.longitude}, {span, span}}, false);
             map->setBoundaryCoordinates();
             span *= c.nearerEdgeMiles / map->smallestBoarderDistance();
         }
-        view->setRegion({{kTownHall.latitude, kTownHall.longitude}, {span, span}}, false);
+        view->setRegion({{kMapTownHall.latitude, kMapTownHall.longitude}, {span, span}}, false);
         map->_clickedRefresh();
         SCOPED_TRACE(c.radius);
         EXPECT_NEAR(map->smallestBoarderDistance(), c.nearerEdgeMiles, 0.001);

@@ -19,7 +19,7 @@ namespace gw::testing {
 namespace {
 
 // The native page a "controller" link of the welcome page opens.
-class HelpPage : public ViewController, public GWLoadableController {
+class NavHelpPage : public ViewController, public GWLoadableController {
 public:
     std::string className() const override { return "GWHelpController"; }
     bool performSetter(const std::string& selector, const Value& value) override {
@@ -29,7 +29,7 @@ public:
     }
     std::string topic;
 };
-const ClassRegistrar<HelpPage> kHelp("GWHelpController");
+const ClassRegistrar<NavHelpPage> kHelp("GWHelpController");
 
 class Root : public ViewController {
 public:
@@ -171,12 +171,12 @@ TEST_F(WebNavControllerTest, ActionsAlertsNativePagesAndDismissal) {
 
     // A controller link: the page of that name with its options, under the level's bar button.
     eval("document.getElementById('help').click(); 0");
-    ASSERT_TRUE(settle([&] { return dynamic_cast<HelpPage*>(top()) != nullptr; }));
-    EXPECT_EQ(static_cast<HelpPage*>(top())->topic, "welcome");
+    ASSERT_TRUE(settle([&] { return dynamic_cast<NavHelpPage*>(top()) != nullptr; }));
+    EXPECT_EQ(static_cast<NavHelpPage*>(top())->topic, "welcome");
     EXPECT_EQ(ViewControllerGameweave::webNavController(*top()), stack.get()) << "the native page knows its web stack";
     EXPECT_EQ(ViewControllerGameweave::webNavController(*stack), nullptr) << "the stack itself is in none";
     {
-        auto plain = make<NavigationController>(make<HelpPage>());
+        auto plain = make<NavigationController>(make<NavHelpPage>());
         EXPECT_EQ(ViewControllerGameweave::webNavController(*plain->topViewController()), nullptr);
     }
     loop().advance(1);
