@@ -11,6 +11,7 @@
 #include "game/Game.h"
 #include "game/app/GameController.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/Keyboard.h"
 
 namespace {
 
@@ -37,6 +38,8 @@ void stopOnSignals() {
 int main() {
     gw::Ref<gw::GameController> delegate = gw::make<gw::GameController>();
     stopOnSignals();
+    // The player types on the computer's keyboard: no keyboard comes up over the window's pages.
+    gw::Keyboard::setCoversScreen(false);
     delegate->applicationDidFinishLaunching();
     gw::RunLoop::main().run();
     delegate->applicationWillTerminate();

@@ -4,6 +4,10 @@
 // `our_share`: the time of our own steps (signing the request, reading the reply into resources) as a
 // share of the round trip; the rest (`transport_share`) is the socket, libcurl, the run loop and the
 // server. BM_PlainGetReference is the same exchange without our steps: the transport alone.
+//
+// The server sends the reply gzip-compressed, as the client asks, from bytes compressed once before
+// the run: compressing it for every request (setting up a deflate stream costs more than the rest of
+// the exchange) would time the test server, not the road. The client still inflates every reply.
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -11,6 +15,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <zlib.h>
 
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/Log.h"
@@ -73,6 +79,35 @@ struct Receiver : Object, GWCallbackable {
     int done = 0;
 };
 
+// `text` in the gzip format, as a server sends a compressed reply.
+std::string gzipped(const std::string& text) {
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) std::abort();
+    std::string out(deflateBound(&stream, text.size()), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    stream.avail_in = static_cast<uInt>(text.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    if (deflate(&stream, Z_FINISH) != Z_STREAM_END) std::abort();
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+// Serves `path` with `body` compressed once here. A reply given by length is sent as it is: the
+// server compresses only bodies it is handed whole.
+void serveCompressed(test::FakeHttpServer& server, const std::string& path, const std::string& body) {
+    auto compressed = std::make_shared<const std::string>(gzipped(body));
+    server.on(path, [compressed](const httplib::Request&, httplib::Response& res) {
+        res.status = 200;
+        res.set_header("Content-Encoding", "gzip");
+        res.set_content_provider(compressed->size(), "application/xml",
+                                 [compressed](size_t offset, size_t length, httplib::DataSink& sink) {
+                                     return sink.write(compressed->data() + offset, length);
+                                 });
+    });
+}
+
 std::string reply() {
     std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<resources>\n  <pagination_header><current_page>1</current_page>"
                     "<per_page>25</per_page><total_pages>9</total_pages><total_entries>214</total_entries></pagination_header>\n";
@@ -92,7 +127,7 @@ void BM_RequestRoundTrip(benchmark::State& state) {
 
     test::FakeHttpServer server;
     const std::string body = reply();
-    server.reply("/chat_rooms/42/messages.xml", 200, body, "application/xml");
+    serveCompressed(server, "/chat_rooms/42/messages.xml", body);
     GWSettings::Initialize();
     GWSettings::Instance()->setDefault("server-url", server.baseUrl());
     NetworkReachability::setSystemFlags(NetworkReachability::kReachable);
@@ -159,7 +194,7 @@ struct PlainReceiver : Object, URLConnectionDelegate {
 
 void BM_PlainGetReference(benchmark::State& state) {
     test::FakeHttpServer server;
-    server.reply("/chat_rooms/42/messages.xml", 200, reply(), "application/xml");
+    serveCompressed(server, "/chat_rooms/42/messages.xml", reply());
     URLRequest request;
     request.url = server.baseUrl() + "chat_rooms/42/messages.xml";
     RunLoop& loop = RunLoop::main();

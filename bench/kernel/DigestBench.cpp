@@ -98,8 +98,9 @@ void BM_HMAC_SHA1_OAuthBaseString(benchmark::State& state) {
 }
 BENCHMARK(BM_HMAC_SHA1_OAuthBaseString);
 
+// At 20 bytes, the size of the OAuth signature's digest, and at 1 MiB.
 void BM_Base64Encode(benchmark::State& state) {
-    const auto data = randomBytes(1 << 20);
+    const auto data = randomBytes(static_cast<size_t>(state.range(0)));
     std::string ours(EstimateBas64EncodedDataSize(data.size()), '\0');
     std::string theirs(4 * ((data.size() + 2) / 3) + 1, '\0');
     compare(
@@ -114,11 +115,11 @@ void BM_Base64Encode(benchmark::State& state) {
             benchmark::DoNotOptimize(theirs.data());
         });
 }
-BENCHMARK(BM_Base64Encode);
+BENCHMARK(BM_Base64Encode)->Arg(20)->Arg(1 << 20);
 
-// Decoding the unbroken form, which both decoders read.
+// Decoding the unbroken form, which both decoders read, of 20 bytes (a signature) and of 1 MiB.
 void BM_Base64Decode(benchmark::State& state) {
-    const auto data = randomBytes(1 << 20);
+    const auto data = randomBytes(static_cast<size_t>(state.range(0)));
     std::string text(4 * ((data.size() + 2) / 3) + 1, '\0');
     text.resize(static_cast<size_t>(
         EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), data.data(), static_cast<int>(data.size()))));
@@ -135,7 +136,7 @@ void BM_Base64Decode(benchmark::State& state) {
             benchmark::DoNotOptimize(theirs.data());
         });
 }
-BENCHMARK(BM_Base64Decode);
+BENCHMARK(BM_Base64Decode)->Arg(20)->Arg(1 << 20);
 
 }  // namespace
 }  // namespace gw

@@ -1,15 +1,19 @@
-// The promotion client's hot paths: reading and writing JSON (a bootstrap-sized reply of 4 KiB and a
-// large one of 1 MiB) beside nlohmann/json doing the same into its own document, and rendering
-// templates (the bundle page and a list page with a loop, an if and filters). Each of our JSON
-// benchmarks also reports `vs_nlohmann` and `vs_rapidjson`: our bytes a second divided by the
-// reference's on the same text, measured in the same run (above 1 means faster). RapidJSON is timed
-// with its DOM (Document::Parse) and its Writer over a StringBuffer.
+// The promotion client's hot paths: reading and writing JSON beside nlohmann/json and RapidJSON doing
+// the same into their own documents, and rendering templates (the bundle page and a list page with a
+// loop, an if and filters). The JSON comes in three shapes, each at a bootstrap-sized 4 KiB and a
+// large 1 MiB: a reply of commands (strings with escapes, a few numbers and literals), a document of
+// numbers (arrays of doubles and integers) and many small objects. Each of our JSON benchmarks also
+// reports `vs_nlohmann` and `vs_rapidjson`: our bytes a second divided by the reference's on the same
+// text, measured in the same run (above 1 means faster). RapidJSON is timed with its DOM
+// (Document::Parse) and its Writer over a StringBuffer.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <map>
+#include <random>
 #include <nlohmann/json.hpp>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -37,14 +41,65 @@ std::string reply(size_t targetBytes) {
     return s;
 }
 
-const std::string& reply4K() {
-    static const std::string r = reply(4096);
-    return r;
+// Arrays of sixteen numbers: doubles written as short decimals ("52.52"), at full precision
+// ("0.8147236863931789"), with exponents ("6.02e+23"), and integers of every length.
+std::string numbers(size_t targetBytes) {
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::string s = "{\"samples\":[";
+    char buf[32];
+    for (int i = 0; s.size() + 400 < targetBytes; ++i) {
+        if (i) s += ",";
+        s += "[";
+        for (int k = 0; k < 16; ++k) {
+            if (k) s += ",";
+            const double d = unit(rng);
+            switch ((i + k) % 6) {
+                case 0: std::snprintf(buf, sizeof buf, "%.2f", d * 400 - 200); break;
+                case 1: std::snprintf(buf, sizeof buf, "%.17g", d); break;
+                case 2: std::snprintf(buf, sizeof buf, "%.6e", (d - 0.5) * 1e23); break;
+                case 3: std::snprintf(buf, sizeof buf, "%d", static_cast<int>(d * 100)); break;
+                case 4: std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>((d - 0.5) * 2e9)); break;
+                default: std::snprintf(buf, sizeof buf, "%llu", static_cast<unsigned long long>(rng() >> 2)); break;
+            }
+            s += buf;
+        }
+        s += "]";
+    }
+    s += "]}";
+    return s;
 }
-const std::string& reply1M() {
-    static const std::string r = reply(1024 * 1024);
-    return r;
+
+// An array of small objects of two to five members: short keys, small integers, short strings, literals.
+std::string smallObjects(size_t targetBytes) {
+    static const char* const kinds[] = {"move", "chat", "join", "leave"};
+    std::string s = "[";
+    for (int i = 0; s.size() + 100 < targetBytes; ++i) {
+        if (i) s += ",";
+        const std::string id = std::to_string(i);
+        switch (i % 4) {
+            case 0: s += "{\"id\":" + id + ",\"x\":" + std::to_string(i % 11) + ",\"y\":" + std::to_string(i % 7) + "}"; break;
+            case 1: s += "{\"id\":" + id + ",\"kind\":\"" + kinds[i % 4] + "\",\"ok\":true}"; break;
+            case 2: s += "{\"a\":" + id + ",\"b\":null,\"c\":false,\"d\":\"x\",\"e\":-1}"; break;
+            default: s += "{\"player\":{\"id\":" + id + "},\"score\":" + std::to_string(i * 3) + "}"; break;
+        }
+    }
+    s += "]";
+    return s;
 }
+
+enum class Shape { Reply, Numbers, SmallObjects };
+
+const std::string& text(Shape shape, size_t bytes) {
+    static std::map<std::pair<Shape, size_t>, std::string> made;
+    auto it = made.find({shape, bytes});
+    if (it == made.end()) {
+        std::string t = shape == Shape::Reply ? reply(bytes) : shape == Shape::Numbers ? numbers(bytes) : smallObjects(bytes);
+        it = made.emplace(std::make_pair(shape, bytes), std::move(t)).first;
+    }
+    return it->second;
+}
+const std::string& reply1M() { return text(Shape::Reply, 1024 * 1024); }
 
 size_t readOurs(const std::string& text) {
     MQ_JsonParser parser;
@@ -58,7 +113,8 @@ size_t readNlohmann(const std::string& text) {
 size_t readRapid(const std::string& text) {
     rapidjson::Document d;
     d.Parse(text.data(), text.size());
-    return d.HasParseError() ? 0 : d.MemberCount();
+    if (d.HasParseError()) return 0;
+    return d.IsObject() ? d.MemberCount() : d.Size();
 }
 
 const Value& parsedOurs(const std::string& text) {
@@ -126,18 +182,28 @@ void alone(benchmark::State& state, const std::string& text) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 
-void BM_JsonRead_4K(benchmark::State& s) { compare<readOurs, readNlohmann, readRapid>(s, reply4K()); }
-void BM_JsonRead_1M(benchmark::State& s) { compare<readOurs, readNlohmann, readRapid>(s, reply1M()); }
+constexpr size_t k4K = 4096, k1M = 1024 * 1024;
+
+template <Shape S, size_t Bytes>
+void BM_JsonRead(benchmark::State& s) { compare<readOurs, readNlohmann, readRapid>(s, text(S, Bytes)); }
+template <Shape S, size_t Bytes>
+void BM_JsonWrite(benchmark::State& s) { compare<writeOurs, writeNlohmann, writeRapid>(s, text(S, Bytes)); }
 void BM_NlohmannRead_1M(benchmark::State& s) { alone<readNlohmann>(s, reply1M()); }
-void BM_JsonWrite_4K(benchmark::State& s) { compare<writeOurs, writeNlohmann, writeRapid>(s, reply4K()); }
-void BM_JsonWrite_1M(benchmark::State& s) { compare<writeOurs, writeNlohmann, writeRapid>(s, reply1M()); }
 void BM_NlohmannWrite_1M(benchmark::State& s) { alone<writeNlohmann>(s, reply1M()); }
 
-BENCHMARK(BM_JsonRead_4K);
-BENCHMARK(BM_JsonRead_1M);
+BENCHMARK(BM_JsonRead<Shape::Reply, k4K>)->Name("BM_JsonRead_4K");
+BENCHMARK(BM_JsonRead<Shape::Reply, k1M>)->Name("BM_JsonRead_1M");
+BENCHMARK(BM_JsonRead<Shape::Numbers, k4K>)->Name("BM_JsonRead_Numbers_4K");
+BENCHMARK(BM_JsonRead<Shape::Numbers, k1M>)->Name("BM_JsonRead_Numbers_1M");
+BENCHMARK(BM_JsonRead<Shape::SmallObjects, k4K>)->Name("BM_JsonRead_SmallObjects_4K");
+BENCHMARK(BM_JsonRead<Shape::SmallObjects, k1M>)->Name("BM_JsonRead_SmallObjects_1M");
 BENCHMARK(BM_NlohmannRead_1M);
-BENCHMARK(BM_JsonWrite_4K);
-BENCHMARK(BM_JsonWrite_1M);
+BENCHMARK(BM_JsonWrite<Shape::Reply, k4K>)->Name("BM_JsonWrite_4K");
+BENCHMARK(BM_JsonWrite<Shape::Reply, k1M>)->Name("BM_JsonWrite_1M");
+BENCHMARK(BM_JsonWrite<Shape::Numbers, k4K>)->Name("BM_JsonWrite_Numbers_4K");
+BENCHMARK(BM_JsonWrite<Shape::Numbers, k1M>)->Name("BM_JsonWrite_Numbers_1M");
+BENCHMARK(BM_JsonWrite<Shape::SmallObjects, k4K>)->Name("BM_JsonWrite_SmallObjects_4K");
+BENCHMARK(BM_JsonWrite<Shape::SmallObjects, k1M>)->Name("BM_JsonWrite_SmallObjects_1M");
 BENCHMARK(BM_NlohmannWrite_1M);
 
 // The bundle page as the client renders it on every start.

@@ -1,5 +1,7 @@
-// The XML parser beside expat on server replies of a typical size (2 KiB) and a large one (2 MiB),
-// both with namespace processing and the three callbacks the document model installs. Each of our
+// The XML parser beside expat, with namespace processing and the three callbacks the document model
+// installs, on three shapes of server reply: a list of users (a typical 2 KiB reply and a large one of
+// 2 MiB), a 2 MiB reply of many small elements (short names, short values, attributes) and a 2 MiB one
+// of long texts (descriptions of a few kilobytes, with entities and line breaks). Each of our
 // benchmarks also reports `vs_expat`: our bytes a second divided by expat's on the same reply,
 // measured in the same run.
 
@@ -33,12 +35,46 @@ std::string reply(size_t targetBytes) {
     return s;
 }
 
+// Many small elements: a scoreboard of entries with an attribute, one-word values and empty elements.
+std::string smallElements(size_t targetBytes) {
+    std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<scores>";
+    for (int i = 0; s.size() + 120 < targetBytes; ++i) {
+        const std::string id = std::to_string(i);
+        s += "<s r=\"" + id + "\"><p>" + std::to_string(i % 97) + "</p><v>" + std::to_string(i * 7) + "</v><t>a&lt;b</t><ok/></s>\n";
+    }
+    s += "</scores>\n";
+    return s;
+}
+
+// Long texts: news items whose bodies run to a few kilobytes, with entities and line breaks.
+std::string longTexts(size_t targetBytes) {
+    const std::string sentence =
+        "The tournament on the northern board ends on Sunday &amp; every player who took a king this week "
+        "gets a badge &#8211; see the rules for the details.\n";
+    std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<news>\n";
+    for (int i = 0; s.size() + 4000 < targetBytes; ++i) {
+        s += "  <item id=\"" + std::to_string(i) + "\">\n    <title>Weekly round-up " + std::to_string(i) + "</title>\n    <body>";
+        for (int k = 0; k < 8 + i % 17; ++k) s += sentence;
+        s += "</body>\n  </item>\n";
+    }
+    s += "</news>\n";
+    return s;
+}
+
 const std::string& reply2K() {
     static const std::string r = reply(2048);
     return r;
 }
 const std::string& reply2M() {
     static const std::string r = reply(2 * 1024 * 1024);
+    return r;
+}
+const std::string& smallElements2M() {
+    static const std::string r = smallElements(2 * 1024 * 1024);
+    return r;
+}
+const std::string& longTexts2M() {
+    static const std::string r = longTexts(2 * 1024 * 1024);
     return r;
 }
 
@@ -130,16 +166,24 @@ void BM_Parser_Reply2K(benchmark::State& state) { run<parseOurs>(state, reply2K(
 void BM_Expat_Reply2K(benchmark::State& state) { run<parseExpat>(state, reply2K(), false); }
 void BM_Parser_Reply2M(benchmark::State& state) { run<parseOurs>(state, reply2M(), true); }
 void BM_Expat_Reply2M(benchmark::State& state) { run<parseExpat>(state, reply2M(), false); }
+void BM_Parser_SmallElements2M(benchmark::State& state) { run<parseOurs>(state, smallElements2M(), true); }
+void BM_Parser_LongTexts2M(benchmark::State& state) { run<parseOurs>(state, longTexts2M(), true); }
 // The whole path a service takes: parse into the tree (vs_expat still against bare expat).
 void BM_Document_Reply2K(benchmark::State& state) { run<buildDocument>(state, reply2K(), true); }
 void BM_Document_Reply2M(benchmark::State& state) { run<buildDocument>(state, reply2M(), true); }
+void BM_Document_SmallElements2M(benchmark::State& state) { run<buildDocument>(state, smallElements2M(), true); }
+void BM_Document_LongTexts2M(benchmark::State& state) { run<buildDocument>(state, longTexts2M(), true); }
 
 BENCHMARK(BM_Parser_Reply2K);
 BENCHMARK(BM_Expat_Reply2K);
 BENCHMARK(BM_Parser_Reply2M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Expat_Reply2M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Parser_SmallElements2M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Parser_LongTexts2M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Document_Reply2K);
 BENCHMARK(BM_Document_Reply2M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Document_SmallElements2M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Document_LongTexts2M)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace gw

@@ -1,12 +1,12 @@
 #include "game/app/GameController.h"
 
-#include "game/app/MultiplayerHookup.h"
+#include "game/app/GameMultiplayerDelegate.h"
 
 #include "engine/QuillonController.h"
 #include "engine/sound/SoundController.h"
 #include "game/GameGlobals.h"
 #include "game/app/GameweaveConfiguration.h"
-#include "game/app/GameweaveSeam.h"
+#include "game/app/OnlineServices.h"
 #include "game/save/SettingsFile.h"
 #include "game/screens/SettingsScreen.h"
 #include "platform/foundation/UserDefaults.h"
@@ -27,10 +27,6 @@ constexpr int INTRO_TAG = 200000;
 GameController::~GameController() {
     // The SDK keeps this object as its delegates without retaining it: it must not outlive it.
     if (Gameweave::getDelegate() == this) Gameweave::shutdown();
-    NotificationCenter::defaultCenter().remove(startToken_);
-    NotificationCenter::defaultCenter().remove(stopToken_);
-    NotificationCenter::defaultCenter().remove(resignToken_);
-    NotificationCenter::defaultCenter().remove(becomeToken_);
     if (coreGame) coreGame->UnloadContent();
     delete coreGame;
     if (settingsHostController == controller.get()) settingsHostController = nullptr;
@@ -44,10 +40,10 @@ void GameController::applicationDidFinishLaunching() {
     app.setIdleTimerDisabled(true);
     NotificationCenter& center = NotificationCenter::defaultCenter();
     if (!resignToken_) {
-        resignToken_ = center.addObserver(kApplicationWillResignActiveNotification, nullptr,
-                                          [this](const Notification&) { applicationWillResignActive(); });
-        becomeToken_ = center.addObserver(kApplicationDidBecomeActiveNotification, nullptr,
-                                          [this](const Notification&) { applicationDidBecomeActive(); });
+        resignToken_ = center.observe(kApplicationWillResignActiveNotification, nullptr,
+                                      [this](const Notification&) { applicationWillResignActive(); });
+        becomeToken_ = center.observe(kApplicationDidBecomeActiveNotification, nullptr,
+                                      [this](const Notification&) { applicationDidBecomeActive(); });
     }
     if (!coreGame) coreGame = new Game;
     window = make<Window>(Rect(0, 0, 320, 480));
@@ -68,10 +64,10 @@ void GameController::applicationDidFinishLaunching() {
     animator->animationFrameDuration = 1.0 / 18.0;
     animator->animationRepeatCount = 0;
     animator->view()->setTag(INTRO_TAG);
-    stopToken_ = center.addObserver("ImageAnimatorDidStopNotification", animator.get(),
-                                    [this](const Notification&) { animationDidStopNotification(); });
-    startToken_ = center.addObserver("ImageAnimatorDidStartNotification", animator.get(),
-                                     [this](const Notification&) { animationDidStartNotification(); });
+    stopToken_ = center.observe("ImageAnimatorDidStopNotification", animator.get(),
+                                [this](const Notification&) { animationDidStopNotification(); });
+    startToken_ = center.observe("ImageAnimatorDidStartNotification", animator.get(),
+                                 [this](const Notification&) { animationDidStartNotification(); });
     window->addSubview(animator->view());
     animator->startAnimating();
 }

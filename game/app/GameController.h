@@ -64,10 +64,10 @@ public:
     Ref<ImageAnimatorViewController> animator; // the intro, while it plays
 
 private:
-    NotificationCenter::Token startToken_ = 0;
-    NotificationCenter::Token stopToken_ = 0;
-    NotificationCenter::Token resignToken_ = 0;
-    NotificationCenter::Token becomeToken_ = 0;
+    Observation startToken_;
+    Observation stopToken_;
+    Observation resignToken_;
+    Observation becomeToken_;
     std::string multiplayerUserId_;  // the player the multiplayer service last logged in for
 };
 

@@ -10,7 +10,7 @@
 #include "engine/input/TouchController.h"
 #include "engine/texture/TextureController.h"
 #include "game/GameGlobals.h"
-#include "game/app/GameweaveSeam.h"
+#include "game/app/OnlineServices.h"
 #include "game/screens/CarouselDrag.h"
 #include "game/screens/MenuButton.h"
 #include "game/screens/OnlineTurn.h"

@@ -6,7 +6,7 @@
 #include "engine/input/TouchController.h"
 #include "game/Game.h"
 #include "game/GameGlobals.h"
-#include "game/app/GameweaveSeam.h"
+#include "game/app/OnlineServices.h"
 #include "game/screens/LobbyScreens.h"
 #include "game/screens/OnlineTurn.h"
 #include "platform/foundation/RunLoop.h"

@@ -6,7 +6,7 @@
 #include "engine/texture/TextureController.h"
 #include "game/Game.h"
 #include "game/GameGlobals.h"
-#include "game/app/GameweaveSeam.h"
+#include "game/app/OnlineServices.h"
 #include "game/save/SettingsFile.h"
 #include "game/screens/MenuButton.h"
 #include "game/screens/MenuScreens.h"

@@ -5,7 +5,7 @@
 #include "game/GameGlobals.h"
 #include "game/ai/MoveQueue.h"
 #include "game/app/CustomAlert.h"
-#include "game/app/GameweaveSeam.h"
+#include "game/app/OnlineServices.h"
 #include "game/content/BoardSprites.h"
 #include "game/rules/Outcome.h"
 #include "game/rules/ReceivedMove.h"

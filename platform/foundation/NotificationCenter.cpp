@@ -31,6 +31,16 @@ void NotificationCenter::eraseIf(const std::function<bool(const Observer&)>& mat
     observers_.erase(it, observers_.end());
 }
 
+Observation NotificationCenter::observe(std::string name, const void* sender, Callback callback) {
+    return Observation(this, addObserver(std::move(name), sender, std::move(callback)));
+}
+
+void Observation::reset() {
+    if (token_ != 0 && center_) center_->remove(token_);
+    center_ = nullptr;
+    token_ = 0;
+}
+
 void NotificationCenter::remove(Token token) {
     std::lock_guard lock(mutex_);
     eraseIf([token](const Observer& o) { return o.token == token; });

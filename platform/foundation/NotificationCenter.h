@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/foundation/Object.h"
+#include "platform/foundation/Observation.h"
 #include "platform/foundation/Value.h"
 
 namespace gw {
@@ -57,6 +58,9 @@ public:
     // it is only compared, never called or retained. The callback is kept until removed: whatever
     // it refers to must outlive the observation.
     Token addObserver(std::string name, const void* sender, Callback callback, const void* owner = nullptr);
+    // The same, as a handle that ends the observation when it goes: the way for an object that keeps
+    // its observations as members.
+    [[nodiscard]] Observation observe(std::string name, const void* sender, Callback callback);
 
     // Stops one observation. Unknown or already removed tokens are ignored.
     void remove(Token token);

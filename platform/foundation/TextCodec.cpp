@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <initializer_list>
 #include <utility>
@@ -67,6 +68,50 @@ inline void encodeGroup(const PairTable& pairs, const uint8_t* in, char* out) {
     const uint32_t v = uint32_t(in[0]) << 16 | uint32_t(in[1]) << 8 | in[2];
     std::memcpy(out, pairs.pair[v >> 12], 2);
     std::memcpy(out + 2, pairs.pair[v & 0xFFF], 2);
+}
+
+// Encodes `bytes` bytes (a multiple of three) from `in`, reading nothing past them: two groups at a
+// time from one eight-byte load while eight bytes are left, then a group at a time. Answers the end.
+inline char* encodeGroups(const PairTable& pairs, const uint8_t* in, size_t bytes, char* out) {
+    size_t i = 0;
+    for (; i + 8 <= bytes; i += 6, out += 8) {
+        uint64_t v;
+        std::memcpy(&v, in + i, 8);
+        v = __builtin_bswap64(v);  // the six bytes wanted in the top 48 bits, first byte highest
+        std::memcpy(out, pairs.pair[v >> 52], 2);
+        std::memcpy(out + 2, pairs.pair[(v >> 40) & 0xFFF], 2);
+        std::memcpy(out + 4, pairs.pair[(v >> 28) & 0xFFF], 2);
+        std::memcpy(out + 6, pairs.pair[(v >> 16) & 0xFFF], 2);
+    }
+    for (; i < bytes; i += 3, out += 4) encodeGroup(pairs, in + i, out);
+    return out;
+}
+
+// Decoding four characters at once: each table holds a character's six bits already in their places
+// among the three bytes of the group (as a little-endian word), so a group is four lookups joined by
+// OR. A character outside the alphabet (whitespace and '=' included) sets the top byte instead.
+constexpr uint32_t kNotData = 0x01000000;
+static_assert(std::endian::native == std::endian::little, "the Base64 tables and loads are little-endian");
+
+struct GroupTables {
+    uint32_t at[4][256];
+    constexpr GroupTables() : at() {
+        for (int c = 0; c < 256; ++c)
+            for (int k = 0; k < 4; ++k) at[k][c] = kNotData;
+        for (uint32_t v = 0; v < 64; ++v) {
+            const auto c = static_cast<unsigned char>(kStandardAlphabet[v]);
+            at[0][c] = v << 2;
+            at[1][c] = v >> 4 | (v & 0xF) << 12;
+            at[2][c] = (v >> 2) << 8 | (v & 0x3) << 22;
+            at[3][c] = v << 16;
+        }
+    }
+};
+constexpr GroupTables kGroups;
+
+// The three bytes of the four characters at `in` as a little-endian word, or a word with kNotData set.
+inline uint32_t decodeGroup(const unsigned char* in) {
+    return kGroups.at[0][in[0]] | kGroups.at[1][in[1]] | kGroups.at[2][in[2]] | kGroups.at[3][in[3]];
 }
 
 // HTML ---------------------------------------------------------------------------------------------------
@@ -284,12 +329,14 @@ bool TextCodec::base64Encode(const void* data, size_t length, char* output, size
         // Whole lines first: 18 groups and a line end.
         constexpr size_t kLineBytes = kGroupsPerLine * 3;
         for (; i + kLineBytes <= length; i += kLineBytes) {
-            for (size_t g = 0; g < kGroupsPerLine; ++g, out += 4) encodeGroup(pairs, in + i + 3 * g, out);
+            out = encodeGroups(pairs, in + i, kLineBytes, out);
             *out++ = '\r';
             *out++ = '\n';
         }
     }
-    for (; i + 3 <= length; i += 3, out += 4) encodeGroup(pairs, in + i, out);
+    const size_t whole = (length - i) / 3 * 3;
+    out = encodeGroups(pairs, in + i, whole, out);
+    i += whole;
     if (const size_t rest = length - i) {
         const uint32_t v = uint32_t(in[i]) << 16 | (rest == 2 ? uint32_t(in[i + 1]) << 8 : 0);
         *out++ = alphabet[v >> 18];
@@ -322,26 +369,51 @@ bool TextCodec::base64Decode(const char* text, size_t length, uint8_t* output, s
     size_t written = 0;
     size_t i = 0;
 
-    // Whole groups of four alphabet characters: the common case, line after line.
+    // Whole groups of four alphabet characters: the common case, line after line. Each group's word
+    // is stored whole while a byte is left beyond its three, then three bytes at a time.
     auto fastGroups = [&]() {
+        while (i + 8 <= length && written + 7 <= capacity) {
+            const uint32_t first = decodeGroup(in + i), second = decodeGroup(in + i + 4);
+            if ((first | second) & kNotData) break;
+            std::memcpy(output + written, &first, 4);
+            std::memcpy(output + written + 3, &second, 4);
+            written += 6;
+            i += 8;
+        }
         while (i + 4 <= length && written + 3 <= capacity) {
-            const uint8_t a = kDecode.value[in[i]], b = kDecode.value[in[i + 1]];
-            const uint8_t c = kDecode.value[in[i + 2]], d = kDecode.value[in[i + 3]];
-            if ((a | b | c | d) & 0xC0) return;  // not four data characters
-            const uint32_t v = uint32_t(a) << 18 | uint32_t(b) << 12 | uint32_t(c) << 6 | d;
-            output[written] = static_cast<uint8_t>(v >> 16);
+            const uint32_t v = decodeGroup(in + i);
+            if (v & kNotData) return;
+            output[written] = static_cast<uint8_t>(v);
             output[written + 1] = static_cast<uint8_t>(v >> 8);
-            output[written + 2] = static_cast<uint8_t>(v);
+            output[written + 2] = static_cast<uint8_t>(v >> 16);
             written += 3;
             i += 4;
         }
+    };
+
+    // The text's last four characters when they are a group padded as most texts end ("QQ==", "QUE=").
+    auto paddedLastGroup = [&]() {
+        if (length - i != 4 || in[i + 3] != '=') return false;
+        const bool two = in[i + 2] == '=';
+        const uint32_t v = kGroups.at[0][in[i]] | kGroups.at[1][in[i + 1]] | (two ? 0 : kGroups.at[2][in[i + 2]]);
+        const size_t tail = two ? 1 : 2;
+        if ((v & kNotData) || written + tail > capacity) return false;
+        output[written++] = static_cast<uint8_t>(v);
+        if (tail == 2) output[written++] = static_cast<uint8_t>(v >> 8);
+        return true;
     };
 
     uint32_t acc = 0;
     int have = 0;     // data characters in the current group
     int padding = 0;  // '=' seen; after one, only more '=' and whitespace may follow
     for (;;) {
-        if (have == 0 && padding == 0) fastGroups();
+        if (have == 0 && padding == 0) {
+            fastGroups();
+            if (paddedLastGroup()) {
+                *outputSize = written;
+                return true;
+            }
+        }
         if (i >= length) break;
         const uint8_t v = kDecode.value[in[i++]];
         if (v == kSkip) continue;

@@ -10,6 +10,7 @@
 #include <limits>
 #include <ostream>
 
+#include "platform/foundation/BlockPool.h"
 #include "platform/foundation/TextCodec.h"
 
 namespace gw {
@@ -237,6 +238,9 @@ template <typename T>
 struct Boxed : Shared {
     explicit Boxed(T v) : value(std::move(v)) {}
     T value;
+
+    static void* operator new(size_t size) { return BlockPool::allocate(size); }
+    static void operator delete(void* block, size_t size) noexcept { BlockPool::deallocate(block, size); }
 };
 
 // A long string: its length and characters in the block itself.
@@ -246,15 +250,16 @@ struct StringBlock : Shared {
     const char* chars() const noexcept { return reinterpret_cast<const char*>(this + 1); }
 
     static StringBlock* make(std::string_view s) {
-        void* memory = ::operator new(sizeof(StringBlock) + s.size());
+        void* memory = BlockPool::allocate(sizeof(StringBlock) + s.size());
         auto* block = new (memory) StringBlock;
         block->size = s.size();
         std::memcpy(block->chars(), s.data(), s.size());
         return block;
     }
     static void destroy(StringBlock* block) noexcept {
+        const size_t bytes = sizeof(StringBlock) + block->size;
         block->~StringBlock();
-        ::operator delete(block);
+        BlockPool::deallocate(block, bytes);
     }
 };
 

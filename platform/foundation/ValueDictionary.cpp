@@ -20,6 +20,11 @@ bool entryBelow(const ValueDictionary::value_type& a, const ValueDictionary::val
     return a.first < b.first;
 }
 
+// Most neighbouring keys differ in their length or first byte, which settles it without a call to compare.
+bool sameKey(const std::string& a, const std::string& b) noexcept {
+    return a.size() == b.size() && (a.empty() || (a[0] == b[0] && a == b));
+}
+
 // Sorts the positions of entries by their keys keeping equal keys in their order: by insertion for
 // the few entries of most objects, and by merging for many.
 void sortPositions(const ValueDictionary::value_type* entries, uint32_t* first, uint32_t* last) {
@@ -72,7 +77,7 @@ ValueDictionary ValueDictionary::fromEntries(value_type* first, value_type* last
     for (size_t i = 0; i < count; ++i) {
         value_type& entry = first[order[i]];
         // Equal keys stay in their given order, so the last of each run is the one kept.
-        if (!d.entries_.empty() && d.entries_.back().first == entry.first) {
+        if (!d.entries_.empty() && sameKey(d.entries_.back().first, entry.first)) {
             d.entries_.back().second = std::move(entry.second);
         } else {
             d.entries_.push_back(std::move(entry));

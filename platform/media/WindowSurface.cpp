@@ -7,6 +7,7 @@
 
 #include "platform/media/GlStateGuard.h"
 #include "platform/media/OffscreenFramebuffer.h"
+#include "platform/media/Pasteboard.h"
 
 namespace gw {
 namespace {
@@ -106,6 +107,15 @@ std::unique_ptr<DrawingSurface> WindowSurface::open(int scale, const std::string
     WindowSurface* self = s.get();
     s->onClose_ = [] { RunLoop::main().stop(); };
     s->pumpTimer_ = RunLoop::main().scheduleTimer(kPumpInterval, true, [self](Timer&) { self->pumpEvents(); });
+    // Copy and paste go through the desktop's clipboard while the window is open.
+    Pasteboard::installStore(
+        [] {
+            char* text = SDL_GetClipboardText();
+            std::string out = text ? text : "";
+            SDL_free(text);
+            return out;
+        },
+        [](const std::string& utf8) { SDL_SetClipboardText(utf8.c_str()); });
     return s;
 }
 
@@ -113,6 +123,7 @@ WindowSurface::WindowSurface(int scale) : DrawingSurface(scale), scale_(scale) {
 
 WindowSurface::~WindowSurface() {
     if (pumpTimer_) pumpTimer_->invalidate();
+    if (window_) Pasteboard::removeStore();
     if (context_) {
         if (makeCurrent()) destroyFrame();
         SDL_GL_MakeCurrent(window_, nullptr);

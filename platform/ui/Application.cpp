@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/PopupPresenter.h"
+#include "platform/ui/StatusBar.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -67,12 +69,15 @@ AffineTransform Application::windowToDisplay() const { return orientedToWindow(o
 
 void Application::setStatusBarOrientation(InterfaceOrientation o) {
     if (o == orientation_) return;
+    InterfaceOrientation from = orientation_;
     orientation_ = o;
     // Alerts and sheets turn with the status bar.
     if (PopupPresenter::window()) PopupPresenter::container();
     auto windows = windows_;
     for (Window* w : windows)
-        if (ViewController* root = w->rootViewController()) root->rotateTo(o, 0.3);
+        if (ViewController* root = w->rootViewController()) root->rotateTo(o, StatusBar::kRotationDuration);
+    NotificationCenter::defaultCenter().post(StatusBar::kDidChangeOrientationNotification, this,
+                                             Value::dict({{"from", Value(static_cast<int>(from))}}));
 }
 
 void Application::addWindow(Window* w) { windows_.push_back(w); orderWindow(w); }

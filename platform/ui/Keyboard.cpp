@@ -13,6 +13,7 @@ struct State {
     bool shown = false;
     long editing = 0;   // entries editing now (0 or 1)
     long hideTicket = 0;  // the pending hide's number; a newer focus makes it stale
+    bool coversScreen = true;
 };
 
 State& state() {
@@ -26,8 +27,13 @@ bool Keyboard::isShown() { return state().shown; }
 
 Value Keyboard::userInfo() {
     bool landscape = isLandscape(Application::shared().statusBarOrientation());
-    return Value::dict({{"width", landscape ? 480.0 : 320.0}, {"height", landscape ? 162.0 : 216.0}});
+    const double height = !state().coversScreen ? 0.0 : landscape ? 162.0 : 216.0;
+    return Value::dict({{"width", landscape ? 480.0 : 320.0}, {"height", height}});
 }
+
+bool Keyboard::coversScreen() { return state().coversScreen; }
+
+void Keyboard::setCoversScreen(bool covers) { state().coversScreen = covers; }
 
 void Keyboard::entryBeganEditing() {
     State& s = state();

@@ -3,7 +3,10 @@
 // the platform's notifications say when it came and went, with its size in the user information
 // ("width", "height": 320 × 216 in portrait, 480 × 162 in landscape). Moving the focus from one field
 // to another keeps it up (the hide is only posted when no field took the focus by the next run-loop
-// turn). What the player types on the window's keyboard goes to the field that edits. Main thread only.
+// turn). What the player types on the window's keyboard goes to the field that edits. In a desktop
+// window the keys come from a real keyboard and nothing of the screen is covered: with
+// setCoversScreen(false) the notifications say so (a height of 0), and pages keep their whole frame.
+// Main thread only.
 
 #include "platform/foundation/Value.h"
 #include "platform/media/KeyboardInput.h"
@@ -24,7 +27,10 @@ public:
     // Types into the focused text field or text view: text is inserted, backspace deletes, return is a
     // field's return key and a new line in a text view.
     static void type(const KeyPress& press);
-    // Forgets the state (tests).
+    // Whether the keyboard covers the screen's lower part as the phone's does (the default).
+    static bool coversScreen();
+    static void setCoversScreen(bool covers);
+    // Forgets the state (tests); the keyboard covers the screen again.
     static void reset();
 };
 

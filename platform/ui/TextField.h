@@ -2,6 +2,7 @@
 // A one-line text entry. A tap makes it the first responder (editing); typed text then goes in through
 // insertText() and deleteBackward(), from the keyboard of the window or from the test driver.
 
+#include <algorithm>
 #include <string>
 
 #include "platform/ui/Control.h"
@@ -75,13 +76,23 @@ public:
     void setDelegate(TextFieldDelegate* d) { delegate_ = d; }
     bool isEditing() const { return isFirstResponder(); }
 
-    // Typing while editing (nothing otherwise): inserts at the end, or removes the last character.
+    // Typing while editing (nothing otherwise): replaces the selection, or inserts at the caret; removes
+    // the selection, or the character before the caret.
     void insertText(const std::string& utf8);
     void deleteBackward();
     // The return key: asks the delegate, then ends editing when it agrees.
     void returnKey();
-    // The window's keyboard: typed text, backspace and return, as above.
+    // The window's keyboard: typed text, backspace, Delete and return as above; Left, Right, Home and
+    // End move the caret (with Shift, the selection's end); Ctrl+A selects everything; Ctrl+C, Ctrl+X
+    // and Ctrl+V copy, cut and paste through the Pasteboard (a secure field gives nothing away).
     void keyDown(const KeyEvent& event) override;
+
+    // The caret (a byte offset into the text, on a character boundary) and the selection, which runs
+    // from the anchor to the caret; empty when they meet. Setting the text puts the caret at its end.
+    size_t caret() const { return caret_; }
+    size_t selectionStart() const { return std::min(anchor_, caret_); }
+    size_t selectionLength() const { return std::max(anchor_, caret_) - selectionStart(); }
+    void selectAll();
 
     bool canBecomeFirstResponder() const override { return isEnabled(); }
     bool becomeFirstResponder() override;
@@ -100,6 +111,13 @@ protected:
 
 private:
     void replace(size_t start, size_t length, const std::string& replacement);
+    // Puts the caret at `offset`; the anchor follows unless the selection is being extended.
+    void moveCaret(size_t offset, bool extend);
+    // Where the character after (before) `offset` ends (starts).
+    size_t nextBoundary(size_t offset) const;
+    size_t previousBoundary(size_t offset) const;
+    // The width of what the field shows for the text's first `bytes` bytes.
+    double displayWidthOf(size_t bytes) const;
 
     std::string text_, placeholder_;
     Font font_ = Font::system(17);
@@ -108,6 +126,7 @@ private:
     BorderStyle border_ = BorderStyle::None;
     bool secure_ = false, clearsOnBegin_ = false;
     size_t maxLength_ = 0;
+    size_t caret_ = 0, anchor_ = 0;
     ReturnKeyType returnKey_ = ReturnKeyType::Default;
     TextFieldDelegate* delegate_ = nullptr;  // not retained
 };

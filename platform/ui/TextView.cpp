@@ -1,7 +1,11 @@
 #include "platform/ui/TextView.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
 
+#include "platform/media/Pasteboard.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TextEditing.h"
@@ -13,6 +17,7 @@ TextView::TextView(const Rect& frame) : ScrollView(frame) { setBackgroundColor(C
 
 void TextView::setText(std::string text) {
     text_ = std::move(text);
+    allSelected_ = false;
     updateContentSize();
 }
 
@@ -52,6 +57,7 @@ bool TextView::shouldResignFirstResponder() { return !delegate_ || delegate_->te
 
 void TextView::didResignFirstResponder() {
     Ref<TextView> keep(this);
+    allSelected_ = false;
     Keyboard::entryEndedEditing();
     if (delegate_) delegate_->textViewDidEndEditing(*this);
 }
@@ -78,6 +84,7 @@ void TextView::replace(size_t start, size_t length, const std::string& replaceme
     if (!isEditing()) return;
     if (delegate_ && !delegate_->textViewShouldChangeText(*this, start, length, replacement)) return;
     text_.replace(start, length, replacement);
+    allSelected_ = false;
     updateContentSize();
     if (delegate_) delegate_->textViewDidChange(*this);
 }
@@ -85,11 +92,24 @@ void TextView::replace(size_t start, size_t length, const std::string& replaceme
 void TextView::insertText(const std::string& utf8) {
     // Only whole, valid characters go in; line feeds are kept, other control characters dropped.
     std::string clean = typedCharacters(utf8, true);
-    if (!clean.empty()) replace(text_.size(), 0, clean);
+    if (clean.empty()) return;
+    if (allSelected_) {
+        replace(0, text_.size(), clean);
+    } else {
+        replace(text_.size(), 0, clean);
+    }
+}
+
+void TextView::selectAll() {
+    if (isEditing()) allSelected_ = true;
 }
 
 void TextView::deleteBackward() {
     if (text_.empty()) return;
+    if (allSelected_) {
+        replace(0, text_.size(), "");
+        return;
+    }
     size_t start = lastCharacterStart(text_);
     replace(start, text_.size() - start, "");
 }
@@ -99,6 +119,11 @@ void TextView::draw(GraphicsContext& ctx, const Rect&) {
     // content coordinates.
     double width = std::max(0.0, bounds().width() - inset_.left - inset_.right);
     Rect area(inset_.left, inset_.top, width, std::max(contentSize().height, bounds().maxY()));
+    if (allSelected_ && isEditing() && !text_.empty()) {
+        Size size = font_.sizeOf(text_, width, 0);
+        ctx.setFillColor(Color::rgb(0.7, 0.8, 1.0));
+        ctx.fillRect(Rect(area.x(), area.y(), std::ceil(size.width), std::ceil(size.height)));
+    }
     ctx.drawText(text_, font_, area, TextAlignment::Left, textColor_);
 }
 
@@ -109,6 +134,18 @@ void TextView::keyDown(const KeyEvent& event) {
         deleteBackward();
     } else if (event.keysym == KeyEvent::kReturn) {
         insertText("\n");
+    } else if ((event.modifiers & (KeyEvent::kControl | KeyEvent::kAlt)) == KeyEvent::kControl && event.keysym < 0x80 &&
+               std::strchr("aAcCxXvV", int(event.keysym)) && event.keysym != 0) {
+        if (!isEditing()) return;
+        const char key = char(std::tolower(int(event.keysym)));
+        if (key == 'a') {
+            selectAll();
+        } else if (key == 'v') {
+            insertText(Pasteboard::string());
+        } else if (allSelected_ && !text_.empty()) {
+            Pasteboard::setString(text_);
+            if (key == 'x') deleteBackward();
+        }
     } else if (!event.text.empty() && (event.modifiers & (KeyEvent::kControl | KeyEvent::kAlt)) == 0) {
         insertText(event.text);
     } else {

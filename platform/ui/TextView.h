@@ -48,14 +48,19 @@ public:
     void setDelegate(TextViewDelegate* d) { delegate_ = d; }
     bool isEditing() const { return isFirstResponder(); }
 
-    // Typing while editing: inserts at the end ("\n" starts a line), or removes the last character.
+    // Typing while editing: inserts at the end ("\n" starts a line), or removes the last character;
+    // with everything selected, replaces or removes it all.
     void insertText(const std::string& utf8);
     void deleteBackward();
+    // Ctrl+A: selects the whole text (until the next edit, or until editing ends).
+    void selectAll();
+    bool isAllSelected() const { return allSelected_; }
 
     bool canBecomeFirstResponder() const override { return editable_; }
     bool becomeFirstResponder() override;
     void touchesEnded(const ViewTouches& touches, const ViewTouchEvent& event) override;
-    // Window keys while editing: text goes in, backspace deletes, return starts a new line.
+    // Window keys while editing: text goes in, backspace deletes, return starts a new line; Ctrl+A
+    // selects everything, and Ctrl+C, Ctrl+X and Ctrl+V copy, cut and paste it through the Pasteboard.
     void keyDown(const KeyEvent& event) override;
     void willMoveToWindow(Window* window) override;
     void setFrame(const Rect& frame) override;
@@ -78,6 +83,7 @@ private:
     Color textColor_ = Color::black();
     EdgeInsets inset_{8, 8, 8, 8};
     bool editable_ = true;
+    bool allSelected_ = false;
     TextViewDelegate* delegate_ = nullptr;  // not retained
 };
 

@@ -47,6 +47,17 @@ URLRequest requestOf(WebKitURIRequest* request) {
     return out;
 }
 
+// How many of the engine's signal handlers are running now. A view let go inside one of its own
+// signals is released once the signal has been delivered: WebKit still works with it when the handler
+// returns.
+int sSignalDepth = 0;
+struct InSignal {
+    InSignal() { ++sSignalDepth; }
+    ~InSignal() { --sSignalDepth; }
+    InSignal(const InSignal&) = delete;
+    InSignal& operator=(const InSignal&) = delete;
+};
+
 }  // namespace
 
 WebView::Engine::~Engine() {
@@ -58,7 +69,12 @@ WebView::Engine::~Engine() {
     if (view) {
         g_signal_handlers_disconnect_by_data(view, this);
         webkit_web_view_stop_loading(view);
-        g_object_unref(view);   // the backend's destroy notify frees the exportable
+        if (sSignalDepth > 0) {
+            WebKitWebView* later = view;
+            RunLoop::main().post([later] { g_object_unref(later); });
+        } else {
+            g_object_unref(view);   // the backend's destroy notify frees the exportable
+        }
     }
     if (contents) g_object_unref(contents);
 }
@@ -246,6 +262,7 @@ void WebView::Engine::updateBackground() {
 gboolean WebView::Engine::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
                                          WebKitPolicyDecisionType type, gpointer data) {
     auto* self = static_cast<Engine*>(data);
+    InSignal inSignal;  // outlives `keep`
     Ref<WebView> keep(self->owner);
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
         // Pages only: nothing that would be saved as a download.
@@ -291,6 +308,7 @@ gboolean WebView::Engine::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* d
 
 void WebView::Engine::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     auto* self = static_cast<Engine*>(data);
+    InSignal inSignal;  // outlives `keep`
     Ref<WebView> keep(self->owner);
     if (event == WEBKIT_LOAD_STARTED) {
         if (self->suppressNextStart) {
@@ -305,6 +323,7 @@ void WebView::Engine::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpoin
 
 gboolean WebView::Engine::onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
     auto* self = static_cast<Engine*>(data);
+    InSignal inSignal;  // outlives `keep`
     Ref<WebView> keep(self->owner);
     WebError mapped = webErrorFromGError(error, uri ? uri : "");
     self->reportFailure(mapped);
@@ -328,6 +347,7 @@ gboolean WebView::Engine::onPermissionRequest(WebKitWebView*, WebKitPermissionRe
 
 void WebView::Engine::onProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
     auto* self = static_cast<Engine*>(data);
+    InSignal inSignal;  // outlives `keep`
     Ref<WebView> keep(self->owner);
     logf("WebView: the page's process ended");
     if (!self->loadOpen) self->reportStart();

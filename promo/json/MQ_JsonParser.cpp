@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -60,13 +61,18 @@ bool MQ_JsonParser::parseValue(Value& out) {
         addErrorWithCode(MQJsonError::EndOfInput, "Unexpected end of string");
         return false;
     }
-    auto expectWord = [&](std::string_view rest, const char* message, Value v) {
-        ++c_;
-        if (static_cast<size_t>(end_ - c_) < rest.size() || std::memcmp(c_, rest.data(), rest.size()) != 0) {
+    // The word's four bytes from where it begins ("true", "null", "fals" of "false") compared at once.
+    auto expectWord = [&](const char (&word)[6], size_t length, const char* message, Value v) {
+        uint32_t have = 0, want = 0;
+        if (static_cast<size_t>(end_ - c_) >= length) {
+            std::memcpy(&have, c_, 4);
+            std::memcpy(&want, word, 4);
+        }
+        if (static_cast<size_t>(end_ - c_) < length || have != want || (length == 5 && c_[4] != word[4])) {
             addErrorWithCode(MQJsonError::Syntax, message);
             return false;
         }
-        c_ += rest.size();
+        c_ += length;
         out = std::move(v);
         return true;
     };
@@ -83,9 +89,9 @@ bool MQ_JsonParser::parseValue(Value& out) {
             return false;
         case '[': ++c_; return parseArray(out);
         case '{': ++c_; return parseObject(out);
-        case 'f': return expectWord("alse", "Expected 'false'", Value(false));
-        case 'n': return expectWord("ull", "Expected 'null'", Value());
-        case 't': return expectWord("rue", "Expected 'true'", Value(true));
+        case 'f': return expectWord("false", 5, "Expected 'false'", Value(false));
+        case 'n': return expectWord("null\0", 4, "Expected 'null'", Value());
+        case 't': return expectWord("true\0", 4, "Expected 'true'", Value(true));
         default:
             if (ch == '-' || isDigit(ch)) return parseNumber(out);
             addErrorWithCode(MQJsonError::Syntax, "Unrecognised leading character");

@@ -22,11 +22,11 @@ GWImageCache* GWImageCache::sharedInstance() { return shared().get(); }
 
 GWImageCache::GWImageCache() {
     mCache.reserve(50);
-    mMemoryWarning = NotificationCenter::defaultCenter().addObserver(
-        kGWMemoryWarningNotification, nullptr, [this](const Notification&) { purge(); }, this);
+    mMemoryWarning = NotificationCenter::defaultCenter().observe(
+        kGWMemoryWarningNotification, nullptr, [this](const Notification&) { purge(); });
 }
 
-GWImageCache::~GWImageCache() { NotificationCenter::defaultCenter().remove(mMemoryWarning); }
+GWImageCache::~GWImageCache() = default;
 
 void GWImageCache::store(const Ref<Picture>& image, const std::string& identifier) {
     if (!image) {

@@ -41,7 +41,7 @@ public:
 
 private:
     std::unordered_map<std::string, Ref<Picture>> mCache;  // identifier → image, retained
-    NotificationCenter::Token mMemoryWarning = 0;
+    Observation mMemoryWarning;
 };
 
 }  // namespace gw

@@ -22,12 +22,12 @@
 #include "sdk/core/requests/GWPoller.h"
 #include "sdk/core/requests/GWProvider.h"
 #include "sdk/gameweave/GWDelegatesContainer.h"
-#include "sdk/gameweave/GWGameCenterLink.h"
+#include "sdk/gameweave/GWGameCenterHost.h"
 #include "sdk/gameweave/GWServiceRegistry.h"
-#include "sdk/gameweave/GameweaveDashboard.h"
+#include "sdk/gameweave/GameweaveShellHost.h"
 #include "sdk/gameweave/GameweaveDelegate.h"
 #include "sdk/gameweave/GameweaveHosts.h"
-#include "sdk/gameweave/GameweaveScreens.h"
+#include "sdk/gameweave/GameweaveScreensHost.h"
 #include "sdk/gameweave/GameweaveServices.h"
 #include "sdk/kernel/GWReachability.h"
 #include "sdk/kernel/GWSettings.h"
@@ -182,8 +182,8 @@ void Gameweave::shutdown() {
     if (self.mProvider) self.mProvider->destroyAllPendingRequests();
     if (self.mPoller) self.mPoller->stopPolling();
     if (self.mIsUsingGameCenter) GameweaveSession::releaseGameCenter();
-    GameweaveScreens::current().closeScreens();
-    GameweaveDashboard::current().destroyDashboard();
+    GameweaveScreensHost::current().closeScreens();
+    GameweaveShellHost::current().destroyDashboard();
     GameweaveUserOptions::sessionClosed();
     GameweaveAddOns::shutdownAddOns();
     GWServiceRegistry::shutdownServices();
@@ -307,6 +307,7 @@ bool GameweaveSession::_rotateDashboardFromOrientation(int from, int to) {
     const bool toLandscape = to == 3 || to == 4;
     ViewAnimation::begin("rotateDashboard");
     ViewAnimation::setDuration(fromLandscape != toLandscape ? kQuarterTurnDuration : kHalfTurnDuration);
+    root->rotateTo(static_cast<InterfaceOrientation>(to), 0);
     GameweaveDashboardLaunch::transformView(root->view(), to);
     ViewAnimation::commit();
     GameweaveNotifications::postDashboardOrientationChangedTo(to, from);
@@ -374,11 +375,11 @@ void GameweaveSession::initializeGameCenter() {
         GameweaveLogin::loginGameCenterCheck();
         return;
     }
-    if (GWGameCenterLink* link = GWGameCenterLink::current()) link->createGameCenter();
+    if (GWGameCenterHost* link = GWGameCenterHost::current()) link->createGameCenter();
 }
 
 void GameweaveSession::releaseGameCenter() {
-    if (GWGameCenterLink* link = GWGameCenterLink::current()) link->releaseGameCenter();
+    if (GWGameCenterHost* link = GWGameCenterHost::current()) link->releaseGameCenter();
 }
 
 void GameweaveSession::_gameServerReachabilityChanged(Object* status) {

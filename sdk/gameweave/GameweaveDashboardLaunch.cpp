@@ -1,7 +1,7 @@
 // Launching the dashboard: which tab and pages to open, what is decided before it opens (approval,
 // login, offline leaderboards), the queries about what is shown, the appear and disappear hooks that
 // reach the game's delegate, and the orientation helpers. The presenting itself is the installed
-// dashboard's (GameweaveDashboard).
+// dashboard's (GameweaveShellHost).
 
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
 
@@ -16,10 +16,10 @@
 #include "sdk/core/GWImageCache.h"
 #include "sdk/core/requests/GWProvider.h"
 #include "sdk/gameweave/Gameweave.h"
-#include "sdk/gameweave/GameweaveDashboard.h"
+#include "sdk/gameweave/GameweaveShellHost.h"
 #include "sdk/gameweave/GameweaveDelegate.h"
 #include "sdk/gameweave/GameweaveLogin.h"
-#include "sdk/gameweave/GameweaveScreens.h"
+#include "sdk/gameweave/GameweaveScreensHost.h"
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/kernel/GWReachability.h"
@@ -41,7 +41,7 @@ const char* const GameweaveDashBoardTabGames = "GameDiscovery";
 
 namespace {
 
-using Page = GameweaveDashboard::Page;
+using Page = GameweaveShellHost::Page;
 
 Page named(const char* name) { return Page{name, nullptr}; }
 
@@ -160,13 +160,13 @@ void Gameweave::launchDashboardWithiPurchasePage(const std::string& applicationI
 
 void GameweaveDashboardLaunch::launchDashboardWithDelegate(GameweaveDelegate* delegate,
                                                            const std::string& tabControllerName,
-                                                           const std::vector<GameweaveDashboard::Page>& controllers) {
+                                                           const std::vector<GameweaveShellHost::Page>& controllers) {
     GameweaveSession* self = GameweaveSession::sharedInstance();
     if (!self) return;
     self->mLaunchDelegate = delegate;
     const bool offlineLeaderboards = GWLeaderboardService::hasLeaderboards();
     if (!GameweaveUserOptions::hasUserApprovedWeave() && !offlineLeaderboards) {
-        if (GameweaveScreens::current().isIntroActive()) GameweaveScreens::current().showWaitingIntro();
+        if (GameweaveScreensHost::current().isIntroActive()) GameweaveScreensHost::current().showWaitingIntro();
         GameweaveLogin::presentUserWeaveApprovalModal(
             GWDelegate(self, &GameweaveSession::_presentRootControllerWithTabbedDashboard), GWDelegate());
         return;
@@ -190,9 +190,9 @@ void GameweaveDashboardLaunch::launchDashboardWithDelegate(GameweaveDelegate* de
 }
 
 void GameweaveDashboardLaunch::presentRootControllerWithTabbedDashboard(
-    const std::string& tabName, const std::vector<GameweaveDashboard::Page>& controllers) {
+    const std::string& tabName, const std::vector<GameweaveShellHost::Page>& controllers) {
     if (!GameweaveSession::sharedInstance()) return;
-    GameweaveDashboard::current().presentRootControllerWithTabbedDashboard(tabName, controllers);
+    GameweaveShellHost::current().presentRootControllerWithTabbedDashboard(tabName, controllers);
 }
 
 void GameweaveSession::_presentRootControllerWithTabbedDashboard(Object*) {
@@ -207,25 +207,25 @@ void GameweaveSession::_presentRootControllerWithTabbedDashboard(Object*) {
 
 void GameweaveDashboardLaunch::presentRootControllerWithModal(const Ref<ViewController>& controller) {
     if (!GameweaveSession::sharedInstance() || GameweaveUserOptions::isDisabled() || !controller) return;
-    GameweaveDashboard::current().presentRootControllerWithModal(controller);
+    GameweaveShellHost::current().presentRootControllerWithModal(controller);
 }
 
 void GameweaveDashboardLaunch::presentModalOverlay(const Ref<ViewController>& controller, bool opaque) {
     if (!GameweaveSession::sharedInstance() || GameweaveUserOptions::isDisabled() || !controller) return;
-    GameweaveDashboard::current().presentModalOverlay(controller, opaque);
+    GameweaveShellHost::current().presentModalOverlay(controller, opaque);
 }
 
 void Gameweave::dismissDashboard() { GameweaveDashboardLaunch::dismissRootController(); }
 
 void GameweaveDashboardLaunch::dismissRootController() {
     if (!isShowingFullScreen()) return;
-    GameweaveDashboard::current().dismissRootController();
+    GameweaveShellHost::current().dismissRootController();
 }
 
 void GameweaveDashboardLaunch::destroyDashboard() {
     GameweaveSession* self = GameweaveSession::sharedInstance();
     if (!self) return;
-    GameweaveDashboard::current().destroyDashboard();
+    GameweaveShellHost::current().destroyDashboard();
     self->mLaunchDelegate = nullptr;
     UserDefaults::standard().synchronize();
     if (GWImageCache* cache = GWImageCache::sharedInstance()) cache->purge();
@@ -272,25 +272,25 @@ void GameweaveDashboardLaunch::dashboardDidDisappear() {
 // Queries -------------------------------------------------------------------------------------------------------
 
 ViewController* GameweaveDashboardLaunch::getRootController() {
-    return GameweaveSession::sharedInstance() ? GameweaveDashboard::current().rootController() : nullptr;
+    return GameweaveSession::sharedInstance() ? GameweaveShellHost::current().rootController() : nullptr;
 }
 
 View* GameweaveDashboardLaunch::getTopLevelView() {
-    return GameweaveSession::sharedInstance() ? GameweaveDashboard::current().topLevelView() : nullptr;
+    return GameweaveSession::sharedInstance() ? GameweaveShellHost::current().topLevelView() : nullptr;
 }
 
 bool GameweaveDashboardLaunch::isShowingFullScreen() {
     if (!GameweaveSession::sharedInstance()) return false;
-    GameweaveDashboard& dashboard = GameweaveDashboard::current();
+    GameweaveShellHost& dashboard = GameweaveShellHost::current();
     return dashboard.rootController() && !dashboard.isDismissing() && dashboard.contentController();
 }
 
 bool GameweaveDashboardLaunch::isDashboardHubOpen() {
-    return isShowingFullScreen() && GameweaveDashboard::current().isHubContent();
+    return isShowingFullScreen() && GameweaveShellHost::current().isHubContent();
 }
 
 NavigationController* GameweaveDashboardLaunch::getActiveNavigationController() {
-    return GameweaveSession::sharedInstance() ? GameweaveDashboard::current().activeNavigationController() : nullptr;
+    return GameweaveSession::sharedInstance() ? GameweaveShellHost::current().activeNavigationController() : nullptr;
 }
 
 View* GameweaveDashboardLaunch::getTopApplicationWindow() {

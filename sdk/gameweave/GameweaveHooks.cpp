@@ -18,7 +18,7 @@
 #include "sdk/gameweave/GWSocialNotificationPage.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveAddOns.h"
-#include "sdk/gameweave/GameweaveDashboard.h"
+#include "sdk/gameweave/GameweaveShellHost.h"
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/gameweave/GameweaveLogin.h"
 #include "sdk/gameweave/GameweaveNotifications.h"
@@ -278,7 +278,7 @@ void GameweaveHooks::switchToOfflineDashboard() {
     GameweaveUserOptions::setUnviewedChallengesCount(0);
     GameweaveUserOptions::setUnreadIMCount(0, 0, 0);
     GameweaveUserOptions::setPendingFriendsCount(0);
-    GameweaveDashboard::current().switchedToOfflineDashboard();
+    GameweaveShellHost::current().switchedToOfflineDashboard();
     GWAnnouncementService::clearLocalAnnouncements();
     self->mIsGameweaveDashboardInOnlineMode = false;
 }
@@ -287,8 +287,8 @@ void GameweaveHooks::switchToOnlineDashboard() {
     GameweaveSession* self = GameweaveSession::sharedInstance();
     if (!self || self->mIsGameweaveDashboardInOnlineMode) return;
     post(GWNSNotificationUserOnline);
-    GameweaveDashboard::current().switchedToOnlineDashboard();
-    GameweaveDashboard::current().reloadInactiveTabBars();
+    GameweaveShellHost::current().switchedToOnlineDashboard();
+    GameweaveShellHost::current().reloadInactiveTabBars();
     self->mIsGameweaveDashboardInOnlineMode = true;
 }
 

@@ -11,9 +11,10 @@
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/gameweave/GameweaveHooks.h"
 #include "sdk/gameweave/GameweaveLogin.h"
-#include "sdk/gameweave/GameweaveScreens.h"
+#include "sdk/gameweave/GameweaveScreensHost.h"
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
+#include "sdk/presence/GWPresenceHost.h"
 #include "sdk/services/GWUserService.h"
 #include "sdk/ui/GWDashboardHost.h"
 
@@ -44,10 +45,10 @@ public:
     }
     void launchGetExtendedCredentialsFlowForRequest(GWActionRequest* request, const std::vector<uint8_t>& replyBody,
                                                     Object* noticeUserData) override {
-        GameweaveScreens::current().launchGetExtendedCredentialsFlow(request, replyBody, noticeUserData);
+        GameweaveScreensHost::current().launchGetExtendedCredentialsFlow(request, replyBody, noticeUserData);
     }
     void onLocalCredentialsDestroyed() override {
-        GameweaveScreens::current().logOutSocialNetworks();
+        GameweaveScreensHost::current().logOutSocialNetworks();
         if (GWPresenceLink* presence = GWPresenceLink::current()) presence->disconnect();
         GameweaveAddOns::notifyAddOnsUserLoggedOut();
     }
@@ -77,7 +78,7 @@ public:
     int notificationPosition() const override { return GameweaveSession::notificationPosition(); }
     int dashboardOrientation() const override { return GameweaveSession::getDashboardOrientation(); }
     void launchDashboard(const std::string& tab, const std::vector<Ref<ViewController>>& controllers) const override {
-        std::vector<GameweaveDashboard::Page> pages;
+        std::vector<GameweaveShellHost::Page> pages;
         for (const auto& c : controllers) pages.push_back({std::string(), c});
         GameweaveDashboardLaunch::launchDashboardWithDelegate(nullptr, tab, pages);
     }
@@ -101,7 +102,16 @@ public:
     }
 };
 
+// The presence service logs in as the player the provider is authenticated for.
+class FacadePresenceHost : public GWPresenceHost {
+public:
+    std::string localUserId() override {
+        return isAuthenticated() ? GameweaveUserOptions::lastLoggedInUserId() : std::string();
+    }
+};
+
 FacadeCoreHost gCoreHost;
+FacadePresenceHost gPresenceHost;
 FacadeNotificationHost gNotificationHost;
 FacadeDashboardHost gDashboardHost;
 
@@ -110,12 +120,14 @@ FacadeDashboardHost gDashboardHost;
 void installGameweaveHosts() {
     GWCoreHost::install(&gCoreHost);
     GWNotificationHost::setHost(&gNotificationHost);
+    GWPresenceHost::install(&gPresenceHost);
     GWDashboardHost::install(&gDashboardHost);
 }
 
 void uninstallGameweaveHosts() {
     GWCoreHost::install(nullptr);
     GWNotificationHost::setHost(nullptr);
+    GWPresenceHost::install(nullptr);
     GWDashboardHost::install(nullptr);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The facade's answers to what the request road (GWCoreHost) and the banners (GWNotificationHost) ask
-// of it. Installed by Gameweave::initializeWithProductKey, removed when the instance goes; until then,
-// and afterwards, both fall back to their built-in hosts.
+// The facade's answers to what the request road (GWCoreHost), the banners (GWNotificationHost), the
+// presence service (GWPresenceHost: the logged-in player) and the dashboard framework (GWDashboardHost)
+// ask of it. Installed by Gameweave::initializeWithProductKey, removed when the instance goes; until then,
+// and afterwards, each falls back to its built-in host.
 
 namespace gw {
 

@@ -16,11 +16,11 @@
 #include "sdk/core/requests/GWProvider.h"
 #include "sdk/gameweave/GWBootstrapService.h"
 #include "sdk/gameweave/Gameweave.h"
-#include "sdk/gameweave/GameweaveDashboard.h"
+#include "sdk/gameweave/GameweaveShellHost.h"
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/gameweave/GameweaveDelegate.h"
 #include "sdk/gameweave/GameweaveHooks.h"
-#include "sdk/gameweave/GameweaveScreens.h"
+#include "sdk/gameweave/GameweaveScreensHost.h"
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWOfflineService.h"
@@ -133,7 +133,7 @@ void GameweaveSession::_succeededBootstrapping(Object*) {
         _invokeLoggedInDelegate();
         if (mIsConfirmAccountFlowActive) GameweaveLogin::dismissRootControllerOrItsModal();
     } else {
-        GameweaveScreens& screens = GameweaveScreens::current();
+        GameweaveScreensHost& screens = GameweaveScreensHost::current();
         if (!GameweaveUserOptions::doneWithGetTheMost() && !screens.hasSessionSeenLinkSocialNetworksScreen() &&
             !GameweaveDashboardLaunch::isShowingFullScreen()) {
             mIsConfirmAccountFlowActive = true;
@@ -181,10 +181,10 @@ void GameweaveSession::_invokeLoggedInDelegate() {
 void GameweaveLogin::dismissRootControllerOrItsModal() {
     GameweaveSession* self = GameweaveSession::sharedInstance();
     if (!self) return;
-    if (GameweaveDashboardLaunch::isShowingFullScreen() && !GameweaveDashboard::current().dismissRootControllersModal())
+    if (GameweaveDashboardLaunch::isShowingFullScreen() && !GameweaveShellHost::current().dismissRootControllersModal())
         GameweaveDashboardLaunch::dismissRootController();
     self->mIsConfirmAccountFlowActive = false;
-    GameweaveScreens::current().dismissFlow();
+    GameweaveScreensHost::current().dismissFlow();
     if (self->mHasDeferredLoginDelegate) {
         // Delivered once: a later dismissal does not repeat the logged-in callback.
         self->mHasDeferredLoginDelegate = false;
@@ -196,7 +196,7 @@ void GameweaveLogin::dismissRootControllerOrItsModal() {
 
 void GameweaveLogin::presentUserWeaveApprovalModal(const GWDelegate& approvedDelegate,
                                                    const GWDelegate& deniedDelegate) {
-    GameweaveScreens& screens = GameweaveScreens::current();
+    GameweaveScreensHost& screens = GameweaveScreensHost::current();
     if (screens.isIntroActive()) return;
     if (GameweaveUserOptions::hasUserApprovedWeave()) {
         approvedDelegate.invoke();
@@ -228,7 +228,7 @@ void GameweaveLogin::userDidApproveWeave(bool approved, const GWDelegate& accoun
 void GameweaveLogin::presentConfirmAccountModal(const GWDelegate& delegate, bool useModalInDashboard) {
     (void)useModalInDashboard;  // where the page goes is the dashboard's affair
     if (GameweaveSession* self = GameweaveSession::sharedInstance()) self->mIsConfirmAccountFlowActive = true;
-    GameweaveScreens::current().presentConfirmAccount(delegate);
+    GameweaveScreensHost::current().presentConfirmAccount(delegate);
 }
 
 void GameweaveUserOptions::_resetHasUserSetWeaveAccess() {
@@ -311,7 +311,7 @@ void GameweaveLogin::logoutUser() {
     if (GameweaveSession* self = GameweaveSession::sharedInstance()) self->mSuccessfullyBootstrapped = false;
     invalidateBootstrap();
     GameweaveUserOptions::setDoneWithGetTheMost(false);
-    GameweaveScreens::current().invalidateSessionSeenLinkSocialNetworksScreen();
+    GameweaveScreensHost::current().invalidateSessionSeenLinkSocialNetworksScreen();
     if (GameweaveDelegate* delegate = Gameweave::getDelegate()) delegate->userLoggedOut(userId);
 }
 

@@ -9,7 +9,7 @@
 #include "sdk/gameweave/GWPresenceLink.h"
 #include "sdk/gameweave/GWServiceRegistry.h"
 #include "sdk/gameweave/Gameweave.h"
-#include "sdk/gameweave/GameweaveDashboard.h"
+#include "sdk/gameweave/GameweaveShellHost.h"
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/gameweave/GameweaveHooks.h"
 #include "sdk/gameweave/GameweaveImages.h"
@@ -77,7 +77,7 @@ public:
         }
         GameweaveDashboardLaunch::launchDashboardWithDelegate(
             nullptr, GameweaveDashBoardTabNowPlaying,
-            {GameweaveDashboard::Page{"", list}, GameweaveDashboard::Page{"", detail}});
+            {GameweaveShellHost::Page{"", list}, GameweaveShellHost::Page{"", detail}});
     }
     // The invitation pages open as the dashboard's only content.
     void displaySendInviteModal(const std::string& inviteIdentifier) override {

@@ -1,10 +1,11 @@
 #pragma once
 // What the presence service asks of the rest of the SDK: whether a player is logged in, who that is
 // and the token they log in to the presence server with, where that server is, and what the dashboard
-// shows when a new forum post arrives. The facade implements this interface and installs itself with
-// GWPresenceHost::install at initialisation (and removes itself at shutdown). Until then the built-in
-// host answers from the provider (GWCoreHost::provider(): logged in, access token) and the settings
-// ("presence-host"); it knows no local player, so the service has nobody to log in as. Main thread only.
+// shows when a new forum post arrives. The facade implements this interface (the player it is logged
+// in as) and installs itself with GWPresenceHost::install at initialisation (and removes itself at
+// shutdown). Until then the built-in host answers from the provider (GWCoreHost::provider(): logged
+// in, access token) and the settings ("presence-host"); it knows no local player, so the service has
+// nobody to log in as. Main thread only.
 
 #include <cstdint>
 #include <string>

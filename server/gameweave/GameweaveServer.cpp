@@ -64,7 +64,8 @@ void GameweaveServer::start() {
     // Replies are small and written in pieces (headers, then body): without this, Nagle's algorithm
     // and delayed acknowledgements hold each kept-alive reply for tens of milliseconds.
     http->set_tcp_nodelay(true);
-    mPort = listenInBackground(*http, mOptions.host, mOptions.port, mThread);
+    // Started again after stop(), it listens where it listened before: its clients keep their URL.
+    mPort = listenInBackground(*http, mOptions.host, mPort ? mPort : mOptions.port, mThread);
     mHttp = std::move(http);
     mState->achievements.setPictureRoot(baseUrl());
 }

@@ -90,7 +90,8 @@ public:
     GameweaveServer& operator=(const GameweaveServer&) = delete;
 
     // Listens and serves on threads of its own; answers once requests are accepted. Throws
-    // ServerError when the port cannot be bound. Nothing when already running.
+    // ServerError when the port cannot be bound. Nothing when already running. Started again after
+    // stop(), it listens on the port it had.
     void start();
     // Ends every held or stalled reply, stops listening and joins the threads. Nothing when stopped.
     void stop();

@@ -71,11 +71,12 @@ struct Setting {
     const char* defaultValue;
 };
 const Setting kSettings[] = {
-    {"share_online_status", "Show when I'm online", "true"},
+    // The keys the client's pages set ("presence" and "location" also on the first-run page).
+    {"presence", "Show when I'm online", "true"},
     {"allow_chat", "Allow chat", "true"},
     {"email_on_friend_request", "E-mail me when someone follows me", "false"},
     {"email_on_message", "E-mail me new messages", "true"},
-    {"show_location", "Share my location", "false"},
+    {"location", "Share my location", "false"},
 };
 
 // The board the game posts its online victories to.

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
-#include "platform/foundation/TextCodec.h"
+#include "server/marquee/PromotionPage.h"
 
 namespace gw {
 namespace {
@@ -49,8 +49,6 @@ std::string scriptString(const std::string& text) {
     return out;
 }
 
-std::string escapeHtml(const std::string& text) { return TextCodec::htmlEscape(text); }
-
 bool isSigned(const httplib::Request& req) {
     const std::string publisher = req.get_param_value("publisher");
     return publisher == kPublisherToken &&
@@ -66,22 +64,6 @@ std::string launchPage(bool forgeHash) {
     return "<html><head><meta charset='utf-8'><script>window.bootstrapScript=" + scriptString(script) +
            ";window.bootstrapCommands=" + scriptString(commands) + ";window.bootstrapHash=" + scriptString(hash) +
            ";</script></head><body style='background:transparent'></body></html>";
-}
-
-std::string servicePage(const std::string& path) {
-    const std::string message = "charts-" + path;
-    const std::string hash = signature(message + ":" + std::string(kSharedSecret));
-    return "<html style='background:#223'><head><meta charset='utf-8'><title>" + escapeHtml(path) +
-           "</title></head><body style='margin:0;padding:12px;background:#223;color:#fff;font:16px \"DejaVu Sans\",sans-serif'>"
-           "<h1 id='title'>" + escapeHtml(path) + "</h1><p id='answer'>waiting</p>"
-           "<button id='dismiss_button'>Back To Game</button><script>"
-           "var core = parent.marquee.core;"
-           "core.dispatch('/messages/validate', {message: " + scriptString(message) + ", hash: " + scriptString(hash) +
-           "}, function (result) { document.getElementById('answer').textContent = 'validated:' + result; });"
-           "document.getElementById('dismiss_button').onclick = function () {"
-           " core.dispatch('/services/dismiss', {}); };"
-           "core.serviceLoaded();"
-           "</script></body></html>";
 }
 
 }  // namespace
@@ -100,7 +82,8 @@ MarqueeServer::MarqueeServer() : server_(std::make_unique<httplib::Server>()) {
             res.set_content("<html><body>down</body></html>", "text/html");
             return;
         }
-        res.set_content(servicePage(req.matches[1].str()), "text/html; charset=utf-8");
+        const auto sign = [](const std::string& message) { return signature(message + ":" + std::string(kSharedSecret)); };
+        res.set_content(promotionPage(req.matches[1].str(), sign), "text/html; charset=utf-8");
     });
 }
 

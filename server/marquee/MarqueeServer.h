@@ -3,9 +3,9 @@
 //   GET /launch/?<signed identity>   the bootstrap page: it sets window.bootstrapScript (the core
 //                                    script template), window.bootstrapCommands and
 //                                    window.bootstrapHash (signed with the shared secret);
-//   GET /services/<path>/?<signed>   the service's page, shown by the core in a frame; "charts"
-//                                    validates a message through the command bridge and shows the
-//                                    answer in its element "answer".
+//   GET /services/<path>/?<signed>   the service's promotion page (PromotionPage.h), shown by the
+//                                    core in a frame: it has its game list vouched for through the
+//                                    command bridge, then shows it.
 // A request whose identity hash does not match, or whose publisher is not the client's, gets 403.
 // Safe to start and stop from any thread.
 

@@ -31,6 +31,13 @@ std::string escapeScript(const std::string& text) {
     return out;
 }
 
+// A form field, sent url-encoded or as a part of a multipart body (the stream dialog posts so).
+std::string field(const httplib::Request& req, const std::string& name) {
+    if (req.has_param(name)) return req.get_param_value(name);
+    if (req.has_file(name)) return req.get_file_value(name).content;
+    return {};
+}
+
 std::string randomHex(size_t bytes) {
     std::vector<unsigned char> buffer(bytes);
     if (RAND_bytes(buffer.data(), static_cast<int>(bytes)) != 1) return {};
@@ -254,7 +261,7 @@ struct PlazaServer::Impl {
         }
         std::string perm = req.get_param_value("ext_perm");
         std::string body = "<h1>Allow Brainloaf to " + escapeHtml(perm == "publish_stream" ? "post to your stream" : perm) +
-                           "?</h1><form id=\"grant\" method=\"post\" action=\"connect/prompt_permission.php\">"
+                           "?</h1><form id=\"grant\" method=\"post\" action=\"/connect/prompt_permission.php\">"
                            "<input type=\"hidden\" name=\"session_key\" value=\"" + escapeHtml(req.get_param_value("session_key")) + "\">"
                            "<input type=\"hidden\" name=\"ext_perm\" value=\"" + escapeHtml(perm) + "\">"
                            "<input type=\"hidden\" name=\"next\" value=\"" + escapeHtml(next) + "\">"
@@ -279,22 +286,31 @@ struct PlazaServer::Impl {
 
     void feed(const httplib::Request& req, httplib::Response& res) {
         record(req);
-        std::string callback = req.get_param_value("callback"), cancel = req.get_param_value("cancel");
+        std::string callback = field(req, "callback"), cancel = field(req, "cancel");
         if (!isDialogAddress(callback)) callback = "plazaconnect:success";
         if (!isDialogAddress(cancel)) cancel = "plazaconnect:cancel";
-        if (req.has_param("publish")) {
+        // Only a player logged in to Plaza publishes to his stream.
+        const std::string sessionKey = field(req, "session_key");
+        if (!sessionUser(sessionKey)) {
+            res.set_content(page("Plaza", "<p class=\"error\">Please log in to Plaza first.</p>",
+                                 "setTimeout(function(){location.href='" + escapeScript(cancel) + "';},0);"),
+                            "text/html; charset=utf-8");
+            return;
+        }
+        if (!field(req, "publish").empty()) {
             {
                 std::lock_guard lock(mutex);
-                published.push_back(req.get_param_value("attachment"));
+                published.push_back(field(req, "attachment"));
             }
             res.set_content(page("Plaza", "<p>Published.</p>", "setTimeout(function(){location.href='" + escapeScript(callback) + "';},0);"),
                             "text/html; charset=utf-8");
             return;
         }
-        std::string body = "<h1>Publish this story?</h1><p id=\"prompt\">" + escapeHtml(req.get_param_value("user_message_prompt")) +
-                           "</p><form id=\"story\" method=\"post\" action=\"connect/prompt_feed.php\">"
+        std::string body = "<h1>Publish this story?</h1><p id=\"prompt\">" + escapeHtml(field(req, "user_message_prompt")) +
+                           "</p><form id=\"story\" method=\"post\" action=\"/connect/prompt_feed.php\">"
                            "<input type=\"hidden\" name=\"publish\" value=\"1\">"
-                           "<input type=\"hidden\" name=\"attachment\" value=\"" + escapeHtml(req.get_param_value("attachment")) + "\">"
+                           "<input type=\"hidden\" name=\"session_key\" value=\"" + escapeHtml(sessionKey) + "\">"
+                           "<input type=\"hidden\" name=\"attachment\" value=\"" + escapeHtml(field(req, "attachment")) + "\">"
                            "<input type=\"hidden\" name=\"callback\" value=\"" + escapeHtml(callback) + "\">"
                            "<button id=\"publish_button\" type=\"submit\">Publish</button>"
                            "<button id=\"skip_button\" class=\"secondary\" type=\"button\">Skip</button></form>";

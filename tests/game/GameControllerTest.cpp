@@ -14,7 +14,7 @@
 #include "game/GameGlobals.h"
 #include "game/app/GameController.h"
 #include "game/app/GameweaveConfiguration.h"
-#include "game/app/GameweaveSeam.h"
+#include "game/app/OnlineServices.h"
 #include "game/screens/LobbyActions.h"
 #include "game/screens/LobbyScreens.h"
 #include "game/screens/SettingsScreen.h"

@@ -12,7 +12,7 @@
 
 #include "game/GameGlobals.h"
 #include "game/ai/MoveList.h"
-#include "game/app/MultiplayerHookup.h"
+#include "game/app/GameMultiplayerDelegate.h"
 #include "game/rules/MovePlay.h"
 #include "game/rules/Outcome.h"
 #include "game/screens/BoardScreen.h"

@@ -86,12 +86,14 @@ protected:
                    view->dispatcher()->dispatches()->operationCount() == 0;
         });
     }
-    // The service page has answered its command and the client waits for its dismissal.
-    bool waitUntilShown(const std::string& title) {
+    // The page of service `path` has had its games vouched for through the command bridge, shows
+    // them, and the client waits for its dismissal.
+    bool waitUntilShown(const std::string& path) {
         auto view = MQOperationController::sharedView();
         return waitFor([&] {
-            return inService("document.getElementById('title').textContent") == title &&
-                   inService("document.getElementById('answer').textContent") == "validated:true" &&
+            return inService("document.body.dataset.service") == path &&
+                   inService("document.body.dataset.verified") == "true" &&
+                   inService("String(document.querySelectorAll('.game').length)") != "0" &&
                    view->dispatcher()->hasListenerForPath("/services/dismiss");
         });
     }
@@ -119,7 +121,13 @@ TEST_F(MarqueeClientTest, ChartsLoadsRunsACommandThroughTheBridgeAndIsDismissed)
     ASSERT_TRUE(waitUntilShown("charts"));
     EXPECT_EQ(game->calls(), std::vector<std::string>{"load"});
     EXPECT_EQ(view->superview(), controller->view());
-    EXPECT_EQ(inService("document.getElementById('title').textContent"), "charts");
+    // The promotion as a player sees it: the charts' title, the network's games by name with their
+    // pictures, the running game first, and the way back.
+    EXPECT_EQ(inService("document.getElementById('title').textContent"), "Top Charts");
+    EXPECT_EQ(inService("String(document.querySelectorAll('.game').length)"), "6");
+    EXPECT_EQ(inService("document.querySelector('.game .name').textContent"), "Brainloaf");
+    EXPECT_EQ(inService("String(document.querySelectorAll('.game svg rect').length > 6)"), "true");
+    EXPECT_EQ(inService("document.getElementById('dismiss_button').textContent"), "Back To Game");
 
     inService("document.getElementById('dismiss_button').click()");
     ASSERT_TRUE(waitFor([&] { return game->calls().size() == 2; }));

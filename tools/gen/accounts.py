@@ -1,7 +1,8 @@
 """The account flow's bundle images under assets/dashboard/: the content frame borders (stretched from
 caps of 25 × 25), the status icons of the social-network login, the connect buttons of the two networks
-and their small icons; and the images of Plaza's stand-alone login button under
-assets/PlazaConnect.bundle/images/ (login, wide login and logout, each with its pressed "_down" form)."""
+and their small icons; and Plaza's images under assets/PlazaConnect.bundle/images/: the stand-alone
+login button's (login, wide login and logout, each with its pressed "_down" form), the dialog's icon
+beside its title and its close cross."""
 import math
 import os
 
@@ -92,6 +93,47 @@ def plaza_button(name, width, text, pressed):
     s.write_to_png(os.path.join(PLAZA_IMAGES, name))
 
 
+def plaza_icon():
+    """Plaza's mark beside the dialog's title: a white tile with a blue arch over three steps."""
+    n = 16
+    s = surface(n, n)
+    ctx = cairo.Context(s)
+    rounded(ctx, 0.5, 0.5, n - 1, n - 1, 3)
+    ctx.set_source_rgba(1, 1, 1, 1)
+    ctx.fill_preserve()
+    ctx.set_source_rgba(*rgb("#2b3f6b"))
+    ctx.set_line_width(1)
+    ctx.stroke()
+    ctx.set_source_rgba(*rgb("#3b5998"))
+    ctx.set_line_width(2)
+    ctx.arc(8, 9, 4.5, math.pi, 2 * math.pi)
+    ctx.stroke()
+    for i, w in enumerate((10, 8, 6)):
+        ctx.rectangle((n - w) / 2, 10 + i * 1.5, w, 1)
+    ctx.fill()
+    os.makedirs(PLAZA_IMAGES, exist_ok=True)
+    s.write_to_png(os.path.join(PLAZA_IMAGES, "pzicon.png"))
+
+
+def plaza_close():
+    """The dialog's close button: a light cross on the title bar's blue, no ring, 29 points square as
+    a finger needs."""
+    n = 29
+    s = surface(n, n)
+    ctx = cairo.Context(s)
+    ctx.set_source_rgba(*rgb("#a7b8d8"))
+    ctx.set_line_width(2.5)
+    ctx.set_line_cap(cairo.LINE_CAP_ROUND)
+    a, b = 9.5, n - 9.5
+    ctx.move_to(a, a)
+    ctx.line_to(b, b)
+    ctx.move_to(b, a)
+    ctx.line_to(a, b)
+    ctx.stroke()
+    os.makedirs(PLAZA_IMAGES, exist_ok=True)
+    s.write_to_png(os.path.join(PLAZA_IMAGES, "close.png"))
+
+
 if __name__ == "__main__":
     status_icon("GameweaveStatusIconNotificationSuccess.png", "#2f8a44", True)
     status_icon("GameweaveStatusIconNotificationFailure.png", "#a3201a", False)
@@ -103,3 +145,5 @@ if __name__ == "__main__":
         plaza_button("login" + suffix + ".png", 150, "Connect to Plaza", pressed)
         plaza_button("login2" + suffix + ".png", 220, "Connect with Plaza", pressed)
         plaza_button("logout" + suffix + ".png", 150, "Log out of Plaza", pressed)
+    plaza_icon()
+    plaza_close()

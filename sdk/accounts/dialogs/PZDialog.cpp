@@ -1,5 +1,6 @@
 #include "sdk/accounts/dialogs/PZDialog.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/foundation/ExternalURLOpener.h"
@@ -7,18 +8,23 @@
 #include "platform/http/HTTPCookieStorage.h"
 #include "platform/http/URL.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/PopupPresenter.h"
+#include "platform/ui/StatusBar.h"
 #include "platform/ui/ViewAnimation.h"
 #include "sdk/accounts/plaza/PZHosts.h"
 #include "sdk/accounts/plaza/PZRequest.h"
 #include "sdk/accounts/plaza/PZSession.h"
 #include "sdk/core/GWImageLoader.h"
+#include "sdk/ui/GWDashboardHost.h"
 
 namespace gw {
 namespace {
 
 constexpr double kPadding = 10;
 constexpr double kBorder = 11;
+// How much of the application frame the dialog takes on a large screen.
+constexpr double kLargeScreenScale = 0.6;
 
 }  // namespace
 
@@ -30,10 +36,12 @@ PZDialog::PZDialog(PZSession* session) : mSession(session ? session : PZSession:
     mTitleLabel->setText(kDefaultTitle);
     mTitleLabel->setTextColor(Color::white(1));
     mTitleLabel->setBackgroundColor(Color::clear());
-    mTitleLabel->setFont(Font::boldSystem(14));
+    mTitleLabel->setFont(Font::boldSystem(isLargeScreen() ? 18 : 14));
     mCloseButton = make<Button>();
-    mCloseButton->setImage(GWImageLoader::loadImage("PlazaConnect.bundle/images/close.png"));
-    mCloseButton->setTitle("×");
+    Ref<Picture> cross = GWImageLoader::loadImage("PlazaConnect.bundle/images/close.png");
+    mCloseButton->setImage(cross);
+    // A bundle without the picture still shows where to close.
+    if (!cross) mCloseButton->setTitle("×");
     mCloseButton->setTitleColor(Color::rgb(0.655, 0.722, 0.847));
     mCloseButton->setTitleColor(Color::white(1), StateHighlighted);
     mCloseButton->titleLabel()->setFont(Font::boldSystem(12));
@@ -43,16 +51,19 @@ PZDialog::PZDialog(PZSession* session) : mSession(session ? session : PZSession:
     if (auto host = URL::parse(pagesURL())) mWebView->setAllowedHosts({host->host()});
     mSpinner = make<ActivityIndicator>(ActivityIndicatorStyle::WhiteLarge);
     mSpinner->setHidesWhenStopped(true);
-    addSubview(mWebView);
+    // The page lies over the title bar while the keyboard makes it grow there.
     addSubview(mIconView);
     addSubview(mTitleLabel);
     addSubview(mCloseButton);
+    addSubview(mWebView);
     addSubview(mSpinner);
 }
 
 PZDialog::~PZDialog() {
     if (mWebView) mWebView->setDelegate(nullptr);
 }
+
+bool PZDialog::isLargeScreen() { return GWDashboardHost::current().isLargeScreen(); }
 
 std::string PZDialog::pagesURL() { return PZHosts::pagesURL(); }
 
@@ -67,12 +78,18 @@ void PZDialog::layoutSubviews() {
     Size titleSize = mTitleLabel->sizeThatFits(Size{b.width(), 40});
     double titleHeight = titleSize.height + 8;
     Size icon = mIconView->image() ? Size{double(mIconView->image()->width()), double(mIconView->image()->height())} : Size{16, 16};
-    Size close{29, 29};
+    Picture* cross = mCloseButton->image();
+    Size close = cross ? Size{double(cross->width()), double(cross->height())} : Size{29, 29};
     mCloseButton->setFrame(Rect(b.width() - kPadding - close.width, kPadding, close.width, close.height));
     mIconView->setFrame(Rect(18, kPadding + (titleHeight - icon.height) / 2, icon.width, icon.height));
     double titleX = 18 + icon.width + 8;
     mTitleLabel->setFrame(Rect(titleX, kPadding, mCloseButton->frame().x() - titleX, titleHeight));
-    mWebView->setFrame(Rect(kBorder, kPadding + titleHeight, b.width() - 2 * kBorder, b.height() - titleHeight - 2 * kPadding - 1));
+    Rect page(kBorder, kPadding + titleHeight, b.width() - 2 * kBorder, b.height() - titleHeight - 2 * kPadding - 1);
+    if (mPageGrown) {
+        double dx = 2 * kPadding, dy = 2 * kPadding + titleHeight;
+        page = Rect(page.x() - dx, page.y() - dy, page.width() + 2 * dx, page.height() + 2 * dy);
+    }
+    mWebView->setFrame(page);
     mSpinner->setCenter(Point{b.width() / 2, b.height() / 2});
 }
 
@@ -92,18 +109,32 @@ void PZDialog::draw(GraphicsContext& context, const Rect&) {
     context.strokeRect(mWebView->frame());
 }
 
+Rect PZDialog::frameForOrientation() const {
+    // The application frame in the turned space of the popups: the display less the status bar.
+    Size display = PopupPresenter::container()->bounds().size;
+    double bar = Application::shared().statusBarHeight();
+    Rect app(0, bar, display.width, display.height - bar);
+    double scale = isLargeScreen() ? kLargeScreenScale : 1.0;
+    double width = std::floor(app.width() * scale) - 2 * kPadding;
+    double height = std::floor(app.height() * scale) - 2 * kPadding;
+    double cx = app.x() + std::ceil(app.width() / 2), cy = app.y() + std::ceil(app.height() / 2);
+    return Rect(cx - width / 2, cy - height / 2, width, height);
+}
+
 void PZDialog::show() {
     if (mShown) return;
     load();
-    View* container = PopupPresenter::container();
-    Rect area = container->bounds();
-    setFrame(Rect(area.x() + kPadding, area.y() + kPadding, area.width() - 2 * kPadding, area.height() - 2 * kPadding));
+    mOrientation = Application::shared().statusBarOrientation();
+    Rect place = frameForOrientation();
+    setTransform(AffineTransform());
+    setFrame(place);
     layoutSubviews();
     mSpinner->startAnimating();
     // Over everything, on a clear backdrop that keeps touches from the pages below.
     PopupPresenter::present(this, Color::clear());
     mShown = true;
     dialogWillAppear();
+    observe();
     // Bounce in: from nearly nothing to a little too large, a little too small, then its size.
     setTransform(AffineTransform::scale(0.001, 0.001));
     ViewAnimation::begin("pzBounce1");
@@ -145,10 +176,13 @@ void PZDialog::loadURL(const std::string& url, const std::string& method, const 
         request.method = "POST";
         std::string boundary = PZRequest::kBoundary;
         request.headers.set("Content-Type", "multipart/form-data; boundary=" + boundary);
-        std::string body = "--" + boundary + "\r\n";
+        // Every part opens with the delimiter and the body ends with the closing one, as a strict
+        // multipart reader needs.
+        std::string body;
         for (const auto& [name, value] : post) {
-            body += "Content-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value.asString() + "\r\n--" + boundary + "\r\n";
+            body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value.asString() + "\r\n";
         }
+        body += "--" + boundary + "--\r\n";
         request.body.assign(body.begin(), body.end());
     }
     mWebView->loadRequest(request);
@@ -170,8 +204,12 @@ bool PZDialog::webViewShouldStartLoad(WebView&, const URLRequest& request, WebNa
 }
 
 void PZDialog::webViewDidFinishLoad(WebView& webView) {
+    // Evaluating the page's scripts runs the engine's loop: the page may navigate meanwhile and the
+    // dialog be dismissed and let go by its presenter. It stays alive until this call is done.
+    Ref<PZDialog> keep(this);
     mSpinner->stopAnimating();
     std::string title = webView.stringByEvaluatingJavaScriptFromString("document.title");
+    if (!mShown) return;
     // The engine finishes a load whose server could not be reached with an empty document: Plaza's
     // pages always have a title and a body.
     if (title.empty() && webView.stringByEvaluatingJavaScriptFromString(
@@ -180,13 +218,65 @@ void PZDialog::webViewDidFinishLoad(WebView& webView) {
         dismissWithError(error, true);
         return;
     }
+    if (!mShown) return;
     if (!title.empty()) setTitle(title);
     updatePageOrientation(webView);
 }
 
+void PZDialog::observe() {
+    auto& center = NotificationCenter::defaultCenter();
+    if (!mObservers.empty()) return;
+    mObservers.push_back(center.observe(StatusBar::kDidChangeOrientationNotification, nullptr,
+                                        [this](const Notification&) { statusBarDidTurn(); }));
+    mObservers.push_back(center.observe(Keyboard::kDidShowNotification, nullptr,
+                                        [this](const Notification&) { keyboardDidChange(true); }));
+    mObservers.push_back(center.observe(Keyboard::kDidHideNotification, nullptr,
+                                        [this](const Notification&) { keyboardDidChange(false); }));
+}
+
+void PZDialog::statusBarDidTurn() {
+    InterfaceOrientation now = Application::shared().statusBarOrientation();
+    if (!mShown || mShowingKeyboard || now == mOrientation) return;
+    mOrientation = now;
+    updatePageOrientation(*mWebView);
+    // The popups' space has turned already; the dialog takes its new size in the time the bar turns.
+    Rect place = frameForOrientation();
+    ViewAnimation::begin("pzRotate");
+    ViewAnimation::setDuration(StatusBar::kRotationDuration);
+    setBounds(Rect(0, 0, place.width(), place.height()));
+    setCenter(Point{place.x() + place.width() / 2, place.y() + place.height() / 2});
+    ViewAnimation::commit();
+}
+
+void PZDialog::keyboardDidChange(bool shown) {
+    if (!mShown || shown == mShowingKeyboard) return;
+    Ref<PZDialog> keep(this);
+    mShowingKeyboard = shown;
+    if (shown) {
+        keyboardWillShow();
+    } else {
+        keyboardWillHide();
+        // A turn that came while the keyboard was up is caught up with now.
+        statusBarDidTurn();
+    }
+}
+
+void PZDialog::keyboardWillShow() {
+    if (isLargeScreen() || !isLandscape(mOrientation) || mPageGrown) return;
+    mPageGrown = true;
+    layoutSubviews();
+}
+
+void PZDialog::keyboardWillHide() {
+    // Only what was grown shrinks back, whatever the orientation is now.
+    if (!mPageGrown) return;
+    mPageGrown = false;
+    layoutSubviews();
+}
+
 void PZDialog::updatePageOrientation(WebView& webView) {
     // Plaza's pages lay themselves out for a landscape screen when the body says so.
-    if (isLandscape(Application::shared().statusBarOrientation())) {
+    if (isLandscape(mOrientation)) {
         webView.stringByEvaluatingJavaScriptFromString("document.body.setAttribute('orientation', 90);");
     } else {
         webView.stringByEvaluatingJavaScriptFromString("document.body.removeAttribute('orientation');");
@@ -237,6 +327,8 @@ void PZDialog::dismiss(bool animated) {
 void PZDialog::cleanUp() {
     if (!mShown) return;
     mShown = false;
+    mObservers.clear();
+    mShowingKeyboard = mPageGrown = false;
     mWebView->stopLoading();
     PopupPresenter::dismiss(this);
 }

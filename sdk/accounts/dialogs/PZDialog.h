@@ -5,10 +5,18 @@
 // elsewhere goes to the system browser when the delegate allows. A dialog lives from show() until it
 // is dismissed; whoever shows it need not keep it. Subclasses: the login, permission and stream-story
 // dialogs. Main thread only.
+//
+// Size: the application frame (the screen less the status bar, turned as the status bar is) less 10
+// points on each side; on a large screen 0.6 of it less 10. The dialog turns with the status bar
+// unless the keyboard is up. In landscape on a phone the keyboard leaves little room: while it is up
+// the page grows over the dialog's frame and title bar.
 
 #include <string>
+#include <vector>
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -63,7 +71,13 @@ public:
     std::string title() const { return mTitleLabel->text(); }
     void setTitle(const std::string& title);
     WebView* webView() const { return mWebView.get(); }
+    Button* closeButton() const { return mCloseButton.get(); }
     bool isShown() const { return mShown; }
+    // The orientation the dialog is laid out for, and whether the keyboard is up.
+    InterfaceOrientation orientation() const { return mOrientation; }
+    bool isShowingKeyboard() const { return mShowingKeyboard; }
+    // The dialog's frame for the status bar's orientation now, in the popup container's space.
+    virtual Rect frameForOrientation() const;
 
     // Steps subclasses override.
     virtual void load() {}
@@ -71,6 +85,11 @@ public:
     virtual void dialogWillDisappear() {}
     // A "plazaconnect" address other than cancel: dismisses with success.
     virtual void dialogDidSucceed(const std::string& url);
+    // The keyboard came or went (isShowingKeyboard() already says so). In landscape on a phone the
+    // page grows by 20 points left and right and by 20 plus the title's height above and below, and
+    // shrinks back when it goes; nothing elsewhere.
+    virtual void keyboardWillShow();
+    virtual void keyboardWillHide();
 
     bool webViewShouldStartLoad(WebView& webView, const URLRequest& request, WebNavigationType type) override;
     void webViewDidFinishLoad(WebView& webView) override;
@@ -82,10 +101,16 @@ public:
     void layoutSubviews() override;
     std::string className() const override { return "PZDialog"; }
 
+protected:
+    static bool isLargeScreen();
+
 private:
     // Ends the dialog (the delegate has heard how): faded out when animated, then taken away.
     void dismiss(bool animated);
     void cleanUp();
+    void observe();
+    void statusBarDidTurn();
+    void keyboardDidChange(bool shown);
 
     PZDialogDelegate* mDelegate = nullptr;  // not retained
     PZSession* mSession = nullptr;          // not retained
@@ -96,6 +121,10 @@ private:
     Ref<Label> mTitleLabel;
     Ref<Button> mCloseButton;
     bool mShown = false;
+    InterfaceOrientation mOrientation = InterfaceOrientation::Portrait;
+    bool mShowingKeyboard = false;
+    bool mPageGrown = false;  // the page covers the frame and title while the keyboard is up
+    std::vector<Observation> mObservers;
 };
 
 }  // namespace gw

@@ -140,27 +140,40 @@ void PZStreamDialog::load() {
     loadURL(pagesURL() + "connect/prompt_feed.php", "POST", {{"display", Value("touch")}}, post);
 }
 
-void GWPZDialog::showInView(View*) {
-    show();
+void GWPZDialog::showInView(View*) { show(); }
+
+Rect GWPZDialog::frameForOrientation() const {
+    Rect f = PZLoginDialog::frameForOrientation();
     GWDashboardHost& host = GWDashboardHost::current();
-    if (host.isLargeScreen() && host.isInLandscapeMode()) {
-        Rect f = frame();
-        double x = f.x() + (f.width() - 400) / 2 + (host.dashboardOrientation() == InterfaceOrientation::LandscapeRight ? 50 : 0);
-        setFrame(Rect(x, f.y(), 400, f.height()));
+    if (!host.isLargeScreen() || !host.isInLandscapeMode()) return f;
+    constexpr double kWidth = 400;
+    double x = f.x() + (f.width() - kWidth) / 2;
+    if (host.dashboardOrientation() == InterfaceOrientation::LandscapeRight) x += 50;
+    return Rect(x, f.y(), kWidth, f.height());
+}
+
+void GWPZDialog::keyboardWillShow() {
+    if (isLargeScreen()) {
+        moveUp(true);
+    } else {
+        PZLoginDialog::keyboardWillShow();
+    }
+}
+
+void GWPZDialog::keyboardWillHide() {
+    if (isLargeScreen()) {
+        moveUp(false);
+    } else {
+        PZLoginDialog::keyboardWillHide();
     }
 }
 
 void GWPZDialog::moveUp(bool up) {
     if (up == mIsSlidUp) return;
     mIsSlidUp = up;
-    double d = up ? 150 : -150;
+    constexpr double kSlide = 150;
     Point c = center();
-    switch (GWDashboardHost::current().dashboardOrientation()) {
-        case InterfaceOrientation::Portrait: c.y -= d; break;
-        case InterfaceOrientation::PortraitUpsideDown: c.y += d; break;
-        case InterfaceOrientation::LandscapeRight: c.x += d; break;
-        case InterfaceOrientation::LandscapeLeft: c.x -= d; break;
-    }
+    c.y += up ? -kSlide : kSlide;
     ViewAnimation::begin("pzSlide");
     setCenter(c);
     ViewAnimation::commit();

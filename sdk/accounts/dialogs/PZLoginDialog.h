@@ -72,16 +72,23 @@ private:
     std::string mAttachment, mActionLinks, mTargetId, mUserMessagePrompt;
 };
 
-// The login dialog of the account pages: on a large screen it is 400 points wide in landscape and
-// slides 150 points out of the keyboard's way instead of shrinking its page.
+// The login dialog of the account pages: on a large screen it is 400 points wide in landscape (50
+// points right of centre when the dashboard stands in orientation 3) and slides 150 points up, out of
+// the keyboard's way, instead of growing its page.
 class GWPZDialog : public PZLoginDialog {
 public:
     using PZLoginDialog::PZLoginDialog;
     // Shows the dialog (over the window, whatever `view` is).
     void showInView(View* view);
+    // Slides the dialog up (true) or back (false), animated; nothing when it is there already. The
+    // popups' space stands as the player sees the screen, so up is up in every orientation.
     void moveUp(bool up);
     bool isSlidUp() const { return mIsSlidUp; }
     std::string className() const override { return "GWPZDialog"; }
+
+    Rect frameForOrientation() const override;
+    void keyboardWillShow() override;
+    void keyboardWillHide() override;
 
 private:
     bool mIsSlidUp = false;

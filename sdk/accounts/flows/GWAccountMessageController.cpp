@@ -17,10 +17,13 @@ void GWAccountMessageController::loadView() {
     Rect b = GWAccountViews::pageBounds();
     Ref<View> root = GWAccountViews::background(b);
     mMessageTitleLabel = GWAccountViews::label(root.get(), Rect(20, 24, b.width() - 40, 28), "", 20, true);
-    mMessageLabel = GWAccountViews::label(root.get(), Rect(30, 64, b.width() - 60, 120), "", 15, false);
-    GWAccountViews::button(root.get(), Rect(b.width() / 2 - 120, b.height() - 60, 240, 40), "Continue", this,
+    mMessageLabel = GWAccountViews::label(root.get(), Rect(30, 58, b.width() - 60, 66), "", 15, false);
+    // Right under the message, so that it shows in the dashboard's frame as well as in the flow's.
+    GWAccountViews::button(root.get(), Rect(b.width() / 2 - 120, 130, 240, 40), "Continue", this,
                            [this] { clickedContinue(); });
     setView(root);
+    // The form behind the page has done its work: the way on is "Continue", not back into it.
+    setHidesBackButton(true);
 }
 
 void GWAccountMessageController::setMessageText(const std::string& message) {

@@ -1,6 +1,7 @@
 #pragma once
 // The outcome of an account form ("You are now logged into Gameweave as: ..."): a title, a message and
-// a continue button that pops back to the page given, else to the first page of the stack. Stands for
+// a continue button that pops back to the page given, else to the first page of the stack; the
+// navigation bar offers no way back into the form that led here. Stands for
 // the dashboard's message page "ShowMessageAndReturn" where the program has none. Main thread only.
 
 #include "platform/ui/Label.h"

@@ -39,8 +39,9 @@ void GWGameweaveAccountLoginController::loadView() {
     GWAccountViews::label(content, Rect(20, 86, 90, 30), "Password", 14, true, TextAlignment::Left);
     GWAccountViews::field(content, Rect(110, 86, w - 130, 30), kPasswordTag, "password", true);
     GWAccountViews::button(content, Rect(w / 2 - 150, 128, 300, 38), "Log In", this, [this] { onSubmitForm(nullptr); });
-    GWAccountViews::button(content, Rect(w / 2 - 150, 172, 145, 34), "New Account", this, [this] { createNewAccount(); });
-    GWAccountViews::button(content, Rect(w / 2 + 5, 172, 145, 34), "Plaza or Twitter", this, [this] { usedOtherAccountType(); });
+    // The two choices share the row's whole width, so that "Plaza or Twitter" shows whole.
+    GWAccountViews::button(content, Rect(20, 172, w / 2 - 25, 34), "New Account", this, [this] { createNewAccount(); });
+    GWAccountViews::button(content, Rect(w / 2 + 5, 172, w / 2 - 25, 34), "Plaza or Twitter", this, [this] { usedOtherAccountType(); });
     GWAccountViews::button(content, Rect(w / 2 - 150, 214, 300, 34), "Cancel", this, [this] { cancelSetup(); }, true);
     setView(root);
 }

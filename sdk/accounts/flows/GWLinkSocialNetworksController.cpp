@@ -1,5 +1,7 @@
 #include "sdk/accounts/flows/GWLinkSocialNetworksController.h"
 
+#include <tuple>
+
 #include "platform/ui/NavigationController.h"
 #include "sdk/accounts/flows/GWAccountSetupBaseController.h"
 #include "sdk/accounts/flows/GWAccountViews.h"
@@ -54,8 +56,16 @@ void GWLinkSocialNetworksController::viewWillAppear(bool animated) {
     mShareLocationOriginalState = GameweaveUserOptions::userDistanceUnit() != 1;
     mShareOnlineStatusOriginalState = GameweaveUserOptions::loggedInUserSharesOnlineStatus();
     mAppNameLabel->setText("Now Playing " + GameweaveSession::applicationDisplayName());
-    mBtnConnectTwitter->setEnabled(!GameweaveUserOptions::loggedInUserHasTwitterCredential());
-    mBtnConnectPlaza->setEnabled(!GameweaveUserOptions::loggedInUserHasPlazaconnectCredential());
+    // A connected network says so on its button, which then has nothing more to do.
+    const bool twitter = GameweaveUserOptions::loggedInUserHasTwitterCredential();
+    const bool plaza = GameweaveUserOptions::loggedInUserHasPlazaconnectCredential();
+    for (auto [button, connected, connect, done] :
+         {std::tuple{mBtnConnectTwitter.get(), twitter, "Connect Twitter", "Twitter Connected"},
+          std::tuple{mBtnConnectPlaza.get(), plaza, "Connect Plaza", "Plaza Connected"}}) {
+        button->setEnabled(!connected);
+        button->setTitle(connected ? done : connect, StateNormal);
+        button->setTitle(connected ? done : connect, StateDisabled);
+    }
     mShareLocationSwitch->setOn(mShareLocationOriginalState);
     mShareOnlineStatusSwitch->setOn(mShareOnlineStatusOriginalState);
     GWViewController::viewWillAppear(animated);
@@ -90,12 +100,12 @@ void GWLinkSocialNetworksController::onSkip() {
         setUserSetting("location", location);
         GameweaveUserOptions::setUserDistanceUnit(location ? 0 : 1);
     }
+    // The switch starts from the login's answer (whether presence starts), not from the stored
+    // setting: the choice the player saw is stored, so that Settings shows the same.
     bool online = mShareOnlineStatusSwitch->isOn();
-    if (online != mShareOnlineStatusOriginalState) {
-        setUserSetting("presence", online);
-        if (!online)
-            if (GWPresenceLink* presence = GWPresenceLink::current()) presence->disconnect();
-    }
+    setUserSetting("presence", online);
+    if (!online && mShareOnlineStatusOriginalState)
+        if (GWPresenceLink* presence = GWPresenceLink::current()) presence->disconnect();
     GameweaveUserOptions::setDoneWithGetTheMost(true);
     NavigationController* nav = navigationController();
     if (GameweaveSession::isUsingGameCenter() && nav) {

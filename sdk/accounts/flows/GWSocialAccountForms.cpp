@@ -30,7 +30,18 @@ void GWSelectAccountTypeController::loadView() {
     mPlazaButton->setImage(GWImageLoader::loadImage("GWPlazaIcon.png"));
     mTwitterButton = GWAccountViews::button(root.get(), Rect(w / 2 - 150, 142, 300, 40), "Twitter", this, [] {});
     mTwitterButton->setImage(GWImageLoader::loadImage("GWTwitterIcon.png"));
+    GWAccountViews::button(root.get(), Rect(w / 2 - 150, 192, 300, 34), "Back", this, [this] { goBack(); }, true);
     setView(root);
+}
+
+void GWSelectAccountTypeController::goBack() {
+    NavigationController* nav = navigationController();
+    if (nav && nav->viewControllers().size() > 1) {
+        nav->popViewController(true);
+        return;
+    }
+    // The flow's first page: leaving it leaves the flow.
+    cancelSetup();
 }
 
 void GWSelectAccountTypeController::registerActionsNow() {

@@ -1,5 +1,5 @@
 #pragma once
-// "SelectAccountType" offers the two social networks to log in with; "TwitterAccountLogin" logs in to
+// "SelectAccountType" offers the two social networks to log in with, and a way back; "TwitterAccountLogin" logs in to
 // the Gameweave account secured with a Twitter name and password ("session.xml") or connects Twitter
 // to the account logged in ("users_credentials.xml", with the stream switch). Main thread only.
 
@@ -14,6 +14,8 @@ class GWSelectAccountTypeController : public GWAccountSetupBaseController {
 public:
     void _onPressedPlaza();
     void _onPressedTwitter();
+    // "Back": to the page before, or out of the flow when this is its first page.
+    void goBack();
 
     // No form of its own: the two buttons open the networks' forms.
     std::string getFormSubmissionUrl() override { return {}; }

@@ -12,6 +12,7 @@
 #include "sdk/core/requests/GWService.h"
 #include "sdk/kernel/GWHttpNestedQueryStringWriter.h"
 #include "sdk/kernel/OAuthAPIRequestLoader.h"
+#include "sdk/kernel/OAuthURLResponse.h"
 
 namespace gw {
 
@@ -81,7 +82,7 @@ void GWPoller::pollNow() {
     Ref<GWRequestHandle> handle =
         mProvider->performAction(mSourceUrl, writer->getQueryParametersAsURLRequestParameters(), "GET",
                                  GWDelegate(this, &GWPoller::_onSucceededDownloading), GWDelegate(this, &GWPoller::_onFailedDownloading),
-                                 0, nullptr);
+                                 mRequestType, nullptr);
     // Refused (the player has not approved the SDK, or it is switched off): no delegate will end this
     // poll, so it ends here and the next tick asks again.
     if (!handle) mInPoll = false;
@@ -101,7 +102,7 @@ void GWPoller::_onSucceededDownloading(Object* object) {
     auto* loader = dynamic_cast<OAuthAPIRequestLoader*>(object);
     Ref<GWPaginatedSeries> series = loader ? GWService::seriesFromReply(*loader, &mRegisteredResources, "GWPoller " + mSourceUrl) : nullptr;
     if (!series) {
-        _onFailedDownloading();
+        _onFailedDownloading(object);
         return;
     }
     std::vector<GWPollerResourceType*> touched;
@@ -121,13 +122,18 @@ void GWPoller::_onSucceededDownloading(Object* object) {
         type->markNewResourcesOld();
         if (!discovery.name.empty()) NotificationCenter::defaultCenter().post(discovery);
     }
+    NotificationCenter::defaultCenter().post(GWPollingSucceededNotification, this, Value());
     _onPollComplete();
 }
 
-void GWPoller::_onFailedDownloading() {
+void GWPoller::_onFailedDownloading(Object* object) {
     Ref<GWPoller> keep(this);
+    auto* loader = dynamic_cast<OAuthAPIRequestLoader*>(object);
+    int64_t status = 0;
+    if (loader && !loader->error() && loader->oauthResponse()) status = loader->oauthResponse()->statusCode();
     NotificationCenter::defaultCenter().post(GWPollingFailedNotification, this,
-                                             Value::dict({{GWPollerNotificationKeySourceUrl, Value(mSourceUrl)}}));
+                                             Value::dict({{GWPollerNotificationKeySourceUrl, Value(mSourceUrl)},
+                                                          {GWPollerNotificationKeyHttpStatus, Value(status)}}));
     _onPollComplete();
 }
 

@@ -10,8 +10,11 @@
 //       userObject is a GWPaginatedSeries of the class's new resources in reply order, and userInfo's
 //       GWPollerNotificationKeyForResources entry holds their number;
 //   "GWPollingFailed", sender this poller: userInfo's GWPollerNotificationKeySourceUrl entry holds
-//       the polled path. Posted for a failed request and for a reply that is not well-formed XML; the
-//       last seen ids stay, so the next poll asks for the same range.
+//       the polled path and its GWPollerNotificationKeyHttpStatus entry the reply's HTTP status (0 when
+//       no reply arrived: the server could not be reached). Posted for a failed request and for a
+//       reply that is not well-formed XML; the last seen ids stay, so the next poll asks for the same
+//       range;
+//   "GWPollingSucceeded", sender this poller: after each well-formed reply, new resources or none.
 
 #include <cstdint>
 #include <string>
@@ -32,7 +35,9 @@ class GWProvider;
 
 inline constexpr const char* GWPollerNotificationKeyForResources = "GWPollerNotificationKeyResources";
 inline constexpr const char* GWPollerNotificationKeySourceUrl = "GWPollerNotificationKeySourceUrl";
+inline constexpr const char* GWPollerNotificationKeyHttpStatus = "GWPollerNotificationKeyHttpStatus";
 inline constexpr const char* GWPollingFailedNotification = "GWPollingFailed";
+inline constexpr const char* GWPollingSucceededNotification = "GWPollingSucceeded";
 
 class GWPoller : public Object, public GWCallbackable, public GWWeakTarget {
 public:
@@ -60,6 +65,10 @@ public:
     // One poll now; also the timer's action. Nothing while nobody is logged in; only queued while a
     // poll is outstanding. A poll the provider refuses ends at once (the next tick tries again).
     void pollNow();
+    // The provider's request type of each poll (GWActionRequest): 0, the default, shows the SDK's error
+    // screens for a failed poll; 3 leaves the failure to whoever watches GWPollingFailed.
+    void setRequestType(int32_t type) { mRequestType = type; }
+    int32_t requestType() const { return mRequestType; }
 
     // Forgets what was seen of the class: the next poll asks for everything (or from `lastSeenId`).
     void clearCacheForResourceClass(const GWResourceClass& resourceClass);
@@ -74,7 +83,8 @@ public:
 
     // Reply handling, reached through the poll request's delegates.
     void _onSucceededDownloading(Object* loader);
-    void _onFailedDownloading();
+    // `loader` is the failed request (null: none).
+    void _onFailedDownloading(Object* loader);
     void _onPollComplete();
 
 private:
@@ -85,6 +95,7 @@ private:
     Ref<Timer> mHeartbeat;  // null while not polling
     bool mInPoll = false;
     bool mQueuedPoll = false;
+    int32_t mRequestType = 0;
     std::string mSourceUrl;
 };
 

@@ -161,7 +161,13 @@ void GWGameDiscoveryImageHyperlinkCell::onResourceChanged(Object* resource) {
     mImageView->setUnframed(true);
     mImageView->shouldScaleImageToFillRect = false;
     mImageView->setContentMode(ContentMode::Center);
+    mImageView->setImageDownloadFinishedDelegate(GWDelegate(this, &GWGameDiscoveryImageHyperlinkCell::pictureFinished));
     mImageView->setImageUrl(link->imageUrl());
+}
+
+void GWGameDiscoveryImageHyperlinkCell::pictureFinished(Object*) {
+    if (mImageView->image()) return;
+    if (auto* page = dynamic_cast<GWPlayedGameController*>(bannerProvider())) page->dropBannerWithoutPicture(resource());
 }
 
 void GWGameDiscoveryImageHyperlinkCell::layoutSubviews() {

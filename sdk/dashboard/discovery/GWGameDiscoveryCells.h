@@ -64,7 +64,7 @@ private:
     Ref<Label> mTitleLabel, mSubtitleLabel;
 };
 
-class GWGameDiscoveryImageHyperlinkCell : public GWBannerCell {
+class GWGameDiscoveryImageHyperlinkCell : public GWBannerCell, public GWCallbackable {
 public:
     void initGWTableCellHelper(const std::string& reuseIdentifier) override;
     void onResourceChanged(Object* resource) override;
@@ -78,6 +78,9 @@ public:
 
     GWImageView* imageView() const { return mImageView.get(); }
     std::string className() const override { return "GWGameDiscoveryImageHyperlinkCell"; }
+    // The picture's download ended: a banner without its picture is an empty strip, and its page
+    // takes it away.
+    void pictureFinished(Object* ignored);
 
 protected:
     Ref<GWImageView> mImageView;

@@ -207,13 +207,23 @@ void GWPlayedGameController::onCellWasClicked(Object* resource, IndexPath path) 
     if (!openResource(resource, path)) tableView()->deselectRowAtIndexPath(path, false);
 }
 
+void GWPlayedGameController::dropBannerWithoutPicture(Object* resource) {
+    if (!resource || resource != mHeaderBannerResource.get()) return;
+    mHeaderBannerResource.reset();
+    if (auto* framed = dynamic_cast<GWFramedNavigationController*>(navigationController())) framed->refreshBanner();
+}
+
 void GWPlayedGameController::onBannerClicked() { openResource(mHeaderBannerResource.get(), {0, -1}); }
 
 std::string GWPlayedGameController::getNoDataFoundMessage() {
-    if (mScope == 1) return "None of your friends are playing any games yet";
-    if (mScope == 2) return "There are no games here right now";
-    if (mInFavoriteTab) return "There are no favorite games yet";
-    return "There are no games played yet";
+    if (mScope == 1) return "You have not added any Gameweave friends yet. Find friends on the friends tab.";
+    // Every player has played the game he is in, so an empty list of played games means the list
+    // did not come.
+    if (!mInFavoriteTab) return "Failed to download games list";
+    GWUser* user = contextUser();
+    if (!user || user->resourceId().value_or("") == GameweaveUserOptions::lastLoggedInUserId())
+        return "You don't have any favorite games. To favorite this game go to the game tab and press the Fan Club button.";
+    return user->name() + " has not added any favorite games yet.";
 }
 
 // The shuffle page --------------------------------------------------------------------------------------

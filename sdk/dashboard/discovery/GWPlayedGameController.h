@@ -31,6 +31,8 @@ public:
     bool inFavoriteTab() const { return mInFavoriteTab; }
     bool reloadWhenShownNext() const { return mReloadWhenShownNext; }
     Object* headerBannerResource() const { return mHeaderBannerResource.get(); }
+    // The banner `resource` has no picture to show: the page shows no banner.
+    void dropBannerWithoutPicture(Object* resource);
     bool isShakeEnabled() const { return mEnableShake; }
     // The loader's parameters: "scope", "targetDiscoveryPageName".
     bool performSetter(const std::string& selector, const Value& value) override;

@@ -16,7 +16,6 @@ namespace gw {
 GWUserSettingController::GWUserSettingController() { setTitle("Settings"); }
 
 GWUserSettingController::~GWUserSettingController() {
-    if (mOrientationToken) NotificationCenter::defaultCenter().remove(mOrientationToken);
     if (mLogoutSheet) mLogoutSheet->setDelegate(nullptr);
 }
 
@@ -30,15 +29,14 @@ void GWUserSettingController::viewDidLoad() {
 
 void GWUserSettingController::viewWillAppear(bool animated) {
     if (!mOrientationToken) {
-        mOrientationToken = NotificationCenter::defaultCenter().addObserver(
-            GWNSNotificationDashboardOrientationChanged, nullptr, [this](const Notification&) { orientationDidChange(); }, this);
+        mOrientationToken = NotificationCenter::defaultCenter().observe(
+            GWNSNotificationDashboardOrientationChanged, nullptr, [this](const Notification&) { orientationDidChange(); });
     }
     GWTableSequenceControllerHelper::viewWillAppear(animated);
 }
 
 void GWUserSettingController::viewWillDisappear(bool animated) {
-    if (mOrientationToken) NotificationCenter::defaultCenter().remove(mOrientationToken);
-    mOrientationToken = 0;
+    mOrientationToken.reset();
     GWTableSequenceControllerHelper::viewWillDisappear(animated);
 }
 

@@ -43,7 +43,7 @@ private:
     void _logoutNow();
 
     Ref<ActionSheet> mLogoutSheet;
-    NotificationCenter::Token mOrientationToken = 0;
+    Observation mOrientationToken;
 };
 
 }  // namespace gw

@@ -16,7 +16,7 @@
 
 namespace gw {
 
-class GWFeaturedGameCell : public GWGameDiscoveryImageHyperlinkCell, public GWCallbackable {
+class GWFeaturedGameCell : public GWGameDiscoveryImageHyperlinkCell {
 public:
     ~GWFeaturedGameCell() override;
 

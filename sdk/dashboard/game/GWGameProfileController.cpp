@@ -31,23 +31,25 @@ constexpr const char* kForumWarning =
 
 bool gForumWarningShown = false;  // once a process
 
-Ref<Button> makeButton(const std::string& title, const void* owner, std::function<void()> action) {
-    auto b = make<Button>(Rect(0, 0, 154, 118));
+// A grid button of `size` (the panel places its buttons and keeps their size: in landscape they are
+// lower, so that two rows fit between the banner and the tabs).
+Ref<Button> makeButton(const std::string& title, Size size, const void* owner, std::function<void()> action) {
+    auto b = make<Button>(Rect(0, 0, size.width, size.height));
     b->setTitle(title);
     b->setTitleColor(Color::white(1));
     b->addTarget(owner, [action](Control&) { action(); }, TouchUpInside);
     return b;
 }
 
-Ref<GWBadgeButton> makeBadgeButton(const std::string& title, const void* owner, std::function<void()> action) {
-    auto b = make<GWBadgeButton>(Rect(0, 0, 154, 118));
+Ref<GWBadgeButton> makeBadgeButton(const std::string& title, Size buttonSize, const void* owner, std::function<void()> action) {
+    auto b = make<GWBadgeButton>(Rect(0, 0, buttonSize.width, buttonSize.height));
     b->setTitle(title);
     b->setTitleColor(Color::white(1));
     b->addTarget(owner, [action](Control&) { action(); }, TouchUpInside);
     // The badge over the button's top right corner, as a layout would place it.
     Ref<GWBadgeView> badge = GWBadgeView::redBadge();
     const Size size = GWBadgeView::minimumSize();
-    badge->setFrame(Rect(154 - size.width + 6, -6, size.width, size.height));
+    badge->setFrame(Rect(buttonSize.width - size.width + 6, -6, size.width, size.height));
     b->connectOutlet("badgeView", badge.get());
     b->awakeFromLayout();
     return b;
@@ -129,15 +131,16 @@ void GWGameProfileController::loadView() {
     mButtonPanel = GWButtonPanel::panelWithFrame(v->bounds(), 6, buttonSize(false), Size{0, 0}, nullptr);
     mButtonPanel->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     v->addSubview(mButtonPanel);
-    mLeaderboardsButton = makeButton("Leaderboards", this, [this] { pressedLeaderboards(); });
-    mAchievementsButton = makeButton("Achievements", this, [this] { pressedAchievements(); });
-    mChallengesButton = makeBadgeButton("Challenges", this, [this] { pressedChallenges(); });
-    mDiscussionsButton = makeButton("Discussions", this, [this] { pressedDiscussions(); });
-    mFanClubButton = makeBadgeButton("Fan Club", this, [this] { pressedFanClub(); });
-    mWhosPlayingButton = makeButton("Who's Playing", this, [this] { pressedWhosPlaying(); });
-    mDiscussionsLongButton = makeButton("Discussions", this, [this] { pressedDiscussions(); });
-    mFanClubLongButton = makeBadgeButton("Fan Club", this, [this] { pressedFanClub(); });
-    mWhosPlayingLongButton = makeButton("Who's Playing", this, [this] { pressedWhosPlaying(); });
+    const Size grid = buttonSize(false), wide = buttonSize(true);
+    mLeaderboardsButton = makeButton("Leaderboards", grid, this, [this] { pressedLeaderboards(); });
+    mAchievementsButton = makeButton("Achievements", grid, this, [this] { pressedAchievements(); });
+    mChallengesButton = makeBadgeButton("Challenges", grid, this, [this] { pressedChallenges(); });
+    mDiscussionsButton = makeButton("Discussions", grid, this, [this] { pressedDiscussions(); });
+    mFanClubButton = makeBadgeButton("Fan Club", grid, this, [this] { pressedFanClub(); });
+    mWhosPlayingButton = makeButton("Who's Playing", grid, this, [this] { pressedWhosPlaying(); });
+    mDiscussionsLongButton = makeButton("Discussions", wide, this, [this] { pressedDiscussions(); });
+    mFanClubLongButton = makeBadgeButton("Fan Club", wide, this, [this] { pressedFanClub(); });
+    mWhosPlayingLongButton = makeButton("Who's Playing", wide, this, [this] { pressedWhosPlaying(); });
     for (Button* b : {mDiscussionsLongButton.get(), static_cast<Button*>(mFanClubLongButton.get()), mWhosPlayingLongButton.get()}) {
         b->setBackgroundImage(stretched("GWButtonBevel.png", 0, 1), StateNormal);
         b->setBackgroundImage(stretched("GWButtonBevelHit.png", 0, 1), StateHighlighted);

@@ -1,5 +1,7 @@
 #include "sdk/dashboard/game/GWHighScoreController.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/ui/AlertView.h"
@@ -28,9 +30,7 @@
 
 namespace gw {
 
-GWHighScoreController::~GWHighScoreController() {
-    if (mGameCenterObserver) NotificationCenter::defaultCenter().remove(mGameCenterObserver);
-}
+GWHighScoreController::~GWHighScoreController() = default;
 
 Object* GWHighScoreController::getService() { return GWHighScoreService::sharedInstance(); }
 
@@ -47,8 +47,8 @@ bool GWHighScoreController::performSetter(const std::string& selector, const Val
 void GWHighScoreController::viewDidLoad() {
     GWTableSequenceControllerHelper::viewDidLoad();
     mTimeScope = 2;
-    mGameCenterObserver = NotificationCenter::defaultCenter().addObserver(GameweaveGameCenter::kScoresLoadedNotification, nullptr,
-                                                                          [this](const Notification&) { checkLoadFinished(); }, this);
+    mGameCenterObserver = NotificationCenter::defaultCenter().observe(GameweaveGameCenter::kScoresLoadedNotification, nullptr,
+                                                                      [this](const Notification&) { checkLoadFinished(); });
 }
 
 void GWHighScoreController::viewWillAppear(bool animated) {
@@ -205,6 +205,9 @@ void GWHighScoreCell::initGWTableCellHelper(const std::string& reuseIdentifier) 
     mProfilePictureView = make<GWImageView>(Rect(6, 6, 48, 48));
     c->addSubview(mProfilePictureView);
     mNameLabel = gwAddLabel(c, Rect(62, 20, 150, 20), 14, true, gwGameTitleColor());
+    // A long name shrinks a little before it is cut short.
+    mNameLabel->setAdjustsFontSizeToFitWidth(true);
+    mNameLabel->setMinimumFontSize(11);
     mDistLabel = gwAddLabel(c, Rect(62, 36, 150, 16), 11, false, gwGameDetailColor());
     mScoreLabel = gwAddLabel(c, Rect(200, 20, 80, 20), 14, true, Color::rgb(0.1, 0.35, 0.15));
     mScoreLabel->setTextAlignment(TextAlignment::Right);
@@ -221,10 +224,26 @@ void GWHighScoreCell::initGWTableCellHelper(const std::string& reuseIdentifier) 
     if (!Gameweave::isOnline()) setSelectionStyle(TableViewCell::SelectionStyle::None);
 }
 
-void GWHighScoreCell::fitScoreLabelTo(double rightEdge) {
+void GWHighScoreCell::layoutSubviews() {
+    GWTableCellHelper::layoutSubviews();
+    fitLabels();
+}
+
+void GWHighScoreCell::fitLabels() {
+    // The score is shown whole, against the download button when there is one (else against the
+    // disclosure arrow's place); the name and the distance take the room left of it.
+    View* stop = mDownloadBlobButton->isHidden() ? static_cast<View*>(mDisclosureIndicator.get()) : mDownloadBlobButton.get();
+    const double right = stop->frame().x() - 10;
+    const double nameX = mNameLabel->frame().x();
     Rect f = mScoreLabel->frame();
-    const double width = rightEdge - 10 - f.origin.x;
-    if (f.width() != width) mScoreLabel->setFrame(Rect(f.origin.x, f.origin.y, width, f.height()));
+    const double width = mScoreLabel->text().empty() ? 0 : std::ceil(mScoreLabel->font().widthOf(mScoreLabel->text()));
+    const double scoreX = std::max(nameX, right - width);
+    mScoreLabel->setFrame(Rect(scoreX, f.y(), right - scoreX, f.height()));
+    const double room = std::max(0.0, scoreX - 8 - nameX);
+    for (Label* label : {mNameLabel.get(), mDistLabel.get()}) {
+        Rect l = label->frame();
+        label->setFrame(Rect(l.x(), l.y(), room, l.height()));
+    }
 }
 
 void GWHighScoreCell::onResourceChanged(Object* resource) {
@@ -258,7 +277,7 @@ void GWHighScoreCell::onResourceChanged(Object* resource) {
         centreName();
         mDisclosureIndicator->setHidden(true);
         mDownloadBlobButton->setHidden(true);
-        fitScoreLabelTo(mDisclosureIndicator->frame().origin.x);
+        fitLabels();
         setUserInteractionEnabled(false);
         return;
     }
@@ -304,8 +323,8 @@ void GWHighScoreCell::onResourceChanged(Object* resource) {
         if (id && (!local || local->resourceId() != id)) downloadAllowed = false;
     }
     const bool download = downloadAllowed && score->hasBlob();
-    fitScoreLabelTo(download ? mDownloadBlobButton->frame().origin.x : mDisclosureIndicator->frame().origin.x);
     mDownloadBlobButton->setHidden(!download);
+    fitLabels();
     if (!distText.empty()) {
         mDistLabel->setHidden(false);
         Rect n = mNameLabel->frame(), d = mDistLabel->frame();

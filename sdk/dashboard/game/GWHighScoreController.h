@@ -82,7 +82,7 @@ private:
     unsigned mTimeScope = 2;
     bool mLoadingInProcess = false;
     Ref<Button> mMapButton;
-    NotificationCenter::Token mGameCenterObserver = 0;
+    Observation mGameCenterObserver;
 };
 
 // One score's row ("HighScore"): picture, "rank. name", score, distance, and a download button for a
@@ -105,8 +105,11 @@ public:
     ImageView* disclosureIndicator() const { return mDisclosureIndicator.get(); }
     Button* downloadBlobButton() const { return mDownloadBlobButton.get(); }
 
+    void layoutSubviews() override;
+
 private:
-    void fitScoreLabelTo(double rightEdge);
+    // Gives the score the room its text needs and the name and distance what is left.
+    void fitLabels();
 
     Ref<GWImageView> mProfilePictureView;
     Ref<Label> mNameLabel, mDistLabel, mScoreLabel;

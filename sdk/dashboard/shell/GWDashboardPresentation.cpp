@@ -9,6 +9,7 @@
 #include "sdk/dashboard/shell/GWTabbedDashboard.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
+#include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/gameweave/helpers/GameweaveRootController.h"
 #include "sdk/services/GWGameProfilePageInfo.h"
@@ -33,7 +34,7 @@ GWTabBarController* tabsOf(ViewController* content) {
 
 void GWDashboardPresentation::install() {
     registerDashboardShellClasses();
-    GameweaveDashboard::install(&shared());
+    GameweaveShellHost::install(&shared());
     // The SDK's sheets and modal pages go over the dashboard while it is up.
     GameweaveRootController::install([] { return GameweaveDashboardLaunch::getRootController(); });
 }
@@ -127,6 +128,10 @@ bool GWDashboardPresentation::tryCreateDashboardWithModal(const Ref<ViewControll
         if (!mRoot) mRoot = make<GWRootController>();
         mRoot->setTransitionDidStop([this](bool finished) { animationDidStop(finished); });
     }
+    // The root controller takes the dashboard's turn along with its view, so that the pages it
+    // presents (the friend picker over the Message Center, the score map) stand as the dashboard does.
+    if (int turn = GameweaveSession::getDashboardOrientation(); turn >= 1 && turn <= 4)
+        mRoot->rotateTo(static_cast<InterfaceOrientation>(turn), 0);
     GameweaveDashboardLaunch::transformViewToDashboardOrientation(mRoot->view());
     mRoot->viewWillAppear(false);
     window->addSubview(mRoot->view());

@@ -38,9 +38,9 @@ Ref<GWFramedControllerInfo> GWFramedControllerInfo::withController(const Ref<Vie
 
 GWFramedNavigationController::GWFramedNavigationController(const Ref<ViewController>& root) : GWNavigationController(root) {
     NavigationController* self = this;
-    mUserChangedToken = NotificationCenter::defaultCenter().addObserver(
+    mUserChangedToken = NotificationCenter::defaultCenter().observe(
         GWNSNotificationUserChanged, nullptr,
-        [self](const Notification& n) { static_cast<GWFramedNavigationController*>(self)->userChanged(n); }, this);
+        [self](const Notification& n) { static_cast<GWFramedNavigationController*>(self)->userChanged(n); });
     mControllerInfos.reserve(16);
     if (root) {
         // The root page enters as a push would: wrapped, about the local player, with no game yet.
@@ -57,7 +57,6 @@ GWFramedNavigationController::GWFramedNavigationController(const Ref<ViewControl
 }
 
 GWFramedNavigationController::~GWFramedNavigationController() {
-    NotificationCenter::defaultCenter().remove(mUserChangedToken);
     mControllerInfos.clear();
     if (mBannerView) mBannerView->removeFromSuperview();
     if (mFrameView) mFrameView->removeFromSuperview();

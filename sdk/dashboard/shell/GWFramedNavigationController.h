@@ -158,7 +158,7 @@ private:
     double mKeyboardHeight = 0;
     std::vector<Ref<GWFramedControllerInfo>> mControllerInfos;
     bool mIsPushingOrPopping = false;
-    NotificationCenter::Token mUserChangedToken = 0;
+    Observation mUserChangedToken;
 };
 
 }  // namespace gw

@@ -3,6 +3,7 @@
 #include "sdk/core/GWResourceControllerMap.h"
 #include "sdk/dashboard/shell/GWFramedNavigationController.h"
 #include "sdk/dashboard/shell/GWPlainTableHeaderController.h"
+#include "sdk/dashboard/shell/GWRootController.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/gameweave/GameweaveLogin.h"
@@ -30,8 +31,11 @@ void GWFriendPickerController::launchPickerWithDelegate(GWFriendPickerDelegate* 
     auto nav = make<GWFramedNavigationController>(picker);
     if (!root) {
         GameweaveDashboardLaunch::presentRootControllerWithModal(nav);
+    } else if (auto* dashboardRoot = dynamic_cast<GWRootController*>(root)) {
+        // A phone has no popovers: over an open dashboard the picker comes up as a modal page, turned
+        // as the dashboard is.
+        dashboardRoot->presentModalViewController(nav, true);
     } else {
-        // A phone has no popovers: over an open dashboard the picker comes up as a modal page.
         root->presentModalViewController(nav, true);
     }
 }

@@ -1,5 +1,6 @@
 #include "sdk/dashboard/shell/GWPlayerBannerCell.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -84,6 +85,8 @@ void GWPlayerBannerCell::onResourceChanged(Object* resource) {
     mWeavePtsLabel->setText(points);
     content->addSubview(mWeavePtsLabel);
     mPlayerNameLabel = bannerLabel(Font::boldSystem(large ? 17 : 15), Color::white(1), true);
+    mPlayerNameLabel->setAdjustsFontSizeToFitWidth(true);
+    mPlayerNameLabel->setMinimumFontSize(11);
     mPlayerNameLabel->setText(player->name());
     content->addSubview(mPlayerNameLabel);
     mNowPlayingLabel = bannerLabel(Font("DejaVuSans-BoldOblique", Font::Weight::Regular, large ? 14 : 12), Color::white(0.8), true);
@@ -141,13 +144,15 @@ void GWPlayerBannerCell::layoutSubviews() {
         double y = large ? 20 + (h - 20 - 14) / 2 : 18 + (h - 18 - 14) / 2;
         mOnlineStatusLabel->setFrame(Rect(x0 + 8, y, 55, 14));
     }
+    // The name and the game end before the separator of the points: a long one shrinks, then is cut.
+    const double textEnd = w - (pointsWidth + (large ? 38 : 28)) - 6;
     Size name = textSize(mPlayerNameLabel.get());
     mPlayerNameLabel->setContentMode(ContentMode::Center);
-    mPlayerNameLabel->setFrame(Rect(x0 + 9, h / 2 - name.height + (large ? -3 : 4), name.width, name.height));
+    mPlayerNameLabel->setFrame(Rect(x0 + 9, h / 2 - name.height + (large ? -3 : 4), std::max(0.0, std::min(name.width, textEnd - x0 - 9)), name.height));
     Size playing = textSize(mNowPlayingLabel.get());
     double px = mOnlineStatusLabel ? mOnlineStatusLabel->frame().maxX() + 9 - 5 : (mFrameView ? x0 + 9 : 9);
     mNowPlayingLabel->setContentMode(ContentMode::Center);
-    mNowPlayingLabel->setFrame(Rect(px, h / 2 + (large ? -2 : 2), playing.width, playing.height));
+    mNowPlayingLabel->setFrame(Rect(px, h / 2 + (large ? -2 : 2), std::max(0.0, std::min(playing.width, textEnd - px)), playing.height));
     if (mSeparatorView) {
         double width = mSeparatorView->image() ? mSeparatorView->image()->size().width : 2;
         mSeparatorView->setFrame(Rect(w - (pointsWidth + (large ? 38 : 28)), 0, width, h));

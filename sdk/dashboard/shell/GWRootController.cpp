@@ -32,7 +32,6 @@ bool isLandscapeOrientation(int o) { return o == 3 || o == 4; }
 }  // namespace
 
 GWRootController::~GWRootController() {
-    for (NotificationCenter::Token token : mObservers) NotificationCenter::defaultCenter().remove(token);
     if (mModalContentTimer) mModalContentTimer->invalidate();
     RunLoop::main().cancelPerforms(this);
     // A slide cut short by this controller's end tells nobody.
@@ -184,11 +183,10 @@ void GWRootController::cleanupSubviews() {
 
 void GWRootController::presentModalViewController(const Ref<ViewController>& controller, bool animated) {
     if (!GameweaveDashboardLaunch::isLargeScreen()) {
+        // The platform places the page for this controller's turn, which is the dashboard's; like the
+        // dashboard, it covers the status bar's strip too.
+        if (controller) controller->setWantsFullScreenLayout(true);
         ViewController::presentModalViewController(controller, animated);
-        // The platform places the page for this controller's own turn, which is the window's when
-        // the game's controller is the window's root: the page stands in the dashboard's instead.
-        if (controller && modalViewController() == controller.get())
-            GameweaveDashboardLaunch::transformViewToDashboardOrientation(controller->view());
         return;
     }
     if (!controller || !mContentController) return;
@@ -247,17 +245,16 @@ void GWRootController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
     if (!GameweaveDashboardLaunch::isLargeScreen() || !mObservers.empty()) return;
     NotificationCenter& center = NotificationCenter::defaultCenter();
-    mObservers.push_back(center.addObserver("UIKeyboardDidShowNotification", nullptr,
-                                            [this](const Notification&) { keyboardWillShow(); }, this));
-    mObservers.push_back(center.addObserver("UIKeyboardDidHideNotification", nullptr,
-                                            [this](const Notification&) { keyboardWillHide(); }, this));
-    mObservers.push_back(center.addObserver(GWNSNotificationDashboardOrientationChanged, nullptr,
-                                            [this](const Notification& n) { dashboardWillRotate(n); }, this));
+    mObservers.push_back(center.observe("UIKeyboardDidShowNotification", nullptr,
+                                        [this](const Notification&) { keyboardWillShow(); }));
+    mObservers.push_back(center.observe("UIKeyboardDidHideNotification", nullptr,
+                                        [this](const Notification&) { keyboardWillHide(); }));
+    mObservers.push_back(center.observe(GWNSNotificationDashboardOrientationChanged, nullptr,
+                                        [this](const Notification& n) { dashboardWillRotate(n); }));
 }
 
 void GWRootController::viewWillDisappear(bool animated) {
     ViewController::viewWillDisappear(animated);
-    for (NotificationCenter::Token token : mObservers) NotificationCenter::defaultCenter().remove(token);
     mObservers.clear();
 }
 

@@ -60,7 +60,9 @@ public:
     bool keyboardShowing() const { return mKeyboardShowing; }
 
     // On a large screen the page is shown inside the dashboard (over the content); on a phone the
-    // platform presents it full screen.
+    // platform presents it over the whole screen, turned as the dashboard is (the presentation turns
+    // this controller with its view). Call these through this class: the platform's calls of the same
+    // names know nothing of the large screen's way.
     void presentModalViewController(const Ref<ViewController>& controller, bool animated);
     void dismissModalViewControllerAnimated(bool animated);
     ViewController* modalViewController() const;
@@ -94,7 +96,7 @@ private:
     bool mHiding = false;  // the slide out runs
     uint64_t mSlideSerial = 0;  // the slide whose end counts
     std::function<void(bool)> mTransitionDidStop;
-    std::vector<NotificationCenter::Token> mObservers;
+    std::vector<Observation> mObservers;
     Ref<Timer> mModalContentTimer;
 };
 

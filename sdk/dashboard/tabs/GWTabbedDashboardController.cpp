@@ -84,9 +84,25 @@ GWTabbedDashboardController::GWTabbedDashboardController() : GWTabBarController(
     if (!Gameweave::isOnline()) setOfflineMode(this);
     setDelegate(this);
     addModalContentController();
+
+    auto& center = NotificationCenter::defaultCenter();
+    for (const char* name : {GWNSNotificationUnreadInboxCountChanged, GWNSNotificationPendingFriendCountChanged,
+                             GWNSNotificationUnviewedChallengeCountChanged, GWNSNotificationUnreadAnnouncementCountChanged})
+        mCountObservers.push_back(center.observe(name, nullptr, [this](const Notification& n) {
+            if (n.name == GWNSNotificationUnreadAnnouncementCountChanged)
+                gUnreadAnnouncements = static_cast<uint32_t>(n.userInfo.get(GWNSNotificationInfoUnreadAnnouncementCount).asInt());
+            if (Gameweave::isOnline()) refreshBadges();
+        }));
+}
+
+void GWTabbedDashboardController::refreshBadges() {
+    const auto& items = tabBarItems();
+    if (items.size() > 0) items[0]->setBadgeValue(nowPlayingBadgeText());
+    if (items.size() > 1) items[1]->setBadgeValue(myWeaveBadgeText());
 }
 
 GWTabbedDashboardController::~GWTabbedDashboardController() {
+    mCountObservers.clear();
     RunLoop::main().cancelPerforms(this);
     if (mTickerView) {
         mTickerView->setDelegate(nullptr);
@@ -163,9 +179,7 @@ void GWTabbedDashboardController::_setOfflineMode(GWTabbedDashboardController* d
 void GWTabbedDashboardController::_setOnlineMode(GWTabbedDashboardController* dashboard) {
     dashboard->enableAllTabs();
     dashboard->tabBar()->unloadTabBarItemNamed(GameweaveDashBoardTabNowPlaying);
-    const auto& items = dashboard->tabBarItems();
-    if (items.size() > 0) items[0]->setBadgeValue(nowPlayingBadgeText());
-    if (items.size() > 1) items[1]->setBadgeValue(myWeaveBadgeText());
+    dashboard->refreshBadges();
 }
 
 std::optional<Ref<ViewController>> GWTabbedDashboardController::tabBarLoadViewController(GWTabBar&, const std::string& name,

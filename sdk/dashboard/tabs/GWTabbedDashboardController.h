@@ -20,7 +20,7 @@
 #include "sdk/dashboard/shell/GWTabbedDashboard.h"
 #include "sdk/dashboard/tabs/GWTickerProxy.h"
 #include "sdk/dashboard/tabs/GWTickerView.h"
-#include "sdk/gameweave/GameweaveDashboard.h"
+#include "sdk/gameweave/GameweaveShellHost.h"
 #include "sdk/ui/tabbar/GWTabBarController.h"
 
 namespace gw {
@@ -28,7 +28,7 @@ namespace gw {
 class GWWebNavController;
 
 // The tabs' names (GameweaveDashBoardTab...), each also the short name of the tab's root page, are
-// the facade's (GameweaveDashboard.h).
+// the facade's (GameweaveShellHost.h).
 
 // Adopted by a tab's root page that keeps its tab's badge itself: it starts listening when its tab
 // has loaded it.
@@ -75,7 +75,8 @@ public:
     void presentModalContentController() override { _presentModalContentController(); }
     void _presentModalContentController();
 
-    // The badge texts of the first two tabs, from the facade's counts.
+    // The badge texts of the first two tabs, from the facade's counts (kept up to date while the
+    // dashboard is open, whichever page shows).
     static std::string nowPlayingBadgeText();
     static std::string myWeaveBadgeText();
 
@@ -98,9 +99,13 @@ private:
     static void _setOfflineMode(GWTabbedDashboardController* dashboard);
     static void _setOnlineMode(GWTabbedDashboardController* dashboard);
 
+    // The first two tabs' badges follow the counts as they change, on any page.
+    void refreshBadges();
+
     Ref<View> mHostView;
     Ref<GWTickerView> mTickerView;
     Ref<GWWebNavController> mModalDashboardContentController;
+    std::vector<Observation> mCountObservers;
 };
 
 // Makes the tabbed dashboard, its tab stacks and the ticker view known to the controller loader

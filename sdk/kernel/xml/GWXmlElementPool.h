@@ -4,12 +4,12 @@
 // the heap's work on each and spares it merging all those small freed blocks on its next large
 // allocation.
 //
-// Blocks of exactly sizeof(GWXmlElement) come from slabs that are never returned to the system: the
-// pool keeps the most elements ever alive at once. A freed block goes on the freeing thread's list
-// (elements may be built on one thread and freed on another); a thread's list passes to a shared
+// The blocks are the platform's BlockPool's: cut from slabs that are never returned to the system
+// (the pool keeps the most elements ever alive at once). A freed block goes on the freeing thread's
+// list (elements may be built on one thread and freed on another); a thread's list passes to a shared
 // list when the thread ends, and a thread whose list runs dry takes the shared list before it makes a
-// new slab. Other sizes (a class derived from the element) go to the C heap, and so does everything
-// in builds with the address sanitizer, so that it keeps watching the elements' memory.
+// new slab. Sizes above BlockPool::kLargestBlock go to the C heap, and so does everything in builds
+// with the address sanitizer, so that it keeps watching the elements' memory.
 
 #include <cstddef>
 

@@ -44,7 +44,7 @@ Ref<GWRequestHandle> GWAnnouncementService::downloadAnnouncements() {
     if (!self) return nullptr;
     auto store = GWDelegateChained::delegateWith(GWDelegate(self, &GWAnnouncementService::_onAnnouncementsDownloaded));
     return downloadAnnouncementsOnSuccess(GWDelegate(self, &GWAnnouncementService::_combineSectionsAndSort, store.get()),
-                                          GWDelegate(self, &GWAnnouncementService::_ignoreFailure));
+                                          GWDelegate(self, &GWAnnouncementService::_onDownloadFailed));
 }
 
 void GWAnnouncementService::recentAnnouncementsForApplication(const std::string& applicationId, const GWDelegate& onSuccess,
@@ -82,6 +82,7 @@ void GWAnnouncementService::_combineSectionsAndSort(Object* result, Object* next
 void GWAnnouncementService::_onAnnouncementsDownloaded(Object* result) {
     auto* series = dynamic_cast<GWPaginatedSeries*>(result);
     mAnnouncements = Ref<GWPaginatedSeries>(series);
+    mLastDownloadFailed = false;
     uint32_t unread = 0;
     if (series)
         for (const Ref<Object>& object : *series)

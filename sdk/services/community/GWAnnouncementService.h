@@ -18,7 +18,7 @@ public:
     // reply's series as it is (sections included). Null without a shared instance.
     static Ref<GWRequestHandle> downloadAnnouncementsOnSuccess(const GWDelegate& onSuccess, const GWDelegate& onFailure);
     // The SDK's own refresh: combines and sorts the reply, then keeps it and its unread count. A
-    // failure changes nothing.
+    // failure keeps what was stored and is remembered (lastDownloadFailed).
     static Ref<GWRequestHandle> downloadAnnouncements();
     // The recent announcements of application `applicationId`, combined and sorted newest first.
     static void recentAnnouncementsForApplication(const std::string& applicationId, const GWDelegate& onSuccess,
@@ -33,6 +33,9 @@ public:
                                                         const GWDelegate& onSuccess, const GWDelegate& onFailure);
 
     GWPaginatedSeries* announcements() const { return mAnnouncements.get(); }
+    // The SDK's last refresh failed (the server could not be reached or refused it); false once one
+    // succeeds.
+    bool lastDownloadFailed() const { return mLastDownloadFailed; }
     uint32_t unseenAnnouncementCount() const { return mUnseenAnnouncementCount; }
     // Lowers the unread count by one when above 0 and posts it (GWAnnouncement::markAsRead).
     void announcementWasRead();
@@ -45,13 +48,14 @@ public:
     // newest first by creation date, to `next`.
     void _combineSectionsAndSort(Object* series, Object* next);
     void _onAnnouncementsDownloaded(Object* series);
-    void _ignoreFailure(Object*) {}
+    void _onDownloadFailed(Object*) { mLastDownloadFailed = true; }
 
 private:
     void setUnseenCount(uint32_t count);
 
     Ref<GWPaginatedSeries> mAnnouncements;  // retained; null before a download
     uint32_t mUnseenAnnouncementCount = 0;
+    bool mLastDownloadFailed = false;
 };
 
 }  // namespace gw

@@ -1,8 +1,11 @@
 #include "sdk/ui/forms/GWFormControllerHelper.h"
 
+#include <algorithm>
+
 #include "platform/foundation/TextCodec.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ViewAnimation.h"
+#include "sdk/core/WindowGameweave.h"
 #include "sdk/kernel/xml/GWXmlDocument.h"
 #include "sdk/kernel/xml/GWXmlElement.h"
 #include "sdk/ui/widgets/GWViewHelper.h"
@@ -19,10 +22,7 @@ std::string attribute(const GWXmlElement& element, const char* name) {
 
 }  // namespace
 
-GWFormControllerHelper::~GWFormControllerHelper() {
-    if (mShowObserver) NotificationCenter::defaultCenter().remove(mShowObserver);
-    if (mHideObserver) NotificationCenter::defaultCenter().remove(mHideObserver);
-}
+GWFormControllerHelper::~GWFormControllerHelper() = default;
 
 void GWFormControllerHelper::registerActionsNow() { gwForgotToOverride(this, "registerActionsNow"); }
 std::string GWFormControllerHelper::getFormSubmissionUrl() { gwForgotToOverride(this, "getFormSubmissionUrl"); }
@@ -65,11 +65,11 @@ void GWFormControllerHelper::viewWillAppear(bool animated) {
 void GWFormControllerHelper::viewDidAppear(bool animated) {
     auto& center = NotificationCenter::defaultCenter();
     if (!mShowObserver)
-        mShowObserver = center.addObserver(Keyboard::kDidShowNotification, nullptr,
-                                           [this](const Notification& n) { keyboardDidShow(n); }, this);
+        mShowObserver = center.observe(Keyboard::kDidShowNotification, nullptr,
+                                       [this](const Notification& n) { keyboardDidShow(n); });
     if (!mHideObserver)
-        mHideObserver = center.addObserver(Keyboard::kDidHideNotification, nullptr,
-                                           [this](const Notification&) { keyboardDidHide(); }, this);
+        mHideObserver = center.observe(Keyboard::kDidHideNotification, nullptr,
+                                       [this](const Notification&) { keyboardDidHide(); });
     GWViewController::viewDidAppear(animated);
 }
 
@@ -80,10 +80,8 @@ void GWFormControllerHelper::viewWillDisappear(bool animated) {
 
 void GWFormControllerHelper::viewDidDisappear(bool animated) {
     GWViewController::viewDidDisappear(animated);
-    auto& center = NotificationCenter::defaultCenter();
-    if (mShowObserver) center.remove(mShowObserver);
-    if (mHideObserver) center.remove(mHideObserver);
-    mShowObserver = mHideObserver = 0;
+    mShowObserver.reset();
+    mHideObserver.reset();
     hideLoadingScreen();
     mTagActions.clear();
 }
@@ -107,7 +105,7 @@ void GWFormControllerHelper::submitForm() {
     onBeforeFormSubmitted();
     GWDashboardHost::current().performAction(getFormSubmissionUrl(), *writer, getHTTPMethod(),
                                              GWDelegate(this, &GWFormControllerHelper::requestResponded),
-                                             GWDelegate(this, &GWFormControllerHelper::requestErrored), 2,
+                                             GWDelegate(this, &GWFormControllerHelper::requestErrored), getRequestType(),
                                              getLoadingScreenText(), shouldUseOAuth());
 }
 
@@ -142,15 +140,19 @@ void GWFormControllerHelper::requestErrored(GWRequestFailure* failure) {
     hideLoadingScreen();
     onPresentingErrorDialog();
     std::string message = failure ? errorMessageFromReply(failure->replyData) : std::string();
-    std::string button = "Ok";
     if (message.empty()) {
-        button = "Ok.";
         message = failure ? failure->errorDescription + " (" + failure->errorDomain + "[" + std::to_string(failure->errorCode) + "])"
                           : std::string("The request could not be sent.");
     }
-    auto alert = make<AlertView>("Oops! There was a problem:", message, nullptr, button, std::vector<std::string>{});
-    alert->show();
     mIsSubmitting = false;
+    presentFormError(message, failure);
+}
+
+void GWFormControllerHelper::presentFormError(const std::string& message, GWRequestFailure* failure) {
+    // The server's own field errors take "Ok", a failure without them "Ok.".
+    const bool listed = failure && !errorMessageFromReply(failure->replyData).empty();
+    auto alert = make<AlertView>("Oops! There was a problem:", message, nullptr, listed ? "Ok" : "Ok.", std::vector<std::string>{});
+    alert->show();
 }
 
 void GWFormControllerHelper::textFieldDidBeginEditing(TextField& field) {
@@ -188,13 +190,15 @@ void GWFormControllerHelper::keyboardDidShow(const Notification& n) {
     if (!GWDashboardHost::current().isLargeScreen() && mScrollContainerView) {
         View* top = mScrollContainerView.get();
         while (top->superview() && top->superview()->superview()) top = top->superview();
-        double keyboard = n.userInfo["height"].asDouble();
+        double keyboard = WindowGameweave::getKeyboardSize(n.userInfo).height;
         Rect f = mScrollContainerView->frame();
         mViewHeightWithoutKeyboard = f.height();
         double originInTop = mScrollContainerView->convertPointTo({0, 0}, top).y;
         ViewAnimation::begin("formKeyboard");
         ViewAnimation::setDuration(0.3);
-        mScrollContainerView->setFrame(Rect(f.x(), f.y(), f.width(), top->bounds().height() - keyboard - originInTop));
+        // What the keyboard leaves uncovered; a keyboard that covers nothing changes nothing.
+        const double uncovered = std::min(f.height(), top->bounds().height() - keyboard - originInTop);
+        mScrollContainerView->setFrame(Rect(f.x(), f.y(), f.width(), uncovered));
         ViewAnimation::commit();
         scrollToActiveTextField();
     }

@@ -40,6 +40,13 @@ public:
     virtual bool shouldShowLoadingScreenWhileSubmitting() { return true; }
     virtual bool shouldDismissKeyboardWhenSubmitting() { return true; }
     virtual std::string getHTTPMethod() { return "POST"; }
+    // The provider's request type of the submission (GWActionRequest): 2, the default, also shows the
+    // SDK's error screens for a failure; 3 leaves the failure to presentFormError alone.
+    virtual int getRequestType() { return 2; }
+    // Tells the player that the submission failed; `message` is the text made from the failure (the
+    // server's field errors, else the connection's error) and `failure` the failure itself (may be
+    // null). The default shows `message` in an alert.
+    virtual void presentFormError(const std::string& message, GWRequestFailure* failure);
 
     // Stores `action` for the control tagged `tag`; a tag keeps its first action.
     void registerActionForTag(const GWDelegate& action, int tag);
@@ -85,7 +92,7 @@ private:
     bool mIsKeyboardShown = false;
     double mViewHeightWithoutKeyboard = 0;
     bool mIsSubmitting = false;
-    NotificationCenter::Token mShowObserver = 0, mHideObserver = 0;
+    Observation mShowObserver, mHideObserver;
 };
 
 }  // namespace gw

@@ -23,12 +23,11 @@ void GWTabBarController::setUp(const Rect& frame) {
     mTabBar = createTabBar();
     mTabBar->delegate = this;
     mContainerView->addSubview(mTabBar);
-    mMemoryWarning = NotificationCenter::defaultCenter().addObserver(
-        kGWMemoryWarningNotification, nullptr, [this](const Notification&) { unloadAllInactiveTabs(); }, this);
+    mMemoryWarning = NotificationCenter::defaultCenter().observe(
+        kGWMemoryWarningNotification, nullptr, [this](const Notification&) { unloadAllInactiveTabs(); });
 }
 
 GWTabBarController::~GWTabBarController() {
-    NotificationCenter::defaultCenter().remove(mMemoryWarning);
     if (mTabBar) mTabBar->delegate = nullptr;
 }
 

@@ -69,7 +69,7 @@ private:
     Ref<GWTabBar> mTabBar;
     Ref<GWTabBarContainer> mContainerView;
     GWTabBarControllerDelegate* mDelegate = nullptr;  // not retained
-    NotificationCenter::Token mMemoryWarning = 0;
+    Observation mMemoryWarning;
 };
 
 }  // namespace gw

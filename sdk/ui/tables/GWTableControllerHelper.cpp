@@ -1,5 +1,7 @@
 #include "sdk/ui/tables/GWTableControllerHelper.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/foundation/Log.h"
@@ -28,7 +30,6 @@ GWTableControllerHelper::GWTableControllerHelper(TableView::Style style) : mStyl
 
 GWTableControllerHelper::~GWTableControllerHelper() {
     *mCellSlot = nullptr;
-    if (mRefreshObserver) NotificationCenter::defaultCenter().remove(mRefreshObserver);
     if (mDeleteSheet) mDeleteSheet->setDelegate(nullptr);
     if (mTable) {
         mTable->setDelegate(nullptr);
@@ -385,14 +386,13 @@ void GWTableControllerHelper::viewWillAppear(bool animated) {
         mMyTableView->reloadData();
     }
     if (shouldRefreshAfterNotification() && !mRefreshObserver) {
-        mRefreshObserver = NotificationCenter::defaultCenter().addObserver(
+        mRefreshObserver = NotificationCenter::defaultCenter().observe(
             getNotificationToRefreshAfter(), nullptr,
             [this](const Notification& n) {
                 // The poller's discoveries carry the new resources as a series.
                 auto* series = dynamic_cast<GWPaginatedSeries*>(n.userObject.get());
                 refreshDataIncrementally(series ? series->objects() : GWPaginatedSeries::ObjectList{});
-            },
-            this);
+            });
     }
     if (!autoLoadData() && shouldRefresh()) {
         createAndDisplayTableHeader();
@@ -410,8 +410,7 @@ void GWTableControllerHelper::viewWillDisappear(bool animated) {
     GWViewHelper::resignFirstResponder(view());
     hideLoadingScreen();
     if (mRefreshObserver) {
-        NotificationCenter::defaultCenter().remove(mRefreshObserver);
-        mRefreshObserver = 0;
+        mRefreshObserver.reset();
     }
 }
 
@@ -492,7 +491,13 @@ void GWTableControllerHelper::displayEmptyDataSetView(const Ref<ViewController>&
     mEmptyTableController->viewWillAppear(false);
     View* footer = mEmptyTableController->view();
     Rect tf = mMyTableView->frame();
-    footer->setFrame(Rect(0, footer->frame().y(), tf.width(), tf.height()));
+    footer->setFrame(Rect(0, footer->frame().y(), tf.width(), footer->frame().height()));
+    // The page fills the table, and is taller when its content needs it (the table then scrolls to its
+    // last button).
+    double bottom = 0;
+    for (const Ref<View>& sub : footer->subviews())
+        if (!sub->isHidden()) bottom = std::max(bottom, sub->frame().maxY());
+    footer->setFrame(Rect(0, footer->frame().y(), tf.width(), std::max(tf.height(), std::ceil(bottom) + 12)));
     mMyTableView->setTableFooterView(Ref<View>(footer));
     onTableFooterCreated(mEmptyTableController.get());
     mMyTableView->reloadData();

@@ -225,7 +225,7 @@ protected:
 
 private:
     TableView::Style mStyle;
-    NotificationCenter::Token mRefreshObserver = 0;
+    Observation mRefreshObserver;
     std::shared_ptr<GWTableControllerHelper*> mCellSlot = std::make_shared<GWTableControllerHelper*>(this);
 };
 

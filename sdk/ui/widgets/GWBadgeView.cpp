@@ -38,14 +38,16 @@ GWBadgeView::GWBadgeView(const std::string& leftImage, const std::string& rightI
     mCenter->setImage(center);
     mCenter->setContentMode(ContentMode::ScaleToFill);
     mCenter->setAutoresizingMask(FlexibleWidth | FlexibleHeight | FlexibleTopMargin | FlexibleBottomMargin);
-    double x = std::floor(0.75 * ls.width);
+    // The number may reach a point into each cap's curve: one digit fits the smallest badge.
+    mTextInset = std::floor(0.75 * ls.width) - 1;
+    const double x = mTextInset;
     mValueLabel = make<Label>(Rect(x, -1, w - 2 * x, cs.height));
     mValueLabel->setFont(Font::boldSystem(14));
     mValueLabel->setText("0");
     mValueLabel->setTextAlignment(TextAlignment::Center);
     mValueLabel->setTextColor(Color::white(1));
     mValueLabel->setBackgroundColor(Color::clear());
-    mValueLabel->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    mValueLabel->setAutoresizingMask(FlexibleHeight);
     addSubview(mCenter);
     addSubview(mLeftCap);
     addSubview(mRightCap);
@@ -57,17 +59,35 @@ void GWBadgeView::setValue(int value) { setValueText(std::to_string(value)); }
 
 int GWBadgeView::value() const { return std::atoi(mValueLabel->text().c_str()); }
 
+double GWBadgeView::widthFor(const std::string& text) const {
+    // The text's own width, rounded up so that the label never truncates it, between the insets.
+    return std::max(minimumSize().width, std::ceil(mValueLabel->font().widthOf(text)) + 2 * mTextInset);
+}
+
 void GWBadgeView::setValueText(const std::string& text) {
-    double d = mValueLabel->font().widthOf(text) - mValueLabel->frame().width();
-    Rect f = frame();
-    setFrame(Rect(f.x() - std::ceil(d / 2), f.y(), f.width() + d, f.height()));
     mValueLabel->setText(text);
+    Rect f = frame();
+    double w = widthFor(text);
+    setFrame(Rect(f.x() + std::floor((f.width() - w) / 2), f.y(), w, f.height()));
     setHidden(text == "0");
 }
 
 void GWBadgeView::setFrame(const Rect& frame) {
     Size m = minimumSize();
-    View::setFrame(Rect(frame.x(), frame.y(), std::max(frame.width(), m.width), std::max(frame.height(), m.height)));
+    double w = std::max(frame.width(), m.width), x = frame.x();
+    // A frame too narrow for the number grows about its centre: the count is never cut.
+    if (mValueLabel) {
+        double needed = widthFor(mValueLabel->text());
+        if (w < needed) {
+            x -= std::ceil((needed - w) / 2);
+            w = needed;
+        }
+    }
+    View::setFrame(Rect(x, frame.y(), w, std::max(frame.height(), m.height)));
+    if (mValueLabel) {
+        Rect l = mValueLabel->frame();
+        mValueLabel->setFrame(Rect(mTextInset, l.y(), w - 2 * mTextInset, l.height()));
+    }
 }
 
 }  // namespace gw

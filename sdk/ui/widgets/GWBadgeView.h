@@ -1,7 +1,8 @@
 #pragma once
 // The small pill that shows a count over a tab or a button: a left cap, a stretched centre and a right
 // cap from three bundle images, with the number in white bold text. It hides while the number is 0
-// and grows sideways, staying centred, to fit longer numbers; it is never smaller than 29 × 29.
+// and grows sideways, staying centred, to fit longer numbers (a frame given to it is widened the same
+// way, so the number is never cut); it is never smaller than 29 × 29.
 
 #include <string>
 
@@ -31,8 +32,12 @@ public:
     void setFrame(const Rect& frame) override;
 
 private:
+    // The badge's width for `text`: the text between the two insets, at least the minimum.
+    double widthFor(const std::string& text) const;
+
     Ref<ImageView> mLeftCap, mRightCap, mCenter;
     Ref<Label> mValueLabel;
+    double mTextInset = 0;  // from each side to the number
 };
 
 }  // namespace gw

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/ViewAnimation.h"
+#include "sdk/core/WindowGameweave.h"
 #include "sdk/ui/GWDashboardHost.h"
 #include "sdk/ui/widgets/GWViewHelper.h"
 
@@ -9,14 +10,11 @@ namespace gw {
 
 GWDefaultTextFieldDelegate::GWDefaultTextFieldDelegate(GWDefaultTextField* owner) : mOwner(owner) {
     auto& center = NotificationCenter::defaultCenter();
-    mShow = center.addObserver(Keyboard::kDidShowNotification, nullptr, [this](const Notification& n) { keyboardDidShow(n); }, this);
-    mHide = center.addObserver(Keyboard::kDidHideNotification, nullptr, [this](const Notification&) { keyboardDidHide(); }, this);
+    mShow = center.observe(Keyboard::kDidShowNotification, nullptr, [this](const Notification& n) { keyboardDidShow(n); });
+    mHide = center.observe(Keyboard::kDidHideNotification, nullptr, [this](const Notification&) { keyboardDidHide(); });
 }
 
-GWDefaultTextFieldDelegate::~GWDefaultTextFieldDelegate() {
-    NotificationCenter::defaultCenter().remove(mShow);
-    NotificationCenter::defaultCenter().remove(mHide);
-}
+GWDefaultTextFieldDelegate::~GWDefaultTextFieldDelegate() = default;
 
 bool GWDefaultTextFieldDelegate::textFieldShouldReturn(TextField& field) {
     if (closeKeyboardOnReturn) field.resignFirstResponder();
@@ -33,7 +31,7 @@ void GWDefaultTextFieldDelegate::keyboardDidShow(const Notification& n) {
     if (mIsKeyboardShown) return;
     ScrollView* scroll = getScrollView();
     if (manageScrollViewOnFocus && scroll) {
-        double keyboard = n.userInfo["height"].asDouble();
+        double keyboard = WindowGameweave::getKeyboardSize(n.userInfo).height;
         double originY = scroll->convertPointTo({0, 0}, nullptr).y;
         Rect f = scroll->frame();
         mViewHeightWithoutKeyboard = f.height();

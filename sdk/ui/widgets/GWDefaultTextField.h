@@ -34,7 +34,7 @@ private:
     GWDefaultTextField* mOwner;  // not retained: the field owns this delegate
     double mViewHeightWithoutKeyboard = 0;
     bool mIsKeyboardShown = false;
-    NotificationCenter::Token mShow = 0, mHide = 0;
+    Observation mShow, mHide;
 };
 
 class GWDefaultTextField : public TextField, public GWLayoutDecodable {

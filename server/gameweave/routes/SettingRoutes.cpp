@@ -80,9 +80,13 @@ ServerReply changeSetting(ServerRequest& request) {
     if (value != "1" && value != "0" && value != "true" && value != "false")
         return ServerReply::error(422, "the value is not a yes or no");
     const int64_t settingId = ServerDatabase::integerAt(*definition, 0);
+    const bool on = value == "1" || value == "true";
     db.execute("INSERT INTO user_settings (user_id, setting_id, value) VALUES (?, ?, ?) ON CONFLICT (user_id, setting_id) "
                "DO UPDATE SET value = excluded.value",
-               {request.userId, settingId, std::string(value == "1" || value == "true" ? "true" : "false")});
+               {request.userId, settingId, std::string(on ? "true" : "false")});
+    // The login's "shares location" answer is the player's location setting.
+    if (db.queryRow("SELECT 1 FROM setting_definitions WHERE id = ? AND key = 'location'", {settingId}))
+        db.execute("UPDATE users SET share_location = ? WHERE id = ?", {int64_t(on), request.userId});
     XmlReplyWriter xml;
     xml.open("resources");
     writeSetting(xml, *db.queryRow(std::string(kSettingColumns) + "WHERE d.id = ?", {request.userId, settingId}));

@@ -52,6 +52,39 @@ TEST(NotificationCenterTest, RemoveByTokenAndByOwner) {
     EXPECT_EQ(center.observerCount(), 0u);
 }
 
+TEST(NotificationCenterTest, AnObservationHandleEndsItsObservationWhenItGoes) {
+    NotificationCenter center;
+    int heard = 0;
+    Observation kept;
+    {
+        Observation scoped = center.observe("Ping", nullptr, [&](const Notification&) { ++heard; });
+        center.post("Ping");
+        kept = std::move(scoped);  // one observation, now owned by `kept`
+        center.post("Ping");
+    }
+    center.post("Ping");
+    EXPECT_EQ(heard, 3);
+    EXPECT_EQ(center.observerCount(), 1u);
+
+    kept = center.observe("Ping", nullptr, [&](const Notification&) { heard += 10; });  // the old one ends
+    center.post("Ping");
+    EXPECT_EQ(heard, 13);
+    EXPECT_EQ(center.observerCount(), 1u);
+
+    kept.reset();
+    center.post("Ping");
+    EXPECT_EQ(heard, 13);
+    EXPECT_EQ(center.observerCount(), 0u);
+    EXPECT_FALSE(kept);
+
+    // A handle whose observation the center already dropped ends quietly.
+    Observation dropped = center.observe("Ping", nullptr, [&](const Notification&) { ++heard; });
+    center.removeAll();
+    dropped.reset();
+    center.post("Ping");
+    EXPECT_EQ(heard, 13);
+}
+
 TEST(NotificationCenterTest, ObserversMayPostAddAndRemoveDuringAPost) {
     NotificationCenter center;
     std::vector<std::string> log;

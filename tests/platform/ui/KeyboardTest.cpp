@@ -32,6 +32,16 @@ TEST_F(KeyboardTest, NotificationsFollowTheFocusAndCarryTheKeyboardsSize) {
     loop().runUntilIdle();
     EXPECT_EQ(heard, (std::vector<std::string>{"UIKeyboardDidShowNotification 162", "UIKeyboardDidHideNotification 162"}));
     EXPECT_FALSE(Keyboard::isShown());
+
+    // In a desktop window the keys come from the computer's keyboard: nothing is covered.
+    heard.clear();
+    Keyboard::setCoversScreen(false);
+    ASSERT_TRUE(a->becomeFirstResponder());
+    a->resignFirstResponder();
+    loop().runUntilIdle();
+    EXPECT_EQ(heard, (std::vector<std::string>{"UIKeyboardDidShowNotification 0", "UIKeyboardDidHideNotification 0"}));
+    Keyboard::reset();
+    EXPECT_TRUE(Keyboard::coversScreen());
     center.remove(token);
 }
 

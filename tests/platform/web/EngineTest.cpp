@@ -1,5 +1,6 @@
-// The engine's processes as the views come and go: a view's page process ends with it, and a page
-// process that dies is reported as a failed load rather than taking the application with it.
+// The engine's processes as the views come and go: a view's page process ends with it, a page
+// process that dies is reported as a failed load rather than taking the application with it, and a
+// view let go while the engine tells of its load ends after it.
 
 #include <gtest/gtest.h>
 #include <dirent.h>
@@ -69,6 +70,27 @@ TEST_F(EngineTest, DeadPageProcessIsAFailedLoad) {
     // The view recovers with the next load.
     EXPECT_TRUE(loadHTML("<html><body>again</body></html>", ""));
     EXPECT_EQ(eval("document.body.textContent"), "again");
+}
+
+// A page's owner may let its view go when the page has loaded (a dialog that closes): the view ends
+// once the engine is done telling of the load, not while it still is.
+TEST_F(EngineTest, AViewLetGoWhenItsPageHasLoadedEndsAfterTheEngineIsDone) {
+    ASSERT_TRUE(loadHTML("<html><body>first</body></html>", ""));
+    delegate.onFinish = [&](WebView& view) {
+        view.setDelegate(nullptr);
+        view.removeFromSuperview();
+        webView = make<WebView>(Rect(0, 0, 240, 160));   // the last hold on the loaded view goes
+    };
+    const int ends = int(delegate.events.size());
+    webView->loadHTMLString("<html><body>second</body></html>", "");
+    ASSERT_TRUE(loop().runUntil([&] { return int(delegate.events.size()) > ends + 1; }, 10));
+    loop().runUntil([] { return false; }, 0.3);   // the engine finishes with the view it let go
+    delegate.onFinish = nullptr;
+    webView->setAllowedHosts({"127.0.0.1"});
+    webView->setDelegate(&delegate);
+    controller->view()->addSubview(webView);
+    EXPECT_TRUE(loadHTML("<html><body>third</body></html>", ""));
+    EXPECT_EQ(eval("document.body.textContent"), "third");
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
 #include "sdk/core/ButtonGameweave.h"
 #include "sdk/core/LabelGameweave.h"
 #include "sdk/core/NavigationControllerGameweave.h"
+#include "sdk/core/WindowGameweave.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace gw {
@@ -72,6 +77,30 @@ TEST_F(PlatformCategoriesTest, PreviousViewControllerInTheStack) {
     EXPECT_EQ(NavigationControllerGameweave::previousViewController(*navigation, bottom.get()), nullptr);
     auto stranger = make<ViewController>();
     EXPECT_EQ(NavigationControllerGameweave::previousViewController(*navigation, stranger.get()), nullptr);
+}
+
+TEST_F(PlatformCategoriesTest, KeyboardSizeFromItsNotification) {
+    Application::shared().setStatusBarOrientation(InterfaceOrientation::LandscapeRight);
+    EXPECT_EQ(WindowGameweave::getKeyboardSize(Keyboard::userInfo()), (Size{480, 162}));
+    Application::shared().setStatusBarOrientation(InterfaceOrientation::Portrait);
+    EXPECT_EQ(WindowGameweave::getKeyboardSize(Keyboard::userInfo()), (Size{320, 216}));
+    // What a notification from elsewhere may carry: anything but a size of numbers reads as 0.
+    struct Case {
+        const char* name;
+        Value info;
+        Size size;
+    };
+    const Case cases[] = {
+        {"whole numbers", Value::dict({{"width", Value(int64_t(300))}, {"height", Value(int64_t(200))}}), Size{300, 200}},
+        {"no user information", Value(), Size{0, 0}},
+        {"a list", Value::array({Value(1.0), Value(2.0)}), Size{0, 0}},
+        {"text", Value::dict({{"width", Value("480")}, {"height", Value("162")}}), Size{0, 0}},
+        {"negative", Value::dict({{"width", Value(-480.0)}, {"height", Value(162.0)}}), Size{0, 162}},
+        {"not finite", Value::dict({{"width", Value(NAN)}, {"height", Value(INFINITY)}}), Size{0, 0}},
+        {"height only", Value::dict({{"height", Value(216.0)}}), Size{0, 216}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WindowGameweave::getKeyboardSize(c.info), c.size) << c.name;
+    Application::shared().reset();
 }
 
 }  // namespace

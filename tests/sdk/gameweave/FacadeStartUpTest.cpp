@@ -17,6 +17,7 @@
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWUser.h"
+#include "sdk/presence/GWPresenceHost.h"
 #include "sdk/services/challenges/GWChallengeToUser.h"
 #include "sdk/services/community/GWAnnouncementService.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
@@ -67,6 +68,7 @@ TEST_F(FacadeStartUpTest, AnApprovedPlayersStartUpLogsInAndStoresTheReply) {
     EXPECT_TRUE(GameweaveUserOptions::loggedInUserSharesOnlineStatus());
     EXPECT_EQ(GameweaveUserOptions::userDistanceUnit(), 1);
     EXPECT_EQ(presence.calls, (std::vector<std::string>{"queue /queue/user." + id, "pipe off", "connect"}));
+    EXPECT_EQ(GWPresenceHost::current().localUserId(), id);  // presence logs in as this player
     // The offline block reached the store's owners, stamped, for the reply's player.
     EXPECT_EQ(store.calls,
               (std::vector<std::string>{"user " + id + " " + GameweaveUserOptions::lastLoggedInUserName(),

@@ -18,11 +18,11 @@
 #include "sdk/core/banners/GWNotificationData.h"
 #include "sdk/core/banners/GWNotificationDelegate.h"
 #include "sdk/gameweave/GWDelegatesContainer.h"
-#include "sdk/gameweave/GWGameCenterLink.h"
+#include "sdk/gameweave/GWGameCenterHost.h"
 #include "sdk/gameweave/GWPresenceLink.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveDelegate.h"
-#include "sdk/gameweave/GameweaveScreens.h"
+#include "sdk/gameweave/GameweaveScreensHost.h"
 #include "sdk/services/GWOfflineService.h"
 #include "server/gameweave/GameweaveServer.h"
 #include "tests/support/TestEnvironment.h"
@@ -60,7 +60,7 @@ struct RecordingGame : GameweaveDelegate, GWNotificationDelegate {
     std::vector<Ref<GWNotificationData>> notices;  // the same banners, as shown
 };
 
-struct RecordingScreens : GameweaveScreens {
+struct RecordingScreens : GameweaveScreensHost {
     void presentUserWeaveApproval(const GWDelegate& approved, const GWDelegate& denied) override {
         shown.push_back("approval");
         (void)approved, (void)denied;
@@ -72,7 +72,7 @@ struct RecordingScreens : GameweaveScreens {
         if (keepLinkSocialNetworksUp) {
             mSeenLinkSocialNetworks = true;
         } else {
-            GameweaveScreens::presentLinkSocialNetworks();
+            GameweaveScreensHost::presentLinkSocialNetworks();
         }
     }
     std::vector<std::string> shown;
@@ -87,7 +87,7 @@ struct RecordingPresence : GWPresenceLink {
     std::vector<std::string> calls;
 };
 
-struct RecordingGameCenter : GWGameCenterLink {
+struct RecordingGameCenter : GWGameCenterHost {
     void createGameCenter() override { ++created; }
     void releaseGameCenter() override { ++released; }
     int created = 0, released = 0;
@@ -118,9 +118,9 @@ protected:
         server = std::make_unique<server::GameweaveServer>(options);
         server->start();
         ::setenv("GW_SERVER_URL", server->baseUrl().c_str(), 1);
-        GameweaveScreens::install(&screens);
+        GameweaveScreensHost::install(&screens);
         GWPresenceLink::install(&presence);
-        GWGameCenterLink::install(&gameCenter);
+        GWGameCenterHost::install(&gameCenter);
         GWOfflineService::setStoreClients(&store);
     }
     void TearDown() override {
@@ -129,9 +129,9 @@ protected:
         loop().runUntilIdle();
         server->stop();
         ::unsetenv("GW_SERVER_URL");
-        GameweaveScreens::install(nullptr);
+        GameweaveScreensHost::install(nullptr);
         GWPresenceLink::install(nullptr);
-        GWGameCenterLink::install(nullptr);
+        GWGameCenterHost::install(nullptr);
         GWOfflineService::setStoreClients(nullptr);
         NotificationCenter::defaultCenter().removeAll();
         PlatformTest::TearDown();

@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -196,6 +197,43 @@ TEST(Base64, MatchesOpenSslForEveryLength) {
         ASSERT_EQ(back, data);
         ASSERT_TRUE(decode(reference, back));
         ASSERT_EQ(back, data);
+
+        // An output of exactly the decoded size is enough; one byte less is refused.
+        std::vector<uint8_t> exact(n + 1);
+        size_t size = n;
+        ASSERT_TRUE(Base64DecodeData(reference.data(), reference.size(), exact.data(), &size)) << "length " << n;
+        ASSERT_EQ(size, n);
+        ASSERT_TRUE(std::equal(data.begin(), data.end(), exact.begin()));
+        if (n > 0) {
+            size = n - 1;
+            ASSERT_FALSE(Base64DecodeData(reference.data(), reference.size(), exact.data(), &size)) << "length " << n;
+        }
+    }
+}
+
+// OpenSSL's text with a space, a line break or a foreign byte put in at random places: the whitespace
+// changes nothing, a foreign byte is refused, wherever it falls (inside the groups read eight
+// characters at a time, in the padded last group, or in the padding).
+TEST(Base64, DecodeSkipsWhitespaceAndRefusesForeignBytesAnywhere) {
+    std::mt19937 rng(11);
+    const char foreign[] = {'!', '-', '_', '.', '\0', '\x80', '\xff', '@'};
+    for (int round = 0; round < 3000; ++round) {
+        const size_t n = rng() % 80;
+        auto data = randomBytes(rng, n);
+        std::string text(4 * ((n + 2) / 3) + 1, '\0');
+        text.resize(static_cast<size_t>(
+            EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), data.data(), static_cast<int>(n))));
+        const size_t at = rng() % (text.size() + 1);
+        std::vector<uint8_t> back;
+
+        std::string spaced = text;
+        spaced.insert(at, 1, " \t\r\n"[rng() % 4]);
+        ASSERT_TRUE(decode(spaced, back)) << spaced;
+        ASSERT_EQ(back, data) << spaced;
+
+        std::string spoiled = text;
+        spoiled.insert(spoiled.begin() + static_cast<std::ptrdiff_t>(at), foreign[rng() % sizeof foreign]);
+        ASSERT_FALSE(decode(spoiled, back)) << "foreign byte at " << at << " of " << text;
     }
 }
 
@@ -210,6 +248,10 @@ TEST(Base64, DecodeRefusesWhatIsNotBase64) {
         {"Zg==Zg==", false, ""},          {"Z===", false, ""},        {"=", false, ""},
         {"Zm9=v", false, ""},             {"Zg=", false, ""},         {"Zm8==", false, ""},
         {"Zm\xc3\xa9", false, ""},
+        // The padded last group: foreign bytes and misplaced padding in it.
+        {"Zm9vYmFyZg==", true, "foobarf"}, {"Zm9vYmFyZm8=", true, "foobarfo"}, {"Zm9vYmFyZ!==", false, ""},
+        {"Zm9vYmFyZm!=", false, ""},      {"Zm9vYmFy=g==", false, ""},     {"Zm9vYmFyZ===", false, ""},
+        {"Zm9vYmFy==", false, ""},        {"Zm9vYmFyZm=v", false, ""},
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> out;

@@ -15,7 +15,7 @@ TEST_F(SettingsTest, ReadAndChangedByIdAndByKey) {
     waitForCalls();
     auto settings = objectsOf<GWUserSetting>();
     ASSERT_EQ(settings.size(), 5u);
-    EXPECT_EQ(settings[0]->key(), "share_online_status");
+    EXPECT_EQ(settings[0]->key(), "presence");
     EXPECT_EQ(settings[0]->value(), "true");
     EXPECT_EQ(settings[0]->valueType(), "bool");
     auto rows = objectsOf<GWUserSettingPushController>();
@@ -33,7 +33,7 @@ TEST_F(SettingsTest, ReadAndChangedByIdAndByKey) {
     EXPECT_EQ(lastParameters().value("user_setting[value]"), "0");
     GWUserSettingService::setUserSettingWithKey("email_on_friend_request", true, caller->success(), caller->failure());
     waitForCalls(3);
-    GWUserSettingService::getUserSettingWithKey("share_online_status", caller->success(), caller->failure());
+    GWUserSettingService::getUserSettingWithKey("presence", caller->success(), caller->failure());
     waitForCalls(4);
     ASSERT_EQ(objectsOf<GWUserSetting>(3).size(), 1u);
     EXPECT_EQ(objectsOf<GWUserSetting>(3)[0]->value(), "false");

@@ -165,6 +165,21 @@ TEST_F(FormTest, TheKeyboardShrinksTheScrollContainerOnceAndItGrowsBackWhenItGoe
     EXPECT_DOUBLE_EQ(scroll->frame().height(), full);
 }
 
+TEST_F(FormTest, AKeyboardThatCoversNothingLeavesTheWholeFormShown) {
+    Keyboard::setCoversScreen(false);  // a desktop window: the player types on the computer's keys
+    show(form);
+    auto* scroll = static_cast<ScrollView*>(form->view()->subviews()[0].get());
+    const Rect full = scroll->frame();
+    auto* name = static_cast<TextField*>(form->view()->viewWithTag(1));
+    ASSERT_TRUE(name->becomeFirstResponder());
+    loop().advance(0.5);
+    EXPECT_EQ(scroll->frame(), full);
+    ASSERT_TRUE(name->resignFirstResponder());
+    loop().advance(0.5);
+    EXPECT_EQ(scroll->frame(), full);
+    Keyboard::reset();
+}
+
 TEST_F(FormTest, ATagKeepsItsFirstAction) {
     show(form);
     View control;

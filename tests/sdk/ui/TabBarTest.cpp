@@ -102,6 +102,34 @@ TEST_F(TabBarTest, BadgesShowTheirNumberAndHideAtZero) {
     EXPECT_EQ(friends->badgeView()->value(), 5);
 }
 
+// Whatever the count, and whatever frame the badge is then given, its whole number shows inside it.
+TEST_F(TabBarTest, ABadgeShowsItsWholeNumberWhateverItsFrame) {
+    for (int value : {1, 9, 12, 99, 100, 999, 1000, 12345, 2147483647}) {
+        SCOPED_TRACE(value);
+        Ref<GWBadgeView> badge = GWBadgeView::redBadge();
+        badge->setFrame(Rect(100, 10, 29, 29));
+        auto whole = [&] {
+            Label* label = badge->label();
+            auto lines = label->displayedLines();
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(lines[0].text, std::to_string(value));
+            Rect l = label->frame();
+            EXPECT_GE(l.x(), 0);
+            EXPECT_LE(l.maxX(), badge->bounds().width());
+        };
+        badge->setValue(value);
+        whole();
+        double centre = badge->frame().midX();
+        EXPECT_NEAR(centre, 114.5, 1);  // it grows about its centre
+        // A page that places the badge with the minimum frame does not cut the number either.
+        badge->setFrame(Rect(50, 10, 29, 29));
+        whole();
+        badge->setValue(value);  // the same number again: nothing moves
+        EXPECT_NEAR(badge->frame().midX(), 64.5, 1);
+        whole();
+    }
+}
+
 TEST_F(TabBarTest, RestackingFollowsTheSelectionUnlessTurnedOff) {
     GWTabBar* bar = tabs->tabBar();
     auto order = [&] {

@@ -38,12 +38,12 @@ TEST_F(WidgetTest, ABadgeHidesAtZeroAndWidensAboutItsCentre) {
 
     badge->setFrame(Rect(100, 10, 60, 29));
     Rect before = badge->frame();
-    double labelWidth = badge->label()->frame().width();
     badge->setValueText("12345678");
-    double d = badge->label()->font().widthOf("12345678") - labelWidth;
-    ASSERT_GT(d, 0);
-    EXPECT_DOUBLE_EQ(badge->frame().x(), before.x() - std::ceil(d / 2));
-    EXPECT_DOUBLE_EQ(badge->frame().maxX(), before.maxX() + d - std::ceil(d / 2));
+    // As wide as the number needs, about the same centre, the whole number in its label.
+    EXPECT_GE(badge->label()->frame().width(), std::ceil(badge->label()->font().widthOf("12345678")));
+    EXPECT_LE(badge->label()->frame().maxX(), badge->bounds().width());
+    EXPECT_NEAR(badge->frame().midX(), before.midX(), 1);
+    EXPECT_EQ(badge->label()->displayedLines().at(0).text, "12345678");
 }
 
 TEST_F(WidgetTest, ABadgeButtonCarriesItsBadgeBesideIt) {

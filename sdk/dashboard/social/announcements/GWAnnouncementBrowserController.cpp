@@ -26,13 +26,34 @@ std::optional<std::string> GWAnnouncementBrowserController::otherGameId() {
     return game->resourceId();
 }
 
+std::string GWAnnouncementBrowserController::getNoDataFoundMessage() {
+    if (mUnreachable) return "The server could not be reached. The announcements will show here once it can be.";
+    return "There are no announcements";
+}
+
 void GWAnnouncementBrowserController::doIndexActionOnSuccess(const GWDelegate& success, const GWDelegate& failure) {
-    if (auto other = otherGameId()) return GWAnnouncementService::recentAnnouncementsForApplication(*other, success, failure);
-    if (GWAnnouncementService* service = GWAnnouncementService::sharedInstance()) service->getIndexOnSuccess(success, failure);
-    else failure.invoke();
+    mUnreachable = false;
+    if (auto other = otherGameId()) {
+        mOtherGameSuccess = success;
+        return GWAnnouncementService::recentAnnouncementsForApplication(
+            *other, success, GWDelegate(this, &GWAnnouncementBrowserController::otherGameFailed));
+    }
+    GWAnnouncementService* service = GWAnnouncementService::sharedInstance();
+    if (!service) return failure.invoke();
+    // The running game's are what the SDK downloaded: none kept after a failed download is no news.
+    mUnreachable = !service->announcements() && service->lastDownloadFailed();
+    service->getIndexOnSuccess(success, failure);
+}
+
+void GWAnnouncementBrowserController::otherGameFailed(Object*) {
+    mUnreachable = true;
+    GWDelegate success = std::move(mOtherGameSuccess);
+    mOtherGameSuccess = GWDelegate();
+    success.invoke(nullptr);
 }
 
 void GWAnnouncementBrowserController::onResourcesDownloaded(GWPaginatedSeries* series) {
+    mOtherGameSuccess = GWDelegate();
     GWTableSequenceControllerHelper::onResourcesDownloaded(series);
     if (otherGameId()) return;
     if (series && series->count()) {

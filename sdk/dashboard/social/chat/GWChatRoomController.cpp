@@ -4,6 +4,7 @@
 
 #include "platform/ui/Keyboard.h"
 #include "sdk/core/GWImageLoader.h"
+#include "sdk/core/WindowGameweave.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/social/chat/GWChatRoomMessageBoxController.h"
 #include "sdk/gameweave/GameweaveSession.h"
@@ -78,9 +79,9 @@ void GWChatRoomController::viewWillAppear(bool animated) {
     if (mRoomInstance) setTitle(mRoomInstance->roomName());
     auto& center = NotificationCenter::defaultCenter();
     if (!mShowObserver)
-        mShowObserver = center.addObserver(Keyboard::kDidShowNotification, nullptr, [this](const Notification& n) { keyboardWillShow(n); });
+        mShowObserver = center.observe(Keyboard::kDidShowNotification, nullptr, [this](const Notification& n) { keyboardWillShow(n); });
     if (!mHideObserver)
-        mHideObserver = center.addObserver(Keyboard::kDidHideNotification, nullptr, [this](const Notification& n) { keyboardWillHide(n); });
+        mHideObserver = center.observe(Keyboard::kDidHideNotification, nullptr, [this](const Notification& n) { keyboardWillHide(n); });
     if (mChatRoomMessageBoxController) mChatRoomMessageBoxController->viewWillAppear(animated);
 }
 
@@ -108,10 +109,8 @@ void GWChatRoomController::viewDidDisappear(bool animated) {
 }
 
 void GWChatRoomController::stopObservingKeyboard() {
-    auto& center = NotificationCenter::defaultCenter();
-    if (mShowObserver) center.remove(mShowObserver);
-    if (mHideObserver) center.remove(mHideObserver);
-    mShowObserver = mHideObserver = 0;
+    mShowObserver.reset();
+    mHideObserver.reset();
 }
 
 void GWChatRoomController::rejoinRoom() {
@@ -138,7 +137,7 @@ void GWChatRoomController::keyboardWillShow(const Notification& n) {
     if (GWDashboardHost::current().isLargeScreen()) {
         table->setContentOffset(Point{offset.x, offset.y + kKeyboardAdjustment}, true);
     } else {
-        const double h = n.userInfo.isDictionary() ? n.userInfo["height"].asDouble() : 0;
+        const double h = WindowGameweave::getKeyboardSize(n.userInfo).height;
         if (GWDashboardHost::current().isInLandscapeMode()) setTopBarsVisible(false);
         const double bottom = table->contentSize().height - table->bounds().height();
         table->setContentOffset(Point{offset.x, std::min(offset.y + h, bottom)}, false);
@@ -149,7 +148,7 @@ void GWChatRoomController::keyboardWillShow(const Notification& n) {
 void GWChatRoomController::keyboardWillHide(const Notification& n) {
     if (!mIsKeyboardShown) return;
     if (!GWDashboardHost::current().isLargeScreen()) {
-        const double h = n.userInfo.isDictionary() ? n.userInfo["height"].asDouble() : 0;
+        const double h = WindowGameweave::getKeyboardSize(n.userInfo).height;
         double barHeight = 0;
         if (GWDashboardHost::current().isInLandscapeMode()) {
             setTopBarsVisible(true);

@@ -63,7 +63,7 @@ private:
     Ref<GWChatRoomMessageBoxController> mChatRoomMessageBoxController;  // owned
     Ref<View> mBottomWrapper;
     bool mIsKeyboardShown = false, mHasAppearedBefore = false, mDidScrollToBottom = false;
-    NotificationCenter::Token mShowObserver = 0, mHideObserver = 0;
+    Observation mShowObserver, mHideObserver;
 };
 
 }  // namespace gw

@@ -64,9 +64,9 @@ void GWChatRoomMessageBoxController::viewWillAppear(bool animated) {
     fadeTo(1, animated);
     auto& center = NotificationCenter::defaultCenter();
     if (!mShowObserver)
-        mShowObserver = center.addObserver(Keyboard::kDidShowNotification, nullptr, [this](const Notification&) { keyboardShown(true); });
+        mShowObserver = center.observe(Keyboard::kDidShowNotification, nullptr, [this](const Notification&) { keyboardShown(true); });
     if (!mHideObserver)
-        mHideObserver = center.addObserver(Keyboard::kDidHideNotification, nullptr, [this](const Notification&) { keyboardShown(false); });
+        mHideObserver = center.observe(Keyboard::kDidHideNotification, nullptr, [this](const Notification&) { keyboardShown(false); });
 }
 
 void GWChatRoomMessageBoxController::viewWillDisappear(bool animated) {
@@ -76,10 +76,8 @@ void GWChatRoomMessageBoxController::viewWillDisappear(bool animated) {
 }
 
 void GWChatRoomMessageBoxController::stopObserving() {
-    auto& center = NotificationCenter::defaultCenter();
-    if (mShowObserver) center.remove(mShowObserver);
-    if (mHideObserver) center.remove(mHideObserver);
-    mShowObserver = mHideObserver = 0;
+    mShowObserver.reset();
+    mHideObserver.reset();
 }
 
 void GWChatRoomMessageBoxController::keyboardShown(bool shown) {

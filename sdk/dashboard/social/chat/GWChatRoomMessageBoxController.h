@@ -49,7 +49,7 @@ private:
     Ref<Button> mHideKeyboardButton;
     Ref<ImageView> mBackgroundView;
     bool mIsKeyboardShown = false;
-    NotificationCenter::Token mShowObserver = 0, mHideObserver = 0;
+    Observation mShowObserver, mHideObserver;
 };
 
 }  // namespace gw

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "platform/ui/Keyboard.h"
+#include "sdk/core/WindowGameweave.h"
 #include "sdk/core/requests/GWPoller.h"
 #include "sdk/core/requests/GWProvider.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
@@ -39,6 +40,8 @@ GWConversationController::GWConversationController(std::optional<std::string> co
       mInitialText(std::move(initialText)) {}
 
 GWConversationController::~GWConversationController() {
+    // A message on its way may still call back into the box after the page has gone.
+    if (mMessageBox) mMessageBox->onSendFailed = nullptr;
     stopObserving();
     if (mPoller) mPoller->stopPolling();
 }
@@ -112,12 +115,24 @@ void GWConversationController::errorStartingConversation(Object*) {
 void GWConversationController::initialIndexComplete(Object* reply, Object* next) {
     auto* series = dynamic_cast<GWPaginatedSeries*>(reply);
     int64_t newest = 0;
-    if (series)
+    if (series) {
         for (const Ref<Object>& o : series->objects()) newest = std::max(newest, idOf(dynamic_cast<GWResource*>(o.get())));
+        // The list shows its first row at the bottom, as the poller's new posts come in: the history
+        // is put newest first, whatever order the server keeps its thread in.
+        auto posts = series->objects();
+        std::stable_sort(posts.begin(), posts.end(), [](const Ref<Object>& a, const Ref<Object>& b) {
+            return idOf(dynamic_cast<GWResource*>(a.get())) > idOf(dynamic_cast<GWResource*>(b.get()));
+        });
+        Ref<GWPaginatedSeriesHeader> header = series->header();
+        series->setObjects(std::move(posts));
+        series->setHeader(header);
+    }
     if (!mPoller && GameweaveSession::provider() && mConversationId) {
         mPoller = make<GWPoller>(Ref<GWProvider>(GameweaveSession::provider()),
                                  "discussions/" + *mConversationId + "/posts.xml");
         mPoller->registerResourceClass("GWForumPost");
+        // Its failures are the page's to show (pollingFailed), not the SDK's error screens'.
+        mPoller->setRequestType(3);
     }
     if (mPoller) {
         mPoller->clearCacheAndForceLastSeenId(newest, "GWForumPost");
@@ -155,8 +170,33 @@ void GWConversationController::userDidChangePresence(const Notification& n) {
 void GWConversationController::pollingFailed(const Notification& n) {
     if (n.sender != mPoller.get()) return;
     std::string path = n.userInfo.isDictionary() ? n.userInfo[GWPollerNotificationKeySourceUrl].asString() : std::string();
-    if (path.rfind("discussions", 0) != 0 || !navigationController()) return;
+    const int64_t status = n.userInfo.isDictionary() ? n.userInfo[GWPollerNotificationKeyHttpStatus].asInt() : 0;
+    if (path.rfind("discussions", 0) != 0) return;
+    if (status == 0) {
+        // No reply: the server is out of reach for now; the poller keeps asking.
+        mPollUnreachable = true;
+        showNotice("The server could not be reached. New messages will show here once it is back.");
+        return;
+    }
+    if (status < 400 || !navigationController()) return;
     navigationController()->popViewController(false);
+}
+
+void GWConversationController::pollSucceeded() {
+    if (!mPollUnreachable) return;
+    mPollUnreachable = false;
+    showNotice("");
+}
+
+void GWConversationController::showNotice(const std::string& text) {
+    if (!mNoticeLabel) return;
+    mNoticeLabel->setText(text);
+    mNoticeLabel->setHidden(text.empty());
+    if (text.empty()) return;
+    View* over = mNoticeLabel->superview();
+    const double width = over ? over->bounds().width() : tableView()->bounds().width();
+    mNoticeLabel->setFrame(Rect(0, 0, width, 40));
+    if (over) over->bringSubviewToFront(mNoticeLabel.get());
 }
 
 void GWConversationController::onCellWasClicked(Object*, IndexPath path) {
@@ -169,6 +209,15 @@ Ref<View> GWConversationController::getBottomView() { return Ref<View>(mMessageB
 Ref<View> GWConversationController::getBackgroundView() {
     auto container = make<View>(tableView()->frame());
     container->setBackgroundColor(Color::clear());
+    mNoticeLabel = make<Label>(Rect(0, 0, container->bounds().width(), 40));
+    mNoticeLabel->setFont(Font::boldSystem(12));
+    mNoticeLabel->setTextColor(Color::white(1));
+    mNoticeLabel->setBackgroundColor(Color::rgb(0.62, 0.12, 0.10, 0.92));
+    mNoticeLabel->setTextAlignment(TextAlignment::Center);
+    mNoticeLabel->setNumberOfLines(2);
+    mNoticeLabel->setAutoresizingMask(FlexibleWidth);
+    mNoticeLabel->setHidden(true);
+    container->addSubview(mNoticeLabel);
     return container;
 }
 
@@ -184,6 +233,11 @@ void GWConversationController::viewDidLoad() {
     GWTableSequenceControllerHelper::viewDidLoad();
     mMessageBox->view();
     if (mMessageBox->messageField()) mMessageBox->messageField()->multilineTextFieldDelegate = this;
+    mMessageBox->onSendFailed = [this](const std::string& failure) {
+        // A message that got through also shows that the server is back.
+        if (failure.empty()) mPollUnreachable = false;
+        showNotice(failure);
+    };
 }
 
 void GWConversationController::viewWillAppear(bool animated) {
@@ -192,11 +246,14 @@ void GWConversationController::viewWillAppear(bool animated) {
                                    GWSocialPages::isInFramedNavigation(this) ? nullptr : mMessageBox->view());
     auto& center = NotificationCenter::defaultCenter();
     stopObserving();
-    mObservers.push_back(center.addObserver(GWPollingFailedNotification, nullptr, [this](const Notification& n) { pollingFailed(n); }));
-    mObservers.push_back(center.addObserver(Keyboard::kDidShowNotification, nullptr, [this](const Notification& n) { keyboardWillShow(n); }));
-    mObservers.push_back(center.addObserver(Keyboard::kDidHideNotification, nullptr, [this](const Notification& n) { keyboardWillHide(n); }));
-    mObservers.push_back(center.addObserver(GWUser().getResourceDiscoveredNotification(), nullptr,
-                                            [this](const Notification& n) { userDidChangePresence(n); }));
+    mObservers.push_back(center.observe(GWPollingFailedNotification, nullptr, [this](const Notification& n) { pollingFailed(n); }));
+    mObservers.push_back(center.observe(Keyboard::kDidShowNotification, nullptr, [this](const Notification& n) { keyboardWillShow(n); }));
+    mObservers.push_back(center.observe(Keyboard::kDidHideNotification, nullptr, [this](const Notification& n) { keyboardWillHide(n); }));
+    mObservers.push_back(center.observe(GWPollingSucceededNotification, nullptr, [this](const Notification& n) {
+        if (n.sender == mPoller.get()) pollSucceeded();
+    }));
+    mObservers.push_back(center.observe(GWUser().getResourceDiscoveredNotification(), nullptr,
+                                        [this](const Notification& n) { userDidChangePresence(n); }));
     if (mHasCompletedInitialIndex) startPolling();
     if (mConversationUser) setTitle(mConversationUser->name());
     View* box = mMessageBox->view();
@@ -226,7 +283,6 @@ void GWConversationController::viewDidDisappear(bool animated) {
 }
 
 void GWConversationController::stopObserving() {
-    for (NotificationCenter::Token token : mObservers) NotificationCenter::defaultCenter().remove(token);
     mObservers.clear();
 }
 
@@ -243,7 +299,7 @@ void GWConversationController::keyboardWillShow(const Notification& n) {
         adjustTableOffsetY(kKeyboardAdjustment, true);
     } else {
         if (navigationController()) navigationController()->setNavigationBarHidden(true);
-        const double h = n.userInfo.isDictionary() ? n.userInfo["height"].asDouble() : 0;
+        const double h = WindowGameweave::getKeyboardSize(n.userInfo).height;
         adjustTableOffsetY(h, false);
     }
     mIsKeyboardShown = true;

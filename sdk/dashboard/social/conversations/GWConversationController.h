@@ -2,13 +2,17 @@
 // The conversation page: a private conversation between the local player and one other as speech
 // bubbles, newest at the bottom, with the other player's online state and the message box under the
 // list. Without a conversation id it starts one with the server first. After the first history page it
-// polls the conversation's posts with a poller of its own at the chat period while it is shown; a
-// failed poll of the conversation (it was deleted) closes the page.
+// polls the conversation's posts with a poller of its own at the chat period while it is shown; a poll
+// the server refuses (the conversation was deleted) closes the page. The page's own failures stay on
+// the page: a poll or a message that cannot reach the server shows a notice over the list (the message
+// goes back into the box) instead of the SDK's error screens, and the next poll or message that gets
+// through takes the notice away.
 
 #include "sdk/dashboard/shell/GWFramedPageProtocols.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "sdk/ui/navigation/GWNavigationController.h"
 #include "sdk/ui/tables/GWTableSequenceControllerHelper.h"
+#include "platform/ui/Label.h"
 #include "sdk/ui/widgets/GWTextViews.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/dashboard/social/conversations/GWConversationMessageBoxController.h"
@@ -43,6 +47,10 @@ public:
     bool performObjectSetter(const std::string& selector, Object* value) override;
     GWConversationMessageBoxController* messageBox() const { return mMessageBox.get(); }
     GWPoller* poller() const { return mPoller.get(); }
+    // The notice over the list: hidden while there is nothing to tell.
+    Label* noticeLabel() const { return mNoticeLabel.get(); }
+    // Shows `text` in the notice ("" hides it).
+    void showNotice(const std::string& text);
     bool hasCompletedInitialIndex() const { return mHasCompletedInitialIndex; }
 
     bool shouldAlwaysRefreshWhenShown() override { return !mHasCompletedInitialIndex; }
@@ -82,6 +90,7 @@ public:
 private:
     void userDidChangePresence(const Notification& n);
     void pollingFailed(const Notification& n);
+    void pollSucceeded();
     void keyboardWillShow(const Notification& n);
     void keyboardWillHide(const Notification& n);
     void adjustTableOffsetY(double dy, bool animated);
@@ -92,9 +101,11 @@ private:
     Ref<GWUser> mConversationUser;                      // retained
     Ref<GWConversationMessageBoxController> mMessageBox;  // owned
     Ref<GWPoller> mPoller;                              // owned; made at the first history page
+    Ref<Label> mNoticeLabel;                            // made with the view
+    bool mPollUnreachable = false;                      // the last poll could not reach the server
     std::string mInitialText;
     bool mIsKeyboardShown = false, mHasCompletedInitialIndex = false;
-    std::vector<NotificationCenter::Token> mObservers;
+    std::vector<Observation> mObservers;
 };
 
 }  // namespace gw

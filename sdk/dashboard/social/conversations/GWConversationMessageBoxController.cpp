@@ -51,14 +51,44 @@ void GWConversationMessageBoxController::addHiddenParameters(GWISerializer* seri
 }
 
 void GWConversationMessageBoxController::onBeforeFormSubmitted() {
+    mSendingText = mMessageField->text();
     mMessageField->setText("");
     mMessageField->resignFirstResponder();
+}
+
+void GWConversationMessageBoxController::onFormSubmitted() {
+    mSendingText.clear();
+    if (onSendFailed) onSendFailed("");
+}
+
+void GWConversationMessageBoxController::presentFormError(const std::string& message, GWRequestFailure* failure) {
+    // The message is kept: back into the box, before whatever was typed while it was on its way.
+    std::string text = std::move(mSendingText);
+    mSendingText.clear();
+    if (mMessageField) {
+        const std::string typed = mMessageField->text();
+        mMessageField->setText(typed.empty() ? text : text + "\n" + typed);
+    }
+    std::string shown;
+    if (!failure || failure->errorDomain != "HTTP")
+        shown = "Your message was not sent: the server could not be reached. It is back in the box; press Send to try again.";
+    else
+        shown = "Your message was not sent: " + (message.empty() ? std::string("the server refused it.") : message);
+    while (!shown.empty() && shown.back() == '\n') shown.pop_back();
+    if (onSendFailed) onSendFailed(shown);
 }
 
 void GWConversationMessageBoxController::send() {
     view();
     if (mMessageField->text().empty()) {
         mMessageField->resignFirstResponder();
+        return;
+    }
+    if (mConversationId.empty()) {
+        // The conversation has not started (the server could not be reached): the text stays.
+        if (onSendFailed)
+            onSendFailed("Your message was not sent: the conversation could not be started. It stays in the box; "
+                         "open the conversation again to send it.");
         return;
     }
     onSubmitForm(nullptr);

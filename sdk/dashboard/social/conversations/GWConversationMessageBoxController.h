@@ -3,7 +3,11 @@
 // field grows from one to five lines; "Send" posts post[body] to the conversation
 // ("discussions/<id>/posts.xml") without a loading screen, emptying the field at once; the
 // conversation page sees the post come back through its own poller. An empty field only takes the
-// keyboard away.
+// keyboard away. A message that is not sent (the server cannot be reached, or refuses it) goes back
+// into the box, before anything typed since, and the box's owner hears of it through
+// onSendFailed: the failure is the page's to show, not the SDK's error screens'.
+
+#include <functional>
 
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -26,12 +30,18 @@ public:
     void setInitialText(std::string text) { mInitialText = std::move(text); }
     // The send button.
     void send();
+    // Called with the text to show when a message was not sent, and with "" when one was.
+    std::function<void(const std::string& failure)> onSendFailed;
+    // The message on its way to the server ("" when none).
+    const std::string& sendingText() const { return mSendingText; }
 
     std::string getFormSubmissionUrl() override { return "discussions/" + mConversationId + "/posts.xml"; }
     std::string singularResourceName() override;
     void addHiddenParameters(GWISerializer* serializer) override;
     void onBeforeFormSubmitted() override;
-    void onFormSubmitted() override {}
+    void onFormSubmitted() override;
+    int getRequestType() override { return 3; }
+    void presentFormError(const std::string& message, GWRequestFailure* failure) override;
     bool shouldShowLoadingScreenWhileSubmitting() override { return false; }
     std::string getLoadingScreenText() override { return ""; }
     bool shouldDismissKeyboardWhenSubmitting() override { return false; }
@@ -50,6 +60,7 @@ private:
     Ref<Button> mSendButton;
     Ref<ImageView> mBackgroundView;
     std::string mConversationId, mInitialText;
+    std::string mSendingText;
     Ref<Timer> mInitialTextTimer;
 };
 

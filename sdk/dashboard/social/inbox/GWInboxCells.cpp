@@ -26,7 +26,8 @@ GWInboxMenuCell::GWInboxMenuCell() {
 
 void GWInboxMenuCell::layoutSubviews() {
     GWTableCellHelper::layoutSubviews();
-    Size badge = GWBadgeView::minimumSize();
+    // Right-aligned at its own width, which grows with the count.
+    Size badge = mBadgeView->frame().size;
     mBadgeView->setFrame(Rect(contentView()->bounds().width() - badge.width - 6, (50 - badge.height) / 2, badge.width, badge.height));
 }
 

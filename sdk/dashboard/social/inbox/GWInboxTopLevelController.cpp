@@ -9,9 +9,7 @@
 
 namespace gw {
 
-GWInboxTopLevelController::~GWInboxTopLevelController() {
-    for (NotificationCenter::Token token : mObservers) NotificationCenter::defaultCenter().remove(token);
-}
+GWInboxTopLevelController::~GWInboxTopLevelController() = default;
 
 GWTableControllerHelper::Sections GWInboxTopLevelController::buildTableSectionDescriptions() {
     GWTableSectionDescription::CellList cells;
@@ -39,7 +37,7 @@ void GWInboxTopLevelController::viewDidLoad() {
     auto& center = NotificationCenter::defaultCenter();
     for (const char* name : {GWNSNotificationUnreadIMCountChanged, GWNSNotificationUnreadPostCountChanged,
                              GWNSNotificationUnreadInviteCountChanged})
-        mObservers.push_back(center.addObserver(name, nullptr, [this](const Notification& n) { somethingHappened(n); }));
+        mObservers.push_back(center.observe(name, nullptr, [this](const Notification& n) { somethingHappened(n); }));
 }
 
 void GWInboxTopLevelController::somethingHappened(const Notification& n) {

@@ -28,7 +28,7 @@ public:
 private:
     void somethingHappened(const Notification& n);
 
-    std::vector<NotificationCenter::Token> mObservers;
+    std::vector<Observation> mObservers;
 };
 
 }  // namespace gw

@@ -15,13 +15,10 @@ namespace gw {
 GWFriendsController::GWFriendsController() : GWTableSequenceControllerHelper(TableView::Style::Plain) {
     auto& center = NotificationCenter::defaultCenter();
     for (const char* name : {GWNSNotificationPendingFriendCountChanged, GWNSNotificationAddFriend, GWNSNotificationRemoveFriend})
-        mObservers.push_back(center.addObserver(name, nullptr, [this](const Notification& n) { notificationCallback(n); }));
+        mObservers.push_back(center.observe(name, nullptr, [this](const Notification& n) { notificationCallback(n); }));
 }
 
-GWFriendsController::~GWFriendsController() {
-    for (NotificationCenter::Token token : mObservers) NotificationCenter::defaultCenter().remove(token);
-    if (mPresenceObserver) NotificationCenter::defaultCenter().remove(mPresenceObserver);
-}
+GWFriendsController::~GWFriendsController() = default;
 
 GWUser* GWFriendsController::user() const {
     if (GWPageContext* context = GWPageContext::of(this))
@@ -181,8 +178,8 @@ void GWFriendsController::notificationCallback(const Notification& n) {
 void GWFriendsController::viewWillAppear(bool animated) {
     setTitle(isLocalList() ? "Weave Friends" : "Friends");
     if (!mPresenceObserver)
-        mPresenceObserver = NotificationCenter::defaultCenter().addObserver(GWNSNotificationFriendPresenceChanged, nullptr,
-                                                                            [this](const Notification&) { reloadDataFromServer(); });
+        mPresenceObserver = NotificationCenter::defaultCenter().observe(GWNSNotificationFriendPresenceChanged, nullptr,
+                                                                        [this](const Notification&) { reloadDataFromServer(); });
     GWTableSequenceControllerHelper::viewWillAppear(animated);
 }
 
@@ -200,8 +197,7 @@ void GWFriendsController::viewDidAppear(bool animated) {
 
 void GWFriendsController::viewDidDisappear(bool animated) {
     GWTableSequenceControllerHelper::viewDidDisappear(animated);
-    if (mPresenceObserver) NotificationCenter::defaultCenter().remove(mPresenceObserver);
-    mPresenceObserver = 0;
+    mPresenceObserver.reset();
 }
 
 void GWFriendsController::onFollowingSelected() {

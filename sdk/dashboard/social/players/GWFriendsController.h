@@ -74,8 +74,8 @@ private:
     int mCurTabType = kFriendsTab;
     bool mAlwaysRefresh = false, mRefreshOnNextDidAppear = false;
     int mFriendCount = 0;
-    std::vector<NotificationCenter::Token> mObservers;
-    NotificationCenter::Token mPresenceObserver = 0;
+    std::vector<Observation> mObservers;
+    Observation mPresenceObserver;
 };
 
 }  // namespace gw

@@ -1,5 +1,7 @@
 #include "sdk/dashboard/social/players/GWImportFriendsController.h"
 
+#include "platform/ui/ScrollView.h"
+#include "sdk/ui/widgets/GWColors.h"
 #include "sdk/ui/widgets/GWDefaultButton.h"
 
 namespace gw {
@@ -9,16 +11,21 @@ GWImportFriendsController::GWImportFriendsController() : mImporter(GWFriendImpor
 GWImportFriendsController::~GWImportFriendsController() { mImporter->controllerDealloced(); }
 
 void GWImportFriendsController::loadView() {
-    auto root = make<View>(Rect(0, 0, 320, 300));
+    // Its buttons scroll when the page is shorter than they are (in landscape, as a page of its own).
+    auto root = make<ScrollView>(Rect(0, 0, 320, 300));
     root->setAutoresizingMask(FlexibleWidth);
     root->setBackgroundColor(Color::clear());
     auto intro = make<Label>(Rect(20, 10, 280, 60));
     intro->setNumberOfLines(0);
     intro->setTextAlignment(TextAlignment::Center);
     intro->setFont(Font::boldSystem(14));
-    intro->setTextColor(Color::rgb(0.094, 0.318, 0.314));
+    // Over the page's dark backdrop, as the empty pages' messages are.
+    intro->setTextColor(GWColors::brightGreen());
+    intro->setShadowColor(Color::black());
+    intro->setShadowOffset(Point{0, -1});
     intro->setBackgroundColor(Color::clear());
     intro->setText("Find your friends on Gameweave:");
+    intro->setAutoresizingMask(FlexibleWidth);
     root->addSubview(intro);
     struct Way {
         const char* title;
@@ -37,6 +44,7 @@ void GWImportFriendsController::loadView() {
         root->addSubview(button);
         y += 52;
     }
+    root->setContentSize({320, y + 8});
     setView(root);
 }
 

@@ -1,5 +1,6 @@
 #include "sdk/dashboard/social/players/GWMyWeaveController.h"
 
+#include "platform/ui/ScrollView.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/social/profile/GWProfileController.h"
 #include "sdk/gameweave/GameweaveNotifications.h"
@@ -18,14 +19,12 @@ GWMyWeaveController::GWMyWeaveController() {
     mInboxBadge->setValue(static_cast<int>(GameweaveUserOptions::unreadInboxTotal()));
     auto& center = NotificationCenter::defaultCenter();
     for (const char* name : {GWNSNotificationPendingFriendCountChanged, GWNSNotificationUnreadInboxCountChanged})
-        mObservers.push_back(center.addObserver(name, nullptr, [this](const Notification& n) { countChanged(n); }));
+        mObservers.push_back(center.observe(name, nullptr, [this](const Notification& n) { countChanged(n); }));
     // Made for the local player (no other context exists yet): the server hears of the visit.
     GWProfileService::viewedOwnProfilePage();
 }
 
-GWMyWeaveController::~GWMyWeaveController() {
-    for (NotificationCenter::Token token : mObservers) NotificationCenter::defaultCenter().remove(token);
-}
+GWMyWeaveController::~GWMyWeaveController() = default;
 
 void GWMyWeaveController::countChanged(const Notification& n) {
     if (!n.userInfo.isDictionary()) return;
@@ -51,7 +50,8 @@ void GWMyWeaveController::onMyGames() {
 void GWMyWeaveController::onMyFriends() { GWSocialPages::pushPage(this, "Friends"); }
 
 void GWMyWeaveController::loadView() {
-    auto root = make<View>(Rect(0, 0, 320, 416));
+    // The buttons scroll: in landscape the page is shorter than they are.
+    auto root = make<ScrollView>(Rect(0, 0, 320, 416));
     root->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     root->setBackgroundColor(Color::white(0.93));
     struct Entry {
@@ -73,14 +73,18 @@ void GWMyWeaveController::loadView() {
         button->addTarget(this, [this, action](Control&) { (this->*action)(); }, TouchUpInside);
         root->addSubview(button);
         if (entry.badge) {
+            // At the button's right end, over its corner: clear of the title whatever the width.
             entry.badge->setFrame(Rect(272, y - 8, 29, 29));
+            entry.badge->setAutoresizingMask(FlexibleLeftMargin);
             root->addSubview(Ref<View>(entry.badge));
         }
         y += 56;
     }
     mFriendsPlayingThisGame = make<Label>(Rect(20, y, 280, 20));
     mFriendsPlayingThisGame->setBackgroundColor(Color::clear());
+    mFriendsPlayingThisGame->setAutoresizingMask(FlexibleWidth);
     root->addSubview(mFriendsPlayingThisGame);
+    root->setContentSize({320, y + 32});
     setView(root);
 }
 

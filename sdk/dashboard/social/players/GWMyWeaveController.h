@@ -40,7 +40,7 @@ private:
 
     Ref<GWBadgeView> mFriendsBadge, mInboxBadge;
     Ref<Label> mFriendsPlayingThisGame;
-    std::vector<NotificationCenter::Token> mObservers;
+    std::vector<Observation> mObservers;
 };
 
 }  // namespace gw

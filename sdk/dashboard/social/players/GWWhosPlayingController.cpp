@@ -11,9 +11,7 @@
 
 namespace gw {
 
-GWWhosPlayingController::~GWWhosPlayingController() {
-    if (mPresenceObserver) NotificationCenter::defaultCenter().remove(mPresenceObserver);
-}
+GWWhosPlayingController::~GWWhosPlayingController() = default;
 
 bool GWWhosPlayingController::performSetter(const std::string& selector, const Value& value) {
     if (selector == "setApplicationName") return setApplicationName(value.asString()), true;
@@ -71,14 +69,13 @@ void GWWhosPlayingController::onCellWasClicked(Object* resource, IndexPath) {
 void GWWhosPlayingController::viewWillAppear(bool animated) {
     GWTableSequenceControllerHelper::viewWillAppear(animated);
     if (!mPresenceObserver)
-        mPresenceObserver = NotificationCenter::defaultCenter().addObserver(GWNSNotificationFriendPresenceChanged, nullptr,
-                                                                            [this](const Notification&) { friendPresenceDidChange(); });
+        mPresenceObserver = NotificationCenter::defaultCenter().observe(GWNSNotificationFriendPresenceChanged, nullptr,
+                                                                        [this](const Notification&) { friendPresenceDidChange(); });
 }
 
 void GWWhosPlayingController::viewWillDisappear(bool animated) {
     GWTableSequenceControllerHelper::viewWillDisappear(animated);
-    if (mPresenceObserver) NotificationCenter::defaultCenter().remove(mPresenceObserver);
-    mPresenceObserver = 0;
+    mPresenceObserver.reset();
 }
 
 void GWWhosPlayingController::friendPresenceDidChange() { reloadDataFromServer(); }

@@ -43,7 +43,7 @@ public:
 
 private:
     std::string mApplicationName, mApplicationId, mApplicationIconUrl, mUserId;
-    NotificationCenter::Token mPresenceObserver = 0;
+    Observation mPresenceObserver;
 };
 
 // A friend who plays the game ("WhosPlaying"): picture, name, what he plays now or last played, his

@@ -64,7 +64,7 @@ void AccountFlowTest::TearDown() {
     server->failures().clearAll();
     server->stop();
     ::unsetenv("GW_SERVER_URL");
-    GameweaveScreens::install(nullptr);
+    GameweaveScreensHost::install(nullptr);
     bridge.reset();
     PopupPresenter::reset();
     root.reset();
@@ -80,6 +80,7 @@ void AccountFlowTest::startSdk(bool approved, bool doneWithLinking) {
     GameweaveSettingsDictionary settings;
     settings.values.set(GameweaveSettingDashboardOrientation, Value(3));
     settings.values.set(GameweaveSettingWebApproval, Value(webApproval));
+    settings.values.set(GameweaveSettingGameCenterEnabled, Value(gameCenter));
     settings.presentationWindow = window;
     Ref<GWDelegatesContainer> delegates = GWDelegatesContainer::containerWithGameweaveDelegate(&game, nullptr, nullptr);
     Gameweave::initializeWithProductKey(kAccountsKey, kAccountsSecret, "Brainloaf", settings, delegates.get());

@@ -61,8 +61,9 @@ protected:
     size_t requestsTo(const std::string& path) const;
 
     std::unique_ptr<server::GameweaveServer> server;
-    // The game asks for the server's approval page (set before startSdk).
+    // The game asks for the server's approval page, and uses Game Center (set before startSdk).
     bool webApproval = false;
+    bool gameCenter = false;
     FlowGame game;
     Ref<Window> window;
     Ref<ViewController> root;

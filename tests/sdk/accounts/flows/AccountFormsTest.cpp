@@ -49,6 +49,12 @@ protected:
         auto* page = top<GWAccountMessageController>();
         return page ? page->messageLabel()->text() : std::string();
     }
+    // The button on screen titled `title`, or null.
+    Button* buttonTitled(const std::string& title) const {
+        for (View* v : driver.visibleViews())
+            if (auto* b = dynamic_cast<Button*>(v); b && b->title() == title) return b;
+        return nullptr;
+    }
     void type(int tag, const std::string& text) {
         field(tag)->setText("");
         ASSERT_TRUE(driver.typeText(field(tag), text));
@@ -81,6 +87,8 @@ TEST_F(AccountFormsTest, SecuringTheAccountRefusesBadInputAndStoresOnlyAHash) {
     type(4, "secret99");
     submit("Secure Account");
     EXPECT_EQ(message(), "Your account is secured! You may now login from any device.");
+    // The way on is the page's own button, not back into the form it answers.
+    EXPECT_TRUE(top<GWAccountMessageController>()->hidesBackButton());
     EXPECT_TRUE(GameweaveUserOptions::loggedInUserHasHttpBasicCredential());
     EXPECT_TRUE(test::matchesGolden(frame(), "sdk/accounts/flows/golden/account_secured.png", 2));
 
@@ -153,6 +161,34 @@ TEST_F(AccountFormsTest, TheEmailPageSaysWhenTheLookupFailsAndTheResetMailsALink
     EXPECT_TRUE(server->state().credentials.verify(credential->id, "first-pass"));
 }
 
+// The message page's button lies within the smallest frame an account page is shown in: the dashboard's
+// content under its navigation bar and over its tab bar.
+TEST_F(AccountFormsTest, TheMessagePagesButtonShowsInTheDashboardsFrame) {
+    auto page = make<GWAccountMessageController>();
+    page->setMessageText("Your account is secured! You may now login from any device.");
+    Button* continueButton = nullptr;
+    for (const Ref<View>& v : page->view()->subviews())
+        if (auto* b = dynamic_cast<Button*>(v.get()); b && b->title() == "Continue") continueButton = b;
+    ASSERT_NE(continueButton, nullptr);
+    EXPECT_LE(continueButton->frame().maxY(), 320 - 44 - 49 - 6);
+    EXPECT_GE(continueButton->frame().y(), page->messageLabel()->frame().maxY());
+}
+
+TEST_F(AccountFormsTest, TheAccountTypesPageLeadsBackAndTheLogInPageShowsItsChoicesWhole) {
+    show(make<GWGameweaveAccountLoginController>());
+    for (const char* title : {"New Account", "Plaza or Twitter", "Log In", "Cancel"}) {
+        Button* button = buttonTitled(title);
+        ASSERT_NE(button, nullptr) << title;
+        EXPECT_LE(button->sizeThatFits({}).width, button->frame().width()) << title << " is cut off";
+    }
+    ASSERT_TRUE(driver.pressButton("Plaza or Twitter"));
+    ASSERT_TRUE(runUntil([this] { return top<GWSelectAccountTypeController>() != nullptr; }));
+    settle();
+    ASSERT_TRUE(driver.pressButton("Back"));
+    settle();
+    EXPECT_NE(top<GWGameweaveAccountLoginController>(), nullptr);
+}
+
 TEST_F(AccountFormsTest, LoggingInWithTwitterThroughTheAccountTypes) {
     int64_t owner = seedPlayer("Tweeter", {}, {}, false);
     server->state().credentials.add(owner, "twitter", "tweeter", "tweet-pass");
@@ -175,21 +211,54 @@ TEST_F(AccountFormsTest, LoggingInWithTwitterThroughTheAccountTypes) {
     EXPECT_TRUE(GameweaveUserOptions::loggedInUserHasTwitterCredential());
 }
 
-TEST_F(AccountFormsTest, TheLinkingPageSendsOnlyTheSwitchesThatChanged) {
+// The player's stored settings, as the Settings page lists them ("presence" on by default).
+void defineSharingSettings(server::GameweaveServer& server) {
+    server.state().database.execute(
+        "INSERT INTO setting_definitions (key, name, value_type, default_value) VALUES "
+        "('presence', 'Show when I''m online', 'bool', 'true'), ('location', 'Share my location', 'bool', 'false')");
+}
+
+// The location is stored when its switch changed; the online choice is stored as the player left it,
+// as the switch shows the login's answer rather than the stored setting. Settings then shows both.
+TEST_F(AccountFormsTest, TheLinkingPagesChoicesAreWhatTheSettingsShow) {
+    defineSharingSettings(*server);
     GameweaveUserOptions::setUserDistanceUnit(1);
+    GameweaveUserOptions::setLoggedInUserSharesOnlineStatus(false);  // the login does not start presence
     auto* page = show(make<GWLinkSocialNetworksController>());
     EXPECT_FALSE(page->shareLocationSwitch()->isOn());
+    EXPECT_FALSE(page->shareOnlineStatusSwitch()->isOn());
     ASSERT_TRUE(driver.flipSwitch(page->shareLocationSwitch()));
     ASSERT_TRUE(driver.pressButton("Continue"));
-    ASSERT_TRUE(runUntil([this] { return requestsTo("users/@me/settings.xml") == 1; }));
+    ASSERT_TRUE(runUntil([this] { return requestsTo("users/@me/settings.xml") == 2; }));
     settle();
-    auto sent = server->requests();
-    auto it = std::find_if(sent.begin(), sent.end(), [](const server::HandledRequest& r) { return r.path == "users/@me/settings.xml"; });
-    ASSERT_NE(it, sent.end());
-    EXPECT_EQ(it->params.value("user_setting[key]"), "location");
+    server::ServerDatabase& db = server->state().database;
+    auto stored = [&](const char* key) {
+        auto row = db.queryRow("SELECT s.value FROM user_settings s JOIN setting_definitions d ON d.id = s.setting_id "
+                               "WHERE d.key = ?", {std::string(key)});
+        return row ? server::ServerDatabase::textAt(*row, 0) : std::string("(default)");
+    };
+    EXPECT_EQ(stored("presence"), "false") << "left off, it is off in Settings";
+    EXPECT_EQ(stored("location"), "true");
+    auto shares = db.queryRow("SELECT share_location FROM users WHERE id = ?",
+                              {std::stoll(GameweaveUserOptions::lastLoggedInUserId())});
+    ASSERT_TRUE(shares);
+    EXPECT_EQ(server::ServerDatabase::integerAt(*shares, 0), 1);
     EXPECT_EQ(GameweaveUserOptions::userDistanceUnit(), 0);
     EXPECT_TRUE(GameweaveUserOptions::doneWithGetTheMost());
     EXPECT_EQ(GWIntroPresenter::presented(), nullptr) << "without Game Center the flow ends here";
+}
+
+TEST_F(AccountFormsTest, TheLinkingPageShowsWhichNetworksAreConnected) {
+    GameweaveUserOptions::setLoggedInUserHasPlazaconnectCredential(true);
+    GameweaveUserOptions::setLoggedInUserHasTwitterCredential(false);
+    show(make<GWLinkSocialNetworksController>());
+    Button* plaza = buttonTitled("Plaza Connected");
+    ASSERT_NE(plaza, nullptr);
+    EXPECT_FALSE(plaza->isEnabled());
+    EXPECT_EQ(buttonTitled("Connect Plaza"), nullptr);
+    Button* twitter = buttonTitled("Connect Twitter");
+    ASSERT_NE(twitter, nullptr);
+    EXPECT_TRUE(twitter->isEnabled());
 }
 
 TEST(CredentialStoreTest, HashesArePbkdf2Sha256AndSaltedPerCredential) {

@@ -1,13 +1,22 @@
 // A request the server refuses with 430: the pages of the networks the reply names, Twitter first,
-// the credential posted, and the request sent again once; a refused password keeps the page up.
+// the credential posted, and the request sent again once; a refused password keeps the page up. Plaza's
+// half runs through its login and permission dialogs against the loopback Plaza server.
+
+#include <cstdlib>
+
 
 #include "sdk/accounts/flows/GWExtendedCredentialControllers.h"
 #include "sdk/accounts/flows/GWIntroNavigationController.h"
+#include "sdk/accounts/dialogs/PZLoginDialog.h"
 #include "sdk/accounts/flows/GWIntroPresenter.h"
+#include "sdk/accounts/plaza/PZSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
+#include "sdk/kernel/GWSettings.h"
 #include "sdk/services/social/GWSocialNotificationService.h"
 #include "sdk/ui/GWDashboardHost.h"
 #include "server/gameweave/FailureControls.h"
+#include "server/gameweave/ServerSettings.h"
+#include "server/plaza/PlazaServer.h"
 #include "tests/sdk/accounts/flows/AccountFlowFixture.h"
 #include "tests/support/GoldenImage.h"
 
@@ -24,6 +33,8 @@ public:
 
 constexpr const char* kNeedsTwitter =
     "<?xml version=\"1.0\"?><errors><TwitterCredential>extended_credentials</TwitterCredential></errors>";
+constexpr const char* kNeedsPlaza =
+    "<?xml version=\"1.0\"?><errors><PlazaconnectCredential>extended_credentials</PlazaconnectCredential></errors>";
 constexpr const char* kNeedsBoth =
     "<?xml version=\"1.0\"?><errors><TwitterCredential>extended_credentials</TwitterCredential>"
     "<PlazaconnectCredential>extended_credentials</PlazaconnectCredential></errors>";
@@ -115,6 +126,42 @@ TEST_F(ExtendedCredentialsTest, BothNetworksAskTwitterFirstThenPlazaBeforeSendin
     EXPECT_NE(top<GWPlazaExtendedCredentialController>()->requestRequiringCredential(), nullptr);
     EXPECT_EQ(requestsTo("users/update_name.xml"), 1u) << "not sent again before the Plaza page is done";
     EXPECT_EQ(caller->successes, 0);
+}
+
+TEST_F(ExtendedCredentialsTest, PlazaLogsInAsksToPublishPostsAndSendsAgain) {
+    constexpr uint64_t kPlazaUid = 5000000003ULL;
+    server::PlazaServer::Options options;
+    options.apiKey = *GWSettings::Instance()->getSetting("plaza-application-key");
+    options.users.push_back({kPlazaUid, "pat@plaza.example", "plaza-pass", "Pat Plaza"});
+    server::PlazaServer plaza(options);
+    ::setenv("GW_PLAZA_URL", plaza.baseUrl().c_str(), 1);
+    server->state().settings.set(server::ServerSettings::kPlazaUrl, plaza.baseUrl());
+    server->state().settings.set(server::ServerSettings::kPlazaApiKey, options.apiKey);
+    server->state().credentials.add(me, "plazaconnect", std::to_string(kPlazaUid), "");
+
+    publishRefusedWith(kNeedsPlaza);
+    ASSERT_TRUE(runUntil([this] { return top<GWPlazaExtendedCredentialController>() != nullptr; }));
+    settle();
+    auto* page = top<GWPlazaExtendedCredentialController>();
+    ASSERT_TRUE(driver.pressButton("Log In to Plaza"));
+    ASSERT_TRUE(runUntil([&] { return page->loginDialog() && page->loginDialog()->title() == "Log in to Plaza"; }));
+    page->loginDialog()->webView()->stringByEvaluatingJavaScriptFromString(
+        "document.getElementById('email').value='pat@plaza.example';"
+        "document.getElementById('pass').value='plaza-pass';document.getElementById('login').submit(); 0");
+    // Logged in, the page asks Plaza for leave to post to the player's stream.
+    ASSERT_TRUE(runUntil([&] { return page->permissionDialog() && page->permissionDialog()->title() == "Request for Permission"; }));
+    EXPECT_EQ(page->permissionDialog()->permission(), "publish_stream");
+    EXPECT_EQ(requestsTo("users/update_name.xml"), 1u) << "nothing is sent again before the grant";
+    page->permissionDialog()->webView()->stringByEvaluatingJavaScriptFromString("document.getElementById('allow_button').click(); 0");
+    ASSERT_TRUE(runUntil([this] { return caller->successes == 1; }));
+    settle();
+    EXPECT_EQ(plaza.permissions(kPlazaUid), std::vector<std::string>{"publish_stream"});
+    EXPECT_TRUE(server->state().credentials.forPlayer(me, "plazaconnect")->extended);
+    EXPECT_EQ(requestsTo("users/update_name.xml"), 2u);
+    EXPECT_EQ(server->state().users.find(me)->name, "Published");
+    EXPECT_EQ(GWIntroPresenter::presented(), nullptr);
+    if (PZSession* session = PZSession::session()) session->logout();
+    ::unsetenv("GW_PLAZA_URL");
 }
 
 TEST_F(ExtendedCredentialsTest, AReplyNamingNoNetworkGivesTheRequestUp) {

@@ -1,6 +1,7 @@
 // The first run of the game against the loopback server: the approval page, the account check, the
-// naming or greeting page, the login with an e-mail address, and the link-social-networks page, each
-// driven by taps and typing as a player does.
+// naming or greeting page, the login with an e-mail address, and the link-social-networks page (and,
+// for a game with Game Center, the Game Center page after it), each driven by taps and typing as a
+// player does.
 
 #include <sys/stat.h>
 
@@ -85,6 +86,30 @@ TEST_F(FirstRunTest, ApprovingCreatesANamedAccountAndEndsOnTheLinkingPage) {
     EXPECT_TRUE(GameweaveUserOptions::doneWithGetTheMost());
     EXPECT_EQ(requestsTo("users/@me/settings.xml"), 0u) << "untouched switches send nothing";
     ASSERT_EQ(game.events, std::vector<std::string>{"online " + GameweaveUserOptions::lastLoggedInUserId()});
+}
+
+TEST_F(FirstRunTest, WithGameCenterTheFlowEndsOnTheGameCenterPage) {
+    gameCenter = true;
+    startFirstRun();
+    GWNewAccountController* naming = approve<GWNewAccountController>();
+    ASSERT_NE(naming, nullptr);
+    naming->nameEntryField()->setText("");
+    ASSERT_TRUE(driver.typeText(naming->nameEntryField(), "Marge"));
+    ASSERT_TRUE(driver.pressButton("Submit"));
+    ASSERT_TRUE(runUntil([this] { return top<GWLinkSocialNetworksController>() != nullptr; })) << describe();
+    settle();
+    ASSERT_TRUE(driver.pressButton("Continue"));
+    settle(3.0);  // the form's banner has gone
+    ASSERT_NE(top<GWGameCenterIntegrationController>(), nullptr) << describe();
+    EXPECT_TRUE(GameweaveUserOptions::doneWithGetTheMost());
+    EXPECT_FALSE(GameweaveSession::areErrorScreensAllowed()) << "not before the flow has ended";
+    EXPECT_TRUE(test::matchesGolden(frame(), "sdk/accounts/flows/golden/game_center_integration.png", 2));
+
+    ASSERT_TRUE(driver.pressButton("Continue"));
+    settle();
+    EXPECT_EQ(GWIntroPresenter::presented(), nullptr);
+    EXPECT_TRUE(GameweaveSession::areErrorScreensAllowed());
+    EXPECT_EQ(game.events, std::vector<std::string>{"online " + GameweaveUserOptions::lastLoggedInUserId()});
 }
 
 TEST_F(FirstRunTest, DecliningStoresTheRefusalAndSendsNothing) {

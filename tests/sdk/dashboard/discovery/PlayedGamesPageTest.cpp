@@ -104,6 +104,36 @@ TEST_F(PlayedGamesPageTest, AnotherPlayersGamesAreComparedWithTheLocalPlayers) {
     }
 }
 
+TEST_F(PlayedGamesPageTest, AnEmptyListSaysWhoseListIsEmpty) {
+    sql("UPDATE application_players SET favorite = 0");
+    auto mine = makePage();
+    push(mine);
+    waitForList(mine.get());
+    EXPECT_EQ(mine->getNoDataFoundMessage(), "Failed to download games list") << "one always plays the game he is in";
+    mine->onFavoriteGamesSelected();
+    const char* kMine = "You don't have any favorite games. To favorite this game go to the game tab and press the Fan Club button.";
+    ASSERT_TRUE(loop().runUntil([&] { return driver.findByText(kMine) != nullptr; }));
+
+    // Another player's favourites name him.
+    auto row = server->state().database.queryRow("SELECT id, name FROM users WHERE id != ? ORDER BY id LIMIT 1",
+                                                 {std::stoll(GameweaveUserOptions::lastLoggedInUserId())});
+    ASSERT_TRUE(row);
+    auto other = make<GWUser>();
+    other->setResourceId(std::to_string(server::ServerDatabase::integerAt(*row, 0)));
+    other->setName(server::ServerDatabase::textAt(*row, 1));
+    auto theirs = makePage();
+    framed()->pushViewControllerInContextOfUser(theirs, false, other);
+    loop().runUntilIdle();
+    waitForList(theirs.get());
+    theirs->onFavoriteGamesSelected();
+    const std::string kTheirs = other->name() + " has not added any favorite games yet.";
+    ASSERT_TRUE(loop().runUntil([&] { return driver.findByText(kTheirs) != nullptr; }));
+
+    auto friends = makePage();
+    friends->setScope(1);
+    EXPECT_EQ(friends->getNoDataFoundMessage(), "You have not added any Gameweave friends yet. Find friends on the friends tab.");
+}
+
 TEST_F(PlayedGamesPageTest, TheFriendsGamesAndADiscoveryPage) {
     auto friends = makePage();
     friends->setScope(1);

@@ -23,12 +23,12 @@ class SettingsPageTest : public DiscoveryFixture {
 protected:
     void SetUp() override {
         DiscoveryFixture::SetUp();
-        // The world's settings are yes-or-no switches; "Share my location" becomes of a type the page
-        // does not edit. And the settings with an effect on this device.
-        sql("UPDATE setting_definitions SET value_type = 'text' WHERE key = 'show_location'");
+        // The world's settings are yes-or-no switches; "E-mail me new messages" becomes of a type the
+        // page does not edit. And the settings with an effect on this device ("location" is the world's).
+        sql("UPDATE setting_definitions SET value_type = 'text' WHERE key = 'email_on_message'");
+        sql("UPDATE setting_definitions SET name = 'Share where I play' WHERE key = 'location'");
         sql("INSERT INTO setting_definitions (key, name, value_type, default_value) VALUES "
-            "('location', 'Share where I play', 'bool', 'false'), ('plazastream', 'Post to Plaza', 'bool', 'false'), "
-            "('newsletter_open_weave', 'Weave newsletter', 'bool', 'true')");
+            "('plazastream', 'Post to Plaza', 'bool', 'false'), ('newsletter_open_weave', 'Weave newsletter', 'bool', 'true')");
         startAndLogIn();
         openDashboard();
     }
@@ -69,7 +69,7 @@ TEST_F(SettingsPageTest, SwitchesShowTheServersValues) {
     } cases[] = {
         {"Show when I'm online", true, true},
         {"E-mail me when someone follows me", true, false},
-        {"Share my location", false, false},  // not a yes-or-no setting
+        {"E-mail me new messages", false, false},  // not a yes-or-no setting
         {"Weave newsletter", true, false},    // on at the server, but the player has no e-mail address
     };
     for (const Case& c : cases) {

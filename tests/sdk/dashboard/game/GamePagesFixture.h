@@ -82,10 +82,10 @@ protected:
         GWImageCache::shutdownCache();
         FacadeFixture::TearDown();
     }
-    // Starts the SDK and waits for the login.
-    void login() {
+    // Starts the SDK with `settings` and waits for the login.
+    void login(const GameweaveSettingsDictionary& settings = {}) {
         Ref<GWDelegatesContainer> delegates = GWDelegatesContainer::containerWithGameweaveDelegate(&game, &challengeGame, &game);
-        Gameweave::initializeWithProductKey(kProductKey, kProductSecret, "Brainloaf", {}, delegates.get());
+        Gameweave::initializeWithProductKey(kProductKey, kProductSecret, "Brainloaf", settings, delegates.get());
         waitForLogins(1);
         loop().runUntilIdle();
         me = std::stoll(GameweaveUserOptions::lastLoggedInUserId());

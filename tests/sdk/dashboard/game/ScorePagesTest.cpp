@@ -1,17 +1,26 @@
 // The leaderboard list, the score list and the score map against the loopback server seeded with
 // players and scores: the game's boards, a board's everyone and friends sections for each time scope
 // with the player's own row on top, the cells' rules (unranked, distances, downloads only for the
-// running game), the offline list, and the map's first load, zoom, callouts and refresh rules.
+// running game), the offline list, Game Center's scores merged into everyone's list with their own rows,
+// and the map's first load, zoom, callouts and refresh rules.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/foundation/Paths.h"
+#include "platform/gamecenter/GameCenter.h"
 #include "platform/location/LocationManager.h"
 #include "platform/ui/Label.h"
 #include "sdk/dashboard/game/GWHighScoreController.h"
 #include "sdk/dashboard/game/GWHighScoreMapViewController.h"
 #include "sdk/dashboard/game/GWLeaderboardController.h"
 #include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveSettings.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
+#include "sdk/gameweave/gamecenter/GameweaveGameCenterBridge.h"
 #include "sdk/gameweave/helpers/GameweaveLocation.h"
 #include "sdk/services/GWServicesOfflineClients.h"
 #include "sdk/services/scores/GWHighScore.h"
@@ -36,7 +45,8 @@ protected:
         server->state().scores.defineLeaderboard(fastest);
         LocationService::shared().setPosition(kTownHall);
         GameweaveUserOptions::setUserDistanceUnit(0);
-        login();
+        beforeLogin();
+        login(settings());
         ann = server->state().users.create("Ann").id;
         bob = server->state().users.create("Bob").id;
         carl = server->state().users.create("Carl").id;
@@ -50,6 +60,8 @@ protected:
         LocationService::shared().reset();
         GamePagesFixture::TearDown();
     }
+    virtual void beforeLogin() {}
+    virtual GameweaveSettingsDictionary settings() { return {}; }
     Ref<GWLeaderboard> board(int64_t id, const std::string& name) {
         auto b = make<GWLeaderboard>();
         b->setResourceId(std::to_string(id));
@@ -141,6 +153,65 @@ TEST_F(ScorePagesTest, EveryoneAndFriendsForEachTimeScopeWithThePlayersOwnRowOnT
     ASSERT_TRUE(settle([&] { return !scores->loadingInProcess(); }));
     EXPECT_EQ(requestsTo("client_applications/@me/high_scores.xml"), before + 2);
     EXPECT_EQ(lastRequestTo("client_applications/@me/high_scores.xml")->params.get("interval"), "1");
+}
+
+// The game with Game Center: the wins board mirrored as "brainloaf.wins", and a bundle that holds the
+// mappings beside the game's own files.
+class GameCenterScorePagesTest : public ScorePagesTest {
+protected:
+    void SetUp() override {
+        bundle = std::make_unique<test::TempDir>();
+        for (const auto& entry : std::filesystem::directory_iterator(Paths::bundleDir()))
+            std::filesystem::create_symlink(entry.path(), bundle->path() / entry.path().filename());
+        std::ofstream(bundle->path() / "GWGameCenter.plist")
+            << "<plist version=\"1.0\"><dict><key>Leaderboards</key><dict><key>" << kWins
+            << "</key><string>brainloaf.wins</string></dict><key>Achievements</key><dict/></dict></plist>";
+        ::setenv("GW_BUNDLE_DIR", bundle->path().c_str(), 1);
+        GameCenter::shared().reset();
+        GameCenter::shared().setAvailable(true);
+        GameCenter::shared().signIn({"G:1", "Marge"});
+        GameCenter::shared().addPlayer({"G:2", "Gail"});
+        const Date now = Date::now();
+        // Gail's 800 stands between Ann's 900 and Bob's 700.
+        GameCenter::shared().addScore({"G:2", "brainloaf.wins", 800, "800 wins", now, 0});
+        ScorePagesTest::SetUp();
+    }
+    // The game's own start installs the bridge before the SDK starts.
+    void beforeLogin() override { GameweaveGameCenterBridge::install(); }
+    void TearDown() override {
+        ScorePagesTest::TearDown();
+        GameCenter::shared().reset();
+        ::unsetenv("GW_BUNDLE_DIR");
+        bundle.reset();
+    }
+    GameweaveSettingsDictionary settings() override {
+        GameweaveSettingsDictionary s;
+        s.values.set(GameweaveSettingGameCenterEnabled, Value(true));
+        return s;
+    }
+    std::unique_ptr<test::TempDir> bundle;
+};
+
+TEST_F(GameCenterScorePagesTest, GameCenterScoresJoinEveryonesListInOrderWithTheirOwnRows) {
+    ASSERT_NE(GameweaveGameCenterBridge::gameCenter(), nullptr);
+    ASSERT_EQ(GameweaveGameCenterBridge::getGameCenterLeaderboardCategory(std::to_string(kWins)), "brainloaf.wins");
+    ASSERT_TRUE(settle([] { return GameweaveGameCenterBridge::isLoggedIntoGameCenter(); }));
+    auto scores = scorePage();
+    show(scores);
+    ASSERT_TRUE(settle([&] { return scores->sections().has_value(); }));
+    ASSERT_EQ(scores->sections()->size(), 3u);
+    ASSERT_EQ(scores->tableView()->numberOfRowsInSection(2), 5) << "four of the server's and Gail's";
+    std::vector<std::string> names;
+    for (int row = 0; row < 5; ++row) names.push_back(cell(scores.get(), {2, row})->scoreLabel()->text());
+    EXPECT_EQ(names, (std::vector<std::string>{"900 wins", "800 wins", "700 wins", "500 wins", "300 wins"}));
+    GWHighScoreCell* gail = cell(scores.get(), {2, 1});
+    EXPECT_FALSE(gail->isUserInteractionEnabled()) << "a Game Center row opens no profile";
+    EXPECT_TRUE(gail->disclosureIndicator()->isHidden());
+    // Its name comes from Game Center after the row has shown.
+    ASSERT_TRUE(settle([&] { return cell(scores.get(), {2, 1})->nameLabel()->text() == "2. Gail"; }));
+    EXPECT_EQ(cell(scores.get(), {2, 2})->nameLabel()->text(), "3. Bob");
+    EXPECT_EQ(cell(scores.get(), {0, 0})->nameLabel()->text(), "4. " + GameweaveUserOptions::lastLoggedInUserName())
+        << "the player's own row takes his rank in the merged list";
 }
 
 TEST_F(ScorePagesTest, NothingShowsUntilBothHalvesAreInAndAFailureKeepsTheList) {

@@ -16,7 +16,7 @@
 #include "sdk/dashboard/game/GWSendChallengeHeaderController.h"
 #include "sdk/dashboard/shell/GWDashboardPresentation.h"
 #include "sdk/gameweave/Gameweave.h"
-#include "sdk/gameweave/GameweaveDashboard.h"
+#include "sdk/gameweave/GameweaveShellHost.h"
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/services/challenges/GWChallenge.h"
 #include "sdk/services/challenges/GWChallengeService.h"
@@ -71,7 +71,7 @@ protected:
     void TearDown() override {
         Gameweave::dismissDashboard();
         loop().advance(1.0);
-        GameweaveDashboard::install(nullptr);
+        GameweaveShellHost::install(nullptr);
         GamePagesFixture::TearDown();
     }
 

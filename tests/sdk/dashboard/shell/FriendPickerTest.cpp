@@ -128,6 +128,55 @@ TEST_F(FriendPickerTest, AFailedDownloadSaysSoAndOffersAWayOut) {
     EXPECT_EQ(caller.cancelled, 1);
 }
 
+// Over an open landscape dashboard (the Message Center's compose button) the picker comes up as a
+// modal page: it must stand as the dashboard does, its top edge and its right edge where the
+// dashboard's are, and cover the same part of the portrait window.
+TEST_F(FriendPickerTest, OverAnOpenDashboardThePickerStandsAsTheDashboardDoes) {
+    // As in the game, the window's root controller is the game's, turned to landscape by the window;
+    // the dashboard is laid over it.
+    struct GameScreen : ViewController {
+        bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation o) override { return isLandscape(o); }
+    };
+    auto game = make<GameScreen>();
+    window->addSubview(game->view());
+    ASSERT_EQ(game->interfaceOrientation(), InterfaceOrientation::LandscapeRight);
+    startAndLogIn();
+    openDashboard();
+    View* dashboard = root()->view();
+    GWFriendPickerController::launchPickerWithDelegate(&caller, "Select a friend to message");
+    loop().advance(0.6);
+    ViewController* modal = root()->modalViewController();
+    ASSERT_NE(modal, nullptr);
+    auto* nav = dynamic_cast<GWFramedNavigationController*>(modal);
+    ASSERT_NE(nav, nullptr);
+    ASSERT_NE(dynamic_cast<GWFriendPickerController*>(nav->viewControllers().front().get()), nullptr);
+    View* page = nav->view();
+    Size size = page->bounds().size;
+    EXPECT_GT(size.width, size.height);  // laid out for landscape
+    const View* window = page->window();
+    ASSERT_NE(window, nullptr);
+    auto across = [&](const View* v) {
+        Point o = v->convertPointTo({0, 0}, window), x = v->convertPointTo({1, 0}, window);
+        return Point{x.x - o.x, x.y - o.y};
+    };
+    Point pageAcross = across(page), dashboardAcross = across(dashboard);
+    EXPECT_NEAR(pageAcross.x, dashboardAcross.x, 1e-6);
+    EXPECT_NEAR(pageAcross.y, dashboardAcross.y, 1e-6);
+    Rect onScreen = page->convertRectTo(page->bounds(), window);
+    Rect dashboardOnScreen = dashboard->convertRectTo(dashboard->bounds(), window);
+    EXPECT_NEAR(onScreen.x(), dashboardOnScreen.x(), 0.5);
+    EXPECT_NEAR(onScreen.y(), dashboardOnScreen.y(), 0.5);
+    EXPECT_NEAR(onScreen.width(), dashboardOnScreen.width(), 0.5);
+    EXPECT_NEAR(onScreen.height(), dashboardOnScreen.height(), 0.5);
+
+    // Cancelling takes the picker away and leaves the dashboard open.
+    ASSERT_TRUE(driver.tap(nav->viewControllers().front()->rightBarButton()));
+    loop().advance(0.6);
+    EXPECT_EQ(root()->modalViewController(), nullptr);
+    EXPECT_TRUE(GameweaveDashboardLaunch::isShowingFullScreen());
+    EXPECT_EQ(caller.cancelled, 1);
+}
+
 TEST_F(FriendPickerTest, OfflineNothingOpensAndNobodyIsTold) {
     startAndLogIn();
     NetworkReachability::setSystemFlags(0);

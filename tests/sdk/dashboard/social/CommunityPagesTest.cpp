@@ -98,7 +98,49 @@ TEST_F(CommunityPagesTest, AConversationIsStartedWrittenInAndPolledWithTheOnline
     driver.tap(field);
     typeIntoFocus("   ");
     ASSERT_TRUE(driver.pressButton("Send"));
-    ASSERT_TRUE(until([&] { return alertMessage().find("Body can't be blank") != std::string::npos; }));
+    // The refusal shows on the page itself, and the text is back in the box.
+    ASSERT_TRUE(until([&] { return page->noticeLabel()->text().find("Body can't be blank") != std::string::npos; }));
+    EXPECT_FALSE(page->noticeLabel()->isHidden());
+    EXPECT_EQ(field->text(), "   ");
+    EXPECT_EQ(alertMessage(), "");
+}
+
+TEST_F(CommunityPagesTest, AnnouncementsThatCouldNotBeHadSayTheServerCouldNotBeReached) {
+    GWAnnouncementService::clearLocalAnnouncements();
+    server->stop();
+    GWAnnouncementService::downloadAnnouncements();
+    ASSERT_TRUE(until([] { return GWAnnouncementService::sharedInstance()->lastDownloadFailed(); }));
+    show(GWAnnouncementBrowserController::announcementBrowser());
+    EXPECT_TRUE(until([&] { return driver.findByText("The server could not be reached. The announcements will show here once it can be."); }));
+    EXPECT_FALSE(driver.findByText("There are no announcements"));
+
+    // Reached again, an empty set is no news.
+    server->start();
+    GWAnnouncementService::downloadAnnouncements();
+    ASSERT_TRUE(until([] { return !GWAnnouncementService::sharedInstance()->lastDownloadFailed(); }));
+    nav->pushViewController(GWAnnouncementBrowserController::announcementBrowser(), false);
+    settle();
+    EXPECT_TRUE(until([&] { return driver.findByText("There are no announcements"); }));
+}
+
+TEST_F(CommunityPagesTest, AReopenedConversationListsItsMessagesInTheLivePagesOrderNewestLast) {
+    const int64_t id = conversationWithAnn();
+    for (const char* body : {"first", "second", "third"}) state().forums.addPost(id, ann, body);
+    auto page = GWConversationController::conversationWithId(std::to_string(id), annUser());
+    show(page);
+    ASSERT_TRUE(until([&] { return page->hasCompletedInitialIndex() && driver.findByText("third"); }));
+    auto y = [&](const char* text) {
+        View* v = driver.findByText(text);
+        return v ? ViewDriver::frameInWindowSpace(v).y() : -1.0;
+    };
+    EXPECT_LT(y("first"), y("second"));
+    EXPECT_LT(y("second"), y("third"));
+
+    // A message that comes in while the page is open goes under them.
+    state().forums.addPost(id, ann, "fourth");
+    loop().advance(3.0);
+    ASSERT_TRUE(until([&] { return driver.findByText("fourth"); }));
+    EXPECT_LT(y("third"), y("fourth"));
 }
 
 TEST_F(CommunityPagesTest, AnEmptyBoxSendsNothingAndBubblesSitByAuthor) {

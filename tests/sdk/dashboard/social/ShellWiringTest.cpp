@@ -1,7 +1,8 @@
 // The social pages inside the dashboard shell, as the product installs them: loaded by name onto the
 // dashboard's framed stack, with their player banners, the context player of a pushed profile, a
 // report over the dashboard's root controller, the message box under the frame and the keyboard
-// allowance, and the inbox's compose button opening the shell's friend picker.
+// allowance, the inbox's compose button opening the shell's friend picker, and a conversation begun with
+// the friend picked there or with the player an inbox was made for.
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,10 @@
 #include "sdk/dashboard/social/players/GWMyWeaveController.h"
 #include "sdk/dashboard/social/profile/GWProfileController.h"
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
+#include "server/gameweave/SocialRecords.h"
 #include "tests/sdk/dashboard/social/SocialShellFixture.h"
 
 namespace gw::testing {
@@ -149,6 +152,45 @@ TEST_F(ShellWiringTest, TheInboxComposeButtonOpensTheShellsFriendPicker) {
     inbox.reset();
     second->cancel();
     loop().advance(1.0);
+}
+
+TEST_F(ShellWiringTest, AConversationBegunFromComposeOrForAPlayerIsPushed) {
+    const int64_t me = std::stoll(GameweaveUserOptions::lastLoggedInUserId());
+    server::follow(server->state().database, me, ann, 0);
+    GWFramedNavigationController* nav = framed();
+    ASSERT_NE(nav, nullptr);
+    Ref<ViewController> inbox = GWControllerLoader::load("InboxIMConversations", nullptr);
+    nav->pushViewController(inbox, true);
+    loop().advance(1.0);
+    ASSERT_TRUE(driver.tap(inbox->rightBarButton()));
+    loop().advance(1.0);
+    auto* modal = dynamic_cast<NavigationController*>(root()->modalViewController());
+    ASSERT_NE(modal, nullptr);
+    auto* picker = dynamic_cast<GWFriendPickerController*>(modal->viewControllers().front().get());
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(loop().runUntil([&] { return picker->sections().has_value() && driver.findByText("Ann"); }));
+    ASSERT_TRUE(driver.tap(driver.findByText("Ann")));
+    // The picker goes, the conversation with Ann is started on the server and its page pushed.
+    auto conversationOnTop = [&] {
+        loop().advance(0.1);
+        auto* page = dynamic_cast<GWConversationController*>(nav->topViewController());
+        return page && page->conversationId().has_value() && root()->modalViewController() == nullptr;
+    };
+    ASSERT_TRUE(loop().runUntil(conversationOnTop));
+    auto* conversation = dynamic_cast<GWConversationController*>(nav->topViewController());
+    EXPECT_EQ(conversation->title(), "Ann");
+    EXPECT_EQ(requestsTo("discussions.xml", "POST"), 1u);
+    EXPECT_TRUE(inbox->rightBarButton()->isEnabled());
+
+    // An inbox made for a player begins the conversation as soon as it is shown.
+    nav->popToRootViewController(false);
+    loop().advance(1.0);
+    nav->pushViewController(GWInboxController::initAndBeginConversationWith(annUser()), true);
+    ASSERT_TRUE(loop().runUntil(conversationOnTop));
+    EXPECT_EQ(nav->topViewController()->title(), "Ann");
+    EXPECT_EQ(requestsTo("discussions.xml", "POST"), 2u);
+    ASSERT_GE(nav->viewControllers().size(), 2u);
+    EXPECT_NE(dynamic_cast<GWInboxController*>(nav->viewControllers()[nav->viewControllers().size() - 2].get()), nullptr);
 }
 
 }  // namespace

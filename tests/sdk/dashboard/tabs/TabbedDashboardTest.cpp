@@ -106,6 +106,25 @@ protected:
     }
 };
 
+// The counts change while the dashboard is open (a page loads the inbox, a challenge arrives): the
+// tabs' badges follow at once, whichever page is shown.
+TEST_F(TabbedDashboardTest, TheTabsBadgesFollowTheCountsWhileOpen) {
+    startAndLogIn();
+    GameweaveUserOptions::setUnviewedChallengesCount(0);
+    GameweaveUserOptions::setPendingFriendsCount(0);
+    GameweaveUserOptions::setUnreadIMCount(0, 0, 0);
+    openDashboard();
+    ASSERT_TRUE(dashboard());
+    const int announcements = tab(0)->badgeView()->value();
+    GameweaveUserOptions::setPendingFriendsCount(2);
+    GameweaveUserOptions::setUnreadIMCount(1000);
+    EXPECT_EQ(tab(1)->badgeView()->value(), 1002);
+    GameweaveUserOptions::setUnviewedChallengesCount(4);
+    EXPECT_EQ(tab(0)->badgeView()->value(), announcements + 4);
+    GameweaveUserOptions::setUnreadIMCount(0);
+    EXPECT_EQ(tab(1)->badgeView()->value(), 2);
+}
+
 TEST_F(TabbedDashboardTest, OpensOnItsThreeTabsWithBadgesAndEachTabsFirstPage) {
     startAndLogIn();
     GameweaveUserOptions::setUnviewedChallengesCount(2);

@@ -1,6 +1,6 @@
 // The web navigation stack against the loopback server's welcome pages: the page's script pushes and
-// pops levels, dresses the bar, shows alerts, pushes native pages and dismisses the stack; the query
-// options; a first page that fails.
+// pops levels, dresses the bar, shows alerts, pushes native pages (which find their stack) and dismisses
+// the stack; the query options; a first page that fails.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include "platform/ui/AlertView.h"
 #include "sdk/dashboard/web/GWWebNavContentController.h"
 #include "sdk/dashboard/web/GWWebNavController.h"
+#include "sdk/dashboard/web/ViewControllerGameweave.h"
 #include "sdk/gameweave/helpers/GameweaveRootController.h"
 #include "sdk/ui/widgets/GWImageView.h"
 #include "tests/sdk/dashboard/web/WebPageFixture.h"
@@ -172,6 +173,12 @@ TEST_F(WebNavControllerTest, ActionsAlertsNativePagesAndDismissal) {
     eval("document.getElementById('help').click(); 0");
     ASSERT_TRUE(settle([&] { return dynamic_cast<HelpPage*>(top()) != nullptr; }));
     EXPECT_EQ(static_cast<HelpPage*>(top())->topic, "welcome");
+    EXPECT_EQ(ViewControllerGameweave::webNavController(*top()), stack.get()) << "the native page knows its web stack";
+    EXPECT_EQ(ViewControllerGameweave::webNavController(*stack), nullptr) << "the stack itself is in none";
+    {
+        auto plain = make<NavigationController>(make<HelpPage>());
+        EXPECT_EQ(ViewControllerGameweave::webNavController(*plain->topViewController()), nullptr);
+    }
     loop().advance(1);
     stack->popViewController(false);
     loop().advance(1);

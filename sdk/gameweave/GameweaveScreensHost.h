@@ -1,7 +1,7 @@
 #pragma once
 // The screens the facade puts up: the approval question, the account confirmation after approving
-// and the link-social-networks introduction (error pages are the dashboard's: GameweaveDashboard.h).
-// The account pages install their own with GameweaveScreens::install; until then the built-in
+// and the link-social-networks introduction (error pages are the dashboard's: GameweaveShellHost.h).
+// The account pages install their own with GameweaveScreensHost::install; until then the built-in
 // screens answer:
 // - approval: a platform alert "Allow <game> to use Gameweave?" with "Don't Allow" and "Allow", whose
 //   answer goes to GameweaveLogin::userDidApproveWeave (then the approved or denied delegate runs);
@@ -21,9 +21,9 @@ namespace gw {
 class GWActionRequest;
 class Object;
 
-class GameweaveScreens {
+class GameweaveScreensHost {
 public:
-    virtual ~GameweaveScreens() = default;
+    virtual ~GameweaveScreensHost() = default;
 
     // Asks the player to approve the SDK; the answer reaches GameweaveLogin::userDidApproveWeave and then
     // `approved` or `denied`.
@@ -57,9 +57,9 @@ public:
     // The SDK shuts down: every screen it put up goes, without answering.
     virtual void closeScreens();
 
-    static void install(GameweaveScreens* screens);
+    static void install(GameweaveScreensHost* screens);
     // The installed screens, or the built-in ones.
-    static GameweaveScreens& current();
+    static GameweaveScreensHost& current();
 
 protected:
     bool mSeenLinkSocialNetworks = false;

@@ -1,4 +1,4 @@
-#include "sdk/gameweave/GameweaveScreens.h"
+#include "sdk/gameweave/GameweaveScreensHost.h"
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertView.h"
@@ -44,12 +44,12 @@ private:
 };
 
 ApprovalAlertDelegate gApprovalAlert;
-GameweaveScreens gBuiltIn;
-GameweaveScreens* gInstalled = nullptr;
+GameweaveScreensHost gBuiltIn;
+GameweaveScreensHost* gInstalled = nullptr;
 
 }  // namespace
 
-void GameweaveScreens::presentUserWeaveApproval(const GWDelegate& approved, const GWDelegate& denied) {
+void GameweaveScreensHost::presentUserWeaveApproval(const GWDelegate& approved, const GWDelegate& denied) {
     gApprovalAlert.mApproved = approved;
     gApprovalAlert.mDenied = denied;
     std::string game = GameweaveSession::applicationDisplayName();
@@ -59,21 +59,21 @@ void GameweaveScreens::presentUserWeaveApproval(const GWDelegate& approved, cons
     gApprovalAlert.mAlert->show();
 }
 
-bool GameweaveScreens::isIntroActive() const { return gApprovalAlert.mAlert != nullptr; }
+bool GameweaveScreensHost::isIntroActive() const { return gApprovalAlert.mAlert != nullptr; }
 
-void GameweaveScreens::presentConfirmAccount(const GWDelegate& complete) {
+void GameweaveScreensHost::presentConfirmAccount(const GWDelegate& complete) {
     Ref<ConfirmAccountRun> run = make<ConfirmAccountRun>(complete);
     GWDelegate done(run.get(), &ConfirmAccountRun::finished);
     GameweaveLogin::doBootstrap(false, GameweaveUserOptions::lastLoggedInUserId(), done, done);
 }
 
-void GameweaveScreens::presentLinkSocialNetworks() {
+void GameweaveScreensHost::presentLinkSocialNetworks() {
     mSeenLinkSocialNetworks = true;
     // Nothing to show: the introduction ends on the next turn, as a page closed at once would.
     RunLoop::main().performAfterDelay(0, [] { GameweaveLogin::dismissRootControllerOrItsModal(); });
 }
 
-void GameweaveScreens::closeScreens() {
+void GameweaveScreensHost::closeScreens() {
     Ref<AlertView> alert = std::move(gApprovalAlert.mAlert);
     gApprovalAlert.mApproved = GWDelegate();
     gApprovalAlert.mDenied = GWDelegate();
@@ -82,14 +82,14 @@ void GameweaveScreens::closeScreens() {
     alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
 }
 
-void GameweaveScreens::launchGetExtendedCredentialsFlow(GWActionRequest* request, const std::vector<uint8_t>& replyBody,
+void GameweaveScreensHost::launchGetExtendedCredentialsFlow(GWActionRequest* request, const std::vector<uint8_t>& replyBody,
                                                         Object* noticeUserData) {
     // The pages by name, as the controller loader finds them; none: the request is given up.
     GameweaveHooks::launchGetExtendedCredentialsFlowForRequest(request, replyBody, noticeUserData);
 }
 
-void GameweaveScreens::install(GameweaveScreens* screens) { gInstalled = screens; }
+void GameweaveScreensHost::install(GameweaveScreensHost* screens) { gInstalled = screens; }
 
-GameweaveScreens& GameweaveScreens::current() { return gInstalled ? *gInstalled : gBuiltIn; }
+GameweaveScreensHost& GameweaveScreensHost::current() { return gInstalled ? *gInstalled : gBuiltIn; }
 
 }  // namespace gw

@@ -1,4 +1,4 @@
-#include "game/app/MultiplayerHookup.h"
+#include "game/app/GameMultiplayerDelegate.h"
 
 #include "game/GameGlobals.h"
 #include "game/screens/LobbyActions.h"
@@ -8,21 +8,21 @@
 namespace gw {
 namespace {
 
-MultiplayerHookup sHookup;
+GameMultiplayerDelegate sHookup;
 
 }  // namespace
 
-void MultiplayerHookup::didLogoutFromMultiplayerServer() {
+void GameMultiplayerDelegate::didLogoutFromMultiplayerServer() {
     if (IsMpGame) State = MAIN_MENU;
 }
 
-void MultiplayerHookup::networkDidUpdateLobby() { LobbyUpdated = true; }
+void GameMultiplayerDelegate::networkDidUpdateLobby() { LobbyUpdated = true; }
 
-void MultiplayerHookup::allOutgoingGameMovesSent() { OnlineSendSucceeded(); }
+void GameMultiplayerDelegate::allOutgoingGameMovesSent() { OnlineSendSucceeded(); }
 
-void MultiplayerHookup::outgoingMovesFailed(unsigned) { OnlineSendFailed(); }
+void GameMultiplayerDelegate::outgoingMovesFailed(unsigned) { OnlineSendFailed(); }
 
-void MultiplayerHookup::gameDidFinish(GWMultiplayerGame* game) { OnlineGameFinished(game); }
+void GameMultiplayerDelegate::gameDidFinish(GWMultiplayerGame* game) { OnlineGameFinished(game); }
 
 void InitMultiplayer() {
     if (!GWMultiplayerService::sharedInstance()) return;

@@ -1,7 +1,7 @@
 #pragma once
 // What the facade asks of the dashboard shell: the root controller that holds the dashboard over the
 // game, the tabbed dashboard it opens on, the single pages and overlays shown full screen, and their
-// dismissal. The shell installs its own (GameweaveDashboard::install) when the product starts; until
+// dismissal. The shell installs its own (GameweaveShellHost::install) when the product starts; until
 // then nothing opens (logged) and every query answers "no dashboard".
 //
 // The facade keeps the public operations (Gameweave::launchDashboard... and the queries); this seam
@@ -30,7 +30,7 @@ extern const char* const GameweaveControllerFindFriends;       // "ImportFriends
 extern const char* const GameweaveControllerWhosPlaying;       // "WhosPlaying"
 extern const char* const GameweaveControllerHighScores;        // "HighScore"
 
-class GameweaveDashboard {
+class GameweaveShellHost {
 public:
     // One element of a launch list: a page by short name, or the page itself.
     // (Its members are defined where ViewController is complete, so that this header needs only its
@@ -48,7 +48,7 @@ public:
         Ref<ViewController> controller;
     };
 
-    virtual ~GameweaveDashboard() = default;
+    virtual ~GameweaveShellHost() = default;
 
     // Opens the tabbed dashboard on `tab` (empty: the stored first screen, else its default tab) and
     // pushes `pages` onto that tab's stack, or shows the tab at its root when the hub is open already.
@@ -84,9 +84,9 @@ public:
     // Pops the tabs not shown to their roots and reloads their lists; refreshes every banner.
     virtual void reloadInactiveTabBars();
 
-    static void install(GameweaveDashboard* dashboard);
+    static void install(GameweaveShellHost* dashboard);
     // The installed dashboard, or the built-in one that shows nothing.
-    static GameweaveDashboard& current();
+    static GameweaveShellHost& current();
 };
 
 }  // namespace gw

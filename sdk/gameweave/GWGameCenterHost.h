@@ -1,24 +1,24 @@
 #pragma once
 // What the facade asks of the Game Center bridge: make its state object when Game Center is in use
 // (after the SDK's login, or when the player declined the SDK) and release it at shutdown. The bridge
-// installs itself with GWGameCenterLink::install; until one is installed, starting Game Center does
+// installs itself with GWGameCenterHost::install; until one is installed, starting Game Center does
 // nothing and releasing it does nothing. Not retained: the installer keeps it alive until it installs
 // another or null. Main thread only.
 
 namespace gw {
 
-class GWGameCenterLink {
+class GWGameCenterHost {
 public:
-    virtual ~GWGameCenterLink() = default;
+    virtual ~GWGameCenterHost() = default;
 
     // Game Center is in use and the SDK asks for it: create the state object and log in.
     virtual void createGameCenter() = 0;
     // Shutdown: release the state object.
     virtual void releaseGameCenter() = 0;
 
-    static void install(GWGameCenterLink* link);
+    static void install(GWGameCenterHost* link);
     // The installed bridge, or null.
-    static GWGameCenterLink* current();
+    static GWGameCenterHost* current();
 };
 
 }  // namespace gw

@@ -8,7 +8,7 @@
 
 namespace gw {
 
-class MultiplayerHookup : public GWMultiplayerDelegate {
+class GameMultiplayerDelegate : public GWMultiplayerDelegate {
 public:
     void didLogoutFromMultiplayerServer() override;
     void networkDidUpdateLobby() override;

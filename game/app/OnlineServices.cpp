@@ -1,12 +1,12 @@
-#include "game/app/GameweaveSeam.h"
+#include "game/app/OnlineServices.h"
 
 #include "game/app/MPNotification.h"
 #include "promo/facade/Marquee.h"
 #include "promo/util/MQClientConstants.h"
 #include "sdk/gameweave/Gameweave.h"
-#include "sdk/services/GWAchievementService.h"
-#include "sdk/services/scores/GWHighScoreService.h"
-#include "sdk/services/scores/GWHighScoreServicePrivate.h"
+#include "sdk/services/GWAchievement.h"
+#include "sdk/services/scores/GWHighScore.h"
+#include "sdk/services/scores/GWLeaderboard.h"
 
 namespace gw {
 
@@ -19,15 +19,15 @@ void ShowPromotion() { Marquee::loadChartsWithDelegate(_notify.get(), nullptr); 
 
 void UnlockAchievement(const char* id) {
     if (!id || !Gameweave::isRunning()) return;
-    GWAchievementService::queueUpdateAchievement(id, 100.0, false);
+    GWAchievement::achievement(id)->unlockAndDefer();
 }
 
 void SubmitVictoryScore() {
     if (!Gameweave::isRunning()) return;
-    long long best = 0;
-    const bool found = GWHighScoreServicePrivate::getPreviousHighScoreLocal(&best, kVictoryLeaderboardId);
-    const long long score = found ? best + 5 : 1505;
-    GWHighScoreService::setHighScore(score, kVictoryLeaderboardId, GWDelegate(), GWDelegate());
+    Ref<GWLeaderboard> board = GWLeaderboard::leaderboard(kVictoryLeaderboardId);
+    if (!board) return;  // the bundle's offline configuration defines it; a store without it has no board
+    Ref<GWHighScore> best = board->highScoreForCurrentUser();
+    GWHighScore::initForSubmissionWithScore(best ? best->score() + 5 : 1505)->submitTo(board.get());
 }
 
 }  // namespace gw

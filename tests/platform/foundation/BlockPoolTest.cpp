@@ -1,0 +1,81 @@
+// The block pool: blocks of every size keep what is written into them apart from each other, and
+// values built on one thread are read and freed on another, also after the building thread ended.
+#include "platform/foundation/BlockPool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/Value.h"
+
+namespace gw {
+namespace {
+
+TEST(BlockPoolTest, BlocksOfEverySizeAreAlignedAndApart) {
+    struct Taken {
+        unsigned char* block;
+        size_t size;
+    };
+    std::vector<Taken> taken;
+    for (int round = 0; round < 3; ++round) {
+        for (size_t size = 1; size <= BlockPool::kLargestBlock + 40; size += round + 1) {
+            auto* block = static_cast<unsigned char*>(BlockPool::allocate(size));
+            ASSERT_EQ(reinterpret_cast<uintptr_t>(block) % alignof(std::max_align_t), 0u) << size;
+            std::memset(block, static_cast<int>(size & 0xFF), size);
+            taken.push_back({block, size});
+        }
+        // Give back every other block, so that the next round gets reused blocks among new ones.
+        for (size_t i = 0; i < taken.size(); i += 2) {
+            for (size_t k = 0; k < taken[i].size; ++k) ASSERT_EQ(taken[i].block[k], taken[i].size & 0xFF);
+            BlockPool::deallocate(taken[i].block, taken[i].size);
+            taken[i].block = nullptr;
+        }
+        std::erase_if(taken, [](const Taken& t) { return t.block == nullptr; });
+    }
+    for (const Taken& t : taken) {
+        for (size_t k = 0; k < t.size; ++k) ASSERT_EQ(t.block[k], t.size & 0xFF);
+        BlockPool::deallocate(t.block, t.size);
+    }
+    BlockPool::deallocate(nullptr, 16);
+}
+
+Value document(int tag) {
+    Value::Array items;
+    for (int i = 0; i < 2000; ++i)
+        items.push_back(Value::dict({{"id", i + tag}, {"name", "a name longer than fourteen bytes " + std::to_string(i)}}));
+    return Value(std::move(items));
+}
+
+void expectDocument(const Value& v, int tag) {
+    ASSERT_EQ(v.size(), 2000u);
+    for (int i = 0; i < 2000; i += 97) {
+        EXPECT_EQ(v[i]["id"].asInt(), i + tag);
+        EXPECT_EQ(v[i]["name"].asString(), "a name longer than fourteen bytes " + std::to_string(i));
+    }
+}
+
+TEST(BlockPoolTest, ValuesOutliveTheThreadThatBuiltThem) {
+    // Built on threads that end before the values are read, copied and freed here.
+    std::vector<Value> built(4);
+    std::vector<std::thread> builders;
+    for (int t = 0; t < 4; ++t) builders.emplace_back([&built, t] { built[static_cast<size_t>(t)] = document(t * 10000); });
+    for (auto& b : builders) b.join();
+    for (int t = 0; t < 4; ++t) expectDocument(built[static_cast<size_t>(t)], t * 10000);
+
+    // Freed on other threads while this one builds anew from the blocks the ended threads handed back.
+    std::vector<std::thread> freers;
+    for (auto& v : built) freers.emplace_back([v = std::move(v)]() mutable { v = Value(); });
+    const Value mine = document(7);
+    for (auto& f : freers) f.join();
+    expectDocument(mine, 7);
+    const Value again = document(8);
+    expectDocument(again, 8);
+    expectDocument(mine, 7);
+}
+
+}  // namespace
+}  // namespace gw

@@ -1,0 +1,258 @@
+// Every page of the dashboard as a player opens it over the game, in landscape, against the loopback
+// server's world: one row a page, with the data it is shown with and, for some, the reviewed picture
+// it must look like. Each page is looked over for text beyond its label or the screen's sides, counts
+// cut short, content that runs off the bottom with no way to scroll to it, and internal strings.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "platform/ui/Application.h"
+#include "platform/ui/ScreenBridge.h"
+#include "platform/ui/ViewAnimation.h"
+#include "platform/ui/ViewDriver.h"
+#include "platform/ui/Window.h"
+#include "sdk/dashboard/shell/GWRootController.h"
+#include "sdk/dashboard/tabs/GWTabbedDashboardController.h"
+#include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
+#include "sdk/gameweave/GameweaveScreensHost.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
+#include "sdk/start/GameweaveStart.h"
+#include "sdk/ui/loader/GWControllerLoader.h"
+#include "sdk/ui/navigation/GWDeadEndErrorController.h"
+#include "sdk/ui/navigation/GWLoadingController.h"
+#include "sdk/ui/navigation/GWNavigationController.h"
+#include "sdk/ui/tables/GWTableControllerHelper.h"
+#include "server/gameweave/SocialWorld.h"
+#include "tests/sdk/dashboard/pages/PageInspector.h"
+#include "tests/sdk/gameweave/FacadeSupport.h"
+#include "tests/support/GoldenImage.h"
+#include "tests/support/RenderTest.h"
+
+namespace gw::testing {
+namespace {
+
+// The data a page is shown with.
+enum class Data {
+    World,  // the seeded world
+    Long,   // the world with a 40-character name, a 10-digit score and a thousand unread messages
+    Empty,  // the world, but the new player is welcomed by nobody: his own lists are empty
+};
+
+struct PageRow {
+    const char* name;
+    int tab;              // the tab it is reached from (0: the game, 1: My Weave, 2: Games)
+    const char* push;     // the page pushed on that tab's stack by its loader name ("": the tab's first page)
+    bool openFirstRow;    // then the first row of that page is tapped, as the player opens a board
+    Data data;
+    const char* golden;   // under tests/sdk/dashboard/pages/golden/ ("": none)
+};
+
+const PageRow kPages[] = {
+    {"GameHub", 0, "", false, Data::World, ""},  // its tab's badge comes when the challenges have loaded
+    {"MyWeave", 1, "", false, Data::Long, "my_weave_long.png"},
+    {"Games", 2, "", false, Data::World, ""},
+    {"Leaderboards", 0, "Leaderboard", false, Data::World, ""},
+    {"HighScores", 0, "Leaderboard", true, Data::Long, "high_scores_long.png"},
+    {"Achievements", 0, "AchievementList", false, Data::World, ""},
+    {"Challenges", 0, "ChallengeList", false, Data::World, ""},
+    {"ChallengesEmpty", 0, "ChallengeList", false, Data::Empty, ""},
+    {"FanClub", 0, "FanClub", false, Data::World, ""},
+    {"Friends", 1, "Friends", false, Data::World, ""},
+    {"FriendsEmpty", 1, "Friends", false, Data::Empty, "friends_empty.png"},
+    {"MessageCenter", 1, "InboxTopLevel", false, Data::Long, ""},
+    {"Conversations", 1, "InboxIMConversations", false, Data::World, ""},
+    {"ForumThreads", 1, "InboxSubscribedForumThreads", false, Data::World, ""},
+    {"PlayedGames", 1, "PlayedGame", false, Data::World, ""},
+    {"Settings", 1, "UserSetting", false, Data::World, ""},
+    {"FindUser", 1, "FindUser", false, Data::World, ""},
+    {"ImportFriends", 1, "ImportFriends", false, Data::World, ""},
+    {"WhosPlaying", 0, "WhosPlaying", false, Data::World, ""},
+    {"Announcements", 0, "AnnouncementBrowser", false, Data::World, ""},
+    {"ChatRooms", 0, "SelectChatRoomDefinition", false, Data::World, ""},
+    {"Invitations", 1, "Invitations", false, Data::World, ""},
+};
+
+constexpr const char* kLongName = "Bartholomew Featherstonehaugh-Cholmondel";  // 40 characters
+
+class EveryPageTest : public FacadeFixture, public ::testing::WithParamInterface<PageRow> {
+protected:
+    void SetUp() override {
+        FacadeFixture::SetUp();
+        ViewAnimation::reset();
+        Application::shared().setStatusBarOrientation(InterfaceOrientation::LandscapeRight);
+        Application::shared().setStatusBarHidden(true);
+        window->makeKeyAndVisible();
+        std::string error;
+        surface = test::openSoftwareSurface(&error);
+        ASSERT_TRUE(surface) << error;
+        bridge = std::make_unique<ScreenBridge>(*surface);
+    }
+    void TearDown() override {
+        loop().advance(2);  // slides under way end
+        Gameweave::shutdown();
+        window->setHidden(true);
+        bridge.reset();
+        surface.reset();
+        FacadeFixture::TearDown();
+    }
+
+    void seed(Data data) {
+        server::SocialWorld::seed(server->state());
+        auto& db = server->state().database;
+        if (data == Data::Empty) db.execute("DROP TRIGGER IF EXISTS welcome_new_player");
+        if (data != Data::Long) return;
+        // The new player's best-placed friend on the game's board: the first row he sees there.
+        db.execute("UPDATE users SET name = ? WHERE name = 'Quentin Shaw'", {std::string(kLongName)});
+        db.execute("UPDATE high_scores SET score = 9876543210, display_text = '9876543210 points' WHERE leaderboard_id = 463844 "
+                   "AND user_id = (SELECT id FROM users WHERE name = ?)", {std::string(kLongName)});
+    }
+
+    // Starts the SDK as the game does, logs the player in and opens the dashboard.
+    void startAndOpen(Data data) {
+        GameweaveUserOptions::setUserApprovedWeave();
+        GameweaveStartOptions options;
+        options.productKey = kProductKey;
+        options.productSecret = kProductSecret;
+        options.displayName = "Brainloaf";
+        options.settings.values.set(GameweaveSettingDashboardOrientation, Value(3));
+        options.settings.presentationWindow = window;
+        options.delegates = GWDelegatesContainer::containerWithGameweaveDelegate(&game, nullptr, &game);
+        options.multiplayer = false;
+        startGameweave(options);
+        GameweaveScreensHost::install(&screens);  // the first-run pages stay out of the way
+        ASSERT_TRUE(loop().runUntil([&] { return game.logins() >= 1; }));
+        if (data == Data::Long) {
+            GameweaveUserOptions::setUnreadIMCount(1000);
+            GameweaveUserOptions::setPendingFriendsCount(12);
+        }
+        Gameweave::launchDashboard();
+        settle();
+        ASSERT_TRUE(GameweaveDashboardLaunch::isShowingFullScreen());
+    }
+
+    // Lets the clock run until the page has loaded and its slides have ended.
+    void settle() {
+        // Settled: a second without a loading overlay anywhere on the screen.
+        int quiet = 0;
+        for (int i = 0; i < 300 && quiet < 10; ++i) {
+            loop().advance(0.1);
+            quiet = driver.findOfType<GWLoadingView>() ? 0 : quiet + 1;
+        }
+        loop().advance(1.0);
+    }
+
+    GWTabbedDashboardController* dashboard() const {
+        ViewController* content = GameweaveDashboardLaunch::getRootController()
+                                      ? dynamic_cast<GWRootController*>(GameweaveDashboardLaunch::getRootController())->contentController()
+                                      : nullptr;
+        return dynamic_cast<GWTabbedDashboardController*>(content);
+    }
+
+    Image frame() { return test::clearedFrame(*surface, 0.2f, 0.45f, 0.3f); }
+
+    Ref<Window> window = make<Window>();
+    ViewDriver driver;
+    std::unique_ptr<DrawingSurface> surface;
+    std::unique_ptr<ScreenBridge> bridge;
+};
+
+TEST_P(EveryPageTest, IsWholeReadableAndTheGamesOwn) {
+    const PageRow& row = GetParam();
+    seed(row.data);
+    ASSERT_NO_FATAL_FAILURE(startAndOpen(row.data));
+    GWTabbedDashboardController* tabs = dashboard();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_TRUE(driver.tap(tabs->tabBarItems().at(size_t(row.tab))->button()));
+    settle();
+    auto* nav = dynamic_cast<NavigationController*>(GameweaveDashboardLaunch::getActiveNavigationController());
+    ASSERT_NE(nav, nullptr);
+    if (*row.push) {
+        Ref<ViewController> page = GWControllerLoader::load(row.push, nullptr);
+        ASSERT_TRUE(page) << row.push;
+        nav->pushViewController(page, true);
+        settle();
+    }
+    if (row.openFirstRow) {
+        auto* list = dynamic_cast<GWTableControllerHelper*>(nav->topViewController());
+        ASSERT_NE(list, nullptr);
+        TableView* table = list->tableView();
+        ASSERT_TRUE(loop().runUntil([&] {
+            loop().advance(0.1);
+            return table->numberOfSections() > 0 && table->numberOfRowsInSection(0) > 0;
+        }, 20));
+        ASSERT_TRUE(driver.tapTableRow(table, {0, 0}));
+        settle();
+        // The opened page's rows come over the network, in real time.
+        auto* opened = dynamic_cast<GWTableControllerHelper*>(nav->topViewController());
+        ASSERT_NE(opened, nullptr);
+        ASSERT_TRUE(loop().runUntil([&] {
+            loop().advance(0.1);
+            TableView* rows = opened->tableView();
+            return rows->numberOfSections() > 0 && rows->numberOfRowsInSection(0) > 0 && !driver.findOfType<GWLoadingView>();
+        }, 20));
+        settle();
+    }
+    ViewController* top = nav->topViewController();
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(dynamic_cast<GWDeadEndErrorController*>(top), nullptr) << "the page ended in an error page";
+    for (const std::string& finding : PageInspector::inspect(top->view())) ADD_FAILURE() << finding;
+    // GW_DUMP_PAGE=1: the views on the screen, with their frames, for a person reading a failure.
+    if (std::getenv("GW_DUMP_PAGE")) std::printf("%s\n", driver.describe().c_str());
+    if (*row.golden) {
+        EXPECT_TRUE(test::matchesGolden(frame(), std::string("sdk/dashboard/pages/golden/") + row.golden, 2));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dashboard, EveryPageTest, ::testing::ValuesIn(kPages),
+                         [](const ::testing::TestParamInfo<PageRow>& info) { return std::string(info.param.name); });
+
+// The inspector itself: each fault it looks for, on a page made to have it.
+TEST(PageInspectorTest, FindsEachKindOfFault) {
+    auto page = make<View>(Rect(0, 0, 480, 200));
+    auto cut = make<Label>(Rect(400, 10, 40, 20));
+    cut->setText("2023 points");
+    page->addSubview(cut);
+    auto beyond = make<Label>(Rect(470, 40, 60, 20));
+    beyond->setText("Go");
+    page->addSubview(beyond);
+    auto internal = make<Label>(Rect(10, 70, 300, 20));
+    internal->setText("from playedGameController__1");
+    page->addSubview(internal);
+    auto below = make<Button>(Rect(10, 190, 100, 40));
+    below->setTitle("Help");
+    page->addSubview(below);
+    auto scroller = make<ScrollView>(Rect(0, 100, 480, 80));
+    scroller->setContentSize({480, 100});
+    auto unreachable = make<Label>(Rect(10, 120, 100, 20));
+    unreachable->setText("Last");
+    scroller->addSubview(unreachable);
+    page->addSubview(scroller);
+    auto findings = PageInspector::inspect(page.get());
+    auto has = [&](const std::string& text) {
+        for (const auto& f : findings)
+            if (f.find(text) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(has("\"2023 points\": a count cut short"));
+    EXPECT_TRUE(has("\"Go\": drawn beyond the page's side"));
+    EXPECT_TRUE(has("an internal string"));
+    EXPECT_TRUE(has("below the page's bottom"));
+    EXPECT_TRUE(has("\"Last\": below what its scroll view reaches"));
+    EXPECT_FALSE(PageInspector::isInternalString("Last played Brainloaf"));
+    EXPECT_FALSE(PageInspector::isInternalString("Game Center"));
+
+    // A sound page: nothing found.
+    auto fine = make<View>(Rect(0, 0, 480, 200));
+    auto label = make<Label>(Rect(10, 10, 200, 20));
+    label->setText("2023 points");
+    fine->addSubview(label);
+    EXPECT_TRUE(PageInspector::inspect(fine.get()).empty());
+}
+
+}  // namespace
+}  // namespace gw::testing
