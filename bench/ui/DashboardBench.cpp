@@ -126,7 +126,7 @@ void BM_ReferenceFullScreenPicture(benchmark::State& state) {
     for (auto _ : state) {
         canvas.clear(Color::clear());
         Compositor::renderWindows(canvas, kScale);
-        benchmark::DoNotOptimize(canvas.data());
+        benchmark::DoNotOptimize(canvas.words());
     }
     reportBudgetShare(state, start);
     GWImageCache::shutdownCache();
@@ -141,7 +141,7 @@ void BM_FullScreenPictureDrawnOneToOne(benchmark::State& state) {
         Canvas canvas(int(480 * kScale), int(320 * kScale));
         GraphicsContext ctx(canvas, AffineTransform::scale(kScale, kScale));
         ctx.drawImage(*picture, Rect(0, 0, 480, 320));
-        benchmark::DoNotOptimize(canvas.data());
+        benchmark::DoNotOptimize(canvas.words());
     }
     reportBudgetShare(state, start);
 }
@@ -178,7 +178,7 @@ void BM_DashboardPageOf20Rows(benchmark::State& state) {
     for (auto _ : state) {
         canvas.clear(Color::clear());
         Compositor::renderWindows(canvas, kScale);
-        benchmark::DoNotOptimize(canvas.data());
+        benchmark::DoNotOptimize(canvas.words());
     }
     reportBudgetShare(state, start);
     state.counters["rows_on_screen"] = double(dashboard.page->tableView()->indexPathsForVisibleRows().size());
@@ -195,7 +195,7 @@ void BM_ScrollingDashboardPageOf20Rows(benchmark::State& state) {
     for (auto _ : state) {
         table->setContentOffset({0, double(++frame % 2)});
         drawn += Compositor::renderWindowsIfChanged(canvas, kScale, cache);
-        benchmark::DoNotOptimize(canvas.data());
+        benchmark::DoNotOptimize(canvas.words());
     }
     reportBudgetShare(state, start);
     state.counters["frames_drawn"] = double(drawn) / double(std::max<int64_t>(1, frame));
@@ -211,7 +211,7 @@ void BM_StillDashboardPageOf20Rows(benchmark::State& state) {
     int64_t drawn = 0;
     for (auto _ : state) {
         drawn += Compositor::renderWindowsIfChanged(canvas, kScale, cache);
-        benchmark::DoNotOptimize(canvas.data());
+        benchmark::DoNotOptimize(canvas.words());
     }
     state.counters["frames_drawn"] = double(drawn);
 }

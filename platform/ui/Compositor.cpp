@@ -1,6 +1,5 @@
 #include "platform/ui/Compositor.h"
 
-#include <optional>
 #include <typeinfo>
 
 #include "platform/ui/Application.h"
@@ -62,21 +61,46 @@ bool showsSomething(const View& v) {
 }
 
 // A view draws into a layer of its own, as on the phone, so that what it clears or blends stays within
-// its own picture; the layer is then laid over what lies beneath.
+// its own picture; the layer is then laid over what lies beneath. The layer is drawn again only when
+// the view's drawing differs from the one that made it: its operations are first recorded, which
+// costs far less than their pixels.
 void drawContent(View& view, GraphicsContext& ctx, const Rect& bounds) {
     Size device = ctx.deviceSize();
     Rect area(0, 0, device.width, device.height);
     if (view.clipsDrawingToBounds()) area = area.intersection(ctx.ctm().applyToRect(bounds).integral());
     if (area.isEmpty()) return;
-    Canvas layer(int(area.width()), int(area.height()));
+    const int width = int(area.width()), height = int(area.height());
     AffineTransform toLayer = ctx.ctm().concat(AffineTransform::translation(-area.x(), -area.y()));
-    // A recording context records the layer's drawing too; its layer stays empty.
-    std::optional<GraphicsContext> sub;
-    if (DrawingRecord* record = ctx.record()) sub.emplace(*record, Size{area.width(), area.height()}, toLayer);
-    else sub.emplace(layer, toLayer);
-    if (view.clipsDrawingToBounds()) sub->clipToRect(bounds);
-    view.draw(*sub, bounds);
-    ctx.drawCanvas(layer, int(area.x()), int(area.y()));
+    auto drawInto = [&](GraphicsContext& sub) {
+        if (view.clipsDrawingToBounds()) sub.clipToRect(bounds);
+        view.draw(sub, bounds);
+    };
+    if (DrawingRecord* record = ctx.record()) {
+        // A recording context records the layer's drawing too; its layer holds no pixels.
+        GraphicsContext sub(*record, Size{area.width(), area.height()}, toLayer);
+        drawInto(sub);
+        ctx.drawCanvas(Canvas(width, height), int(area.x()), int(area.y()));
+        return;
+    }
+    DrawingRecord now;
+    {
+        GraphicsContext recorder(now, Size{area.width(), area.height()}, toLayer);
+        drawInto(recorder);
+    }
+    std::shared_ptr<LayerContents>& kept = view.layer()->contents;
+    if (!now.drawsSomething) {
+        kept.reset();
+        return;
+    }
+    bool same = kept && now.complete && kept->record.complete && kept->record.fingerprint == now.fingerprint &&
+                kept->pixels.width() == width && kept->pixels.height() == height;
+    if (!same) {
+        kept = std::make_shared<LayerContents>(width, height);
+        GraphicsContext sub(kept->pixels, toLayer);
+        drawInto(sub);
+        kept->record = std::move(now);
+    }
+    ctx.drawCanvas(kept->pixels, int(area.x()), int(area.y()));
 }
 
 }  // namespace

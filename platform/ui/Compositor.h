@@ -10,6 +10,14 @@
 
 namespace gw {
 
+// A view's content as the compositor last drew it (see Layer::contents): the pixels of its layer and
+// the record of the drawing that made them.
+struct LayerContents {
+    LayerContents(int width, int height) : pixels(width, height) {}
+    DrawingRecord record;
+    Canvas pixels;
+};
+
 // What renderWindowsIfChanged keeps between frames: the record of the drawing it last made.
 struct CompositorCache {
     bool valid = false;

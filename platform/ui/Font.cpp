@@ -122,9 +122,10 @@ const GlyphBitmap* Font::glyph(uint32_t cp, double scale) const {
         g.height = int(bm.rows);
         g.left = slot->bitmap_left;
         g.top = slot->bitmap_top;
-        g.coverage.resize(size_t(g.width) * g.height);
+        g.stride = (g.width + 3) & ~3;
+        g.coverage.assign(size_t(g.stride) * g.height, 0);
         for (int y = 0; y < g.height; ++y)
-            for (int x = 0; x < g.width; ++x) g.coverage[size_t(y) * g.width + x] = bm.buffer[y * bm.pitch + x];
+            for (int x = 0; x < g.width; ++x) g.coverage[size_t(y) * g.stride + x] = bm.buffer[y * bm.pitch + x];
     }
     return &f->glyphs.emplace(key, std::move(g)).first->second;
 }

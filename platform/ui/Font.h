@@ -28,7 +28,9 @@ struct TextLine {
 struct GlyphBitmap {
     int width = 0, height = 0;
     int left = 0, top = 0;  // pen position to the bitmap's top left, in pixels (y up)
-    std::vector<uint8_t> coverage;
+    // Bytes from one row to the next: the width rounded up to a multiple of 4, as masks are laid out.
+    int stride = 0;
+    std::vector<uint8_t> coverage;  // stride × height
 };
 
 class Font {

@@ -1,42 +1,61 @@
 #include "platform/ui/GraphicsContext.h"
 
+#include <cairo.h>
 #include <png.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <memory>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace gw {
 
 // Canvas ------------------------------------------------------------------------------------------
 
+namespace {
+
+// A premultiplied ARGB word from the bytes r, g, b, a.
+inline uint32_t argbWord(const uint8_t* rgba) {
+    return uint32_t(rgba[3]) << 24 | uint32_t(rgba[0]) << 16 | uint32_t(rgba[1]) << 8 | rgba[2];
+}
+
+inline void rgbaBytes(uint32_t w, uint8_t* out) {
+    out[0] = uint8_t(w >> 16);
+    out[1] = uint8_t(w >> 8);
+    out[2] = uint8_t(w);
+    out[3] = uint8_t(w >> 24);
+}
+
+}  // namespace
+
 Canvas::Canvas(int width, int height) : width_(std::max(1, width)), height_(std::max(1, height)) {}
 
-std::vector<uint8_t>& Canvas::pixels() {
-    if (pixels_.empty()) pixels_.assign(size_t(width_) * height_ * 4, 0);
-    return pixels_;
+uint32_t* Canvas::words() {
+    if (pixels_.empty()) pixels_.assign(size_t(width_) * height_, 0);
+    return pixels_.data();
 }
 
 std::vector<uint8_t> Canvas::copyPixels() const {
-    return isAllocated() ? pixels_ : std::vector<uint8_t>(size_t(width_) * height_ * 4, 0);
+    std::vector<uint8_t> out(size_t(width_) * height_ * 4, 0);
+    if (isAllocated())
+        for (size_t i = 0; i < pixels_.size(); ++i) rgbaBytes(pixels_[i], &out[i * 4]);
+    return out;
 }
 
 void Canvas::clear(Color c) {
-    pixels();
     auto q = [](double v) { return uint8_t(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
     uint8_t px[4] = {q(c.r * c.a), q(c.g * c.a), q(c.b * c.a), q(c.a)};
-    for (size_t i = 0; i < pixels_.size(); i += 4) std::memcpy(&pixels_[i], px, 4);
+    uint32_t w = argbWord(px);
+    if (w == 0 && !isAllocated()) return;  // already clear
+    words();
+    if (w == 0) std::memset(pixels_.data(), 0, pixels_.size() * sizeof(uint32_t));
+    else std::fill(pixels_.begin(), pixels_.end(), w);
 }
 
 Color Canvas::colorAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_ || !isAllocated()) return Color::clear();
-    const uint8_t* p = &pixels_[(size_t(y) * width_ + x) * 4];
+    uint8_t p[4];
+    rgbaBytes(pixels_[size_t(y) * width_ + x], p);
     double a = p[3] / 255.0;
     if (a <= 0) return Color::clear();
     return {p[0] / 255.0 / a, p[1] / 255.0 / a, p[2] / 255.0 / a, a};
@@ -47,7 +66,6 @@ bool Canvas::writePNG(const std::string& path, std::string* error) const {
     for (size_t i = 0; i < straight.size(); i += 4) {
         unsigned a = straight[i + 3];
         for (int k = 0; k < 3; ++k) straight[i + k] = a ? uint8_t(std::min(255u, (straight[i + k] * 255u + a / 2) / a)) : 0;
-        straight[i + 3] = uint8_t(a);
     }
     png_image png;
     std::memset(&png, 0, sizeof png);
@@ -62,162 +80,80 @@ bool Canvas::writePNG(const std::string& path, std::string* error) const {
     return true;
 }
 
-// Rasterising -------------------------------------------------------------------------------------
+// Drawing -----------------------------------------------------------------------------------------
 
 namespace {
 
 using Polygon = std::vector<Point>;
-// Premultiplied colour of a paint at a device pixel centre.
-struct RGBA {
-    double r, g, b, a;
-};
-
-constexpr int kSub = 4;  // sub-scanlines a pixel row
-
-// v / 255.0 for every byte v, looked up rather than divided a pixel at a time.
-const struct ByteToUnit {
-    double values[256];
-    ByteToUnit() {
-        for (int v = 0; v < 256; ++v) values[v] = v / 255.0;
-    }
-    double operator[](uint8_t v) const { return values[v]; }
-} kByteToUnit;
-
-// Lays the premultiplied `s`, drawn at coverage `c` (its alpha times `c` is `sa`), over the pixel at
-// `d`. The vector path works two channels at a time and rounds exactly as the plain one does.
-inline void blendOver(uint8_t* d, const RGBA& s, double c, [[maybe_unused]] double sa) {
-    double k = 1 - sa;
-#ifdef __SSE2__
-    const __m128d c2 = _mm_set1_pd(c), k2 = _mm_set1_pd(k), full = _mm_set1_pd(255), half = _mm_set1_pd(0.5);
-    auto two = [&](double s0, double s1, uint8_t* out) {
-        __m128d v = _mm_add_pd(_mm_mul_pd(_mm_mul_pd(_mm_set_pd(s1, s0), c2), full),
-                               _mm_mul_pd(_mm_set_pd(double(out[1]), double(out[0])), k2));
-        __m128i n = _mm_cvttpd_epi32(_mm_add_pd(_mm_min_pd(v, full), half));
-        out[0] = uint8_t(_mm_cvtsi128_si32(n));
-        out[1] = uint8_t(_mm_cvtsi128_si32(_mm_srli_si128(n, 4)));
-    };
-    two(s.r, s.g, d);
-    two(s.b, s.a, d + 2);
-#else
-    auto q = [](double v) { return uint8_t(std::min(255.0, v) + 0.5); };
-    d[0] = q(s.r * c * 255 + d[0] * k);
-    d[1] = q(s.g * c * 255 + d[1] * k);
-    d[2] = q(s.b * c * 255 + d[2] * k);
-    d[3] = q(sa * 255 + d[3] * k);
-#endif
-}
-
-// A weighted sum of premultiplied texels, channel by channel; the vector path adds two channels at a
-// time and rounds exactly as the plain one does.
-struct TexelSum {
-#ifdef __SSE2__
-    __m128d rg = _mm_setzero_pd(), ba = _mm_setzero_pd();
-    void add(const uint8_t* p, double wgt) {
-        __m128d w = _mm_set1_pd(wgt);
-        rg = _mm_add_pd(rg, _mm_mul_pd(_mm_set_pd(kByteToUnit[p[1]], kByteToUnit[p[0]]), w));
-        ba = _mm_add_pd(ba, _mm_mul_pd(_mm_set_pd(kByteToUnit[p[3]], kByteToUnit[p[2]]), w));
-    }
-    RGBA result() const {
-        RGBA out;
-        _mm_storel_pd(&out.r, rg);
-        _mm_storeh_pd(&out.g, rg);
-        _mm_storel_pd(&out.b, ba);
-        _mm_storeh_pd(&out.a, ba);
-        return out;
-    }
-#else
-    RGBA sum{0, 0, 0, 0};
-    void add(const uint8_t* p, double wgt) {
-        sum.r += kByteToUnit[p[0]] * wgt;
-        sum.g += kByteToUnit[p[1]] * wgt;
-        sum.b += kByteToUnit[p[2]] * wgt;
-        sum.a += kByteToUnit[p[3]] * wgt;
-    }
-    RGBA result() const { return sum; }
-#endif
-};
-
-// Calls `row(y, x0, x1, coverage)` for each pixel row the polygons touch, with the coverage of pixels
-// x0 … x1 − 1 (non-zero winding, anti-aliased).
-template <typename RowFn>
-void rasterize(const std::vector<Polygon>& polys, int width, int height, RowFn&& row) {
-    double minY = 1e30, maxY = -1e30;
-    for (const auto& p : polys)
-        for (const auto& q : p) {
-            // A shape with a point at infinity or NaN (a view given a nonsense frame) draws nothing.
-            if (!std::isfinite(q.x) || !std::isfinite(q.y)) return;
-            minY = std::min(minY, q.y);
-            maxY = std::max(maxY, q.y);
-        }
-    if (minY > maxY) return;
-    minY = std::clamp(minY, 0.0, double(height));
-    maxY = std::clamp(maxY, 0.0, double(height));
-    int y0 = int(std::floor(minY)), y1 = int(std::ceil(maxY));
-    struct Edge {
-        double x0, y0, x1, y1;
-        int dir;
-    };
-    std::vector<Edge> edges;
-    for (const auto& p : polys) {
-        for (size_t i = 0; i < p.size(); ++i) {
-            Point a = p[i], b = p[(i + 1) % p.size()];
-            if (a.y == b.y) continue;
-            if (a.y < b.y) edges.push_back({a.x, a.y, b.x, b.y, 1});
-            else edges.push_back({b.x, b.y, a.x, a.y, -1});
-        }
-    }
-    std::vector<float> acc(size_t(width) + 2, 0.f);
-    std::vector<std::pair<double, int>> xs;
-    for (int y = y0; y < y1; ++y) {
-        int lo = width, hi = -1;
-        for (int s = 0; s < kSub; ++s) {
-            double sy = y + (s + 0.5) / kSub;
-            xs.clear();
-            for (const Edge& e : edges)
-                if (sy >= e.y0 && sy < e.y1) xs.push_back({e.x0 + (sy - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0), e.dir});
-            if (xs.empty()) continue;
-            std::sort(xs.begin(), xs.end());
-            int wind = 0;
-            for (size_t i = 0; i + 1 < xs.size(); ++i) {
-                wind += xs[i].second;
-                if (wind == 0) continue;
-                double a = std::max(0.0, xs[i].first), b = std::min(double(width), xs[i + 1].first);
-                if (b <= a) continue;
-                int ia = int(std::floor(a)), ib = int(std::floor(b));
-                const float w = 1.f / kSub;
-                if (ia == ib) {
-                    acc[size_t(ia)] += float(b - a) * w;
-                } else {
-                    acc[size_t(ia)] += float(ia + 1 - a) * w;
-                    for (int k = ia + 1; k < ib; ++k) acc[size_t(k)] += w;
-                    if (ib < width) acc[size_t(ib)] += float(b - ib) * w;
-                }
-                lo = std::min(lo, ia);
-                hi = std::max(hi, std::min(ib, width - 1));
-            }
-        }
-        if (hi >= lo) {
-            row(y, lo, hi + 1, acc.data());
-            std::fill(acc.begin() + lo, acc.begin() + hi + 1, 0.f);
-        }
-    }
-}
-
-// Keeps every polygon turning the same way, so that overlapping pieces of a stroke add up.
-void orient(Polygon& p) {
-    double area = 0;
-    for (size_t i = 0; i < p.size(); ++i) {
-        const Point& a = p[i];
-        const Point& b = p[(i + 1) % p.size()];
-        area += a.x * b.y - b.x * a.y;
-    }
-    if (area < 0) std::reverse(p.begin(), p.end());
-}
 
 struct Subpath {
     Polygon points;  // device space
     bool closed = false;
 };
+
+struct SurfaceDeleter {
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+struct PatternDeleter {
+    void operator()(cairo_pattern_t* p) const { cairo_pattern_destroy(p); }
+};
+using Pattern = std::unique_ptr<cairo_pattern_t, PatternDeleter>;
+
+// A cairo surface over pixels kept elsewhere (never written through it).
+Surface wrap(const uint32_t* words, cairo_format_t format, int width, int height, int stride) {
+    return Surface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(words)),
+                                                       format, width, height, stride));
+}
+
+cairo_matrix_t toCairo(const AffineTransform& m) {
+    cairo_matrix_t out;
+    cairo_matrix_init(&out, m.a, m.b, m.c, m.d, m.tx, m.ty);
+    return out;
+}
+
+// The part of `poly` inside the box [x0, x1] × [y0, y1] (the box is convex, so what lies inside keeps
+// its winding). Cairo keeps coordinates in 24.8 fixed point: shapes reaching far beyond the canvas are
+// cut to a margin around it first.
+Polygon clipToBox(const Polygon& poly, double x0, double y0, double x1, double y1) {
+    Polygon out = poly, in;
+    auto cut = [&](auto inside, auto cross) {
+        in.swap(out);
+        out.clear();
+        for (size_t i = 0; i < in.size(); ++i) {
+            const Point& a = in[i];
+            const Point& b = in[(i + 1) % in.size()];
+            bool ia = inside(a), ib = inside(b);
+            if (ia) out.push_back(a);
+            if (ia != ib) out.push_back(cross(a, b));
+        }
+    };
+    auto atX = [](double x) {
+        return [x](const Point& a, const Point& b) { return Point{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)}; };
+    };
+    auto atY = [](double y) {
+        return [y](const Point& a, const Point& b) { return Point{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y}; };
+    };
+    cut([&](const Point& p) { return p.x >= x0; }, atX(x0));
+    cut([&](const Point& p) { return p.x <= x1; }, atX(x1));
+    cut([&](const Point& p) { return p.y >= y0; }, atY(y0));
+    cut([&](const Point& p) { return p.y <= y1; }, atY(y1));
+    return out;
+}
+
+// Whether cairo takes `m` (finite and invertible); one it refuses would stop the context for good.
+bool usable(const AffineTransform& m) {
+    for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty})
+        if (!std::isfinite(v)) return false;
+    return m.isInvertible();
+}
+
+bool finite(const std::vector<Polygon>& polys) {
+    for (const auto& p : polys)
+        for (const auto& q : p)
+            if (!std::isfinite(q.x) || !std::isfinite(q.y)) return false;
+    return true;
+}
 
 }  // namespace
 
@@ -228,15 +164,11 @@ struct GraphicsContext::State {
     double lineWidth = 1;
     Point shadowOffset;
     Color shadowColor = Color::clear();
-    // The clip: a device rectangle (exact, anti-aliased edges) times an optional per-pixel mask for
-    // shapes that are not upright rectangles.
-    Rect clipRect;
-    std::shared_ptr<std::vector<float>> clip;  // per pixel 0…1; null: no mask
 };
 
 struct GraphicsContext::Impl {
-    std::unique_ptr<Canvas> ownCanvas;  // a recording context's, never written
-    Canvas& canvas;
+    Size device;
+    cairo_t* cr = nullptr;             // drawing: the canvas's context
     DrawingRecord* record = nullptr;   // recording: what is taken down instead of drawn
     State state;
     std::vector<State> stack;
@@ -244,16 +176,21 @@ struct GraphicsContext::Impl {
     Point userCurrent;
     bool hasCurrent = false;
 
-    explicit Impl(Canvas& c) : canvas(c) { state.clipRect = Rect(0, 0, c.width(), c.height()); }
-    Impl(DrawingRecord& r, Size size)
-        : ownCanvas(std::make_unique<Canvas>(int(size.width), int(size.height))), canvas(*ownCanvas), record(&r) {
-        state.clipRect = Rect(0, 0, size.width, size.height);
+    explicit Impl(Canvas& c) : device{double(c.width()), double(c.height())} {
+        Surface surface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(c.words()), CAIRO_FORMAT_ARGB32,
+                                                            c.width(), c.height(), c.width() * 4));
+        cr = cairo_create(surface.get());  // holds the surface
+    }
+    Impl(DrawingRecord& r, Size size) : device(size), record(&r) {}
+    ~Impl() {
+        if (cr) cairo_destroy(cr);
     }
 
     // Takes down operation `op` with the state every drawing depends on; false when drawing.
     bool recorded(char op) {
         if (!record) return false;
         record->add(op);
+        if (op != 'c' && op != 'C') record->drawsSomething = true;
         const AffineTransform& m = state.ctm;
         for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty, state.alpha, state.lineWidth, state.shadowOffset.x, state.shadowOffset.y})
             record->add(v);
@@ -278,7 +215,7 @@ struct GraphicsContext::Impl {
     }
 
     Point dev(Point p) const { return state.ctm.apply(p); }
-    // Flattening tolerance in user units.
+    // Segments for an arc of `radius` user units over `sweep` radians: at most a quarter pixel off.
     double segmentsFor(double radius, double sweep) const {
         double scale = std::max(1e-6, std::sqrt(std::fabs(state.ctm.a * state.ctm.d - state.ctm.b * state.ctm.c)));
         double r = radius * scale;
@@ -293,168 +230,94 @@ struct GraphicsContext::Impl {
         return out;
     }
 
-    std::vector<Polygon> strokePolygons() const {
-        std::vector<Polygon> out;
-        // Widths are in user space: offset in user space, then map to the device.
-        AffineTransform inv = state.ctm.inverted();
-        double hw = state.lineWidth / 2;
-        for (const auto& s : path) {
-            std::vector<Point> pts;
-            for (const Point& p : s.points) pts.push_back(inv.apply(p));
-            if (s.closed && pts.size() > 2) pts.push_back(pts.front());
-            for (size_t i = 0; i + 1 < pts.size(); ++i) {
-                Point a = pts[i], b = pts[i + 1];
-                double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
-                if (len <= 0) continue;
-                double nx = -dy / len * hw, ny = dx / len * hw;
-                Polygon q{dev({a.x + nx, a.y + ny}), dev({b.x + nx, b.y + ny}), dev({b.x - nx, b.y - ny}), dev({a.x - nx, a.y - ny})};
-                orient(q);
-                out.push_back(std::move(q));
-            }
-            // Round joins.
-            size_t joins = s.closed ? pts.size() : (pts.size() >= 2 ? pts.size() - 1 : 0);
-            for (size_t i = s.closed ? 0 : 1; i < joins; ++i) {
-                Polygon c;
-                int n = int(std::max(8.0, segmentsFor(hw, 2 * M_PI)));
-                for (int k = 0; k < n; ++k) {
-                    double t = 2 * M_PI * k / n;
-                    c.push_back(dev({pts[i].x + hw * std::cos(t), pts[i].y + hw * std::sin(t)}));
-                }
-                orient(c);
-                out.push_back(std::move(c));
-            }
-        }
-        return out;
-    }
-
-    // The clip's coverage of the pixels of a row: the share of each pixel inside the clip rectangle
-    // (worked out column by column once a drawing) times the mask's.
-    class ClipRows {
-    public:
-        ClipRows(const Impl& impl, int x0, int x1) : impl_(impl), x0_(x0) {
-            const Rect& r = impl.state.clipRect;
-            cols_.resize(size_t(std::max(0, x1 - x0)));
-            for (int x = x0; x < x1; ++x) {
-                double ox = std::min(x + 1.0, r.maxX()) - std::max(double(x), r.minX());
-                cols_[size_t(x - x0)] = ox <= 0 ? 0 : std::min(1.0, ox);
-            }
-        }
-        // Selects row `y`; answers false when the clip leaves nothing of it.
-        bool row(int y) {
-            const Rect& r = impl_.state.clipRect;
-            double oy = std::min(y + 1.0, r.maxY()) - std::max(double(y), r.minY());
-            if (oy <= 0) return false;
-            rowCover_ = std::min(1.0, oy);
-            mask_ = impl_.state.clip ? impl_.state.clip->data() + size_t(y) * impl_.canvas.width() : nullptr;
-            return true;
-        }
-        // The coverage of column `x` (within the span given at construction) of the selected row.
-        float at(int x) const {
-            double ox = cols_[size_t(x - x0_)];
-            if (ox <= 0) return 0.f;
-            float c = float(ox * rowCover_);
-            return mask_ ? c * mask_[x] : c;
-        }
-
-    private:
-        const Impl& impl_;
-        int x0_;
-        std::vector<double> cols_;
-        double rowCover_ = 0;
-        const float* mask_ = nullptr;
-    };
-
-    // Whether a polygon is an upright rectangle; its bounds go to `out`.
-    static bool isUprightRect(const std::vector<Polygon>& polys, Rect& out) {
-        if (polys.size() != 1 || polys[0].size() != 4) return false;
-        const Polygon& p = polys[0];
-        for (size_t i = 0; i < 4; ++i) {
-            const Point& a = p[i];
-            const Point& b = p[(i + 1) % 4];
-            if (a.x != b.x && a.y != b.y) return false;
-        }
-        double x0 = std::min({p[0].x, p[1].x, p[2].x, p[3].x}), x1 = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
-        double y0 = std::min({p[0].y, p[1].y, p[2].y, p[3].y}), y1 = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
-        if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1)) return false;
-        out = Rect(x0, y0, x1 - x0, y1 - y0);
-        return true;
-    }
-
-    // Blends `paint` through the polygons' coverage, the clip and the alpha (source over).
-    template <typename PaintFn>
-    void composite(const std::vector<Polygon>& polys, const PaintFn& paint) {
-        int w = canvas.width();
-        uint8_t* px = nullptr;  // taken at the first pixel written
-        double ga = state.alpha;
-        const Rect& cr = state.clipRect;
-        if (cr.isEmpty() || ga <= 0) return;
-        int cx0 = std::max(0, int(std::floor(cr.minX()))), cx1 = std::min(w, int(std::ceil(cr.maxX())));
-        int cy0 = int(std::floor(cr.minY())), cy1 = int(std::ceil(cr.maxY()));
-        // Only the columns the shapes reach need the clip's coverage.
-        double minX = HUGE_VAL, maxX = -HUGE_VAL;
-        for (const auto& p : polys)
-            for (const auto& pt : p) {
-                if (!std::isfinite(pt.x) || !std::isfinite(pt.y)) return;  // nothing is drawn then
-                minX = std::min(minX, pt.x);
-                maxX = std::max(maxX, pt.x);
-            }
-        if (minX > maxX) return;
-        int sx0 = std::max(cx0, int(std::floor(std::max(minX, double(cx0)))));
-        int sx1 = std::min(cx1, int(std::ceil(std::min(maxX, double(cx1)))) + 1);
-        if (sx0 >= sx1) return;
-        ClipRows clipRows(*this, sx0, sx1);
-        rasterize(polys, w, canvas.height(), [&](int y, int x0, int x1, const float* cov) {
-            if (y < cy0 || y >= cy1 || !clipRows.row(y)) return;
-            x0 = std::max(x0, sx0);
-            x1 = std::min(x1, sx1);
-            for (int x = x0; x < x1; ++x) {
-                double c = std::min(1.f, cov[x]) * clipRows.at(x) * ga;
-                if (c <= 0) continue;
-                RGBA s = paint(x + 0.5, y + 0.5);
-                double sa = s.a * c;
-                if (sa <= 0) continue;
-                if (!px) px = canvas.data();
-                blendOver(px + (size_t(y) * w + x) * 4, s, c, sa);
-            }
-        });
-    }
-
-    struct Solid {
-        RGBA p;
-        explicit Solid(Color c) : p{c.r * c.a, c.g * c.a, c.b * c.a, c.a} {}
-        RGBA operator()(double, double) const { return p; }
-    };
-
-    // Draws the shadow (when on), then the shape.
-    void paintShape(const std::vector<Polygon>& polys, Color color) {
-        if (!state.shadowColor.isClear()) {
-            Size off = state.ctm.applyToSize({state.shadowOffset.x, state.shadowOffset.y});
-            std::vector<Polygon> moved = polys;
-            for (auto& p : moved)
-                for (auto& q : p) q = {q.x + off.width, q.y + off.height};
-            composite(moved, Solid(state.shadowColor));
-        }
-        composite(polys, Solid(color));
-    }
-
-    void intersectClip(const std::vector<Polygon>& polys) {
-        Rect upright;
-        if (isUprightRect(polys, upright)) {
-            state.clipRect = state.clipRect.intersection(upright);
-            return;
-        }
-        int w = canvas.width(), h = canvas.height();
-        auto mask = std::make_shared<std::vector<float>>(size_t(w) * h, 0.f);
-        rasterize(polys, w, h, [&](int y, int x0, int x1, const float* cov) {
-            for (int x = x0; x < x1; ++x) (*mask)[size_t(y) * w + x] = std::min(1.f, cov[x]);
-        });
-        if (state.clip)
-            for (size_t i = 0; i < mask->size(); ++i) (*mask)[i] *= (*state.clip)[i];
-        state.clip = mask;
-    }
-
     Polygon rectPolygon(const Rect& r) const {
         return {dev({r.minX(), r.minY()}), dev({r.maxX(), r.minY()}), dev({r.maxX(), r.maxY()}), dev({r.minX(), r.maxY()})};
+    }
+
+    void setSource(Color c, double alpha) const { cairo_set_source_rgba(cr, c.r, c.g, c.b, std::clamp(c.a, 0.0, 1.0) * alpha); }
+
+    // Lays device polygons, moved by (dx, dy), into cairo's path (non-zero winding).
+    void tracePolygons(const std::vector<Polygon>& polys, double dx = 0, double dy = 0) const {
+        constexpr double kMargin = 64;
+        cairo_identity_matrix(cr);
+        cairo_new_path(cr);
+        for (const auto& original : polys) {
+            Polygon p = original;
+            for (Point& q : p) q = {q.x + dx, q.y + dy};
+            p = clipToBox(p, -kMargin, -kMargin, device.width + kMargin, device.height + kMargin);
+            if (p.size() < 3) continue;
+            cairo_move_to(cr, p[0].x, p[0].y);
+            for (size_t i = 1; i < p.size(); ++i) cairo_line_to(cr, p[i].x, p[i].y);
+            cairo_close_path(cr);
+        }
+    }
+
+    // The shadow's offset in device space.
+    Size shadowShift() const { return state.ctm.applyToSize({state.shadowOffset.x, state.shadowOffset.y}); }
+
+    // Fills device polygons with `color`, its shadow first when shadows are on.
+    void fill(const std::vector<Polygon>& polys, Color color, bool shadow = true) const {
+        if (polys.empty() || state.alpha <= 0 || !finite(polys)) return;
+        if (shadow && !state.shadowColor.isClear()) {
+            Size off = shadowShift();
+            tracePolygons(polys, off.width, off.height);
+            setSource(state.shadowColor, state.alpha);
+            cairo_fill(cr);
+        }
+        tracePolygons(polys);
+        setSource(color, state.alpha);
+        cairo_fill(cr);
+    }
+
+    // Strokes the path: its width in user space, round joins, the ends cut square.
+    void stroke(bool shadow = true) const {
+        if (path.empty() || state.alpha <= 0 || !std::isfinite(state.lineWidth) || state.lineWidth <= 0 || !usable(state.ctm)) return;
+        for (const auto& s : path)
+            for (const auto& q : s.points)
+                if (!std::isfinite(q.x) || !std::isfinite(q.y)) return;
+        AffineTransform inv = state.ctm.inverted();
+        auto trace = [&](double dx, double dy) {
+            AffineTransform m = state.ctm;
+            m.tx += dx;
+            m.ty += dy;
+            cairo_matrix_t cm = toCairo(m);
+            cairo_set_matrix(cr, &cm);
+            cairo_new_path(cr);
+            for (const auto& s : path) {
+                if (s.points.size() < 2) continue;
+                Point p = inv.apply(s.points[0]);
+                cairo_move_to(cr, p.x, p.y);
+                for (size_t i = 1; i < s.points.size(); ++i) {
+                    p = inv.apply(s.points[i]);
+                    cairo_line_to(cr, p.x, p.y);
+                }
+                if (s.closed) cairo_close_path(cr);
+            }
+            cairo_set_line_width(cr, state.lineWidth);
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+        };
+        if (shadow && !state.shadowColor.isClear()) {
+            Size off = shadowShift();
+            trace(off.width, off.height);
+            setSource(state.shadowColor, state.alpha);
+            cairo_stroke(cr);
+        }
+        trace(0, 0);
+        setSource(state.stroke, state.alpha);
+        cairo_stroke(cr);
+    }
+
+    void intersectClip(const std::vector<Polygon>& polys) const {
+        if (!finite(polys)) {
+            cairo_identity_matrix(cr);
+            cairo_new_path(cr);
+            cairo_rectangle(cr, 0, 0, 0, 0);
+            cairo_clip(cr);
+            return;
+        }
+        tracePolygons(polys);
+        cairo_clip(cr);
     }
 };
 
@@ -481,11 +344,13 @@ GraphicsContext::~GraphicsContext() { delete impl_; }
 
 void GraphicsContext::save() {
     if (impl_->record) impl_->record->add('s');
+    if (impl_->cr) cairo_save(impl_->cr);
     impl_->stack.push_back(impl_->state);
 }
 void GraphicsContext::restore() {
     if (impl_->stack.empty()) return;
     if (impl_->record) impl_->record->add('r');
+    if (impl_->cr) cairo_restore(impl_->cr);
     impl_->state = impl_->stack.back();
     impl_->stack.pop_back();
 }
@@ -611,49 +476,30 @@ void GraphicsContext::addEllipseInRect(const Rect& r) {
 bool GraphicsContext::isPathEmpty() const { return impl_->path.empty(); }
 
 void GraphicsContext::fillPath() {
-    if (impl_->recorded('f')) {
-        impl_->recordPath();
-        beginPath();
-        return;
-    }
-    impl_->paintShape(impl_->fillPolygons(), impl_->state.fill);
+    if (impl_->recorded('f')) impl_->recordPath();
+    else impl_->fill(impl_->fillPolygons(), impl_->state.fill);
     beginPath();
 }
 
 void GraphicsContext::strokePath() {
-    if (impl_->recorded('k')) {
-        impl_->recordPath();
-        beginPath();
-        return;
-    }
-    impl_->paintShape(impl_->strokePolygons(), impl_->state.stroke);
+    if (impl_->recorded('k')) impl_->recordPath();
+    else impl_->stroke();
     beginPath();
 }
 
 void GraphicsContext::fillAndStrokePath() {
     if (impl_->recorded('b')) {
         impl_->recordPath();
-        beginPath();
-        return;
+    } else {
+        impl_->fill(impl_->fillPolygons(), impl_->state.fill);
+        impl_->stroke(false);  // the stroke casts no second shadow
     }
-    auto fill = impl_->fillPolygons();
-    auto stroke = impl_->strokePolygons();
-    impl_->paintShape(fill, impl_->state.fill);
-    // The stroke casts no second shadow.
-    Color shadow = impl_->state.shadowColor;
-    impl_->state.shadowColor = Color::clear();
-    impl_->paintShape(stroke, impl_->state.stroke);
-    impl_->state.shadowColor = shadow;
     beginPath();
 }
 
 void GraphicsContext::clip() {
-    if (impl_->recorded('c')) {
-        impl_->recordPath();
-        beginPath();
-        return;
-    }
-    impl_->intersectClip(impl_->fillPolygons());
+    if (impl_->recorded('c')) impl_->recordPath();
+    else impl_->intersectClip(impl_->fillPolygons());
     beginPath();
 }
 
@@ -664,7 +510,7 @@ void GraphicsContext::clipToRect(const Rect& r) {
 
 void GraphicsContext::fillRect(const Rect& r) {
     if (impl_->recorded('F')) return impl_->recordRect(r);
-    impl_->paintShape({impl_->rectPolygon(r)}, impl_->state.fill);
+    impl_->fill({impl_->rectPolygon(r)}, impl_->state.fill);
 }
 
 void GraphicsContext::strokeRect(const Rect& r) {
@@ -677,18 +523,13 @@ void GraphicsContext::strokeRect(const Rect& r) {
 
 void GraphicsContext::clearRect(const Rect& r) {
     if (impl_->recorded('X')) return impl_->recordRect(r);
-    if (!impl_->canvas.isAllocated()) return;  // nothing drawn yet: already clear
-    int w = impl_->canvas.width();
-    uint8_t* px = impl_->canvas.data();
-    Impl::ClipRows clipRows(*impl_, 0, w);
-    rasterize({impl_->rectPolygon(r)}, w, impl_->canvas.height(), [&](int y, int x0, int x1, const float* cov) {
-        if (!clipRows.row(y)) return;
-        for (int x = x0; x < x1; ++x) {
-            double k = 1 - std::min(1.f, cov[x]) * clipRows.at(x);
-            uint8_t* d = px + (size_t(y) * w + x) * 4;
-            for (int i = 0; i < 4; ++i) d[i] = uint8_t(std::lround(d[i] * k));
-        }
-    });
+    std::vector<Polygon> polys{impl_->rectPolygon(r)};
+    if (!finite(polys)) return;
+    cairo_t* cr = impl_->cr;
+    impl_->tracePolygons(polys);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_fill(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
 }
 
 void GraphicsContext::drawLinearGradient(const std::vector<std::pair<double, Color>>& stops, Point start, Point end) {
@@ -699,31 +540,29 @@ void GraphicsContext::drawLinearGradient(const std::vector<std::pair<double, Col
         for (double v : {start.x, start.y, end.x, end.y}) impl_->record->add(v);
         return;
     }
-    AffineTransform inv = impl_->state.ctm.inverted();
-    double dx = end.x - start.x, dy = end.y - start.y, len2 = dx * dx + dy * dy;
-    auto paint = [&](double x, double y) -> RGBA {
-        Point u = inv.apply({x, y});
-        double t = len2 > 0 ? ((u.x - start.x) * dx + (u.y - start.y) * dy) / len2 : 0;
-        // Nothing is drawn beyond the two ends.
-        if (t < 0 || t > 1) return {0, 0, 0, 0};
-        Color c = stops.front().second;
-        for (size_t i = 0; i + 1 < stops.size(); ++i) {
-            auto [t0, c0] = stops[i];
-            auto [t1, c1] = stops[i + 1];
-            if (t >= t0 && t <= t1) {
-                double f = t1 > t0 ? (t - t0) / (t1 - t0) : 0;
-                c = {c0.r + (c1.r - c0.r) * f, c0.g + (c1.g - c0.g) * f, c0.b + (c1.b - c0.b) * f, c0.a + (c1.a - c0.a) * f};
-                break;
-            }
-            if (t > t1) c = c1;
-        }
-        return {c.r * c.a, c.g * c.a, c.b * c.a, c.a};
-    };
-    double W = impl_->canvas.width(), H = impl_->canvas.height();
-    impl_->composite({{{0, 0}, {W, 0}, {W, H}, {0, H}}}, paint);
+    cairo_t* cr = impl_->cr;
+    if (impl_->state.alpha <= 0 || !usable(impl_->state.ctm)) return;
+    for (double v : {start.x, start.y, end.x, end.y})
+        if (!std::isfinite(v)) return;
+    cairo_matrix_t m = toCairo(impl_->state.ctm);
+    cairo_set_matrix(cr, &m);
+    cairo_new_path(cr);
+    if (start.x == end.x && start.y == end.y) {
+        // No direction: every point lies at the start.
+        impl_->setSource(stops.front().second, 1);
+        cairo_paint_with_alpha(cr, impl_->state.alpha);
+        return;
+    }
+    Pattern gradient(cairo_pattern_create_linear(start.x, start.y, end.x, end.y));
+    for (const auto& [at, c] : stops)
+        cairo_pattern_add_color_stop_rgba(gradient.get(), std::clamp(at, 0.0, 1.0), c.r, c.g, c.b, std::clamp(c.a, 0.0, 1.0));
+    // Nothing is drawn beyond the two ends.
+    cairo_pattern_set_extend(gradient.get(), CAIRO_EXTEND_NONE);
+    cairo_set_source(cr, gradient.get());
+    cairo_paint_with_alpha(cr, impl_->state.alpha);
 }
 
-Size GraphicsContext::deviceSize() const { return {double(impl_->canvas.width()), double(impl_->canvas.height())}; }
+Size GraphicsContext::deviceSize() const { return impl_->device; }
 
 void GraphicsContext::drawCanvas(const Canvas& source, int ox, int oy) {
     if (impl_->recorded('D')) {
@@ -733,34 +572,22 @@ void GraphicsContext::drawCanvas(const Canvas& source, int ox, int oy) {
         for (int v : {ox, oy, source.width(), source.height()}) impl_->record->add(v);
         return;
     }
-    if (!source.isAllocated()) return;
-    Canvas& dst = impl_->canvas;
-    double ga = impl_->state.alpha;
-    const Rect& cr = impl_->state.clipRect;
-    int x0 = std::max({0, ox, int(std::floor(cr.minX()))}), x1 = std::min({dst.width(), ox + source.width(), int(std::ceil(cr.maxX()))});
-    int y0 = std::max({0, oy, int(std::floor(cr.minY()))}), y1 = std::min({dst.height(), oy + source.height(), int(std::ceil(cr.maxY()))});
-    if (x0 >= x1 || y0 >= y1 || ga <= 0) return;
-    const uint8_t* src = source.data();
-    uint8_t* px = dst.data();
-    Impl::ClipRows clipRows(*impl_, x0, x1);
-    for (int y = y0; y < y1; ++y) {
-        if (!clipRows.row(y)) continue;
-        const uint8_t* s = &src[(size_t(y - oy) * source.width() + (x0 - ox)) * 4];
-        uint8_t* d = px + (size_t(y) * dst.width() + x0) * 4;
-        for (int x = x0; x < x1; ++x, s += 4, d += 4) {
-            if (s[3] == 0) continue;
-            double c = clipRows.at(x) * ga;
-            if (c <= 0) continue;
-            // A fully opaque pixel drawn in full replaces what lies beneath: the blend below gives
-            // exactly the source then.
-            if (c == 1.0 && s[3] == 255) {
-                std::memcpy(d, s, 4);
-                continue;
-            }
-            double k = 1 - s[3] / 255.0 * c;
-            for (int i = 0; i < 4; ++i) d[i] = uint8_t(std::min(255.0, s[i] * c + d[i] * k) + 0.5);
-        }
+    if (!source.isAllocated() || impl_->state.alpha <= 0) return;
+    cairo_t* cr = impl_->cr;
+    Surface s = wrap(source.words(), CAIRO_FORMAT_ARGB32, source.width(), source.height(), source.width() * 4);
+    cairo_identity_matrix(cr);
+    cairo_new_path(cr);
+    cairo_set_source_surface(cr, s.get(), ox, oy);
+    cairo_rectangle(cr, ox, oy, source.width(), source.height());
+    if (impl_->state.alpha >= 1) {
+        cairo_fill(cr);
+    } else {
+        cairo_save(cr);
+        cairo_clip(cr);
+        cairo_paint_with_alpha(cr, impl_->state.alpha);
+        cairo_restore(cr);
     }
+    cairo_set_source_rgba(cr, 0, 0, 0, 0);  // lets go of the surface
 }
 
 void GraphicsContext::drawImage(const Picture& image, const Rect& dest) {
@@ -773,6 +600,10 @@ void GraphicsContext::drawImage(const Picture& image, const Rect& dest) {
         for (int v : {image.width(), image.height(), image.leftCapWidth(), image.topCapHeight()}) impl_->record->add(v);
         return impl_->recordRect(dest);
     }
+    const AffineTransform& ctm = impl_->state.ctm;
+    if (impl_->state.alpha <= 0 || !usable(ctm)) return;
+    for (double v : {dest.x(), dest.y(), dest.width(), dest.height(), ctm.a, ctm.b, ctm.c, ctm.d, ctm.tx, ctm.ty})
+        if (!std::isfinite(v)) return;
     int iw = image.width(), ih = image.height();
     // Slices: [0, L) [L, L+1) [L+1, W) horizontally when stretchable, else the whole picture.
     struct Span {
@@ -799,74 +630,40 @@ void GraphicsContext::drawImage(const Picture& image, const Rect& dest) {
     };
     auto xs = spans(image.leftCapWidth(), iw, dest.x(), dest.width());
     auto ys = spans(image.topCapHeight(), ih, dest.y(), dest.height());
-    AffineTransform inv = impl_->state.ctm.inverted();
-    const uint8_t* pixels = image.pixels();
-    // Where a pixel samples the picture along one axis: the two texels and the second one's weight.
-    struct Sample {
-        int i0, i1;
-        double f;
-    };
-    auto sampleAt = [](double u, const Span& s) {
-        double f = (u - s.d0) / (s.d1 - s.d0);
-        double p = s.s0 + std::clamp(f, 0.0, 1.0) * (s.s1 - s.s0) - 0.5;
-        // Bilinear, clamped to the slice so that caps do not bleed into each other.
-        p = std::clamp(p, s.s0, s.s1 - 1);
-        int i0 = int(p);  // at least the slice's start, never negative: truncating is flooring
-        return Sample{i0, std::min(i0 + 1, int(s.s1) - 1), p - i0};
-    };
-    // Upright or turned by quarters, each picture axis follows one device axis alone, so the samples
-    // are worked out once a column and once a row rather than once a pixel.
-    bool upright = inv.b == 0 && inv.c == 0, quarter = inv.a == 0 && inv.d == 0;
-    Size device = deviceSize();
+    cairo_t* cr = impl_->cr;
+    Surface whole = wrap(image.argbPixels(), CAIRO_FORMAT_ARGB32, iw, ih, iw * 4);
+    cairo_matrix_t m = toCairo(ctm);
     for (const Span& sx : xs)
         for (const Span& sy : ys) {
             if (sx.d1 <= sx.d0 || sy.d1 <= sy.d0) continue;
-            Rect slice(sx.d0, sy.d0, sx.d1 - sx.d0, sy.d1 - sy.d0);
-            Rect area = impl_->state.ctm.applyToRect(slice).intersection(Rect(0, 0, device.width, device.height));
-            int cx0 = 0, cy0 = 0;
-            std::vector<Sample> byColumn, byRow;  // by device column and row
-            bool finite = std::isfinite(area.minX()) && std::isfinite(area.maxX()) && std::isfinite(area.minY()) &&
-                          std::isfinite(area.maxY());
-            if ((upright || quarter) && finite && !area.isEmpty()) {
-                cx0 = int(std::floor(area.minX()));
-                cy0 = int(std::floor(area.minY()));
-                int cx1 = int(std::ceil(area.maxX())), cy1 = int(std::ceil(area.maxY()));
-                for (int x = cx0; x <= cx1; ++x) {
-                    Point u = inv.apply({x + 0.5, 0.5});
-                    byColumn.push_back(upright ? sampleAt(u.x, sx) : sampleAt(u.y, sy));
-                }
-                for (int y = cy0; y <= cy1; ++y) {
-                    Point u = inv.apply({0.5, y + 0.5});
-                    byRow.push_back(upright ? sampleAt(u.y, sy) : sampleAt(u.x, sx));
-                }
+            // Each slice samples only its own texels (its edges are repeated outwards), so that the
+            // caps do not bleed into each other.
+            bool all = sx.s0 == 0 && sx.s1 == iw && sy.s0 == 0 && sy.s1 == ih;
+            Surface part;
+            if (!all) part.reset(cairo_surface_create_for_rectangle(whole.get(), sx.s0, sy.s0, sx.s1 - sx.s0, sy.s1 - sy.s0));
+            Pattern pattern(cairo_pattern_create_for_surface(all ? whole.get() : part.get()));
+            cairo_matrix_t toPicture;
+            cairo_matrix_init_scale(&toPicture, (sx.s1 - sx.s0) / (sx.d1 - sx.d0), (sy.s1 - sy.s0) / (sy.d1 - sy.d0));
+            cairo_matrix_translate(&toPicture, -sx.d0, -sy.d0);
+            cairo_pattern_set_matrix(pattern.get(), &toPicture);
+            cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
+            cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_BILINEAR);
+            cairo_matrix_t check = toPicture;
+            if (cairo_matrix_invert(&check) != CAIRO_STATUS_SUCCESS) continue;  // a slice too large to sample
+            // The picture is placed in user space; the slice is traced in device pixels.
+            cairo_set_matrix(cr, &m);
+            cairo_set_source(cr, pattern.get());
+            impl_->tracePolygons({impl_->rectPolygon(Rect(sx.d0, sy.d0, sx.d1 - sx.d0, sy.d1 - sy.d0))});
+            if (impl_->state.alpha >= 1) {
+                cairo_fill(cr);
+            } else {
+                cairo_save(cr);
+                cairo_clip(cr);
+                cairo_paint_with_alpha(cr, impl_->state.alpha);
+                cairo_restore(cr);
             }
-            auto paint = [&](double x, double y) -> RGBA {
-                Sample hx, hy;
-                size_t col = size_t(int(x) - cx0), row = size_t(int(y) - cy0);
-                if (col < byColumn.size() && row < byRow.size()) {
-                    hx = upright ? byColumn[col] : byRow[row];
-                    hy = upright ? byRow[row] : byColumn[col];
-                } else {
-                    Point u = inv.apply({x, y});
-                    hx = sampleAt(u.x, sx);
-                    hy = sampleAt(u.y, sy);
-                }
-                double ax = hx.f, ay = hy.f;
-                TexelSum sum;
-                auto add = [&](int ix, int iy, double wgt) {
-                    // A texel of no weight adds nothing (the sums are never negative).
-                    if (wgt == 0) return;
-                    static const uint8_t kNone[4] = {0, 0, 0, 0};
-                    sum.add(ix < 0 || iy < 0 || ix >= iw || iy >= ih ? kNone : pixels + (size_t(iy) * iw + ix) * 4, wgt);
-                };
-                add(hx.i0, hy.i0, (1 - ax) * (1 - ay));
-                add(hx.i1, hy.i0, ax * (1 - ay));
-                add(hx.i0, hy.i1, (1 - ax) * ay);
-                add(hx.i1, hy.i1, ax * ay);
-                return sum.result();
-            };
-            impl_->composite({impl_->rectPolygon(slice)}, paint);
         }
+    cairo_set_source_rgba(cr, 0, 0, 0, 0);  // lets go of the picture's pixels
 }
 
 void GraphicsContext::drawTextLine(std::string_view text, const Font& font, Point origin, Color color) {
@@ -879,28 +676,31 @@ void GraphicsContext::drawTextLine(std::string_view text, const Font& font, Poin
         return;
     }
     const AffineTransform& m = impl_->state.ctm;
+    if (impl_->state.alpha <= 0 || color.a <= 0 || !usable(m)) return;
     double scale = std::max(1e-6, std::sqrt(std::fabs(m.a * m.d - m.b * m.c)));
+    if (!std::isfinite(scale)) return;
     // One glyph pixel is 1/scale user units; its device axes are the ctm's, normalised.
     AffineTransform unit{m.a / scale, m.b / scale, m.c / scale, m.d / scale, 0, 0};
-    RGBA premul{color.r * color.a, color.g * color.a, color.b * color.a, color.a};
+    bool upright = unit.b == 0 && unit.c == 0 && unit.a > 0 && unit.d > 0;
+    cairo_t* cr = impl_->cr;
+    impl_->setSource(color, impl_->state.alpha);
     double baseline = origin.y + font.ascender();
     font.forEachGlyph(text, scale, [&](const GlyphBitmap& g, double pen) {
         if (g.width == 0 || g.height == 0) return;
         Point topLeft = m.apply({origin.x + pen, baseline});
+        if (!std::isfinite(topLeft.x) || !std::isfinite(topLeft.y)) return;
         // Whole device pixels keep the glyphs sharp.
         Point o{std::round(topLeft.x), std::round(topLeft.y)};
-        AffineTransform glyphToDevice = AffineTransform::translation(g.left, -g.top).concat(unit).concat(AffineTransform::translation(o.x, o.y));
-        AffineTransform deviceToGlyph = glyphToDevice.inverted();
-        Polygon quad{glyphToDevice.apply({0, 0}), glyphToDevice.apply({double(g.width), 0}),
-                     glyphToDevice.apply({double(g.width), double(g.height)}), glyphToDevice.apply({0, double(g.height)})};
-        auto paint = [&](double x, double y) -> RGBA {
-            Point q = deviceToGlyph.apply({x, y});
-            int gx = int(std::floor(q.x)), gy = int(std::floor(q.y));
-            if (gx < 0 || gy < 0 || gx >= g.width || gy >= g.height) return {0, 0, 0, 0};
-            double c = g.coverage[size_t(gy) * g.width + gx] / 255.0;
-            return {premul.r * c, premul.g * c, premul.b * c, premul.a * c};
-        };
-        impl_->composite({quad}, paint);
+        Surface mask = wrap(reinterpret_cast<const uint32_t*>(g.coverage.data()), CAIRO_FORMAT_A8, g.width, g.height, g.stride);
+        if (upright) {
+            cairo_identity_matrix(cr);
+            cairo_mask_surface(cr, mask.get(), o.x + g.left, o.y - g.top);
+        } else {
+            cairo_matrix_t glyphToDevice =
+                toCairo(AffineTransform::translation(g.left, -g.top).concat(unit).concat(AffineTransform::translation(o.x, o.y)));
+            cairo_set_matrix(cr, &glyphToDevice);
+            cairo_mask_surface(cr, mask.get(), 0, 0);
+        }
     });
 }
 

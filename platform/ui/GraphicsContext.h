@@ -1,9 +1,10 @@
 #pragma once
-// Drawing into an RGBA canvas with paths, clipping, images, gradients and text, in the manner of the
-// phone's 2D drawing API. A view's draw() receives one whose coordinates are the view's own.
+// Drawing into a canvas with paths, clipping, images, gradients and text, in the manner of the phone's
+// 2D drawing API, through cairo (pixman composites underneath). A view's draw() receives one whose
+// coordinates are the view's own.
 //
-// The canvas holds premultiplied 8-bit RGBA; paths are filled with 4 × 4 sample anti-aliasing under
-// the non-zero rule. Curves are flattened to lines of at most a quarter pixel's error.
+// Paths are filled anti-aliased under the non-zero rule. Curves are flattened to lines of at most a
+// quarter pixel's error; strokes have round joins and square-cut ends.
 
 #include <cstdint>
 #include <string>
@@ -17,7 +18,8 @@
 
 namespace gw {
 
-// A width × height buffer of premultiplied RGBA pixels, rows top to bottom, transparent at first.
+// A width × height buffer of premultiplied pixels, rows top to bottom, transparent at first. Each pixel
+// is a 32-bit word 0xAARRGGBB in the machine's byte order (cairo's ARGB32), rows packed without gaps.
 // The memory is taken when first written (a view that draws nothing costs nothing).
 class Canvas {
 public:
@@ -25,11 +27,11 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     bool isAllocated() const { return !pixels_.empty(); }
-    uint8_t* data() { return pixels().data(); }
+    // The pixel words, taken (all transparent) at the first call.
+    uint32_t* words();
     // Null until something has been written.
-    const uint8_t* data() const { return isAllocated() ? pixels_.data() : nullptr; }
-    std::vector<uint8_t>& pixels();
-    // The pixels; all transparent when nothing has been written yet.
+    const uint32_t* words() const { return isAllocated() ? pixels_.data() : nullptr; }
+    // The pixels as premultiplied RGBA bytes; all transparent when nothing has been written yet.
     std::vector<uint8_t> copyPixels() const;
     void clear(Color c);
     // Straight (not premultiplied) RGBA of one pixel, for tests.
@@ -39,7 +41,7 @@ public:
 
 private:
     int width_, height_;
-    std::vector<uint8_t> pixels_;
+    std::vector<uint32_t> pixels_;
 };
 
 enum class TextAlignment { Left = 0, Center = 1, Right = 2 };
@@ -52,6 +54,8 @@ struct DrawingRecord {
     std::vector<Ref<Picture>> pictures;
     // False once something was drawn whose pixels the record cannot vouch for (a canvas of pixels).
     bool complete = true;
+    // Whether anything was drawn (clipping alone draws nothing).
+    bool drawsSomething = false;
 
     void add(const void* bytes, size_t size);
     template <typename T>

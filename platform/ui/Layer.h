@@ -2,6 +2,7 @@
 // The geometry, look and running animations of one view. Its properties are the model: what the
 // program set. presentation() answers what is shown now, with the running animations applied.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "platform/ui/Geometry.h"
 
 namespace gw {
+
+struct LayerContents;
 
 // A snapshot of the animatable properties.
 struct LayerState {
@@ -43,6 +46,8 @@ public:
     double cornerRadius = 0;
     double borderWidth = 0;
     Color borderColor = Color::black();
+    // What the compositor last drew of the view's own content, kept while the view draws the same.
+    std::shared_ptr<LayerContents> contents;
 
     // Starts a copy of `animation` under `key` (replacing, and stopping unfinished, any animation of
     // that key); an empty key uses the key path. Answers the running copy.

@@ -56,10 +56,23 @@ Ref<Picture> Picture::stretchable(int leftCap, int topCap) const {
     img->width_ = width_;
     img->height_ = height_;
     img->pixels_ = pixels_;
+    img->argb_ = argb_;
     img->name_ = name_;
     img->leftCap_ = std::max(0, std::min(leftCap, width_ - 1));
     img->topCap_ = std::max(0, std::min(topCap, height_ - 1));
     return img;
+}
+
+const uint32_t* Picture::argbPixels() const {
+    if (argb_->empty()) {
+        const uint8_t* p = pixels_->data();
+        argb_->resize(size_t(width_) * height_);
+        for (uint32_t& w : *argb_) {
+            w = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+            p += 4;
+        }
+    }
+    return argb_->data();
 }
 
 const uint8_t* Picture::pixel(int x, int y) const {

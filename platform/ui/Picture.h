@@ -44,6 +44,9 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     const uint8_t* pixels() const { return pixels_->data(); }
+    // The same pixels as 32-bit premultiplied ARGB words in the machine's byte order (what the drawing
+    // library composites), made at the first call and kept by the picture and its stretchable copies.
+    const uint32_t* argbPixels() const;
     // Premultiplied RGBA of one pixel; (0,0,0,0) outside the picture.
     const uint8_t* pixel(int x, int y) const;
 
@@ -55,6 +58,8 @@ private:
     int width_ = 0, height_ = 0;
     int leftCap_ = 0, topCap_ = 0;
     std::shared_ptr<const std::vector<uint8_t>> pixels_;
+    // Filled by argbPixels(); shared with the stretchable copies.
+    std::shared_ptr<std::vector<uint32_t>> argb_ = std::make_shared<std::vector<uint32_t>>();
     std::string name_;
 };
 

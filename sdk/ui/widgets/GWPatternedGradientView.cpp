@@ -45,7 +45,7 @@ void GWPatternedGradientView::draw(GraphicsContext& ctx, const Rect& rect) {
         Canvas canvas(w, h);
         GraphicsContext offscreen(canvas, AffineTransform::translation(-r.x(), -r.y()).concat(AffineTransform::scale(scale, scale)));
         paint(offscreen, r);
-        mRendered = Picture::withPixels(w, h, std::move(canvas.pixels()));
+        mRendered = Picture::withPixels(w, h, canvas.copyPixels());
         mRenderedRect = r;
         mRenderedScale = scale;
     }
