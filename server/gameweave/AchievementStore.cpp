@@ -24,17 +24,12 @@ AchievementRecord recordFrom(const ServerDatabase::Row& row) {
 }
 }  // namespace
 
-AchievementStore::AchievementStore(ServerDatabase& database, std::function<int64_t()> now)
-    : mDatabase(database), mNow(std::move(now)) {}
+AchievementStore::AchievementStore(ServerDatabase& database, const PictureRoot& pictures, std::function<int64_t()> now)
+    : mDatabase(database), mPictures(pictures), mNow(std::move(now)) {}
 
 void AchievementStore::define(const AchievementRecord& a) {
     mDatabase.execute(std::string("INSERT OR REPLACE INTO achievements (") + kColumns + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
                       {a.id, a.title, a.description, a.gamerscore, a.position, a.startVersion, a.endVersion, a.iconUrl});
-}
-
-void AchievementStore::setPictureRoot(const std::string& root) {
-    std::lock_guard lock(mRootMutex);
-    mPictureRoot = root;
 }
 
 std::optional<AchievementRecord> AchievementStore::find(int64_t id) const {
@@ -98,10 +93,7 @@ void AchievementStore::writeAchievement(XmlReplyWriter& xml, const AchievementRe
         .field("start_version", a.startVersion)
         .field("end_version", a.endVersion)
         .field("percent_complete", std::string(percentText));
-    if (!a.iconUrl.empty()) {
-        std::lock_guard lock(mRootMutex);
-        xml.field("icon_url", a.iconUrl.find("://") == std::string::npos ? mPictureRoot + a.iconUrl : a.iconUrl);
-    }
+    if (!a.iconUrl.empty()) xml.field("icon_url", mPictures.resolve(a.iconUrl));
     for (const auto& [name, value] : extra) xml.field(name, value);
     xml.close();
 }

@@ -4,11 +4,11 @@
 
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "server/gameweave/PictureRoot.h"
 #include "server/gameweave/ServerDatabase.h"
 
 namespace gw::server {
@@ -29,12 +29,11 @@ struct AchievementRecord {
 
 class AchievementStore {
 public:
-    // `database` must outlive the store; `now` gives the time in seconds since 1970.
-    AchievementStore(ServerDatabase& database, std::function<int64_t()> now);
+    // `database` and `pictures` (where a picture's path is found) must outlive the store; `now` gives
+    // the time in seconds since 1970.
+    AchievementStore(ServerDatabase& database, const PictureRoot& pictures, std::function<int64_t()> now);
 
     void define(const AchievementRecord& achievement);
-    // The server's own address ("http://127.0.0.1:8470/"), before which a picture's path is written.
-    void setPictureRoot(const std::string& root);
     std::optional<AchievementRecord> find(int64_t id) const;
     std::vector<AchievementRecord> all() const;
 
@@ -55,9 +54,8 @@ public:
 
 private:
     ServerDatabase& mDatabase;
+    const PictureRoot& mPictures;
     std::function<int64_t()> mNow;
-    mutable std::mutex mRootMutex;
-    std::string mPictureRoot;
 };
 
 }  // namespace gw::server

@@ -67,7 +67,7 @@ void GameweaveServer::start() {
     // Started again after stop(), it listens where it listened before: its clients keep their URL.
     mPort = listenInBackground(*http, mOptions.host, mPort ? mPort : mOptions.port, mThread);
     mHttp = std::move(http);
-    mState->achievements.setPictureRoot(baseUrl());
+    mState->pictures.set(baseUrl());
 }
 
 void GameweaveServer::stop() {

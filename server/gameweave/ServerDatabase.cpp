@@ -458,6 +458,12 @@ const char* const kMigrations[] = {
     CREATE INDEX password_resets_by_credential ON password_resets (credential_id);
     DELETE FROM mail_outbox WHERE subject = 'Your new Gameweave password';
     )sql",
+    // 11 -> 12: the banners of the discovery pages are this server's own pictures (a path below its
+    // root), no longer an image host's that never answers.
+    R"sql(
+    UPDATE discovery_items SET image_url = 'images/banners/' || substr(image_url, length('http://images.gameweave.invalid/banners/') + 1)
+        WHERE image_url LIKE 'http://images.gameweave.invalid/banners/%';
+    )sql",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == ServerDatabase::kSchemaVersion);
 

@@ -66,6 +66,14 @@ struct ServerReply {
     }
     // An error: the status with an "errors" element holding `message`.
     static ServerReply error(int status, const std::string& message);
+    // A picture the server drew (a PNG file); 404 when there is none.
+    static ServerReply picture(std::optional<std::string> png) {
+        if (!png) return error(404, "no such picture");
+        ServerReply reply;
+        reply.contentType = "image/png";
+        reply.body = std::move(*png);
+        return reply;
+    }
 };
 
 }  // namespace gw::server

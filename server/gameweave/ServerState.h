@@ -14,6 +14,7 @@
 #include "server/gameweave/CredentialStore.h"
 #include "server/gameweave/ForumStore.h"
 #include "server/gameweave/LoginThrottle.h"
+#include "server/gameweave/PictureRoot.h"
 #include "server/gameweave/ServerDatabase.h"
 #include "server/gameweave/ScoreStore.h"
 #include "server/gameweave/ServerSettings.h"
@@ -29,12 +30,13 @@ public:
     ServerState(const std::string& databasePath, std::function<int64_t()> now)
         : database(databasePath), tokens(database, now), users(database, now), feed(database, now), settings(database),
           abuseFlags(database, now), locations(database, now),
-          scores(database, now), achievements(database, now), cloud(database, now), forums(database, users, now),
+          scores(database, now), achievements(database, pictures, now), cloud(database, now), forums(database, users, now),
           chat(database, now), credentials(database, now), logins(now), mNow(std::move(now)) {}
 
     int64_t now() const { return mNow(); }
 
     ServerDatabase database;
+    PictureRoot pictures;  // the server's own address, before the paths of the pictures it draws
     TokenStore tokens;
     UserStore users;
     ActivityFeed feed;

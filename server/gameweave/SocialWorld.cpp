@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "server/gameweave/BannerPictures.h"
 #include "server/gameweave/GameContent.h"
 #include "server/gameweave/ServerSettings.h"
 #include "server/gameweave/ServerState.h"
@@ -161,19 +162,21 @@ bool SocialWorld::seed(ServerState& state) {
         // An image link above the categories, to the developer's picks.
         db.execute("INSERT INTO discovery_items (page, position, kind, image_url, seconds_to_display, target_action, "
                    "target_title, placement) VALUES ('index', 0, 'image_hyperlink', "
-                   "'http://images.gameweave.invalid/banners/picks.png', '5', 'developers_picks', 'Developer Picks', 'index')");
+                   "?, '5', 'developers_picks', 'Developer Picks', 'index')",
+                   {BannerPictures::pathOf("picks")});
         const char* const kCategories[] = {"puzzles", "strategy", "action"};
         for (int64_t g = 0; g < kGameCount; ++g) item(kCategories[g % 3], "game", "", "", "", "", "", gameId(g, running));
         for (int64_t g : {4, 11, 2, 7}) item("developers_picks", "game", "", "", "", "", "", gameId(g, running));
         for (int64_t g = 0; g < kGameCount; g += 2) item("friends_play", "game", "", "", "", "", "", gameId(g, running));
         db.execute("INSERT INTO discovery_items (page, position, kind, image_url, seconds_to_display, target_action, "
                    "target_title, placement) VALUES ('now_playing_featured_placement', 1, 'image_hyperlink', "
-                   "'http://images.gameweave.invalid/banners/strategy.png', '4.5', 'strategy', 'Strategy', 'top')");
+                   "?, '4.5', 'strategy', 'Strategy', 'top')",
+                   {BannerPictures::pathOf("strategy")});
         // A store link names the game by its id in the network's catalogue.
         db.execute("INSERT INTO discovery_items (page, position, kind, image_url, seconds_to_display, target_ipurchase_id, "
                    "placement, application_id) VALUES ('now_playing_featured_placement', 2, 'image_hyperlink', "
-                   "'http://images.gameweave.invalid/banners/galleon.png', '3', ?, 'top', ?)",
-                   {std::to_string(gameId(4, running)), gameId(4, running)});
+                   "?, '3', ?, 'top', ?)",
+                   {BannerPictures::pathOf("galleon"), std::to_string(gameId(4, running)), gameId(4, running)});
         // The running game's invitations and notification images.
         db.execute("INSERT INTO invite_definitions (application_id, invite_identifier, is_primary, sender_parameter, "
                    "receiver_parameter, invite_icon_url, developer_message, receiver_notification, sender_notification, "

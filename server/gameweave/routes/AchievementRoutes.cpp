@@ -102,11 +102,7 @@ ServerReply achievementPicture(ServerRequest& request) {
     std::optional<std::string> png;
     if (endsWith(file, ".png"))
         if (auto id = parseInteger(file.substr(0, file.size() - 4))) png = AchievementPictures::png(*id);
-    if (!png) return ServerReply::error(404, "no such picture");
-    ServerReply reply;
-    reply.contentType = "image/png";
-    reply.body = std::move(*png);
-    return reply;
+    return ServerReply::picture(std::move(png));
 }
 
 }  // namespace

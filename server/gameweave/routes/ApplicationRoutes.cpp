@@ -12,6 +12,7 @@
 //   GET game_discovery_categories (the index) and game_discovery_categories/<name>.xml (a page),
 //   both with "page" and "orientation" (ipad, landscape or portrait).
 
+#include "server/gameweave/BannerPictures.h"
 #include "server/gameweave/RouteRegistry.h"
 #include "server/gameweave/ServerState.h"
 #include "server/gameweave/SocialRecords.h"
@@ -206,6 +207,9 @@ ServerReply description(ServerRequest& request) {
     return ServerReply::xml(xml.finish());
 }
 
+// GET images/banners/<name>.png: a banner of the discovery pages, unsigned as an image host serves it.
+ServerReply bannerPicture(ServerRequest& request) { return ServerReply::picture(BannerPictures::png(request.capture("name"))); }
+
 // A discovery page: its items in order, a page of 25.
 ServerReply discoveryPage(ServerRequest& request, const std::string& page) {
     const std::string orientation = request.params.value("orientation");
@@ -241,7 +245,7 @@ ServerReply discoveryPage(ServerRequest& request, const std::string& page) {
             xml.open("game_discovery_image_hyperlink")
                 .field("id", ServerDatabase::integerAt(row, 0))
                 .field("seconds_to_display", text(7))
-                .field("image_url", text(6))
+                .field("image_url", request.state->pictures.resolve(text(6)))
                 .field("target_application_ipurchase_id", text(10))
                 .field("target_discovery_page_title", text(9))
                 .field("target_discovery_action_name", text(8))
@@ -278,6 +282,7 @@ void installApplicationRoutes(RouteRegistry& routes) {
     routes.get("profiles/:user_id/list_games", RouteAuth::AccessToken, listGames);
     routes.get("profiles/viewed_own", RouteAuth::AccessToken, emptyReply);
     routes.get("game_discovery_categories", RouteAuth::AccessToken, discoveryIndex);
+    routes.get("images/banners/:name.png", RouteAuth::None, bannerPicture);
     routes.get("game_discovery_categories/:name.xml", RouteAuth::AccessToken, namedDiscoveryPage);
 }
 
