@@ -19,6 +19,9 @@ UserRecord userFromRow(const DB::Row& row) {
     user.hasSetName = DB::integerAt(row, 4) != 0;
     user.chatEnabled = DB::integerAt(row, 5) != 0;
     user.shareLocation = DB::integerAt(row, 6) != 0;
+    user.online = DB::integerAt(row, 7) != 0;
+    user.lastPlayedGameId = DB::integerAt(row, 8);
+    user.lastPlayedGameName = DB::textAt(row, 9);
     return user;
 }
 
@@ -38,7 +41,10 @@ UserRecord UserStore::create(const std::string& name) {
 
 std::optional<UserRecord> UserStore::find(int64_t id) const {
     auto row = mDatabase.queryRow(
-        "SELECT id, name, profile_picture_url, gamer_score, has_set_name, chat_enabled, share_location FROM users WHERE id = ?",
+        "SELECT u.id, u.name, u.profile_picture_url, u.gamer_score, u.has_set_name, u.chat_enabled, u.share_location, "
+        "COALESCE(p.online, 0), COALESCE(a.id, 0), COALESCE(a.name, '') FROM users u "
+        "LEFT JOIN social_profiles p ON p.user_id = u.id LEFT JOIN applications a ON a.id = p.last_played_application_id "
+        "WHERE u.id = ?",
         {id});
     if (!row) return std::nullopt;
     return userFromRow(*row);
@@ -133,13 +139,34 @@ std::map<std::string, int64_t> UserStore::stats(int64_t userId) const {
     return out;
 }
 
+bool UserStore::setOnline(int64_t userId, bool online) {
+    bool changed = false;
+    mDatabase.transaction([&] {
+        if (!mDatabase.queryRow("SELECT 1 FROM users WHERE id = ?", {userId})) return;
+        mDatabase.execute("INSERT OR IGNORE INTO social_profiles (user_id) VALUES (?)", {userId});
+        changed = !mDatabase.queryRow("SELECT 1 FROM social_profiles WHERE user_id = ? AND online = ?", {userId, int64_t(online)});
+        if (changed) mDatabase.execute("UPDATE social_profiles SET online = ? WHERE user_id = ?", {int64_t(online), userId});
+    });
+    return changed;
+}
+
+void UserStore::recordPlaying(int64_t userId, int64_t applicationId) {
+    mDatabase.transaction([&] {
+        if (!mDatabase.queryRow("SELECT 1 FROM users WHERE id = ?", {userId})) return;
+        mDatabase.execute("INSERT OR IGNORE INTO social_profiles (user_id) VALUES (?)", {userId});
+        mDatabase.execute("UPDATE social_profiles SET last_played_application_id = ? WHERE user_id = ?", {applicationId, userId});
+    });
+}
+
 void UserStore::writeUser(XmlReplyWriter& xml, const UserRecord& user) {
     xml.open("user")
         .field("id", user.id)
         .field("name", user.name)
         .field("profile_picture_url", user.profilePictureUrl)
+        .field("last_played_game_id", user.lastPlayedGameId ? std::to_string(user.lastPlayedGameId) : std::string())
+        .field("last_played_game_name", user.lastPlayedGameName)
         .field("gamer_score", user.gamerScore)
-        .field("online", true)
+        .field("online", user.online)
         .close();
 }
 

@@ -24,6 +24,11 @@ struct UserRecord {
     bool hasSetName = false;
     bool chatEnabled = true;
     bool shareLocation = false;
+    // What others see of the player (the social profile; update() leaves these alone): whether a
+    // session of his is live, and the game he played last (0 and empty before his first).
+    bool online = false;
+    int64_t lastPlayedGameId = 0;
+    std::string lastPlayedGameName;
 };
 
 // What a device says of itself in a bootstrap.
@@ -64,6 +69,11 @@ public:
     void recordStats(int64_t userId, const std::map<std::string, int64_t>& stats);
     // The stored statistics of `userId` by name; empty when none were sent.
     std::map<std::string, int64_t> stats(int64_t userId) const;
+
+    // Marks `userId` online or offline; answers whether that changed anything.
+    bool setOnline(int64_t userId, bool online);
+    // Records that `userId` is playing application `applicationId` now: it is his last played game.
+    void recordPlaying(int64_t userId, int64_t applicationId);
 
     // The "user" element of `user` as the client reads it.
     static void writeUser(XmlReplyWriter& xml, const UserRecord& user);

@@ -256,6 +256,8 @@ ServerReply removeFromDevice(ServerRequest& request) {
         state.database.execute("DELETE FROM push_tokens WHERE udid = ? AND user_id = ?", {udid, request.userId});
         state.database.execute("DELETE FROM device_logins WHERE udid = ? AND user_id = ?", {udid, request.userId});
         state.tokens.revoke(request.token);
+        // His session ends with it (a presence server, where there is one, reports his connection).
+        if (!state.settings.boolean(ServerSettings::kInitializePresence)) state.users.setOnline(request.userId, false);
     });
     if (!known) return ServerReply::error(404, "the account is not on that device");
     XmlReplyWriter xml;

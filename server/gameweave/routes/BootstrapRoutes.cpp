@@ -125,6 +125,11 @@ ServerReply bootstrap(ServerRequest& request) {
         }
         state.users.recordBootstrap(device, user.id);
         state.users.recordStats(user.id, readStats(params));
+        // He plays the running game now. Where a presence server reports whose session is live, his
+        // connection there makes him online; without one, his login does.
+        state.users.recordPlaying(user.id, state.settings.integer(ServerSettings::kClientApplicationId));
+        if (!state.settings.boolean(ServerSettings::kInitializePresence)) state.users.setOnline(user.id, true);
+        user = state.users.find(user.id).value_or(user);
         // The player keeps the access token the request was signed with: issuing a new one each time
         // would strand a client whose reply got lost.
         auto current = request.token.empty() ? std::nullopt : state.tokens.find(request.token);
@@ -146,7 +151,10 @@ ServerReply bootstrap(ServerRequest& request) {
         .field("polling_frequency_in_chat", settings.get(ServerSettings::kPollingFrequencyInChat))
         .field("polling_frequency_default", settings.get(ServerSettings::kPollingFrequencyDefault));
     writeGameProfile(xml, state);
-    UserStore::writeUser(xml, user);
+    // To himself the player is online: his session is starting.
+    UserRecord self = user;
+    self.online = true;
+    UserStore::writeUser(xml, self);
     xml.field("logged_in_user_has_set_name", user.hasSetName)
         .field("logged_in_user_has_friends", false)
         .field("logged_in_user_is_new_user", isNewUser)
