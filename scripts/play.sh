@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds the game and starts it in a window, with the loopback servers it talks to: the Gameweave
 # server (login, services), the multiplayer server (online play) and the Marquee server (the main menu's
-# promotion), unless GW_SERVER_URL, GW_MULTIPLAYER_URL or GW_MARQUEE_URL names another.
+# promotion), unless GW_SERVER_URL, GW_MULTIPLAYER_URL or GW_MARQUEE_URL names another. Beside the
+# Gameweave server it starts a presence broker (RabbitMQ, scripts/presence-broker.sh; its data and logs
+# in build/servers/presence-broker/, gone when the game ends), so that friends are seen coming online
+# and going away as it happens; without RabbitMQ the game plays without presence.
 # The servers keep their state in build/servers/ across runs.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -11,7 +14,13 @@ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$dir" -j "$(nproc)" --target brainloaf marquee_server gameweave-server multiplayer-server plaza-server
 
 servers=()
-trap 'for pid in "${servers[@]}"; do kill "$pid" 2>/dev/null || true; done' EXIT
+broker_dir="$root/build/servers/presence-broker"
+broker_started=false
+stop_servers() {
+  for pid in "${servers[@]}"; do kill "$pid" 2>/dev/null || true; done
+  if $broker_started; then "$root/scripts/presence-broker.sh" stop "$broker_dir" >/dev/null 2>&1 || true; fi
+}
+trap stop_servers EXIT
 mkdir -p "$root/build/servers"
 if [ -z "${GW_MARQUEE_URL:-}" ]; then
   "$dir/server/marquee/marquee_server" 8471 &
@@ -31,8 +40,22 @@ if [ -z "${GW_SERVER_URL:-}" ]; then
   config="$root/game/app/GameweaveConfiguration.h"
   key=$(sed -n 's/.*kGameweaveProductKey = "\(.*\)";/\1/p' "$config")
   secret=$(sed -n 's/.*kGameweaveProductSecret = "\(.*\)";/\1/p' "$config")
+  # The presence broker asks the server about each player's login (his id and access token).
+  presence=()
+  broker_started=true
+  if "$root/scripts/presence-broker.sh" start "$broker_dir" "http://127.0.0.1:8470/service/presence_broker/$service_key"; then
+    # shellcheck disable=SC1091
+    . "$broker_dir/broker.env"
+    if [ -z "${UNAVAILABLE:-}" ]; then
+      presence=(--presence-broker "127.0.0.1:$STOMP_PORT" --presence-login "$ADMIN_LOGIN:$ADMIN_PASSCODE")
+      export GW_PRESENCE_HOST="localhost:$STOMP_TLS_PORT" GW_PRESENCE_CA_FILE="$CA_FILE"
+    fi
+  else
+    echo "play.sh: the presence broker did not start; playing without presence" >&2
+  fi
   "$dir/server/gameweave/gameweave-server" --quiet --port 8470 --consumer "$key:$secret" \
-    --database "$root/build/servers/gameweave-server.db" --plaza "$GW_PLAZA_URL" --plaza-key "$plaza_key" --service-key "$service_key" &
+    --database "$root/build/servers/gameweave-server.db" --plaza "$GW_PLAZA_URL" --plaza-key "$plaza_key" --service-key "$service_key" \
+    "${presence[@]}" &
   servers+=($!)
   export GW_SERVER_URL=http://127.0.0.1:8470/
 fi

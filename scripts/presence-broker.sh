@@ -1,21 +1,28 @@
 #!/usr/bin/env bash
-# Starts or stops the RabbitMQ broker (with its STOMP plugin) that the presence_broker tests talk to.
+# Starts or stops a RabbitMQ broker (with its STOMP plugin) for presence: the one the presence_broker
+# tests talk to, and the one scripts/play.sh starts beside the loopback servers.
 #
-#   presence-broker.sh start <state dir>   a fresh broker on free loopback ports, data in <state dir>
+#   presence-broker.sh start <state dir> [players URL]   a fresh broker on free loopback ports, data in <state dir>
 #   presence-broker.sh stop <state dir>    stops it and removes <state dir>
 #   presence-broker.sh pause <state dir>   stops the broker's service (every connection ends), node up
 #   presence-broker.sh resume <state dir>  starts the service again and waits until it accepts logins
 #
 # `start` makes a test certificate authority and a server certificate for "localhost" signed by it,
 # starts one broker node with a TLS STOMP listener, waits until the node answers, adds the presence
-# player the tests log in as, and writes <state dir>/broker.env:
-#   STOMP_TLS_PORT, STOMP_PORT (plain, for the server's end of the pipe), CA_FILE, PLAYER_LOGIN, PLAYER_PASSCODE, ADMIN_LOGIN, ADMIN_PASSCODE
+# players the tests log in as, and writes <state dir>/broker.env:
+#   STOMP_TLS_PORT, STOMP_PORT (plain, for the server's end of the pipe), CA_FILE, PLAYER_LOGIN, PLAYER_PASSCODE,
+#   FRIEND_LOGIN, FRIEND_PASSCODE (a second player, who may only log in), ADMIN_LOGIN, ADMIN_PASSCODE
+# With a players URL the broker asks the Gameweave server there about every login it does not know
+# itself (RabbitMQ's HTTP authentication backend: POST <URL>/user, /vhost, /resource, /topic), so that
+# players log in with their id and access token. The broker always reports its connections opening and
+# closing on its event exchange ("amq.rabbitmq.event"), which the server follows to know who is online.
 # On a machine without the broker it writes broker.env with UNAVAILABLE=<reason> and succeeds, so the
 # tests skip with that message instead of failing.
 set -euo pipefail
 
 mode=${1:?start or stop}
 dir=${2:?state dir}
+players_url=${3:-}
 rabbit_bin=${GW_RABBITMQ_BIN:-/usr/lib/rabbitmq/bin}
 
 ctl() {
@@ -98,7 +105,7 @@ rm -rf "$dir"
 mkdir -p "$dir/home" "$dir/mnesia" "$dir/log"
 if [ ! -x "$rabbit_bin/rabbitmq-server" ] || ! command -v openssl >/dev/null || ! command -v python3 >/dev/null; then
     echo "UNAVAILABLE='RabbitMQ (rabbitmq-server), openssl or python3 is not installed'" >"$dir/broker.env"
-    echo "presence broker: not installed; the presence_broker tests will skip"
+    echo "presence broker: not installed; the presence_broker tests will skip, play.sh runs without presence"
     exit 0
 fi
 started=$(date +%s.%N)
@@ -136,7 +143,20 @@ default_user = admin
 default_pass = $admin_passcode
 log.file.level = info
 CONF
-    echo "[rabbitmq_stomp]." >"$dir/enabled_plugins"
+    if [ -n "$players_url" ]; then
+        cat >>"$dir/rabbitmq.conf" <<CONF
+auth_backends.1 = internal
+auth_backends.2 = http
+auth_http.http_method = post
+auth_http.user_path = $players_url/user
+auth_http.vhost_path = $players_url/vhost
+auth_http.resource_path = $players_url/resource
+auth_http.topic_path = $players_url/topic
+CONF
+        echo "[rabbitmq_stomp,rabbitmq_event_exchange,rabbitmq_auth_backend_http]." >"$dir/enabled_plugins"
+    else
+        echo "[rabbitmq_stomp,rabbitmq_event_exchange]." >"$dir/enabled_plugins"
+    fi
     {
         echo "NODE='$node'"
         echo "EPMD_PORT=$epmd_port"
@@ -177,6 +197,11 @@ if ! $up; then
 fi
 ctl add_user "$player_login" "$player_passcode" >/dev/null
 ctl set_permissions -p / "$player_login" '.*' '.*' '.*' >/dev/null
+# A friend of the player, who comes and goes.
+friend_login=4343
+friend_passcode=$(openssl rand -hex 16)
+ctl add_user "$friend_login" "$friend_passcode" >/dev/null
+ctl set_permissions -p / "$friend_login" '^$' '^$' '^$' >/dev/null
 
 cat >"$dir/broker.env" <<ENV
 STOMP_TLS_PORT=$stomp_tls_port
@@ -184,6 +209,8 @@ STOMP_PORT=$stomp_port
 CA_FILE=$dir/ca.pem
 PLAYER_LOGIN=$player_login
 PLAYER_PASSCODE=$player_passcode
+FRIEND_LOGIN=$friend_login
+FRIEND_PASSCODE=$friend_passcode
 ADMIN_LOGIN=admin
 ADMIN_PASSCODE=$admin_passcode
 ENV

@@ -46,11 +46,28 @@ namespace {
 Ref<GameweaveSession> gInstance;
 GameweaveSession::LocationTrackerFactory gLocationTrackerFactory;
 
+// The presence server may be chosen for a run too: GW_PRESENCE_HOST ("host" or "host:port") replaces
+// "presence-host" (and sets "presence-port"), and GW_PRESENCE_CA_FILE names the PEM file of a private
+// authority that signed its certificate ("presence-trusted-certificates").
+void applyPresenceEnvironment(GWSettings& settings) {
+    if (const char* host = std::getenv("GW_PRESENCE_HOST"); host && *host) {
+        std::string text = host;
+        if (const size_t colon = text.rfind(':'); colon != std::string::npos) {
+            settings.setDefault("presence-port", text.substr(colon + 1));
+            text.resize(colon);
+        }
+        if (!text.empty()) settings.setDefault("presence-host", text);
+    }
+    if (const char* file = std::getenv("GW_PRESENCE_CA_FILE"); file && *file)
+        settings.setDefault("presence-trusted-certificates", file);
+}
+
 // The server the SDK talks to may be chosen for a run: GW_SERVER_URL replaces "server-url" (a
 // loopback server, say) and "plaza-callback-url", which names the same server (its Plaza session
 // proxy). A value that is no http(s) URL is ignored (logged).
 void applyEnvironmentSettings() {
     GWSettings* settings = GWSettings::Instance();
+    if (settings) applyPresenceEnvironment(*settings);
     const char* url = std::getenv("GW_SERVER_URL");
     if (!settings || !url || !*url) return;
     std::string text = url;

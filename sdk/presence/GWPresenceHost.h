@@ -4,7 +4,8 @@
 // shows when a new forum post arrives. The facade implements this interface (the player it is logged
 // in as) and installs itself with GWPresenceHost::install at initialisation (and removes itself at
 // shutdown). Until then the built-in host answers from the provider (GWCoreHost::provider(): logged
-// in, access token) and the settings ("presence-host"); it knows no local player, so the service has
+// in, access token) and the settings ("presence-host", "presence-port",
+// "presence-trusted-certificates"); it knows no local player, so the service has
 // nobody to log in as. Main thread only.
 
 #include <cstdint>
@@ -35,10 +36,11 @@ public:
     virtual std::string accessToken();
     // The "presence-host" setting; empty without one.
     virtual std::string presenceHost();
-    virtual uint16_t presencePort() { return kPresencePort; }
-    // Whom the connection trusts; by default the system's roots, and the server must prove it is
-    // presenceHost().
-    virtual TlsSettings presenceTls() { return {}; }
+    // The "presence-port" setting (a server of a run of its own); 61613 without one, or when it is no port.
+    virtual uint16_t presencePort();
+    // Whom the connection trusts: the system's roots, and a private authority's when the setting
+    // "presence-trusted-certificates" names its PEM file; the server must prove it is presenceHost().
+    virtual TlsSettings presenceTls();
 
     // A pushed forum post while the dashboard is open: the dashboard reloads its inbox or marks the
     // post unread. Answers false when the dashboard is closed; the service then shows a banner.

@@ -16,6 +16,7 @@ namespace gw::server {
 namespace {
 
 constexpr const char* kSubscriptionId = "pipe";
+constexpr const char* kEventsSubscriptionId = "events";
 
 // The socket of a TCP connection to `host`:`port`; -1 when none can be made.
 int connectTo(const std::string& host, int port) {
@@ -198,12 +199,17 @@ bool PresencePipeEnd::serveOneSession() {
                 }
                 if (!writeRaw({"SUBSCRIBE", {{"destination", mOptions.requestQueue}, {"id", kSubscriptionId}, {"ack", "auto"}}, ""}))
                     return true;
+                if (!mOptions.eventsDestination.empty() &&
+                    !writeRaw({"SUBSCRIBE", {{"destination", mOptions.eventsDestination}, {"id", kEventsSubscriptionId}, {"ack", "auto"}}, ""}))
+                    return true;
                 {
                     std::lock_guard lock(mMutex);
                     mSubscribed = true;
                 }
                 mChanged.notify_all();
                 log("subscribed to \"" + mOptions.requestQueue + "\"");
+            } else if (frame->command == "MESSAGE" && frame->header("subscription") == kEventsSubscriptionId) {
+                if (mOptions.onEvent) mOptions.onEvent(*frame);
             } else if (frame->command == "MESSAGE") {
                 answer(*frame);
             } else if (frame->command == "ERROR") {

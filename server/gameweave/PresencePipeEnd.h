@@ -17,7 +17,8 @@
 // SEND with "X-HTTP-REQUEST" and "X-HTTP-STATUS" and the reply's body. The reply goes to the player
 // whose access token signed the request; a request whose token is unknown cannot be answered and is
 // logged. The broker connection is plain TCP (a loopback or data-centre link); a lost connection is
-// made again every `reconnectSeconds` until stop(). Its own thread; every member is thread-safe.
+// made again every `reconnectSeconds` until stop(). The session may also follow the broker's events
+// (options `eventsDestination`, `onEvent`). Its own thread; every member is thread-safe.
 
 #include <condition_variable>
 #include <cstdint>
@@ -38,6 +39,11 @@ struct PresencePipeEndOptions {
     std::string login, passcode;
     std::string requestQueue = "mcp";
     double reconnectSeconds = 1;
+    // Where the broker reports events (its connections opening and closing: RabbitMQ's
+    // "/exchange/amq.rabbitmq.event/connection.#"), given to `onEvent` on the session's thread; none
+    // when empty.
+    std::string eventsDestination;
+    std::function<void(const StompFrame&)> onEvent;
     // One line per event worth knowing (connections, unanswerable requests); none when empty.
     std::function<void(const std::string&)> log;
 };

@@ -9,6 +9,7 @@
 
 #include "server/gameweave/GameweaveServer.h"
 #include "server/gameweave/PresencePipeEnd.h"
+#include "server/gameweave/PresenceRoster.h"
 #include "server/gameweave/ProgramFolder.h"
 #include "server/gameweave/ServerSettings.h"
 #include "server/gameweave/SocialWorld.h"
@@ -28,7 +29,9 @@ int usage(const char* program, int status) {
                  "  --database  SQLite file of the server's state (default gameweave-server.db beside the program; :memory: keeps nothing)\n"
                  "  --consumer  a game's product key and secret; give one for every game that connects\n"
                  "  --presence-broker  the presence broker's plain STOMP address: the server answers the\n"
-                 "                     requests piped to it there (queue \"mcp\")\n"
+                 "                     requests piped to it there (queue \"mcp\"), tells the games to connect to\n"
+                 "                     presence, and follows who is connected (the broker's event exchange,\n"
+                 "                     RabbitMQ's rabbitmq_event_exchange) to mark players online and offline\n"
                  "  --presence-login   the broker account the server uses\n"
                  "  --plaza     URL of the Plaza server whose sessions the Plaza session proxy fetches and that\n"
                  "              confirms every Plaza login (none: Plaza logins are refused)\n"
@@ -125,9 +128,16 @@ int main(int argc, char** argv) {
         if (gw::server::SocialWorld::seed(server.state()))
             std::printf("gameweave-server: seeded a world of %lld players and their games\n",
                         static_cast<long long>(gw::server::SocialWorld::playerCount()));
+        // The games connect to presence when the login tells them to: only when there is a broker.
+        server.state().settings.set(gw::server::ServerSettings::kInitializePresence, pipe.port != 0 ? "true" : "false");
         server.start();
         std::unique_ptr<gw::server::PresencePipeEnd> pipeEnd;
+        std::unique_ptr<gw::server::PresenceRoster> roster;
         if (pipe.port != 0) {
+            roster = std::make_unique<gw::server::PresenceRoster>(
+                server.state(), [&pipeEnd](int64_t userId, const std::string& xml) { return pipeEnd->pushToPlayer(userId, xml); });
+            pipe.eventsDestination = "/exchange/amq.rabbitmq.event/connection.#";
+            pipe.onEvent = [&roster](const gw::server::StompFrame& event) { roster->brokerEvent(event); };
             pipeEnd = std::make_unique<gw::server::PresencePipeEnd>(server, pipe);
             pipeEnd->start();
         }

@@ -1,7 +1,17 @@
-// What the other loopback servers ask of this one, POST service/access_token_check (`service_key`,
-// `user_id`, `access_token`): whether an access token is a live one of that player. The multiplayer
-// server asks it before it takes a login. Only a caller that knows the servers' shared key is
-// answered (403 otherwise); a token that is unknown, expired or another player's is 404.
+// What the other servers ask of this one. Only a caller that knows the servers' shared key is
+// answered.
+//
+// POST service/access_token_check (`service_key`, `user_id`, `access_token`): whether an access token
+// is a live one of that player (403 without the key; 404 for a token that is unknown, expired or
+// another player's). The multiplayer server asks it before it takes a login.
+//
+// POST service/presence_broker/<service key>/user, /vhost, /resource, /topic: the presence broker's
+// questions about a player who logs in to it (RabbitMQ's HTTP authentication backend; the key is in
+// the path, where the broker's configuration can carry it). A player logs in with his id and an access
+// token of his, as the client does; he may use the virtual host "/", read, write and set up his own
+// queue (the presence queue the login reply names), and send to the queue of piped requests ("mcp")
+// through the default exchange, nothing else. Each answer is the text "allow" or "deny" (403 without
+// the key).
 
 #include <openssl/crypto.h>
 
@@ -12,19 +22,62 @@
 #include "server/gameweave/routes/ServiceRoutes.h"
 
 namespace gw::server {
+namespace {
+
+bool sameKey(const std::string& given, const std::string& serviceKey) {
+    return !serviceKey.empty() && given.size() == serviceKey.size() &&
+           CRYPTO_memcmp(given.data(), serviceKey.data(), given.size()) == 0;
+}
+
+bool isLiveAccessToken(ServerState& state, const std::string& userId, const std::string& token) {
+    auto record = state.tokens.find(token);
+    return record && record->kind == TokenRecord::Kind::Access && !state.tokens.hasExpired(*record) &&
+           std::to_string(record->userId) == userId;
+}
+
+// The queue of player `userId` as the broker names it: the presence queue without its "/queue/".
+std::string playerQueue(ServerState& state, const std::string& userId) {
+    std::string name = state.settings.get(ServerSettings::kPresenceQueuePrefix) + userId;
+    const std::string prefix = "/queue/";
+    return name.compare(0, prefix.size(), prefix) == 0 ? name.substr(prefix.size()) : name;
+}
+
+bool mayUseResource(ServerState& state, const FormParameters& params) {
+    const std::string user = params.value("username"), resource = params.value("resource"), name = params.value("name"),
+                      permission = params.value("permission");
+    if (params.value("vhost") != "/" || user.empty()) return false;
+    if (resource == "queue" && name == playerQueue(state, user)) return true;
+    if (resource == "exchange" && name == "amq.default") return permission == "write";
+    return resource == "queue" && name == "mcp" && permission == "write";
+}
+
+ServerReply allowIf(bool allowed) { return ServerReply::text(allowed ? "allow" : "deny"); }
+
+}  // namespace
 
 void installPeerServiceRoutes(RouteRegistry& routes, std::string serviceKey) {
     routes.post("service/access_token_check", RouteAuth::None, [serviceKey](ServerRequest& request) {
-        std::string key = request.params.value("service_key");
-        if (serviceKey.empty() || key.size() != serviceKey.size() ||
-            CRYPTO_memcmp(key.data(), serviceKey.data(), key.size()) != 0)
-            return ServerReply::error(403, "not a peer server");
-        auto record = request.state->tokens.find(request.params.value("access_token"));
-        if (!record || record->kind != TokenRecord::Kind::Access || request.state->tokens.hasExpired(*record) ||
-            std::to_string(record->userId) != request.params.value("user_id"))
+        if (!sameKey(request.params.value("service_key"), serviceKey)) return ServerReply::error(403, "not a peer server");
+        if (!isLiveAccessToken(*request.state, request.params.value("user_id"), request.params.value("access_token")))
             return ServerReply::error(404, "no such access token");
         return ServerReply::text("ok");
     });
+    const std::string broker = "service/presence_broker/:service_key/";
+    auto question = [serviceKey](bool (*answer)(ServerRequest&)) {
+        return [serviceKey, answer](ServerRequest& request) {
+            if (!sameKey(request.capture("service_key"), serviceKey)) return ServerReply::error(403, "not a peer server");
+            return allowIf(answer(request));
+        };
+    };
+    routes.post(broker + "user", RouteAuth::None, question([](ServerRequest& request) {
+        return isLiveAccessToken(*request.state, request.params.value("username"), request.params.value("password"));
+    }));
+    routes.post(broker + "vhost", RouteAuth::None, question([](ServerRequest& request) {
+        return request.params.value("vhost") == "/" && request.state->users.find(parseInteger(request.params.value("username")).value_or(0));
+    }));
+    routes.post(broker + "resource", RouteAuth::None,
+                question([](ServerRequest& request) { return mayUseResource(*request.state, request.params); }));
+    routes.post(broker + "topic", RouteAuth::None, question([](ServerRequest&) { return false; }));
 }
 
 }  // namespace gw::server

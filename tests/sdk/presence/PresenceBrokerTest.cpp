@@ -1,5 +1,5 @@
 // The presence service against a real RabbitMQ broker with its STOMP plugin, started for the run by
-// the presence_broker fixture (tests/support/presence-broker.sh). Skipped when it is not installed.
+// the presence_broker fixture (scripts/presence-broker.sh). Skipped when it is not installed.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "sdk/core/GWPaginatedSeries.h"
 #include "platform/http/URLConnection.h"
 #include "sdk/core/banners/GWNotificationHost.h"
 #include "sdk/kernel/GWHttpPipe.h"
@@ -24,6 +25,7 @@
 #include "sdk/services/community/GWForumPost.h"
 #include "server/gameweave/GameweaveServer.h"
 #include "server/gameweave/PresencePipeEnd.h"
+#include "server/gameweave/PresenceRoster.h"
 #include "tests/sdk/presence/PresenceTestResources.h"
 #include "tests/support/TestCertificate.h"
 #include "tests/support/TestEnvironment.h"
@@ -255,6 +257,7 @@ protected:
         pipe.login = env_["ADMIN_LOGIN"];
         pipe.passcode = env_["ADMIN_PASSCODE"];
         pipe.log = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+        configurePipe(pipe);
         pipeEnd_ = std::make_unique<server::PresencePipeEnd>(*server_, pipe);
         pipeEnd_->start();
         ASSERT_TRUE(pipeEnd_->waitUntilSubscribed(30));
@@ -264,6 +267,8 @@ protected:
         PresenceBrokerTest::TearDown();
         server_.reset();
     }
+    // What a test adds to the server's end of the pipe before it starts.
+    virtual void configurePipe(server::PresencePipeEnd::Options&) {}
 
     // Sends a GET signed as the player, piped or not as the service decides; `listener` hears it.
     Ref<OAuthConnection> request(const std::string& path, PipeListener& listener) {
@@ -343,6 +348,56 @@ TEST_F(PresencePipeTest, TheServerPushesAPlayerAndAForumPostThatShowAsBanners) {
     ASSERT_TRUE(loop().runUntil([&] { return banners_.banners.size() == 2; }, 30));
     EXPECT_EQ(banners_.banners, (std::vector<std::string>{"Eve is online [8/6]", "New message from Fay [8/8]"}));
     EXPECT_TRUE(banners_.onMainThread);
+}
+
+// The server follows the broker's connections: a friend of the player logging in to the broker and
+// leaving again reaches the player's game as that friend online (a banner) and then offline.
+class PresenceRosterBrokerTest : public PresencePipeTest {
+protected:
+    void configurePipe(server::PresencePipeEnd::Options& pipe) override {
+        roster_ = std::make_unique<server::PresenceRoster>(
+            server_->state(), [this](int64_t userId, const std::string& xml) { return pipeEnd_->pushToPlayer(userId, xml); });
+        pipe.eventsDestination = "/exchange/amq.rabbitmq.event/connection.#";
+        pipe.onEvent = [this](const server::StompFrame& event) { roster_->brokerEvent(event); };
+    }
+    void TearDown() override {
+        friend_.reset();
+        PresencePipeTest::TearDown();
+        roster_.reset();
+    }
+    std::unique_ptr<server::PresenceRoster> roster_;
+    PusherState friendState_;
+    Ref<GWStompClient> friend_;
+};
+
+TEST_F(PresenceRosterBrokerTest, AFriendLoggingInAndLeavingReachesThePlayerAsOnlineThenOffline) {
+    ASSERT_TRUE(env_.count("FRIEND_LOGIN")) << "the presence broker fixture wrote no friend";
+    const int64_t quinn = std::stoll(env_["FRIEND_LOGIN"]);
+    server::ServerState& state = server_->state();
+    state.database.execute("INSERT INTO users (id, name, created_at) VALUES (?, 'Quinn', 0)", {quinn});
+    state.database.execute("INSERT INTO follows (follower_id, followed_id, created_at) VALUES (?, ?, 0)", {player_, quinn});
+    std::vector<std::string> seen;
+    auto observer = NotificationCenter::defaultCenter().addObserver(GWUser::kDiscoveredNotification, nullptr, [&](const Notification& n) {
+        auto* series = dynamic_cast<GWPaginatedSeries*>(n.userObject.get());
+        auto* user = series && series->count() == 1 ? dynamic_cast<GWUser*>(series->objectAtIndex(0).get()) : nullptr;
+        if (user) seen.push_back(user->name() + (user->online() ? " online" : " offline"));
+    });
+    service_->connect();
+    ASSERT_TRUE(waitForSubscription());
+
+    TlsSettings tls;
+    tls.trustedCertificatesFile = env_["CA_FILE"];
+    friend_ = make<GWStompClient>("localhost", host_.port, env_["FRIEND_LOGIN"], env_["FRIEND_PASSCODE"], &friendState_, true, tls);
+    ASSERT_TRUE(loop().runUntil([&] { return friendState_.connected; }, 30)) << friendState_.error;
+    ASSERT_TRUE(loop().runUntil([&] { return seen.size() == 1; }, 30));
+    EXPECT_TRUE(state.users.find(quinn)->online);
+    EXPECT_EQ(roster_->connectionsOf(quinn), 1);
+    friend_->disconnect();
+    ASSERT_TRUE(loop().runUntil([&] { return seen.size() == 2; }, 30));
+    EXPECT_FALSE(state.users.find(quinn)->online);
+    EXPECT_EQ(seen, (std::vector<std::string>{"Quinn online", "Quinn offline"}));
+    EXPECT_EQ(banners_.banners, (std::vector<std::string>{"Quinn is online [8/6]"}));
+    NotificationCenter::defaultCenter().remove(observer);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ void GameweaveServerTest::SetUp() {
     SecureStore::standard().removeAll();
     server::GameweaveServer::Options options;
     options.consumers = {{kKey, kSecret}};
+    options.serviceKey = kServiceKey;
     options.passwordIterations = 1000;  // fast hashes; the count is stored beside each
     options.clock = [this] { return static_cast<int64_t>(std::time(nullptr)) + clockOffset.load(); };
     server = std::make_unique<server::GameweaveServer>(options);

@@ -49,7 +49,7 @@ public:
 };
 
 inline constexpr char kUserElement[] = "user";
-inline constexpr const char* kUserFields[] = {"name", "gamer_score"};
+inline constexpr const char* kUserFields[] = {"name", "gamer_score", "online", "last_played_game_name"};
 using ReadUser = ReadText<kUserElement, kUserFields>;
 inline constexpr char kProfileElement[] = "game_profile_page_info";
 inline constexpr const char* kProfileFields[] = {"name"};
@@ -118,6 +118,7 @@ class GameweaveServerTest : public PlatformTest {
 protected:
     static constexpr const char* kKey = "test-consumer-key";
     static constexpr const char* kSecret = "test-consumer-secret";
+    static constexpr const char* kServiceKey = "test-service-key";  // what the other servers prove themselves with
 
     void SetUp() override;
     void TearDown() override;
