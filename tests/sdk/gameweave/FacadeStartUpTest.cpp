@@ -79,6 +79,36 @@ TEST_F(FacadeStartUpTest, AnApprovedPlayersStartUpLogsInAndStoresTheReply) {
     EXPECT_EQ(GameweaveUserOptions::numberOfOnlineGameSessions(), 1);
 }
 
+// A run may name its own presence server (a broker on a port of its own, with a private authority's
+// certificate); a port that is no port leaves the standard one.
+TEST_F(FacadeStartUpTest, TheEnvironmentNamesThePresenceServerItsPortAndItsAuthority) {
+    struct Case {
+        const char* host;
+        const char* caFile;
+        std::string wantedHost;
+        uint16_t wantedPort;
+    } cases[] = {
+        {"localhost:16804", "/run/broker/ca.pem", "localhost", 16804},
+        {"presence.example.net", "", "presence.example.net", GWPresenceHost::kPresencePort},
+        {"localhost:port", "", "localhost", GWPresenceHost::kPresencePort},
+        {"localhost:70000", "", "localhost", GWPresenceHost::kPresencePort},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        ::setenv("GW_PRESENCE_HOST", c.host, 1);
+        ::setenv("GW_PRESENCE_CA_FILE", c.caFile, 1);
+        start();
+        GWPresenceHost& host = GWPresenceHost::current();
+        EXPECT_EQ(host.presenceHost(), c.wantedHost);
+        EXPECT_EQ(host.presencePort(), c.wantedPort);
+        EXPECT_EQ(host.presenceTls().trustedCertificatesFile, c.caFile);
+        EXPECT_TRUE(host.presenceTls().validatesCertificateChain);
+        Gameweave::shutdown();
+    }
+    ::unsetenv("GW_PRESENCE_HOST");
+    ::unsetenv("GW_PRESENCE_CA_FILE");
+}
+
 TEST_F(FacadeStartUpTest, TheNextStartUpNamesThePlayerAndKeepsTheSession) {
     GameweaveUserOptions::setUserApprovedWeave();
     start();
