@@ -144,7 +144,7 @@ TEST_F(GameProfileTest, TheFeaturedBannerCyclesItsImagesOnlyWhileShown) {
     banner->viewDidAppear();
     loop().advance(0.01);
     EXPECT_EQ(banner->resource(), banner->imageHyperlinks()[0].get());
-    EXPECT_EQ(banner->imageView()->imageUrl(), "http://images.gameweave.invalid/banners/strategy.png");
+    EXPECT_EQ(banner->imageView()->imageUrl(), server->baseUrl() + "images/banners/strategy.png");  // the server's own
     loop().advance(4.5);  // the first image's time
     EXPECT_EQ(banner->resource(), banner->imageHyperlinks()[1].get());
     // Hidden with 1.8 s of the second image's 3 s left: the rest waits for the next showing.
