@@ -164,6 +164,8 @@ TEST_F(GameProfileTest, TheFeaturedBannerCyclesItsImagesOnlyWhileShown) {
     NotificationCenter::defaultCenter().post(GWNSNotificationUserOffline);
     EXPECT_NE(banner->bgImageView()->image(), online);
     banner->viewDidDisappear();
+    // The picture comes from the server; its download ends (and lets the image view go).
+    EXPECT_TRUE(settle([&] { return !banner->imageView()->isDownloading(); }));
 }
 
 TEST_F(GameProfileTest, TheFeaturedBannerTappedOpensItsImagesTarget) {
