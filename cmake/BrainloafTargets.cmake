@@ -53,10 +53,38 @@ endfunction()
 # statics, fixtures) need names distinct within their program; a clash is a compile error.
 option(GW_TEST_UNITY_BUILD "Compile each test program's sources as one translation unit (unity build)" ON)
 
+# gw_discover_suites(TARGET target [PREFIX prefix] [CASE_TIMEOUT seconds] [ENVIRONMENT list]
+#                    [PROPERTIES property value ...])
+# Each suite of a GoogleTest program becomes a CTest test named PREFIX + the suite (PREFIX defaults to
+# the program's name and a dot), listed when CTest runs (cmake/GwListSuites.cmake says why suites and
+# not cases). A suite may take CASE_TIMEOUT seconds (default 120) per case.
+function(gw_discover_suites)
+  cmake_parse_arguments(ARG "" "TARGET;PREFIX;CASE_TIMEOUT" "ENVIRONMENT;PROPERTIES" ${ARGN})
+  if(NOT DEFINED ARG_PREFIX)
+    set(ARG_PREFIX "${ARG_TARGET}.")
+  endif()
+  if(NOT ARG_CASE_TIMEOUT)
+    set(ARG_CASE_TIMEOUT 120)
+  endif()
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${ARG_TARGET}_suites_include.cmake")
+  list(JOIN ARG_PROPERTIES " " properties)
+  file(GENERATE OUTPUT "${include_file}" CONTENT
+"set(GW_SUITE_EXECUTABLE [==[$<TARGET_FILE:${ARG_TARGET}>]==])
+set(GW_SUITE_WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(GW_SUITE_PREFIX [==[${ARG_PREFIX}]==])
+set(GW_SUITE_CASE_TIMEOUT ${ARG_CASE_TIMEOUT})
+set(GW_SUITE_ENVIRONMENT [==[${ARG_ENVIRONMENT}]==])
+set(GW_SUITE_PROPERTIES [==[${properties}]==])
+set(GW_SUITE_FILE [==[${CMAKE_CURRENT_BINARY_DIR}/${ARG_TARGET}_suites.cmake]==])
+include([==[${GW_SOURCE_ROOT}/cmake/GwListSuites.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
+endfunction()
+
 # gw_add_test(NAME name SOURCES ... LIBS ... [TIMEOUT seconds] [TEST_PREFIX prefix] [WHOLE])
-# Each GoogleTest case becomes a CTest test (its name preceded by TEST_PREFIX when given); with WHOLE
-# the program is one CTest test named `name`. Tests run with a private data root, the source bundle and
-# GW_TEST_MACHINE_ENVIRONMENT.
+# Each GoogleTest suite becomes a CTest test (gw_discover_suites; TEST_PREFIX in place of the program's
+# name, TIMEOUT the seconds a case may take); with WHOLE the program is one CTest test named `name`.
+# Tests run with a private data root, the source bundle and GW_TEST_MACHINE_ENVIRONMENT.
 function(gw_add_test)
   cmake_parse_arguments(ARG "WHOLE" "NAME;TIMEOUT;TEST_PREFIX" "SOURCES;LIBS" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
@@ -72,12 +100,11 @@ function(gw_add_test)
     add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
     set_tests_properties(${ARG_NAME} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
   else()
-    gtest_discover_tests(${ARG_NAME}
-      DISCOVERY_MODE PRE_TEST
-      TEST_PREFIX "${ARG_TEST_PREFIX}"
-      PROPERTIES
-        TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "${environment}")
+    set(prefix)
+    if(DEFINED ARG_TEST_PREFIX)
+      set(prefix PREFIX "${ARG_TEST_PREFIX}")
+    endif()
+    gw_discover_suites(TARGET ${ARG_NAME} ${prefix} CASE_TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
   endif()
 endfunction()
 
