@@ -63,10 +63,76 @@ void TableViewCell::prepareForReuse() {
     highlighted_ = false;
 }
 
+void TableViewCell::setEditing(bool editing, bool animated) {
+    editing_ = editing;
+    if (!editing) confirming_ = false;
+    relayout(animated);
+}
+
+void TableViewCell::setEditingStyle(EditingStyle style) {
+    editingStyle_ = style;
+    if (style == EditingStyle::None) confirming_ = false;
+    setNeedsLayout();
+}
+
+void TableViewCell::setShowingDeleteConfirmation(bool shown, bool animated) {
+    shown = shown && editing_ && editingStyle_ == EditingStyle::Delete;
+    if (shown == confirming_) return;
+    confirming_ = shown;
+    relayout(animated);
+}
+
+void TableViewCell::setDeleteConfirmationTitle(const std::string& title) {
+    if (!confirmButton_) {
+        confirmButton_ = make<TableViewDeleteConfirmButton>();
+        confirmButton_->setHidden(true);
+        confirmButton_->addTarget(this, [this](Control&) {
+            if (auto* table = dynamic_cast<TableView*>(superview())) table->deleteConfirmed(*this);
+        }, TouchUpInside);
+        addSubview(confirmButton_);
+    }
+    confirmButton_->setTitle(title);
+    setNeedsLayout();
+}
+
+void TableViewCell::relayout(bool animated) {
+    setNeedsLayout();
+    if (!animated) return;
+    ViewAnimation::begin();
+    ViewAnimation::setDuration(TableView::kRowAnimationDuration);
+    layoutIfNeeded();
+    ViewAnimation::commit();
+}
+
 void TableViewCell::layoutSubviews() {
     Rect b = bounds();
-    double accessoryWidth = accessory_ == Accessory::None ? 0 : 30;
-    content_->setFrame(Rect(0, 0, b.width() - accessoryWidth, b.height()));
+    const bool deletable = editing_ && editingStyle_ == EditingStyle::Delete;
+    if (deletable && !deleteControl_) {
+        deleteControl_ = make<TableViewDeleteControl>();
+        deleteControl_->addTarget(this, [this](Control&) {
+            if (auto* table = dynamic_cast<TableView*>(superview())) table->deleteControlTapped(*this);
+        }, TouchUpInside);
+        addSubview(deleteControl_);
+    }
+    if (deleteControl_) {
+        deleteControl_->setHidden(!deletable);
+        deleteControl_->setConfirming(confirming_);
+        deleteControl_->setFrame(Rect(0, 0, TableViewDeleteControl::kWidth, b.height()));
+    }
+    if (confirming_ && !confirmButton_) setDeleteConfirmationTitle("Delete");
+    double confirmRoom = 0;
+    if (confirmButton_) {
+        confirmButton_->setHidden(!confirming_);
+        const double w = confirmButton_->preferredWidth();
+        confirmButton_->setFrame(Rect(b.width() - TableViewDeleteConfirmButton::kRightMargin - w,
+                                      std::floor((b.height() - TableViewDeleteConfirmButton::kHeight) / 2), w,
+                                      TableViewDeleteConfirmButton::kHeight));
+        if (confirming_) confirmRoom = w + TableViewDeleteConfirmButton::kRightMargin;
+    }
+    // While editing the accessory gives its room up; the delete control and the confirm button take theirs.
+    const double indent = deletable ? TableViewDeleteControl::kWidth : 0;
+    const double accessoryWidth = accessory_ == Accessory::None || editing_ ? 0 : 30;
+    content_->setFrame(Rect(indent, 0, std::max(0.0, b.width() - indent - std::max(accessoryWidth, confirmRoom)), b.height()));
     bool showsSelection = (selected_ || highlighted_) && selectionStyle_ != SelectionStyle::None;
     if (background_) {
         background_->setFrame(b);
@@ -115,7 +181,7 @@ void TableViewCell::draw(GraphicsContext& ctx, const Rect& r) {
                                    : std::vector<std::pair<double, Color>>{{0, Color::white(0.73)}, {1, Color::white(0.6)}},
                                {r.x(), r.y()}, {r.x(), r.maxY()});
     }
-    if (accessory_ != Accessory::None) {
+    if (accessory_ != Accessory::None && !editing_) {
         double cx = r.maxX() - 15, cy = r.midY();
         ctx.setStrokeColor(accessory_ == Accessory::Checkmark ? Color::rgb(0.2, 0.3, 0.5) : Color::white(0.5));
         ctx.setLineWidth(3);
@@ -160,7 +226,51 @@ void TableView::setTableFooterView(const Ref<View>& view) {
     setNeedsReload();
 }
 
-void TableView::setEditing(bool editing, bool) { editing_ = editing; }
+void TableView::setEditing(bool editing, bool animated) {
+    if (editing_ == editing) return;
+    editing_ = editing;
+    confirming_.reset();
+    for (auto& [path, cell] : visible_) applyEditing(*cell, path, animated);
+}
+
+void TableView::applyEditing(TableViewCell& cell, IndexPath path, bool animated) {
+    const bool deletable = editing_ && dataSource_ && dataSource_->canEditRowAtIndexPath(*this, path);
+    cell.setEditingStyle(deletable ? TableViewCell::EditingStyle::Delete : TableViewCell::EditingStyle::None);
+    if (deletable && delegate_) cell.setDeleteConfirmationTitle(delegate_->titleForDeleteConfirmationButton(*this, path));
+    cell.setEditing(editing_, animated);
+    cell.setShowingDeleteConfirmation(confirming_ == path, animated);
+}
+
+void TableView::setDeleteConfirmationRow(std::optional<IndexPath> path, bool animated) {
+    if (path && (!editing_ || !dataSource_ || !dataSource_->canEditRowAtIndexPath(*this, *path))) path.reset();
+    if (path == confirming_) return;
+    std::optional<IndexPath> old = confirming_;
+    confirming_ = path;
+    if (old)
+        if (auto shown = visible_.find(*old); shown != visible_.end()) shown->second->setShowingDeleteConfirmation(false, animated);
+    if (path)
+        if (auto shown = visible_.find(*path); shown != visible_.end()) shown->second->setShowingDeleteConfirmation(true, animated);
+}
+
+std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) const {
+    for (const auto& [path, shown] : visible_)
+        if (shown.get() == &cell) return path;
+    return std::nullopt;
+}
+
+void TableView::deleteControlTapped(TableViewCell& cell) {
+    std::optional<IndexPath> path = indexPathForCell(cell);
+    if (!path) return;
+    setDeleteConfirmationRow(confirming_ == path ? std::nullopt : path, true);
+}
+
+void TableView::deleteConfirmed(TableViewCell& cell) {
+    std::optional<IndexPath> path = indexPathForCell(cell);
+    if (!path) return;
+    Ref<TableView> keep(this);
+    setDeleteConfirmationRow(std::nullopt, false);
+    commitDeletion(*path);
+}
 
 bool TableView::commitDeletion(IndexPath path) {
     if (!editing_ || !dataSource_ || path.row < 0 || path.row >= numberOfRowsInSection(path.section)) return false;
@@ -205,6 +315,7 @@ std::vector<std::string> TableView::sectionIndexTitles() {
 }
 
 void TableView::reloadData() {
+    confirming_.reset();
     for (auto& [path, cell] : visible_) {
         cell->removeFromSuperview();
         reusable_[cell->reuseIdentifier()].push_back(cell);
@@ -337,6 +448,7 @@ void TableView::showCell(IndexPath p) {
     cell->setSeparatorColor(separatorColor_);
     cell->setSelected(selected_ == p);
     cell->setHighlighted(pressed_ == p);
+    applyEditing(*cell, p, false);
     if (delegate_) delegate_->willDisplayCell(*this, *cell, p);
     insertSubview(cell.get(), 0);
     visible_[p] = cell;
@@ -435,7 +547,7 @@ void TableView::scrollToRowAtIndexPath(IndexPath path, ScrollPosition position, 
 }
 
 void TableView::tapRow(IndexPath path) {
-    if (!allowsSelection_ || path.row < 0 || path.row >= numberOfRowsInSection(path.section)) return;
+    if (!allowsSelection_ || (editing_ && !allowsSelectionDuringEditing_) || path.row < 0 || path.row >= numberOfRowsInSection(path.section)) return;
     Ref<TableView> keep(this);
     std::optional<IndexPath> target = path;
     if (delegate_) target = delegate_->willSelectRowAtIndexPath(*this, path);
@@ -451,13 +563,19 @@ void TableView::tapRow(IndexPath path) {
 
 void TableView::touchesBegan(const ViewTouches& touches, const ViewTouchEvent& event) {
     ScrollView::touchesBegan(touches, event);
-    if (touches.empty() || !allowsSelection_) return;
+    // While a row asks for its confirmation, a touch anywhere else only takes the confirm button away.
+    dismissingConfirmation_ = confirming_.has_value();
+    if (dismissingConfirmation_ || touches.empty() || !allowsSelection_ || (editing_ && !allowsSelectionDuringEditing_)) return;
     pressed_ = indexPathForRowAtPoint(touches.front()->locationInView(this));
     if (pressed_)
         if (TableViewCell* c = cellForRowAtIndexPath(*pressed_)) c->setHighlighted(true);
 }
 
 void TableView::didBeginDragging() {
+    if (dismissingConfirmation_) {
+        dismissingConfirmation_ = false;
+        setDeleteConfirmationRow(std::nullopt, true);
+    }
     if (pressed_)
         if (TableViewCell* c = cellForRowAtIndexPath(*pressed_)) c->setHighlighted(false);
     pressed_.reset();
@@ -465,6 +583,11 @@ void TableView::didBeginDragging() {
 
 void TableView::touchesEnded(const ViewTouches& touches, const ViewTouchEvent& event) {
     ScrollView::touchesEnded(touches, event);
+    if (dismissingConfirmation_) {
+        dismissingConfirmation_ = false;
+        setDeleteConfirmationRow(std::nullopt, true);
+        return;
+    }
     if (!pressed_) return;
     IndexPath p = *pressed_;
     pressed_.reset();
@@ -474,6 +597,7 @@ void TableView::touchesEnded(const ViewTouches& touches, const ViewTouchEvent& e
 
 void TableView::touchesCancelled(const ViewTouches& touches, const ViewTouchEvent& event) {
     ScrollView::touchesCancelled(touches, event);
+    dismissingConfirmation_ = false;
     didBeginDragging();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TableViewEditControls.h"
 
 namespace gw {
 
@@ -24,6 +25,7 @@ public:
     enum class Style { Default = 0, Value1 = 1, Value2 = 2, Subtitle = 3 };
     enum class SelectionStyle { None = 0, Blue = 1, Gray = 2 };
     enum class Accessory { None = 0, DisclosureIndicator = 1, DetailDisclosureButton = 2, Checkmark = 3 };
+    enum class EditingStyle { None = 0, Delete = 1 };
 
     TableViewCell(Style style, std::string reuseIdentifier);
 
@@ -58,12 +60,29 @@ public:
     // Called before the table hands the cell out again; the default clears selection and highlight.
     virtual void prepareForReuse();
 
+    // Editing, as the table sets it on its rows. A row whose style is Delete shows the delete control
+    // at its left and its content moves aside for it; the accessory is hidden while editing. Subclasses
+    // that override this call it.
+    bool isEditing() const { return editing_; }
+    virtual void setEditing(bool editing, bool animated);
+    EditingStyle editingStyle() const { return editingStyle_; }
+    void setEditingStyle(EditingStyle style);
+    // The confirm button at the row's right (the delete control stands upright meanwhile).
+    bool showingDeleteConfirmation() const { return confirming_; }
+    void setShowingDeleteConfirmation(bool shown, bool animated);
+    void setDeleteConfirmationTitle(const std::string& title);
+    TableViewDeleteControl* deleteControl() const { return deleteControl_.get(); }
+    TableViewDeleteConfirmButton* deleteConfirmationButton() const { return confirmButton_.get(); }
+
     void layoutSubviews() override;
     void draw(GraphicsContext& context, const Rect& rect) override;
     std::string displayText() const override;
     std::string stateDescription() const override { return selected_ ? "selected" : ""; }
 
 private:
+    // Lays the row out again, over the rows' animation time when asked to.
+    void relayout(bool animated);
+
     Style style_;
     std::string reuseId_;
     Ref<View> content_;
@@ -74,6 +93,10 @@ private:
     Accessory accessory_ = Accessory::None;
     Color separatorColor_ = Color::clear();
     bool selected_ = false, highlighted_ = false;
+    bool editing_ = false, confirming_ = false;
+    EditingStyle editingStyle_ = EditingStyle::None;
+    Ref<TableViewDeleteControl> deleteControl_;
+    Ref<TableViewDeleteConfirmButton> confirmButton_;
 };
 
 class TableView;
@@ -128,6 +151,11 @@ public:
         (void)table, (void)section;
         return std::nullopt;
     }
+    // The title of a row's confirm button while the table is editing.
+    virtual std::string titleForDeleteConfirmationButton(TableView& table, IndexPath path) {
+        (void)table, (void)path;
+        return "Delete";
+    }
 };
 
 class TableView : public ScrollView {
@@ -163,12 +191,23 @@ public:
     View* tableFooterView() const { return tableFooter_.get(); }
     void setTableFooterView(const Ref<View>& view);
 
-    // Editing mode: rows the data source allows may be deleted (commitDeletion, as the delete button does).
+    // Editing mode: each row the data source lets edit shows a delete control; a tap on it shows the
+    // row's confirm button (a tap anywhere else in the table takes it away again), and a tap on that
+    // commits the deletion. The visible rows enter and leave editing with the table (animated: over
+    // kRowAnimationDuration), rows scrolled in later come already so. Rows are not selected while
+    // editing unless allowsSelectionDuringEditing.
     bool isEditing() const { return editing_; }
     void setEditing(bool editing, bool animated);
+    bool allowsSelectionDuringEditing() const { return allowsSelectionDuringEditing_; }
+    void setAllowsSelectionDuringEditing(bool on) { allowsSelectionDuringEditing_ = on; }
+    // The row whose confirm button shows, if any; showing one takes away another's.
+    std::optional<IndexPath> deleteConfirmationRow() const { return confirming_; }
+    void setDeleteConfirmationRow(std::optional<IndexPath> path, bool animated);
     // The player confirmed deleting the row: tells the data source when the row may be edited and the
-    // table is editing. Answers whether it did.
+    // table is editing. Answers whether it did. The row's confirm button does this.
     bool commitDeletion(IndexPath path);
+    // The row a visible cell shows, or empty.
+    std::optional<IndexPath> indexPathForCell(const TableViewCell& cell) const;
     // Row changes: the table asks its data source again and the other rows take their new places at
     // once. With Fade the inserted rows' cells fade in when they are laid out, and the deleted rows'
     // cells stay where they were, fading out over the rows now there, and then go.
@@ -220,6 +259,12 @@ private:
     void setNeedsReload();
     void ensureLayout();
     void showCell(IndexPath path);
+    // Puts a shown cell in the editing state of its row.
+    void applyEditing(TableViewCell& cell, IndexPath path, bool animated);
+    // What the row controls of a cell do.
+    void deleteControlTapped(TableViewCell& cell);
+    void deleteConfirmed(TableViewCell& cell);
+    friend class TableViewCell;
 
     Style style_;
     TableViewDataSource* dataSource_ = nullptr;  // not retained
@@ -229,6 +274,9 @@ private:
     bool allowsSelection_ = true;
     bool needsReload_ = true;
     bool editing_ = false;
+    bool allowsSelectionDuringEditing_ = false;
+    bool dismissingConfirmation_ = false;  // the touch under way only takes the confirm button away
+    std::optional<IndexPath> confirming_;
     Ref<View> tableHeader_, tableFooter_;
     std::vector<SectionLayout> sections_;
     std::map<IndexPath, Ref<TableViewCell>> visible_;

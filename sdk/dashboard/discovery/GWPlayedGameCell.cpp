@@ -33,6 +33,9 @@ Ref<View> addStatView(View* parent, double x, Ref<GWImageView>& pointsIcon, Ref<
     score = gwDiscoveryLabel(v.get(), Rect(0, 17, 44, 14), 11, true);
     score->setTextAlignment(TextAlignment::Center);
     favourite = addIcon(v.get(), Rect(16, 31, 12, 9));
+    // Small marks, not pictures: a picture's frame would reach over the score under them.
+    pointsIcon->setUnframed(true);
+    favourite->setUnframed(true);
     return v;
 }
 
@@ -57,6 +60,7 @@ void GWPlayedGameCell::initGWTableCellHelper(const std::string& reuseIdentifier)
     mSecondStatView = addStatView(c, 268, mSecondGamerScoreIcon, mSecondGamerScoreLabel, mSecondFavoritedIcon);
     mComparisonDividerIcon = addIcon(c, Rect(264, 10, 2, 36));
     mComparisonDividerIcon->setAutoresizingMask(FlexibleLeftMargin);
+    mComparisonDividerIcon->setUnframed(true);
     mComparisonDividerIcon->setImage(GWImageLoader::loadImage("GWComparisonDivider.png"));
     mFirstFavoritedIcon->setImage(GWImageLoader::loadImage("GWFavoriteGameIcon.png"));
     mSecondFavoritedIcon->setImage(GWImageLoader::loadImage("GWFavoriteGameIcon.png"));

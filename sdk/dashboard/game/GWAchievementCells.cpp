@@ -14,8 +14,10 @@ namespace {
 const Color kDark = gwGameTitleColor();
 const Color kGrey = gwGameDetailColor();
 
-Ref<View> addContainer(View* parent, const Rect& frame) {
+// Views on the row's right keep their distance from its right edge as the row widens (landscape).
+Ref<View> addContainer(View* parent, const Rect& frame, unsigned autoresizing = FlexibleLeftMargin) {
     auto v = make<View>(frame);
+    v->setAutoresizingMask(autoresizing);
     v->setBackgroundColor(Color::clear());
     parent->addSubview(v);
     return v;
@@ -55,6 +57,8 @@ void GWAchievementCompareListCell::initGWTableCellHelper(const std::string& reus
     mTitleLabel = gwAddLabel(c, Rect(10, 8, 170, 19), 14, true, kDark);
     mDescriptionLabel = gwAddLabel(c, Rect(10, 28, 170, 30), 11, false, kGrey);
     mDescriptionLabel->setNumberOfLines(0);
+    mTitleLabel->setAutoresizingMask(FlexibleWidth);
+    mDescriptionLabel->setAutoresizingMask(FlexibleWidth);
     mGamerScoreContainer = addContainer(c, Rect(190, 20, 40, 30));
     mGamerScoreLabel = gwAddLabel(mGamerScoreContainer.get(), Rect(0, 0, 40, 30), 14, true, kDark);
     mGamerScoreLabel->setTextAlignment(TextAlignment::Center);
@@ -127,10 +131,11 @@ void GWAchievementProgressionList::initGWTableCellHelper(const std::string& reus
     mGamerScoreLabel = gwAddLabel(mGamerScoreContainer.get(), Rect(0, 0, 40, 30), 14, true, kDark);
     mGamerScoreLabel->setTextAlignment(TextAlignment::Center);
     mProgressBackground = make<GWImageView>(Rect(65, 30, 200, 12));
+    mProgressBackground->setAutoresizingMask(FlexibleWidth);
     c->addSubview(mProgressBackground);
     mProgressBar = make<GWImageView>(Rect(65, 30, 200, 12));
     c->addSubview(mProgressBar);
-    mProgressionBubbleContainer = addContainer(c, Rect(0, 0, 34, 16));
+    mProgressionBubbleContainer = addContainer(c, Rect(0, 0, 34, 16), AutoresizingNone);
     mProgressionBubbleContainer->setBackgroundColor(Color::rgb(0.1, 0.35, 0.15, 0.9));
     mProgressAmountBubbleLabel = gwAddLabel(mProgressionBubbleContainer.get(), Rect(0, 0, 34, 16), 10, true, Color::rgb(1, 1, 1));
     mProgressAmountBubbleLabel->setTextAlignment(TextAlignment::Center);

@@ -1,5 +1,7 @@
 #include "sdk/dashboard/game/GWLeaderboardController.h"
 
+#include <algorithm>
+
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -58,6 +60,14 @@ void GWLeaderboardCell::initGWTableCellHelper(const std::string& reuseIdentifier
 
 void GWLeaderboardCell::onResourceChanged(Object* resource) {
     if (auto* board = dynamic_cast<GWLeaderboard*>(resource)) mTitleLabel->setText(board->name());
+}
+
+void GWLeaderboardCell::layoutSubviews() {
+    GWTableCellHelper::layoutSubviews();
+    const bool icon = mLeaderboardIcon->image() != nullptr;
+    mLeaderboardIcon->setHidden(!icon);
+    const double x = icon ? mLeaderboardIcon->frame().maxX() + 10 : mLeaderboardIcon->frame().x();
+    mTitleLabel->setFrame(Rect(x, 0, std::max(0.0, contentView()->bounds().width() - x - 10), contentView()->bounds().height()));
 }
 
 }  // namespace gw

@@ -36,6 +36,8 @@ public:
     void initGWTableCellHelper(const std::string& reuseIdentifier) override;
     bool hasConstantHeight() const override { return true; }
     void onResourceChanged(Object* resource) override;
+    // The title starts where the icon would be when there is no picture in it, and reaches the row's right.
+    void layoutSubviews() override;
     Label* titleLabel() const { return mTitleLabel.get(); }
     ImageView* leaderboardIcon() const { return mLeaderboardIcon.get(); }
     std::string className() const override { return "GWLeaderboardCell"; }

@@ -31,6 +31,11 @@ GWDefaultLeadingCell::GWDefaultLeadingCell() {
     mLeftIconView = make<GWImageView>(Rect(6, 6, 32, 32));
     mSecondFromRightIconView = make<GWImageView>(Rect(244, 6, 32, 32));
     mRightIconView = make<GWImageView>(Rect(282, 6, 32, 32));
+    // In a wider table (landscape) the header widens and the right icons keep to the right edge, over
+    // the columns of the rows below them.
+    mHeaderContainerView->setAutoresizingMask(FlexibleWidth);
+    mSecondFromRightIconView->setAutoresizingMask(FlexibleLeftMargin);
+    mRightIconView->setAutoresizingMask(FlexibleLeftMargin);
     for (GWImageView* icon : {mLeftIconView.get(), mSecondFromRightIconView.get(), mRightIconView.get()}) {
         icon->setHidden(true);
         content->addSubview(icon);

@@ -84,6 +84,7 @@ void GWUserCell::onResourceChanged(Object* resource) {
 }
 
 void GWUserCell::setEditing(bool editing, bool animated) {
+    GWTableCellHelper::setEditing(editing, animated);
     const double alpha = editing ? 0 : 1;
     auto apply = [this, alpha] {
         mWeaveScoreIconImageView->setAlpha(alpha);

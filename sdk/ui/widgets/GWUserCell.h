@@ -22,7 +22,7 @@ public:
     void onResourceChanged(Object* resource) override;
     bool hasConstantHeight() const override { return true; }
     // The score and its icon fade out while the list is edited (the delete control takes their place).
-    void setEditing(bool editing, bool animated);
+    void setEditing(bool editing, bool animated) override;
     void layoutSubviews() override;
 
     GWImageView* profilePictureView() const { return mProfilePictureView.get(); }

@@ -201,8 +201,10 @@ ServerReply addCredential(ServerRequest& request) {
         faults.emplace_back("credential_type", "is not a known kind of credential");
     }
     if (faults.empty() && state.credentials.find(type, identifier)) {
-        faults.emplace_back(type == "http_basic" ? "email" : "base",
-                            type == "http_basic" ? "has already been taken" : "is already connected to a Gameweave account");
+        // A "base" reason stands alone in the player's alert: it names what it is about.
+        if (type == "http_basic") faults.emplace_back("email", "has already been taken");
+        else faults.emplace_back("base", std::string("This ") + (type == "twitter" ? "Twitter" : "Plaza") +
+                                             " account is already connected to a Gameweave account.");
     }
     if (!faults.empty()) return refused(faults);
     // A player has one credential of each social network: a new one replaces the old.

@@ -78,6 +78,80 @@ TEST_F(WidgetTest, RowsFadeInAndOutOnTheClockWhileTheOthersMoveAtOnce) {
     EXPECT_EQ(opacity(table->cellForRowAtIndexPath({0, 3})), 1);
 }
 
+// Rows that may be deleted (all but "Keep"), noting what the table tells the data source and delegate.
+struct EditableRows : Rows, TableViewDelegate {
+    std::vector<int> deleted, selected;
+    bool canEditRowAtIndexPath(TableView&, IndexPath p) override { return rows[size_t(p.row)] != "Keep"; }
+    void commitDeletionOfRowAtIndexPath(TableView& t, IndexPath p) override {
+        deleted.push_back(p.row);
+        rows.erase(rows.begin() + p.row);
+        t.deleteRowsAtIndexPaths({p});
+    }
+    void didSelectRowAtIndexPath(TableView&, IndexPath p) override { selected.push_back(p.row); }
+};
+
+TEST_F(WidgetTest, EditingRowsShowTheirDeleteControlAndConfirmBeforeTheyGo) {
+    EditableRows data;
+    for (int i = 0; i < 12; ++i) data.rows.push_back(i == 1 ? "Keep" : "Row " + std::to_string(i));
+    auto table = make<TableView>(Rect(0, 0, 300, 200));
+    table->setDataSource(&data);
+    table->setDelegate(&data);
+    controller->view()->addSubview(table);
+    table->layoutIfNeeded();
+    TableViewCell* first = table->cellForRowAtIndexPath({0, 0});
+    first->setAccessoryType(TableViewCell::Accessory::DisclosureIndicator);
+    first->layoutIfNeeded();
+    EXPECT_EQ(first->contentView()->frame(), Rect(0, 0, 270, 44));
+
+    table->setEditing(true, true);
+    loop().advance(TableView::kRowAnimationDuration + 0.01);
+    table->layoutIfNeeded();
+    // The deletable rows move aside for their control and give up the accessory's room; "Keep" has none.
+    EXPECT_EQ(first->contentView()->frame(), Rect(TableViewDeleteControl::kWidth, 0, 300 - TableViewDeleteControl::kWidth, 44));
+    ASSERT_NE(first->deleteControl(), nullptr);
+    EXPECT_TRUE(ViewDriver::isOnScreen(first->deleteControl()));
+    TableViewCell* keep = table->cellForRowAtIndexPath({0, 1});
+    EXPECT_TRUE(keep->isEditing());
+    EXPECT_FALSE(keep->deleteControl() && ViewDriver::isOnScreen(keep->deleteControl()));
+    EXPECT_EQ(keep->contentView()->frame().x(), 0);
+    // Not selected while editing.
+    driver.tap(table->cellForRowAtIndexPath({0, 2})->contentView());
+    EXPECT_TRUE(data.selected.empty());
+
+    // The control asks for the confirmation; a tap elsewhere takes it away, nothing deleted.
+    driver.tap(table->cellForRowAtIndexPath({0, 2})->deleteControl());
+    EXPECT_EQ(table->deleteConfirmationRow(), (IndexPath{0, 2}));
+    TableViewCell* third = table->cellForRowAtIndexPath({0, 2});
+    EXPECT_TRUE(third->deleteControl()->isConfirming());
+    ASSERT_TRUE(ViewDriver::isOnScreen(third->deleteConfirmationButton()));
+    EXPECT_EQ(third->deleteConfirmationButton()->title(), "Delete");
+    EXPECT_LE(third->contentView()->frame().maxX(), third->deleteConfirmationButton()->frame().x());
+    driver.tap(table->cellForRowAtIndexPath({0, 3})->contentView());
+    EXPECT_FALSE(table->deleteConfirmationRow());
+    EXPECT_FALSE(ViewDriver::isOnScreen(third->deleteConfirmationButton()));
+    EXPECT_TRUE(data.deleted.empty());
+    EXPECT_TRUE(data.selected.empty());
+
+    // Control, then the confirm button: the data source commits the row's deletion.
+    driver.tap(third->deleteControl());
+    ASSERT_TRUE(driver.pressButton("Delete"));
+    EXPECT_EQ(data.deleted, std::vector<int>{2});
+    EXPECT_EQ(table->numberOfRowsInSection(0), 11);
+
+    // Rows scrolled in later come editing; leaving editing takes every control away.
+    table->scrollToRowAtIndexPath({0, 10}, TableView::ScrollPosition::Bottom, false);
+    TableViewCell* late = table->cellForRowAtIndexPath({0, 10});
+    ASSERT_NE(late, nullptr);
+    EXPECT_TRUE(late->isEditing());
+    EXPECT_TRUE(ViewDriver::isOnScreen(late->deleteControl()));
+    table->setEditing(false, false);
+    table->layoutIfNeeded();
+    EXPECT_FALSE(ViewDriver::isOnScreen(late->deleteControl()));
+    EXPECT_EQ(late->contentView()->frame().x(), 0);
+    driver.tap(late->contentView());
+    EXPECT_EQ(data.selected, std::vector<int>{10});
+}
+
 TEST_F(WidgetTest, SliderFollowsTheThumbAndReportsAsConfigured) {
     // The volume slider: 157 × 9 at (297, 77), reporting when let go.
     auto slider = make<Slider>(Rect(297, 77, 157, 9));

@@ -146,6 +146,16 @@ TEST_F(HostileClientTest, APlazaUserIdNeedsItsPlazaSession) {
                   "POST");
     EXPECT_EQ(linked.status, 200) << linked.body;
     EXPECT_TRUE(state.credentials.find("plazaconnect", attackerUid));
+    // The victim's Plaza account, with its own good session, is connected already: the reason says
+    // which account, as it stands alone in the player's alert.
+    linked = send("users_credentials.xml",
+                  {p("udid", "attacker-device"), p("credential_type", "plazaconnect"), p("credential[pzuid]", victimUid),
+                   p("credential[session_key]", victimSession)},
+                  "POST");
+    EXPECT_EQ(linked.status, 422) << linked.body;
+    EXPECT_NE(linked.body.find("field=\"base\" reason=\"This Plaza account is already connected to a Gameweave account.\""),
+              std::string::npos)
+        << linked.body;
 }
 
 // Guessing passwords: an unknown address costs as much work as a known one, and past a few wrong

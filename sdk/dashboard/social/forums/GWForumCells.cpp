@@ -26,6 +26,7 @@ GWForumTopicCell::GWForumTopicCell() {
     mTopicIcon = make<ImageView>(Rect(8, 7, 30, 30));
     contentView()->addSubview(mTopicIcon);
     mTitleLabel = GWSocialPages::addLabel(contentView(), Rect(46, 0, 250, 44), 15, true, Color::black());
+    mTitleLabel->setAutoresizingMask(FlexibleWidth);
 }
 
 void GWForumTopicCell::onResourceChanged(Object* resource) {
@@ -51,6 +52,12 @@ GWForumThreadCell::GWForumThreadCell() {
     mFavoritedIcon = make<ImageView>(GWImageLoader::loadImage("GWButtonStarFilledSmall.png"));
     mFavoritedIcon->setFrame(Rect(250, 15, 20, 20));
     contentView()->addSubview(mFavoritedIcon);
+    // In a wider table (landscape) the texts widen and the count and marks keep to the right edge.
+    for (View* text : {static_cast<View*>(mTitleLabel.get()), static_cast<View*>(mLastPostByLabel.get())})
+        text->setAutoresizingMask(FlexibleWidth);
+    for (View* mark : {static_cast<View*>(mPostsCountLabel.get()), static_cast<View*>(mThreadStatusIcon.get()),
+                       static_cast<View*>(mFavoritedIcon.get())})
+        mark->setAutoresizingMask(FlexibleLeftMargin);
 }
 
 void GWForumThreadCell::onResourceChanged(Object* resource) {
@@ -86,6 +93,7 @@ GWForumPostCell::GWForumPostCell() {
     mGameLabel = GWSocialPages::addLabel(mContentWrapperView.get(), Rect(158, 4, 130, 18), 12, false, kGrey);
     mBodyLabel = GWSocialPages::addLabel(mContentWrapperView.get(), Rect(58, 24, 250, 20), 13, false, Color::black());
     mBodyLabel->setNumberOfLines(0);
+    mBodyLabel->setAutoresizingMask(FlexibleWidth);
 }
 
 void GWForumPostCell::onResourceChanged(Object* resource) {

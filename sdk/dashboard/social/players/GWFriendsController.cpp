@@ -8,7 +8,6 @@
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/social/GWFriendsService.h"
 #include "sdk/ui/GWPageContext.h"
-#include "sdk/ui/widgets/GWUserCell.h"
 
 namespace gw {
 
@@ -124,8 +123,6 @@ void GWFriendsController::updateEditButtonState() {
 void GWFriendsController::setEditing(bool editing) {
     if (!isViewLoaded()) return;
     tableView()->setEditing(editing, true);
-    for (TableViewCell* cell : tableView()->visibleCells())
-        if (auto* row = dynamic_cast<GWUserCell*>(cell)) row->setEditing(editing, true);
 }
 
 void GWFriendsController::toggleEditing() {

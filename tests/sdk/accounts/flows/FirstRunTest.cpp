@@ -11,6 +11,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/http/NetworkReachability.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
 #include "sdk/accounts/flows/GWAccountViews.h"
 #include "sdk/accounts/flows/GWDoBootstrapController.h"
 #include "sdk/accounts/flows/GWEnableGameweaveInDashboardController.h"
@@ -191,6 +192,52 @@ TEST_F(FirstRunTest, SeveralAccountsWaitForThePlayersChoice) {
     driver.tap(row);
     ASSERT_TRUE(runUntil([this] { return top<GWLinkSocialNetworksController>() != nullptr; }));
     EXPECT_EQ(GameweaveUserOptions::lastLoggedInUserId(), std::to_string(bea));
+}
+
+TEST_F(FirstRunTest, EditingTheAccountsOffersEachOneForRemoval) {
+    seedPlayer("Ada");
+    seedPlayer("Bea");
+    startFirstRun();
+    GWExistingAccountController* choice = approve<GWExistingAccountController>();
+    ASSERT_NE(choice, nullptr);
+    ASSERT_TRUE(driver.pressButton("Edit"));
+    loop().advance(0.5);
+    EXPECT_EQ(choice->editButton()->title(), "Done");
+    auto controls = driver.findAllByClass("TableViewDeleteControl");
+    ASSERT_EQ(controls.size(), 2u) << driver.describe();
+    EXPECT_TRUE(test::matchesGolden(frame(), "sdk/accounts/flows/golden/existing_account_editing.png", 2));
+    // While editing a tap on a row chooses nobody.
+    driver.tap(driver.findByText("Bea"));
+    loop().advance(0.5);
+    EXPECT_EQ(requestsTo("bootstrap.xml"), 0u);
+
+    // Ada's control asks for the confirmation; the confirmation asks once more, naming her.
+    View* adaRow = driver.findByText("Ada");
+    ASSERT_NE(adaRow, nullptr);
+    View* adaCell = adaRow;
+    while (adaCell && !dynamic_cast<TableViewCell*>(adaCell)) adaCell = adaCell->superview();
+    ASSERT_NE(adaCell, nullptr);
+    TableViewDeleteControl* adaControl = static_cast<TableViewCell*>(adaCell)->deleteControl();
+    ASSERT_NE(adaControl, nullptr);
+    driver.tap(adaControl);
+    loop().advance(0.5);
+    EXPECT_TRUE(adaControl->isConfirming());
+    ASSERT_TRUE(driver.pressButton("Delete"));
+    loop().advance(0.5);
+    EXPECT_TRUE(driver.findByText("You are about to remove Ada from this device. If Ada is not secured then the account will be lost!"));
+    ASSERT_TRUE(driver.pressButton("Remove"));
+    settle(0.5);  // the sheet slides away, then the account goes
+    ASSERT_TRUE(runUntil([this] { return requestsTo("users/remove_from_device.xml") == 1; })) << describe();
+    loop().advance(0.5);
+    EXPECT_EQ(driver.findByText("Ada"), nullptr);
+    EXPECT_NE(driver.findByText("Bea"), nullptr);
+
+    // Done: the controls go and a tap chooses again.
+    ASSERT_TRUE(driver.pressButton("Done"));
+    loop().advance(0.5);
+    EXPECT_TRUE(driver.findAllByClass("TableViewDeleteControl").empty());
+    driver.tap(driver.findByText("Bea"));
+    ASSERT_TRUE(runUntil([this] { return top<GWLinkSocialNetworksController>() != nullptr; }));
 }
 
 TEST_F(FirstRunTest, LoggingInWithAnEmailKeepsWhatWasTypedUntilThePasswordIsRight) {

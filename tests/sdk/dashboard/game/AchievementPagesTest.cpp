@@ -186,5 +186,35 @@ TEST_F(AchievementCellRules, SecretTextsAndTheProgressBar) {
     }
 }
 
+// A landscape table gives its rows its own width (as the table page does when it makes a cell): the
+// score and the icons keep to the row's right edge and the texts and the bar take the room between.
+TEST_F(AchievementCellRules, RowsAreLaidOutAcrossTheTablesWidth) {
+    auto a = make<GWAchievement>();
+    a->setTitle("Hard Cop");
+    a->setDescription(std::string(400, 'x'));
+    a->setPercentComplete(40);
+    for (double width : {320.0, 480.0}) {
+        SCOPED_TRACE(width);
+        const double wider = width - 320;
+        auto cell = make<GWAchievementProgressionList>();
+        cell->initGWTableCellHelper("AchievementProgressionList");
+        cell->setFrame(Rect(0, 0, width, cell->frame().height()));
+        cell->changeResource(a);
+        cell->layoutIfNeeded();
+        EXPECT_EQ(cell->gamerScoreContainer()->frame().maxX(), 315 + wider);
+        EXPECT_EQ(cell->progressBackground()->frame().width(), 200 + wider);
+        EXPECT_EQ(cell->progressBar()->frame().width(), (200 + wider) * 0.4);
+        EXPECT_GT(cell->descriptionLabel()->frame().width(), 180 + wider);
+
+        auto compare = make<GWAchievementCompareListCell>();
+        compare->initGWTableCellHelper("AchievementCompareList");
+        compare->setFrame(Rect(0, 0, width, compare->frame().height()));
+        compare->changeResource(a);
+        compare->layoutIfNeeded();
+        EXPECT_EQ(compare->firstIconContainer()->frame().maxX(), 273 + wider);
+        EXPECT_EQ(compare->titleLabel()->frame().width(), 171 + wider);
+    }
+}
+
 }  // namespace
 }  // namespace gw::testing

@@ -109,6 +109,11 @@ TEST_F(ScorePagesTest, TheGamesLeaderboardsOpenTheirScores) {
     auto* first = dynamic_cast<GWLeaderboardCell*>(table->cellForRowAtIndexPath({0, 0}));
     ASSERT_TRUE(first);
     EXPECT_EQ(first->titleLabel()->text(), "Cops' wins");
+    // No picture comes for a board: its name starts at the row's left, not after an empty icon's room,
+    // and reaches across the row.
+    EXPECT_EQ(first->leaderboardIcon()->image(), nullptr);
+    EXPECT_EQ(first->titleLabel()->frame().x(), first->leaderboardIcon()->frame().x());
+    EXPECT_EQ(first->titleLabel()->frame().maxX(), first->contentView()->bounds().width() - 10);
     ASSERT_TRUE(driver.tapTableRow(table, {0, 0}));
     loop().advance(0.5);
     auto* scores = dynamic_cast<GWHighScoreController*>(nav->topViewController());

@@ -46,7 +46,8 @@ enum class Data {
 struct PageRow {
     const char* name;
     int tab;              // the tab it is reached from (0: the game, 1: My Weave, 2: Games)
-    const char* push;     // the page pushed on that tab's stack by its loader name ("": the tab's first page)
+    const char* push;     // the page pushed on that tab's stack by its loader name ("": the tab's first page;
+                          // "@Title": the one the tab's first page opens with its button so titled)
     bool openFirstRow;    // then the first row of that page is tapped, as the player opens a board
     Data data;
     const char* golden;   // under tests/sdk/dashboard/pages/golden/ ("": none)
@@ -56,9 +57,9 @@ const PageRow kPages[] = {
     {"GameHub", 0, "", false, Data::World, ""},  // its tab's badge comes when the challenges have loaded
     {"MyWeave", 1, "", false, Data::Long, "my_weave_long.png"},
     {"Games", 2, "", false, Data::World, ""},
-    {"Leaderboards", 0, "Leaderboard", false, Data::World, ""},
+    {"Leaderboards", 0, "Leaderboard", false, Data::World, "leaderboards.png"},
     {"HighScores", 0, "Leaderboard", true, Data::Long, "high_scores_long.png"},
-    {"Achievements", 0, "AchievementList", false, Data::World, ""},
+    {"Achievements", 0, "@Achievements", false, Data::World, "achievements.png"},
     {"Challenges", 0, "ChallengeList", false, Data::World, ""},
     {"ChallengesEmpty", 0, "ChallengeList", false, Data::Empty, ""},
     {"FanClub", 0, "FanClub", false, Data::World, ""},
@@ -67,7 +68,7 @@ const PageRow kPages[] = {
     {"MessageCenter", 1, "InboxTopLevel", false, Data::Long, ""},
     {"Conversations", 1, "InboxIMConversations", false, Data::World, ""},
     {"ForumThreads", 1, "InboxSubscribedForumThreads", false, Data::World, ""},
-    {"PlayedGames", 1, "PlayedGame", false, Data::World, ""},
+    {"PlayedGames", 1, "PlayedGame", false, Data::World, "played_games.png"},
     {"Settings", 1, "UserSetting", false, Data::World, ""},
     {"FindUser", 1, "FindUser", false, Data::World, ""},
     {"ImportFriends", 1, "ImportFriends", false, Data::World, ""},
@@ -75,6 +76,8 @@ const PageRow kPages[] = {
     {"Announcements", 0, "AnnouncementBrowser", false, Data::World, ""},
     {"ChatRooms", 0, "SelectChatRoomDefinition", false, Data::World, ""},
     {"Invitations", 1, "Invitations", false, Data::World, ""},
+    {"InviteFriends", 0, "SelectInviteType", false, Data::World, ""},
+    {"GameDiscoveryCategory", 2, "", true, Data::World, ""},
 };
 
 constexpr const char* kLongName = "Bartholomew Featherstonehaugh-Cholmondel";  // 40 characters
@@ -171,7 +174,10 @@ TEST_P(EveryPageTest, IsWholeReadableAndTheGamesOwn) {
     settle();
     auto* nav = dynamic_cast<NavigationController*>(GameweaveDashboardLaunch::getActiveNavigationController());
     ASSERT_NE(nav, nullptr);
-    if (*row.push) {
+    if (*row.push == '@') {
+        ASSERT_TRUE(driver.pressButton(row.push + 1)) << row.push;
+        settle();
+    } else if (*row.push) {
         Ref<ViewController> page = GWControllerLoader::load(row.push, nullptr);
         ASSERT_TRUE(page) << row.push;
         nav->pushViewController(page, true);

@@ -228,6 +228,14 @@ TEST_F(FramedNavigationTest, TheLeadingRowMakesRoomOnlyForIconsInTheWay) {
     cell->setCallbackTarget([&] { ++taps; });
     cell->onClickedLeftIcon();
     EXPECT_EQ(taps, 1);
+
+    // A landscape table's width: the right icons keep to the right edge and the text takes the room.
+    auto wide = make<GWDefaultLeadingCell>();
+    wide->setFrame(Rect(0, 0, 480, 44));
+    wide->layoutIfNeeded();
+    EXPECT_EQ(wide->rightIconView()->frame().maxX(), 480 - 6);
+    EXPECT_EQ(wide->secondFromRightIconView()->frame().x(), 244 + 160);
+    EXPECT_EQ(wide->headerContainerView()->frame().width(), 300 + 160);
 }
 
 }  // namespace

@@ -192,6 +192,26 @@ TEST_F(ForumPagesTest, APostCellIsAtLeast58HighAndNamesTheGameOnlyWhenThereIsOne
     EXPECT_EQ(cell->gameLabel()->text(), "Brainloaf");
     EXPECT_GT(cell->frame().height(), GWForumPostCell::kMinimumHeight);
     EXPECT_EQ(cell->frame().height(), cell->bodyLabel()->frame().maxY() + 4);
+
+    // In a landscape table the body takes the wider row, and so needs fewer lines.
+    const double portraitHeight = cell->frame().height();
+    auto wide = make<GWForumPostCell>();
+    wide->setFrame(Rect(0, 0, 480, wide->frame().height()));
+    wide->changeResource(post);
+    EXPECT_EQ(wide->bodyLabel()->frame().width(), 250 + 160);
+    EXPECT_LT(wide->frame().height(), portraitHeight);
+}
+
+TEST_F(ForumPagesTest, AThreadRowKeepsItsCountAtTheRightOfALandscapeRow) {
+    auto t = make<GWForumThread>();
+    t->setTitle("Rematch etiquette");
+    t->setPostCount(2);
+    auto cell = make<GWForumThreadCell>();
+    cell->setFrame(Rect(0, 0, 480, cell->frame().height()));
+    cell->changeResource(t);
+    cell->layoutIfNeeded();
+    EXPECT_EQ(cell->postsCountLabel()->frame().maxX(), 310 + 160);
+    EXPECT_EQ(cell->lastPostByLabel()->frame().width(), 240 + 160);
 }
 
 }  // namespace
