@@ -108,6 +108,9 @@ void* BlockPool::allocate(size_t size) {
     }
     Block* block = list;
     list = block->next;
+    // The list runs through the free blocks themselves, which a freed document has left scattered
+    // and cold: fetching the next one now hides that wait from the next allocation of this size.
+    __builtin_prefetch(list, 1);
     return block;
 #endif
 }
