@@ -94,7 +94,7 @@ class Value {
 public:
     enum class Kind : uint8_t { Null, Bool, Integer, Double, String, Data, Date, Array, Dictionary };
     using Bytes = std::vector<uint8_t>;
-    using Array = std::vector<Value>;
+    using Array = std::vector<Value, BlockPoolAllocator<Value>>;
     using Dictionary = ValueDictionary;
 
     // Construction ---------------------------------------------------------------------------------

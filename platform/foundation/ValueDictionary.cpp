@@ -61,7 +61,15 @@ ValueDictionary ValueDictionary::fromEntries(Entries entries) {
 
 ValueDictionary ValueDictionary::fromEntries(value_type* first, value_type* last) {
     const auto count = static_cast<size_t>(last - first);
-    // The positions are sorted, not the entries, so each entry moves once: into its place.
+    ValueDictionary d;
+    // Entries often come in order already (written from a dictionary): then they move in as they are.
+    size_t ordered = 1;
+    while (ordered < count && entryBelow(first[ordered - 1], first[ordered])) ++ordered;
+    if (ordered >= count) {
+        d.entries_.assign(std::make_move_iterator(first), std::make_move_iterator(last));
+        return d;
+    }
+    // Otherwise the positions are sorted, not the entries, so each entry moves once: into its place.
     uint32_t onStack[32];
     std::vector<uint32_t> onHeap;
     uint32_t* order = onStack;
@@ -72,7 +80,6 @@ ValueDictionary ValueDictionary::fromEntries(value_type* first, value_type* last
     for (size_t i = 0; i < count; ++i) order[i] = static_cast<uint32_t>(i);
     sortPositions(first, order, order + count);
 
-    ValueDictionary d;
     d.entries_.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         value_type& entry = first[order[i]];

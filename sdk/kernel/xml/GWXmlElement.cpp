@@ -3,10 +3,10 @@
 #include <cstring>
 
 namespace gw {
-GWXmlElement::GWXmlElement(std::string name) : mName(std::move(name)) {}
+GWXmlElement::GWXmlElement(std::string_view name) : mName(name) {}
 
 GWXmlElement::~GWXmlElement() {
-    std::vector<GWPointer<GWXmlElement>> pending = std::move(mChildren);
+    Children pending = std::move(mChildren);
     while (!pending.empty()) {
         GWPointer<GWXmlElement> child = std::move(pending.back());
         pending.pop_back();
@@ -70,10 +70,7 @@ GWPointer<GWXmlElement> GWXmlElement::dequeueNextUnreadChild(const std::string& 
 
 const std::string& GWXmlElement::getValue() const { return mValue; }
 
-void GWXmlElement::appendValue(const char* text, size_t length) {
-    mHasValue = true;
-    mValue.append(text, length);
-}
+void GWXmlElement::appendValue(const char* text, size_t length) { mValue.append(text, length); }
 
 void GWXmlElement::closeValue() { mHasValue = true; }
 

@@ -41,9 +41,12 @@ const char* const kMessages[] = {
     "Elements nested deeper than %d levels",
 };
 
-constexpr int kBlockSize = 512;
-// Consumed bytes kept before the read position until they are dropped.
-constexpr int kKeepConsumed = 1000;
+// Bytes asked of the input at a time. Large blocks keep the work done once a block (the callback,
+// decoding, moving what is left to the front of the buffer) small beside the text; text handed
+// over in pieces reads small ones, since a piece ends where the data read so far ends.
+constexpr int kBlockSize = 16384, kSplitBlockSize = 512;
+// Consumed bytes kept before the read position until they are dropped (and the rest moved down).
+constexpr int kKeepConsumed = 16384;
 
 void countBytes(XMLRUNTIME* rt, const unsigned char* p, const unsigned char* end, int* line, int* column,
                 int* pendingCR) {
@@ -120,7 +123,7 @@ int resetParser(LPXMLPARSER parser) {
     rt->pendingCR = 0;
     rt->counted = 0;
     rt->textbuf.len = 0;
-    return BufferedIStream_Init(parser->reader, kBlockSize) == 0;
+    return BufferedIStream_Init(parser->reader, (parser->XMLFlags & XMLFLAG_SPLIT_TEXT) ? kSplitBlockSize : kBlockSize) == 0;
 }
 
 // The end of a parse: what must hold once the input is exhausted.
