@@ -8,6 +8,8 @@ GWXmlElement::GWXmlElement(std::string_view name) : mName(name) {}
 GWXmlElement::~GWXmlElement() {
     Children pending = std::move(mChildren);
     while (!pending.empty()) {
+        // A large tree is cold by the time it goes: ask for the elements a few turns ahead.
+        if (pending.size() > 4) __builtin_prefetch(pending[pending.size() - 5].get());
         GWPointer<GWXmlElement> child = std::move(pending.back());
         pending.pop_back();
         // When this was the last holder, adopt the grandchildren before the child goes, so its own
