@@ -43,6 +43,10 @@ Shared& shared() {
 // Trivially destructible, so it stays usable during the thread's other thread_local destructors.
 struct Local {
     Block* free[kClasses] = {};
+    // Each list's last block: a freed block joins at the end, so blocks come back in the order they
+    // were freed. A document freed and then rebuilt gets its blocks in the order the last one had
+    // them, laid out in address order as it was, instead of reversed and, shape after shape, strewn.
+    Block* last[kClasses] = {};
     bool ended = false;  // the lists went to the shared ones; frees go there directly from now on
 };
 thread_local Local tLocal;
@@ -105,9 +109,15 @@ void* BlockPool::allocate(size_t size) {
         }
         static_cast<void>(&tLocalEnd);  // makes sure the lists are handed back when the thread ends
         list = refill(c);
+        Block* tail = list;  // once a refill: a slab's blocks or a shared list
+        while (tail->next) tail = tail->next;
+        tLocal.last[c] = tail;
     }
     Block* block = list;
     list = block->next;
+    // The list runs through the free blocks themselves, which a freed document has left scattered
+    // and cold: fetching the next one now hides that wait from the next allocation of this size.
+    __builtin_prefetch(list, 1);
     return block;
 #endif
 }
@@ -131,8 +141,12 @@ void BlockPool::deallocate(void* block, size_t size) noexcept {
         s.free[c] = b;
         return;
     }
-    b->next = tLocal.free[c];
-    tLocal.free[c] = b;
+    b->next = nullptr;
+    if (tLocal.free[c])
+        tLocal.last[c]->next = b;
+    else
+        tLocal.free[c] = b;
+    tLocal.last[c] = b;
 #endif
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <limits>
 #include <ostream>
 
@@ -236,7 +237,8 @@ using Shared = detail::ValueShared;
 
 template <typename T>
 struct Boxed : Shared {
-    explicit Boxed(T v) : value(std::move(v)) {}
+    explicit Boxed(T&& v) : value(std::move(v)) {}
+    explicit Boxed(const T& v) : value(v) {}
     T value;
 
     static void* operator new(size_t size) { return BlockPool::allocate(size); }
@@ -264,8 +266,8 @@ struct StringBlock : Shared {
 };
 
 template <typename T>
-Shared* box(T value) {
-    return new Boxed<T>(std::move(value));
+Shared* box(T&& value) {
+    return new Boxed<std::remove_cvref_t<T>>(std::forward<T>(value));
 }
 
 }  // namespace
@@ -275,27 +277,38 @@ Value::Value(const char* s) {
 }
 
 Value::Value(std::string_view s) {
-    if (s.size() <= kShortStringCapacity) {
-        if (!s.empty()) std::memcpy(raw_, s.data(), s.size());
-        raw_[kShortSizeByte] = static_cast<unsigned char>(s.size());
-        setTag(Tag::ShortString);
-    } else {
-        setWord<Shared*>(StringBlock::make(s));
-        setTag(Tag::String);
+    const size_t n = s.size();
+    if (n > kShortStringCapacity) {
+        setShared(StringBlock::make(s), Tag::String);
+        return;
     }
+    // The characters are gathered in two words with loads that stay inside the text (two of them
+    // overlapping where it is shorter than a word), so the Value is still written in one store.
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    uint64_t low = 0, high = 0;
+    auto load = [p](size_t at, auto word) {
+        std::memcpy(&word, p + at, sizeof word);
+        return static_cast<uint64_t>(word);
+    };
+    if (n > 8) {
+        low = load(0, uint64_t());
+        high = load(n - 8, uint64_t()) >> (8 * (16 - n));
+    } else if (n >= 4) {
+        low = load(0, uint32_t()) | load(n - 4, uint32_t()) << (8 * (n - 4));
+    } else if (n > 0) {
+        low = uint64_t(p[0]) | uint64_t(p[n / 2]) << (8 * (n / 2)) | uint64_t(p[n - 1]) << (8 * (n - 1));
+    }
+    setWords(low, Tag::ShortString, high | static_cast<uint64_t>(n) << (8 * (kShortSizeByte - 8)));
 }
 
 Value::Value(Bytes data) {
-    setWord(box(std::move(data)));
-    setTag(Tag::Data);
+    setShared(box(std::move(data)), Tag::Data);
 }
 Value::Value(Array a) {
-    setWord(box(std::move(a)));
-    setTag(Tag::Array);
+    setShared(box(std::move(a)), Tag::Array);
 }
 Value::Value(Dictionary d) {
-    setWord(box(std::move(d)));
-    setTag(Tag::Dictionary);
+    setShared(box(std::move(d)), Tag::Dictionary);
 }
 
 void Value::destroyShared(detail::ValueShared* shared, Tag tag) noexcept {
@@ -319,8 +332,7 @@ T& Value::unique(Tag tag) {
         replacement = box(static_cast<Boxed<T>*>(shared())->value);
     if (replacement) {
         release();
-        setWord(replacement);
-        setTag(tag);
+        setShared(replacement, tag);
     }
     return static_cast<Boxed<T>*>(shared())->value;
 }

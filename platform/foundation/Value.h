@@ -22,6 +22,7 @@
 #include <sys/single_threaded.h>
 
 #include <atomic>
+#include <bit>
 #include <compare>
 #include <concepts>
 #include <cstdint>
@@ -93,27 +94,20 @@ class Value {
 public:
     enum class Kind : uint8_t { Null, Bool, Integer, Double, String, Data, Date, Array, Dictionary };
     using Bytes = std::vector<uint8_t>;
-    using Array = std::vector<Value>;
+    using Array = std::vector<Value, BlockPoolAllocator<Value>>;
     using Dictionary = ValueDictionary;
 
     // Construction ---------------------------------------------------------------------------------
     Value() noexcept = default;
     Value(std::nullptr_t) noexcept {}
-    Value(bool b) noexcept {
-        setWord(b);
-        setTag(Tag::Bool);
-    }
+    Value(bool b) noexcept { setWords(static_cast<uint64_t>(b), Tag::Bool); }
     // Every integer type but bool and char types; an unsigned value above INT64_MAX wraps.
     template <std::integral T>
         requires(!std::same_as<T, bool> && !std::same_as<T, char> && !std::same_as<T, char8_t>)
     Value(T i) noexcept {
-        setWord(static_cast<int64_t>(i));
-        setTag(Tag::Integer);
+        setWords(static_cast<uint64_t>(static_cast<int64_t>(i)), Tag::Integer);
     }
-    Value(double d) noexcept {
-        setWord(d);
-        setTag(Tag::Double);
-    }
+    Value(double d) noexcept { setWords(std::bit_cast<uint64_t>(d), Tag::Double); }
     Value(float f) noexcept : Value(static_cast<double>(f)) {}
     Value(const char* s);  // null gives a null Value
     Value(char* s) : Value(static_cast<const char*>(s)) {}
@@ -123,10 +117,7 @@ public:
     Value(std::string_view s);
     Value(const std::string& s) : Value(std::string_view(s)) {}
     Value(Bytes data);
-    Value(Date d) noexcept {
-        setWord(d.secondsSince1970);
-        setTag(Tag::Date);
-    }
+    Value(Date d) noexcept { setWords(std::bit_cast<uint64_t>(d.secondsSince1970), Tag::Date); }
     Value(Array a);
     Value(Dictionary d);
     // A dictionary from key/value pairs: Value::dict({{"a", 1}, {"b", "x"}}).
@@ -252,15 +243,24 @@ private:
         std::memcpy(&value, raw_, sizeof value);
         return value;
     }
-    template <typename T>
-    void setWord(T value) noexcept {
-        std::memcpy(raw_, &value, sizeof value);
+    // A Value's content is written with one 16-byte store: the word, then the high half with the tag
+    // in its top byte (`high` may carry a short string's last bytes and length). A move or copy right
+    // after reads all sixteen bytes at once, and a read that spans several smaller stores would wait
+    // for them to retire.
+    void setWords(uint64_t word, Tag tag, uint64_t high = 0) noexcept {
+        using Words = uint64_t __attribute__((vector_size(16)));
+        const Words words = {word, high | static_cast<uint64_t>(tag) << 56};
+        std::memcpy(raw_, &words, sizeof words);
+    }
+    void setShared(detail::ValueShared* block, Tag tag) noexcept {
+        setWords(reinterpret_cast<uintptr_t>(block), tag);
     }
     detail::ValueShared* shared() const noexcept { return word<detail::ValueShared*>(); }
 
     // Bytes 0 to 13: the word above or a short string's characters; 14: a short string's length;
     // 15: the tag. Copies and moves take all sixteen at once.
     static constexpr size_t kShortSizeByte = 14, kTagByte = 15;
+    static_assert(std::endian::native == std::endian::little, "the tag is the high word's top byte");
     alignas(8) unsigned char raw_[16] = {};
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 
 #include "platform/foundation/Value.h"
@@ -13,29 +14,46 @@ bool keyBelow(const ValueDictionary::value_type& entry, std::string_view key) no
     return std::string_view(entry.first) < key;
 }
 
-// Keys mostly differ in their first byte, which settles the order without a call to compare.
-bool entryBelow(const ValueDictionary::value_type& a, const ValueDictionary::value_type& b) noexcept {
-    const auto x = static_cast<unsigned char>(a.first[0]), y = static_cast<unsigned char>(b.first[0]);
-    if (x != y && !a.first.empty() && !b.first.empty()) return x < y;
-    return a.first < b.first;
-}
-
 // Most neighbouring keys differ in their length or first byte, which settles it without a call to compare.
 bool sameKey(const std::string& a, const std::string& b) noexcept {
     return a.size() == b.size() && (a.empty() || (a[0] == b[0] && a == b));
 }
 
-// Sorts the positions of entries by their keys keeping equal keys in their order: by insertion for
-// the few entries of most objects, and by merging for many.
-void sortPositions(const ValueDictionary::value_type* entries, uint32_t* first, uint32_t* last) {
-    const auto below = [entries](uint32_t a, uint32_t b) { return entryBelow(entries[a], entries[b]); };
+// An entry's place in the sort: its key's first eight bytes as a big-endian number (zeros after a
+// shorter key), which orders most keys without looking at them again.
+struct Position {
+    uint64_t prefix;
+    uint32_t index;
+};
+
+uint64_t prefixOf(const std::string& key) noexcept {
+    uint64_t word = 0;
+    if (key.size() >= 8) {
+        std::memcpy(&word, key.data(), 8);
+    } else {
+        for (size_t i = 0; i < key.size(); ++i) word |= static_cast<uint64_t>(static_cast<unsigned char>(key[i])) << (8 * i);
+    }
+    return __builtin_bswap64(word);
+}
+
+// Byte-wise key order; equal prefixes (a shared start, or keys that differ only in trailing zero
+// bytes) are settled by the keys themselves.
+bool positionBelow(const ValueDictionary::value_type* entries, const Position& a, const Position& b) noexcept {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    return entries[a.index].first < entries[b.index].first;
+}
+
+// Sorts the positions by their keys keeping equal keys in their order: by insertion for the few
+// entries of most objects, and by merging for many.
+void sortPositions(const ValueDictionary::value_type* entries, Position* first, Position* last) {
+    const auto below = [entries](const Position& a, const Position& b) { return positionBelow(entries, a, b); };
     if (last - first > 24) {
         std::stable_sort(first, last, below);
         return;
     }
-    for (uint32_t* i = first + 1; i < last; ++i) {
-        const uint32_t moving = *i;
-        uint32_t* j = i;
+    for (Position* i = first + 1; i < last; ++i) {
+        const Position moving = *i;
+        Position* j = i;
         for (; j != first && below(moving, *(j - 1)); --j) *j = *(j - 1);
         *j = moving;
     }
@@ -62,20 +80,29 @@ ValueDictionary ValueDictionary::fromEntries(Entries entries) {
 ValueDictionary ValueDictionary::fromEntries(value_type* first, value_type* last) {
     const auto count = static_cast<size_t>(last - first);
     // The positions are sorted, not the entries, so each entry moves once: into its place.
-    uint32_t onStack[32];
-    std::vector<uint32_t> onHeap;
-    uint32_t* order = onStack;
+    Position onStack[32];
+    std::vector<Position> onHeap;
+    Position* order = onStack;
     if (count > std::size(onStack)) {
         onHeap.resize(count);
         order = onHeap.data();
     }
-    for (size_t i = 0; i < count; ++i) order[i] = static_cast<uint32_t>(i);
+    // Entries often come in order already (written from a dictionary): then they move in as they are.
+    bool ascending = true;
+    for (size_t i = 0; i < count; ++i) {
+        order[i] = {prefixOf(first[i].first), static_cast<uint32_t>(i)};
+        if (i > 0 && ascending) ascending = positionBelow(first, order[i - 1], order[i]);
+    }
+    ValueDictionary d;
+    if (ascending) {
+        d.entries_.assign(std::make_move_iterator(first), std::make_move_iterator(last));
+        return d;
+    }
     sortPositions(first, order, order + count);
 
-    ValueDictionary d;
     d.entries_.reserve(count);
     for (size_t i = 0; i < count; ++i) {
-        value_type& entry = first[order[i]];
+        value_type& entry = first[order[i].index];
         // Equal keys stay in their given order, so the last of each run is the one kept.
         if (!d.entries_.empty() && sameKey(d.entries_.back().first, entry.first)) {
             d.entries_.back().second = std::move(entry.second);

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/BlockPool.h"
+
 namespace gw {
 
 class Value;
@@ -26,7 +28,7 @@ public:
     using mapped_type = Value;
     // The key must not be changed through an iterator: the order depends on it.
     using value_type = std::pair<std::string, Value>;
-    using Entries = std::vector<value_type>;
+    using Entries = std::vector<value_type, BlockPoolAllocator<value_type>>;
     using iterator = Entries::iterator;
     using const_iterator = Entries::const_iterator;
     using size_type = size_t;

@@ -337,9 +337,11 @@ bool MQ_JsonParser::parseObject(Value& out) {
             return false;
         }
         ++c_;
-        std::string_view keyText;
-        if (!parseString(keyText)) return false;
-        std::string key(keyText);
+        std::string_view key;
+        if (!parseString(key)) return false;
+        // The key is stored before the value is read: a string value reuses the unescaping buffer.
+        const size_t at = members_.size();
+        members_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple());
         skipWhiteSpace();
         if (peek() != ':' || atEnd()) {
             addErrorWithCode(MQJsonError::Syntax, "Expected ':' separating key and value");
@@ -348,10 +350,10 @@ bool MQ_JsonParser::parseObject(Value& out) {
         ++c_;
         Value v;
         if (!parseValue(v)) {
-            addErrorWithCode(MQJsonError::Syntax, "Object value expected for key: " + key);
+            addErrorWithCode(MQJsonError::Syntax, "Object value expected for key: " + members_[at].first);
             return false;
         }
-        members_.emplace_back(std::move(key), std::move(v));
+        members_[at].second = std::move(v);
         skipWhiteSpace();
         if (peek() == ',' && !atEnd()) {
             ++c_;

@@ -29,9 +29,10 @@ int onStartElement(void* user, const char*, const char*, const char* qName, LPXM
     auto* element = new GWXmlElement(qName);
     if (atts->length > 0) {
         auto attributes = std::make_unique<GWXmlElement::Attributes>();
+        attributes->reserve(static_cast<size_t>(atts->length));
         for (int i = 0; i < atts->length; ++i) {
             auto* a = static_cast<XMLRUNTIMEATT*>(XMLVector_Get(atts, i));
-            (*attributes)[a->qname] = a->value;
+            attributes->set(a->qname, a->value);
         }
         element->setAttributes(std::move(attributes));
     }
@@ -85,9 +86,10 @@ void GWXmlDocument::initWithData(const uint8_t* bytes, size_t length) {
         mWellFormed = XMLParser_Parse(parser, readReply, &input, nullptr) == 1;
         XMLParser_Free(parser);
     }
-    // Elements left open by a failed parse keep the text read so far.
-    for (size_t depth = 0; depth < mActiveElements.size(); ++depth) takePendingText(depth);
-    std::vector<PendingText>().swap(mPendingText);
+    // Elements left open by a failed parse keep the text read so far as their value.
+    for (size_t depth = 0; depth < mActiveElements.size() && depth < mTextRead.size(); ++depth)
+        if (mTextRead[depth] && mActiveElements[depth]) mActiveElements[depth]->closeValue();
+    std::vector<char>().swap(mTextRead);
     if (root->getChildCount() > 0) mDocumentRoot = root->getChildAt(0);
 }
 
@@ -159,39 +161,24 @@ void GWXmlDocument::elementStarted(GWXmlElement* element) {
     GWPointer<GWXmlElement> hold(element);
     if (GWXmlElement* parent = building()) parent->addChild(element);
     mActiveElements.push_back(std::move(hold));
-    if (PendingText* pending = pendingText()) {
-        pending->text.clear();
-        pending->any = false;
-    }
+    textRead() = false;
 }
 
 void GWXmlDocument::elementEnded() {
-    if (GWXmlElement* element = building()) {
-        takePendingText(mActiveElements.size() - 1);
-        element->closeValue();
-    }
+    if (GWXmlElement* element = building()) element->closeValue();
     popScope();
 }
 
+char& GWXmlDocument::textRead() {
+    if (mTextRead.size() < mActiveElements.size()) mTextRead.resize(mActiveElements.size());
+    return mTextRead[mActiveElements.size() - 1];
+}
+
 void GWXmlDocument::charactersRead(const char* text, size_t length) {
-    if (!building()) return;
-    PendingText* pending = pendingText();
-    pending->any = true;
-    pending->text.append(text, length);
-}
-
-GWXmlDocument::PendingText* GWXmlDocument::pendingText() {
-    if (mActiveElements.empty()) return nullptr;
-    if (mPendingText.size() < mActiveElements.size()) mPendingText.resize(mActiveElements.size());
-    return &mPendingText[mActiveElements.size() - 1];
-}
-
-void GWXmlDocument::takePendingText(size_t depth) {
-    if (depth >= mPendingText.size() || depth >= mActiveElements.size()) return;
-    PendingText& pending = mPendingText[depth];
-    if (pending.any && mActiveElements[depth]) mActiveElements[depth]->appendValue(pending.text.data(), pending.text.size());
-    pending.text.clear();
-    pending.any = false;
+    GWXmlElement* element = building();
+    if (!element) return;
+    textRead() = true;
+    element->appendValue(text, length);
 }
 
 }  // namespace gw

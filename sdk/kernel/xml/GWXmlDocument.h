@@ -72,21 +72,16 @@ public:
     void elementEnded();
     // Building: the innermost element, without taking a reference; null on an empty stack.
     GWXmlElement* building() const;
-    // Building: character data of the innermost element (nothing on an empty stack). The element
-    // gets its text in one piece when it ends, or when the parse stops with it still open.
+    // Building: character data of the innermost element (nothing on an empty stack), appended to its
+    // value at once. The parser hands a run of text over in one piece, references and all, so most
+    // values are written once. An element the parse left open keeps the text read so far.
     void charactersRead(const char* text, size_t length);
 
 private:
-    // The text read so far of each element on the stack, by depth. The buffers stay for reuse, so a
-    // value is assembled without growing its final storage.
-    struct PendingText {
-        std::string text;
-        bool any = false;  // character data was read, even of length 0
-    };
-    PendingText* pendingText();
-    void takePendingText(size_t depth);
-
-    std::vector<PendingText> mPendingText;
+    // Whether character data (even of length 0) was read into each element on the stack, by depth.
+    std::vector<char> mTextRead;
+    // The flag of the innermost element (the stack is not empty).
+    char& textRead();
     GWPointer<GWXmlElement> mDocumentRoot;
     std::vector<GWPointer<GWXmlElement>> mActiveElements;
     bool mWellFormed = false;  // set by the parse

@@ -3,11 +3,13 @@
 #include <cstring>
 
 namespace gw {
-GWXmlElement::GWXmlElement(std::string name) : mName(std::move(name)) {}
+GWXmlElement::GWXmlElement(std::string_view name) : mName(name) {}
 
 GWXmlElement::~GWXmlElement() {
-    std::vector<GWPointer<GWXmlElement>> pending = std::move(mChildren);
+    Children pending = std::move(mChildren);
     while (!pending.empty()) {
+        // A large tree is cold by the time it goes: ask for the elements a few turns ahead.
+        if (pending.size() > 4) __builtin_prefetch(pending[pending.size() - 5].get());
         GWPointer<GWXmlElement> child = std::move(pending.back());
         pending.pop_back();
         // When this was the last holder, adopt the grandchildren before the child goes, so its own
@@ -70,10 +72,7 @@ GWPointer<GWXmlElement> GWXmlElement::dequeueNextUnreadChild(const std::string& 
 
 const std::string& GWXmlElement::getValue() const { return mValue; }
 
-void GWXmlElement::appendValue(const char* text, size_t length) {
-    mHasValue = true;
-    mValue.append(text, length);
-}
+void GWXmlElement::appendValue(const char* text, size_t length) { mValue.append(text, length); }
 
 void GWXmlElement::closeValue() { mHasValue = true; }
 

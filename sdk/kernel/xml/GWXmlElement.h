@@ -3,24 +3,28 @@
 // the read flag the document's pull cursor sets when it takes the element. Held through
 // GWPointer; a parent owns its children through their pointers.
 
-#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/foundation/BlockPool.h"
 #include "sdk/kernel/GWPointer.h"
 #include "sdk/kernel/GWSmartObject.h"
+#include "sdk/kernel/xml/GWXmlAttributes.h"
 #include "sdk/kernel/xml/GWXmlElementPool.h"
 
 namespace gw {
 
 class GWXmlElement : public GWSmartObject {
 public:
-    using Attributes = std::map<std::string, std::string>;
+    using Attributes = GWXmlAttributes;
+    // In document order; the storage of a few children comes from the block pool.
+    using Children = std::vector<GWPointer<GWXmlElement>, BlockPoolAllocator<GWPointer<GWXmlElement>>>;
 
     // An element named `name` (the qualified name as written): no value yet, no children, no
     // attributes, not read.
-    explicit GWXmlElement(std::string name);
+    explicit GWXmlElement(std::string_view name);
     // Frees the subtree without recursing, so that no depth of nesting can exhaust the stack.
     ~GWXmlElement() override;
 
@@ -57,11 +61,11 @@ public:
     const Attributes* getAttributes() const { return mAttributes.get(); }
     bool isRead() const { return mRead; }
     void markRead() { mRead = true; }
-    const std::vector<GWPointer<GWXmlElement>>& getChildren() const { return mChildren; }
+    const Children& getChildren() const { return mChildren; }
 
-    // Building (the document's parse callbacks).
+    // Building (the document's parse callbacks): text read so far, and the value made final (an
+    // element that ends without text gets the empty value).
     void appendValue(const char* text, size_t length);
-    // An element that ends without text gets the empty value.
     void closeValue();
     void setAttributes(std::unique_ptr<Attributes> attributes) { mAttributes = std::move(attributes); }
 
@@ -72,7 +76,7 @@ private:
     bool mRead = false;                          // set once by a cursor operation, never cleared
     std::string mValue;                          // empty while open
     std::string mName;                           // fixed at construction
-    std::vector<GWPointer<GWXmlElement>> mChildren;  // document order
+    Children mChildren;                          // document order
     std::unique_ptr<Attributes> mAttributes;     // null when none
 };
 

@@ -41,21 +41,38 @@ const char* const kMessages[] = {
     "Elements nested deeper than %d levels",
 };
 
-constexpr int kBlockSize = 512;
-// Consumed bytes kept before the read position until they are dropped.
-constexpr int kKeepConsumed = 1000;
+// Bytes asked of the input at a time. Large blocks keep the work done once a block (the callback,
+// decoding, moving what is left to the front of the buffer) small beside the text; text handed
+// over in pieces reads small ones, since a piece ends where the data read so far ends.
+constexpr int kBlockSize = 16384, kSplitBlockSize = 512;
+// Consumed bytes kept before the read position until they are dropped (and the rest moved down).
+constexpr int kKeepConsumed = 16384;
 
 void countBytes(XMLRUNTIME* rt, const unsigned char* p, const unsigned char* end, int* line, int* column,
                 int* pendingCR) {
     constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
     auto anyZero = [](uint64_t x) { return (x - kOnes) & ~x & kHighs; };
+    // The high bit of each byte of x that is zero, and of no other.
+    auto exactZeros = [](uint64_t x) { return ~(((x & ~kHighs) + ~kHighs) | x | ~kHighs); };
     for (;;) {
         // Eight bytes at a time while they hold no line break: each byte that starts a character
         // (every byte but 10xxxxxx) is one column.
         while (end - p >= 8) {
             uint64_t v;
             std::memcpy(&v, p, 8);
-            if (anyZero(v ^ (kOnes * '\n')) | anyZero(v ^ (kOnes * '\r'))) break;
+            if (anyZero(v ^ (kOnes * '\r'))) break;
+            if (anyZero(v ^ (kOnes * '\n'))) {
+                // Line feeds without carriage returns: count them, then the columns after the last.
+                if (*pendingCR) break;
+                const uint64_t lf = exactZeros(v ^ (kOnes * '\n'));
+                *line += __builtin_popcountll(lf);
+                const int after = __builtin_clzll(lf) / 8;  // bytes after the last line feed
+                const uint64_t rest = after ? v >> (64 - 8 * after) : 0;
+                const uint64_t continuation = (rest & kHighs & ~(rest << 1)) >> 7;
+                *column = after - static_cast<int>((continuation * kOnes) >> 56);
+                p += 8;
+                continue;
+            }
             // One bit a continuation byte, at the bottom of its byte; the multiplication sums the eight.
             const uint64_t continuation = (v & kHighs & ~(v << 1)) >> 7;
             *column += 8 - static_cast<int>((continuation * kOnes) >> 56);
@@ -120,7 +137,7 @@ int resetParser(LPXMLPARSER parser) {
     rt->pendingCR = 0;
     rt->counted = 0;
     rt->textbuf.len = 0;
-    return BufferedIStream_Init(parser->reader, kBlockSize) == 0;
+    return BufferedIStream_Init(parser->reader, (parser->XMLFlags & XMLFLAG_SPLIT_TEXT) ? kSplitBlockSize : kBlockSize) == 0;
 }
 
 // The end of a parse: what must hold once the input is exhausted.

@@ -49,23 +49,35 @@ int bind(LPXMLHTABLE table, const char* prefix, const char* uri) {
     return 1;
 }
 
-// Splits a qualified name stored in `buf` ("qname\0") into prefix and local name, appending
-// "prefix\0". Returns the prefix length (0 when none), -1 for a name that is not a qualified name
-// (an empty part or a second colon), -2 when memory runs out.
-int splitName(XMLSTRINGBUF* buf, int nameLength, bool namespaces) {
-    const char* colon = namespaces ? static_cast<const char*>(std::memchr(buf->str, ':', static_cast<size_t>(nameLength)))
-                                   : nullptr;
-    int prefixLength = 0;
-    if (colon) {
-        prefixLength = static_cast<int>(colon - buf->str);
-        if (prefixLength == 0 || prefixLength == nameLength - 1 ||
-            std::memchr(colon + 1, ':', static_cast<size_t>(nameLength - prefixLength - 1)))
-            return -1;
+// Stores the name of `nameLength` bytes at `name` in `buf` as "qname\0prefix\0", splitting it into
+// prefix and local name. Returns the prefix length (0 when none), -1 for a name that is not a
+// qualified name (an empty part or a second colon), -2 when memory runs out.
+int storeName(XMLSTRINGBUF* buf, const unsigned char* name, int nameLength, bool namespaces) {
+    // Names are short: a plain loop finds the colons sooner than a call would.
+    int colon = -1, colons = 0;
+    for (int i = 0; namespaces && i < nameLength; ++i) {
+        if (name[i] != ':') continue;
+        if (colons++ == 0) colon = i;
     }
-    // Copy the prefix from the buffer itself: append may move it, so go through an index.
-    for (int i = 0; i < prefixLength; ++i)
-        if (!XMLStringbuf_AppendCh(buf, buf->str[i])) return -2;
-    if (!XMLStringbuf_AppendCh(buf, '\0')) return -2;
+    int prefixLength = 0;
+    if (colons > 0) {
+        prefixLength = colon;
+        if (colons > 1 || prefixLength == 0 || prefixLength == nameLength - 1) return -1;
+    }
+    // Both parts go in with one append when they fit a small buffer.
+    const auto* text = reinterpret_cast<const char*>(name);
+    char both[128];
+    const int total = nameLength + 1 + prefixLength + 1;
+    if (total <= static_cast<int>(sizeof both)) {
+        std::memcpy(both, text, static_cast<size_t>(nameLength));
+        both[nameLength] = '\0';
+        std::memcpy(both + nameLength + 1, text, static_cast<size_t>(prefixLength));
+        both[total - 1] = '\0';
+        return XMLStringbuf_Append(buf, both, total) ? prefixLength : -2;
+    }
+    if (!XMLStringbuf_Append(buf, text, nameLength) || !XMLStringbuf_AppendCh(buf, '\0') ||
+        !XMLStringbuf_Append(buf, text, prefixLength) || !XMLStringbuf_AppendCh(buf, '\0'))
+        return -2;
     return prefixLength;
 }
 
@@ -135,6 +147,7 @@ const unsigned char* readValue(LPXMLPARSER parser, const unsigned char* p, const
 }
 
 void freeAttributes(XMLRUNTIME* rt) {
+    if (rt->atts->length == 0) return;
     for (int i = 0; i < rt->atts->length; ++i) {
         auto* a = static_cast<XMLRUNTIMEATT*>(XMLVector_Get(rt->atts, i));
         if (a->qname) XMLHTable_Remove(rt->attNames, a->qname);
@@ -149,7 +162,7 @@ void freeAttributes(XMLRUNTIME* rt) {
 // before it (through the table's userdata), so memory stays proportional to the declarations
 // written however deeply they nest.
 const char* lookupPrefix(XMLRUNTIME* rt, const char* prefix) {
-    if (std::strcmp(prefix, "xml") == 0) return kXmlNamespace;
+    if (prefix[0] == 'x' && std::strcmp(prefix, "xml") == 0) return kXmlNamespace;
     for (LPXMLHTABLE table = rt->nsScope; table; table = static_cast<LPXMLHTABLE>(table->userdata))
         if (auto* uri = static_cast<const char*>(XMLHTable_Lookup(table, prefix))) return *uri ? uri : nullptr;
     return nullptr;
@@ -319,11 +332,8 @@ int parseStartTag(LPXMLPARSER parser) {
     if (!tag) return fail(parser, nameAt, XMLERR_MEMORY);
     tag->prevScope = rt->nsScope;
     const int nameLength = static_cast<int>(p - nameAt);
-    if (!XMLStringbuf_InitUsePool(&tag->nameBuf, rt->pool) ||
-        !XMLStringbuf_Append(&tag->nameBuf, reinterpret_cast<const char*>(nameAt), nameLength) ||
-        !XMLStringbuf_AppendCh(&tag->nameBuf, '\0'))
-        return fail(parser, nameAt, XMLERR_MEMORY);
-    const int prefixLength = splitName(&tag->nameBuf, nameLength, namespaces);
+    if (!XMLStringbuf_InitUsePool(&tag->nameBuf, rt->pool)) return fail(parser, nameAt, XMLERR_MEMORY);
+    const int prefixLength = storeName(&tag->nameBuf, nameAt, nameLength, namespaces);
     if (prefixLength == -2) return fail(parser, nameAt, XMLERR_MEMORY);
     if (prefixLength == -1) return fail(parser, nameAt, XMLERR_INVALID_NAME);
     tag->qname = tag->nameBuf.str;
@@ -361,11 +371,8 @@ int parseStartTag(LPXMLPARSER parser) {
         if (!a) return fail(parser, attName, XMLERR_MEMORY);
         a->nameOffset = static_cast<int>(attName - r->buf);
         const int attLength = static_cast<int>(p - attName);
-        if (!XMLStringbuf_InitUsePool(&a->nameBuf, rt->pool) ||
-            !XMLStringbuf_Append(&a->nameBuf, reinterpret_cast<const char*>(attName), attLength) ||
-            !XMLStringbuf_AppendCh(&a->nameBuf, '\0'))
-            return fail(parser, attName, XMLERR_MEMORY);
-        const int attPrefix = splitName(&a->nameBuf, attLength, namespaces);
+        if (!XMLStringbuf_InitUsePool(&a->nameBuf, rt->pool)) return fail(parser, attName, XMLERR_MEMORY);
+        const int attPrefix = storeName(&a->nameBuf, attName, attLength, namespaces);
         if (attPrefix == -2) return fail(parser, attName, XMLERR_MEMORY);
         if (attPrefix == -1) return fail(parser, attName, XMLERR_INVALID_NAME);
 
@@ -414,7 +421,8 @@ int parseEndTag(LPXMLPARSER parser) {
     };
     if (rt->tagstack->length == 0) return fail(parser, nameAt, XMLERR_END_TAG_UNEXPECTED, foundName());
     auto* tag = static_cast<XMLTAG*>(XMLVector_Get(rt->tagstack, rt->tagstack->length - 1));
-    if (static_cast<int>(std::strlen(tag->qname)) != nameLength ||
+    // The prefix is stored right after the qualified name and its zero.
+    if (static_cast<int>(tag->prefix - tag->qname) - 1 != nameLength ||
         std::memcmp(tag->qname, nameAt, static_cast<size_t>(nameLength)) != 0)
         return fail(parser, nameAt, XMLERR_EXPECTED_FOUND, tag->qname, foundName());
     moveTo(r, gt + 1);

@@ -27,8 +27,11 @@ void expectSame(const ValueDictionary& d, const Reference& m) {
 
 // Keys that share prefixes and first bytes, include the empty key and bytes above 0x7f.
 std::string randomKey(std::mt19937& rng) {
+    using namespace std::string_literals;
+    // Also keys whose first eight bytes agree, and keys that differ only in trailing zero bytes.
     static const std::vector<std::string> keys = {"", "a", "ab", "abc", "b", "B", "ba", "\xC3\xA9", "\xC3\xA9t", "z",
-                                                  "zz", "id", "title", "url", "tags", "\x7F", "\x01"};
+                                                  "zz", "id", "title", "url", "tags", "\x7F", "\x01", "ab\0"s,
+                                                  "ab\0\0"s, "profile_", "profile_url", "profile_id", "profile\xFF"};
     return keys[std::uniform_int_distribution<size_t>(0, keys.size() - 1)(rng)];
 }
 

@@ -103,9 +103,10 @@ TEST(ValueTest, CopiesShareStorageUntilChanged) {
 // Strings up to 14 bytes are kept in the Value, longer ones in a shared block: either side of the
 // boundary, and with NULs inside, a string keeps its bytes through copies, moves and comparisons.
 TEST(ValueTest, StringsKeepTheirBytesEitherSideOfTheInlineLimit) {
-    for (size_t length : {0u, 1u, 13u, 14u, 15u, 16u, 1000u}) {
+    for (size_t length : {0u, 1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 12u, 13u, 14u, 15u, 16u, 1000u}) {
         std::string text(length, 'x');
-        for (size_t i = 0; i < length; ++i) text[i] = static_cast<char>(i % 3 == 1 ? '\0' : 'a' + i % 26);
+        for (size_t i = 0; i < length; ++i)
+            text[i] = static_cast<char>(i % 3 == 1 ? '\0' : i % 5 == 2 ? '\xE9' : 'a' + i % 26);
         Value v(text);
         ASSERT_TRUE(v.isString()) << length;
         EXPECT_EQ(v.stringView(), text) << length;

@@ -169,6 +169,9 @@ const Malformed kMalformed[] = {
     {"<a b='1", XMLERR_EXPECTED, "Expected '''", 1, 8},
     {"<a></a", XMLERR_EXPECTED, "Expected '>'", 1, 7},
     {"<a>\n<b>\r\n</c>", XMLERR_EXPECTED_FOUND, "Expected 'b', found 'c'", 3, 3},
+    // Line feeds and multi-byte characters packed in eight-byte words: lines and columns in characters.
+    {"<a>\n  <b>caf\xC3\xA9\n  \xE2\x82\xAC\xE2\x82\xAC x\n\n</b>\n  </c>", XMLERR_EXPECTED_FOUND,
+     "Expected 'a', found 'c'", 6, 5},
     {"<a><!x></a>", XMLERR_INVALID_TOKEN, "Invalid token", 1, 4},
 };
 
@@ -208,6 +211,20 @@ TEST(ExpatComparison, MalformedDocumentsAreRefusedByBoth) {
         SCOPED_TRACE(m.document);
         EXPECT_FALSE(parseWithExpat(m.document).ok) << "the reference accepts it";
         expectRefusal(m);
+    }
+}
+
+// Positions far into a long document, whose consumed bytes are counted and dropped on the way.
+TEST(ExpatComparison, PositionsHoldDeepIntoALongDocument) {
+    std::string document = "<list>\n";
+    for (int i = 0; i < 3000; ++i) document += "  <item>n\xC3\xB8 " + std::to_string(i) + "</item>\n";
+    document += "  <item>\xE2\x82\xAC</itm>";
+    for (int chunk : {0, 1}) {
+        const ParseOutcome ours = parseWithOurs(document, chunk);
+        EXPECT_FALSE(ours.ok);
+        EXPECT_EQ(ours.errorCode, XMLERR_EXPECTED_FOUND) << "chunk " << chunk;
+        EXPECT_EQ(ours.line, 3002) << "chunk " << chunk;
+        EXPECT_EQ(ours.column, 12) << "chunk " << chunk;
     }
 }
 
