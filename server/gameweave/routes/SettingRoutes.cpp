@@ -3,7 +3,7 @@
 // each linked network and the removal of the account from the device), GET
 // users/@me/settings/<key>.xml, POST users/@me/settings.xml ("user_setting[id]" or
 // "user_setting[key]" with "user_setting[value]", a yes or no), and GET / POST / DELETE
-// client_applications/<id>/news_letter_subscription.xml (the subscription, or an empty list).
+// client_applications/<id>/news_letter_subscription.xml (the settingRoutesSubscription, or an empty list).
 
 #include "server/gameweave/RouteRegistry.h"
 #include "server/gameweave/ServerState.h"
@@ -93,7 +93,7 @@ ServerReply changeSetting(ServerRequest& request) {
     return ServerReply::xml(xml.finish());
 }
 
-ServerReply subscription(ServerRequest& request) {
+ServerReply settingRoutesSubscription(ServerRequest& request) {
     std::optional<int64_t> app = namedApplication(request, request.capture("application_id"));
     if (!app) return ServerReply::error(404, "no such application");
     ServerDatabase& db = request.state->database;
@@ -120,9 +120,9 @@ void installSettingRoutes(RouteRegistry& routes) {
     routes.get("users/@me/settings.xml", RouteAuth::AccessToken, listSettings);
     routes.post("users/@me/settings.xml", RouteAuth::AccessToken, changeSetting);
     routes.get("users/@me/settings/:key.xml", RouteAuth::AccessToken, oneSetting);
-    routes.get("client_applications/:application_id/news_letter_subscription.xml", RouteAuth::AccessToken, subscription);
-    routes.post("client_applications/:application_id/news_letter_subscription.xml", RouteAuth::AccessToken, subscription);
-    routes.del("client_applications/:application_id/news_letter_subscription.xml", RouteAuth::AccessToken, subscription);
+    routes.get("client_applications/:application_id/news_letter_subscription.xml", RouteAuth::AccessToken, settingRoutesSubscription);
+    routes.post("client_applications/:application_id/news_letter_subscription.xml", RouteAuth::AccessToken, settingRoutesSubscription);
+    routes.del("client_applications/:application_id/news_letter_subscription.xml", RouteAuth::AccessToken, settingRoutesSubscription);
 }
 
 }  // namespace gw::server
