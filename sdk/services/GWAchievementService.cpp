@@ -322,7 +322,7 @@ Ref<GWRequestHandle> GWAchievementService::sendPendingAchievements(const std::st
     sPendingUnlocksQuery.bind("user_id", userId);
     while (sPendingUnlocksQuery.execute()) ids.push_back(std::to_string(sPendingUnlocksQuery.getInt64("achievement_definition_id")));
     std::vector<double> percents;
-    for (const std::string& achievementServiceId : ids) percents.push_back(getPercentComplete(achievementServiceId, userId));
+    for (const std::string& id : ids) percents.push_back(getPercentComplete(id, userId));
     if (ids.empty()) return {};
     return submitMirrored(std::move(ids), std::move(percents), true, syncOnly, onSuccess, onFailure);
 }
@@ -336,9 +336,9 @@ Ref<GWRequestHandle> GWAchievementService::updateAchievements(const std::vector<
     for (size_t i = 0; i < achievementIds.size() && i < percentCompletes.size(); ++i) {
         if (achievementIds[i].empty()) continue;
         params->pushScope("achievement", false);
-        std::string achievementServiceId = achievementIds[i];
+        std::string id = achievementIds[i];
         double percent = percentCompletes[i];
-        params->io("achievement_definition_id", achievementServiceId);
+        params->io("achievement_definition_id", id);
         params->io("percent_complete", percent);
         params->popScope();
         ++written;
@@ -414,8 +414,8 @@ void GWAchievementService::synchAchievementsList(const std::vector<Ref<Object>>&
     for (const Ref<Object>& object : achievements) {
         auto* achievement = dynamic_cast<GWAchievement*>(object.get());
         if (!achievement || !achievement->resourceId()) continue;
-        const std::string& achievementServiceId = *achievement->resourceId();
-        sAchievementDefSynchQuery.bind("id", achievementServiceId);
+        const std::string& id = *achievement->resourceId();
+        sAchievementDefSynchQuery.bind("id", id);
         sAchievementDefSynchQuery.bind("title", achievement->title());
         sAchievementDefSynchQuery.bind("description", achievement->description());
         sAchievementDefSynchQuery.bind("gamerscore", std::to_string(achievement->gamerscore()));
@@ -426,7 +426,7 @@ void GWAchievementService::synchAchievementsList(const std::vector<Ref<Object>>&
         sAchievementDefSynchQuery.bind("end_version", achievement->endVersion());
         achievementServiceRunStatement(sAchievementDefSynchQuery);
         if (achievement->percentComplete() > 0)
-            synchUnlockedAchievement(achievementServiceId, userId, achievement->gamerscore(), achievement->unlockDate().value_or(now),
+            synchUnlockedAchievement(id, userId, achievement->gamerscore(), achievement->unlockDate().value_or(now),
                                      achievement->percentComplete());
     }
     runOfflineStatement("COMMIT");

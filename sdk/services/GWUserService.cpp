@@ -27,7 +27,7 @@ GWSqlQuery sGetUserQuery;
 
 GWService::Parameters userServiceNewParameters() { return GWService::Parameters(new GWHttpNestedQueryStringWriter); }
 
-// The userServiceId in a path: the player's own, or "@me" for the local player.
+// The id in a path: the player's own, or "@me" for the local player.
 std::string pathId(const std::string& userId) { return userId.empty() ? "@me" : userId; }
 
 }  // namespace

@@ -167,17 +167,17 @@ std::vector<Ref<GWLeaderboard_Sync>> GWLeaderboardService::getAggregateParents(c
     std::vector<std::string> ids;
     sGetAggregateLeaderboardsQuery.bind("leaderboard_pushing_changes_id", leaderboardId);
     while (sGetAggregateLeaderboardsQuery.execute()) {
-        const char* leaderboardServiceId = sGetAggregateLeaderboardsQuery.getText("aggregate_leaderboard_id");
-        if (leaderboardServiceId) ids.emplace_back(leaderboardServiceId);
+        const char* id = sGetAggregateLeaderboardsQuery.getText("aggregate_leaderboard_id");
+        if (id) ids.emplace_back(id);
     }
     std::vector<Ref<GWLeaderboard_Sync>> parents;
-    for (const std::string& leaderboardServiceId : ids) {
-        sGetLeaderboardQuery.bind("id", leaderboardServiceId);
+    for (const std::string& id : ids) {
+        sGetLeaderboardQuery.bind("id", id);
         Ref<GWLeaderboard_Sync> parent;
         if (sGetLeaderboardQuery.execute()) parent = GWLeaderboard_Sync::initWithLocalSQL(sGetLeaderboardQuery);
         sGetLeaderboardQuery.resetQuery();
         if (!parent) {
-            logf("Definition for aggregate leaderboard %s was not found", leaderboardServiceId.c_str());
+            logf("Definition for aggregate leaderboard %s was not found", id.c_str());
         } else if (parent->active()) {
             parents.push_back(parent);
         }
