@@ -36,22 +36,31 @@ if(GW_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Libraries and test programs are unity builds: CMake compiles a library's sources in batches of 16
+# files and a test program's sources as one translation unit, so the headers they share (the platform's,
+# GoogleTest, the fixtures') are parsed once a batch instead of once a file. A new file joins by itself.
+# Files of one library or test program share a translation unit: helpers at file scope (anonymous
+# namespaces, statics, aliases, enumerators, macros) need names distinct within their library or
+# program; a clash is a compile error. Batches of 16, not one translation unit a library, keep the build
+# parallel and an edit to one file of `sdk/services` from recompiling all 74.
+option(GW_UNITY_BUILD "Compile libraries and test programs as unity builds" ON)
+
 # gw_add_library(NAME name SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 # The include root is the source root, so code includes "platform/foundation/RunLoop.h".
 function(gw_add_library)
   cmake_parse_arguments(ARG "" "NAME" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
   add_library(${ARG_NAME} STATIC ${ARG_SOURCES})
+  set_target_properties(${ARG_NAME} PROPERTIES
+    UNITY_BUILD ${GW_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 16)
+  if(GW_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # g++ flags a class with a member of a file-local type unless the class is defined in the main
+    # file, to catch such classes in headers; in a unity build every source file is included.
+    target_compile_options(${ARG_NAME} PRIVATE -Wno-subobject-linkage)
+  endif()
   target_include_directories(${ARG_NAME} PUBLIC ${GW_SOURCE_ROOT})
   target_link_libraries(${ARG_NAME} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
   gw_target_defaults(${ARG_NAME})
 endfunction()
-
-# Test programs are unity builds: a program's sources are compiled as one translation unit, so
-# GoogleTest and the fixtures' headers are parsed once a program instead of once a file (parsing them
-# is most of a test file's compile time). A new file in a program's SOURCES joins it by itself. The
-# files of one program share that translation unit: helpers at file scope (anonymous namespaces,
-# statics, fixtures) need names distinct within their program; a clash is a compile error.
-option(GW_TEST_UNITY_BUILD "Compile each test program's sources as one translation unit (unity build)" ON)
 
 # gw_discover_suites(TARGET target [PREFIX prefix] [CASE_TIMEOUT seconds] [ENVIRONMENT list]
 #                    [PROPERTIES property value ...])
@@ -91,7 +100,7 @@ function(gw_add_test)
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} gw_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   gw_target_defaults(${ARG_NAME})
   set_target_properties(${ARG_NAME} PROPERTIES
-    UNITY_BUILD ${GW_TEST_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 0)
+    UNITY_BUILD ${GW_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 0)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()

@@ -29,10 +29,10 @@ namespace {
 
 constexpr ::Color WHITE{1, 1, 1, 1};
 
-TextureController* tc() { return TextureController::getInstance(); }
+TextureController* boardTextures() { return TextureController::getInstance(); }
 
 void drawMenuFrame(const char* name, const Rectangle& dest, const ::Color& color) {
-    if (menuAtlas) tc()->draw(menuAtlas->Texture(), dest, menuAtlas->GetSourceRectangle(name), color);
+    if (menuAtlas) boardTextures()->draw(menuAtlas->Texture(), dest, menuAtlas->GetSourceRectangle(name), color);
 }
 
 void drawHighlight() {
@@ -43,7 +43,7 @@ void drawHighlight() {
     if (Curser) {
         const Point2D cell = ConvertPositionToCell(Vector2(Curser->position.x + 121, Curser->position.y + 41));
         if (OnBoard(cell.x, cell.y)) {
-            const Color glow{1, 1, 1, alphaFade2 / 255.0f};
+            const ::Color glow{1, 1, 1, alphaFade2 / 255.0f};
             for (int d = 0; d < 4; ++d) {
                 const int n = Mobility_Factor(gameState, cell.x, cell.y, d, kingSelected);
                 for (int i = 1; i <= n; ++i) {
@@ -52,7 +52,7 @@ void drawHighlight() {
                     else if (d == 1) x -= i;
                     else if (d == 2) y -= i;
                     else y += i;
-                    tc()->draw(glowtile, Rectangle(122 + 34 * x, 41 + 34 * y, 34, 33), glow);
+                    boardTextures()->draw(glowtile, Rectangle(122 + 34 * x, 41 + 34 * y, 34, 33), glow);
                 }
             }
         }
@@ -119,7 +119,7 @@ void drawEndOfGame() {
     }
     if (ThemeAtlas && frame) {
         const Rectangle src = ThemeAtlas->GetSourceRectangle(frame);
-        tc()->draw(ThemeAtlas->Texture(), Rectangle(240 - src.width / 2, 160 - src.height / 2, src.width, src.height),
+        boardTextures()->draw(ThemeAtlas->Texture(), Rectangle(240 - src.width / 2, 160 - src.height / 2, src.width, src.height),
                    src, WHITE);
     }
     if (!promptUP) {
@@ -132,7 +132,7 @@ void drawEndOfGame() {
 void drawFade() {
     const float alpha = fadetowin / 5000.0f;
     if (menuAtlas)
-        tc()->draw(menuAtlas->Texture(), Rectangle(0, 0, 480, 320), Rectangle(229, 323, 480, 320),
+        boardTextures()->draw(menuAtlas->Texture(), Rectangle(0, 0, 480, 320), Rectangle(229, 323, 480, 320),
                    ::Color{0, 0, 0, std::min(alpha, 1.0f)});
     if (alpha < 1.0f) return;
     validResume = false;
@@ -147,14 +147,14 @@ void drawFade() {
 }
 
 void drawRetryScreen() {
-    tc()->begin(true);
+    boardTextures()->begin(true);
     drawMenuFrame("mpSlotScreen", Rectangle(0, 0, 480, 320), ::Color{1, 1, 1, 0.5f});
     if (menuAtlas) {
         const Rectangle cops = menuAtlas->GetSourceRectangle("copsMP");
-        tc()->draw(menuAtlas->Texture(), Rectangle(500 - cops.width, 320 - cops.height, cops.width, cops.height), cops,
+        boardTextures()->draw(menuAtlas->Texture(), Rectangle(500 - cops.width, 320 - cops.height, cops.width, cops.height), cops,
                    WHITE);
         const Rectangle zom = menuAtlas->GetSourceRectangle("zomMP");
-        tc()->draw(menuAtlas->Texture(), Rectangle(0, -168, zom.width, zom.height), zom, WHITE, 0.0f, 1.0f, false,
+        boardTextures()->draw(menuAtlas->Texture(), Rectangle(0, -168, zom.width, zom.height), zom, WHITE, 0.0f, 1.0f, false,
                    true);
     }
     if (HandleMenuButton(playagain)) {
@@ -163,7 +163,7 @@ void drawRetryScreen() {
         validResume = true;  // the new game is the one to resume from now on
         Game::LoadThemeContent(true);
         ResetGUIState();
-        tc()->end();
+        boardTextures()->end();
         return;
     }
     if (HandleMenuButton(retrymainmenu)) {
@@ -171,14 +171,14 @@ void drawRetryScreen() {
         Game::SaveState();
         State = MAIN_MENU;
         ResetGUIState();
-        tc()->end();
+        boardTextures()->end();
         return;
     }
     if (font14x) {
         font14x->DrawText("Play Again", Vector2(96, 179), WHITE);
         font14x->DrawText("Main Menu", Vector2(93, 257), WHITE);
     }
-    tc()->end();
+    boardTextures()->end();
 }
 
 // Takes the last `count` moves back in a game played on this device, all of them or none. The
@@ -257,10 +257,10 @@ void DoMainGameDraw(float ms) {
     }
     std::stable_sort(Entities.begin(), Entities.end(),
                      [](const Sprite* a, const Sprite* b) { return a->position.y < b->position.y; });
-    tc()->begin(false);
+    boardTextures()->begin(false);
     drawMenuFrame("background", Rectangle(0, 0, 480, 320), WHITE);
-    tc()->end();
-    tc()->begin(true);
+    boardTextures()->end();
+    boardTextures()->begin(true);
     const bool highlight =
         !IsMpGame || (IsLocalMove && myGame && myGame->state != GWMultiplayerGame::kFinished && !gameOver);
     if (highlight && !zombiesWon && !copsWon && !Animating && SelectedSprite) drawHighlight();
@@ -278,7 +278,7 @@ void DoMainGameDraw(float ms) {
                 }
                 TouchController::getInstance()->ClearTouches();
                 ResetGUIState();
-                tc()->end();
+                boardTextures()->end();
                 return;
             }
         } else {
@@ -288,7 +288,7 @@ void DoMainGameDraw(float ms) {
         drawEndOfGame();
         if (promptUP && !waitingOnSend) drawFade();
     }
-    tc()->end();
+    boardTextures()->end();
     if (carouselUp) DrawCarousel();
 }
 

@@ -33,11 +33,11 @@ const char* const carouselNames[5] = {"Surrender", "Gameweave", "Settings", "Can
 
 namespace {
 
-constexpr float TWO_PI = static_cast<float>(2 * std::numbers::pi);
-constexpr float HALF_PI = static_cast<float>(std::numbers::pi / 2);
+constexpr float CAROUSEL_TWO_PI = static_cast<float>(2 * std::numbers::pi);
+constexpr float CAROUSEL_HALF_PI = static_cast<float>(std::numbers::pi / 2);
 const char* const frames[5] = {"surrender", "manic", "settings", "cancel", "mmCarousel"};
 
-void place(Image2* item) {
+void carouselPlace(Image2* item) {
     item->position = Vector2(static_cast<float>(centerX2) + std::cos(item->angle) * static_cast<float>(radiusX2),
                              static_cast<float>(centerY2) + std::sin(item->angle) * static_cast<float>(radiusY2));
     item->perspective = (item->position.y - static_cast<float>(perspective2)) /
@@ -46,9 +46,9 @@ void place(Image2* item) {
     item->depth = std::round(item->scale * 100.0f) + 100.0f;
 }
 
-float wrap(float a) {
-    a -= TWO_PI;
-    if (a < 0) a += TWO_PI;
+float carouselWrap(float a) {
+    a -= CAROUSEL_TWO_PI;
+    if (a < 0) a += CAROUSEL_TWO_PI;
     return a;
 }
 
@@ -96,22 +96,22 @@ void CreateCarouselItems() {
 void MoveIndex2(int id) {
     Image2* chosen = nullptr;
     for (Image2* item : images) {
-        item->angle = wrap(item->angle);
+        item->angle = carouselWrap(item->angle);
         if (item->id == id) chosen = item;
     }
     if (!chosen) return;
     const float a = chosen->angle;
-    if (a >= 3 * HALF_PI || a < HALF_PI) {
+    if (a >= 3 * CAROUSEL_HALF_PI || a < CAROUSEL_HALF_PI) {
         direction2 = 1;
-        distToTravel2 = a >= HALF_PI ? (TWO_PI - a) + HALF_PI : HALF_PI - a;
+        distToTravel2 = a >= CAROUSEL_HALF_PI ? (CAROUSEL_TWO_PI - a) + CAROUSEL_HALF_PI : CAROUSEL_HALF_PI - a;
     } else {
         direction2 = -1;
-        distToTravel2 = a - HALF_PI;
+        distToTravel2 = a - CAROUSEL_HALF_PI;
     }
     selectedID2 = id;
     for (Image2* item : images) {
-        item->target = item == chosen ? HALF_PI : item->angle + static_cast<float>(direction2) * distToTravel2;
-        if (direction2 == 1 && item->target < item->angle) item->target += TWO_PI;
+        item->target = item == chosen ? CAROUSEL_HALF_PI : item->angle + static_cast<float>(direction2) * distToTravel2;
+        if (direction2 == 1 && item->target < item->angle) item->target += CAROUSEL_TWO_PI;
     }
     for (Image2* item : images) Animate2(item);
 }
@@ -125,13 +125,13 @@ void Animate2(Image2* item) {
     } else {
         item->angle = next;
     }
-    place(item);
+    carouselPlace(item);
 }
 
 void AnimateManual2(int direction) {
     for (Image2* item : images) {
-        item->angle = wrap(item->angle) + static_cast<float>(direction) * speedValue2;
-        place(item);
+        item->angle = carouselWrap(item->angle) + static_cast<float>(direction) * speedValue2;
+        carouselPlace(item);
     }
 }
 

@@ -82,7 +82,7 @@ public:
     void actionSheetClickedButtonAtIndex(ActionSheet& sheet, int index) override { AnswerLobbySheet(sheet.tag(), index); }
     void pickerFinishedWithSelectedUser(GWUser* user) override { PickerFinishedWithSelectedUser(user); }
 };
-MPNotification _notify;
+MPNotification lobbyNotify;
 
 // Games whose victory the player declared, to be closed once the server has finished them.
 std::vector<Ref<GWMultiplayerGame>> DeclaredVictories;
@@ -94,14 +94,14 @@ void removeBlocker() {
         if (View* blocker = parent->viewWithTag(kBlockerTag)) blocker->removeFromSuperview();
 }
 
-void showSheet(int tag, const std::string& title, const std::string& cancel, const std::string& destructive,
+void lobbyActionsShowSheet(int tag, const std::string& title, const std::string& cancel, const std::string& destructive,
                const std::vector<std::string>& others) {
     View* parent = sheetParent();
     if (!parent) return;
     auto blocker = make<View>(Rect{0, 0, 480, 320});
     blocker->setTag(kBlockerTag);
     parent->addSubview(blocker);
-    auto sheet = make<ActionSheet>(title, &_notify, cancel, destructive, others);
+    auto sheet = make<ActionSheet>(title, &lobbyNotify, cancel, destructive, others);
     sheet->setTag(tag);
     sheet->setStyle(ActionSheetStyle::BlackTranslucent);
     sheet->showInView(blocker.get());
@@ -187,17 +187,17 @@ void OpenSheetForSlot(GWMultiplayerGame* game) {
     else SelectedGame.reset();
 }
 
-void popupMPPrompt() { showSheet(2000, "", "", "", {"Create Game", "Find Game", "Challenge"}); }
-void popupChallengePrompt() { showSheet(3000, "", "", "", {"Accept Challenge", "Reject Challenge"}); }
+void popupMPPrompt() { lobbyActionsShowSheet(2000, "", "", "", {"Create Game", "Find Game", "Challenge"}); }
+void popupChallengePrompt() { lobbyActionsShowSheet(3000, "", "", "", {"Accept Challenge", "Reject Challenge"}); }
 void popupExpiredGamePrompt() {
-    showSheet(4000,
+    lobbyActionsShowSheet(4000,
               "The current game has expired on the opponent's turn, you may declare victory now, or continue to wait "
               "for your opponent to complete their turn.",
               "Cancel", "", {"Declare Victory", "Enter Game"});
 }
-void popupCloseGamePrompt() { showSheet(5000, "", "Cancel", "Close Game", {"View Game"}); }
-void popupCancelGamePrompt() { showSheet(6000, "", "Cancel", "", {"Cancel Game"}); }
-void popupPlayGamePrompt() { showSheet(7000, "", "Cancel", "", {"Play Game"}); }
+void popupCloseGamePrompt() { lobbyActionsShowSheet(5000, "", "Cancel", "Close Game", {"View Game"}); }
+void popupCancelGamePrompt() { lobbyActionsShowSheet(6000, "", "Cancel", "", {"Cancel Game"}); }
+void popupPlayGamePrompt() { lobbyActionsShowSheet(7000, "", "Cancel", "", {"Play Game"}); }
 
 void AnswerLobbySheet(int tag, int index) {
     Ref<GWMultiplayerGame> game = SelectedGame;
@@ -213,7 +213,7 @@ void AnswerLobbySheet(int tag, int index) {
         }
         // "Challenge": the friend picked comes back through PickerFinishedWithSelectedUser, and the
         // challenge is made on this empty slot.
-        if (index == 2) GWFriendPickerController::launchPickerWithDelegate(&_notify, "Challenge a Friend");
+        if (index == 2) GWFriendPickerController::launchPickerWithDelegate(&lobbyNotify, "Challenge a Friend");
         break;
     case 3000:
         if (game->hasBeenChallenged()) {

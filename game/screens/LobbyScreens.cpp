@@ -38,13 +38,13 @@ MenuButton mponline, mphotseat, mpback;
 
 namespace {
 
-constexpr double TWO_PI = 2 * std::numbers::pi;
-constexpr double HALF_PI = std::numbers::pi / 2;
-constexpr ::Color WHITE{1, 1, 1, 1};
+constexpr double LOBBY_SCREENS_TWO_PI = 2 * std::numbers::pi;
+constexpr double LOBBY_SCREENS_HALF_PI = std::numbers::pi / 2;
+constexpr ::Color LOBBY_WHITE{1, 1, 1, 1};
 
-TextureController* tc() { return TextureController::getInstance(); }
+TextureController* lobbyTextures() { return TextureController::getInstance(); }
 
-void place(SlotImage& image) {
+void lobbyScreensPlace(SlotImage& image) {
     const double x = centerX + std::cos(static_cast<double>(image.angle)) * radiusX;
     const double y = centerY + std::sin(static_cast<double>(image.angle)) * radiusY;
     const double d = (y - perspective) / static_cast<double>(centerY + radiusY - perspective);
@@ -56,20 +56,20 @@ void place(SlotImage& image) {
     image.sortKey = std::round(image.scale * 100.0f) + 100.0f;
 }
 
-float wrap(float angle) {
+float lobbyScreensWrap(float angle) {
     double a = angle;
-    if (a >= TWO_PI) a -= TWO_PI;
-    if (a < 0) a += TWO_PI;
+    if (a >= LOBBY_SCREENS_TWO_PI) a -= LOBBY_SCREENS_TWO_PI;
+    if (a < 0) a += LOBBY_SCREENS_TWO_PI;
     return static_cast<float>(a);
 }
 
-void drawFrame(const char* name, const Rectangle& dest, const ::Color& color) {
-    if (menuAtlas) tc()->draw(menuAtlas->Texture(), dest, menuAtlas->GetSourceRectangle(name), color);
+void lobbyScreensDrawFrame(const char* name, const Rectangle& dest, const ::Color& color) {
+    if (menuAtlas) lobbyTextures()->draw(menuAtlas->Texture(), dest, menuAtlas->GetSourceRectangle(name), color);
 }
 
 void drawBand() {
     if (menuAtlas)
-        tc()->draw(menuAtlas->Texture(), Rectangle(0, 60, 480, 200), Rectangle(434, 866, 480, 200), ::Color{0, 0, 0, 0.5f});
+        lobbyTextures()->draw(menuAtlas->Texture(), Rectangle(0, 60, 480, 200), Rectangle(434, 866, 480, 200), ::Color{0, 0, 0, 0.5f});
 }
 
 constexpr ::Color GREEN{0, 1, 0, 1};
@@ -87,16 +87,16 @@ void drawStatus(const GWMultiplayerGame* game) {
     const bool pending = game->clientGameSlotState != GWMultiplayerGame::kNone;
     if (t == "You've Been Challenged!") {
         drawCentred(t, 100, GREEN);
-        drawCentred(GetTurnTimeString(static_cast<int>(game->turnTime)), 240, WHITE);
+        drawCentred(GetTurnTimeString(static_cast<int>(game->turnTime)), 240, LOBBY_WHITE);
     } else if (!t.empty()) {
         if ((game->challengerGWUserId() && game->state == GWMultiplayerGame::kWaiting) || pending ||
             game->state == GWMultiplayerGame::kWaiting)
-            drawCentred(t, 220, WHITE);
+            drawCentred(t, 220, LOBBY_WHITE);
         else
             drawCentred(t, 240, game->isItMyTurn() ? GREEN : ORANGE);
     }
     const std::string v = BuildVsForSlot(game);
-    if (!v.empty() && !pending) drawCentred(v, 220, WHITE);
+    if (!v.empty() && !pending) drawCentred(v, 220, LOBBY_WHITE);
 }
 
 // The slots back to front; with `texts`, the front slot's game is described under the carousel.
@@ -110,9 +110,9 @@ void drawSlots(bool texts) {
         if (game && image.index == selectedID && (game->gameId != 0 || game->clientGameSlotState != 0)) drawStatus(game);
         if (image.depth < 0.75f || !menuAtlas) continue;
         const char* picture = game && game->gameId != 0 ? "mpFilled" : "mpEmpty";
-        tc()->draw(menuAtlas->Texture(),
+        lobbyTextures()->draw(menuAtlas->Texture(),
                    Rectangle(static_cast<int>(image.position.x), static_cast<int>(image.position.y - 20), 128, 128),
-                   menuAtlas->GetSourceRectangle(picture), WHITE, 0.0f, image.scale, false, true);
+                   menuAtlas->GetSourceRectangle(picture), LOBBY_WHITE, 0.0f, image.scale, false, true);
     }
 }
 
@@ -204,24 +204,24 @@ void ReleaseLobby() {
 void MoveIndex(int slotNumber) {
     SlotImage* chosen = nullptr;
     for (GameSlot* slot : GameSlots) {
-        slot->image.angle = wrap(slot->image.angle);
+        slot->image.angle = lobbyScreensWrap(slot->image.angle);
         if (slot->image.index == slotNumber) chosen = &slot->image;
     }
     if (!chosen) return;
     selectedID = slotNumber;
     const double a = chosen->angle;
-    if (a > HALF_PI && a <= 3 * HALF_PI) {
+    if (a > LOBBY_SCREENS_HALF_PI && a <= 3 * LOBBY_SCREENS_HALF_PI) {
         direction = -1;
-        distToTravel = static_cast<float>(a - HALF_PI);
+        distToTravel = static_cast<float>(a - LOBBY_SCREENS_HALF_PI);
     } else {
         direction = 1;
-        distToTravel = static_cast<float>(a <= HALF_PI ? HALF_PI - a : TWO_PI - a + HALF_PI);
+        distToTravel = static_cast<float>(a <= LOBBY_SCREENS_HALF_PI ? LOBBY_SCREENS_HALF_PI - a : LOBBY_SCREENS_TWO_PI - a + LOBBY_SCREENS_HALF_PI);
     }
     for (GameSlot* slot : GameSlots) {
         SlotImage& image = slot->image;
-        image.targetAngle = &image == chosen ? static_cast<float>(HALF_PI)
+        image.targetAngle = &image == chosen ? static_cast<float>(LOBBY_SCREENS_HALF_PI)
                                              : image.angle + static_cast<float>(direction) * distToTravel;
-        if (direction == 1 && image.targetAngle < image.angle) image.targetAngle += static_cast<float>(TWO_PI);
+        if (direction == 1 && image.targetAngle < image.angle) image.targetAngle += static_cast<float>(LOBBY_SCREENS_TWO_PI);
     }
     for (GameSlot* slot : GameSlots) Animate(&slot->image);
 }
@@ -235,13 +235,13 @@ void Animate(SlotImage* image) {
         image->angle = image->targetAngle;
         image->finished = true;
     }
-    place(*image);
+    lobbyScreensPlace(*image);
 }
 
 void AnimateManual(int dir) {
     for (GameSlot* slot : GameSlots) {
-        slot->image.angle = wrap(slot->image.angle) + static_cast<float>(dir) * speedValue;
-        place(slot->image);
+        slot->image.angle = lobbyScreensWrap(slot->image.angle) + static_cast<float>(dir) * speedValue;
+        lobbyScreensPlace(slot->image);
     }
 }
 
@@ -269,8 +269,8 @@ void DoMultiPlayerMainLogic(float) {}
 
 void DoMultiPlayerMainDraw(float) {
     InitMP();
-    tc()->begin(true);
-    drawFrame("mpSlotScreen", Rectangle(0, 0, 480, 320), ::Color{0.5f, 0.5f, 0.5f, 1});
+    lobbyTextures()->begin(true);
+    lobbyScreensDrawFrame("mpSlotScreen", Rectangle(0, 0, 480, 320), ::Color{0.5f, 0.5f, 0.5f, 1});
     if (HandleMenuButton(mponline)) {
         if (!readyForOnlinePlay()) {
             askToLogIn();
@@ -293,7 +293,7 @@ void DoMultiPlayerMainDraw(float) {
         }
         TouchController::getInstance()->ClearTouches();
         GUIframe = 0;
-        tc()->end();
+        lobbyTextures()->end();
         return;
     }
     if (HandleMenuButton(mpback)) {
@@ -302,7 +302,7 @@ void DoMultiPlayerMainDraw(float) {
         GUIframe = 0;
     }
     DrawCentredText(font14x, "Hotseat", 175);
-    tc()->end();
+    lobbyTextures()->end();
 }
 
 void DoMultiPlayerOnlineLogic(float) {
@@ -348,20 +348,20 @@ void DoMultiPlayerOnlineLogic(float) {
 }
 
 void DoMultiPlayerOnlineDraw(float) {
-    tc()->begin(true);
+    lobbyTextures()->begin(true);
     if (MPStep == 1) {
         drawSideSelection();
-        tc()->end();
+        lobbyTextures()->end();
         return;
     }
-    drawFrame("mpSlotScreen", Rectangle(0, 0, 480, 320), WHITE);
-    if (font18x) font18x->DrawText("Choose Slot", Vector2(5, 0), WHITE);
+    lobbyScreensDrawFrame("mpSlotScreen", Rectangle(0, 0, 480, 320), LOBBY_WHITE);
+    if (font18x) font18x->DrawText("Choose Slot", Vector2(5, 0), LOBBY_WHITE);
     drawBand();
     drawSlots(true);
     // While the server does not answer, the lobby says so; queued answers go out when it is back.
     if (!GWMultiplayerService::isLobbyReachable()) drawCentred(kLobbyUnreachableText, 262, ORANGE);
     if (HandleMenuButton(mponlineBack)) leaveLobby();
-    tc()->end();
+    lobbyTextures()->end();
 }
 
 void DoMultiPlayerSlotDialogLogic(float ms) {
@@ -376,9 +376,9 @@ void DoMultiPlayerSlotDialogLogic(float ms) {
 
 void DoMultiPlayerSlotDialogDraw(float) {
     InitMP();
-    tc()->begin(true);
-    drawFrame("mpSlotScreen", Rectangle(0, 0, 480, 320), WHITE);
-    if (font18x) font18x->DrawText("Connecting", Vector2(5, 0), WHITE);
+    lobbyTextures()->begin(true);
+    lobbyScreensDrawFrame("mpSlotScreen", Rectangle(0, 0, 480, 320), LOBBY_WHITE);
+    if (font18x) font18x->DrawText("Connecting", Vector2(5, 0), LOBBY_WHITE);
     drawBand();
     drawSlots(false);
     if (HandleMenuButton(mponlineBack)) {
@@ -386,7 +386,7 @@ void DoMultiPlayerSlotDialogDraw(float) {
         spin(false);
         lobbydelayTime = 0;
     }
-    tc()->end();
+    lobbyTextures()->end();
 }
 
 }  // namespace gw

@@ -26,13 +26,13 @@ bool HotseatConfirm = false;
 
 namespace {
 
-constexpr ::Color WHITE{1, 1, 1, 1};
+constexpr ::Color MENU_WHITE{1, 1, 1, 1};
 constexpr ::Color GREY{0.5f, 0.5f, 0.5f, 1};
 
-TextureController* tc() { return TextureController::getInstance(); }
+TextureController* menuTextures() { return TextureController::getInstance(); }
 
-void drawFrame(const char* name, const Rectangle& dest, const ::Color& color) {
-    if (menuAtlas) tc()->draw(menuAtlas->Texture(), dest, menuAtlas->GetSourceRectangle(name), color);
+void menuScreensDrawFrame(const char* name, const Rectangle& dest, const ::Color& color) {
+    if (menuAtlas) menuTextures()->draw(menuAtlas->Texture(), dest, menuAtlas->GetSourceRectangle(name), color);
 }
 
 void changeScreen(int state) {
@@ -50,7 +50,7 @@ void placeAtPictureSize(MenuButton& button, const char* picture, int x, int y) {
 
 void DrawCentredText(SpriteFont* font, const std::string& text, int y) {
     if (!font) return;
-    font->DrawText(text, Vector2(static_cast<float>(240 - font->MeasureString(text) / 2), static_cast<float>(y)), WHITE);
+    font->DrawText(text, Vector2(static_cast<float>(240 - font->MeasureString(text) / 2), static_cast<float>(y)), MENU_WHITE);
 }
 
 void StartHotseatGame() {
@@ -63,9 +63,9 @@ void StartHotseatGame() {
 
 void LoadMenuAssets() {
     SoundController::getInstance()->LoadMusic(MUSIC_THEME, "8bit", "mp3");
-    splashScreen = tc()->getTexture("titleSplash2", false, false);
+    splashScreen = menuTextures()->getTexture("titleSplash2", false, false);
     if (splashScreen) splashScreen->addReference();
-    start = tc()->getTexture("start", false, false);
+    start = menuTextures()->getTexture("start", false, false);
     if (start) start->addReference();
     menuAtlas = new SpriteSheet("menuAtlas", "menuAtlas", false, true);
     const int W = menuAtlas->GetSourceRectangle("widebutton").width;
@@ -105,21 +105,21 @@ void DoSplashScreenLogic(float) {
 
 void DoSplashScreenDraw(float) {
     if (!videoPlayed || !splashScreen) return;
-    tc()->begin(true);
-    tc()->draw(splashScreen, Rectangle(0, 0, 512, 512), WHITE);
+    menuTextures()->begin(true);
+    menuTextures()->draw(splashScreen, Rectangle(0, 0, 512, 512), MENU_WHITE);
     if (start) {
         const int w = static_cast<int>(static_cast<float>(start->width) * start->uExtent);
         const int h = static_cast<int>(static_cast<float>(start->height) * start->vExtent);
-        tc()->draw(start, Rectangle(240 - w / 2, 240, w, h), ::Color{1, 1, 1, alphaFade / 255.0f});
+        menuTextures()->draw(start, Rectangle(240 - w / 2, 240, w, h), ::Color{1, 1, 1, alphaFade / 255.0f});
     }
-    tc()->end();
+    menuTextures()->end();
 }
 
 void DoMainMenuLogic(float) {}
 
 void DoMainMenuDraw(float) {
-    tc()->begin(true);
-    drawFrame("mpSlotScreen", Rectangle(0, 0, 480, 320), GREY);
+    menuTextures()->begin(true);
+    menuScreensDrawFrame("mpSlotScreen", Rectangle(0, 0, 480, 320), GREY);
     if (HandleMenuButton(resume)) {
         Game::LoadState();
         IsMpGame = false;
@@ -141,13 +141,13 @@ void DoMainMenuDraw(float) {
     } else if (HandleMenuButton(help)) {
         changeScreen(HELP_PAGES);
     }
-    tc()->end();
+    menuTextures()->end();
 }
 
 void DoNewSinglePlayerLogic(float) {}
 
 void DoNewSinglePlayerDraw(float) {
-    tc()->begin(true);
+    menuTextures()->begin(true);
     DrawSideSelection();
     if (HandleMenuButton(arrowBack)) {
         changeScreen(MAIN_MENU);
@@ -160,7 +160,7 @@ void DoNewSinglePlayerDraw(float) {
     } else {
         TakeSideTap();
     }
-    tc()->end();
+    menuTextures()->end();
 }
 
 void TakeSideTap() {
@@ -170,14 +170,14 @@ void TakeSideTap() {
 }
 
 void DrawSideSelection() {
-    drawFrame("background", Rectangle(0, 0, 480, 320), GREY);
+    menuScreensDrawFrame("background", Rectangle(0, 0, 480, 320), GREY);
     if (menuAtlas) {
         const ::Color dim{0.3f, 0.3f, 0.3f, 1};
         const Rectangle zom = menuAtlas->GetSourceRectangle("zomMP");
         const Rectangle cops = menuAtlas->GetSourceRectangle("copsMP");
-        drawFrame("zomMP", Rectangle(0, 320 - zom.height, zom.width, zom.height), selectedThemeColor == 0 ? WHITE : dim);
-        drawFrame("copsMP", Rectangle(480 - cops.width, 320 - cops.height, cops.width, cops.height),
-                  selectedThemeColor == 1 ? WHITE : dim);
+        menuScreensDrawFrame("zomMP", Rectangle(0, 320 - zom.height, zom.width, zom.height), selectedThemeColor == 0 ? MENU_WHITE : dim);
+        menuScreensDrawFrame("copsMP", Rectangle(480 - cops.width, 320 - cops.height, cops.width, cops.height),
+                  selectedThemeColor == 1 ? MENU_WHITE : dim);
     }
     DrawCentredText(font18x, "Select Side", 0);
 }
@@ -185,17 +185,17 @@ void DrawSideSelection() {
 void DoDifficultyLogic(float) {}
 
 void DoDifficultyDraw(float) {
-    tc()->begin(true);
+    menuTextures()->begin(true);
     static const char* const pages[3] = {"help1", "help2", "help3"};
     if (ThemeAtlas)
-        tc()->draw(ThemeAtlas->Texture(), Rectangle(0, 0, 480, 320), ThemeAtlas->GetSourceRectangle(pages[helpIndex]),
-                   WHITE);
+        menuTextures()->draw(ThemeAtlas->Texture(), Rectangle(0, 0, 480, 320), ThemeAtlas->GetSourceRectangle(pages[helpIndex]),
+                   MENU_WHITE);
     if (HandleMenuButton(arrowBack)) {
         if (helpIndex == 0) changeScreen(MAIN_MENU);
         else helpIndex -= 1;
     }
     if (State == HELP_PAGES && HandleMenuButton(arrowForward)) helpIndex = helpIndex == 2 ? 0 : helpIndex + 1;
-    tc()->end();
+    menuTextures()->end();
 }
 
 void DoNewGameConfirmLogic(float) {}
@@ -206,8 +206,8 @@ void DoNewGameConfirmDraw(float) {
         else State = NEW_SINGLE_PLAYER;
         return;
     }
-    tc()->begin(true);
-    drawFrame("mpSlotScreen", Rectangle(0, 0, 480, 320), ::Color{1, 1, 1, 0.5f});
+    menuTextures()->begin(true);
+    menuScreensDrawFrame("mpSlotScreen", Rectangle(0, 0, 480, 320), ::Color{1, 1, 1, 0.5f});
     DrawCentredText(font18x, "Confirm New Game", 20);
     if (HandleMenuButton(confirmResumeGame)) {
         Game::LoadState();
@@ -222,7 +222,7 @@ void DoNewGameConfirmDraw(float) {
         DrawCentredText(font14x, "Play from last Auto Save", 178);
         DrawCentredText(font14x, "New Game", 254);
     }
-    tc()->end();
+    menuTextures()->end();
 }
 
 void DoGUIInitLogic(float) {}
@@ -231,8 +231,8 @@ void DoGUIInitDraw(float) {}
 void DoGUIGameTypeLogic(float) {}
 
 void DoGUIGameTypeDraw(float) {
-    tc()->begin(true);
-    drawFrame("mpSlotScreen", Rectangle(0, 0, 480, 320), GREY);
+    menuTextures()->begin(true);
+    menuScreensDrawFrame("mpSlotScreen", Rectangle(0, 0, 480, 320), GREY);
     if (HandleMenuButton(singleplayergame)) {
         if (!validResume && !saveGamePresent) {
             changeScreen(NEW_SINGLE_PLAYER);
@@ -240,7 +240,7 @@ void DoGUIGameTypeDraw(float) {
             HotseatConfirm = false;
             changeScreen(NEW_GAME_CONFIRM);
         }
-        tc()->end();
+        menuTextures()->end();
         return;
     }
     DrawCentredText(font18x, "Select Game Type", 12);
@@ -248,12 +248,12 @@ void DoGUIGameTypeDraw(float) {
     if (HandleMenuButton(multiplayergame)) {
         computerOpponent.AIDifficulty = 2;
         changeScreen(MULTIPLAYER_MAIN);
-        tc()->end();
+        menuTextures()->end();
         return;
     }
     DrawCentredText(font14x, "Multiplayer", 167);
     if (HandleMenuButton(settingsBack)) changeScreen(MAIN_MENU);
-    tc()->end();
+    menuTextures()->end();
 }
 
 }  // namespace gw

@@ -70,7 +70,7 @@ void removeCover() {
         if (View* cover = parent->viewWithTag(kCoverTag)) cover->removeFromSuperview();
 }
 
-void showSheet(const std::string& title, const std::string& cancel, const std::string& destructive, int tag) {
+void onlineTurnShowSheet(const std::string& title, const std::string& cancel, const std::string& destructive, int tag) {
     View* parent = promptParent();
     if (!parent) {
         // Nowhere to ask (no window): the safe answer keeps the board as the player left it.
@@ -152,13 +152,13 @@ void OnlineLocalMoveFinished() {
 
 void popupEndTurnPrompt() {
     promptUP = true;
-    showSheet("You have completed your turn's move. Select end turn to end your current turn, or select undo move to "
+    onlineTurnShowSheet("You have completed your turn's move. Select end turn to end your current turn, or select undo move to "
               "take back your current move.",
               "Undo Move", "End Turn", kEndTurnSheet);
 }
 
 void popupSurrenderPrompt() {
-    showSheet("Surrendering will result in the current game ending, and granting victory to your opponent.", "Cancel",
+    onlineTurnShowSheet("Surrendering will result in the current game ending, and granting victory to your opponent.", "Cancel",
               "Surrender", kSurrenderSheet);
 }
 

@@ -28,15 +28,15 @@ constexpr size_t kSlabBytes = 32 * 1024;
 size_t classOf(size_t size) { return (size - 1) / kGranule; }
 size_t blockSize(size_t sizeClass) { return (sizeClass + 1) * kGranule; }
 
-struct Shared {
+struct PoolShared {
     std::mutex mutex;
     Block* free[kClasses] = {};  // blocks handed back by threads that ended
     std::vector<void*> slabs;    // every slab cut, so that none is ever unreachable
 };
 
 // Never destroyed: blocks may be freed while the process exits.
-Shared& shared() {
-    static Shared* s = new Shared;
+PoolShared& poolShared() {
+    static PoolShared* s = new PoolShared;
     return *s;
 }
 
@@ -61,7 +61,7 @@ void pushList(Block*& list, Block* head) {
 
 struct LocalEnd {
     ~LocalEnd() {
-        Shared& s = shared();
+        PoolShared& s = poolShared();
         std::lock_guard lock(s.mutex);
         for (size_t c = 0; c < kClasses; ++c) {
             pushList(s.free[c], tLocal.free[c]);
@@ -74,7 +74,7 @@ thread_local LocalEnd tLocalEnd;
 
 // Blocks of a class for a thread whose list is empty: the shared list when it has any, else a new slab.
 Block* refill(size_t sizeClass) {
-    Shared& s = shared();
+    PoolShared& s = poolShared();
     std::lock_guard lock(s.mutex);
     if (Block* head = s.free[sizeClass]) {
         s.free[sizeClass] = nullptr;
@@ -102,7 +102,7 @@ void* BlockPool::allocate(size_t size) {
         if (tLocal.ended) {
             // The thread is ending: hand out one block and give the rest back at once.
             Block* head = refill(c);
-            Shared& s = shared();
+            PoolShared& s = poolShared();
             std::lock_guard lock(s.mutex);
             pushList(s.free[c], head->next);
             return head;
@@ -135,7 +135,7 @@ void BlockPool::deallocate(void* block, size_t size) noexcept {
     auto* b = static_cast<Block*>(block);
     const size_t c = classOf(size);
     if (tLocal.ended) {
-        Shared& s = shared();
+        PoolShared& s = poolShared();
         std::lock_guard lock(s.mutex);
         b->next = s.free[c];
         s.free[c] = b;

@@ -68,17 +68,17 @@ std::string numberAsText(const Value& v) {
     return std::string(buf, res.ptr);
 }
 
-std::mutex& standardMutex() {
+std::mutex& standardDefaultsMutex() {
     static std::mutex m;
     return m;
 }
 
-UserDefaults* gStandard = nullptr;
+UserDefaults* gStandardDefaults = nullptr;
 
 // Saves the standard defaults at exit, unless the data root they belong to is no longer the one in
 // use (a test's temporary folder, removed by now).
 void flushStandardAtExit() {
-    if (gStandard && gStandard->path() == UserDefaults::standardPath()) gStandard->synchronize();
+    if (gStandardDefaults && gStandardDefaults->path() == UserDefaults::standardPath()) gStandardDefaults->synchronize();
 }
 
 }  // namespace
@@ -86,20 +86,20 @@ void flushStandardAtExit() {
 std::filesystem::path UserDefaults::standardPath() { return Paths::applicationSupportPath() / "Preferences.plist"; }
 
 UserDefaults& UserDefaults::standard() {
-    std::lock_guard lock(standardMutex());
+    std::lock_guard lock(standardDefaultsMutex());
     std::filesystem::path path = standardPath();
-    if (!gStandard) {
-        gStandard = new UserDefaults(path);  // lives for the process; saved at exit
+    if (!gStandardDefaults) {
+        gStandardDefaults = new UserDefaults(path);  // lives for the process; saved at exit
         std::atexit(flushStandardAtExit);
     } else {
-        std::lock_guard inner(gStandard->mutex_);
-        if (gStandard->path_ != path) {
-            gStandard->path_ = path;
-            gStandard->registered_ = Value(Value::Dictionary{});
-            gStandard->loadLocked();
+        std::lock_guard inner(gStandardDefaults->mutex_);
+        if (gStandardDefaults->path_ != path) {
+            gStandardDefaults->path_ = path;
+            gStandardDefaults->registered_ = Value(Value::Dictionary{});
+            gStandardDefaults->loadLocked();
         }
     }
-    return *gStandard;
+    return *gStandardDefaults;
 }
 
 UserDefaults::UserDefaults(std::filesystem::path file) : path_(std::move(file)), registered_(Value::Dictionary{}) {

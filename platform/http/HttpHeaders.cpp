@@ -5,7 +5,7 @@
 namespace gw {
 namespace {
 
-std::string_view trim(std::string_view s) {
+std::string_view trimmedField(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
     return s;
@@ -76,7 +76,7 @@ std::optional<HttpHeaders::Field> parseHttpHeaderLine(std::string_view line) {
         unsigned char u = static_cast<unsigned char>(c);
         if (u <= 32 || u == 127) return std::nullopt;
     }
-    return HttpHeaders::Field{std::string(name), std::string(trim(line.substr(colon + 1)))};
+    return HttpHeaders::Field{std::string(name), std::string(trimmedField(line.substr(colon + 1)))};
 }
 
 std::string charsetOfContentType(std::string_view contentType) {
@@ -85,11 +85,11 @@ std::string charsetOfContentType(std::string_view contentType) {
         ++pos;
         std::string_view param = contentType.substr(pos);
         param = param.substr(0, param.find(';'));
-        param = trim(param);
+        param = trimmedField(param);
         size_t eq = param.find('=');
         if (eq == std::string_view::npos) continue;
-        if (!HttpHeaders::namesEqual(trim(param.substr(0, eq)), "charset")) continue;
-        std::string_view v = trim(param.substr(eq + 1));
+        if (!HttpHeaders::namesEqual(trimmedField(param.substr(0, eq)), "charset")) continue;
+        std::string_view v = trimmedField(param.substr(eq + 1));
         if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
         std::string out(v);
         for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

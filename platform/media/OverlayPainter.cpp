@@ -6,7 +6,7 @@
 namespace gw {
 namespace {
 
-int nextPowerOfTwo(int v) {
+int textureSideFor(int v) {
     int p = 1;
     while (p < v) p <<= 1;
     return p;
@@ -57,8 +57,8 @@ void OverlayPainter::drawImage(const Image& image, float x, float y, float w, fl
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, texture_);
     // Power-of-two storage works on every OpenGL ES 1 driver; the picture fills its top-left part.
-    const int tw = nextPowerOfTwo(image.width);
-    const int th = nextPowerOfTwo(image.height);
+    const int tw = textureSideFor(image.width);
+    const int th = textureSideFor(image.height);
     if (tw != textureWidth_ || th != textureHeight_) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, tw, th, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         textureWidth_ = tw;

@@ -9,7 +9,7 @@
 namespace gw {
 
 namespace {
-constexpr double kPad = 12, kTop = 14, kButtonHeight = 43, kGap = 8, kFade = 0.2, kEmptyRoom = 56;
+constexpr double kAlertPad = 12, kAlertTop = 14, kAlertButtonHeight = 43, kAlertGap = 8, kAlertFade = 0.2, kEmptyRoom = 56;
 }
 
 // AlertButton ----------------------------------------------------------------------------------------
@@ -106,12 +106,12 @@ void AlertView::buildButtons() {
 
 AlertView::Layout AlertView::computeLayout(double width) const {
     Layout out;
-    double inner = width - 2 * kPad;
-    double y = kTop;
+    double inner = width - 2 * kAlertPad;
+    double y = kAlertTop;
     auto place = [&](const Label& l, const std::string& text) {
         if (text.empty()) return Rect();
         Size s = l.font().sizeOf(text, inner);
-        Rect r(kPad, y, inner, s.height);
+        Rect r(kAlertPad, y, inner, s.height);
         y += s.height + 6;
         return r;
     };
@@ -120,23 +120,23 @@ AlertView::Layout AlertView::computeLayout(double width) const {
     size_t n = titles_.size();
     if (n == 0) {
         // Without buttons the alert keeps room below its texts, where owners put a spinner.
-        out.height = y + kEmptyRoom + kTop;
+        out.height = y + kEmptyRoom + kAlertTop;
         return out;
     }
     y += 6;
     if (n == 2) {
         // Two buttons stand side by side.
-        double bw = (inner - kGap) / 2;
-        for (size_t i = 0; i < 2; ++i) out.buttons.push_back(Rect(kPad + i * (bw + kGap), y, bw, kButtonHeight));
-        out.height = y + kButtonHeight + kTop;
+        double bw = (inner - kAlertGap) / 2;
+        for (size_t i = 0; i < 2; ++i) out.buttons.push_back(Rect(kAlertPad + i * (bw + kAlertGap), y, bw, kAlertButtonHeight));
+        out.height = y + kAlertButtonHeight + kAlertTop;
         return out;
     }
     for (size_t i = 0; i < n; ++i) {
         // Otherwise they stack, the cancel button last.
         size_t slot = cancelIndex_ < 0 ? i : (int(i) == cancelIndex_ ? n - 1 : (int(i) < cancelIndex_ ? i : i - 1));
-        out.buttons.push_back(Rect(kPad, y + slot * (kButtonHeight + kGap), inner, kButtonHeight));
+        out.buttons.push_back(Rect(kAlertPad, y + slot * (kAlertButtonHeight + kAlertGap), inner, kAlertButtonHeight));
     }
-    out.height = y + n * kButtonHeight + (n - 1) * kGap + kTop;
+    out.height = y + n * kAlertButtonHeight + (n - 1) * kAlertGap + kAlertTop;
     return out;
 }
 
@@ -196,7 +196,7 @@ void AlertView::dismissWithClickedButtonIndex(int index, bool animated) {
     // The backdrop stops taking touches at once, while it fades.
     backdrop->setUserInteractionEnabled(false);
     ViewAnimation::begin("dismissAlert");
-    ViewAnimation::setDuration(kFade);
+    ViewAnimation::setDuration(kAlertFade);
     ViewAnimation::setDidStop([finish](const std::string&, bool, void*) { finish(); });
     backdrop->setAlpha(0);
     ViewAnimation::commit();

@@ -8,7 +8,7 @@
 namespace gw {
 
 namespace {
-constexpr double kSlide = 0.3;
+constexpr double kPushSlide = 0.3;
 }
 
 // NavigationBar -----------------------------------------------------------------------------------
@@ -246,7 +246,7 @@ void NavigationController::transition(ViewController* from, ViewController* to, 
     }
     busy_ = true;
     ViewAnimation::begin("navigation");
-    ViewAnimation::setDuration(kSlide);
+    ViewAnimation::setDuration(kPushSlide);
     ViewAnimation::setDidStop([finish](const std::string&, bool, void*) { finish(); });
     tv->setFrame(area);
     if (from && from->isViewLoaded()) from->view()->setFrame(area.offsetBy(-direction * area.width(), 0));

@@ -6,13 +6,13 @@
 namespace gw {
 namespace {
 
-struct State {
+struct PopupState {
     Ref<Window> window;
     Ref<View> container;
 };
 
-State& state() {
-    static State s;
+PopupState& popupState() {
+    static PopupState s;
     return s;
 }
 
@@ -29,7 +29,7 @@ void placeContainer(View* c) {
 }  // namespace
 
 View* PopupPresenter::container() {
-    State& st = state();
+    PopupState& st = popupState();
     if (!st.window) {
         st.window = make<Window>();
         st.window->setWindowLevel(Window::kLevelAlert);
@@ -52,7 +52,7 @@ void PopupPresenter::present(View* popup, Color dim) {
     backdrop->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     backdrop->addSubview(popup);
     c->addSubview(backdrop);
-    Window* w = state().window.get();
+    Window* w = popupState().window.get();
     if (w->isHidden()) {
         w->setHidden(false);
         Application::shared().orderWindow(w);
@@ -63,7 +63,7 @@ void PopupPresenter::present(View* popup, Color dim) {
 }
 
 View* PopupPresenter::backdropOf(const View* popup) {
-    State& st = state();
+    PopupState& st = popupState();
     if (!popup || !st.container) return nullptr;
     View* sup = popup->superview();
     return sup && sup->superview() == st.container.get() ? sup : nullptr;
@@ -75,23 +75,23 @@ void PopupPresenter::dismiss(View* popup) {
     Ref<View> keep(popup);
     popup->removeFromSuperview();
     backdrop->removeFromSuperview();
-    State& st = state();
+    PopupState& st = popupState();
     if (st.container->subviews().empty()) st.window->setHidden(true);
 }
 
 std::vector<View*> PopupPresenter::popups() {
     std::vector<View*> out;
-    State& st = state();
+    PopupState& st = popupState();
     if (!st.container) return out;
     for (auto& b : st.container->subviews())
         for (auto& p : b->subviews()) out.push_back(p.get());
     return out;
 }
 
-Window* PopupPresenter::window() { return state().window.get(); }
+Window* PopupPresenter::window() { return popupState().window.get(); }
 
 void PopupPresenter::reset() {
-    State& st = state();
+    PopupState& st = popupState();
     if (st.container)
         for (auto& b : std::vector<Ref<View>>(st.container->subviews())) b->removeFromSuperview();
     st.container.reset();

@@ -3,11 +3,11 @@
 namespace gw {
 
 namespace {
-GWGameCenterHost* gLink = nullptr;
+GWGameCenterHost* gGameCenterHostLink = nullptr;
 }
 
-void GWGameCenterHost::install(GWGameCenterHost* link) { gLink = link; }
+void GWGameCenterHost::install(GWGameCenterHost* link) { gGameCenterHostLink = link; }
 
-GWGameCenterHost* GWGameCenterHost::current() { return gLink; }
+GWGameCenterHost* GWGameCenterHost::current() { return gGameCenterHostLink; }
 
 }  // namespace gw

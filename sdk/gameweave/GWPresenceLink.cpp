@@ -3,11 +3,11 @@
 namespace gw {
 
 namespace {
-GWPresenceLink* gLink = nullptr;
+GWPresenceLink* gPresenceLink = nullptr;
 }
 
-void GWPresenceLink::install(GWPresenceLink* link) { gLink = link; }
+void GWPresenceLink::install(GWPresenceLink* link) { gPresenceLink = link; }
 
-GWPresenceLink* GWPresenceLink::current() { return gLink; }
+GWPresenceLink* GWPresenceLink::current() { return gPresenceLink; }
 
 }  // namespace gw

@@ -63,7 +63,7 @@ Page chatRoomSelection(bool global, bool developer, bool application) {
     return Page{"", page};
 }
 
-bool gameServerReachable() {
+bool gameweaveDashboardLaunchGameServerReachable() {
     GWReachability* reachability = GWReachability::Instance();
     return reachability != nullptr && reachability->isGameServerReachable();
 }
@@ -176,7 +176,7 @@ void GameweaveDashboardLaunch::launchDashboardWithDelegate(GameweaveDelegate* de
                           GameweaveUserOptions::lastLoggedInUserId() != GWUser::kInvalidUserId &&
                           !GameweaveUserOptions::lastLoggedInUserId().empty();
     if (!loggedIn && !offlineLeaderboards) {
-        if (gameServerReachable()) {
+        if (gameweaveDashboardLaunchGameServerReachable()) {
             GameweaveLogin::launchLoginFlowToDashboard();
         } else {
             gNoAccountAlert = make<AlertView>("No Gameweave Account",

@@ -48,7 +48,7 @@ void postCount(const char* name, const char* key, uint32_t count) {
     post(name, Value::dict({{key, Value(static_cast<int64_t>(count))}}));
 }
 
-bool gameServerReachable() {
+bool gameweaveHooksGameServerReachable() {
     GWReachability* reachability = GWReachability::Instance();
     return reachability != nullptr && reachability->isGameServerReachable();
 }
@@ -87,7 +87,7 @@ void Gameweave::applicationDidEnterBackground() {
 
 void Gameweave::applicationWillEnterForeground() {
     if (GWPresenceLink* presence = GWPresenceLink::current()) presence->connect();
-    if (GameweaveSession::sharedInstance() && !GameweaveLogin::isSuccessfullyBootstrapped() && gameServerReachable()) {
+    if (GameweaveSession::sharedInstance() && !GameweaveLogin::isSuccessfullyBootstrapped() && gameweaveHooksGameServerReachable()) {
         GameweaveLogin::doBootstrap(false, GWDelegate(), GWDelegate());
     }
 }
@@ -161,7 +161,7 @@ void GameweaveHooks::updateApplicationBadge() {
 void GameweaveHooks::displayErrorMessage(const std::string& message) {
     if (!GameweaveDashboardLaunch::isShowingFullScreen()) return;
     Ref<GWDeadEndErrorController> page =
-        GameweaveDashboardLaunch::isDashboardHubOpen() && !gameServerReachable()
+        GameweaveDashboardLaunch::isDashboardHubOpen() && !gameweaveHooksGameServerReachable()
             ? GWDeadEndErrorController::deadEndErrorWithMessageAndOfflineButton(message)
             : GWDeadEndErrorController::deadEndErrorWithMessage(message);
     displayErrorMessageInNavController(page, GameweaveDashboardLaunch::getActiveNavigationController());

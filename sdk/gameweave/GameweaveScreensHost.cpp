@@ -44,8 +44,8 @@ private:
 };
 
 ApprovalAlertDelegate gApprovalAlert;
-GameweaveScreensHost gBuiltIn;
-GameweaveScreensHost* gInstalled = nullptr;
+GameweaveScreensHost gGameweaveScreensHostBuiltIn;
+GameweaveScreensHost* gGameweaveScreensHostInstalled = nullptr;
 
 }  // namespace
 
@@ -88,8 +88,8 @@ void GameweaveScreensHost::launchGetExtendedCredentialsFlow(GWActionRequest* req
     GameweaveHooks::launchGetExtendedCredentialsFlowForRequest(request, replyBody, noticeUserData);
 }
 
-void GameweaveScreensHost::install(GameweaveScreensHost* screens) { gInstalled = screens; }
+void GameweaveScreensHost::install(GameweaveScreensHost* screens) { gGameweaveScreensHostInstalled = screens; }
 
-GameweaveScreensHost& GameweaveScreensHost::current() { return gInstalled ? *gInstalled : gBuiltIn; }
+GameweaveScreensHost& GameweaveScreensHost::current() { return gGameweaveScreensHostInstalled ? *gGameweaveScreensHostInstalled : gGameweaveScreensHostBuiltIn; }
 
 }  // namespace gw

@@ -7,8 +7,8 @@ namespace gw {
 
 namespace {
 
-GameweaveShellHost gBuiltIn;
-GameweaveShellHost* gInstalled = nullptr;  // not retained
+GameweaveShellHost gGameweaveShellHostBuiltIn;
+GameweaveShellHost* gGameweaveShellHostInstalled = nullptr;  // not retained
 
 }  // namespace
 
@@ -45,8 +45,8 @@ void GameweaveShellHost::switchedToOfflineDashboard() {}
 void GameweaveShellHost::switchedToOnlineDashboard() {}
 void GameweaveShellHost::reloadInactiveTabBars() {}
 
-void GameweaveShellHost::install(GameweaveShellHost* dashboard) { gInstalled = dashboard; }
+void GameweaveShellHost::install(GameweaveShellHost* dashboard) { gGameweaveShellHostInstalled = dashboard; }
 
-GameweaveShellHost& GameweaveShellHost::current() { return gInstalled ? *gInstalled : gBuiltIn; }
+GameweaveShellHost& GameweaveShellHost::current() { return gGameweaveShellHostInstalled ? *gGameweaveShellHostInstalled : gGameweaveShellHostBuiltIn; }
 
 }  // namespace gw

@@ -10,7 +10,7 @@ GW_IMPLEMENT_RTTI(GWBinaryKeyedWriter, GWOutputSerializer);
 
 namespace {
 
-constexpr uint8_t kScopeOpen = 0x24, kScopeClose = 0x2A, kValue = 0x26;
+constexpr uint8_t kScopeOpenByte = 0x24, kScopeCloseByte = 0x2A, kValueByte = 0x26;
 
 // The value's bytes in little-endian order, whatever the host's order.
 template <typename T>
@@ -29,7 +29,7 @@ GWBinaryKeyedWriter::GWBinaryKeyedWriter(bool serializeResourcesExternally) {
 GWBinaryKeyedWriter::~GWBinaryKeyedWriter() {
     if (!mSink) return;
     // Scopes the user left open would leave the stream unbalanced; close them with the root.
-    for (size_t i = 0; i <= getActiveScopes().size(); ++i) writeBytes(&kScopeClose, 1);
+    for (size_t i = 0; i <= getActiveScopes().size(); ++i) writeBytes(&kScopeCloseByte, 1);
 }
 
 void GWBinaryKeyedWriter::initialize(GWPointer<GWBinarySink> sink) {
@@ -53,7 +53,7 @@ void GWBinaryKeyedWriter::writeKey(GWISerializerKey* key) {
 }
 
 void GWBinaryKeyedWriter::writeData(GWISerializerKey* key, unsigned int size, const void* bytes) {
-    writeBytes(&kValue, 1);
+    writeBytes(&kValueByte, 1);
     writeKey(key);
     uint8_t sizeBytes[4];
     storeLE(sizeBytes, size);
@@ -96,11 +96,11 @@ void GWBinaryKeyedWriter::nviIo(GWISerializerKey* key, GWData& value) {
 }
 
 void GWBinaryKeyedWriter::onScopePushed(GWISerializerKey* key) {
-    writeBytes(&kScopeOpen, 1);
+    writeBytes(&kScopeOpenByte, 1);
     writeKey(key);
 }
 
-void GWBinaryKeyedWriter::onScopePopped(GWISerializerKey*) { writeBytes(&kScopeClose, 1); }
+void GWBinaryKeyedWriter::onScopePopped(GWISerializerKey*) { writeBytes(&kScopeCloseByte, 1); }
 
 void GWBinaryKeyedWriter::beginEncodeType(const GWRTTI* type) {
     if (!type) return;

@@ -16,7 +16,7 @@ namespace {
 ClassRegistrar<GWAchievement> achievementRegistrar("GWAchievement");
 ClassRegistrar<GWUnlockedAchievement> unlockedRegistrar("GWUnlockedAchievement");
 
-std::string textOf(const GWSqlQuery& row, const char* column) {
+std::string achievementTextOf(const GWSqlQuery& row, const char* column) {
     const char* text = row.getText(column);
     return text ? text : "";
 }
@@ -26,12 +26,12 @@ void GWAchievement::setUnlockDateFromString(const std::string& text) { mUnlockDa
 
 Ref<GWAchievement> GWAchievement::initWithLocalSQL(const GWSqlQuery& row) {
     Ref<GWAchievement> achievement = make<GWAchievement>();
-    achievement->setTitle(textOf(row, "title"));
-    achievement->setDescription(textOf(row, "description"));
-    achievement->setStartVersion(textOf(row, "start_version"));
-    achievement->setEndVersion(textOf(row, "end_version"));
-    achievement->setIconUrl(textOf(row, "icon_file_name"));
-    achievement->setResourceId(textOf(row, "id"));
+    achievement->setTitle(achievementTextOf(row, "title"));
+    achievement->setDescription(achievementTextOf(row, "description"));
+    achievement->setStartVersion(achievementTextOf(row, "start_version"));
+    achievement->setEndVersion(achievementTextOf(row, "end_version"));
+    achievement->setIconUrl(achievementTextOf(row, "icon_file_name"));
+    achievement->setResourceId(achievementTextOf(row, "id"));
     achievement->setGamerscore(static_cast<uint32_t>(row.getInt64("gamerscore")));
     achievement->setPosition(static_cast<uint32_t>(row.getInt64("position")));
     achievement->setIsSecret(row.getBool("is_secret"));
@@ -39,7 +39,7 @@ Ref<GWAchievement> GWAchievement::initWithLocalSQL(const GWSqlQuery& row) {
     if (unlocked > 0) achievement->mUnlockDate = unlocked;
     std::string userId = GWServicesHost::current().lastLoggedInUserId();
     if (!userId.empty() && userId != GWUser::kInvalidUserId)
-        achievement->setPercentComplete(GWAchievementService::getPercentComplete(textOf(row, "id"), userId));
+        achievement->setPercentComplete(GWAchievementService::getPercentComplete(achievementTextOf(row, "id"), userId));
     return achievement;
 }
 
@@ -84,7 +84,7 @@ GWPointer<GWResourceDataMap> GWUnlockedAchievement::getDataMap() const {
 
 namespace {
 
-GWAchievementDelegate*& theDelegate() {
+GWAchievementDelegate*& achievementDelegate() {
     static GWAchievementDelegate* delegate = nullptr;
     return delegate;
 }
@@ -92,14 +92,14 @@ GWAchievementDelegate*& theDelegate() {
 // Receives the class operations' answers.
 struct AchievementModule : Object, GWCallbackable {
     void submitted(Object*) {
-        if (GWAchievementDelegate* d = theDelegate()) d->didSubmitDeferredAchievements();
+        if (GWAchievementDelegate* d = achievementDelegate()) d->didSubmitDeferredAchievements();
     }
     void failed(Object*) {
-        if (GWAchievementDelegate* d = theDelegate()) d->didFailSubmittingDeferredAchievements();
+        if (GWAchievementDelegate* d = achievementDelegate()) d->didFailSubmittingDeferredAchievements();
     }
 };
 
-Ref<GWRequestHandle> registered(Ref<GWRequestHandle> handle) {
+Ref<GWRequestHandle> achievementRegistered(Ref<GWRequestHandle> handle) {
     GWRequestHandlesForModule::addHandle(handle.get(), GWAchievement::kModule);
     return handle;
 }
@@ -111,11 +111,11 @@ void GWAchievement::setCustomUrlForSocialNotificaion(const std::string& url) {
 }
 
 void GWAchievement::setDelegate(GWAchievementDelegate* delegate) {
-    theDelegate() = delegate;
+    achievementDelegate() = delegate;
     if (!delegate) GWRequestHandlesForModule::cancelAllRequestsForModule(kModule);
 }
 
-GWAchievementDelegate* GWAchievement::delegate() { return theDelegate(); }
+GWAchievementDelegate* GWAchievement::delegate() { return achievementDelegate(); }
 
 std::vector<Ref<GWAchievement>> GWAchievement::achievements() { return GWAchievementService::getAchievementsLocal(); }
 
@@ -128,12 +128,12 @@ Ref<GWAchievement> GWAchievement::achievement(const std::string& achievementId) 
 
 Ref<GWRequestHandle> GWAchievement::submitDeferredAchievements() {
     static Ref<AchievementModule> module = make<AchievementModule>();
-    return registered(GWAchievementService::submitQueuedUpadteAchievements(
+    return achievementRegistered(GWAchievementService::submitQueuedUpadteAchievements(
         GWDelegate(module.get(), &AchievementModule::submitted), GWDelegate(module.get(), &AchievementModule::failed)));
 }
 
 Ref<GWRequestHandle> GWAchievement::updateProgressionComplete(double percentComplete, bool showNotification) {
-    return registered(GWAchievementService::updateAchievement(
+    return achievementRegistered(GWAchievementService::updateAchievement(
         resourceId().value_or(""), percentComplete, showNotification,
         GWDelegate(this, &GWAchievement::_updateProgressionCompleteSuccess),
         GWDelegate(this, &GWAchievement::_updateProgressionCompleteFailure)));
@@ -152,7 +152,7 @@ Ref<GWRequestHandle> GWAchievement::getIcon() {
     Ref<GWRequestHandle> handle = mIconDownload.start(mIconUrl, kModule, cached, GWDelegate(this, &GWAchievement::_getIconSuccess),
                                                       GWDelegate(this, &GWAchievement::_getIconFailure));
     if (cached) {
-        if (GWAchievementDelegate* d = theDelegate()) d->didGetIcon(cached.get(), this);
+        if (GWAchievementDelegate* d = achievementDelegate()) d->didGetIcon(cached.get(), this);
     } else if (!handle) {
         _getIconFailure(nullptr);  // no download could start: the delegate is told, not left waiting
     }
@@ -165,20 +165,20 @@ void GWAchievement::_getIconSuccess(Object* data) {
         _getIconFailure(nullptr);
         return;
     }
-    if (GWAchievementDelegate* d = theDelegate()) d->didGetIcon(icon.get(), this);
+    if (GWAchievementDelegate* d = achievementDelegate()) d->didGetIcon(icon.get(), this);
 }
 
 void GWAchievement::_getIconFailure(Object*) {
     mIconDownload.failed();
-    if (GWAchievementDelegate* d = theDelegate()) d->didFailGetIconGWAchievement(this);
+    if (GWAchievementDelegate* d = achievementDelegate()) d->didFailGetIconGWAchievement(this);
 }
 
 void GWAchievement::_updateProgressionCompleteSuccess(Object*) {
-    if (GWAchievementDelegate* d = theDelegate()) d->didUpdateProgressionCompleteGWAchievement(this);
+    if (GWAchievementDelegate* d = achievementDelegate()) d->didUpdateProgressionCompleteGWAchievement(this);
 }
 
 void GWAchievement::_updateProgressionCompleteFailure(Object*) {
-    if (GWAchievementDelegate* d = theDelegate()) d->didFailUpdateProgressionCompleteGWAchievement(this);
+    if (GWAchievementDelegate* d = achievementDelegate()) d->didFailUpdateProgressionCompleteGWAchievement(this);
 }
 
 }  // namespace gw

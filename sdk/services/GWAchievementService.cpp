@@ -51,7 +51,7 @@ constexpr const char* kPendingUnlocks =
 constexpr const char* kAlreadyAtLeastPartlyComplete =
     "SELECT percent_complete FROM unlocked_achievements WHERE user_id = :user_id AND achievement_definition_id = "
     ":achievement_definition_id";
-constexpr const char* kServerSynch =
+constexpr const char* kAchievementServiceServerSynch =
     "REPLACE INTO unlocked_achievements (user_id, achievement_definition_id, gamerscore, percent_complete, "
     "created_at, server_sync_at) VALUES (:user_id, :achievement_definition_id, :gamerscore, :percent_complete, "
     ":server_sync_at, :server_sync_at)";
@@ -59,7 +59,7 @@ constexpr const char* kAchievementDefSynch =
     "REPLACE INTO achievement_definitions (id, title, description, gamerscore, is_secret, icon_file_name, position, "
     "start_version, end_version, server_sync_at) VALUES (:id , :title , :description , :gamerscore , :is_secret , "
     ":icon_file_name, :position, :start_version, :end_version, strftime('%s', 'now'))";
-constexpr const char* kLastSynch =
+constexpr const char* kAchievementServiceLastSynch =
     "SELECT datetime(MAX(server_sync_at), 'unixepoch') as last_sync_date FROM (SELECT MIN(server_sync_at) AS "
     "server_sync_at FROM (SELECT MAX(server_sync_at) AS server_sync_at FROM (SELECT MAX(synch_date) AS server_sync_at "
     "FROM unlocked_achievements_synch_date WHERE user_id = :user_id UNION SELECT 0 AS server_sync_at) X UNION SELECT "
@@ -85,22 +85,22 @@ constexpr const char* kSetUserSynchDate =
 GWSqlQuery sUpdateQuery;
 GWSqlQuery sPendingUnlocksQuery;
 GWSqlQuery sAlreadyAtLeastPartlyCompleteQuery;
-GWSqlQuery sServerSynchQuery;
+GWSqlQuery sAchievementServiceServerSynchQuery;
 GWSqlQuery sAchievementDefSynchQuery;
-GWSqlQuery sLastSynchQuery;
+GWSqlQuery sAchievementServiceLastSynchQuery;
 GWSqlQuery sGetUnlockedAchievementQuery;
 GWSqlQuery sGetAchievementsQuery;
 GWSqlQuery sGetUnlockedAchievementsQuery;
 GWSqlQuery sGetAchievementDefQuery;
-GWSqlQuery sChangeNullUserQuery;
+GWSqlQuery sAchievementServiceChangeNullUserQuery;
 GWSqlQuery sSetUserSynchDateQuery;
 
 GWSqlQuery* const kStatements[] = {&sUpdateQuery,          &sPendingUnlocksQuery,        &sAlreadyAtLeastPartlyCompleteQuery,
-                                   &sServerSynchQuery,     &sAchievementDefSynchQuery,   &sLastSynchQuery,
+                                   &sAchievementServiceServerSynchQuery,     &sAchievementDefSynchQuery,   &sAchievementServiceLastSynchQuery,
                                    &sGetUnlockedAchievementQuery, &sGetUnlockedAchievementsQuery, &sGetAchievementsQuery, &sGetAchievementDefQuery,
-                                   &sChangeNullUserQuery,  &sSetUserSynchDateQuery};
+                                   &sAchievementServiceChangeNullUserQuery,  &sSetUserSynchDateQuery};
 
-void runStatement(GWSqlQuery& query) {
+void achievementServiceRunStatement(GWSqlQuery& query) {
     query.execute();
     query.resetQuery();
 }
@@ -172,14 +172,14 @@ void GWAchievementService::setupOfflineSupport(bool recreate) {
     sUpdateQuery.reset(db, kUpdate);
     sPendingUnlocksQuery.reset(db, kPendingUnlocks);
     sAlreadyAtLeastPartlyCompleteQuery.reset(db, kAlreadyAtLeastPartlyComplete);
-    sServerSynchQuery.reset(db, kServerSynch);
+    sAchievementServiceServerSynchQuery.reset(db, kAchievementServiceServerSynch);
     sAchievementDefSynchQuery.reset(db, kAchievementDefSynch);
-    sLastSynchQuery.reset(db, kLastSynch);
+    sAchievementServiceLastSynchQuery.reset(db, kAchievementServiceLastSynch);
     sGetUnlockedAchievementQuery.reset(db, kGetUnlockedAchievement);
     sGetAchievementsQuery.reset(db, kGetAchievements);
     sGetUnlockedAchievementsQuery.reset(db, kGetUnlockedAchievements);
     sGetAchievementDefQuery.reset(db, kGetAchievementDef);
-    sChangeNullUserQuery.reset(db, kChangeNullUser);
+    sAchievementServiceChangeNullUserQuery.reset(db, kChangeNullUser);
     sSetUserSynchDateQuery.reset(db, kSetUserSynchDate);
 }
 
@@ -204,7 +204,7 @@ void GWAchievementService::localUpdateAchievement(const std::string& achievement
     sUpdateQuery.bind("achievement_definition_id", achievementId);
     sUpdateQuery.bind("user_id", userId);
     sUpdateQuery.bind("percent_complete", percentText(percentComplete));
-    runStatement(sUpdateQuery);
+    achievementServiceRunStatement(sUpdateQuery);
 }
 
 namespace {
@@ -316,8 +316,8 @@ Ref<GWRequestHandle> GWAchievementService::sendPendingAchievements(const std::st
         host.setSynchWithGameCenterAchievements(true);
         return handle;
     }
-    sChangeNullUserQuery.bind("user_id", userId);
-    runStatement(sChangeNullUserQuery);
+    sAchievementServiceChangeNullUserQuery.bind("user_id", userId);
+    achievementServiceRunStatement(sAchievementServiceChangeNullUserQuery);
     std::vector<std::string> ids;
     sPendingUnlocksQuery.bind("user_id", userId);
     while (sPendingUnlocksQuery.execute()) ids.push_back(std::to_string(sPendingUnlocksQuery.getInt64("achievement_definition_id")));
@@ -400,12 +400,12 @@ void GWAchievementService::_onUnlocksAccepted(Object* result, Object* chained) {
 
 void GWAchievementService::synchUnlockedAchievement(const std::string& achievementId, const std::string& userId,
                                                     uint32_t gamerScore, long long serverDate, double percentComplete) {
-    sServerSynchQuery.bind("user_id", userId);
-    sServerSynchQuery.bind("achievement_definition_id", achievementId);
-    sServerSynchQuery.bind("gamerscore", std::to_string(gamerScore));
-    sServerSynchQuery.bind("percent_complete", percentText(percentComplete));
-    sServerSynchQuery.bind("server_sync_at", std::to_string(serverDate));
-    runStatement(sServerSynchQuery);
+    sAchievementServiceServerSynchQuery.bind("user_id", userId);
+    sAchievementServiceServerSynchQuery.bind("achievement_definition_id", achievementId);
+    sAchievementServiceServerSynchQuery.bind("gamerscore", std::to_string(gamerScore));
+    sAchievementServiceServerSynchQuery.bind("percent_complete", percentText(percentComplete));
+    sAchievementServiceServerSynchQuery.bind("server_sync_at", std::to_string(serverDate));
+    achievementServiceRunStatement(sAchievementServiceServerSynchQuery);
 }
 
 void GWAchievementService::synchAchievementsList(const std::vector<Ref<Object>>& achievements, const std::string& userId) {
@@ -424,19 +424,19 @@ void GWAchievementService::synchAchievementsList(const std::vector<Ref<Object>>&
         sAchievementDefSynchQuery.bind("icon_file_name", achievement->iconUrl());
         sAchievementDefSynchQuery.bind("start_version", achievement->startVersion());
         sAchievementDefSynchQuery.bind("end_version", achievement->endVersion());
-        runStatement(sAchievementDefSynchQuery);
+        achievementServiceRunStatement(sAchievementDefSynchQuery);
         if (achievement->percentComplete() > 0)
             synchUnlockedAchievement(id, userId, achievement->gamerscore(), achievement->unlockDate().value_or(now),
                                      achievement->percentComplete());
     }
     runOfflineStatement("COMMIT");
     sSetUserSynchDateQuery.bind("user_id", userId);
-    runStatement(sSetUserSynchDateQuery);
+    achievementServiceRunStatement(sSetUserSynchDateQuery);
 }
 
 std::string GWAchievementService::getLastSyncDateForUserId(const std::string& userId) {
-    sLastSynchQuery.bind("user_id", userId);
-    return firstRowText(sLastSynchQuery, "last_sync_date");
+    sAchievementServiceLastSynchQuery.bind("user_id", userId);
+    return firstRowText(sAchievementServiceLastSynchQuery, "last_sync_date");
 }
 
 Ref<GWAchievement> GWAchievementService::getAchievementLocalWithUnlockInfo(const std::string& achievementId) {

@@ -6,7 +6,7 @@ namespace gw {
 
 namespace {
 
-GWGameCenterMirror* gInstalled = nullptr;
+GWGameCenterMirror* gGameCenterMirrorInstalled = nullptr;
 
 void failLater(GWGameCenterMirror::Handler handler) {
     if (!handler) return;
@@ -17,11 +17,11 @@ void failLater(GWGameCenterMirror::Handler handler) {
 
 }  // namespace
 
-void GWGameCenterMirror::install(GWGameCenterMirror* mirror) { gInstalled = mirror; }
+void GWGameCenterMirror::install(GWGameCenterMirror* mirror) { gGameCenterMirrorInstalled = mirror; }
 
 GWGameCenterMirror& GWGameCenterMirror::current() {
     static GWGameCenterMirror builtIn;
-    return gInstalled ? *gInstalled : builtIn;
+    return gGameCenterMirrorInstalled ? *gGameCenterMirrorInstalled : builtIn;
 }
 
 std::optional<std::string> GWGameCenterMirror::leaderboardCategory(const std::string&) { return std::nullopt; }

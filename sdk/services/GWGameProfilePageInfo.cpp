@@ -7,8 +7,8 @@
 namespace gw {
 
 namespace {
-ClassRegistrar<GWGameProfilePageInfo> registrar("GWGameProfilePageInfo");
-constexpr const char* kArchiveClass = "GWGameProfilePageInfo";
+ClassRegistrar<GWGameProfilePageInfo> gameProfilePageInfoRegistrar("GWGameProfilePageInfo");
+constexpr const char* kGameProfilePageInfoArchiveClass = "GWGameProfilePageInfo";
 }  // namespace
 
 Ref<GWGameProfilePageInfo> GWGameProfilePageInfo::defaultInfo() {
@@ -41,7 +41,7 @@ GWPointer<GWResourceDataMap> GWGameProfilePageInfo::getDataMap() const {
 }
 
 Value GWGameProfilePageInfo::archive() const {
-    Value v = Value::dict({{"class", kArchiveClass},
+    Value v = Value::dict({{"class", kGameProfilePageInfoArchiveClass},
                            {"name", mName},
                            {"short_name", mShortName},
                            {"icon_url", mIconUrl},
@@ -58,7 +58,7 @@ Value GWGameProfilePageInfo::archive() const {
 }
 
 Ref<GWGameProfilePageInfo> GWGameProfilePageInfo::unarchive(const Value& archive) {
-    if (!archive.isDictionary() || archive["class"].asString() != kArchiveClass) return {};
+    if (!archive.isDictionary() || archive["class"].asString() != kGameProfilePageInfoArchiveClass) return {};
     Ref<GWGameProfilePageInfo> info = make<GWGameProfilePageInfo>();
     if (archive["resource_id"].isString()) info->setResourceId(archive["resource_id"].asString());
     info->setName(archive["name"].asString());

@@ -6,7 +6,7 @@
 namespace gw {
 
 namespace {
-ClassRegistrar<GWOffline> registrar("GWOffline");
+ClassRegistrar<GWOffline> offlineRegistrar("GWOffline");
 
 using List = std::vector<Ref<Object>>;
 

@@ -11,7 +11,7 @@
 namespace gw {
 
 namespace {
-GWServicesHost* gInstalled = nullptr;
+GWServicesHost* gServicesHostInstalled = nullptr;
 
 GWServicesHost::ChallengePages& challengePages() {
     static GWServicesHost::ChallengePages pages;
@@ -19,7 +19,7 @@ GWServicesHost::ChallengePages& challengePages() {
 }
 }  // namespace
 
-void GWServicesHost::install(GWServicesHost* host) { gInstalled = host; }
+void GWServicesHost::install(GWServicesHost* host) { gServicesHostInstalled = host; }
 
 namespace {
 GWServicesHost::UserLocationSource gUserLocationSource = nullptr;
@@ -33,7 +33,7 @@ std::optional<Location> GWServicesHost::getUserLocation() {
 
 GWServicesHost& GWServicesHost::current() {
     static GWServicesHost builtIn;
-    return gInstalled ? *gInstalled : builtIn;
+    return gServicesHostInstalled ? *gServicesHostInstalled : builtIn;
 }
 
 Ref<GWUser> GWServicesHost::localUser() { return {}; }

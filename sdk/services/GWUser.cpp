@@ -20,8 +20,8 @@ namespace gw {
 
 namespace {
 
-ClassRegistrar<GWUser> registrar("GWUser");
-constexpr const char* kArchiveClass = "GWUser";
+ClassRegistrar<GWUser> userRegistrar("GWUser");
+constexpr const char* kUserArchiveClass = "GWUser";
 
 GWUserDelegate* gDelegate = nullptr;  // not retained
 
@@ -52,7 +52,7 @@ std::string doubleText(double value) {
 }
 
 template <bool (GWUser::*Get)() const>
-GWResourceDataMap::FieldValue flagField(const GWResource& resource) {
+GWResourceDataMap::FieldValue userFlagField(const GWResource& resource) {
     GWResourceDataMap::FieldValue value;
     value.text = flagText((static_cast<const GWUser&>(resource).*Get)());
     return value;
@@ -69,7 +69,7 @@ GWResourceDataMap::FieldValue doubleField(const GWResource& resource) {
 GWUser::GWUser() = default;
 GWUser::~GWUser() = default;
 
-static bool sends(GWUserDelegate::Operation operation) { return gDelegate && gDelegate->implements(operation); }
+static bool userSends(GWUserDelegate::Operation operation) { return gDelegate && gDelegate->implements(operation); }
 
 Ref<GWUser> GWUser::invalidUser() {
     Ref<GWUser> user = make<GWUser>();
@@ -144,20 +144,20 @@ Ref<GWRequestHandle> GWUser::getFriendsWithThisApplication() {
 }
 
 void GWUser::_getFriendsSuccess(Object* series) {
-    if (sends(GWUserDelegate::Operation::DidGetFriends)) gDelegate->didGetFriends(_extractUsersFromPaginatedSeries(series), this);
+    if (userSends(GWUserDelegate::Operation::DidGetFriends)) gDelegate->didGetFriends(_extractUsersFromPaginatedSeries(series), this);
 }
 
 void GWUser::_getFriendsFailure() {
-    if (sends(GWUserDelegate::Operation::DidFailGetFriends)) gDelegate->didFailGetFriendsGWUser(this);
+    if (userSends(GWUserDelegate::Operation::DidFailGetFriends)) gDelegate->didFailGetFriendsGWUser(this);
 }
 
 void GWUser::_getFriendsWithThisApplicationSuccess(Object* series) {
-    if (sends(GWUserDelegate::Operation::DidGetFriendsWithThisApplication))
+    if (userSends(GWUserDelegate::Operation::DidGetFriendsWithThisApplication))
         gDelegate->didGetFriendsWithThisApplication(_extractUsersFromPaginatedSeries(series), this);
 }
 
 void GWUser::_getFriendsWithThisApplicationFailure() {
-    if (sends(GWUserDelegate::Operation::DidFailGetFriendsWithThisApplication))
+    if (userSends(GWUserDelegate::Operation::DidFailGetFriendsWithThisApplication))
         gDelegate->didFailGetFriendsWithThisApplicationGWUser(this);
 }
 
@@ -167,19 +167,19 @@ Ref<GWRequestHandle> GWUser::getProfilePicture() {
     Ref<GWRequestHandle> handle =
         mPictureDownload->start(mProfilePictureUrl, kModule, cached, GWDelegate(this, &GWUser::_getProfilePictureSuccess),
                                 GWDelegate(this, &GWUser::_getProfilePictureFailure));
-    if (cached && sends(GWUserDelegate::Operation::DidGetProfilePicture)) gDelegate->didGetProfilePicture(cached, this);
+    if (cached && userSends(GWUserDelegate::Operation::DidGetProfilePicture)) gDelegate->didGetProfilePicture(cached, this);
     return handle;
 }
 
 void GWUser::_getProfilePictureSuccess(Object* data) {
     Ref<Picture> picture = mPictureDownload ? mPictureDownload->finished(mProfilePictureUrl, data) : nullptr;
     if (!picture) return _getProfilePictureFailure();
-    if (sends(GWUserDelegate::Operation::DidGetProfilePicture)) gDelegate->didGetProfilePicture(picture, this);
+    if (userSends(GWUserDelegate::Operation::DidGetProfilePicture)) gDelegate->didGetProfilePicture(picture, this);
 }
 
 void GWUser::_getProfilePictureFailure() {
     if (mPictureDownload) mPictureDownload->failed();
-    if (sends(GWUserDelegate::Operation::DidFailGetProfilePicture)) gDelegate->didFailGetProfilePictureGWUser(this);
+    if (userSends(GWUserDelegate::Operation::DidFailGetProfilePicture)) gDelegate->didFailGetProfilePictureGWUser(this);
 }
 
 bool GWUser::online() const { return isLocalUser() ? GWServicesHost::current().isOnline() : mOnline; }
@@ -202,14 +202,14 @@ GWPointer<GWResourceDataMap> GWUser::getDataMap() const {
         m->addField("profile_picture_url", &GWUser::setProfilePictureUrl, &GWUser::profilePictureUrl);
         m->addField("profile_picture_source", &GWUser::setProfilePictureSource, &GWUser::profilePictureSource);
         m->addFieldWrittenAs("uses_plaza_profile_picture", &GWUser::setUsesPlazaProfilePicture,
-                             flagField<&GWUser::usesPlazaProfilePicture>);
+                             userFlagField<&GWUser::usesPlazaProfilePicture>);
         m->addField("last_played_game_id", &GWUser::setLastPlayedGameId, &GWUser::lastPlayedGameId);
         m->addField("last_played_game_name", &GWUser::setLastPlayedGameName, &GWUser::lastPlayedGameName);
         m->addField("gamer_score", &GWUser::setGamerScore, &GWUser::gamerScore);
-        m->addFieldWrittenAs("following_local_user", &GWUser::setFollowsLocalUser, flagField<&GWUser::followsLocalUser>);
+        m->addFieldWrittenAs("following_local_user", &GWUser::setFollowsLocalUser, userFlagField<&GWUser::followsLocalUser>);
         m->addFieldWrittenAs("followed_by_local_user", &GWUser::setFollowedByLocalUser,
-                             flagField<&GWUser::followedByLocalUser>);
-        m->addFieldWrittenAs("online", &GWUser::setOnline, flagField<&GWUser::online>);
+                             userFlagField<&GWUser::followedByLocalUser>);
+        m->addFieldWrittenAs("online", &GWUser::setOnline, userFlagField<&GWUser::online>);
         m->addFieldWrittenAs("lat", &GWUser::setLatitude, doubleField<&GWUser::latitude>);
         m->addFieldWrittenAs("lng", &GWUser::setLongitude, doubleField<&GWUser::longitude>);
         return m;
@@ -218,7 +218,7 @@ GWPointer<GWResourceDataMap> GWUser::getDataMap() const {
 }
 
 Value GWUser::archive() const {
-    return Value::dict({{"class", kArchiveClass},
+    return Value::dict({{"class", kUserArchiveClass},
                         {"resource_id", userId()},
                         {"name", mName},
                         {"profile_picture_url", mProfilePictureUrl},
@@ -235,7 +235,7 @@ Value GWUser::archive() const {
 }
 
 Ref<GWUser> GWUser::unarchive(const Value& archive) {
-    if (!archive.isDictionary() || archive["class"].asString() != kArchiveClass) return {};
+    if (!archive.isDictionary() || archive["class"].asString() != kUserArchiveClass) return {};
     const Value& id = archive["resource_id"];
     if (!id.isString() || id.stringView().empty()) return {};
     Ref<GWUser> user = make<GWUser>();

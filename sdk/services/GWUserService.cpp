@@ -15,9 +15,9 @@ namespace gw {
 namespace {
 
 constexpr const char* kDropTable = "DROP TABLE IF EXISTS users";
-constexpr const char* kCreateTable =
+constexpr const char* kUserServiceCreateTable =
     "CREATE TABLE IF NOT EXISTS users(id INTEGER NOT NULL,name TEXT DEFAULT NULL,profile_picture_url TEXT DEFAULT NULL)";
-constexpr const char* kCreateIndex = "CREATE UNIQUE INDEX IF NOT EXISTS users_index ON users (id)";
+constexpr const char* kUserServiceCreateIndex = "CREATE UNIQUE INDEX IF NOT EXISTS users_index ON users (id)";
 constexpr const char* kCreateUser =
     "REPLACE INTO users (id, name, profile_picture_url) VALUES (:id, :name, :profile_picture_url)";
 constexpr const char* kGetUser = "SELECT * FROM users WHERE id = :id";
@@ -25,7 +25,7 @@ constexpr const char* kGetUser = "SELECT * FROM users WHERE id = :id";
 GWSqlQuery sCreateUserQuery;
 GWSqlQuery sGetUserQuery;
 
-GWService::Parameters newParameters() { return GWService::Parameters(new GWHttpNestedQueryStringWriter); }
+GWService::Parameters userServiceNewParameters() { return GWService::Parameters(new GWHttpNestedQueryStringWriter); }
 
 // The id in a path: the player's own, or "@me" for the local player.
 std::string pathId(const std::string& userId) { return userId.empty() ? "@me" : userId; }
@@ -72,7 +72,7 @@ Ref<GWRequestHandle> GWUserService::setUserLocation(const std::string& userId, d
                                                     const GWDelegate& onFailure) {
     GWUserService* service = sharedInstance();
     if (!service) return {};
-    Parameters params = newParameters();
+    Parameters params = userServiceNewParameters();
     params->io("lat", latitude);
     params->io("lng", longitude);
     if (allowed) {
@@ -89,7 +89,7 @@ Ref<GWRequestHandle> GWUserService::findUsersForLocalDevice(const GWDelegate& on
         onFailure.invoke();
         return {};
     }
-    Parameters params = newParameters();
+    Parameters params = userServiceNewParameters();
     params->addAsciiParameter("udid", Device::deviceId());
     return service->_performAction("users/for_device.xml", params, "GET", onSuccess, onFailure, 0, nullptr, false);
 }
@@ -98,7 +98,7 @@ Ref<GWRequestHandle> GWUserService::findUsersByName(const std::string& name, int
                                                     const GWDelegate& onSuccess, const GWDelegate& onFailure) {
     GWUserService* service = sharedInstance();
     if (!service) return {};
-    Parameters params = newParameters();
+    Parameters params = userServiceNewParameters();
     std::string text = name;
     params->io("name", text);
     params->io("page", pageIndex);
@@ -107,8 +107,8 @@ Ref<GWRequestHandle> GWUserService::findUsersByName(const std::string& name, int
 
 void GWUserService::setupOfflineSupport(bool recreate) {
     if (recreate) runOfflineStatement(kDropTable);
-    runOfflineStatement(kCreateTable);
-    runOfflineStatement(kCreateIndex);
+    runOfflineStatement(kUserServiceCreateTable);
+    runOfflineStatement(kUserServiceCreateIndex);
     GWOfflineService::setTableVersion("users", kTableVersion);
     sCreateUserQuery.reset(GWOfflineService::database(), kCreateUser);
     sGetUserQuery.reset(GWOfflineService::database(), kGetUser);

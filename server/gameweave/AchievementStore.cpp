@@ -8,7 +8,7 @@
 namespace gw::server {
 
 namespace {
-constexpr const char* kColumns = "id, title, description, gamerscore, position, start_version, end_version, icon_url";
+constexpr const char* kAchievementStoreColumns = "id, title, description, gamerscore, position, start_version, end_version, icon_url";
 
 AchievementRecord recordFrom(const ServerDatabase::Row& row) {
     AchievementRecord a;
@@ -28,19 +28,19 @@ AchievementStore::AchievementStore(ServerDatabase& database, const PictureRoot& 
     : mDatabase(database), mPictures(pictures), mNow(std::move(now)) {}
 
 void AchievementStore::define(const AchievementRecord& a) {
-    mDatabase.execute(std::string("INSERT OR REPLACE INTO achievements (") + kColumns + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+    mDatabase.execute(std::string("INSERT OR REPLACE INTO achievements (") + kAchievementStoreColumns + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
                       {a.id, a.title, a.description, a.gamerscore, a.position, a.startVersion, a.endVersion, a.iconUrl});
 }
 
 std::optional<AchievementRecord> AchievementStore::find(int64_t id) const {
-    auto row = mDatabase.queryRow(std::string("SELECT ") + kColumns + " FROM achievements WHERE id = ?", {id});
+    auto row = mDatabase.queryRow(std::string("SELECT ") + kAchievementStoreColumns + " FROM achievements WHERE id = ?", {id});
     if (!row) return std::nullopt;
     return recordFrom(*row);
 }
 
 std::vector<AchievementRecord> AchievementStore::all() const {
     std::vector<AchievementRecord> found;
-    for (const auto& row : mDatabase.query(std::string("SELECT ") + kColumns + " FROM achievements ORDER BY position, id"))
+    for (const auto& row : mDatabase.query(std::string("SELECT ") + kAchievementStoreColumns + " FROM achievements ORDER BY position, id"))
         found.push_back(recordFrom(row));
     return found;
 }

@@ -9,7 +9,7 @@
 namespace gw::server {
 namespace {
 
-std::string hex(const unsigned char* bytes, size_t length) {
+std::string cloudStoreHex(const unsigned char* bytes, size_t length) {
     std::string text;
     char pair[3];
     for (size_t i = 0; i < length; ++i) {
@@ -26,7 +26,7 @@ bool isAlpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); 
 CloudStore::CloudStore(ServerDatabase& database, std::function<int64_t()> now) : mDatabase(database), mNow(std::move(now)) {
     unsigned char secret[20];
     if (RAND_bytes(secret, sizeof secret) != 1) throw DatabaseError("no random bytes for the storage secret");
-    mSecret = hex(secret, sizeof secret);
+    mSecret = cloudStoreHex(secret, sizeof secret);
 }
 
 bool CloudStore::keyIsValid(const std::string& key) {
@@ -67,7 +67,7 @@ std::string CloudStore::sign(const std::string& text) const {
     unsigned int length = 0;
     HMAC(EVP_sha1(), mSecret.data(), static_cast<int>(mSecret.size()), reinterpret_cast<const unsigned char*>(text.data()),
          text.size(), digest, &length);
-    return hex(digest, length);
+    return cloudStoreHex(digest, length);
 }
 
 StorageGrant CloudStore::grant(const std::string& key) const {

@@ -9,7 +9,7 @@ namespace {
 
 using DB = ServerDatabase;
 
-std::string hex(const unsigned char* bytes, size_t size) {
+std::string credentialStoreHex(const unsigned char* bytes, size_t size) {
     static const char digits[] = "0123456789abcdef";
     std::string out;
     out.reserve(size * 2);
@@ -23,7 +23,7 @@ std::string hex(const unsigned char* bytes, size_t size) {
 std::string newSalt() {
     unsigned char salt[16];
     if (RAND_bytes(salt, sizeof salt) != 1) throw DatabaseError("no random bytes for a salt");
-    return hex(salt, sizeof salt);
+    return credentialStoreHex(salt, sizeof salt);
 }
 
 CredentialRecord recordOf(const DB::Row& row) {
@@ -39,7 +39,7 @@ CredentialRecord recordOf(const DB::Row& row) {
 // A stored count past this is damage, not a hash to spend minutes on.
 constexpr int64_t kMaxStoredIterations = 100000000;
 
-constexpr const char* kColumns = "SELECT id, user_id, type, identifier, extended FROM credentials ";
+constexpr const char* kCredentialStoreColumns = "SELECT id, user_id, type, identifier, extended FROM credentials ";
 
 }  // namespace
 
@@ -52,7 +52,7 @@ std::string CredentialStore::hash(const std::string& password, const std::string
                           reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()), iterations,
                           EVP_sha256(), sizeof out, out) != 1)
         throw DatabaseError("password hashing failed");
-    return hex(out, sizeof out);
+    return credentialStoreHex(out, sizeof out);
 }
 
 std::string CredentialStore::derive(const std::string& password, const std::string& salt, int iterations) const {
@@ -80,20 +80,20 @@ std::optional<CredentialRecord> CredentialStore::add(int64_t userId, const std::
 }
 
 std::optional<CredentialRecord> CredentialStore::find(const std::string& type, const std::string& identifier) const {
-    auto row = mDatabase.queryRow(std::string(kColumns) + "WHERE type = ? AND identifier = ?", {type, identifier});
+    auto row = mDatabase.queryRow(std::string(kCredentialStoreColumns) + "WHERE type = ? AND identifier = ?", {type, identifier});
     if (!row) return std::nullopt;
     return recordOf(*row);
 }
 
 std::optional<CredentialRecord> CredentialStore::forPlayer(int64_t userId, const std::string& type) const {
-    auto row = mDatabase.queryRow(std::string(kColumns) + "WHERE user_id = ? AND type = ? ORDER BY id LIMIT 1", {userId, type});
+    auto row = mDatabase.queryRow(std::string(kCredentialStoreColumns) + "WHERE user_id = ? AND type = ? ORDER BY id LIMIT 1", {userId, type});
     if (!row) return std::nullopt;
     return recordOf(*row);
 }
 
 std::vector<CredentialRecord> CredentialStore::allOfUser(int64_t userId) const {
     std::vector<CredentialRecord> all;
-    for (const auto& row : mDatabase.query(std::string(kColumns) + "WHERE user_id = ? ORDER BY id", {userId}))
+    for (const auto& row : mDatabase.query(std::string(kCredentialStoreColumns) + "WHERE user_id = ? ORDER BY id", {userId}))
         all.push_back(recordOf(row));
     return all;
 }

@@ -18,7 +18,7 @@ std::optional<double> numberAt(const ServerDatabase::Row& row, size_t index) {
     return std::strtod(row[index]->c_str(), nullptr);
 }
 
-std::string exactText(double value) {
+std::string scoreStoreExactText(double value) {
     char text[64];
     std::snprintf(text, sizeof text, "%.17g", value);
     return text;
@@ -207,7 +207,7 @@ void ScoreStore::rememberPost(int64_t userId, const std::string& postKey, int64_
 
 void ScoreStore::setLocation(int64_t scoreId, double latitude, double longitude) {
     mDatabase.execute("UPDATE high_scores SET latitude = ?, longitude = ? WHERE id = ?",
-                      {exactText(latitude), exactText(longitude), scoreId});
+                      {scoreStoreExactText(latitude), scoreStoreExactText(longitude), scoreId});
 }
 
 std::string ScoreStore::attachBlob(int64_t scoreId) {
@@ -254,8 +254,8 @@ void ScoreStore::writeScore(XmlReplyWriter& xml, const ScoreRecord& score, const
         .field("display_text", score.displayText.value_or(""))
         .field("custom_data", score.customData.value_or(""))
         .field("blob_url", extras.blobUrl);
-    if (score.latitude && score.longitude) xml.field("lat", exactText(*score.latitude)).field("lng", exactText(*score.longitude));
-    if (extras.distance) xml.field("distance", exactText(*extras.distance));
+    if (score.latitude && score.longitude) xml.field("lat", scoreStoreExactText(*score.latitude)).field("lng", scoreStoreExactText(*score.longitude));
+    if (extras.distance) xml.field("distance", scoreStoreExactText(*extras.distance));
     UserStore::writeUser(xml, user);
     if (extras.nested) extras.nested(xml);
     xml.close();

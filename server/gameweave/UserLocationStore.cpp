@@ -9,7 +9,7 @@ namespace gw::server {
 namespace {
 
 // Exact text of a double: it reads back as the same value.
-std::string exactText(double value) {
+std::string userLocationStoreExactText(double value) {
     char text[64];
     std::snprintf(text, sizeof text, "%.17g", value);
     return text;
@@ -25,7 +25,7 @@ void UserLocationStore::set(int64_t userId, double latitude, double longitude, b
         "INSERT INTO user_locations (user_id, latitude, longitude, allowed, updated_at) VALUES (?, ?, ?, ?, ?) "
         "ON CONFLICT (user_id) DO UPDATE SET latitude = excluded.latitude, longitude = excluded.longitude, "
         "allowed = excluded.allowed, updated_at = excluded.updated_at",
-        {userId, exactText(latitude), exactText(longitude), int64_t(allowed ? 1 : 0), mNow()});
+        {userId, userLocationStoreExactText(latitude), userLocationStoreExactText(longitude), int64_t(allowed ? 1 : 0), mNow()});
 }
 
 std::optional<UserLocation> UserLocationStore::find(int64_t userId) const {

@@ -7,7 +7,7 @@ namespace {
 
 using DB = ServerDatabase;
 
-const char* const kStatNames[] = {"total_dashboard_duration", "total_dashboard_launches", "total_game_session_duration",
+const char* const kUserStoreStatNames[] = {"total_dashboard_duration", "total_dashboard_launches", "total_game_session_duration",
                                   "total_game_sessions", "total_online_game_sessions"};
 
 UserRecord userFromRow(const DB::Row& row) {
@@ -119,7 +119,7 @@ std::optional<DeviceReport> UserStore::device(const std::string& udid, int64_t u
 void UserStore::recordStats(int64_t userId, const std::map<std::string, int64_t>& stats) {
     mDatabase.transaction([&] {
         mDatabase.execute("INSERT OR IGNORE INTO user_stats (user_id) VALUES (?)", {userId});
-        for (const char* name : kStatNames) {
+        for (const char* name : kUserStoreStatNames) {
             auto it = stats.find(name);
             if (it == stats.end()) continue;
             // The column name comes from the fixed list above, never from the request.
@@ -135,7 +135,7 @@ std::map<std::string, int64_t> UserStore::stats(int64_t userId) const {
         "total_online_game_sessions FROM user_stats WHERE user_id = ?",
         {userId});
     if (!row) return out;
-    for (size_t i = 0; i < std::size(kStatNames); ++i) out[kStatNames[i]] = DB::integerAt(*row, i);
+    for (size_t i = 0; i < std::size(kUserStoreStatNames); ++i) out[kUserStoreStatNames[i]] = DB::integerAt(*row, i);
     return out;
 }
 

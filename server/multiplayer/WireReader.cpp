@@ -127,15 +127,15 @@ constexpr OptionSlot kFindOrCreate[] = {{"config", 0, 0, K::String},     {"turnT
 constexpr OptionSlot kGameResponse[] = {{"config", 0, 0, K::String}, {"challengerGWUserId", 0, 4, K::String},
                                         {"presence", 0, 5, K::Flag}, {"simultaneous", 0, 6, K::Flag},
                                         {"firstPlayer", 1, 0, K::Number}};
-constexpr OptionSlot kSendMoves[] = {{"message", 0, 0, K::String}};
-constexpr OptionSlot kLogin[] = {{"version", 0, 0, K::String}};
+constexpr OptionSlot kSendMovesSlots[] = {{"message", 0, 0, K::String}};
+constexpr OptionSlot kLoginSlots[] = {{"version", 0, 0, K::String}};
 }  // namespace
 
 std::span<const OptionSlot> createGameOptionSlots() { return kCreate; }
 std::span<const OptionSlot> findGameOptionSlots() { return kFind; }
 std::span<const OptionSlot> findOrCreateGameOptionSlots() { return kFindOrCreate; }
 std::span<const OptionSlot> gameResponseOptionSlots() { return kGameResponse; }
-std::span<const OptionSlot> sendMovesOptionSlots() { return kSendMoves; }
-std::span<const OptionSlot> loginOptionSlots() { return kLogin; }
+std::span<const OptionSlot> sendMovesOptionSlots() { return kSendMovesSlots; }
+std::span<const OptionSlot> loginOptionSlots() { return kLoginSlots; }
 
 }  // namespace gw::server

@@ -9,7 +9,7 @@
 namespace gw {
 namespace {
 
-void putString(GWISerializer* serializer, const char* name, std::string value) { serializer->io(name, value); }
+void extendedCredentialControllersPutString(GWISerializer* serializer, const char* name, std::string value) { serializer->io(name, value); }
 
 }  // namespace
 
@@ -77,7 +77,7 @@ void GWTwitterExtendedCredentialController::loadView() {
 }
 
 void GWTwitterExtendedCredentialController::addHiddenParameters(GWISerializer* serializer) {
-    putString(serializer, "credential_type", "twitter");
+    extendedCredentialControllersPutString(serializer, "credential_type", "twitter");
 }
 
 void GWTwitterExtendedCredentialController::onBeforeFormSubmitted() { mLoadingView->setHidden(false); }
@@ -140,7 +140,7 @@ void GWPlazaExtendedCredentialController::displayError(const std::string& text) 
 
 void GWPlazaExtendedCredentialController::addHiddenParameters(GWISerializer* serializer) {
     GWPlazaAccountController::addHiddenParameters(serializer);
-    putString(serializer, "credential[has_extended_credentials]", "true");
+    extendedCredentialControllersPutString(serializer, "credential[has_extended_credentials]", "true");
 }
 
 void GWPlazaExtendedCredentialController::onFormSubmitted() {

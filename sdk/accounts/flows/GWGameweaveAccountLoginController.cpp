@@ -14,7 +14,7 @@
 namespace gw {
 namespace {
 
-void putString(GWISerializer* serializer, const char* name, std::string value) { serializer->io(name, value); }
+void gameweaveAccountLoginControllerPutString(GWISerializer* serializer, const char* name, std::string value) { serializer->io(name, value); }
 
 }  // namespace
 
@@ -53,7 +53,7 @@ void GWGameweaveAccountLoginController::populateViewDataMap(GWViewDataMap* map) 
 
 void GWGameweaveAccountLoginController::addHiddenParameters(GWISerializer* serializer) {
     GWAccountSetupBaseController::addHiddenParameters(serializer);
-    putString(serializer, "credential_type", "http_basic");
+    gameweaveAccountLoginControllerPutString(serializer, "credential_type", "http_basic");
 }
 
 void GWGameweaveAccountLoginController::viewWillAppear(bool animated) {
@@ -136,7 +136,7 @@ void GWHttpCredentialsCreateController::populateViewDataMap(GWViewDataMap* map) 
 
 void GWHttpCredentialsCreateController::addHiddenParameters(GWISerializer* serializer) {
     GWAccountSetupBaseController::addHiddenParameters(serializer);
-    putString(serializer, "credential_type", "http_basic");
+    gameweaveAccountLoginControllerPutString(serializer, "credential_type", "http_basic");
 }
 
 void GWHttpCredentialsCreateController::onFormSubmitted() {

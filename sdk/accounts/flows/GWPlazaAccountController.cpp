@@ -23,7 +23,7 @@ std::string setting(const char* key) {
     return value ? std::string(*value) : std::string();
 }
 
-void putString(GWISerializer* serializer, const char* name, std::string value) { serializer->io(name, value); }
+void plazaAccountControllerPutString(GWISerializer* serializer, const char* name, std::string value) { serializer->io(name, value); }
 
 }  // namespace
 
@@ -141,9 +141,9 @@ std::string GWPlazaAccountController::getLoadingScreenText() {
 
 void GWPlazaAccountController::addHiddenParameters(GWISerializer* serializer) {
     GWAccountSetupBaseController::addHiddenParameters(serializer);
-    putString(serializer, "credential_type", "plazaconnect");
-    putString(serializer, "credential[pzuid]", std::to_string(static_cast<long long>(mPzuid)));
-    putString(serializer, "credential[session_key]", mPzSession ? mPzSession->sessionKey().value_or("") : std::string());
+    plazaAccountControllerPutString(serializer, "credential_type", "plazaconnect");
+    plazaAccountControllerPutString(serializer, "credential[pzuid]", std::to_string(static_cast<long long>(mPzuid)));
+    plazaAccountControllerPutString(serializer, "credential[session_key]", mPzSession ? mPzSession->sessionKey().value_or("") : std::string());
     if (mAddingAdditionalCredential) {
         bool stream = streamIntegration();
         serializer->io("enable_stream_integration", stream);

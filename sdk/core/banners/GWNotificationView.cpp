@@ -22,10 +22,6 @@ constexpr double kSlideOutSeconds = 0.5;
 constexpr double kPlainBannerSeconds = 2.0;
 constexpr double kMaxBannerWidth = 480;
 
-GWNotificationHost& host() {
-    return GWNotificationHost::current();
-}
-
 // The quarter turn and its place for a banner in a view that still has portrait bounds.
 struct RotatedPlacement {
     AffineTransform transform;  // identity: none
@@ -180,8 +176,8 @@ void GWNotificationView::setupDefaultImages() {
 
 std::string GWNotificationView::_getBackgroundImageName() {
     using namespace GWBannerImages;
-    const int pos = host().notificationPosition();
-    if (host().isLargeScreen()) {
+    const int pos = GWNotificationHost::current().notificationPosition();
+    if (GWNotificationHost::current().isLargeScreen()) {
         switch (pos) {
             case 0: return kBackgroundPadTopLeft;
             case 2: return kBackgroundPadTopRight;
@@ -223,9 +219,9 @@ void GWNotificationView::_makeStatusIconActiveAndDismiss(const std::string& stat
 
 bool GWNotificationView::isParentViewRotatedInternally(View* view) {
     if (!view) return false;
-    const int o = host().dashboardOrientation();
+    const int o = GWNotificationHost::current().dashboardOrientation();
     if (o != 3 && o != 4) return false;
-    Size screen = host().screenSize();
+    Size screen = GWNotificationHost::current().screenSize();
     return view->bounds().width() <= (screen.width + screen.height) * 0.5;
 }
 
@@ -239,10 +235,10 @@ void GWNotificationView::_calcFrameAndTransform() {
     const Rect p = mPresentationView->bounds();
     const double pw = p.width(), ph = p.height();
     const double bh = bounds().height();
-    const Size s = host().statusBarFrameSize();
-    const int pos = host().notificationPosition();
-    const int o = host().dashboardOrientation();
-    const bool large = host().isLargeScreen();
+    const Size s = GWNotificationHost::current().statusBarFrameSize();
+    const int pos = GWNotificationHost::current().notificationPosition();
+    const int o = GWNotificationHost::current().dashboardOrientation();
+    const bool large = GWNotificationHost::current().isLargeScreen();
 
     mParentViewIsRotatedInternally = isParentViewRotatedInternally(mPresentationView.get());
     setTransform(AffineTransform::identity());
@@ -269,8 +265,8 @@ void GWNotificationView::_calcFrameAndTransform() {
 
 Point GWNotificationView::_calcOffScreenPosition(Point position) const {
     const double h = bounds().height();
-    const int o = host().dashboardOrientation();
-    const bool invert = host().invertNotifications();
+    const int o = GWNotificationHost::current().dashboardOrientation();
+    const bool invert = GWNotificationHost::current().invertNotifications();
     if (!mParentViewIsRotatedInternally) {
         return invert != (o == 2) ? Point{position.x, position.y - h} : Point{position.x, position.y + h};
     }

@@ -15,7 +15,7 @@
 namespace gw {
 namespace {
 
-constexpr double kHeight = 56;
+constexpr double kPlayedGameCellHeight = 56;
 
 Ref<GWImageView> addIcon(View* parent, const Rect& frame) {
     auto icon = make<GWImageView>(frame);
@@ -49,7 +49,7 @@ std::string number(uint32_t n) {
 
 void GWPlayedGameCell::initGWTableCellHelper(const std::string& reuseIdentifier) {
     GWTableCellHelper::initGWTableCellHelper(reuseIdentifier);
-    setFrame(Rect(0, 0, 320, kHeight));
+    setFrame(Rect(0, 0, 320, kPlayedGameCellHeight));
     View* c = contentView();
     mIconView = addIcon(c, Rect(8, 6, 44, 44));
     mNameLabel = gwDiscoveryLabel(c, Rect(60, 9, 150, 20), 14, true);
@@ -126,7 +126,7 @@ void GWPlayedGameCell::onResourceChanged(Object* resource) {
     mMiniScreenshotOneView->setHidden(true);
     mMiniScreenshotTwoView->setHidden(true);
     Rect f = frame();
-    setFrame(Rect(f.x(), f.y(), f.width(), kHeight));
+    setFrame(Rect(f.x(), f.y(), f.width(), kPlayedGameCellHeight));
 
     mShoppingCartButton->setHidden(!cartOffered);
     mShoppingCartButton->setUserInteractionEnabled(cartOffered);

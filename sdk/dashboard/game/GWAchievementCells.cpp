@@ -11,8 +11,8 @@
 namespace gw {
 namespace {
 
-const Color kDark = gwGameTitleColor();
-const Color kGrey = gwGameDetailColor();
+const Color kAchievementCellsDark = gwGameTitleColor();
+const Color kAchievementCellsGrey = gwGameDetailColor();
 
 // Views on the row's right keep their distance from its right edge as the row widens (landscape).
 Ref<View> addContainer(View* parent, const Rect& frame, unsigned autoresizing = FlexibleLeftMargin) {
@@ -54,13 +54,13 @@ void GWAchievementCompareListCell::initGWTableCellHelper(const std::string& reus
     GWTableCellHelper::initGWTableCellHelper(reuseIdentifier);
     place(this, 0, 0, 320, 70);
     View* c = contentView();
-    mTitleLabel = gwAddLabel(c, Rect(10, 8, 170, 19), 14, true, kDark);
-    mDescriptionLabel = gwAddLabel(c, Rect(10, 28, 170, 30), 11, false, kGrey);
+    mTitleLabel = gwAddLabel(c, Rect(10, 8, 170, 19), 14, true, kAchievementCellsDark);
+    mDescriptionLabel = gwAddLabel(c, Rect(10, 28, 170, 30), 11, false, kAchievementCellsGrey);
     mDescriptionLabel->setNumberOfLines(0);
     mTitleLabel->setAutoresizingMask(FlexibleWidth);
     mDescriptionLabel->setAutoresizingMask(FlexibleWidth);
     mGamerScoreContainer = addContainer(c, Rect(190, 20, 40, 30));
-    mGamerScoreLabel = gwAddLabel(mGamerScoreContainer.get(), Rect(0, 0, 40, 30), 14, true, kDark);
+    mGamerScoreLabel = gwAddLabel(mGamerScoreContainer.get(), Rect(0, 0, 40, 30), 14, true, kAchievementCellsDark);
     mGamerScoreLabel->setTextAlignment(TextAlignment::Center);
     mFirstIconContainer = addContainer(c, Rect(236, 10, 37, 50));
     mFirstUnlockedIcon = make<GWImageView>(Rect(0, 6, 37, 37));
@@ -124,11 +124,11 @@ void GWAchievementProgressionList::initGWTableCellHelper(const std::string& reus
     View* c = contentView();
     mUnlockedIcon = make<GWImageView>(Rect(10, 5, 40, 40));
     c->addSubview(mUnlockedIcon);
-    mTitleLabel = gwAddLabel(c, Rect(65, 5, 200, 19), 14, true, kDark);
-    mDescriptionLabel = gwAddLabel(c, Rect(65, 50, 200, 27), 11, false, kGrey);
+    mTitleLabel = gwAddLabel(c, Rect(65, 5, 200, 19), 14, true, kAchievementCellsDark);
+    mDescriptionLabel = gwAddLabel(c, Rect(65, 50, 200, 27), 11, false, kAchievementCellsGrey);
     mDescriptionLabel->setNumberOfLines(2);
     mGamerScoreContainer = addContainer(c, Rect(275, 5, 40, 30));
-    mGamerScoreLabel = gwAddLabel(mGamerScoreContainer.get(), Rect(0, 0, 40, 30), 14, true, kDark);
+    mGamerScoreLabel = gwAddLabel(mGamerScoreContainer.get(), Rect(0, 0, 40, 30), 14, true, kAchievementCellsDark);
     mGamerScoreLabel->setTextAlignment(TextAlignment::Center);
     mProgressBackground = make<GWImageView>(Rect(65, 30, 200, 12));
     mProgressBackground->setAutoresizingMask(FlexibleWidth);

@@ -15,8 +15,8 @@
 namespace gw {
 namespace {
 
-const Color kDark = gwGameTitleColor();
-const Color kGrey = gwGameDetailColor();
+const Color kChallengeCellsDark = gwGameTitleColor();
+const Color kChallengeCellsGrey = gwGameDetailColor();
 
 Ref<GWImageView> addPicture(View* parent, int tag, const Rect& frame) {
     auto v = make<GWImageView>(frame);
@@ -67,10 +67,10 @@ void GWChallengeToUserCell::initGWTableCellHelper(const std::string& reuseIdenti
     setCellHeight(this, 70);
     View* c = contentView();
     addPicture(c, 4, Rect(8, 10, 50, 50));
-    gwAddLabel(c, Rect(66, 6, 200, 20), 15, true, kDark, 2);
-    gwAddLabel(c, Rect(66, 26, 220, 18), 12, false, kGrey, 3);
-    gwAddLabel(c, Rect(66, 46, 200, 18), 12, false, kDark, 8);
-    Ref<Label> sent = gwAddLabel(c, Rect(250, 48, 60, 16), 10, true, kGrey, 1);
+    gwAddLabel(c, Rect(66, 6, 200, 20), 15, true, kChallengeCellsDark, 2);
+    gwAddLabel(c, Rect(66, 26, 220, 18), 12, false, kChallengeCellsGrey, 3);
+    gwAddLabel(c, Rect(66, 46, 200, 18), 12, false, kChallengeCellsDark, 8);
+    Ref<Label> sent = gwAddLabel(c, Rect(250, 48, 60, 16), 10, true, kChallengeCellsGrey, 1);
     sent->setText("Sent");
     sent->setTextAlignment(TextAlignment::Right);
     sent->setAutoresizingMask(FlexibleLeftMargin);
@@ -124,8 +124,8 @@ void GWChallengeSentCell::initGWTableCellHelper(const std::string& reuseIdentifi
     setCellHeight(this, 60);
     View* c = contentView();
     addPicture(c, 1, Rect(8, 8, 44, 44));
-    gwAddLabel(c, Rect(60, 8, 250, 20), 15, true, kDark, 2);
-    gwAddLabel(c, Rect(60, 30, 250, 20), 12, false, kGrey, 3);
+    gwAddLabel(c, Rect(60, 8, 250, 20), 15, true, kChallengeCellsDark, 2);
+    gwAddLabel(c, Rect(60, 30, 250, 20), 12, false, kChallengeCellsGrey, 3);
 }
 
 void GWChallengeSentCell::onResourceChanged(Object* resource) {
@@ -145,9 +145,9 @@ void GWChallengeDetailCell::initGWTableCellHelper(const std::string& reuseIdenti
     setCellHeight(this, 60);
     View* c = contentView();
     addPicture(c, 1, Rect(8, 8, 44, 44));
-    gwAddLabel(c, Rect(60, 8, 200, 20), 15, true, kDark, 2);
-    gwAddLabel(c, Rect(60, 30, 200, 20), 12, false, kGrey, 5);
-    Ref<Label> attempts = gwAddLabel(c, Rect(240, 34, 70, 16), 11, false, kGrey, 7);
+    gwAddLabel(c, Rect(60, 8, 200, 20), 15, true, kChallengeCellsDark, 2);
+    gwAddLabel(c, Rect(60, 30, 200, 20), 12, false, kChallengeCellsGrey, 5);
+    Ref<Label> attempts = gwAddLabel(c, Rect(240, 34, 70, 16), 11, false, kChallengeCellsGrey, 7);
     attempts->setTextAlignment(TextAlignment::Right);
     attempts->setAutoresizingMask(FlexibleLeftMargin);
     addIcon(c, 4, Rect(282, 6, 28, 28))->setAutoresizingMask(FlexibleLeftMargin);
@@ -180,14 +180,14 @@ void GWChallengeDefinitionStatsCell::initGWTableCellHelper(const std::string& re
     setCellHeight(this, 64);
     View* c = contentView();
     mChallengeIcon = addPicture(c, 0, Rect(8, 8, 48, 48));
-    mTitleLabel = gwAddLabel(c, Rect(64, 6, 246, 20), 15, true, kDark);
+    mTitleLabel = gwAddLabel(c, Rect(64, 6, 246, 20), 15, true, kChallengeCellsDark);
     const double y = 40;
-    mWinsHeader = gwAddLabel(c, Rect(110, 26, 50, 14), 10, false, kGrey);
-    mWinsLabel = gwAddLabel(c, Rect(110, y, 50, 18), 14, true, kGrey);
-    mLossesOrComparisonHeader = gwAddLabel(c, Rect(180, 26, 50, 14), 10, false, kGrey);
-    mLossesOrComparisonLabel = gwAddLabel(c, Rect(180, y, 50, 18), 14, true, kGrey);
-    mTiesHeader = gwAddLabel(c, Rect(250, 26, 50, 14), 10, false, kGrey);
-    mTiesLabel = gwAddLabel(c, Rect(250, y, 50, 18), 14, true, kGrey);
+    mWinsHeader = gwAddLabel(c, Rect(110, 26, 50, 14), 10, false, kChallengeCellsGrey);
+    mWinsLabel = gwAddLabel(c, Rect(110, y, 50, 18), 14, true, kChallengeCellsGrey);
+    mLossesOrComparisonHeader = gwAddLabel(c, Rect(180, 26, 50, 14), 10, false, kChallengeCellsGrey);
+    mLossesOrComparisonLabel = gwAddLabel(c, Rect(180, y, 50, 18), 14, true, kChallengeCellsGrey);
+    mTiesHeader = gwAddLabel(c, Rect(250, 26, 50, 14), 10, false, kChallengeCellsGrey);
+    mTiesLabel = gwAddLabel(c, Rect(250, y, 50, 18), 14, true, kChallengeCellsGrey);
     for (Label* l : {mWinsLabel.get(), mLossesOrComparisonLabel.get(), mTiesLabel.get()}) l->setTextAlignment(TextAlignment::Center);
     mWinsHeader->setText("Wins");
     mTiesHeader->setText("Ties");

@@ -60,7 +60,7 @@ Ref<Picture> stretched(const std::string& name, int leftCap, int topCap) {
     return p ? p->stretchable(leftCap, topCap) : nullptr;
 }
 
-void alert(const std::string& title, const std::string& message, const std::string& button) {
+void gameProfileControllerAlert(const std::string& title, const std::string& message, const std::string& button) {
     make<AlertView>(title, message, nullptr, button, std::vector<std::string>{})->show();
 }
 
@@ -288,7 +288,7 @@ void GWGameProfileController::refreshView() {
         if (noLeaderboards) mButtonPanel->disableButton(mLeaderboardsButton.get(), nullptr);
         mWasOfflineLastRefresh = true;
         if (noAchievements && noLeaderboards)
-            alert("No offline support",
+            gameProfileControllerAlert("No offline support",
                   "No offline functionality has been enabled for " + (mGameProfileInfo ? mGameProfileInfo->shortName() : std::string()), "OK");
     }
 }
@@ -351,7 +351,7 @@ void GWGameProfileController::pressedChallenges() { pushControllerByName("Challe
 void GWGameProfileController::pressedDiscussions() {
     if (!gForumWarningShown) {
         gForumWarningShown = true;
-        alert("", kForumWarning, "Ok");
+        gameProfileControllerAlert("", kForumWarning, "Ok");
     }
     pushControllerByName("ForumTopicList");
 }

@@ -27,7 +27,7 @@
 namespace gw {
 namespace {
 
-void alert(const std::string& title, const std::string& message) {
+void sendChallengeControllerAlert(const std::string& title, const std::string& message) {
     make<AlertView>(title, message, nullptr, "OK", std::vector<std::string>{})->show();
 }
 
@@ -196,12 +196,12 @@ void GWSendChallengeController::submitChallengeBack() {
 
 void GWSendChallengeController::post(const std::optional<Bytes>& data, const std::optional<std::string>& inResponseTo) {
     if (mSelectedUsers.empty()) {
-        alert("No Friends Selected", "You must select at least one friend to challenge.");
+        sendChallengeControllerAlert("No Friends Selected", "You must select at least one friend to challenge.");
         return;
     }
     GWReachability* reachability = GWReachability::Instance();
     if (!reachability || !reachability->isGameServerReachable()) {
-        alert("No internet connection", "You must have an internet connection to submit challenges.");
+        sendChallengeControllerAlert("No internet connection", "You must have an internet connection to submit challenges.");
         return;
     }
     std::vector<std::string> ids;
@@ -223,7 +223,7 @@ void GWSendChallengeController::challengeSubmittedSuccess(Object*) {
 
 void GWSendChallengeController::challengeSubmittedFailure(Object*) {
     // The ticked friends stay ticked: the player can send again.
-    alert("An error occurred", "Your challenge was not submitted. Please try again.");
+    sendChallengeControllerAlert("An error occurred", "Your challenge was not submitted. Please try again.");
     hideLoadingScreen();
 }
 

@@ -24,7 +24,7 @@ public:
     }
 };
 
-BridgeLink gLink;
+BridgeLink gGameweaveGameCenterBridgeLink;
 
 // The score and achievement services' way to Game Center.
 class BridgeMirror final : public GWGameCenterMirror {
@@ -59,7 +59,7 @@ BridgeMirror gMirror;
 }  // namespace
 
 void GameweaveGameCenterBridge::install() {
-    GWGameCenterHost::install(&gLink);
+    GWGameCenterHost::install(&gGameweaveGameCenterBridgeLink);
     GWGameCenterMirror::install(&gMirror);
 }
 
@@ -71,7 +71,7 @@ bool GameweaveGameCenterBridge::isLoggedIntoGameCenter() {
 
 void GameweaveGameCenterBridge::initializeGameCenter() { GameweaveSession::initializeGameCenter(); }
 
-void GameweaveGameCenterBridge::releaseGameCenter() { gLink.releaseGameCenter(); }
+void GameweaveGameCenterBridge::releaseGameCenter() { gGameweaveGameCenterBridgeLink.releaseGameCenter(); }
 
 GameweaveGameCenter* GameweaveGameCenterBridge::gameCenter() { return gGameCenter.get(); }
 

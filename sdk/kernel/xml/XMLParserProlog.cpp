@@ -79,7 +79,7 @@ int setEncoding(LPXMLPARSER parser, const RawText* t, int i, const char* name) {
 bool isAsciiSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // Skips whitespace from *i; true when there was any.
-bool skipSpace(const RawText& t, int* i) {
+bool skipPrologSpace(const RawText& t, int* i) {
     const int start = *i;
     while (isAsciiSpace(t.at(*i))) ++*i;
     return *i > start;
@@ -95,10 +95,10 @@ bool matchWord(const RawText& t, int* i, const char* word) {
 // Reads name = "value" (value into `out`, at most 63 characters kept). The name is already
 // matched. Returns false at the first character out of place, leaving *i on it.
 bool readPseudoAttribute(const RawText& t, int* i, char* out, int outSize) {
-    skipSpace(t, i);
+    skipPrologSpace(t, i);
     if (t.at(*i) != '=') return false;
     ++*i;
-    skipSpace(t, i);
+    skipPrologSpace(t, i);
     const int quote = t.at(*i);
     if (quote != '"' && quote != '\'') return false;
     ++*i;
@@ -129,25 +129,25 @@ int parseXmlDeclaration(LPXMLPARSER parser, const RawText& t, bool encodingRequi
     char version[64] = "", encoding[64] = "", standalone[64] = "";
     bool hasEncoding = false, hasStandalone = false;
     int i = 5;  // past "<?xml"
-    skipSpace(t, &i);
+    skipPrologSpace(t, &i);
     if (!matchWord(t, &i, "version") || !readPseudoAttribute(t, &i, version, sizeof(version)) ||
         std::strcmp(version, "1.0") != 0)
         return failRaw(t, i, XMLERR_INVALID_DECLARATION, "XML");
-    bool space = skipSpace(t, &i);
+    bool space = skipPrologSpace(t, &i);
     if (space && t.at(i) == 'e') {
         const int at = i;
         if (!matchWord(t, &i, "encoding") || !readPseudoAttribute(t, &i, encoding, sizeof(encoding)) ||
             !isEncodingName(encoding))
             return failRaw(t, i > at ? i : at, XMLERR_INVALID_DECLARATION, "XML");
         hasEncoding = true;
-        space = skipSpace(t, &i);
+        space = skipPrologSpace(t, &i);
     }
     if (space && t.at(i) == 's') {
         if (!matchWord(t, &i, "standalone") || !readPseudoAttribute(t, &i, standalone, sizeof(standalone)) ||
             (std::strcmp(standalone, "yes") != 0 && std::strcmp(standalone, "no") != 0))
             return failRaw(t, i, XMLERR_INVALID_DECLARATION, "XML");
         hasStandalone = true;
-        skipSpace(t, &i);
+        skipPrologSpace(t, &i);
     }
     if (!matchWord(t, &i, "?>")) return failRaw(t, i, XMLERR_INVALID_DECLARATION, "XML");
     if (encodingRequired && !hasEncoding) return failRaw(t, 0, XMLERR_EXPECTED, "EncodingDecl");

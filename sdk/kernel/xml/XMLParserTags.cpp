@@ -17,7 +17,7 @@ constexpr int kNamespaceBuckets = 64;
 // Bytes that matter while looking for the end of a tag; the zero byte is the end of the data.
 constexpr bool isTagStop(unsigned char c) { return c == '>' || c == '"' || c == '\'' || c == 0; }
 
-const unsigned char* skipSpace(const unsigned char* p, const unsigned char* limit) {
+const unsigned char* skipTagSpace(const unsigned char* p, const unsigned char* limit) {
     while (p < limit && isXmlSpace(*p)) ++p;
     return p;
 }
@@ -349,7 +349,7 @@ int parseStartTag(LPXMLPARSER parser) {
     bool empty = false;
     for (;;) {
         const unsigned char* afterName = p;
-        p = skipSpace(p, limit);
+        p = skipTagSpace(p, limit);
         if (p >= limit) {
             if (atEnd) return fail(parser, limit, XMLERR_EXPECTED, ">");
             break;
@@ -376,9 +376,9 @@ int parseStartTag(LPXMLPARSER parser) {
         if (attPrefix == -2) return fail(parser, attName, XMLERR_MEMORY);
         if (attPrefix == -1) return fail(parser, attName, XMLERR_INVALID_NAME);
 
-        p = skipSpace(p, limit);
+        p = skipTagSpace(p, limit);
         if (p >= limit || *p != '=') return fail(parser, p, XMLERR_EXPECTED, "=");
-        p = skipSpace(p + 1, limit);
+        p = skipTagSpace(p + 1, limit);
         if (p >= limit || (*p != '"' && *p != '\'')) return fail(parser, p, XMLERR_EXPECTED, "String");
         if (!XMLStringbuf_InitUsePool(&a->valueBuf, rt->pool)) return fail(parser, p, XMLERR_MEMORY);
         p = readValue(parser, p, limit, atEnd, &a->valueBuf);
@@ -408,7 +408,7 @@ int parseEndTag(LPXMLPARSER parser) {
     }
     const int nameLength = static_cast<int>(p - nameAt);
     if (p < limit && !isXmlSpace(*p)) return fail(parser, p, XMLERR_INVALID_NAME);
-    p = skipSpace(p, limit);
+    p = skipTagSpace(p, limit);
     if (p < limit) return fail(parser, p, XMLERR_INVALID_TOKEN);
     if (!found) return fail(parser, limit, XMLERR_EXPECTED, ">");
 

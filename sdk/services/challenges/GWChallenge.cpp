@@ -10,12 +10,12 @@
 namespace gw {
 namespace {
 
-GWChallengeDelegate*& theDelegate() {
+GWChallengeDelegate*& challengeDelegate() {
     static GWChallengeDelegate* delegate = nullptr;
     return delegate;
 }
 
-Ref<GWRequestHandle> registered(Ref<GWRequestHandle> handle) {
+Ref<GWRequestHandle> challengeRegistered(Ref<GWRequestHandle> handle) {
     GWRequestHandlesForModule::addHandle(handle.get(), GWChallenge::kModule);
     return handle;
 }
@@ -57,7 +57,7 @@ GWPointer<GWResourceDataMap> GWChallenge::getDataMap() const {
 GWUser* GWChallenge::challenger() const { return dynamic_cast<GWUser*>(mChallenger.get()); }
 
 void GWChallenge::setDelegate(GWChallengeDelegate* delegate) {
-    theDelegate() = delegate;
+    challengeDelegate() = delegate;
     if (!delegate) GWRequestHandlesForModule::cancelAllRequestsForModule(kModule);
 }
 
@@ -70,32 +70,32 @@ Ref<GWRequestHandle> GWChallenge::sendChallenge(const std::vector<std::string>& 
     std::string definitionId = mChallengeDefinition ? mChallengeDefinition->resourceId().value_or("") : "";
     std::optional<std::string> answered = inResponseTo ? inResponseTo->resourceId() : std::nullopt;
     std::optional<std::string> message = mUserMessage.empty() ? std::nullopt : std::optional<std::string>(mUserMessage);
-    return registered(GWChallengeService::sendChallenge(definitionId, mChallengeDescription, mChallengeData, message, mHiddenText,
+    return challengeRegistered(GWChallengeService::sendChallenge(definitionId, mChallengeDescription, mChallengeData, message, mHiddenText,
                                                         userIds, answered, GWDelegate(this, &GWChallenge::_sent),
                                                         GWDelegate(this, &GWChallenge::_sendFailed)));
 }
 
 Ref<GWRequestHandle> GWChallenge::downloadChallengeData() {
-    return registered(GWChallengeService::downloadChallengeData(mChallengeDataUrl, GWDelegate(this, &GWChallenge::_dataDownloaded),
+    return challengeRegistered(GWChallengeService::downloadChallengeData(mChallengeDataUrl, GWDelegate(this, &GWChallenge::_dataDownloaded),
                                                                 GWDelegate(this, &GWChallenge::_dataFailed)));
 }
 
 void GWChallenge::_sent(Object*) {
-    if (auto* d = theDelegate()) d->didSendChallenge(this);
+    if (auto* d = challengeDelegate()) d->didSendChallenge(this);
 }
 
 void GWChallenge::_sendFailed(Object*) {
-    if (auto* d = theDelegate()) d->didFailSendChallenge(this);
+    if (auto* d = challengeDelegate()) d->didFailSendChallenge(this);
 }
 
 void GWChallenge::_dataDownloaded(Object* response) {
     auto* result = dynamic_cast<GWS3Response*>(response);
     if (result && result->data()) mChallengeData = result->data();
-    if (auto* d = theDelegate()) d->didDownloadChallengeData(mChallengeData.value_or(Bytes()), this);
+    if (auto* d = challengeDelegate()) d->didDownloadChallengeData(mChallengeData.value_or(Bytes()), this);
 }
 
 void GWChallenge::_dataFailed(Object*) {
-    if (auto* d = theDelegate()) d->didFailDownloadChallengeDataGWChallenge(this);
+    if (auto* d = challengeDelegate()) d->didFailDownloadChallengeDataGWChallenge(this);
 }
 
 }  // namespace gw

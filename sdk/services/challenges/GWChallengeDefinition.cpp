@@ -9,7 +9,7 @@
 namespace gw {
 namespace {
 
-GWChallengeDefinitionDelegate*& theDelegate() {
+GWChallengeDefinitionDelegate*& challengeDefinitionDelegate() {
     static GWChallengeDefinitionDelegate* delegate = nullptr;
     return delegate;
 }
@@ -23,10 +23,10 @@ std::vector<Ref<GWChallengeDefinition>> definitionsIn(Object* result) {
 }
 
 // Receives the class's downloads.
-struct ModuleTarget : Object, GWCallbackable {
+struct ChallengeDefinitionModuleTarget : Object, GWCallbackable {
     void onOne(Object* result) {
         auto found = definitionsIn(result);
-        GWChallengeDefinitionDelegate* d = theDelegate();
+        GWChallengeDefinitionDelegate* d = challengeDefinitionDelegate();
         if (!d) return;
         if (found.empty())
             d->didFailDownloadChallengeDefinition();
@@ -34,11 +34,11 @@ struct ModuleTarget : Object, GWCallbackable {
             d->didDownloadChallengeDefinition(found.front().get());
     }
     void onOneFailed(Object*) {
-        if (auto* d = theDelegate()) d->didFailDownloadChallengeDefinition();
+        if (auto* d = challengeDefinitionDelegate()) d->didFailDownloadChallengeDefinition();
     }
     void onAll(Object* result) {
         auto found = definitionsIn(result);
-        GWChallengeDefinitionDelegate* d = theDelegate();
+        GWChallengeDefinitionDelegate* d = challengeDefinitionDelegate();
         if (!d) return;
         if (found.empty())
             d->didFailDownloadChallengeDefinitions();
@@ -46,16 +46,16 @@ struct ModuleTarget : Object, GWCallbackable {
             d->didDownloadAllChallengeDefinitions(found);
     }
     void onAllFailed(Object*) {
-        if (auto* d = theDelegate()) d->didFailDownloadChallengeDefinitions();
+        if (auto* d = challengeDefinitionDelegate()) d->didFailDownloadChallengeDefinitions();
     }
 };
 
-ModuleTarget* target() {
-    static Ref<ModuleTarget> instance = make<ModuleTarget>();
+ChallengeDefinitionModuleTarget* challengeDefinitionTarget() {
+    static Ref<ChallengeDefinitionModuleTarget> instance = make<ChallengeDefinitionModuleTarget>();
     return instance.get();
 }
 
-Ref<GWRequestHandle> registered(Ref<GWRequestHandle> handle) {
+Ref<GWRequestHandle> challengeDefinitionRegistered(Ref<GWRequestHandle> handle) {
     GWRequestHandlesForModule::addHandle(handle.get(), GWChallengeDefinition::kModule);
     return handle;
 }
@@ -80,20 +80,20 @@ GWPointer<GWResourceDataMap> GWChallengeDefinition::getDataMap() const {
 }
 
 void GWChallengeDefinition::setDelegate(GWChallengeDefinitionDelegate* delegate) {
-    theDelegate() = delegate;
+    challengeDefinitionDelegate() = delegate;
     if (!delegate) GWRequestHandlesForModule::cancelAllRequestsForModule(kModule);
 }
 
 Ref<GWRequestHandle> GWChallengeDefinition::downloadChallengeDefinitionWithId(const std::string& definitionId) {
-    return registered(GWChallengeDefinitionService::getChallengeDefinitionWithId(
-        definitionId, GWDelegate(target(), &ModuleTarget::onOne), GWDelegate(target(), &ModuleTarget::onOneFailed)));
+    return challengeDefinitionRegistered(GWChallengeDefinitionService::getChallengeDefinitionWithId(
+        definitionId, GWDelegate(challengeDefinitionTarget(), &ChallengeDefinitionModuleTarget::onOne), GWDelegate(challengeDefinitionTarget(), &ChallengeDefinitionModuleTarget::onOneFailed)));
 }
 
 Ref<GWRequestHandle> GWChallengeDefinition::downloadAllChallengeDefinitions() {
     GWChallengeDefinitionService* service = GWChallengeDefinitionService::sharedInstance();
     if (!service) return nullptr;
-    return registered(service->getIndexOnSuccess(GWDelegate(target(), &ModuleTarget::onAll),
-                                                 GWDelegate(target(), &ModuleTarget::onAllFailed)));
+    return challengeDefinitionRegistered(service->getIndexOnSuccess(GWDelegate(challengeDefinitionTarget(), &ChallengeDefinitionModuleTarget::onAll),
+                                                 GWDelegate(challengeDefinitionTarget(), &ChallengeDefinitionModuleTarget::onAllFailed)));
 }
 
 Ref<GWRequestHandle> GWChallengeDefinition::getIcon() {
@@ -102,7 +102,7 @@ Ref<GWRequestHandle> GWChallengeDefinition::getIcon() {
         mIconDownload.start(mIconUrl, kModule, cached, GWDelegate(this, &GWChallengeDefinition::_getIconSuccess),
                             GWDelegate(this, &GWChallengeDefinition::_getIconFailure));
     if (cached) {
-        if (GWChallengeDefinitionDelegate* d = theDelegate()) d->didGetIcon(cached.get(), this);
+        if (GWChallengeDefinitionDelegate* d = challengeDefinitionDelegate()) d->didGetIcon(cached.get(), this);
     } else if (!handle) {
         _getIconFailure(nullptr);  // no download could start: the delegate is told, not left waiting
     }
@@ -115,12 +115,12 @@ void GWChallengeDefinition::_getIconSuccess(Object* data) {
         _getIconFailure(nullptr);
         return;
     }
-    if (GWChallengeDefinitionDelegate* d = theDelegate()) d->didGetIcon(icon.get(), this);
+    if (GWChallengeDefinitionDelegate* d = challengeDefinitionDelegate()) d->didGetIcon(icon.get(), this);
 }
 
 void GWChallengeDefinition::_getIconFailure(Object*) {
     mIconDownload.failed();
-    if (GWChallengeDefinitionDelegate* d = theDelegate()) d->getFailGetIconGWChallengeDefinition(this);
+    if (GWChallengeDefinitionDelegate* d = challengeDefinitionDelegate()) d->getFailGetIconGWChallengeDefinition(this);
 }
 
 }  // namespace gw

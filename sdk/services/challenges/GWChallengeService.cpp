@@ -22,7 +22,7 @@
 namespace gw {
 namespace {
 
-const ClassRegistrar<GWChallengeDefinition> kDefinition("GWChallengeDefinition");
+const ClassRegistrar<GWChallengeDefinition> kChallengeServiceDefinition("GWChallengeDefinition");
 const ClassRegistrar<GWChallenge> kChallenge("GWChallenge");
 const ClassRegistrar<GWChallengeToUser> kChallengeToUser("GWChallengeToUser");
 const ClassRegistrar<GWChallengeDefinitionStats> kStats("GWChallengeDefinitionStats");
@@ -32,7 +32,7 @@ constexpr size_t kMaxChallengeFileBytes = 1024 * 1024;
 
 using Parameters = GWService::Parameters;
 
-Parameters newParameters() { return Parameters(new GWHttpNestedQueryStringWriter); }
+Parameters challengeServiceNewParameters() { return Parameters(new GWHttpNestedQueryStringWriter); }
 
 void add(const Parameters& params, const char* name, const std::string& value) { params->addAsciiParameter(name, value); }
 void addPage(const Parameters& params, uint32_t page) { add(params, "page", std::to_string(page)); }
@@ -40,14 +40,14 @@ void addIfGiven(const Parameters& params, const char* name, const std::optional<
     if (value && !value->empty()) add(params, name, *value);
 }
 
-Ref<GWNotificationData> notice(const char* text) { return GWNotificationData::foreGroundDataWithText(text); }
+Ref<GWNotificationData> challengeServiceNotice(const char* text) { return GWNotificationData::foreGroundDataWithText(text); }
 constexpr const char* kDownloaded = "Downloaded Challenge Information";
 constexpr const char* kDownloading = "Downloading Challenge Information";
 
 std::string runningGame() { return GWServicesHost::current().clientApplicationId(); }
 
-struct CallerDelegates : Object {
-    CallerDelegates(const GWDelegate& s, const GWDelegate& f) : onSuccess(s), onFailure(f) {}
+struct ChallengeServiceCallerDelegates : Object {
+    ChallengeServiceCallerDelegates(const GWDelegate& s, const GWDelegate& f) : onSuccess(s), onFailure(f) {}
     GWDelegate onSuccess, onFailure;
 };
 
@@ -71,21 +71,21 @@ void GWChallengeService::getUsersToChallenge(const Id& challengerUserId, uint32_
                                              const GWDelegate& onFailure) {
     GWChallengeService* self = sharedInstance();
     if (!self) return;
-    Parameters params = newParameters();
+    Parameters params = challengeServiceNewParameters();
     addPage(params, page);
     add(params, "user_id", "me");
     add(params, "scope", "people-of-interest");
     add(params, "with_client_application", runningGame());
     add(params, "not_sectioned", "yes");
     addIfGiven(params, "challenger_user_id", challengerUserId);
-    self->getAction("users.xml", params, onSuccess, onFailure, 2, notice("Downloaded Friends").get());
+    self->getAction("users.xml", params, onSuccess, onFailure, 2, challengeServiceNotice("Downloaded Friends").get());
 }
 
 void GWChallengeService::getUsersWhoReceivedChallengeWithId(const std::string& challengeId, const Id& clientApplicationId,
                                                             uint32_t page, const GWDelegate& onSuccess, const GWDelegate& onFailure) {
     GWChallengeService* self = sharedInstance();
     if (!self) return;
-    Parameters params = newParameters();
+    Parameters params = challengeServiceNewParameters();
     add(params, "challenge_id", challengeId);
     add(params, "client_application_id", clientApplicationId.value_or(runningGame()));
     addPage(params, page);
@@ -97,32 +97,32 @@ void GWChallengeService::getPendingChallengesForLocalUserAndApplication(const Id
                                                                         const GWDelegate& onFailure) {
     GWChallengeService* self = sharedInstance();
     if (!self) return;
-    Parameters params = newParameters();
+    Parameters params = challengeServiceNewParameters();
     add(params, "incomplete", "true");
     addPage(params, page);
     add(params, "mark_as_viewed", "true");
     addIfGiven(params, "client_application_id", applicationId);
     addIfGiven(params, "compared_user_id", comparedToUserId);
-    self->getAction("challenges_users.xml", params, onSuccess, onFailure, 2, notice(kDownloaded).get());
+    self->getAction("challenges_users.xml", params, onSuccess, onFailure, 2, challengeServiceNotice(kDownloaded).get());
 }
 
 void GWChallengeService::getCompletedChallengesForLocalUserAndLocalApplication(uint32_t page, const GWDelegate& onSuccess,
                                                                                const GWDelegate& onFailure) {
     GWChallengeService* self = sharedInstance();
     if (!self) return;
-    Parameters params = newParameters();
+    Parameters params = challengeServiceNewParameters();
     add(params, "complete", "true");
     addPage(params, page);
-    self->getAction("challenges_users.xml", params, onSuccess, onFailure, 2, notice(kDownloaded).get());
+    self->getAction("challenges_users.xml", params, onSuccess, onFailure, 2, challengeServiceNotice(kDownloaded).get());
 }
 
 void GWChallengeService::getSentChallengesForLocalUserAndLocalApplication(uint32_t page, const GWDelegate& onSuccess,
                                                                           const GWDelegate& onFailure) {
     GWChallengeService* self = sharedInstance();
     if (!self) return;
-    Parameters params = newParameters();
+    Parameters params = challengeServiceNewParameters();
     addPage(params, page);
-    self->getAction("challenges.xml", params, onSuccess, onFailure, 2, notice(kDownloaded).get());
+    self->getAction("challenges.xml", params, onSuccess, onFailure, 2, challengeServiceNotice(kDownloaded).get());
 }
 
 void GWChallengeService::getChallengeHistoryForType(const std::string& definitionId, const Id& clientApplicationId, uint32_t page,
@@ -130,22 +130,22 @@ void GWChallengeService::getChallengeHistoryForType(const std::string& definitio
                                                     const GWDelegate& onFailure) {
     GWChallengeService* self = sharedInstance();
     if (!self) return;
-    Parameters params = newParameters();
+    Parameters params = challengeServiceNewParameters();
     add(params, "history", "true");
     addPage(params, page);
     add(params, "challenge_definition_id", definitionId);
     if (clientApplicationId) add(params, "client_application_id", *clientApplicationId);
     addIfGiven(params, "compared_user_id", comparedToUserId);
-    self->getAction("challenges_users.xml", params, onSuccess, onFailure, 2, notice(kDownloading).get());
+    self->getAction("challenges_users.xml", params, onSuccess, onFailure, 2, challengeServiceNotice(kDownloading).get());
 }
 
 void GWChallengeService::getChallengeHistoryAcrossAllTypes(uint32_t page, const GWDelegate& onSuccess, const GWDelegate& onFailure) {
     GWChallengeService* self = sharedInstance();
     if (!self) return;
-    Parameters params = newParameters();
+    Parameters params = challengeServiceNewParameters();
     add(params, "history", "true");
     addPage(params, page);
-    self->getAction("challenges_users.xml", params, onSuccess, onFailure, 2, notice(kDownloading).get());
+    self->getAction("challenges_users.xml", params, onSuccess, onFailure, 2, challengeServiceNotice(kDownloading).get());
 }
 
 void GWChallengeService::getChallengeToUserWithId(const std::string& id, const GWDelegate& onSuccess, const GWDelegate& onFailure) {
@@ -191,8 +191,8 @@ void GWChallengeService::_onChallengeReceivedDetailView(Object* result) {
 }
 
 void GWChallengeService::_onChallengeReceivedFailed(Object*) {
-    auto notice = GWNotificationData::dataWithText("Error downloading challenge.", 3, 3);
-    GWNotification::sharedInstance().showBackgroundNotice(notice.get(), GWNotificationStatusFailure);
+    auto challengeServiceNotice = GWNotificationData::dataWithText("Error downloading challenge.", 3, 3);
+    GWNotification::sharedInstance().showBackgroundNotice(challengeServiceNotice.get(), GWNotificationStatusFailure);
 }
 
 // Sending and answering -----------------------------------------------------------------------------------
@@ -225,7 +225,7 @@ Ref<GWRequestHandle> GWChallengeService::sendChallenge(const std::string& defini
         onFailure.invoke(nullptr);
         return nullptr;
     }
-    Parameters params = newParameters();
+    Parameters params = challengeServiceNewParameters();
     add(params, "challenge_hidden_text", hiddenText);
     add(params, "challenger_id", "me");
     add(params, "challenge_description", challengeText);
@@ -242,10 +242,10 @@ Ref<GWRequestHandle> GWChallengeService::rejectChallenge(const std::string& chal
                                                          const GWDelegate& onFailure) {
     GWChallengeService* self = sharedInstance();
     if (!self) return nullptr;
-    Parameters params = newParameters();
+    Parameters params = challengeServiceNewParameters();
     add(params, "challenges_user[ignored]", "true");
     return self->postAction("challenges_users/" + challengeToUserId + "/update.xml", params, onSuccess, onFailure, 2,
-                            notice("Rejected Challenge").get());
+                            challengeServiceNotice("Rejected Challenge").get());
 }
 
 Ref<GWRequestHandle> GWChallengeService::submitChallengeResult(const std::string& challengeToUserId, int32_t result,
@@ -257,12 +257,12 @@ Ref<GWRequestHandle> GWChallengeService::submitChallengeResult(const std::string
         onFailure.invoke(nullptr);
         return nullptr;
     }
-    Parameters params = newParameters();
+    Parameters params = challengeServiceNewParameters();
     add(params, "challenges_user[result_text]", resultDescription);
     const char* names[] = {nullptr, "win", "lose", "tie"};
     if (result >= 1 && result <= 3) add(params, "challenges_user[result]", names[result]);
     return self->postAction("challenges_users/" + challengeToUserId + "/update.xml", params, onSuccess, onFailure, 2,
-                            notice("Submitted Challenge").get());
+                            challengeServiceNotice("Submitted Challenge").get());
 }
 
 // Game data -----------------------------------------------------------------------------------------------
@@ -279,7 +279,7 @@ Ref<GWRequestHandle> GWChallengeService::downloadChallengeData(const std::string
     if (!self || url.empty()) return nullptr;
     GWHttpService* http = self->createHttpService();
     if (!http) return nullptr;
-    auto callers = make<CallerDelegates>(onSuccess, onFailure);
+    auto callers = make<ChallengeServiceCallerDelegates>(onSuccess, onFailure);
     GWPointer<GWHttpServiceObserver> observer(new GWBlobDownloadObserver(
         GWDelegate(self, &GWChallengeService::_onDataDownloaded, callers.get()), onFailure, true));
     Ref<GWHttpRequest> request = http->startRequest(url, "GET", {}, std::nullopt, std::nullopt, nullptr, std::nullopt, observer.get());
@@ -287,7 +287,7 @@ Ref<GWRequestHandle> GWChallengeService::downloadChallengeData(const std::string
 }
 
 void GWChallengeService::_onDataDownloaded(Object* response, Object* delegates) {
-    auto* callers = dynamic_cast<CallerDelegates*>(delegates);
+    auto* callers = dynamic_cast<ChallengeServiceCallerDelegates*>(delegates);
     auto* result = dynamic_cast<GWS3Response*>(response);
     if (!callers) return;
     if (result && result->data()) {
@@ -376,13 +376,13 @@ void GWChallengeDefinitionService::getChallengeDefinitionStatsForLocalUser(uint3
                                                                            const GWDelegate& onSuccess, const GWDelegate& onFailure) {
     GWChallengeDefinitionService* self = sharedInstance();
     if (!self) return;
-    Parameters params = newParameters();
+    Parameters params = challengeServiceNewParameters();
     add(params, "challenge_definition_stats", "true");
     add(params, "per_page", "20");
     addPage(params, page);
     add(params, "client_application_id", clientApplicationId.value_or(runningGame()));
     addIfGiven(params, "compared_user_id", comparedToUserId);
-    self->getAction("challenge_definitions.xml", params, onSuccess, onFailure, 2, notice(kDownloading).get());
+    self->getAction("challenge_definitions.xml", params, onSuccess, onFailure, 2, challengeServiceNotice(kDownloading).get());
 }
 
 GWPointer<GWResourceDataMap> GWChallengeDefinitionStats::getDataMap() const {

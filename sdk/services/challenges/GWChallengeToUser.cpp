@@ -10,12 +10,12 @@
 namespace gw {
 namespace {
 
-GWChallengeToUserDelegate*& theDelegate() {
+GWChallengeToUserDelegate*& challengeToUserDelegate() {
     static GWChallengeToUserDelegate* delegate = nullptr;
     return delegate;
 }
 
-Ref<GWRequestHandle> registered(Ref<GWRequestHandle> handle) {
+Ref<GWRequestHandle> challengeToUserRegistered(Ref<GWRequestHandle> handle) {
     GWRequestHandlesForModule::addHandle(handle.get(), GWChallengeToUser::kModule);
     return handle;
 }
@@ -106,7 +106,7 @@ std::string GWChallengeToUser::getResultAsString() const {
 }
 
 void GWChallengeToUser::setDelegate(GWChallengeToUserDelegate* delegate) {
-    theDelegate() = delegate;
+    challengeToUserDelegate() = delegate;
     if (!delegate) GWRequestHandlesForModule::cancelAllRequestsForModule(kModule);
 }
 
@@ -128,13 +128,13 @@ bool GWChallengeToUser::writeToFile(const std::string& path) const { return GWCh
 Ref<GWRequestHandle> GWChallengeToUser::completeWithResult(int32_t result) {
     if (result == kResultNone) return nullptr;
     mResult = result;
-    return registered(GWChallengeService::submitChallengeResult(resourceId().value_or(""), result, mResultDescription,
+    return challengeToUserRegistered(GWChallengeService::submitChallengeResult(resourceId().value_or(""), result, mResultDescription,
                                                                 GWDelegate(this, &GWChallengeToUser::_completed),
                                                                 GWDelegate(this, &GWChallengeToUser::_completeFailed)));
 }
 
 Ref<GWRequestHandle> GWChallengeToUser::reject() {
-    return registered(GWChallengeService::rejectChallenge(resourceId().value_or(""), GWDelegate(this, &GWChallengeToUser::_rejected),
+    return challengeToUserRegistered(GWChallengeService::rejectChallenge(resourceId().value_or(""), GWDelegate(this, &GWChallengeToUser::_rejected),
                                                           GWDelegate(this, &GWChallengeToUser::_rejectFailed)));
 }
 
@@ -153,16 +153,16 @@ std::string GWChallengeToUser::formattedResultDescription() const {
 }
 
 void GWChallengeToUser::_completed(Object*) {
-    if (auto* d = theDelegate()) d->didCompleteChallenge(this);
+    if (auto* d = challengeToUserDelegate()) d->didCompleteChallenge(this);
 }
 void GWChallengeToUser::_completeFailed(Object*) {
-    if (auto* d = theDelegate()) d->didFailCompleteChallenge(this);
+    if (auto* d = challengeToUserDelegate()) d->didFailCompleteChallenge(this);
 }
 void GWChallengeToUser::_rejected(Object*) {
-    if (auto* d = theDelegate()) d->didRejectChallenge(this);
+    if (auto* d = challengeToUserDelegate()) d->didRejectChallenge(this);
 }
 void GWChallengeToUser::_rejectFailed(Object*) {
-    if (auto* d = theDelegate()) d->didFailRejectChallenge(this);
+    if (auto* d = challengeToUserDelegate()) d->didFailRejectChallenge(this);
 }
 
 }  // namespace gw

@@ -14,12 +14,12 @@
 namespace gw {
 namespace {
 
-GWAnnouncementDelegate*& theDelegate() {
+GWAnnouncementDelegate*& announcementDelegate() {
     static GWAnnouncementDelegate* delegate = nullptr;
     return delegate;
 }
 
-Ref<GWRequestHandle> registered(Ref<GWRequestHandle> handle) {
+Ref<GWRequestHandle> announcementRegistered(Ref<GWRequestHandle> handle) {
     GWRequestHandlesForModule::addHandle(handle.get(), GWAnnouncement::kModule);
     return handle;
 }
@@ -47,22 +47,22 @@ std::vector<Ref<GWAnnouncement>> sectionAnnouncements(const GWPaginatedSeries& s
 }
 
 // Receives the class's downloads.
-struct ModuleTarget : Object, GWCallbackable {
+struct AnnouncementModuleTarget : Object, GWCallbackable {
     void onDownloaded(Object* result, Object* sortType) {
         auto* series = dynamic_cast<GWPaginatedSeries*>(result);
         auto* sort = dynamic_cast<SortType*>(sortType);
-        GWAnnouncementDelegate* d = theDelegate();
+        GWAnnouncementDelegate* d = announcementDelegate();
         if (!series || !d) return;
         uint32_t type = sort ? sort->value : GWAnnouncement::kSortByCreationDate;
         d->didDownloadAnnouncementsAppAnnouncements(sectionAnnouncements(*series, 0, type), sectionAnnouncements(*series, 1, type));
     }
     void onFailed(Object*) {
-        if (auto* d = theDelegate()) d->didFailDownloadAnnouncements();
+        if (auto* d = announcementDelegate()) d->didFailDownloadAnnouncements();
     }
 };
 
-ModuleTarget* moduleTarget() {
-    static Ref<ModuleTarget> target = make<ModuleTarget>();
+AnnouncementModuleTarget* announcementModuleTarget() {
+    static Ref<AnnouncementModuleTarget> target = make<AnnouncementModuleTarget>();
     return target.get();
 }
 
@@ -97,20 +97,20 @@ void GWAnnouncement::setPost(GWResource* post) {
 }
 
 void GWAnnouncement::setDelegate(GWAnnouncementDelegate* delegate) {
-    theDelegate() = delegate;
+    announcementDelegate() = delegate;
     if (!delegate) GWRequestHandlesForModule::cancelAllRequestsForModule(kModule);
 }
 
-GWAnnouncementDelegate* GWAnnouncement::delegate() { return theDelegate(); }
+GWAnnouncementDelegate* GWAnnouncement::delegate() { return announcementDelegate(); }
 
 Ref<GWRequestHandle> GWAnnouncement::downloadAnnouncementsAndSortBy(uint32_t sortType) {
     auto sort = make<SortType>(sortType);
-    return registered(GWAnnouncementService::downloadAnnouncementsOnSuccess(
-        GWDelegate(moduleTarget(), &ModuleTarget::onDownloaded, sort.get()), GWDelegate(moduleTarget(), &ModuleTarget::onFailed)));
+    return announcementRegistered(GWAnnouncementService::downloadAnnouncementsOnSuccess(
+        GWDelegate(announcementModuleTarget(), &AnnouncementModuleTarget::onDownloaded, sort.get()), GWDelegate(announcementModuleTarget(), &AnnouncementModuleTarget::onFailed)));
 }
 
 Ref<GWRequestHandle> GWAnnouncement::getPosts() {
-    return registered(GWForumService::getPostsForThread(resourceId().value_or(""), 1,
+    return announcementRegistered(GWForumService::getPostsForThread(resourceId().value_or(""), 1,
                                                         GWDelegate(this, &GWAnnouncement::_getPostsSuccess),
                                                         GWDelegate(this, &GWAnnouncement::_getPostsFailure)));
 }
@@ -126,11 +126,11 @@ void GWAnnouncement::_getPostsSuccess(Object* result) {
         return;
     }
     posts.erase(posts.begin());  // the announcement itself
-    if (auto* d = theDelegate()) d->didGetPosts(posts, this);
+    if (auto* d = announcementDelegate()) d->didGetPosts(posts, this);
 }
 
 void GWAnnouncement::_getPostsFailure(Object*) {
-    if (auto* d = theDelegate()) d->didFailGetPostsGWAnnouncement(this);
+    if (auto* d = announcementDelegate()) d->didFailGetPostsGWAnnouncement(this);
 }
 
 void GWAnnouncement::markAsRead() {

@@ -12,10 +12,10 @@ namespace gw {
 namespace {
 
 const ClassRegistrar<GWChatMessage> kMessage("GWChatMessage");
-const ClassRegistrar<GWChatRoomDefinition> kDefinition("GWChatRoomDefinition");
+const ClassRegistrar<GWChatRoomDefinition> kChatServicesDefinition("GWChatRoomDefinition");
 const ClassRegistrar<GWChatRoomInstance> kInstance("GWChatRoomInstance");
 
-Ref<GWNotificationData> notice(const char* text) { return GWNotificationData::foreGroundDataWithText(text); }
+Ref<GWNotificationData> chatServicesNotice(const char* text) { return GWNotificationData::foreGroundDataWithText(text); }
 
 }  // namespace
 
@@ -53,7 +53,7 @@ void GWChatRoomDefinitionService::getPage(int32_t, bool includeGlobalRooms, bool
     params->io("include_application_rooms", includeApplicationRooms);
     params->io("include_developer_rooms", includeDeveloperRooms);
     params->io("include_last_visited_room", includeLastVisitedRoom);
-    self->getAction("chat_room_definitions.xml", params, onSuccess, onFailure, 2, notice("Downloaded Chat Rooms").get());
+    self->getAction("chat_room_definitions.xml", params, onSuccess, onFailure, 2, chatServicesNotice("Downloaded Chat Rooms").get());
 }
 
 Ref<GWRequestHandle> GWChatRoomDefinitionService::getIndexOnSuccess(const GWDelegate& onSuccess, const GWDelegate& onFailure) {
@@ -79,7 +79,7 @@ void GWChatRoomInstanceService::getPage(int32_t page, const GWChatRoomDefinition
     Parameters params(new GWHttpNestedQueryStringWriter);
     params->addAsciiParameter("chat_room_definition_id", definition->resourceId().value_or(""));
     params->io("page", page);
-    self->getAction("chat_room_instances.xml", params, onSuccess, onFailure, 2, notice("Downloaded Room Instances").get());
+    self->getAction("chat_room_instances.xml", params, onSuccess, onFailure, 2, chatServicesNotice("Downloaded Room Instances").get());
 }
 
 void GWChatRoomInstanceService::attemptToJoinRoom(GWChatRoomInstance* room, bool rejoining, const GWDelegate& onSuccess,
@@ -92,7 +92,7 @@ void GWChatRoomInstanceService::attemptToJoinRoom(GWChatRoomInstance* room, bool
     params->addAsciiParameter("chat_room_instance_id", room->resourceId().value_or(""));
     auto chained = GWDelegateChained::delegateWith(onSuccess);
     self->getAction("chat_room_instances/join", params, GWDelegate(self, &GWChatRoomInstanceService::_onJoined, chained.get()),
-                    onFailure, 2, notice("Joined Chat Room").get());
+                    onFailure, 2, chatServicesNotice("Joined Chat Room").get());
 }
 
 void GWChatRoomInstanceService::_onJoined(Object* series, Object* callersSuccess) {

@@ -9,14 +9,14 @@ namespace gw {
 
 namespace {
 
-ClassRegistrar<GWAbridgedHighScore> registrar("GWAbridgedHighScore");
+ClassRegistrar<GWAbridgedHighScore> abridgedHighScoreRegistrar("GWAbridgedHighScore");
 
-GWAbridgedHighScoreDelegate*& theDelegate() {
+GWAbridgedHighScoreDelegate*& abridgedHighScoreDelegate() {
     static GWAbridgedHighScoreDelegate* delegate = nullptr;
     return delegate;
 }
 
-std::optional<std::string> nonEmpty(const std::string& text) {
+std::optional<std::string> abridgedHighScoreNonEmpty(const std::string& text) {
     return text.empty() ? std::nullopt : std::optional<std::string>(text);
 }
 
@@ -37,10 +37,10 @@ GWPointer<GWResourceDataMap> GWAbridgedHighScore::getDataMap() const {
     return map;
 }
 
-void GWAbridgedHighScore::setDisplayText(const std::string& text) { mDisplayText = nonEmpty(text); }
-void GWAbridgedHighScore::setUserId(const std::string& id) { mUserId = nonEmpty(id); }
-void GWAbridgedHighScore::setUserName(const std::string& name) { mUserName = nonEmpty(name); }
-void GWAbridgedHighScore::setUserProfilePictureUrl(const std::string& url) { mUserProfilePictureUrl = nonEmpty(url); }
+void GWAbridgedHighScore::setDisplayText(const std::string& text) { mDisplayText = abridgedHighScoreNonEmpty(text); }
+void GWAbridgedHighScore::setUserId(const std::string& id) { mUserId = abridgedHighScoreNonEmpty(id); }
+void GWAbridgedHighScore::setUserName(const std::string& name) { mUserName = abridgedHighScoreNonEmpty(name); }
+void GWAbridgedHighScore::setUserProfilePictureUrl(const std::string& url) { mUserProfilePictureUrl = abridgedHighScoreNonEmpty(url); }
 
 Ref<GWRequestHandle> GWAbridgedHighScore::getProfilePicture() {
     Ref<Picture> cached;
@@ -48,7 +48,7 @@ Ref<GWRequestHandle> GWAbridgedHighScore::getProfilePicture() {
         mUserProfilePictureUrl.value_or(""), kModule, cached, GWDelegate(this, &GWAbridgedHighScore::_getProfilePictureSuccess),
         GWDelegate(this, &GWAbridgedHighScore::_getProfilePictureFailure));
     if (cached) {
-        if (GWAbridgedHighScoreDelegate* d = theDelegate()) d->didGetProfilePicture(cached.get(), this);
+        if (GWAbridgedHighScoreDelegate* d = abridgedHighScoreDelegate()) d->didGetProfilePicture(cached.get(), this);
     } else if (!handle) {
         _getProfilePictureFailure(nullptr);  // no download could start: the delegate is told, not left waiting
     }
@@ -61,19 +61,19 @@ void GWAbridgedHighScore::_getProfilePictureSuccess(Object* data) {
         _getProfilePictureFailure(nullptr);
         return;
     }
-    if (GWAbridgedHighScoreDelegate* d = theDelegate()) d->didGetProfilePicture(picture.get(), this);
+    if (GWAbridgedHighScoreDelegate* d = abridgedHighScoreDelegate()) d->didGetProfilePicture(picture.get(), this);
 }
 
 void GWAbridgedHighScore::_getProfilePictureFailure(Object*) {
     mPictureDownload.failed();
-    if (GWAbridgedHighScoreDelegate* d = theDelegate()) d->didFailGetProfilePictureGWAbridgedHighScore(this);
+    if (GWAbridgedHighScoreDelegate* d = abridgedHighScoreDelegate()) d->didFailGetProfilePictureGWAbridgedHighScore(this);
 }
 
 void GWAbridgedHighScore::setDelegate(GWAbridgedHighScoreDelegate* delegate) {
-    theDelegate() = delegate;
+    abridgedHighScoreDelegate() = delegate;
     if (!delegate) GWRequestHandlesForModule::cancelAllRequestsForModule(kModule);
 }
 
-GWAbridgedHighScoreDelegate* GWAbridgedHighScore::delegate() { return theDelegate(); }
+GWAbridgedHighScoreDelegate* GWAbridgedHighScore::delegate() { return abridgedHighScoreDelegate(); }
 
 }  // namespace gw

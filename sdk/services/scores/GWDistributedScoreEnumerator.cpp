@@ -10,7 +10,7 @@ namespace gw {
 
 namespace {
 
-GWDistributedScoreEnumeratorDelegate*& theDelegate() {
+GWDistributedScoreEnumeratorDelegate*& distributedScoreEnumeratorDelegate() {
     static GWDistributedScoreEnumeratorDelegate* delegate = nullptr;
     return delegate;
 }
@@ -40,9 +40,9 @@ GWDistributedScoreEnumerator::GWDistributedScoreEnumerator(std::string leaderboa
 
 GWDistributedScoreEnumerator::~GWDistributedScoreEnumerator() { setActiveRequest(nullptr); }
 
-void GWDistributedScoreEnumerator::setDelegate(GWDistributedScoreEnumeratorDelegate* delegate) { theDelegate() = delegate; }
+void GWDistributedScoreEnumerator::setDelegate(GWDistributedScoreEnumeratorDelegate* delegate) { distributedScoreEnumeratorDelegate() = delegate; }
 
-GWDistributedScoreEnumeratorDelegate* GWDistributedScoreEnumerator::delegate() { return theDelegate(); }
+GWDistributedScoreEnumeratorDelegate* GWDistributedScoreEnumerator::delegate() { return distributedScoreEnumeratorDelegate(); }
 
 void GWDistributedScoreEnumerator::setActiveRequest(Ref<GWRequestHandle> handle) {
     if (handle.get() == mActiveRequest.get()) return;
@@ -86,7 +86,7 @@ void GWDistributedScoreEnumerator::callSuccessDelegate() {
     const bool ended = page && page->empty();
     // The end of the board is remembered with or without a delegate, so nextPage stops there.
     if (ended) mLastPage = std::min(mLastPage, mCurrentPage);
-    GWDistributedScoreEnumeratorDelegate* d = theDelegate();
+    GWDistributedScoreEnumeratorDelegate* d = distributedScoreEnumeratorDelegate();
     if (!d) return;
     if (ended) {
         d->didReachLastPageGWDistributedScoreEnumerator(this);
@@ -104,7 +104,7 @@ void GWDistributedScoreEnumerator::_downloadFinished(Object* result) {
 
 void GWDistributedScoreEnumerator::_downloadFailed(Object*) {
     setActiveRequest(nullptr);
-    if (GWDistributedScoreEnumeratorDelegate* d = theDelegate()) d->didFailReceiveScoresGWDistributedScoreEnumerator(this);
+    if (GWDistributedScoreEnumeratorDelegate* d = distributedScoreEnumeratorDelegate()) d->didFailReceiveScoresGWDistributedScoreEnumerator(this);
 }
 
 }  // namespace gw

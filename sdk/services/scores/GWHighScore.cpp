@@ -13,11 +13,11 @@
 namespace gw {
 
 namespace {
-ClassRegistrar<GWHighScore> registrar("GWHighScore");
+ClassRegistrar<GWHighScore> highScoreRegistrar("GWHighScore");
 
-GWNullableString nonEmpty(const std::string& text) { return text.empty() ? GWNullableString() : GWNullableString(text); }
+GWNullableString highScoreNonEmpty(const std::string& text) { return text.empty() ? GWNullableString() : GWNullableString(text); }
 
-GWHighScoreDelegate*& theDelegate() {
+GWHighScoreDelegate*& highScoreDelegate() {
     static GWHighScoreDelegate* delegate = nullptr;
     return delegate;
 }
@@ -27,10 +27,10 @@ GWHighScoreDelegate*& theDelegate() {
 class GWHighScoreFields {
 public:
     using Value = GWResourceDataMap::FieldValue;
-    static void toHighRankText(GWResource& r, const Value& v) { static_cast<GWHighScore&>(r).mToHighRankText = nonEmpty(v.text); }
-    static void blobUrl(GWResource& r, const Value& v) { static_cast<GWHighScore&>(r).mBlobUrl = nonEmpty(v.text); }
-    static void displayText(GWResource& r, const Value& v) { static_cast<GWHighScore&>(r).mDisplayText = nonEmpty(v.text); }
-    static void customData(GWResource& r, const Value& v) { static_cast<GWHighScore&>(r).mCustomData = nonEmpty(v.text); }
+    static void toHighRankText(GWResource& r, const Value& v) { static_cast<GWHighScore&>(r).mToHighRankText = highScoreNonEmpty(v.text); }
+    static void blobUrl(GWResource& r, const Value& v) { static_cast<GWHighScore&>(r).mBlobUrl = highScoreNonEmpty(v.text); }
+    static void displayText(GWResource& r, const Value& v) { static_cast<GWHighScore&>(r).mDisplayText = highScoreNonEmpty(v.text); }
+    static void customData(GWResource& r, const Value& v) { static_cast<GWHighScore&>(r).mCustomData = highScoreNonEmpty(v.text); }
     static void position(GWResource& r, const Value& v, double GWHighScore::*field) {
         if (auto number = GWResourceFieldCodec<double>::fromText(v.text)) static_cast<GWHighScore&>(r).*field = *number;
     }
@@ -73,11 +73,11 @@ void GWHighScore::setBlobUploadParameters(GWS3UploadParameters* parameters) {
 }
 
 void GWHighScore::setDelegate(GWHighScoreDelegate* delegate) {
-    theDelegate() = delegate;
+    highScoreDelegate() = delegate;
     if (!delegate) GWRequestHandlesForModule::cancelAllRequestsForModule(kModule);
 }
 
-GWHighScoreDelegate* GWHighScore::delegate() { return theDelegate(); }
+GWHighScoreDelegate* GWHighScore::delegate() { return highScoreDelegate(); }
 
 std::vector<Ref<GWHighScore>> GWHighScore::allHighScoresForCurrentUser() {
     std::vector<Ref<GWHighScore>> scores;
@@ -101,19 +101,19 @@ Ref<GWRequestHandle> GWHighScore::downloadBlob() {
 }
 
 void GWHighScore::_submitToSuccess(Object*) {
-    if (GWHighScoreDelegate* d = theDelegate()) d->didSubmit(this);
+    if (GWHighScoreDelegate* d = highScoreDelegate()) d->didSubmit(this);
 }
 
 void GWHighScore::_submitToFailure(Object*) {
-    if (GWHighScoreDelegate* d = theDelegate()) d->didFailSubmit(this);
+    if (GWHighScoreDelegate* d = highScoreDelegate()) d->didFailSubmit(this);
 }
 
 void GWHighScore::_downloadBlobSuccess(Object*) {
-    if (GWHighScoreDelegate* d = theDelegate()) d->didDownloadBlob(this);
+    if (GWHighScoreDelegate* d = highScoreDelegate()) d->didDownloadBlob(this);
 }
 
 void GWHighScore::_downloadBlobFailure(Object*) {
-    if (GWHighScoreDelegate* d = theDelegate()) d->didFailDownloadBlob(this);
+    if (GWHighScoreDelegate* d = highScoreDelegate()) d->didFailDownloadBlob(this);
 }
 
 Ref<GWHighScore> GWHighScore::initWithLocalSQL(const GWSqlQuery& row, GWUser* user, int rank) {

@@ -21,7 +21,7 @@ GWSqlQuery sDeleteScoresQuery;
 GWSqlQuery sGetHighScoresQuery;
 GWSqlQuery sPendingHighScoresQuery;
 GWSqlQuery sMakeOnlyOneSynchQuery;
-GWSqlQuery sChangeNullUserQuery;
+GWSqlQuery sHighScoreServicePrivateChangeNullUserQuery;
 GWSqlQuery sNullUserLeaderboardsQuery;
 GWSqlQuery sAddUploadQuery;
 GWSqlQuery sRemoveUploadQuery;
@@ -38,11 +38,11 @@ GWSqlQuery sDropSettledPostKeysQuery;
 constexpr int kMaxAggregateDepth = 8;
 int sAggregateDepth = 0;
 
-constexpr const char* kCreateTable =
+constexpr const char* kHighScoreServicePrivateCreateTable =
     "CREATE TABLE IF NOT EXISTS high_scores(user_id INTEGER NOT NULL,leaderboard_id INTEGER NOT NULL,"
     "score INTEGER DEFAULT 0,display_text TEXT DEFAULT NULL,custom_data TEXT DEFAULT NULL,"
     "server_sync_at INTEGER DEFAULT NULL,blob BLOB DEFAULT NULL,UNIQUE(leaderboard_id, user_id, score))";
-constexpr const char* kCreateIndex =
+constexpr const char* kHighScoreServicePrivateCreateIndex =
     "CREATE INDEX IF NOT EXISTS high_scores_index ON high_scores (user_id, leaderboard_id)";
 constexpr const char* kCreateUploads =
     "CREATE TABLE IF NOT EXISTS high_score_uploads(high_score_id INTEGER PRIMARY KEY,user_id INTEGER NOT NULL,"
@@ -149,8 +149,8 @@ void GWHighScoreServicePrivate::setupOfflineSupport(bool recreate) {
         if (version == 1) runIgnoringFailure("ALTER TABLE high_scores ADD COLUMN custom_data TEXT DEFAULT NULL");
         runIgnoringFailure("ALTER TABLE high_scores ADD COLUMN blob BLOB DEFAULT NULL");
     } else {
-        runIgnoringFailure(kCreateTable);
-        runIgnoringFailure(kCreateIndex);
+        runIgnoringFailure(kHighScoreServicePrivateCreateTable);
+        runIgnoringFailure(kHighScoreServicePrivateCreateIndex);
     }
     GWOfflineService::setTableVersion("high_scores", kTableVersion);
     runIgnoringFailure(kCreateUploads);
@@ -166,7 +166,7 @@ void GWHighScoreServicePrivate::setupOfflineSupport(bool recreate) {
     sMakeOnlyOneSynchQuery.reset(db,
         "UPDATE high_scores SET server_sync_at = :server_sync_at WHERE user_id = :user_id AND "
         "leaderboard_id = :leaderboard_id AND score != :score AND server_sync_at IS NULL");
-    sChangeNullUserQuery.reset(db, "UPDATE high_scores SET user_id = :user_id WHERE user_id IS NULL or user_id = 0");
+    sHighScoreServicePrivateChangeNullUserQuery.reset(db, "UPDATE high_scores SET user_id = :user_id WHERE user_id IS NULL or user_id = 0");
     sNullUserLeaderboardsQuery.reset(db,
         "SELECT DISTINCT(leaderboard_id) FROM high_scores WHERE user_id IS NULL or user_id = 0");
     sAddUploadQuery.reset(db,
@@ -195,7 +195,7 @@ void GWHighScoreServicePrivate::setupOfflineSupport(bool recreate) {
 
 void GWHighScoreServicePrivate::teardownOfflineSupport() {
     for (GWSqlQuery* query : {&sSetHighScoreQuery, &sScoreToKeepQuery, &sDeleteScoresQuery, &sGetHighScoresQuery,
-                              &sPendingHighScoresQuery, &sMakeOnlyOneSynchQuery, &sChangeNullUserQuery,
+                              &sPendingHighScoresQuery, &sMakeOnlyOneSynchQuery, &sHighScoreServicePrivateChangeNullUserQuery,
                               &sNullUserLeaderboardsQuery, &sAddUploadQuery, &sRemoveUploadQuery, &sPendingUploadsQuery,
                               &sStoredBlobQuery, &sRowSyncQuery, &sPostKeyQuery, &sAddPostKeyQuery, &sDropPostKeyQuery,
                               &sDropSettledPostKeysQuery})
@@ -380,9 +380,9 @@ std::vector<std::string> GWHighScoreServicePrivate::claimNullUserScores(const st
     while (sNullUserLeaderboardsQuery.execute())
         boards.push_back(std::to_string(sNullUserLeaderboardsQuery.getInt64("leaderboard_id")));
     sNullUserLeaderboardsQuery.resetQuery();
-    sChangeNullUserQuery.bind("user_id", userId);
-    sChangeNullUserQuery.execute();
-    sChangeNullUserQuery.resetQuery();
+    sHighScoreServicePrivateChangeNullUserQuery.bind("user_id", userId);
+    sHighScoreServicePrivateChangeNullUserQuery.execute();
+    sHighScoreServicePrivateChangeNullUserQuery.resetQuery();
     return boards;
 }
 

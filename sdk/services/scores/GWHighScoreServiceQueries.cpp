@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* kDownloadedHighScores = "Downloaded High Scores";
 
-GWService::Parameters newParameters() { return GWService::Parameters(new GWHttpNestedQueryStringWriter); }
+GWService::Parameters highScoreServiceQueriesNewParameters() { return GWService::Parameters(new GWHttpNestedQueryStringWriter); }
 
 void addInteger(GWService::Parameters& params, const char* name, int value) { params->io(name, value); }
 
@@ -32,7 +32,7 @@ Ref<GWRequestHandle> GWHighScoreService::getPage(int page, int pageSize, const s
                                                  const GWDelegate& onFailure) {
     GWHighScoreService* service = sharedInstance();
     if (!service) return nullptr;
-    Parameters params = newParameters();
+    Parameters params = highScoreServiceQueriesNewParameters();
     params->io("leaderboard_id", std::string_view(leaderboardId));
     addInteger(params, "page", page);
     addInteger(params, "page_size", pageSize);
@@ -78,7 +78,7 @@ Ref<GWRequestHandle> GWHighScoreService::getPageWithLoggedInUserWithPageSize(int
                                                                              const GWDelegate& onFailure) {
     GWHighScoreService* service = sharedInstance();
     if (!service) return nullptr;
-    Parameters params = newParameters();
+    Parameters params = highScoreServiceQueriesNewParameters();
     params->io("leaderboard_id", std::string_view(leaderboardId));
     params->io("near_user_id", std::string_view("me"));
     addInteger(params, "page_size", pageSize);
@@ -104,7 +104,7 @@ Ref<GWRequestHandle> GWHighScoreService::getAllHighScoresForLoggedInUser(const G
                                                                          const std::string& message) {
     GWHighScoreService* service = sharedInstance();
     if (!service) return nullptr;
-    Parameters params = newParameters();
+    Parameters params = highScoreServiceQueriesNewParameters();
     bool yes = true;
     params->io("across_leaderboards", yes);
     params->io("user_id", std::string_view("me"));
@@ -132,7 +132,7 @@ Ref<GWRequestHandle> GWHighScoreService::getHighScoresFromLocation(const std::op
                                                                    const GWDelegate& onFailure) {
     GWHighScoreService* service = sharedInstance();
     if (!service) return nullptr;
-    Parameters params = newParameters();
+    Parameters params = highScoreServiceQueriesNewParameters();
     bool yes = true;
     params->io("geolocation", yes);
     addInteger(params, "page", pageIndex);

@@ -18,9 +18,9 @@ namespace gw {
 
 namespace {
 
-ClassRegistrar<GWLeaderboard> registrar("GWLeaderboard");
+ClassRegistrar<GWLeaderboard> leaderboardRegistrar("GWLeaderboard");
 
-GWLeaderboardDelegate*& theDelegate() {
+GWLeaderboardDelegate*& leaderboardDelegate() {
     static GWLeaderboardDelegate* delegate = nullptr;
     return delegate;
 }
@@ -130,11 +130,11 @@ void GWLeaderboard::_downloadedHighScores(Object* series) {
     std::vector<Ref<GWHighScore>> scores;
     for (const Ref<Object>& object : scoreReplyObjects(series))
         if (auto* score = dynamic_cast<GWHighScore*>(object.get())) scores.emplace_back(score);
-    if (GWLeaderboardDelegate* d = theDelegate()) d->didDownloadHighScores(scores, this);
+    if (GWLeaderboardDelegate* d = leaderboardDelegate()) d->didDownloadHighScores(scores, this);
 }
 
 void GWLeaderboard::_failedDownloadingHighScores(Object*) {
-    if (GWLeaderboardDelegate* d = theDelegate()) d->didFailDownloadHighScoresGWLeaderboard(this);
+    if (GWLeaderboardDelegate* d = leaderboardDelegate()) d->didFailDownloadHighScoresGWLeaderboard(this);
 }
 
 Ref<GWLeaderboard> GWLeaderboard::leaderboard(const std::string& leaderboardId) {
@@ -144,10 +144,10 @@ Ref<GWLeaderboard> GWLeaderboard::leaderboard(const std::string& leaderboardId) 
 std::vector<Ref<GWLeaderboard>> GWLeaderboard::leaderboards() { return GWLeaderboardService::getLeaderboardsLocal(); }
 
 void GWLeaderboard::setDelegate(GWLeaderboardDelegate* delegate) {
-    theDelegate() = delegate;
+    leaderboardDelegate() = delegate;
     if (!delegate) GWRequestHandlesForModule::cancelAllRequestsForModule(kModule);
 }
 
-GWLeaderboardDelegate* GWLeaderboard::delegate() { return theDelegate(); }
+GWLeaderboardDelegate* GWLeaderboard::delegate() { return leaderboardDelegate(); }
 
 }  // namespace gw

@@ -31,13 +31,13 @@ constexpr const char* kCreateAggregations =
 constexpr const char* kIndexAggregations =
     "CREATE UNIQUE INDEX IF NOT EXISTS leaderboard_aggregations_index ON leaderboard_aggregations "
     "(aggregate_leaderboard_id,leaderboard_pushing_changes_id)";
-constexpr const char* kLastSynch =
+constexpr const char* kLeaderboardServiceLastSynch =
     "SELECT datetime(MAX(server_sync_at), 'unixepoch') last_sync_date, MAX(server_sync_at) last_sync_unix FROM "
     "(SELECT MIN(server_sync_at) AS server_sync_at FROM (SELECT MAX(server_sync_at) AS server_sync_at FROM (SELECT "
     "MAX(server_sync_at) AS server_sync_at FROM high_scores WHERE user_id = :user_id AND server_sync_at IS NOT NULL "
     "UNION SELECT 0 AS server_sync_at) X UNION SELECT MAX(server_sync_at) AS server_sync_at FROM leaderboards WHERE "
     "server_sync_at IS NOT NULL) Y ) Z";
-constexpr const char* kServerSynch =
+constexpr const char* kLeaderboardServiceServerSynch =
     "REPLACE INTO leaderboards(id, name, descending_sort_order, active, is_aggregate, visible, "
     "allow_posting_lower_scores, start_version, end_version, server_sync_at) VALUES (:id, :name, "
     ":descending_sort_order, :active, :is_aggregate, :visible, :allow_posting_lower_scores, :start_version, "
@@ -53,15 +53,15 @@ constexpr const char* kServerSynchAgg =
     "REPLACE INTO leaderboard_aggregations (aggregate_leaderboard_id, leaderboard_pushing_changes_id, "
     "server_sync_at) VALUES (:aggregate_leaderboard_id, :leaderboard_pushing_changes_id, :server_sync_at)";
 
-GWSqlQuery sLastSynchQuery;
-GWSqlQuery sServerSynchQuery;
+GWSqlQuery sLeaderboardServiceLastSynchQuery;
+GWSqlQuery sLeaderboardServiceServerSynchQuery;
 GWSqlQuery sGetActiveLeaderboardsQuery;
 GWSqlQuery sGetLeaderboardQuery;
 GWSqlQuery sGetAggregateLeaderboardsQuery;
 GWSqlQuery sServerSynchAggQuery;
 
 // Runs a statement without rows and rewinds it.
-void runStatement(GWSqlQuery& query) {
+void leaderboardServiceRunStatement(GWSqlQuery& query) {
     query.execute();
     query.resetQuery();
 }
@@ -69,7 +69,7 @@ void runStatement(GWSqlQuery& query) {
 }  // namespace
 
 GWLeaderboardService::~GWLeaderboardService() {
-    for (GWSqlQuery* query : {&sLastSynchQuery, &sServerSynchQuery, &sGetActiveLeaderboardsQuery, &sGetLeaderboardQuery,
+    for (GWSqlQuery* query : {&sLeaderboardServiceLastSynchQuery, &sLeaderboardServiceServerSynchQuery, &sGetActiveLeaderboardsQuery, &sGetLeaderboardQuery,
                               &sGetAggregateLeaderboardsQuery, &sServerSynchAggQuery})
         query->destroyQueryNow();
 }
@@ -92,8 +92,8 @@ void GWLeaderboardService::setupOfflineSupport(bool recreate) {
     runOfflineStatement(kIndexAggregations);
     GWOfflineService::setTableVersion("leaderboard_aggregations", kTableVersion);
     sqlite3* db = GWOfflineService::database();
-    sLastSynchQuery.reset(db, kLastSynch);
-    sServerSynchQuery.reset(db, kServerSynch);
+    sLeaderboardServiceLastSynchQuery.reset(db, kLeaderboardServiceLastSynch);
+    sLeaderboardServiceServerSynchQuery.reset(db, kLeaderboardServiceServerSynch);
     sGetActiveLeaderboardsQuery.reset(db, kGetActive);
     sGetLeaderboardQuery.reset(db, kGetLeaderboard);
     sGetAggregateLeaderboardsQuery.reset(db, kGetAggregates);
@@ -112,22 +112,22 @@ void GWLeaderboardService::synchLeaderboardsList(const std::vector<Ref<Object>>&
         sServerSynchAggQuery.bind("aggregate_leaderboard_id", link->aggregateLeaderboardId());
         sServerSynchAggQuery.bind("leaderboard_pushing_changes_id", link->leaderboardPushingChangesId());
         sServerSynchAggQuery.bind("server_sync_at", syncAt);
-        runStatement(sServerSynchAggQuery);
+        leaderboardServiceRunStatement(sServerSynchAggQuery);
     }
     for (const Ref<Object>& object : leaderboards) {
         auto* board = dynamic_cast<GWLeaderboard_Sync*>(object.get());
         if (!board || !board->resourceId()) continue;
-        sServerSynchQuery.bind("id", *board->resourceId());
-        sServerSynchQuery.bind("name", board->name());
-        sServerSynchQuery.bind("descending_sort_order", board->descendingSortOrder() ? 1 : 0);
-        sServerSynchQuery.bind("active", board->active() ? 1 : 0);
-        sServerSynchQuery.bind("is_aggregate", board->isAggregate() ? 1 : 0);
-        sServerSynchQuery.bind("visible", board->visible() ? 1 : 0);
-        sServerSynchQuery.bind("allow_posting_lower_scores", board->allowPostingLowerScores() ? 1 : 0);
-        sServerSynchQuery.bind("start_version", board->startVersion());
-        sServerSynchQuery.bind("end_version", board->endVersion());
-        sServerSynchQuery.bind("server_sync_at", syncAt);
-        runStatement(sServerSynchQuery);
+        sLeaderboardServiceServerSynchQuery.bind("id", *board->resourceId());
+        sLeaderboardServiceServerSynchQuery.bind("name", board->name());
+        sLeaderboardServiceServerSynchQuery.bind("descending_sort_order", board->descendingSortOrder() ? 1 : 0);
+        sLeaderboardServiceServerSynchQuery.bind("active", board->active() ? 1 : 0);
+        sLeaderboardServiceServerSynchQuery.bind("is_aggregate", board->isAggregate() ? 1 : 0);
+        sLeaderboardServiceServerSynchQuery.bind("visible", board->visible() ? 1 : 0);
+        sLeaderboardServiceServerSynchQuery.bind("allow_posting_lower_scores", board->allowPostingLowerScores() ? 1 : 0);
+        sLeaderboardServiceServerSynchQuery.bind("start_version", board->startVersion());
+        sLeaderboardServiceServerSynchQuery.bind("end_version", board->endVersion());
+        sLeaderboardServiceServerSynchQuery.bind("server_sync_at", syncAt);
+        leaderboardServiceRunStatement(sLeaderboardServiceServerSynchQuery);
         if (setSynchTime && board->score() > 0) {
             auto nonEmpty = [](const std::string& text) -> GWNullableString {
                 return text.empty() ? GWNullableString() : GWNullableString(text);
@@ -143,15 +143,15 @@ void GWLeaderboardService::synchLeaderboardsList(const std::vector<Ref<Object>>&
 }
 
 long long GWLeaderboardService::getLastSyncDateUnixForUserId(const std::string& userId) {
-    sLastSynchQuery.bind("user_id", userId);
-    long long unix = sLastSynchQuery.execute() ? sLastSynchQuery.getInt64("last_sync_unix") : 0;
-    sLastSynchQuery.resetQuery();
+    sLeaderboardServiceLastSynchQuery.bind("user_id", userId);
+    long long unix = sLeaderboardServiceLastSynchQuery.execute() ? sLeaderboardServiceLastSynchQuery.getInt64("last_sync_unix") : 0;
+    sLeaderboardServiceLastSynchQuery.resetQuery();
     return unix;
 }
 
 std::string GWLeaderboardService::getLastSyncDateForUserId(const std::string& userId) {
-    sLastSynchQuery.bind("user_id", userId);
-    return firstRowText(sLastSynchQuery, "last_sync_date");
+    sLeaderboardServiceLastSynchQuery.bind("user_id", userId);
+    return firstRowText(sLeaderboardServiceLastSynchQuery, "last_sync_date");
 }
 
 Ref<GWLeaderboard_Sync> GWLeaderboardService::getLeaderboardDetails(const std::string& leaderboardId) {

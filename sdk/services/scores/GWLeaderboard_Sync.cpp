@@ -13,7 +13,7 @@ namespace {
 ClassRegistrar<GWLeaderboard_Sync> syncRegistrar("GWLeaderboard_Sync");
 ClassRegistrar<GWLeaderboardAggregation> aggregationRegistrar("GWLeaderboardAggregation");
 
-std::string textOf(const GWSqlQuery& row, const char* column) {
+std::string leaderboardSyncTextOf(const GWSqlQuery& row, const char* column) {
     const char* text = row.getText(column);
     return text ? text : "";
 }
@@ -37,14 +37,14 @@ std::optional<long long> GWLeaderboard_Sync::parseReachedAt(const std::string& t
 
 Ref<GWLeaderboard_Sync> GWLeaderboard_Sync::initWithLocalSQL(const GWSqlQuery& row) {
     Ref<GWLeaderboard_Sync> board = make<GWLeaderboard_Sync>();
-    board->setResourceId(textOf(row, "id"));
-    board->setName(textOf(row, "name"));
+    board->setResourceId(leaderboardSyncTextOf(row, "id"));
+    board->setName(leaderboardSyncTextOf(row, "name"));
     board->setActive(row.getBool("active"));
     board->setAllowPostingLowerScores(row.getBool("allow_posting_lower_scores"));
     board->setDescendingSortOrder(row.getBool("descending_sort_order"));
     board->setIsAggregate(row.getBool("is_aggregate"));
-    board->setEndVersion(textOf(row, "end_version"));
-    board->setStartVersion(textOf(row, "start_version"));
+    board->setEndVersion(leaderboardSyncTextOf(row, "end_version"));
+    board->setStartVersion(leaderboardSyncTextOf(row, "start_version"));
     board->setVisible(row.getBool("visible"));
     return board;
 }

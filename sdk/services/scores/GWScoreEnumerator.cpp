@@ -12,7 +12,7 @@ namespace gw {
 
 namespace {
 
-GWScoreEnumeratorDelegate*& theDelegate() {
+GWScoreEnumeratorDelegate*& scoreEnumeratorDelegate() {
     static GWScoreEnumeratorDelegate* delegate = nullptr;
     return delegate;
 }
@@ -36,9 +36,9 @@ GWScoreEnumerator::GWScoreEnumerator(std::string leaderboardId, int32_t pageSize
 
 GWScoreEnumerator::~GWScoreEnumerator() { setActiveRequest(nullptr); }
 
-void GWScoreEnumerator::setDelegate(GWScoreEnumeratorDelegate* delegate) { theDelegate() = delegate; }
+void GWScoreEnumerator::setDelegate(GWScoreEnumeratorDelegate* delegate) { scoreEnumeratorDelegate() = delegate; }
 
-GWScoreEnumeratorDelegate* GWScoreEnumerator::delegate() { return theDelegate(); }
+GWScoreEnumeratorDelegate* GWScoreEnumerator::delegate() { return scoreEnumeratorDelegate(); }
 
 void GWScoreEnumerator::setActiveRequest(Ref<GWRequestHandle> handle) {
     if (handle.get() == mActiveRequest.get()) return;
@@ -108,12 +108,12 @@ void GWScoreEnumerator::_downloadFinished(Object* series) {
     mScores = std::move(objects);
     mHasScores = true;
     setActiveRequest(nullptr);
-    if (GWScoreEnumeratorDelegate* d = theDelegate()) d->didReceiveScoresGWScoreEnumerator(this);
+    if (GWScoreEnumeratorDelegate* d = scoreEnumeratorDelegate()) d->didReceiveScoresGWScoreEnumerator(this);
 }
 
 void GWScoreEnumerator::_downloadFailed(Object*) {
     setActiveRequest(nullptr);
-    if (GWScoreEnumeratorDelegate* d = theDelegate()) d->didFailReceiveScoresGWScoreEnumerator(this);
+    if (GWScoreEnumeratorDelegate* d = scoreEnumeratorDelegate()) d->didFailReceiveScoresGWScoreEnumerator(this);
 }
 
 }  // namespace gw

@@ -12,7 +12,7 @@
 namespace gw {
 namespace {
 
-GWCurrentUserDelegate*& theDelegate() {
+GWCurrentUserDelegate*& currentUserDelegate() {
     static GWCurrentUserDelegate* delegate = nullptr;
     return delegate;
 }
@@ -32,40 +32,40 @@ bool holdsSocialNetwork(Object* result) {
 }
 
 // Receives the class operations' replies.
-struct ModuleTarget : Object, GWCallbackable {
+struct CurrentUserModuleTarget : Object, GWCallbackable {
     void unfriendDone() {
-        if (auto* d = theDelegate()) d->didUnfriend();
+        if (auto* d = currentUserDelegate()) d->didUnfriend();
     }
     void unfriendFailed() {
-        if (auto* d = theDelegate()) d->didFailUnfriend();
+        if (auto* d = currentUserDelegate()) d->didFailUnfriend();
     }
     void followDone() {
-        if (auto* d = theDelegate()) d->didSendFriendRequest();
+        if (auto* d = currentUserDelegate()) d->didSendFriendRequest();
     }
     void followFailed() {
-        if (auto* d = theDelegate()) d->didFailSendFriendRequest();
+        if (auto* d = currentUserDelegate()) d->didFailSendFriendRequest();
     }
     void favoriteDone() {
-        if (auto* d = theDelegate()) d->didFavoriteCurrentGame();
+        if (auto* d = currentUserDelegate()) d->didFavoriteCurrentGame();
     }
     void favoriteFailed() {
-        if (auto* d = theDelegate()) d->didFailFavoriteCurrentGame();
+        if (auto* d = currentUserDelegate()) d->didFailFavoriteCurrentGame();
     }
     void checkDone(Object* result) {
-        if (auto* d = theDelegate()) d->didCheckConnectedToSocialNetwork(holdsSocialNetwork(result));
+        if (auto* d = currentUserDelegate()) d->didCheckConnectedToSocialNetwork(holdsSocialNetwork(result));
     }
     void checkFailed() {
-        if (auto* d = theDelegate()) d->didFailCheckConnectedToSocialNetwork();
+        if (auto* d = currentUserDelegate()) d->didFailCheckConnectedToSocialNetwork();
     }
     bool canReceiveCallbacksNow() const override { return true; }
 };
 
-ModuleTarget* target() {
-    static Ref<ModuleTarget> shared = make<ModuleTarget>();
+CurrentUserModuleTarget* currentUserTarget() {
+    static Ref<CurrentUserModuleTarget> shared = make<CurrentUserModuleTarget>();
     return shared.get();
 }
 
-Ref<GWRequestHandle> registered(Ref<GWRequestHandle> handle) {
+Ref<GWRequestHandle> currentUserRegistered(Ref<GWRequestHandle> handle) {
     GWRequestHandlesForModule::addHandle(handle.get(), GWCurrentUser::kModule);
     return handle;
 }
@@ -86,31 +86,31 @@ bool GWCurrentUser::allowsAutoSocialNotifications() { return GWServicesHost::cur
 bool GWCurrentUser::hasFriends() { return GWServicesHost::current().lastLoggedInUserHadFriendsOnBootup(); }
 
 void GWCurrentUser::setDelegate(GWCurrentUserDelegate* delegate) {
-    theDelegate() = delegate;
+    currentUserDelegate() = delegate;
     if (!delegate) GWRequestHandlesForModule::cancelAllRequestsForModule(kModule);
 }
 
-GWCurrentUserDelegate* GWCurrentUser::delegate() { return theDelegate(); }
+GWCurrentUserDelegate* GWCurrentUser::delegate() { return currentUserDelegate(); }
 
 Ref<GWRequestHandle> GWCurrentUser::unfriend(const GWUser& user) {
-    return registered(GWFriendsService::makeLocalUserStopFollowing(user.userId(), GWDelegate(target(), &ModuleTarget::unfriendDone),
-                                                                   GWDelegate(target(), &ModuleTarget::unfriendFailed)));
+    return currentUserRegistered(GWFriendsService::makeLocalUserStopFollowing(user.userId(), GWDelegate(currentUserTarget(), &CurrentUserModuleTarget::unfriendDone),
+                                                                   GWDelegate(currentUserTarget(), &CurrentUserModuleTarget::unfriendFailed)));
 }
 
 Ref<GWRequestHandle> GWCurrentUser::sendFriendRequest(const GWUser& user) {
-    return registered(GWFriendsService::makeLocalUserFollow(user.userId(), GWDelegate(target(), &ModuleTarget::followDone),
-                                                            GWDelegate(target(), &ModuleTarget::followFailed)));
+    return currentUserRegistered(GWFriendsService::makeLocalUserFollow(user.userId(), GWDelegate(currentUserTarget(), &CurrentUserModuleTarget::followDone),
+                                                            GWDelegate(currentUserTarget(), &CurrentUserModuleTarget::followFailed)));
 }
 
 Ref<GWRequestHandle> GWCurrentUser::favoriteCurrentGame(const std::optional<std::string>& reviewText) {
-    return registered(GWClientApplicationService::makeGameFavorite(
-        GWServicesHost::current().clientApplicationId(), reviewText, GWDelegate(target(), &ModuleTarget::favoriteDone),
-        GWDelegate(target(), &ModuleTarget::favoriteFailed)));
+    return currentUserRegistered(GWClientApplicationService::makeGameFavorite(
+        GWServicesHost::current().clientApplicationId(), reviewText, GWDelegate(currentUserTarget(), &CurrentUserModuleTarget::favoriteDone),
+        GWDelegate(currentUserTarget(), &CurrentUserModuleTarget::favoriteFailed)));
 }
 
 Ref<GWRequestHandle> GWCurrentUser::checkConnectedToSocialNetwork() {
-    return registered(GWUsersCredentialService::getIndexOnSuccess(GWDelegate(target(), &ModuleTarget::checkDone),
-                                                                  GWDelegate(target(), &ModuleTarget::checkFailed), true));
+    return currentUserRegistered(GWUsersCredentialService::getIndexOnSuccess(GWDelegate(currentUserTarget(), &CurrentUserModuleTarget::checkDone),
+                                                                  GWDelegate(currentUserTarget(), &CurrentUserModuleTarget::checkFailed), true));
 }
 
 }  // namespace gw

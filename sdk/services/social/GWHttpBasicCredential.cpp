@@ -5,10 +5,10 @@
 namespace gw {
 namespace {
 
-constexpr const char* kArchiveClass = "GWHttpBasicCredential";
+constexpr const char* kHttpBasicCredentialArchiveClass = "GWHttpBasicCredential";
 
 template <bool (GWHttpBasicCredential::*Get)() const>
-GWResourceDataMap::FieldValue flagField(const GWResource& resource) {
+GWResourceDataMap::FieldValue httpBasicCredentialFlagField(const GWResource& resource) {
     GWResourceDataMap::FieldValue value;
     value.text = (static_cast<const GWHttpBasicCredential&>(resource).*Get)() ? "1" : "0";
     return value;
@@ -24,8 +24,8 @@ GWPointer<GWResourceDataMap> GWHttpBasicCredential::getDataMap() const {
         m->addField("email", &C::setEmail, &C::email);
         m->addField("crypted_password", &C::setCryptedPassword, &C::cryptedPassword);
         m->addField("salt", &C::setSalt, &C::salt);
-        m->addFieldWrittenAs("remember_token", &C::setRememberToken, flagField<&C::rememberToken>);
-        m->addFieldWrittenAs("verified", &C::setVerified, flagField<&C::verified>);
+        m->addFieldWrittenAs("remember_token", &C::setRememberToken, httpBasicCredentialFlagField<&C::rememberToken>);
+        m->addFieldWrittenAs("verified", &C::setVerified, httpBasicCredentialFlagField<&C::verified>);
         m->addField("remember_token_expires_at", &C::setRememberTokenExpiresAt, &C::rememberTokenExpiresAt);
         m->addField("created_at", &C::setCreatedAt, &C::createdAt);
         m->addField("updated_at", &C::setUpdatedAt, &C::updatedAt);
@@ -36,7 +36,7 @@ GWPointer<GWResourceDataMap> GWHttpBasicCredential::getDataMap() const {
 }
 
 Value GWHttpBasicCredential::archive() const {
-    return Value::dict({{"class", kArchiveClass},
+    return Value::dict({{"class", kHttpBasicCredentialArchiveClass},
                         {"resource_id", resourceId().value_or("")},
                         {"user_id", mUserId},
                         {"email", mEmail},
@@ -51,7 +51,7 @@ Value GWHttpBasicCredential::archive() const {
 }
 
 Ref<GWHttpBasicCredential> GWHttpBasicCredential::unarchive(const Value& archive) {
-    if (!archive.isDictionary() || archive["class"].asString() != kArchiveClass) return {};
+    if (!archive.isDictionary() || archive["class"].asString() != kHttpBasicCredentialArchiveClass) return {};
     Ref<GWHttpBasicCredential> credential = make<GWHttpBasicCredential>();
     const std::string id = archive["resource_id"].asString();
     if (!id.empty()) credential->setResourceId(id);

@@ -9,7 +9,7 @@
 namespace gw {
 namespace {
 
-GWInviteDelegate*& theDelegate() {
+GWInviteDelegate*& inviteDelegate() {
     static GWInviteDelegate* delegate = nullptr;
     return delegate;
 }
@@ -38,11 +38,11 @@ GWPointer<GWResourceDataMap> GWInvite::getDataMap() const {
 }
 
 void GWInvite::setDelegate(GWInviteDelegate* delegate) {
-    theDelegate() = delegate;
+    inviteDelegate() = delegate;
     if (!delegate) GWRequestHandlesForModule::cancelAllRequestsForModule(kModule);
 }
 
-GWInviteDelegate* GWInvite::delegate() { return theDelegate(); }
+GWInviteDelegate* GWInvite::delegate() { return inviteDelegate(); }
 
 Ref<GWRequestHandle> GWInvite::sendInviteToUsers(const std::vector<Ref<Object>>& receivers) {
     if (!mInviteDefinition) return {};
@@ -58,11 +58,11 @@ void GWInvite::displayAndSendInviteScreen() {
 }
 
 void GWInvite::_sendInviteSuccess(Object*) {
-    if (auto* d = theDelegate()) d->didSendInvite(this);
+    if (auto* d = inviteDelegate()) d->didSendInvite(this);
 }
 
 void GWInvite::_sendInviteFailure() {
-    if (auto* d = theDelegate()) d->didFailSendInvite(this);
+    if (auto* d = inviteDelegate()) d->didFailSendInvite(this);
 }
 
 Ref<GWRequestHandle> GWInvite::getInviteIcon() {
@@ -70,7 +70,7 @@ Ref<GWRequestHandle> GWInvite::getInviteIcon() {
     Ref<GWRequestHandle> handle = mIconDownload.start(inviteIconURL(), kModule, cached, GWDelegate(this, &GWInvite::_getInviteIconSuccess),
                                                       GWDelegate(this, &GWInvite::_getInviteIconFailure));
     if (cached) {
-        if (auto* d = theDelegate()) d->didGetInviteIcon(cached, this);
+        if (auto* d = inviteDelegate()) d->didGetInviteIcon(cached, this);
     }
     return handle;
 }
@@ -78,12 +78,12 @@ Ref<GWRequestHandle> GWInvite::getInviteIcon() {
 void GWInvite::_getInviteIconSuccess(Object* data) {
     Ref<Picture> icon = mIconDownload.finished(inviteIconURL(), data);
     if (!icon) return _getInviteIconFailure();
-    if (auto* d = theDelegate()) d->didGetInviteIcon(icon, this);
+    if (auto* d = inviteDelegate()) d->didGetInviteIcon(icon, this);
 }
 
 void GWInvite::_getInviteIconFailure() {
     mIconDownload.failed();
-    if (auto* d = theDelegate()) d->didFailGetInviteIconGWInvite(this);
+    if (auto* d = inviteDelegate()) d->didFailGetInviteIconGWInvite(this);
 }
 
 }  // namespace gw

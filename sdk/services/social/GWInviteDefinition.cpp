@@ -9,7 +9,7 @@
 namespace gw {
 namespace {
 
-GWInviteDefinitionDelegate*& theDelegate() {
+GWInviteDefinitionDelegate*& inviteDefinitionDelegate() {
     static GWInviteDefinitionDelegate* delegate = nullptr;
     return delegate;
 }
@@ -23,32 +23,32 @@ GWInviteDefinition* firstDefinition(Object* result) {
 }
 
 // Receives the class operations' replies.
-struct ModuleTarget : Object, GWCallbackable {
+struct InviteDefinitionModuleTarget : Object, GWCallbackable {
     void onPrimary(Object* result) {
         GWInviteDefinition* definition = firstDefinition(result);
         if (!definition) return onPrimaryFailed();
-        if (auto* d = theDelegate()) d->didGetPrimaryInviteDefinition(definition);
+        if (auto* d = inviteDefinitionDelegate()) d->didGetPrimaryInviteDefinition(definition);
     }
     void onPrimaryFailed() {
-        if (auto* d = theDelegate()) d->didFailGetPrimaryInviteDefinition();
+        if (auto* d = inviteDefinitionDelegate()) d->didFailGetPrimaryInviteDefinition();
     }
     void onDefinition(Object* result) {
         GWInviteDefinition* definition = firstDefinition(result);
         if (!definition) return onDefinitionFailed();
-        if (auto* d = theDelegate()) d->didGetInviteDefinition(definition);
+        if (auto* d = inviteDefinitionDelegate()) d->didGetInviteDefinition(definition);
     }
     void onDefinitionFailed() {
-        if (auto* d = theDelegate()) d->didFailGetInviteDefinition();
+        if (auto* d = inviteDefinitionDelegate()) d->didFailGetInviteDefinition();
     }
     bool canReceiveCallbacksNow() const override { return true; }
 };
 
-ModuleTarget* moduleTarget() {
-    static Ref<ModuleTarget> target = make<ModuleTarget>();
+InviteDefinitionModuleTarget* inviteDefinitionModuleTarget() {
+    static Ref<InviteDefinitionModuleTarget> target = make<InviteDefinitionModuleTarget>();
     return target.get();
 }
 
-Ref<GWRequestHandle> registered(Ref<GWRequestHandle> handle) {
+Ref<GWRequestHandle> inviteDefinitionRegistered(Ref<GWRequestHandle> handle) {
     GWRequestHandlesForModule::addHandle(handle.get(), GWInviteDefinition::kModule);
     return handle;
 }
@@ -68,21 +68,21 @@ GWPointer<GWResourceDataMap> GWInviteDefinition::getDataMap() const {
 }
 
 void GWInviteDefinition::setDelegate(GWInviteDefinitionDelegate* delegate) {
-    theDelegate() = delegate;
+    inviteDefinitionDelegate() = delegate;
     if (!delegate) GWRequestHandlesForModule::cancelAllRequestsForModule(kModule);
 }
 
-GWInviteDefinitionDelegate* GWInviteDefinition::delegate() { return theDelegate(); }
+GWInviteDefinitionDelegate* GWInviteDefinition::delegate() { return inviteDefinitionDelegate(); }
 
 Ref<GWRequestHandle> GWInviteDefinition::getPrimaryInviteDefinition() {
-    return registered(GWInviteService::getDefaultInviteDefinitionForApplication(
-        GWDelegate(moduleTarget(), &ModuleTarget::onPrimary), GWDelegate(moduleTarget(), &ModuleTarget::onPrimaryFailed)));
+    return inviteDefinitionRegistered(GWInviteService::getDefaultInviteDefinitionForApplication(
+        GWDelegate(inviteDefinitionModuleTarget(), &InviteDefinitionModuleTarget::onPrimary), GWDelegate(inviteDefinitionModuleTarget(), &InviteDefinitionModuleTarget::onPrimaryFailed)));
 }
 
 Ref<GWRequestHandle> GWInviteDefinition::getInviteDefinition(const std::string& inviteIdentifier) {
-    return registered(GWInviteService::getInviteDefinition(inviteIdentifier,
-                                                           GWDelegate(moduleTarget(), &ModuleTarget::onDefinition),
-                                                           GWDelegate(moduleTarget(), &ModuleTarget::onDefinitionFailed)));
+    return inviteDefinitionRegistered(GWInviteService::getInviteDefinition(inviteIdentifier,
+                                                           GWDelegate(inviteDefinitionModuleTarget(), &InviteDefinitionModuleTarget::onDefinition),
+                                                           GWDelegate(inviteDefinitionModuleTarget(), &InviteDefinitionModuleTarget::onDefinitionFailed)));
 }
 
 Ref<GWRequestHandle> GWInviteDefinition::getInviteIcon() {
@@ -91,7 +91,7 @@ Ref<GWRequestHandle> GWInviteDefinition::getInviteIcon() {
         mIconDownload.start(inviteIconURL(), kModule, cached, GWDelegate(this, &GWInviteDefinition::_getInviteIconSuccess),
                             GWDelegate(this, &GWInviteDefinition::_getInviteIconFailure));
     if (cached) {
-        if (auto* d = theDelegate()) d->didGetInviteIcon(cached, this);
+        if (auto* d = inviteDefinitionDelegate()) d->didGetInviteIcon(cached, this);
     }
     return handle;
 }
@@ -99,12 +99,12 @@ Ref<GWRequestHandle> GWInviteDefinition::getInviteIcon() {
 void GWInviteDefinition::_getInviteIconSuccess(Object* data) {
     Ref<Picture> icon = mIconDownload.finished(inviteIconURL(), data);
     if (!icon) return _getInviteIconFailure();
-    if (auto* d = theDelegate()) d->didGetInviteIcon(icon, this);
+    if (auto* d = inviteDefinitionDelegate()) d->didGetInviteIcon(icon, this);
 }
 
 void GWInviteDefinition::_getInviteIconFailure() {
     mIconDownload.failed();
-    if (auto* d = theDelegate()) d->didFailGetInviteIconGWInviteDefinition(this);
+    if (auto* d = inviteDefinitionDelegate()) d->didFailGetInviteIconGWInviteDefinition(this);
 }
 
 }  // namespace gw

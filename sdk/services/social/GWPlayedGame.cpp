@@ -10,28 +10,28 @@
 namespace gw {
 namespace {
 
-GWPlayedGameDelegate*& theDelegate() {
+GWPlayedGameDelegate*& playedGameDelegate() {
     static GWPlayedGameDelegate* delegate = nullptr;
     return delegate;
 }
 
 // Receives the class operations' replies.
-struct ModuleTarget : Object, GWCallbackable {
+struct PlayedGameModuleTarget : Object, GWCallbackable {
     void onFeatured(Object* result) {
         std::vector<Ref<GWPlayedGame>> games;
         if (auto* series = dynamic_cast<GWPaginatedSeries*>(result))
             for (const Ref<Object>& object : *series)
                 if (auto* game = dynamic_cast<GWPlayedGame*>(object.get())) games.emplace_back(game);
-        if (GWPlayedGameDelegate* d = theDelegate()) d->didGetFeaturedGames(games);
+        if (GWPlayedGameDelegate* d = playedGameDelegate()) d->didGetFeaturedGames(games);
     }
     void onFeaturedFailed() {
-        if (GWPlayedGameDelegate* d = theDelegate()) d->didFailGetFeaturedGames();
+        if (GWPlayedGameDelegate* d = playedGameDelegate()) d->didFailGetFeaturedGames();
     }
     bool canReceiveCallbacksNow() const override { return true; }
 };
 
-ModuleTarget* moduleTarget() {
-    static Ref<ModuleTarget> target = make<ModuleTarget>();
+PlayedGameModuleTarget* playedGameModuleTarget() {
+    static Ref<PlayedGameModuleTarget> target = make<PlayedGameModuleTarget>();
     return target.get();
 }
 
@@ -60,16 +60,16 @@ GWPointer<GWResourceDataMap> GWPlayedGame::getDataMap() const {
 }
 
 void GWPlayedGame::setDelegate(GWPlayedGameDelegate* delegate) {
-    theDelegate() = delegate;
+    playedGameDelegate() = delegate;
     if (!delegate) GWRequestHandlesForModule::cancelAllRequestsForModule(kModule);
 }
 
-GWPlayedGameDelegate* GWPlayedGame::delegate() { return theDelegate(); }
+GWPlayedGameDelegate* GWPlayedGame::delegate() { return playedGameDelegate(); }
 
 Ref<GWRequestHandle> GWPlayedGame::getFeaturedGames() {
     Ref<GWRequestHandle> handle = GWGameDiscoveryService::getDiscoveryPageNamed(
-        std::string("developers_picks"), 1, GWDelegate(moduleTarget(), &ModuleTarget::onFeatured),
-        GWDelegate(moduleTarget(), &ModuleTarget::onFeaturedFailed));
+        std::string("developers_picks"), 1, GWDelegate(playedGameModuleTarget(), &PlayedGameModuleTarget::onFeatured),
+        GWDelegate(playedGameModuleTarget(), &PlayedGameModuleTarget::onFeaturedFailed));
     GWRequestHandlesForModule::addHandle(handle.get(), kModule);
     return handle;
 }
@@ -79,7 +79,7 @@ Ref<GWRequestHandle> GWPlayedGame::getGameIcon() {
     Ref<GWRequestHandle> handle = mIconDownload.start(mIconUrl, kModule, cached, GWDelegate(this, &GWPlayedGame::_getGameIconSuccess),
                                                       GWDelegate(this, &GWPlayedGame::_getGameIconFailure));
     if (cached) {
-        if (GWPlayedGameDelegate* d = theDelegate()) d->didGetGameIcon(cached, this);
+        if (GWPlayedGameDelegate* d = playedGameDelegate()) d->didGetGameIcon(cached, this);
     }
     return handle;
 }
@@ -90,12 +90,12 @@ void GWPlayedGame::_getGameIconSuccess(Object* data) {
         _getGameIconFailure();
         return;
     }
-    if (GWPlayedGameDelegate* d = theDelegate()) d->didGetGameIcon(icon, this);
+    if (GWPlayedGameDelegate* d = playedGameDelegate()) d->didGetGameIcon(icon, this);
 }
 
 void GWPlayedGame::_getGameIconFailure() {
     mIconDownload.failed();
-    if (GWPlayedGameDelegate* d = theDelegate()) d->didFailGetGameIconGWPlayedGame(this);
+    if (GWPlayedGameDelegate* d = playedGameDelegate()) d->didFailGetGameIconGWPlayedGame(this);
 }
 
 Ref<GWUserGameStat> GWPlayedGame::getLocalUsersGameStat() const {

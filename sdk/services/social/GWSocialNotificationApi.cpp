@@ -9,14 +9,14 @@
 namespace gw {
 namespace {
 
-GWSocialNotificationApiDelegate*& theDelegate() {
+GWSocialNotificationApiDelegate*& socialNotificationApiDelegate() {
     static GWSocialNotificationApiDelegate* delegate = nullptr;
     return delegate;
 }
 
 // The sends made through this class: dropping the delegate cancels them, so a send still waiting
 // for its credential query posts nothing. Cancelling a request that has ended does nothing.
-std::vector<Ref<GWRequestHandle>>& sends() {
+std::vector<Ref<GWRequestHandle>>& socialNotificationApiSends() {
     static std::vector<Ref<GWRequestHandle>> list;
     return list;
 }
@@ -29,15 +29,15 @@ std::string& theCustomUrl() {
 }  // namespace
 
 void GWSocialNotificationApi::setDelegate(GWSocialNotificationApiDelegate* delegate) {
-    theDelegate() = delegate;
+    socialNotificationApiDelegate() = delegate;
     if (delegate) return;
     std::vector<Ref<GWRequestHandle>> pending;
-    pending.swap(sends());
+    pending.swap(socialNotificationApiSends());
     for (const Ref<GWRequestHandle>& handle : pending) handle->cancel();
     GWRequestHandlesForModule::cancelAllRequestsForModule(kModule);
 }
 
-GWSocialNotificationApiDelegate* GWSocialNotificationApi::delegate() { return theDelegate(); }
+GWSocialNotificationApiDelegate* GWSocialNotificationApi::delegate() { return socialNotificationApiDelegate(); }
 
 void GWSocialNotificationApi::setCustomUrl(const std::string& url) { theCustomUrl() = url; }
 
@@ -47,18 +47,18 @@ Ref<GWRequestHandle> GWSocialNotificationApi::sendWithText(const std::string& te
     Ref<GWRequestHandle> handle = GWSocialNotificationService::sendWithText(text, imageNamed, theCustomUrl());
     if (!handle) return handle;
     GWRequestHandlesForModule::addHandle(handle.get(), kModule);
-    sends().push_back(handle);
+    socialNotificationApiSends().push_back(handle);
     return handle;
 }
 
 void GWSocialNotificationApi::sendSuccess() {
-    sends().clear();
-    if (auto* d = theDelegate()) d->didSendSocialNotificaiton();
+    socialNotificationApiSends().clear();
+    if (auto* d = socialNotificationApiDelegate()) d->didSendSocialNotificaiton();
 }
 
 void GWSocialNotificationApi::sendFailure() {
-    sends().clear();
-    if (auto* d = theDelegate()) d->didFailSendSocialNotification();
+    socialNotificationApiSends().clear();
+    if (auto* d = socialNotificationApiDelegate()) d->didFailSendSocialNotification();
 }
 
 }  // namespace gw

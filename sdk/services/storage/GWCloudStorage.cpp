@@ -10,7 +10,7 @@
 namespace gw {
 namespace {
 
-GWCloudStorageDelegate*& theDelegate() {
+GWCloudStorageDelegate*& cloudStorageDelegate() {
     static GWCloudStorageDelegate* delegate = nullptr;
     return delegate;
 }
@@ -23,11 +23,11 @@ int32_t codeOf(Object* status) {
 }  // namespace
 
 void GWCloudStorage::setDelegate(GWCloudStorageDelegate* delegate) {
-    theDelegate() = delegate;
+    cloudStorageDelegate() = delegate;
     if (!delegate) GWRequestHandlesForModule::cancelAllRequestsForModule(kModule);
 }
 
-GWCloudStorageDelegate* GWCloudStorage::delegate() { return theDelegate(); }
+GWCloudStorageDelegate* GWCloudStorage::delegate() { return cloudStorageDelegate(); }
 
 GWCloudStorage* GWCloudStorage::target() {
     static Ref<GWCloudStorage> instance = make<GWCloudStorage>();
@@ -55,20 +55,20 @@ Ref<GWRequestHandle> GWCloudStorage::downloadKeysForCurrentUser() {
 }
 
 void GWCloudStorage::_uploadSucceeded(Object*) {
-    if (auto* d = theDelegate()) d->didUpload();
+    if (auto* d = cloudStorageDelegate()) d->didUpload();
 }
 
 void GWCloudStorage::_uploadFailed(Object* status) {
-    if (auto* d = theDelegate()) d->didFailUpload(codeOf(status));
+    if (auto* d = cloudStorageDelegate()) d->didFailUpload(codeOf(status));
 }
 
 void GWCloudStorage::_downloadSucceeded(Object* data) {
     auto* bytes = dynamic_cast<GWDataObject*>(data);
-    if (auto* d = theDelegate()) d->didDownloadData(bytes ? bytes->bytes() : std::vector<uint8_t>());
+    if (auto* d = cloudStorageDelegate()) d->didDownloadData(bytes ? bytes->bytes() : std::vector<uint8_t>());
 }
 
 void GWCloudStorage::_downloadFailed(Object* status) {
-    if (auto* d = theDelegate()) d->didFailDownloadData(codeOf(status));
+    if (auto* d = cloudStorageDelegate()) d->didFailDownloadData(codeOf(status));
 }
 
 void GWCloudStorage::_keysSucceeded(Object* result) {
@@ -76,7 +76,7 @@ void GWCloudStorage::_keysSucceeded(Object* result) {
     if (auto* series = dynamic_cast<GWPaginatedSeries*>(result))
         for (const Ref<Object>& object : *series)
             if (auto* blob = dynamic_cast<GWCloudStorageBlob*>(object.get())) keys.push_back(blob->keyStr());
-    GWCloudStorageDelegate* d = theDelegate();
+    GWCloudStorageDelegate* d = cloudStorageDelegate();
     if (!d) return;
     if (keys.empty())
         d->didFailDownloadKeysForCurrentUser();
@@ -85,7 +85,7 @@ void GWCloudStorage::_keysSucceeded(Object* result) {
 }
 
 void GWCloudStorage::_keysFailed(Object*) {
-    if (auto* d = theDelegate()) d->didFailDownloadKeysForCurrentUser();
+    if (auto* d = cloudStorageDelegate()) d->didFailDownloadKeysForCurrentUser();
 }
 
 }  // namespace gw

@@ -29,8 +29,8 @@ Ref<GWRequestHandle> refuse(const GWDelegate& onFailure, GWCloudStorageStatus_Ob
 }
 
 // Both of a caller's delegates, carried through the service's own handler.
-struct CallerDelegates : Object {
-    CallerDelegates(const GWDelegate& success, const GWDelegate& failure) : onSuccess(success), onFailure(failure) {}
+struct CloudStorageServiceCallerDelegates : Object {
+    CloudStorageServiceCallerDelegates(const GWDelegate& success, const GWDelegate& failure) : onSuccess(success), onFailure(failure) {}
     GWDelegate onSuccess, onFailure;
 };
 
@@ -111,7 +111,7 @@ Ref<GWRequestHandle> GWCloudStorageService::downloadBlobWithKey(const std::strin
     if (!keyIsValid(key)) return refuse(onFailure, self->getStatusObject_NotAcceptable());
     GWProvider* gateway = provider();
     if (!gateway) return nullptr;
-    auto callers = make<CallerDelegates>(onSuccess, onFailure);
+    auto callers = make<CloudStorageServiceCallerDelegates>(onSuccess, onFailure);
     return gateway->performAction("cloud_stores/" + key + ".blob", std::nullopt, "GET",
                                   GWDelegate(self, &GWCloudStorageService::_onDownloadSucceeded, callers.get()),
                                   GWDelegate(self, &GWCloudStorageService::_onDownloadFailed, callers.get()), 0, nullptr,
@@ -119,7 +119,7 @@ Ref<GWRequestHandle> GWCloudStorageService::downloadBlobWithKey(const std::strin
 }
 
 void GWCloudStorageService::_onDownloadSucceeded(Object* loader, Object* delegates) {
-    auto* callers = dynamic_cast<CallerDelegates*>(delegates);
+    auto* callers = dynamic_cast<CloudStorageServiceCallerDelegates*>(delegates);
     if (!callers) return;
     auto* request = dynamic_cast<OAuthAPIRequestLoader*>(loader);
     Bytes body = request ? request->data() : Bytes();
@@ -137,7 +137,7 @@ void GWCloudStorageService::_onDownloadSucceeded(Object* loader, Object* delegat
 }
 
 void GWCloudStorageService::_onDownloadFailed(Object* loader, Object* delegates) {
-    if (auto* callers = dynamic_cast<CallerDelegates*>(delegates)) callers->onFailure.invoke(statusForFailure(loader, false));
+    if (auto* callers = dynamic_cast<CloudStorageServiceCallerDelegates*>(delegates)) callers->onFailure.invoke(statusForFailure(loader, false));
 }
 
 GWCloudStorageStatus_Object* GWCloudStorageService::statusForFailure(Object* loader, bool withStorageFull) const {
@@ -193,7 +193,7 @@ Ref<GWRequestHandle> GWCloudStorageService::downloadS3Blob(const std::string& ur
                                                            const GWDelegate& onSuccess, const GWDelegate& onFailure) {
     GWCloudStorageService* self = sharedInstance();
     if (!self) return nullptr;
-    auto callers = make<CallerDelegates>(onSuccess, onFailure);
+    auto callers = make<CloudStorageServiceCallerDelegates>(onSuccess, onFailure);
     GWPointer<GWHttpServiceObserver> observer(new GWBlobDownloadObserver(
         GWDelegate(self, &GWCloudStorageService::_onS3DownloadSucceeded, callers.get()), onFailure, true));
     Ref<GWHttpRequest> request =
@@ -202,7 +202,7 @@ Ref<GWRequestHandle> GWCloudStorageService::downloadS3Blob(const std::string& ur
 }
 
 void GWCloudStorageService::_onS3DownloadSucceeded(Object* response, Object* delegates) {
-    auto* callers = dynamic_cast<CallerDelegates*>(delegates);
+    auto* callers = dynamic_cast<CloudStorageServiceCallerDelegates*>(delegates);
     if (!callers) return;
     auto* result = dynamic_cast<GWS3Response*>(response);
     if (result && mUseCompression && result->data()) {

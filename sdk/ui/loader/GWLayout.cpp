@@ -91,7 +91,7 @@ TextAlignment alignment(const Value& v, const std::string& key) {
 }
 
 // A bundle image by name, or {"name": n, "caps": [left, top]} made stretchable.
-Ref<Picture> image(const Value& v, const std::string& key) {
+Ref<Picture> layoutImage(const Value& v, const std::string& key) {
     std::string name = v.isDictionary() ? text(v["name"], key + ".name") : text(v, key);
     Ref<Picture> picture = GWImageLoader::loadImage(name);
     if (!picture) fault("\"" + key + "\" names no bundle image: " + name);
@@ -249,9 +249,9 @@ private:
             if (key == "title") return button->setTitle(text(value, key)), true;
             if (key == "titleColor") return button->setTitleColor(color(value, key)), true;
             if (key == "font") return button->titleLabel()->setFont(font(value, key)), true;
-            if (key == "image") return button->setImage(image(value, key)), true;
-            if (key == "backgroundImage") return button->setBackgroundImage(image(value, key)), true;
-            if (key == "highlightedBackgroundImage") return button->setBackgroundImage(image(value, key), StateHighlighted), true;
+            if (key == "image") return button->setImage(layoutImage(value, key)), true;
+            if (key == "backgroundImage") return button->setBackgroundImage(layoutImage(value, key)), true;
+            if (key == "highlightedBackgroundImage") return button->setBackgroundImage(layoutImage(value, key), StateHighlighted), true;
         } else if (auto* field = dynamic_cast<TextField*>(view)) {
             if (key == "text") return field->setText(text(value, key)), true;
             if (key == "placeholder") return field->setPlaceholder(text(value, key)), true;
@@ -266,7 +266,7 @@ private:
             if (key == "textColor") return textView->setTextColor(color(value, key)), true;
             if (key == "editable") return textView->setEditable(flag(value, key)), true;
         } else if (auto* imageView = dynamic_cast<ImageView*>(view)) {
-            if (key == "image") return imageView->setImage(image(value, key)), true;
+            if (key == "image") return imageView->setImage(layoutImage(value, key)), true;
         } else if (auto* sw = dynamic_cast<Switch*>(view)) {
             if (key == "on") return sw->setOn(flag(value, key)), true;
         } else if (auto* cell = dynamic_cast<TableViewCell*>(view)) {

@@ -10,7 +10,7 @@
 namespace gw {
 namespace {
 
-Ref<Picture> image(const std::string& name) { return name.empty() ? nullptr : GWImageLoader::loadImage(name); }
+Ref<Picture> tabBarControllerImage(const std::string& name) { return name.empty() ? nullptr : GWImageLoader::loadImage(name); }
 
 }  // namespace
 
@@ -40,8 +40,8 @@ GWTabBarItem* GWTabBarController::addViewController(const std::string& pageName,
                                                     const std::string& name, const std::string& activeImage,
                                                     const std::string& inactiveImage, const std::string& disabledImage,
                                                     const std::optional<std::string>& badgeValue) {
-    GWTabBarItem* item = mTabBar->addViewController(pageName, disabledPageName, name, image(activeImage),
-                                                    image(inactiveImage), image(disabledImage));
+    GWTabBarItem* item = mTabBar->addViewController(pageName, disabledPageName, name, tabBarControllerImage(activeImage),
+                                                    tabBarControllerImage(inactiveImage), tabBarControllerImage(disabledImage));
     if (badgeValue) item->setBadgeValue(*badgeValue);
     return item;
 }

@@ -81,7 +81,7 @@ std::optional<std::string> plazaSessionFault(const ServerState& state, const std
     return kPlazaUnknown;
 }
 
-void writeCredential(XmlReplyWriter& xml, const CredentialRecord& credential) {
+void accountRoutesWriteCredential(XmlReplyWriter& xml, const CredentialRecord& credential) {
     xml.open("users_credential")
         .field("id", credential.id)
         .field("user_id", credential.userId)
@@ -214,7 +214,7 @@ ServerReply addCredential(ServerRequest& request) {
     if (params.boolean("enable_stream_integration")) state.credentials.setExtended(added->id, true);
     XmlReplyWriter xml;
     xml.open("resources");
-    writeCredential(xml, *added);
+    accountRoutesWriteCredential(xml, *added);
     return ServerReply::xml(xml.finish());
 }
 
@@ -426,7 +426,7 @@ ServerReply extendedCredentials(ServerRequest& request) {
     XmlReplyWriter xml;
     xml.open("resources");
     credential->extended = true;
-    writeCredential(xml, *credential);
+    accountRoutesWriteCredential(xml, *credential);
     return ServerReply::xml(xml.finish());
 }
 

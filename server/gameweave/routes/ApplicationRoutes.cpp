@@ -22,13 +22,13 @@
 namespace gw::server {
 namespace {
 
-PageInfo pageOf(const ServerRequest& request, int64_t total) {
+PageInfo applicationRoutesPageOf(const ServerRequest& request, int64_t total) {
     return PageInfo::of(total, request.params.integer("page").value_or(1), requestedPerPage(request));
 }
 
 // One page of games as "played_game" elements with the statistics of `statsOf`.
 ServerReply gamePage(ServerRequest& request, const std::vector<int64_t>& apps, const std::vector<int64_t>& statsOf) {
-    PageInfo info = pageOf(request, static_cast<int64_t>(apps.size()));
+    PageInfo info = applicationRoutesPageOf(request, static_cast<int64_t>(apps.size()));
     XmlReplyWriter xml;
     xml.open("resources");
     writePaginationHeader(xml, info);
@@ -223,7 +223,7 @@ ServerReply discoveryPage(ServerRequest& request, const std::string& page) {
     // The index always exists, even with nothing on it.
     if (rows.empty() && page != "index" && !db.queryRow("SELECT 1 FROM discovery_items WHERE target_action = ?", {page}))
         return ServerReply::error(404, "no such discovery page");
-    PageInfo info = pageOf(request, static_cast<int64_t>(rows.size()));
+    PageInfo info = applicationRoutesPageOf(request, static_cast<int64_t>(rows.size()));
     XmlReplyWriter xml;
     xml.open("resources");
     writePaginationHeader(xml, info);

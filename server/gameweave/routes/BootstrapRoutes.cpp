@@ -19,13 +19,13 @@
 namespace gw::server {
 namespace {
 
-const char* const kStatNames[] = {"total_dashboard_duration", "total_dashboard_launches", "total_game_session_duration",
+const char* const kBootstrapRoutesStatNames[] = {"total_dashboard_duration", "total_dashboard_launches", "total_game_session_duration",
                                   "total_game_sessions", "total_online_game_sessions"};
 
 // The usage statistics, sent as "[user_stats]name" (or in the usual form "user_stats[name]").
 std::map<std::string, int64_t> readStats(const FormParameters& params) {
     std::map<std::string, int64_t> stats;
-    for (const char* name : kStatNames) {
+    for (const char* name : kBootstrapRoutesStatNames) {
         auto value = params.integer(std::string("[user_stats]") + name);
         if (!value) value = params.integer(std::string("user_stats[") + name + "]");
         if (value) stats[name] = *value;

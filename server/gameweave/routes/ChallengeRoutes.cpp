@@ -17,7 +17,7 @@
 namespace gw::server {
 namespace {
 
-constexpr int64_t kPerPage = 25;
+constexpr int64_t kChallengeRoutesPerPage = 25;
 // The largest game data a challenge carries, as sent.
 constexpr size_t kMaxDataBytes = 262144;
 // The largest plain size stored game data may claim.
@@ -39,9 +39,9 @@ bool readableData(const std::string& data) {
 }
 
 ServerDatabase& db(ServerRequest& request) { return request.state->database; }
-int64_t pageOf(const ServerRequest& request) { return std::max<int64_t>(1, request.params.integer("page").value_or(1)); }
+int64_t challengeRoutesPageOf(const ServerRequest& request) { return std::max<int64_t>(1, request.params.integer("page").value_or(1)); }
 
-void writeDefinition(XmlReplyWriter& xml, const ServerDatabase::Row& row) {
+void challengeRoutesWriteDefinition(XmlReplyWriter& xml, const ServerDatabase::Row& row) {
     xml.open("challenge_definition")
         .field("id", ServerDatabase::integerAt(row, 0))
         .field("name", ServerDatabase::textAt(row, 1))
@@ -51,10 +51,10 @@ void writeDefinition(XmlReplyWriter& xml, const ServerDatabase::Row& row) {
         .close();
 }
 
-constexpr const char* kDefinitionColumns = "SELECT id, name, application_id, image_url, multi_attempt FROM challenge_definitions ";
+constexpr const char* kChallengeRoutesDefinitionColumns = "SELECT id, name, application_id, image_url, multi_attempt FROM challenge_definitions ";
 
 void writeDefinitionById(ServerRequest& request, XmlReplyWriter& xml, int64_t id) {
-    if (auto row = db(request).queryRow(std::string(kDefinitionColumns) + "WHERE id = ?", {id})) writeDefinition(xml, *row);
+    if (auto row = db(request).queryRow(std::string(kChallengeRoutesDefinitionColumns) + "WHERE id = ?", {id})) challengeRoutesWriteDefinition(xml, *row);
 }
 
 // The data's URL is a path below the server root, like "/empty.blob" for a challenge without data.
@@ -89,15 +89,15 @@ void writeCopy(ServerRequest& request, XmlReplyWriter& xml, const ServerDatabase
     xml.close();
 }
 
-ServerReply definitions(ServerRequest& request) {
+ServerReply challengeRoutesDefinitions(ServerRequest& request) {
     XmlReplyWriter xml;
     xml.open("resources");
     if (request.params.boolean("challenge_definition_stats")) {
         auto compared = request.params.integer("compared_user_id");
         int64_t perPage = std::clamp<int64_t>(request.params.integer("per_page").value_or(20), 1, 100);
         auto app = request.params.integer("client_application_id").value_or(1);
-        for (const auto& row : db(request).query(std::string(kDefinitionColumns) + "WHERE application_id = ? ORDER BY id LIMIT ? OFFSET ?",
-                                                 {app, perPage, (pageOf(request) - 1) * perPage})) {
+        for (const auto& row : db(request).query(std::string(kChallengeRoutesDefinitionColumns) + "WHERE application_id = ? ORDER BY id LIMIT ? OFFSET ?",
+                                                 {app, perPage, (challengeRoutesPageOf(request) - 1) * perPage})) {
             int64_t definition = ServerDatabase::integerAt(row, 0);
             auto count = [&](int64_t user, const char* result) {
                 return ServerDatabase::integerAt(
@@ -107,7 +107,7 @@ ServerReply definitions(ServerRequest& request) {
                     0);
             };
             xml.open("challenge_definition_stats").field("id", definition);
-            writeDefinition(xml, row);
+            challengeRoutesWriteDefinition(xml, row);
             xml.field("local_users_wins", count(request.userId, "win"))
                 .field("local_users_losses", count(request.userId, "lose"))
                 .field("local_users_ties", count(request.userId, "tie"));
@@ -116,18 +116,18 @@ ServerReply definitions(ServerRequest& request) {
             xml.close();
         }
     } else {
-        for (const auto& row : db(request).query(std::string(kDefinitionColumns) + "ORDER BY id")) writeDefinition(xml, row);
+        for (const auto& row : db(request).query(std::string(kChallengeRoutesDefinitionColumns) + "ORDER BY id")) challengeRoutesWriteDefinition(xml, row);
     }
     return ServerReply::xml(xml.finish());
 }
 
 ServerReply definition(ServerRequest& request) {
     auto id = parseInteger(request.capture("id"));
-    auto row = id ? db(request).queryRow(std::string(kDefinitionColumns) + "WHERE id = ?", {static_cast<int64_t>(*id)}) : std::nullopt;
+    auto row = id ? db(request).queryRow(std::string(kChallengeRoutesDefinitionColumns) + "WHERE id = ?", {static_cast<int64_t>(*id)}) : std::nullopt;
     if (!row) return ServerReply::error(404, "no such challenge definition");
     XmlReplyWriter xml;
     xml.open("resources");
-    writeDefinition(xml, *row);
+    challengeRoutesWriteDefinition(xml, *row);
     return ServerReply::xml(xml.finish());
 }
 
@@ -168,7 +168,7 @@ ServerReply sent(ServerRequest& request) {
     XmlReplyWriter xml;
     xml.open("resources");
     for (const auto& row : db(request).query("SELECT id FROM challenges WHERE challenger_id = ? ORDER BY id DESC LIMIT ? OFFSET ?",
-                                             {request.userId, kPerPage, (pageOf(request) - 1) * kPerPage}))
+                                             {request.userId, kChallengeRoutesPerPage, (challengeRoutesPageOf(request) - 1) * kChallengeRoutesPerPage}))
         writeChallenge(request, xml, ServerDatabase::integerAt(row, 0));
     return ServerReply::xml(xml.finish());
 }
@@ -191,8 +191,8 @@ ServerReply copies(ServerRequest& request) {
             args.emplace_back(static_cast<int64_t>(*definition));
         }
     }
-    args.emplace_back(kPerPage);
-    args.emplace_back((pageOf(request) - 1) * kPerPage);
+    args.emplace_back(kChallengeRoutesPerPage);
+    args.emplace_back((challengeRoutesPageOf(request) - 1) * kChallengeRoutesPerPage);
     auto rows = db(request).query(std::string(kCopyColumns) + where + " ORDER BY cu.id DESC LIMIT ? OFFSET ?", args);
     XmlReplyWriter xml;
     xml.open("resources");
@@ -266,7 +266,7 @@ ServerReply data(ServerRequest& request) {
 }  // namespace
 
 void installChallengeRoutes(RouteRegistry& routes) {
-    routes.get("challenge_definitions.xml", RouteAuth::AccessToken, definitions);
+    routes.get("challenge_definitions.xml", RouteAuth::AccessToken, challengeRoutesDefinitions);
     routes.get("challenge_definitions/:id.xml", RouteAuth::AccessToken, definition);
     routes.post("challenges.xml", RouteAuth::AccessToken, send);
     routes.get("challenges.xml", RouteAuth::AccessToken, sent);

@@ -24,7 +24,7 @@ void writeInstance(XmlReplyWriter& xml, const ChatRoomInstance& room) {
         .close();
 }
 
-ServerReply definitions(ServerRequest& request) {
+ServerReply chatRoutesDefinitions(ServerRequest& request) {
     const std::pair<const char*, const char*> kinds[] = {{"global_room", "include_global_rooms"},
                                                          {"application_room", "include_application_rooms"},
                                                          {"developer_room", "include_developer_rooms"}};
@@ -94,7 +94,7 @@ ServerReply say(ServerRequest& request) {
 }  // namespace
 
 void installChatRoutes(RouteRegistry& routes) {
-    routes.get("chat_room_definitions.xml", RouteAuth::AccessToken, definitions);
+    routes.get("chat_room_definitions.xml", RouteAuth::AccessToken, chatRoutesDefinitions);
     routes.get("chat_room_instances.xml", RouteAuth::AccessToken, instances);
     routes.get("chat_room_instances/join", RouteAuth::AccessToken, join);
     routes.get("chat_room_instances/show", RouteAuth::AccessToken, show);

@@ -43,7 +43,7 @@ std::vector<Credential> credentialsOf(ServerDatabase& db, int64_t userId) {
     return list;
 }
 
-void writeCredential(XmlReplyWriter& xml, const Credential& credential) {
+void credentialRoutesWriteCredential(XmlReplyWriter& xml, const Credential& credential) {
     xml.open("users_credential");
     if (credential.id) xml.field("id", credential.id);
     xml.field("credential_type", credential.type)
@@ -58,7 +58,7 @@ ServerReply credentialSection(const std::vector<Credential>& credentials) {
     XmlReplyWriter xml;
     xml.open("resource_sections");
     xml.open("resource_section").field("name", "Credentials").field("identifier", "credentials").open("resources");
-    for (const Credential& credential : credentials) writeCredential(xml, credential);
+    for (const Credential& credential : credentials) credentialRoutesWriteCredential(xml, credential);
     return ServerReply::xml(xml.finish());
 }
 
@@ -108,7 +108,7 @@ ServerReply importFriends(ServerRequest& request) {
     XmlReplyWriter xml;
     xml.open("resources");
     for (const Credential& c : credentialsOf(db, request.userId))
-        if (c.type == type) writeCredential(xml, c);
+        if (c.type == type) credentialRoutesWriteCredential(xml, c);
     return ServerReply::xml(xml.finish());
 }
 
@@ -145,7 +145,7 @@ ServerReply pictureCredentials(ServerRequest& request) {
     }
     XmlReplyWriter xml;
     xml.open("resources");
-    for (const Credential& c : offering) writeCredential(xml, c);
+    for (const Credential& c : offering) credentialRoutesWriteCredential(xml, c);
     return ServerReply::xml(xml.finish());
 }
 

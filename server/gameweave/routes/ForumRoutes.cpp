@@ -36,7 +36,7 @@ std::optional<int64_t> idCapture(const ServerRequest& request, const char* name)
     return *id;
 }
 
-int64_t pageOf(const ServerRequest& request) { return request.params.integer("page").value_or(1); }
+int64_t forumRoutesPageOf(const ServerRequest& request) { return request.params.integer("page").value_or(1); }
 
 void writeTopic(XmlReplyWriter& xml, const TopicRecord& topic, const std::vector<TopicRecord>& all, int depth) {
     xml.open("topic").field("id", topic.id).field("name", topic.name);
@@ -63,7 +63,7 @@ ServerReply topics(ServerRequest& request) {
 ServerReply discussionsOfTopic(ServerRequest& request) {
     auto topic = idCapture(request, "topic_id");
     if (!topic || !request.state->forums.topic(*topic)) return ServerReply::error(404, "no such topic");
-    int64_t total = 0, page = pageOf(request);
+    int64_t total = 0, page = forumRoutesPageOf(request);
     auto found = request.state->forums.discussionsOfTopic(*topic, page, &total);
     XmlReplyWriter xml;
     xml.open("resources");
@@ -120,7 +120,7 @@ ServerReply postsOfDiscussion(ServerRequest& request) {
         request.state->forums.markViewed(request.userId, d->id);
         return ServerReply::xml(xml.finish());
     }
-    int64_t total = 0, page = pageOf(request);
+    int64_t total = 0, page = forumRoutesPageOf(request);
     auto found = request.state->forums.posts(d->id, page, &total);
     request.state->forums.markViewed(request.userId, d->id);
     writePaginationHeader(xml, PageInfo::of(total, page, ForumStore::kPerPage));
@@ -144,7 +144,7 @@ ServerReply reply(ServerRequest& request) {
     return ServerReply::xml(xml.finish());
 }
 
-ServerReply subscription(ServerRequest& request, bool subscribe) {
+ServerReply forumRoutesSubscription(ServerRequest& request, bool subscribe) {
     ServerReply refusal;
     auto d = readable(request, refusal);
     if (!d) return refusal;
@@ -195,9 +195,9 @@ void installForumRoutes(RouteRegistry& routes) {
     routes.get("discussions/:discussion_id/posts.xml", RouteAuth::AccessToken, postsOfDiscussion);
     routes.post("discussions/:discussion_id/posts.xml", RouteAuth::AccessToken, reply);
     routes.post("discussions/:discussion_id/subscribe.xml", RouteAuth::AccessToken,
-                [](ServerRequest& r) { return subscription(r, true); });
+                [](ServerRequest& r) { return forumRoutesSubscription(r, true); });
     routes.post("discussions/:discussion_id/unsubscribe.xml", RouteAuth::AccessToken,
-                [](ServerRequest& r) { return subscription(r, false); });
+                [](ServerRequest& r) { return forumRoutesSubscription(r, false); });
 }
 
 }  // namespace gw::server

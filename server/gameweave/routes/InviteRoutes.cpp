@@ -21,16 +21,16 @@
 namespace gw::server {
 namespace {
 
-constexpr int64_t kPerPage = 25;
+constexpr int64_t kInviteRoutesPerPage = 25;
 constexpr size_t kMaxReceivers = 100;
 constexpr size_t kMaxMessage = 1000;
 
-constexpr const char* kDefinitionColumns =
+constexpr const char* kInviteRoutesDefinitionColumns =
     "SELECT d.id, a.name, d.application_id, d.invite_identifier, d.sender_parameter, d.receiver_parameter, "
     "d.invite_icon_url, d.developer_message, d.receiver_notification, d.sender_notification, d.sender_incentive_text, "
     "d.suggested_sender_message FROM invite_definitions d JOIN applications a ON a.id = d.application_id ";
 
-void writeDefinition(XmlReplyWriter& xml, const ServerDatabase::Row& row) {
+void inviteRoutesWriteDefinition(XmlReplyWriter& xml, const ServerDatabase::Row& row) {
     auto text = [&](size_t i) { return ServerDatabase::textAt(row, i); };
     xml.open("invite_definition")
         .field("id", ServerDatabase::integerAt(row, 0))
@@ -84,11 +84,11 @@ void writeInvite(XmlReplyWriter& xml, ServerDatabase& db, int64_t viewer, int64_
 ServerReply receivedInvites(ServerRequest& request) {
     ServerDatabase& db = request.state->database;
     auto rows = db.query("SELECT id FROM invites WHERE receiver_id = ? AND state != 'ignored' ORDER BY id DESC", {request.userId});
-    PageInfo info = PageInfo::of(static_cast<int64_t>(rows.size()), request.params.integer("page").value_or(1), kPerPage);
+    PageInfo info = PageInfo::of(static_cast<int64_t>(rows.size()), request.params.integer("page").value_or(1), kInviteRoutesPerPage);
     XmlReplyWriter xml;
     xml.open("resources");
     writePaginationHeader(xml, info);
-    for (int64_t i = info.currentOffset; i < static_cast<int64_t>(rows.size()) && i < info.currentOffset + kPerPage; ++i) {
+    for (int64_t i = info.currentOffset; i < static_cast<int64_t>(rows.size()) && i < info.currentOffset + kInviteRoutesPerPage; ++i) {
         const int64_t id = ServerDatabase::integerAt(rows[i], 0);
         writeInvite(xml, db, request.userId, id);
         if (request.params.boolean("mark_viewed")) db.execute("UPDATE invites SET viewed = 1 WHERE id = ?", {id});
@@ -112,20 +112,20 @@ ServerReply ignoreInvite(ServerRequest& request) {
 ServerReply primaryDefinition(ServerRequest& request) {
     XmlReplyWriter xml;
     xml.open("resources");
-    if (auto row = request.state->database.queryRow(std::string(kDefinitionColumns) +
+    if (auto row = request.state->database.queryRow(std::string(kInviteRoutesDefinitionColumns) +
                                                         "WHERE d.application_id = ? AND d.is_primary != 0 ORDER BY d.id",
                                                     {runningApplication(request)}))
-        writeDefinition(xml, *row);
+        inviteRoutesWriteDefinition(xml, *row);
     return ServerReply::xml(xml.finish());
 }
 
 ServerReply definitionByIdentifier(ServerRequest& request) {
-    auto row = request.state->database.queryRow(std::string(kDefinitionColumns) + "WHERE d.invite_identifier = ?",
+    auto row = request.state->database.queryRow(std::string(kInviteRoutesDefinitionColumns) + "WHERE d.invite_identifier = ?",
                                                 {request.capture("identifier")});
     if (!row) return ServerReply::error(404, "no such invite definition");
     XmlReplyWriter xml;
     xml.open("resources");
-    writeDefinition(xml, *row);
+    inviteRoutesWriteDefinition(xml, *row);
     return ServerReply::xml(xml.finish());
 }
 

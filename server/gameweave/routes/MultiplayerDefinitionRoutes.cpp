@@ -10,7 +10,7 @@
 namespace gw::server {
 namespace {
 
-ServerReply definitions(ServerRequest& request) {
+ServerReply multiplayerDefinitionRoutesDefinitions(ServerRequest& request) {
     auto application = parseInteger(request.capture("id"));
     if (!application) return ServerReply::error(404, "no such application");
     XmlReplyWriter xml;
@@ -31,7 +31,7 @@ ServerReply definitions(ServerRequest& request) {
 }  // namespace
 
 void installMultiplayerDefinitionRoutes(RouteRegistry& routes) {
-    routes.get("client_applications/:id/multiplayer_game_definitions.xml", RouteAuth::AccessToken, definitions);
+    routes.get("client_applications/:id/multiplayer_game_definitions.xml", RouteAuth::AccessToken, multiplayerDefinitionRoutesDefinitions);
 }
 
 }  // namespace gw::server

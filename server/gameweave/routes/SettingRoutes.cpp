@@ -93,7 +93,7 @@ ServerReply changeSetting(ServerRequest& request) {
     return ServerReply::xml(xml.finish());
 }
 
-ServerReply subscription(ServerRequest& request) {
+ServerReply settingRoutesSubscription(ServerRequest& request) {
     std::optional<int64_t> app = namedApplication(request, request.capture("application_id"));
     if (!app) return ServerReply::error(404, "no such application");
     ServerDatabase& db = request.state->database;
@@ -120,9 +120,9 @@ void installSettingRoutes(RouteRegistry& routes) {
     routes.get("users/@me/settings.xml", RouteAuth::AccessToken, listSettings);
     routes.post("users/@me/settings.xml", RouteAuth::AccessToken, changeSetting);
     routes.get("users/@me/settings/:key.xml", RouteAuth::AccessToken, oneSetting);
-    routes.get("client_applications/:application_id/news_letter_subscription.xml", RouteAuth::AccessToken, subscription);
-    routes.post("client_applications/:application_id/news_letter_subscription.xml", RouteAuth::AccessToken, subscription);
-    routes.del("client_applications/:application_id/news_letter_subscription.xml", RouteAuth::AccessToken, subscription);
+    routes.get("client_applications/:application_id/news_letter_subscription.xml", RouteAuth::AccessToken, settingRoutesSubscription);
+    routes.post("client_applications/:application_id/news_letter_subscription.xml", RouteAuth::AccessToken, settingRoutesSubscription);
+    routes.del("client_applications/:application_id/news_letter_subscription.xml", RouteAuth::AccessToken, settingRoutesSubscription);
 }
 
 }  // namespace gw::server
