@@ -11,6 +11,7 @@
 #include "game/rules/Legality.h"
 #include "game/rules/MovePlay.h"
 #include "game/screens/BoardScreen.h"
+#include "game/screens/MenuFrame.h"
 #include "game/screens/Carousel.h"
 #include "game/screens/OnlineTurn.h"
 #include "game/sprites/Sprite.h"
@@ -27,13 +28,6 @@ MenuButton mainMenu, undoButton, playagain, retrymainmenu;
 
 namespace {
 
-constexpr ::Color WHITE{1, 1, 1, 1};
-
-TextureController* boardTextures() { return TextureController::getInstance(); }
-
-void drawMenuFrame(const char* name, const Rectangle& dest, const ::Color& color) {
-    if (menuAtlas) boardTextures()->draw(menuAtlas->Texture(), dest, menuAtlas->GetSourceRectangle(name), color);
-}
 
 void drawHighlight() {
     if (fadeReverse2) alphaFade2 -= 6;
@@ -52,7 +46,7 @@ void drawHighlight() {
                     else if (d == 1) x -= i;
                     else if (d == 2) y -= i;
                     else y += i;
-                    boardTextures()->draw(glowtile, Rectangle(122 + 34 * x, 41 + 34 * y, 34, 33), glow);
+                    screenTextures()->draw(glowtile, Rectangle(122 + 34 * x, 41 + 34 * y, 34, 33), glow);
                 }
             }
         }
@@ -119,8 +113,8 @@ void drawEndOfGame() {
     }
     if (ThemeAtlas && frame) {
         const Rectangle src = ThemeAtlas->GetSourceRectangle(frame);
-        boardTextures()->draw(ThemeAtlas->Texture(), Rectangle(240 - src.width / 2, 160 - src.height / 2, src.width, src.height),
-                   src, WHITE);
+        screenTextures()->draw(ThemeAtlas->Texture(), Rectangle(240 - src.width / 2, 160 - src.height / 2, src.width, src.height),
+                   src, kWhite);
     }
     if (!promptUP) {
         if (frame) SoundController::getInstance()->PlaySound(cue, 1.0f, 1.0f, false);
@@ -132,7 +126,7 @@ void drawEndOfGame() {
 void drawFade() {
     const float alpha = fadetowin / 5000.0f;
     if (menuAtlas)
-        boardTextures()->draw(menuAtlas->Texture(), Rectangle(0, 0, 480, 320), Rectangle(229, 323, 480, 320),
+        screenTextures()->draw(menuAtlas->Texture(), Rectangle(0, 0, 480, 320), Rectangle(229, 323, 480, 320),
                    ::Color{0, 0, 0, std::min(alpha, 1.0f)});
     if (alpha < 1.0f) return;
     validResume = false;
@@ -147,14 +141,14 @@ void drawFade() {
 }
 
 void drawRetryScreen() {
-    boardTextures()->begin(true);
+    screenTextures()->begin(true);
     drawMenuFrame("mpSlotScreen", Rectangle(0, 0, 480, 320), ::Color{1, 1, 1, 0.5f});
     if (menuAtlas) {
         const Rectangle cops = menuAtlas->GetSourceRectangle("copsMP");
-        boardTextures()->draw(menuAtlas->Texture(), Rectangle(500 - cops.width, 320 - cops.height, cops.width, cops.height), cops,
-                   WHITE);
+        screenTextures()->draw(menuAtlas->Texture(), Rectangle(500 - cops.width, 320 - cops.height, cops.width, cops.height), cops,
+                   kWhite);
         const Rectangle zom = menuAtlas->GetSourceRectangle("zomMP");
-        boardTextures()->draw(menuAtlas->Texture(), Rectangle(0, -168, zom.width, zom.height), zom, WHITE, 0.0f, 1.0f, false,
+        screenTextures()->draw(menuAtlas->Texture(), Rectangle(0, -168, zom.width, zom.height), zom, kWhite, 0.0f, 1.0f, false,
                    true);
     }
     if (HandleMenuButton(playagain)) {
@@ -163,7 +157,7 @@ void drawRetryScreen() {
         validResume = true;  // the new game is the one to resume from now on
         Game::LoadThemeContent(true);
         ResetGUIState();
-        boardTextures()->end();
+        screenTextures()->end();
         return;
     }
     if (HandleMenuButton(retrymainmenu)) {
@@ -171,14 +165,14 @@ void drawRetryScreen() {
         Game::SaveState();
         State = MAIN_MENU;
         ResetGUIState();
-        boardTextures()->end();
+        screenTextures()->end();
         return;
     }
     if (font14x) {
-        font14x->DrawText("Play Again", Vector2(96, 179), WHITE);
-        font14x->DrawText("Main Menu", Vector2(93, 257), WHITE);
+        font14x->DrawText("Play Again", Vector2(96, 179), kWhite);
+        font14x->DrawText("Main Menu", Vector2(93, 257), kWhite);
     }
-    boardTextures()->end();
+    screenTextures()->end();
 }
 
 // Takes the last `count` moves back in a game played on this device, all of them or none. The
@@ -257,10 +251,10 @@ void DoMainGameDraw(float ms) {
     }
     std::stable_sort(Entities.begin(), Entities.end(),
                      [](const Sprite* a, const Sprite* b) { return a->position.y < b->position.y; });
-    boardTextures()->begin(false);
-    drawMenuFrame("background", Rectangle(0, 0, 480, 320), WHITE);
-    boardTextures()->end();
-    boardTextures()->begin(true);
+    screenTextures()->begin(false);
+    drawMenuFrame("background", Rectangle(0, 0, 480, 320), kWhite);
+    screenTextures()->end();
+    screenTextures()->begin(true);
     const bool highlight =
         !IsMpGame || (IsLocalMove && myGame && myGame->state != GWMultiplayerGame::kFinished && !gameOver);
     if (highlight && !zombiesWon && !copsWon && !Animating && SelectedSprite) drawHighlight();
@@ -278,7 +272,7 @@ void DoMainGameDraw(float ms) {
                 }
                 TouchController::getInstance()->ClearTouches();
                 ResetGUIState();
-                boardTextures()->end();
+                screenTextures()->end();
                 return;
             }
         } else {
@@ -288,7 +282,7 @@ void DoMainGameDraw(float ms) {
         drawEndOfGame();
         if (promptUP && !waitingOnSend) drawFade();
     }
-    boardTextures()->end();
+    screenTextures()->end();
     if (carouselUp) DrawCarousel();
 }
 

@@ -13,6 +13,7 @@
 #include "game/app/CustomAlert.h"
 #include "game/screens/CarouselDrag.h"
 #include "game/screens/LobbyActions.h"
+#include "game/screens/MenuFrame.h"
 #include "game/screens/MenuScreens.h"
 #include "game/sprites/SpriteSheet.h"
 #include "platform/ui/ActivityIndicator.h"
@@ -40,9 +41,6 @@ namespace {
 
 constexpr double LOBBY_SCREENS_TWO_PI = 2 * std::numbers::pi;
 constexpr double LOBBY_SCREENS_HALF_PI = std::numbers::pi / 2;
-constexpr ::Color LOBBY_WHITE{1, 1, 1, 1};
-
-TextureController* lobbyTextures() { return TextureController::getInstance(); }
 
 void lobbyScreensPlace(SlotImage& image) {
     const double x = centerX + std::cos(static_cast<double>(image.angle)) * radiusX;
@@ -63,13 +61,9 @@ float lobbyScreensWrap(float angle) {
     return static_cast<float>(a);
 }
 
-void lobbyScreensDrawFrame(const char* name, const Rectangle& dest, const ::Color& color) {
-    if (menuAtlas) lobbyTextures()->draw(menuAtlas->Texture(), dest, menuAtlas->GetSourceRectangle(name), color);
-}
-
 void drawBand() {
     if (menuAtlas)
-        lobbyTextures()->draw(menuAtlas->Texture(), Rectangle(0, 60, 480, 200), Rectangle(434, 866, 480, 200), ::Color{0, 0, 0, 0.5f});
+        screenTextures()->draw(menuAtlas->Texture(), Rectangle(0, 60, 480, 200), Rectangle(434, 866, 480, 200), ::Color{0, 0, 0, 0.5f});
 }
 
 constexpr ::Color GREEN{0, 1, 0, 1};
@@ -87,16 +81,16 @@ void drawStatus(const GWMultiplayerGame* game) {
     const bool pending = game->clientGameSlotState != GWMultiplayerGame::kNone;
     if (t == "You've Been Challenged!") {
         drawCentred(t, 100, GREEN);
-        drawCentred(GetTurnTimeString(static_cast<int>(game->turnTime)), 240, LOBBY_WHITE);
+        drawCentred(GetTurnTimeString(static_cast<int>(game->turnTime)), 240, kWhite);
     } else if (!t.empty()) {
         if ((game->challengerGWUserId() && game->state == GWMultiplayerGame::kWaiting) || pending ||
             game->state == GWMultiplayerGame::kWaiting)
-            drawCentred(t, 220, LOBBY_WHITE);
+            drawCentred(t, 220, kWhite);
         else
             drawCentred(t, 240, game->isItMyTurn() ? GREEN : ORANGE);
     }
     const std::string v = BuildVsForSlot(game);
-    if (!v.empty() && !pending) drawCentred(v, 220, LOBBY_WHITE);
+    if (!v.empty() && !pending) drawCentred(v, 220, kWhite);
 }
 
 // The slots back to front; with `texts`, the front slot's game is described under the carousel.
@@ -110,9 +104,9 @@ void drawSlots(bool texts) {
         if (game && image.index == selectedID && (game->gameId != 0 || game->clientGameSlotState != 0)) drawStatus(game);
         if (image.depth < 0.75f || !menuAtlas) continue;
         const char* picture = game && game->gameId != 0 ? "mpFilled" : "mpEmpty";
-        lobbyTextures()->draw(menuAtlas->Texture(),
+        screenTextures()->draw(menuAtlas->Texture(),
                    Rectangle(static_cast<int>(image.position.x), static_cast<int>(image.position.y - 20), 128, 128),
-                   menuAtlas->GetSourceRectangle(picture), LOBBY_WHITE, 0.0f, image.scale, false, true);
+                   menuAtlas->GetSourceRectangle(picture), kWhite, 0.0f, image.scale, false, true);
     }
 }
 
@@ -269,8 +263,8 @@ void DoMultiPlayerMainLogic(float) {}
 
 void DoMultiPlayerMainDraw(float) {
     InitMP();
-    lobbyTextures()->begin(true);
-    lobbyScreensDrawFrame("mpSlotScreen", Rectangle(0, 0, 480, 320), ::Color{0.5f, 0.5f, 0.5f, 1});
+    screenTextures()->begin(true);
+    drawMenuFrame("mpSlotScreen", Rectangle(0, 0, 480, 320), kGrey);
     if (HandleMenuButton(mponline)) {
         if (!readyForOnlinePlay()) {
             askToLogIn();
@@ -293,7 +287,7 @@ void DoMultiPlayerMainDraw(float) {
         }
         TouchController::getInstance()->ClearTouches();
         GUIframe = 0;
-        lobbyTextures()->end();
+        screenTextures()->end();
         return;
     }
     if (HandleMenuButton(mpback)) {
@@ -302,7 +296,7 @@ void DoMultiPlayerMainDraw(float) {
         GUIframe = 0;
     }
     DrawCentredText(font14x, "Hotseat", 175);
-    lobbyTextures()->end();
+    screenTextures()->end();
 }
 
 void DoMultiPlayerOnlineLogic(float) {
@@ -348,20 +342,20 @@ void DoMultiPlayerOnlineLogic(float) {
 }
 
 void DoMultiPlayerOnlineDraw(float) {
-    lobbyTextures()->begin(true);
+    screenTextures()->begin(true);
     if (MPStep == 1) {
         drawSideSelection();
-        lobbyTextures()->end();
+        screenTextures()->end();
         return;
     }
-    lobbyScreensDrawFrame("mpSlotScreen", Rectangle(0, 0, 480, 320), LOBBY_WHITE);
-    if (font18x) font18x->DrawText("Choose Slot", Vector2(5, 0), LOBBY_WHITE);
+    drawMenuFrame("mpSlotScreen", Rectangle(0, 0, 480, 320), kWhite);
+    if (font18x) font18x->DrawText("Choose Slot", Vector2(5, 0), kWhite);
     drawBand();
     drawSlots(true);
     // While the server does not answer, the lobby says so; queued answers go out when it is back.
     if (!GWMultiplayerService::isLobbyReachable()) drawCentred(kLobbyUnreachableText, 262, ORANGE);
     if (HandleMenuButton(mponlineBack)) leaveLobby();
-    lobbyTextures()->end();
+    screenTextures()->end();
 }
 
 void DoMultiPlayerSlotDialogLogic(float ms) {
@@ -376,9 +370,9 @@ void DoMultiPlayerSlotDialogLogic(float ms) {
 
 void DoMultiPlayerSlotDialogDraw(float) {
     InitMP();
-    lobbyTextures()->begin(true);
-    lobbyScreensDrawFrame("mpSlotScreen", Rectangle(0, 0, 480, 320), LOBBY_WHITE);
-    if (font18x) font18x->DrawText("Connecting", Vector2(5, 0), LOBBY_WHITE);
+    screenTextures()->begin(true);
+    drawMenuFrame("mpSlotScreen", Rectangle(0, 0, 480, 320), kWhite);
+    if (font18x) font18x->DrawText("Connecting", Vector2(5, 0), kWhite);
     drawBand();
     drawSlots(false);
     if (HandleMenuButton(mponlineBack)) {
@@ -386,7 +380,7 @@ void DoMultiPlayerSlotDialogDraw(float) {
         spin(false);
         lobbydelayTime = 0;
     }
-    lobbyTextures()->end();
+    screenTextures()->end();
 }
 
 }  // namespace gw

@@ -9,6 +9,7 @@
 #include "game/app/OnlineServices.h"
 #include "game/save/SettingsFile.h"
 #include "game/screens/MenuButton.h"
+#include "game/screens/MenuFrame.h"
 #include "game/screens/MenuScreens.h"
 #include "game/screens/SettingsScreen.h"
 #include "game/sprites/SpriteSheet.h"
@@ -26,14 +27,6 @@ bool HotseatConfirm = false;
 
 namespace {
 
-constexpr ::Color MENU_WHITE{1, 1, 1, 1};
-constexpr ::Color GREY{0.5f, 0.5f, 0.5f, 1};
-
-TextureController* menuTextures() { return TextureController::getInstance(); }
-
-void menuScreensDrawFrame(const char* name, const Rectangle& dest, const ::Color& color) {
-    if (menuAtlas) menuTextures()->draw(menuAtlas->Texture(), dest, menuAtlas->GetSourceRectangle(name), color);
-}
 
 void changeScreen(int state) {
     State = state;
@@ -50,7 +43,7 @@ void placeAtPictureSize(MenuButton& button, const char* picture, int x, int y) {
 
 void DrawCentredText(SpriteFont* font, const std::string& text, int y) {
     if (!font) return;
-    font->DrawText(text, Vector2(static_cast<float>(240 - font->MeasureString(text) / 2), static_cast<float>(y)), MENU_WHITE);
+    font->DrawText(text, Vector2(static_cast<float>(240 - font->MeasureString(text) / 2), static_cast<float>(y)), kWhite);
 }
 
 void StartHotseatGame() {
@@ -63,9 +56,9 @@ void StartHotseatGame() {
 
 void LoadMenuAssets() {
     SoundController::getInstance()->LoadMusic(MUSIC_THEME, "8bit", "mp3");
-    splashScreen = menuTextures()->getTexture("titleSplash2", false, false);
+    splashScreen = screenTextures()->getTexture("titleSplash2", false, false);
     if (splashScreen) splashScreen->addReference();
-    start = menuTextures()->getTexture("start", false, false);
+    start = screenTextures()->getTexture("start", false, false);
     if (start) start->addReference();
     menuAtlas = new SpriteSheet("menuAtlas", "menuAtlas", false, true);
     const int W = menuAtlas->GetSourceRectangle("widebutton").width;
@@ -105,21 +98,21 @@ void DoSplashScreenLogic(float) {
 
 void DoSplashScreenDraw(float) {
     if (!videoPlayed || !splashScreen) return;
-    menuTextures()->begin(true);
-    menuTextures()->draw(splashScreen, Rectangle(0, 0, 512, 512), MENU_WHITE);
+    screenTextures()->begin(true);
+    screenTextures()->draw(splashScreen, Rectangle(0, 0, 512, 512), kWhite);
     if (start) {
         const int w = static_cast<int>(static_cast<float>(start->width) * start->uExtent);
         const int h = static_cast<int>(static_cast<float>(start->height) * start->vExtent);
-        menuTextures()->draw(start, Rectangle(240 - w / 2, 240, w, h), ::Color{1, 1, 1, alphaFade / 255.0f});
+        screenTextures()->draw(start, Rectangle(240 - w / 2, 240, w, h), ::Color{1, 1, 1, alphaFade / 255.0f});
     }
-    menuTextures()->end();
+    screenTextures()->end();
 }
 
 void DoMainMenuLogic(float) {}
 
 void DoMainMenuDraw(float) {
-    menuTextures()->begin(true);
-    menuScreensDrawFrame("mpSlotScreen", Rectangle(0, 0, 480, 320), GREY);
+    screenTextures()->begin(true);
+    drawMenuFrame("mpSlotScreen", Rectangle(0, 0, 480, 320), kGrey);
     if (HandleMenuButton(resume)) {
         Game::LoadState();
         IsMpGame = false;
@@ -141,13 +134,13 @@ void DoMainMenuDraw(float) {
     } else if (HandleMenuButton(help)) {
         changeScreen(HELP_PAGES);
     }
-    menuTextures()->end();
+    screenTextures()->end();
 }
 
 void DoNewSinglePlayerLogic(float) {}
 
 void DoNewSinglePlayerDraw(float) {
-    menuTextures()->begin(true);
+    screenTextures()->begin(true);
     DrawSideSelection();
     if (HandleMenuButton(arrowBack)) {
         changeScreen(MAIN_MENU);
@@ -160,7 +153,7 @@ void DoNewSinglePlayerDraw(float) {
     } else {
         TakeSideTap();
     }
-    menuTextures()->end();
+    screenTextures()->end();
 }
 
 void TakeSideTap() {
@@ -170,14 +163,14 @@ void TakeSideTap() {
 }
 
 void DrawSideSelection() {
-    menuScreensDrawFrame("background", Rectangle(0, 0, 480, 320), GREY);
+    drawMenuFrame("background", Rectangle(0, 0, 480, 320), kGrey);
     if (menuAtlas) {
         const ::Color dim{0.3f, 0.3f, 0.3f, 1};
         const Rectangle zom = menuAtlas->GetSourceRectangle("zomMP");
         const Rectangle cops = menuAtlas->GetSourceRectangle("copsMP");
-        menuScreensDrawFrame("zomMP", Rectangle(0, 320 - zom.height, zom.width, zom.height), selectedThemeColor == 0 ? MENU_WHITE : dim);
-        menuScreensDrawFrame("copsMP", Rectangle(480 - cops.width, 320 - cops.height, cops.width, cops.height),
-                  selectedThemeColor == 1 ? MENU_WHITE : dim);
+        drawMenuFrame("zomMP", Rectangle(0, 320 - zom.height, zom.width, zom.height), selectedThemeColor == 0 ? kWhite : dim);
+        drawMenuFrame("copsMP", Rectangle(480 - cops.width, 320 - cops.height, cops.width, cops.height),
+                  selectedThemeColor == 1 ? kWhite : dim);
     }
     DrawCentredText(font18x, "Select Side", 0);
 }
@@ -185,17 +178,17 @@ void DrawSideSelection() {
 void DoDifficultyLogic(float) {}
 
 void DoDifficultyDraw(float) {
-    menuTextures()->begin(true);
+    screenTextures()->begin(true);
     static const char* const pages[3] = {"help1", "help2", "help3"};
     if (ThemeAtlas)
-        menuTextures()->draw(ThemeAtlas->Texture(), Rectangle(0, 0, 480, 320), ThemeAtlas->GetSourceRectangle(pages[helpIndex]),
-                   MENU_WHITE);
+        screenTextures()->draw(ThemeAtlas->Texture(), Rectangle(0, 0, 480, 320), ThemeAtlas->GetSourceRectangle(pages[helpIndex]),
+                   kWhite);
     if (HandleMenuButton(arrowBack)) {
         if (helpIndex == 0) changeScreen(MAIN_MENU);
         else helpIndex -= 1;
     }
     if (State == HELP_PAGES && HandleMenuButton(arrowForward)) helpIndex = helpIndex == 2 ? 0 : helpIndex + 1;
-    menuTextures()->end();
+    screenTextures()->end();
 }
 
 void DoNewGameConfirmLogic(float) {}
@@ -206,8 +199,8 @@ void DoNewGameConfirmDraw(float) {
         else State = NEW_SINGLE_PLAYER;
         return;
     }
-    menuTextures()->begin(true);
-    menuScreensDrawFrame("mpSlotScreen", Rectangle(0, 0, 480, 320), ::Color{1, 1, 1, 0.5f});
+    screenTextures()->begin(true);
+    drawMenuFrame("mpSlotScreen", Rectangle(0, 0, 480, 320), ::Color{1, 1, 1, 0.5f});
     DrawCentredText(font18x, "Confirm New Game", 20);
     if (HandleMenuButton(confirmResumeGame)) {
         Game::LoadState();
@@ -222,7 +215,7 @@ void DoNewGameConfirmDraw(float) {
         DrawCentredText(font14x, "Play from last Auto Save", 178);
         DrawCentredText(font14x, "New Game", 254);
     }
-    menuTextures()->end();
+    screenTextures()->end();
 }
 
 void DoGUIInitLogic(float) {}
@@ -231,8 +224,8 @@ void DoGUIInitDraw(float) {}
 void DoGUIGameTypeLogic(float) {}
 
 void DoGUIGameTypeDraw(float) {
-    menuTextures()->begin(true);
-    menuScreensDrawFrame("mpSlotScreen", Rectangle(0, 0, 480, 320), GREY);
+    screenTextures()->begin(true);
+    drawMenuFrame("mpSlotScreen", Rectangle(0, 0, 480, 320), kGrey);
     if (HandleMenuButton(singleplayergame)) {
         if (!validResume && !saveGamePresent) {
             changeScreen(NEW_SINGLE_PLAYER);
@@ -240,7 +233,7 @@ void DoGUIGameTypeDraw(float) {
             HotseatConfirm = false;
             changeScreen(NEW_GAME_CONFIRM);
         }
-        menuTextures()->end();
+        screenTextures()->end();
         return;
     }
     DrawCentredText(font18x, "Select Game Type", 12);
@@ -248,12 +241,12 @@ void DoGUIGameTypeDraw(float) {
     if (HandleMenuButton(multiplayergame)) {
         computerOpponent.AIDifficulty = 2;
         changeScreen(MULTIPLAYER_MAIN);
-        menuTextures()->end();
+        screenTextures()->end();
         return;
     }
     DrawCentredText(font14x, "Multiplayer", 167);
     if (HandleMenuButton(settingsBack)) changeScreen(MAIN_MENU);
-    menuTextures()->end();
+    screenTextures()->end();
 }
 
 }  // namespace gw

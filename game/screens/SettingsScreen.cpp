@@ -6,6 +6,7 @@
 #include "engine/texture/TextureController.h"
 #include "game/Game.h"
 #include "game/GameGlobals.h"
+#include "game/screens/MenuFrame.h"
 #include "game/screens/MenuScreens.h"
 #include "game/sprites/SpriteSheet.h"
 #include "platform/foundation/Paths.h"
@@ -101,19 +102,18 @@ void DoSettingsLogic(float) {}
 void DoSettingsDraw(float) {
     TextureController* tc = TextureController::getInstance();
     tc->begin(true);
-    constexpr ::Color WHITE{1, 1, 1, 1};
     if (menuAtlas) {
         tc->draw(menuAtlas->Texture(), Rectangle(0, 0, 480, 320), menuAtlas->GetSourceRectangle("mpSlotScreen"),
                  ::Color{0.5f, 0.5f, 0.5f, 1});
         const Rectangle mayor = menuAtlas->GetSourceRectangle("mayorOptions");
-        tc->draw(menuAtlas->Texture(), Rectangle(0, 320 - mayor.height, mayor.width, mayor.height), mayor, WHITE);
+        tc->draw(menuAtlas->Texture(), Rectangle(0, 320 - mayor.height, mayor.width, mayor.height), mayor, kWhite);
     }
     DrawCentredText(font18x, "Options", 12);
     if (font14x) {
-        font14x->DrawText("Volume:", Vector2(222, 78), WHITE);
-        font14x->DrawText("Music:", Vector2(222, 116), WHITE);
-        font14x->DrawText("Sound:", Vector2(222, 152), WHITE);
-        font14x->DrawText("Select Playlist", Vector2(285, 210), WHITE);
+        font14x->DrawText("Volume:", Vector2(222, 78), kWhite);
+        font14x->DrawText("Music:", Vector2(222, 116), kWhite);
+        font14x->DrawText("Sound:", Vector2(222, 152), kWhite);
+        font14x->DrawText("Select Playlist", Vector2(285, 210), kWhite);
     }
     if (HandleMenuButton(playlist)) {
         SoundController::getInstance()->ShowIpodPlayListPicker();

@@ -3,12 +3,11 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "server/gameweave/PicturePalette.h"
 #include "server/gameweave/PngWriter.h"
 
 namespace gw::server {
 namespace {
-
-using Rgba = std::array<uint8_t, 4>;
 
 enum class Sign { Badge, Hand, EmptyBoard, Globe, Crown, Pair };
 
@@ -18,13 +17,10 @@ struct Picture {
     Sign sign;
 };
 
-constexpr Rgba kCops{46, 86, 168, 255}, kHorde{58, 128, 52, 255}, kOnline{196, 124, 36, 255};
-constexpr Rgba kInk{244, 232, 190, 255}, kRim{22, 26, 30, 255};
-
 const Picture kPictures[] = {
     {550472, kHorde, Sign::Hand},       {550482, kCops, Sign::Badge},  {550492, kCops, Sign::EmptyBoard},
-    {550502, kOnline, Sign::Globe},     {550512, kHorde, Sign::EmptyBoard}, {550522, kOnline, Sign::Crown},
-    {550532, kOnline, Sign::Pair},
+    {550502, kAmber, Sign::Globe},     {550512, kHorde, Sign::EmptyBoard}, {550522, kAmber, Sign::Crown},
+    {550532, kAmber, Sign::Pair},
 };
 
 constexpr uint32_t kSize = 64;

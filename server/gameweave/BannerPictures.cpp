@@ -5,17 +5,15 @@
 #include <cmath>
 #include <functional>
 
+#include "server/gameweave/PicturePalette.h"
 #include "server/gameweave/PngWriter.h"
 
 namespace gw::server {
 namespace {
 
-using Rgba = std::array<uint8_t, 4>;
 using Painter = std::function<Rgba(double x, double y)>;  // x from 0 to 320, y from 0 to 42
 
 constexpr double kH = BannerPictures::kHeight;
-constexpr Rgba kRim{22, 26, 30, 255}, kInk{244, 232, 190, 255};
-constexpr Rgba kCops{46, 86, 168, 255}, kHorde{58, 128, 52, 255}, kAmber{196, 124, 36, 255};
 
 Rgba shaded(const Rgba& c, double factor) {
     auto channel = [factor](uint8_t v) { return static_cast<uint8_t>(std::clamp(v * factor, 0.0, 255.0)); };
