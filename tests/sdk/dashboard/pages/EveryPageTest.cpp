@@ -140,11 +140,18 @@ protected:
 
     // Lets the clock run until the page has loaded and its slides have ended.
     void settle() {
-        // Settled: a second without a loading overlay anywhere on the screen.
+        // Settled: a second without a loading overlay anywhere on the screen. The replies it waits
+        // for come from the server in real time, so while one is awaited the loop also waits a
+        // moment of real time (on a busy machine virtual seconds pass faster than a reply comes).
         int quiet = 0;
         for (int i = 0; i < 300 && quiet < 10; ++i) {
             loop().advance(0.1);
-            quiet = driver.findOfType<GWLoadingView>() ? 0 : quiet + 1;
+            if (driver.findOfType<GWLoadingView>()) {
+                quiet = 0;
+                loop().runUntil([] { return false; }, 0.05);
+            } else {
+                ++quiet;
+            }
         }
         loop().advance(1.0);
     }
