@@ -106,6 +106,18 @@ Surface wrap(const uint32_t* words, cairo_format_t format, int width, int height
                                                        format, width, height, stride));
 }
 
+// Fills the current path with the current source, faded to `alpha` when that is below 1.
+void fillWithAlpha(cairo_t* cr, double alpha) {
+    if (alpha >= 1) {
+        cairo_fill(cr);
+        return;
+    }
+    cairo_save(cr);
+    cairo_clip(cr);
+    cairo_paint_with_alpha(cr, alpha);
+    cairo_restore(cr);
+}
+
 cairo_matrix_t toCairo(const AffineTransform& m) {
     cairo_matrix_t out;
     cairo_matrix_init(&out, m.a, m.b, m.c, m.d, m.tx, m.ty);
@@ -579,14 +591,7 @@ void GraphicsContext::drawCanvas(const Canvas& source, int ox, int oy) {
     cairo_new_path(cr);
     cairo_set_source_surface(cr, s.get(), ox, oy);
     cairo_rectangle(cr, ox, oy, source.width(), source.height());
-    if (impl_->state.alpha >= 1) {
-        cairo_fill(cr);
-    } else {
-        cairo_save(cr);
-        cairo_clip(cr);
-        cairo_paint_with_alpha(cr, impl_->state.alpha);
-        cairo_restore(cr);
-    }
+    fillWithAlpha(cr, impl_->state.alpha);
     cairo_set_source_rgba(cr, 0, 0, 0, 0);  // lets go of the surface
 }
 
@@ -654,14 +659,7 @@ void GraphicsContext::drawImage(const Picture& image, const Rect& dest) {
             cairo_set_matrix(cr, &m);
             cairo_set_source(cr, pattern.get());
             impl_->tracePolygons({impl_->rectPolygon(Rect(sx.d0, sy.d0, sx.d1 - sx.d0, sy.d1 - sy.d0))});
-            if (impl_->state.alpha >= 1) {
-                cairo_fill(cr);
-            } else {
-                cairo_save(cr);
-                cairo_clip(cr);
-                cairo_paint_with_alpha(cr, impl_->state.alpha);
-                cairo_restore(cr);
-            }
+            fillWithAlpha(cr, impl_->state.alpha);
         }
     cairo_set_source_rgba(cr, 0, 0, 0, 0);  // lets go of the picture's pixels
 }
