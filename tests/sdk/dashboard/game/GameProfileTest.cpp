@@ -191,6 +191,8 @@ TEST_F(GameProfileTest, TheFeaturedBannerTappedOpensItsImagesTarget) {
     EXPECT_EQ(list->targetDiscoveryPageName(), "strategy");
     EXPECT_EQ(list->title(), "Strategy");
     banner->viewDidDisappear();
+    // The pictures come from the server; their download ends (and lets the image view go).
+    EXPECT_TRUE(settle([&] { return !banner->imageView()->isDownloading(); }));
     banner->removeFromSuperview();
 }
 

@@ -97,6 +97,11 @@ protected:
     }
     void TearDown() override {
         loop().advance(2);  // slides under way end
+        // Pictures still on their way (a banner's next picture, a row measured off the screen) hold
+        // their image views until their download ends: with the server gone, each ends at once.
+        server->stop();
+        loop().runUntil([] { return false; }, 0.3);
+        loop().runUntilIdle();
         Gameweave::shutdown();
         window->setHidden(true);
         bridge.reset();
