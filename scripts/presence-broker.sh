@@ -24,6 +24,9 @@ mode=${1:?start or stop}
 dir=${2:?state dir}
 players_url=${3:-}
 rabbit_bin=${GW_RABBITMQ_BIN:-/usr/lib/rabbitmq/bin}
+# An Erlang node that dies writes erl_crash.dump into its working folder: the state dir keeps it (and
+# nothing lands in the checkout the script was started from).
+export ERL_CRASH_DUMP="$dir/erl_crash.dump"
 
 ctl() {
     # shellcheck disable=SC1091
