@@ -128,6 +128,10 @@ protected:
         server->failures().clearAll();
         loop().runUntilIdle();
         server->stop();
+        // A picture still on its way holds its image view until the download ends; with the server
+        // gone each ends at the loop's next turns.
+        loop().runUntil([] { return false; }, 0.05);
+        loop().runUntilIdle();
         ::unsetenv("GW_SERVER_URL");
         GameweaveScreensHost::install(nullptr);
         GWPresenceLink::install(nullptr);
