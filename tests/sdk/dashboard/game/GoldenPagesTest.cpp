@@ -11,6 +11,7 @@
 #include "sdk/dashboard/game/GWSendChallengeController.h"
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
+#include "sdk/services/community/GWAnnouncementService.h"
 #include "server/gameweave/SocialRecords.h"
 #include "server/gameweave/SocialWorld.h"
 #include "tests/sdk/dashboard/game/GamePagesFixture.h"
@@ -72,7 +73,8 @@ TEST_F(GoldenPagesTest, TheRunningGamesHub) {
     auto* hub = dynamic_cast<GWGameProfileController*>(page.get());
     ASSERT_TRUE(hub);
     showPage(page);
-    ASSERT_TRUE(settle([&] { return hub->gameProfileInfo() != nullptr; }));
+    // The login's announcements (three unread in the seeded world) badge the Fan Club.
+    ASSERT_TRUE(settle([&] { return hub->gameProfileInfo() != nullptr && GWAnnouncementService::unreadAnnouncements() == 3; }));
     loop().advance(1.0);
     EXPECT_TRUE(test::matchesGolden(frame(), "sdk/dashboard/game/golden/hub.png", 2));
 }
