@@ -69,12 +69,13 @@ protected:
 
 TEST_F(GoldenPagesTest, TheRunningGamesHub) {
     GameweaveUserOptions::setUnviewedChallengesCount(3);
+    // The login's announcements (three unread in the seeded world) badge the Fan Club as the hub shows.
+    ASSERT_TRUE(settle([] { return GWAnnouncementService::unreadAnnouncements() == 3; }));
     Ref<ViewController> page = GWControllerLoader::load("GameProfile", nullptr);
     auto* hub = dynamic_cast<GWGameProfileController*>(page.get());
     ASSERT_TRUE(hub);
     showPage(page);
-    // The login's announcements (three unread in the seeded world) badge the Fan Club.
-    ASSERT_TRUE(settle([&] { return hub->gameProfileInfo() != nullptr && GWAnnouncementService::unreadAnnouncements() == 3; }));
+    ASSERT_TRUE(settle([&] { return hub->gameProfileInfo() != nullptr; }));
     loop().advance(1.0);
     EXPECT_TRUE(test::matchesGolden(frame(), "sdk/dashboard/game/golden/hub.png", 2));
 }
