@@ -21,6 +21,7 @@
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/gameweave/GameweaveScreensHost.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
+#include "sdk/services/community/GWAnnouncementService.h"
 #include "sdk/start/GameweaveStart.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
 #include "sdk/ui/navigation/GWDeadEndErrorController.h"
@@ -134,6 +135,12 @@ protected:
         startGameweave(options);
         GameweaveScreensHost::install(&screens);  // the first-run pages stay out of the way
         ASSERT_TRUE(loop().runUntil([&] { return game.logins() >= 1; }));
+        // The login downloads the announcements; their unread count (three in the seeded world) badges
+        // the Now Playing tab, so they are in before the dashboard opens.
+        ASSERT_TRUE(loop().runUntil([&] {
+            loop().advance(0.1);
+            return GWAnnouncementService::unreadAnnouncements() > 0;
+        }, 20));
         if (data == Data::Long) {
             GameweaveUserOptions::setUnreadIMCount(1000);
             GameweaveUserOptions::setPendingFriendsCount(12);
