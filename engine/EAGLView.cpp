@@ -10,6 +10,7 @@
 #include "engine/utility/QLTime.h"
 #include "platform/foundation/Log.h"
 #include "platform/media/GlStateGuard.h"
+#include "platform/media/GlTexture.h"
 #include "platform/ui/Compositor.h"
 #include "platform/ui/ScreenBridge.h"
 
@@ -99,16 +100,9 @@ void EAGLView::keepFrame() {
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    int side = 64;
-    while (side < w || side < h) side *= 2;
     if (!stillTexture_) {
-        glGenTextures(1, &stillTexture_);
-        glBindTexture(GL_TEXTURE_2D, stillTexture_);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        const int side = gw::GlTexture::powerOfTwoSide(w > h ? w : h, 64);
+        stillTexture_ = gw::GlTexture::createBound(side, side);
         stillTextureSize_ = side;
     }
     glBindTexture(GL_TEXTURE_2D, stillTexture_);

@@ -7,6 +7,7 @@
 
 #include "engine/texture/TextureController.h"
 #include "engine/utility/FileUtil.h"
+#include "platform/media/GlTexture.h"
 #include "platform/media/ImageFile.h"
 
 namespace {
@@ -56,11 +57,7 @@ bool Texture2D::loadFile(const std::string& n, bool use4444, bool linear, std::s
 
     if (glName == 0) glGenTextures(1, &glName);
     glBindTexture(GL_TEXTURE_2D, glName);
-    const GLint filter = linear ? GL_LINEAR : GL_NEAREST;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gw::GlTexture::setSampling(linear);
     width = w;
     height = h;
     uExtent = pictureWidth / static_cast<float>(w);

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <random>
 
+#include "platform/foundation/Ascii.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
@@ -100,8 +101,7 @@ std::string Device::localeFromEnvironmentValue(std::string_view value) {
     if (language.size() < 2 || language.size() > 3) return {};
     for (char c : language)
         if (!std::isalpha(static_cast<unsigned char>(c))) return {};
-    std::string out;
-    for (char c : language) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string out = Ascii::lowered(language);
     if (underscore != std::string_view::npos) {
         std::string_view region = value.substr(underscore + 1);
         if (region.empty() || region.size() > 3) return {};

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/foundation/Ascii.h"
+
 extern char** environ;
 
 namespace gw {
@@ -15,14 +17,6 @@ namespace {
 
 std::mutex gMutex;
 ExternalURLOpener::Opener gOpener;
-
-bool startsWithNoCase(const std::string& text, const char* prefix) {
-    size_t i = 0;
-    for (; prefix[i]; ++i) {
-        if (i >= text.size() || std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-    }
-    return true;
-}
 
 // The desktop's browser through xdg-open; the child is reaped on a thread of its own.
 bool openWithDesktop(const std::string& url) {
@@ -43,7 +37,7 @@ bool openWithDesktop(const std::string& url) {
 
 bool ExternalURLOpener::isOpenableURL(const std::string& url) {
     if (url.find_first_of(" \t\r\n") != std::string::npos) return false;
-    return startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://");
+    return Ascii::startsWithIgnoringCase(url, "http://") || Ascii::startsWithIgnoringCase(url, "https://");
 }
 
 bool ExternalURLOpener::openURL(const std::string& url) {

@@ -7,20 +7,10 @@
 #include <chrono>
 #include <ctime>
 
+#include "platform/foundation/Ascii.h"
+
 namespace gw {
 namespace {
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 bool validToken(std::string_view s) {
     if (s.empty()) return false;
@@ -51,7 +41,7 @@ std::optional<double> parseCookieDate(std::string_view text) {
         while (i < t.size() && !std::isalnum(static_cast<unsigned char>(t[i])) && t[i] != ':') ++i;
         size_t j = i;
         while (j < t.size() && (std::isalnum(static_cast<unsigned char>(t[j])) || t[j] == ':')) ++j;
-        std::string tok = lower(std::string_view(t).substr(i, j - i));
+        std::string tok = Ascii::lowered(std::string_view(t).substr(i, j - i));
         i = j;
         if (tok.empty()) continue;
         if (hh < 0 && std::count(tok.begin(), tok.end(), ':') == 2) {
@@ -146,8 +136,8 @@ std::optional<HTTPCookie> HTTPCookieStorage::parseSetCookie(std::string_view hea
     size_t eq = pair.find('=');
     if (eq == std::string_view::npos) return std::nullopt;
     HTTPCookie cookie;
-    std::string_view name = trim(pair.substr(0, eq));
-    std::string_view value = trim(pair.substr(eq + 1));
+    std::string_view name = Ascii::trimmed(pair.substr(0, eq));
+    std::string_view value = Ascii::trimmed(pair.substr(eq + 1));
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
     if (!validToken(name) || !validValue(value)) return std::nullopt;
     cookie.name = std::string(name);
@@ -161,13 +151,13 @@ std::optional<HTTPCookie> HTTPCookieStorage::parseSetCookie(std::string_view hea
         ++pos;  // the ';'
         size_t end = header.find(';', pos);
         if (end == std::string_view::npos) end = header.size();
-        std::string_view attr = trim(header.substr(pos, end - pos));
+        std::string_view attr = Ascii::trimmed(header.substr(pos, end - pos));
         pos = end;
         size_t aeq = attr.find('=');
-        std::string key = lower(trim(attr.substr(0, aeq)));
-        std::string_view val = aeq == std::string_view::npos ? std::string_view() : trim(attr.substr(aeq + 1));
+        std::string key = Ascii::lowered(Ascii::trimmed(attr.substr(0, aeq)));
+        std::string_view val = aeq == std::string_view::npos ? std::string_view() : Ascii::trimmed(attr.substr(aeq + 1));
         if (key == "domain" && !val.empty()) {
-            std::string d = lower(val);
+            std::string d = Ascii::lowered(val);
             if (d.front() == '.') d.erase(0, 1);
             if (d.empty()) continue;
             const std::string& host = origin.host();

@@ -2,22 +2,17 @@
 
 #include <cctype>
 
+#include "platform/foundation/Ascii.h"
+
 namespace gw {
 namespace {
 
-std::string_view trimmedField(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
-    return s;
-}
+std::string_view trimmedField(std::string_view s) { return Ascii::trimmed(s, " \t\r\n"); }
 
 }  // namespace
 
 bool HttpHeaders::namesEqual(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-    return true;
+    return Ascii::equalIgnoringCase(a, b);
 }
 
 std::optional<std::string> HttpHeaders::value(std::string_view name) const {
@@ -91,9 +86,7 @@ std::string charsetOfContentType(std::string_view contentType) {
         if (!HttpHeaders::namesEqual(trimmedField(param.substr(0, eq)), "charset")) continue;
         std::string_view v = trimmedField(param.substr(eq + 1));
         if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
-        std::string out(v);
-        for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return out;
+        return Ascii::lowered(v);
     }
     return {};
 }

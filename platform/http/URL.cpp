@@ -4,14 +4,10 @@
 #include <cctype>
 #include <vector>
 
+#include "platform/foundation/Ascii.h"
+
 namespace gw {
 namespace {
-
-std::string lowercased(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 // RFC 3986 section 5.2.4.
 std::string removeDotSegments(std::string_view path) {
@@ -54,7 +50,7 @@ std::optional<URL> URL::parse(std::string_view text) {
     }
     URL url;
     url.mText = std::string(text);
-    url.mScheme = lowercased(text.substr(0, colon));
+    url.mScheme = Ascii::lowered(text.substr(0, colon));
     std::string_view rest = text.substr(colon + 3);
     size_t authEnd = rest.find_first_of("/?#");
     if (authEnd == std::string_view::npos) authEnd = rest.size();
@@ -65,11 +61,11 @@ std::optional<URL> URL::parse(std::string_view text) {
     if (!hostPort.empty() && hostPort[0] == '[') {
         size_t close = hostPort.find(']');
         if (close == std::string_view::npos) return std::nullopt;
-        url.mHost = lowercased(hostPort.substr(1, close - 1));
+        url.mHost = Ascii::lowered(hostPort.substr(1, close - 1));
         if (close + 1 < hostPort.size() && hostPort[close + 1] == ':') portText = hostPort.substr(close + 2);
     } else {
         size_t c = hostPort.rfind(':');
-        url.mHost = lowercased(hostPort.substr(0, c));
+        url.mHost = Ascii::lowered(hostPort.substr(0, c));
         if (c != std::string_view::npos) portText = hostPort.substr(c + 1);
     }
     if (!portText.empty()) {

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "platform/media/GlTexture.h"
+
 namespace gw {
 namespace {
 
@@ -44,12 +46,6 @@ bool hasExtension(const char* name) {
     return false;
 }
 
-int nextPowerOfTwo(int v) {
-    int p = 1;
-    while (p < v) p <<= 1;
-    return p;
-}
-
 }  // namespace
 
 OffscreenFramebuffer::OffscreenFramebuffer(int width, int height, std::string* error)
@@ -59,19 +55,13 @@ OffscreenFramebuffer::OffscreenFramebuffer(int width, int height, std::string* e
         return;
     }
     const bool npot = hasExtension("GL_OES_texture_npot") || hasExtension("GL_ARB_texture_non_power_of_two");
-    textureWidth_ = npot ? width : nextPowerOfTwo(width);
-    textureHeight_ = npot ? height : nextPowerOfTwo(height);
+    textureWidth_ = npot ? width : GlTexture::powerOfTwoSide(width);
+    textureHeight_ = npot ? height : GlTexture::powerOfTwoSide(height);
 
     GLint previousTexture = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
-    glGenTextures(1, &texture_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
     // Nearest: a window shows the frame enlarged by a whole factor and must keep it sharp.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, textureWidth_, textureHeight_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    texture_ = GlTexture::createBound(textureWidth_, textureHeight_);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
 
     const GLuint previous = current();

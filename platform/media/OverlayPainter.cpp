@@ -2,15 +2,10 @@
 
 #include "platform/media/DrawingSurface.h"
 #include "platform/media/GlStateGuard.h"
+#include "platform/media/GlTexture.h"
 
 namespace gw {
 namespace {
-
-int textureSideFor(int v) {
-    int p = 1;
-    while (p < v) p <<= 1;
-    return p;
-}
 
 // The screen's projection and blending for premultiplied source-over; the caller's guard restores all.
 void prepare() {
@@ -57,8 +52,8 @@ void OverlayPainter::drawImage(const Image& image, float x, float y, float w, fl
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, texture_);
     // Power-of-two storage works on every OpenGL ES 1 driver; the picture fills its top-left part.
-    const int tw = textureSideFor(image.width);
-    const int th = textureSideFor(image.height);
+    const int tw = GlTexture::powerOfTwoSide(image.width);
+    const int th = GlTexture::powerOfTwoSide(image.height);
     if (tw != textureWidth_ || th != textureHeight_) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, tw, th, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         textureWidth_ = tw;
@@ -69,11 +64,7 @@ void OverlayPainter::drawImage(const Image& image, float x, float y, float w, fl
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, unpack);
-    const GLint filter = linear ? GL_LINEAR : GL_NEAREST;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    GlTexture::setSampling(linear);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     const GLfloat u = static_cast<GLfloat>(image.width) / tw;

@@ -1,6 +1,7 @@
 #include "platform/ui/ScreenBridge.h"
 
 #include "platform/media/GlStateGuard.h"
+#include "platform/media/GlTexture.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Compositor.h"
 #include "platform/ui/Keyboard.h"
@@ -54,15 +55,8 @@ void ScreenBridge::drawOverlay() {
     GlStateGuard guard;
     // OpenGL ES 1.1 wants power-of-two textures: the canvas fills the top-left part of one.
     if (!texture_) {
-        textureSize_ = 512;
-        while (textureSize_ < canvas_.width() || textureSize_ < canvas_.height()) textureSize_ *= 2;
-        glGenTextures(1, &texture_);
-        glBindTexture(GL_TEXTURE_2D, texture_);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, textureSize_, textureSize_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        textureSize_ = GlTexture::powerOfTwoSide(std::max(canvas_.width(), canvas_.height()), 512);
+        texture_ = GlTexture::createBound(textureSize_, textureSize_);
     }
     glBindTexture(GL_TEXTURE_2D, texture_);
     if (!uploaded_) {

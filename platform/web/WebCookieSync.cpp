@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 
+#include "platform/foundation/Ascii.h"
 #include "platform/http/HTTPCookieStorage.h"
 #include "platform/http/URL.h"
 
@@ -37,8 +38,7 @@ HTTPCookie fromSoup(SoupCookie* soup) {
     std::string domain = soup_cookie_get_domain(soup) ? soup_cookie_get_domain(soup) : "";
     cookie.hostOnly = domain.empty() || domain[0] != '.';
     if (!cookie.hostOnly) domain.erase(0, 1);
-    for (char& c : domain) c = char(std::tolower(static_cast<unsigned char>(c)));
-    cookie.domain = domain;
+    cookie.domain = Ascii::lowered(domain);
     cookie.path = soup_cookie_get_path(soup) ? soup_cookie_get_path(soup) : "/";
     if (GDateTime* expires = soup_cookie_get_expires(soup)) cookie.expires = double(g_date_time_to_unix(expires));
     cookie.secure = soup_cookie_get_secure(soup);

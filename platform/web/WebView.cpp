@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/foundation/Ascii.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/http/URL.h"
@@ -22,11 +23,6 @@ namespace {
 constexpr double kTouchSlopPoints = 6;
 
 uint32_t nowMs() { return uint32_t(g_get_monotonic_time() / 1000); }
-
-std::string lowerCase(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return s;
-}
 
 }  // namespace
 
@@ -86,7 +82,7 @@ void WebView::setAllowedHosts(std::vector<std::string> hosts) {
     allowedHosts_.clear();
     for (auto& host : hosts) {
         if (WebHostFilter::isValidHost(host)) {
-            allowedHosts_.push_back(lowerCase(host));
+            allowedHosts_.push_back(Ascii::lowered(host));
         } else {
             logf("WebView: ignored the allowed host \"%s\" (not a host name)", host.c_str());
         }
@@ -98,9 +94,9 @@ bool WebView::isAllowedURL(const std::string& url) const {
     if (url.rfind("about:", 0) == 0 || url.rfind("data:", 0) == 0 || url.rfind("blob:", 0) == 0) return true;
     auto parsed = URL::parse(url);
     if (!parsed) return false;
-    const std::string scheme = lowerCase(parsed->scheme());
+    const std::string scheme = Ascii::lowered(parsed->scheme());
     if (scheme != "http" && scheme != "https") return false;
-    const std::string host = lowerCase(parsed->host());
+    const std::string host = Ascii::lowered(parsed->host());
     return std::find(allowedHosts_.begin(), allowedHosts_.end(), host) != allowedHosts_.end();
 }
 

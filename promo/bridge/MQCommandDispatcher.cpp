@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "platform/foundation/Ascii.h"
 #include "promo/bridge/MQDispatchCallbackOperation.h"
 #include "promo/util/MQJsonUtil.h"
 #include "promo/util/MQStringUtil.h"
@@ -18,7 +19,7 @@ std::optional<CommandURL> splitURL(std::string_view url) {
     auto schemeEnd = url.find("://");
     if (schemeEnd == std::string_view::npos) return std::nullopt;
     CommandURL out;
-    for (char c : url.substr(0, schemeEnd)) out.scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    out.scheme = Ascii::lowered(url.substr(0, schemeEnd));
     std::string_view rest = url.substr(schemeEnd + 3);
     if (auto hash = rest.find('#'); hash != std::string_view::npos) rest = rest.substr(0, hash);
     if (auto q = rest.find('?'); q != std::string_view::npos) {
@@ -26,7 +27,7 @@ std::optional<CommandURL> splitURL(std::string_view url) {
         rest = rest.substr(0, q);
     }
     auto slash = rest.find('/');
-    for (char c : rest.substr(0, slash)) out.host += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    out.host = Ascii::lowered(rest.substr(0, slash));
     out.path = slash == std::string_view::npos ? std::string("/") : std::string(rest.substr(slash));
     return out;
 }

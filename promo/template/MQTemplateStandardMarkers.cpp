@@ -5,16 +5,11 @@
 #include <charconv>
 #include <cstring>
 
+#include "platform/foundation/Ascii.h"
 #include "promo/template/MQTemplateEngine.h"
 
 namespace gw {
 namespace {
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 // C's atoi: leading blanks, a sign, digits; stops at anything else. Saturates instead of overflowing.
 int64_t intValue(std::string_view s, bool* sawDigit = nullptr) {
@@ -97,7 +92,7 @@ bool MQTemplateStandardMarkers::argIsNumeric(const std::string& arg, int64_t& va
 
 bool MQTemplateStandardMarkers::condition(const std::vector<std::string>& args) const {
     if (args.size() == 1) return argIsTrue(args[0]);
-    if (args.size() == 2 && equalsIgnoringCase(args[0], "not")) return !argIsTrue(args[1]);
+    if (args.size() == 2 && Ascii::equalIgnoringCase(args[0], "not")) return !argIsTrue(args[1]);
     if (args.size() != 3) return false;
     auto operand = [&](const std::string& arg) {
         int64_t n = 0;
@@ -107,8 +102,8 @@ bool MQTemplateStandardMarkers::condition(const std::vector<std::string>& args) 
     const int64_t left = operand(args[0]);
     const int64_t right = operand(args[2]);
     const std::string& op = args[1];
-    if (equalsIgnoringCase(op, "and") || op == "&&") return left != 0 && right != 0;
-    if (equalsIgnoringCase(op, "or") || op == "||") return left != 0 || right != 0;
+    if (Ascii::equalIgnoringCase(op, "and") || op == "&&") return left != 0 && right != 0;
+    if (Ascii::equalIgnoringCase(op, "or") || op == "||") return left != 0 || right != 0;
     if (op == "=" || op == "==") return left == right;
     if (op == "!=" || op == "<>") return left != right;
     if (op == ">") return left > right;

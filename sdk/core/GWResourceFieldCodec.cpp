@@ -3,22 +3,18 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/foundation/Ascii.h"
 #include "sdk/core/GWDateFormatter.h"
 
 namespace gw {
 namespace {
 
-// Servers that indent their replies put line breaks around values; they are not part of them.
-std::string_view trimmed(std::string_view text) {
-    constexpr std::string_view kSpace = " \t\r\n";
-    const size_t first = text.find_first_not_of(kSpace);
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
-}
+constexpr std::string_view kSpace = " \t\r\n";
 
+// Servers that indent their replies put line breaks around values; they are not part of them.
 template <typename T>
 std::optional<T> integerFromText(std::string_view text) {
-    text = trimmed(text);
+    text = Ascii::trimmed(text, kSpace);
     T value{};
     const char* end = text.data() + text.size();
     auto [stop, ec] = std::from_chars(text.data(), end, value);  // no '+', no leading space, no hex
@@ -34,15 +30,6 @@ std::string integerToText(T value) {
     return std::string(buffer, end);
 }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const char x = (a[i] >= 'A' && a[i] <= 'Z') ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
-        if (x != b[i]) return false;
-    }
-    return true;
-}
-
 GWDateFormatter& serverDates() {
     static Ref<GWDateFormatter> formatter = GWDateFormatter::railsFormatter();
     return *formatter;
@@ -51,11 +38,11 @@ GWDateFormatter& serverDates() {
 }  // namespace
 
 std::optional<bool> GWResourceFieldCodec<bool>::fromText(std::string_view text) {
-    text = trimmed(text);
+    text = Ascii::trimmed(text, kSpace);
     for (std::string_view yes : {"true", "1", "yes"})
-        if (equalsIgnoringCase(text, yes)) return true;
+        if (Ascii::equalIgnoringCase(text, yes)) return true;
     for (std::string_view no : {"false", "0", "no"})
-        if (equalsIgnoringCase(text, no)) return false;
+        if (Ascii::equalIgnoringCase(text, no)) return false;
     return std::nullopt;
 }
 std::string GWResourceFieldCodec<bool>::toText(const bool& value) { return value ? "true" : "false"; }
@@ -74,7 +61,7 @@ std::optional<uint64_t> GWResourceFieldCodec<uint64_t>::fromText(std::string_vie
 std::string GWResourceFieldCodec<uint64_t>::toText(const uint64_t& v) { return integerToText(v); }
 
 std::optional<double> GWResourceFieldCodec<double>::fromText(std::string_view text) {
-    text = trimmed(text);
+    text = Ascii::trimmed(text, kSpace);
     if (!text.empty() && text.front() == '+') return std::nullopt;
     double value = 0;
     const char* end = text.data() + text.size();
@@ -90,7 +77,7 @@ std::string GWResourceFieldCodec<double>::toText(const double& value) {
 }
 
 std::optional<Date> GWResourceFieldCodec<Date>::fromText(std::string_view text) {
-    return serverDates().dateFromString(trimmed(text));
+    return serverDates().dateFromString(Ascii::trimmed(text, kSpace));
 }
 std::string GWResourceFieldCodec<Date>::toText(const Date& value) { return serverDates().stringFromDate(value); }
 

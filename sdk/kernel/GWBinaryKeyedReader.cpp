@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "sdk/kernel/GWBinaryKeyedMarker.h"
 #include "sdk/kernel/GWRTTIRepository.h"
 #include "sdk/kernel/NextStepEncoding.h"
 
@@ -11,7 +12,9 @@ GW_IMPLEMENT_RTTI(GWBinaryKeyedReader, GWInputSerializer);
 
 namespace {
 
-constexpr char kScopeOpen = 0x24, kScopeClose = 0x2A, kValue = 0x26;
+constexpr char kScopeOpen = GWBinaryKeyedMarker::kScopeOpen;
+constexpr char kScopeClose = GWBinaryKeyedMarker::kScopeClose;
+constexpr char kValue = GWBinaryKeyedMarker::kValue;
 
 uint32_t loadLE32(const char* p) {
     uint32_t v = 0;

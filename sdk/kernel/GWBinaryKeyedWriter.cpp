@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "sdk/kernel/GWBinaryKeyedMarker.h"
 #include "sdk/kernel/NextStepEncoding.h"
 
 namespace gw {
@@ -9,8 +10,6 @@ namespace gw {
 GW_IMPLEMENT_RTTI(GWBinaryKeyedWriter, GWOutputSerializer);
 
 namespace {
-
-constexpr uint8_t kScopeOpenByte = 0x24, kScopeCloseByte = 0x2A, kValueByte = 0x26;
 
 // The value's bytes in little-endian order, whatever the host's order.
 template <typename T>
@@ -29,7 +28,7 @@ GWBinaryKeyedWriter::GWBinaryKeyedWriter(bool serializeResourcesExternally) {
 GWBinaryKeyedWriter::~GWBinaryKeyedWriter() {
     if (!mSink) return;
     // Scopes the user left open would leave the stream unbalanced; close them with the root.
-    for (size_t i = 0; i <= getActiveScopes().size(); ++i) writeBytes(&kScopeCloseByte, 1);
+    for (size_t i = 0; i <= getActiveScopes().size(); ++i) writeBytes(&GWBinaryKeyedMarker::kScopeClose, 1);
 }
 
 void GWBinaryKeyedWriter::initialize(GWPointer<GWBinarySink> sink) {
@@ -53,7 +52,7 @@ void GWBinaryKeyedWriter::writeKey(GWISerializerKey* key) {
 }
 
 void GWBinaryKeyedWriter::writeData(GWISerializerKey* key, unsigned int size, const void* bytes) {
-    writeBytes(&kValueByte, 1);
+    writeBytes(&GWBinaryKeyedMarker::kValue, 1);
     writeKey(key);
     uint8_t sizeBytes[4];
     storeLE(sizeBytes, size);
@@ -96,11 +95,11 @@ void GWBinaryKeyedWriter::nviIo(GWISerializerKey* key, GWData& value) {
 }
 
 void GWBinaryKeyedWriter::onScopePushed(GWISerializerKey* key) {
-    writeBytes(&kScopeOpenByte, 1);
+    writeBytes(&GWBinaryKeyedMarker::kScopeOpen, 1);
     writeKey(key);
 }
 
-void GWBinaryKeyedWriter::onScopePopped(GWISerializerKey*) { writeBytes(&kScopeCloseByte, 1); }
+void GWBinaryKeyedWriter::onScopePopped(GWISerializerKey*) { writeBytes(&GWBinaryKeyedMarker::kScopeClose, 1); }
 
 void GWBinaryKeyedWriter::beginEncodeType(const GWRTTI* type) {
     if (!type) return;

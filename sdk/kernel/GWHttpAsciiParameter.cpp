@@ -2,18 +2,14 @@
 
 namespace gw {
 
-namespace {
-void append(std::vector<uint8_t>& body, std::string_view text) { body.insert(body.end(), text.begin(), text.end()); }
-}  // namespace
-
 std::string GWHttpAsciiParameter::getAsUrlParameter() const { return getName() + "=" + getValueAsString(); }
 
 void GWHttpAsciiParameter::appendToMultipartFormData(std::vector<uint8_t>& body) const {
-    append(body, "Content-Disposition: form-data; name=\"");
-    append(body, getName());
-    append(body, "\"\r\n\r\n");
-    append(body, getValueAsString());
-    append(body, "\r\n");
+    appendText(body, "Content-Disposition: form-data; name=\"");
+    appendText(body, getName());
+    appendText(body, "\"\r\n\r\n");
+    appendText(body, getValueAsString());
+    appendText(body, "\r\n");
 }
 
 Ref<URLRequestParameter> GWHttpAsciiParameter::getAsURLRequestParameter() const {

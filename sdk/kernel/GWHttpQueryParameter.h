@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sdk/kernel/GWSmartObject.h"
@@ -26,6 +27,10 @@ public:
     virtual Ref<URLRequestParameter> getAsURLRequestParameter() const = 0;
     // The text value; empty for a file part.
     virtual std::string getValueAsString() const = 0;
+
+protected:
+    // Appends `text`'s bytes to a multipart body.
+    static void appendText(std::vector<uint8_t>& body, std::string_view text) { body.insert(body.end(), text.begin(), text.end()); }
 
 private:
     std::string mName;

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/foundation/Ascii.h"
+
 namespace gw {
 
 std::string absoluteNormalizedString(const URL& url) {
@@ -53,12 +55,7 @@ bool domainMatches(const URL& url, std::string_view domain) {
         size_t first = host.find(domain);
         return first != std::string::npos && first + domain.size() == host.size();
     }
-    if (domain.size() == host.size() + 1) {
-        for (size_t i = 0; i < host.size(); ++i)
-            if (std::tolower(static_cast<unsigned char>(domain[i + 1])) != std::tolower(static_cast<unsigned char>(host[i]))) return false;
-        return true;
-    }
-    return false;
+    return domain.size() == host.size() + 1 && Ascii::equalIgnoringCase(domain.substr(1), host);
 }
 
 }  // namespace gw

@@ -6,18 +6,13 @@
 #include <cctype>
 #include <cstdio>
 
+#include "platform/foundation/Ascii.h"
 #include "platform/foundation/TextCodec.h"
 #include "sdk/accounts/plaza/PZHosts.h"
 #include "sdk/accounts/plaza/PZSession.h"
 
 namespace gw {
 namespace {
-
-bool lessIgnoringCase(const std::string& a, const std::string& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-        return std::tolower(x) < std::tolower(y);
-    });
-}
 
 void append(std::vector<uint8_t>& body, std::string_view text) { body.insert(body.end(), text.begin(), text.end()); }
 
@@ -58,7 +53,7 @@ std::string PZRequest::signatureBase(const Value::Dictionary& params, std::strin
     for (const auto& [name, value] : params)
         if (value.isString()) names.push_back(name);
     // Stable, so names equal but for case keep the dictionary's order.
-    std::stable_sort(names.begin(), names.end(), lessIgnoringCase);
+    std::stable_sort(names.begin(), names.end(), Ascii::lessIgnoringCase);
     std::string base;
     for (const auto& name : names) {
         base += name;
