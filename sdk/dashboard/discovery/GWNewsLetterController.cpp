@@ -11,6 +11,7 @@
 #include "sdk/services/social/GWUserSettingService.h"
 #include "sdk/ui/GWPageContext.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
+#include "sdk/services/GWGameProfilePageInfo.h"
 
 namespace gw {
 
@@ -53,7 +54,7 @@ void GWNewsLetterController::viewDidAppear(bool animated) {
 
 std::string GWNewsLetterController::getClientApplicationId() const {
     GWPageContext* context = GWPageContext::of(this);
-    auto* game = context ? dynamic_cast<GWResource*>(context->currentGameContext()) : nullptr;
+    auto* game = context ? context->currentGameContext() : nullptr;
     return game ? game->resourceId().value_or("") : "";
 }
 
@@ -64,9 +65,8 @@ void GWNewsLetterController::doServerAction() {
                                                               GWDelegate(this, &GWNewsLetterController::onServerFailure));
 }
 
-void GWNewsLetterController::onRetrievedSetting(Object* page) {
-    auto* series = dynamic_cast<GWPaginatedSeries*>(page);
-    mSubscriptionSwitch->setOn(series && series->count() > 0);
+void GWNewsLetterController::onRetrievedSetting(GWPaginatedSeries& page) {
+    mSubscriptionSwitch->setOn(page.count() > 0);
     hideLoadingScreen();
 }
 

@@ -57,7 +57,7 @@ bool GWPlayedGameController::performSetter(const std::string& selector, const Va
 }
 
 GWUser* GWPlayedGameController::contextUser() const {
-    if (auto* user = dynamic_cast<GWUser*>(getPageContextUser())) return user;
+    if (GWUser* user = getPageContextUser()) return user;
     return GameweaveUserOptions::localUser().get();
 }
 

@@ -12,7 +12,7 @@
 
 namespace gw {
 
-GWUser* GWChallengeListController::comparisonUser() const { return dynamic_cast<GWUser*>(getPageComparisonUser()); }
+GWUser* GWChallengeListController::comparisonUser() const { return getPageComparisonUser(); }
 
 std::optional<std::string> GWChallengeListController::comparisonUserId() const {
     GWUser* user = comparisonUser();

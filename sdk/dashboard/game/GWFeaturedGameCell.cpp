@@ -57,11 +57,8 @@ void GWFeaturedGameCell::initGWTableCellHelper(const std::string& reuseIdentifie
 
 void GWFeaturedGameCell::changeBanner(bool online) { mBgImageView->setImage(GWImageLoader::loadImage(backgroundImageName(online))); }
 
-void GWFeaturedGameCell::onFeaturedGamesDownloaded(Object* result) {
-    mImageHyperlinks.clear();
-    if (auto* page = dynamic_cast<GWPaginatedSeries*>(result))
-        for (const Ref<Object>& o : page->objects())
-            if (auto* link = dynamic_cast<GWGameDiscoveryImageHyperlink*>(o.get())) mImageHyperlinks.emplace_back(link);
+void GWFeaturedGameCell::onFeaturedGamesDownloaded(GWPaginatedSeries& page) {
+    mImageHyperlinks = page.objectsOf<GWGameDiscoveryImageHyperlink>();
     // The first advance wraps to the first image.
     mCurrentHyperlinkIndex = mImageHyperlinks.size();
     if (mViewIsAppeared) fadeToNextFeaturedGame();

@@ -196,10 +196,9 @@ void GWGameProfileController::downloadGameProfileInfo() {
                                                        GWDelegate(this, &GWGameProfileController::_failedDownloadingGameProfile));
 }
 
-void GWGameProfileController::_downloadedGameProfile(Object* result) {
+void GWGameProfileController::_downloadedGameProfile(GWPaginatedSeries& series) {
     hideLoadingScreen();
-    auto* series = dynamic_cast<GWPaginatedSeries*>(result);
-    mGameProfileInfo = Ref<GWGameProfilePageInfo>(series ? dynamic_cast<GWGameProfilePageInfo*>(series->objectAtIndex(0).get()) : nullptr);
+    mGameProfileInfo = Ref<GWGameProfilePageInfo>(series.firstObjectOf<GWGameProfilePageInfo>());
     if (auto* framed = dynamic_cast<GWFramedNavigationController*>(navigationController())) framed->changeGameContext(mGameProfileInfo);
     if (mGameProfileInfo && !mGameProfileInfo->shortName().empty()) setTitle(mGameProfileInfo->shortName());
     refreshView();

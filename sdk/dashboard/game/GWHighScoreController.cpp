@@ -106,7 +106,7 @@ void GWHighScoreController::doIndexActionOnSuccess(const GWDelegate& success, co
     if (mLoadingInProcess) return;
     mGlobalResources.reset();
     mFriendsResources.reset();
-    auto* other = dynamic_cast<GWUser*>(getPageComparisonUser());
+    GWUser* other = getPageComparisonUser();
     const std::string compared = other ? other->resourceId().value_or("") : "";
     const unsigned days = kTimeScopeConversion[mTimeScope];
     mLoadingInProcess = true;
@@ -117,17 +117,15 @@ void GWHighScoreController::doIndexActionOnSuccess(const GWDelegate& success, co
                                 GWDelegate(this, &GWHighScoreController::onLoadFailed));
 }
 
-void GWHighScoreController::onFriendsLoadSuccess(Object* series) {
+void GWHighScoreController::onFriendsLoadSuccess(GWPaginatedSeries& series) {
     if (!mLoadingInProcess) return;  // the load already failed
-    mFriendsResources = Ref<GWPaginatedSeries>(dynamic_cast<GWPaginatedSeries*>(series));
-    if (!mFriendsResources) mFriendsResources = GWPaginatedSeries::paginatedSeries();
+    mFriendsResources = Ref<GWPaginatedSeries>(&series);
     checkLoadFinished();
 }
 
-void GWHighScoreController::onGlobalLoadSuccess(Object* series) {
+void GWHighScoreController::onGlobalLoadSuccess(GWPaginatedSeries& series) {
     if (!mLoadingInProcess) return;
-    mGlobalResources = Ref<GWPaginatedSeries>(dynamic_cast<GWPaginatedSeries*>(series));
-    if (!mGlobalResources) mGlobalResources = GWPaginatedSeries::paginatedSeries();
+    mGlobalResources = Ref<GWPaginatedSeries>(&series);
     checkLoadFinished();
 }
 

@@ -123,10 +123,8 @@ void GWSelectInviteTypeController::viewWillAppear(bool animated) {
     if (!request) hideLoadingScreen();
 }
 
-void GWSelectInviteTypeController::didGetInviteDefinition(Object* resources) {
-    auto* series = dynamic_cast<GWPaginatedSeries*>(resources);
-    Ref<GWInviteDefinition> definition =
-        series && series->count() > 0 ? dynamicRefCast<GWInviteDefinition>(series->objectAtIndex(0)) : nullptr;
+void GWSelectInviteTypeController::didGetInviteDefinition(GWPaginatedSeries& resources) {
+    Ref<GWInviteDefinition> definition(resources.firstObjectOf<GWInviteDefinition>());
     if (!definition) {
         didFailGetInviteDefinition(nullptr);
         return;

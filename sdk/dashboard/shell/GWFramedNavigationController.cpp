@@ -106,9 +106,9 @@ void GWFramedNavigationController::viewDidDisappear(bool animated) {
 // Pushing and popping ----------------------------------------------------------------------------------------------
 
 void GWFramedNavigationController::pushViewController(const Ref<ViewController>& controller, bool animated) {
-    Ref<GWUser> user(currentUserObject());
+    Ref<GWUser> user(currentUser());
     if (!user) user = GameweaveUserOptions::localUser();
-    pushInContext(controller, animated, user, Ref<GWUser>(comparisonUserObject()));
+    pushInContext(controller, animated, user, Ref<GWUser>(comparisonUser()));
 }
 
 void GWFramedNavigationController::pushViewControllerInContextOfUser(const Ref<ViewController>& controller, bool animated,
@@ -181,15 +181,13 @@ GWFramedControllerInfo* GWFramedNavigationController::infoFor(ViewController* co
 
 // Context ----------------------------------------------------------------------------------------------------------
 
-GWUser* GWFramedNavigationController::currentUserObject() const {
+GWUser* GWFramedNavigationController::currentUser() const {
     return mControllerInfos.empty() ? nullptr : mControllerInfos.back()->user.get();
 }
-GWUser* GWFramedNavigationController::comparisonUserObject() const {
+GWUser* GWFramedNavigationController::comparisonUser() const {
     return mControllerInfos.empty() ? nullptr : mControllerInfos.back()->comparedToUser.get();
 }
-Object* GWFramedNavigationController::currentUser() const { return currentUserObject(); }
-Object* GWFramedNavigationController::comparisonUser() const { return comparisonUserObject(); }
-Object* GWFramedNavigationController::currentGameContext() const {
+GWGameProfilePageInfo* GWFramedNavigationController::currentGameContext() const {
     return mControllerInfos.empty() ? nullptr : mControllerInfos.back()->clientApplicationInfo.get();
 }
 

@@ -291,17 +291,17 @@ void GWTableControllerHelper::configureCell(TableViewCell* cell, bool leading, b
 
 // Context and loading indicator -------------------------------------------------------------------
 
-Object* GWTableControllerHelper::getPageContextUser() const {
+GWUser* GWTableControllerHelper::getPageContextUser() const {
     GWPageContext* c = GWPageContext::of(this);
     return c ? c->currentUser() : nullptr;
 }
 
-Object* GWTableControllerHelper::getPageComparisonUser() const {
+GWUser* GWTableControllerHelper::getPageComparisonUser() const {
     GWPageContext* c = GWPageContext::of(this);
     return c ? c->comparisonUser() : nullptr;
 }
 
-Object* GWTableControllerHelper::getPageContextGame() const {
+GWGameProfilePageInfo* GWTableControllerHelper::getPageContextGame() const {
     GWPageContext* c = GWPageContext::of(this);
     return c ? c->currentGameContext() : nullptr;
 }

@@ -32,8 +32,9 @@
 
 namespace gw {
 
-
+class GWGameProfilePageInfo;
 class GWTableCellHelper;
+class GWUser;
 
 // The error a row of kind PastTheEnd raises when its cell is asked for; name() is "NSTypeException".
 class GWTypeException : public std::logic_error {
@@ -98,9 +99,9 @@ public:
     Ref<View> createPlainTableSectionHeader(int section);
 
     // Context and loading indicator ---------------------------------------------------------------
-    Object* getPageContextUser() const;
-    Object* getPageComparisonUser() const;
-    Object* getPageContextGame() const;
+    GWUser* getPageContextUser() const;
+    GWUser* getPageComparisonUser() const;
+    GWGameProfilePageInfo* getPageContextGame() const;
     virtual void showLoadingScreen();
     virtual void hideLoadingScreen();
     bool isInHiddenTab() const;

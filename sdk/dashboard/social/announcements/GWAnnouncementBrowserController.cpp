@@ -5,6 +5,7 @@
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/community/GWAnnouncement.h"
 #include "sdk/services/community/GWAnnouncementService.h"
+#include "sdk/services/GWGameProfilePageInfo.h"
 
 namespace gw {
 
@@ -20,7 +21,7 @@ void GWAnnouncementBrowserController::populateResourceMap(GWResourceControllerMa
 }
 
 std::optional<std::string> GWAnnouncementBrowserController::otherGameId() {
-    auto* game = dynamic_cast<GWResource*>(getPageContextGame());
+    auto* game = getPageContextGame();
     if (!game || !game->resourceId() || *game->resourceId() == GameweaveUserOptions::clientApplicationId())
         return std::nullopt;
     return game->resourceId();

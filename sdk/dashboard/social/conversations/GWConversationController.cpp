@@ -99,9 +99,8 @@ void GWConversationController::doIndexActionOnSuccess(const GWDelegate& success,
                                                      GWDelegate(this, &GWConversationController::errorStartingConversation));
 }
 
-void GWConversationController::startedConversation(Object* reply) {
-    auto* series = dynamic_cast<GWPaginatedSeries*>(reply);
-    auto* conversation = series && series->count() == 1 ? dynamic_cast<GWResource*>(series->objectAtIndex(0).get()) : nullptr;
+void GWConversationController::startedConversation(GWPaginatedSeries& reply) {
+    auto* conversation = reply.onlyObjectOf<GWResource>();
     if (!conversation || !conversation->resourceId()) return errorStartingConversation(nullptr);
     setConversationId(conversation->resourceId());
     reloadDataFromServer();
@@ -112,21 +111,18 @@ void GWConversationController::errorStartingConversation(Object*) {
     GameweaveHooks::displayErrorMessage("An error occurred while initiating your IM.");
 }
 
-void GWConversationController::initialIndexComplete(Object* reply, Object* next) {
-    auto* series = dynamic_cast<GWPaginatedSeries*>(reply);
+void GWConversationController::initialIndexComplete(GWPaginatedSeries& series, GWDelegateChained* next) {
     int64_t newest = 0;
-    if (series) {
-        for (const Ref<Object>& o : series->objects()) newest = std::max(newest, idOf(dynamic_cast<GWResource*>(o.get())));
-        // The list shows its first row at the bottom, as the poller's new posts come in: the history
-        // is put newest first, whatever order the server keeps its thread in.
-        auto posts = series->objects();
-        std::stable_sort(posts.begin(), posts.end(), [](const Ref<Object>& a, const Ref<Object>& b) {
-            return idOf(dynamic_cast<GWResource*>(a.get())) > idOf(dynamic_cast<GWResource*>(b.get()));
-        });
-        Ref<GWPaginatedSeriesHeader> header = series->header();
-        series->setObjects(std::move(posts));
-        series->setHeader(header);
-    }
+    for (const Ref<Object>& o : series.objects()) newest = std::max(newest, idOf(dynamic_cast<GWResource*>(o.get())));
+    // The list shows its first row at the bottom, as the poller's new posts come in: the history is
+    // put newest first, whatever order the server keeps its thread in.
+    auto posts = series.objects();
+    std::stable_sort(posts.begin(), posts.end(), [](const Ref<Object>& a, const Ref<Object>& b) {
+        return idOf(dynamic_cast<GWResource*>(a.get())) > idOf(dynamic_cast<GWResource*>(b.get()));
+    });
+    Ref<GWPaginatedSeriesHeader> header = series.header();
+    series.setObjects(std::move(posts));
+    series.setHeader(header);
     if (!mPoller && GameweaveSession::provider() && mConversationId) {
         mPoller = make<GWPoller>(Ref<GWProvider>(GameweaveSession::provider()),
                                  "discussions/" + *mConversationId + "/posts.xml");
@@ -139,7 +135,7 @@ void GWConversationController::initialIndexComplete(Object* reply, Object* next)
         startPolling();
     }
     mHasCompletedInitialIndex = true;
-    if (auto* chained = dynamic_cast<GWDelegateChained*>(next)) chained->invokeWith(reply);
+    if (next) next->invokeWith(&series);
     if (mConversationUser) updateOnlineStatusWithUser(mConversationUser.get(), mConversationUser->online());
 }
 

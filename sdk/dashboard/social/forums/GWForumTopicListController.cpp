@@ -19,7 +19,7 @@ Object* GWForumTopicListController::getService() { return GWForumService::shared
 
 void GWForumTopicListController::doIndexActionOnSuccess(const GWDelegate& success, const GWDelegate& failure) {
     std::optional<std::string> game;
-    if (auto* context = dynamic_cast<GWResource*>(getPageContextGame())) game = context->resourceId();
+    if (auto* context = getPageContextGame()) game = context->resourceId();
     else if (Ref<GWGameProfilePageInfo> local = GameweaveUserOptions::localGameProfileInfo())
         game = local->resourceId();
     GWForumService::getTopicsForApplication(game, success, failure);

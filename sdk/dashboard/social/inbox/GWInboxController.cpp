@@ -97,11 +97,10 @@ void GWInboxController::viewDidAppear(bool animated) {
     if (mPendingConversationUser) startConversation();
 }
 
-void GWInboxController::conversationStarted(Object* reply) {
+void GWInboxController::conversationStarted(GWPaginatedSeries& reply) {
     if (!mPendingConversationUser) return;
     hideLoadingScreen();
-    auto* series = dynamic_cast<GWPaginatedSeries*>(reply);
-    auto* conversation = series && series->count() == 1 ? dynamic_cast<GWConversation*>(series->objectAtIndex(0).get()) : nullptr;
+    auto* conversation = reply.onlyObjectOf<GWConversation>();
     if (conversation && conversation->resourceId() && navigationController())
         navigationController()->pushViewController(
             GWConversationController::conversationWithId(conversation->resourceId(), Ref<GWUser>(conversation->otherUser())), true);

@@ -44,9 +44,8 @@ void GWFriendImporter::importFromSocialNetwork() {
                                                 GWDelegate(this, &GWFriendImporter::importFriendsFailed), true);
 }
 
-void GWFriendImporter::onUsersCredentialsDownloaded(Object* reply) {
+void GWFriendImporter::onUsersCredentialsDownloaded(GWPaginatedSeries& reply) {
     if (!mController) return;
-    auto* series = dynamic_cast<GWPaginatedSeries*>(reply);
     // The reply is sections of credentials, or the credentials themselves.
     GWUsersCredential* found = nullptr;
     auto look = [&](const GWPaginatedSeries& list) {
@@ -61,7 +60,7 @@ void GWFriendImporter::onUsersCredentialsDownloaded(Object* reply) {
             }
         }
     };
-    if (series) look(*series);
+    look(reply);
     if (found) {
         mImportCompleteMessage = "Allow some time for us to find your " +
                                  GWUsersCredential::getDisplayNameForCredentialType(mCredentialType) +

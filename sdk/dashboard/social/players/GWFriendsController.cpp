@@ -21,7 +21,7 @@ GWFriendsController::~GWFriendsController() = default;
 
 GWUser* GWFriendsController::user() const {
     if (GWPageContext* context = GWPageContext::of(this))
-        if (auto* contextUser = dynamic_cast<GWUser*>(context->currentUser())) return contextUser;
+        if (GWUser* contextUser = context->currentUser()) return contextUser;
     if (!mUser) mUser = GameweaveUserOptions::localUser();
     return mUser.get();
 }
@@ -152,8 +152,7 @@ void GWFriendsController::removedPendingFriend(Object*) {
     reloadDataFromServer();
 }
 
-void GWFriendsController::removedFriend(Object*, Object* user) {
-    auto* removed = dynamic_cast<GWUser*>(user);
+void GWFriendsController::removedFriend(Object*, GWUser* removed) {
     if (removed && removed->followsLocalUser())
         GameweaveUserOptions::setPendingFriendsCount(GameweaveUserOptions::pendingFriendsCount() + 1);
     if (removed) GWSocialPages::postFriendChange(false, removed);
