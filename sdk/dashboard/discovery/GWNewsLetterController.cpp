@@ -5,10 +5,10 @@
 #include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/core/GWResource.h"
 #include "sdk/dashboard/discovery/GWDiscoveryViews.h"
-#include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/social/GWUserSettingService.h"
+#include "sdk/ui/GWDashboardHost.h"
 #include "sdk/ui/GWPageContext.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
 #include "sdk/services/GWGameProfilePageInfo.h"
@@ -34,7 +34,7 @@ void GWNewsLetterController::loadView() {
 
 void GWNewsLetterController::viewWillAppear(bool animated) {
     GWViewController::viewWillAppear(animated);
-    if (!GameweaveDashboardLaunch::isInLandscapeMode()) mSummaryLabel->setText("Subscribe to new updates!");
+    if (!GWDashboardHost::current().isInLandscapeMode()) mSummaryLabel->setText("Subscribe to new updates!");
     mDescriptionLabel->setText(
         "Subscribe to email updates from the developer of " + GameweaveSession::applicationDisplayName() +
         ".  Don't worry, your email address is stored securely and won't be shared with any third parties.");

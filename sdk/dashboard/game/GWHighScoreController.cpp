@@ -24,6 +24,7 @@
 #include "sdk/services/scores/GWHighScoreService.h"
 #include "sdk/services/scores/GWLeaderboard.h"
 #include "sdk/services/scores/GWLeaderboardService.h"
+#include "sdk/ui/GWDashboardHost.h"
 #include "sdk/ui/navigation/GWNavigationController.h"
 #include "sdk/ui/tabbar/GWSegmentedView.h"
 #include "sdk/ui/tabbar/GWTabBar.h"
@@ -76,7 +77,7 @@ void GWHighScoreController::onTableHeaderCreated(Object* header) {
         tabs->addTab("My Scores", [this] { nullyMethod(); });
         return;
     }
-    if (!GameweaveDashboardLaunch::isInLandscapeMode() && tabs->tabBar()) {
+    if (!GWDashboardHost::current().isInLandscapeMode() && tabs->tabBar()) {
         tabs->tabBar()->textAlignment = TextAlignment::Left;
         tabs->tabBar()->labelPadding = Rect(28, 0, 0, 0);
     }

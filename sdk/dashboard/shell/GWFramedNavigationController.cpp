@@ -5,11 +5,11 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/ViewAnimation.h"
 #include "sdk/dashboard/shell/GWFramedPageProtocols.h"
-#include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/gameweave/GameweaveNotifications.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWGameProfilePageInfo.h"
 #include "sdk/services/GWUser.h"
+#include "sdk/ui/GWDashboardHost.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
 #include "sdk/ui/navigation/GWLoadingController.h"
 
@@ -355,15 +355,15 @@ GWFramedNavigationController::Rects GWFramedNavigationController::genRects(
     Rect bounds = self->view()->bounds();
     double barHeight = NavigationBar::kHeight;
     r.navBar = Rect(0, flags.showNavBar ? 0 : -barHeight, bounds.width(), barHeight);
-    Size bannerSize = GameweaveDashboardLaunch::isLargeScreen()       ? Size{640, 78}
-                      : GameweaveDashboardLaunch::isInLandscapeMode() ? Size{480, 58}
+    Size bannerSize = GWDashboardHost::current().isLargeScreen()       ? Size{640, 78}
+                      : GWDashboardHost::current().isInLandscapeMode() ? Size{480, 58}
                                                                        : Size{320, 58};
     double bannerY = r.navBar.maxY() - (flags.showBanner ? 0 : bannerSize.height);
     r.banner = Rect(0, bannerY, bannerSize.width, bannerSize.height);
     double frameY = r.banner.maxY() - (flags.showBanner ? kBannerOverlap : 0);
     double frameHeight = bounds.height() - frameY;
     if (mIsKeyboardShown) frameHeight -= mKeyboardHeight;
-    if (GameweaveDashboardLaunch::isLargeScreen()) frameHeight += 7;
+    if (GWDashboardHost::current().isLargeScreen()) frameHeight += 7;
     r.frame = Rect(0, frameY, bounds.width(), frameHeight);
     if (flags.showBottomView && mCustomBottomView) {
         double h = mCustomBottomView->frame().height();
