@@ -2,7 +2,6 @@
 
 #include "platform/ui/NavigationController.h"
 #include "sdk/dashboard/invites/GWInviteCompleteController.h"
-#include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/social/players/GWFullScreenImportFriendsMessage.h"
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/kernel/GWReachability.h"
@@ -98,7 +97,6 @@ std::string GWInviteFriendsController::getNoDataFoundMessage() {
 }
 
 Ref<ViewController> GWInviteFriendsController::getNoDataFoundViewController() {
-    GWSocialPages::registerClasses();
     auto message = dynamicRefCast<GWFullScreenImportFriendsMessage>(GWControllerLoader::load("FullscreenImportFriendsMessage", nullptr));
     if (message) message->setOwner(this);
     return message;

@@ -1,6 +1,5 @@
 #include "sdk/dashboard/social/announcements/GWAnnouncementBrowserController.h"
 
-#include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/social/announcements/GWAnnouncementDetailController.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/community/GWAnnouncement.h"
@@ -10,7 +9,6 @@
 namespace gw {
 
 Ref<GWAnnouncementBrowserController> GWAnnouncementBrowserController::announcementBrowser() {
-    GWSocialPages::registerClasses();
     return dynamicRefCast<GWAnnouncementBrowserController>(GWControllerLoader::load("AnnouncementBrowser", nullptr));
 }
 

@@ -8,7 +8,6 @@
 namespace gw {
 
 Ref<GWSelectChatRoomDefinitionController> GWSelectChatRoomDefinitionController::roomSelection() {
-    GWSocialPages::registerClasses();
     return dynamicRefCast<GWSelectChatRoomDefinitionController>(GWControllerLoader::load("SelectChatRoomDefinition", nullptr));
 }
 
@@ -65,7 +64,6 @@ void GWSelectChatRoomDefinitionController::onLoadedInstances(GWPaginatedSeries& 
         return onFailedLoadingInstances(nullptr);
     }
     hideLoadingScreen();
-    GWSocialPages::registerClasses();
     auto rooms = dynamicRefCast<GWSelectChatRoomInstanceController>(GWControllerLoader::load("SelectChatRoomInstance", nullptr));
     if (!rooms || !navigationController()) return;
     rooms->setPreLoadedChatRoomInstances(series.objects());

@@ -48,7 +48,6 @@ GWConversationController::~GWConversationController() {
 
 Ref<GWConversationController> GWConversationController::conversationWithId(std::optional<std::string> conversationId,
                                                                            Ref<GWUser> user, std::string initialText) {
-    GWSocialPages::registerClasses();
     return make<GWConversationController>(std::move(conversationId), std::move(user), std::move(initialText));
 }
 

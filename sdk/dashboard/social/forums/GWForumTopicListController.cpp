@@ -1,6 +1,5 @@
 #include "sdk/dashboard/social/forums/GWForumTopicListController.h"
 
-#include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/social/chat/GWSelectChatRoomDefinitionController.h"
 #include "sdk/dashboard/social/forums/GWForumThreadListController.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
@@ -11,7 +10,6 @@
 namespace gw {
 
 Ref<GWForumTopicListController> GWForumTopicListController::topicBrowser() {
-    GWSocialPages::registerClasses();
     return dynamicRefCast<GWForumTopicListController>(GWControllerLoader::load("ForumTopicList", nullptr));
 }
 

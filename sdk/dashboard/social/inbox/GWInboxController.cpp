@@ -38,7 +38,6 @@ uint32_t unreadIn(GWPaginatedSeries* series) {
 }  // namespace
 
 Ref<GWInboxController> GWInboxController::initAndBeginConversationWith(Ref<GWUser> user) {
-    GWSocialPages::registerClasses();
     auto inbox = dynamicRefCast<GWInboxController>(GWControllerLoader::load("InboxIMConversations", nullptr));
     if (inbox) inbox->beginConversationWith(std::move(user));
     return inbox;

@@ -79,7 +79,6 @@ Ref<ViewController> GWFriendsController::getNoDataFoundViewController() {
     if (!isLocalList() || mFriendCount != 0 || mCurTabType != kFriendsTab) return nullptr;
     setEditing(false);
     mAlwaysRefresh = true;
-    GWSocialPages::registerClasses();
     auto import = dynamicRefCast<GWImportFriendsController>(GWControllerLoader::load("ImportFriends", nullptr));
     if (import) import->setController(this);
     return import;

@@ -35,7 +35,6 @@ Ref<GWProfileController> GWProfileController::getProfileControllerForUser(GWUser
         GWUser* shown = visible->user();
         if (shown && shown->resourceId() == user->resourceId()) return nullptr;
     }
-    GWSocialPages::registerClasses();
     auto page = dynamicRefCast<GWProfileController>(GWControllerLoader::load("Profile", nullptr));
     if (page) page->setTitle(user->name());
     return page;
