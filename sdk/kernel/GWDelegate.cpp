@@ -1,13 +1,9 @@
 #include "sdk/kernel/GWDelegate.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "platform/foundation/Log.h"
-
+#include "platform/foundation/TypeName.h"
 #include "sdk/kernel/GWDeferredThreadedCallback.h"
 #include "sdk/kernel/GWDelegateChained.h"
 
@@ -22,12 +18,7 @@ Ref<Object> GWDelegate::makeChained(const GWDelegate& chained) {
 }
 
 void GWDelegate::reportWrongResult(const Object* target, const std::type_info& expected, const Object* result) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(expected.name(), nullptr, nullptr, &status),
-                                                     std::free);
-    std::string name = (status == 0 && demangled) ? demangled.get() : expected.name();
-    if (auto colons = name.rfind("::"); colons != std::string::npos) name.erase(0, colons + 2);
-    logf("%s expected a %s and was given %s; the call is dropped", target->className().c_str(), name.c_str(),
+    logf("%s expected a %s and was given %s; the call is dropped", target->className().c_str(), typeName(expected).c_str(),
          result ? ("a " + result->className()).c_str() : "nothing");
 }
 

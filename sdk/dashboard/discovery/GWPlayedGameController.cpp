@@ -94,8 +94,8 @@ std::optional<std::string> GWPlayedGameController::getTableHeaderControllerName(
     return std::nullopt;
 }
 
-void GWPlayedGameController::onTableHeaderCreated(Object* header) {
-    auto* tabs = dynamic_cast<GWTabbedPageHeaderController*>(header);
+void GWPlayedGameController::onTableHeaderCreated(Object*) {
+    auto* tabs = tableHeader<GWTabbedPageHeaderController>();
     if (!tabs) return;
     tabs->addTab("All Games", [this] { onAllGamesSelected(); });
     tabs->addTab("Favorite Games", [this] { onFavoriteGamesSelected(); });

@@ -70,8 +70,8 @@ void GWHighScoreController::viewWillAppear(bool animated) {
         mNoDataFoundMessage = "All of your high scores for " + name + " will show up here. You have not posted any yet.";
 }
 
-void GWHighScoreController::onTableHeaderCreated(Object* header) {
-    auto* tabs = dynamic_cast<GWTabbedPageHeaderController*>(header);
+void GWHighScoreController::onTableHeaderCreated(Object*) {
+    auto* tabs = tableHeader<GWTabbedPageHeaderController>();
     if (!tabs) return;
     if (!Gameweave::isOnline()) {
         tabs->addTab("My Scores", [this] { nullyMethod(); });

@@ -102,8 +102,8 @@ Ref<ViewController> GWInviteFriendsController::getNoDataFoundViewController() {
     return message;
 }
 
-void GWInviteFriendsController::onTableHeaderCreated(Object* object) {
-    mHeader = Ref<GWInviteFriendsHeaderController>(dynamic_cast<GWInviteFriendsHeaderController*>(object));
+void GWInviteFriendsController::onTableHeaderCreated(Object*) {
+    mHeader = Ref<GWInviteFriendsHeaderController>(tableHeader<GWInviteFriendsHeaderController>());
     if (!mHeader) return;
     mHeader->view();
     mHeader->setInviteFriendsController(this);

@@ -93,8 +93,8 @@ void GWSelectInviteTypeController::updateSelectedType(InviteType type, const std
     updateCell(mCells[type].get(), list.size());
 }
 
-void GWSelectInviteTypeController::onTableHeaderCreated(Object* header) {
-    mHeader = dynamic_cast<GWSelectInviteTypeHeaderController*>(header);
+void GWSelectInviteTypeController::onTableHeaderCreated(Object*) {
+    mHeader = tableHeader<GWSelectInviteTypeHeaderController>();
     if (mHeader) mHeader->setEnticeText("");
 }
 

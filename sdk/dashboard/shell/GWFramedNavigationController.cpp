@@ -95,12 +95,12 @@ void GWFramedNavigationController::viewDidLoad() {
 
 void GWFramedNavigationController::viewDidAppear(bool animated) {
     GWNavigationController::viewDidAppear(animated);
-    if (auto* banner = dynamic_cast<GWBannerCell*>(mBannerView ? mBannerView->bannerSubview() : nullptr)) banner->viewDidAppear();
+    if (auto* banner = shownBanner()) banner->viewDidAppear();
 }
 
 void GWFramedNavigationController::viewDidDisappear(bool animated) {
     GWNavigationController::viewDidDisappear(animated);
-    if (auto* banner = dynamic_cast<GWBannerCell*>(mBannerView ? mBannerView->bannerSubview() : nullptr)) banner->viewDidDisappear();
+    if (auto* banner = shownBanner()) banner->viewDidDisappear();
 }
 
 // Pushing and popping ----------------------------------------------------------------------------------------------
@@ -177,6 +177,10 @@ GWFramedControllerInfo* GWFramedNavigationController::infoFor(ViewController* co
     for (const auto& info : mControllerInfos)
         if (info->controller.get() == controller) return info.get();
     return nullptr;
+}
+
+GWBannerCell* GWFramedNavigationController::shownBanner() const {
+    return mBannerView ? dynamic_cast<GWBannerCell*>(mBannerView->bannerSubview()) : nullptr;
 }
 
 // Context ----------------------------------------------------------------------------------------------------------
@@ -264,7 +268,7 @@ void GWFramedNavigationController::refreshBanner() {
 }
 
 void GWFramedNavigationController::refreshProfile() {
-    auto* banner = dynamic_cast<GWBannerCell*>(mBannerView ? mBannerView->bannerSubview() : nullptr);
+    auto* banner = shownBanner();
     auto* shown = banner ? dynamic_cast<GWUser*>(banner->resource()) : nullptr;
     Ref<GWUser> local = GameweaveUserOptions::localUser();
     if (shown && local && shown->userId() == local->userId()) banner->changeResource(local);
@@ -438,7 +442,7 @@ void GWFramedNavigationController::postSlideOut(ViewController* controller) {
         repositionContent();
     }
     makeNavBarCoherent();
-    auto* shown = dynamic_cast<GWBannerCell*>(mBannerView ? mBannerView->bannerSubview() : nullptr);
+    auto* shown = shownBanner();
     GWFramedControllerInfo* info = infoFor(controller);
     if (!mVisibilityShould.showBanner || !info || !info->banner) {
         if (shown) {
@@ -499,7 +503,7 @@ bool GWFramedNavigationController::slideStuffInForVC(ViewController* controller)
         repositionContent();
     }
     if (should.showBanner && info && info->banner) {
-        auto* shown = dynamic_cast<GWBannerCell*>(mBannerView->bannerSubview());
+        GWBannerCell* shown = shownBanner();
         if (shown != info->banner.get()) {
             if (shown) shown->viewDidDisappear();
             mBannerView->setBannerSubview(info->banner);

@@ -127,6 +127,8 @@ public:
     EdgeInsets calculateInsetsFor(ViewController* controller) const;
 
 private:
+    // The banner cell the banner frame shows now, or null.
+    GWBannerCell* shownBanner() const;
     void pushInContext(const Ref<ViewController>& controller, bool animated, const Ref<GWUser>& user,
                        const Ref<GWUser>& compared);
     GWFramedNavigationControllerVisibilityFlags visibilityFlagsForController(ViewController* controller) const;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/TypeName.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Label.h"
 #include "sdk/core/GWImageLoader.h"
@@ -507,6 +508,11 @@ void GWTableControllerHelper::removeEmptyDataSetView() {
     if (!mEmptyTableController) return;
     mEmptyTableController.reset();
     mMyTableView->setTableFooterView(nullptr);
+}
+
+void GWTableControllerHelper::reportWrongHeader(const std::type_info& expected) const {
+    logf("%s asked for a %s header and has a %s", className().c_str(), typeName(expected).c_str(),
+         mTableHeaderController->className().c_str());
 }
 
 void GWTableControllerHelper::createAndDisplayTableHeader() {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <typeinfo>
 #include <string>
 #include <vector>
 
@@ -125,7 +126,16 @@ public:
     virtual Ref<ViewController> getNoDataFoundViewController() { return nullptr; }
     virtual std::optional<std::string> getTableHeaderControllerName() { return std::nullopt; }
     virtual std::optional<std::string> getTableHeaderViewName() { return std::nullopt; }
+    // Called when the header is made; the page reads it as the class it named with tableHeader<H>().
     virtual void onTableHeaderCreated(Object* header) { (void)header; }
+    // The header getTableHeaderControllerName made, as the class the page named it by; null when
+    // there is none. A header of another class is the page's fault: logged, and null.
+    template <typename H>
+    H* tableHeader() const {
+        auto* header = dynamic_cast<H*>(mTableHeaderController.get());
+        if (!header && mTableHeaderController) reportWrongHeader(typeid(H));
+        return header;
+    }
     virtual void onTableFooterCreated(ViewController* footer) { (void)footer; }
     virtual void onCellResourceChanged(GWTableCellHelper* cell, Object* resource) { (void)cell, (void)resource; }
     virtual bool shouldDisplayEmptyDataSet() { return true; }
@@ -193,6 +203,9 @@ public:
     virtual void createAndDisplayTableHeader();
     void scrollToTableHead(bool animated);
     bool isScrolledToHead();
+
+private:
+    void reportWrongHeader(const std::type_info& expected) const;
 
 protected:
     // The page's service as a server service; null (logged, and `failure` invoked) when it is not one.

@@ -22,7 +22,10 @@
 namespace gw {
 namespace {
 
-int64_t idOf(const GWResource* resource) {
+// A row's numeric id: posts and presence rows are resources; anything else, or an id that is not a
+// number, counts as 0.
+int64_t idOf(const Object* row) {
+    auto* resource = dynamic_cast<const GWResource*>(row);
     int64_t id = 0;
     if (!resource || !resource->resourceId()) return 0;
     const std::string& text = *resource->resourceId();
@@ -112,12 +115,12 @@ void GWConversationController::errorStartingConversation(Object*) {
 
 void GWConversationController::initialIndexComplete(GWPaginatedSeries& series, GWDelegateChained* next) {
     int64_t newest = 0;
-    for (const Ref<Object>& o : series.objects()) newest = std::max(newest, idOf(dynamic_cast<GWResource*>(o.get())));
+    for (const Ref<Object>& o : series.objects()) newest = std::max(newest, idOf(o.get()));
     // The list shows its first row at the bottom, as the poller's new posts come in: the history is
     // put newest first, whatever order the server keeps its thread in.
     auto posts = series.objects();
     std::stable_sort(posts.begin(), posts.end(), [](const Ref<Object>& a, const Ref<Object>& b) {
-        return idOf(dynamic_cast<GWResource*>(a.get())) > idOf(dynamic_cast<GWResource*>(b.get()));
+        return idOf(a.get()) > idOf(b.get());
     });
     Ref<GWPaginatedSeriesHeader> header = series.header();
     series.setObjects(std::move(posts));

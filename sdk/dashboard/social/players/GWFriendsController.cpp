@@ -52,11 +52,11 @@ std::optional<std::string> GWFriendsController::getTableHeaderControllerName() {
 }
 
 GWFriendsHeaderController* GWFriendsController::header() const {
-    return dynamic_cast<GWFriendsHeaderController*>(mTableHeaderController.get());
+    return tableHeader<GWFriendsHeaderController>();
 }
 
-void GWFriendsController::onTableHeaderCreated(Object* object) {
-    auto* tabs = dynamic_cast<GWFriendsHeaderController*>(object);
+void GWFriendsController::onTableHeaderCreated(Object*) {
+    auto* tabs = tableHeader<GWFriendsHeaderController>();
     if (!tabs) return;
     tabs->addTab("Friends", [this] { onFollowingSelected(); });
     tabs->addTab("Pending", [this] { onFollowersSelected(); });
