@@ -1,26 +1,13 @@
 #include "platform/foundation/Object.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
 #include <typeinfo>
+
+#include "platform/foundation/TypeName.h"
 
 namespace gw {
 
 Object::~Object() = default;
 
-std::string Object::className() const {
-    const char* mangled = typeid(*this).name();
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                     std::free);
-    std::string name = (status == 0 && demangled) ? demangled.get() : mangled;
-    // Drop namespaces but keep template arguments intact.
-    auto angle = name.find('<');
-    auto colons = name.rfind("::", angle);
-    if (colons != std::string::npos) name.erase(0, colons + 2);
-    return name;
-}
+std::string Object::className() const { return typeName(typeid(*this)); }
 
 }  // namespace gw

@@ -34,6 +34,25 @@ public:
     size_t count() const { return mObjects.size(); }
     // The object at `index`; null when `index` is not below count().
     Ref<Object> objectAtIndex(size_t index) const;
+    // The series' one object when it holds exactly one and that is a T; null otherwise (a reply that
+    // names one new resource: a started conversation, a joined room).
+    template <typename T>
+    T* onlyObjectOf() const {
+        return mObjects.size() == 1 ? dynamic_cast<T*>(mObjects.front().get()) : nullptr;
+    }
+    // The first object when it is a T; null otherwise (a reply that leads with the resource asked for).
+    template <typename T>
+    T* firstObjectOf() const {
+        return mObjects.empty() ? nullptr : dynamic_cast<T*>(mObjects.front().get());
+    }
+    // The objects that are a T, in order (a reply mixing resource classes).
+    template <typename T>
+    std::vector<Ref<T>> objectsOf() const {
+        std::vector<Ref<T>> found;
+        for (const Ref<Object>& o : mObjects)
+            if (auto* t = dynamic_cast<T*>(o.get())) found.emplace_back(t);
+        return found;
+    }
     // Appends `object` (retained); null is ignored.
     void addObject(const Ref<Object>& object);
     // Inserts `object` (retained) at the front; null is ignored.

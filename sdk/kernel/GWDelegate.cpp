@@ -1,5 +1,9 @@
 #include "sdk/kernel/GWDelegate.h"
 
+#include <string>
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/TypeName.h"
 #include "sdk/kernel/GWDeferredThreadedCallback.h"
 #include "sdk/kernel/GWDelegateChained.h"
 
@@ -11,6 +15,11 @@ GWDelegate::GWDelegate(Object* target, GWCallbackable* callbackable, Selector se
 
 Ref<Object> GWDelegate::makeChained(const GWDelegate& chained) {
     return Ref<Object>(GWDelegateChained::delegateWith(chained));
+}
+
+void GWDelegate::reportWrongResult(const Object* target, const std::type_info& expected, const Object* result) {
+    logf("%s expected a %s and was given %s; the call is dropped", target->className().c_str(), typeName(expected).c_str(),
+         result ? ("a " + result->className()).c_str() : "nothing");
 }
 
 void GWDelegate::invoke(Object* result, double delay) const {

@@ -13,20 +13,30 @@
 // it: the first is the result given to invoke (null when none), the second the user parameter. An
 // argument of a narrower class receives null when the object is of another class.
 //
+// An operation may instead take its result by reference (`void onScores(GWPaginatedSeries&)`): it is
+// called only with a result of exactly that class (or a subclass). A missing result or one of another
+// class is the caller's fault, reported in one log line naming the target and both classes; the
+// operation is then not called. Replies of the request road are read this way, so a page receives the
+// class it asked for and never checks it.
+//
 //   GWDelegate(service, &HighScoreService::onScoresLoaded)            // void onScoresLoaded(Object*)
 //   GWDelegate(page, &Page::onDone, userParameter)                    // void onDone(Object*, Object*)
 //   GWDelegate(service, &Service::onStep, callersDelegate)            // second argument: a GWDelegateChained
+//   GWDelegate(page, &Page::onReply)                                  // void onReply(GWPaginatedSeries&)
 //
 // A delegate value is copied freely; each copy retains the target and user parameter. Values are not
 // shared between threads while being copied or assigned, but invoke may be called from any thread.
 
 #include <functional>
+#include <typeinfo>
 #include <type_traits>
 
 #include "platform/foundation/Object.h"
 #include "sdk/kernel/GWCallbackable.h"
 
 namespace gw {
+
+class GWDelegateChained;
 
 class GWDelegate {
 public:
@@ -58,6 +68,21 @@ public:
         requires std::is_base_of_v<C, T>
     GWDelegate(const Ref<T>& target, void (C::*operation)(Args*...), const GWDelegate& chained)
         : GWDelegate(target.get(), operation, chained) {}
+    // Typed results (see the top): the operation takes its result by reference, and the user
+    // parameter, when it takes one, as a pointer.
+    template <typename T, typename C, typename R, typename... Rest>
+        requires std::is_base_of_v<C, T> && (sizeof...(Rest) <= 1)
+    GWDelegate(T* target, void (C::*operation)(R&, Rest*...), Object* userParam = nullptr)
+        : GWDelegate(static_cast<Object*>(target), static_cast<GWCallbackable*>(target), bindTyped(operation), userParam) {}
+    template <typename T, typename C, typename R, typename... Rest>
+        requires std::is_base_of_v<C, T> && (sizeof...(Rest) <= 1)
+    GWDelegate(const Ref<T>& target, void (C::*operation)(R&, Rest*...), Object* userParam = nullptr)
+        : GWDelegate(target.get(), operation, userParam) {}
+    template <typename T, typename C, typename R>
+        requires std::is_base_of_v<C, T>
+    GWDelegate(T* target, void (C::*operation)(R&, GWDelegateChained*), const GWDelegate& chained)
+        : GWDelegate(static_cast<Object*>(target), static_cast<GWCallbackable*>(target), bindTyped(operation),
+                     makeChained(chained).get()) {}
     // Any callable as the operation.
     template <typename T>
     GWDelegate(T* target, Selector selector, Object* userParam = nullptr)
@@ -109,6 +134,25 @@ private:
                 (self->*operation)(argument<Args...>(result));
             } else {
                 callTwo<T, Args...>(self, operation, result, userParam);
+            }
+        };
+    }
+    // The one report of a result of the wrong class; `expected` is the class the operation takes.
+    static void reportWrongResult(const Object* target, const std::type_info& expected, const Object* result);
+
+    template <typename T, typename R, typename... Rest>
+    static Selector bindTyped(void (T::*operation)(R&, Rest*...)) {
+        static_assert(std::is_base_of_v<Object, R>, "a typed result derives from gw::Object");
+        return [operation](Object* target, Object* result, Object* userParam) {
+            T* self = dynamic_cast<T*>(target);
+            if (!self) return;
+            R* typed = dynamic_cast<R*>(result);
+            if (!typed) return reportWrongResult(target, typeid(R), result);
+            if constexpr (sizeof...(Rest) == 0) {
+                (void)userParam;
+                (self->*operation)(*typed);
+            } else {
+                (self->*operation)(*typed, argument<Rest...>(userParam));
             }
         };
     }

@@ -4,8 +4,9 @@
 #include "sdk/accounts/pages/GWAccountPageClasses.h"
 #include "sdk/dashboard/discovery/GWDiscoveryClasses.h"
 #include "sdk/dashboard/game/GWGamePageClasses.h"
-#include "sdk/dashboard/invites/GWInvitePages.h"
+#include "sdk/dashboard/invites/GWInviteClasses.h"
 #include "sdk/dashboard/shell/GWDashboardPresentation.h"
+#include "sdk/dashboard/social/GWSocialClasses.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/tabs/GWTabbedDashboardController.h"
 #include "sdk/gameweave/Gameweave.h"
@@ -17,16 +18,18 @@ namespace gw {
 
 namespace {
 
-// The dashboard shell first (the page areas register after it), then the page areas, the account
-// screens and pages, Game Center and the location tracker. Each step may run again: a later start
-// finds everything in place.
+// The dashboard shell first, then the page areas, the account screens and pages, Game Center and the
+// location tracker. Each area's classes come from its one register...Classes call, which registers
+// the areas it builds on first; its install, where it has one, wires it into the shell. Each step may
+// run again: a later start finds everything in place.
 void installSdkParts() {
     GWDashboardPresentation::install();
     registerTabbedDashboardClasses();
-    registerGamePageClasses();
-    registerDashboardDiscoveryClasses();
+    registerDashboardSocialClasses();
     GWSocialPages::install();
-    GWInvitePages::install();
+    registerDashboardDiscoveryClasses();
+    registerGamePageClasses();
+    registerDashboardInviteClasses();
     registerDashboardAccountClasses();
     GWAccountScreens::install();
     GameweaveGameCenterBridge::install();

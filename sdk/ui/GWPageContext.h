@@ -9,15 +9,17 @@
 
 namespace gw {
 
+class GWGameProfilePageInfo;
+class GWUser;
 class ViewController;
 
 class GWPageContext {
 public:
     virtual ~GWPageContext() = default;
     // Not retained for the caller; null when none.
-    virtual Object* currentUser() const = 0;
-    virtual Object* comparisonUser() const = 0;
-    virtual Object* currentGameContext() const = 0;
+    virtual GWUser* currentUser() const = 0;
+    virtual GWUser* comparisonUser() const = 0;
+    virtual GWGameProfilePageInfo* currentGameContext() const = 0;
 
     // The context of `page`'s navigation controller, or null when it has none or it is not a framed one.
     static GWPageContext* of(const ViewController* page);

@@ -5,10 +5,10 @@
 #include "sdk/accounts/flows/GWAccountViews.h"
 #include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/gameweave/Gameweave.h"
-#include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/social/GWSocialNotificationService.h"
+#include "sdk/ui/GWDashboardHost.h"
 
 namespace gw {
 namespace {
@@ -27,7 +27,7 @@ Ref<ImageView> hiddenIcon(View* parent, const Rect& frame) {
 
 void GWSocialNotificationController::loadView() {
     // The question is a card in the middle of the dashboard's area; the game shows around it.
-    Rect area = GameweaveDashboardLaunch::getDashboardBounds();
+    Rect area = GWDashboardHost::current().dashboardBounds();
     auto root = make<View>(Rect(0, 0, area.width(), area.height()));
     root->setBackgroundColor(Color::clear());
     root->setOpaque(false);

@@ -9,6 +9,7 @@
 #include "sdk/gameweave/GameweaveLogin.h"
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/kernel/URLRequestParameter.h"
+#include "sdk/ui/GWDashboardHost.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
 
 namespace gw {
@@ -67,7 +68,7 @@ void GWWebApprovalController::loadWebContentOutOfSight() {
     WebView* web = webView();
     web->setBackgroundColor(kGrey);
     web->setAlpha(0);
-    Rect bounds = GameweaveDashboardLaunch::getDashboardBounds();
+    Rect bounds = GWDashboardHost::current().dashboardBounds();
     web->setFrame(Rect(0, 0, bounds.width(), bounds.height()));
     // Laid out in the game's window, behind the game, until the flow is shown.
     if (View* window = GameweaveDashboardLaunch::getTopApplicationWindow()) {

@@ -44,7 +44,7 @@ void GWRemoveDeviceFromAccountController::viewWillAppear(bool animated) {
             mSheet->showInView(GameweaveDashboardLaunch::getTopLevelView());
         }
     }
-    if (!GameweaveDashboardLaunch::isInLandscapeMode()) mTitleLabel->setText("Remove Account");
+    if (!GWDashboardHost::current().isInLandscapeMode()) mTitleLabel->setText("Remove Account");
 }
 
 void GWRemoveDeviceFromAccountController::addHiddenParameters(GWISerializer* serializer) {

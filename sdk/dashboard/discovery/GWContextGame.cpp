@@ -7,7 +7,7 @@ namespace gw {
 
 Ref<GWGameProfilePageInfo> gwContextGame(const ViewController* page) {
     if (GWPageContext* context = GWPageContext::of(page))
-        if (auto* game = dynamic_cast<GWGameProfilePageInfo*>(context->currentGameContext())) return Ref<GWGameProfilePageInfo>(game);
+        if (auto* game = context->currentGameContext()) return Ref<GWGameProfilePageInfo>(game);
     return GameweaveUserOptions::localGameProfileInfo();
 }
 

@@ -14,7 +14,7 @@
 #include "sdk/dashboard/discovery/GWUserSettingCells.h"
 #include "sdk/dashboard/discovery/GWUserSettingController.h"
 #include "sdk/dashboard/shell/GWShellClasses.h"
-#include "sdk/dashboard/social/GWSocialPages.h"
+#include "sdk/dashboard/social/GWSocialClasses.h"
 #include "sdk/ui/loader/GWDashboardClasses.h"
 
 namespace gw {
@@ -24,7 +24,7 @@ void registerDashboardDiscoveryClasses() {
     std::call_once(once, [] {
         registerDashboardShellClasses();
         // The fan club and the discovery pages open announcements, forums and game descriptions.
-        GWSocialPages::registerClasses();
+        registerDashboardSocialClasses();
         // Game discovery, the fan club and the favourite form.
         registerDashboardClass<GWGameDiscoveryController>("GWGameDiscoveryController");
         registerDashboardClass<GWGameDiscoveryCategoryCell>("GWGameDiscoveryCategoryCell");

@@ -89,14 +89,13 @@ void GWFavoriteThisGameController::viewWillAppear(bool animated) {
                                                        GWDelegate(this, &GWFavoriteThisGameController::onRequestFailed));
 }
 
-void GWFavoriteThisGameController::onReviewLoaded(Object* result) {
-    const GWPlayerReview* favorite = nullptr;
-    if (auto* page = dynamic_cast<GWPaginatedSeries*>(result))
-        for (const Ref<Object>& o : page->objects())
-            if (auto* review = dynamic_cast<GWPlayerReview*>(o.get()); review && review->favorite()) {
-                favorite = review;
-                break;
-            }
+void GWFavoriteThisGameController::onReviewLoaded(GWPaginatedSeries& page) {
+    Ref<GWPlayerReview> favorite;
+    for (const Ref<GWPlayerReview>& review : page.objectsOf<GWPlayerReview>())
+        if (review->favorite()) {
+            favorite = review;
+            break;
+        }
     if (favorite)
         onGameIsFavorite(favorite->review());
     else

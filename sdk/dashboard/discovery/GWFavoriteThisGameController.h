@@ -13,6 +13,8 @@
 
 namespace gw {
 
+class GWPaginatedSeries;
+
 class GWFavoriteThisGameController : public GWFormControllerHelper {
 public:
     static constexpr double kSlideSeconds = 0.325;
@@ -29,7 +31,7 @@ public:
     void onFormSubmitted() override;
 
     // The server's answers.
-    void onReviewLoaded(Object* page);
+    void onReviewLoaded(GWPaginatedSeries& page);
     void onRequestFailed(Object* failure);
     void onIsFavoriteChanged(Object* reply);
     void onReviewSubmitted(Object* reply);

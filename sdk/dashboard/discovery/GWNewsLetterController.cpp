@@ -5,12 +5,13 @@
 #include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/core/GWResource.h"
 #include "sdk/dashboard/discovery/GWDiscoveryViews.h"
-#include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/social/GWUserSettingService.h"
+#include "sdk/ui/GWDashboardHost.h"
 #include "sdk/ui/GWPageContext.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
+#include "sdk/services/GWGameProfilePageInfo.h"
 
 namespace gw {
 
@@ -33,7 +34,7 @@ void GWNewsLetterController::loadView() {
 
 void GWNewsLetterController::viewWillAppear(bool animated) {
     GWViewController::viewWillAppear(animated);
-    if (!GameweaveDashboardLaunch::isInLandscapeMode()) mSummaryLabel->setText("Subscribe to new updates!");
+    if (!GWDashboardHost::current().isInLandscapeMode()) mSummaryLabel->setText("Subscribe to new updates!");
     mDescriptionLabel->setText(
         "Subscribe to email updates from the developer of " + GameweaveSession::applicationDisplayName() +
         ".  Don't worry, your email address is stored securely and won't be shared with any third parties.");
@@ -53,7 +54,7 @@ void GWNewsLetterController::viewDidAppear(bool animated) {
 
 std::string GWNewsLetterController::getClientApplicationId() const {
     GWPageContext* context = GWPageContext::of(this);
-    auto* game = context ? dynamic_cast<GWResource*>(context->currentGameContext()) : nullptr;
+    auto* game = context ? context->currentGameContext() : nullptr;
     return game ? game->resourceId().value_or("") : "";
 }
 
@@ -64,9 +65,8 @@ void GWNewsLetterController::doServerAction() {
                                                               GWDelegate(this, &GWNewsLetterController::onServerFailure));
 }
 
-void GWNewsLetterController::onRetrievedSetting(Object* page) {
-    auto* series = dynamic_cast<GWPaginatedSeries*>(page);
-    mSubscriptionSwitch->setOn(series && series->count() > 0);
+void GWNewsLetterController::onRetrievedSetting(GWPaginatedSeries& page) {
+    mSubscriptionSwitch->setOn(page.count() > 0);
     hideLoadingScreen();
 }
 

@@ -12,6 +12,8 @@
 
 namespace gw {
 
+class GWPaginatedSeries;
+
 class GWNewsLetterController : public GWViewController, public ActionSheetDelegate {
 public:
     void loadView() override;
@@ -22,7 +24,7 @@ public:
     // The id of the game the stack is about ("" when none: the running game's).
     std::string getClientApplicationId() const;
     void doServerAction();
-    void onRetrievedSetting(Object* page);
+    void onRetrievedSetting(GWPaginatedSeries& page);
     void onServerFailure(Object* failure);
     void onSubscriptionAnswered(Object* reply);
     // The switch's action.

@@ -57,7 +57,7 @@ bool GWPlayedGameController::performSetter(const std::string& selector, const Va
 }
 
 GWUser* GWPlayedGameController::contextUser() const {
-    if (auto* user = dynamic_cast<GWUser*>(getPageContextUser())) return user;
+    if (GWUser* user = getPageContextUser()) return user;
     return GameweaveUserOptions::localUser().get();
 }
 
@@ -94,8 +94,8 @@ std::optional<std::string> GWPlayedGameController::getTableHeaderControllerName(
     return std::nullopt;
 }
 
-void GWPlayedGameController::onTableHeaderCreated(Object* header) {
-    auto* tabs = dynamic_cast<GWTabbedPageHeaderController*>(header);
+void GWPlayedGameController::onTableHeaderCreated(Object*) {
+    auto* tabs = tableHeader<GWTabbedPageHeaderController>();
     if (!tabs) return;
     tabs->addTab("All Games", [this] { onAllGamesSelected(); });
     tabs->addTab("Favorite Games", [this] { onFavoriteGamesSelected(); });

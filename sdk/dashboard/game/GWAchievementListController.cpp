@@ -9,7 +9,7 @@
 
 namespace gw {
 
-GWUser* GWAchievementListController::comparisonUser() const { return dynamic_cast<GWUser*>(getPageComparisonUser()); }
+GWUser* GWAchievementListController::comparisonUser() const { return getPageComparisonUser(); }
 
 void GWAchievementListController::postPushAchievementListController() {
     GWUser* other = comparisonUser();

@@ -66,8 +66,8 @@ GWChallengeDetailController::~GWChallengeDetailController() {
 
 Object* GWChallengeDetailController::getService() { return GWChallengeService::sharedInstance(); }
 
-void GWChallengeDetailController::onTableHeaderCreated(Object* header) {
-    if (auto* h = dynamic_cast<GWChallengeDetailHeaderController*>(header)) h->setChallengeDetailController(this);
+void GWChallengeDetailController::onTableHeaderCreated(Object*) {
+    if (auto* h = tableHeader<GWChallengeDetailHeaderController>()) h->setChallengeDetailController(this);
 }
 
 void GWChallengeDetailController::doIndexActionOnSuccess(const GWDelegate& success, const GWDelegate& failure) {
@@ -105,7 +105,7 @@ void GWChallengeDetailController::onResourcesDownloaded(GWPaginatedSeries* serie
     }
     if (!chosen) return;
     mUserChallenge = chosen;
-    if (auto* header = dynamic_cast<GWChallengeDetailHeaderController*>(mTableHeaderController.get())) {
+    if (auto* header = tableHeader<GWChallengeDetailHeaderController>()) {
         header->setChallengeToUser(mUserChallenge.get());
         createAndDisplayTableHeader();
     }

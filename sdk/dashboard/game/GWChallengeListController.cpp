@@ -12,7 +12,7 @@
 
 namespace gw {
 
-GWUser* GWChallengeListController::comparisonUser() const { return dynamic_cast<GWUser*>(getPageComparisonUser()); }
+GWUser* GWChallengeListController::comparisonUser() const { return getPageComparisonUser(); }
 
 std::optional<std::string> GWChallengeListController::comparisonUserId() const {
     GWUser* user = comparisonUser();
@@ -36,8 +36,8 @@ std::optional<std::string> GWChallengeListController::getTableHeaderControllerNa
     return "TabbedPageHeader";
 }
 
-void GWChallengeListController::onTableHeaderCreated(Object* header) {
-    auto* tabs = dynamic_cast<GWTabbedPageHeaderController*>(header);
+void GWChallengeListController::onTableHeaderCreated(Object*) {
+    auto* tabs = tableHeader<GWTabbedPageHeaderController>();
     if (!tabs) return;
     // The header belongs to this page and goes with it.
     tabs->addTab("Pending", [this] { onPendingSelected(); });

@@ -4,9 +4,9 @@
 #include "sdk/core/GWImageLoader.h"
 #include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/gameweave/Gameweave.h"
-#include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/gameweave/GameweaveNotifications.h"
 #include "sdk/services/social/GWGameDiscoveryService.h"
+#include "sdk/ui/GWDashboardHost.h"
 
 namespace gw {
 
@@ -16,8 +16,8 @@ GWFeaturedGameCell::~GWFeaturedGameCell() {
 }
 
 std::string GWFeaturedGameCell::backgroundImageName(bool online) {
-    const std::string screen = GameweaveDashboardLaunch::isLargeScreen()       ? "IPad"
-                               : GameweaveDashboardLaunch::isInLandscapeMode() ? "Landscape"
+    const std::string screen = GWDashboardHost::current().isLargeScreen()       ? "IPad"
+                               : GWDashboardHost::current().isInLandscapeMode() ? "Landscape"
                                                                                 : "";
     return "GWNowPlayingBanner" + screen + (online ? "" : "Offline") + ".png";
 }
@@ -27,7 +27,7 @@ void GWFeaturedGameCell::initGWTableCellHelper(const std::string& reuseIdentifie
     NotificationCenter& center = NotificationCenter::defaultCenter();
     center.addObserver(GWNSNotificationUserOnline, nullptr, [this](const Notification&) { changeBanner(true); }, this);
     center.addObserver(GWNSNotificationUserOffline, nullptr, [this](const Notification&) { changeBanner(false); }, this);
-    const double height = GameweaveDashboardLaunch::isLargeScreen() ? 62 : 42;
+    const double height = GWDashboardHost::current().isLargeScreen() ? 62 : 42;
     setFrame(Rect(0, 0, 320, height));
     const unsigned resizing = FlexibleLeftMargin | FlexibleWidth | FlexibleRightMargin;
     mBgImageView = make<ImageView>(Rect(0, 0, 320, height));
@@ -57,11 +57,8 @@ void GWFeaturedGameCell::initGWTableCellHelper(const std::string& reuseIdentifie
 
 void GWFeaturedGameCell::changeBanner(bool online) { mBgImageView->setImage(GWImageLoader::loadImage(backgroundImageName(online))); }
 
-void GWFeaturedGameCell::onFeaturedGamesDownloaded(Object* result) {
-    mImageHyperlinks.clear();
-    if (auto* page = dynamic_cast<GWPaginatedSeries*>(result))
-        for (const Ref<Object>& o : page->objects())
-            if (auto* link = dynamic_cast<GWGameDiscoveryImageHyperlink*>(o.get())) mImageHyperlinks.emplace_back(link);
+void GWFeaturedGameCell::onFeaturedGamesDownloaded(GWPaginatedSeries& page) {
+    mImageHyperlinks = page.objectsOf<GWGameDiscoveryImageHyperlink>();
     // The first advance wraps to the first image.
     mCurrentHyperlinkIndex = mImageHyperlinks.size();
     if (mViewIsAppeared) fadeToNextFeaturedGame();

@@ -16,6 +16,8 @@
 
 namespace gw {
 
+class GWPaginatedSeries;
+
 class GWFeaturedGameCell : public GWGameDiscoveryImageHyperlinkCell, public GWCallbackable {
 public:
     ~GWFeaturedGameCell() override;
@@ -28,7 +30,7 @@ public:
     void onResourceChanged(Object* resource) override { (void)resource; }
     bool canReceiveCallbacksNow() const override { return true; }
 
-    void onFeaturedGamesDownloaded(Object* page);
+    void onFeaturedGamesDownloaded(GWPaginatedSeries& page);
     void onFeaturedGamesFailed(Object*) {}
 
     ImageView* bgImageView() const { return mBgImageView.get(); }

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "sdk/dashboard/discovery/GWDiscoveryClasses.h"
 #include "sdk/dashboard/game/GWAchievementCells.h"
 #include "sdk/dashboard/game/GWAchievementListController.h"
 #include "sdk/dashboard/game/GWChallengeCells.h"
@@ -22,7 +23,8 @@ namespace gw {
 void registerGamePageClasses() {
     static std::once_flag once;
     std::call_once(once, [] {
-        registerDashboardClasses();
+        // The game's pages open the discovery and social pages (the import-friends message).
+        registerDashboardDiscoveryClasses();
         registerDashboardClass<GWAchievementListController>("GWAchievementListController");
         registerDashboardClass<GWAchievementCompareListCell>("GWAchievementCompareListCell");
         registerDashboardClass<GWAchievementProgressionList>("GWAchievementProgressionListCell");

@@ -21,6 +21,7 @@
 #include "sdk/services/community/GWAnnouncementService.h"
 #include "sdk/services/scores/GWLeaderboardService.h"
 #include "sdk/services/social/GWClientApplicationService.h"
+#include "sdk/ui/GWDashboardHost.h"
 
 namespace gw {
 namespace {
@@ -71,7 +72,7 @@ GWGameProfileController::~GWGameProfileController() { NotificationCenter::defaul
 // Showing a game -------------------------------------------------------------------------------------------
 
 void GWGameProfileController::showGameProfileWithClientApplicationId(const std::string& clientApplicationId, GWUser* compareToUser) {
-    const bool large = GameweaveDashboardLaunch::isLargeScreen();
+    const bool large = GWDashboardHost::current().isLargeScreen();
     Ref<ViewController> page = GWControllerLoader::load(large ? "GameProfileWithNavBar" : "GameProfile", nullptr);
     auto* profile = dynamic_cast<GWGameProfileController*>(page.get());
     NavigationController* nav = GameweaveDashboardLaunch::getActiveNavigationController();
@@ -196,10 +197,9 @@ void GWGameProfileController::downloadGameProfileInfo() {
                                                        GWDelegate(this, &GWGameProfileController::_failedDownloadingGameProfile));
 }
 
-void GWGameProfileController::_downloadedGameProfile(Object* result) {
+void GWGameProfileController::_downloadedGameProfile(GWPaginatedSeries& series) {
     hideLoadingScreen();
-    auto* series = dynamic_cast<GWPaginatedSeries*>(result);
-    mGameProfileInfo = Ref<GWGameProfilePageInfo>(series ? dynamic_cast<GWGameProfilePageInfo*>(series->objectAtIndex(0).get()) : nullptr);
+    mGameProfileInfo = Ref<GWGameProfilePageInfo>(series.firstObjectOf<GWGameProfilePageInfo>());
     if (auto* framed = dynamic_cast<GWFramedNavigationController*>(navigationController())) framed->changeGameContext(mGameProfileInfo);
     if (mGameProfileInfo && !mGameProfileInfo->shortName().empty()) setTitle(mGameProfileInfo->shortName());
     refreshView();
@@ -216,13 +216,13 @@ void GWGameProfileController::profileUsersChanged(GWUser*, GWUser*) { downloadGa
 // Drawing --------------------------------------------------------------------------------------------------
 
 Size GWGameProfileController::buttonSize(bool longLayout) const {
-    if (GameweaveDashboardLaunch::isLargeScreen()) return longLayout ? Size{628, 99} : Size{210, 149};
-    if (GameweaveDashboardLaunch::isInLandscapeMode()) return longLayout ? Size{468, 65} : Size{156, 97};
+    if (GWDashboardHost::current().isLargeScreen()) return longLayout ? Size{628, 99} : Size{210, 149};
+    if (GWDashboardHost::current().isInLandscapeMode()) return longLayout ? Size{468, 65} : Size{156, 97};
     return longLayout ? Size{308, 65} : Size{154, 118};
 }
 
 void GWGameProfileController::setGridImages(Button* button, int row) const {
-    const bool landscape = GameweaveDashboardLaunch::isInLandscapeMode();
+    const bool landscape = GWDashboardHost::current().isInLandscapeMode();
     const std::string position = row == 0 ? "Top" : (row == 1 && !landscape) ? "Middle" : "Bottom";
     button->setBackgroundImage(stretched("GWGameProfileButton" + position + ".png", 1, 1), StateNormal);
     button->setBackgroundImage(stretched("GWGameProfileButton" + position + "Hit.png", 1, 1), StateHighlighted);
@@ -259,7 +259,7 @@ void GWGameProfileController::refreshView() {
         place(mWhosPlayingLongButton, position);
     } else {
         mUsingLongButtons = false;
-        const int columns = GameweaveDashboardLaunch::isInLandscapeMode() ? 3 : 2;
+        const int columns = GWDashboardHost::current().isInLandscapeMode() ? 3 : 2;
         mButtonPanel->configureMaxButtonCount(6, buttonSize(false), Size{0, 0}, nullptr);
         mButtonPanel->fixedNumColumns = columns;
         mButtonPanel->centeredVertically = true;

@@ -20,6 +20,8 @@
 
 namespace gw {
 
+class GWPaginatedSeries;
+
 class GWUser;
 
 class GWGameProfileController : public GWViewController,
@@ -83,7 +85,7 @@ public:
     void viewDidAppear(bool animated) override;
     std::string className() const override { return "GWGameProfileController"; }
 
-    void _downloadedGameProfile(Object* series);
+    void _downloadedGameProfile(GWPaginatedSeries& series);
     void _failedDownloadingGameProfile(Object*);
     void _switchToOnlineMode(Object*);
     void _stayInOfflineMode(Object*);

@@ -24,6 +24,7 @@
 #include "sdk/services/scores/GWHighScoreService.h"
 #include "sdk/services/scores/GWLeaderboard.h"
 #include "sdk/services/scores/GWLeaderboardService.h"
+#include "sdk/ui/GWDashboardHost.h"
 #include "sdk/ui/navigation/GWNavigationController.h"
 #include "sdk/ui/tabbar/GWSegmentedView.h"
 #include "sdk/ui/tabbar/GWTabBar.h"
@@ -69,14 +70,14 @@ void GWHighScoreController::viewWillAppear(bool animated) {
         mNoDataFoundMessage = "All of your high scores for " + name + " will show up here. You have not posted any yet.";
 }
 
-void GWHighScoreController::onTableHeaderCreated(Object* header) {
-    auto* tabs = dynamic_cast<GWTabbedPageHeaderController*>(header);
+void GWHighScoreController::onTableHeaderCreated(Object*) {
+    auto* tabs = tableHeader<GWTabbedPageHeaderController>();
     if (!tabs) return;
     if (!Gameweave::isOnline()) {
         tabs->addTab("My Scores", [this] { nullyMethod(); });
         return;
     }
-    if (!GameweaveDashboardLaunch::isInLandscapeMode() && tabs->tabBar()) {
+    if (!GWDashboardHost::current().isInLandscapeMode() && tabs->tabBar()) {
         tabs->tabBar()->textAlignment = TextAlignment::Left;
         tabs->tabBar()->labelPadding = Rect(28, 0, 0, 0);
     }
@@ -106,7 +107,7 @@ void GWHighScoreController::doIndexActionOnSuccess(const GWDelegate& success, co
     if (mLoadingInProcess) return;
     mGlobalResources.reset();
     mFriendsResources.reset();
-    auto* other = dynamic_cast<GWUser*>(getPageComparisonUser());
+    GWUser* other = getPageComparisonUser();
     const std::string compared = other ? other->resourceId().value_or("") : "";
     const unsigned days = kTimeScopeConversion[mTimeScope];
     mLoadingInProcess = true;
@@ -117,17 +118,15 @@ void GWHighScoreController::doIndexActionOnSuccess(const GWDelegate& success, co
                                 GWDelegate(this, &GWHighScoreController::onLoadFailed));
 }
 
-void GWHighScoreController::onFriendsLoadSuccess(Object* series) {
+void GWHighScoreController::onFriendsLoadSuccess(GWPaginatedSeries& series) {
     if (!mLoadingInProcess) return;  // the load already failed
-    mFriendsResources = Ref<GWPaginatedSeries>(dynamic_cast<GWPaginatedSeries*>(series));
-    if (!mFriendsResources) mFriendsResources = GWPaginatedSeries::paginatedSeries();
+    mFriendsResources = Ref<GWPaginatedSeries>(&series);
     checkLoadFinished();
 }
 
-void GWHighScoreController::onGlobalLoadSuccess(Object* series) {
+void GWHighScoreController::onGlobalLoadSuccess(GWPaginatedSeries& series) {
     if (!mLoadingInProcess) return;
-    mGlobalResources = Ref<GWPaginatedSeries>(dynamic_cast<GWPaginatedSeries*>(series));
-    if (!mGlobalResources) mGlobalResources = GWPaginatedSeries::paginatedSeries();
+    mGlobalResources = Ref<GWPaginatedSeries>(&series);
     checkLoadFinished();
 }
 

@@ -65,8 +65,8 @@ public:
     void viewWillAppear(bool animated) override;
     std::string className() const override { return "GWHighScoreController"; }
 
-    void onGlobalLoadSuccess(Object* series);
-    void onFriendsLoadSuccess(Object* series);
+    void onGlobalLoadSuccess(GWPaginatedSeries& series);
+    void onFriendsLoadSuccess(GWPaginatedSeries& series);
     void onLoadFailed(Object*);
     void onBlobDownloadedForHighScore(Object* score);
     void onBlobFailedDownloading(Object*);

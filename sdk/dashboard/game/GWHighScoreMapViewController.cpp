@@ -136,13 +136,13 @@ void GWHighScoreMapViewController::doIndexAction(const std::optional<Location>& 
     mReceivedScores = false;
 }
 
-void GWHighScoreMapViewController::loadAnnotationsFromHighScores(Object* reply) {
+void GWHighScoreMapViewController::loadAnnotationsFromHighScores(GWPaginatedSeries& reply) {
     if (!mMapView) return;
     mMapView->removeAnnotations(mapAnnotations());
     mAnnotations.clear();
     double latDiff = 0, lonDiff = 0;
     bool first = true;
-    for (const Ref<GWHighScore>& score : scoresOf(dynamic_cast<GWPaginatedSeries*>(reply))) {
+    for (const Ref<GWHighScore>& score : scoresOf(&reply)) {
         if (!mLocationOfCenter && first) {
             Location c;
             c.latitude = score->latitude();

@@ -19,6 +19,8 @@
 
 namespace gw {
 
+class GWPaginatedSeries;
+
 class GWHighScoreMapViewController : public GWViewController, public MapViewDelegate {
 public:
     static constexpr double kMilesPerMetre = 0.000621371;
@@ -33,7 +35,7 @@ public:
     void closeMe();
     void _clickedRefresh();
     void doIndexAction(const std::optional<Location>& location, int radius, const std::string& userMapMode);
-    void loadAnnotationsFromHighScores(Object* reply);
+    void loadAnnotationsFromHighScores(GWPaginatedSeries& reply);
     // The pin of `score`'s scorer (the player's own for the player), or null.
     GWHighScoreAnnotation* getAnnotationForHighScore(GWHighScore* score) const;
 

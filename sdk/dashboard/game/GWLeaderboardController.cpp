@@ -20,7 +20,7 @@ void GWLeaderboardController::populateResourceMap(GWResourceControllerMap* map) 
 void GWLeaderboardController::profileUsersChanged(Object*, Object*) { reloadDataFromServer(); }
 
 void GWLeaderboardController::doIndexActionOnSuccess(const GWDelegate& success, const GWDelegate& failure) {
-    auto* other = dynamic_cast<GWUser*>(getPageComparisonUser());
+    GWUser* other = getPageComparisonUser();
     if (bool(other) != mIsComparison) {
         mIsComparison = bool(other);
         mResourceMap = new GWResourceControllerMap();

@@ -9,7 +9,6 @@
 #include "sdk/dashboard/game/GWGamePageLinks.h"
 #include "sdk/dashboard/game/GWSendChallengeHeaderController.h"
 #include "sdk/dashboard/shell/GWFramedNavigationController.h"
-#include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/social/players/GWFullScreenImportFriendsMessage.h"
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/gameweave/GameweaveSession.h"
@@ -135,7 +134,6 @@ std::string GWSendChallengeController::getNoDataFoundMessage() {
 }
 
 Ref<ViewController> GWSendChallengeController::getNoDataFoundViewController() {
-    GWSocialPages::registerClasses();
     auto message = dynamicRefCast<GWFullScreenImportFriendsMessage>(GWControllerLoader::load("FullscreenImportFriendsMessage", nullptr));
     if (!message) return nullptr;
     message->setMissingCredentials(getMetaDataOfType<GWUsersCredential>(), getNoDataFoundMessage());

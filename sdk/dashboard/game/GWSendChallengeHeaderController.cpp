@@ -61,11 +61,10 @@ void GWSendChallengeHeaderController::releaseRetainers() {
     mParentRetainer.reset();
 }
 
-void GWSendChallengeHeaderController::_newChallengeDefinitionDownloaded(Object* result) {
+void GWSendChallengeHeaderController::_newChallengeDefinitionDownloaded(GWPaginatedSeries& series) {
     // This header and its page may be held only by the retainers: they go when this call ends.
     Ref<Object> self = mSelfRetainer, parent = mParentRetainer;
-    auto* series = dynamic_cast<GWPaginatedSeries*>(result);
-    auto* definition = series && series->count() > 0 ? dynamic_cast<GWChallengeDefinition*>(series->objectAtIndex(0).get()) : nullptr;
+    auto* definition = series.firstObjectOf<GWChallengeDefinition>();
     if (definition)
         setChallenge(definition);
     else

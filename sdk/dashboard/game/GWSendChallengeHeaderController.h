@@ -47,7 +47,7 @@ public:
     bool canReceiveCallbacksNow() const override { return true; }
     std::string className() const override { return "GWSendChallengeHeaderController"; }
 
-    void _newChallengeDefinitionDownloaded(Object* series);
+    void _newChallengeDefinitionDownloaded(GWPaginatedSeries& series);
     void _challengeDefinitionDownloadFailed(Object*);
 
 private:

@@ -2,7 +2,6 @@
 
 #include "platform/ui/NavigationController.h"
 #include "sdk/dashboard/invites/GWInviteCompleteController.h"
-#include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/social/players/GWFullScreenImportFriendsMessage.h"
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/kernel/GWReachability.h"
@@ -98,14 +97,13 @@ std::string GWInviteFriendsController::getNoDataFoundMessage() {
 }
 
 Ref<ViewController> GWInviteFriendsController::getNoDataFoundViewController() {
-    GWSocialPages::registerClasses();
     auto message = dynamicRefCast<GWFullScreenImportFriendsMessage>(GWControllerLoader::load("FullscreenImportFriendsMessage", nullptr));
     if (message) message->setOwner(this);
     return message;
 }
 
-void GWInviteFriendsController::onTableHeaderCreated(Object* object) {
-    mHeader = Ref<GWInviteFriendsHeaderController>(dynamic_cast<GWInviteFriendsHeaderController*>(object));
+void GWInviteFriendsController::onTableHeaderCreated(Object*) {
+    mHeader = Ref<GWInviteFriendsHeaderController>(tableHeader<GWInviteFriendsHeaderController>());
     if (!mHeader) return;
     mHeader->view();
     mHeader->setInviteFriendsController(this);

@@ -136,8 +136,8 @@ void GWSelectContactsToInviteController::onSectionsCreated(const std::optional<S
     if (sections && !sections->empty()) (*sections)[0]->setTitle(std::string("Contacts To Invite"));
 }
 
-void GWSelectContactsToInviteController::onTableHeaderCreated(Object* header) {
-    mHeader = dynamic_cast<GWSelectContactsToInviteHeaderController*>(header);
+void GWSelectContactsToInviteController::onTableHeaderCreated(Object*) {
+    mHeader = tableHeader<GWSelectContactsToInviteHeaderController>();
     if (mHeader) mHeader->setContactInviteController(this);
 }
 

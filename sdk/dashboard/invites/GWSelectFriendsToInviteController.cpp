@@ -2,7 +2,6 @@
 
 #include "platform/ui/NavigationController.h"
 #include "sdk/dashboard/invites/GWSelectInviteTypeController.h"
-#include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/social/players/GWFullScreenImportFriendsMessage.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
@@ -121,7 +120,6 @@ void GWSelectFriendsToInviteController::cancel() {
 }
 
 Ref<ViewController> GWSelectFriendsToInviteController::getNoDataFoundViewController() {
-    GWSocialPages::registerClasses();
     Ref<ViewController> page = GWControllerLoader::load("HeaderedFullscreenImportFriendsMessage", nullptr);
     if (!page) page = GWControllerLoader::load("FullscreenImportFriendsMessage", nullptr);
     auto* message = dynamic_cast<GWFullScreenImportFriendsMessage*>(page.get());

@@ -93,8 +93,8 @@ void GWSelectInviteTypeController::updateSelectedType(InviteType type, const std
     updateCell(mCells[type].get(), list.size());
 }
 
-void GWSelectInviteTypeController::onTableHeaderCreated(Object* header) {
-    mHeader = dynamic_cast<GWSelectInviteTypeHeaderController*>(header);
+void GWSelectInviteTypeController::onTableHeaderCreated(Object*) {
+    mHeader = tableHeader<GWSelectInviteTypeHeaderController>();
     if (mHeader) mHeader->setEnticeText("");
 }
 
@@ -123,10 +123,8 @@ void GWSelectInviteTypeController::viewWillAppear(bool animated) {
     if (!request) hideLoadingScreen();
 }
 
-void GWSelectInviteTypeController::didGetInviteDefinition(Object* resources) {
-    auto* series = dynamic_cast<GWPaginatedSeries*>(resources);
-    Ref<GWInviteDefinition> definition =
-        series && series->count() > 0 ? dynamicRefCast<GWInviteDefinition>(series->objectAtIndex(0)) : nullptr;
+void GWSelectInviteTypeController::didGetInviteDefinition(GWPaginatedSeries& resources) {
+    Ref<GWInviteDefinition> definition(resources.firstObjectOf<GWInviteDefinition>());
     if (!definition) {
         didFailGetInviteDefinition(nullptr);
         return;

@@ -23,6 +23,8 @@
 
 namespace gw {
 
+class GWPaginatedSeries;
+
 class GWSelectInviteTypeCell;
 class GWSelectInviteTypeHeaderController;
 
@@ -58,7 +60,7 @@ public:
     void inviteContacts();
     void advance();
 
-    void didGetInviteDefinition(Object* resources);
+    void didGetInviteDefinition(GWPaginatedSeries& resources);
     void didFailGetInviteDefinition(Object* failure);
 
     // Loader parameters: "inviteId" (text) and "openAsModal" (YES: openAsModal once loaded).

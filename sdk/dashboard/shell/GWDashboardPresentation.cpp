@@ -9,12 +9,12 @@
 #include "sdk/dashboard/shell/GWTabbedDashboard.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
-#include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/gameweave/helpers/GameweaveRootController.h"
 #include "sdk/services/GWGameProfilePageInfo.h"
 #include "sdk/services/scores/GWLeaderboardService.h"
 #include "sdk/services/scores/GWLeaderboard_Sync.h"
+#include "sdk/ui/GWDashboardHost.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
 #include "sdk/ui/navigation/GWNavigationController.h"
 #include "sdk/ui/tabbar/GWTabBarController.h"
@@ -130,8 +130,7 @@ bool GWDashboardPresentation::tryCreateDashboardWithModal(const Ref<ViewControll
     }
     // The root controller takes the dashboard's turn along with its view, so that the pages it
     // presents (the friend picker over the Message Center, the score map) stand as the dashboard does.
-    if (int turn = GameweaveSession::getDashboardOrientation(); turn >= 1 && turn <= 4)
-        mRoot->rotateTo(static_cast<InterfaceOrientation>(turn), 0);
+    mRoot->rotateTo(GWDashboardHost::current().dashboardOrientation(), 0);
     GameweaveDashboardLaunch::transformViewToDashboardOrientation(mRoot->view());
     mRoot->viewWillAppear(false);
     window->addSubview(mRoot->view());
@@ -161,7 +160,7 @@ void GWDashboardPresentation::presentModalOverlay(const Ref<ViewController>& con
     }
     mIsShowingOverlayModal = true;
     View* rootView = mRoot->view();
-    if (!GameweaveDashboardLaunch::isLargeScreen() && opaque) {
+    if (!GWDashboardHost::current().isLargeScreen() && opaque) {
         auto shade = make<View>(rootView->bounds());
         shade->setTag(kOverlayShadeTag);
         shade->setBackgroundColor(Color::black());
@@ -175,7 +174,7 @@ void GWDashboardPresentation::presentModalOverlay(const Ref<ViewController>& con
     } else {
         mRoot->removeDropShadow();
     }
-    Rect bounds = GameweaveDashboardLaunch::getDashboardBounds();
+    Rect bounds = GWDashboardHost::current().dashboardBounds();
     Rect f = controller->view()->frame();
     controller->view()->setFrame(Rect((bounds.width() - f.width()) / 2, f.y(), f.width(), f.height()));
     mRoot->setTransitionIn(kTransitionFromBottom);

@@ -5,11 +5,11 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/ViewAnimation.h"
 #include "sdk/dashboard/shell/GWFramedPageProtocols.h"
-#include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/gameweave/GameweaveNotifications.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWGameProfilePageInfo.h"
 #include "sdk/services/GWUser.h"
+#include "sdk/ui/GWDashboardHost.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
 #include "sdk/ui/navigation/GWLoadingController.h"
 
@@ -95,20 +95,20 @@ void GWFramedNavigationController::viewDidLoad() {
 
 void GWFramedNavigationController::viewDidAppear(bool animated) {
     GWNavigationController::viewDidAppear(animated);
-    if (auto* banner = dynamic_cast<GWBannerCell*>(mBannerView ? mBannerView->bannerSubview() : nullptr)) banner->viewDidAppear();
+    if (auto* banner = shownBanner()) banner->viewDidAppear();
 }
 
 void GWFramedNavigationController::viewDidDisappear(bool animated) {
     GWNavigationController::viewDidDisappear(animated);
-    if (auto* banner = dynamic_cast<GWBannerCell*>(mBannerView ? mBannerView->bannerSubview() : nullptr)) banner->viewDidDisappear();
+    if (auto* banner = shownBanner()) banner->viewDidDisappear();
 }
 
 // Pushing and popping ----------------------------------------------------------------------------------------------
 
 void GWFramedNavigationController::pushViewController(const Ref<ViewController>& controller, bool animated) {
-    Ref<GWUser> user(currentUserObject());
+    Ref<GWUser> user(currentUser());
     if (!user) user = GameweaveUserOptions::localUser();
-    pushInContext(controller, animated, user, Ref<GWUser>(comparisonUserObject()));
+    pushInContext(controller, animated, user, Ref<GWUser>(comparisonUser()));
 }
 
 void GWFramedNavigationController::pushViewControllerInContextOfUser(const Ref<ViewController>& controller, bool animated,
@@ -179,17 +179,19 @@ GWFramedControllerInfo* GWFramedNavigationController::infoFor(ViewController* co
     return nullptr;
 }
 
+GWBannerCell* GWFramedNavigationController::shownBanner() const {
+    return mBannerView ? dynamic_cast<GWBannerCell*>(mBannerView->bannerSubview()) : nullptr;
+}
+
 // Context ----------------------------------------------------------------------------------------------------------
 
-GWUser* GWFramedNavigationController::currentUserObject() const {
+GWUser* GWFramedNavigationController::currentUser() const {
     return mControllerInfos.empty() ? nullptr : mControllerInfos.back()->user.get();
 }
-GWUser* GWFramedNavigationController::comparisonUserObject() const {
+GWUser* GWFramedNavigationController::comparisonUser() const {
     return mControllerInfos.empty() ? nullptr : mControllerInfos.back()->comparedToUser.get();
 }
-Object* GWFramedNavigationController::currentUser() const { return currentUserObject(); }
-Object* GWFramedNavigationController::comparisonUser() const { return comparisonUserObject(); }
-Object* GWFramedNavigationController::currentGameContext() const {
+GWGameProfilePageInfo* GWFramedNavigationController::currentGameContext() const {
     return mControllerInfos.empty() ? nullptr : mControllerInfos.back()->clientApplicationInfo.get();
 }
 
@@ -266,7 +268,7 @@ void GWFramedNavigationController::refreshBanner() {
 }
 
 void GWFramedNavigationController::refreshProfile() {
-    auto* banner = dynamic_cast<GWBannerCell*>(mBannerView ? mBannerView->bannerSubview() : nullptr);
+    auto* banner = shownBanner();
     auto* shown = banner ? dynamic_cast<GWUser*>(banner->resource()) : nullptr;
     Ref<GWUser> local = GameweaveUserOptions::localUser();
     if (shown && local && shown->userId() == local->userId()) banner->changeResource(local);
@@ -357,15 +359,15 @@ GWFramedNavigationController::Rects GWFramedNavigationController::genRects(
     Rect bounds = self->view()->bounds();
     double barHeight = NavigationBar::kHeight;
     r.navBar = Rect(0, flags.showNavBar ? 0 : -barHeight, bounds.width(), barHeight);
-    Size bannerSize = GameweaveDashboardLaunch::isLargeScreen()       ? Size{640, 78}
-                      : GameweaveDashboardLaunch::isInLandscapeMode() ? Size{480, 58}
+    Size bannerSize = GWDashboardHost::current().isLargeScreen()       ? Size{640, 78}
+                      : GWDashboardHost::current().isInLandscapeMode() ? Size{480, 58}
                                                                        : Size{320, 58};
     double bannerY = r.navBar.maxY() - (flags.showBanner ? 0 : bannerSize.height);
     r.banner = Rect(0, bannerY, bannerSize.width, bannerSize.height);
     double frameY = r.banner.maxY() - (flags.showBanner ? kBannerOverlap : 0);
     double frameHeight = bounds.height() - frameY;
     if (mIsKeyboardShown) frameHeight -= mKeyboardHeight;
-    if (GameweaveDashboardLaunch::isLargeScreen()) frameHeight += 7;
+    if (GWDashboardHost::current().isLargeScreen()) frameHeight += 7;
     r.frame = Rect(0, frameY, bounds.width(), frameHeight);
     if (flags.showBottomView && mCustomBottomView) {
         double h = mCustomBottomView->frame().height();
@@ -440,7 +442,7 @@ void GWFramedNavigationController::postSlideOut(ViewController* controller) {
         repositionContent();
     }
     makeNavBarCoherent();
-    auto* shown = dynamic_cast<GWBannerCell*>(mBannerView ? mBannerView->bannerSubview() : nullptr);
+    auto* shown = shownBanner();
     GWFramedControllerInfo* info = infoFor(controller);
     if (!mVisibilityShould.showBanner || !info || !info->banner) {
         if (shown) {
@@ -501,7 +503,7 @@ bool GWFramedNavigationController::slideStuffInForVC(ViewController* controller)
         repositionContent();
     }
     if (should.showBanner && info && info->banner) {
-        auto* shown = dynamic_cast<GWBannerCell*>(mBannerView->bannerSubview());
+        GWBannerCell* shown = shownBanner();
         if (shown != info->banner.get()) {
             if (shown) shown->viewDidDisappear();
             mBannerView->setBannerSubview(info->banner);

@@ -74,11 +74,9 @@ public:
     void popToRootViewController(bool animated) override;
 
     // The top page's context (null with no page); changeGameContext replaces the top page's game.
-    Object* currentUser() const override;
-    Object* comparisonUser() const override;
-    Object* currentGameContext() const override;
-    GWUser* currentUserObject() const;
-    GWUser* comparisonUserObject() const;
+    GWUser* currentUser() const override;
+    GWUser* comparisonUser() const override;
+    GWGameProfilePageInfo* currentGameContext() const override;
     void changeGameContext(const Ref<GWGameProfilePageInfo>& info);
 
     // Reloads the top page's banner and lays out at once.
@@ -129,6 +127,8 @@ public:
     EdgeInsets calculateInsetsFor(ViewController* controller) const;
 
 private:
+    // The banner cell the banner frame shows now, or null.
+    GWBannerCell* shownBanner() const;
     void pushInContext(const Ref<ViewController>& controller, bool animated, const Ref<GWUser>& user,
                        const Ref<GWUser>& compared);
     GWFramedNavigationControllerVisibilityFlags visibilityFlagsForController(ViewController* controller) const;

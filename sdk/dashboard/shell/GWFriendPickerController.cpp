@@ -83,8 +83,8 @@ void GWFriendPickerController::doIndexActionWithPage(int, const GWDelegate& succ
 
 void GWFriendPickerController::populateResourceMap(GWResourceControllerMap* map) { map->addResource("GWUser", "User"); }
 
-void GWFriendPickerController::onTableHeaderCreated(Object* header) {
-    if (auto* plain = dynamic_cast<GWPlainTableHeaderController*>(header)) plain->headerLabel()->setText(mPromptText);
+void GWFriendPickerController::onTableHeaderCreated(Object*) {
+    if (auto* plain = tableHeader<GWPlainTableHeaderController>()) plain->headerLabel()->setText(mPromptText);
 }
 
 Ref<ViewController> GWFriendPickerController::getNoDataFoundViewController() {

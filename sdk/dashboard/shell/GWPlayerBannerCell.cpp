@@ -7,8 +7,8 @@
 #include "sdk/core/GWImageLoader.h"
 #include "sdk/dashboard/shell/GWFramedPageProtocols.h"
 #include "sdk/dashboard/shell/GWProfilePicture.h"
-#include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/services/GWUser.h"
+#include "sdk/ui/GWDashboardHost.h"
 
 namespace gw {
 
@@ -67,7 +67,7 @@ void GWPlayerBannerCell::onResourceChanged(Object* resource) {
         setNeedsLayout();
         return;
     }
-    const bool large = GameweaveDashboardLaunch::isLargeScreen();
+    const bool large = GWDashboardHost::current().isLargeScreen();
     mBgView = imageViewOf("GWPlayerBanner.png", 10, 21);
     content->addSubview(mBgView);
     mWeavePtsView = imageViewOf("GWWeavePointsWhite.png");
@@ -111,7 +111,7 @@ void GWPlayerBannerCell::onResourceChanged(Object* resource) {
 void GWPlayerBannerCell::layoutSubviews() {
     GWBannerCell::layoutSubviews();
     const double w = bounds().width(), h = bounds().height();
-    const bool large = GameweaveDashboardLaunch::isLargeScreen();
+    const bool large = GWDashboardHost::current().isLargeScreen();
     if (mBgView) {
         mBgView->setFrame(Rect(0, 0, w, h));
         mBgView->setContentMode(ContentMode::ScaleToFill);

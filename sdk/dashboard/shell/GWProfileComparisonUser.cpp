@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "sdk/dashboard/shell/GWProfilePicture.h"
-#include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/services/GWUser.h"
+#include "sdk/ui/GWDashboardHost.h"
 
 namespace gw {
 
@@ -46,7 +46,7 @@ bool GWProfileComparisonUser::connectOutlet(const std::string& name, Object* obj
 void GWProfileComparisonUser::awakeFromLayout() { turnForLandscape(); }
 
 void GWProfileComparisonUser::turnForLandscape() {
-    if (mAvatar && GameweaveDashboardLaunch::isInLandscapeMode())
+    if (mAvatar && GWDashboardHost::current().isInLandscapeMode())
         mAvatar->setTransform(AffineTransform{0, 1, -1, 0, 0, 0});
 }
 

@@ -1,7 +1,7 @@
 #include "sdk/dashboard/shell/GWResumeView.h"
 
 #include "sdk/core/GWImageLoader.h"
-#include "sdk/gameweave/GameweaveDashboardLaunch.h"
+#include "sdk/ui/GWDashboardHost.h"
 
 namespace gw {
 
@@ -15,7 +15,7 @@ GWResumeView::GWResumeView(Action action, Object* target) : View(Rect()), mTarge
     mBackgroundView->setAutoresizingMask(0);
     Rect f = mBackgroundView->frame();
     setFrame(f);
-    const double showing = GameweaveDashboardLaunch::isInLandscapeMode() ? 39 : 44;
+    const double showing = GWDashboardHost::current().isInLandscapeMode() ? 39 : 44;
     mBackgroundView->setFrame(Rect(f.x() + 5, showing - f.height(), f.width(), f.height()));
     setAutoresizingMask(0);
     addSubview(mBackgroundView);

@@ -7,10 +7,9 @@
 #include "sdk/dashboard/shell/GWFramedNavigationController.h"
 #include "sdk/dashboard/shell/GWFramedPageProtocols.h"
 #include "sdk/dashboard/shell/GWTabbedDashboard.h"
-#include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/gameweave/GameweaveNotifications.h"
-#include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
+#include "sdk/ui/GWDashboardHost.h"
 #include "sdk/ui/tabbar/GWTabBarController.h"
 
 namespace gw {
@@ -51,7 +50,7 @@ bool GWRootController::connectOutlet(const std::string& name, Object* object) {
 
 void GWRootController::loadView() {
     // Made by class (no layout): a dark backdrop under a clear container, both the screen's size.
-    Rect b = GameweaveDashboardLaunch::getDashboardBounds();
+    Rect b = GWDashboardHost::current().dashboardBounds();
     auto root = make<View>(Rect(0, 0, b.maxX(), b.maxY()));
     root->setBackgroundColor(Color::clear());
     root->setOpaque(false);
@@ -68,12 +67,12 @@ void GWRootController::loadView() {
 }
 
 void GWRootController::viewDidLoad() {
-    if (!GameweaveDashboardLaunch::isLargeScreen() || !mContainerView) return;
+    if (!GWDashboardHost::current().isLargeScreen() || !mContainerView) return;
     mContainerView->setBackgroundColor(Color::clear());
     Ref<Picture> shadow = GWImageLoader::loadImage("GWDashboardShadow.png");
     mBgDropShadow = make<ImageView>(mContainerView->bounds());
     mBgDropShadow->setImage(shadow ? shadow->stretchable(30, 30) : nullptr);
-    Rect b = GameweaveDashboardLaunch::getDashboardBounds();
+    Rect b = GWDashboardHost::current().dashboardBounds();
     mBgDropShadow->setFrame(Rect(0, 0, b.width() + 2 * b.x(), b.height() + 2 * b.y()));
     mContainerView->insertSubview(mBgDropShadow.get(), 0);
 }
@@ -83,7 +82,7 @@ void GWRootController::removeDropShadow() {
 }
 
 bool GWRootController::shouldAutorotateToInterfaceOrientation(InterfaceOrientation o) {
-    return static_cast<int>(o) == GameweaveSession::getDashboardOrientation();
+    return o == GWDashboardHost::current().dashboardOrientation();
 }
 
 // Showing and hiding -----------------------------------------------------------------------------------------------
@@ -93,7 +92,7 @@ void GWRootController::showController(const Ref<ViewController>& controller) {
     mContentController = controller;
     if (!controller) return;
     controller->viewWillAppear(true);
-    controller->view()->setFrame(GameweaveDashboardLaunch::getDashboardBounds());
+    controller->view()->setFrame(GWDashboardHost::current().dashboardBounds());
     mContainerView->setHidden(false);
     mContainerView->addSubview(controller->view());
     if (View* parent = mContainerView->superview()) parent->bringSubviewToFront(mContainerView.get());
@@ -182,7 +181,7 @@ void GWRootController::cleanupSubviews() {
 // Modal pages ----------------------------------------------------------------------------------------------------------
 
 void GWRootController::presentModalViewController(const Ref<ViewController>& controller, bool animated) {
-    if (!GameweaveDashboardLaunch::isLargeScreen()) {
+    if (!GWDashboardHost::current().isLargeScreen()) {
         // The platform places the page for this controller's turn, which is the dashboard's; like the
         // dashboard, it covers the status bar's strip too.
         if (controller) controller->setWantsFullScreenLayout(true);
@@ -207,7 +206,7 @@ void GWRootController::presentModalViewController(const Ref<ViewController>& con
 }
 
 void GWRootController::dismissModalViewControllerAnimated(bool animated) {
-    if (!GameweaveDashboardLaunch::isLargeScreen()) {
+    if (!GWDashboardHost::current().isLargeScreen()) {
         ViewController::dismissModalViewController(animated);
         return;
     }
@@ -243,7 +242,7 @@ ViewController* GWRootController::modalViewController() const {
 
 void GWRootController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
-    if (!GameweaveDashboardLaunch::isLargeScreen() || !mObservers.empty()) return;
+    if (!GWDashboardHost::current().isLargeScreen() || !mObservers.empty()) return;
     NotificationCenter& center = NotificationCenter::defaultCenter();
     mObservers.push_back(center.observe("UIKeyboardDidShowNotification", nullptr,
                                         [this](const Notification&) { keyboardWillShow(); }));
@@ -261,13 +260,13 @@ void GWRootController::viewWillDisappear(bool animated) {
 void GWRootController::keyboardWillShow() {
     if (mKeyboardShowing) return;
     mKeyboardShowing = true;
-    adjustForKeyboard(GameweaveSession::getDashboardOrientation());
+    adjustForKeyboard(static_cast<int>(GWDashboardHost::current().dashboardOrientation()));
 }
 
 void GWRootController::keyboardWillHide() {
     if (!mKeyboardShowing) return;
     mKeyboardShowing = false;
-    adjustForKeyboard(GameweaveSession::getDashboardOrientation());
+    adjustForKeyboard(static_cast<int>(GWDashboardHost::current().dashboardOrientation()));
 }
 
 void GWRootController::dashboardWillRotate(const Notification& notification) {

@@ -1,6 +1,11 @@
 // The classes of the social pages, under the names the controller loader forms from their short
 // names ("GW<name>Controller", "GW<name>Cell").
 
+#include "sdk/dashboard/social/GWSocialClasses.h"
+
+#include <mutex>
+
+#include "sdk/dashboard/shell/GWShellClasses.h"
 #include "sdk/dashboard/social/announcements/GWAnnouncementBrowserController.h"
 #include "sdk/dashboard/social/announcements/GWAnnouncementDetailController.h"
 #include "sdk/dashboard/social/announcements/GWApplicationDescriptionController.h"
@@ -31,6 +36,8 @@
 #include "sdk/ui/loader/GWDashboardClasses.h"
 
 namespace gw {
+
+namespace {
 
 void registerSocialClassList() {
     // Forums.
@@ -77,6 +84,16 @@ void registerSocialClassList() {
     registerDashboardClass<GWFindUserController>("GWFindUserController");
     registerDashboardClass<GWFindUserHeaderController>("GWFindUserHeaderController");
     registerDashboardClass<GWMyWeaveController>("GWMyWeaveController");
+}
+
+}  // namespace
+
+void registerDashboardSocialClasses() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        registerDashboardShellClasses();
+        registerSocialClassList();
+    });
 }
 
 }  // namespace gw

@@ -1,6 +1,5 @@
 #include "sdk/dashboard/social/GWSocialPages.h"
 
-#include <mutex>
 #include <utility>
 
 #include "platform/foundation/ClassRegistry.h"
@@ -16,13 +15,6 @@
 #include "sdk/ui/navigation/GWDeadEndErrorController.h"
 
 namespace gw {
-
-void registerSocialClassList();  // GWSocialClasses.cpp
-
-void GWSocialPages::registerClasses() {
-    static std::once_flag once;
-    std::call_once(once, [] { registerSocialClassList(); });
-}
 
 namespace {
 
@@ -64,7 +56,6 @@ GWFriendPickerAnswer::~GWFriendPickerAnswer() {
 }
 
 void GWSocialPages::install() {
-    registerClasses();
     installFriendPicker([](ViewController*, GWFriendPickerAnswer* answer, const std::string& prompt) {
         if (!Gameweave::isOnline()) return false;
         pickerForwarder().answer = answer;
@@ -142,14 +133,12 @@ void GWSocialPages::placeBottomView(View* container, View* table, View* bottom) 
 Ref<ViewController> GWSocialPages::pushPageWithParameters(NavigationController* nav, const std::string& name,
                                                           const Value& parameters) {
     if (!nav) return nullptr;
-    registerClasses();
     Ref<ViewController> page = GWControllerLoader::loadWithParamsDictionary(name, parameters, nullptr);
     if (page) nav->pushViewController(page, true);
     return page;
 }
 
 Ref<ViewController> GWSocialPages::pushPage(ViewController* page, const std::string& name) {
-    registerClasses();
     Ref<ViewController> pushed = GWControllerLoader::load(name, nullptr);
     if (pushed && page->navigationController()) page->navigationController()->pushViewController(pushed, true);
     return pushed;

@@ -33,15 +33,10 @@ public:
     static void installFriendPicker(FriendPickerLauncher launcher);
     static bool launchFriendPicker(ViewController* page, GWFriendPickerAnswer* answer, const std::string& prompt);
 
-    // Makes the social pages part of the dashboard shell: their classes registered and the shell's
-    // friend picker installed. The product calls it once, after GWDashboardPresentation::install() and
-    // before the SDK starts; later calls change nothing.
+    // Makes the social pages part of the dashboard shell: the shell's friend picker installed. The
+    // product calls it once, after GWDashboardPresentation::install() and before the SDK starts (their
+    // classes: registerDashboardSocialClasses); later calls change nothing.
     static void install();
-
-    // Registers every page and cell of the players, friends, profile, chat, conversation, forum,
-    // inbox and announcement pages under its class name (once; later calls do nothing). The
-    // dashboard calls it before it loads pages by name; the pages' own class operations call it too.
-    static void registerClasses();
 
     // A label of the pages' look (clear background, system font of `size`, bold or not) added to
     // `parent` (null: none) at `frame`; `lines` 0 wraps without limit.

@@ -1,10 +1,12 @@
 #include "sdk/dashboard/tabs/GWTabbedDashboardController.h"
 
-#include "platform/foundation/ClassRegistry.h"
+#include <mutex>
+
 #include "platform/foundation/RunLoop.h"
 #include "platform/http/URL.h"
 #include "sdk/core/GWImageLoader.h"
 #include "sdk/dashboard/shell/GWRootController.h"
+#include "sdk/dashboard/shell/GWShellClasses.h"
 #include "sdk/dashboard/tabs/GWTabbedDashboardPageController.h"
 #include "sdk/dashboard/web/GWWebNavController.h"
 #include "sdk/gameweave/Gameweave.h"
@@ -14,6 +16,7 @@
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/kernel/GWSettings.h"
 #include "sdk/ui/GWDashboardHost.h"
+#include "sdk/ui/loader/GWDashboardClasses.h"
 #include "sdk/ui/navigation/GWNavigationController.h"
 #include "sdk/ui/widgets/GWBadgeView.h"
 
@@ -220,18 +223,27 @@ void GWTabbedDashboardController::onXPressed() {
     if (GameweaveSession::dashboardVisible()) Gameweave::dismissDashboard();
 }
 
-void registerTabbedDashboardClasses() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    ClassRegistry::registerClass("GWTabbedDashboardController",
-                                 [] { return Ref<Object>(make<GWTabbedDashboardController>()); });
-    ClassRegistry::registerClass("GWTickerView", [] { return Ref<Object>(make<GWTickerView>()); });
+namespace {
+
+// The first tab's badge adds the unread announcements: their count is followed from the start.
+void followUnreadAnnouncements() {
     NotificationCenter::defaultCenter().addObserver(GWNSNotificationUnreadAnnouncementCountChanged, nullptr,
                                                     [](const Notification& n) {
                                                         gUnreadAnnouncements = static_cast<uint32_t>(
                                                             n.userInfo.get(GWNSNotificationInfoUnreadAnnouncementCount).asInt());
                                                     });
+}
+
+}  // namespace
+
+void registerTabbedDashboardClasses() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        registerDashboardShellClasses();
+        registerDashboardClass<GWTabbedDashboardController>("GWTabbedDashboardController");
+        registerDashboardClass<GWTickerView>("GWTickerView");
+        followUnreadAnnouncements();
+    });
 }
 
 }  // namespace gw

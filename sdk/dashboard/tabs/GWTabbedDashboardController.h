@@ -109,8 +109,8 @@ private:
 };
 
 // Makes the tabbed dashboard, its tab stacks and the ticker view known to the controller loader
-// ("TabbedDashboard", "Ticker"), and starts following the unread-announcement count the first tab's
-// badge adds. Safe to call again.
+// ("TabbedDashboard", "Ticker") after the shell's, and starts following the unread-announcement count
+// the first tab's badge adds. Runs once; safe to call again.
 void registerTabbedDashboardClasses();
 
 }  // namespace gw

@@ -41,12 +41,9 @@ void GWTickerProxy::_kickTicker() {
                              GWDelegate(this, &GWTickerProxy::_tickerMessagesFailed));
 }
 
-void GWTickerProxy::_tickerMessagesRecieved(Object* page) {
+void GWTickerProxy::_tickerMessagesRecieved(GWPaginatedSeries& page) {
     std::vector<std::string> messages;
-    if (auto* series = dynamic_cast<GWPaginatedSeries*>(page)) {
-        for (const auto& object : series->objects())
-            if (auto* ticker = dynamic_cast<GWTicker*>(object.get())) messages.push_back(ticker->message());
-    }
+    for (const Ref<GWTicker>& ticker : page.objectsOf<GWTicker>()) messages.push_back(ticker->message());
     mTickerMessages = std::move(messages);
     mHasMessages = true;
     if (GWTickerProxyRecipient* waiting = mRecipient) {

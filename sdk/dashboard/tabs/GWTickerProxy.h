@@ -13,6 +13,8 @@
 
 namespace gw {
 
+class GWPaginatedSeries;
+
 class GWTickerProxyRecipient {
 public:
     virtual ~GWTickerProxyRecipient() = default;
@@ -34,7 +36,7 @@ public:
 
     void _kickTicker();
     // The server's page of tickers (a GWPaginatedSeries of GWTicker).
-    void _tickerMessagesRecieved(Object* page);
+    void _tickerMessagesRecieved(GWPaginatedSeries& page);
     void _tickerMessagesFailed(Object*) {}
 
     bool canReceiveCallbacksNow() const override { return true; }

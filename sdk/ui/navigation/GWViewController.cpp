@@ -32,7 +32,7 @@ bool GWViewController::isCurrentlyInIntroFlow() const {
     return intro && navigationController() && intro->navController() == navigationController();
 }
 
-Object* GWViewController::getPageContextUser() const {
+GWUser* GWViewController::getPageContextUser() const {
     GWPageContext* c = GWPageContext::of(this);
     return c ? c->currentUser() : nullptr;
 }

@@ -25,7 +25,7 @@ public:
     void setBadgeValue(const std::string& value);
     // Whether the page stands in the account set-up flow shown now.
     bool isCurrentlyInIntroFlow() const;
-    Object* getPageContextUser() const;
+    GWUser* getPageContextUser() const;
     GWBadgeTarget* owningTabBarItem() const { return mOwningTabBarItem; }
     void setOwningTabBarItem(GWBadgeTarget* item) { mOwningTabBarItem = item; }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/TypeName.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Label.h"
 #include "sdk/core/GWImageLoader.h"
@@ -291,17 +292,17 @@ void GWTableControllerHelper::configureCell(TableViewCell* cell, bool leading, b
 
 // Context and loading indicator -------------------------------------------------------------------
 
-Object* GWTableControllerHelper::getPageContextUser() const {
+GWUser* GWTableControllerHelper::getPageContextUser() const {
     GWPageContext* c = GWPageContext::of(this);
     return c ? c->currentUser() : nullptr;
 }
 
-Object* GWTableControllerHelper::getPageComparisonUser() const {
+GWUser* GWTableControllerHelper::getPageComparisonUser() const {
     GWPageContext* c = GWPageContext::of(this);
     return c ? c->comparisonUser() : nullptr;
 }
 
-Object* GWTableControllerHelper::getPageContextGame() const {
+GWGameProfilePageInfo* GWTableControllerHelper::getPageContextGame() const {
     GWPageContext* c = GWPageContext::of(this);
     return c ? c->currentGameContext() : nullptr;
 }
@@ -507,6 +508,11 @@ void GWTableControllerHelper::removeEmptyDataSetView() {
     if (!mEmptyTableController) return;
     mEmptyTableController.reset();
     mMyTableView->setTableFooterView(nullptr);
+}
+
+void GWTableControllerHelper::reportWrongHeader(const std::type_info& expected) const {
+    logf("%s asked for a %s header and has a %s", className().c_str(), typeName(expected).c_str(),
+         mTableHeaderController->className().c_str());
 }
 
 void GWTableControllerHelper::createAndDisplayTableHeader() {

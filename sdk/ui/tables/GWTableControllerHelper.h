@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <typeinfo>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,9 @@
 
 namespace gw {
 
-
+class GWGameProfilePageInfo;
 class GWTableCellHelper;
+class GWUser;
 
 // The error a row of kind PastTheEnd raises when its cell is asked for; name() is "NSTypeException".
 class GWTypeException : public std::logic_error {
@@ -98,9 +100,9 @@ public:
     Ref<View> createPlainTableSectionHeader(int section);
 
     // Context and loading indicator ---------------------------------------------------------------
-    Object* getPageContextUser() const;
-    Object* getPageComparisonUser() const;
-    Object* getPageContextGame() const;
+    GWUser* getPageContextUser() const;
+    GWUser* getPageComparisonUser() const;
+    GWGameProfilePageInfo* getPageContextGame() const;
     virtual void showLoadingScreen();
     virtual void hideLoadingScreen();
     bool isInHiddenTab() const;
@@ -124,7 +126,16 @@ public:
     virtual Ref<ViewController> getNoDataFoundViewController() { return nullptr; }
     virtual std::optional<std::string> getTableHeaderControllerName() { return std::nullopt; }
     virtual std::optional<std::string> getTableHeaderViewName() { return std::nullopt; }
+    // Called when the header is made; the page reads it as the class it named with tableHeader<H>().
     virtual void onTableHeaderCreated(Object* header) { (void)header; }
+    // The header getTableHeaderControllerName made, as the class the page named it by; null when
+    // there is none. A header of another class is the page's fault: logged, and null.
+    template <typename H>
+    H* tableHeader() const {
+        auto* header = dynamic_cast<H*>(mTableHeaderController.get());
+        if (!header && mTableHeaderController) reportWrongHeader(typeid(H));
+        return header;
+    }
     virtual void onTableFooterCreated(ViewController* footer) { (void)footer; }
     virtual void onCellResourceChanged(GWTableCellHelper* cell, Object* resource) { (void)cell, (void)resource; }
     virtual bool shouldDisplayEmptyDataSet() { return true; }
@@ -192,6 +203,9 @@ public:
     virtual void createAndDisplayTableHeader();
     void scrollToTableHead(bool animated);
     bool isScrolledToHead();
+
+private:
+    void reportWrongHeader(const std::type_info& expected) const;
 
 protected:
     // The page's service as a server service; null (logged, and `failure` invoked) when it is not one.

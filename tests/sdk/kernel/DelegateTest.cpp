@@ -1,8 +1,11 @@
 // Delivery of GWDelegate calls on the main thread, driven by the virtual clock.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "platform/foundation/Log.h"
 #include "sdk/kernel/GWDelegate.h"
 #include "sdk/kernel/GWDelegateChained.h"
 #include "tests/support/TestEnvironment.h"
@@ -29,6 +32,12 @@ struct Target : Object, GWCallbackable {
         onMain = RunLoop::isMainThread();
     }
     void onNothing() { ++calls; }
+    // Typed: called only with a Result.
+    void onTyped(Result& result, Object* user) {
+        ++calls;
+        lastValue = result.value;
+        lastUser = user;
+    }
     // Passes its own result on to the caller's delegate that came as the user parameter.
     void onStep(Object* result, GWDelegateChained* next) {
         ++calls;
@@ -139,6 +148,31 @@ TEST_F(DelegateTest, ChainedDelegateReachesTheInnerTarget) {
     loop().advance(0.25);
     EXPECT_EQ(caller->calls, 3);
     EXPECT_EQ(caller->lastValue, 6);
+}
+
+struct OtherResult : Object {};
+
+// A typed operation receives the class it asked for; a missing result or one of another class is
+// reported once, naming both classes, and never reaches the operation.
+TEST_F(DelegateTest, TypedOperationGetsItsClassOrTheMismatchIsReported) {
+    auto target = make<Target>();
+    auto user = make<Object>();
+    std::vector<std::string> lines;
+    setLogSink([&](std::string_view l) { lines.emplace_back(l); });
+    GWDelegate typed(target, &Target::onTyped, user.get());
+    typed.invoke(make<Result>(4));
+    EXPECT_EQ(target->calls, 1);
+    EXPECT_EQ(target->lastValue, 4);
+    EXPECT_EQ(target->lastUser, user.get());
+    EXPECT_TRUE(lines.empty());
+
+    typed.invoke(make<OtherResult>());
+    typed.invoke();
+    setLogSink(nullptr);
+    EXPECT_EQ(target->calls, 1);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("Target expected a Result and was given a OtherResult"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("Target expected a Result and was given nothing"), std::string::npos) << lines[1];
 }
 
 TEST_F(DelegateTest, CopiesAndPendingCallsKeepTheTargetAlive) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/ClassRegistry.h"
+#include "platform/foundation/Log.h"
 #include "platform/ui/ActionSheet.h"
 #include "sdk/core/GWPaginatedSeriesHeader.h"
 #include "sdk/core/GWResource.h"
@@ -47,6 +48,7 @@ public:
     int loads = 0;
     bool showEmpty = true, atBottom = false, alphabetical = false, editing = false, confirm = false;
     std::vector<std::string> deleted;
+    std::optional<std::string> headerName;
 
     void doIndexActionOnSuccess(const GWDelegate& success, const GWDelegate&) override {
         ++loads;
@@ -66,6 +68,7 @@ public:
     std::string actionCellClassName() override { return "Item"; }
     void actionPressedForTag(int, IndexPath) override {}
     bool shouldDisplayEmptyDataSet() override { return showEmpty; }
+    std::optional<std::string> getTableHeaderControllerName() override { return headerName; }
     bool isNewContentShownAtBottom() override { return atBottom; }
     bool isAlphabeticalList() override { return alphabetical; }
     bool allowEditing() override { return editing; }
@@ -117,6 +120,31 @@ TEST_F(TableTest, RowsOfASectionFollowLeadingExpandedAndTrailingRows) {
     int data = -1;
     EXPECT_EQ(section->gatherDataForRow(6, data), GWTableCellType::Trailing);
     EXPECT_EQ(section->expandedViews().size(), 4u);
+}
+
+class ItemHeaderController : public ViewController {};
+class OtherHeaderController : public ViewController {};
+
+// A page reads its header as the class it named; asking for another class is reported, naming both.
+TEST_F(TableTest, ThePageReadsItsHeaderAsTheClassItNamed) {
+    ClassRegistry::registerClass("GWItemHeaderController", [] { return Ref<Object>(make<ItemHeaderController>()); });
+    auto page = make<ItemList>();
+    page->headerName = "ItemHeader";
+    show(page);
+    answer(*page, itemsNamed({"first"}));
+    ASSERT_NE(page->tableHeader<ItemHeaderController>(), nullptr);
+    EXPECT_EQ(page->tableView()->tableHeaderView(), page->tableHeader<ItemHeaderController>()->view());
+
+    std::vector<std::string> lines;
+    setLogSink([&](std::string_view l) { lines.emplace_back(l); });
+    EXPECT_EQ(page->tableHeader<OtherHeaderController>(), nullptr);
+    setLogSink(nullptr);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("ItemList asked for a OtherHeaderController header and has a ItemHeaderController"),
+              std::string::npos) << lines[0];
+
+    auto plain = make<ItemList>();  // no header: nothing to report
+    EXPECT_EQ(plain->tableHeader<ItemHeaderController>(), nullptr);
 }
 
 TEST_F(TableTest, APageLoadsWhenShownAndShowsItsRowsDressedByParity) {

@@ -1,15 +1,14 @@
 #include "sdk/dashboard/social/announcements/GWAnnouncementBrowserController.h"
 
-#include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/social/announcements/GWAnnouncementDetailController.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/community/GWAnnouncement.h"
 #include "sdk/services/community/GWAnnouncementService.h"
+#include "sdk/services/GWGameProfilePageInfo.h"
 
 namespace gw {
 
 Ref<GWAnnouncementBrowserController> GWAnnouncementBrowserController::announcementBrowser() {
-    GWSocialPages::registerClasses();
     return dynamicRefCast<GWAnnouncementBrowserController>(GWControllerLoader::load("AnnouncementBrowser", nullptr));
 }
 
@@ -20,7 +19,7 @@ void GWAnnouncementBrowserController::populateResourceMap(GWResourceControllerMa
 }
 
 std::optional<std::string> GWAnnouncementBrowserController::otherGameId() {
-    auto* game = dynamic_cast<GWResource*>(getPageContextGame());
+    auto* game = getPageContextGame();
     if (!game || !game->resourceId() || *game->resourceId() == GameweaveUserOptions::clientApplicationId())
         return std::nullopt;
     return game->resourceId();

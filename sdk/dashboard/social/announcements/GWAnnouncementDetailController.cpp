@@ -13,7 +13,6 @@
 namespace gw {
 
 Ref<GWAnnouncementDetailController> GWAnnouncementDetailController::announcementDetail(const Ref<GWAnnouncement>& announcement) {
-    GWSocialPages::registerClasses();
     auto page = dynamicRefCast<GWAnnouncementDetailController>(GWControllerLoader::load("AnnouncementDetail", nullptr));
     if (!page) return nullptr;
     page->setThread(announcement);

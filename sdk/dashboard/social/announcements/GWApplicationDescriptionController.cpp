@@ -1,13 +1,11 @@
 #include "sdk/dashboard/social/announcements/GWApplicationDescriptionController.h"
 
-#include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
 
 namespace gw {
 
 Ref<GWApplicationDescriptionController> GWApplicationDescriptionController::applicationDescriptionForId(
     const std::string& resourceId, const std::string& appBannerPlacement) {
-    GWSocialPages::registerClasses();
     auto page = dynamicRefCast<GWApplicationDescriptionController>(GWControllerLoader::load("ApplicationDescription", nullptr));
     if (!page) return nullptr;
     page->setResourceId(resourceId);

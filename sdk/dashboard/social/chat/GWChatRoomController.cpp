@@ -65,7 +65,6 @@ Ref<View> GWChatRoomController::getBackgroundView() {
 
 void GWChatRoomController::viewDidLoad() {
     GWTableSequenceControllerHelper::viewDidLoad();
-    GWSocialPages::registerClasses();
     mChatRoomMessageBoxController = dynamicRefCast<GWChatRoomMessageBoxController>(GWControllerLoader::load("ChatRoomMessageBox", nullptr));
 }
 

@@ -8,7 +8,6 @@
 namespace gw {
 
 Ref<GWSelectChatRoomDefinitionController> GWSelectChatRoomDefinitionController::roomSelection() {
-    GWSocialPages::registerClasses();
     return dynamicRefCast<GWSelectChatRoomDefinitionController>(GWControllerLoader::load("SelectChatRoomDefinition", nullptr));
 }
 
@@ -57,19 +56,17 @@ void GWSelectChatRoomDefinitionController::onCellWasClicked(Object* resource, In
     }
 }
 
-void GWSelectChatRoomDefinitionController::onLoadedInstances(Object* reply) {
+void GWSelectChatRoomDefinitionController::onLoadedInstances(GWPaginatedSeries& series) {
     if (hideLoadingScreenIfInHiddenTab()) return;
-    auto* series = dynamic_cast<GWPaginatedSeries*>(reply);
-    if (!series || series->count() == 0) return onFailedLoadingInstances(nullptr);
-    if (series->count() == 1) {
-        if (auto* room = dynamic_cast<GWChatRoomInstance*>(series->objectAtIndex(0).get())) return attemptToJoinRoom(room);
+    if (series.count() == 0) return onFailedLoadingInstances(nullptr);
+    if (series.count() == 1) {
+        if (auto* room = series.onlyObjectOf<GWChatRoomInstance>()) return attemptToJoinRoom(room);
         return onFailedLoadingInstances(nullptr);
     }
     hideLoadingScreen();
-    GWSocialPages::registerClasses();
     auto rooms = dynamicRefCast<GWSelectChatRoomInstanceController>(GWControllerLoader::load("SelectChatRoomInstance", nullptr));
     if (!rooms || !navigationController()) return;
-    rooms->setPreLoadedChatRoomInstances(series->objects());
+    rooms->setPreLoadedChatRoomInstances(series.objects());
     navigationController()->pushViewController(rooms, true);
 }
 

@@ -32,7 +32,7 @@ public:
     void viewWillAppear(bool animated) override;
     void onCellWasClicked(Object* resource, IndexPath path) override;
 
-    void onLoadedInstances(Object* series);
+    void onLoadedInstances(GWPaginatedSeries& series);
     void onFailedLoadingInstances(Object* failure);
     void attemptToJoinRoom(GWChatRoomInstance* room);
     void onJoinedRoom(Object* reply);

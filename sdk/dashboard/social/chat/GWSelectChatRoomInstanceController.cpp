@@ -9,7 +9,6 @@ namespace gw {
 
 void GWSelectChatRoomInstanceController::pushChatRoom(GWChatRoomInstance* room, NavigationController* nav) {
     if (!nav) return;
-    GWSocialPages::registerClasses();
     auto page = dynamicRefCast<GWChatRoomController>(GWControllerLoader::load("ChatRoom", nullptr));
     if (!page) return;
     page->setRoomInstance(Ref<GWChatRoomInstance>(room));

@@ -22,7 +22,10 @@
 namespace gw {
 namespace {
 
-int64_t idOf(const GWResource* resource) {
+// A row's numeric id: posts and presence rows are resources; anything else, or an id that is not a
+// number, counts as 0.
+int64_t idOf(const Object* row) {
+    auto* resource = dynamic_cast<const GWResource*>(row);
     int64_t id = 0;
     if (!resource || !resource->resourceId()) return 0;
     const std::string& text = *resource->resourceId();
@@ -48,7 +51,6 @@ GWConversationController::~GWConversationController() {
 
 Ref<GWConversationController> GWConversationController::conversationWithId(std::optional<std::string> conversationId,
                                                                            Ref<GWUser> user, std::string initialText) {
-    GWSocialPages::registerClasses();
     return make<GWConversationController>(std::move(conversationId), std::move(user), std::move(initialText));
 }
 
@@ -99,9 +101,8 @@ void GWConversationController::doIndexActionOnSuccess(const GWDelegate& success,
                                                      GWDelegate(this, &GWConversationController::errorStartingConversation));
 }
 
-void GWConversationController::startedConversation(Object* reply) {
-    auto* series = dynamic_cast<GWPaginatedSeries*>(reply);
-    auto* conversation = series && series->count() == 1 ? dynamic_cast<GWResource*>(series->objectAtIndex(0).get()) : nullptr;
+void GWConversationController::startedConversation(GWPaginatedSeries& reply) {
+    auto* conversation = reply.onlyObjectOf<GWResource>();
     if (!conversation || !conversation->resourceId()) return errorStartingConversation(nullptr);
     setConversationId(conversation->resourceId());
     reloadDataFromServer();
@@ -112,21 +113,18 @@ void GWConversationController::errorStartingConversation(Object*) {
     GameweaveHooks::displayErrorMessage("An error occurred while initiating your IM.");
 }
 
-void GWConversationController::initialIndexComplete(Object* reply, Object* next) {
-    auto* series = dynamic_cast<GWPaginatedSeries*>(reply);
+void GWConversationController::initialIndexComplete(GWPaginatedSeries& series, GWDelegateChained* next) {
     int64_t newest = 0;
-    if (series) {
-        for (const Ref<Object>& o : series->objects()) newest = std::max(newest, idOf(dynamic_cast<GWResource*>(o.get())));
-        // The list shows its first row at the bottom, as the poller's new posts come in: the history
-        // is put newest first, whatever order the server keeps its thread in.
-        auto posts = series->objects();
-        std::stable_sort(posts.begin(), posts.end(), [](const Ref<Object>& a, const Ref<Object>& b) {
-            return idOf(dynamic_cast<GWResource*>(a.get())) > idOf(dynamic_cast<GWResource*>(b.get()));
-        });
-        Ref<GWPaginatedSeriesHeader> header = series->header();
-        series->setObjects(std::move(posts));
-        series->setHeader(header);
-    }
+    for (const Ref<Object>& o : series.objects()) newest = std::max(newest, idOf(o.get()));
+    // The list shows its first row at the bottom, as the poller's new posts come in: the history is
+    // put newest first, whatever order the server keeps its thread in.
+    auto posts = series.objects();
+    std::stable_sort(posts.begin(), posts.end(), [](const Ref<Object>& a, const Ref<Object>& b) {
+        return idOf(a.get()) > idOf(b.get());
+    });
+    Ref<GWPaginatedSeriesHeader> header = series.header();
+    series.setObjects(std::move(posts));
+    series.setHeader(header);
     if (!mPoller && GameweaveSession::provider() && mConversationId) {
         mPoller = make<GWPoller>(Ref<GWProvider>(GameweaveSession::provider()),
                                  "discussions/" + *mConversationId + "/posts.xml");
@@ -139,7 +137,7 @@ void GWConversationController::initialIndexComplete(Object* reply, Object* next)
         startPolling();
     }
     mHasCompletedInitialIndex = true;
-    if (auto* chained = dynamic_cast<GWDelegateChained*>(next)) chained->invokeWith(reply);
+    if (next) next->invokeWith(&series);
     if (mConversationUser) updateOnlineStatusWithUser(mConversationUser.get(), mConversationUser->online());
 }
 

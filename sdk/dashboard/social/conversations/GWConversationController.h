@@ -79,10 +79,10 @@ public:
     void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
 
-    void startedConversation(Object* reply);
+    void startedConversation(GWPaginatedSeries& reply);
     void errorStartingConversation(Object* failure);
     // The first history page: sets the poller up past its newest post, then shows the page.
-    void initialIndexComplete(Object* series, Object* next);
+    void initialIndexComplete(GWPaginatedSeries& series, GWDelegateChained* next);
     // Adds a row "<name> is ONLINE/offline" on top and scrolls to the bottom.
     void updateOnlineStatusWithUser(GWUser* user, bool online);
     std::string className() const override { return "GWConversationController"; }

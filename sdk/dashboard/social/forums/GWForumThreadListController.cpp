@@ -10,7 +10,6 @@
 namespace gw {
 
 Ref<GWForumThreadListController> GWForumThreadListController::threadBrowser(const Ref<GWForumTopic>& topic) {
-    GWSocialPages::registerClasses();
     auto page = dynamicRefCast<GWForumThreadListController>(GWControllerLoader::load("ForumThreadList", nullptr));
     if (page) page->setTopic(topic);
     return page;

@@ -27,7 +27,6 @@ GWForumSubscribeButtonCell::GWForumSubscribeButtonCell() {
 
 Ref<GWForumThreadViewController> GWForumThreadViewController::threadView(const Ref<GWForumThread>& thread,
                                                                        const Ref<GWForumTopic>& topic) {
-    GWSocialPages::registerClasses();
     auto page = dynamicRefCast<GWForumThreadViewController>(GWControllerLoader::load("ForumThreadView", nullptr));
     if (!page) return nullptr;
     page->setThread(thread);

@@ -1,6 +1,5 @@
 #include "sdk/dashboard/social/forums/GWForumTopicListController.h"
 
-#include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/social/chat/GWSelectChatRoomDefinitionController.h"
 #include "sdk/dashboard/social/forums/GWForumThreadListController.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
@@ -11,7 +10,6 @@
 namespace gw {
 
 Ref<GWForumTopicListController> GWForumTopicListController::topicBrowser() {
-    GWSocialPages::registerClasses();
     return dynamicRefCast<GWForumTopicListController>(GWControllerLoader::load("ForumTopicList", nullptr));
 }
 
@@ -19,7 +17,7 @@ Object* GWForumTopicListController::getService() { return GWForumService::shared
 
 void GWForumTopicListController::doIndexActionOnSuccess(const GWDelegate& success, const GWDelegate& failure) {
     std::optional<std::string> game;
-    if (auto* context = dynamic_cast<GWResource*>(getPageContextGame())) game = context->resourceId();
+    if (auto* context = getPageContextGame()) game = context->resourceId();
     else if (Ref<GWGameProfilePageInfo> local = GameweaveUserOptions::localGameProfileInfo())
         game = local->resourceId();
     GWForumService::getTopicsForApplication(game, success, failure);

@@ -9,7 +9,6 @@
 
 namespace gw {
 Ref<GWPostNewMessage> GWPostNewMessage::postNewMessageInTopic(const Ref<GWForumTopic>& topic) {
-    GWSocialPages::registerClasses();
     auto form = dynamicRefCast<GWPostNewMessage>(GWControllerLoader::load("PostNewMessage", nullptr));
     if (!form) return nullptr;
     form->setTopic(topic);
@@ -18,7 +17,6 @@ Ref<GWPostNewMessage> GWPostNewMessage::postNewMessageInTopic(const Ref<GWForumT
 }
 
 Ref<GWPostNewMessage> GWPostNewMessage::postNewMessageInThread(const Ref<GWForumThread>& thread, const Ref<GWForumTopic>& topic) {
-    GWSocialPages::registerClasses();
     auto form = dynamicRefCast<GWPostNewMessage>(GWControllerLoader::load("PostNewMessage", nullptr));
     if (!form) return nullptr;
     form->setTopic(topic);

@@ -38,7 +38,6 @@ uint32_t unreadIn(GWPaginatedSeries* series) {
 }  // namespace
 
 Ref<GWInboxController> GWInboxController::initAndBeginConversationWith(Ref<GWUser> user) {
-    GWSocialPages::registerClasses();
     auto inbox = dynamicRefCast<GWInboxController>(GWControllerLoader::load("InboxIMConversations", nullptr));
     if (inbox) inbox->beginConversationWith(std::move(user));
     return inbox;
@@ -97,11 +96,10 @@ void GWInboxController::viewDidAppear(bool animated) {
     if (mPendingConversationUser) startConversation();
 }
 
-void GWInboxController::conversationStarted(Object* reply) {
+void GWInboxController::conversationStarted(GWPaginatedSeries& reply) {
     if (!mPendingConversationUser) return;
     hideLoadingScreen();
-    auto* series = dynamic_cast<GWPaginatedSeries*>(reply);
-    auto* conversation = series && series->count() == 1 ? dynamic_cast<GWConversation*>(series->objectAtIndex(0).get()) : nullptr;
+    auto* conversation = reply.onlyObjectOf<GWConversation>();
     if (conversation && conversation->resourceId() && navigationController())
         navigationController()->pushViewController(
             GWConversationController::conversationWithId(conversation->resourceId(), Ref<GWUser>(conversation->otherUser())), true);

@@ -37,7 +37,7 @@ public:
     // The friend picker's answers.
     void pickerFinishedWithSelectedUser(GWUser* user) override;
     void pickerCancelled() override;
-    void conversationStarted(Object* reply);
+    void conversationStarted(GWPaginatedSeries& reply);
     void conversationError(Object* failure);
     void deletionWasSuccessful(Object* reply);
     const std::optional<IndexPath>& actionIndexPath() const { return mActionIndexPath; }

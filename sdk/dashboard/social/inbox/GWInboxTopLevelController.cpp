@@ -1,7 +1,6 @@
 #include "sdk/dashboard/social/inbox/GWInboxTopLevelController.h"
 
 #include "sdk/core/GWImageLoader.h"
-#include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/social/inbox/GWInboxCells.h"
 #include "sdk/gameweave/GameweaveNotifications.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
@@ -65,17 +64,14 @@ void GWInboxTopLevelController::onCellWasClicked(Object*, IndexPath path) {
 }
 
 Ref<ViewController> GWInboxTopLevelController::onInvitations() {
-    GWSocialPages::registerClasses();
     return GWControllerLoader::load("Invitations", nullptr);
 }
 
 Ref<ViewController> GWInboxTopLevelController::onIMConversations() {
-    GWSocialPages::registerClasses();
     return GWControllerLoader::load("InboxIMConversations", nullptr);
 }
 
 Ref<ViewController> GWInboxTopLevelController::onForumPosts() {
-    GWSocialPages::registerClasses();
     return GWControllerLoader::load("InboxSubscribedForumThreads", nullptr);
 }
 

@@ -50,8 +50,8 @@ void GWFindUserController::doIndexActionWithPage(int page, const GWDelegate& suc
 
 void GWFindUserController::populateResourceMap(GWResourceControllerMap* map) { map->addResource("GWUser", "User"); }
 
-void GWFindUserController::onTableHeaderCreated(Object* header) {
-    if (auto* search = dynamic_cast<GWFindUserHeaderController*>(header)) search->setPage(this);
+void GWFindUserController::onTableHeaderCreated(Object*) {
+    if (auto* search = tableHeader<GWFindUserHeaderController>()) search->setPage(this);
 }
 
 void GWFindUserController::onCellWasClicked(Object* resource, IndexPath) {

@@ -1,5 +1,6 @@
 #include "sdk/dashboard/social/players/GWFriendImporter.h"
 
+#include "sdk/dashboard/shell/GWShowMessageAndReturnController.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/services/social/GWUsersCredential.h"
 #include "sdk/services/social/GWUsersCredentialService.h"
@@ -44,9 +45,8 @@ void GWFriendImporter::importFromSocialNetwork() {
                                                 GWDelegate(this, &GWFriendImporter::importFriendsFailed), true);
 }
 
-void GWFriendImporter::onUsersCredentialsDownloaded(Object* reply) {
+void GWFriendImporter::onUsersCredentialsDownloaded(GWPaginatedSeries& reply) {
     if (!mController) return;
-    auto* series = dynamic_cast<GWPaginatedSeries*>(reply);
     // The reply is sections of credentials, or the credentials themselves.
     GWUsersCredential* found = nullptr;
     auto look = [&](const GWPaginatedSeries& list) {
@@ -61,7 +61,7 @@ void GWFriendImporter::onUsersCredentialsDownloaded(Object* reply) {
             }
         }
     };
-    if (series) look(*series);
+    look(reply);
     if (found) {
         mImportCompleteMessage = "Allow some time for us to find your " +
                                  GWUsersCredential::getDisplayNameForCredentialType(mCredentialType) +
@@ -91,10 +91,15 @@ void GWFriendImporter::importFriendsFailed(Object*) {
 void GWFriendImporter::showResult(const std::string& message, const std::string& title) {
     NavigationController* nav = mController->navigationController();
     if (!nav) return;
-    Ref<ViewController> result = GWSocialPages::pushPageWithParameters(
-        nav, "ShowMessageAndReturn", Value::dict({{"message", message}, {"titleText", "Find Friends"}, {"continueText", "OK"}}));
-    if (!result) return GWSocialPages::showAlert(title, message, "OK");
+    // The shell's message page shows the outcome and returns to the import page; without it the
+    // alert tells.
+    auto result = dynamicRefCast<GWShowMessageAndReturnController>(GWControllerLoader::load("ShowMessageAndReturn", nullptr));
+    if (!result || !result->view() || !result->messageLabel()) return GWSocialPages::showAlert(title, message, "OK");
+    result->messageLabel()->setText(message);
+    if (Label* heading = result->messageTitleLabel()) heading->setText("Find Friends");
+    result->setControllerToPopTo(Ref<ViewController>(mController));
     result->setTitle(title);
+    nav->pushViewController(result, true);
 }
 
 }  // namespace gw

@@ -9,6 +9,8 @@
 
 namespace gw {
 
+class GWPaginatedSeries;
+
 class GWFriendImporter : public Object, public GWCallbackable {
 public:
     explicit GWFriendImporter(ViewController* controller) : mController(controller) {}
@@ -24,7 +26,7 @@ public:
     ViewController* controller() const { return mController; }
 
     bool canReceiveCallbacksNow() const override { return true; }
-    void onUsersCredentialsDownloaded(Object* reply);
+    void onUsersCredentialsDownloaded(GWPaginatedSeries& reply);
     void importFriendsSucceeded(Object* reply);
     void importFriendsFailed(Object* failure);
 

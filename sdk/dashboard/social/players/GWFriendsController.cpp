@@ -21,7 +21,7 @@ GWFriendsController::~GWFriendsController() = default;
 
 GWUser* GWFriendsController::user() const {
     if (GWPageContext* context = GWPageContext::of(this))
-        if (auto* contextUser = dynamic_cast<GWUser*>(context->currentUser())) return contextUser;
+        if (GWUser* contextUser = context->currentUser()) return contextUser;
     if (!mUser) mUser = GameweaveUserOptions::localUser();
     return mUser.get();
 }
@@ -52,11 +52,11 @@ std::optional<std::string> GWFriendsController::getTableHeaderControllerName() {
 }
 
 GWFriendsHeaderController* GWFriendsController::header() const {
-    return dynamic_cast<GWFriendsHeaderController*>(mTableHeaderController.get());
+    return tableHeader<GWFriendsHeaderController>();
 }
 
-void GWFriendsController::onTableHeaderCreated(Object* object) {
-    auto* tabs = dynamic_cast<GWFriendsHeaderController*>(object);
+void GWFriendsController::onTableHeaderCreated(Object*) {
+    auto* tabs = tableHeader<GWFriendsHeaderController>();
     if (!tabs) return;
     tabs->addTab("Friends", [this] { onFollowingSelected(); });
     tabs->addTab("Pending", [this] { onFollowersSelected(); });
@@ -79,7 +79,6 @@ Ref<ViewController> GWFriendsController::getNoDataFoundViewController() {
     if (!isLocalList() || mFriendCount != 0 || mCurTabType != kFriendsTab) return nullptr;
     setEditing(false);
     mAlwaysRefresh = true;
-    GWSocialPages::registerClasses();
     auto import = dynamicRefCast<GWImportFriendsController>(GWControllerLoader::load("ImportFriends", nullptr));
     if (import) import->setController(this);
     return import;
@@ -152,8 +151,7 @@ void GWFriendsController::removedPendingFriend(Object*) {
     reloadDataFromServer();
 }
 
-void GWFriendsController::removedFriend(Object*, Object* user) {
-    auto* removed = dynamic_cast<GWUser*>(user);
+void GWFriendsController::removedFriend(Object*, GWUser* removed) {
     if (removed && removed->followsLocalUser())
         GameweaveUserOptions::setPendingFriendsCount(GameweaveUserOptions::pendingFriendsCount() + 1);
     if (removed) GWSocialPages::postFriendChange(false, removed);

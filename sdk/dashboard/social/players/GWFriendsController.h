@@ -60,7 +60,7 @@ public:
     void findFriendsPressed();
     void toggleEditing();
     void removedPendingFriend(Object* reply);
-    void removedFriend(Object* reply, Object* user);
+    void removedFriend(Object* reply, GWUser* user);
     void failedRemoving(Object* failure);
     std::string className() const override { return "GWFriendsController"; }
 

@@ -51,7 +51,6 @@ Ref<View> GWWhosPlayingController::viewForHeaderInSection(TableView&, int sectio
 Ref<ViewController> GWWhosPlayingController::getNoDataFoundViewController() {
     std::vector<GWUsersCredential*> missing = getMetaDataOfType<GWUsersCredential>();
     if (missing.empty()) return nullptr;
-    GWSocialPages::registerClasses();
     auto message = dynamicRefCast<GWFullScreenImportFriendsMessage>(GWControllerLoader::load("FullscreenImportFriendsMessage", nullptr));
     if (!message) return nullptr;
     message->setMissingCredentials(missing, getNoDataFoundMessage());

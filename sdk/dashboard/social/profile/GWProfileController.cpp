@@ -35,7 +35,6 @@ Ref<GWProfileController> GWProfileController::getProfileControllerForUser(GWUser
         GWUser* shown = visible->user();
         if (shown && shown->resourceId() == user->resourceId()) return nullptr;
     }
-    GWSocialPages::registerClasses();
     auto page = dynamicRefCast<GWProfileController>(GWControllerLoader::load("Profile", nullptr));
     if (page) page->setTitle(user->name());
     return page;
@@ -53,7 +52,7 @@ void GWProfileController::pushInContextOfUser(const Ref<GWProfileController>& pr
 
 GWUser* GWProfileController::user() const {
     if (GWPageContext* context = GWPageContext::of(this))
-        if (auto* contextUser = dynamic_cast<GWUser*>(context->currentUser())) return contextUser;
+        if (GWUser* contextUser = context->currentUser()) return contextUser;
     return mUser.get();
 }
 
@@ -159,19 +158,14 @@ void GWProfileController::onFlag() {
     }
 }
 
-void GWProfileController::profileDownloadSucceeded(Object* reply) {
+void GWProfileController::profileDownloadSucceeded(GWPaginatedSeries& reply) {
     // The profile names the player and the games he played; the friends' total is the header of the
     // first page of his friends.
-    auto* series = dynamic_cast<GWPaginatedSeries*>(reply);
     GWUser* shown = user();
-    uint32_t games = 0;
-    if (series) {
-        for (const Ref<Object>& o : series->objects()) {
-            if (dynamic_cast<GWPlayedGame*>(o.get())) ++games;
-            auto* player = dynamic_cast<GWUser*>(o.get());
-            if (player && shown && player->resourceId() == shown->resourceId())
-                shown->setFollowedByLocalUser(player->followedByLocalUser()), shown->setFollowsLocalUser(player->followsLocalUser());
-        }
+    const auto games = static_cast<uint32_t>(reply.objectsOf<GWPlayedGame>().size());
+    for (const Ref<GWUser>& player : reply.objectsOf<GWUser>()) {
+        if (shown && player->resourceId() == shown->resourceId())
+            shown->setFollowedByLocalUser(player->followedByLocalUser()), shown->setFollowsLocalUser(player->followsLocalUser());
     }
     mGamesInfo = make<GWPaginatedSeriesHeader>(0, 1, 1, games, games);
     if (!shown) return profileDownloadFailed(nullptr);
@@ -179,10 +173,9 @@ void GWProfileController::profileDownloadSucceeded(Object* reply) {
                                              GWDelegate(this, &GWProfileController::profileDownloadFailed));
 }
 
-void GWProfileController::friendsCounted(Object* reply) {
+void GWProfileController::friendsCounted(GWPaginatedSeries& reply) {
     hideLoadingScreen();
-    auto* series = dynamic_cast<GWPaginatedSeries*>(reply);
-    uint32_t friends = series ? (series->header() ? series->header()->totalObjects() : static_cast<uint32_t>(series->count())) : 0;
+    const uint32_t friends = reply.header() ? reply.header()->totalObjects() : static_cast<uint32_t>(reply.count());
     mFriendsInfo = make<GWPaginatedSeriesHeader>(0, 1, 1, friends, friends);
     GWUser* shown = user();
     if (!shown) return;
@@ -217,12 +210,10 @@ void GWProfileController::onFollowChangedState(Object*) {
 
 void GWProfileController::onFollowFailedChangingState(Object*) { hideLoadingScreen(); }
 
-void GWProfileController::conversationStarted(Object* reply) {
+void GWProfileController::conversationStarted(GWPaginatedSeries& reply) {
     hideLoadingScreen();
-    auto* series = dynamic_cast<GWPaginatedSeries*>(reply);
-    if (!series || series->count() != 1 || !navigationController()) return;
-    auto* conversation = dynamic_cast<GWConversation*>(series->objectAtIndex(0).get());
-    if (!conversation || !conversation->resourceId()) return;
+    auto* conversation = reply.onlyObjectOf<GWConversation>();
+    if (!conversation || !conversation->resourceId() || !navigationController()) return;
     navigationController()->pushViewController(
         GWConversationController::conversationWithId(*conversation->resourceId(), Ref<GWUser>(conversation->otherUser())), true);
 }

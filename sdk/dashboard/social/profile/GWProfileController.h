@@ -16,6 +16,8 @@
 
 namespace gw {
 
+class GWPaginatedSeries;
+
 class GWTableControllerHelper;
 
 class GWProfileController : public GWViewController, public GWBannerProvider {
@@ -59,12 +61,12 @@ public:
     void onInstantMessage();
     void onFlag();
 
-    void profileDownloadSucceeded(Object* sections);
+    void profileDownloadSucceeded(GWPaginatedSeries& sections);
     void profileDownloadFailed(Object* failure);
-    void friendsCounted(Object* reply);
+    void friendsCounted(GWPaginatedSeries& reply);
     void onFollowChangedState(Object* reply);
     void onFollowFailedChangingState(Object* failure);
-    void conversationStarted(Object* reply);
+    void conversationStarted(GWPaginatedSeries& reply);
     void conversationError(Object* failure);
 
     bool canReceiveCallbacksNow() const override { return true; }

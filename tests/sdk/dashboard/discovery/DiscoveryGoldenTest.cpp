@@ -73,7 +73,7 @@ TEST_F(DiscoveryGoldenTest, TheFavouriteFormWithItsReview) {
     auto review = make<GWPlayerReview>();
     review->setfavorite(true);
     review->setReview("The mayor's last stand in the corner never gets old.");
-    page->onReviewLoaded(GWPaginatedSeries::paginatedSeriesFromArray({review}).get());
+    page->onReviewLoaded(*GWPaginatedSeries::paginatedSeriesFromArray({review}));
     loop().advance(1.0);
     EXPECT_TRUE(test::matchesGolden(frame(), "sdk/dashboard/discovery/golden/favorite_form.png", 2));
 }

@@ -49,9 +49,9 @@ struct RecordingChallengeGame : GWChallengeDelegate {
 class ComparingNavigationController : public GWNavigationController, public GWPageContext {
 public:
     using GWNavigationController::GWNavigationController;
-    Object* currentUser() const override { return nullptr; }
-    Object* comparisonUser() const override { return compared.get(); }
-    Object* currentGameContext() const override { return nullptr; }
+    GWUser* currentUser() const override { return nullptr; }
+    GWUser* comparisonUser() const override { return compared.get(); }
+    GWGameProfilePageInfo* currentGameContext() const override { return nullptr; }
     Ref<GWUser> compared;
 };
 

@@ -234,7 +234,7 @@ TEST_F(ScorePagesTest, NothingShowsUntilBothHalvesAreInAndAFailureKeepsTheList) 
 
     // Only the friends' half answered: the list waits.
     server->failures().clearAll();
-    scores->onFriendsLoadSuccess(GWPaginatedSeries::paginatedSeries().get());
+    scores->onFriendsLoadSuccess(*GWPaginatedSeries::paginatedSeries());
     EXPECT_EQ(scores->tableView()->numberOfRowsInSection(2), rows);
 }
 

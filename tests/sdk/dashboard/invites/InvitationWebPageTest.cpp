@@ -7,7 +7,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ScreenBridge.h"
 #include "sdk/dashboard/invites/GWInvitationsController.h"
-#include "sdk/dashboard/invites/GWInvitePages.h"
+#include "sdk/dashboard/invites/GWInviteClasses.h"
 #include "sdk/dashboard/invites/GWViewInviteController.h"
 #include "server/gameweave/ServerState.h"
 #include "server/gameweave/SocialWorld.h"
@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         WebPageFixture::SetUp();
         Application::shared().setStatusBarOrientation(InterfaceOrientation::LandscapeRight);
-        GWInvitePages::install();
+        registerDashboardInviteClasses();
         me = value("SELECT MAX(id) FROM users");
         server::SocialWorld::seed(gameweave->state());
         sender = value("SELECT MIN(id) FROM users WHERE id != " + std::to_string(me));

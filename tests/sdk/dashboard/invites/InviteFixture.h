@@ -4,7 +4,7 @@
 // that find a page on the active stack and tap a row of a list page.
 
 #include "platform/contacts/AddressBook.h"
-#include "sdk/dashboard/invites/GWInvitePages.h"
+#include "sdk/dashboard/invites/GWInviteClasses.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/ui/tables/GWTableControllerHelper.h"
 #include "tests/sdk/dashboard/discovery/DiscoveryFixture.h"
@@ -15,7 +15,7 @@ class InviteFixture : public DiscoveryFixture {
 protected:
     void SetUp() override {
         DiscoveryFixture::SetUp();
-        GWInvitePages::install();
+        registerDashboardInviteClasses();
         AddressBook::shared().reset();
     }
     void TearDown() override {

@@ -194,13 +194,14 @@ TEST_F(CommonPagesTest, ContinueReturnsToThePageItWasGivenElseToTheRoot) {
 TEST_F(CommonPagesTest, TheResumeTabHangsFromTheTopAndRunsItsActionWhenTapped) {
     struct Case {
         const char* dashboard;
-        bool started;    // the SDK runs with the game's landscape dashboard
+        bool started;    // the SDK runs with the game's landscape dashboard; else the game stands upright
         double imageY;   // 39 (landscape) or 44 (portrait) points of the 50-point image show
     };
     const Case cases[] = {{"portrait", false, 44 - 50}, {"landscape", true, 39 - 50}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dashboard);
         if (c.started) startAndLogIn();
+        else Application::shared().setStatusBarOrientation(InterfaceOrientation::Portrait);
         auto target = make<Object>();
         std::vector<Object*> tappedFor;
         Ref<GWResumeView> tab = GWResumeView::initWithAction([&](Object* t) { tappedFor.push_back(t); }, target.get());

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/ui/Application.h"
+#include "sdk/dashboard/social/GWSocialClasses.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/social/announcements/GWApplicationDescriptionController.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
@@ -20,6 +21,7 @@ class ApplicationDescriptionTest : public WebPageFixture {
 protected:
     void SetUp() override {
         WebPageFixture::SetUp();
+        registerDashboardSocialClasses();
         Application::shared().setStatusBarOrientation(InterfaceOrientation::LandscapeRight);
         gameweave->state().database.execute(
             "INSERT INTO applications (id, name, short_name, price, description_brief, description_extended) "
@@ -100,7 +102,7 @@ TEST_F(ApplicationDescriptionTest, WithoutAPlacementNoneIsSentAndAnUnknownGameIs
 }
 
 TEST_F(ApplicationDescriptionTest, PagesOpenItByNameWithItsParameters) {
-    GWSocialPages::registerClasses();
+    registerDashboardSocialClasses();
     Ref<ViewController> made = GWControllerLoader::loadWithParamsDictionary(
         "ApplicationDescription", Value::dict({{"resourceId", "77"}, {"appBannerPlacement", "chatRoomChatMessageCell"}}), nullptr);
     auto* page = dynamic_cast<GWApplicationDescriptionController*>(made.get());

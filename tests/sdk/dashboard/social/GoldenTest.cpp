@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "sdk/dashboard/social/GWSocialClasses.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/social/chat/GWChatRoomController.h"
 #include "sdk/dashboard/social/conversations/GWConversationController.h"
@@ -44,7 +45,7 @@ protected:
         LandscapeGoldenTest::SetUp();
         GWServicesHost::install(&me);
         setUpLandscape(&landscape);
-        GWSocialPages::registerClasses();
+        registerDashboardSocialClasses();
     }
     void TearDown() override {
         LandscapeGoldenTest::TearDown();

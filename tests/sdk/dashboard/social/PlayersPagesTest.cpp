@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/ActionSheet.h"
+#include "sdk/dashboard/shell/GWShowMessageAndReturnController.h"
 #include "sdk/dashboard/social/conversations/GWConversationController.h"
 #include "sdk/dashboard/social/players/GWFindUserController.h"
 #include "sdk/dashboard/social/players/GWFriendsController.h"
@@ -104,11 +105,19 @@ TEST_F(PlayersPagesTest, ImportingFindsFriendsOnALinkedNetworkAndSendsTheRestToI
     auto page = make<GWImportFriendsController>();
     show(page);
     ASSERT_TRUE(driver.pressButton("Import from Plaza"));
-    ASSERT_TRUE(until([&] { return alertMessage().find("Any matches will appear in the friends tab.") != std::string::npos; }));
+    // The outcome is the shell's message page, which returns to the import page.
+    auto outcome = [&] { return dynamic_cast<GWShowMessageAndReturnController*>(nav->topViewController()); };
+    ASSERT_TRUE(until([&] {
+        return outcome() && outcome()->messageLabel() &&
+               outcome()->messageLabel()->text().find("Any matches will appear in the friends tab.") != std::string::npos;
+    }));
+    EXPECT_EQ(outcome()->messageTitleLabel()->text(), "Find Friends");
     EXPECT_TRUE(server::isFollowing(state().database, me, ann));
     EXPECT_EQ(requestsTo("users_credentials/import_friends"), 1u);
-    dismissAlerts();
     settle();
+    ASSERT_TRUE(driver.pressButton("Continue"));
+    settle();
+    ASSERT_EQ(nav->topViewController(), page.get());
 
     // Twitter is not linked: no import is asked for (the login page comes when the account pages exist).
     ASSERT_TRUE(driver.pressButton("Import from Twitter"));

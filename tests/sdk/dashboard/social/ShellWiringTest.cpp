@@ -67,8 +67,8 @@ TEST_F(ShellWiringTest, MyWeaveAndAProfileStandInTheFrameWithTheirPlayersAndARep
     auto* profile = dynamic_cast<GWProfileController*>(nav->topViewController());
     ASSERT_NE(profile, nullptr);
     ASSERT_TRUE(loop().runUntil([&] { return profile->friendsInfo() != nullptr; }));
-    ASSERT_NE(nav->currentUserObject(), nullptr);
-    EXPECT_EQ(nav->currentUserObject()->resourceId(), std::to_string(ann));
+    ASSERT_NE(nav->currentUser(), nullptr);
+    EXPECT_EQ(nav->currentUser()->resourceId(), std::to_string(ann));
     EXPECT_EQ(profile->user()->resourceId(), std::to_string(ann));
     EXPECT_EQ(profile->title(), "Ann's Profile");
     ASSERT_NE(bannerUser(), nullptr);

@@ -14,6 +14,7 @@
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/ViewDriver.h"
 #include "platform/ui/Window.h"
+#include "sdk/dashboard/social/GWSocialClasses.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWUser.h"
@@ -45,7 +46,7 @@ protected:
         }));
         loop().runUntilIdle();
         me = std::stoll(GameweaveUserOptions::lastLoggedInUserId());
-        GWSocialPages::registerClasses();
+        registerDashboardSocialClasses();
     }
     void TearDown() override {
         settle();  // slides under way end, so the pages they hold go

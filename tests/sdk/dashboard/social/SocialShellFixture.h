@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "sdk/dashboard/social/GWSocialClasses.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/services/GWUser.h"
 #include "tests/sdk/dashboard/shell/ShellFixture.h"
@@ -14,6 +15,7 @@ class SocialShellFixture : public ShellFixture {
 protected:
     void SetUp() override {
         ShellFixture::SetUp();
+        registerDashboardSocialClasses();
         GWSocialPages::install();
         ann = server->state().users.create("Ann").id;
         startAndLogIn();

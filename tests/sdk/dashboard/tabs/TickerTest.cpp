@@ -112,7 +112,7 @@ TEST_F(TickerTest, TheProxyHandsMessagesOutRoundRobin) {
     EXPECT_TRUE(recorder.messages.empty());
 
     // The list arrives: the waiting recipient gets the first message at once, and is forgotten.
-    proxy->_tickerMessagesRecieved(page({"one", "two", "three"}).get());
+    proxy->_tickerMessagesRecieved(*page({"one", "two", "three"}));
     EXPECT_EQ(recorder.messages, std::vector<std::string>{"one"});
     EXPECT_EQ(proxy->recipient(), nullptr);
     for (int i = 0; i < 4; ++i) GWTickerProxy::getNextMessage(&recorder);
@@ -133,17 +133,10 @@ TEST_F(TickerTest, AnEmptyListIsSilentAndARecipientThatGoesIsForgotten) {
     EXPECT_EQ(proxy->recipient(), &other);
     GWTickerProxy::neverMind(&other);
     EXPECT_EQ(proxy->recipient(), nullptr);
-    proxy->_tickerMessagesRecieved(page({}).get());
+    proxy->_tickerMessagesRecieved(*page({}));
     GWTickerProxy::getNextMessage(&recorder);
     EXPECT_TRUE(recorder.messages.empty());
     EXPECT_EQ(proxy->recipient(), nullptr);     // a list exists: nobody waits for it
-
-    // Something that is not a page of tickers counts as an empty list.
-    proxy->reset();
-    GWTickerProxy::getNextMessage(&recorder);
-    proxy->_tickerMessagesRecieved(nullptr);
-    EXPECT_TRUE(recorder.messages.empty());
-    EXPECT_TRUE(proxy->hasMessages());
 }
 
 }  // namespace

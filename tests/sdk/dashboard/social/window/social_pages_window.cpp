@@ -16,6 +16,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ScreenBridge.h"
 #include "platform/ui/Window.h"
+#include "sdk/dashboard/social/GWSocialClasses.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/social/chat/GWChatRoomController.h"
 #include "sdk/dashboard/social/conversations/GWConversationController.h"
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "social_pages_window: %s\n", error.c_str());
         return 1;
     }
-    GWSocialPages::registerClasses();
+    registerDashboardSocialClasses();
     Application::shared().setStatusBarOrientation(InterfaceOrientation::LandscapeRight);
     Application::shared().setStatusBarHidden(true);
 

@@ -1,4 +1,4 @@
-#include "sdk/dashboard/invites/GWInvitePages.h"
+#include "sdk/dashboard/invites/GWInviteClasses.h"
 
 #include <mutex>
 
@@ -15,16 +15,14 @@
 #include "sdk/dashboard/invites/GWSelectInviteTypeController.h"
 #include "sdk/dashboard/invites/GWSelectInviteTypeHeaderController.h"
 #include "sdk/dashboard/invites/GWViewInviteController.h"
-#include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/ui/loader/GWDashboardClasses.h"
 
 namespace gw {
 
-void GWInvitePages::install() {
+void registerDashboardInviteClasses() {
     static std::once_flag once;
     std::call_once(once, [] {
         registerDashboardDiscoveryClasses();
-        GWSocialPages::registerClasses();
         registerDashboardClass<GWInvitationsController>("GWInvitationsController");
         registerDashboardClass<GWInviteCell>("GWInviteCell");
         registerDashboardClass<GWViewInviteController>("GWViewInviteController");
