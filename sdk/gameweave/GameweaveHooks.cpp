@@ -14,7 +14,7 @@
 #include "sdk/core/requests/GWActionRequest.h"
 #include "sdk/core/requests/GWPoller.h"
 #include "sdk/gameweave/GWExtendedCredentialPage.h"
-#include "sdk/gameweave/GWPresenceLink.h"
+#include "sdk/presence/GWPresenceService.h"
 #include "sdk/gameweave/GWSocialNotificationPage.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveAddOns.h"
@@ -82,11 +82,11 @@ void Gameweave::applicationDidBecomeActive() {
 }
 
 void Gameweave::applicationDidEnterBackground() {
-    if (GWPresenceLink* presence = GWPresenceLink::current()) presence->disconnect();
+    if (GWPresenceService* presence = GWPresenceService::sharedInstance()) presence->disconnect();
 }
 
 void Gameweave::applicationWillEnterForeground() {
-    if (GWPresenceLink* presence = GWPresenceLink::current()) presence->connect();
+    if (GWPresenceService* presence = GWPresenceService::sharedInstance()) presence->connect();
     if (GameweaveSession::sharedInstance() && !GameweaveLogin::isSuccessfullyBootstrapped() && gameweaveHooksGameServerReachable()) {
         GameweaveLogin::doBootstrap(false, GWDelegate(), GWDelegate());
     }

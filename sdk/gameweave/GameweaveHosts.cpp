@@ -5,7 +5,7 @@
 #include "sdk/core/requests/GWCoreHost.h"
 #include "sdk/core/requests/GWRequestHandle.h"
 #include "sdk/gameweave/GWBootstrapService.h"
-#include "sdk/gameweave/GWPresenceLink.h"
+#include "sdk/presence/GWPresenceService.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveAddOns.h"
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
@@ -49,7 +49,7 @@ public:
     }
     void onLocalCredentialsDestroyed() override {
         GameweaveScreensHost::current().logOutSocialNetworks();
-        if (GWPresenceLink* presence = GWPresenceLink::current()) presence->disconnect();
+        if (GWPresenceService* presence = GWPresenceService::sharedInstance()) presence->disconnect();
         GameweaveAddOns::notifyAddOnsUserLoggedOut();
     }
     Ref<GWRequestHandle> loginAndBootstrapWithDeviceToken(const std::optional<std::vector<uint8_t>>& deviceToken,

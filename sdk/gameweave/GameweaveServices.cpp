@@ -6,7 +6,6 @@
 #include "sdk/core/GWImageCache.h"
 #include "sdk/core/banners/GWNotificationHost.h"
 #include "sdk/gameweave/GWBootstrapService.h"
-#include "sdk/gameweave/GWPresenceLink.h"
 #include "sdk/gameweave/GWServiceRegistry.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveShellHost.h"
@@ -150,31 +149,12 @@ public:
     }
 };
 
-// What the login asks of the presence connection, passed to the service while it exists.
-class FacadePresenceLink : public GWPresenceLink {
-public:
-    void setPresenceQueue(const std::string& queue) override {
-        if (GWPresenceService* presence = GWPresenceService::sharedInstance()) presence->setPresenceQueue(queue);
-    }
-    void setPipeHttpOverPresence(bool pipe) override {
-        if (GWPresenceService* presence = GWPresenceService::sharedInstance()) presence->setPipeHttpOverPresence(pipe);
-    }
-    void connect() override {
-        if (GWPresenceService* presence = GWPresenceService::sharedInstance()) presence->connect();
-    }
-    void disconnect() override {
-        if (GWPresenceService* presence = GWPresenceService::sharedInstance()) presence->disconnect();
-    }
-};
 
 }  // namespace
 
 void bindGameweaveServices() {
     static FacadeOfflineDatabase database;
     static FacadeServicesHost host;
-    static FacadePresenceLink presence;
-    // The presence service's link, unless one was installed before start-up.
-    if (!GWPresenceLink::current()) GWPresenceLink::install(&presence);
     GWOfflineService::setDatabaseHost(&database);
     // The services' own table owners, unless the store was given others before start-up.
     if (!GWOfflineService::storeClients()) GWOfflineService::setStoreClients(&GWServicesOfflineClients::shared());

@@ -1,6 +1,6 @@
 #pragma once
 // The pieces the facade tests share: a game delegate and a notification delegate that record what the
-// SDK tells the game, recording stand-ins for the screens, the presence connection, the Game Center
+// SDK tells the game, recording stand-ins for the screens, the Game Center
 // bridge and the offline store's owners, and a fixture that runs a loopback Gameweave server and
 // points the SDK at it through GW_SERVER_URL.
 
@@ -19,7 +19,6 @@
 #include "sdk/core/banners/GWNotificationDelegate.h"
 #include "sdk/gameweave/GWDelegatesContainer.h"
 #include "sdk/gameweave/GWGameCenterHost.h"
-#include "sdk/gameweave/GWPresenceLink.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveDelegate.h"
 #include "sdk/gameweave/GameweaveScreensHost.h"
@@ -79,14 +78,6 @@ struct RecordingScreens : GameweaveScreensHost {
     bool keepLinkSocialNetworksUp = false;
 };
 
-struct RecordingPresence : GWPresenceLink {
-    void setPresenceQueue(const std::string& q) override { calls.push_back("queue " + q); }
-    void setPipeHttpOverPresence(bool pipe) override { calls.push_back(pipe ? "pipe on" : "pipe off"); }
-    void connect() override { calls.push_back("connect"); }
-    void disconnect() override { calls.push_back("disconnect"); }
-    std::vector<std::string> calls;
-};
-
 struct RecordingGameCenter : GWGameCenterHost {
     void createGameCenter() override { ++created; }
     void releaseGameCenter() override { ++released; }
@@ -119,7 +110,6 @@ protected:
         server->start();
         ::setenv("GW_SERVER_URL", server->baseUrl().c_str(), 1);
         GameweaveScreensHost::install(&screens);
-        GWPresenceLink::install(&presence);
         GWGameCenterHost::install(&gameCenter);
         GWOfflineService::setStoreClients(&store);
     }
@@ -134,7 +124,6 @@ protected:
         loop().runUntilIdle();
         ::unsetenv("GW_SERVER_URL");
         GameweaveScreensHost::install(nullptr);
-        GWPresenceLink::install(nullptr);
         GWGameCenterHost::install(nullptr);
         GWOfflineService::setStoreClients(nullptr);
         NotificationCenter::defaultCenter().removeAll();
@@ -160,7 +149,6 @@ protected:
     std::unique_ptr<server::GameweaveServer> server;
     RecordingGame game;
     RecordingScreens screens;
-    RecordingPresence presence;
     RecordingGameCenter gameCenter;
     RecordingStoreClients store;
 };

@@ -157,5 +157,14 @@ TEST_F(GWPresenceServiceTest, NothingHappensWithoutAPlayerOrWhileInactive) {
     GWPresenceHost::install(&host_);
 }
 
+TEST_F(GWPresenceServiceTest, AHostThatNamesNoServerStartsNoConnection) {
+    host_.host.clear();
+    service_->connect();
+    EXPECT_EQ(service_->retriesAttempted(), 1);
+    EXPECT_FALSE(service_->isActive());
+    EXPECT_FALSE(service_->hasPresenceThread());
+    EXPECT_EQ(broker_->connectionsHandled(), 0);
+}
+
 }  // namespace
 }  // namespace gw
