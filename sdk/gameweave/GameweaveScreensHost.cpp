@@ -2,7 +2,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertView.h"
-#include "sdk/core/requests/GWCoreHost.h"
+#include "sdk/core/GWCoreHost.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveHooks.h"
 #include "sdk/gameweave/GameweaveLogin.h"

@@ -3,18 +3,18 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/Picture.h"
 #include "platform/ui/ViewController.h"
+#include "sdk/core/GWCoreHost.h"
 #include "sdk/core/GWImageCache.h"
-#include "sdk/core/banners/GWNotificationHost.h"
 #include "sdk/gameweave/GWBootstrapService.h"
 #include "sdk/gameweave/GWServiceRegistry.h"
 #include "sdk/gameweave/Gameweave.h"
-#include "sdk/gameweave/GameweaveShellHost.h"
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/gameweave/GameweaveHooks.h"
 #include "sdk/gameweave/GameweaveImages.h"
 #include "sdk/gameweave/GameweaveLogin.h"
 #include "sdk/gameweave/GameweaveNotifications.h"
 #include "sdk/gameweave/GameweaveSession.h"
+#include "sdk/gameweave/GameweaveShellHost.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/presence/GWPresenceService.h"
 #include "sdk/services/GWAchievementService.h"
@@ -112,8 +112,8 @@ public:
     std::string applicationDisplayName() override { return GameweaveSession::applicationDisplayName(); }
     std::string applicationShortDisplayName() override { return GameweaveSession::applicationShortDisplayName(); }
     void setLocalGameProfileInfo(const Ref<GWGameProfilePageInfo>& info) override { GameweaveUserOptions::setLocalGameProfileInfo(info); }
-    bool isLargeScreen() override { return GWNotificationHost::current().isLargeScreen(); }
-    bool isInLandscapeMode() override { return GWNotificationHost::current().isInLandscapeMode(); }
+    bool isLargeScreen() override { return GWCoreHost::current().isLargeScreen(); }
+    bool isInLandscapeMode() override { return GWCoreHost::current().isInLandscapeMode(); }
     uint32_t unviewedChallengesCount() override { return GameweaveUserOptions::unviewedChallengesCount(); }
     uint32_t pendingFriendsCount() override { return GameweaveUserOptions::pendingFriendsCount(); }
     uint32_t unreadInboxTotal() override { return GameweaveUserOptions::unreadInboxTotal(); }

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "sdk/core/requests/GWCoreHost.h"
+#include "sdk/core/GWCoreHost.h"
 #include "sdk/core/requests/GWProvider.h"
 #include "sdk/kernel/GWSettings.h"
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "sdk/core/GWCoreHost.h"
 #include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/core/GWResourceNameMap.h"
 #include "sdk/core/banners/GWNotification.h"
 #include "sdk/core/banners/GWNotificationData.h"
-#include "sdk/core/requests/GWCoreHost.h"
 #include "sdk/kernel/GWDelegateChained.h"
 #include "sdk/kernel/GWSqlQuery.h"
 #include "sdk/services/GWAchievement.h"

@@ -3,12 +3,12 @@
 #include <cctype>
 
 #include "platform/foundation/Log.h"
+#include "sdk/core/GWCoreHost.h"
 #include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/core/GWResource.h"
 #include "sdk/core/GWResourceDataMap.h"
 #include "sdk/core/banners/GWNotification.h"
 #include "sdk/core/banners/GWNotificationData.h"
-#include "sdk/core/requests/GWCoreHost.h"
 #include "sdk/core/requests/GWProvider.h"
 #include "sdk/kernel/OAuthAPIRequestLoader.h"
 #include "sdk/kernel/xml/GWXmlDocument.h"

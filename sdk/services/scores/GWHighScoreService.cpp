@@ -5,11 +5,11 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "sdk/core/GWCoreHost.h"
 #include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/core/GWResourceNameMap.h"
 #include "sdk/core/banners/GWNotification.h"
 #include "sdk/core/banners/GWNotificationData.h"
-#include "sdk/core/requests/GWCoreHost.h"
 #include "sdk/kernel/GWDelegateChained.h"
 #include "sdk/services/GWGameCenterMirror.h"
 #include "sdk/services/GWOfflineStatements.h"

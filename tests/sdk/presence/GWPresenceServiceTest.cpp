@@ -56,7 +56,7 @@ protected:
         host_.port = broker_->port();
         host_.tls.trustedCertificatesFile = certificate_.certificateFile;
         GWPresenceHost::install(&host_);
-        GWNotificationHost::setHost(&banners_);
+        GWCoreHost::install(&banners_);
         GWPresenceService::initializeService();
         service_ = Ref<GWPresenceService>(GWPresenceService::sharedInstance());
         service_->getKnownResources()->addResource(test::PresenceTestPlayer::kElement, "PresenceTestPlayer");
@@ -68,7 +68,7 @@ protected:
         loop().runUntilIdle();
         service_.reset();
         broker_.reset();
-        GWNotificationHost::setHost(nullptr);
+        GWCoreHost::install(nullptr);
         GWPresenceHost::install(nullptr);
         test::PlatformTest::TearDown();
     }
