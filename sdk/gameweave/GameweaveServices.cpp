@@ -49,17 +49,13 @@ namespace gw {
 
 namespace {
 
-// The offline store opens and closes the database through the facade.
-class FacadeOfflineDatabase : public GWOfflineDatabaseHost {
-public:
-    void setupOfflineDatabase() override { GameweaveSession::setupOfflineDatabase(); }
-    sqlite3* getOfflineDatabaseHandle() override { return GameweaveSession::getOfflineDatabaseHandle(); }
-    void teardownOfflineDatabase() override { GameweaveSession::teardownOfflineDatabase(); }
-};
-
 // What the services ask of the facade.
 class FacadeServicesHost : public GWServicesHost {
 public:
+    // The offline store opens and closes the database through the facade.
+    void setupOfflineDatabase() override { GameweaveSession::setupOfflineDatabase(); }
+    sqlite3* getOfflineDatabaseHandle() override { return GameweaveSession::getOfflineDatabaseHandle(); }
+    void teardownOfflineDatabase() override { GameweaveSession::teardownOfflineDatabase(); }
     Ref<GWUser> localUser() override { return GameweaveUserOptions::localUser(); }
     std::string lastLoggedInUserId() override { return GameweaveUserOptions::lastLoggedInUserId(); }
     bool isOnline() override { return Gameweave::isOnline(); }
@@ -149,13 +145,10 @@ public:
     }
 };
 
-
 }  // namespace
 
 void bindGameweaveServices() {
-    static FacadeOfflineDatabase database;
     static FacadeServicesHost host;
-    GWOfflineService::setDatabaseHost(&database);
     // The services' own table owners, unless the store was given others before start-up.
     if (!GWOfflineService::storeClients()) GWOfflineService::setStoreClients(&GWServicesOfflineClients::shared());
     GWServicesHost::install(&host);
