@@ -11,20 +11,9 @@
 #include "sdk/kernel/GWDelegate.h"
 
 namespace gw {
-namespace {
-
-GWCoreHost*& installed() {
-    static GWCoreHost* host = nullptr;
-    return host;
-}
-
-}  // namespace
-
-void GWCoreHost::install(GWCoreHost* host) { installed() = host; }
-
 GWCoreHost& GWCoreHost::current() {
     static GWCoreHost builtIn;
-    return installed() ? *installed() : builtIn;
+    return installedOr(builtIn);
 }
 
 bool GWCoreHost::hasUserApprovedWeave() {

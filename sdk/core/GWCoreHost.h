@@ -20,6 +20,7 @@
 
 #include "platform/foundation/Object.h"
 #include "platform/ui/Geometry.h"
+#include "sdk/kernel/GWInstallable.h"
 
 namespace gw {
 
@@ -31,7 +32,7 @@ class GWRequestHandle;
 class View;
 class ViewController;
 
-class GWCoreHost {
+class GWCoreHost : public GWInstallable<GWCoreHost> {
 public:
     // The SDK version every request reports.
     static constexpr int32_t kVersionNumber = 9232010;
@@ -42,10 +43,7 @@ public:
 
     virtual ~GWCoreHost() = default;
 
-    // Makes `host` (not owned; null: the built-in host) the one the request road asks. The host must
-    // stay alive until it is replaced.
-    static void install(GWCoreHost* host);
-    // The installed host, or the built-in one.
+    // The installed host (install(); null: the built-in host), or the built-in one.
     static GWCoreHost& current();
 
     // The SDK's provider; null without one (no request can then be sent).

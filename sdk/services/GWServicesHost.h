@@ -18,6 +18,7 @@
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
 #include "platform/location/LocationManager.h"
+#include "sdk/kernel/GWInstallable.h"
 #include "sdk/kernel/GWPointer.h"
 
 namespace gw {
@@ -34,14 +35,11 @@ class Picture;
 template <typename T>
 class GWPointer;
 
-class GWServicesHost {
+class GWServicesHost : public GWInstallable<GWServicesHost> {
 public:
     virtual ~GWServicesHost() = default;
 
-    // Makes `host` (not owned; null: the built-in host) the one the services ask. It must stay alive
-    // until it is replaced.
-    static void install(GWServicesHost* host);
-    // The installed host, or the built-in one.
+    // The installed host (install(); null: the built-in host), or the built-in one.
     static GWServicesHost& current();
 
     // Where the player is, for the scores posted with their place: the location tracker's last fix.
