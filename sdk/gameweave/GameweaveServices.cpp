@@ -10,11 +10,11 @@
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/gameweave/GameweaveHooks.h"
+#include "sdk/gameweave/GameweaveHost.h"
 #include "sdk/gameweave/GameweaveImages.h"
 #include "sdk/gameweave/GameweaveLogin.h"
 #include "sdk/gameweave/GameweaveNotifications.h"
 #include "sdk/gameweave/GameweaveSession.h"
-#include "sdk/gameweave/GameweaveShellHost.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/presence/GWPresenceService.h"
 #include "sdk/services/GWAchievementService.h"
@@ -72,7 +72,7 @@ public:
         }
         GameweaveDashboardLaunch::launchDashboardWithDelegate(
             nullptr, GameweaveDashBoardTabNowPlaying,
-            {GameweaveShellHost::Page{"", list}, GameweaveShellHost::Page{"", detail}});
+            {GameweaveHost::Shell::Page{"", list}, GameweaveHost::Shell::Page{"", detail}});
     }
     // The invitation pages open as the dashboard's only content.
     void displaySendInviteModal(const std::string& inviteIdentifier) override {

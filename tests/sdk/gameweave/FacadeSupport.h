@@ -18,10 +18,9 @@
 #include "sdk/core/banners/GWNotificationData.h"
 #include "sdk/core/banners/GWNotificationDelegate.h"
 #include "sdk/gameweave/GWDelegatesContainer.h"
-#include "sdk/gameweave/GWGameCenterHost.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveDelegate.h"
-#include "sdk/gameweave/GameweaveScreensHost.h"
+#include "sdk/gameweave/GameweaveHost.h"
 #include "sdk/services/GWOfflineService.h"
 #include "server/gameweave/GameweaveServer.h"
 #include "tests/support/TestEnvironment.h"
@@ -59,7 +58,7 @@ struct RecordingGame : GameweaveDelegate, GWNotificationDelegate {
     std::vector<Ref<GWNotificationData>> notices;  // the same banners, as shown
 };
 
-struct RecordingScreens : GameweaveScreensHost {
+struct RecordingScreens : GameweaveHost::Screens {
     void presentUserWeaveApproval(const GWDelegate& approved, const GWDelegate& denied) override {
         shown.push_back("approval");
         (void)approved, (void)denied;
@@ -71,14 +70,14 @@ struct RecordingScreens : GameweaveScreensHost {
         if (keepLinkSocialNetworksUp) {
             mSeenLinkSocialNetworks = true;
         } else {
-            GameweaveScreensHost::presentLinkSocialNetworks();
+            GameweaveHost::Screens::presentLinkSocialNetworks();
         }
     }
     std::vector<std::string> shown;
     bool keepLinkSocialNetworksUp = false;
 };
 
-struct RecordingGameCenter : GWGameCenterHost {
+struct RecordingGameCenter : GameweaveHost::GameCenter {
     void createGameCenter() override { ++created; }
     void releaseGameCenter() override { ++released; }
     int created = 0, released = 0;
@@ -109,8 +108,8 @@ protected:
         server = std::make_unique<server::GameweaveServer>(options);
         server->start();
         ::setenv("GW_SERVER_URL", server->baseUrl().c_str(), 1);
-        GameweaveScreensHost::install(&screens);
-        GWGameCenterHost::install(&gameCenter);
+        GameweaveHost::Screens::install(&screens);
+        GameweaveHost::GameCenter::install(&gameCenter);
         GWOfflineService::setStoreClients(&store);
     }
     void TearDown() override {
@@ -123,8 +122,8 @@ protected:
         loop().runUntil([] { return false; }, 0.05);
         loop().runUntilIdle();
         ::unsetenv("GW_SERVER_URL");
-        GameweaveScreensHost::install(nullptr);
-        GWGameCenterHost::install(nullptr);
+        GameweaveHost::Screens::install(nullptr);
+        GameweaveHost::GameCenter::install(nullptr);
         GWOfflineService::setStoreClients(nullptr);
         NotificationCenter::defaultCenter().removeAll();
         PlatformTest::TearDown();

@@ -6,7 +6,7 @@
 
 namespace gw {
 
-void installGameweaveHosts();
-void uninstallGameweaveHosts();
+void installGameweaveLowerHosts();
+void uninstallGameweaveLowerHosts();
 
 }  // namespace gw

@@ -1,4 +1,4 @@
-#include "sdk/gameweave/GameweaveHosts.h"
+#include "sdk/gameweave/GameweaveLowerHosts.h"
 
 #include "platform/ui/ViewController.h"
 #include "sdk/core/GWCoreHost.h"
@@ -8,8 +8,8 @@
 #include "sdk/gameweave/GameweaveAddOns.h"
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/gameweave/GameweaveHooks.h"
+#include "sdk/gameweave/GameweaveHost.h"
 #include "sdk/gameweave/GameweaveLogin.h"
-#include "sdk/gameweave/GameweaveScreensHost.h"
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/presence/GWPresenceHost.h"
@@ -44,10 +44,10 @@ public:
     }
     void launchGetExtendedCredentialsFlowForRequest(GWActionRequest* request, const std::vector<uint8_t>& replyBody,
                                                     Object* noticeUserData) override {
-        GameweaveScreensHost::current().launchGetExtendedCredentialsFlow(request, replyBody, noticeUserData);
+        GameweaveHost::screens().launchGetExtendedCredentialsFlow(request, replyBody, noticeUserData);
     }
     void onLocalCredentialsDestroyed() override {
-        GameweaveScreensHost::current().logOutSocialNetworks();
+        GameweaveHost::screens().logOutSocialNetworks();
         if (GWPresenceService* presence = GWPresenceService::sharedInstance()) presence->disconnect();
         GameweaveAddOns::notifyAddOnsUserLoggedOut();
     }
@@ -72,7 +72,7 @@ public:
     int notificationPosition() const override { return GameweaveSession::notificationPosition(); }
     int dashboardOrientation() const override { return GameweaveSession::getDashboardOrientation(); }
     void launchDashboard(const std::string& tab, const std::vector<Ref<ViewController>>& controllers) const override {
-        std::vector<GameweaveShellHost::Page> pages;
+        std::vector<GameweaveHost::Shell::Page> pages;
         for (const auto& c : controllers) pages.push_back({std::string(), c});
         GameweaveDashboardLaunch::launchDashboardWithDelegate(nullptr, tab, pages);
     }
@@ -110,13 +110,13 @@ FacadeDashboardHost gDashboardHost;
 
 }  // namespace
 
-void installGameweaveHosts() {
+void installGameweaveLowerHosts() {
     GWCoreHost::install(&gCoreHost);
     GWPresenceHost::install(&gPresenceHost);
     GWDashboardHost::install(&gDashboardHost);
 }
 
-void uninstallGameweaveHosts() {
+void uninstallGameweaveLowerHosts() {
     GWCoreHost::install(nullptr);
     GWPresenceHost::install(nullptr);
     GWDashboardHost::install(nullptr);
