@@ -85,7 +85,7 @@ Ref<GWRequestHandle> GWBootstrapService::doBootstrapWithDeviceToken(const std::o
         onFailedLoggingIn.invoke(nullptr, 0.0);
         return {};
     }
-    Parameters params(new GWHttpNestedQueryStringWriter);
+    Parameters params = GWService::newParameters();
     std::string udid = Device::deviceId();
     params->io("udid", udid);
     if (userId && *userId != GWUser::kInvalidUserId && !userId->empty()) {

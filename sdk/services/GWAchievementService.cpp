@@ -330,7 +330,7 @@ Ref<GWRequestHandle> GWAchievementService::sendPendingAchievements(const std::st
 Ref<GWRequestHandle> GWAchievementService::updateAchievements(const std::vector<std::string>& achievementIds,
                                                               const std::vector<double>& percentCompletes,
                                                               const GWDelegate& onSuccess, const GWDelegate& onFailure) {
-    Parameters params(new GWHttpNestedQueryStringWriter);
+    Parameters params = GWService::newParameters();
     params->pushScope("achievement_list", true);
     size_t written = 0;
     for (size_t i = 0; i < achievementIds.size() && i < percentCompletes.size(); ++i) {
@@ -470,7 +470,7 @@ void GWAchievementService::getAchievementsForApplication(const std::string& appl
     if (!GWServicesHost::current().isOnline()) return getAchievementsLocal(onSuccess, onFailure);
     GWAchievementService* service = sharedInstance();
     if (!service) return;
-    Parameters params(new GWHttpNestedQueryStringWriter);
+    Parameters params = GWService::newParameters();
     std::string app = applicationId;
     if (!app.empty() && app != "@me") params->io("by_app", app);
     if (comparedToUserId) {

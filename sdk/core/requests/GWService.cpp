@@ -15,6 +15,8 @@
 
 namespace gw {
 
+GWService::Parameters GWService::newParameters() { return Parameters(new GWHttpNestedQueryStringWriter); }
+
 // The caller's two delegates, carried by both delegates of one action.
 class GWService::ActionCallbacks : public Object {
 public:
@@ -53,13 +55,13 @@ Ref<GWRequestHandle> GWService::postAction(const std::string& path, const Parame
 Ref<GWRequestHandle> GWService::putAction(const std::string& path, const Parameters& parameters, const GWDelegate& onSuccess,
                                           const GWDelegate& onFailure, int32_t requestType, GWNotificationData* notice) {
     // PUT and DELETE always carry a parameter list, empty when none is given.
-    Parameters sent = parameters ? parameters : Parameters(new GWHttpNestedQueryStringWriter());
+    Parameters sent = parameters ? parameters : newParameters();
     return _performAction(path, sent, "PUT", onSuccess, onFailure, requestType, notice);
 }
 
 Ref<GWRequestHandle> GWService::deleteAction(const std::string& path, const Parameters& parameters, const GWDelegate& onSuccess,
                                              const GWDelegate& onFailure, int32_t requestType, GWNotificationData* notice) {
-    Parameters sent = parameters ? parameters : Parameters(new GWHttpNestedQueryStringWriter());
+    Parameters sent = parameters ? parameters : newParameters();
     return _performAction(path, sent, "DELETE", onSuccess, onFailure, requestType, notice);
 }
 
