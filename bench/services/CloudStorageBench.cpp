@@ -13,7 +13,7 @@
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/http/NetworkReachability.h"
-#include "sdk/core/requests/GWCoreHost.h"
+#include "sdk/core/GWCoreHost.h"
 #include "sdk/core/requests/GWProvider.h"
 #include "sdk/kernel/GWBlobDownloadObserver.h"
 #include "sdk/kernel/GWReachability.h"

@@ -43,7 +43,14 @@ void SoundController::destroyInstance() {
     instance = nullptr;
 }
 
-SoundController::SoundController() : playerDelegate(std::make_unique<PlaybackNotification>()) {
+SoundController::SoundController()
+    : playerDelegate(std::make_unique<PlaybackNotification>(
+          // The picker's row becomes the selected playlist, which then plays.
+          [this](int row) {
+              SetSelectedPlaylist(row);
+              PlayIpodMusic();
+          },
+          [this] { NextTrack(); })) {
     std::printf("\n------- Sound Initialization -------\n");
     std::printf("...Initializing AudioSession\n");
     gw::AudioSession& session = gw::AudioSession::shared();

@@ -5,7 +5,6 @@
 #include <optional>
 #include <vector>
 
-#include "engine/texture/TextureController.h"
 #include "engine/utility/FileUtil.h"
 #include "platform/media/GlTexture.h"
 #include "platform/media/ImageFile.h"
@@ -76,12 +75,10 @@ bool Texture2D::loadFile(const std::string& n, bool use4444, bool linear, std::s
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(w), static_cast<GLsizei>(h), 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, bitmap.pixels.data());
     }
-    // The controller remembers which name is bound; this bind happened behind its back.
-    TextureController::getInstance()->forgetBoundTexture();
     return true;
 }
 
 void Texture2D::releaseReference() {
     const int32_t before = references--;
-    if (before == 1) TextureController::getInstance()->releaseTexture(name);
+    if (before == 1 && owner) owner->releaseTexture(name);
 }

@@ -6,6 +6,14 @@
 #include <cstdint>
 #include <string>
 
+// Who keeps textures by name (the texture controller): hears when the last reference to one goes.
+class TextureOwner {
+public:
+    virtual ~TextureOwner() = default;
+    // Destroys the texture named `name`; answers whether it held one.
+    virtual bool releaseTexture(const std::string& name) = 0;
+};
+
 class Texture2D {
 public:
     // An empty texture, not loaded.
@@ -20,14 +28,15 @@ public:
     // Reads "<name>.png" from the bundle into a new GL texture: nearest or (with `linear`) linear
     // filtering, clamped at the edges, 16-bit RGBA 4444 with `use4444` else 32-bit RGBA. Answers false,
     // with the reason naming the file in `error` (may be null), when the file is missing or not a
-    // picture; the texture then has no GL name and a size of 0.
+    // picture; the texture then has no GL name and a size of 0. A loaded texture is left bound: the
+    // caller's record of the bound texture is out of date.
     bool loadFile(const std::string& name, bool use4444, bool linear, std::string* error = nullptr);
     bool isLoaded() const { return glName != 0; }
 
     // Reference counting by the holders of the texture (fonts, sprite sheets, the game's loaders).
     void addReference() { ++references; }
-    // Drops one reference; the last one asks TextureController::releaseTexture to destroy the texture
-    // (this object is gone afterwards).
+    // Drops one reference; the last one asks the owner to release the texture (this object is gone
+    // afterwards). Without an owner nothing more happens.
     void releaseReference();
     int32_t referenceCount() const { return references; }
 
@@ -38,6 +47,7 @@ public:
     float uExtent = 0;     // picture width / texture width
     int32_t references = 0;
     std::string name;      // the cache key
+    TextureOwner* owner = nullptr;  // not owned; set by the owner that keeps the texture
 };
 
 // The texture side for a picture side: the next power of two (1 and powers of two stay).

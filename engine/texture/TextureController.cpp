@@ -24,6 +24,9 @@ Texture2D* TextureController::getTexture(const std::string& name, bool use4444, 
         gw::logf("TextureController: cannot load texture \"%s\": %s", name.c_str(), error.c_str());
         return nullptr;
     }
+    // The load bound the new texture behind the batches' back.
+    forgetBoundTexture();
+    texture->owner = this;
     Texture2D* out = texture.get();
     cache.emplace(name, std::move(texture));
     return out;

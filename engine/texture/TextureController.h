@@ -23,7 +23,7 @@
 #include "engine/utility/Rectangle.h"
 #include "engine/utility/Vector2.h"
 
-class TextureController {
+class TextureController : public TextureOwner {
 public:
     // The one instance, made on first use. Main thread only.
     static TextureController* getInstance();
@@ -35,7 +35,7 @@ public:
     Texture2D* getTexture(const std::string& name, bool use4444, bool linear);
     // Destroys the cached texture `name` and drops its vertices from the current batch; answers
     // false, changing nothing, when no such texture is cached.
-    bool releaseTexture(const std::string& name);
+    bool releaseTexture(const std::string& name) override;
     // Destroys every cached texture, empties the batch and forgets the GL state it believed set. For
     // a GL context going away (tests make one per test); every Texture2D pointer is invalid afterwards.
     void releaseAll();

@@ -7,7 +7,7 @@
 #include "sdk/core/GWSystemVersion.h"
 #include "sdk/core/requests/GWProvider.h"
 #include "sdk/gameweave/GWBootstrap.h"
-#include "sdk/gameweave/GWPresenceLink.h"
+#include "sdk/presence/GWPresenceService.h"
 #include "sdk/gameweave/GameweaveAddOns.h"
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
@@ -60,7 +60,7 @@ void storeBootstrap(const GWBootstrap& b) {
     GameweaveUserOptions::setUnreadIMCount(b.imsUnreadCount(), b.subscribedThreadsUnreadCount(),
                                            b.invitesUnreadCount());
     GameweaveUserOptions::setUserDistanceUnit(b.loggedInUserHasShareLocationEnabled() ? 2 : 1);
-    if (GWPresenceLink* presence = GWPresenceLink::current()) {
+    if (GWPresenceService* presence = GWPresenceService::sharedInstance()) {
         presence->setPresenceQueue(b.presenceQueue());
         presence->setPipeHttpOverPresence(b.pipeHttpOverPresenceService());
         if (b.initializePresenceService()) presence->connect();
@@ -85,7 +85,7 @@ Ref<GWRequestHandle> GWBootstrapService::doBootstrapWithDeviceToken(const std::o
         onFailedLoggingIn.invoke(nullptr, 0.0);
         return {};
     }
-    Parameters params(new GWHttpNestedQueryStringWriter);
+    Parameters params = GWService::newParameters();
     std::string udid = Device::deviceId();
     params->io("udid", udid);
     if (userId && *userId != GWUser::kInvalidUserId && !userId->empty()) {

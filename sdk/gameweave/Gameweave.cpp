@@ -22,12 +22,10 @@
 #include "sdk/core/requests/GWPoller.h"
 #include "sdk/core/requests/GWProvider.h"
 #include "sdk/gameweave/GWDelegatesContainer.h"
-#include "sdk/gameweave/GWGameCenterHost.h"
 #include "sdk/gameweave/GWServiceRegistry.h"
-#include "sdk/gameweave/GameweaveShellHost.h"
 #include "sdk/gameweave/GameweaveDelegate.h"
-#include "sdk/gameweave/GameweaveHosts.h"
-#include "sdk/gameweave/GameweaveScreensHost.h"
+#include "sdk/gameweave/GameweaveHost.h"
+#include "sdk/gameweave/GameweaveLowerHosts.h"
 #include "sdk/gameweave/GameweaveServices.h"
 #include "sdk/kernel/GWReachability.h"
 #include "sdk/kernel/GWSettings.h"
@@ -162,7 +160,7 @@ void Gameweave::initializeWithProductKey(const std::string& productKey, const st
     self.mProductKey = key;
     GWReachability::Initialize();
     self.mPresentationWindow = settings.presentationWindow;
-    installGameweaveHosts();
+    installGameweaveLowerHosts();
     self.mProvider = GWProvider::providerWithProductKey(key, secret);
     self.mPoller = make<GWPoller>(self.mProvider, GameweaveSession::kActivitiesUrl);
     registerPolledResources(self.mPoller.get());
@@ -199,8 +197,8 @@ void Gameweave::shutdown() {
     if (self.mProvider) self.mProvider->destroyAllPendingRequests();
     if (self.mPoller) self.mPoller->stopPolling();
     if (self.mIsUsingGameCenter) GameweaveSession::releaseGameCenter();
-    GameweaveScreensHost::current().closeScreens();
-    GameweaveShellHost::current().destroyDashboard();
+    GameweaveHost::screens().closeScreens();
+    GameweaveHost::shell().destroyDashboard();
     GameweaveUserOptions::sessionClosed();
     GameweaveAddOns::shutdownAddOns();
     GWServiceRegistry::shutdownServices();
@@ -224,7 +222,7 @@ bool GameweaveSession::destroySharedInstance() {
     }
     Ref<GameweaveSession> instance = std::move(gInstance);
     instance->mAlive = false;  // delegates still queued for it are dropped from now on
-    uninstallGameweaveHosts();
+    uninstallGameweaveLowerHosts();
     instance->mReachabilityObserver = GWPointer<GWReachabilityObserver>();
     instance->mPoller.reset();
     instance->mProvider.reset();
@@ -392,11 +390,11 @@ void GameweaveSession::initializeGameCenter() {
         GameweaveLogin::loginGameCenterCheck();
         return;
     }
-    if (GWGameCenterHost* link = GWGameCenterHost::current()) link->createGameCenter();
+    if (GameweaveHost::GameCenter* link = GameweaveHost::gameCenter()) link->createGameCenter();
 }
 
 void GameweaveSession::releaseGameCenter() {
-    if (GWGameCenterHost* link = GWGameCenterHost::current()) link->releaseGameCenter();
+    if (GameweaveHost::GameCenter* link = GameweaveHost::gameCenter()) link->releaseGameCenter();
 }
 
 void GameweaveSession::_gameServerReachabilityChanged(Object* status) {

@@ -1,7 +1,7 @@
 // Launching the dashboard: which tab and pages to open, what is decided before it opens (approval,
 // login, offline leaderboards), the queries about what is shown, the appear and disappear hooks that
 // reach the game's delegate, and the orientation helpers. The presenting itself is the installed
-// dashboard's (GameweaveShellHost).
+// dashboard's (GameweaveHost::Shell).
 
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
 
@@ -16,10 +16,9 @@
 #include "sdk/core/GWImageCache.h"
 #include "sdk/core/requests/GWProvider.h"
 #include "sdk/gameweave/Gameweave.h"
-#include "sdk/gameweave/GameweaveShellHost.h"
 #include "sdk/gameweave/GameweaveDelegate.h"
+#include "sdk/gameweave/GameweaveHost.h"
 #include "sdk/gameweave/GameweaveLogin.h"
-#include "sdk/gameweave/GameweaveScreensHost.h"
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/kernel/GWReachability.h"
@@ -41,7 +40,7 @@ const char* const GameweaveDashBoardTabGames = "GameDiscovery";
 
 namespace {
 
-using Page = GameweaveShellHost::Page;
+using Page = GameweaveHost::Shell::Page;
 
 Page named(const char* name) { return Page{name, nullptr}; }
 
@@ -160,13 +159,13 @@ void Gameweave::launchDashboardWithiPurchasePage(const std::string& applicationI
 
 void GameweaveDashboardLaunch::launchDashboardWithDelegate(GameweaveDelegate* delegate,
                                                            const std::string& tabControllerName,
-                                                           const std::vector<GameweaveShellHost::Page>& controllers) {
+                                                           const std::vector<GameweaveHost::Shell::Page>& controllers) {
     GameweaveSession* self = GameweaveSession::sharedInstance();
     if (!self) return;
     self->mLaunchDelegate = delegate;
     const bool offlineLeaderboards = GWLeaderboardService::hasLeaderboards();
     if (!GameweaveUserOptions::hasUserApprovedWeave() && !offlineLeaderboards) {
-        if (GameweaveScreensHost::current().isIntroActive()) GameweaveScreensHost::current().showWaitingIntro();
+        if (GameweaveHost::screens().isIntroActive()) GameweaveHost::screens().showWaitingIntro();
         GameweaveLogin::presentUserWeaveApprovalModal(
             GWDelegate(self, &GameweaveSession::_presentRootControllerWithTabbedDashboard), GWDelegate());
         return;
@@ -190,9 +189,9 @@ void GameweaveDashboardLaunch::launchDashboardWithDelegate(GameweaveDelegate* de
 }
 
 void GameweaveDashboardLaunch::presentRootControllerWithTabbedDashboard(
-    const std::string& tabName, const std::vector<GameweaveShellHost::Page>& controllers) {
+    const std::string& tabName, const std::vector<GameweaveHost::Shell::Page>& controllers) {
     if (!GameweaveSession::sharedInstance()) return;
-    GameweaveShellHost::current().presentRootControllerWithTabbedDashboard(tabName, controllers);
+    GameweaveHost::shell().presentRootControllerWithTabbedDashboard(tabName, controllers);
 }
 
 void GameweaveSession::_presentRootControllerWithTabbedDashboard(Object*) {
@@ -207,25 +206,25 @@ void GameweaveSession::_presentRootControllerWithTabbedDashboard(Object*) {
 
 void GameweaveDashboardLaunch::presentRootControllerWithModal(const Ref<ViewController>& controller) {
     if (!GameweaveSession::sharedInstance() || GameweaveUserOptions::isDisabled() || !controller) return;
-    GameweaveShellHost::current().presentRootControllerWithModal(controller);
+    GameweaveHost::shell().presentRootControllerWithModal(controller);
 }
 
 void GameweaveDashboardLaunch::presentModalOverlay(const Ref<ViewController>& controller, bool opaque) {
     if (!GameweaveSession::sharedInstance() || GameweaveUserOptions::isDisabled() || !controller) return;
-    GameweaveShellHost::current().presentModalOverlay(controller, opaque);
+    GameweaveHost::shell().presentModalOverlay(controller, opaque);
 }
 
 void Gameweave::dismissDashboard() { GameweaveDashboardLaunch::dismissRootController(); }
 
 void GameweaveDashboardLaunch::dismissRootController() {
     if (!isShowingFullScreen()) return;
-    GameweaveShellHost::current().dismissRootController();
+    GameweaveHost::shell().dismissRootController();
 }
 
 void GameweaveDashboardLaunch::destroyDashboard() {
     GameweaveSession* self = GameweaveSession::sharedInstance();
     if (!self) return;
-    GameweaveShellHost::current().destroyDashboard();
+    GameweaveHost::shell().destroyDashboard();
     self->mLaunchDelegate = nullptr;
     UserDefaults::standard().synchronize();
     if (GWImageCache* cache = GWImageCache::sharedInstance()) cache->purge();
@@ -272,25 +271,25 @@ void GameweaveDashboardLaunch::dashboardDidDisappear() {
 // Queries -------------------------------------------------------------------------------------------------------
 
 ViewController* GameweaveDashboardLaunch::getRootController() {
-    return GameweaveSession::sharedInstance() ? GameweaveShellHost::current().rootController() : nullptr;
+    return GameweaveSession::sharedInstance() ? GameweaveHost::shell().rootController() : nullptr;
 }
 
 View* GameweaveDashboardLaunch::getTopLevelView() {
-    return GameweaveSession::sharedInstance() ? GameweaveShellHost::current().topLevelView() : nullptr;
+    return GameweaveSession::sharedInstance() ? GameweaveHost::shell().topLevelView() : nullptr;
 }
 
 bool GameweaveDashboardLaunch::isShowingFullScreen() {
     if (!GameweaveSession::sharedInstance()) return false;
-    GameweaveShellHost& dashboard = GameweaveShellHost::current();
+    GameweaveHost::Shell& dashboard = GameweaveHost::shell();
     return dashboard.rootController() && !dashboard.isDismissing() && dashboard.contentController();
 }
 
 bool GameweaveDashboardLaunch::isDashboardHubOpen() {
-    return isShowingFullScreen() && GameweaveShellHost::current().isHubContent();
+    return isShowingFullScreen() && GameweaveHost::shell().isHubContent();
 }
 
 NavigationController* GameweaveDashboardLaunch::getActiveNavigationController() {
-    return GameweaveSession::sharedInstance() ? GameweaveShellHost::current().activeNavigationController() : nullptr;
+    return GameweaveSession::sharedInstance() ? GameweaveHost::shell().activeNavigationController() : nullptr;
 }
 
 View* GameweaveDashboardLaunch::getTopApplicationWindow() {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 #include "platform/foundation/Object.h"
-#include "sdk/gameweave/GameweaveShellHost.h"
+#include "sdk/gameweave/GameweaveHost.h"
 
 namespace gw {
 
@@ -25,9 +25,9 @@ public:
     // `delegate` (not retained; null: the container's) hears the appear and disappear callbacks of
     // this launch. The approval and login rules of Gameweave::launchDashboard apply.
     static void launchDashboardWithDelegate(GameweaveDelegate* delegate, const std::string& tabControllerName,
-                                            const std::vector<GameweaveShellHost::Page>& controllers);
+                                            const std::vector<GameweaveHost::Shell::Page>& controllers);
     static void presentRootControllerWithTabbedDashboard(const std::string& tabName,
-                                                         const std::vector<GameweaveShellHost::Page>& controllers = {});
+                                                         const std::vector<GameweaveHost::Shell::Page>& controllers = {});
     // A single page as the dashboard's content, or centred over the game (`opaque`: over a shade).
     // While a dashboard is shown or going the page waits and is shown once the last one has gone (a
     // newer one replaces it). Nothing while the SDK is disabled.

@@ -14,18 +14,18 @@
 #include "sdk/core/requests/GWActionRequest.h"
 #include "sdk/core/requests/GWPoller.h"
 #include "sdk/gameweave/GWExtendedCredentialPage.h"
-#include "sdk/gameweave/GWPresenceLink.h"
 #include "sdk/gameweave/GWSocialNotificationPage.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveAddOns.h"
-#include "sdk/gameweave/GameweaveShellHost.h"
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
+#include "sdk/gameweave/GameweaveHost.h"
 #include "sdk/gameweave/GameweaveLogin.h"
 #include "sdk/gameweave/GameweaveNotifications.h"
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/kernel/GWReachability.h"
 #include "sdk/kernel/xml/GWXmlDocument.h"
+#include "sdk/presence/GWPresenceService.h"
 #include "sdk/services/GWPushNotificationService.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/challenges/GWChallengeService.h"
@@ -82,11 +82,11 @@ void Gameweave::applicationDidBecomeActive() {
 }
 
 void Gameweave::applicationDidEnterBackground() {
-    if (GWPresenceLink* presence = GWPresenceLink::current()) presence->disconnect();
+    if (GWPresenceService* presence = GWPresenceService::sharedInstance()) presence->disconnect();
 }
 
 void Gameweave::applicationWillEnterForeground() {
-    if (GWPresenceLink* presence = GWPresenceLink::current()) presence->connect();
+    if (GWPresenceService* presence = GWPresenceService::sharedInstance()) presence->connect();
     if (GameweaveSession::sharedInstance() && !GameweaveLogin::isSuccessfullyBootstrapped() && gameweaveHooksGameServerReachable()) {
         GameweaveLogin::doBootstrap(false, GWDelegate(), GWDelegate());
     }
@@ -278,7 +278,7 @@ void GameweaveHooks::switchToOfflineDashboard() {
     GameweaveUserOptions::setUnviewedChallengesCount(0);
     GameweaveUserOptions::setUnreadIMCount(0, 0, 0);
     GameweaveUserOptions::setPendingFriendsCount(0);
-    GameweaveShellHost::current().switchedToOfflineDashboard();
+    GameweaveHost::shell().switchedToOfflineDashboard();
     GWAnnouncementService::clearLocalAnnouncements();
     self->mIsGameweaveDashboardInOnlineMode = false;
 }
@@ -287,8 +287,8 @@ void GameweaveHooks::switchToOnlineDashboard() {
     GameweaveSession* self = GameweaveSession::sharedInstance();
     if (!self || self->mIsGameweaveDashboardInOnlineMode) return;
     post(GWNSNotificationUserOnline);
-    GameweaveShellHost::current().switchedToOnlineDashboard();
-    GameweaveShellHost::current().reloadInactiveTabBars();
+    GameweaveHost::shell().switchedToOnlineDashboard();
+    GameweaveHost::shell().reloadInactiveTabBars();
     self->mIsGameweaveDashboardInOnlineMode = true;
 }
 

@@ -9,18 +9,17 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/http/HTTPCookieStorage.h"
+#include "sdk/core/GWCoreHost.h"
 #include "sdk/core/banners/GWNotification.h"
 #include "sdk/core/banners/GWNotificationData.h"
 #include "sdk/core/requests/GWActionRequest.h"
-#include "sdk/core/requests/GWCoreHost.h"
 #include "sdk/core/requests/GWProvider.h"
 #include "sdk/gameweave/GWBootstrapService.h"
 #include "sdk/gameweave/Gameweave.h"
-#include "sdk/gameweave/GameweaveShellHost.h"
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/gameweave/GameweaveDelegate.h"
 #include "sdk/gameweave/GameweaveHooks.h"
-#include "sdk/gameweave/GameweaveScreensHost.h"
+#include "sdk/gameweave/GameweaveHost.h"
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWOfflineService.h"
@@ -133,7 +132,7 @@ void GameweaveSession::_succeededBootstrapping(Object*) {
         _invokeLoggedInDelegate();
         if (mIsConfirmAccountFlowActive) GameweaveLogin::dismissRootControllerOrItsModal();
     } else {
-        GameweaveScreensHost& screens = GameweaveScreensHost::current();
+        GameweaveHost::Screens& screens = GameweaveHost::screens();
         if (!GameweaveUserOptions::doneWithGetTheMost() && !screens.hasSessionSeenLinkSocialNetworksScreen() &&
             !GameweaveDashboardLaunch::isShowingFullScreen()) {
             mIsConfirmAccountFlowActive = true;
@@ -181,10 +180,10 @@ void GameweaveSession::_invokeLoggedInDelegate() {
 void GameweaveLogin::dismissRootControllerOrItsModal() {
     GameweaveSession* self = GameweaveSession::sharedInstance();
     if (!self) return;
-    if (GameweaveDashboardLaunch::isShowingFullScreen() && !GameweaveShellHost::current().dismissRootControllersModal())
+    if (GameweaveDashboardLaunch::isShowingFullScreen() && !GameweaveHost::shell().dismissRootControllersModal())
         GameweaveDashboardLaunch::dismissRootController();
     self->mIsConfirmAccountFlowActive = false;
-    GameweaveScreensHost::current().dismissFlow();
+    GameweaveHost::screens().dismissFlow();
     if (self->mHasDeferredLoginDelegate) {
         // Delivered once: a later dismissal does not repeat the logged-in callback.
         self->mHasDeferredLoginDelegate = false;
@@ -196,7 +195,7 @@ void GameweaveLogin::dismissRootControllerOrItsModal() {
 
 void GameweaveLogin::presentUserWeaveApprovalModal(const GWDelegate& approvedDelegate,
                                                    const GWDelegate& deniedDelegate) {
-    GameweaveScreensHost& screens = GameweaveScreensHost::current();
+    GameweaveHost::Screens& screens = GameweaveHost::screens();
     if (screens.isIntroActive()) return;
     if (GameweaveUserOptions::hasUserApprovedWeave()) {
         approvedDelegate.invoke();
@@ -228,7 +227,7 @@ void GameweaveLogin::userDidApproveWeave(bool approved, const GWDelegate& accoun
 void GameweaveLogin::presentConfirmAccountModal(const GWDelegate& delegate, bool useModalInDashboard) {
     (void)useModalInDashboard;  // where the page goes is the dashboard's affair
     if (GameweaveSession* self = GameweaveSession::sharedInstance()) self->mIsConfirmAccountFlowActive = true;
-    GameweaveScreensHost::current().presentConfirmAccount(delegate);
+    GameweaveHost::screens().presentConfirmAccount(delegate);
 }
 
 void GameweaveUserOptions::_resetHasUserSetWeaveAccess() {
@@ -311,7 +310,7 @@ void GameweaveLogin::logoutUser() {
     if (GameweaveSession* self = GameweaveSession::sharedInstance()) self->mSuccessfullyBootstrapped = false;
     invalidateBootstrap();
     GameweaveUserOptions::setDoneWithGetTheMost(false);
-    GameweaveScreensHost::current().invalidateSessionSeenLinkSocialNetworksScreen();
+    GameweaveHost::screens().invalidateSessionSeenLinkSocialNetworksScreen();
     if (GameweaveDelegate* delegate = Gameweave::getDelegate()) delegate->userLoggedOut(userId);
 }
 

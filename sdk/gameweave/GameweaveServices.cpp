@@ -3,15 +3,14 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/Picture.h"
 #include "platform/ui/ViewController.h"
+#include "sdk/core/GWCoreHost.h"
 #include "sdk/core/GWImageCache.h"
-#include "sdk/core/banners/GWNotificationHost.h"
 #include "sdk/gameweave/GWBootstrapService.h"
-#include "sdk/gameweave/GWPresenceLink.h"
 #include "sdk/gameweave/GWServiceRegistry.h"
 #include "sdk/gameweave/Gameweave.h"
-#include "sdk/gameweave/GameweaveShellHost.h"
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/gameweave/GameweaveHooks.h"
+#include "sdk/gameweave/GameweaveHost.h"
 #include "sdk/gameweave/GameweaveImages.h"
 #include "sdk/gameweave/GameweaveLogin.h"
 #include "sdk/gameweave/GameweaveNotifications.h"
@@ -50,17 +49,13 @@ namespace gw {
 
 namespace {
 
-// The offline store opens and closes the database through the facade.
-class FacadeOfflineDatabase : public GWOfflineDatabaseHost {
-public:
-    void setupOfflineDatabase() override { GameweaveSession::setupOfflineDatabase(); }
-    sqlite3* getOfflineDatabaseHandle() override { return GameweaveSession::getOfflineDatabaseHandle(); }
-    void teardownOfflineDatabase() override { GameweaveSession::teardownOfflineDatabase(); }
-};
-
 // What the services ask of the facade.
 class FacadeServicesHost : public GWServicesHost {
 public:
+    // The offline store opens and closes the database through the facade.
+    void setupOfflineDatabase() override { GameweaveSession::setupOfflineDatabase(); }
+    sqlite3* getOfflineDatabaseHandle() override { return GameweaveSession::getOfflineDatabaseHandle(); }
+    void teardownOfflineDatabase() override { GameweaveSession::teardownOfflineDatabase(); }
     Ref<GWUser> localUser() override { return GameweaveUserOptions::localUser(); }
     std::string lastLoggedInUserId() override { return GameweaveUserOptions::lastLoggedInUserId(); }
     bool isOnline() override { return Gameweave::isOnline(); }
@@ -77,7 +72,7 @@ public:
         }
         GameweaveDashboardLaunch::launchDashboardWithDelegate(
             nullptr, GameweaveDashBoardTabNowPlaying,
-            {GameweaveShellHost::Page{"", list}, GameweaveShellHost::Page{"", detail}});
+            {GameweaveHost::Shell::Page{"", list}, GameweaveHost::Shell::Page{"", detail}});
     }
     // The invitation pages open as the dashboard's only content.
     void displaySendInviteModal(const std::string& inviteIdentifier) override {
@@ -113,8 +108,8 @@ public:
     std::string applicationDisplayName() override { return GameweaveSession::applicationDisplayName(); }
     std::string applicationShortDisplayName() override { return GameweaveSession::applicationShortDisplayName(); }
     void setLocalGameProfileInfo(const Ref<GWGameProfilePageInfo>& info) override { GameweaveUserOptions::setLocalGameProfileInfo(info); }
-    bool isLargeScreen() override { return GWNotificationHost::current().isLargeScreen(); }
-    bool isInLandscapeMode() override { return GWNotificationHost::current().isInLandscapeMode(); }
+    bool isLargeScreen() override { return GWCoreHost::current().isLargeScreen(); }
+    bool isInLandscapeMode() override { return GWCoreHost::current().isInLandscapeMode(); }
     uint32_t unviewedChallengesCount() override { return GameweaveUserOptions::unviewedChallengesCount(); }
     uint32_t pendingFriendsCount() override { return GameweaveUserOptions::pendingFriendsCount(); }
     uint32_t unreadInboxTotal() override { return GameweaveUserOptions::unreadInboxTotal(); }
@@ -150,32 +145,10 @@ public:
     }
 };
 
-// What the login asks of the presence connection, passed to the service while it exists.
-class FacadePresenceLink : public GWPresenceLink {
-public:
-    void setPresenceQueue(const std::string& queue) override {
-        if (GWPresenceService* presence = GWPresenceService::sharedInstance()) presence->setPresenceQueue(queue);
-    }
-    void setPipeHttpOverPresence(bool pipe) override {
-        if (GWPresenceService* presence = GWPresenceService::sharedInstance()) presence->setPipeHttpOverPresence(pipe);
-    }
-    void connect() override {
-        if (GWPresenceService* presence = GWPresenceService::sharedInstance()) presence->connect();
-    }
-    void disconnect() override {
-        if (GWPresenceService* presence = GWPresenceService::sharedInstance()) presence->disconnect();
-    }
-};
-
 }  // namespace
 
 void bindGameweaveServices() {
-    static FacadeOfflineDatabase database;
     static FacadeServicesHost host;
-    static FacadePresenceLink presence;
-    // The presence service's link, unless one was installed before start-up.
-    if (!GWPresenceLink::current()) GWPresenceLink::install(&presence);
-    GWOfflineService::setDatabaseHost(&database);
     // The services' own table owners, unless the store was given others before start-up.
     if (!GWOfflineService::storeClients()) GWOfflineService::setStoreClients(&GWServicesOfflineClients::shared());
     GWServicesHost::install(&host);

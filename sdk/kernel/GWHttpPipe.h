@@ -7,19 +7,18 @@
 #include "platform/foundation/Object.h"
 #include "platform/http/URLConnection.h"
 #include "platform/http/URLRequest.h"
+#include "sdk/kernel/GWInstallable.h"
 
 namespace gw {
 
-class GWHttpPipe {
+class GWHttpPipe : public GWInstallable<GWHttpPipe> {
 public:
     virtual ~GWHttpPipe() = default;
     virtual bool isHttpPipeEnabled() const = 0;
     // Takes over the unstarted `connection` for `request`; `delegate` hears the reply.
     virtual void wrapUrlConnection(const Ref<URLConnection>& connection, const URLRequest& request, URLConnectionDelegate* delegate) = 0;
 
-    // The installed pipe (not owned; its owner uninstalls it with null before going away), or null.
-    static void install(GWHttpPipe* pipe);
-    static GWHttpPipe* installed();
+    // The presence service installs itself (install) and uninstalls itself with null before going away.
     // Whether a pipe is installed and enabled.
     static bool isEnabled() { return installed() && installed()->isHttpPipeEnabled(); }
 };

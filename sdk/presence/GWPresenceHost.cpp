@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "sdk/core/requests/GWCoreHost.h"
+#include "sdk/core/GWCoreHost.h"
 #include "sdk/core/requests/GWProvider.h"
 #include "sdk/kernel/GWSettings.h"
 
@@ -10,12 +10,10 @@ namespace gw {
 namespace {
 
 GWPresenceHost gBuiltIn;
-GWPresenceHost* gInstalled = nullptr;
 
 }  // namespace
 
-void GWPresenceHost::install(GWPresenceHost* host) { gInstalled = host; }
-GWPresenceHost& GWPresenceHost::current() { return gInstalled ? *gInstalled : gBuiltIn; }
+GWPresenceHost& GWPresenceHost::current() { return installedOr(gBuiltIn); }
 
 bool GWPresenceHost::isAuthenticated() {
     GWProvider* provider = GWCoreHost::current().provider();

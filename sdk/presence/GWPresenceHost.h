@@ -12,20 +12,19 @@
 #include <string>
 
 #include "platform/net/TlsSettings.h"
+#include "sdk/kernel/GWInstallable.h"
 
 namespace gw {
 
 class GWResource;
 
-class GWPresenceHost {
+class GWPresenceHost : public GWInstallable<GWPresenceHost> {
 public:
     static constexpr uint16_t kPresencePort = 61613;
 
     virtual ~GWPresenceHost() = default;
 
-    // Makes `host` (not owned; null: the built-in host) the one the service asks. The host must stay
-    // alive until it is replaced.
-    static void install(GWPresenceHost* host);
+    // The installed host (install(); null: the built-in host), or the built-in one.
     static GWPresenceHost& current();
 
     // Whether the provider holds an access token.

@@ -129,6 +129,11 @@ void GWPresenceService::connect() {
     log("Connection attempt number " + std::to_string(mRetriesAttempted));
     ConnectionInputs inputs{host.presenceHost(), host.presencePort(), host.localUserId(), host.accessToken(),
                             host.presenceTls(), presenceQueue()};
+    if (inputs.host.empty()) {
+        // A run that names no presence server has nowhere to connect to: no thread, no retries.
+        log("No presence server named, not connecting");
+        return;
+    }
     if (inputs.queue.empty()) {
         log("Requesting new presence queue");
         requestPresenceQueue();

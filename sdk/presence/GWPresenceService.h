@@ -13,7 +13,8 @@
 //
 // Retries: a lost connection or a failed queue request connects again 15 s later, a connect while the
 // old thread winds down 5 s later. At most 32 attempts are made in the service's life. An ERROR frame
-// ends presence until the next connect from a caller. The service reports no errors to callers.
+// ends presence until the next connect from a caller; so does a host that names no presence server
+// (the attempt is counted, no thread starts). The service reports no errors to callers.
 //
 // Piped requests: each gets exactly one ending on the main thread: its reply (response, data, finish)
 // or, when the connection closes or the request cannot be sent, connectionDidFail. A request with a

@@ -99,11 +99,6 @@ struct AchievementModule : Object, GWCallbackable {
     }
 };
 
-Ref<GWRequestHandle> achievementRegistered(Ref<GWRequestHandle> handle) {
-    GWRequestHandlesForModule::addHandle(handle.get(), GWAchievement::kModule);
-    return handle;
-}
-
 }  // namespace
 
 void GWAchievement::setCustomUrlForSocialNotificaion(const std::string& url) {
@@ -128,15 +123,15 @@ Ref<GWAchievement> GWAchievement::achievement(const std::string& achievementId) 
 
 Ref<GWRequestHandle> GWAchievement::submitDeferredAchievements() {
     static Ref<AchievementModule> module = make<AchievementModule>();
-    return achievementRegistered(GWAchievementService::submitQueuedUpadteAchievements(
-        GWDelegate(module.get(), &AchievementModule::submitted), GWDelegate(module.get(), &AchievementModule::failed)));
+    return GWRequestHandlesForModule::registered(GWAchievementService::submitQueuedUpadteAchievements(
+        GWDelegate(module.get(), &AchievementModule::submitted), GWDelegate(module.get(), &AchievementModule::failed)), GWAchievement::kModule);
 }
 
 Ref<GWRequestHandle> GWAchievement::updateProgressionComplete(double percentComplete, bool showNotification) {
-    return achievementRegistered(GWAchievementService::updateAchievement(
+    return GWRequestHandlesForModule::registered(GWAchievementService::updateAchievement(
         resourceId().value_or(""), percentComplete, showNotification,
         GWDelegate(this, &GWAchievement::_updateProgressionCompleteSuccess),
-        GWDelegate(this, &GWAchievement::_updateProgressionCompleteFailure)));
+        GWDelegate(this, &GWAchievement::_updateProgressionCompleteFailure)), GWAchievement::kModule);
 }
 
 Ref<GWRequestHandle> GWAchievement::unlock() { return updateProgressionComplete(100.0, false); }

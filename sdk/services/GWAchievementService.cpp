@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "sdk/core/GWCoreHost.h"
 #include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/core/GWResourceNameMap.h"
 #include "sdk/core/banners/GWNotification.h"
 #include "sdk/core/banners/GWNotificationData.h"
-#include "sdk/core/requests/GWCoreHost.h"
 #include "sdk/kernel/GWDelegateChained.h"
 #include "sdk/kernel/GWSqlQuery.h"
 #include "sdk/services/GWAchievement.h"
@@ -330,7 +330,7 @@ Ref<GWRequestHandle> GWAchievementService::sendPendingAchievements(const std::st
 Ref<GWRequestHandle> GWAchievementService::updateAchievements(const std::vector<std::string>& achievementIds,
                                                               const std::vector<double>& percentCompletes,
                                                               const GWDelegate& onSuccess, const GWDelegate& onFailure) {
-    Parameters params(new GWHttpNestedQueryStringWriter);
+    Parameters params = GWService::newParameters();
     params->pushScope("achievement_list", true);
     size_t written = 0;
     for (size_t i = 0; i < achievementIds.size() && i < percentCompletes.size(); ++i) {
@@ -470,7 +470,7 @@ void GWAchievementService::getAchievementsForApplication(const std::string& appl
     if (!GWServicesHost::current().isOnline()) return getAchievementsLocal(onSuccess, onFailure);
     GWAchievementService* service = sharedInstance();
     if (!service) return;
-    Parameters params(new GWHttpNestedQueryStringWriter);
+    Parameters params = GWService::newParameters();
     std::string app = applicationId;
     if (!app.empty() && app != "@me") params->io("by_app", app);
     if (comparedToUserId) {

@@ -6,8 +6,6 @@ namespace gw {
 
 namespace {
 
-GWGameCenterMirror* gGameCenterMirrorInstalled = nullptr;
-
 void failLater(GWGameCenterMirror::Handler handler) {
     if (!handler) return;
     RunLoop::main().performAfterDelay(0.0, [handler] {
@@ -17,11 +15,9 @@ void failLater(GWGameCenterMirror::Handler handler) {
 
 }  // namespace
 
-void GWGameCenterMirror::install(GWGameCenterMirror* mirror) { gGameCenterMirrorInstalled = mirror; }
-
 GWGameCenterMirror& GWGameCenterMirror::current() {
     static GWGameCenterMirror builtIn;
-    return gGameCenterMirrorInstalled ? *gGameCenterMirrorInstalled : builtIn;
+    return installedOr(builtIn);
 }
 
 std::optional<std::string> GWGameCenterMirror::leaderboardCategory(const std::string&) { return std::nullopt; }

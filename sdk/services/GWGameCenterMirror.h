@@ -15,19 +15,18 @@
 
 #include "platform/foundation/Value.h"
 #include "platform/gamecenter/GameCenter.h"
+#include "sdk/kernel/GWInstallable.h"
 
 namespace gw {
 
-class GWGameCenterMirror {
+class GWGameCenterMirror : public GWInstallable<GWGameCenterMirror> {
 public:
     // Hears Game Center's answer to one report: nothing on success, else its error.
     using Handler = std::function<void(const GameCenterResult&)>;
 
     virtual ~GWGameCenterMirror() = default;
 
-    // Makes `mirror` (not owned; null: the built-in one) the one the services ask. It must stay alive
-    // until it is replaced.
-    static void install(GWGameCenterMirror* mirror);
+    // The installed mirror (install(); null: the built-in one), or the built-in one.
     static GWGameCenterMirror& current();
 
     // Game Center is in use and the local player is signed in.

@@ -6,17 +6,15 @@
 // number not yet used, so nothing earlier is overwritten) and a fresh database is created in its place.
 // The damaged file is kept for recovery and the event is logged and reported; nothing is deleted.
 // Any other failure (no permission, the file locked by another process) leaves the file as it is and
-// opens nothing.
+// opens nothing. A services host opens its offline database with it (GWServicesHost).
 
 #include <sqlite3.h>
 
 #include <string>
 
-#include "sdk/services/GWOfflineDatabaseHost.h"
-
 namespace gw {
 
-class GWOfflineDatabase : public GWOfflineDatabaseHost {
+class GWOfflineDatabase {
 public:
     static constexpr const char* kFileName = "weave_offline";
 
@@ -31,7 +29,7 @@ public:
 
     // A database at `path` (empty: defaultPath() at each open), not yet open.
     explicit GWOfflineDatabase(std::string path = {});
-    ~GWOfflineDatabase() override;
+    ~GWOfflineDatabase();
     GWOfflineDatabase(const GWOfflineDatabase&) = delete;
     GWOfflineDatabase& operator=(const GWOfflineDatabase&) = delete;
 
@@ -46,11 +44,6 @@ public:
     const std::string& setAsidePath() const { return mSetAsidePath; }
     // After Failed or RecoveredFromCorruption: what went wrong, for the log and the caller.
     const std::string& lastError() const { return mLastError; }
-
-    // GWOfflineDatabaseHost.
-    void setupOfflineDatabase() override { open(); }
-    sqlite3* getOfflineDatabaseHandle() override { return mDatabase; }
-    void teardownOfflineDatabase() override { close(); }
 
 private:
     enum class Check { Sound, Damaged, Unusable };

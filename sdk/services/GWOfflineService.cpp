@@ -16,13 +16,13 @@
 #include "sdk/kernel/xml/GWXmlDocument.h"
 #include "sdk/services/GWGameProfilePageInfo.h"
 #include "sdk/services/GWOffline.h"
+#include "sdk/services/GWServicesHost.h"
 #include "sdk/services/GWUser.h"
 
 namespace gw {
 
 namespace {
 
-GWOfflineDatabaseHost* sHost = nullptr;       // not owned
 GWOfflineStoreClients* sClients = nullptr;    // not owned
 GWOfflineService* sInstance = nullptr;        // owned by the service pattern
 std::optional<std::string> sFormattedAppVersion;
@@ -53,7 +53,6 @@ int leadingInteger(const std::string& text) {
 
 }  // namespace
 
-void GWOfflineService::setDatabaseHost(GWOfflineDatabaseHost* host) { sHost = host; }
 void GWOfflineService::setStoreClients(GWOfflineStoreClients* clients) { sClients = clients; }
 
 GWOfflineStoreClients* GWOfflineService::storeClients() { return sClients; }
@@ -70,10 +69,10 @@ void GWOfflineService::shutdownService() {
     if (instance != nullptr) instance->release();
 }
 
-sqlite3* GWOfflineService::database() { return sHost != nullptr ? sHost->getOfflineDatabaseHandle() : nullptr; }
+sqlite3* GWOfflineService::database() { return GWServicesHost::current().getOfflineDatabaseHandle(); }
 
 GWOfflineService::GWOfflineService() {
-    if (sHost != nullptr) sHost->setupOfflineDatabase();
+    GWServicesHost::current().setupOfflineDatabase();
     setupOfflineSupport();
     applyConfigurationFile();
 }
@@ -82,7 +81,7 @@ GWOfflineService::~GWOfflineService() {
     sFormattedAppVersion.reset();
     sSchemaVersionQuery.destroyQueryNow();
     sSetSchemaVersionQuery.destroyQueryNow();
-    if (sHost != nullptr) sHost->teardownOfflineDatabase();
+    GWServicesHost::current().teardownOfflineDatabase();
 }
 
 void GWOfflineService::setupOfflineSupport() {

@@ -16,7 +16,6 @@
 
 #include "platform/foundation/Object.h"
 #include "sdk/kernel/GWISerializer.h"
-#include "sdk/services/GWOfflineDatabaseHost.h"
 #include "sdk/services/GWOfflineStoreClients.h"
 
 namespace gw {
@@ -31,10 +30,9 @@ public:
     static constexpr const char* kConfigFileType = "xml";
     static constexpr const char* kConfigFileDateKey = "offline_config_file_date";
 
-    // The database host and the table owners, set before initializeService(). Neither is owned; both
-    // must outlive the shared instance. Without a host there is no database: every statement fails
-    // quietly and versions read 0. Without clients only `table_versions` is set up.
-    static void setDatabaseHost(GWOfflineDatabaseHost* host);
+    // The table owners, set before initializeService(); not owned, they must outlive the shared
+    // instance. Without clients only `table_versions` is set up. The database is the services host's
+    // (GWServicesHost): without one every statement fails quietly and versions read 0.
     static void setStoreClients(GWOfflineStoreClients* clients);
     // The table owners set, or null.
     static GWOfflineStoreClients* storeClients();

@@ -24,7 +24,7 @@ void GWPushNotificationService::setDeviceToken(const std::optional<std::vector<u
         onFailure.invoke(nullptr);
         return;
     }
-    Parameters params(new GWHttpNestedQueryStringWriter);
+    Parameters params = GWService::newParameters();
     params->addAsciiParameter("apns_environment", "production");
     params->addAsciiParameter("udid", Device::deviceId());
     params->addAsciiParameter("device_token", formatDeviceToken(*token));

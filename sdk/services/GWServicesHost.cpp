@@ -11,15 +11,11 @@
 namespace gw {
 
 namespace {
-GWServicesHost* gServicesHostInstalled = nullptr;
-
 GWServicesHost::ChallengePages& challengePages() {
     static GWServicesHost::ChallengePages pages;
     return pages;
 }
 }  // namespace
-
-void GWServicesHost::install(GWServicesHost* host) { gServicesHostInstalled = host; }
 
 namespace {
 GWServicesHost::UserLocationSource gUserLocationSource = nullptr;
@@ -33,7 +29,7 @@ std::optional<Location> GWServicesHost::getUserLocation() {
 
 GWServicesHost& GWServicesHost::current() {
     static GWServicesHost builtIn;
-    return gServicesHostInstalled ? *gServicesHostInstalled : builtIn;
+    return installedOr(builtIn);
 }
 
 Ref<GWUser> GWServicesHost::localUser() { return {}; }

@@ -1,11 +1,13 @@
 #pragma once
-// What the services ask of the SDK facade: the logged-in player, whether the SDK is online and the
-// running game's client application id. The facade installs its answers when it binds the services
-// (bindGameweaveServices); until then the built-in host answers as the SDK with nobody logged in:
-// no local player, offline, application and forum ids "", no announcement read, counts
-// posted nowhere.
+// What the services ask of the SDK facade: the logged-in player, whether the SDK is online, the
+// running game's client application id, and the offline database the offline store works on. The
+// facade installs its answers when it binds the services (bindGameweaveServices); until then the
+// built-in host answers as the SDK with nobody logged in: no local player, offline, application and
+// forum ids "", no announcement read, counts posted nowhere, and no offline database.
 //
 // Main thread only.
+
+#include <sqlite3.h>
 
 #include <cstdint>
 #include <functional>
@@ -16,6 +18,7 @@
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
 #include "platform/location/LocationManager.h"
+#include "sdk/kernel/GWInstallable.h"
 #include "sdk/kernel/GWPointer.h"
 
 namespace gw {
@@ -32,14 +35,11 @@ class Picture;
 template <typename T>
 class GWPointer;
 
-class GWServicesHost {
+class GWServicesHost : public GWInstallable<GWServicesHost> {
 public:
     virtual ~GWServicesHost() = default;
 
-    // Makes `host` (not owned; null: the built-in host) the one the services ask. It must stay alive
-    // until it is replaced.
-    static void install(GWServicesHost* host);
-    // The installed host, or the built-in one.
+    // The installed host (install(); null: the built-in host), or the built-in one.
     static GWServicesHost& current();
 
     // Where the player is, for the scores posted with their place: the location tracker's last fix.
@@ -47,6 +47,15 @@ public:
     using UserLocationSource = std::optional<Location> (*)();
     static void setUserLocationSource(UserLocationSource source);
     static std::optional<Location> getUserLocation();
+
+    // The offline database "weave_offline": opened when the offline store starts, closed when it ends.
+    // setupOfflineDatabase opens it; afterwards getOfflineDatabaseHandle answers the open connection
+    // (owned by the host), or null when it failed; teardownOfflineDatabase closes it. The built-in
+    // host has none: every statement of the store then fails quietly. GWOfflineDatabase opens the
+    // file for a host.
+    virtual void setupOfflineDatabase() {}
+    virtual sqlite3* getOfflineDatabaseHandle() { return nullptr; }
+    virtual void teardownOfflineDatabase() {}
 
     // The logged-in player (the placeholder player "0" when nobody is); null without an SDK instance.
     virtual Ref<GWUser> localUser();

@@ -25,8 +25,6 @@ constexpr const char* kGetUser = "SELECT * FROM users WHERE id = :id";
 GWSqlQuery sCreateUserQuery;
 GWSqlQuery sGetUserQuery;
 
-GWService::Parameters userServiceNewParameters() { return GWService::Parameters(new GWHttpNestedQueryStringWriter); }
-
 // The id in a path: the player's own, or "@me" for the local player.
 std::string pathId(const std::string& userId) { return userId.empty() ? "@me" : userId; }
 
@@ -72,7 +70,7 @@ Ref<GWRequestHandle> GWUserService::setUserLocation(const std::string& userId, d
                                                     const GWDelegate& onFailure) {
     GWUserService* service = sharedInstance();
     if (!service) return {};
-    Parameters params = userServiceNewParameters();
+    Parameters params = GWService::newParameters();
     params->io("lat", latitude);
     params->io("lng", longitude);
     if (allowed) {
@@ -89,7 +87,7 @@ Ref<GWRequestHandle> GWUserService::findUsersForLocalDevice(const GWDelegate& on
         onFailure.invoke();
         return {};
     }
-    Parameters params = userServiceNewParameters();
+    Parameters params = GWService::newParameters();
     params->addAsciiParameter("udid", Device::deviceId());
     return service->_performAction("users/for_device.xml", params, "GET", onSuccess, onFailure, 0, nullptr, false);
 }
@@ -98,7 +96,7 @@ Ref<GWRequestHandle> GWUserService::findUsersByName(const std::string& name, int
                                                     const GWDelegate& onSuccess, const GWDelegate& onFailure) {
     GWUserService* service = sharedInstance();
     if (!service) return {};
-    Parameters params = userServiceNewParameters();
+    Parameters params = GWService::newParameters();
     std::string text = name;
     params->io("name", text);
     params->io("page", pageIndex);

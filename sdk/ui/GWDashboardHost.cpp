@@ -1,9 +1,9 @@
 #include "sdk/ui/GWDashboardHost.h"
 
 #include "platform/foundation/Device.h"
+#include "sdk/core/GWCoreHost.h"
 #include "sdk/core/banners/GWNotificationData.h"
 #include "sdk/core/requests/GWActionRequest.h"
-#include "sdk/core/requests/GWCoreHost.h"
 #include "sdk/core/requests/GWProvider.h"
 #include "sdk/kernel/OAuthAPIRequestLoader.h"
 #include "sdk/kernel/OAuthURLResponse.h"

@@ -30,6 +30,7 @@
 #include "sdk/services/scores/GWLeaderboardService.h"
 #include "sdk/services/storage/GWCloudStorageService.h"
 #include "tests/datasafety/KillDuringWrite.h"
+#include "tests/sdk/services/OfflineDatabaseServicesHost.h"
 #include "tests/sdk/gameweave/FacadeSupport.h"
 
 namespace gw::testing {
@@ -139,9 +140,9 @@ void postScore(int value) {
 // In the child: the local write the score service makes, on the SDK's own database file.
 bool writeScoreLocally(int value, const std::string& userId) {
     static bool ready = [] {
-        static GWOfflineDatabase database;
-        if (database.open() == GWOfflineDatabase::OpenResult::Failed) return false;
-        GWOfflineService::setDatabaseHost(&database);
+        static test::OfflineDatabaseServicesHost host;
+        if (host.database.open() == GWOfflineDatabase::OpenResult::Failed) return false;
+        GWServicesHost::install(&host);
         GWLeaderboardService::setupOfflineSupport(false);
         GWHighScoreServicePrivate::setupOfflineSupport(false);
         GWHighScoreServicePrivate::setEnvironment(&GWServicesOfflineClients::shared());

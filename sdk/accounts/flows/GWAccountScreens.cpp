@@ -71,7 +71,7 @@ void GWAccountScreens::registerAccountClasses() {
 
 void GWAccountScreens::install() {
     registerAccountClasses();
-    GameweaveScreensHost::install(&gScreens);
+    GameweaveHost::Screens::install(&gScreens);
 }
 
 void GWAccountScreens::presentUserWeaveApproval(const GWDelegate& approved, const GWDelegate& denied) {
@@ -88,7 +88,7 @@ void GWAccountScreens::presentUserWeaveApproval(const GWDelegate& approved, cons
     Ref<ViewController> page = GWControllerLoader::load("UserWeaveApproval", nullptr);
     auto* approval = dynamic_cast<GWUserWeaveApprovalController*>(page.get());
     if (!approval) {
-        GameweaveScreensHost::presentUserWeaveApproval(approved, denied);
+        GameweaveHost::Screens::presentUserWeaveApproval(approved, denied);
         return;
     }
     approval->setApprovedDelegate(approved, denied);
@@ -103,14 +103,14 @@ void GWAccountScreens::showWaitingIntro() {
 }
 
 bool GWAccountScreens::isIntroActive() const {
-    return GWIntroNavigationController::activeIntroNavigationController() != nullptr || GameweaveScreensHost::isIntroActive();
+    return GWIntroNavigationController::activeIntroNavigationController() != nullptr || GameweaveHost::Screens::isIntroActive();
 }
 
 void GWAccountScreens::presentConfirmAccount(const GWDelegate& complete) {
     Ref<ViewController> page = GWControllerLoader::load("DoBootstrap", nullptr);
     auto* check = dynamic_cast<GWDoBootstrapController*>(page.get());
     if (!check) {
-        GameweaveScreensHost::presentConfirmAccount(complete);
+        GameweaveHost::Screens::presentConfirmAccount(complete);
         return;
     }
     check->setCompleteDelegate(complete);
@@ -125,7 +125,7 @@ void GWAccountScreens::presentLinkSocialNetworks() {
     }
     Ref<ViewController> page = GWControllerLoader::load("LinkSocialNetworks", nullptr);
     if (!dynamic_cast<GWLinkSocialNetworksController*>(page.get())) {
-        GameweaveScreensHost::presentLinkSocialNetworks();
+        GameweaveHost::Screens::presentLinkSocialNetworks();
         return;
     }
     GWIntroPresenter::present(GWIntroPresenter::wrap(page), false);
@@ -157,7 +157,7 @@ void GWAccountScreens::launchGetExtendedCredentialsFlow(GWActionRequest* request
     auto* first = dynamic_cast<GWExtendedCredentialController*>(twitterPage.get());
     auto* second = dynamic_cast<GWExtendedCredentialController*>(plazaPage.get());
     if (!first && !second) {
-        GameweaveScreensHost::launchGetExtendedCredentialsFlow(request, replyBody, noticeUserData);
+        GameweaveHost::Screens::launchGetExtendedCredentialsFlow(request, replyBody, noticeUserData);
         return;
     }
     if (second) {
@@ -175,7 +175,7 @@ void GWAccountScreens::launchGetExtendedCredentialsFlow(GWActionRequest* request
 void GWAccountScreens::closeScreens() {
     mLinkingWaits = false;
     GWIntroPresenter::dismiss(false);
-    GameweaveScreensHost::closeScreens();
+    GameweaveHost::Screens::closeScreens();
 }
 
 void GWAccountScreens::logOutSocialNetworks() {

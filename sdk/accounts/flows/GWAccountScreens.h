@@ -5,11 +5,11 @@
 // facade asks for while another flow is up follows that flow when it ends without showing the page. install() also makes the account pages known to
 // the controller loader. Main thread only.
 
-#include "sdk/gameweave/GameweaveScreensHost.h"
+#include "sdk/gameweave/GameweaveHost.h"
 
 namespace gw {
 
-class GWAccountScreens : public GameweaveScreensHost {
+class GWAccountScreens : public GameweaveHost::Screens {
 public:
     // Registers the account pages' classes and installs the process-wide screens into the facade.
     // Call before the facade starts; safe to call again.

@@ -6,7 +6,7 @@
 #include "sdk/accounts/flows/GWAccountSetupBaseController.h"
 #include "sdk/accounts/flows/GWAccountViews.h"
 #include "sdk/accounts/flows/GWExistingAccountController.h"
-#include "sdk/gameweave/GWPresenceLink.h"
+#include "sdk/presence/GWPresenceService.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveLogin.h"
 #include "sdk/gameweave/GameweaveSession.h"
@@ -105,7 +105,7 @@ void GWLinkSocialNetworksController::onSkip() {
     bool online = mShareOnlineStatusSwitch->isOn();
     setUserSetting("presence", online);
     if (!online && mShareOnlineStatusOriginalState)
-        if (GWPresenceLink* presence = GWPresenceLink::current()) presence->disconnect();
+        if (GWPresenceService* presence = GWPresenceService::sharedInstance()) presence->disconnect();
     GameweaveUserOptions::setDoneWithGetTheMost(true);
     NavigationController* nav = navigationController();
     if (GameweaveSession::isUsingGameCenter() && nav) {

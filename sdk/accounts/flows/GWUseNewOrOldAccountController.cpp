@@ -9,7 +9,7 @@
 #include "sdk/core/GWResourceControllerMap.h"
 #include "sdk/core/requests/GWProvider.h"
 #include "sdk/dashboard/shell/GWFramedContentWrapperView.h"
-#include "sdk/gameweave/GameweaveShellHost.h"
+#include "sdk/gameweave/GameweaveHost.h"
 #include "sdk/gameweave/GameweaveLogin.h"
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/services/GWUser.h"
@@ -98,7 +98,7 @@ void GWUseNewOrOldAccountController::onCellWasClicked(Object* resource, IndexPat
 
 void GWUseNewOrOldAccountController::_bootstrapFailure() {
     hideLoadingScreen();
-    GameweaveShellHost::current().reloadInactiveTabBars();
+    GameweaveHost::shell().reloadInactiveTabBars();
     if (NavigationController* nav = navigationController())
         nav->pushViewController(GWDeadEndErrorController::deadEndErrorWithMessage(GWExistingAccountController::kLoginFailedMessage),
                                 true);
@@ -106,7 +106,7 @@ void GWUseNewOrOldAccountController::_bootstrapFailure() {
 
 void GWUseNewOrOldAccountController::_bootstrapSuccess() {
     hideLoadingScreen();
-    GameweaveShellHost::current().reloadInactiveTabBars();
+    GameweaveHost::shell().reloadInactiveTabBars();
     NavigationController* nav = navigationController();
     if (!nav) return;
     Ref<ViewController> page = GWAccountSetupBaseController::getStandardLoggedInController();
@@ -127,7 +127,7 @@ void GWUseNewOrOldAccountController::clickedUseOld() {
 }
 
 void GWUseNewOrOldAccountController::_popBackToRoot() {
-    GameweaveShellHost::current().reloadInactiveTabBars();
+    GameweaveHost::shell().reloadInactiveTabBars();
     if (NavigationController* nav = navigationController()) nav->popToRootViewController(true);
 }
 

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "platform/ui/Font.h"
+#include "sdk/core/GWCoreHost.h"
 #include "sdk/core/GWImageLoader.h"
 #include "sdk/core/banners/GWBannerImages.h"
-#include "sdk/core/banners/GWNotificationHost.h"
 #include "sdk/core/banners/GWNotificationView.h"
 
 namespace gw {
@@ -16,8 +16,8 @@ Ref<GWDashboardNotificationView> GWDashboardNotificationView::notificationWithTe
 }
 
 GWDashboardNotificationView::GWDashboardNotificationView(const std::string& text) {
-    const Size screen = GWNotificationHost::current().screenSize();
-    const double w = GWNotificationHost::current().isInLandscapeMode() ? screen.height : screen.width;
+    const Size screen = GWCoreHost::current().screenSize();
+    const double w = GWCoreHost::current().isInLandscapeMode() ? screen.height : screen.width;
     setFrame(Rect(0, 0, w, kHeight));
     setOpaque(false);
     setBackgroundColor(Color::clear());

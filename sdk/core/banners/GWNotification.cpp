@@ -1,11 +1,11 @@
 #include "sdk/core/banners/GWNotification.h"
 
+#include "sdk/core/GWCoreHost.h"
 #include "sdk/core/GWResource.h"
 #include "sdk/core/banners/GWAchievementNotificationView.h"
 #include "sdk/core/banners/GWChallengeNotificationView.h"
 #include "sdk/core/banners/GWNotificationData.h"
 #include "sdk/core/banners/GWNotificationDelegate.h"
-#include "sdk/core/banners/GWNotificationHost.h"
 #include "sdk/core/banners/GWNotificationView.h"
 #include "sdk/core/banners/GWReceivedChallengeNotificationData.h"
 #include "sdk/core/banners/GWServerNotification.h"
@@ -16,8 +16,8 @@
 namespace gw {
 namespace {
 
-GWNotificationHost& host() {
-    return GWNotificationHost::current();
+GWCoreHost& host() {
+    return GWCoreHost::current();
 }
 
 // The notices of server replies are banners from the start of the process: whoever links the

@@ -1,6 +1,6 @@
 #include "sdk/core/banners/GWNotificationInputResponse.h"
 
-#include "sdk/core/banners/GWNotificationHost.h"
+#include "sdk/core/GWCoreHost.h"
 
 namespace gw {
 
@@ -20,7 +20,7 @@ Ref<GWInputResponseOpenDashboard> GWInputResponseOpenDashboard::initWithTab(std:
 }
 
 void GWInputResponseOpenDashboard::respondToInput() {
-    GWNotificationHost& host = GWNotificationHost::current();
+    GWCoreHost& host = GWCoreHost::current();
     if (!mControllerName.empty() && !mStartingController) mStartingController = host.loadController(mControllerName);
     std::vector<Ref<ViewController>> controllers;
     if (mStartingController) controllers.push_back(mStartingController);
@@ -49,7 +49,7 @@ Ref<GWInputResponsePushController> GWInputResponsePushController::responseWithCo
 }
 
 void GWInputResponsePushController::respondToInput() {
-    Ref<ViewController> controller = GWNotificationHost::current().loadController(mControllerName);
+    Ref<ViewController> controller = GWCoreHost::current().loadController(mControllerName);
     if (!controller || !mNavController) return;
     if (mShowAsModal) mNavController->presentModalViewController(controller, true);
     else mNavController->pushViewController(controller, true);

@@ -5,11 +5,11 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "sdk/core/GWCoreHost.h"
 #include "sdk/core/GWImageLoader.h"
 #include "sdk/core/banners/GWBannerImages.h"
 #include "sdk/core/banners/GWBannerLayouts.h"
 #include "sdk/core/banners/GWNotification.h"
-#include "sdk/core/banners/GWNotificationHost.h"
 #include "sdk/kernel/GWDelegate.h"
 #include "sdk/kernel/GWDelegateChained.h"
 #include "sdk/kernel/OAuthAPIRequestLoader.h"
@@ -176,8 +176,8 @@ void GWNotificationView::setupDefaultImages() {
 
 std::string GWNotificationView::_getBackgroundImageName() {
     using namespace GWBannerImages;
-    const int pos = GWNotificationHost::current().notificationPosition();
-    if (GWNotificationHost::current().isLargeScreen()) {
+    const int pos = GWCoreHost::current().notificationPosition();
+    if (GWCoreHost::current().isLargeScreen()) {
         switch (pos) {
             case 0: return kBackgroundPadTopLeft;
             case 2: return kBackgroundPadTopRight;
@@ -219,9 +219,9 @@ void GWNotificationView::_makeStatusIconActiveAndDismiss(const std::string& stat
 
 bool GWNotificationView::isParentViewRotatedInternally(View* view) {
     if (!view) return false;
-    const int o = GWNotificationHost::current().dashboardOrientation();
+    const int o = GWCoreHost::current().dashboardOrientation();
     if (o != 3 && o != 4) return false;
-    Size screen = GWNotificationHost::current().screenSize();
+    Size screen = GWCoreHost::current().screenSize();
     return view->bounds().width() <= (screen.width + screen.height) * 0.5;
 }
 
@@ -235,10 +235,10 @@ void GWNotificationView::_calcFrameAndTransform() {
     const Rect p = mPresentationView->bounds();
     const double pw = p.width(), ph = p.height();
     const double bh = bounds().height();
-    const Size s = GWNotificationHost::current().statusBarFrameSize();
-    const int pos = GWNotificationHost::current().notificationPosition();
-    const int o = GWNotificationHost::current().dashboardOrientation();
-    const bool large = GWNotificationHost::current().isLargeScreen();
+    const Size s = GWCoreHost::current().statusBarFrameSize();
+    const int pos = GWCoreHost::current().notificationPosition();
+    const int o = GWCoreHost::current().dashboardOrientation();
+    const bool large = GWCoreHost::current().isLargeScreen();
 
     mParentViewIsRotatedInternally = isParentViewRotatedInternally(mPresentationView.get());
     setTransform(AffineTransform::identity());
@@ -265,8 +265,8 @@ void GWNotificationView::_calcFrameAndTransform() {
 
 Point GWNotificationView::_calcOffScreenPosition(Point position) const {
     const double h = bounds().height();
-    const int o = GWNotificationHost::current().dashboardOrientation();
-    const bool invert = GWNotificationHost::current().invertNotifications();
+    const int o = GWCoreHost::current().dashboardOrientation();
+    const bool invert = GWCoreHost::current().invertNotifications();
     if (!mParentViewIsRotatedInternally) {
         return invert != (o == 2) ? Point{position.x, position.y - h} : Point{position.x, position.y + h};
     }

@@ -7,7 +7,6 @@ target_sources(gw_core PRIVATE
   banners/GWDashboardNotificationView.cpp
   banners/GWNotification.cpp
   banners/GWNotificationData.cpp
-  banners/GWNotificationHost.cpp
   banners/GWNotificationImageView.cpp
   banners/GWNotificationInputResponse.cpp
   banners/GWNotificationView.cpp

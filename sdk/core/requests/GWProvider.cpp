@@ -5,10 +5,10 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "sdk/core/GWCoreHost.h"
 #include "sdk/core/banners/GWNotification.h"
 #include "sdk/core/banners/GWNotificationData.h"
 #include "sdk/core/requests/GWActionRequest.h"
-#include "sdk/core/requests/GWCoreHost.h"
 #include "sdk/core/requests/GWRequestHandlesForModule.h"
 #include "sdk/kernel/GWSettings.h"
 #include "sdk/kernel/OAuthURLRequest.h"

@@ -38,6 +38,11 @@ void GWRequestHandlesForModule::addHandle(GWRequestHandle* handle, const std::st
     sRequests->push_back(std::move(entry));
 }
 
+Ref<GWRequestHandle> GWRequestHandlesForModule::registered(Ref<GWRequestHandle> handle, const std::string& module) {
+    addHandle(handle.get(), module);
+    return handle;
+}
+
 void GWRequestHandlesForModule::installCompletionHook() {
     GWRequestCompletion::setHook([](Object* request) { completeRequest(request); });
 }

@@ -20,6 +20,8 @@ public:
     // Registers `handle` (retained) under `module`, after the module's earlier handles. A null handle
     // is ignored and does not even create the registry.
     static void addHandle(GWRequestHandle* handle, const std::string& module);
+    // The same, answering `handle`: the form an issuing class returns its handles in.
+    static Ref<GWRequestHandle> registered(Ref<GWRequestHandle> handle, const std::string& module);
     // Removes, from every module, each handle whose request is `request` (pointer identity), and ends
     // every live handle naming it (also those only callers keep). Any object, or null, may be given;
     // nothing happens when no handle names it.

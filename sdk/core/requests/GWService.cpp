@@ -3,17 +3,19 @@
 #include <cctype>
 
 #include "platform/foundation/Log.h"
+#include "sdk/core/GWCoreHost.h"
 #include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/core/GWResource.h"
 #include "sdk/core/GWResourceDataMap.h"
 #include "sdk/core/banners/GWNotification.h"
 #include "sdk/core/banners/GWNotificationData.h"
-#include "sdk/core/requests/GWCoreHost.h"
 #include "sdk/core/requests/GWProvider.h"
 #include "sdk/kernel/OAuthAPIRequestLoader.h"
 #include "sdk/kernel/xml/GWXmlDocument.h"
 
 namespace gw {
+
+GWService::Parameters GWService::newParameters() { return Parameters(new GWHttpNestedQueryStringWriter); }
 
 // The caller's two delegates, carried by both delegates of one action.
 class GWService::ActionCallbacks : public Object {
@@ -53,13 +55,13 @@ Ref<GWRequestHandle> GWService::postAction(const std::string& path, const Parame
 Ref<GWRequestHandle> GWService::putAction(const std::string& path, const Parameters& parameters, const GWDelegate& onSuccess,
                                           const GWDelegate& onFailure, int32_t requestType, GWNotificationData* notice) {
     // PUT and DELETE always carry a parameter list, empty when none is given.
-    Parameters sent = parameters ? parameters : Parameters(new GWHttpNestedQueryStringWriter());
+    Parameters sent = parameters ? parameters : newParameters();
     return _performAction(path, sent, "PUT", onSuccess, onFailure, requestType, notice);
 }
 
 Ref<GWRequestHandle> GWService::deleteAction(const std::string& path, const Parameters& parameters, const GWDelegate& onSuccess,
                                              const GWDelegate& onFailure, int32_t requestType, GWNotificationData* notice) {
-    Parameters sent = parameters ? parameters : Parameters(new GWHttpNestedQueryStringWriter());
+    Parameters sent = parameters ? parameters : newParameters();
     return _performAction(path, sent, "DELETE", onSuccess, onFailure, requestType, notice);
 }
 

@@ -38,6 +38,8 @@ class OAuthAPIRequestLoader;
 class GWService : public Object, public GWCallbackable {
 public:
     using Parameters = GWPointer<GWHttpNestedQueryStringWriter>;
+    // A new, empty set of parameters.
+    static Parameters newParameters();
 
     GWService();
     ~GWService() override;

@@ -1,7 +1,6 @@
 # The request road: provider, action requests, service base, poller (part of gw_core).
 target_sources(gw_core PRIVATE
   requests/GWActionRequest.cpp
-  requests/GWCoreHost.cpp
   requests/GWPoller.cpp
   requests/GWPollerResourceType.cpp
   requests/GWProvider.cpp

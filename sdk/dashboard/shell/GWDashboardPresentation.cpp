@@ -34,7 +34,7 @@ GWTabBarController* tabsOf(ViewController* content) {
 
 void GWDashboardPresentation::install() {
     registerDashboardShellClasses();
-    GameweaveShellHost::install(&shared());
+    GameweaveHost::Shell::install(&shared());
     // The SDK's sheets and modal pages go over the dashboard while it is up.
     GameweaveRootController::install([] { return GameweaveDashboardLaunch::getRootController(); });
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The dashboard over the game: the facade's presenting seam (GameweaveShellHost) filled with the root
+// The dashboard over the game: the facade's presenting seam (GameweaveHost::Shell) filled with the root
 // controller, the tabbed dashboard and the single pages and overlays. One presentation a process; the
 // product installs it once (GWDashboardPresentation::install) before the SDK starts.
 //
@@ -9,11 +9,11 @@
 // going waits (a newer one replaces it). Main thread only.
 
 #include "sdk/dashboard/shell/GWRootController.h"
-#include "sdk/gameweave/GameweaveShellHost.h"
+#include "sdk/gameweave/GameweaveHost.h"
 
 namespace gw {
 
-class GWDashboardPresentation : public GameweaveShellHost {
+class GWDashboardPresentation : public GameweaveHost::Shell {
 public:
     // Installs the shared presentation into the facade and makes the shell's pages known to the
     // controller loader. Safe to call again.

@@ -20,7 +20,7 @@
 #include "sdk/dashboard/shell/GWTabbedDashboard.h"
 #include "sdk/dashboard/tabs/GWTickerProxy.h"
 #include "sdk/dashboard/tabs/GWTickerView.h"
-#include "sdk/gameweave/GameweaveShellHost.h"
+#include "sdk/gameweave/GameweaveHost.h"
 #include "sdk/ui/tabbar/GWTabBarController.h"
 
 namespace gw {
@@ -28,7 +28,7 @@ namespace gw {
 class GWWebNavController;
 
 // The tabs' names (GameweaveDashBoardTab...), each also the short name of the tab's root page, are
-// the facade's (GameweaveShellHost.h).
+// the facade's (GameweaveHost.h).
 
 // Adopted by a tab's root page that keeps its tab's badge itself: it starts listening when its tab
 // has loaded it.

@@ -1,6 +1,6 @@
 #include "sdk/gameweave/gamecenter/GameweaveGameCenterBridge.h"
 
-#include "sdk/gameweave/GWGameCenterHost.h"
+#include "sdk/gameweave/GameweaveHost.h"
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/gamecenter/GameweaveGameCenter.h"
 #include "sdk/services/GWGameCenterMirror.h"
@@ -12,7 +12,7 @@ namespace {
 Ref<GameweaveGameCenter> gGameCenter;
 
 // The facade's way to this bridge.
-class BridgeLink final : public GWGameCenterHost {
+class BridgeLink final : public GameweaveHost::GameCenter {
 public:
     void createGameCenter() override {
         if (gGameCenter) gGameCenter->invalidate();
@@ -59,7 +59,7 @@ BridgeMirror gMirror;
 }  // namespace
 
 void GameweaveGameCenterBridge::install() {
-    GWGameCenterHost::install(&gGameweaveGameCenterBridgeLink);
+    GameweaveHost::GameCenter::install(&gGameweaveGameCenterBridgeLink);
     GWGameCenterMirror::install(&gMirror);
 }
 

@@ -2,7 +2,7 @@
 // The SDK's operations on Game Center: its session (GameweaveGameCenter) while Game Center is in use,
 // the mapping of ids, mirroring scores and achievements, the friends list, player names and the
 // leaderboard scores loaded for the dashboard. The facade starts and ends the session through
-// GWGameCenterHost; install() makes this bridge that link, once, at start-up (before the SDK is
+// GameweaveHost::GameCenter; install() makes this bridge that link, once, at start-up (before the SDK is
 // initialised). Without a session every query answers nothing (no category, no friends, no scores,
 // not loaded). Main thread only.
 

@@ -15,11 +15,6 @@ GWChallengeDelegate*& challengeDelegate() {
     return delegate;
 }
 
-Ref<GWRequestHandle> challengeRegistered(Ref<GWRequestHandle> handle) {
-    GWRequestHandlesForModule::addHandle(handle.get(), GWChallenge::kModule);
-    return handle;
-}
-
 }  // namespace
 
 GWPointer<GWResourceDataMap> GWChallenge::getDataMap() const {
@@ -70,14 +65,14 @@ Ref<GWRequestHandle> GWChallenge::sendChallenge(const std::vector<std::string>& 
     std::string definitionId = mChallengeDefinition ? mChallengeDefinition->resourceId().value_or("") : "";
     std::optional<std::string> answered = inResponseTo ? inResponseTo->resourceId() : std::nullopt;
     std::optional<std::string> message = mUserMessage.empty() ? std::nullopt : std::optional<std::string>(mUserMessage);
-    return challengeRegistered(GWChallengeService::sendChallenge(definitionId, mChallengeDescription, mChallengeData, message, mHiddenText,
+    return GWRequestHandlesForModule::registered(GWChallengeService::sendChallenge(definitionId, mChallengeDescription, mChallengeData, message, mHiddenText,
                                                         userIds, answered, GWDelegate(this, &GWChallenge::_sent),
-                                                        GWDelegate(this, &GWChallenge::_sendFailed)));
+                                                        GWDelegate(this, &GWChallenge::_sendFailed)), GWChallenge::kModule);
 }
 
 Ref<GWRequestHandle> GWChallenge::downloadChallengeData() {
-    return challengeRegistered(GWChallengeService::downloadChallengeData(mChallengeDataUrl, GWDelegate(this, &GWChallenge::_dataDownloaded),
-                                                                GWDelegate(this, &GWChallenge::_dataFailed)));
+    return GWRequestHandlesForModule::registered(GWChallengeService::downloadChallengeData(mChallengeDataUrl, GWDelegate(this, &GWChallenge::_dataDownloaded),
+                                                                GWDelegate(this, &GWChallenge::_dataFailed)), GWChallenge::kModule);
 }
 
 void GWChallenge::_sent(Object*) {

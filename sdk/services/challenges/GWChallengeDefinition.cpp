@@ -55,11 +55,6 @@ ChallengeDefinitionModuleTarget* challengeDefinitionTarget() {
     return instance.get();
 }
 
-Ref<GWRequestHandle> challengeDefinitionRegistered(Ref<GWRequestHandle> handle) {
-    GWRequestHandlesForModule::addHandle(handle.get(), GWChallengeDefinition::kModule);
-    return handle;
-}
-
 }  // namespace
 
 GWPointer<GWResourceDataMap> GWChallengeDefinition::getDataMap() const {
@@ -85,15 +80,15 @@ void GWChallengeDefinition::setDelegate(GWChallengeDefinitionDelegate* delegate)
 }
 
 Ref<GWRequestHandle> GWChallengeDefinition::downloadChallengeDefinitionWithId(const std::string& definitionId) {
-    return challengeDefinitionRegistered(GWChallengeDefinitionService::getChallengeDefinitionWithId(
-        definitionId, GWDelegate(challengeDefinitionTarget(), &ChallengeDefinitionModuleTarget::onOne), GWDelegate(challengeDefinitionTarget(), &ChallengeDefinitionModuleTarget::onOneFailed)));
+    return GWRequestHandlesForModule::registered(GWChallengeDefinitionService::getChallengeDefinitionWithId(
+        definitionId, GWDelegate(challengeDefinitionTarget(), &ChallengeDefinitionModuleTarget::onOne), GWDelegate(challengeDefinitionTarget(), &ChallengeDefinitionModuleTarget::onOneFailed)), GWChallengeDefinition::kModule);
 }
 
 Ref<GWRequestHandle> GWChallengeDefinition::downloadAllChallengeDefinitions() {
     GWChallengeDefinitionService* service = GWChallengeDefinitionService::sharedInstance();
     if (!service) return nullptr;
-    return challengeDefinitionRegistered(service->getIndexOnSuccess(GWDelegate(challengeDefinitionTarget(), &ChallengeDefinitionModuleTarget::onAll),
-                                                 GWDelegate(challengeDefinitionTarget(), &ChallengeDefinitionModuleTarget::onAllFailed)));
+    return GWRequestHandlesForModule::registered(service->getIndexOnSuccess(GWDelegate(challengeDefinitionTarget(), &ChallengeDefinitionModuleTarget::onAll),
+                                                 GWDelegate(challengeDefinitionTarget(), &ChallengeDefinitionModuleTarget::onAllFailed)), GWChallengeDefinition::kModule);
 }
 
 Ref<GWRequestHandle> GWChallengeDefinition::getIcon() {

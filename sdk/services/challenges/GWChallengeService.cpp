@@ -32,8 +32,6 @@ constexpr size_t kMaxChallengeFileBytes = 1024 * 1024;
 
 using Parameters = GWService::Parameters;
 
-Parameters challengeServiceNewParameters() { return Parameters(new GWHttpNestedQueryStringWriter); }
-
 void add(const Parameters& params, const char* name, const std::string& value) { params->addAsciiParameter(name, value); }
 void addPage(const Parameters& params, uint32_t page) { add(params, "page", std::to_string(page)); }
 void addIfGiven(const Parameters& params, const char* name, const std::optional<std::string>& value) {
@@ -71,7 +69,7 @@ void GWChallengeService::getUsersToChallenge(const Id& challengerUserId, uint32_
                                              const GWDelegate& onFailure) {
     GWChallengeService* self = sharedInstance();
     if (!self) return;
-    Parameters params = challengeServiceNewParameters();
+    Parameters params = GWService::newParameters();
     addPage(params, page);
     add(params, "user_id", "me");
     add(params, "scope", "people-of-interest");
@@ -85,7 +83,7 @@ void GWChallengeService::getUsersWhoReceivedChallengeWithId(const std::string& c
                                                             uint32_t page, const GWDelegate& onSuccess, const GWDelegate& onFailure) {
     GWChallengeService* self = sharedInstance();
     if (!self) return;
-    Parameters params = challengeServiceNewParameters();
+    Parameters params = GWService::newParameters();
     add(params, "challenge_id", challengeId);
     add(params, "client_application_id", clientApplicationId.value_or(runningGame()));
     addPage(params, page);
@@ -97,7 +95,7 @@ void GWChallengeService::getPendingChallengesForLocalUserAndApplication(const Id
                                                                         const GWDelegate& onFailure) {
     GWChallengeService* self = sharedInstance();
     if (!self) return;
-    Parameters params = challengeServiceNewParameters();
+    Parameters params = GWService::newParameters();
     add(params, "incomplete", "true");
     addPage(params, page);
     add(params, "mark_as_viewed", "true");
@@ -110,7 +108,7 @@ void GWChallengeService::getCompletedChallengesForLocalUserAndLocalApplication(u
                                                                                const GWDelegate& onFailure) {
     GWChallengeService* self = sharedInstance();
     if (!self) return;
-    Parameters params = challengeServiceNewParameters();
+    Parameters params = GWService::newParameters();
     add(params, "complete", "true");
     addPage(params, page);
     self->getAction("challenges_users.xml", params, onSuccess, onFailure, 2, challengeServiceNotice(kDownloaded).get());
@@ -120,7 +118,7 @@ void GWChallengeService::getSentChallengesForLocalUserAndLocalApplication(uint32
                                                                           const GWDelegate& onFailure) {
     GWChallengeService* self = sharedInstance();
     if (!self) return;
-    Parameters params = challengeServiceNewParameters();
+    Parameters params = GWService::newParameters();
     addPage(params, page);
     self->getAction("challenges.xml", params, onSuccess, onFailure, 2, challengeServiceNotice(kDownloaded).get());
 }
@@ -130,7 +128,7 @@ void GWChallengeService::getChallengeHistoryForType(const std::string& definitio
                                                     const GWDelegate& onFailure) {
     GWChallengeService* self = sharedInstance();
     if (!self) return;
-    Parameters params = challengeServiceNewParameters();
+    Parameters params = GWService::newParameters();
     add(params, "history", "true");
     addPage(params, page);
     add(params, "challenge_definition_id", definitionId);
@@ -142,7 +140,7 @@ void GWChallengeService::getChallengeHistoryForType(const std::string& definitio
 void GWChallengeService::getChallengeHistoryAcrossAllTypes(uint32_t page, const GWDelegate& onSuccess, const GWDelegate& onFailure) {
     GWChallengeService* self = sharedInstance();
     if (!self) return;
-    Parameters params = challengeServiceNewParameters();
+    Parameters params = GWService::newParameters();
     add(params, "history", "true");
     addPage(params, page);
     self->getAction("challenges_users.xml", params, onSuccess, onFailure, 2, challengeServiceNotice(kDownloading).get());
@@ -225,7 +223,7 @@ Ref<GWRequestHandle> GWChallengeService::sendChallenge(const std::string& defini
         onFailure.invoke(nullptr);
         return nullptr;
     }
-    Parameters params = challengeServiceNewParameters();
+    Parameters params = GWService::newParameters();
     add(params, "challenge_hidden_text", hiddenText);
     add(params, "challenger_id", "me");
     add(params, "challenge_description", challengeText);
@@ -242,7 +240,7 @@ Ref<GWRequestHandle> GWChallengeService::rejectChallenge(const std::string& chal
                                                          const GWDelegate& onFailure) {
     GWChallengeService* self = sharedInstance();
     if (!self) return nullptr;
-    Parameters params = challengeServiceNewParameters();
+    Parameters params = GWService::newParameters();
     add(params, "challenges_user[ignored]", "true");
     return self->postAction("challenges_users/" + challengeToUserId + "/update.xml", params, onSuccess, onFailure, 2,
                             challengeServiceNotice("Rejected Challenge").get());
@@ -257,7 +255,7 @@ Ref<GWRequestHandle> GWChallengeService::submitChallengeResult(const std::string
         onFailure.invoke(nullptr);
         return nullptr;
     }
-    Parameters params = challengeServiceNewParameters();
+    Parameters params = GWService::newParameters();
     add(params, "challenges_user[result_text]", resultDescription);
     const char* names[] = {nullptr, "win", "lose", "tie"};
     if (result >= 1 && result <= 3) add(params, "challenges_user[result]", names[result]);
@@ -376,7 +374,7 @@ void GWChallengeDefinitionService::getChallengeDefinitionStatsForLocalUser(uint3
                                                                            const GWDelegate& onSuccess, const GWDelegate& onFailure) {
     GWChallengeDefinitionService* self = sharedInstance();
     if (!self) return;
-    Parameters params = challengeServiceNewParameters();
+    Parameters params = GWService::newParameters();
     add(params, "challenge_definition_stats", "true");
     add(params, "per_page", "20");
     addPage(params, page);

@@ -15,11 +15,6 @@ GWChallengeToUserDelegate*& challengeToUserDelegate() {
     return delegate;
 }
 
-Ref<GWRequestHandle> challengeToUserRegistered(Ref<GWRequestHandle> handle) {
-    GWRequestHandlesForModule::addHandle(handle.get(), GWChallengeToUser::kModule);
-    return handle;
-}
-
 GWResourceDataMap::FieldValue textValue(std::string text) {
     GWResourceDataMap::FieldValue v;
     v.text = std::move(text);
@@ -128,14 +123,14 @@ bool GWChallengeToUser::writeToFile(const std::string& path) const { return GWCh
 Ref<GWRequestHandle> GWChallengeToUser::completeWithResult(int32_t result) {
     if (result == kResultNone) return nullptr;
     mResult = result;
-    return challengeToUserRegistered(GWChallengeService::submitChallengeResult(resourceId().value_or(""), result, mResultDescription,
+    return GWRequestHandlesForModule::registered(GWChallengeService::submitChallengeResult(resourceId().value_or(""), result, mResultDescription,
                                                                 GWDelegate(this, &GWChallengeToUser::_completed),
-                                                                GWDelegate(this, &GWChallengeToUser::_completeFailed)));
+                                                                GWDelegate(this, &GWChallengeToUser::_completeFailed)), GWChallengeToUser::kModule);
 }
 
 Ref<GWRequestHandle> GWChallengeToUser::reject() {
-    return challengeToUserRegistered(GWChallengeService::rejectChallenge(resourceId().value_or(""), GWDelegate(this, &GWChallengeToUser::_rejected),
-                                                          GWDelegate(this, &GWChallengeToUser::_rejectFailed)));
+    return GWRequestHandlesForModule::registered(GWChallengeService::rejectChallenge(resourceId().value_or(""), GWDelegate(this, &GWChallengeToUser::_rejected),
+                                                          GWDelegate(this, &GWChallengeToUser::_rejectFailed)), GWChallengeToUser::kModule);
 }
 
 void GWChallengeToUser::displayCompletionWithData(const std::optional<std::vector<uint8_t>>& data,

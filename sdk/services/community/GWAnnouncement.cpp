@@ -19,11 +19,6 @@ GWAnnouncementDelegate*& announcementDelegate() {
     return delegate;
 }
 
-Ref<GWRequestHandle> announcementRegistered(Ref<GWRequestHandle> handle) {
-    GWRequestHandlesForModule::addHandle(handle.get(), GWAnnouncement::kModule);
-    return handle;
-}
-
 // The sort type a download carries to its reply.
 struct SortType : Object {
     explicit SortType(uint32_t v) : value(v) {}
@@ -105,14 +100,14 @@ GWAnnouncementDelegate* GWAnnouncement::delegate() { return announcementDelegate
 
 Ref<GWRequestHandle> GWAnnouncement::downloadAnnouncementsAndSortBy(uint32_t sortType) {
     auto sort = make<SortType>(sortType);
-    return announcementRegistered(GWAnnouncementService::downloadAnnouncementsOnSuccess(
-        GWDelegate(announcementModuleTarget(), &AnnouncementModuleTarget::onDownloaded, sort.get()), GWDelegate(announcementModuleTarget(), &AnnouncementModuleTarget::onFailed)));
+    return GWRequestHandlesForModule::registered(GWAnnouncementService::downloadAnnouncementsOnSuccess(
+        GWDelegate(announcementModuleTarget(), &AnnouncementModuleTarget::onDownloaded, sort.get()), GWDelegate(announcementModuleTarget(), &AnnouncementModuleTarget::onFailed)), GWAnnouncement::kModule);
 }
 
 Ref<GWRequestHandle> GWAnnouncement::getPosts() {
-    return announcementRegistered(GWForumService::getPostsForThread(resourceId().value_or(""), 1,
+    return GWRequestHandlesForModule::registered(GWForumService::getPostsForThread(resourceId().value_or(""), 1,
                                                         GWDelegate(this, &GWAnnouncement::_getPostsSuccess),
-                                                        GWDelegate(this, &GWAnnouncement::_getPostsFailure)));
+                                                        GWDelegate(this, &GWAnnouncement::_getPostsFailure)), GWAnnouncement::kModule);
 }
 
 void GWAnnouncement::_getPostsSuccess(Object* result) {

@@ -34,7 +34,7 @@ Ref<GWRequestHandle> GWAnnouncementService::downloadAnnouncementsOnSuccess(const
     GWAnnouncementService* self = sharedInstance();
     if (!self) return nullptr;
     GWServicesHost& host = GWServicesHost::current();
-    Parameters params(new GWHttpNestedQueryStringWriter);
+    Parameters params = GWService::newParameters();
     params->addAsciiParameter("since", GWDateFormatter::httpFormatter()->stringFromDate(host.lastAnnouncementDateForLocalUser()));
     return self->getAction(announcementsPath(host.clientApplicationId()), params, onSuccess, onFailure, 0, nullptr);
 }

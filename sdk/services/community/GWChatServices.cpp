@@ -48,7 +48,7 @@ void GWChatRoomDefinitionService::getPage(int32_t, bool includeGlobalRooms, bool
                                           const GWDelegate& onFailure) {
     GWChatRoomDefinitionService* self = sharedInstance();
     if (!self) return;
-    Parameters params(new GWHttpNestedQueryStringWriter);
+    Parameters params = GWService::newParameters();
     params->io("include_global_rooms", includeGlobalRooms);
     params->io("include_application_rooms", includeApplicationRooms);
     params->io("include_developer_rooms", includeDeveloperRooms);
@@ -76,7 +76,7 @@ void GWChatRoomInstanceService::getPage(int32_t page, const GWChatRoomDefinition
                                         const GWDelegate& onFailure) {
     GWChatRoomInstanceService* self = sharedInstance();
     if (!self || !definition) return;
-    Parameters params(new GWHttpNestedQueryStringWriter);
+    Parameters params = GWService::newParameters();
     params->addAsciiParameter("chat_room_definition_id", definition->resourceId().value_or(""));
     params->io("page", page);
     self->getAction("chat_room_instances.xml", params, onSuccess, onFailure, 2, chatServicesNotice("Downloaded Room Instances").get());
@@ -88,7 +88,7 @@ void GWChatRoomInstanceService::attemptToJoinRoom(GWChatRoomInstance* room, bool
     if (!self || !room) return;
     self->mRoomJoining = Ref<GWChatRoomInstance>(room);
     self->mRejoiningRoom = rejoining;
-    Parameters params(new GWHttpNestedQueryStringWriter);
+    Parameters params = GWService::newParameters();
     params->addAsciiParameter("chat_room_instance_id", room->resourceId().value_or(""));
     auto chained = GWDelegateChained::delegateWith(onSuccess);
     self->getAction("chat_room_instances/join", params, GWDelegate(self, &GWChatRoomInstanceService::_onJoined, chained.get()),

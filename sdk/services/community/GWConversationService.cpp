@@ -13,7 +13,7 @@ const ClassRegistrar<GWConversation> kConversation("GWConversation");
 const ClassRegistrar<GWSubscription> kSubscription("GWSubscription");
 
 GWService::Parameters parameter(const char* name, const std::string& value) {
-    GWService::Parameters params(new GWHttpNestedQueryStringWriter);
+    GWService::Parameters params = GWService::newParameters();
     params->addAsciiParameter(name, value);
     return params;
 }

@@ -15,13 +15,13 @@ const ClassRegistrar<GWForumThread> kThread("GWForumThread");
 const ClassRegistrar<GWForumPost> kPost("GWForumPost");
 
 GWService::Parameters pageParameter(int32_t page) {
-    GWService::Parameters params(new GWHttpNestedQueryStringWriter);
+    GWService::Parameters params = GWService::newParameters();
     params->io("page", page);
     return params;
 }
 
 GWService::Parameters textParameters(std::initializer_list<std::pair<const char*, std::string>> values) {
-    GWService::Parameters params(new GWHttpNestedQueryStringWriter);
+    GWService::Parameters params = GWService::newParameters();
     for (const auto& [name, value] : values) params->addAsciiParameter(name, value);
     return params;
 }

@@ -24,7 +24,7 @@ void GWTickerService::populateKnownResources(GWResourceNameMap* map) { map->addR
 void GWTickerService::getPage(int32_t page, const GWDelegate& onSuccess, const GWDelegate& onFailure) {
     GWTickerService* self = sharedInstance();
     if (!self) return;
-    Parameters params(new GWHttpNestedQueryStringWriter);
+    Parameters params = GWService::newParameters();
     params->io("page", page);
     self->getAction("tickers.xml", params, onSuccess, onFailure, 3, nullptr);
 }

@@ -5,11 +5,11 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "sdk/core/GWCoreHost.h"
 #include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/core/GWResourceNameMap.h"
 #include "sdk/core/banners/GWNotification.h"
 #include "sdk/core/banners/GWNotificationData.h"
-#include "sdk/core/requests/GWCoreHost.h"
 #include "sdk/kernel/GWDelegateChained.h"
 #include "sdk/services/GWGameCenterMirror.h"
 #include "sdk/services/GWOfflineStatements.h"
@@ -185,7 +185,7 @@ Ref<GWRequestHandle> GWHighScoreService::submitHighScoreBatch(GWHighScoreBatch& 
         auto date = gameCenterDates.find(entry->leaderboardId);
         if (date != gameCenterDates.end()) entry->gameCenterDate = date->second;
     }
-    Parameters params(new GWHttpNestedQueryStringWriter);
+    Parameters params = GWService::newParameters();
     params->serialize("high_scores", "entry", batch);
     // Where the scores were made, when the location tracker has a fix.
     if (std::optional<Location> place = GWServicesHost::getUserLocation()) {
@@ -267,7 +267,7 @@ void GWHighScoreService::sendPendingBlobUploads(const std::string& userId) {
         score->setResourceId(upload.highScoreId);
         score->setBlob(GWData(upload.blob.begin(), upload.blob.end()));
         service->postAction("high_scores/" + upload.highScoreId + "/blob_upload_parameters.xml",
-                            Parameters(new GWHttpNestedQueryStringWriter),
+                            GWService::newParameters(),
                             GWDelegate(service, &GWHighScoreService::_onUploadGranted, score.get()), GWDelegate(), 0,
                             nullptr);
     }

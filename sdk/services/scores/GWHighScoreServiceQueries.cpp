@@ -14,8 +14,6 @@ namespace {
 
 constexpr const char* kDownloadedHighScores = "Downloaded High Scores";
 
-GWService::Parameters highScoreServiceQueriesNewParameters() { return GWService::Parameters(new GWHttpNestedQueryStringWriter); }
-
 void addInteger(GWService::Parameters& params, const char* name, int value) { params->io(name, value); }
 
 // The caller's two delegates of an attachment download, passed to both of the service's steps.
@@ -32,7 +30,7 @@ Ref<GWRequestHandle> GWHighScoreService::getPage(int page, int pageSize, const s
                                                  const GWDelegate& onFailure) {
     GWHighScoreService* service = sharedInstance();
     if (!service) return nullptr;
-    Parameters params = highScoreServiceQueriesNewParameters();
+    Parameters params = GWService::newParameters();
     params->io("leaderboard_id", std::string_view(leaderboardId));
     addInteger(params, "page", page);
     addInteger(params, "page_size", pageSize);
@@ -78,7 +76,7 @@ Ref<GWRequestHandle> GWHighScoreService::getPageWithLoggedInUserWithPageSize(int
                                                                              const GWDelegate& onFailure) {
     GWHighScoreService* service = sharedInstance();
     if (!service) return nullptr;
-    Parameters params = highScoreServiceQueriesNewParameters();
+    Parameters params = GWService::newParameters();
     params->io("leaderboard_id", std::string_view(leaderboardId));
     params->io("near_user_id", std::string_view("me"));
     addInteger(params, "page_size", pageSize);
@@ -104,7 +102,7 @@ Ref<GWRequestHandle> GWHighScoreService::getAllHighScoresForLoggedInUser(const G
                                                                          const std::string& message) {
     GWHighScoreService* service = sharedInstance();
     if (!service) return nullptr;
-    Parameters params = highScoreServiceQueriesNewParameters();
+    Parameters params = GWService::newParameters();
     bool yes = true;
     params->io("across_leaderboards", yes);
     params->io("user_id", std::string_view("me"));
@@ -132,7 +130,7 @@ Ref<GWRequestHandle> GWHighScoreService::getHighScoresFromLocation(const std::op
                                                                    const GWDelegate& onFailure) {
     GWHighScoreService* service = sharedInstance();
     if (!service) return nullptr;
-    Parameters params = highScoreServiceQueriesNewParameters();
+    Parameters params = GWService::newParameters();
     bool yes = true;
     params->io("geolocation", yes);
     addInteger(params, "page", pageIndex);

@@ -242,7 +242,7 @@ Ref<GWRequestHandle> GWLeaderboardService::getLeaderboardsForApplication(const s
     }
     GWLeaderboardService* service = sharedInstance();
     if (!service) return nullptr;
-    Parameters params(new GWHttpNestedQueryStringWriter);
+    Parameters params = GWService::newParameters();
     if (!comparedToUserId.empty()) params->io("compared_user_id", std::string_view(comparedToUserId));
     const std::string path =
         "client_applications/" + (applicationId.empty() ? std::string("@me") : applicationId) + "/leaderboards.xml";

@@ -42,7 +42,7 @@ Ref<GWRequestHandle> GWClientApplicationService::getPlayedGamesInScope(const std
                                                                        const GWDelegate& onFailure) {
     GWClientApplicationService* self = sharedInstance();
     if (!self) return {};
-    Parameters params = GWNewParameters();
+    Parameters params = GWService::newParameters();
     GWAddNumber(params, "page", page);
     GWAddText(params, "scope", scope);
     return self->getAction("apps.xml", params, onSuccess, onFailure, 2, GWBannerNotice(kDownloadedGameInformation).get());
@@ -59,7 +59,7 @@ Ref<GWRequestHandle> GWClientApplicationService::getPlayedGamesForUser(const std
                                                                        const GWDelegate& onFailure) {
     GWClientApplicationService* self = sharedInstance();
     if (!self) return {};
-    Parameters params = GWNewParameters();
+    Parameters params = GWService::newParameters();
     GWAddNumber(params, "page", page);
     GWAddNumber(params, "per_page", countPerPage);
     std::string pathUser = "me";
@@ -90,7 +90,7 @@ Ref<GWRequestHandle> GWClientApplicationService::getGameProfilePageComparisonInf
                                                                                   const GWDelegate& onFailure) {
     GWClientApplicationService* self = sharedInstance();
     if (!self) return {};
-    Parameters params = GWNewParameters();
+    Parameters params = GWService::newParameters();
     GWAddFlag(params, "game_profile_page_info", true);
     if (!comparedToUserId.empty()) {
         GWAddText(params, "compared_user_id", comparedToUserId);
@@ -127,7 +127,7 @@ Ref<GWRequestHandle> GWClientApplicationService::setGameIsFavorite(const std::st
                                                                    const GWDelegate& onFailure) {
     GWClientApplicationService* self = sharedInstance();
     if (!self) return {};
-    Parameters params = GWNewParameters();
+    Parameters params = GWService::newParameters();
     params->pushScope("client_application_user", false);
     if (review) {
         std::string text = *review;
@@ -153,7 +153,7 @@ Ref<GWRequestHandle> GWClientApplicationService::unfavoriteGame(const std::strin
 void GWClientApplicationService::viewedFanClub(const std::string& applicationId) {
     GWClientApplicationService* self = sharedInstance();
     if (!self) return;
-    Parameters params = GWNewParameters();
+    Parameters params = GWService::newParameters();
     GWAddText(params, "client_application_id", applicationOr(applicationId));
     self->getAction("client_application_users/fan_club", params, GWDelegate(), GWDelegate(), 3, nullptr);
 }

@@ -65,11 +65,6 @@ CurrentUserModuleTarget* currentUserTarget() {
     return shared.get();
 }
 
-Ref<GWRequestHandle> currentUserRegistered(Ref<GWRequestHandle> handle) {
-    GWRequestHandlesForModule::addHandle(handle.get(), GWCurrentUser::kModule);
-    return handle;
-}
-
 }  // namespace
 
 Ref<GWUser> GWCurrentUser::currentUser() { return GWServicesHost::current().localUser(); }
@@ -93,24 +88,24 @@ void GWCurrentUser::setDelegate(GWCurrentUserDelegate* delegate) {
 GWCurrentUserDelegate* GWCurrentUser::delegate() { return currentUserDelegate(); }
 
 Ref<GWRequestHandle> GWCurrentUser::unfriend(const GWUser& user) {
-    return currentUserRegistered(GWFriendsService::makeLocalUserStopFollowing(user.userId(), GWDelegate(currentUserTarget(), &CurrentUserModuleTarget::unfriendDone),
-                                                                   GWDelegate(currentUserTarget(), &CurrentUserModuleTarget::unfriendFailed)));
+    return GWRequestHandlesForModule::registered(GWFriendsService::makeLocalUserStopFollowing(user.userId(), GWDelegate(currentUserTarget(), &CurrentUserModuleTarget::unfriendDone),
+                                                                   GWDelegate(currentUserTarget(), &CurrentUserModuleTarget::unfriendFailed)), GWCurrentUser::kModule);
 }
 
 Ref<GWRequestHandle> GWCurrentUser::sendFriendRequest(const GWUser& user) {
-    return currentUserRegistered(GWFriendsService::makeLocalUserFollow(user.userId(), GWDelegate(currentUserTarget(), &CurrentUserModuleTarget::followDone),
-                                                            GWDelegate(currentUserTarget(), &CurrentUserModuleTarget::followFailed)));
+    return GWRequestHandlesForModule::registered(GWFriendsService::makeLocalUserFollow(user.userId(), GWDelegate(currentUserTarget(), &CurrentUserModuleTarget::followDone),
+                                                            GWDelegate(currentUserTarget(), &CurrentUserModuleTarget::followFailed)), GWCurrentUser::kModule);
 }
 
 Ref<GWRequestHandle> GWCurrentUser::favoriteCurrentGame(const std::optional<std::string>& reviewText) {
-    return currentUserRegistered(GWClientApplicationService::makeGameFavorite(
+    return GWRequestHandlesForModule::registered(GWClientApplicationService::makeGameFavorite(
         GWServicesHost::current().clientApplicationId(), reviewText, GWDelegate(currentUserTarget(), &CurrentUserModuleTarget::favoriteDone),
-        GWDelegate(currentUserTarget(), &CurrentUserModuleTarget::favoriteFailed)));
+        GWDelegate(currentUserTarget(), &CurrentUserModuleTarget::favoriteFailed)), GWCurrentUser::kModule);
 }
 
 Ref<GWRequestHandle> GWCurrentUser::checkConnectedToSocialNetwork() {
-    return currentUserRegistered(GWUsersCredentialService::getIndexOnSuccess(GWDelegate(currentUserTarget(), &CurrentUserModuleTarget::checkDone),
-                                                                  GWDelegate(currentUserTarget(), &CurrentUserModuleTarget::checkFailed), true));
+    return GWRequestHandlesForModule::registered(GWUsersCredentialService::getIndexOnSuccess(GWDelegate(currentUserTarget(), &CurrentUserModuleTarget::checkDone),
+                                                                  GWDelegate(currentUserTarget(), &CurrentUserModuleTarget::checkFailed), true), GWCurrentUser::kModule);
 }
 
 }  // namespace gw

@@ -41,7 +41,7 @@ Ref<GWRequestHandle> GWFriendsService::getUsersFollowedByUser(const std::string&
 
 Ref<GWRequestHandle> GWFriendsService::getUsersFollowedByUser(const std::string& userId, int32_t pageIndex,
                                                               const GWDelegate& onSuccess, const GWDelegate& onFailure) {
-    Parameters params = GWNewParameters();
+    Parameters params = GWService::newParameters();
     GWAddNumber(params, "page", pageIndex);
     return getUsersFollowedByUser(userId, params, onSuccess, onFailure);
 }
@@ -54,7 +54,7 @@ Ref<GWRequestHandle> GWFriendsService::getUsersFollowedByLocalUser(int32_t pageI
 Ref<GWRequestHandle> GWFriendsService::getAllUsersFollowedByUserAlphabetical(const std::string& userId,
                                                                              const GWDelegate& onSuccess,
                                                                              const GWDelegate& onFailure) {
-    Parameters params = GWNewParameters();
+    Parameters params = GWService::newParameters();
     GWAddFlag(params, "full_alphabetical_list", true);
     return getUsersFollowedByUser(userId, params, onSuccess, onFailure);
 }
@@ -66,7 +66,7 @@ Ref<GWRequestHandle> GWFriendsService::getAllUsersFollowedByLocalUserAlphabetica
 
 Ref<GWRequestHandle> GWFriendsService::getAllUsersWithApp(const std::string& applicationId, const std::string& userId,
                                                           const GWDelegate& onSuccess, const GWDelegate& onFailure) {
-    Parameters params = GWNewParameters();
+    Parameters params = GWService::newParameters();
     GWAddFlag(params, "full_alphabetical_list", true);
     GWAddText(params, "with_client_application",
         applicationId.empty() ? GWServicesHost::current().clientApplicationId() : applicationId);
@@ -79,7 +79,7 @@ Ref<GWRequestHandle> GWFriendsService::getUsersWithAppFollowedByUser(const std::
                                                                      const GWDelegate& onSuccess, const GWDelegate& onFailure) {
     GWFriendsService* self = sharedInstance();
     if (!self) return {};
-    Parameters params = GWNewParameters();
+    Parameters params = GWService::newParameters();
     GWAddNumber(params, "page", pageIndex);
     GWAddText(params, "user_id", meOr(userId));
     GWAddText(params, "scope", "people-of-interest");
@@ -98,7 +98,7 @@ Ref<GWRequestHandle> GWFriendsService::getUsersFollowingUser(const std::string& 
                                                              const GWDelegate& onFailure) {
     GWFriendsService* self = sharedInstance();
     if (!self) return {};
-    Parameters params = GWNewParameters();
+    Parameters params = GWService::newParameters();
     GWAddNumber(params, "page", pageIndex);
     if (!userId.empty()) GWAddText(params, "user_id", userId);
     GWAddText(params, "scope", "followers");
@@ -114,7 +114,7 @@ Ref<GWRequestHandle> GWFriendsService::getUsersFollowingLocalUser(int32_t pageIn
 Ref<GWRequestHandle> GWFriendsService::isLocalUserFollowingAnyone(const GWDelegate& onSuccess, const GWDelegate& onFailure) {
     GWFriendsService* self = sharedInstance();
     if (!self) return {};
-    Parameters params = GWNewParameters();
+    Parameters params = GWService::newParameters();
     GWAddNumber(params, "page", 1);
     GWAddNumber(params, "per_page", 1);
     GWAddText(params, "user_id", "me");
@@ -135,14 +135,14 @@ Ref<GWRequestHandle> GWFriendsService::makeLocalUserFollow(const std::string& us
                                                            const GWDelegate& onFailure) {
     GWFriendsService* self = sharedInstance();
     if (!self) return {};
-    return self->postAction(followingPath(userId), GWNewParameters(), onSuccess, onFailure, 2, GWBannerNotice("Followed").get());
+    return self->postAction(followingPath(userId), GWService::newParameters(), onSuccess, onFailure, 2, GWBannerNotice("Followed").get());
 }
 
 Ref<GWRequestHandle> GWFriendsService::makeLocalUserStopFollowing(const std::string& userId, const GWDelegate& onSuccess,
                                                                   const GWDelegate& onFailure) {
     GWFriendsService* self = sharedInstance();
     if (!self) return {};
-    return self->deleteAction(followingPath(userId), GWNewParameters(), onSuccess, onFailure, 2,
+    return self->deleteAction(followingPath(userId), GWService::newParameters(), onSuccess, onFailure, 2,
                               GWBannerNotice("Stopped Following").get());
 }
 
@@ -150,7 +150,7 @@ Ref<GWRequestHandle> GWFriendsService::removeLocalUsersFollower(const std::strin
                                                                 const GWDelegate& onFailure) {
     GWFriendsService* self = sharedInstance();
     if (!self) return {};
-    Parameters params = GWNewParameters();
+    Parameters params = GWService::newParameters();
     GWAddText(params, "follower", "yes");
     return self->deleteAction(followingPath(userId), params, onSuccess, onFailure, 2, GWBannerNotice("Removed Follower").get());
 }
@@ -159,7 +159,7 @@ Ref<GWRequestHandle> GWFriendsService::getInvitableFriends(int32_t pageIndex, co
                                                            const GWDelegate& onFailure) {
     GWFriendsService* self = sharedInstance();
     if (!self) return {};
-    Parameters params = GWNewParameters();
+    Parameters params = GWService::newParameters();
     GWAddNumber(params, "page", pageIndex);
     return self->getAction("invites/new/invitable_friends", params, onSuccess, onFailure, 0, nullptr);
 }

@@ -37,7 +37,7 @@ Ref<GWRequestHandle> GWGameDiscoveryService::getDiscoveryPageNamed(const std::op
                                                                    const GWDelegate& onSuccess, const GWDelegate& onFailure) {
     GWGameDiscoveryService* self = sharedInstance();
     if (!self) return {};
-    Parameters params = GWNewParameters();
+    Parameters params = GWService::newParameters();
     GWAddNumber(params, "page", page);
     GWAddText(params, "orientation", orientation());
     const std::string path = name ? "game_discovery_categories/" + *name + ".xml" : "game_discovery_categories";

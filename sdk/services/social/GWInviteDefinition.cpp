@@ -48,11 +48,6 @@ InviteDefinitionModuleTarget* inviteDefinitionModuleTarget() {
     return target.get();
 }
 
-Ref<GWRequestHandle> inviteDefinitionRegistered(Ref<GWRequestHandle> handle) {
-    GWRequestHandlesForModule::addHandle(handle.get(), GWInviteDefinition::kModule);
-    return handle;
-}
-
 }  // namespace
 
 GWPointer<GWResourceDataMap> GWInviteDefinition::getDataMap() const {
@@ -75,14 +70,14 @@ void GWInviteDefinition::setDelegate(GWInviteDefinitionDelegate* delegate) {
 GWInviteDefinitionDelegate* GWInviteDefinition::delegate() { return inviteDefinitionDelegate(); }
 
 Ref<GWRequestHandle> GWInviteDefinition::getPrimaryInviteDefinition() {
-    return inviteDefinitionRegistered(GWInviteService::getDefaultInviteDefinitionForApplication(
-        GWDelegate(inviteDefinitionModuleTarget(), &InviteDefinitionModuleTarget::onPrimary), GWDelegate(inviteDefinitionModuleTarget(), &InviteDefinitionModuleTarget::onPrimaryFailed)));
+    return GWRequestHandlesForModule::registered(GWInviteService::getDefaultInviteDefinitionForApplication(
+        GWDelegate(inviteDefinitionModuleTarget(), &InviteDefinitionModuleTarget::onPrimary), GWDelegate(inviteDefinitionModuleTarget(), &InviteDefinitionModuleTarget::onPrimaryFailed)), GWInviteDefinition::kModule);
 }
 
 Ref<GWRequestHandle> GWInviteDefinition::getInviteDefinition(const std::string& inviteIdentifier) {
-    return inviteDefinitionRegistered(GWInviteService::getInviteDefinition(inviteIdentifier,
+    return GWRequestHandlesForModule::registered(GWInviteService::getInviteDefinition(inviteIdentifier,
                                                            GWDelegate(inviteDefinitionModuleTarget(), &InviteDefinitionModuleTarget::onDefinition),
-                                                           GWDelegate(inviteDefinitionModuleTarget(), &InviteDefinitionModuleTarget::onDefinitionFailed)));
+                                                           GWDelegate(inviteDefinitionModuleTarget(), &InviteDefinitionModuleTarget::onDefinitionFailed)), GWInviteDefinition::kModule);
 }
 
 Ref<GWRequestHandle> GWInviteDefinition::getInviteIcon() {

@@ -26,7 +26,7 @@ void GWInviteService::getInvitesForUser(const std::string&, int32_t pageIndex, c
                                         const GWDelegate& onFailure) {
     GWInviteService* self = sharedInstance();
     if (!self) return;
-    Parameters params = GWNewParameters();
+    Parameters params = GWService::newParameters();
     GWAddNumber(params, "page", pageIndex);
     GWAddText(params, "mark_viewed", "true");
     self->getAction("invites.xml", params, onSuccess, onFailure, 0, nullptr);
@@ -49,7 +49,7 @@ Ref<GWRequestHandle> GWInviteService::getInviteDefinition(const std::string& inv
                                                           const GWDelegate& onFailure) {
     GWInviteService* self = sharedInstance();
     if (!self) return {};
-    return self->getAction("invite_definitions/" + inviteIdentifier + ".xml", GWNewParameters(), onSuccess, onFailure, 0,
+    return self->getAction("invite_definitions/" + inviteIdentifier + ".xml", GWService::newParameters(), onSuccess, onFailure, 0,
                            nullptr);
 }
 
@@ -58,7 +58,7 @@ Ref<GWRequestHandle> GWInviteService::sendInvite(const GWInviteDefinition& defin
                                                  const GWDelegate& onFailure) {
     GWInviteService* self = sharedInstance();
     if (!self) return {};
-    Parameters params = GWNewParameters();
+    Parameters params = GWService::newParameters();
     GWAddText(params, "key", definition.resourceId().value_or(""));
     GWAddText(params, "invite[sender_message]", message);
     for (const Ref<Object>& receiver : receivers) {

@@ -33,7 +33,7 @@ Ref<GWRequestHandle> GWProfileService::getProfileForUser(const std::string& user
     if (!self) return {};
     if (userId.empty() || userId == GWServicesHost::current().lastLoggedInUserId())
         return self->getAction("profiles/me/", {}, onSuccess, onFailure, 0, nullptr);
-    Parameters params = GWNewParameters();
+    Parameters params = GWService::newParameters();
     GWAddText(params, "compared_to_user_id", "me");
     return self->getAction("profiles/" + userId + "/", params, onSuccess, onFailure, 0, nullptr);
 }

@@ -100,7 +100,7 @@ Ref<GWRequestHandle> GWSocialNotificationService::sendWithoutRequestingPermissio
     const Ref<GWSocialNotification>& notification) {
     GWSocialNotificationService* self = sharedInstance();
     if (!self || !notification) return {};
-    Parameters params = GWNewParameters();
+    Parameters params = GWService::newParameters();
     GWAddText(params, "msg", notification->text());
     GWAddText(params, "image_type", notification->imageType());
     GWAddText(params, notification->imageType() == GWSocialNotification::kNotificationImages ? "image_name" : "image_id",
@@ -116,7 +116,7 @@ Ref<GWRequestHandle> GWSocialNotificationService::getImageUrlForNotificationImag
                                                                                        const GWDelegate& onFailure) {
     GWSocialNotificationService* self = sharedInstance();
     if (!self) return {};
-    Parameters params = GWNewParameters();
+    Parameters params = GWService::newParameters();
     GWAddText(params, "image_name", name);
     return self->getAction("client_applications/" + GWServicesHost::current().clientApplicationId() +
                                "/notification_images/show.xml",

@@ -40,9 +40,8 @@ GWResourceDataMap::Setter GWNestedSetter(void (R::*setter)(Ref<N>)) {
     };
 }
 
-// A parameter writer for one request, and its values: text as it stands, whole numbers in decimal,
-// flags as the writer writes them ("1" and "0").
-inline GWService::Parameters GWNewParameters() { return GWService::Parameters(new GWHttpNestedQueryStringWriter); }
+// The values of a request's parameters (GWService::newParameters makes the writer): text as it
+// stands, whole numbers in decimal, flags as the writer writes them ("1" and "0").
 inline void GWAddText(const GWService::Parameters& params, const std::string& name, const std::string& value) {
     params->addAsciiParameter(name, value);
 }

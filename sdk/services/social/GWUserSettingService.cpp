@@ -20,7 +20,7 @@ Ref<GWRequestHandle> setBool(const char* field, const std::string& which, bool v
                              const GWDelegate& onFailure) {
     GWUserSettingService* self = GWUserSettingService::sharedInstance();
     if (!self) return {};
-    GWService::Parameters params = GWNewParameters();
+    GWService::Parameters params = GWService::newParameters();
     params->pushScope("user_setting", false);
     std::string text = which;
     params->io(field, text);
@@ -48,7 +48,7 @@ const GWRequiredFields& GWUserSettingService::requiredFields() const {
 }
 
 Ref<GWRequestHandle> GWUserSettingService::getIndexOnSuccess(const GWDelegate& onSuccess, const GWDelegate& onFailure) {
-    Parameters params = GWNewParameters();
+    Parameters params = GWService::newParameters();
     GWAddText(params, "udid", Device::deviceId());
     return getAction(kSettingsPath, params, onSuccess, onFailure, 2, GWBannerNotice("Downloaded Settings").get());
 }

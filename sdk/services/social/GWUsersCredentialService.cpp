@@ -28,7 +28,7 @@ Ref<GWRequestHandle> GWUsersCredentialService::getIndexOnSuccess(const GWDelegat
                                                                  bool onlyIncludeLinkedCredentials) {
     GWUsersCredentialService* self = sharedInstance();
     if (!self) return {};
-    Parameters params = GWNewParameters();
+    Parameters params = GWService::newParameters();
     GWAddFlag(params, "only_include_linked_credentials", onlyIncludeLinkedCredentials);
     GWAddText(params, "user_id", "me");
     return self->getAction("users_credentials", params, onSuccess, onFailure, 0, nullptr);
@@ -39,7 +39,7 @@ Ref<GWRequestHandle> GWUsersCredentialService::getIndexOnSuccess(const GWDelegat
                                                                  bool onlyIncludeFriendsCredentials) {
     GWUsersCredentialService* self = sharedInstance();
     if (!self) return {};
-    Parameters params = GWNewParameters();
+    Parameters params = GWService::newParameters();
     GWAddFlag(params, "only_include_not_linked_credentials", onlyIncludeNotLinkedCredentials);
     GWAddFlag(params, "only_include_friends_credentials", onlyIncludeFriendsCredentials);
     GWAddText(params, "user_id", "me");
@@ -51,7 +51,7 @@ Ref<GWRequestHandle> GWUsersCredentialService::importFriendsFromCredentialType(c
                                                                                const GWDelegate& onFailure) {
     GWUsersCredentialService* self = sharedInstance();
     if (!self) return {};
-    Parameters params = GWNewParameters();
+    Parameters params = GWService::newParameters();
     GWAddText(params, "credential_name", credentialType);
     GWAddText(params, "user_id", "me");
     return self->getAction("users_credentials/import_friends", params, onSuccess, onFailure, 0, nullptr);
@@ -61,14 +61,14 @@ Ref<GWRequestHandle> GWUsersCredentialService::getProfilePictureCredentialsForLo
                                                                                         const GWDelegate& onFailure) {
     GWUsersCredentialService* self = sharedInstance();
     if (!self) return {};
-    return self->getAction("profile_picture", GWNewParameters(), onSuccess, onFailure, 0, nullptr);
+    return self->getAction("profile_picture", GWService::newParameters(), onSuccess, onFailure, 0, nullptr);
 }
 
 Ref<GWRequestHandle> GWUsersCredentialService::requestProfilePictureUpdateForLocalUser(const GWDelegate& onSuccess,
                                                                                        const GWDelegate& onFailure) {
     GWUsersCredentialService* self = sharedInstance();
     if (!self) return {};
-    return self->postAction("profile_picture/refresh", GWNewParameters(), onSuccess, onFailure, 0, nullptr);
+    return self->postAction("profile_picture/refresh", GWService::newParameters(), onSuccess, onFailure, 0, nullptr);
 }
 
 Ref<GWRequestHandle> GWUsersCredentialService::selectProfilePictureSourceForLocalUser(const std::string& credentialType,
@@ -77,7 +77,7 @@ Ref<GWRequestHandle> GWUsersCredentialService::selectProfilePictureSourceForLoca
     GWUsersCredentialService* self = sharedInstance();
     if (!self) return {};
     const std::string type = credentialType.empty() ? "http_basic" : credentialType;
-    return self->postAction("profile_picture/select/" + type, GWNewParameters(), onSuccess, onFailure, 0, nullptr);
+    return self->postAction("profile_picture/select/" + type, GWService::newParameters(), onSuccess, onFailure, 0, nullptr);
 }
 
 std::vector<uint8_t> GWUsersCredentialService::uploadBytes(const Ref<Picture>& picture) {
@@ -92,7 +92,7 @@ Ref<GWRequestHandle> GWUsersCredentialService::uploadProfilePictureLocalUser(con
                                                                              const GWDelegate& onFailure) {
     GWUsersCredentialService* self = sharedInstance();
     if (!self) return {};
-    Parameters params = GWNewParameters();
+    Parameters params = GWService::newParameters();
     std::vector<uint8_t> jpeg = uploadBytes(picture);
     if (jpeg.empty()) {
         GWAddText(params, kUploadParameter, "");

@@ -34,24 +34,19 @@ GWCloudStorage* GWCloudStorage::target() {
     return instance.get();
 }
 
-Ref<GWRequestHandle> GWCloudStorage::registered(Ref<GWRequestHandle> handle) {
-    GWRequestHandlesForModule::addHandle(handle.get(), kModule);
-    return handle;
-}
-
 Ref<GWRequestHandle> GWCloudStorage::upload(const std::optional<std::vector<uint8_t>>& data, const std::string& key) {
-    return registered(GWCloudStorageService::uploadBlob(data, key, GWDelegate(target(), &GWCloudStorage::_uploadSucceeded),
-                                                        GWDelegate(target(), &GWCloudStorage::_uploadFailed)));
+    return GWRequestHandlesForModule::registered(GWCloudStorageService::uploadBlob(data, key, GWDelegate(target(), &GWCloudStorage::_uploadSucceeded),
+                                                        GWDelegate(target(), &GWCloudStorage::_uploadFailed)), kModule);
 }
 
 Ref<GWRequestHandle> GWCloudStorage::downloadDataWithKey(const std::string& key) {
-    return registered(GWCloudStorageService::downloadBlobWithKey(key, GWDelegate(target(), &GWCloudStorage::_downloadSucceeded),
-                                                                 GWDelegate(target(), &GWCloudStorage::_downloadFailed)));
+    return GWRequestHandlesForModule::registered(GWCloudStorageService::downloadBlobWithKey(key, GWDelegate(target(), &GWCloudStorage::_downloadSucceeded),
+                                                                 GWDelegate(target(), &GWCloudStorage::_downloadFailed)), kModule);
 }
 
 Ref<GWRequestHandle> GWCloudStorage::downloadKeysForCurrentUser() {
-    return registered(GWCloudStorageService::getIndex(GWDelegate(target(), &GWCloudStorage::_keysSucceeded),
-                                                      GWDelegate(target(), &GWCloudStorage::_keysFailed)));
+    return GWRequestHandlesForModule::registered(GWCloudStorageService::getIndex(GWDelegate(target(), &GWCloudStorage::_keysSucceeded),
+                                                      GWDelegate(target(), &GWCloudStorage::_keysFailed)), kModule);
 }
 
 void GWCloudStorage::_uploadSucceeded(Object*) {

@@ -57,7 +57,6 @@ public:
 
 private:
     static GWCloudStorage* target();
-    static Ref<GWRequestHandle> registered(Ref<GWRequestHandle> handle);
 };
 
 }  // namespace gw

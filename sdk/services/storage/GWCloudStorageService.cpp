@@ -2,8 +2,8 @@
 
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/Log.h"
+#include "sdk/core/GWCoreHost.h"
 #include "sdk/core/GWResourceNameMap.h"
-#include "sdk/core/requests/GWCoreHost.h"
 #include "sdk/core/requests/GWProvider.h"
 #include "sdk/kernel/GWBlobDownloadObserver.h"
 #include "sdk/kernel/GWDelegateChained.h"

@@ -12,22 +12,22 @@
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "sdk/core/GWCoreHost.h"
 #include "sdk/core/GWImageCache.h"
 #include "sdk/core/banners/GWNotification.h"
 #include "sdk/core/banners/GWNotificationData.h"
 #include "sdk/core/banners/GWNotificationDelegate.h"
-#include "sdk/core/banners/GWNotificationHost.h"
 #include "sdk/core/banners/GWNotificationView.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace gw::test {
 
-class BannerHost : public GWNotificationHost {
+class BannerHost : public GWCoreHost {
 public:
     bool isDisabled() const override { return disabled; }
     bool isDashboardHubOpen() const override { return hubOpen; }
     GWNotificationDelegate* notificationDelegate() const override { return delegate; }
-    View* topApplicationWindow() const override { return noWindow ? nullptr : GWNotificationHost::topApplicationWindow(); }
+    View* topApplicationWindow() const override { return noWindow ? nullptr : GWCoreHost::topApplicationWindow(); }
     int notificationPosition() const override { return position; }
     int dashboardOrientation() const override { return orientation; }
     Size screenSize() const override { return large ? Size{768, 1024} : Size{320, 480}; }
@@ -85,7 +85,7 @@ protected:
         ViewAnimation::reset();
         GWImageCache::initializeCache();
         GWNotification::sharedInstance().clearDefaultNotice();
-        GWNotificationHost::setHost(&host);
+        GWCoreHost::install(&host);
         Application& app = Application::shared();
         app.setStatusBarOrientation(InterfaceOrientation::LandscapeRight);
         app.setStatusBarHidden(true);
@@ -100,7 +100,7 @@ protected:
     }
     void TearDown() override {
         // Banners still on screen go with the window; timers go with the loop.
-        GWNotificationHost::setHost(nullptr);
+        GWCoreHost::install(nullptr);
         GWNotification::sharedInstance().clearDefaultNotice();
         game.reset();
         root.reset();

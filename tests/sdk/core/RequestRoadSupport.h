@@ -15,11 +15,11 @@
 #include "platform/foundation/SecureStore.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/http/NetworkReachability.h"
+#include "sdk/core/GWCoreHost.h"
 #include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/core/GWResource.h"
 #include "sdk/core/GWResourceDataMap.h"
 #include "sdk/core/requests/GWActionRequest.h"
-#include "sdk/core/requests/GWCoreHost.h"
 #include "sdk/core/requests/GWProvider.h"
 #include "sdk/core/requests/GWService.h"
 #include "sdk/kernel/GWReachability.h"
@@ -88,9 +88,9 @@ public:
 struct RecordingHost : GWCoreHost {
     GWProvider* provider() override { return theProvider; }
     bool hasUserApprovedWeave() override { return approved; }
-    bool isDisabled() override { return disabled; }
+    bool isDisabled() const override { return disabled; }
     bool isShowingFullScreen() override { return fullScreen; }
-    bool isDashboardHubOpen() override { return hubOpen; }
+    bool isDashboardHubOpen() const override { return hubOpen; }
     bool areErrorScreensAllowed() override { return errorScreens; }
     void displayErrorMessage(const std::string& m) override { shown.push_back("error: " + m); }
     void displayErrorMessageAndOfflineButton(const std::string& m) override { shown.push_back("offline: " + m); }
@@ -109,6 +109,7 @@ struct RecordingHost : GWCoreHost {
         pendingFlow = Ref<GWActionRequest>(request);
     }
     std::string sessionId() override { return "session-1"; }
+    GWNotificationDelegate* notificationDelegate() const override { return banners; }
     // Gives up the request a flow holds, as a flow that is closed does.
     void dropFlow() {
         if (pendingFlow) pendingFlow->abandonInLightOfASeriousError();
@@ -118,6 +119,7 @@ struct RecordingHost : GWCoreHost {
     GWProvider* theProvider = nullptr;
     bool approved = true, disabled = false, fullScreen = false, hubOpen = false, errorScreens = false;
     std::vector<std::string> shown;
+    GWNotificationDelegate* banners = nullptr;  // the game's banner delegate, when a test sets one
     Ref<GWActionRequest> pendingFlow;  // the request a flow holds, to dispatch again or give up
 };
 

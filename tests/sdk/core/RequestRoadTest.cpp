@@ -5,9 +5,9 @@
 // times out on the run-loop clock; the poller reads the player's new activities.
 #include <gtest/gtest.h>
 
+#include "sdk/core/GWCoreHost.h"
 #include "sdk/core/banners/GWNotificationData.h"
 #include "sdk/core/banners/GWNotificationDelegate.h"
-#include "sdk/core/banners/GWNotificationHost.h"
 #include "sdk/core/requests/GWPoller.h"
 #include "server/gameweave/GameweaveServer.h"
 #include "server/gameweave/XmlReplyWriter.h"
@@ -45,7 +45,7 @@ protected:
         TestLoginService::initializeService();
     }
     void TearDown() override {
-        GWNotificationHost::setHost(nullptr);
+        host.banners = nullptr;
         gameweave->failures().release();
         RequestRoadFixture::TearDown();
         TestLoginService::shutdownService();
@@ -122,8 +122,7 @@ TEST_F(RequestRoadTest, ASignedActionBecomesResourcesAndAPaginatedSeriesOnTheMai
 }
 
 // The game's banner delegate refuses every notice and keeps their texts.
-struct RefusingBanners : GWNotificationHost, GWNotificationDelegate {
-    GWNotificationDelegate* notificationDelegate() const override { return const_cast<RefusingBanners*>(this); }
+struct RefusingBanners : GWNotificationDelegate {
     bool implements(Operation) const override { return true; }
     bool isGameweaveNotificationAllowed(GWNotificationData*) override { return false; }
     void handleDisallowedNotification(GWNotificationData* notice) override { texts.push_back(notice->notificationText()); }
@@ -133,13 +132,13 @@ struct RefusingBanners : GWNotificationHost, GWNotificationDelegate {
 TEST_F(RequestRoadTest, ANoticeInAReplyGoesToTheBannersAndNotAmongTheResources) {
     login();
     RefusingBanners banners;
-    GWNotificationHost::setHost(&banners);
+    host.banners = &banners;
     server::ServerNotice notice;
     notice.text = "Tournament tonight: 100% & more";
     gameweave->state().feed.queueNotice(gameweave->requests().front().userId, notice);
     ASSERT_TRUE(roomPage(1));
     waitForCalls(1);
-    GWNotificationHost::setHost(nullptr);
+    host.banners = nullptr;
     ASSERT_EQ(caller->successes.size(), 1u);
     EXPECT_EQ(caller->series()->count(), 25u);
     for (const auto& object : caller->series()->objects()) EXPECT_TRUE(dynamic_cast<TestChatMessage*>(object.get()));

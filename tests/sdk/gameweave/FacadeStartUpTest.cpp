@@ -17,7 +17,9 @@
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWUser.h"
+#include "sdk/kernel/GWSettings.h"
 #include "sdk/presence/GWPresenceHost.h"
+#include "sdk/presence/GWPresenceService.h"
 #include "sdk/services/challenges/GWChallengeToUser.h"
 #include "sdk/services/community/GWAnnouncementService.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
@@ -36,6 +38,8 @@ TEST_F(FacadeStartUpTest, AnApprovedPlayersStartUpLogsInAndStoresTheReply) {
     auto token = NotificationCenter::defaultCenter().addObserver("", nullptr, [&](const Notification& n) { posted.push_back(n.name); });
 
     start();
+    // The loopback run has no presence server: the login's connect is counted and starts no thread.
+    GWSettings::Instance()->setDefault("presence-host", "");
     waitForLogins();
     loop().runUntilIdle();
     NotificationCenter::defaultCenter().remove(token);
@@ -67,7 +71,12 @@ TEST_F(FacadeStartUpTest, AnApprovedPlayersStartUpLogsInAndStoresTheReply) {
     EXPECT_TRUE(GameweaveUserOptions::appHasLeaderboards());
     EXPECT_TRUE(GameweaveUserOptions::loggedInUserSharesOnlineStatus());
     EXPECT_EQ(GameweaveUserOptions::userDistanceUnit(), 1);
-    EXPECT_EQ(presence.calls, (std::vector<std::string>{"queue /queue/user." + id, "pipe off", "connect"}));
+    GWPresenceService* presence = GWPresenceService::sharedInstance();
+    ASSERT_NE(presence, nullptr);
+    EXPECT_EQ(presence->presenceQueue(), "/queue/user." + id);
+    EXPECT_FALSE(presence->pipeHttpOverPresence());
+    EXPECT_EQ(presence->retriesAttempted(), 1);  // the login asked it to connect
+    EXPECT_FALSE(presence->hasPresenceThread());
     EXPECT_EQ(GWPresenceHost::current().localUserId(), id);  // presence logs in as this player
     // The offline block reached the store's owners, stamped, for the reply's player.
     EXPECT_EQ(store.calls,

@@ -1,6 +1,6 @@
 #pragma once
 // The pieces the facade tests share: a game delegate and a notification delegate that record what the
-// SDK tells the game, recording stand-ins for the screens, the presence connection, the Game Center
+// SDK tells the game, recording stand-ins for the screens, the Game Center
 // bridge and the offline store's owners, and a fixture that runs a loopback Gameweave server and
 // points the SDK at it through GW_SERVER_URL.
 
@@ -18,11 +18,9 @@
 #include "sdk/core/banners/GWNotificationData.h"
 #include "sdk/core/banners/GWNotificationDelegate.h"
 #include "sdk/gameweave/GWDelegatesContainer.h"
-#include "sdk/gameweave/GWGameCenterHost.h"
-#include "sdk/gameweave/GWPresenceLink.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveDelegate.h"
-#include "sdk/gameweave/GameweaveScreensHost.h"
+#include "sdk/gameweave/GameweaveHost.h"
 #include "sdk/services/GWOfflineService.h"
 #include "server/gameweave/GameweaveServer.h"
 #include "tests/support/TestEnvironment.h"
@@ -60,7 +58,7 @@ struct RecordingGame : GameweaveDelegate, GWNotificationDelegate {
     std::vector<Ref<GWNotificationData>> notices;  // the same banners, as shown
 };
 
-struct RecordingScreens : GameweaveScreensHost {
+struct RecordingScreens : GameweaveHost::Screens {
     void presentUserWeaveApproval(const GWDelegate& approved, const GWDelegate& denied) override {
         shown.push_back("approval");
         (void)approved, (void)denied;
@@ -72,22 +70,14 @@ struct RecordingScreens : GameweaveScreensHost {
         if (keepLinkSocialNetworksUp) {
             mSeenLinkSocialNetworks = true;
         } else {
-            GameweaveScreensHost::presentLinkSocialNetworks();
+            GameweaveHost::Screens::presentLinkSocialNetworks();
         }
     }
     std::vector<std::string> shown;
     bool keepLinkSocialNetworksUp = false;
 };
 
-struct RecordingPresence : GWPresenceLink {
-    void setPresenceQueue(const std::string& q) override { calls.push_back("queue " + q); }
-    void setPipeHttpOverPresence(bool pipe) override { calls.push_back(pipe ? "pipe on" : "pipe off"); }
-    void connect() override { calls.push_back("connect"); }
-    void disconnect() override { calls.push_back("disconnect"); }
-    std::vector<std::string> calls;
-};
-
-struct RecordingGameCenter : GWGameCenterHost {
+struct RecordingGameCenter : GameweaveHost::GameCenter {
     void createGameCenter() override { ++created; }
     void releaseGameCenter() override { ++released; }
     int created = 0, released = 0;
@@ -118,9 +108,8 @@ protected:
         server = std::make_unique<server::GameweaveServer>(options);
         server->start();
         ::setenv("GW_SERVER_URL", server->baseUrl().c_str(), 1);
-        GameweaveScreensHost::install(&screens);
-        GWPresenceLink::install(&presence);
-        GWGameCenterHost::install(&gameCenter);
+        GameweaveHost::Screens::install(&screens);
+        GameweaveHost::GameCenter::install(&gameCenter);
         GWOfflineService::setStoreClients(&store);
     }
     void TearDown() override {
@@ -133,9 +122,8 @@ protected:
         loop().runUntil([] { return false; }, 0.05);
         loop().runUntilIdle();
         ::unsetenv("GW_SERVER_URL");
-        GameweaveScreensHost::install(nullptr);
-        GWPresenceLink::install(nullptr);
-        GWGameCenterHost::install(nullptr);
+        GameweaveHost::Screens::install(nullptr);
+        GameweaveHost::GameCenter::install(nullptr);
         GWOfflineService::setStoreClients(nullptr);
         NotificationCenter::defaultCenter().removeAll();
         PlatformTest::TearDown();
@@ -160,7 +148,6 @@ protected:
     std::unique_ptr<server::GameweaveServer> server;
     RecordingGame game;
     RecordingScreens screens;
-    RecordingPresence presence;
     RecordingGameCenter gameCenter;
     RecordingStoreClients store;
 };

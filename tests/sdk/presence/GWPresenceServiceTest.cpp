@@ -56,7 +56,7 @@ protected:
         host_.port = broker_->port();
         host_.tls.trustedCertificatesFile = certificate_.certificateFile;
         GWPresenceHost::install(&host_);
-        GWNotificationHost::setHost(&banners_);
+        GWCoreHost::install(&banners_);
         GWPresenceService::initializeService();
         service_ = Ref<GWPresenceService>(GWPresenceService::sharedInstance());
         service_->getKnownResources()->addResource(test::PresenceTestPlayer::kElement, "PresenceTestPlayer");
@@ -68,7 +68,7 @@ protected:
         loop().runUntilIdle();
         service_.reset();
         broker_.reset();
-        GWNotificationHost::setHost(nullptr);
+        GWCoreHost::install(nullptr);
         GWPresenceHost::install(nullptr);
         test::PlatformTest::TearDown();
     }
@@ -155,6 +155,15 @@ TEST_F(GWPresenceServiceTest, NothingHappensWithoutAPlayerOrWhileInactive) {
     EXPECT_EQ(service_->retriesAttempted(), 0);
     EXPECT_EQ(broker_->connectionsHandled(), 0);
     GWPresenceHost::install(&host_);
+}
+
+TEST_F(GWPresenceServiceTest, AHostThatNamesNoServerStartsNoConnection) {
+    host_.host.clear();
+    service_->connect();
+    EXPECT_EQ(service_->retriesAttempted(), 1);
+    EXPECT_FALSE(service_->isActive());
+    EXPECT_FALSE(service_->hasPresenceThread());
+    EXPECT_EQ(broker_->connectionsHandled(), 0);
 }
 
 }  // namespace

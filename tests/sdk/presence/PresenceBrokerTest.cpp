@@ -13,9 +13,9 @@
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
-#include "sdk/core/GWPaginatedSeries.h"
 #include "platform/http/URLConnection.h"
-#include "sdk/core/banners/GWNotificationHost.h"
+#include "sdk/core/GWCoreHost.h"
+#include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/kernel/GWHttpPipe.h"
 #include "sdk/kernel/OAuthConnection.h"
 #include "sdk/presence/GWPresenceHost.h"
@@ -78,7 +78,7 @@ protected:
         host_.port = static_cast<uint16_t>(std::stoi(env_["STOMP_TLS_PORT"]));
         host_.tls.trustedCertificatesFile = env_["CA_FILE"];
         GWPresenceHost::install(&host_);
-        GWNotificationHost::setHost(&banners_);
+        GWCoreHost::install(&banners_);
         GWPresenceService::initializeService();
         service_ = Ref<GWPresenceService>(GWPresenceService::sharedInstance());
         service_->getKnownResources()->addResource(test::PresenceTestPlayer::kElement, "PresenceTestPlayer");
@@ -96,7 +96,7 @@ protected:
             loop().runUntilIdle();
             service_.reset();
         }
-        GWNotificationHost::setHost(nullptr);
+        GWCoreHost::install(nullptr);
         GWPresenceHost::install(nullptr);
         PlatformTest::TearDown();
     }

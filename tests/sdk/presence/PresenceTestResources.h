@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "platform/foundation/RunLoop.h"
+#include "sdk/core/GWCoreHost.h"
 #include "sdk/core/GWResource.h"
 #include "sdk/core/GWResourceDataMap.h"
 #include "sdk/core/banners/GWNotificationData.h"
 #include "sdk/core/banners/GWNotificationDelegate.h"
-#include "sdk/core/banners/GWNotificationHost.h"
 #include "sdk/presence/GWPresenceHost.h"
 #include "sdk/presence/GWPresenceSubjects.h"
 
@@ -61,8 +61,9 @@ struct TestPresenceHost : GWPresenceHost {
     TlsSettings tls;
 };
 
-// Refuses every banner and keeps what it refused: the texts the player would have seen.
-struct BannerRecorder : GWNotificationHost, GWNotificationDelegate {
+// Stands in for the core's host: refuses every banner and keeps what it refused, the texts the player
+// would have seen.
+struct BannerRecorder : GWCoreHost, GWNotificationDelegate {
     GWNotificationDelegate* notificationDelegate() const override { return const_cast<BannerRecorder*>(this); }
     bool implements(Operation operation) const override { return operation != Operation::NotificationWillShow; }
     bool isGameweaveNotificationAllowed(GWNotificationData*) override { return false; }

@@ -11,6 +11,7 @@
 #include "sdk/services/GWOfflineService.h"
 #include "sdk/services/GWOfflineStoreClients.h"
 #include "sdk/services/scores/GWHighScoreServicePrivate.h"
+#include "tests/sdk/services/OfflineDatabaseServicesHost.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace gw {
@@ -49,7 +50,7 @@ protected:
         env_.boards["2"] = {false, false, false};  // ascending
         env_.boards["3"] = {true, true, false};    // lower scores allowed
         HS::setEnvironment(&env_);
-        GWOfflineService::setDatabaseHost(&database_);
+        GWServicesHost::install(&host_);
         GWOfflineService::setStoreClients(&clients_);
         GWOfflineService::initializeService();
         ASSERT_NE(GWOfflineService::database(), nullptr);
@@ -57,7 +58,7 @@ protected:
     void TearDown() override {
         HS::teardownOfflineSupport();
         GWOfflineService::shutdownService();
-        GWOfflineService::setDatabaseHost(nullptr);
+        GWServicesHost::install(nullptr);
         GWOfflineService::setStoreClients(nullptr);
         HS::setEnvironment(nullptr);
         PlatformTest::TearDown();
@@ -78,7 +79,7 @@ protected:
     }
 
     FakeEnvironment env_;
-    GWOfflineDatabase database_;
+    test::OfflineDatabaseServicesHost host_;
     HighScoreClients clients_;
 };
 

@@ -13,6 +13,7 @@
 #include "sdk/kernel/xml/GWXmlDocument.h"
 #include "sdk/services/GWOfflineDatabase.h"
 #include "sdk/services/GWOfflineService.h"
+#include "tests/sdk/services/OfflineDatabaseServicesHost.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace gw {
@@ -53,12 +54,12 @@ protected:
         bundle_ = std::make_unique<test::TempDir>();
         if (const char* old = std::getenv("GW_BUNDLE_DIR")) savedBundle_ = old;
         setenv("GW_BUNDLE_DIR", bundle_->path().c_str(), 1);
-        GWOfflineService::setDatabaseHost(&database_);
+        GWServicesHost::install(&host_);
         GWOfflineService::setStoreClients(&clients_);
     }
     void TearDown() override {
         GWOfflineService::shutdownService();
-        GWOfflineService::setDatabaseHost(nullptr);
+        GWServicesHost::install(nullptr);
         GWOfflineService::setStoreClients(nullptr);
         GWSettings::Shutdown();
         GWSettings::setLocalConfigurationSource({});
@@ -78,7 +79,7 @@ protected:
         fs::last_write_time(configPath(), fs::last_write_time(configPath()) + std::chrono::seconds(secondsLater));
     }
 
-    GWOfflineDatabase database_;
+    test::OfflineDatabaseServicesHost host_;
     RecordingClients clients_;
     std::unique_ptr<test::TempDir> bundle_;
     std::optional<std::string> savedBundle_;
@@ -108,7 +109,7 @@ TEST_F(OfflineStoreTest, VersionsPersistAndAnExistingAchievementsVersionIsKept) 
 }
 
 TEST_F(OfflineStoreTest, WithoutADatabaseVersionsReadZeroAndWritesFail) {
-    GWOfflineService::setDatabaseHost(nullptr);
+    GWServicesHost::install(nullptr);  // the built-in host: no database
     GWOfflineService::initializeService();
     EXPECT_EQ(GWOfflineService::getTableVersion("table_versions"), 0);
     EXPECT_FALSE(GWOfflineService::setTableVersion("high_scores", 3));
@@ -263,14 +264,14 @@ TEST_F(OfflineDatabaseTest, DamagedDatabaseIsReplacedWhenTheStoreStarts) {
     // Shorter than a page: SQLite alone would take it for a new database and write over it.
     fs::create_directories(dataRoot() / "Documents");
     writeFile(dataRoot() / "Documents" / "weave_offline", "garbage that is not SQLite");
-    GWOfflineDatabase db;
-    GWOfflineService::setDatabaseHost(&db);
+    test::OfflineDatabaseServicesHost host;
+    GWServicesHost::install(&host);
     GWOfflineService::initializeService();
     EXPECT_EQ(GWOfflineService::getTableVersion("table_versions"), 1);
-    EXPECT_FALSE(db.setAsidePath().empty());
+    EXPECT_FALSE(host.database.setAsidePath().empty());
     GWOfflineService::shutdownService();
-    GWOfflineService::setDatabaseHost(nullptr);
-    EXPECT_EQ(db.handle(), nullptr);
+    GWServicesHost::install(nullptr);
+    EXPECT_EQ(host.database.handle(), nullptr);
 }
 
 }  // namespace

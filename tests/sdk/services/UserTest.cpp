@@ -9,19 +9,19 @@
 #include "sdk/core/GWResource.h"
 #include "sdk/core/GWResourceNameMap.h"
 #include "sdk/kernel/xml/GWXmlDocument.h"
-#include "sdk/services/GWOfflineDatabase.h"
 #include "sdk/services/GWOfflineService.h"
 #include "sdk/services/GWServicesHost.h"
 #include "sdk/services/GWServicesOfflineClients.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/GWUserService.h"
+#include "tests/sdk/services/OfflineDatabaseServicesHost.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace gw {
 namespace {
 
 // The facade's answers, as a test sets them.
-struct TestHost : GWServicesHost {
+struct TestHost : test::OfflineDatabaseServicesHost {
     Ref<GWUser> localUser() override { return local; }
     std::string lastLoggedInUserId() override { return local ? local->userId() : GWUser::kInvalidUserId; }
     bool isOnline() override { return online; }
@@ -62,7 +62,6 @@ protected:
         host.local->setResourceId(std::string("7"));
         host.local->setName("Me");
         GWServicesHost::install(&host);
-        GWOfflineService::setDatabaseHost(&database);
         GWOfflineService::setStoreClients(&GWServicesOfflineClients::shared());
         GWOfflineService::initializeService();
         GWUserService::initializeService();
@@ -70,7 +69,6 @@ protected:
     void TearDown() override {
         GWUserService::shutdownService();
         GWOfflineService::shutdownService();
-        GWOfflineService::setDatabaseHost(nullptr);
         GWOfflineService::setStoreClients(nullptr);
         GWServicesHost::install(nullptr);
         PlatformTest::TearDown();
@@ -85,7 +83,6 @@ protected:
     }
 
     TestHost host;
-    GWOfflineDatabase database;
 };
 
 TEST_F(UserTest, TheLocalPlayerIsAnsweredAtOnceWithoutARequest) {
@@ -141,7 +138,7 @@ TEST_F(UserTest, TheTableSurvivesARestartAndNullColumnsReadEmpty) {
 TEST_F(UserTest, WithoutADatabaseWritesFailAndReadsFindNobody) {
     GWUserService::shutdownService();
     GWOfflineService::shutdownService();
-    GWOfflineService::setDatabaseHost(nullptr);
+    GWServicesHost::install(nullptr);  // the built-in host: no database
     GWOfflineService::initializeService();
     EXPECT_FALSE(GWUserService::createLocalUser("9", "Ann", ""));
     EXPECT_FALSE(GWUserService::getLocalUser("9"));

@@ -64,7 +64,7 @@ void AccountFlowTest::TearDown() {
     server->failures().clearAll();
     server->stop();
     ::unsetenv("GW_SERVER_URL");
-    GameweaveScreensHost::install(nullptr);
+    GameweaveHost::Screens::install(nullptr);
     bridge.reset();
     PopupPresenter::reset();
     root.reset();

@@ -5,7 +5,7 @@
 #include "sdk/accounts/flows/GWSocialNotificationController.h"
 #include "sdk/core/GWImageLoader.h"
 #include "sdk/dashboard/shell/GWDashboardPresentation.h"
-#include "sdk/gameweave/GameweaveShellHost.h"
+#include "sdk/gameweave/GameweaveHost.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/social/GWSocialNotificationApi.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
@@ -32,8 +32,8 @@ protected:
     }
     void TearDown() override {
         GWSocialNotificationApi::setDelegate(nullptr);
-        GameweaveShellHost::current().destroyDashboard();
-        GameweaveShellHost::install(nullptr);
+        GameweaveHost::shell().destroyDashboard();
+        GameweaveHost::Shell::install(nullptr);
         AccountFlowTest::TearDown();
     }
     // Links `type` to the player; `mayPost`: the network granted the permission to post for the player.
@@ -51,7 +51,7 @@ protected:
     }
     void didSendSocialNotificaiton() override { ++lookedAt; }
     GWSocialNotificationController* question() const {
-        return dynamic_cast<GWSocialNotificationController*>(GameweaveShellHost::current().contentController());
+        return dynamic_cast<GWSocialNotificationController*>(GameweaveHost::shell().contentController());
     }
     std::vector<std::string> postedMessages() {
         std::vector<std::string> messages;

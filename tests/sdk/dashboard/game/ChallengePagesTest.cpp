@@ -15,8 +15,8 @@
 #include "sdk/dashboard/shell/GWDashboardPresentation.h"
 #include "sdk/dashboard/social/profile/GWProfileController.h"
 #include "sdk/gameweave/Gameweave.h"
-#include "sdk/gameweave/GameweaveShellHost.h"
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
+#include "sdk/gameweave/GameweaveHost.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "tests/sdk/dashboard/game/GamePagesFixture.h"
 
@@ -244,7 +244,7 @@ TEST_F(ChallengePagesTest, ALaunchFromAChallengePushOpensTheDashboardOnThatChall
     EXPECT_NE(dynamic_cast<GWChallengeListController*>(pages[pages.size() - 2].get()), nullptr);
     Gameweave::dismissDashboard();
     loop().advance(1.0);
-    GameweaveShellHost::install(nullptr);
+    GameweaveHost::Shell::install(nullptr);
 }
 
 }  // namespace

@@ -16,8 +16,8 @@
 #include "sdk/dashboard/game/GWSendChallengeHeaderController.h"
 #include "sdk/dashboard/shell/GWDashboardPresentation.h"
 #include "sdk/gameweave/Gameweave.h"
-#include "sdk/gameweave/GameweaveShellHost.h"
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
+#include "sdk/gameweave/GameweaveHost.h"
 #include "sdk/services/challenges/GWChallenge.h"
 #include "sdk/services/challenges/GWChallengeService.h"
 #include "sdk/ui/widgets/GWUserCell.h"
@@ -71,7 +71,7 @@ protected:
     void TearDown() override {
         Gameweave::dismissDashboard();
         loop().advance(1.0);
-        GameweaveShellHost::install(nullptr);
+        GameweaveHost::Shell::install(nullptr);
         GamePagesFixture::TearDown();
     }
 

@@ -19,7 +19,7 @@
 #include "sdk/dashboard/tabs/GWTabbedDashboardController.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
-#include "sdk/gameweave/GameweaveScreensHost.h"
+#include "sdk/gameweave/GameweaveHost.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/community/GWAnnouncementService.h"
 #include "sdk/start/GameweaveStart.h"
@@ -133,7 +133,7 @@ protected:
         options.delegates = GWDelegatesContainer::containerWithGameweaveDelegate(&game, nullptr, &game);
         options.multiplayer = false;
         startGameweave(options);
-        GameweaveScreensHost::install(&screens);  // the first-run pages stay out of the way
+        GameweaveHost::Screens::install(&screens);  // the first-run pages stay out of the way
         ASSERT_TRUE(loop().runUntil([&] { return game.logins() >= 1; }));
         // The login downloads the announcements; their unread count (three in the seeded world) badges
         // the Now Playing tab, so they are in before the dashboard opens.

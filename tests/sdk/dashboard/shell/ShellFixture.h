@@ -10,8 +10,8 @@
 #include "sdk/dashboard/shell/GWDashboardPresentation.h"
 #include "sdk/gameweave/GWDelegatesContainer.h"
 #include "sdk/gameweave/Gameweave.h"
-#include "sdk/gameweave/GameweaveShellHost.h"
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
+#include "sdk/gameweave/GameweaveHost.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "tests/sdk/gameweave/FacadeSupport.h"
 
@@ -36,7 +36,7 @@ protected:
     }
     void TearDown() override {
         Gameweave::shutdown();
-        GameweaveShellHost::install(nullptr);
+        GameweaveHost::Shell::install(nullptr);
         window->setHidden(true);
         FacadeFixture::TearDown();
     }

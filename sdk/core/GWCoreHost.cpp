@@ -1,26 +1,19 @@
-#include "sdk/core/requests/GWCoreHost.h"
+#include "sdk/core/GWCoreHost.h"
 
+#include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 #include "sdk/core/requests/GWActionRequest.h"
 #include "sdk/core/requests/GWRequestHandle.h"
 #include "sdk/kernel/GWDelegate.h"
 
 namespace gw {
-namespace {
-
-GWCoreHost*& installed() {
-    static GWCoreHost* host = nullptr;
-    return host;
-}
-
-}  // namespace
-
-void GWCoreHost::install(GWCoreHost* host) { installed() = host; }
-
 GWCoreHost& GWCoreHost::current() {
     static GWCoreHost builtIn;
-    return installed() ? *installed() : builtIn;
+    return installedOr(builtIn);
 }
 
 bool GWCoreHost::hasUserApprovedWeave() {
@@ -56,6 +49,39 @@ Ref<GWRequestHandle> GWCoreHost::loginAndBootstrapWithDeviceToken(const std::opt
                                                                    const GWDelegate&) {
     logLine("Gameweave: there is no login exchange without the SDK; nobody is logged in");
     return nullptr;
+}
+
+// Banners -------------------------------------------------------------------------------------------------
+
+View* GWCoreHost::topApplicationWindow() const {
+    Application& app = Application::shared();
+    if (Window* key = app.keyWindow()) return key;
+    // Windows are ordered back to front; the front-most visible one of the normal level.
+    const std::vector<Window*>& windows = app.windows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        Window* window = *it;
+        if (window && !window->isHidden() && window->windowLevel() == Window::kLevelNormal) return window;
+    }
+    return nullptr;
+}
+
+int GWCoreHost::dashboardOrientation() const { return static_cast<int>(Application::shared().statusBarOrientation()); }
+
+Size GWCoreHost::screenSize() const { return Application::screenSize(); }
+
+Size GWCoreHost::statusBarFrameSize() const {
+    Application& app = Application::shared();
+    if (app.isStatusBarHidden()) return {0, 0};
+    return app.statusBarFrame().size;
+}
+
+Ref<ViewController> GWCoreHost::loadController(const std::string& name) const {
+    if (name.empty()) return nullptr;
+    return dynamicRefCast<ViewController>(ClassRegistry::create("GW" + name + "Controller"));
+}
+
+void GWCoreHost::launchDashboard(const std::string& tab, const std::vector<Ref<ViewController>>&) const {
+    logf("GWNotification: no dashboard to open on the tab '%s'", tab.c_str());
 }
 
 }  // namespace gw

@@ -1,8 +1,8 @@
-#include "sdk/gameweave/GameweaveScreensHost.h"
+#include "sdk/gameweave/GameweaveHost.h"
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertView.h"
-#include "sdk/core/requests/GWCoreHost.h"
+#include "sdk/core/GWCoreHost.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveHooks.h"
 #include "sdk/gameweave/GameweaveLogin.h"
@@ -44,12 +44,11 @@ private:
 };
 
 ApprovalAlertDelegate gApprovalAlert;
-GameweaveScreensHost gGameweaveScreensHostBuiltIn;
-GameweaveScreensHost* gGameweaveScreensHostInstalled = nullptr;
+GameweaveHost::Screens gBuiltInScreens;
 
 }  // namespace
 
-void GameweaveScreensHost::presentUserWeaveApproval(const GWDelegate& approved, const GWDelegate& denied) {
+void GameweaveHost::Screens::presentUserWeaveApproval(const GWDelegate& approved, const GWDelegate& denied) {
     gApprovalAlert.mApproved = approved;
     gApprovalAlert.mDenied = denied;
     std::string game = GameweaveSession::applicationDisplayName();
@@ -59,21 +58,21 @@ void GameweaveScreensHost::presentUserWeaveApproval(const GWDelegate& approved, 
     gApprovalAlert.mAlert->show();
 }
 
-bool GameweaveScreensHost::isIntroActive() const { return gApprovalAlert.mAlert != nullptr; }
+bool GameweaveHost::Screens::isIntroActive() const { return gApprovalAlert.mAlert != nullptr; }
 
-void GameweaveScreensHost::presentConfirmAccount(const GWDelegate& complete) {
+void GameweaveHost::Screens::presentConfirmAccount(const GWDelegate& complete) {
     Ref<ConfirmAccountRun> run = make<ConfirmAccountRun>(complete);
     GWDelegate done(run.get(), &ConfirmAccountRun::finished);
     GameweaveLogin::doBootstrap(false, GameweaveUserOptions::lastLoggedInUserId(), done, done);
 }
 
-void GameweaveScreensHost::presentLinkSocialNetworks() {
+void GameweaveHost::Screens::presentLinkSocialNetworks() {
     mSeenLinkSocialNetworks = true;
     // Nothing to show: the introduction ends on the next turn, as a page closed at once would.
     RunLoop::main().performAfterDelay(0, [] { GameweaveLogin::dismissRootControllerOrItsModal(); });
 }
 
-void GameweaveScreensHost::closeScreens() {
+void GameweaveHost::Screens::closeScreens() {
     Ref<AlertView> alert = std::move(gApprovalAlert.mAlert);
     gApprovalAlert.mApproved = GWDelegate();
     gApprovalAlert.mDenied = GWDelegate();
@@ -82,14 +81,15 @@ void GameweaveScreensHost::closeScreens() {
     alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
 }
 
-void GameweaveScreensHost::launchGetExtendedCredentialsFlow(GWActionRequest* request, const std::vector<uint8_t>& replyBody,
+void GameweaveHost::Screens::launchGetExtendedCredentialsFlow(GWActionRequest* request, const std::vector<uint8_t>& replyBody,
                                                         Object* noticeUserData) {
     // The pages by name, as the controller loader finds them; none: the request is given up.
     GameweaveHooks::launchGetExtendedCredentialsFlowForRequest(request, replyBody, noticeUserData);
 }
 
-void GameweaveScreensHost::install(GameweaveScreensHost* screens) { gGameweaveScreensHostInstalled = screens; }
-
-GameweaveScreensHost& GameweaveScreensHost::current() { return gGameweaveScreensHostInstalled ? *gGameweaveScreensHostInstalled : gGameweaveScreensHostBuiltIn; }
+GameweaveHost::Screens& GameweaveHost::screens() {
+    Screens* installed = Screens::installed();
+    return installed ? *installed : gBuiltInScreens;
+}
 
 }  // namespace gw

@@ -1,20 +1,19 @@
-#include "sdk/gameweave/GameweaveHosts.h"
+#include "sdk/gameweave/GameweaveLowerHosts.h"
 
 #include "platform/ui/ViewController.h"
-#include "sdk/core/banners/GWNotificationHost.h"
-#include "sdk/core/requests/GWCoreHost.h"
+#include "sdk/core/GWCoreHost.h"
 #include "sdk/core/requests/GWRequestHandle.h"
 #include "sdk/gameweave/GWBootstrapService.h"
-#include "sdk/gameweave/GWPresenceLink.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveAddOns.h"
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/gameweave/GameweaveHooks.h"
+#include "sdk/gameweave/GameweaveHost.h"
 #include "sdk/gameweave/GameweaveLogin.h"
-#include "sdk/gameweave/GameweaveScreensHost.h"
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/presence/GWPresenceHost.h"
+#include "sdk/presence/GWPresenceService.h"
 #include "sdk/services/GWUserService.h"
 #include "sdk/ui/GWDashboardHost.h"
 
@@ -26,9 +25,9 @@ class FacadeCoreHost : public GWCoreHost {
 public:
     GWProvider* provider() override { return GameweaveSession::provider(); }
     bool hasUserApprovedWeave() override { return GameweaveUserOptions::hasUserApprovedWeave(); }
-    bool isDisabled() override { return GameweaveUserOptions::isDisabled(); }
+    bool isDisabled() const override { return GameweaveUserOptions::isDisabled(); }
     bool isShowingFullScreen() override { return GameweaveDashboardLaunch::isShowingFullScreen(); }
-    bool isDashboardHubOpen() override { return GameweaveDashboardLaunch::isDashboardHubOpen(); }
+    bool isDashboardHubOpen() const override { return GameweaveDashboardLaunch::isDashboardHubOpen(); }
     bool areErrorScreensAllowed() override { return GameweaveSession::areErrorScreensAllowed(); }
     void displayErrorMessage(const std::string& message) override { GameweaveHooks::displayErrorMessage(message); }
     void displayErrorMessageAndOfflineButton(const std::string& message) override {
@@ -45,11 +44,11 @@ public:
     }
     void launchGetExtendedCredentialsFlowForRequest(GWActionRequest* request, const std::vector<uint8_t>& replyBody,
                                                     Object* noticeUserData) override {
-        GameweaveScreensHost::current().launchGetExtendedCredentialsFlow(request, replyBody, noticeUserData);
+        GameweaveHost::screens().launchGetExtendedCredentialsFlow(request, replyBody, noticeUserData);
     }
     void onLocalCredentialsDestroyed() override {
-        GameweaveScreensHost::current().logOutSocialNetworks();
-        if (GWPresenceLink* presence = GWPresenceLink::current()) presence->disconnect();
+        GameweaveHost::screens().logOutSocialNetworks();
+        if (GWPresenceService* presence = GWPresenceService::sharedInstance()) presence->disconnect();
         GameweaveAddOns::notifyAddOnsUserLoggedOut();
     }
     Ref<GWRequestHandle> loginAndBootstrapWithDeviceToken(const std::optional<std::vector<uint8_t>>& deviceToken,
@@ -62,23 +61,18 @@ public:
         int64_t seconds = GameweaveUserOptions::getPollingFrequencyDefault();
         return seconds > 0 ? static_cast<unsigned>(seconds) : 0;
     }
-};
-
-class FacadeNotificationHost : public GWNotificationHost {
-public:
-    bool isDisabled() const override { return GameweaveUserOptions::isDisabled(); }
-    bool isDashboardHubOpen() const override { return GameweaveDashboardLaunch::isDashboardHubOpen(); }
+    // Banners.
     GWNotificationDelegate* notificationDelegate() const override {
         return GameweaveSession::getNotificationDelegate();
     }
     View* topApplicationWindow() const override {
         if (View* window = GameweaveSession::presentationWindow()) return window;
-        return GWNotificationHost::topApplicationWindow();
+        return GWCoreHost::topApplicationWindow();
     }
     int notificationPosition() const override { return GameweaveSession::notificationPosition(); }
     int dashboardOrientation() const override { return GameweaveSession::getDashboardOrientation(); }
     void launchDashboard(const std::string& tab, const std::vector<Ref<ViewController>>& controllers) const override {
-        std::vector<GameweaveShellHost::Page> pages;
+        std::vector<GameweaveHost::Shell::Page> pages;
         for (const auto& c : controllers) pages.push_back({std::string(), c});
         GameweaveDashboardLaunch::launchDashboardWithDelegate(nullptr, tab, pages);
     }
@@ -112,21 +106,18 @@ public:
 
 FacadeCoreHost gCoreHost;
 FacadePresenceHost gPresenceHost;
-FacadeNotificationHost gNotificationHost;
 FacadeDashboardHost gDashboardHost;
 
 }  // namespace
 
-void installGameweaveHosts() {
+void installGameweaveLowerHosts() {
     GWCoreHost::install(&gCoreHost);
-    GWNotificationHost::setHost(&gNotificationHost);
     GWPresenceHost::install(&gPresenceHost);
     GWDashboardHost::install(&gDashboardHost);
 }
 
-void uninstallGameweaveHosts() {
+void uninstallGameweaveLowerHosts() {
     GWCoreHost::install(nullptr);
-    GWNotificationHost::setHost(nullptr);
     GWPresenceHost::install(nullptr);
     GWDashboardHost::install(nullptr);
 }
