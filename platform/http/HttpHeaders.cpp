@@ -1,7 +1,5 @@
 #include "platform/http/HttpHeaders.h"
 
-#include <cctype>
-
 #include "platform/foundation/Ascii.h"
 
 namespace gw {

@@ -1,7 +1,5 @@
 #include "sdk/kernel/URLAdditions.h"
 
-#include <cctype>
-
 #include "platform/foundation/Ascii.h"
 
 namespace gw {

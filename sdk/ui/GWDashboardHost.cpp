@@ -11,8 +11,6 @@
 namespace gw {
 namespace {
 
-GWDashboardHost* sInstalled = nullptr;  // not retained
-
 // Hands the provider's finished request on: as it is on success, as a GWRequestFailure on failure.
 class ProviderReply : public Object, public GWCallbackable {
 public:
@@ -83,9 +81,7 @@ std::string GWDashboardHost::deviceIdentifier() const { return Device::deviceId(
 
 GWDashboardHost& GWDashboardHost::current() {
     static GWDashboardHost platformDefault;
-    return sInstalled ? *sInstalled : platformDefault;
+    return installedOr(platformDefault);
 }
-
-void GWDashboardHost::install(GWDashboardHost* host) { sInstalled = host; }
 
 }  // namespace gw

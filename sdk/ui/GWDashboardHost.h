@@ -15,6 +15,7 @@
 #include "sdk/kernel/GWDelegate.h"
 #include "sdk/kernel/GWHttpNestedQueryStringWriter.h"
 #include "sdk/kernel/GWHttpService.h"
+#include "sdk/kernel/GWInstallable.h"
 #include "sdk/kernel/GWPointer.h"
 
 namespace gw {
@@ -29,7 +30,7 @@ public:
     int errorCode = 0;             // the HTTP status or the network error's number
 };
 
-class GWDashboardHost {
+class GWDashboardHost : public GWInstallable<GWDashboardHost> {
 public:
     virtual ~GWDashboardHost() = default;
 
@@ -75,9 +76,6 @@ public:
 
     // The host in use: the installed one, else the platform default. Never null.
     static GWDashboardHost& current();
-    // Installs `host` (not retained; null returns to the default). The installer keeps it alive until
-    // it installs null again.
-    static void install(GWDashboardHost* host);
 };
 
 }  // namespace gw

@@ -3,7 +3,6 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 #include "platform/foundation/Ascii.h"
@@ -33,7 +32,6 @@ Ref<PZRequest> PZRequest::requestWithDelegate(PZRequestDelegate* delegate) {
 }
 
 Ref<PZRequest> PZRequest::request() { return requestWithSession(PZSession::session(), nullptr); }
-
 
 std::string PZRequest::description() const { return "<PZRequest " + (mMethod.empty() ? mUrl : mMethod) + ">"; }
 

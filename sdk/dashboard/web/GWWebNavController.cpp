@@ -51,14 +51,6 @@ bool hasOption(const std::optional<GWWebNavController::Options>& options, const 
     return options && options->count(key);
 }
 
-bool isGameweaveLink(const std::string& url) {
-    size_t colon = url.find(':');
-    if (colon == std::string::npos) return false;
-    std::string scheme = url.substr(0, colon);
-    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return scheme == "gameweave";
-}
-
 }  // namespace
 
 Ref<GWWebNavController> GWWebNavController::controllerWithTitle(const std::string& title, const std::string& url,
@@ -341,7 +333,7 @@ bool GWWebNavController::loadFirstPage() {
 }
 
 bool GWWebNavController::webViewShouldStartLoad(WebView&, const URLRequest& request, WebNavigationType) {
-    if (isGameweaveLink(request.url)) {
+    if (GWWebPageRequest::isGameweaveLink(request.url)) {
         std::optional<URL> url = URL::parse(request.url);
         std::string host = url ? url->host() : std::string();
         if (host == "action") performAction(request.url);

@@ -1,5 +1,6 @@
 #include "sdk/dashboard/web/GWWebPageRequest.h"
 
+#include "platform/foundation/Ascii.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/TextCodec.h"
 #include "platform/http/URL.h"
@@ -34,5 +35,10 @@ void GWWebPageRequest::allowServerHost(WebView& webView) {
 }
 
 std::string GWWebPageRequest::escapeHTML(const std::string& text) { return TextCodec::htmlEscape(text); }
+
+bool GWWebPageRequest::isGameweaveLink(std::string_view url) {
+    const size_t colon = url.find(':');
+    return colon != std::string_view::npos && Ascii::equalIgnoringCase(url.substr(0, colon), "gameweave");
+}
 
 }  // namespace gw

@@ -1,10 +1,11 @@
 #pragma once
 // What the dashboard's web pages share about fetching server pages: the signed GET of a server path,
 // made by the provider but never sent by it (the web view loads it), and the hosts a page's web view
-// may load from (the game server's). Main thread only.
+// may load from (the game server's), and which links are commands. Main thread only.
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/http/URLRequest.h"
@@ -24,6 +25,8 @@ public:
     static void allowServerHost(WebView& webView);
     // `text` with the five characters that HTML gives a meaning (& < > " ') written as entities.
     static std::string escapeHTML(const std::string& text);
+    // Whether `url` is a "gameweave:" link (a command to the dashboard, not a page), in any case.
+    static bool isGameweaveLink(std::string_view url);
 };
 
 }  // namespace gw

@@ -28,14 +28,6 @@ std::vector<std::string> splitAt(const std::string& text, char separator) {
     }
 }
 
-bool hasScheme(const std::string& url, const char* scheme) {
-    size_t colon = url.find(':');
-    if (colon == std::string::npos) return false;
-    std::string own = url.substr(0, colon);
-    for (char& c : own) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return own == scheme;
-}
-
 }  // namespace
 
 GWWebViewController::GWWebViewController() = default;
@@ -188,7 +180,7 @@ bool GWWebViewController::dispatchLink(const std::string& url) {
 }
 
 bool GWWebViewController::webViewShouldStartLoad(WebView& webView, const URLRequest& request, WebNavigationType) {
-    if (hasScheme(request.url, "gameweave")) return !dispatchLink(request.url);
+    if (GWWebPageRequest::isGameweaveLink(request.url)) return !dispatchLink(request.url);
     std::optional<URL> url = URL::parse(request.url);
     if (!url) return true;
     if (GWWebLinkHosts::sameHost(url->host(), GWWebLinkHosts::appStoreHost())) {
