@@ -1,0 +1,98 @@
+#include "sdk/kernel/xml/GWXmlNames.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <unordered_set>
+
+namespace gw {
+namespace {
+
+uint64_t hashName(std::string_view name) noexcept {
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (unsigned char c : name) h = (h ^ c) * 0x100000001b3ull;
+    return h ^ (h >> 29);
+}
+
+// Names are a few bytes long: a plain loop answers before a call to memcmp would.
+bool sameBytes(const char* a, const char* b, size_t n) noexcept {
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const noexcept { return static_cast<size_t>(hashName(name)); }
+};
+
+struct NameEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const noexcept { return a == b; }
+};
+
+// The shared table: its strings never move (the set's nodes stay put) and are never freed.
+struct SharedNames {
+    std::mutex lock;
+    std::unordered_set<std::string, NameHash, NameEqual> names;
+};
+
+SharedNames& sharedNames() {
+    static auto* shared = new SharedNames();  // never destroyed: elements may outlive static destruction
+    return *shared;
+}
+
+// One thread's cache of shared copies: open addressing over a power-of-two table, at most three
+// quarters full (a name it has no room for is looked up in the shared table each time).
+class ThreadNames {
+public:
+    static constexpr size_t kSlots = 2 * GWXmlNames::kMostNames;
+
+    const std::string* find(std::string_view name, uint64_t hash) const noexcept {
+        for (size_t i = hash & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
+            const std::string* at = mSlots[i];
+            if (!at) return nullptr;
+            if (at->size() == name.size() && sameBytes(at->data(), name.data(), name.size())) return at;
+        }
+    }
+    void add(const std::string* name, uint64_t hash) noexcept {
+        if (mCount >= kSlots / 4 * 3) return;
+        size_t i = hash & (kSlots - 1);
+        while (mSlots[i]) i = (i + 1) & (kSlots - 1);
+        mSlots[i] = name;
+        ++mCount;
+    }
+
+private:
+    const std::string* mSlots[kSlots] = {};
+    size_t mCount = 0;
+};
+
+ThreadNames& threadNames() {
+    thread_local std::unique_ptr<ThreadNames> names = std::make_unique<ThreadNames>();
+    return *names;
+}
+
+}  // namespace
+
+const std::string* GWXmlNames::intern(std::string_view name) {
+    if (name.size() > kLongestName) return nullptr;
+    const uint64_t hash = hashName(name);
+    ThreadNames& cache = threadNames();
+    if (const std::string* known = cache.find(name, hash)) return known;
+
+    SharedNames& shared = sharedNames();
+    const std::string* kept = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(shared.lock);
+        auto it = shared.names.find(name);
+        if (it != shared.names.end())
+            kept = &*it;
+        else if (shared.names.size() < kMostNames)
+            kept = &*shared.names.emplace(name).first;
+    }
+    if (kept) cache.add(kept, hash);
+    return kept;
+}
+
+}  // namespace gw
