@@ -6,11 +6,14 @@
 
 namespace gw {
 
-GWXmlElement::GWXmlElement(std::string_view name) : mName(GWXmlNames::intern(name)) {
-    if (!mName) {
-        mName = new std::string(name);
-        mOwnsName = 1;
-    }
+GWXmlElement::GWXmlElement(std::string_view name) : mName(GWXmlNames::intern(name)) { keepOwnName(name); }
+
+GWXmlElement::GWXmlElement(const char* name) : mName(GWXmlNames::intern(name)) { keepOwnName(name); }
+
+void GWXmlElement::keepOwnName(std::string_view name) {
+    if (mName) return;
+    mName = new std::string(name);
+    mOwnsName = 1;
 }
 
 GWXmlElement::~GWXmlElement() {

@@ -63,6 +63,8 @@ public:
     // An element named `name` (the qualified name as written): no value yet, no children, no
     // attributes, not read.
     explicit GWXmlElement(std::string_view name);
+    // The same for a zero-terminated name (not null; the parser's).
+    explicit GWXmlElement(const char* name);
     // Frees the subtree without recursing, so that no depth of nesting can exhaust the stack.
     ~GWXmlElement() override;
     GWXmlElement(const GWXmlElement&) = delete;
@@ -122,6 +124,8 @@ private:
     GWXmlElement* firstMaybeUnread() const noexcept;
     // The first unread child named `name`.
     GWXmlElement* findUnread(std::string_view name) const noexcept;
+    // Gives the element a copy of `name` of its own when no shared one was had.
+    void keepOwnName(std::string_view name);
     // Takes the children out as a list ending in null (each still held once), leaving none.
     GWXmlElement* detachChildren() noexcept;
 

@@ -8,10 +8,14 @@
 namespace gw {
 namespace {
 
+constexpr uint64_t kHashSeed = 0xcbf29ce484222325ull;
+constexpr uint64_t hashStep(uint64_t h, unsigned char c) noexcept { return (h ^ c) * 0x100000001b3ull; }
+constexpr uint64_t hashFinish(uint64_t h) noexcept { return h ^ (h >> 29); }
+
 uint64_t hashName(std::string_view name) noexcept {
-    uint64_t h = 0xcbf29ce484222325ull;
-    for (unsigned char c : name) h = (h ^ c) * 0x100000001b3ull;
-    return h ^ (h >> 29);
+    uint64_t h = kHashSeed;
+    for (unsigned char c : name) h = hashStep(h, c);
+    return hashFinish(h);
 }
 
 // Names are a few bytes long: a plain loop answers before a call to memcmp would.
@@ -75,9 +79,9 @@ ThreadNames& threadNames() {
 
 }  // namespace
 
-const std::string* GWXmlNames::intern(std::string_view name) {
-    if (name.size() > kLongestName) return nullptr;
-    const uint64_t hash = hashName(name);
+namespace {
+
+const std::string* internHashed(std::string_view name, uint64_t hash) {
     ThreadNames& cache = threadNames();
     if (const std::string* known = cache.find(name, hash)) return known;
 
@@ -88,11 +92,28 @@ const std::string* GWXmlNames::intern(std::string_view name) {
         auto it = shared.names.find(name);
         if (it != shared.names.end())
             kept = &*it;
-        else if (shared.names.size() < kMostNames)
+        else if (shared.names.size() < GWXmlNames::kMostNames)
             kept = &*shared.names.emplace(name).first;
     }
     if (kept) cache.add(kept, hash);
     return kept;
+}
+
+}  // namespace
+
+const std::string* GWXmlNames::intern(std::string_view name) {
+    if (name.size() > kLongestName) return nullptr;
+    return internHashed(name, hashName(name));
+}
+
+const std::string* GWXmlNames::intern(const char* name) {
+    uint64_t h = kHashSeed;
+    size_t length = 0;
+    for (; name[length]; ++length) {
+        if (length == kLongestName) return nullptr;
+        h = hashStep(h, static_cast<unsigned char>(name[length]));
+    }
+    return internHashed(std::string_view(name, length), hashFinish(h));
 }
 
 }  // namespace gw

@@ -22,6 +22,8 @@ public:
 
     // The shared copy of `name`, alive until the process ends; null when it is not kept (see above).
     static const std::string* intern(std::string_view name);
+    // The same for a zero-terminated name, measured while it is hashed.
+    static const std::string* intern(const char* name);
 };
 
 }  // namespace gw
