@@ -99,17 +99,37 @@ void pushMouseButton(Uint32 type, int x, int y, SDL_Window* window) {
     return ::testing::AssertionFailure() << last;
 }
 
-class WindowSurfaceTest : public test::PlatformTest {};
+// A private Xvfb with SDL pointed at it (software GL) for as long as it lives.
+struct XvfbDisplay {
+    VirtualDisplay server;
+    std::optional<ScopedEnv> display, noWayland, software;
+    // False, with the reason in `why`, when Xvfb does not start.
+    bool start(const std::string& program, std::string& why) {
+        if (!server.start(program, 10000, why)) return false;
+        display.emplace("DISPLAY", server.display());
+        noWayland.emplace("WAYLAND_DISPLAY", "");
+        software.emplace("LIBGL_ALWAYS_SOFTWARE", "1");
+        return true;
+    }
+};
+
+class WindowSurfaceTest : public test::PlatformTest {
+protected:
+    // Starts the test's own Xvfb; skips the test where Xvfb is not installed.
+    void startXvfb() {
+        auto xvfb = findProgram("Xvfb");
+        if (!xvfb) GTEST_SKIP() << "Xvfb is not installed: the window back-end was not tried (install xvfb)";
+        std::string why;
+        ASSERT_TRUE(xvfb_.start(*xvfb, why)) << why;
+    }
+
+    XvfbDisplay xvfb_;  // outlives the test's surfaces
+};
 
 TEST_F(WindowSurfaceTest, OpensUnderXvfbScaledAndTurnsClicksIntoTouches) {
-    auto xvfb = findProgram("Xvfb");
-    if (!xvfb) GTEST_SKIP() << "Xvfb is not installed: the window back-end was not tried (install xvfb)";
-    VirtualDisplay server;
+    startXvfb();
+    if (IsSkipped() || HasFatalFailure()) return;
     std::string why;
-    ASSERT_TRUE(server.start(*xvfb, 10000, why)) << why;
-    ScopedEnv display("DISPLAY", server.display());
-    ScopedEnv noWayland("WAYLAND_DISPLAY", "");
-    ScopedEnv software("LIBGL_ALWAYS_SOFTWARE", "1");
 
     // Automatic choice takes the window when a display is there.
     SurfaceOptions options;
@@ -188,14 +208,9 @@ TEST_F(WindowSurfaceTest, OpensUnderXvfbScaledAndTurnsClicksIntoTouches) {
 // a second once a second has passed without input; the first touch after a pause brings the quick
 // pace back.
 TEST_F(WindowSurfaceTest, AnIdleWindowIsLookedAtLessOften) {
-    auto xvfb = findProgram("Xvfb");
-    if (!xvfb) GTEST_SKIP() << "Xvfb is not installed: the window back-end was not tried (install xvfb)";
-    VirtualDisplay server;
+    startXvfb();
+    if (IsSkipped() || HasFatalFailure()) return;
     std::string why;
-    ASSERT_TRUE(server.start(*xvfb, 10000, why)) << why;
-    ScopedEnv display("DISPLAY", server.display());
-    ScopedEnv noWayland("WAYLAND_DISPLAY", "");
-    ScopedEnv software("LIBGL_ALWAYS_SOFTWARE", "1");
     SurfaceOptions options;
     options.backend = SurfaceOptions::Choice::Window;
     auto surface = DrawingSurface::open(options, &why);
