@@ -69,8 +69,13 @@ void sendSdlText(DrawingSurface& surface, const char* utf8) {
     }
 }
 
-// Input is looked at this often while the main loop runs, whether or not frames are drawn.
+// Input is looked at this often while the player is using the window, whether or not frames are
+// drawn; once no input came for kQuietAfter seconds, only as often as a still screen is looked at, so
+// an idle window wakes the loop a quarter as often. The first touch after a pause then waits at most
+// kQuietPumpInterval, and brings the quick pace back.
 constexpr double kPumpInterval = 1.0 / 120.0;
+constexpr double kQuietPumpInterval = 1.0 / 30.0;
+constexpr double kQuietAfter = 1.0;
 
 }  // namespace
 
@@ -106,7 +111,12 @@ std::unique_ptr<DrawingSurface> WindowSurface::open(int scale, const std::string
 
     WindowSurface* self = s.get();
     s->onClose_ = [] { RunLoop::main().stop(); };
-    s->pumpTimer_ = RunLoop::main().scheduleTimer(kPumpInterval, true, [self](Timer&) { self->pumpEvents(); });
+    s->lastInputAt_ = RunLoop::main().now();
+    s->pumpTimer_ = RunLoop::main().scheduleTimer(kPumpInterval, true, [self](Timer& timer) {
+        self->pumpEvents();
+        const double now = RunLoop::main().now();
+        if (now - self->lastInputAt_ >= kQuietAfter) timer.setFireDate(now + kQuietPumpInterval);
+    });
     // Copy and paste go through the desktop's clipboard while the window is open.
     Pasteboard::installStore(
         [] {
@@ -144,7 +154,9 @@ bool WindowSurface::makeCurrent() {
 
 bool WindowSurface::pumpEvents() {
     SDL_Event e;
+    bool any = false;
     while (SDL_PollEvent(&e)) {
+        any = true;
         switch (e.type) {
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT) touchInput().press(e.button.x, e.button.y);
@@ -180,6 +192,7 @@ bool WindowSurface::pumpEvents() {
             default: break;
         }
     }
+    if (any) lastInputAt_ = RunLoop::main().now();
     return !closed_;
 }
 

@@ -51,6 +51,7 @@ private:
     bool active_ = true;
     std::function<void()> onClose_;
     Ref<Timer> pumpTimer_;
+    double lastInputAt_ = 0;  // on the main loop's clock: when the window last had an event
 };
 
 }  // namespace gw

@@ -72,7 +72,7 @@ GWXmlDocument::~GWXmlDocument() = default;
 
 void GWXmlDocument::initWithData(const uint8_t* bytes, size_t length) {
     GWPointer<GWXmlElement> root(new GWXmlElement("root"));
-    mActiveElements.push_back(root);
+    mOpen.push_back({root.get(), false});
 
     LPXMLPARSER parser = XMLParser_Create(nullptr);
     if (parser) {
@@ -86,10 +86,13 @@ void GWXmlDocument::initWithData(const uint8_t* bytes, size_t length) {
         mWellFormed = XMLParser_Parse(parser, readReply, &input, nullptr) == 1;
         XMLParser_Free(parser);
     }
-    // Elements left open by a failed parse keep the text read so far as their value.
-    for (size_t depth = 0; depth < mActiveElements.size() && depth < mTextRead.size(); ++depth)
-        if (mTextRead[depth] && mActiveElements[depth]) mActiveElements[depth]->closeValue();
-    std::vector<char>().swap(mTextRead);
+    // Elements left open by a failed parse keep the text read so far as their value, and stay on
+    // the cursor's stack.
+    for (const Open& open : mOpen) {
+        if (open.textRead) open.element->closeValue();
+        mActiveElements.emplace_back(open.element);
+    }
+    std::vector<Open>().swap(mOpen);
     if (root->getChildCount() > 0) mDocumentRoot = root->getChildAt(0);
 }
 
@@ -153,32 +156,29 @@ std::string GWXmlDocument::getCurrentScopeShortName() const {
     return scope ? scope->getName() : "";
 }
 
-GWXmlElement* GWXmlDocument::building() const {
-    return mActiveElements.empty() ? nullptr : mActiveElements.back().get();
-}
+GWXmlElement* GWXmlDocument::building() const { return mOpen.empty() ? nullptr : mOpen.back().element; }
 
 void GWXmlDocument::elementStarted(GWXmlElement* element) {
-    GWPointer<GWXmlElement> hold(element);
-    if (GWXmlElement* parent = building()) parent->addChild(element);
-    mActiveElements.push_back(std::move(hold));
-    textRead() = false;
+    if (mOpen.empty()) {
+        // Not building: the element only needs a holder until it is dropped.
+        GWPointer<GWXmlElement> drop(element);
+        return;
+    }
+    mOpen.back().element->addChild(element);
+    mOpen.push_back({element, false});
 }
 
 void GWXmlDocument::elementEnded() {
-    if (GWXmlElement* element = building()) element->closeValue();
-    popScope();
-}
-
-char& GWXmlDocument::textRead() {
-    if (mTextRead.size() < mActiveElements.size()) mTextRead.resize(mActiveElements.size());
-    return mTextRead[mActiveElements.size() - 1];
+    if (mOpen.empty()) return;
+    mOpen.back().element->closeValue();
+    mOpen.pop_back();
 }
 
 void GWXmlDocument::charactersRead(const char* text, size_t length) {
-    GWXmlElement* element = building();
-    if (!element) return;
-    textRead() = true;
-    element->appendValue(text, length);
+    if (mOpen.empty()) return;
+    Open& open = mOpen.back();
+    open.textRead = true;
+    open.element->appendValue(text, length);
 }
 
 }  // namespace gw

@@ -78,10 +78,13 @@ public:
     void charactersRead(const char* text, size_t length);
 
 private:
-    // Whether character data (even of length 0) was read into each element on the stack, by depth.
-    std::vector<char> mTextRead;
-    // The flag of the innermost element (the stack is not empty).
-    char& textRead();
+    // An element the parse has started and not yet ended; the tree holds it, so the stack needs no
+    // hold of its own while the parse runs.
+    struct Open {
+        GWXmlElement* element;
+        bool textRead;  // character data (even of length 0) was read into it
+    };
+    std::vector<Open> mOpen;  // the synthetic root first, the innermost last
     GWPointer<GWXmlElement> mDocumentRoot;
     std::vector<GWPointer<GWXmlElement>> mActiveElements;
     bool mWellFormed = false;  // set by the parse

@@ -64,16 +64,18 @@ int storeName(XMLSTRINGBUF* buf, const unsigned char* name, int nameLength, bool
         prefixLength = colon;
         if (colons > 1 || prefixLength == 0 || prefixLength == nameLength - 1) return -1;
     }
-    // Both parts go in with one append when they fit a small buffer.
+    // Both parts go straight into the buffer when they fit its room (a pooled buffer has room for
+    // any usual name).
     const auto* text = reinterpret_cast<const char*>(name);
-    char both[128];
     const int total = nameLength + 1 + prefixLength + 1;
-    if (total <= static_cast<int>(sizeof both)) {
-        std::memcpy(both, text, static_cast<size_t>(nameLength));
-        both[nameLength] = '\0';
-        std::memcpy(both + nameLength + 1, text, static_cast<size_t>(prefixLength));
-        both[total - 1] = '\0';
-        return XMLStringbuf_Append(buf, both, total) ? prefixLength : -2;
+    if (total <= buf->capacity - buf->len) {
+        char* out = buf->str + buf->len;
+        std::memcpy(out, text, static_cast<size_t>(nameLength));
+        out[nameLength] = '\0';
+        if (prefixLength) std::memcpy(out + nameLength + 1, text, static_cast<size_t>(prefixLength));
+        out[total - 1] = '\0';
+        buf->len += total;
+        return prefixLength;
     }
     if (!XMLStringbuf_Append(buf, text, nameLength) || !XMLStringbuf_AppendCh(buf, '\0') ||
         !XMLStringbuf_Append(buf, text, prefixLength) || !XMLStringbuf_AppendCh(buf, '\0'))
@@ -328,8 +330,9 @@ int parseStartTag(LPXMLPARSER parser) {
     if (p < limit && !isXmlSpace(*p) && *p != '/') return fail(parser, p, XMLERR_INVALID_NAME);
 
     // Push the tag.
-    auto* tag = static_cast<XMLTAG*>(XMLVector_Append(rt->tagstack, nullptr));
+    auto* tag = static_cast<XMLTAG*>(XMLVector_AppendUnset(rt->tagstack));
     if (!tag) return fail(parser, nameAt, XMLERR_MEMORY);
+    *tag = XMLTAG{};
     tag->prevScope = rt->nsScope;
     const int nameLength = static_cast<int>(p - nameAt);
     if (!XMLStringbuf_InitUsePool(&tag->nameBuf, rt->pool)) return fail(parser, nameAt, XMLERR_MEMORY);
@@ -367,8 +370,9 @@ int parseStartTag(LPXMLPARSER parser) {
         p = scanName(p, limit);
         if (p == attName) return fail(parser, p, XMLERR_INVALID_NAME);
 
-        auto* a = static_cast<XMLRUNTIMEATT*>(XMLVector_Append(rt->atts, nullptr));
+        auto* a = static_cast<XMLRUNTIMEATT*>(XMLVector_AppendUnset(rt->atts));
         if (!a) return fail(parser, attName, XMLERR_MEMORY);
+        *a = XMLRUNTIMEATT{};
         a->nameOffset = static_cast<int>(attName - r->buf);
         const int attLength = static_cast<int>(p - attName);
         if (!XMLStringbuf_InitUsePool(&a->nameBuf, rt->pool)) return fail(parser, attName, XMLERR_MEMORY);

@@ -40,6 +40,12 @@ LPXMLVECTOR XMLVector_Create(LPXMLVECTOR* vector, int capacityIncrement, int ite
     return v;
 }
 
+void* XMLVector_AppendUnset(LPXMLVECTOR v) {
+    if (v->length == v->capacity && !setCapacity(v, roundUpToStep(v->length + 1, v->capacityIncrement)))
+        return nullptr;
+    return v->array + static_cast<size_t>(v->length++) * static_cast<size_t>(v->itemSize);
+}
+
 void* XMLVector_Append(LPXMLVECTOR v, const void* item) {
     if (v->length == v->capacity && !setCapacity(v, roundUpToStep(v->length + 1, v->capacityIncrement)))
         return nullptr;
@@ -68,6 +74,11 @@ int XMLVector_Remove(LPXMLVECTOR v, int index) {
 
 int XMLVector_Resize(LPXMLVECTOR v, int newLength) {
     if (newLength < 0) return 0;
+    // Shrinking within the last step (a stack's pop) keeps the capacity as it is: nothing to do.
+    if (newLength <= v->length && newLength > v->capacity - v->capacityIncrement) {
+        v->length = newLength;
+        return 1;
+    }
     if (!setCapacity(v, roundUpToStep(newLength, v->capacityIncrement))) return 0;
     if (newLength > v->length)
         std::memset(v->array + static_cast<size_t>(v->length) * static_cast<size_t>(v->itemSize), 0,

@@ -20,6 +20,9 @@ LPXMLVECTOR XMLVector_Create(LPXMLVECTOR* vector, int capacityIncrement, int ite
 // Copies `item` (or, when null, a zero-filled item) to the end; returns its slot, null when memory
 // runs out (the vector is unchanged then).
 void* XMLVector_Append(LPXMLVECTOR vector, const void* item);
+// Adds an item at the end and returns its slot, its bytes unset (the caller fills it); null when
+// memory runs out (the vector is unchanged then).
+void* XMLVector_AppendUnset(LPXMLVECTOR vector);
 // The slot at `index`, null when out of range.
 void* XMLVector_Get(LPXMLVECTOR vector, int index);
 // Removes the item at `index`, moving later items down. Returns 1, or 0 when out of range.

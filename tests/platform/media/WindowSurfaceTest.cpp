@@ -99,17 +99,37 @@ void pushMouseButton(Uint32 type, int x, int y, SDL_Window* window) {
     return ::testing::AssertionFailure() << last;
 }
 
-class WindowSurfaceTest : public test::PlatformTest {};
+// A private Xvfb with SDL pointed at it (software GL) for as long as it lives.
+struct XvfbDisplay {
+    VirtualDisplay server;
+    std::optional<ScopedEnv> display, noWayland, software;
+    // False, with the reason in `why`, when Xvfb does not start.
+    bool start(const std::string& program, std::string& why) {
+        if (!server.start(program, 10000, why)) return false;
+        display.emplace("DISPLAY", server.display());
+        noWayland.emplace("WAYLAND_DISPLAY", "");
+        software.emplace("LIBGL_ALWAYS_SOFTWARE", "1");
+        return true;
+    }
+};
+
+class WindowSurfaceTest : public test::PlatformTest {
+protected:
+    // Starts the test's own Xvfb; skips the test where Xvfb is not installed.
+    void startXvfb() {
+        auto xvfb = findProgram("Xvfb");
+        if (!xvfb) GTEST_SKIP() << "Xvfb is not installed: the window back-end was not tried (install xvfb)";
+        std::string why;
+        ASSERT_TRUE(xvfb_.start(*xvfb, why)) << why;
+    }
+
+    XvfbDisplay xvfb_;  // outlives the test's surfaces
+};
 
 TEST_F(WindowSurfaceTest, OpensUnderXvfbScaledAndTurnsClicksIntoTouches) {
-    auto xvfb = findProgram("Xvfb");
-    if (!xvfb) GTEST_SKIP() << "Xvfb is not installed: the window back-end was not tried (install xvfb)";
-    VirtualDisplay server;
+    startXvfb();
+    if (IsSkipped() || HasFatalFailure()) return;
     std::string why;
-    ASSERT_TRUE(server.start(*xvfb, 10000, why)) << why;
-    ScopedEnv display("DISPLAY", server.display());
-    ScopedEnv noWayland("WAYLAND_DISPLAY", "");
-    ScopedEnv software("LIBGL_ALWAYS_SOFTWARE", "1");
 
     // Automatic choice takes the window when a display is there.
     SurfaceOptions options;
@@ -181,6 +201,53 @@ TEST_F(WindowSurfaceTest, OpensUnderXvfbScaledAndTurnsClicksIntoTouches) {
     EXPECT_FALSE(surface->pumpEvents());
     EXPECT_EQ(closes, 1);
     EXPECT_TRUE(windowSurface->isClosed());
+    surface->touchInput().setTarget(nullptr);
+}
+
+// The run loop looks at the window's input 120 times a second while the player is at it, and 30 times
+// a second once a second has passed without input; the first touch after a pause brings the quick
+// pace back.
+TEST_F(WindowSurfaceTest, AnIdleWindowIsLookedAtLessOften) {
+    startXvfb();
+    if (IsSkipped() || HasFatalFailure()) return;
+    std::string why;
+    SurfaceOptions options;
+    options.backend = SurfaceOptions::Choice::Window;
+    auto surface = DrawingSurface::open(options, &why);
+    ASSERT_TRUE(surface) << why;
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(window, nullptr);
+    RecordingTarget target;
+    surface->touchInput().setTarget(&target);
+    auto click = [&] {
+        pushMouseButton(SDL_MOUSEBUTTONDOWN, 30, 30, window);
+        pushMouseButton(SDL_MOUSEBUTTONUP, 30, 30, window);
+    };
+    constexpr double kQuick = 1.0 / 120.0, kQuiet = 1.0 / 30.0;
+
+    // The X server's own events (mapping, focus) arrive in real time while virtual seconds pass in
+    // moments: a quiet second is waited for again when one of them fell into it.
+    bool quiet = false;
+    for (int attempt = 0; attempt < 5 && !quiet; ++attempt) {
+        loop().advance(2.0);
+        click();
+        loop().advance(kQuick * 1.5);
+        quiet = target.seen.empty();
+        loop().advance(kQuiet);
+        target.seen.clear();
+    }
+    ASSERT_TRUE(quiet) << "the input was looked at at the quick pace after a quiet second";
+
+    // Quiet: the click is seen within a still screen's interval.
+    loop().advance(2.0);
+    click();
+    loop().advance(kQuiet + kQuick);
+    EXPECT_EQ(target.seen.size(), 2u);
+    // And the quick pace is back.
+    target.seen.clear();
+    click();
+    loop().advance(kQuick * 1.5);
+    EXPECT_EQ(target.seen.size(), 2u);
     surface->touchInput().setTarget(nullptr);
 }
 

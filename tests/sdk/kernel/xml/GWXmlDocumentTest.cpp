@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
@@ -246,6 +247,114 @@ TEST(GWXmlDocument, DeepRepliesStopAtTheNestingLimitAndFreeCleanly) {
         at = child;
     }
     top.reset();
+}
+
+// The unread look-ups resume where earlier ones stopped; whatever mix of look-ups runs, each answers
+// what a scan from the first child would.
+TEST(GWXmlDocument, UnreadLookupsAgreeWithAPlainScan) {
+    const char* const kNames[] = {"a", "b", "c"};
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (int round = 0; round < 20; ++round) {
+        std::string text = "<r>";
+        std::vector<std::string> model;  // the children's names
+        const int count = 1 + static_cast<int>(next(40));
+        for (int i = 0; i < count; ++i) {
+            model.emplace_back(kNames[next(3)]);
+            text += "<" + model.back() + ">" + std::to_string(i) + "</" + model.back() + ">";
+        }
+        auto doc = parse(text + "</r>");
+        GWPointer<GWXmlElement> r = doc->documentRoot();
+        ASSERT_TRUE(r);
+        std::vector<bool> read(model.size(), false);
+        // The index a scan from the first child finds, or -1.
+        auto scan = [&](const char* name) {
+            for (size_t i = 0; i < model.size(); ++i)
+                if (!read[i] && (!name || model[i] == name)) return static_cast<int>(i);
+            return -1;
+        };
+        auto indexOf = [](const GWPointer<GWXmlElement>& e) { return e ? std::stoi(e->getValue()) : -1; };
+        for (int step = 0; step < 60; ++step) {
+            const char* name = kNames[next(3)];
+            switch (next(5)) {
+            case 0: {
+                const int want = scan(nullptr);
+                ASSERT_EQ(indexOf(r->dequeueNextUnreadChild()), want) << round << "/" << step;
+                if (want >= 0) read[static_cast<size_t>(want)] = true;
+                break;
+            }
+            case 1: {
+                const int want = scan(name);
+                ASSERT_EQ(indexOf(r->dequeueNextUnreadChild(name)), want) << round << "/" << step;
+                if (want >= 0) read[static_cast<size_t>(want)] = true;
+                break;
+            }
+            case 2: {
+                const int want = scan(name);
+                std::string value = "none";
+                ASSERT_EQ(r->getValueWithName(name, value, true), want >= 0);
+                ASSERT_EQ(value, want >= 0 ? std::to_string(want) : "none") << round << "/" << step;
+                if (want >= 0) read[static_cast<size_t>(want)] = true;
+                break;
+            }
+            case 3:
+                ASSERT_EQ(indexOf(r->getChildWithName(name, true)), scan(name)) << round << "/" << step;
+                break;
+            default:
+                // Marked read from outside the look-ups.
+                if (!model.empty()) {
+                    const size_t at = next(static_cast<uint32_t>(model.size()));
+                    r->getChildAt(static_cast<unsigned>(at))->markRead();
+                    read[at] = true;
+                }
+                break;
+            }
+        }
+    }
+}
+
+// Taking every child of a long list in turn, by name or not, costs time in proportion to the list: a
+// look-up that scanned from the first child each time would take minutes here.
+TEST(GWXmlDocument, TakingEveryChildOfALongListStaysLinear) {
+    constexpr int kPairs = 100000;
+    std::string text = "<r>";
+    text.reserve(static_cast<size_t>(kPairs) * 8 + 8);
+    for (int i = 0; i < kPairs; ++i) text += "<a/><b/>";
+    auto doc = parse(text + "</r>");
+    GWPointer<GWXmlElement> r = doc->documentRoot();
+    ASSERT_TRUE(r);
+    int named = 0;
+    while (r->dequeueNextUnreadChild("a")) ++named;
+    EXPECT_EQ(named, kPairs);
+    int rest = 0;
+    for (GWPointer<GWXmlElement> e; (e = r->dequeueNextUnreadChild());) {
+        if (e->getName() != "b") break;
+        ++rest;
+    }
+    EXPECT_EQ(rest, kPairs);
+    doc->pushNextScope("r");
+    EXPECT_FALSE(doc->readNextElement());
+}
+
+// Names are shared between elements; a very long name or one past the shared table's limit is still
+// given back exactly.
+TEST(GWXmlDocument, EveryNameComesBackAsWritten) {
+    const std::string longName(300, 'n');
+    std::string text = "<r><" + longName + ">x</" + longName + ">";
+    for (int i = 0; i < 5000; ++i) text += "<name" + std::to_string(i) + "/>";
+    auto doc = parse(text + "</r>");
+    ASSERT_TRUE(doc->isWellFormed());
+    GWPointer<GWXmlElement> r = doc->documentRoot();
+    ASSERT_EQ(r->getChildCount(), 5001u);
+    unsigned i = 0;
+    for (const auto& child : r->getChildren()) {
+        ASSERT_EQ(child->getName(), i == 0 ? longName : "name" + std::to_string(i - 1));
+        ++i;
+    }
+    EXPECT_EQ(r->getChildWithName(longName, false)->getValue(), "x");
 }
 
 }  // namespace
