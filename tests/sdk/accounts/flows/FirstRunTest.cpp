@@ -85,7 +85,11 @@ TEST_F(FirstRunTest, ApprovingCreatesANamedAccountAndEndsOnTheLinkingPage) {
     settle();
     EXPECT_EQ(GWIntroPresenter::presented(), nullptr);
     EXPECT_TRUE(GameweaveUserOptions::doneWithGetTheMost());
-    EXPECT_EQ(requestsTo("users/@me/settings.xml"), 0u) << "untouched switches send nothing";
+    // The online choice is stored as the player saw it (Settings shows the same); the untouched
+    // location switch sends nothing.
+    ASSERT_TRUE(runUntil([this] { return requestsTo("users/@me/settings.xml") >= 1u; }));
+    settle();
+    EXPECT_EQ(requestsTo("users/@me/settings.xml"), 1u);
     ASSERT_EQ(game.events, std::vector<std::string>{"online " + GameweaveUserOptions::lastLoggedInUserId()});
 }
 
