@@ -1,5 +1,6 @@
 #include "sdk/dashboard/social/players/GWFriendImporter.h"
 
+#include "sdk/dashboard/shell/GWShowMessageAndReturnController.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/services/social/GWUsersCredential.h"
 #include "sdk/services/social/GWUsersCredentialService.h"
@@ -91,10 +92,18 @@ void GWFriendImporter::importFriendsFailed(Object*) {
 void GWFriendImporter::showResult(const std::string& message, const std::string& title) {
     NavigationController* nav = mController->navigationController();
     if (!nav) return;
-    Ref<ViewController> result = GWSocialPages::pushPageWithParameters(
-        nav, "ShowMessageAndReturn", Value::dict({{"message", message}, {"titleText", "Find Friends"}, {"continueText", "OK"}}));
-    if (!result) return GWSocialPages::showAlert(title, message, "OK");
-    result->setTitle(title);
+    // The message page says it, and its "OK" leaves the import page too; without the page, an alert.
+    Ref<ViewController> result = GWControllerLoader::load("ShowMessageAndReturn", nullptr);
+    auto* page = dynamic_cast<GWShowMessageAndReturnController*>(result.get());
+    if (!page) return GWSocialPages::showAlert(title, message, "OK");
+    page->view();
+    if (page->messageLabel()) page->messageLabel()->setText(message);
+    if (page->messageTitleLabel()) page->messageTitleLabel()->setText("Find Friends");
+    if (page->continueButton()) page->continueButton()->setTitle("OK");
+    page->setTitle(title);
+    const auto& stack = nav->viewControllers();
+    if (stack.size() > 1) page->setControllerToPopTo(stack[stack.size() - 2]);
+    nav->pushViewController(result, true);
 }
 
 }  // namespace gw

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/ActionSheet.h"
+#include "sdk/dashboard/shell/GWShellClasses.h"
+#include "sdk/dashboard/shell/GWShowMessageAndReturnController.h"
 #include "sdk/dashboard/social/conversations/GWConversationController.h"
 #include "sdk/dashboard/social/players/GWFindUserController.h"
 #include "sdk/dashboard/social/players/GWFriendsController.h"
@@ -32,6 +34,9 @@ class PlayersPagesTest : public SocialPagesFixture {
 protected:
     void SetUp() override {
         SocialPagesFixture::SetUp();
+        // The shell's common pages (the message page an import ends on) are there, as in the
+        // dashboard, whichever suite of this program ran before.
+        registerDashboardShellClasses();
         ann = state().users.create("Ann").id;
         bob = state().users.create("Bob").id;
     }
@@ -104,11 +109,19 @@ TEST_F(PlayersPagesTest, ImportingFindsFriendsOnALinkedNetworkAndSendsTheRestToI
     auto page = make<GWImportFriendsController>();
     show(page);
     ASSERT_TRUE(driver.pressButton("Import from Plaza"));
-    ASSERT_TRUE(until([&] { return alertMessage().find("Any matches will appear in the friends tab.") != std::string::npos; }));
+    // The message page tells it; its "OK" goes back to the import page.
+    ASSERT_TRUE(until([&] { return dynamic_cast<GWShowMessageAndReturnController*>(top()) != nullptr; }));
+    settle();
+    auto* result = dynamic_cast<GWShowMessageAndReturnController*>(top());
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->title(), "Finding Friends");
+    EXPECT_EQ(result->messageTitleLabel()->text(), "Find Friends");
+    EXPECT_NE(result->messageLabel()->text().find("Any matches will appear in the friends tab."), std::string::npos);
     EXPECT_TRUE(server::isFollowing(state().database, me, ann));
     EXPECT_EQ(requestsTo("users_credentials/import_friends"), 1u);
-    dismissAlerts();
+    ASSERT_TRUE(driver.pressButton("OK"));
     settle();
+    ASSERT_EQ(top(), page.get());
 
     // Twitter is not linked: no import is asked for (the login page comes when the account pages exist).
     ASSERT_TRUE(driver.pressButton("Import from Twitter"));
