@@ -13,15 +13,13 @@
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/kernel/GWSettings.h"
+#include "sdk/services/community/GWAnnouncementService.h"
 #include "sdk/ui/GWDashboardHost.h"
 #include "sdk/ui/navigation/GWNavigationController.h"
 #include "sdk/ui/widgets/GWBadgeView.h"
 
 namespace gw {
 namespace {
-
-// The unread announcements the first tab's badge adds, as last announced by the facade.
-uint32_t gUnreadAnnouncements = 0;
 
 // "IPad" on a large screen, else "Landscape" or "Portrait".
 std::string imageKind() {
@@ -88,9 +86,7 @@ GWTabbedDashboardController::GWTabbedDashboardController() : GWTabBarController(
     auto& center = NotificationCenter::defaultCenter();
     for (const char* name : {GWNSNotificationUnreadInboxCountChanged, GWNSNotificationPendingFriendCountChanged,
                              GWNSNotificationUnviewedChallengeCountChanged, GWNSNotificationUnreadAnnouncementCountChanged})
-        mCountObservers.push_back(center.observe(name, nullptr, [this](const Notification& n) {
-            if (n.name == GWNSNotificationUnreadAnnouncementCountChanged)
-                gUnreadAnnouncements = static_cast<uint32_t>(n.userInfo.get(GWNSNotificationInfoUnreadAnnouncementCount).asInt());
+        mCountObservers.push_back(center.observe(name, nullptr, [this](const Notification&) {
             if (Gameweave::isOnline()) refreshBadges();
         }));
 }
@@ -121,7 +117,8 @@ Ref<GWTabBar> GWTabbedDashboardController::createTabBar() {
 }
 
 std::string GWTabbedDashboardController::nowPlayingBadgeText() {
-    return std::to_string(GameweaveUserOptions::unviewedChallengesCount() + gUnreadAnnouncements);
+    // The announcement service's own count, never a copy that a process (or a test) could leave stale.
+    return std::to_string(GameweaveUserOptions::unviewedChallengesCount() + GWAnnouncementService::unreadAnnouncements());
 }
 
 std::string GWTabbedDashboardController::myWeaveBadgeText() {
@@ -227,11 +224,6 @@ void registerTabbedDashboardClasses() {
     ClassRegistry::registerClass("GWTabbedDashboardController",
                                  [] { return Ref<Object>(make<GWTabbedDashboardController>()); });
     ClassRegistry::registerClass("GWTickerView", [] { return Ref<Object>(make<GWTickerView>()); });
-    NotificationCenter::defaultCenter().addObserver(GWNSNotificationUnreadAnnouncementCountChanged, nullptr,
-                                                    [](const Notification& n) {
-                                                        gUnreadAnnouncements = static_cast<uint32_t>(
-                                                            n.userInfo.get(GWNSNotificationInfoUnreadAnnouncementCount).asInt());
-                                                    });
 }
 
 }  // namespace gw
