@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +13,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "sdk/presence/GWStompClient.h"
 #include "server/gameweave/GameweaveServer.h"
+#include "tests/sdk/presence/PresenceTestResources.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace gw {
@@ -45,14 +45,7 @@ protected:
         const std::string players = sServer->baseUrl() + "service/presence_broker/" + kServiceKey;
         const std::string command = std::string(GW_PRESENCE_BROKER_SCRIPT) + " start '" + sBrokerDir + "' '" + players + "'";
         sStarted = std::system(command.c_str()) == 0;
-        std::ifstream in(sBrokerDir + "/broker.env");
-        for (std::string line; std::getline(in, line);) {
-            auto eq = line.find('=');
-            if (eq == std::string::npos) continue;
-            std::string value = line.substr(eq + 1);
-            if (value.size() >= 2 && value.front() == '\'' && value.back() == '\'') value = value.substr(1, value.size() - 2);
-            sEnv[line.substr(0, eq)] = value;
-        }
+        sEnv = test::readBrokerEnv(sBrokerDir);
     }
     static void TearDownTestSuite() {
         const std::string command = std::string(GW_PRESENCE_BROKER_SCRIPT) + " stop '" + sBrokerDir + "'";
