@@ -204,6 +204,7 @@ TEST_F(PlayersPagesTest, WhosPlayingListsTheFriendsWhoPlayTheGameAndReloadsWhenO
     show(page);
     ASSERT_TRUE(until([&] { return driver.findByText("Ann"); }));
     EXPECT_FALSE(driver.findByText("Bob"));
+    EXPECT_EQ(page->title(), "Who's Playing");
     const size_t loads = requestsTo("users.xml");
     NotificationCenter::defaultCenter().post(GWNSNotificationFriendPresenceChanged);
     ASSERT_TRUE(until([&] { return requestsTo("users.xml") == loads + 1; }));
