@@ -209,7 +209,7 @@ TEST_F(AchievementCellRules, EachRowIsAsTallAsItsContent) {
             cell->changeResource(a);
             cell->layoutIfNeeded();
             double bottom = cell->unlockedIcon()->frame().maxY();
-            for (View* v : {static_cast<View*>(cell->titleLabel()), static_cast<View*>(cell->descriptionLabel()), cell->progressBackground()})
+            for (View* v : std::vector<View*>{cell->titleLabel(), cell->descriptionLabel(), cell->progressBackground()})
                 if (!v->isHidden()) bottom = std::max(bottom, v->frame().maxY());
             EXPECT_GE(cell->frame().height(), bottom + 4);
             EXPECT_LE(cell->frame().height(), bottom + 10);
