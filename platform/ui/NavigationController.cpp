@@ -72,7 +72,19 @@ void NavigationBar::layoutSubviews() {
     double rightWidth = right_ ? widthOf(right_.get()) : 0;
     if (right_) right_->setFrame(Rect(b.width() - rightWidth - 5, 7, rightWidth, 30));
     double side = std::max({backWidth + 10, rightWidth + 10, 60.0});
-    title_->setFrame(Rect(side, 0, std::max(0.0, b.width() - 2 * side), b.height()));
+    Rect titleFrame(side, 0, std::max(0.0, b.width() - 2 * side), b.height());
+    // A title too long for the centred space takes the room beside the buttons rather than being cut
+    // short (a long page title beside a long back title, with no right button).
+    const double needed = title_->font().widthOf(title_->text());
+    if (needed > titleFrame.width()) {
+        const double left = std::max(backWidth, 0.0) + 10, right = rightWidth + 10;
+        const double room = std::max(0.0, b.width() - left - right);
+        const double width = std::min(needed, room);
+        // Centred on the bar where it can be, else pushed to the side with room.
+        const double x = std::clamp((b.width() - width) / 2, left, b.width() - right - width);
+        titleFrame = Rect(x, 0, width, b.height());
+    }
+    title_->setFrame(titleFrame);
     if (titleView_) {
         Size size = titleView_->frame().size;
         size.width = std::min(size.width, std::max(0.0, b.width() - 2 * side));

@@ -30,8 +30,6 @@ constexpr const char* kForumWarning =
     "We will never ask for your password or contact information in forums or chat. Posting of profanity, hateful, or "
     "threatening material may result in account suspension or removal.";
 
-bool gForumWarningShown = false;  // once a process
-
 // A grid button of `size` (the panel places its buttons and keeps their size: in landscape they are
 // lower, so that two rows fit between the banner and the tabs).
 Ref<Button> makeButton(const std::string& title, Size size, const void* owner, std::function<void()> action) {
@@ -349,8 +347,9 @@ void GWGameProfileController::pressedAchievements() {
 void GWGameProfileController::pressedChallenges() { pushControllerByName("ChallengeList"); }
 
 void GWGameProfileController::pressedDiscussions() {
-    if (!gForumWarningShown) {
-        gForumWarningShown = true;
+    // The rules are told to each player once, not at every visit nor again at the next launch.
+    if (!GameweaveUserOptions::localUserHasSeenForumRules()) {
+        GameweaveUserOptions::setLocalUserHasSeenForumRules();
         gameProfileControllerAlert("", kForumWarning, "Ok");
     }
     pushControllerByName("ForumTopicList");

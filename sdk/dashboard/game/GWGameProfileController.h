@@ -13,6 +13,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "sdk/dashboard/shell/GWFramedPageProtocols.h"
+#include "sdk/dashboard/shell/GWTabbedDashboard.h"
 #include "sdk/services/GWGameProfilePageInfo.h"
 #include "sdk/ui/navigation/GWViewController.h"
 #include "sdk/ui/widgets/GWBadgeButton.h"
@@ -27,7 +28,8 @@ class GWUser;
 class GWGameProfileController : public GWViewController,
                                 public GWBannerProvider,
                                 public GWProfileFrame,
-                                public GWGameProfilePage {
+                                public GWGameProfilePage,
+                                public GWTabBadgeSource {
 public:
     ~GWGameProfileController() override;
 
@@ -40,7 +42,7 @@ public:
 
     // Follows the unviewed-challenge and unread-announcement counts (the tabbed dashboard calls it for
     // its first tab).
-    void registerForBadgeNotifications();
+    void registerForBadgeNotifications() override;
     void refreshView() override;
     Ref<ViewController> pushControllerByName(const std::string& name);
     void pushController(const Ref<ViewController>& page);

@@ -22,4 +22,12 @@ public:
     virtual void presentModalContentController() = 0;
 };
 
+// Adopted by a tab's root page that keeps its tab's badge and its own badges itself (the game's hub):
+// it starts listening when its tab has loaded it.
+class GWTabBadgeSource {
+public:
+    virtual ~GWTabBadgeSource() = default;
+    virtual void registerForBadgeNotifications() = 0;
+};
+
 }  // namespace gw

@@ -15,6 +15,7 @@
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/kernel/GWSettings.h"
+#include "sdk/services/community/GWAnnouncementService.h"
 #include "sdk/ui/GWDashboardHost.h"
 #include "sdk/ui/loader/GWDashboardClasses.h"
 #include "sdk/ui/navigation/GWNavigationController.h"
@@ -22,9 +23,6 @@
 
 namespace gw {
 namespace {
-
-// The unread announcements the first tab's badge adds, as last announced by the facade.
-uint32_t gUnreadAnnouncements = 0;
 
 // "IPad" on a large screen, else "Landscape" or "Portrait".
 std::string imageKind() {
@@ -91,9 +89,7 @@ GWTabbedDashboardController::GWTabbedDashboardController() : GWTabBarController(
     auto& center = NotificationCenter::defaultCenter();
     for (const char* name : {GWNSNotificationUnreadInboxCountChanged, GWNSNotificationPendingFriendCountChanged,
                              GWNSNotificationUnviewedChallengeCountChanged, GWNSNotificationUnreadAnnouncementCountChanged})
-        mCountObservers.push_back(center.observe(name, nullptr, [this](const Notification& n) {
-            if (n.name == GWNSNotificationUnreadAnnouncementCountChanged)
-                gUnreadAnnouncements = static_cast<uint32_t>(n.userInfo.get(GWNSNotificationInfoUnreadAnnouncementCount).asInt());
+        mCountObservers.push_back(center.observe(name, nullptr, [this](const Notification&) {
             if (Gameweave::isOnline()) refreshBadges();
         }));
 }
@@ -124,7 +120,8 @@ Ref<GWTabBar> GWTabbedDashboardController::createTabBar() {
 }
 
 std::string GWTabbedDashboardController::nowPlayingBadgeText() {
-    return std::to_string(GameweaveUserOptions::unviewedChallengesCount() + gUnreadAnnouncements);
+    // The announcement service's own count, never a copy that a process (or a test) could leave stale.
+    return std::to_string(GameweaveUserOptions::unviewedChallengesCount() + GWAnnouncementService::unreadAnnouncements());
 }
 
 std::string GWTabbedDashboardController::myWeaveBadgeText() {
@@ -223,26 +220,12 @@ void GWTabbedDashboardController::onXPressed() {
     if (GameweaveSession::dashboardVisible()) Gameweave::dismissDashboard();
 }
 
-namespace {
-
-// The first tab's badge adds the unread announcements: their count is followed from the start.
-void followUnreadAnnouncements() {
-    NotificationCenter::defaultCenter().addObserver(GWNSNotificationUnreadAnnouncementCountChanged, nullptr,
-                                                    [](const Notification& n) {
-                                                        gUnreadAnnouncements = static_cast<uint32_t>(
-                                                            n.userInfo.get(GWNSNotificationInfoUnreadAnnouncementCount).asInt());
-                                                    });
-}
-
-}  // namespace
-
 void registerTabbedDashboardClasses() {
     static std::once_flag once;
     std::call_once(once, [] {
         registerDashboardShellClasses();
         registerDashboardClass<GWTabbedDashboardController>("GWTabbedDashboardController");
         registerDashboardClass<GWTickerView>("GWTickerView");
-        followUnreadAnnouncements();
     });
 }
 

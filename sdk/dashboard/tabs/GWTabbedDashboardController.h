@@ -30,14 +30,6 @@ class GWWebNavController;
 // The tabs' names (GameweaveDashBoardTab...), each also the short name of the tab's root page, are
 // the facade's (GameweaveHost.h).
 
-// Adopted by a tab's root page that keeps its tab's badge itself: it starts listening when its tab
-// has loaded it.
-class GWTabBadgeSource {
-public:
-    virtual ~GWTabBadgeSource() = default;
-    virtual void registerForBadgeNotifications() = 0;
-};
-
 class GWTabbedDashboardController : public GWTabBarController,
                                     public GWTabBarControllerDelegate,
                                     public GWTickerViewDelegate,

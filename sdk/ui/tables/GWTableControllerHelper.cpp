@@ -634,11 +634,20 @@ void GWTableControllerHelper::confirmDelete() {
     Ref<Object> object = section->page()->objectAtIndex(size_t(path.row));
     auto objects = section->page()->objects();
     objects.erase(objects.begin() + path.row);
+    // The list holds one fewer: its count ("Showing 1 of 1" on the trailing row) says so too.
     Ref<GWPaginatedSeriesHeader> header = section->page()->header();
+    if (header && header->totalObjects() > 0)
+        header = make<GWPaginatedSeriesHeader>(header->currentOffset(), header->currentPage(), header->totalPages(),
+                                               header->perPage(), header->totalObjects() - 1);
     section->page()->setObjects(std::move(objects));
     section->page()->setHeader(header);
     if (path.row < int(section->expandedViews().size())) section->expandedViews().erase(section->expandedViews().begin() + path.row);
     mMyTableView->deleteRowsAtIndexPaths({path}, TableView::RowAnimation::Fade);
+    for (IndexPath shown : mMyTableView->indexPathsForVisibleRows()) {
+        if (shown.section != path.section || cellTypeAtIndexPath(shown) != GWTableCellType::Trailing) continue;
+        if (auto* trailing = dynamic_cast<GWTableCellHelper*>(mMyTableView->cellForRowAtIndexPath(shown)))
+            trailing->changeResource(Ref<Object>(section));
+    }
     onResourceWasDeleted(object.get());
 }
 

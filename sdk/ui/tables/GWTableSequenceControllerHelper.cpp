@@ -401,7 +401,8 @@ void GWTableSequenceControllerLoadMoreCell::showIdle() {
             shown = total;
         } else {
             long more = h->totalPages() == h->currentPage() + 1 ? total - shown : long(h->perPage());
-            text = "Load " + std::to_string(more) + " More";
+            text = "Load " + std::to_string(std::max(0L, more)) + " More";
+            shown = std::min(shown, total);  // rows removed since the page came
         }
         if (main) main->setText(text);
         if (second) second->setText("Showing " + std::to_string(shown) + " of " + std::to_string(total));

@@ -74,5 +74,26 @@ TEST_F(NavigationTest, PopToRootDropsEveryPageAbove) {
     EXPECT_EQ(c->navigationController(), nullptr);
 }
 
+// The title stays centred while it fits between equal margins; a longer one beside a long back
+// title takes the room up to the right edge instead of being cut short.
+TEST(NavigationBarTitle, ALongTitleUsesTheRoomBesideTheButtons) {
+    struct Case {
+        const char *title, *back;
+        bool centred;
+    } cases[] = {{"Settings", "Back", true}, {"Jonah Reyes's Profile", "Weave Friends", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        auto bar = make<NavigationBar>(Rect(0, 0, 480, NavigationBar::kHeight));
+        bar->setTitles(c.title, c.back);
+        bar->layoutIfNeeded();
+        const Rect title = bar->titleLabel()->frame();
+        EXPECT_GE(title.width(), bar->titleLabel()->font().widthOf(c.title));
+        EXPECT_LE(title.maxX(), 480);
+        EXPECT_EQ(title.midX() == 240, c.centred);
+        // Never under the back button.
+        EXPECT_GE(title.minX(), bar->backButton()->frame().maxX());
+    }
+}
+
 }  // namespace
 }  // namespace gw

@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,19 +32,6 @@
 namespace gw {
 namespace {
 
-std::map<std::string, std::string> readBrokerEnv(const std::string& dir) {
-    std::map<std::string, std::string> values;
-    std::ifstream in(dir + "/broker.env");
-    for (std::string line; std::getline(in, line);) {
-        auto eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        std::string value = line.substr(eq + 1);
-        if (value.size() >= 2 && value.front() == '\'' && value.back() == '\'') value = value.substr(1, value.size() - 2);
-        values[line.substr(0, eq)] = value;
-    }
-    return values;
-}
-
 struct PusherState : GWStompClientDelegate {
     void stompClientDidConnect(GWStompClient&) override { connected = true; }
     void stompClientMessageReceived(GWStompClient&, const std::string&, const GWStompHeaders&) override {}
@@ -69,7 +55,7 @@ protected:
     void SetUp() override {
         PlatformTest::SetUp();
         brokerDir_ = GW_PRESENCE_BROKER_DIR;
-        env_ = readBrokerEnv(brokerDir_);
+        env_ = test::readBrokerEnv(brokerDir_);
         if (env_.empty()) GTEST_SKIP() << "no presence broker running: run through CTest (fixture presence_broker)";
         if (env_.count("UNAVAILABLE")) GTEST_SKIP() << "no presence broker: " << env_["UNAVAILABLE"];
         ASSERT_TRUE(env_.count("STOMP_TLS_PORT")) << "the presence broker fixture wrote no port";

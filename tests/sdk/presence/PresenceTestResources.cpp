@@ -1,5 +1,7 @@
 #include "PresenceTestResources.h"
 
+#include <fstream>
+
 #include "platform/foundation/ClassRegistry.h"
 
 namespace gw::test {
@@ -27,6 +29,19 @@ GWPointer<GWResourceDataMap> PresenceTestPost::getDataMap() const {
         return m;
     }();
     return map;
+}
+
+std::map<std::string, std::string> readBrokerEnv(const std::string& dir) {
+    std::map<std::string, std::string> values;
+    std::ifstream in(dir + "/broker.env");
+    for (std::string line; std::getline(in, line);) {
+        auto eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        std::string value = line.substr(eq + 1);
+        if (value.size() >= 2 && value.front() == '\'' && value.back() == '\'') value = value.substr(1, value.size() - 2);
+        values[line.substr(0, eq)] = value;
+    }
+    return values;
 }
 
 }  // namespace gw::test

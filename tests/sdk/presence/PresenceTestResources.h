@@ -1,8 +1,10 @@
 #pragma once
 // What the presence tests share: pushed resources (a player and a forum post that carry what the
 // presence banners read, under element names of their own so that they never stand in for the
-// services' real classes), a presence host the test fills, and a recorder of the banners shown.
+// services' real classes), a presence host the test fills, a recorder of the banners shown, and the
+// reading of a started broker's broker.env.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -75,5 +77,9 @@ struct BannerRecorder : GWCoreHost, GWNotificationDelegate {
     std::vector<std::string> banners;
     bool onMainThread = true;
 };
+
+// The NAME=value lines of `dir`/broker.env that scripts/presence-broker.sh writes (quotes taken off);
+// empty when there is no such file.
+std::map<std::string, std::string> readBrokerEnv(const std::string& dir);
 
 }  // namespace gw::test

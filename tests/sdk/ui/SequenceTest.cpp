@@ -41,6 +41,7 @@ public:
     };
     std::vector<Request> requests;
     bool streaming = false;
+    bool editable = false;
 
     void populateResourceMap(GWResourceControllerMap* map) override { map->addResource("GWResource", "Row"); }
     void doIndexActionOnSuccess(const GWDelegate& s, const GWDelegate& f) override { requests.push_back({1, -1, s, f}); }
@@ -52,6 +53,7 @@ public:
     std::string actionCellClassName() override { return "Row"; }
     void actionPressedForTag(int, IndexPath) override {}
     bool hasStreamingSections() override { return streaming; }
+    bool allowEditing() override { return editable; }
     // Answers the oldest request; the page no longer holds its delegates.
     void answer(const Ref<GWPaginatedSeries>& series) {
         Request r = requests.front();
@@ -120,6 +122,33 @@ TEST_F(SequenceTest, TheLoadMoreRowCountsWhatIsLeft) {
         cell.onResourceChanged(section.get());
         EXPECT_EQ(static_cast<Label*>(cell.viewWithTag(2))->text(), c.main);
         EXPECT_EQ(static_cast<Label*>(cell.viewWithTag(3))->text(), c.second);
+    }
+}
+
+// A row deleted in editing takes its count with it: the load-more row says what is left.
+TEST_F(SequenceTest, DeletingARowLowersTheLoadMoreRowsCount) {
+    struct Case {
+        int rows;
+        Ref<GWPaginatedSeriesHeader> header;
+        const char *before, *main, *after;
+    } cases[] = {
+        {2, header(0, 1, 1, 25, 2), "Showing 2 of 2", "No More To Load", "Showing 1 of 1"},
+        {1, header(0, 1, 1, 25, 1), "Showing 1 of 1", "No More To Load", "Showing 0 of 0"},
+        {25, header(0, 1, 4, 25, 90), "Showing 25 of 90", "Load 25 More", "Showing 25 of 89"},
+    };
+    for (const Case& c : cases) {
+        scores = make<Scores>();
+        scores->editable = true;
+        show(scores);
+        scores->answer(page(0, c.rows, c.header));
+        TableView* table = scores->tableView();
+        EXPECT_EQ(text({0, c.rows}, 3), c.before);
+        table->setEditing(true, false);
+        ASSERT_TRUE(table->commitDeletion({0, 0}));
+        loop().advance(0.5);
+        ASSERT_EQ(table->numberOfRowsInSection(0), c.rows);
+        EXPECT_EQ(text({0, c.rows - 1}, 2), c.main) << c.before;
+        EXPECT_EQ(text({0, c.rows - 1}, 3), c.after) << c.before;
     }
 }
 

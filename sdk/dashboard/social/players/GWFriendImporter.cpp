@@ -45,8 +45,9 @@ void GWFriendImporter::importFromSocialNetwork() {
                                                 GWDelegate(this, &GWFriendImporter::importFriendsFailed), true);
 }
 
-void GWFriendImporter::onUsersCredentialsDownloaded(GWPaginatedSeries& reply) {
+void GWFriendImporter::onUsersCredentialsDownloaded(Object* reply) {
     if (!mController) return;
+    auto* series = dynamic_cast<GWPaginatedSeries*>(reply);
     // The reply is sections of credentials, or the credentials themselves.
     GWUsersCredential* found = nullptr;
     auto look = [&](const GWPaginatedSeries& list) {
@@ -61,7 +62,7 @@ void GWFriendImporter::onUsersCredentialsDownloaded(GWPaginatedSeries& reply) {
             }
         }
     };
-    look(reply);
+    if (series) look(*series);
     if (found) {
         mImportCompleteMessage = "Allow some time for us to find your " +
                                  GWUsersCredential::getDisplayNameForCredentialType(mCredentialType) +
@@ -91,14 +92,17 @@ void GWFriendImporter::importFriendsFailed(Object*) {
 void GWFriendImporter::showResult(const std::string& message, const std::string& title) {
     NavigationController* nav = mController->navigationController();
     if (!nav) return;
-    // The shell's message page shows the outcome and returns to the import page; without it the
-    // alert tells.
-    auto result = dynamicRefCast<GWShowMessageAndReturnController>(GWControllerLoader::load("ShowMessageAndReturn", nullptr));
-    if (!result || !result->view() || !result->messageLabel()) return GWSocialPages::showAlert(title, message, "OK");
-    result->messageLabel()->setText(message);
-    if (Label* heading = result->messageTitleLabel()) heading->setText("Find Friends");
-    result->setControllerToPopTo(Ref<ViewController>(mController));
-    result->setTitle(title);
+    // The message page says it, and its "OK" leaves the import page too; without the page, an alert.
+    Ref<ViewController> result = GWControllerLoader::load("ShowMessageAndReturn", nullptr);
+    auto* page = dynamic_cast<GWShowMessageAndReturnController*>(result.get());
+    if (!page) return GWSocialPages::showAlert(title, message, "OK");
+    page->view();
+    if (page->messageLabel()) page->messageLabel()->setText(message);
+    if (page->messageTitleLabel()) page->messageTitleLabel()->setText("Find Friends");
+    if (page->continueButton()) page->continueButton()->setTitle("OK");
+    page->setTitle(title);
+    const auto& stack = nav->viewControllers();
+    if (stack.size() > 1) page->setControllerToPopTo(stack[stack.size() - 2]);
     nav->pushViewController(result, true);
 }
 

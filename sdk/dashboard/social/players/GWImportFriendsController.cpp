@@ -15,7 +15,7 @@ void GWImportFriendsController::loadView() {
     auto root = make<ScrollView>(Rect(0, 0, 320, 300));
     root->setAutoresizingMask(FlexibleWidth);
     root->setBackgroundColor(Color::clear());
-    auto intro = make<Label>(Rect(20, 10, 280, 60));
+    auto intro = make<Label>(Rect(20, 8, 280, 40));
     intro->setNumberOfLines(0);
     intro->setTextAlignment(TextAlignment::Center);
     intro->setFont(Font::boldSystem(14));
@@ -34,7 +34,8 @@ void GWImportFriendsController::loadView() {
     const Way ways[] = {{"Import from Plaza", &GWImportFriendsController::onImportFromPlaza},
                         {"Import from Twitter", &GWImportFriendsController::onImportFromTwitter},
                         {"Find by Name", &GWImportFriendsController::onFindByName}};
-    double y = 80;
+    // Compact enough that the three buttons show whole in a landscape page (about 210 points high).
+    double y = 56;
     for (const Way& way : ways) {
         Ref<GWDefaultButton> button = GWDefaultButton::greenButton(Rect(40, y, 240, 40));
         button->setTitle(way.title);
@@ -42,7 +43,7 @@ void GWImportFriendsController::loadView() {
         auto action = way.action;
         button->addTarget(this, [this, action](Control&) { (this->*action)(); }, TouchUpInside);
         root->addSubview(button);
-        y += 52;
+        y += 48;
     }
     root->setContentSize({320, y + 8});
     setView(root);

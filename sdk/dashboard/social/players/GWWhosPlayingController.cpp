@@ -66,6 +66,8 @@ void GWWhosPlayingController::onCellWasClicked(Object* resource, IndexPath) {
 }
 
 void GWWhosPlayingController::viewWillAppear(bool animated) {
+    // The bar names the page (the hub's button reads the same).
+    if (title().empty()) setTitle("Who's Playing");
     GWTableSequenceControllerHelper::viewWillAppear(animated);
     if (!mPresenceObserver)
         mPresenceObserver = NotificationCenter::defaultCenter().observe(GWNSNotificationFriendPresenceChanged, nullptr,

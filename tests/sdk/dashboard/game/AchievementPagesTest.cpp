@@ -186,6 +186,37 @@ TEST_F(AchievementCellRules, SecretTextsAndTheProgressBar) {
     }
 }
 
+// A row is as tall as what it shows: the texts (under the bar when there is one) or the icon, with a
+// small margin, and no empty band below them.
+TEST_F(AchievementCellRules, EachRowIsAsTallAsItsContent) {
+    struct Case {
+        double percent;
+        const char* description;
+    } cases[] = {
+        {0, "Win."}, {0, "Win as the cops against the computer on hard with every zombie captured, twice."},
+        {40, "Win."}, {40, "Win as the cops against the computer on hard with every zombie captured, twice."},
+    };
+    for (double width : {320.0, 480.0}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(width) + " " + std::to_string(c.percent) + " " + c.description);
+            auto a = make<GWAchievement>();
+            a->setTitle("Clean Streets");
+            a->setDescription(c.description);
+            a->setPercentComplete(c.percent);
+            auto cell = make<GWAchievementProgressionList>();
+            cell->initGWTableCellHelper("AchievementProgressionList");
+            cell->setFrame(Rect(0, 0, width, cell->frame().height()));
+            cell->changeResource(a);
+            cell->layoutIfNeeded();
+            double bottom = cell->unlockedIcon()->frame().maxY();
+            for (View* v : std::vector<View*>{cell->titleLabel(), cell->descriptionLabel(), cell->progressBackground()})
+                if (!v->isHidden()) bottom = std::max(bottom, v->frame().maxY());
+            EXPECT_GE(cell->frame().height(), bottom + 4);
+            EXPECT_LE(cell->frame().height(), bottom + 10);
+        }
+    }
+}
+
 // A landscape table gives its rows its own width (as the table page does when it makes a cell): the
 // score and the icons keep to the row's right edge and the texts and the bar take the room between.
 TEST_F(AchievementCellRules, RowsAreLaidOutAcrossTheTablesWidth) {

@@ -84,24 +84,34 @@ TEST_F(GameProfileTest, TheRunningGamesFeaturesInOrderWithTheirBadges) {
     loop().advance(1.0);
 }
 
-TEST_F(GameProfileTest, AnotherGameShowsOnlyItsFeaturesAndTheForumWarningComesOnce) {
+TEST_F(GameProfileTest, AnotherGameShowsOnlyItsFeaturesAndTheForumWarningComesOncePerPlayer) {
     auto hub = openHub("1001");  // a racing game without challenges
     ASSERT_TRUE(settle([&] { return hub->gameProfileInfo() != nullptr; }));
     EXPECT_EQ(slots(hub.get()), (std::vector<std::string>{"Leaderboards", "Achievements", "Discussions", "Fan Club", "Who's Playing"}));
     EXPECT_TRUE(hub->challengesButton()->isHidden());
     loop().advance(0.5);
-    for (int i = 0; i < 2; ++i) {
+    // Opens Discussions; true when the rules were told first.
+    auto openDiscussions = [&] {
         hub->pressedDiscussions();
         loop().advance(0.5);
-        if (auto* alert = driver.findOfType<AlertView>()) {
-            EXPECT_EQ(i, 0);
-            EXPECT_NE(alert->message().find("We will never ask for your password"), std::string::npos);
-            ASSERT_TRUE(driver.pressButton("Ok"));
-            loop().advance(0.5);
-        } else {
-            EXPECT_EQ(i, 1);
-        }
-    }
+        auto* alert = driver.findOfType<AlertView>();
+        if (!alert) return false;
+        EXPECT_NE(alert->message().find("We will never ask for your password"), std::string::npos);
+        EXPECT_TRUE(driver.pressButton("Ok"));
+        loop().advance(0.5);
+        return true;
+    };
+    EXPECT_TRUE(openDiscussions());
+    EXPECT_FALSE(openDiscussions());
+    // Another player on this device is told them once too; the first is not told them again.
+    Ref<GWUser> first = GameweaveUserOptions::localUser();
+    auto other = make<GWUser>();
+    other->setResourceId(std::to_string(me + 1));
+    GameweaveUserOptions::setLocalUser(other);
+    EXPECT_TRUE(openDiscussions());
+    EXPECT_FALSE(openDiscussions());
+    GameweaveUserOptions::setLocalUser(first);
+    EXPECT_FALSE(openDiscussions());
 }
 
 TEST_F(GameProfileTest, WithoutAProfileTheLongButtonsOfferFanClubAndWhosPlaying) {

@@ -15,6 +15,7 @@
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/ViewDriver.h"
 #include "platform/ui/Window.h"
+#include "sdk/dashboard/game/GWGameProfileController.h"
 #include "sdk/dashboard/shell/GWRootController.h"
 #include "sdk/dashboard/tabs/GWTabbedDashboardController.h"
 #include "sdk/gameweave/Gameweave.h"
@@ -235,6 +236,28 @@ TEST_P(EveryPageTest, IsWholeReadableAndTheGamesOwn) {
 
 INSTANTIATE_TEST_SUITE_P(Dashboard, EveryPageTest, ::testing::ValuesIn(kPages),
                          [](const ::testing::TestParamInfo<PageRow>& info) { return std::string(info.param.name); });
+
+// The game's hub in the first tab keeps its Fan Club badge with the unread announcements while it
+// shows, as the tab's own badge does.
+class GameHubBadgeTest : public EveryPageTest {};
+
+TEST_F(GameHubBadgeTest, TheFanClubBadgeFollowsTheUnreadAnnouncements) {
+    seed(Data::World);
+    ASSERT_NO_FATAL_FAILURE(startAndOpen(Data::World));
+    auto* nav = dynamic_cast<NavigationController*>(GameweaveDashboardLaunch::getActiveNavigationController());
+    ASSERT_NE(nav, nullptr);
+    auto* hub = dynamic_cast<GWGameProfileController*>(nav->topViewController());
+    ASSERT_NE(hub, nullptr);
+    ASSERT_TRUE(loop().runUntil([&] {
+        loop().advance(0.1);
+        return hub->gameProfileInfo() != nullptr;
+    }, 20));
+    const int unread = int(GWAnnouncementService::unreadAnnouncements());
+    ASSERT_GT(unread, 0);
+    EXPECT_EQ(hub->fanClubButton()->badgeNumber(), unread);
+    GWAnnouncementService::markAllAnnouncementsAsRead();
+    EXPECT_EQ(hub->fanClubButton()->badgeNumber(), 0);
+}
 
 // The inspector itself: each fault it looks for, on a page made to have it.
 TEST(PageInspectorTest, FindsEachKindOfFault) {

@@ -13,6 +13,7 @@
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/gameweave/GameweaveHost.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
+#include "sdk/gameweave/helpers/GameweaveRootController.h"
 #include "tests/sdk/gameweave/FacadeSupport.h"
 
 namespace gw::testing {
@@ -37,6 +38,7 @@ protected:
     void TearDown() override {
         Gameweave::shutdown();
         GameweaveHost::Shell::install(nullptr);
+        GameweaveRootController::install({});  // the shell's root goes with its test
         window->setHidden(true);
         FacadeFixture::TearDown();
     }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/ActionSheet.h"
+#include "sdk/dashboard/shell/GWShellClasses.h"
 #include "sdk/dashboard/shell/GWShowMessageAndReturnController.h"
 #include "sdk/dashboard/social/conversations/GWConversationController.h"
 #include "sdk/dashboard/social/players/GWFindUserController.h"
@@ -33,6 +34,9 @@ class PlayersPagesTest : public SocialPagesFixture {
 protected:
     void SetUp() override {
         SocialPagesFixture::SetUp();
+        // The shell's common pages (the message page an import ends on) are there, as in the
+        // dashboard, whichever suite of this program ran before.
+        registerDashboardShellClasses();
         ann = state().users.create("Ann").id;
         bob = state().users.create("Bob").id;
     }
@@ -105,19 +109,19 @@ TEST_F(PlayersPagesTest, ImportingFindsFriendsOnALinkedNetworkAndSendsTheRestToI
     auto page = make<GWImportFriendsController>();
     show(page);
     ASSERT_TRUE(driver.pressButton("Import from Plaza"));
-    // The outcome is the shell's message page, which returns to the import page.
-    auto outcome = [&] { return dynamic_cast<GWShowMessageAndReturnController*>(nav->topViewController()); };
-    ASSERT_TRUE(until([&] {
-        return outcome() && outcome()->messageLabel() &&
-               outcome()->messageLabel()->text().find("Any matches will appear in the friends tab.") != std::string::npos;
-    }));
-    EXPECT_EQ(outcome()->messageTitleLabel()->text(), "Find Friends");
+    // The message page tells it; its "OK" goes back to the import page.
+    ASSERT_TRUE(until([&] { return dynamic_cast<GWShowMessageAndReturnController*>(top()) != nullptr; }));
+    settle();
+    auto* result = dynamic_cast<GWShowMessageAndReturnController*>(top());
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->title(), "Finding Friends");
+    EXPECT_EQ(result->messageTitleLabel()->text(), "Find Friends");
+    EXPECT_NE(result->messageLabel()->text().find("Any matches will appear in the friends tab."), std::string::npos);
     EXPECT_TRUE(server::isFollowing(state().database, me, ann));
     EXPECT_EQ(requestsTo("users_credentials/import_friends"), 1u);
+    ASSERT_TRUE(driver.pressButton("OK"));
     settle();
-    ASSERT_TRUE(driver.pressButton("Continue"));
-    settle();
-    ASSERT_EQ(nav->topViewController(), page.get());
+    ASSERT_EQ(top(), page.get());
 
     // Twitter is not linked: no import is asked for (the login page comes when the account pages exist).
     ASSERT_TRUE(driver.pressButton("Import from Twitter"));
@@ -200,6 +204,7 @@ TEST_F(PlayersPagesTest, WhosPlayingListsTheFriendsWhoPlayTheGameAndReloadsWhenO
     show(page);
     ASSERT_TRUE(until([&] { return driver.findByText("Ann"); }));
     EXPECT_FALSE(driver.findByText("Bob"));
+    EXPECT_EQ(page->title(), "Who's Playing");
     const size_t loads = requestsTo("users.xml");
     NotificationCenter::defaultCenter().post(GWNSNotificationFriendPresenceChanged);
     ASSERT_TRUE(until([&] { return requestsTo("users.xml") == loads + 1; }));
