@@ -45,9 +45,8 @@ void GWFriendImporter::importFromSocialNetwork() {
                                                 GWDelegate(this, &GWFriendImporter::importFriendsFailed), true);
 }
 
-void GWFriendImporter::onUsersCredentialsDownloaded(Object* reply) {
+void GWFriendImporter::onUsersCredentialsDownloaded(GWPaginatedSeries& reply) {
     if (!mController) return;
-    auto* series = dynamic_cast<GWPaginatedSeries*>(reply);
     // The reply is sections of credentials, or the credentials themselves.
     GWUsersCredential* found = nullptr;
     auto look = [&](const GWPaginatedSeries& list) {
@@ -62,7 +61,7 @@ void GWFriendImporter::onUsersCredentialsDownloaded(Object* reply) {
             }
         }
     };
-    if (series) look(*series);
+    look(reply);
     if (found) {
         mImportCompleteMessage = "Allow some time for us to find your " +
                                  GWUsersCredential::getDisplayNameForCredentialType(mCredentialType) +
@@ -93,16 +92,14 @@ void GWFriendImporter::showResult(const std::string& message, const std::string&
     NavigationController* nav = mController->navigationController();
     if (!nav) return;
     // The message page says it, and its "OK" leaves the import page too; without the page, an alert.
-    Ref<ViewController> result = GWControllerLoader::load("ShowMessageAndReturn", nullptr);
-    auto* page = dynamic_cast<GWShowMessageAndReturnController*>(result.get());
-    if (!page) return GWSocialPages::showAlert(title, message, "OK");
-    page->view();
-    if (page->messageLabel()) page->messageLabel()->setText(message);
-    if (page->messageTitleLabel()) page->messageTitleLabel()->setText("Find Friends");
-    if (page->continueButton()) page->continueButton()->setTitle("OK");
-    page->setTitle(title);
+    auto result = dynamicRefCast<GWShowMessageAndReturnController>(GWControllerLoader::load("ShowMessageAndReturn", nullptr));
+    if (!result || !result->view()) return GWSocialPages::showAlert(title, message, "OK");
+    if (result->messageLabel()) result->messageLabel()->setText(message);
+    if (Label* heading = result->messageTitleLabel()) heading->setText("Find Friends");
+    if (result->continueButton()) result->continueButton()->setTitle("OK");
+    result->setTitle(title);
     const auto& stack = nav->viewControllers();
-    if (stack.size() > 1) page->setControllerToPopTo(stack[stack.size() - 2]);
+    if (stack.size() > 1) result->setControllerToPopTo(stack[stack.size() - 2]);
     nav->pushViewController(result, true);
 }
 
