@@ -21,8 +21,8 @@ NavigationBar::NavigationBar(const Rect& frame) : View(frame) {
     title_->setTextColor(Color::white(1));
     title_->setShadowColor(Color::white(0, 0.5));
     title_->setTextAlignment(TextAlignment::Center);
-    back_ = make<Button>();
-    back_->titleLabel()->setFont(Font::boldSystem(12));
+    back_ = make<BackButton>();
+    back_->setTint(tint_);
     addSubview(title_);
     addSubview(back_);
 }
@@ -96,21 +96,6 @@ void NavigationBar::layoutSubviews() {
 void NavigationBar::draw(GraphicsContext& ctx, const Rect& r) {
     Color top{std::min(1.0, tint_.r + 0.25), std::min(1.0, tint_.g + 0.25), std::min(1.0, tint_.b + 0.25), 1};
     ctx.drawLinearGradient({{0, top}, {1, tint_}}, {r.x(), r.y()}, {r.x(), r.maxY()});
-    if (!back_->isHidden()) {
-        Rect f = back_->frame();
-        ctx.setFillColor(Color{tint_.r * 0.8, tint_.g * 0.8, tint_.b * 0.8, 1});
-        ctx.setStrokeColor(Color::white(0, 0.4));
-        ctx.setLineWidth(1);
-        ctx.beginPath();
-        // An arrow-ended button: pointed on the left.
-        ctx.moveTo(f.minX(), f.midY());
-        ctx.lineTo(f.minX() + 12, f.minY());
-        ctx.lineTo(f.maxX(), f.minY());
-        ctx.lineTo(f.maxX(), f.maxY());
-        ctx.lineTo(f.minX() + 12, f.maxY());
-        ctx.closePath();
-        ctx.fillAndStrokePath();
-    }
 }
 
 // NavigationController ----------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/BackButton.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
@@ -34,7 +35,10 @@ public:
     Label* titleLabel() const { return title_.get(); }
     Button* backButton() const { return back_.get(); }
     Color tintColor() const { return tint_; }
-    void setTintColor(Color c) { tint_ = c; }
+    void setTintColor(Color c) {
+        tint_ = c;
+        back_->setTint(c);
+    }
     void setTitles(const std::string& title, const std::string& backTitle);
     // The buttons at the bar's ends (null: none; a left button stands in for the back button).
     void setSideButtons(const Ref<Button>& left, const Ref<Button>& right);
@@ -49,7 +53,7 @@ public:
 
 private:
     Ref<Label> title_;
-    Ref<Button> back_;
+    Ref<BackButton> back_;
     Ref<Button> left_, right_;
     Ref<View> titleView_;
     Color tint_ = Color::rgb(0.43, 0.52, 0.64);
