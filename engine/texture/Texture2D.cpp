@@ -15,12 +15,6 @@ constexpr uint32_t kMaxSide = 1024;
 
 }  // namespace
 
-uint32_t textureSideFor(uint32_t side) {
-    uint32_t p = 1;
-    while (p < side && p < (1u << 31)) p <<= 1;
-    return p;
-}
-
 Texture2D::Texture2D(const std::string& n, bool use4444, bool linear) { loadFile(n, use4444, linear); }
 
 Texture2D::~Texture2D() {
@@ -40,8 +34,8 @@ bool Texture2D::loadFile(const std::string& n, bool use4444, bool linear, std::s
 
     float pictureWidth = static_cast<float>(picture->width);
     float pictureHeight = static_cast<float>(picture->height);
-    uint32_t w = textureSideFor(static_cast<uint32_t>(picture->width));
-    uint32_t h = textureSideFor(static_cast<uint32_t>(picture->height));
+    uint32_t w = static_cast<uint32_t>(gw::GlTexture::powerOfTwoSide(picture->width));
+    uint32_t h = static_cast<uint32_t>(gw::GlTexture::powerOfTwoSide(picture->height));
     while (w > kMaxSide || h > kMaxSide) {
         w /= 2;
         h /= 2;

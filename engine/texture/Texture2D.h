@@ -50,5 +50,3 @@ public:
     TextureOwner* owner = nullptr;  // not owned; set by the owner that keeps the texture
 };
 
-// The texture side for a picture side: the next power of two (1 and powers of two stay).
-uint32_t textureSideFor(uint32_t pictureSide);

@@ -4,7 +4,7 @@ namespace gw {
 
 int GlTexture::powerOfTwoSide(int side, int least) {
     int p = least > 1 ? least : 1;
-    while (p < side) p <<= 1;
+    while (p < side && p < (1 << 30)) p <<= 1;  // no side of ours comes near; never overflows
     return p;
 }
 

@@ -9,7 +9,7 @@ namespace gw {
 
 class GlTexture {
 public:
-    // The least power of two that is at least `side` and at least `least`.
+    // The least power of two that is at least `side` and at least `least` (at most 2^30).
     static int powerOfTwoSide(int side, int least = 1);
     // Sets the bound GL_TEXTURE_2D's filters both ways and clamps it to the edge.
     static void setSampling(bool linear);

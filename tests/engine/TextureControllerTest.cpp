@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/texture/TextureController.h"
+#include "platform/media/GlTexture.h"
 #include "tests/engine/EngineTest.h"
 #include "tests/support/GoldenImage.h"
 
@@ -64,8 +65,10 @@ TEST_F(TextureControllerTest, PicturesBecomePowerOfTwoTexturesOfAtMost1024) {
         EXPECT_EQ(t->referenceCount(), 0);
         EXPECT_EQ(tc->getTexture(c.name, true, true), t) << "cached by name; the flags matter only on a miss";
     }
-    EXPECT_EQ(textureSideFor(1), 1u);
-    EXPECT_EQ(textureSideFor(513), 1024u);
+    EXPECT_EQ(gw::GlTexture::powerOfTwoSide(1), 1);
+    EXPECT_EQ(gw::GlTexture::powerOfTwoSide(513), 1024);
+    EXPECT_EQ(gw::GlTexture::powerOfTwoSide(100, 512), 512);
+    EXPECT_EQ(gw::GlTexture::powerOfTwoSide(0x7fffffff), 1 << 30) << "a side past the largest stops there";
 }
 
 TEST_F(TextureControllerTest, AStretchedPictureFillsTheTextureAndSourceRectanglesArePicturePixels) {
