@@ -12,7 +12,7 @@
 #include "sdk/kernel/GWSqlQuery.h"
 #include "sdk/services/GWAchievement.h"
 #include "sdk/services/GWGameCenterAchievement.h"
-#include "sdk/services/GWGameCenterMirror.h"
+#include "sdk/services/GWGameCenterHost.h"
 #include "sdk/services/GWOfflineService.h"
 #include "sdk/services/GWOfflineStatements.h"
 #include "sdk/services/GWServicesHost.h"
@@ -227,7 +227,7 @@ Ref<GWRequestHandle> GWAchievementService::updateAchievement(const std::string& 
                                                              const GWDelegate& onFailure) {
     const double percent = clampPercent(percentComplete);
     if (!GWCoreHost::current().hasUserApprovedWeave()) {
-        if (GWGameCenterMirror::current().isLoggedIntoGameCenter())
+        if (GWGameCenterHost::current().isLoggedIntoGameCenter())
             make<GWSubmitAchievementToGameCenterOnly>()->submitToGameCenterOnlyWithIds({achievementId}, {percent}, onSuccess,
                                                                                          onFailure);
         return {};
@@ -241,7 +241,7 @@ Ref<GWRequestHandle> GWAchievementService::updateAchievement(const std::string& 
     localUpdateAchievement(achievementId, userId, percent);
     Ref<GWRequestHandle> handle;
     // Offline the row stays pending for the next login; Game Center still hears of it.
-    if (GWServicesHost::current().isOnline() || GWGameCenterMirror::current().isLoggedIntoGameCenter())
+    if (GWServicesHost::current().isOnline() || GWGameCenterHost::current().isLoggedIntoGameCenter())
         handle = submitMirrored({achievementId}, {static_cast<float>(percent)}, false, false, onSuccess, onFailure);
     if (showNotification) {
         if (Ref<GWAchievement> achievement = getAchievementLocalWithUnlockInfo(achievementId))
@@ -255,7 +255,7 @@ void GWAchievementService::queueUpdateAchievement(const std::string& achievement
     const double percent = clampPercent(percentComplete);
     if (!GWCoreHost::current().hasUserApprovedWeave()) {
         GWAchievementService* service = sharedInstance();
-        if (service && GWGameCenterMirror::current().isLoggedIntoGameCenter()) {
+        if (service && GWGameCenterHost::current().isLoggedIntoGameCenter()) {
             service->mOnlySubmitToGameCenterDeferedAchievementIds.push_back(achievementId);
             service->mOnlySubmitToGameCenterDeferedAchievementPercentCompletes.push_back(percent);
         }
@@ -280,7 +280,7 @@ Ref<GWRequestHandle> GWAchievementService::submitQueuedUpadteAchievements(const 
     percents.swap(service->mOnlySubmitToGameCenterDeferedAchievementPercentCompletes);
     if (GWCoreHost::current().hasUserApprovedWeave())
         return sendPendingAchievements(GWServicesHost::current().lastLoggedInUserId(), false, onSuccess, onFailure);
-    if (GWGameCenterMirror::current().isLoggedIntoGameCenter())
+    if (GWGameCenterHost::current().isLoggedIntoGameCenter())
         make<GWSubmitAchievementToGameCenterOnly>()->submitToGameCenterOnlyWithIds(ids, percents, onSuccess, onFailure);
     return {};
 }
@@ -302,7 +302,7 @@ Ref<GWRequestHandle> GWAchievementService::sendPendingAchievements(const std::st
                                                                    const GWDelegate& onFailure) {
     GWServicesHost& host = GWServicesHost::current();
     if (!host.isOnline() || !isSendableUserId(userId)) return {};
-    if (GWGameCenterMirror::current().isLoggedIntoGameCenter() && !host.isSynchedWithGameCenterAchievements()) {
+    if (GWGameCenterHost::current().isLoggedIntoGameCenter() && !host.isSynchedWithGameCenterAchievements()) {
         // Once: every local achievement, so that Game Center holds what was earned before it was used.
         std::vector<std::string> ids;
         std::vector<double> percents;

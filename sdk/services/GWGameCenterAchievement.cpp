@@ -2,7 +2,7 @@
 
 #include "platform/foundation/Log.h"
 #include "sdk/services/GWAchievementService.h"
-#include "sdk/services/GWGameCenterMirror.h"
+#include "sdk/services/GWGameCenterHost.h"
 #include "sdk/services/GWOfflineStatements.h"
 #include "sdk/services/GWServicesHost.h"
 #include "sdk/services/scores/GWHighScoreServicePrivate.h"
@@ -15,7 +15,7 @@ Ref<GWRequestHandle> GWGameCenterAchievement::submitOnSuccess(const GWDelegate& 
     mGameweaveStatus = GWMirrorStatusNotStarted;
     mGameCenterStatus = GWMirrorStatusNotStarted;
     Ref<GWRequestHandle> handle;
-    GWGameCenterMirror& gameCenter = GWGameCenterMirror::current();
+    GWGameCenterHost& gameCenter = GWGameCenterHost::current();
     const size_t count = std::min(mAchievementIds.size(), mPercentsComplete.size());
     // Game Center's reports first: a server post refused at once must not complete the report while
     // Game Center still has to answer.
@@ -72,7 +72,7 @@ void GWGameCenterAchievement::testCompletion() {
         return;
     }
     // Only Game Center took the report: what it took counts as confirmed.
-    GWGameCenterMirror& gameCenter = GWGameCenterMirror::current();
+    GWGameCenterHost& gameCenter = GWGameCenterHost::current();
     const std::string userId = GWServicesHost::current().lastLoggedInUserId();
     const long long now = GWHighScoreServicePrivate::environment().nowUnix();
     for (size_t i = 0; i < mAchievementIds.size() && i < mPercentsComplete.size(); ++i) {
@@ -88,7 +88,7 @@ void GWSubmitAchievementToGameCenterOnly::submitToGameCenterOnlyWithIds(const st
                                                                         const GWDelegate& onFailure) {
     if (ids.size() != percents.size()) return;
     begin(onSuccess, onFailure);
-    GWGameCenterMirror& gameCenter = GWGameCenterMirror::current();
+    GWGameCenterHost& gameCenter = GWGameCenterHost::current();
     for (size_t i = 0; i < ids.size(); ++i) {
         std::optional<std::string> identifier = gameCenter.achievementIdentifier(ids[i]);
         if (identifier) {

@@ -2,7 +2,7 @@
 
 namespace gw {
 
-GWGameCenterMirror::Handler GWMirroredReport::expectGameCenterAnswer() {
+GWGameCenterHost::Handler GWMirroredReport::expectGameCenterAnswer() {
     ++mGameCenterCount;
     mGameCenterStatus = GWMirrorStatusPending;
     Ref<GWMirroredReport> self(this);
@@ -44,7 +44,7 @@ void GWGameCenterOnlyReport::fail() {
     mSentFailure = true;
 }
 
-GWGameCenterMirror::Handler GWGameCenterOnlyReport::expectAnswer() {
+GWGameCenterHost::Handler GWGameCenterOnlyReport::expectAnswer() {
     ++mStillToRecieveCallbackCount;
     Ref<GWGameCenterOnlyReport> self(this);
     return [self](const GameCenterResult& error) {

@@ -16,7 +16,7 @@
 #include "platform/foundation/Object.h"
 #include "sdk/kernel/GWCallbackable.h"
 #include "sdk/kernel/GWDelegate.h"
-#include "sdk/services/GWGameCenterMirror.h"
+#include "sdk/services/GWGameCenterHost.h"
 
 namespace gw {
 
@@ -37,7 +37,7 @@ public:
 protected:
     // One more Game Center report is under way; its handler (keeping this object alive) records the
     // answer and calls testCompletion.
-    GWGameCenterMirror::Handler expectGameCenterAnswer();
+    GWGameCenterHost::Handler expectGameCenterAnswer();
     virtual void testCompletion() = 0;
     // Neither side is pending and every Game Center report has answered, and the caller has not heard
     // yet: marks the caller as told and answers true.
@@ -57,7 +57,7 @@ protected:
     // An item without a Game Center name: the failure, unless it was sent already.
     void unmapped();
     // One more report under way; its handler (keeping this object alive) joins the answer.
-    GWGameCenterMirror::Handler expectAnswer();
+    GWGameCenterHost::Handler expectAnswer();
 
 private:
     void fail();

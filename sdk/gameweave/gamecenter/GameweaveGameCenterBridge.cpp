@@ -3,7 +3,7 @@
 #include "sdk/gameweave/GameweaveHost.h"
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/gamecenter/GameweaveGameCenter.h"
-#include "sdk/services/GWGameCenterMirror.h"
+#include "sdk/services/GWGameCenterHost.h"
 
 namespace gw {
 
@@ -27,7 +27,7 @@ public:
 BridgeLink gGameweaveGameCenterBridgeLink;
 
 // The score and achievement services' way to Game Center.
-class BridgeMirror final : public GWGameCenterMirror {
+class BridgeServicesHost final : public GWGameCenterHost {
 public:
     bool isLoggedIntoGameCenter() override { return GameweaveGameCenterBridge::isLoggedIntoGameCenter(); }
     std::optional<std::string> leaderboardCategory(const std::string& leaderboardId) override {
@@ -54,13 +54,13 @@ public:
     }
 };
 
-BridgeMirror gMirror;
+BridgeServicesHost gServicesHost;
 
 }  // namespace
 
 void GameweaveGameCenterBridge::install() {
     GameweaveHost::GameCenter::install(&gGameweaveGameCenterBridgeLink);
-    GWGameCenterMirror::install(&gMirror);
+    GWGameCenterHost::install(&gServicesHost);
 }
 
 bool GameweaveGameCenterBridge::isUsingGameCenter() { return GameweaveSession::isUsingGameCenter(); }

@@ -5,7 +5,7 @@
 #include "platform/foundation/Log.h"
 #include "sdk/core/banners/GWNotification.h"
 #include "sdk/core/banners/GWNotificationData.h"
-#include "sdk/services/GWGameCenterMirror.h"
+#include "sdk/services/GWGameCenterHost.h"
 #include "sdk/services/scores/GWHighScoreService.h"
 
 namespace gw {
@@ -32,7 +32,7 @@ Ref<GWRequestHandle> GWGameCenterHighScore::submitOnSuccess(const GWDelegate& on
     mGameCenterStatus = GWMirrorStatusNotStarted;
     mGameCenterCount = 0;
     std::map<std::string, uint32_t> gameCenterDates;
-    GWGameCenterMirror& gameCenter = GWGameCenterMirror::current();
+    GWGameCenterHost& gameCenter = GWGameCenterHost::current();
     if (gameCenter.isLoggedIntoGameCenter()) {
         for (const auto& entry : mScores) {
             if (!entry) continue;
@@ -82,7 +82,7 @@ void GWSubmitHighScoreToGameCenterOnly::submitToGameCenterOnlyWithScores(const G
                                                                          const GWDelegate& onSuccess,
                                                                          const GWDelegate& onFailure) {
     begin(onSuccess, onFailure);
-    GWGameCenterMirror& gameCenter = GWGameCenterMirror::current();
+    GWGameCenterHost& gameCenter = GWGameCenterHost::current();
     for (const auto& entry : scores) {
         std::optional<std::string> category = entry ? gameCenter.leaderboardCategory(entry->leaderboardId) : std::nullopt;
         if (category) {

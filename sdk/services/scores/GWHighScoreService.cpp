@@ -11,7 +11,7 @@
 #include "sdk/core/banners/GWNotification.h"
 #include "sdk/core/banners/GWNotificationData.h"
 #include "sdk/kernel/GWDelegateChained.h"
-#include "sdk/services/GWGameCenterMirror.h"
+#include "sdk/services/GWGameCenterHost.h"
 #include "sdk/services/GWOfflineStatements.h"
 #include "sdk/services/GWServicesHost.h"
 #include "sdk/services/GWUser.h"
@@ -45,7 +45,7 @@ void showScoreNotice(const std::string& text, bool online) {
 // there; the caller's delegates hear that report too.
 void reportToGameCenterOnlyIfUnapproved(const GWHighScoreBatch& batch, const GWDelegate& onSuccess,
                                         const GWDelegate& onFailure) {
-    if (GWServicesHost::current().hasUserApprovedWeave() || !GWGameCenterMirror::current().isLoggedIntoGameCenter())
+    if (GWServicesHost::current().hasUserApprovedWeave() || !GWGameCenterHost::current().isLoggedIntoGameCenter())
         return;
     make<GWSubmitHighScoreToGameCenterOnly>()->submitToGameCenterOnlyWithScores(batch, onSuccess, onFailure);
 }
@@ -292,7 +292,7 @@ Ref<GWRequestHandle> GWHighScoreService::sendPendingHighScores(const std::string
     if (!host.isOnline() || !isSendableUserId(userId)) return {};
     GWHighScoreService* service = sharedInstance();
     if (!service) return {};
-    GWGameCenterMirror& gameCenter = GWGameCenterMirror::current();
+    GWGameCenterHost& gameCenter = GWGameCenterHost::current();
     if (gameCenter.isLoggedIntoGameCenter() && !host.isSynchedWithGameCenterLeaderboards()) {
         // Once: the local scores of every mirrored board, so that Game Center holds them too.
         GWHighScoreBatch catchUp;

@@ -2,7 +2,7 @@
 #include "platform/foundation/Log.h"
 #include "sdk/core/banners/GWNotificationData.h"
 #include "sdk/kernel/GWHttpNestedQueryStringWriter.h"
-#include "sdk/services/GWGameCenterMirror.h"
+#include "sdk/services/GWGameCenterHost.h"
 #include "sdk/services/scores/GWHighScore.h"
 #include "sdk/services/scores/GWHighScoreService.h"
 #include "sdk/services/storage/GWCloudStorageService.h"
@@ -41,7 +41,7 @@ Ref<GWRequestHandle> GWHighScoreService::getPage(int page, int pageSize, const s
         params->io("follower_id", std::string_view("me"));
     }
     if (!comparedToUserId.empty()) params->io("compared_user_id", std::string_view(comparedToUserId));
-    params->io("uses_gc", std::string_view(GWGameCenterMirror::current().isLoggedIntoGameCenter() ? "1" : "0"));
+    params->io("uses_gc", std::string_view(GWGameCenterHost::current().isLoggedIntoGameCenter() ? "1" : "0"));
     Ref<GWNotificationData> notice = GWNotificationData::foreGroundDataWithText(kDownloadedHighScores);
     return service->getAction(kPath, params, onSuccess, onFailure, silently ? 0 : 2, notice.get());
 }

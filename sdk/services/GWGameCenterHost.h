@@ -2,7 +2,7 @@
 // What the score and achievement services ask of Game Center: whether the local player is signed in,
 // the Game Center names of the SDK's leaderboards and achievements, and the reports themselves. The
 // SDK's Game Center bridge (sdk/gameweave/gamecenter) installs its answers at start-up; until then the
-// built-in mirror answers as a phone without Game Center: nobody signed in, nothing mapped, and a
+// built-in host answers as a phone without Game Center: nobody signed in, nothing mapped, and a
 // report fails (on the next turn of the main run loop).
 //
 // Handlers run on the main thread. Main thread only.
@@ -19,15 +19,15 @@
 
 namespace gw {
 
-class GWGameCenterMirror : public GWInstallable<GWGameCenterMirror> {
+class GWGameCenterHost : public GWInstallable<GWGameCenterHost> {
 public:
     // Hears Game Center's answer to one report: nothing on success, else its error.
     using Handler = std::function<void(const GameCenterResult&)>;
 
-    virtual ~GWGameCenterMirror() = default;
+    virtual ~GWGameCenterHost() = default;
 
-    // The installed mirror (install(); null: the built-in one), or the built-in one.
-    static GWGameCenterMirror& current();
+    // The installed host (install(); null: the built-in one), or the built-in one.
+    static GWGameCenterHost& current();
 
     // Game Center is in use and the local player is signed in.
     virtual bool isLoggedIntoGameCenter() { return false; }
