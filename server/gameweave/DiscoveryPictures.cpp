@@ -58,7 +58,7 @@ Paint friendsPlay(double x, double y) {
         if (std::hypot(x - cx, y + 0.35) < 0.28) return colours[i];
         if (std::abs(x - cx) < 0.4 && y > 0.05 && y < 0.8 && std::hypot((x - cx) / 0.4, (y - 0.8) / 0.75) < 1) return colours[i];
     }
-    const double hx = std::abs(x) / 0.3, hy = (y + 0.05) / 0.3;
+    const double hx = std::abs(x) / 0.3, hy = -(y + 0.05) / 0.3;  // the point down
     if (std::pow(hx * hx + hy * hy - 1, 3) - hx * hx * hy * hy * hy < 0) return Rgba{210, 60, 70, 255};
     return std::nullopt;
 }
@@ -79,7 +79,7 @@ struct Picture {
 };
 
 const Picture kPictures[] = {
-    {"puzzles", shaded(kCops, 0.6), puzzles},
+    {"puzzles", shaded(kRim, 2.6), puzzles},
     {"strategy", shaded(kRim, 1.6), strategy},
     {"action", Rgba{190, 50, 40, 255}, action},
     {"friends_play", shaded(kAmber, 1.15), friendsPlay},
