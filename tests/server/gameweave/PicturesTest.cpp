@@ -16,7 +16,11 @@
 namespace gw::test {
 namespace {
 
-using PicturesTest = GameweaveServerTest;
+class PicturesTest : public GameweaveServerTest {
+protected:
+    // Each of `urls` names this server and answers a PNG unsigned.
+    void expectServedPictures(const std::vector<std::string>& urls);
+};
 
 // The width and height a PNG file's header gives; zeros when it is no PNG.
 std::pair<uint32_t, uint32_t> pngSize(const std::string& file) {
@@ -26,6 +30,27 @@ std::pair<uint32_t, uint32_t> pngSize(const std::string& file) {
                uint32_t(uint8_t(file[at + 3]));
     };
     return {big(16), big(20)};
+}
+
+void PicturesTest::expectServedPictures(const std::vector<std::string>& urls) {
+    httplib::Client web("127.0.0.1", server->port());
+    for (const std::string& url : urls) {
+        SCOPED_TRACE(url);
+        ASSERT_EQ(url.rfind(server->baseUrl(), 0), 0u);
+        auto reply = web.Get("/" + url.substr(server->baseUrl().size()));
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, 200);
+        EXPECT_NE(pngSize(reply->body).first, 0u);
+    }
+}
+
+// The texts of every `<field>` element in `body`.
+std::vector<std::string> picturesTestFields(const std::string& body, const std::string& field) {
+    const std::string tag = "<" + field + ">";
+    std::vector<std::string> texts;
+    for (size_t at = body.find(tag); at != std::string::npos; at = body.find(tag, at + 1))
+        texts.push_back(body.substr(at + tag.size(), body.find('<', at + tag.size()) - at - tag.size()));
+    return texts;
 }
 
 TEST_F(PicturesTest, BannersAreServedUnsignedAndUnknownNamesAreNotFound) {
@@ -49,15 +74,6 @@ TEST_F(PicturesTest, BannersAreServedUnsignedAndUnknownNamesAreNotFound) {
     ASSERT_EQ(bodies.size(), 3u);
     EXPECT_NE(bodies[0], bodies[1]);
     EXPECT_NE(bodies[1], bodies[2]);
-}
-
-// The texts of every `<field>` element in `body`.
-std::vector<std::string> picturesTestFields(const std::string& body, const std::string& field) {
-    const std::string tag = "<" + field + ">";
-    std::vector<std::string> texts;
-    for (size_t at = body.find(tag); at != std::string::npos; at = body.find(tag, at + 1))
-        texts.push_back(body.substr(at + tag.size(), body.find('<', at + tag.size()) - at - tag.size()));
-    return texts;
 }
 
 TEST_F(PicturesTest, IconsAndDiscoveryPicturesAreServedAtTheirCellsSizes) {
@@ -108,15 +124,7 @@ TEST_F(PicturesTest, TheSeededGamesAndCategoriesNameTheServersOwnPictures) {
     ASSERT_EQ(own.size(), 1u);
     urls.push_back(own[0]);
     EXPECT_EQ(own[0], server->baseUrl() + server::GameIcons::pathOf("Brainloaf"));
-    httplib::Client web("127.0.0.1", server->port());
-    for (const std::string& url : urls) {
-        SCOPED_TRACE(url);
-        ASSERT_EQ(url.rfind(server->baseUrl(), 0), 0u);
-        auto reply = web.Get("/" + url.substr(server->baseUrl().size()));
-        ASSERT_TRUE(reply);
-        EXPECT_EQ(reply->status, 200);
-        EXPECT_NE(pngSize(reply->body).first, 0u);
-    }
+    expectServedPictures(urls);
     EXPECT_EQ(urls[0], server->baseUrl() + server::DiscoveryPictures::pathOf("puzzles"));
 }
 
@@ -126,19 +134,9 @@ TEST_F(PicturesTest, TheSeededBannersNameTheServerItselfAndCanBeFetched) {
     Answer page = send("game_discovery_categories/now_playing_featured_placement.xml",
                        {URLRequestParameter::withValue("orientation", "portrait")});
     ASSERT_EQ(page.status, 200) << page.body;
-    const std::string tag = "<image_url>";
-    std::vector<std::string> urls;
-    for (size_t at = page.body.find(tag); at != std::string::npos; at = page.body.find(tag, at + 1))
-        urls.push_back(page.body.substr(at + tag.size(), page.body.find('<', at + tag.size()) - at - tag.size()));
+    const std::vector<std::string> urls = picturesTestFields(page.body, "image_url");
     ASSERT_EQ(urls.size(), 2u) << page.body;
-    httplib::Client web("127.0.0.1", server->port());
-    for (const std::string& url : urls) {
-        SCOPED_TRACE(url);
-        ASSERT_EQ(url.rfind(server->baseUrl(), 0), 0u);
-        auto reply = web.Get("/" + url.substr(server->baseUrl().size()));
-        ASSERT_TRUE(reply);
-        EXPECT_EQ(reply->status, 200);
-    }
+    expectServedPictures(urls);
 }
 
 TEST(PictureMigrationTest, ADatabaseMadeBeforeGetsTheServersOwnBanners) {
