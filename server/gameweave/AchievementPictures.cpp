@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "server/gameweave/PicturePalette.h"
+#include "server/gameweave/PictureDrawing.h"
 #include "server/gameweave/PngWriter.h"
 
 namespace gw::server {
@@ -29,11 +29,8 @@ bool inSign(Sign sign, double x, double y) {
     // x and y from -1 to 1 over the picture's middle.
     const double r = std::hypot(x, y);
     switch (sign) {
-        case Sign::Badge: {  // a five-pointed star
-            const double angle = std::atan2(y, x) + M_PI / 2;
-            const double wave = std::cos(5 * angle);
-            return r < 0.38 + 0.28 * (wave + 1) / 2;
-        }
+        case Sign::Badge:  // a five-pointed star
+            return inStar(x, y, 0, 0, 0.38, 0.66);
         case Sign::Hand: {  // a palm with four fingers reaching up
             if (y > -0.05 && y < 0.6 && std::abs(x) < 0.42) return true;
             for (double finger : {-0.33, -0.11, 0.11, 0.33})

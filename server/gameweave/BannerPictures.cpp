@@ -1,11 +1,10 @@
 #include "server/gameweave/BannerPictures.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
 
-#include "server/gameweave/PicturePalette.h"
+#include "server/gameweave/PictureDrawing.h"
 #include "server/gameweave/PngWriter.h"
 
 namespace gw::server {
@@ -15,23 +14,11 @@ using Painter = std::function<Rgba(double x, double y)>;  // x from 0 to 320, y 
 
 constexpr double kH = BannerPictures::kHeight;
 
-Rgba shaded(const Rgba& c, double factor) {
-    auto channel = [factor](uint8_t v) { return static_cast<uint8_t>(std::clamp(v * factor, 0.0, 255.0)); };
-    return {channel(c[0]), channel(c[1]), channel(c[2]), 255};
-}
-
-bool inStar(double x, double y, double cx, double cy, double radius) {
-    const double dx = (x - cx) / radius, dy = (y - cy) / radius;
-    const double r = std::hypot(dx, dy);
-    const double angle = std::atan2(dy, dx) + M_PI / 2;
-    return r < 0.45 + 0.55 * (std::cos(5 * angle) + 1) / 2;
-}
-
 // The developer's picks: five stars on amber, the middle one largest.
 Rgba picks(double x, double y) {
     const double stars[][3] = {{80, 21, 11}, {120, 21, 14}, {160, 21, 18}, {200, 21, 14}, {240, 21, 11}};
     for (const auto& s : stars)
-        if (inStar(x, y, s[0], s[1], s[2])) return kInk;
+        if (inStar(x, y, s[0], s[1], 0.45 * s[2], s[2])) return kInk;
     // Rays from the middle star.
     const double angle = std::atan2(y - 21, x - 160);
     const bool ray = std::fmod(angle + 4 * M_PI, M_PI / 8) < M_PI / 16;

@@ -464,6 +464,20 @@ const char* const kMigrations[] = {
     UPDATE discovery_items SET image_url = 'images/banners/' || substr(image_url, length('http://images.gameweave.invalid/banners/') + 1)
         WHERE image_url LIKE 'http://images.gameweave.invalid/banners/%';
     )sql",
+    // 12 -> 13: the games' icons and the pictures of the discovery index's rows are this server's own
+    // too. The categories all named one picture before; each now shows the page it opens. A game row
+    // shows its game's icon and keeps none of its own.
+    R"sql(
+    UPDATE applications SET icon_url = 'images/icons/' || lower(substr(icon_url, length('http://images.gameweave.invalid/icons/') + 1))
+        WHERE icon_url LIKE 'http://images.gameweave.invalid/icons/%';
+    UPDATE discovery_items SET icon_url = 'images/discovery/' || target_action || '.png'
+        WHERE kind = 'category' AND icon_url = 'http://images.gameweave.invalid/discovery/category.png'
+        AND target_action IN ('puzzles', 'strategy', 'action', 'friends_play');
+    UPDATE discovery_items SET icon_url = 'images/discovery/news.png'
+        WHERE kind = 'news_item' AND icon_url = 'http://images.gameweave.invalid/discovery/news_item.png';
+    UPDATE discovery_items SET icon_url = ''
+        WHERE kind = 'game' AND icon_url = 'http://images.gameweave.invalid/discovery/game.png';
+    )sql",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == ServerDatabase::kSchemaVersion);
 

@@ -91,8 +91,8 @@ void writeSocialUser(XmlReplyWriter& xml, ServerDatabase& db, int64_t viewer, in
         .close();
 }
 
-void writePlayedGame(XmlReplyWriter& xml, ServerDatabase& db, int64_t viewer, int64_t applicationId,
-                     const std::vector<int64_t>& statsOf) {
+void writePlayedGame(XmlReplyWriter& xml, ServerDatabase& db, const PictureRoot& pictures, int64_t viewer,
+                     int64_t applicationId, const std::vector<int64_t>& statsOf) {
     auto app = db.queryRow("SELECT name, icon_url, total_gamerscore, itunes_id FROM applications WHERE id = ?", {applicationId});
     if (!app) return;
     auto friends = db.queryRow(
@@ -105,7 +105,7 @@ void writePlayedGame(XmlReplyWriter& xml, ServerDatabase& db, int64_t viewer, in
     xml.open("played_game")
         .field("id", applicationId)
         .field("name", ServerDatabase::textAt(*app, 0))
-        .field("icon_url", ServerDatabase::textAt(*app, 1))
+        .field("icon_url", pictures.resolve(ServerDatabase::textAt(*app, 1)))
         .field("client_application_id", applicationId)
         .field("total_gamerscore", ServerDatabase::integerAt(*app, 2))
         .field("friends_with_app", friends ? ServerDatabase::integerAt(*friends, 0) : 0);
@@ -127,7 +127,8 @@ void writePlayedGame(XmlReplyWriter& xml, ServerDatabase& db, int64_t viewer, in
         .close();
 }
 
-bool writeGameProfilePageInfo(XmlReplyWriter& xml, ServerDatabase& db, int64_t viewer, int64_t applicationId) {
+bool writeGameProfilePageInfo(XmlReplyWriter& xml, ServerDatabase& db, const PictureRoot& pictures, int64_t viewer,
+                              int64_t applicationId) {
     auto app = db.queryRow(
         "SELECT name, short_name, icon_url, has_chat_rooms, has_leaderboards, has_challenges, has_achievements, "
         "has_ipurchase, suggestions_topic_id, has_featured_application FROM applications WHERE id = ?",
@@ -141,7 +142,7 @@ bool writeGameProfilePageInfo(XmlReplyWriter& xml, ServerDatabase& db, int64_t v
         .field("id", applicationId)
         .field("name", ServerDatabase::textAt(*app, 0))
         .field("short_name", ServerDatabase::textAt(*app, 1))
-        .field("icon_url", ServerDatabase::textAt(*app, 2))
+        .field("icon_url", pictures.resolve(ServerDatabase::textAt(*app, 2)))
         .field("has_chat_rooms", flag(3))
         .field("has_leaderboards", flag(4))
         .field("has_challenges", flag(5))

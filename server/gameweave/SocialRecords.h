@@ -13,6 +13,7 @@
 
 namespace gw::server {
 
+class PictureRoot;
 class XmlReplyWriter;
 struct ServerRequest;
 
@@ -45,10 +46,12 @@ void writeSocialUser(XmlReplyWriter& xml, ServerDatabase& db, int64_t viewer, in
                      std::string_view element = "user");
 
 // A "played_game" of application `applicationId` with the statistics of `statsOf` (players), as
-// `viewer` sees it (friends who own it, the viewer's favourite and review).
-void writePlayedGame(XmlReplyWriter& xml, ServerDatabase& db, int64_t viewer, int64_t applicationId,
-                     const std::vector<int64_t>& statsOf);
+// `viewer` sees it (friends who own it, the viewer's favourite and review). Its icon is written as
+// `pictures` resolves it.
+void writePlayedGame(XmlReplyWriter& xml, ServerDatabase& db, const PictureRoot& pictures, int64_t viewer,
+                     int64_t applicationId, const std::vector<int64_t>& statsOf);
 // The "game_profile_page_info" of an application; false when there is none.
-bool writeGameProfilePageInfo(XmlReplyWriter& xml, ServerDatabase& db, int64_t viewer, int64_t applicationId);
+bool writeGameProfilePageInfo(XmlReplyWriter& xml, ServerDatabase& db, const PictureRoot& pictures, int64_t viewer,
+                              int64_t applicationId);
 
 }  // namespace gw::server

@@ -3,7 +3,9 @@
 #include <string>
 
 #include "server/gameweave/BannerPictures.h"
+#include "server/gameweave/DiscoveryPictures.h"
 #include "server/gameweave/GameContent.h"
+#include "server/gameweave/GameIcons.h"
 #include "server/gameweave/ServerSettings.h"
 #include "server/gameweave/ServerState.h"
 #include "server/gameweave/SocialRecords.h"
@@ -105,7 +107,7 @@ bool SocialWorld::seed(ServerState& state) {
         const int64_t developer = players[0];
         for (int64_t g = 0; g < kGameCount; ++g) {
             const Game& game = kGames[g];
-            const std::string icon = "http://images.gameweave.invalid/icons/" + std::string(game.shortName) + ".png";
+            const std::string icon = GameIcons::pathOf(game.shortName);
             db.execute(
                 "INSERT INTO applications (id, name, short_name, developer_id, icon_url, price, itunes_id, current_version, "
                 "description_brief, description_extended, total_gamerscore, has_chat_rooms, has_leaderboards, has_challenges, "
@@ -142,15 +144,19 @@ bool SocialWorld::seed(ServerState& state) {
                            {players[i], "http://images.gameweave.invalid/plaza/" + std::to_string(players[i]) + ".png"});
         }
         // The discovery pages: the index of categories, a page per category, the developer's picks and the
-        // featured placement of the games screen.
+        // featured placement of the games screen. A category shows the picture of the page it opens; a game
+        // row shows the game's own icon.
         int64_t position = 0;
         auto item = [&](const char* page, const char* kind, const std::string& title, const std::string& subtext,
                         const std::string& secondary, const std::string& action, const std::string& targetTitle,
                         int64_t application) {
+            const std::string kindName = kind;
+            const std::string icon = kindName == "category"    ? DiscoveryPictures::pathOf(action)
+                                     : kindName == "news_item" ? DiscoveryPictures::pathOf(DiscoveryPictures::kNews)
+                                                               : std::string();
             db.execute("INSERT INTO discovery_items (page, position, kind, title, subtext, secondary_text, icon_url, "
                        "target_action, target_title, application_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                       {std::string(page), ++position, std::string(kind), title, subtext, secondary,
-                        std::string("http://images.gameweave.invalid/discovery/") + kind + ".png", action, targetTitle,
+                       {std::string(page), ++position, kindName, title, subtext, secondary, icon, action, targetTitle,
                         application});
         };
         item("index", "category", "Puzzles", "Bend your brain", "4 games", "puzzles", "Puzzles", 0);

@@ -13,6 +13,8 @@
 //   both with "page" and "orientation" (ipad, landscape or portrait).
 
 #include "server/gameweave/BannerPictures.h"
+#include "server/gameweave/DiscoveryPictures.h"
+#include "server/gameweave/GameIcons.h"
 #include "server/gameweave/RouteRegistry.h"
 #include "server/gameweave/ServerState.h"
 #include "server/gameweave/SocialRecords.h"
@@ -33,7 +35,7 @@ ServerReply gamePage(ServerRequest& request, const std::vector<int64_t>& apps, c
     xml.open("resources");
     writePaginationHeader(xml, info);
     for (int64_t i = info.currentOffset; i < static_cast<int64_t>(apps.size()) && i < info.currentOffset + info.perPage; ++i)
-        writePlayedGame(xml, request.state->database, request.userId, apps[i], statsOf);
+        writePlayedGame(xml, request.state->database, request.state->pictures, request.userId, apps[i], statsOf);
     return ServerReply::xml(xml.finish());
 }
 
@@ -79,7 +81,7 @@ ServerReply profile(ServerRequest& request) {
     for (int64_t app : idsOf(db.query("SELECT application_id FROM application_players WHERE user_id = ? "
                                       "ORDER BY last_played_at DESC, application_id",
                                       {*user})))
-        writePlayedGame(xml, db, request.userId, app, statsOf);
+        writePlayedGame(xml, db, request.state->pictures, request.userId, app, statsOf);
     for (const auto& row : db.query("SELECT id, credential_type, profile_picture_url, profile_picture_updated_at, "
                                     "has_global_permissions FROM users_credentials WHERE user_id = ? AND credential_type "
                                     "!= 'http_basic' ORDER BY id",
@@ -114,7 +116,7 @@ ServerReply gameInfo(ServerRequest& request) {
     XmlReplyWriter xml;
     xml.open("resources");
     if (!request.params.has("compared_user_id")) {
-        writeGameProfilePageInfo(xml, db, request.userId, *app);
+        writeGameProfilePageInfo(xml, db, request.state->pictures, request.userId, *app);
         return ServerReply::xml(xml.finish());
     }
     std::optional<int64_t> compared = namedUser(request, request.params.value("compared_user_id"));
@@ -127,7 +129,7 @@ ServerReply gameInfo(ServerRequest& request) {
     auto mine = scores(request.userId), theirs = scores(*compared);
     auto at = [](const std::optional<ServerDatabase::Row>& row, size_t i) { return row ? ServerDatabase::integerAt(*row, i) : 0; };
     xml.open("game_profile_page_comparison_info").field("id", *app);
-    writeGameProfilePageInfo(xml, db, request.userId, *app);
+    writeGameProfilePageInfo(xml, db, request.state->pictures, request.userId, *app);
     xml.field("local_user_achievements_score", at(mine, 0))
         .field("compared_users_achievements_score", at(theirs, 0))
         .field("local_users_challenges_score", at(mine, 1))
@@ -196,7 +198,7 @@ ServerReply description(ServerRequest& request) {
         .open("application_description")
         .field("id", *app)
         .field("name", ServerDatabase::textAt(*row, 0))
-        .field("icon_url", ServerDatabase::textAt(*row, 1))
+        .field("icon_url", request.state->pictures.resolve(ServerDatabase::textAt(*row, 1)))
         .field("price", ServerDatabase::textAt(*row, 2))
         .field("itunes_id", ServerDatabase::textAt(*row, 3))
         .field("current_version", ServerDatabase::textAt(*row, 4))
@@ -207,8 +209,13 @@ ServerReply description(ServerRequest& request) {
     return ServerReply::xml(xml.finish());
 }
 
-// GET images/banners/<name>.png: a banner of the discovery pages, unsigned as an image host serves it.
+// GET images/banners/<name>.png, images/icons/<name>.png, images/discovery/<name>.png: a banner of the
+// discovery pages, a game's icon, a picture of a discovery row; unsigned as an image host serves them.
 ServerReply bannerPicture(ServerRequest& request) { return ServerReply::picture(BannerPictures::png(request.capture("name"))); }
+ServerReply gameIcon(ServerRequest& request) { return ServerReply::picture(GameIcons::png(request.capture("name"))); }
+ServerReply discoveryPicture(ServerRequest& request) {
+    return ServerReply::picture(DiscoveryPictures::png(request.capture("name")));
+}
 
 // A discovery page: its items in order, a page of 25.
 ServerReply discoveryPage(ServerRequest& request, const std::string& page) {
@@ -234,7 +241,7 @@ ServerReply discoveryPage(ServerRequest& request, const std::string& page) {
         if (kind == "category") {
             xml.open("game_discovery_category")
                 .field("id", ServerDatabase::integerAt(row, 0))
-                .field("icon_url", text(5))
+                .field("icon_url", request.state->pictures.resolve(text(5)))
                 .field("name", text(2))
                 .field("subtext", text(3))
                 .field("secondary_text", text(4))
@@ -254,12 +261,12 @@ ServerReply discoveryPage(ServerRequest& request, const std::string& page) {
         } else if (kind == "news_item") {
             xml.open("game_discovery_news_item")
                 .field("id", ServerDatabase::integerAt(row, 0))
-                .field("icon_url", text(5))
+                .field("icon_url", request.state->pictures.resolve(text(5)))
                 .field("title", text(2))
                 .field("subtitle", text(3))
                 .close();
         } else {
-            writePlayedGame(xml, db, request.userId, ServerDatabase::integerAt(row, 12), {request.userId});
+            writePlayedGame(xml, db, request.state->pictures, request.userId, ServerDatabase::integerAt(row, 12), {request.userId});
         }
     }
     return ServerReply::xml(xml.finish());
@@ -283,6 +290,8 @@ void installApplicationRoutes(RouteRegistry& routes) {
     routes.get("profiles/viewed_own", RouteAuth::AccessToken, emptyReply);
     routes.get("game_discovery_categories", RouteAuth::AccessToken, discoveryIndex);
     routes.get("images/banners/:name.png", RouteAuth::None, bannerPicture);
+    routes.get("images/icons/:name.png", RouteAuth::None, gameIcon);
+    routes.get("images/discovery/:name.png", RouteAuth::None, discoveryPicture);
     routes.get("game_discovery_categories/:name.xml", RouteAuth::AccessToken, namedDiscoveryPage);
 }
 

@@ -33,6 +33,18 @@ std::map<std::string, int64_t> readStats(const FormParameters& params) {
     return stats;
 }
 
+// The running game's icon: the setting when one is given, else its catalogue entry's when the world has
+// one; as a client can fetch it.
+std::string runningGameIcon(ServerState& state) {
+    std::string icon = state.settings.get(ServerSettings::kClientApplicationIconUrl);
+    if (icon.empty()) {
+        auto row = state.database.queryRow("SELECT icon_url FROM applications WHERE id = ?",
+                                           {state.settings.integer(ServerSettings::kClientApplicationId)});
+        if (row) icon = ServerDatabase::textAt(*row, 0);
+    }
+    return state.pictures.resolve(icon);
+}
+
 void writeGameProfile(XmlReplyWriter& xml, ServerState& state) {
     const ServerSettings& settings = state.settings;
     // Whether the game is sold in the store and features another game come from its catalogue entry,
@@ -45,7 +57,7 @@ void writeGameProfile(XmlReplyWriter& xml, ServerState& state) {
         .field("id", settings.get(ServerSettings::kClientApplicationId))
         .field("name", settings.get(ServerSettings::kClientApplicationName))
         .field("short_name", settings.get(ServerSettings::kClientApplicationName))
-        .field("icon_url", settings.get(ServerSettings::kClientApplicationIconUrl))
+        .field("icon_url", runningGameIcon(state))
         .field("has_chat_rooms", true)
         .field("has_leaderboards", true)
         .field("has_challenges", true)
@@ -165,7 +177,7 @@ ServerReply bootstrap(ServerRequest& request) {
         .field("logged_in_user_has_plazaconnect_credential", state.credentials.forPlayer(user.id, "plazaconnect").has_value())
         .field("logged_in_user_has_twitter_credential", state.credentials.forPlayer(user.id, "twitter").has_value())
         .field("client_application_id", settings.get(ServerSettings::kClientApplicationId))
-        .field("client_application_icon_url", settings.get(ServerSettings::kClientApplicationIconUrl))
+        .field("client_application_icon_url", runningGameIcon(state))
         // The counts of challenges, friends, conversations and forum threads belong to those
         // services; until they count, there is nothing waiting.
         .field("unviewed_challenges_count", 0)

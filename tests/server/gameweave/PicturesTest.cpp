@@ -1,17 +1,26 @@
-// The pictures the server draws and serves itself: the discovery pages' banners, named in replies by
-// the server's own address so that a client can fetch them, also in a database made before.
+// The pictures the server draws and serves itself: the discovery pages' banners, the games' icons and
+// the discovery rows' pictures, named in replies by the server's own address so that a client can
+// fetch them, also in a database made before.
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <set>
+
 #include "server/gameweave/BannerPictures.h"
+#include "server/gameweave/DiscoveryPictures.h"
+#include "server/gameweave/GameIcons.h"
 #include "server/gameweave/SocialWorld.h"
 #include "tests/server/gameweave/ServerTestSupport.h"
 
 namespace gw::test {
 namespace {
 
-using PicturesTest = GameweaveServerTest;
+class PicturesTest : public GameweaveServerTest {
+protected:
+    // Each of `urls` names this server and answers a PNG unsigned.
+    void expectServedPictures(const std::vector<std::string>& urls);
+};
 
 // The width and height a PNG file's header gives; zeros when it is no PNG.
 std::pair<uint32_t, uint32_t> pngSize(const std::string& file) {
@@ -21,6 +30,27 @@ std::pair<uint32_t, uint32_t> pngSize(const std::string& file) {
                uint32_t(uint8_t(file[at + 3]));
     };
     return {big(16), big(20)};
+}
+
+void PicturesTest::expectServedPictures(const std::vector<std::string>& urls) {
+    httplib::Client web("127.0.0.1", server->port());
+    for (const std::string& url : urls) {
+        SCOPED_TRACE(url);
+        ASSERT_EQ(url.rfind(server->baseUrl(), 0), 0u);
+        auto reply = web.Get("/" + url.substr(server->baseUrl().size()));
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, 200);
+        EXPECT_NE(pngSize(reply->body).first, 0u);
+    }
+}
+
+// The texts of every `<field>` element in `body`.
+std::vector<std::string> picturesTestFields(const std::string& body, const std::string& field) {
+    const std::string tag = "<" + field + ">";
+    std::vector<std::string> texts;
+    for (size_t at = body.find(tag); at != std::string::npos; at = body.find(tag, at + 1))
+        texts.push_back(body.substr(at + tag.size(), body.find('<', at + tag.size()) - at - tag.size()));
+    return texts;
 }
 
 TEST_F(PicturesTest, BannersAreServedUnsignedAndUnknownNamesAreNotFound) {
@@ -46,25 +76,67 @@ TEST_F(PicturesTest, BannersAreServedUnsignedAndUnknownNamesAreNotFound) {
     EXPECT_NE(bodies[1], bodies[2]);
 }
 
+TEST_F(PicturesTest, IconsAndDiscoveryPicturesAreServedAtTheirCellsSizes) {
+    httplib::Client web("127.0.0.1", server->port());
+    const uint32_t game = server::GameIcons::kSize, news = server::DiscoveryPictures::kNewsSize;
+    const std::pair<uint32_t, uint32_t> category{server::DiscoveryPictures::kCategoryWidth, server::DiscoveryPictures::kCategoryHeight};
+    struct Case {
+        const char* path;
+        std::pair<uint32_t, uint32_t> size;  // zeros: not found
+    } cases[] = {{"/images/icons/brainloaf.png", {game, game}},       {"/images/icons/tidepool.png", {game, game}},
+                 {"/images/icons/galleon.png", {game, game}},         {"/images/icons/Brainloaf.png", {0, 0}},
+                 {"/images/icons/nosuch.png", {0, 0}},                {"/images/discovery/puzzles.png", category},
+                 {"/images/discovery/strategy.png", category},        {"/images/discovery/action.png", category},
+                 {"/images/discovery/friends_play.png", category},    {"/images/discovery/news.png", {news, news}},
+                 {"/images/discovery/category.png", {0, 0}},          {"/images/discovery/../icons/sumo.png", {0, 0}}};
+    std::set<std::string> bodies;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto reply = web.Get(c.path);
+        ASSERT_TRUE(reply);
+        if (c.size.first == 0) {
+            EXPECT_EQ(reply->status, 404);
+            continue;
+        }
+        EXPECT_EQ(reply->status, 200);
+        EXPECT_EQ(reply->get_header_value("Content-Type"), "image/png");
+        EXPECT_EQ(pngSize(reply->body), c.size);
+        EXPECT_TRUE(bodies.insert(reply->body).second) << "drawn like another";
+    }
+}
+
+TEST_F(PicturesTest, TheSeededGamesAndCategoriesNameTheServersOwnPictures) {
+    ASSERT_TRUE(server::SocialWorld::seed(server->state()));
+    Answer boot = bootstrap();
+    ASSERT_EQ(boot.status, 200);
+    auto portrait = URLRequestParameter::withValue("orientation", "portrait");
+    Answer index = send("game_discovery_categories", {portrait});
+    Answer strategy = send("game_discovery_categories/strategy.xml", {portrait});
+    ASSERT_EQ(index.status, 200) << index.body;
+    ASSERT_EQ(strategy.status, 200) << strategy.body;
+    std::vector<std::string> urls = picturesTestFields(index.body, "icon_url");
+    ASSERT_EQ(urls.size(), 5u) << index.body;  // four categories and the news
+    const std::vector<std::string> games = picturesTestFields(strategy.body, "icon_url");
+    ASSERT_EQ(games.size(), 4u) << strategy.body;
+    urls.insert(urls.end(), games.begin(), games.end());
+    // The running game's own icon, as the bootstrap gives it.
+    const std::vector<std::string> own = picturesTestFields(boot.body, "client_application_icon_url");
+    ASSERT_EQ(own.size(), 1u);
+    urls.push_back(own[0]);
+    EXPECT_EQ(own[0], server->baseUrl() + server::GameIcons::pathOf("Brainloaf"));
+    expectServedPictures(urls);
+    EXPECT_EQ(urls[0], server->baseUrl() + server::DiscoveryPictures::pathOf("puzzles"));
+}
+
 TEST_F(PicturesTest, TheSeededBannersNameTheServerItselfAndCanBeFetched) {
     ASSERT_TRUE(server::SocialWorld::seed(server->state()));
     ASSERT_EQ(bootstrap().status, 200);
     Answer page = send("game_discovery_categories/now_playing_featured_placement.xml",
                        {URLRequestParameter::withValue("orientation", "portrait")});
     ASSERT_EQ(page.status, 200) << page.body;
-    const std::string tag = "<image_url>";
-    std::vector<std::string> urls;
-    for (size_t at = page.body.find(tag); at != std::string::npos; at = page.body.find(tag, at + 1))
-        urls.push_back(page.body.substr(at + tag.size(), page.body.find('<', at + tag.size()) - at - tag.size()));
+    const std::vector<std::string> urls = picturesTestFields(page.body, "image_url");
     ASSERT_EQ(urls.size(), 2u) << page.body;
-    httplib::Client web("127.0.0.1", server->port());
-    for (const std::string& url : urls) {
-        SCOPED_TRACE(url);
-        ASSERT_EQ(url.rfind(server->baseUrl(), 0), 0u);
-        auto reply = web.Get("/" + url.substr(server->baseUrl().size()));
-        ASSERT_TRUE(reply);
-        EXPECT_EQ(reply->status, 200);
-    }
+    expectServedPictures(urls);
 }
 
 TEST(PictureMigrationTest, ADatabaseMadeBeforeGetsTheServersOwnBanners) {
@@ -82,6 +154,35 @@ TEST(PictureMigrationTest, ADatabaseMadeBeforeGetsTheServersOwnBanners) {
     for (const auto& row : state.database.query("SELECT image_url FROM discovery_items ORDER BY id"))
         urls.push_back(server::ServerDatabase::textAt(row, 0));
     EXPECT_EQ(urls, (std::vector<std::string>{"images/banners/picks.png", "http://pictures.example.com/banners/own.png"}));
+}
+
+TEST(PictureMigrationTest, ADatabaseMadeBeforeGetsTheServersOwnIcons) {
+    TempDir dir;
+    const std::string path = (dir.path() / "server.db").string();
+    const char* app = "INSERT INTO applications (id, name, short_name, icon_url) VALUES (?, ?, ?, ?)";
+    const char* item = "INSERT INTO discovery_items (page, position, kind, icon_url, target_action) VALUES ('index', ?, ?, ?, ?)";
+    const std::string old = "http://images.gameweave.invalid/";
+    {
+        server::ServerState state(path, [] { return int64_t(1000); });
+        state.database.execute("PRAGMA user_version = 12");
+        state.database.execute(app, {int64_t(1), "Pocket Galleon", "Galleon", old + "icons/Galleon.png"});
+        state.database.execute(app, {int64_t(2), "Own", "Own", "http://pictures.example.com/own.png"});  // chosen: stays
+        state.database.execute(item, {int64_t(1), "category", old + "discovery/category.png", "strategy"});
+        state.database.execute(item, {int64_t(2), "category", old + "discovery/category.png", "friends_play"});
+        state.database.execute(item, {int64_t(3), "news_item", old + "discovery/news_item.png", ""});
+        state.database.execute(item, {int64_t(4), "game", old + "discovery/game.png", ""});
+    }
+    server::ServerState state(path, [] { return int64_t(2000); });
+    std::vector<std::string> urls;
+    for (const auto& row : state.database.query("SELECT icon_url FROM applications ORDER BY id"))
+        urls.push_back(server::ServerDatabase::textAt(row, 0));
+    for (const auto& row : state.database.query("SELECT icon_url FROM discovery_items ORDER BY position"))
+        urls.push_back(server::ServerDatabase::textAt(row, 0));
+    EXPECT_EQ(urls, (std::vector<std::string>{server::GameIcons::pathOf("Galleon"), "http://pictures.example.com/own.png",
+                                              server::DiscoveryPictures::pathOf("strategy"),
+                                              server::DiscoveryPictures::pathOf("friends_play"),
+                                              server::DiscoveryPictures::pathOf(server::DiscoveryPictures::kNews), ""}));
+    EXPECT_EQ(urls[0], "images/icons/galleon.png");  // a picture the server draws
 }
 
 }  // namespace
