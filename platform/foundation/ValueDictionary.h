@@ -33,11 +33,12 @@ public:
     using const_iterator = Entries::const_iterator;
     using size_type = size_t;
 
-    ValueDictionary() noexcept;
+    // Moving and destroying are inline: a document's reader hands every dictionary it makes on twice.
+    ValueDictionary() noexcept = default;
     // Of entries with equal keys the first is kept, as std::map does.
     ValueDictionary(std::initializer_list<std::pair<const std::string, Value>> entries);
     ValueDictionary(const ValueDictionary&);
-    ValueDictionary(ValueDictionary&&) noexcept;
+    ValueDictionary(ValueDictionary&& other) noexcept : entries_(std::move(other.entries_)) {}
     ValueDictionary& operator=(const ValueDictionary&);
     ValueDictionary& operator=(ValueDictionary&&) noexcept;
     ~ValueDictionary();
