@@ -262,6 +262,9 @@ private:
     alignas(8) unsigned char raw_[16] = {};
 };
 
+inline ValueDictionary::ValueDictionary() noexcept = default;
+inline ValueDictionary::ValueDictionary(ValueDictionary&& other) noexcept : entries_(std::move(other.entries_)) {}
+
 // For GoogleTest and logs.
 void PrintTo(const Value& v, std::ostream* os);
 std::ostream& operator<<(std::ostream& os, const Value& v);
