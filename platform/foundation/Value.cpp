@@ -311,6 +311,12 @@ Value::Value(Dictionary d) {
     setShared(box(std::move(d)), Tag::Dictionary);
 }
 
+void Value::releaseShared() noexcept {
+    const Tag tag = this->tag();
+    setTag(Tag::Null);
+    if (shared()->unshare()) destroyShared(shared(), tag);
+}
+
 void Value::destroyShared(detail::ValueShared* shared, Tag tag) noexcept {
     switch (tag) {
         case Tag::String: StringBlock::destroy(static_cast<StringBlock*>(shared)); break;

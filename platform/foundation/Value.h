@@ -223,14 +223,12 @@ private:
     Tag tag() const noexcept { return static_cast<Tag>(raw_[kTagByte]); }
     void setTag(Tag tag) noexcept { raw_[kTagByte] = static_cast<unsigned char>(tag); }
     bool holdsShared() const noexcept { return tag() >= Tag::String && tag() <= Tag::Dictionary && tag() != Tag::Date; }
-    // Lets go of the shared block, if any, and leaves a null Value.
+    // Lets go of the shared block, if any, and leaves a null Value. Only the test is inline: most
+    // Values a document lets go of (scalars, short strings, the moved-from) hold no block.
     void release() noexcept {
-        if (holdsShared()) {
-            const Tag tag = this->tag();
-            setTag(Tag::Null);
-            if (shared()->unshare()) destroyShared(shared(), tag);
-        }
+        if (holdsShared()) releaseShared();
     }
+    void releaseShared() noexcept;
     static void destroyShared(detail::ValueShared* shared, Tag tag) noexcept;
     template <typename T>
     T& unique(Tag tag);
@@ -263,6 +261,9 @@ private:
     static_assert(std::endian::native == std::endian::little, "the tag is the high word's top byte");
     alignas(8) unsigned char raw_[16] = {};
 };
+
+inline ValueDictionary::ValueDictionary() noexcept = default;
+inline ValueDictionary::ValueDictionary(ValueDictionary&& other) noexcept : entries_(std::move(other.entries_)) {}
 
 // For GoogleTest and logs.
 void PrintTo(const Value& v, std::ostream* os);

@@ -27,11 +27,20 @@ struct Position {
 };
 
 uint64_t prefixOf(const std::string& key) noexcept {
+    // Loads that stay inside the key, overlapping where it is shorter than a word: no loop whose
+    // length changes from key to key.
+    const auto* p = reinterpret_cast<const unsigned char*>(key.data());
+    const size_t n = key.size();
     uint64_t word = 0;
-    if (key.size() >= 8) {
-        std::memcpy(&word, key.data(), 8);
-    } else {
-        for (size_t i = 0; i < key.size(); ++i) word |= static_cast<uint64_t>(static_cast<unsigned char>(key[i])) << (8 * i);
+    if (n >= 8) {
+        std::memcpy(&word, p, 8);
+    } else if (n >= 4) {
+        uint32_t low, high;
+        std::memcpy(&low, p, 4);
+        std::memcpy(&high, p + n - 4, 4);
+        word = low | static_cast<uint64_t>(high) << (8 * (n - 4));
+    } else if (n > 0) {
+        word = uint64_t(p[0]) | uint64_t(p[n / 2]) << (8 * (n / 2)) | uint64_t(p[n - 1]) << (8 * (n - 1));
     }
     return __builtin_bswap64(word);
 }
@@ -41,6 +50,18 @@ uint64_t prefixOf(const std::string& key) noexcept {
 bool positionBelow(const ValueDictionary::value_type* entries, const Position& a, const Position& b) noexcept {
     if (a.prefix != b.prefix) return a.prefix < b.prefix;
     return entries[a.index].first < entries[b.index].first;
+}
+
+// Whether every key is above the one before it, the prefixes compared as the positions are.
+bool ascendingKeys(const ValueDictionary::value_type* first, const ValueDictionary::value_type* last) noexcept {
+    if (first == last) return true;
+    uint64_t before = prefixOf(first->first);
+    for (const ValueDictionary::value_type* e = first + 1; e != last; ++e) {
+        const uint64_t prefix = prefixOf(e->first);
+        if (prefix < before || (prefix == before && !(e[-1].first < e->first))) return false;
+        before = prefix;
+    }
+    return true;
 }
 
 // Sorts the positions by their keys keeping equal keys in their order: by insertion for the few
@@ -61,9 +82,7 @@ void sortPositions(const ValueDictionary::value_type* entries, Position* first, 
 
 }  // namespace
 
-ValueDictionary::ValueDictionary() noexcept = default;
 ValueDictionary::ValueDictionary(const ValueDictionary&) = default;
-ValueDictionary::ValueDictionary(ValueDictionary&&) noexcept = default;
 ValueDictionary& ValueDictionary::operator=(const ValueDictionary&) = default;
 ValueDictionary& ValueDictionary::operator=(ValueDictionary&&) noexcept = default;
 ValueDictionary::~ValueDictionary() = default;
@@ -78,6 +97,13 @@ ValueDictionary ValueDictionary::fromEntries(Entries entries) {
 }
 
 ValueDictionary ValueDictionary::fromEntries(value_type* first, value_type* last) {
+    // Entries often come in order already (written from a dictionary): then they move in as they are,
+    // and no positions are needed.
+    ValueDictionary d;
+    if (ascendingKeys(first, last)) {
+        d.entries_.assign(std::make_move_iterator(first), std::make_move_iterator(last));
+        return d;
+    }
     const auto count = static_cast<size_t>(last - first);
     // The positions are sorted, not the entries, so each entry moves once: into its place.
     Position onStack[32];
@@ -87,17 +113,7 @@ ValueDictionary ValueDictionary::fromEntries(value_type* first, value_type* last
         onHeap.resize(count);
         order = onHeap.data();
     }
-    // Entries often come in order already (written from a dictionary): then they move in as they are.
-    bool ascending = true;
-    for (size_t i = 0; i < count; ++i) {
-        order[i] = {prefixOf(first[i].first), static_cast<uint32_t>(i)};
-        if (i > 0 && ascending) ascending = positionBelow(first, order[i - 1], order[i]);
-    }
-    ValueDictionary d;
-    if (ascending) {
-        d.entries_.assign(std::make_move_iterator(first), std::make_move_iterator(last));
-        return d;
-    }
+    for (size_t i = 0; i < count; ++i) order[i] = {prefixOf(first[i].first), static_cast<uint32_t>(i)};
     sortPositions(first, order, order + count);
 
     d.entries_.reserve(count);

@@ -33,11 +33,13 @@ public:
     using const_iterator = Entries::const_iterator;
     using size_type = size_t;
 
+    // Making and moving one are inline (in Value.h, where Value is complete): a document's reader
+    // hands every dictionary it makes on twice.
     ValueDictionary() noexcept;
     // Of entries with equal keys the first is kept, as std::map does.
     ValueDictionary(std::initializer_list<std::pair<const std::string, Value>> entries);
     ValueDictionary(const ValueDictionary&);
-    ValueDictionary(ValueDictionary&&) noexcept;
+    ValueDictionary(ValueDictionary&& other) noexcept;
     ValueDictionary& operator=(const ValueDictionary&);
     ValueDictionary& operator=(ValueDictionary&&) noexcept;
     ~ValueDictionary();

@@ -5,10 +5,6 @@
 
 #include "platform/foundation/TextCodec.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace gw {
 
 bool mqIsValidUtf8(std::string_view text) noexcept { return TextCodec::isValidUtf8(text); }
@@ -45,14 +41,9 @@ const char* mqScanPlainRun(const char* p, const char* end, bool& ascii) noexcept
     uint64_t seen = 0;
 #if defined(__SSE2__)
     // Sixteen bytes at a time: the bytes that stop the run and those of 0x80 and above as bit masks.
-    const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), lastControl = _mm_set1_epi8(0x1F);
     unsigned high = 0;
     while (end - p >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, lastControl), v);
-        const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)), control);
-        const unsigned stopMask = static_cast<unsigned>(_mm_movemask_epi8(stops));
-        const unsigned highMask = static_cast<unsigned>(_mm_movemask_epi8(v));
+        const auto [stopMask, highMask] = mqBlockMasks(p);
         if (stopMask != 0) {
             const int at = __builtin_ctz(stopMask);
             high |= highMask & ((1u << at) - 1);

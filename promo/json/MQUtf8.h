@@ -5,6 +5,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace gw {
 
 // True when `text` is well-formed UTF-8: no overlong forms, no encoded surrogates, nothing above
@@ -18,5 +22,22 @@ void mqAppendUtf8(std::string& out, uint32_t codePoint);
 // backslash or control byte (below 0x20), or `end`. `ascii` tells whether the run is plain ASCII,
 // which needs no UTF-8 check.
 const char* mqScanPlainRun(const char* p, const char* end, bool& ascii) noexcept;
+
+#if defined(__SSE2__)
+// Sixteen bytes from `p` (all of them readable) as two masks, bit i for byte i: the bytes that end a
+// plain run (quote, backslash, control byte) and those of 0x80 and above. Inline, so that the reader
+// takes a short string or key in one step.
+struct MQBlockMasks {
+    unsigned stops;
+    unsigned highs;
+};
+inline MQBlockMasks mqBlockMasks(const char* p) noexcept {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v);
+    const __m128i stops = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))), control);
+    return {static_cast<unsigned>(_mm_movemask_epi8(stops)), static_cast<unsigned>(_mm_movemask_epi8(v))};
+}
+#endif
 
 }  // namespace gw

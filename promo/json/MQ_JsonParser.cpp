@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "platform/foundation/TextCodec.h"
@@ -14,6 +15,13 @@ namespace gw {
 namespace {
 
 bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
+
+// Writes a value into `out`, which the reader always hands over null: a null Value holds nothing to
+// let go of, so it is built in place rather than assigned (no release of the old content, no move).
+template <typename... Args>
+void makeIn(Value& out, Args&&... args) {
+    ::new (static_cast<void*>(&out)) Value(std::forward<Args>(args)...);
+}
 
 std::string hexText(unsigned value) {
     char buf[16];
@@ -73,7 +81,7 @@ bool MQ_JsonParser::parseValue(Value& out) {
             return false;
         }
         c_ += length;
-        out = std::move(v);
+        makeIn(out, std::move(v));
         return true;
     };
     switch (ch) {
@@ -81,7 +89,7 @@ bool MQ_JsonParser::parseValue(Value& out) {
             ++c_;
             std::string_view s;
             if (!parseString(s)) return false;
-            out = Value(s);
+            makeIn(out, s);
             return true;
         }
         case '+':
@@ -109,7 +117,24 @@ bool MQ_JsonParser::appendRun(std::string& out, const char* end, bool ascii) {
     return true;
 }
 
-bool MQ_JsonParser::parseString(std::string_view& out) {
+inline bool MQ_JsonParser::parseString(std::string_view& out) {
+#if defined(__SSE2__)
+    // Most strings and keys are short and plain ASCII: the closing quote within the next sixteen
+    // bytes, nothing before it that stops a run or needs the UTF-8 check.
+    if (end_ - c_ >= 16) {
+        const auto [stops, highs] = mqBlockMasks(c_);
+        const unsigned at = static_cast<unsigned>(__builtin_ctz(stops | 0x10000u));
+        if (at < 16 && c_[at] == '"' && (highs & ((1u << at) - 1)) == 0) {
+            out = std::string_view(c_, at);
+            c_ += at + 1;
+            return true;
+        }
+    }
+#endif
+    return parseLongString(out);
+}
+
+bool MQ_JsonParser::parseLongString(std::string_view& out) {
     // Most strings have no escapes: they are one run up to the closing quote, copied once.
     bool ascii = true;
     const char* run = mqScanPlainRun(c_, end_, ascii);
@@ -263,13 +288,13 @@ bool MQ_JsonParser::parseNumber(Value& out) {
     if (integral) {
         // Up to 18 digits always fit; longer ones are read again, and past the int64 range become doubles.
         if (wholeDigits <= 18) {
-            out = Value(negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude));
+            makeIn(out, negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude));
             return true;
         }
         int64_t i = 0;
         auto [p, ec] = std::from_chars(start, c_, i);
         if (ec == std::errc() && p == c_) {
-            out = Value(i);
+            makeIn(out, i);
             return true;
         }
     }
@@ -279,7 +304,7 @@ bool MQ_JsonParser::parseNumber(Value& out) {
         addErrorWithCode(MQJsonError::BadNumber, "Failed creating decimal instance");
         return false;
     }
-    out = Value(d);
+    makeIn(out, d);
     return true;
 }
 
@@ -296,12 +321,20 @@ bool MQ_JsonParser::parseArray(Value& out) {
             ++c_;
             break;
         }
-        Value v;
-        if (!parseValue(v)) {
+        // A scalar is read straight into its slot; a container into a Value of its own, as reading it
+        // grows the stacks under any reference into them.
+        bool read;
+        if (peek() == '{' || peek() == '[') {
+            Value v;
+            read = parseValue(v);
+            if (read) elements_.push_back(std::move(v));
+        } else {
+            read = parseValue(elements_.emplace_back());
+        }
+        if (!read) {
             addErrorWithCode(MQJsonError::Syntax, "Expected value while parsing array");
             return false;
         }
-        elements_.push_back(std::move(v));
         skipWhiteSpace();
         if (peek() == ',' && !atEnd()) {
             ++c_;
@@ -314,7 +347,7 @@ bool MQ_JsonParser::parseArray(Value& out) {
     }
     leaveLevel();
     const auto begin = elements_.begin() + static_cast<std::ptrdiff_t>(first);
-    out = Value(Value::Array(std::make_move_iterator(begin), std::make_move_iterator(elements_.end())));
+    makeIn(out, Value::Array(std::make_move_iterator(begin), std::make_move_iterator(elements_.end())));
     elements_.erase(begin, elements_.end());
     return true;
 }
@@ -348,12 +381,19 @@ bool MQ_JsonParser::parseObject(Value& out) {
             return false;
         }
         ++c_;
-        Value v;
-        if (!parseValue(v)) {
+        skipWhiteSpace();
+        bool read;
+        if (peek() == '{' || peek() == '[') {
+            Value v;
+            read = parseValue(v);
+            if (read) makeIn(members_[at].second, std::move(v));
+        } else {
+            read = parseValue(members_[at].second);
+        }
+        if (!read) {
             addErrorWithCode(MQJsonError::Syntax, "Object value expected for key: " + members_[at].first);
             return false;
         }
-        members_[at].second = std::move(v);
         skipWhiteSpace();
         if (peek() == ',' && !atEnd()) {
             ++c_;
@@ -366,7 +406,7 @@ bool MQ_JsonParser::parseObject(Value& out) {
     }
     leaveLevel();
     // A repeated key keeps its last value.
-    out = Value(Value::Dictionary::fromEntries(members_.data() + first, members_.data() + members_.size()));
+    makeIn(out, Value::Dictionary::fromEntries(members_.data() + first, members_.data() + members_.size()));
     members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(first), members_.end());
     return true;
 }

@@ -34,6 +34,8 @@ private:
     // After the opening quote: the string's text, a view into the input or into `unescaped_` that
     // holds until the next string is read.
     bool parseString(std::string_view& out);
+    // parseString's way for a string that is long, has escapes or bytes above ASCII, or ends the input.
+    bool parseLongString(std::string_view& out);
     bool parseEscapedString(std::string& out);
     bool parseUnicodeEscape(std::string& out);
     bool parseQuad(uint32_t& out);

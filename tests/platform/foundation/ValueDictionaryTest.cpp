@@ -96,6 +96,32 @@ TEST(ValueDictionaryTest, FromEntriesSortsAndKeepsTheLastOfEqualKeys) {
     }
 }
 
+// Entries handed over in key order move in as they are; a repeated key next to itself, or keys that
+// agree in their first bytes and differ in length, must not pass for that order.
+TEST(ValueDictionaryTest, FromEntriesTellsKeysInOrderFromKeysThatOnlyLookSo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"a", "ab", "abc", "abcd", "abcde", "abcdef", "abcdefg", "abcdefgh", "abcdefghi"},
+        {"id", "kind", "ok"},
+        {"a", "a"},
+        {"abcd", "abcd", "abce"},
+        {"abcdefgh1", "abcdefgh0"},
+        {"ab", "a"},
+        {"abcdx", "abcd"},
+        {std::string("a\0", 2), "a"},
+        {"a", std::string("a\0", 2)},
+    };
+    for (const auto& keys : cases) {
+        ValueDictionary::Entries entries;
+        Reference m;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            entries.emplace_back(keys[i], Value(static_cast<int64_t>(i)));
+            m.insert_or_assign(keys[i], Value(static_cast<int64_t>(i)));
+        }
+        SCOPED_TRACE(keys.front() + " .. " + keys.back());
+        expectSame(ValueDictionary::fromEntries(std::move(entries)), m);
+    }
+}
+
 TEST(ValueDictionaryTest, ListConstructionKeepsTheFirstOfEqualKeysAsAMapDoes) {
     const ValueDictionary d{{"b", 1}, {"a", 2}, {"b", 3}};
     expectSame(d, Reference{{"b", 1}, {"a", 2}, {"b", 3}});
