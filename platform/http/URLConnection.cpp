@@ -470,6 +470,11 @@ void URLConnection::finish() {
     delete impl;
 }
 
+size_t URLConnection::runningOnThisThread() {
+    CurlDriver* driver = CurlDriver::existing();
+    return driver ? driver->active_.size() : 0;
+}
+
 void URLConnection::cancel() {
     mDelegate = nullptr;
     if (mRunning) finish();

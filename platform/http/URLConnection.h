@@ -75,6 +75,8 @@ public:
 
     const URLRequest& originalRequest() const { return mRequest; }
     bool isRunning() const { return mRunning; }
+    // The connections started on this thread's run loop that have not ended yet.
+    static size_t runningOnThisThread();
 
     // Sends `request` and waits for the whole reply. Answers the body, or nothing on failure (with
     // `error` filled, when given); `response` (may be null) receives the reply header. A body longer

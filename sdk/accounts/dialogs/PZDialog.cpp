@@ -28,7 +28,7 @@ constexpr double kLargeScreenScale = 0.6;
 
 }  // namespace
 
-PZDialog::PZDialog(PZSession* session) : mSession(session ? session : PZSession::session()) {
+PZDialog::PZDialog(PZSession* session) : mSession(Ref<PZSession>(session ? session : PZSession::session())) {
     setBackgroundColor(Color::clear());
     setOpaque(false);
     mIconView = make<ImageView>(GWImageLoader::loadImage("PlazaConnect.bundle/images/pzicon.png"));

@@ -23,6 +23,7 @@
 #include "platform/ui/Label.h"
 #include "platform/web/WebView.h"
 #include "sdk/accounts/plaza/PZError.h"
+#include "sdk/accounts/plaza/PZSession.h"
 
 namespace gw {
 
@@ -48,7 +49,7 @@ public:
     static constexpr const char* kDefaultTitle = "Connect to Plaza";
     static constexpr const char* kCookieTestName = "test_cookie";
 
-    // On `session` (not retained; null: the shared session).
+    // On `session` (retained; null: the shared session).
     explicit PZDialog(PZSession* session = nullptr);
     ~PZDialog() override;
 
@@ -66,8 +67,8 @@ public:
 
     PZDialogDelegate* delegate() const { return mDelegate; }
     void setDelegate(PZDialogDelegate* delegate) { mDelegate = delegate; }  // not retained
-    PZSession* session() const { return mSession; }
-    void setSession(PZSession* session) { mSession = session; }
+    PZSession* session() const { return mSession.get(); }
+    void setSession(PZSession* session) { mSession = Ref<PZSession>(session); }
     std::string title() const { return mTitleLabel->text(); }
     void setTitle(const std::string& title);
     WebView* webView() const { return mWebView.get(); }
@@ -113,7 +114,7 @@ private:
     void keyboardDidChange(bool shown);
 
     PZDialogDelegate* mDelegate = nullptr;  // not retained
-    PZSession* mSession = nullptr;          // not retained
+    Ref<PZSession> mSession;                // retained: a dialog's session lives while it shows
     std::string mLoadingURL;
     Ref<WebView> mWebView;
     Ref<ActivityIndicator> mSpinner;

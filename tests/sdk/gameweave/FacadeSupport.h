@@ -15,6 +15,7 @@
 #include "platform/foundation/SecureStore.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/http/NetworkReachability.h"
+#include "platform/http/URLConnection.h"
 #include "sdk/core/banners/GWNotificationData.h"
 #include "sdk/core/banners/GWNotificationDelegate.h"
 #include "sdk/gameweave/GWDelegatesContainer.h"
@@ -117,9 +118,14 @@ protected:
         server->failures().clearAll();
         loop().runUntilIdle();
         server->stop();
-        // A picture still on its way holds its image view until the download ends; with the server
-        // gone each ends at the loop's next turns.
+        // A request or picture still on its way holds its page or image view until it ends; with the
+        // server gone each ends within a few turns of the loop (and of libcurl's timers on the virtual
+        // clock), later on a loaded machine.
         loop().runUntil([] { return false; }, 0.05);
+        for (int turn = 0; turn < 50 && URLConnection::runningOnThisThread() > 0; ++turn) {
+            loop().runUntil([] { return URLConnection::runningOnThisThread() == 0; }, 0.05);
+            loop().advance(0.1);
+        }
         loop().runUntilIdle();
         ::unsetenv("GW_SERVER_URL");
         GameweaveHost::Screens::install(nullptr);

@@ -207,6 +207,12 @@ TEST_F(SendChallengePagesTest, OneChallengeReachesEachTickedFriendWithTheGamesDa
 TEST_F(SendChallengePagesTest, NothingIsSentWithoutATickedFriendOrWhenThePageIsClosed) {
     GWSendChallengeController* page = openSendPage(oneShot);
     ASSERT_TRUE(page);
+    // The header keeps itself and its page until its challenge's definition is in; a page closed at
+    // once on a slow machine would otherwise end the test with the request still queued.
+    View* headerView = page->tableView()->tableHeaderView();
+    auto* header = dynamic_cast<GWSendChallengeHeaderController*>(headerView ? headerView->viewController() : nullptr);
+    ASSERT_TRUE(header);
+    ASSERT_TRUE(loop().runUntil([&] { return header->finishedDownloadingChallenge(); }));
     ASSERT_TRUE(driver.pressButton("Send"));
     ASSERT_TRUE(answerAlert("You must select at least one friend to challenge."));
     ASSERT_TRUE(tapFriend(page, "Bob"));
