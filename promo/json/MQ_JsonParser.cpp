@@ -16,6 +16,74 @@ namespace {
 
 bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
+// Eight bytes of the text as a little-endian word (the first byte lowest) tell in one step how many
+// digits they start with and what those digits are worth.
+struct EightBytes {
+    uint64_t word;
+
+    // How many of the bytes, from the first, are ASCII digits (0 to 8). A byte is one when its high
+    // half is 3, and still is with 6 added (its low half at most 9); a carry out of a byte of 0xFA
+    // and above reaches only bytes after it, which no longer count.
+    unsigned leadingDigits() const {
+        constexpr uint64_t kHighHalves = 0xF0F0F0F0F0F0F0F0, kThrees = 0x3030303030303030;
+        const uint64_t off = ((word & kHighHalves) ^ kThrees) | (((word + 0x0606060606060606) & kHighHalves) ^ kThrees);
+        return off ? static_cast<unsigned>(__builtin_ctzll(off)) / 8 : 8;
+    }
+    // The value of the first `n` bytes (1 to 8, all digits): they are moved to the top of the word,
+    // zeros in front, then neighbouring digits paired into bytes and the four pairs weighed in two
+    // multiplications. Bytes after them may borrow in the subtraction, but only from further up.
+    uint32_t digitsValue(unsigned n) const {
+        uint64_t w = (word - 0x3030303030303030) << (8 * (8 - n));
+        w = w * 10 + (w >> 8);  // bytes 0, 2, 4, 6: the pairs of digits, first pair lowest
+        constexpr uint64_t kPairs02 = 0x000000FF000000FF;
+        const uint64_t high = (w & kPairs02) * (100 + (uint64_t{1000000} << 32)) +
+                              ((w >> 16) & kPairs02) * (1 + (uint64_t{10000} << 32));
+        return static_cast<uint32_t>(high >> 32);
+    }
+};
+
+// A number's significant digits, up to 19 (any 19 fit 64 bits), gathered as the number is scanned.
+struct Significand {
+    uint64_t value = 0;
+    int digits = 0;   // in value, from its first digit that is not 0
+    int dropped = 0;  // significant digits beyond the 19 kept
+
+    // Takes the digits from `p` on, the first of them not 0 unless `value` already has a digit; answers
+    // how many were kept. The first few one at a time (most numbers are short), then up to eight at
+    // once while they fit.
+    [[gnu::always_inline]] int take(const char*& p, const char* end) {
+        static constexpr uint64_t kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+        const int before = digits;
+        for (int i = 0; i < 3; ++i, ++p) {
+            if (p == end || !isDigit(*p)) return digits - before;
+            if (digits == 19) break;
+            value = value * 10 + static_cast<uint64_t>(*p - '0');
+            ++digits;
+        }
+        while (end - p >= 8) {
+            EightBytes eight;
+            std::memcpy(&eight.word, p, 8);
+            const unsigned n = eight.leadingDigits();
+            if (n == 0) return digits - before;
+            if (digits + static_cast<int>(n) > 19) break;
+            value = value * kScale[n] + eight.digitsValue(n);
+            digits += static_cast<int>(n);
+            p += n;
+            if (n < 8) return digits - before;
+        }
+        // Near the end of the text, and past 19 digits, one at a time.
+        for (; p < end && isDigit(*p); ++p) {
+            if (digits < 19) {
+                value = value * 10 + static_cast<uint64_t>(*p - '0');
+                ++digits;
+            } else {
+                ++dropped;
+            }
+        }
+        return digits - before;
+    }
+};
+
 // Writes a value into `out`, which the reader always hands over null: a null Value holds nothing to
 // let go of, so it is built in place rather than assigned (no release of the old content, no move).
 template <typename... Args>
@@ -243,64 +311,74 @@ bool MQ_JsonParser::parseUnicodeEscape(std::string& out) {
 }
 
 bool MQ_JsonParser::parseNumber(Value& out) {
-    const char* start = c_;
-    bool integral = true;
-    const bool negative = peek() == '-';
-    if (negative) {
-        ++c_;
-        if (!isDigit(peek()) || atEnd()) {
-            addErrorWithCode(MQJsonError::BadNumber, "No digits after initial minus");
-            return false;
-        }
-    }
-    // The whole part's value is gathered on the way: most numbers end there.
-    const char* digits = c_;
-    uint64_t magnitude = 0;
-    if (peek() == '0') {
-        ++c_;
-        if (isDigit(peek())) {
-            addErrorWithCode(MQJsonError::BadNumber, "Leading 0 disallowed in number");
-            return false;
-        }
+    // The scan runs on a local position, which stays in a register: a character read through the
+    // member could alias the member itself.
+    const char* const start = c_;
+    const char* const end = end_;
+    const char* p = c_;
+    auto digitAt = [end](const char* q) { return q < end && isDigit(*q); };
+    auto fail = [this](const char* at, const char* message) {
+        c_ = at;
+        addErrorWithCode(MQJsonError::BadNumber, message);
+        return false;
+    };
+    const bool negative = *p == '-';
+    if (negative && !digitAt(++p)) return fail(p, "No digits after initial minus");
+    // The digits are gathered on the way (below): most numbers end with their whole part, and most
+    // others are exact in a double's arithmetic.
+    Significand significand;
+    if (*p == '0') {
+        if (digitAt(++p)) return fail(p, "Leading 0 disallowed in number");
     } else {
-        while (isDigit(peek())) magnitude = magnitude * 10 + static_cast<uint64_t>(*c_++ - '0');
+        significand.take(p, end);
     }
-    const auto wholeDigits = c_ - digits;
-    if (peek() == '.') {
+    int exponent = significand.dropped;  // of the last digit kept
+    bool integral = true;
+    if (p < end && *p == '.') {
         integral = false;
-        ++c_;
-        if (!isDigit(peek())) {
-            addErrorWithCode(MQJsonError::BadNumber, "No digits after decimal point");
-            return false;
-        }
-        while (isDigit(peek())) ++c_;
+        if (!digitAt(++p)) return fail(p, "No digits after decimal point");
+        if (significand.value == 0)
+            for (; p < end && *p == '0'; ++p) --exponent;
+        exponent -= significand.take(p, end);
     }
-    if (peek() == 'e' || peek() == 'E') {
+    if (p < end && (*p == 'e' || *p == 'E')) {
         integral = false;
-        ++c_;
-        if (peek() == '+' || peek() == '-') ++c_;
-        if (!isDigit(peek())) {
-            addErrorWithCode(MQJsonError::BadNumber, "No digits after exponent");
-            return false;
-        }
-        while (isDigit(peek())) ++c_;
+        ++p;
+        const bool negativeExponent = p < end && *p == '-';
+        if (p < end && (*p == '+' || *p == '-')) ++p;
+        if (!digitAt(p)) return fail(p, "No digits after exponent");
+        int written = 0;
+        for (; digitAt(p); ++p)
+            if (written < 100000) written = written * 10 + (*p - '0');
+        exponent += negativeExponent ? -written : written;
     }
-    if (integral) {
-        // Up to 18 digits always fit; longer ones are read again, and past the int64 range become doubles.
-        if (wholeDigits <= 18) {
-            makeIn(out, negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude));
+    c_ = p;
+    // A whole number in the int64 range is an integer; one beyond it (19 digits and more) a double.
+    const uint64_t digits = significand.value;
+    if (integral && significand.dropped == 0) {
+        if (!negative && digits <= static_cast<uint64_t>(INT64_MAX)) {
+            makeIn(out, static_cast<int64_t>(digits));
             return true;
         }
-        int64_t i = 0;
-        auto [p, ec] = std::from_chars(start, c_, i);
-        if (ec == std::errc() && p == c_) {
-            makeIn(out, i);
+        if (negative && digits <= uint64_t{1} << 63) {
+            makeIn(out, static_cast<int64_t>(0 - digits));
             return true;
         }
+    }
+    // A significand and a power of ten that a double holds exactly give the correctly rounded value
+    // in one multiplication or division; anything else is left to the full conversion.
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (significand.dropped == 0 && digits <= (uint64_t{1} << 53) && exponent >= -22 && exponent <= 22) {
+        double d = static_cast<double>(digits);
+        d = exponent < 0 ? d / kPowersOfTen[-exponent] : d * kPowersOfTen[exponent];
+        makeIn(out, negative ? -d : d);
+        return true;
     }
     double d = 0;
-    auto [p, ec] = std::from_chars(start, c_, d);
-    if (ec != std::errc() || p != c_ || !std::isfinite(d)) {
+    auto [q, ec] = std::from_chars(start, p, d);
+    if (ec != std::errc() || q != p || !std::isfinite(d)) {
         addErrorWithCode(MQJsonError::BadNumber, "Failed creating decimal instance");
         return false;
     }

@@ -4,7 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
 
 #include "promo/json/MQUtf8.h"
 
@@ -25,13 +25,53 @@ constexpr std::array<uint8_t, 256> kByteClass = [] {
 
 }  // namespace
 
+// The text being written: a std::string whose size runs ahead of what is written, so a token is put
+// down with plain stores after one test for room (the string's own push_back and append test for room,
+// store the terminating NUL and update the size on every call). finish() cuts it to what was written.
+class MQ_JsonWriter::Output {
+public:
+    explicit Output(std::string& text) : text_(text), at_(text.data()), end_(text.data()) { grow(128); }
+
+    // Room for `n` more bytes from the answered position; commit() the position past what was written.
+    char* room(size_t n) {
+        if (static_cast<size_t>(end_ - at_) < n) grow(n);
+        return at_;
+    }
+    void commit(char* p) { at_ = p; }
+    void put(char ch) {
+        room(1);
+        *at_++ = ch;
+    }
+    void put(const char* s, size_t n) {
+        char* p = room(n);
+        std::memcpy(p, s, n);
+        at_ = p + n;
+    }
+    // Takes back the last byte written.
+    void drop() { --at_; }
+    void finish() { text_.resize(static_cast<size_t>(at_ - text_.data())); }
+
+private:
+    void grow(size_t n) {
+        const size_t used = static_cast<size_t>(at_ - text_.data());
+        text_.resize(std::max(text_.size() * 2, used + n));
+        at_ = text_.data() + used;
+        end_ = text_.data() + text_.size();
+    }
+
+    std::string& text_;
+    char* at_;
+    char* end_;
+};
+
 std::optional<std::string> MQ_JsonWriter::stringWithFragment(const Value& value) {
     clearErrorTrace();
     depth_ = 0;
-    std::string out;
-    out.reserve(128);
+    std::string text;
+    Output out(text);
     if (!appendValue(out, value)) return std::nullopt;
-    return out;
+    out.finish();
+    return text;
 }
 
 std::optional<std::string> MQ_JsonWriter::stringWithObject(const Value& value) {
@@ -43,68 +83,89 @@ std::optional<std::string> MQ_JsonWriter::stringWithObject(const Value& value) {
     return stringWithFragment(value);
 }
 
-void MQ_JsonWriter::appendIndent(std::string& out) const {
-    out.push_back('\n');
-    out.append(2 * static_cast<size_t>(depth_), ' ');
+void MQ_JsonWriter::appendIndent(Output& out) const {
+    const size_t spaces = 2 * static_cast<size_t>(depth_);
+    char* p = out.room(1 + spaces);
+    *p = '\n';
+    std::memset(p + 1, ' ', spaces);
+    out.commit(p + 1 + spaces);
 }
 
-bool MQ_JsonWriter::appendValue(std::string& out, const Value& value) {
+bool MQ_JsonWriter::appendValue(Output& out, const Value& value) {
+    // A container's members are each followed by a comma, and the last one is taken back at its end.
     switch (value.kind()) {
         case Value::Kind::Dictionary: {
             if (!enterLevel()) return false;
-            out.push_back('{');
-            bool first = true;
-            for (const auto& [key, member] : value.dictRef()) {
-                if (!first) out.push_back(',');
-                first = false;
+            const Value::Dictionary& dict = value.dictRef();
+            out.put('{');
+            for (const auto& [key, member] : dict) {
                 if (humanReadable_) appendIndent(out);
                 if (!appendString(out, key)) return false;
-                out.append(humanReadable_ ? " : " : ":");
+                if (humanReadable_)
+                    out.put(" : ", 3);
+                else
+                    out.put(':');
                 if (!appendValue(out, member)) {
                     addErrorWithCode(MQJsonError::NotWritable, "Unsupported value for key " + key + " in object");
                     return false;
                 }
+                out.put(',');
             }
             leaveLevel();
-            if (humanReadable_ && !first) appendIndent(out);
-            out.push_back('}');
+            if (!dict.empty()) {
+                out.drop();
+                if (humanReadable_) appendIndent(out);
+            }
+            out.put('}');
             return true;
         }
         case Value::Kind::Array: {
             if (!enterLevel()) return false;
-            out.push_back('[');
-            bool first = true;
-            for (const Value& item : value.arrayRef()) {
-                if (!first) out.push_back(',');
-                first = false;
+            const Value::Array& array = value.arrayRef();
+            out.put('[');
+            for (const Value& item : array) {
                 if (humanReadable_) appendIndent(out);
                 if (!appendValue(out, item)) return false;
+                out.put(',');
             }
             leaveLevel();
-            if (humanReadable_ && !first) appendIndent(out);
-            out.push_back(']');
+            if (!array.empty()) {
+                out.drop();
+                if (humanReadable_) appendIndent(out);
+            }
+            out.put(']');
             return true;
         }
         case Value::Kind::String: return appendString(out, value.stringView());
-        case Value::Kind::Bool: out.append(value.asBool() ? "true" : "false"); return true;
+        case Value::Kind::Bool:
+            if (value.asBool())
+                out.put("true", 4);
+            else
+                out.put("false", 5);
+            return true;
         case Value::Kind::Integer: {
-            char buf[24];
-            auto r = std::to_chars(buf, buf + sizeof buf, value.asInt());
-            out.append(buf, r.ptr);
+            constexpr size_t kMost = 20;  // "-9223372036854775808"
+            char* p = out.room(kMost);
+            out.commit(std::to_chars(p, p + kMost, value.asInt()).ptr);
             return true;
         }
         case Value::Kind::Double: {
             const double d = value.asDouble();
             if (!std::isfinite(d)) break;
-            char buf[32];
-            auto r = std::to_chars(buf, buf + sizeof buf, d);
-            out.append(buf, r.ptr);
+            constexpr size_t kMost = 32;  // the longest is 24 ("-2.2250738585072014e-308"); ".0" fits after
+            char* p = out.room(kMost + 2);
+            char* const written = std::to_chars(p, p + kMost, d).ptr;
             // An integral double keeps a fraction, so that it reads back as a double (and -0 as -0).
-            if (std::find_if(buf, r.ptr, [](char ch) { return ch == '.' || ch == 'e' || ch == 'n' || ch == 'i'; }) == r.ptr)
-                out.append(".0");
+            if (std::find_if(p, written, [](char ch) { return ch == '.' || ch == 'e'; }) != written) {
+                out.commit(written);
+            } else {
+                written[0] = '.';
+                written[1] = '0';
+                out.commit(written + 2);
+            }
             return true;
         }
-        case Value::Kind::Null: out.append("null"); return true;
+        case Value::Kind::Null: out.put("null", 4); return true;
         case Value::Kind::Data:
         case Value::Kind::Date: break;
     }
@@ -113,47 +174,72 @@ bool MQ_JsonWriter::appendValue(std::string& out, const Value& value) {
     return false;
 }
 
-bool MQ_JsonWriter::appendString(std::string& out, std::string_view s) {
-    // Most strings need no escape: one scan finds that out, and whether there is anything to check.
-    bool ascii = true;
-    const char* run = mqScanPlainRun(s.data(), s.data() + s.size(), ascii);
-    unsigned seen = ascii ? kPlain : kHigh;
-    if (run != s.data() + s.size()) {
-        seen = kEscape;
+bool MQ_JsonWriter::appendString(Output& out, std::string_view s) {
+    // Most strings (keys above all) are short and need no escape: a short one is classed a byte at a
+    // time, a longer one scanned in blocks for a byte that stops a plain run.
+    unsigned seen = kPlain;
+    if (s.size() <= 16) {
         for (unsigned char b : s) seen |= kByteClass[b];
+    } else {
+        bool ascii = true;
+        const char* run = mqScanPlainRun(s.data(), s.data() + s.size(), ascii);
+        seen = ascii ? kPlain : kHigh;
+        if (run != s.data() + s.size()) seen |= kEscape;
     }
+    if (seen == kPlain) {
+        char* p = out.room(s.size() + 2);
+        *p = '"';
+        std::memcpy(p + 1, s.data(), s.size());
+        p[s.size() + 1] = '"';
+        out.commit(p + s.size() + 2);
+        return true;
+    }
+    return appendUnplainString(out, s, seen);
+}
+
+bool MQ_JsonWriter::appendUnplainString(Output& out, std::string_view s, unsigned seen) {
     if ((seen & kHigh) && !mqIsValidUtf8(s)) {
         addErrorWithCode(MQJsonError::NotWritable, "JSON serialisation not supported for a string that is not UTF-8");
         return false;
     }
-    out.push_back('"');
     if (!(seen & kEscape)) {
-        out.append(s);
-    } else {
-        size_t runStart = 0;
-        for (size_t i = 0; i < s.size(); ++i) {
-            const unsigned char b = static_cast<unsigned char>(s[i]);
-            if (kByteClass[b] != kEscape) continue;
-            out.append(s, runStart, i - runStart);
-            runStart = i + 1;
-            switch (b) {
-                case '"': out.append("\\\""); break;
-                case '\\': out.append("\\\\"); break;
-                case '\b': out.append("\\b"); break;
-                case '\t': out.append("\\t"); break;
-                case '\n': out.append("\\n"); break;
-                case '\f': out.append("\\f"); break;
-                case '\r': out.append("\\r"); break;
-                default: {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", b);
-                    out.append(buf);
-                }
+        char* p = out.room(s.size() + 2);
+        *p = '"';
+        std::memcpy(p + 1, s.data(), s.size());
+        p[s.size() + 1] = '"';
+        out.commit(p + s.size() + 2);
+        return true;
+    }
+    // Every byte at most six ("\u001f"), and the quotes.
+    char* p = out.room(6 * s.size() + 2);
+    *p++ = '"';
+    for (unsigned char b : s) {
+        if (kByteClass[b] != kEscape) {
+            *p++ = static_cast<char>(b);
+            continue;
+        }
+        *p++ = '\\';
+        switch (b) {
+            case '"': *p++ = '"'; break;
+            case '\\': *p++ = '\\'; break;
+            case '\b': *p++ = 'b'; break;
+            case '\t': *p++ = 't'; break;
+            case '\n': *p++ = 'n'; break;
+            case '\f': *p++ = 'f'; break;
+            case '\r': *p++ = 'r'; break;
+            default: {
+                static constexpr char kHex[] = "0123456789abcdef";
+                p[0] = 'u';
+                p[1] = '0';
+                p[2] = '0';
+                p[3] = kHex[b >> 4];
+                p[4] = kHex[b & 0xF];
+                p += 5;
             }
         }
-        out.append(s, runStart, std::string::npos);
     }
-    out.push_back('"');
+    *p++ = '"';
+    out.commit(p);
     return true;
 }
 

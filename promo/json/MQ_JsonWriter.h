@@ -34,9 +34,13 @@ public:
     void setHumanReadable(bool on) { humanReadable_ = on; }
 
 private:
-    bool appendValue(std::string& out, const Value& value);
-    bool appendString(std::string& out, std::string_view s);
-    void appendIndent(std::string& out) const;
+    class Output;  // the text being written (in the .cpp)
+
+    bool appendValue(Output& out, const Value& value);
+    bool appendString(Output& out, std::string_view s);
+    // appendString's way for a string with bytes to escape or to check as UTF-8 (`seen` says which).
+    bool appendUnplainString(Output& out, std::string_view s, unsigned seen);
+    void appendIndent(Output& out) const;
 
     bool sortKeys_ = false;
     bool humanReadable_ = false;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -36,6 +40,51 @@ TEST(JsonReader, ReadsEveryKindOfValue) {
     EXPECT_EQ((*v)["o"], Value::dict({{"k", "v"}}));
     EXPECT_EQ((*v)["k"], Value(2)) << "a later duplicate key replaces the earlier value";
     EXPECT_TRUE(p.errorTrace().empty());
+}
+
+// Every number that is not a plain integer reads as the correctly rounded double of its text, bit
+// for bit as the standard library's full conversion makes it: short decimals, long ones, exponents at
+// and beyond the powers of ten a double holds exactly, and the edges of the range.
+TEST(JsonReader, NumbersReadAsTheFullConversion) {
+    std::vector<std::string> texts = {"0.1", "-0.0", "0e5", "-0e-5", "1e22", "1e23", "9007199254740993.0",
+                                      "9007199254740992e1", "4.9e-324", "2.2250738585072014e-308",
+                                      "1.7976931348623157e308", "123456789012345678901234567890.5",
+                                      "0.000000000000000000000000000001", "12345678901234567890e-10"};
+    std::mt19937_64 rng(20261213);
+    for (int i = 0; i < 20000; ++i) {
+        std::string digits = std::to_string(rng() >> (rng() % 64));
+        const size_t point = rng() % (digits.size() + 1);
+        std::string text = (rng() % 2 ? "-" : "") + digits.substr(0, point);
+        if (point == 0) text += "0";
+        if (point < digits.size()) text += "." + digits.substr(point);
+        if (rng() % 2) text += "e" + std::to_string(static_cast<int>(rng() % 61) - 30);
+        if (text.find_first_of(".e") != std::string::npos) texts.push_back(text);
+    }
+    MQ_JsonParser p;
+    for (const std::string& text : texts) {
+        const std::optional<Value> v = p.fragmentWithString(text);
+        double expected = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), expected);
+        ASSERT_EQ(ec, std::errc()) << text;
+        ASSERT_TRUE(v && v->isDouble()) << text << " " << p.errorTraceDescription();
+        EXPECT_EQ(std::bit_cast<uint64_t>(v->asDouble()), std::bit_cast<uint64_t>(expected)) << text;
+    }
+}
+
+// Whole numbers are integers while they fit 64 bits, with every count of digits; beyond, doubles.
+TEST(JsonReader, WholeNumbersAtTheIntegerRange) {
+    MQ_JsonParser p;
+    std::mt19937_64 rng(13);
+    for (int i = 0; i < 2000; ++i) {
+        const int64_t n = static_cast<int64_t>(rng()) >> (rng() % 64);
+        EXPECT_EQ(p.fragmentWithString(std::to_string(n)), Value(n)) << n;
+    }
+    EXPECT_EQ(p.fragmentWithString("9223372036854775807"), Value(INT64_MAX));
+    EXPECT_EQ(p.fragmentWithString("-9223372036854775808"), Value(INT64_MIN));
+    EXPECT_EQ(p.fragmentWithString("-0"), Value(0));
+    EXPECT_EQ(p.fragmentWithString("9223372036854775808"), Value(9223372036854775808.0));
+    EXPECT_EQ(p.fragmentWithString("-9223372036854775809"), Value(-9223372036854775809.0));
+    EXPECT_EQ(p.fragmentWithString("123456789012345678901234567890"), Value(123456789012345678901234567890.0));
 }
 
 TEST(JsonReader, FragmentsOnlyWhereAllowed) {
