@@ -97,7 +97,38 @@ std::string hexText(unsigned value) {
     return buf;
 }
 
+// The scratch stacks' storage stays with the thread from one read to the next, most readers being
+// made for one reply: a read starts with its stacks at the size the last one needed, instead of
+// growing them through every smaller size again. Up to about a megabyte each is kept.
+struct Scratch {
+    std::vector<Value> elements;
+    Value::Dictionary::Entries members;
+};
+thread_local Scratch tScratch;
+
 }  // namespace
+
+// Lends the thread's scratch storage to a parser for one read.
+class MQ_JsonParser::ScratchLoan {
+public:
+    explicit ScratchLoan(MQ_JsonParser& parser) : parser_(parser) {
+        parser_.elements_.swap(tScratch.elements);
+        parser_.members_.swap(tScratch.members);
+    }
+    ~ScratchLoan() {
+        constexpr size_t kKeptBytes = size_t{1} << 20;
+        parser_.elements_.clear();
+        parser_.members_.clear();
+        if (parser_.elements_.capacity() * sizeof(Value) <= kKeptBytes) parser_.elements_.swap(tScratch.elements);
+        if (parser_.members_.capacity() * sizeof(Value::Dictionary::value_type) <= kKeptBytes)
+            parser_.members_.swap(tScratch.members);
+    }
+    ScratchLoan(const ScratchLoan&) = delete;
+    ScratchLoan& operator=(const ScratchLoan&) = delete;
+
+private:
+    MQ_JsonParser& parser_;
+};
 
 std::optional<Value> MQ_JsonParser::fragmentWithString(std::optional<std::string_view> text) {
     clearErrorTrace();
@@ -106,8 +137,7 @@ std::optional<Value> MQ_JsonParser::fragmentWithString(std::optional<std::string
         return std::nullopt;
     }
     depth_ = 0;
-    elements_.clear();
-    members_.clear();
+    const ScratchLoan loan(*this);
     c_ = text->data();
     end_ = c_ + text->size();
     Value result;

@@ -55,10 +55,12 @@ private:
     const char* c_ = nullptr;    // read position
     const char* end_ = nullptr;  // one past the last byte of the input
 
-    // Scratch space kept across values and calls, so a container is built once at its final size and
-    // a string with escapes is assembled without growing its final storage: the elements of every open
-    // array and the members of every open object (each owns the top of its stack from where it began),
-    // and the text being unescaped.
+    class ScratchLoan;
+
+    // Scratch space kept across values, so a container is built once at its final size and a string
+    // with escapes is assembled without growing its final storage: the elements of every open array
+    // and the members of every open object (each owns the top of its stack from where it began; both
+    // stacks' storage is the thread's, lent for the read), and the text being unescaped.
     std::vector<Value> elements_;
     Value::Dictionary::Entries members_;
     std::string unescaped_;
