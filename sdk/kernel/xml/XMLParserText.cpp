@@ -193,7 +193,8 @@ int parseText(LPXMLPARSER parser) {
     int off = r->pos;       // scan position
     rt->textbuf.len = 0;
 
-    auto deliver = [&](int endOffset) -> int {
+    // Inline at each use: as a call of its own it would keep the scan's state in memory.
+    auto deliver = [&](int endOffset) __attribute__((always_inline)) -> int {
         const char* data = nullptr;
         int length = 0;
         if (copying) {
@@ -216,7 +217,7 @@ int parseText(LPXMLPARSER parser) {
         return 1;
     };
     // Copies the run up to `at` into textbuf: from here on the run is rewritten.
-    auto flushTo = [&](int at) -> int {
+    auto flushTo = [&](int at) __attribute__((always_inline)) -> int {
         if (at > start &&
             !XMLStringbuf_Append(&rt->textbuf, reinterpret_cast<const char*>(r->buf + start), at - start))
             return fail(parser, r->buf + at, XMLERR_MEMORY);
