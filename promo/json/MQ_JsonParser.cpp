@@ -1,6 +1,7 @@
 #include "promo/json/MQ_JsonParser.h"
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -54,12 +55,8 @@ struct Significand {
     [[gnu::always_inline]] int take(const char*& p, const char* end) {
         static constexpr uint64_t kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
         const int before = digits;
-        for (int i = 0; i < 3; ++i, ++p) {
-            if (p == end || !isDigit(*p)) return digits - before;
-            if (digits == 19) break;
-            value = value * 10 + static_cast<uint64_t>(*p - '0');
-            ++digits;
-        }
+        takeSingly(p, end, 3);
+        if (p == end || !isDigit(*p)) return digits - before;
         while (end - p >= 8) {
             EightBytes eight;
             std::memcpy(&eight.word, p, 8);
@@ -72,7 +69,13 @@ struct Significand {
             if (n < 8) return digits - before;
         }
         // Near the end of the text, and past 19 digits, one at a time.
-        for (; p < end && isDigit(*p); ++p) {
+        takeSingly(p, end, INT_MAX);
+        return digits - before;
+    }
+
+    // Up to `most` digits from `p` on, one at a time; those past the 19th are counted as dropped.
+    [[gnu::always_inline]] void takeSingly(const char*& p, const char* end, int most) {
+        for (; most > 0 && p < end && isDigit(*p); ++p, --most) {
             if (digits < 19) {
                 value = value * 10 + static_cast<uint64_t>(*p - '0');
                 ++digits;
@@ -80,7 +83,6 @@ struct Significand {
                 ++dropped;
             }
         }
-        return digits - before;
     }
 };
 

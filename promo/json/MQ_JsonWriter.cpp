@@ -47,6 +47,14 @@ public:
         std::memcpy(p, s, n);
         at_ = p + n;
     }
+    // `s` between quotes, as it is.
+    void putQuoted(std::string_view s) {
+        char* p = room(s.size() + 2);
+        *p = '"';
+        std::memcpy(p + 1, s.data(), s.size());
+        p[s.size() + 1] = '"';
+        at_ = p + s.size() + 2;
+    }
     // Takes back the last byte written.
     void drop() { --at_; }
     void finish() { text_.resize(static_cast<size_t>(at_ - text_.data())); }
@@ -187,11 +195,7 @@ bool MQ_JsonWriter::appendString(Output& out, std::string_view s) {
         if (run != s.data() + s.size()) seen |= kEscape;
     }
     if (seen == kPlain) {
-        char* p = out.room(s.size() + 2);
-        *p = '"';
-        std::memcpy(p + 1, s.data(), s.size());
-        p[s.size() + 1] = '"';
-        out.commit(p + s.size() + 2);
+        out.putQuoted(s);
         return true;
     }
     return appendUnplainString(out, s, seen);
@@ -203,11 +207,7 @@ bool MQ_JsonWriter::appendUnplainString(Output& out, std::string_view s, unsigne
         return false;
     }
     if (!(seen & kEscape)) {
-        char* p = out.room(s.size() + 2);
-        *p = '"';
-        std::memcpy(p + 1, s.data(), s.size());
-        p[s.size() + 1] = '"';
-        out.commit(p + s.size() + 2);
+        out.putQuoted(s);
         return true;
     }
     // Every byte at most six ("\u001f"), and the quotes.
