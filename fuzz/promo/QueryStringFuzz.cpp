@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& [key, value] : query.dictRef()) {
         if (!value.isString() || !mqIsValidUtf8(key) || !mqIsValidUtf8(value.stringView())) std::abort();
         // Keys are written as they stand, so only plain keys come back unchanged.
-        if (key.find_first_of("&;=%") != std::string::npos) keysSurviveWriting = false;
+        if (key.view().find_first_of("&;=%") != std::string_view::npos) keysSurviveWriting = false;
     }
     if (keysSurviveWriting && MQStringUtil::dictionaryWithQueryString(MQStringUtil::stringWithQuery(query)) != query)
         std::abort();

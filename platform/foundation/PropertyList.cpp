@@ -242,7 +242,7 @@ private:
             case Element::Dict:
                 if (top.hasKey) return stop("<key> \"" + top.key + "\" has no value");
                 // A repeated key keeps its last value.
-                value = Value(Value::Dictionary::fromEntries(std::move(top.dict)));
+                value = Value::dictFromEntries(top.dict.data(), top.dict.data() + top.dict.size());
                 break;
             case Element::Array: value = Value(std::move(top.array)); break;
             case Element::String: value = Value(std::move(top.text)); break;

@@ -231,9 +231,39 @@ bool Date::parseISO8601(std::string_view s, Date& out) {
 
 static_assert(sizeof(Value) == 16, "a Value is two machine words");
 
+namespace detail {
+
+// A dictionary: the dictionary, then room for `slots` entries that it holds until it outgrows them.
+struct DictionaryBlock : ValueShared {
+    uint32_t slots = 0;
+    ValueDictionary dict;
+
+    static DictionaryBlock* make(size_t slots) {
+        if (slots > UINT32_MAX) throw std::length_error("dictionary too large");
+        auto* block = ::new (BlockPool::allocate(bytes(slots))) DictionaryBlock;
+        block->slots = static_cast<uint32_t>(slots);
+        if (slots) {
+            block->dict.entries_ = reinterpret_cast<ValueDictionary::value_type*>(block + 1);
+            block->dict.capacity_ = block->slots;
+            block->dict.inBlock_ = true;
+        }
+        return block;
+    }
+    static void destroy(DictionaryBlock* block) noexcept {
+        const size_t size = bytes(block->slots);
+        block->~DictionaryBlock();
+        BlockPool::deallocate(block, size);
+    }
+    static size_t bytes(size_t slots) { return sizeof(DictionaryBlock) + slots * sizeof(ValueDictionary::value_type); }
+};
+static_assert(sizeof(DictionaryBlock) % alignof(ValueDictionary::value_type) == 0, "the slots follow aligned");
+
+}  // namespace detail
+
 namespace {
 
 using Shared = detail::ValueShared;
+using detail::DictionaryBlock;
 
 template <typename T>
 struct Boxed : Shared {
@@ -308,7 +338,17 @@ Value::Value(Array a) {
     setShared(box(std::move(a)), Tag::Array);
 }
 Value::Value(Dictionary d) {
-    setShared(box(std::move(d)), Tag::Dictionary);
+    DictionaryBlock* block = DictionaryBlock::make(0);
+    block->dict = std::move(d);
+    setShared(block, Tag::Dictionary);
+}
+
+Value Value::dictFromEntries(Dictionary::value_type* first, Dictionary::value_type* last) {
+    DictionaryBlock* block = DictionaryBlock::make(static_cast<size_t>(last - first));
+    Value v;
+    v.setShared(block, Tag::Dictionary);
+    block->dict.fill(first, last);
+    return v;
 }
 
 void Value::releaseShared() noexcept {
@@ -322,7 +362,7 @@ void Value::destroyShared(detail::ValueShared* shared, Tag tag) noexcept {
         case Tag::String: StringBlock::destroy(static_cast<StringBlock*>(shared)); break;
         case Tag::Data: delete static_cast<Boxed<Bytes>*>(shared); break;
         case Tag::Array: delete static_cast<Boxed<Array>*>(shared); break;
-        case Tag::Dictionary: delete static_cast<Boxed<Dictionary>*>(shared); break;
+        case Tag::Dictionary: DictionaryBlock::destroy(static_cast<DictionaryBlock*>(shared)); break;
         default: break;
     }
 }
@@ -341,6 +381,25 @@ T& Value::unique(Tag tag) {
         setShared(replacement, tag);
     }
     return static_cast<Boxed<T>*>(shared())->value;
+}
+
+// The same for a dictionary, whose copy takes its entries into the block.
+template <>
+Value::Dictionary& Value::unique<Value::Dictionary>(Tag tag) {
+    DictionaryBlock* replacement = nullptr;
+    if (this->tag() != tag) {
+        replacement = DictionaryBlock::make(0);
+    } else if (shared()->owners.load(std::memory_order_acquire) != 1) {
+        const Dictionary& d = static_cast<DictionaryBlock*>(shared())->dict;
+        replacement = DictionaryBlock::make(d.size());
+        for (const auto& entry : d)
+            ::new (static_cast<void*>(replacement->dict.entries_ + replacement->dict.size_++)) Dictionary::value_type(entry);
+    }
+    if (replacement) {
+        release();
+        setShared(replacement, tag);
+    }
+    return static_cast<DictionaryBlock*>(shared())->dict;
 }
 
 Value Value::dict(std::initializer_list<std::pair<const std::string, Value>> entries) {
@@ -408,8 +467,7 @@ std::string Value::asString(std::string_view fallback) const {
     return std::string(isString() ? stringView() : fallback);
 }
 
-std::string_view Value::stringView() const noexcept {
-    if (tag() == Tag::ShortString) return std::string_view(reinterpret_cast<const char*>(raw_), raw_[kShortSizeByte]);
+std::string_view Value::longStringView() const noexcept {
     if (tag() != Tag::String) return {};
     const auto* block = static_cast<const StringBlock*>(shared());
     return std::string_view(block->chars(), block->size);
@@ -421,7 +479,7 @@ const Value::Array& Value::arrayRef() const noexcept {
     return isArray() ? static_cast<const Boxed<Array>*>(shared())->value : kEmptyArray;
 }
 const Value::Dictionary& Value::dictRef() const noexcept {
-    return isDictionary() ? static_cast<const Boxed<Dictionary>*>(shared())->value : kEmptyDictionary;
+    return isDictionary() ? static_cast<const DictionaryBlock*>(shared())->dict : kEmptyDictionary;
 }
 
 size_t Value::size() const noexcept {
@@ -451,7 +509,7 @@ Value::Dictionary& Value::mutableDict() { return unique<Dictionary>(Tag::Diction
 
 Value::Array& Value::mutableArray() { return unique<Array>(Tag::Array); }
 
-void Value::set(std::string key, Value value) { mutableDict().insert_or_assign(std::move(key), std::move(value)); }
+void Value::set(std::string_view key, Value value) { mutableDict().insert_or_assign(key, std::move(value)); }
 
 bool Value::remove(std::string_view key) {
     if (!contains(key)) return false;
@@ -554,5 +612,7 @@ std::string Value::dump(int indent) const {
 void PrintTo(const Value& v, std::ostream* os) { *os << v.dump(); }
 
 std::ostream& operator<<(std::ostream& os, const Value& v) { return os << v.dump(); }
+
+std::ostream& operator<<(std::ostream& os, const ValueDictionary::Key& key) { return os << key.view(); }
 
 }  // namespace gw

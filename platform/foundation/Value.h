@@ -12,7 +12,7 @@
 // Dictionaries are ordered by key (byte-wise comparison of the UTF-8 keys), like the dictionaries of a
 // property list written by the platform: iteration, dump() and the property-list writer all list keys
 // in that order, and two dictionaries with the same entries are equal whatever order they were built in.
-// They are sorted vectors (ValueDictionary): changing one moves its entries.
+// They are sorted arrays (ValueDictionary): changing one moves its entries.
 //
 // Typed accessors never throw: asking a value for a kind it does not hold answers the default given
 // (or an empty string, data, array or dictionary). Bool, integer and double are the three kinds of
@@ -122,6 +122,9 @@ public:
     Value(Dictionary d);
     // A dictionary from key/value pairs: Value::dict({{"a", 1}, {"b", "x"}}).
     static Value dict(std::initializer_list<std::pair<const std::string, Value>> entries = {});
+    // A dictionary of the entries in [first, last), in any order (of equal keys the last is kept), in
+    // one block with its entries. They are moved from (left valid but unspecified).
+    static Value dictFromEntries(Dictionary::value_type* first, Dictionary::value_type* last);
     // An array: Value::array({1, "two", 3.0}).
     static Value array(std::initializer_list<Value> items = {});
     static Value data(const void* bytes, size_t size);
@@ -152,7 +155,10 @@ public:
         std::memcpy(raw_, taken, sizeof raw_);
         return *this;
     }
-    ~Value() { release(); }
+    // Inline wherever a Value ends: most hold no block, and a call would cost more than the test.
+    [[gnu::always_inline]] ~Value() {
+        if (holdsShared()) releaseShared();
+    }
 
     // Kind -------------------------------------------------------------------------------------------
     Kind kind() const noexcept { return tag() == Tag::ShortString ? Kind::String : static_cast<Kind>(tag()); }
@@ -177,7 +183,10 @@ public:
     std::string asString(std::string_view fallback = {}) const;
     // The string's characters; empty when this is not a string. Views and references stay valid while
     // this Value is alive and unchanged; an empty static on a mismatch.
-    std::string_view stringView() const noexcept;
+    std::string_view stringView() const noexcept {
+        if (tag() == Tag::ShortString) return std::string_view(reinterpret_cast<const char*>(raw_), raw_[kShortSizeByte]);
+        return longStringView();
+    }
     const Bytes& dataRef() const noexcept;
     const Array& arrayRef() const noexcept;
     const Dictionary& dictRef() const noexcept;
@@ -196,7 +205,7 @@ public:
 
     // Changing (copy on write: other copies keep their content) -------------------------------------
     // Sets a dictionary entry; a Value that is not a dictionary becomes an empty one first.
-    void set(std::string key, Value value);
+    void set(std::string_view key, Value value);
     // Removes a dictionary entry; answers whether there was one.
     bool remove(std::string_view key);
     // Appends to an array; a Value that is not an array becomes an empty one first.
@@ -216,6 +225,8 @@ public:
     std::string dump(int indent = 0) const;
 
 private:
+    friend class ValueDictionary;
+    friend class ValueDictionary::Key;
     // Kind's values, with a string stored inline told apart from one stored in a block.
     enum class Tag : uint8_t { Null, Bool, Integer, Double, String, Data, Date, Array, Dictionary, ShortString };
     static constexpr size_t kShortStringCapacity = 14;
@@ -229,6 +240,7 @@ private:
         if (holdsShared()) releaseShared();
     }
     void releaseShared() noexcept;
+    std::string_view longStringView() const noexcept;
     static void destroyShared(detail::ValueShared* shared, Tag tag) noexcept;
     template <typename T>
     T& unique(Tag tag);
@@ -262,8 +274,46 @@ private:
     alignas(8) unsigned char raw_[16] = {};
 };
 
-inline ValueDictionary::ValueDictionary() noexcept = default;
-inline ValueDictionary::ValueDictionary(ValueDictionary&& other) noexcept : entries_(std::move(other.entries_)) {}
+// A dictionary's key: UTF-8 text held as a string Value holds it (up to 14 bytes inline, a longer key
+// in a shared block). It reads as a std::string_view and converts to a std::string.
+class ValueDictionary::Key {
+public:
+    Key() noexcept = default;
+    Key(std::string_view text) : text_(text) {}
+    Key(const std::string& text) : text_(std::string_view(text)) {}
+    Key(const char* text) : text_(text) {}
+
+    std::string_view view() const noexcept { return text_.stringView(); }
+    operator std::string_view() const noexcept { return view(); }
+    operator std::string() const { return std::string(view()); }
+    std::string str() const { return std::string(view()); }
+    const char* data() const noexcept { return view().data(); }
+    size_t size() const noexcept { return view().size(); }
+    bool empty() const noexcept { return view().empty(); }
+
+    friend bool operator==(const Key& a, std::string_view b) noexcept { return a.view() == b; }
+    friend std::strong_ordering operator<=>(const Key& a, std::string_view b) noexcept { return a.view() <=> b; }
+
+    // The first eight bytes as a big-endian number, zeros after a shorter key: the order of most keys.
+    uint64_t prefix() const noexcept {
+        uint64_t word = 0;
+        if (text_.tag() == Value::Tag::ShortString)
+            word = text_.word<uint64_t>();  // its bytes after the text are zeros
+        else if (text_.tag() == Value::Tag::String)
+            std::memcpy(&word, view().data(), sizeof word);  // more than 14 bytes
+        return __builtin_bswap64(word);
+    }
+
+private:
+    Value text_;
+};
+
+std::ostream& operator<<(std::ostream& os, const ValueDictionary::Key& key);
+
+inline ValueDictionary::iterator ValueDictionary::begin() noexcept { return entries_; }
+inline ValueDictionary::iterator ValueDictionary::end() noexcept { return entries_ + size_; }
+inline ValueDictionary::const_iterator ValueDictionary::begin() const noexcept { return entries_; }
+inline ValueDictionary::const_iterator ValueDictionary::end() const noexcept { return entries_ + size_; }
 
 // For GoogleTest and logs.
 void PrintTo(const Value& v, std::ostream* os);

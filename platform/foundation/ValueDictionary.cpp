@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <stdexcept>
 
 #include "platform/foundation/Value.h"
 
@@ -11,11 +12,11 @@ namespace gw {
 namespace {
 
 bool keyBelow(const ValueDictionary::value_type& entry, std::string_view key) noexcept {
-    return std::string_view(entry.first) < key;
+    return entry.first.view() < key;
 }
 
 // Most neighbouring keys differ in their length or first byte, which settles it without a call to compare.
-bool sameKey(const std::string& a, const std::string& b) noexcept {
+bool sameKey(std::string_view a, std::string_view b) noexcept {
     return a.size() == b.size() && (a.empty() || (a[0] == b[0] && a == b));
 }
 
@@ -26,39 +27,20 @@ struct Position {
     uint32_t index;
 };
 
-uint64_t prefixOf(const std::string& key) noexcept {
-    // Loads that stay inside the key, overlapping where it is shorter than a word: no loop whose
-    // length changes from key to key.
-    const auto* p = reinterpret_cast<const unsigned char*>(key.data());
-    const size_t n = key.size();
-    uint64_t word = 0;
-    if (n >= 8) {
-        std::memcpy(&word, p, 8);
-    } else if (n >= 4) {
-        uint32_t low, high;
-        std::memcpy(&low, p, 4);
-        std::memcpy(&high, p + n - 4, 4);
-        word = low | static_cast<uint64_t>(high) << (8 * (n - 4));
-    } else if (n > 0) {
-        word = uint64_t(p[0]) | uint64_t(p[n / 2]) << (8 * (n / 2)) | uint64_t(p[n - 1]) << (8 * (n - 1));
-    }
-    return __builtin_bswap64(word);
-}
-
 // Byte-wise key order; equal prefixes (a shared start, or keys that differ only in trailing zero
 // bytes) are settled by the keys themselves.
 bool positionBelow(const ValueDictionary::value_type* entries, const Position& a, const Position& b) noexcept {
     if (a.prefix != b.prefix) return a.prefix < b.prefix;
-    return entries[a.index].first < entries[b.index].first;
+    return entries[a.index].first.view() < entries[b.index].first.view();
 }
 
 // Whether every key is above the one before it, the prefixes compared as the positions are.
 bool ascendingKeys(const ValueDictionary::value_type* first, const ValueDictionary::value_type* last) noexcept {
     if (first == last) return true;
-    uint64_t before = prefixOf(first->first);
+    uint64_t before = first->first.prefix();
     for (const ValueDictionary::value_type* e = first + 1; e != last; ++e) {
-        const uint64_t prefix = prefixOf(e->first);
-        if (prefix < before || (prefix == before && !(e[-1].first < e->first))) return false;
+        const uint64_t prefix = e->first.prefix();
+        if (prefix < before || (prefix == before && !(e[-1].first.view() < e->first.view()))) return false;
         before = prefix;
     }
     return true;
@@ -80,29 +62,117 @@ void sortPositions(const ValueDictionary::value_type* entries, Position* first, 
     }
 }
 
+// An entry is two sixteen-byte Values, and a Value owns its block through its bytes alone: entries
+// change places by copying their bytes, the old bytes then left behind without being destroyed.
+static_assert(sizeof(ValueDictionary::value_type) == 32, "an entry is a key and a value of 16 bytes each");
+
+void relocate(ValueDictionary::value_type* to, ValueDictionary::value_type* from, size_t n) noexcept {
+    if (n) std::memmove(static_cast<void*>(to), static_cast<const void*>(from), n * sizeof *from);
+}
+
 }  // namespace
 
-ValueDictionary::ValueDictionary(const ValueDictionary&) = default;
-ValueDictionary& ValueDictionary::operator=(const ValueDictionary&) = default;
-ValueDictionary& ValueDictionary::operator=(ValueDictionary&&) noexcept = default;
-ValueDictionary::~ValueDictionary() = default;
-
 ValueDictionary::ValueDictionary(std::initializer_list<std::pair<const std::string, Value>> entries) {
-    entries_.reserve(entries.size());
+    reserve(entries.size());
     for (const auto& [key, value] : entries) emplace(key, value);
 }
 
-ValueDictionary ValueDictionary::fromEntries(Entries entries) {
-    return fromEntries(entries.data(), entries.data() + entries.size());
+ValueDictionary::ValueDictionary(const ValueDictionary& other) {
+    reserve(other.size_);
+    for (const value_type& entry : other) ::new (static_cast<void*>(entries_ + size_++)) value_type(entry);
 }
 
-ValueDictionary ValueDictionary::fromEntries(value_type* first, value_type* last) {
+ValueDictionary::ValueDictionary(ValueDictionary&& other) {
+    if (other.inBlock_) {
+        reserve(other.size_);
+        relocate(entries_, other.entries_, other.size_);
+        size_ = other.size_;
+        other.size_ = 0;
+        return;
+    }
+    entries_ = other.entries_;
+    size_ = other.size_;
+    capacity_ = other.capacity_;
+    other.entries_ = nullptr;
+    other.size_ = other.capacity_ = 0;
+}
+
+ValueDictionary& ValueDictionary::operator=(const ValueDictionary& other) {
+    if (this != &other) *this = ValueDictionary(other);
+    return *this;
+}
+
+ValueDictionary& ValueDictionary::operator=(ValueDictionary&& other) {
+    if (this == &other) return *this;
+    clear();
+    if (other.inBlock_ || inBlock_) {
+        // Room in a Value's block stays where it is: the entries are moved across.
+        if (capacity_ < other.size_) grow(other.size_);
+        relocate(entries_, other.entries_, other.size_);
+        size_ = other.size_;
+        other.size_ = 0;
+        return *this;
+    }
+    letGo();
+    std::swap(entries_, other.entries_);
+    std::swap(size_, other.size_);
+    std::swap(capacity_, other.capacity_);
+    return *this;
+}
+
+ValueDictionary::~ValueDictionary() { letGo(); }
+
+void ValueDictionary::letGo() noexcept {
+    clear();
+    if (!inBlock_) BlockPool::deallocate(entries_, capacity_ * sizeof(value_type));
+    entries_ = nullptr;
+    capacity_ = 0;
+    inBlock_ = false;
+}
+
+void ValueDictionary::clear() noexcept {
+    for (uint32_t i = 0; i < size_; ++i) entries_[i].~value_type();
+    size_ = 0;
+}
+
+void ValueDictionary::reserve(size_t n) {
+    if (n > capacity_) grow(n);
+}
+
+void ValueDictionary::grow(size_t n) {
+    if (n > UINT32_MAX) throw std::length_error("dictionary too large");
+    const size_t capacity = std::max<size_t>({n, size_t{capacity_} * 2, 4});
+    auto* room = static_cast<value_type*>(BlockPool::allocate(capacity * sizeof(value_type)));
+    relocate(room, entries_, size_);
+    if (!inBlock_) BlockPool::deallocate(entries_, capacity_ * sizeof(value_type));
+    entries_ = room;
+    capacity_ = static_cast<uint32_t>(capacity);
+    inBlock_ = false;
+}
+
+ValueDictionary::iterator ValueDictionary::insertAt(iterator at, Key&& key, Value&& value) {
+    const size_t index = static_cast<size_t>(at - entries_);
+    if (size_ == capacity_) grow(size_t{size_} + 1);
+    value_type* slot = entries_ + index;
+    relocate(slot + 1, slot, size_ - index);
+    ::new (static_cast<void*>(slot)) value_type(std::move(key), std::move(value));
+    ++size_;
+    return slot;
+}
+
+ValueDictionary ValueDictionary::fromEntries(Entries entries) {
+    ValueDictionary d;
+    d.reserve(entries.size());
+    d.fill(entries.data(), entries.data() + entries.size());
+    return d;
+}
+
+void ValueDictionary::fill(value_type* first, value_type* last) {
     // Entries often come in order already (written from a dictionary): then they move in as they are,
     // and no positions are needed.
-    ValueDictionary d;
     if (ascendingKeys(first, last)) {
-        d.entries_.assign(std::make_move_iterator(first), std::make_move_iterator(last));
-        return d;
+        for (value_type* e = first; e != last; ++e) ::new (static_cast<void*>(entries_ + size_++)) value_type(std::move(*e));
+        return;
     }
     const auto count = static_cast<size_t>(last - first);
     // The positions are sorted, not the entries, so each entry moves once: into its place.
@@ -113,47 +183,36 @@ ValueDictionary ValueDictionary::fromEntries(value_type* first, value_type* last
         onHeap.resize(count);
         order = onHeap.data();
     }
-    for (size_t i = 0; i < count; ++i) order[i] = {prefixOf(first[i].first), static_cast<uint32_t>(i)};
+    for (size_t i = 0; i < count; ++i) order[i] = {first[i].first.prefix(), static_cast<uint32_t>(i)};
     sortPositions(first, order, order + count);
 
-    d.entries_.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         value_type& entry = first[order[i].index];
         // Equal keys stay in their given order, so the last of each run is the one kept.
-        if (!d.entries_.empty() && sameKey(d.entries_.back().first, entry.first)) {
-            d.entries_.back().second = std::move(entry.second);
+        if (size_ && sameKey(entries_[size_ - 1].first, entry.first)) {
+            entries_[size_ - 1].second = std::move(entry.second);
         } else {
-            d.entries_.push_back(std::move(entry));
+            ::new (static_cast<void*>(entries_ + size_++)) value_type(std::move(entry));
         }
     }
-    return d;
 }
 
-ValueDictionary::iterator ValueDictionary::begin() noexcept { return entries_.begin(); }
-ValueDictionary::iterator ValueDictionary::end() noexcept { return entries_.end(); }
-ValueDictionary::const_iterator ValueDictionary::begin() const noexcept { return entries_.begin(); }
-ValueDictionary::const_iterator ValueDictionary::end() const noexcept { return entries_.end(); }
-size_t ValueDictionary::size() const noexcept { return entries_.size(); }
-bool ValueDictionary::empty() const noexcept { return entries_.empty(); }
-void ValueDictionary::clear() noexcept { entries_.clear(); }
-void ValueDictionary::reserve(size_t n) { entries_.reserve(n); }
-
 ValueDictionary::iterator ValueDictionary::lower_bound(std::string_view key) noexcept {
-    return std::lower_bound(entries_.begin(), entries_.end(), key, keyBelow);
+    return std::lower_bound(begin(), end(), key, keyBelow);
 }
 
 ValueDictionary::const_iterator ValueDictionary::lower_bound(std::string_view key) const noexcept {
-    return std::lower_bound(entries_.begin(), entries_.end(), key, keyBelow);
+    return std::lower_bound(begin(), end(), key, keyBelow);
 }
 
 ValueDictionary::iterator ValueDictionary::find(std::string_view key) noexcept {
     auto it = lower_bound(key);
-    return it != entries_.end() && it->first == key ? it : entries_.end();
+    return it != end() && it->first == key ? it : end();
 }
 
 ValueDictionary::const_iterator ValueDictionary::find(std::string_view key) const noexcept {
     auto it = lower_bound(key);
-    return it != entries_.end() && it->first == key ? it : entries_.end();
+    return it != end() && it->first == key ? it : end();
 }
 
 size_t ValueDictionary::count(std::string_view key) const noexcept { return find(key) != end() ? 1 : 0; }
@@ -161,17 +220,17 @@ bool ValueDictionary::contains(std::string_view key) const noexcept { return fin
 
 Value& ValueDictionary::operator[](std::string_view key) {
     auto it = lower_bound(key);
-    if (it == entries_.end() || it->first != key) it = entries_.emplace(it, std::string(key), Value());
+    if (it == end() || it->first != key) it = insertAt(it, Key(key), Value());
     return it->second;
 }
 
-std::pair<ValueDictionary::iterator, bool> ValueDictionary::emplace(std::string key, Value value) {
+std::pair<ValueDictionary::iterator, bool> ValueDictionary::emplace(Key key, Value value) {
     auto it = lower_bound(key);
-    if (it != entries_.end() && it->first == key) return {it, false};
-    return {entries_.emplace(it, std::move(key), std::move(value)), true};
+    if (it != end() && it->first == key.view()) return {it, false};
+    return {insertAt(it, std::move(key), std::move(value)), true};
 }
 
-std::pair<ValueDictionary::iterator, bool> ValueDictionary::try_emplace(std::string key, Value value) {
+std::pair<ValueDictionary::iterator, bool> ValueDictionary::try_emplace(Key key, Value value) {
     return emplace(std::move(key), std::move(value));
 }
 
@@ -179,24 +238,34 @@ std::pair<ValueDictionary::iterator, bool> ValueDictionary::insert(value_type en
     return emplace(std::move(entry.first), std::move(entry.second));
 }
 
-std::pair<ValueDictionary::iterator, bool> ValueDictionary::insert_or_assign(std::string key, Value value) {
+std::pair<ValueDictionary::iterator, bool> ValueDictionary::insert_or_assign(Key key, Value value) {
     auto it = lower_bound(key);
-    if (it != entries_.end() && it->first == key) {
+    if (it != end() && it->first == key.view()) {
         it->second = std::move(value);
         return {it, false};
     }
-    return {entries_.emplace(it, std::move(key), std::move(value)), true};
+    return {insertAt(it, std::move(key), std::move(value)), true};
 }
 
 size_t ValueDictionary::erase(std::string_view key) {
     auto it = find(key);
-    if (it == entries_.end()) return 0;
-    entries_.erase(it);
+    if (it == end()) return 0;
+    erase(it);
     return 1;
 }
 
-ValueDictionary::iterator ValueDictionary::erase(const_iterator position) { return entries_.erase(position); }
+ValueDictionary::iterator ValueDictionary::erase(const_iterator position) {
+    auto* at = const_cast<value_type*>(position);
+    at->~value_type();
+    relocate(at, at + 1, static_cast<size_t>(end() - (at + 1)));
+    --size_;
+    return at;
+}
 
-bool operator==(const ValueDictionary& a, const ValueDictionary& b) noexcept { return a.entries_ == b.entries_; }
+bool operator==(const ValueDictionary& a, const ValueDictionary& b) noexcept {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return x.first.view() == y.first.view() && x.second == y.second;
+    });
+}
 
 }  // namespace gw

@@ -1,15 +1,21 @@
 #pragma once
-// The storage of a dictionary Value: its entries in one vector, sorted by key (byte-wise comparison of
-// the UTF-8 keys), each key once. It offers the part of std::map's interface the platform's code uses,
-// with the same meaning: iteration in key order, find, operator[] adding a null entry, insert and
-// emplace keeping an existing entry, insert_or_assign replacing it.
+// The storage of a dictionary Value: its entries in one array, sorted by key (byte-wise comparison of
+// the UTF-8 keys), each key once. A key is held as a string Value is (Key, in Value.h): up to 14 bytes
+// inline, so an entry takes 32 bytes and most keys need no block of their own. It offers the part of
+// std::map's interface the platform's code uses, with the same meaning: iteration in key order, find,
+// operator[] adding a null entry, insert and emplace keeping an existing entry, insert_or_assign
+// replacing it.
 //
 // Unlike a map, adding or removing an entry moves the others: iterators and references into the
 // dictionary stay valid only until it is next changed. Looking up costs a binary search; adding one
 // entry to a dictionary of n costs up to n moves, so a large dictionary is best built with
 // fromEntries.
+//
+// The dictionary of a Value lives in the Value's block with its entries after it, so a dictionary read
+// from a document is one block; it moves its entries to a block of their own when it outgrows them.
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -21,44 +27,47 @@
 namespace gw {
 
 class Value;
+namespace detail {
+struct DictionaryBlock;
+}
 
 class ValueDictionary {
 public:
-    using key_type = std::string;
+    class Key;
+    using key_type = Key;
     using mapped_type = Value;
     // The key must not be changed through an iterator: the order depends on it.
-    using value_type = std::pair<std::string, Value>;
+    using value_type = std::pair<Key, Value>;
+    // Entries in any order, for fromEntries.
     using Entries = std::vector<value_type, BlockPoolAllocator<value_type>>;
-    using iterator = Entries::iterator;
-    using const_iterator = Entries::const_iterator;
+    using iterator = value_type*;
+    using const_iterator = const value_type*;
     using size_type = size_t;
 
-    // Making and moving one are inline (in Value.h, where Value is complete): a document's reader
-    // hands every dictionary it makes on twice.
-    ValueDictionary() noexcept;
+    ValueDictionary() noexcept = default;
     // Of entries with equal keys the first is kept, as std::map does.
     ValueDictionary(std::initializer_list<std::pair<const std::string, Value>> entries);
     ValueDictionary(const ValueDictionary&);
-    ValueDictionary(ValueDictionary&& other) noexcept;
+    // Moving takes the other's entries as they are, unless they live in a Value's block: then they
+    // are moved to a block of this dictionary's own.
+    ValueDictionary(ValueDictionary&& other);
     ValueDictionary& operator=(const ValueDictionary&);
-    ValueDictionary& operator=(ValueDictionary&&) noexcept;
+    ValueDictionary& operator=(ValueDictionary&&);
     ~ValueDictionary();
 
     // A dictionary of `entries` in any order; of entries with equal keys the last is kept, as when
     // they are assigned one after the other.
     static ValueDictionary fromEntries(Entries entries);
-    // The same from the entries in [first, last), which are moved from (their keys and values are left
-    // valid but unspecified).
-    static ValueDictionary fromEntries(value_type* first, value_type* last);
 
+    // Inline in Value.h, where an entry is complete.
     iterator begin() noexcept;
     iterator end() noexcept;
     const_iterator begin() const noexcept;
     const_iterator end() const noexcept;
     const_iterator cbegin() const noexcept { return begin(); }
     const_iterator cend() const noexcept { return end(); }
-    size_t size() const noexcept;
-    bool empty() const noexcept;
+    size_t size() const noexcept { return size_; }
+    bool empty() const noexcept { return size_ == 0; }
     void clear() noexcept;
     void reserve(size_t n);
 
@@ -74,11 +83,11 @@ public:
     // The value of `key`, a null Value added first when there is none.
     Value& operator[](std::string_view key);
     // Adds the entry unless the key is there; answers the key's entry and whether it was added.
-    std::pair<iterator, bool> emplace(std::string key, Value value);
-    std::pair<iterator, bool> try_emplace(std::string key, Value value);
+    std::pair<iterator, bool> emplace(Key key, Value value);
+    std::pair<iterator, bool> try_emplace(Key key, Value value);
     std::pair<iterator, bool> insert(value_type entry);
     // Sets the key's value, adding the entry when there is none; answers whether it was added.
-    std::pair<iterator, bool> insert_or_assign(std::string key, Value value);
+    std::pair<iterator, bool> insert_or_assign(Key key, Value value);
     // Removes the key's entry; answers how many were removed (0 or 1).
     size_t erase(std::string_view key);
     iterator erase(const_iterator position);
@@ -86,7 +95,24 @@ public:
     friend bool operator==(const ValueDictionary& a, const ValueDictionary& b) noexcept;
 
 private:
-    Entries entries_;
+    friend class Value;
+    friend struct detail::DictionaryBlock;
+
+    // Fills this empty dictionary, whose room holds them all, from the entries in [first, last) in any
+    // order (the last of equal keys kept). They are moved from (left valid but unspecified).
+    void fill(value_type* first, value_type* last);
+    // Room for at least `n` entries, in a block of this dictionary's own when it grows.
+    void grow(size_t n);
+    iterator insertAt(iterator at, Key&& key, Value&& value);
+    // Destroys the entries and returns a block of its own: leaves the dictionary without room.
+    void letGo() noexcept;
+
+    // size_ entries in room for capacity_. The room is a block of the dictionary's own, or, when
+    // inBlock_, the slots after it in its Value's block, which go with that block.
+    value_type* entries_ = nullptr;
+    uint32_t size_ = 0;
+    uint32_t capacity_ = 0;
+    bool inBlock_ = false;
 };
 
 }  // namespace gw

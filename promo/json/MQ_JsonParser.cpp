@@ -501,7 +501,7 @@ bool MQ_JsonParser::parseObject(Value& out) {
             read = parseValue(members_[at].second);
         }
         if (!read) {
-            addErrorWithCode(MQJsonError::Syntax, "Object value expected for key: " + members_[at].first);
+            addErrorWithCode(MQJsonError::Syntax, "Object value expected for key: " + members_[at].first.str());
             return false;
         }
         skipWhiteSpace();
@@ -516,7 +516,7 @@ bool MQ_JsonParser::parseObject(Value& out) {
     }
     leaveLevel();
     // A repeated key keeps its last value.
-    makeIn(out, Value::Dictionary::fromEntries(members_.data() + first, members_.data() + members_.size()));
+    makeIn(out, Value::dictFromEntries(members_.data() + first, members_.data() + members_.size()));
     members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(first), members_.end());
     return true;
 }

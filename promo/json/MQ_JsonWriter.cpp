@@ -114,7 +114,7 @@ bool MQ_JsonWriter::appendValue(Output& out, const Value& value) {
                 else
                     out.put(':');
                 if (!appendValue(out, member)) {
-                    addErrorWithCode(MQJsonError::NotWritable, "Unsupported value for key " + key + " in object");
+                    addErrorWithCode(MQJsonError::NotWritable, "Unsupported value for key " + key.str() + " in object");
                     return false;
                 }
                 out.put(',');

@@ -133,7 +133,7 @@ std::optional<Value> MQTemplateStandardMarkers::startFor(const std::vector<std::
                 if (c->isArray()) {
                     items = c->arrayRef();
                 } else {
-                    for (const auto& entry : c->dictRef()) items.emplace_back(entry.first);
+                    for (const auto& entry : c->dictRef()) items.emplace_back(entry.first.view());
                 }
                 if (f.reversed) std::reverse(items.begin(), items.end());
                 f.start = 0;

@@ -165,7 +165,7 @@ void PZDialog::loadURL(const std::string& url, const std::string& method, const 
     std::string full = url;
     bool first = true;
     for (const auto& [name, value] : get) {
-        full += (first ? "?" : "&") + name + "=" + PZRequest::escapeQueryComponent(value.asString());
+        full += (first ? "?" : "&") + name.str() + "=" + PZRequest::escapeQueryComponent(value.asString());
         first = false;
     }
     mLoadingURL = full;
@@ -180,7 +180,7 @@ void PZDialog::loadURL(const std::string& url, const std::string& method, const 
         // multipart reader needs.
         std::string body;
         for (const auto& [name, value] : post) {
-            body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value.asString() + "\r\n";
+            body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name.str() + "\"\r\n\r\n" + value.asString() + "\r\n";
         }
         body += "--" + boundary + "--\r\n";
         request.body.assign(body.begin(), body.end());

@@ -156,7 +156,7 @@ private:
             if (applyCommon(object.get(), key, value, here)) continue;
             if (apply(object.get(), key, value, here)) continue;
             if (decodable && decodable->decodeLayoutProperty(key, value)) continue;
-            fault(here + ": unknown key \"" + key + "\"");
+            fault(here + ": unknown key \"" + key.str() + "\"");
         }
         if (decodable) awaken_.push_back(decodable);
         return object;

@@ -31,7 +31,9 @@ std::string randomKey(std::mt19937& rng) {
     // Also keys whose first eight bytes agree, and keys that differ only in trailing zero bytes.
     static const std::vector<std::string> keys = {"", "a", "ab", "abc", "b", "B", "ba", "\xC3\xA9", "\xC3\xA9t", "z",
                                                   "zz", "id", "title", "url", "tags", "\x7F", "\x01", "ab\0"s,
-                                                  "ab\0\0"s, "profile_", "profile_url", "profile_id", "profile\xFF"};
+                                                  "ab\0\0"s, "profile_", "profile_url", "profile_id", "profile\xFF",
+                                                  // Keys too long to be held inline.
+                                                  "profile_picture_url", "profile_picture_url_2x", "abcdefghijklmno"};
     return keys[std::uniform_int_distribution<size_t>(0, keys.size() - 1)(rng)];
 }
 
@@ -109,6 +111,8 @@ TEST(ValueDictionaryTest, FromEntriesTellsKeysInOrderFromKeysThatOnlyLookSo) {
         {"abcdx", "abcd"},
         {std::string("a\0", 2), "a"},
         {"a", std::string("a\0", 2)},
+        {"abcdefghijklmn", "abcdefghijklmno", "abcdefghijklmnop"},
+        {"abcdefghijklmnop", "abcdefghijklmno"},
     };
     for (const auto& keys : cases) {
         ValueDictionary::Entries entries;
@@ -119,6 +123,49 @@ TEST(ValueDictionaryTest, FromEntriesTellsKeysInOrderFromKeysThatOnlyLookSo) {
         }
         SCOPED_TRACE(keys.front() + " .. " + keys.back());
         expectSame(ValueDictionary::fromEntries(std::move(entries)), m);
+    }
+}
+
+// A dictionary read into a Value starts with its entries in the Value's block: it must go on behaving
+// as a map as it outgrows them, when it is copied on write, and when it is moved out or assigned in.
+TEST(ValueDictionaryTest, AValuesDictionaryBehavesAsAMapInAndOutOfItsBlock) {
+    std::mt19937 rng(5);
+    for (size_t count : {0u, 1u, 3u, 9u, 40u}) {
+        SCOPED_TRACE(count);
+        ValueDictionary::Entries entries;
+        Reference m;
+        for (size_t i = 0; i < count; ++i) {
+            const std::string key = randomKey(rng) + std::to_string(rng() % (count / 2 + 1));
+            entries.emplace_back(key, Value(static_cast<int64_t>(i)));
+            m.insert_or_assign(key, Value(static_cast<int64_t>(i)));
+        }
+        Value v = Value::dictFromEntries(entries.data(), entries.data() + entries.size());
+        expectSame(v.dictRef(), m);
+
+        const Value before = v;
+        const Reference mBefore = m;
+        for (int step = 0; step < 300; ++step) {
+            const std::string key = randomKey(rng) + std::to_string(rng() % 8);
+            const Value value(step);
+            switch (rng() % 4) {
+                case 0: v.mutableDict()[key] = value; m[key] = value; break;
+                case 1: v.mutableDict().insert_or_assign(key, value); m.insert_or_assign(key, value); break;
+                case 2: v.mutableDict().emplace(key, value); m.emplace(key, value); break;
+                default: EXPECT_EQ(v.remove(key), m.erase(key) == 1);
+            }
+        }
+        expectSame(v.dictRef(), m);
+        expectSame(before.dictRef(), mBefore);
+
+        Value copy = before;
+        ValueDictionary taken = std::move(copy.mutableDict());
+        expectSame(taken, mBefore);
+        expectSame(copy.dictRef(), {});
+        copy.mutableDict() = v.dictRef();
+        expectSame(copy.dictRef(), m);
+        copy.mutableDict() = std::move(taken);
+        expectSame(copy.dictRef(), mBefore);
+        expectSame(before.dictRef(), mBefore);
     }
 }
 
