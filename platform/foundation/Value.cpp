@@ -392,8 +392,7 @@ Value::Dictionary& Value::unique<Value::Dictionary>(Tag tag) {
     } else if (shared()->owners.load(std::memory_order_acquire) != 1) {
         const Dictionary& d = static_cast<DictionaryBlock*>(shared())->dict;
         replacement = DictionaryBlock::make(d.size());
-        for (const auto& entry : d)
-            ::new (static_cast<void*>(replacement->dict.entries_ + replacement->dict.size_++)) Dictionary::value_type(entry);
+        replacement->dict.copyIn(d);
     }
     if (replacement) {
         release();

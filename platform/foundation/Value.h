@@ -225,7 +225,6 @@ public:
     std::string dump(int indent = 0) const;
 
 private:
-    friend class ValueDictionary;
     friend class ValueDictionary::Key;
     // Kind's values, with a string stored inline told apart from one stored in a block.
     enum class Tag : uint8_t { Null, Bool, Integer, Double, String, Data, Date, Array, Dictionary, ShortString };
@@ -287,7 +286,6 @@ public:
     operator std::string_view() const noexcept { return view(); }
     operator std::string() const { return std::string(view()); }
     std::string str() const { return std::string(view()); }
-    const char* data() const noexcept { return view().data(); }
     size_t size() const noexcept { return view().size(); }
     bool empty() const noexcept { return view().empty(); }
 

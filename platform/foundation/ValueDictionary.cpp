@@ -79,7 +79,11 @@ ValueDictionary::ValueDictionary(std::initializer_list<std::pair<const std::stri
 
 ValueDictionary::ValueDictionary(const ValueDictionary& other) {
     reserve(other.size_);
-    for (const value_type& entry : other) ::new (static_cast<void*>(entries_ + size_++)) value_type(entry);
+    copyIn(other);
+}
+
+void ValueDictionary::copyIn(const ValueDictionary& from) noexcept {
+    for (const value_type& entry : from) ::new (static_cast<void*>(entries_ + size_++)) value_type(entry);
 }
 
 ValueDictionary::ValueDictionary(ValueDictionary&& other) {

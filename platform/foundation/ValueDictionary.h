@@ -104,6 +104,9 @@ private:
     // Room for at least `n` entries, in a block of this dictionary's own when it grows.
     void grow(size_t n);
     iterator insertAt(iterator at, Key&& key, Value&& value);
+    // Copies the entries of `from` into this empty dictionary, whose room holds them all. A copy only
+    // shares the entries' blocks, so it cannot fail.
+    void copyIn(const ValueDictionary& from) noexcept;
     // Destroys the entries and returns a block of its own: leaves the dictionary without room.
     void letGo() noexcept;
 
