@@ -7,6 +7,8 @@
 #include <initializer_list>
 #include <utility>
 
+#include "platform/foundation/Utf8Blocks.h"
+
 namespace gw {
 namespace {
 
@@ -510,6 +512,15 @@ size_t TextCodec::decodeUtf8(std::string_view s, size_t i, uint32_t* codePoint) 
 }
 
 bool TextCodec::isValidUtf8(std::string_view s) {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, then the last few.
+    const char* p = s.data();
+    const char* const end = p + s.size();
+    Utf8Blocks check;
+    for (; end - p >= 16; p += 16) check.take(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    check.take(Utf8Blocks::lastBytes(s.data(), p, end), static_cast<unsigned>(end - p));
+    return check.complete();
+#else
     for (size_t i = 0; i < s.size();) {
         // Texts are mostly ASCII: step over eight such bytes at a time.
         if (s.size() - i >= 8) {
@@ -529,6 +540,7 @@ bool TextCodec::isValidUtf8(std::string_view s) {
         i += length;
     }
     return true;
+#endif
 }
 
 }  // namespace gw

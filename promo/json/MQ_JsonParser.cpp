@@ -207,8 +207,8 @@ bool MQ_JsonParser::parseValue(Value& out) {
     }
 }
 
-bool MQ_JsonParser::appendRun(std::string& out, const char* end, bool ascii) {
-    if (!ascii && !mqIsValidUtf8(std::string_view(c_, static_cast<size_t>(end - c_)))) {
+bool MQ_JsonParser::appendRun(std::string& out, const char* end, bool utf8) {
+    if (!utf8) {
         addErrorWithCode(MQJsonError::BadUtf8, "Invalid UTF-8 in string");
         return false;
     }
@@ -235,11 +235,11 @@ inline bool MQ_JsonParser::parseString(std::string_view& out) {
 }
 
 bool MQ_JsonParser::parseLongString(std::string_view& out) {
-    // Most strings have no escapes: they are one run up to the closing quote, copied once.
-    bool ascii = true;
-    const char* run = mqScanPlainRun(c_, end_, ascii);
+    // Most strings have no escapes: they are one run up to the closing quote, checked as it is scanned.
+    bool utf8 = true;
+    const char* run = mqScanPlainRun(c_, end_, utf8);
     if (run < end_ && *run == '"') {
-        if (!ascii && !mqIsValidUtf8(std::string_view(c_, static_cast<size_t>(run - c_)))) {
+        if (!utf8) {
             addErrorWithCode(MQJsonError::BadUtf8, "Invalid UTF-8 in string");
             return false;
         }
@@ -255,9 +255,9 @@ bool MQ_JsonParser::parseLongString(std::string_view& out) {
 
 bool MQ_JsonParser::parseEscapedString(std::string& out) {
     for (;;) {
-        bool ascii = true;
-        const char* run = mqScanPlainRun(c_, end_, ascii);
-        if (run != c_ && !appendRun(out, run, ascii)) return false;
+        bool utf8 = true;
+        const char* run = mqScanPlainRun(c_, end_, utf8);
+        if (run != c_ && !appendRun(out, run, utf8)) return false;
         const char ch = peek();
         if (ch == '"' && !atEnd()) {
             ++c_;

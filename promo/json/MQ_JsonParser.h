@@ -42,7 +42,7 @@ private:
     bool parseNumber(Value& out);
     bool parseArray(Value& out);
     bool parseObject(Value& out);
-    bool appendRun(std::string& out, const char* end, bool ascii);
+    bool appendRun(std::string& out, const char* end, bool utf8);
 
     // The byte at the read position; 0 at the end of the input, as a terminating NUL would be.
     char peek() const { return c_ < end_ ? *c_ : '\0'; }
