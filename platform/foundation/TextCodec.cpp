@@ -116,6 +116,79 @@ inline uint32_t decodeGroup(const unsigned char* in) {
     return kGroups.at[0][in[0]] | kGroups.at[1][in[1]] | kGroups.at[2][in[2]] | kGroups.at[3][in[3]];
 }
 
+// Inputs of up to six bytes (two groups, too short for a line end) in one go, without loops: the
+// bytes gathered into a word with loads that stay inside them, its 12-bit parts looked up as pairs
+// of characters, the padding laid over what is past the data, and the text written with two stores
+// that overlap where it is shorter.
+constexpr size_t kShortEncodeBytes = 6;
+
+// Writes the first `n` bytes (0 to 8) of `text`, lowest first.
+inline void storeShort(char* out, uint64_t text, size_t n) {
+    if (n >= 4) {
+        const auto first = static_cast<uint32_t>(text), last = static_cast<uint32_t>(text >> (8 * (n - 4)));
+        std::memcpy(out, &first, 4);
+        std::memcpy(out + n - 4, &last, 4);
+    } else if (n >= 2) {
+        const auto first = static_cast<uint16_t>(text), last = static_cast<uint16_t>(text >> (8 * (n - 2)));
+        std::memcpy(out, &first, 2);
+        std::memcpy(out + n - 2, &last, 2);
+    } else if (n == 1) {
+        out[0] = static_cast<char>(text);
+    }
+}
+
+// For each length of input, the characters written: of the data alone, and padded to whole groups
+// (rows of eight, so that a row is found with a shift).
+constexpr uint8_t kShortCharacters[2][8] = {{0, 2, 3, 4, 6, 7, 8}, {0, 4, 4, 4, 8, 8, 8}};
+
+// For each length of input, the bytes of a word of eight characters that hold data, and '=' in the others.
+struct ShortPadding {
+    uint64_t data[kShortEncodeBytes + 1];
+    uint64_t equals[kShortEncodeBytes + 1];
+    constexpr ShortPadding() : data(), equals() {
+        for (size_t length = 0; length <= kShortEncodeBytes; ++length) {
+            for (size_t at = 0; at < 8; ++at) {
+                if (at < kShortCharacters[0][length])
+                    data[length] |= uint64_t{0xFF} << (8 * at);
+                else
+                    equals[length] |= uint64_t{'='} << (8 * at);
+            }
+        }
+    }
+};
+constexpr ShortPadding kShortPadding;
+
+inline bool encodeShort(const PairTable& pairs, const uint8_t* in, size_t length, char* out, size_t* outputSize,
+                        bool padding) {
+    const size_t needed = kShortCharacters[padding][length];
+    if (*outputSize < needed) return false;
+    *outputSize = needed;
+    auto pair = [&pairs](uint64_t twelveBits) {
+        uint16_t two;
+        std::memcpy(&two, pairs.pair[twelveBits], 2);
+        return uint64_t{two};
+    };
+    uint64_t text;
+    if (length <= 3) {
+        if (length == 0) return true;
+        // One group: its bytes, first byte highest, zeros after them.
+        uint32_t bytes = uint32_t{in[0]} << 16;
+        if (length > 1) bytes |= uint32_t{in[1]} << 8;
+        if (length > 2) bytes |= in[2];
+        text = pair(bytes >> 12) | pair(bytes & 0xFFF) << 16;
+    } else {
+        // Two groups: the bytes from the top of a word, from two loads of four that may overlap.
+        uint32_t first, last;
+        std::memcpy(&first, in, 4);
+        std::memcpy(&last, in + length - 4, 4);
+        const uint64_t bytes = uint64_t{__builtin_bswap32(first)} << 32 | uint64_t{__builtin_bswap32(last)} << (64 - 8 * length);
+        text = pair(bytes >> 52) | pair((bytes >> 40) & 0xFFF) << 16 | pair((bytes >> 28) & 0xFFF) << 32 |
+               pair((bytes >> 16) & 0xFFF) << 48;
+    }
+    storeShort(out, (text & kShortPadding.data[length]) | kShortPadding.equals[length], needed);
+    return true;
+}
+
 // HTML ---------------------------------------------------------------------------------------------------
 
 struct Entity {
@@ -316,14 +389,16 @@ size_t TextCodec::base64EncodedSize(size_t length, Base64Options options) {
     return characters;
 }
 
-bool TextCodec::base64Encode(const void* data, size_t length, char* output, size_t* outputSize, Base64Options options) {
-    if (!outputSize) return false;
-    const size_t needed = base64EncodedSize(length, options);
+namespace {
+
+// Any input, its text broken into lines or not. Kept out of base64Encode, so that a short input does
+// not pay for the registers this one saves.
+[[gnu::noinline]] bool encodeLong(const PairTable& pairs, const uint8_t* in, size_t length, char* output,
+                                  size_t* outputSize, TextCodec::Base64Options options) {
+    const size_t needed = TextCodec::base64EncodedSize(length, options);
     if (*outputSize < needed) return false;
     *outputSize = needed;
-    const PairTable& pairs = options.urlSafe ? kUrlSafePairs : kStandardPairs;
     const char* alphabet = options.urlSafe ? kUrlSafeAlphabet : kStandardAlphabet;
-    const auto* in = static_cast<const uint8_t*>(data);
     char* out = output;
 
     size_t i = 0;
@@ -357,17 +432,9 @@ bool TextCodec::base64Encode(const void* data, size_t length, char* output, size
     return true;
 }
 
-std::string TextCodec::base64Encode(const void* data, size_t length, Base64Options options) {
-    std::string out(base64EncodedSize(length, options), '\0');
-    size_t size = out.size();
-    base64Encode(data, length, out.data(), &size, options);
-    return out;
-}
-
-bool TextCodec::base64Decode(const char* text, size_t length, uint8_t* output, size_t* outputSize) {
-    if (!outputSize || (length && !text)) return false;
+// Any text: broken into lines or with other white space, padded or not.
+[[gnu::noinline]] bool decodeLong(const unsigned char* in, size_t length, uint8_t* output, size_t* outputSize) {
     const size_t capacity = *outputSize;
-    const auto* in = reinterpret_cast<const unsigned char*>(text);
     size_t written = 0;
     size_t i = 0;
 
@@ -448,6 +515,47 @@ bool TextCodec::base64Decode(const char* text, size_t length, uint8_t* output, s
     }
     *outputSize = written;
     return true;
+}
+
+}  // namespace
+
+bool TextCodec::base64Encode(const void* data, size_t length, char* output, size_t* outputSize, bool urlSafe,
+                             bool padding, bool lineBreaks) {
+    if (!outputSize) return false;
+    const PairTable& pairs = urlSafe ? kUrlSafePairs : kStandardPairs;
+    const auto* in = static_cast<const uint8_t*>(data);
+    if (length <= kShortEncodeBytes) return encodeShort(pairs, in, length, output, outputSize, padding);
+    return encodeLong(pairs, in, length, output, outputSize, {.urlSafe = urlSafe, .padding = padding, .lineBreaks = lineBreaks});
+}
+
+std::string TextCodec::base64Encode(const void* data, size_t length, Base64Options options) {
+    std::string out(base64EncodedSize(length, options), '\0');
+    size_t size = out.size();
+    base64Encode(data, length, out.data(), &size, options);
+    return out;
+}
+
+bool TextCodec::base64Decode(const char* text, size_t length, uint8_t* output, size_t* outputSize) {
+    if (!outputSize || (length && !text)) return false;
+    const auto* in = reinterpret_cast<const unsigned char*>(text);
+
+    // One or two groups, the last one padded or not (a short value's text), in one go: anything else
+    // (white space, a character outside the alphabet, padding out of place) goes the long way.
+    if (length == 4 || length == 8) {
+        const unsigned char* const last = in + length - 4;
+        const size_t pads = last[3] != '=' ? 0 : last[2] != '=' ? 1 : 2;
+        const uint32_t first = length == 8 ? decodeGroup(in) : 0;
+        const uint32_t end = kGroups.at[0][last[0]] | kGroups.at[1][last[1]] | (pads < 2 ? kGroups.at[2][last[2]] : 0) |
+                             (pads < 1 ? kGroups.at[3][last[3]] : 0);
+        if (((first | end) & kNotData) == 0) {
+            const size_t bytes = length / 4 * 3 - pads;
+            if (bytes > *outputSize) return false;
+            storeShort(reinterpret_cast<char*>(output), length == 8 ? first | uint64_t{end} << 24 : end, bytes);
+            *outputSize = bytes;
+            return true;
+        }
+    }
+    return decodeLong(in, length, output, outputSize);
 }
 
 std::optional<std::vector<uint8_t>> TextCodec::base64Decode(std::string_view text) {
