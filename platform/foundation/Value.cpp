@@ -249,10 +249,12 @@ struct DictionaryBlock : ValueShared {
         }
         return block;
     }
-    static void destroy(DictionaryBlock* block) noexcept {
-        const size_t size = bytes(block->slots);
-        block->~DictionaryBlock();
-        BlockPool::deallocate(block, size);
+    // Hands back the block of `slots` room and the dictionary's own storage, if any, without
+    // destroying the entries (whose content was let go of already).
+    static void handBack(DictionaryBlock* block, uint32_t slots) noexcept {
+        const ValueDictionary& dict = block->dict;
+        if (!dict.inBlock_) BlockPool::deallocate(dict.entries_, dict.capacity_ * sizeof(ValueDictionary::value_type));
+        BlockPool::deallocate(block, bytes(slots));
     }
     static size_t bytes(size_t slots) { return sizeof(DictionaryBlock) + slots * sizeof(ValueDictionary::value_type); }
 };
@@ -361,9 +363,106 @@ void Value::destroyShared(detail::ValueShared* shared, Tag tag) noexcept {
     switch (tag) {
         case Tag::String: StringBlock::destroy(static_cast<StringBlock*>(shared)); break;
         case Tag::Data: delete static_cast<Boxed<Bytes>*>(shared); break;
-        case Tag::Array: delete static_cast<Boxed<Array>*>(shared); break;
-        case Tag::Dictionary: DictionaryBlock::destroy(static_cast<DictionaryBlock*>(shared)); break;
+        case Tag::Array:
+        case Tag::Dictionary: destroyContainer(shared, tag); break;
         default: break;
+    }
+}
+
+namespace {
+
+static_assert(sizeof(Shared) == 4 && alignof(Value::Array) == 8 && alignof(ValueDictionary) == 8,
+              "a block's first eight bytes are its count and what the container does not need");
+
+// The Values a container holds in a row: an array's elements, or a dictionary's entries as key and
+// value in turn.
+Value* firstHeld(Shared* block, bool dictionary) noexcept {
+    if (dictionary) return reinterpret_cast<Value*>(static_cast<DictionaryBlock*>(block)->dict.begin());
+    return static_cast<Boxed<Value::Array>*>(block)->value.data();
+}
+Value* endHeld(Shared* block, bool dictionary) noexcept {
+    if (dictionary) return reinterpret_cast<Value*>(static_cast<DictionaryBlock*>(block)->dict.end());
+    Value::Array& array = static_cast<Boxed<Value::Array>*>(block)->value;
+    return array.data() + array.size();
+}
+
+// Hands back a container's storage and block, what it held having been let go of.
+void freeContainer(Shared* block, bool dictionary, uint32_t slots) noexcept {
+    if (dictionary) {
+        DictionaryBlock::handBack(static_cast<DictionaryBlock*>(block), slots);
+        return;
+    }
+    Value::Array& array = static_cast<Boxed<Value::Array>*>(block)->value;
+    BlockPool::deallocate(array.data(), array.capacity() * sizeof(Value));
+    BlockPool::deallocate(block, sizeof(Boxed<Value::Array>));
+}
+
+}  // namespace
+
+// A container whose last holder let go of it is freed with everything only it held, depth first, in one
+// loop: no recursion, however deep the tree (a document nested a million deep is freed as one that
+// is flat), and no memory besides what is being freed. Going down into an element's container, the
+// loop leaves the way back in what is dead already: the element's own sixteen bytes take the
+// container it is in and that container's tag, and the first eight bytes of the element's block
+// (its count, and a dictionary block's room, which the element's bytes keep meanwhile) take the
+// element's address. A finished container's storage and block are handed back without running the
+// destructors of what was let go of one by one. An array's elements, a dictionary's keys and values
+// each let go of their own block in place, as ~Value would.
+void Value::destroyContainer(Shared* root, Tag rootTag) noexcept {
+    static_assert(sizeof(ValueDictionary::value_type) == 2 * sizeof(Value), "an entry is a key and a value");
+    Shared* block = root;
+    bool dictionary = rootTag == Tag::Dictionary;
+    const uint32_t rootSlots = dictionary ? static_cast<DictionaryBlock*>(root)->slots : 0;
+    Value* const noWayBack = nullptr;
+    std::memcpy(static_cast<void*>(root), &noWayBack, sizeof noWayBack);
+    Value* at = firstHeld(block, dictionary);
+    Value* end = endHeld(block, dictionary);
+    for (;;) {
+        while (at != end) {
+            if (dictionary) {
+                // A key holds a string, at most a block of characters.
+                if (at->tag() == Tag::String && at->shared()->unshare()) StringBlock::destroy(static_cast<StringBlock*>(at->shared()));
+                ++at;
+            }
+            Value* const element = at++;
+            if (!element->holdsShared() || !element->shared()->unshare()) continue;
+            Shared* const inner = element->shared();
+            const Tag innerTag = element->tag();
+            if (innerTag == Tag::String) {
+                StringBlock::destroy(static_cast<StringBlock*>(inner));
+                continue;
+            }
+            if (innerTag == Tag::Data) {
+                delete static_cast<Boxed<Bytes>*>(inner);
+                continue;
+            }
+            const bool innerDictionary = innerTag == Tag::Dictionary;
+            const uint32_t innerSlots = innerDictionary ? static_cast<DictionaryBlock*>(inner)->slots : 0;
+            Value* const innerFirst = firstHeld(inner, innerDictionary);
+            Value* const innerEnd = endHeld(inner, innerDictionary);
+            if (innerFirst == innerEnd) {
+                freeContainer(inner, innerDictionary, innerSlots);
+                continue;
+            }
+            // Down into the element's container, leaving the way back.
+            element->setWords(reinterpret_cast<uintptr_t>(block), dictionary ? Tag::Dictionary : Tag::Array, innerSlots);
+            std::memcpy(static_cast<void*>(inner), &element, sizeof element);
+            block = inner;
+            dictionary = innerDictionary;
+            at = innerFirst;
+            end = innerEnd;
+        }
+        // Back up to the container this one was in, if any, after the element that held it.
+        Value* wayBack;
+        std::memcpy(&wayBack, static_cast<const void*>(block), sizeof wayBack);
+        uint32_t slots = rootSlots;
+        if (wayBack) std::memcpy(&slots, wayBack->raw_ + 8, sizeof slots);
+        freeContainer(block, dictionary, slots);
+        if (!wayBack) return;
+        block = wayBack->shared();
+        dictionary = wayBack->tag() == Tag::Dictionary;
+        at = wayBack + 1;
+        end = endHeld(block, dictionary);
     }
 }
 

@@ -241,6 +241,7 @@ private:
     void releaseShared() noexcept;
     std::string_view longStringView() const noexcept;
     static void destroyShared(detail::ValueShared* shared, Tag tag) noexcept;
+    static void destroyContainer(detail::ValueShared* root, Tag tag) noexcept;
     template <typename T>
     T& unique(Tag tag);
 

@@ -206,6 +206,27 @@ TEST(JsonReader, DepthLimit) {
     EXPECT_EQ(p.errorTrace().front().code, MQJsonError::TooDeep);
 }
 
+// A document at the deepest nesting there is, arrays and objects in turn, is read, written back as
+// it was and freed; one level more is refused.
+TEST(JsonReader, DocumentAtTheHardDepthLimit) {
+    auto nested = [](uint32_t depth) {
+        std::string open, close;
+        for (uint32_t level = 0; level < depth; ++level) {
+            open += level % 2 ? "{\"k\":" : "[";
+            close.insert(0, level % 2 ? "}" : "]");
+        }
+        return open + "\"bottom\"" + close;
+    };
+    MQ_JSON json;
+    json.setMaxDepth(0);
+    const std::string deepest = nested(MQ_JsonBase::kHardMaxDepth);
+    std::optional<Value> read = json.objectWithString(deepest);
+    ASSERT_TRUE(read) << json.errorTraceDescription();
+    EXPECT_EQ(json.stringWithObject(*read), deepest);
+    EXPECT_FALSE(json.objectWithString(nested(MQ_JsonBase::kHardMaxDepth + 1)));
+    EXPECT_EQ(json.errorTrace().front().code, MQJsonError::TooDeep);
+}
+
 TEST(JsonReader, ErrorTraceIsClearedBySuccess) {
     MQ_JsonParser p;
     EXPECT_FALSE(p.fragmentWithString("["));
