@@ -233,38 +233,46 @@ static_assert(sizeof(Value) == 16, "a Value is two machine words");
 
 namespace detail {
 
-// A dictionary: the dictionary, then room for `slots` entries that it holds until it outgrows them.
-struct DictionaryBlock : ValueShared {
+// A dictionary or an array: the container, then room for `slots` entries or elements that it holds
+// until it outgrows them.
+template <typename Container>
+struct ContainerBlock : ValueShared {
     uint32_t slots = 0;
-    ValueDictionary dict;
+    Container items;
 
-    static DictionaryBlock* make(size_t slots) {
-        if (slots > UINT32_MAX) throw std::length_error("dictionary too large");
-        auto* block = ::new (BlockPool::allocate(bytes(slots))) DictionaryBlock;
+    static ContainerBlock* make(size_t slots) {
+        if (slots > UINT32_MAX) throw std::length_error("container too large");
+        auto* block = ::new (BlockPool::allocate(bytes(slots))) ContainerBlock;
         block->slots = static_cast<uint32_t>(slots);
-        if (slots) {
-            block->dict.entries_ = reinterpret_cast<ValueDictionary::value_type*>(block + 1);
-            block->dict.capacity_ = block->slots;
-            block->dict.inBlock_ = true;
-        }
+        if (slots) block->items.room_.useRoom(block + 1, block->slots);
         return block;
     }
-    // Hands back the block of `slots` room and the dictionary's own storage, if any, without
-    // destroying the entries (whose content was let go of already).
-    static void handBack(DictionaryBlock* block, uint32_t slots) noexcept {
-        const ValueDictionary& dict = block->dict;
-        if (!dict.inBlock_) BlockPool::deallocate(dict.entries_, dict.capacity_ * sizeof(ValueDictionary::value_type));
+    // A block without room, holding `items`.
+    static ContainerBlock* holding(Container&& items) {
+        ContainerBlock* block = make(0);
+        block->items = std::move(items);
+        return block;
+    }
+    // Hands back the block of `slots` room and the container's own storage, if any, without
+    // destroying what it holds (which was let go of already).
+    static void handBack(ContainerBlock* block, uint32_t slots) noexcept {
+        block->items.room_.handBackOwnRoom();
         BlockPool::deallocate(block, bytes(slots));
     }
-    static size_t bytes(size_t slots) { return sizeof(DictionaryBlock) + slots * sizeof(ValueDictionary::value_type); }
+    static size_t bytes(size_t slots) { return sizeof(ContainerBlock) + slots * sizeof(typename Container::value_type); }
 };
-static_assert(sizeof(DictionaryBlock) % alignof(ValueDictionary::value_type) == 0, "the slots follow aligned");
+static_assert(sizeof(ContainerBlock<ValueDictionary>) % alignof(ValueDictionary::value_type) == 0 &&
+                  sizeof(ContainerBlock<ValueArray>) % alignof(Value) == 0,
+              "the slots follow aligned");
+using DictionaryBlock = ContainerBlock<ValueDictionary>;
+using ArrayBlock = ContainerBlock<ValueArray>;
 
 }  // namespace detail
 
 namespace {
 
 using Shared = detail::ValueShared;
+using detail::ArrayBlock;
 using detail::DictionaryBlock;
 
 template <typename T>
@@ -337,19 +345,25 @@ Value::Value(Bytes data) {
     setShared(box(std::move(data)), Tag::Data);
 }
 Value::Value(Array a) {
-    setShared(box(std::move(a)), Tag::Array);
+    setShared(ArrayBlock::holding(std::move(a)), Tag::Array);
 }
 Value::Value(Dictionary d) {
-    DictionaryBlock* block = DictionaryBlock::make(0);
-    block->dict = std::move(d);
-    setShared(block, Tag::Dictionary);
+    setShared(DictionaryBlock::holding(std::move(d)), Tag::Dictionary);
 }
 
 Value Value::dictFromEntries(Dictionary::value_type* first, Dictionary::value_type* last) {
     DictionaryBlock* block = DictionaryBlock::make(static_cast<size_t>(last - first));
     Value v;
     v.setShared(block, Tag::Dictionary);
-    block->dict.fill(first, last);
+    block->items.fill(first, last);
+    return v;
+}
+
+Value Value::arrayFromElements(Value* first, Value* last) {
+    ArrayBlock* block = ArrayBlock::make(static_cast<size_t>(last - first));
+    block->items.relocateIn(first, last);
+    Value v;
+    v.setShared(block, Tag::Array);
     return v;
 }
 
@@ -372,29 +386,28 @@ void Value::destroyShared(detail::ValueShared* shared, Tag tag) noexcept {
 namespace {
 
 static_assert(sizeof(Shared) == 4 && alignof(Value::Array) == 8 && alignof(ValueDictionary) == 8,
-              "a block's first eight bytes are its count and what the container does not need");
+              "a block's first eight bytes are its count and its room");
 
 // The Values a container holds in a row: an array's elements, or a dictionary's entries as key and
 // value in turn.
 Value* firstHeld(Shared* block, bool dictionary) noexcept {
-    if (dictionary) return reinterpret_cast<Value*>(static_cast<DictionaryBlock*>(block)->dict.begin());
-    return static_cast<Boxed<Value::Array>*>(block)->value.data();
+    if (dictionary) return reinterpret_cast<Value*>(static_cast<DictionaryBlock*>(block)->items.begin());
+    return static_cast<ArrayBlock*>(block)->items.begin();
 }
 Value* endHeld(Shared* block, bool dictionary) noexcept {
-    if (dictionary) return reinterpret_cast<Value*>(static_cast<DictionaryBlock*>(block)->dict.end());
-    Value::Array& array = static_cast<Boxed<Value::Array>*>(block)->value;
-    return array.data() + array.size();
+    if (dictionary) return reinterpret_cast<Value*>(static_cast<DictionaryBlock*>(block)->items.end());
+    return static_cast<ArrayBlock*>(block)->items.end();
+}
+uint32_t slotsOf(Shared* block, bool dictionary) noexcept {
+    return dictionary ? static_cast<DictionaryBlock*>(block)->slots : static_cast<ArrayBlock*>(block)->slots;
 }
 
 // Hands back a container's storage and block, what it held having been let go of.
 void freeContainer(Shared* block, bool dictionary, uint32_t slots) noexcept {
-    if (dictionary) {
+    if (dictionary)
         DictionaryBlock::handBack(static_cast<DictionaryBlock*>(block), slots);
-        return;
-    }
-    Value::Array& array = static_cast<Boxed<Value::Array>*>(block)->value;
-    BlockPool::deallocate(array.data(), array.capacity() * sizeof(Value));
-    BlockPool::deallocate(block, sizeof(Boxed<Value::Array>));
+    else
+        ArrayBlock::handBack(static_cast<ArrayBlock*>(block), slots);
 }
 
 }  // namespace
@@ -404,7 +417,7 @@ void freeContainer(Shared* block, bool dictionary, uint32_t slots) noexcept {
 // is flat), and no memory besides what is being freed. Going down into an element's container, the
 // loop leaves the way back in what is dead already: the element's own sixteen bytes take the
 // container it is in and that container's tag, and the first eight bytes of the element's block
-// (its count, and a dictionary block's room, which the element's bytes keep meanwhile) take the
+// (its count and its room, which the element's bytes keep meanwhile) take the
 // element's address. A finished container's storage and block are handed back without running the
 // destructors of what was let go of one by one. An array's elements, a dictionary's keys and values
 // each let go of their own block in place, as ~Value would.
@@ -412,7 +425,7 @@ void Value::destroyContainer(Shared* root, Tag rootTag) noexcept {
     static_assert(sizeof(ValueDictionary::value_type) == 2 * sizeof(Value), "an entry is a key and a value");
     Shared* block = root;
     bool dictionary = rootTag == Tag::Dictionary;
-    const uint32_t rootSlots = dictionary ? static_cast<DictionaryBlock*>(root)->slots : 0;
+    const uint32_t rootSlots = slotsOf(root, dictionary);
     Value* const noWayBack = nullptr;
     std::memcpy(static_cast<void*>(root), &noWayBack, sizeof noWayBack);
     Value* at = firstHeld(block, dictionary);
@@ -437,7 +450,7 @@ void Value::destroyContainer(Shared* root, Tag rootTag) noexcept {
                 continue;
             }
             const bool innerDictionary = innerTag == Tag::Dictionary;
-            const uint32_t innerSlots = innerDictionary ? static_cast<DictionaryBlock*>(inner)->slots : 0;
+            const uint32_t innerSlots = slotsOf(inner, innerDictionary);
             Value* const innerFirst = firstHeld(inner, innerDictionary);
             Value* const innerEnd = endHeld(inner, innerDictionary);
             if (innerFirst == innerEnd) {
@@ -467,37 +480,36 @@ void Value::destroyContainer(Shared* root, Tag rootTag) noexcept {
 }
 
 // The container of kind `tag` that only this Value holds: a copy when it is shared, an empty one
-// when this Value holds another kind.
+// when this Value holds another kind. A dictionary's or an array's copy takes its content into the block.
 template <typename T>
 T& Value::unique(Tag tag) {
-    Shared* replacement = nullptr;
-    if (this->tag() != tag)
-        replacement = box(T());
-    else if (shared()->owners.load(std::memory_order_acquire) != 1)
-        replacement = box(static_cast<Boxed<T>*>(shared())->value);
-    if (replacement) {
-        release();
-        setShared(replacement, tag);
+    if constexpr (std::is_same_v<T, Dictionary> || std::is_same_v<T, Array>) {
+        using Block = detail::ContainerBlock<T>;
+        Block* replacement = nullptr;
+        if (this->tag() != tag) {
+            replacement = Block::make(0);
+        } else if (shared()->owners.load(std::memory_order_acquire) != 1) {
+            const T& items = static_cast<Block*>(shared())->items;
+            replacement = Block::make(items.size());
+            replacement->items.room_.copyIn(items.room_);
+        }
+        if (replacement) {
+            release();
+            setShared(replacement, tag);
+        }
+        return static_cast<Block*>(shared())->items;
+    } else {
+        Shared* replacement = nullptr;
+        if (this->tag() != tag)
+            replacement = box(T());
+        else if (shared()->owners.load(std::memory_order_acquire) != 1)
+            replacement = box(static_cast<Boxed<T>*>(shared())->value);
+        if (replacement) {
+            release();
+            setShared(replacement, tag);
+        }
+        return static_cast<Boxed<T>*>(shared())->value;
     }
-    return static_cast<Boxed<T>*>(shared())->value;
-}
-
-// The same for a dictionary, whose copy takes its entries into the block.
-template <>
-Value::Dictionary& Value::unique<Value::Dictionary>(Tag tag) {
-    DictionaryBlock* replacement = nullptr;
-    if (this->tag() != tag) {
-        replacement = DictionaryBlock::make(0);
-    } else if (shared()->owners.load(std::memory_order_acquire) != 1) {
-        const Dictionary& d = static_cast<DictionaryBlock*>(shared())->dict;
-        replacement = DictionaryBlock::make(d.size());
-        replacement->dict.copyIn(d);
-    }
-    if (replacement) {
-        release();
-        setShared(replacement, tag);
-    }
-    return static_cast<DictionaryBlock*>(shared())->dict;
 }
 
 Value Value::dict(std::initializer_list<std::pair<const std::string, Value>> entries) {
@@ -574,10 +586,10 @@ const Value::Bytes& Value::dataRef() const noexcept {
     return isData() ? static_cast<const Boxed<Bytes>*>(shared())->value : kEmptyBytes;
 }
 const Value::Array& Value::arrayRef() const noexcept {
-    return isArray() ? static_cast<const Boxed<Array>*>(shared())->value : kEmptyArray;
+    return isArray() ? static_cast<const ArrayBlock*>(shared())->items : kEmptyArray;
 }
 const Value::Dictionary& Value::dictRef() const noexcept {
-    return isDictionary() ? static_cast<const DictionaryBlock*>(shared())->dict : kEmptyDictionary;
+    return isDictionary() ? static_cast<const DictionaryBlock*>(shared())->items : kEmptyDictionary;
 }
 
 size_t Value::size() const noexcept {

@@ -456,9 +456,8 @@ bool MQ_JsonParser::parseArray(Value& out) {
         }
     }
     leaveLevel();
-    const auto begin = elements_.begin() + static_cast<std::ptrdiff_t>(first);
-    makeIn(out, Value::Array(std::make_move_iterator(begin), std::make_move_iterator(elements_.end())));
-    elements_.erase(begin, elements_.end());
+    makeIn(out, Value::arrayFromElements(elements_.data() + first, elements_.data() + elements_.size()));
+    elements_.resize(first);  // the elements left are null
     return true;
 }
 
