@@ -173,9 +173,10 @@ void GWConversationController::pollingFailed(const Notification& n) {
     const int64_t status = n.userInfo.isDictionary() ? n.userInfo[GWPollerNotificationKeyHttpStatus].asInt() : 0;
     if (path.rfind("discussions", 0) != 0) return;
     if (status == 0) {
-        // No reply: the server is out of reach for now; the poller keeps asking.
+        // No reply: the server is out of reach for now; the poller keeps asking. A notice of messages
+        // kept meanwhile says as much and stays.
         mPollUnreachable = true;
-        showNotice(kConversationPollUnreachableText);
+        showOutbox();
         return;
     }
     if (status < 400 || !navigationController()) return;
@@ -191,16 +192,15 @@ void GWConversationController::pollSucceeded() {
 
 void GWConversationController::showOutbox() {
     GWConversationOutbox* outbox = GWConversationService::outbox();
-    if (!outbox || !mConversationId || !mMessageBox) return;
-    if (auto refused = outbox->takeRefused(*mConversationId)) {
-        mMessageBox->putBack(refused->text);
-        showNotice("Your message was not sent: " + refused->reason + " It is back in the box.");
-        return;
+    if (outbox && mConversationId && mMessageBox) {
+        if (auto refused = outbox->takeRefused(*mConversationId)) {
+            mMessageBox->putBack(refused->text);
+            showNotice("Your message was not sent: " + refused->reason + " It is back in the box.");
+            return;
+        }
+        if (outbox->waitingCount(*mConversationId) > 0) return showNotice(GWConversationMessageBoxController::kKeptText);
     }
-    if (outbox->waitingCount(*mConversationId) > 0)
-        showNotice(GWConversationMessageBoxController::kKeptText);
-    else
-        showNotice(mPollUnreachable ? kConversationPollUnreachableText : "");
+    showNotice(mPollUnreachable ? kConversationPollUnreachableText : "");
 }
 
 void GWConversationController::showNotice(const std::string& text) {

@@ -75,6 +75,10 @@ TEST_F(ConversationOfflineTest, AMessageWrittenWhileTheServerIsDownIsSentOnceItA
     write(*page, "hello?");
     EXPECT_EQ(waiting(id), 2u);
     EXPECT_EQ(page->messageBox()->messageField()->text(), "");
+    // The polls that find nobody meanwhile leave the notice of the kept messages up.
+    loop().advance(7.0);
+    loop().runUntil([] { return false; }, 0.2);
+    EXPECT_NE(page->noticeLabel()->text().find("kept"), std::string::npos) << page->noticeLabel()->text();
 
     // The player leaves the conversation; the outbox keeps trying, less and less often.
     nav->popViewController(true);
