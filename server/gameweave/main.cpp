@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "server/gameweave/GameweaveServer.h"
@@ -45,6 +46,14 @@ int usage(const char* program, int status) {
     return status;
 }
 
+// The number `text` when it lies from `low` to `high`; otherwise says so for `option` and answers nothing.
+std::optional<int> numberOption(const char* program, const std::string& option, const char* text, long long low, long long high) {
+    auto number = gw::server::parseInteger(text);
+    if (number && *number >= low && *number <= high) return static_cast<int>(*number);
+    std::fprintf(stderr, "%s: %s wants a number from %lld to %lld, not '%s'\n", program, option.c_str(), low, high, text);
+    return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -68,23 +77,17 @@ int main(int argc, char** argv) {
         if (arg == "--host") {
             options.host = value;
         } else if (arg == "--port") {
-            auto port = gw::server::parseInteger(value);
-            if (!port || *port < 0 || *port > 65535) {
-                std::fprintf(stderr, "%s: --port wants a number from 0 to 65535, not '%s'\n", argv[0], value);
-                return 2;
-            }
-            options.port = static_cast<int>(*port);
+            auto port = numberOption(argv[0], arg, value, 0, 65535);
+            if (!port) return 2;
+            options.port = *port;
         } else if (arg == "--plaza") {
             plazaUrl = value;
         } else if (arg == "--plaza-key") {
             plazaKey = value;
         } else if (arg == "--password-iterations") {
-            auto count = gw::server::parseInteger(value);
-            if (!count || *count < 1 || *count > 100000000) {
-                std::fprintf(stderr, "%s: --password-iterations wants a number from 1 to 100000000, not '%s'\n", argv[0], value);
-                return 2;
-            }
-            options.passwordIterations = static_cast<int>(*count);
+            auto count = numberOption(argv[0], arg, value, 1, 100000000);
+            if (!count) return 2;
+            options.passwordIterations = *count;
         } else if (arg == "--service-key") {
             options.serviceKey = value;
         } else if (arg == "--database") {
@@ -97,12 +100,9 @@ int main(int argc, char** argv) {
             }
             options.consumers.emplace_back(std::string(value, colon), std::string(colon + 1));
         } else if (arg == "--presence-management") {
-            auto port = gw::server::parseInteger(value);
-            if (!port || *port < 1 || *port > 65535) {
-                std::fprintf(stderr, "%s: --presence-management wants a port from 1 to 65535, not '%s'\n", argv[0], value);
-                return 2;
-            }
-            presence.managementPort = static_cast<int>(*port);
+            auto port = numberOption(argv[0], arg, value, 1, 65535);
+            if (!port) return 2;
+            presence.managementPort = *port;
         } else if (arg == "--presence-broker" || arg == "--presence-login") {
             const char* colon = std::strrchr(value, ':');
             if (!colon || colon == value || !colon[1]) {
@@ -115,13 +115,10 @@ int main(int argc, char** argv) {
                 pipe.passcode = colon + 1;
                 continue;
             }
-            auto port = gw::server::parseInteger(colon + 1);
-            if (!port || *port < 1 || *port > 65535) {
-                std::fprintf(stderr, "%s: --presence-broker wants a port from 1 to 65535\n", argv[0]);
-                return 2;
-            }
+            auto port = numberOption(argv[0], arg + "'s port", colon + 1, 1, 65535);
+            if (!port) return 2;
             pipe.host = std::string(value, colon);
-            pipe.port = static_cast<int>(*port);
+            pipe.port = *port;
         } else {
             return usage(argv[0], 2);
         }

@@ -113,19 +113,15 @@ protected:
         sServer = std::make_unique<server::GameweaveServer>(options);
         sServer->state().settings.set(server::ServerSettings::kInitializePresence, "true");
         sServer->start();
-        sDir = std::make_unique<test::TempDir>();
-        sBrokerDir = (sDir->path() / "broker").string();
         // The broker asks the server about logins, now that its port is known.
-        const std::string players = sServer->baseUrl() + "service/presence_broker/" + kServiceKey;
-        const std::string command = std::string(GW_PRESENCE_BROKER_SCRIPT) + " start '" + sBrokerDir + "' '" + players + "'";
-        sStarted = std::system(command.c_str()) == 0;
-        sEnv = test::readBrokerEnv(sBrokerDir);
+        sBroker = std::make_unique<test::SuiteBroker>(GW_PRESENCE_BROKER_SCRIPT,
+                                                      sServer->baseUrl() + "service/presence_broker/" + kServiceKey);
+        sStarted = sBroker->started();
+        sEnv = sBroker->env;
     }
     static void TearDownTestSuite() {
-        const std::string command = std::string(GW_PRESENCE_BROKER_SCRIPT) + " stop '" + sBrokerDir + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        sBroker.reset();
         sServer.reset();
-        sDir.reset();
     }
 
     void SetUp() override {
@@ -258,8 +254,7 @@ protected:
     }
 
     static inline std::unique_ptr<server::GameweaveServer> sServer;
-    static inline std::unique_ptr<test::TempDir> sDir;
-    static inline std::string sBrokerDir;
+    static inline std::unique_ptr<test::SuiteBroker> sBroker;
     static inline std::map<std::string, std::string> sEnv;
     static inline bool sStarted = false;
 
@@ -381,7 +376,8 @@ TEST_F(OutageRecoveryTest, AfterBothServersRestartPlayersAreOnlineTheMessageGoes
     ASSERT_TRUE(test::driveMultiplayerUntil(loop(), [&] {
         return GWConversationService::outbox()->waitingCount(conversation) == 0 && !Multiplayer::isSendingMoves();
     }, 60));
-    EXPECT_LE(loop().now() - back, GWConversationOutbox::kMaxRetryDelay + 1);
+    // Within the outbox's next tries (the one under way as the server came back may still fail).
+    EXPECT_LE(loop().now() - back, 2 * GWConversationOutbox::kMaxRetryDelay + 1);
     const std::string posts = asBen("discussions/" + conversation + "/posts.xml");
     EXPECT_NE(posts.find("back soon?"), std::string::npos) << posts;
     EXPECT_EQ(mpServer->store().game(first)->state, 3);

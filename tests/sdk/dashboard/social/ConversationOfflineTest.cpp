@@ -52,6 +52,18 @@ protected:
         return bodies;
     }
     static size_t waiting(const std::string& id) { return GWConversationService::outbox()->waitingCount(id); }
+    // A conversation started with Ann; then the server stops, `text` is written there (and kept, as
+    // nobody answers) and the player leaves the page. Answers the conversation's id.
+    std::string writeDuringAnOutageAndLeave(const std::string& text) {
+        auto page = openConversation();
+        const std::string id = page->conversationId().value_or("");
+        server->stop();
+        write(*page, text);
+        EXPECT_TRUE(loop().runUntil([&] { return waiting(id) == 1; }));
+        nav->popViewController(true);
+        loop().advance(1.0);
+        return id;
+    }
 
     NavigationController* nav = nullptr;
 };
@@ -105,15 +117,8 @@ TEST_F(ConversationOfflineTest, AMessageWrittenWhileTheServerIsDownIsSentOnceItA
 }
 
 TEST_F(ConversationOfflineTest, AKeptMessageTheServerRefusesComesBackIntoTheBox) {
-    auto page = openConversation();
-    const std::string id = *page->conversationId();
+    const std::string id = writeDuringAnOutageAndLeave("too late");
     const std::string path = "discussions/" + id + "/posts.xml";
-    server->stop();
-    write(*page, "too late");
-    ASSERT_TRUE(loop().runUntil([&] { return waiting(id) == 1; }));
-    nav->popViewController(true);
-    loop().advance(1.0);
-    page.reset();
 
     // The conversation is refused when the server is back (it was deleted meanwhile, say).
     server->failures().set(path, server::FailureRule::withStatus(404, "<errors><error>Not found</error></errors>"));
@@ -122,21 +127,14 @@ TEST_F(ConversationOfflineTest, AKeptMessageTheServerRefusesComesBackIntoTheBox)
     ASSERT_TRUE(loop().runUntil([&] { return waiting(id) == 0; }));
     server->failures().clearAll();
 
-    page = openConversation(id);
+    auto page = openConversation(id);
     EXPECT_EQ(page->messageBox()->messageField()->text(), "too late");
     EXPECT_NE(page->noticeLabel()->text().find("not sent"), std::string::npos);
     EXPECT_TRUE(storedPosts(id).empty());
 }
 
 TEST_F(ConversationOfflineTest, AKeptMessageOutlivesTheGameAndGoesWithTheNextSession) {
-    auto page = openConversation();
-    const std::string id = *page->conversationId();
-    server->stop();
-    write(*page, "still here");
-    ASSERT_TRUE(loop().runUntil([&] { return waiting(id) == 1; }));
-    nav->popViewController(false);
-    loop().advance(1.0);
-    page.reset();
+    const std::string id = writeDuringAnOutageAndLeave("still here");
 
     // The game ends during the outage and starts again once the server is back.
     Gameweave::shutdown();
