@@ -1,5 +1,6 @@
 // Achievements through the facade against the loopback server: definitions from the login reply,
-// unlocks stored first (clamped, never lowered, gamerscore counted once), sent at once or deferred to
+// unlocks stored first (clamped, never lowered, gamerscore counted once, on the device and on the
+// server alike), sent at once or deferred to
 // the next login, failed posts left pending and sent once.
 
 #include <gtest/gtest.h>
@@ -106,6 +107,10 @@ TEST_F(AchievementTest, DeferredUnlocksAreStoredClampedAndReachTheServerOnceAfte
     loop().advance(1.0);
     loop().runUntilIdle();
     EXPECT_EQ(posts(), 1u);  // nothing was left pending
+    // The server counted the unlock's gamerscore once, as the device did: the score the login brings
+    // back is the one the device showed, everywhere.
+    EXPECT_EQ(server->state().users.find(me())->gamerScore, int64_t(before) + 20);
+    EXPECT_EQ(GameweaveUserOptions::localUser()->gamerScore(), before + 20);
 }
 
 TEST_F(AchievementTest, OnlineUpdatesPostAtOnceAndFailedPostsStayPending) {
