@@ -97,6 +97,9 @@ TEST_F(AchievementTest, DeferredUnlocksAreStoredClampedAndReachTheServerOnceAfte
     EXPECT_EQ(outcome->failures, 1);  // does not lower what is stored
 
     restart();
+    // The login's reply came before the deferred unlock reached the server: the player's score on the
+    // device still counts it.
+    EXPECT_EQ(GameweaveUserOptions::localUser()->gamerScore(), before + 20);
     // The server stores a post before it logs it: wait for both.
     ASSERT_TRUE(loop().runUntil([&] { return server->state().achievements.percent(me(), 550472) == 100.0 && posts() >= 1; }));
     loop().runUntilIdle();
