@@ -81,9 +81,9 @@ TEST_F(PlatformCategoriesTest, PreviousViewControllerInTheStack) {
 
 TEST_F(PlatformCategoriesTest, KeyboardSizeFromItsNotification) {
     Application::shared().setStatusBarOrientation(InterfaceOrientation::LandscapeRight);
-    EXPECT_EQ(WindowGameweave::getKeyboardSize(Keyboard::userInfo()), (Size{480, 162}));
+    EXPECT_EQ(WindowGameweave::GWgetKeyboardSize(Keyboard::userInfo()), (Size{480, 162}));
     Application::shared().setStatusBarOrientation(InterfaceOrientation::Portrait);
-    EXPECT_EQ(WindowGameweave::getKeyboardSize(Keyboard::userInfo()), (Size{320, 216}));
+    EXPECT_EQ(WindowGameweave::GWgetKeyboardSize(Keyboard::userInfo()), (Size{320, 216}));
     // What a notification from elsewhere may carry: anything but a size of numbers reads as 0.
     struct Case {
         const char* name;
@@ -99,7 +99,7 @@ TEST_F(PlatformCategoriesTest, KeyboardSizeFromItsNotification) {
         {"not finite", Value::dict({{"width", Value(NAN)}, {"height", Value(INFINITY)}}), Size{0, 0}},
         {"height only", Value::dict({{"height", Value(216.0)}}), Size{0, 216}},
     };
-    for (const Case& c : cases) EXPECT_EQ(WindowGameweave::getKeyboardSize(c.info), c.size) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(WindowGameweave::GWgetKeyboardSize(c.info), c.size) << c.name;
     Application::shared().reset();
 }
 
