@@ -5,6 +5,7 @@
 // reading of a started broker's broker.env.
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "sdk/core/banners/GWNotificationDelegate.h"
 #include "sdk/presence/GWPresenceHost.h"
 #include "sdk/presence/GWPresenceSubjects.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace gw::test {
 
@@ -81,5 +83,26 @@ struct BannerRecorder : GWCoreHost, GWNotificationDelegate {
 // The NAME=value lines of `dir`/broker.env that scripts/presence-broker.sh writes (quotes taken off);
 // empty when there is no such file.
 std::map<std::string, std::string> readBrokerEnv(const std::string& dir);
+
+// A presence broker of a suite's own, started by `script` (scripts/presence-broker.sh) to ask the
+// loopback Gameweave server at `playersUrl` about every login; stopped, and its folder removed, when it
+// goes (a failure to stop fails the test).
+class SuiteBroker {
+public:
+    SuiteBroker(std::string script, const std::string& playersUrl);
+    ~SuiteBroker();
+    SuiteBroker(const SuiteBroker&) = delete;
+    SuiteBroker& operator=(const SuiteBroker&) = delete;
+
+    bool started() const { return started_; }
+    // What the script wrote in broker.env (UNAVAILABLE=<reason> without RabbitMQ).
+    std::map<std::string, std::string> env;
+
+private:
+    std::string script_;
+    std::unique_ptr<TempDir> dir_;
+    std::string brokerDir_;
+    bool started_ = false;
+};
 
 }  // namespace gw::test
