@@ -7,6 +7,7 @@
 // elements after it, so it is one block; it moves its elements to a block of their own when it
 // outgrows them. Iterators and references into an array stay valid until it is next changed.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -74,6 +75,14 @@ public:
     iterator erase(const_iterator first, const_iterator last) noexcept;
 
     friend bool operator==(const ValueArray& a, const ValueArray& b) noexcept;
+    // Erases the elements `pred` holds for, as std::erase_if does for a vector; answers how many.
+    template <typename Pred>
+    friend size_t erase_if(ValueArray& array, Pred pred) {
+        auto kept = std::remove_if(array.begin(), array.end(), pred);
+        const auto erased = static_cast<size_t>(array.end() - kept);
+        array.erase(kept, array.end());
+        return erased;
+    }
 
 private:
     friend class Value;
