@@ -1,8 +1,9 @@
 // Forums: the topics of an application (client_applications/<id>/forums.xml), the discussions of a
 // topic and new ones (topics/<id>/discussions.xml), the posts of a discussion and replies
-// (discussions/<id>/posts.xml), subscribing (discussions/<id>/subscribe.xml, unsubscribe.xml), and
-// the announcements of an application in two sections, the game's and the developer's
-// (client_applications/<id>/forums/announcements.xml, newer than "since").
+// (discussions/<id>/posts.xml; a reply is pushed to the discussion's other subscribers), subscribing
+// (discussions/<id>/subscribe.xml, unsubscribe.xml), and the announcements of an application in two
+// sections, the game's and the developer's (client_applications/<id>/forums/announcements.xml, newer
+// than "since").
 
 #include <charconv>
 #include <ctime>
@@ -135,12 +136,22 @@ ServerReply reply(ServerRequest& request) {
     if (d->locked) return ServerReply::error(403, "the discussion is locked");
     std::string body = request.params.value("post[body]");
     if (auto refusal = refuseText("Body", body, kMaxBodyBytes)) return ServerReply::error(422, *refusal);
-    int64_t id = request.state->forums.addPost(d->id, request.userId, body);
-    request.state->forums.markViewed(request.userId, d->id);
+    ForumStore& forums = request.state->forums;
+    int64_t id = forums.addPost(d->id, request.userId, body);
+    forums.markViewed(request.userId, d->id);
+    std::optional<PostRecord> post = forums.lastPost(d->id);
+    if (post && post->id != id) post.reset();
+    // The other players of a conversation, and those who starred the thread, hear of it at once.
+    if (post) {
+        XmlReplyWriter pushed;
+        pushed.open("resources");
+        forums.writePost(pushed, *post, "forum_post");
+        const std::string document = pushed.finish();
+        for (int64_t reader : forums.otherSubscribers(d->id, request.userId)) request.state->presence.push(reader, document);
+    }
     XmlReplyWriter xml;
     xml.open("resources");
-    if (std::optional<PostRecord> post = request.state->forums.lastPost(d->id); post && post->id == id)
-        request.state->forums.writePost(xml, *post);
+    if (post) forums.writePost(xml, *post);
     return ServerReply::xml(xml.finish());
 }
 
