@@ -1,9 +1,9 @@
-// Forums: the topics of an application (client_applications/<id>/forums.xml), the discussions of a
-// topic and new ones (topics/<id>/discussions.xml), the posts of a discussion and replies
-// (discussions/<id>/posts.xml; a reply is pushed to the discussion's other subscribers), subscribing
-// (discussions/<id>/subscribe.xml, unsubscribe.xml), and the announcements of an application in two
-// sections, the game's and the developer's (client_applications/<id>/forums/announcements.xml, newer
-// than "since").
+// Forums: the topics of an application (client_applications/<id>/forums.xml, after the chat rooms'
+// entry, a topic without an id, where the game has chat), the discussions of a topic and new ones
+// (topics/<id>/discussions.xml), the posts of a discussion and replies (discussions/<id>/posts.xml; a
+// reply is pushed to the discussion's other subscribers), subscribing (discussions/<id>/subscribe.xml,
+// unsubscribe.xml), and the announcements of an application in two sections, the game's and the
+// developer's (client_applications/<id>/forums/announcements.xml, newer than "since").
 
 #include <charconv>
 #include <ctime>
@@ -50,12 +50,28 @@ void writeTopic(XmlReplyWriter& xml, const TopicRecord& topic, const std::vector
     xml.close();
 }
 
+// Whether the game's forum list leads to the chat rooms: the game has chat (the running game always,
+// as its profile says; another as its catalogue entry says) and there are rooms for everyone to go to.
+bool offersChat(ServerState& state, int64_t app) {
+    bool chat = app == state.settings.integer(ServerSettings::kClientApplicationId);
+    if (!chat) {
+        auto row = state.database.queryRow("SELECT has_chat_rooms FROM applications WHERE id = ?", {app});
+        chat = row && ServerDatabase::integerAt(*row, 0) != 0;
+    }
+    if (!chat) return false;
+    for (const ChatRoomDefinition& room : state.chat.definitions())
+        if (room.type == "global_room") return true;
+    return false;
+}
+
 ServerReply topics(ServerRequest& request) {
     auto app = idCapture(request, "app_id");
     if (!app) return ServerReply::error(404, "no such application");
     std::vector<TopicRecord> all = request.state->forums.topics(*app);
     XmlReplyWriter xml;
     xml.open("resources");
+    // The chat rooms' entry first, where the list's top shows it: a topic without an id.
+    if (offersChat(*request.state, *app)) xml.open("topic").field("name", "Chat Rooms").open("children").close().close();
     for (const TopicRecord& topic : all)
         if (topic.parentId == 0) writeTopic(xml, topic, all, 0);
     return ServerReply::xml(xml.finish());

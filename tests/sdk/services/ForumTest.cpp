@@ -83,6 +83,18 @@ TEST_F(ForumTest, TopicTreeArrivesWithDepthsAndTheRunningGamesForums) {
     GWForumService::getTopicsForApplication(std::string(), caller->success(), caller->failure());
     next();
     EXPECT_EQ(gameweave->requests().back().path, "client_applications/1/forums.xml");
+
+    // With a room for everyone the running game's list starts with the way to the chat rooms, a topic
+    // without an id; another game without chat has none.
+    gameweave->state().chat.addDefinition("Everyone", "global_room");
+    for (const char* app : {"1", "2"}) {
+        SCOPED_TRACE(app);
+        GWForumService::getTopicsForApplication(std::string(app), caller->success(), caller->failure());
+        auto listed = objectsOf<GWForumTopic>(next());
+        ASSERT_EQ(listed.size(), app == std::string("1") ? 2u : 1u);
+        EXPECT_EQ(listed[0]->resourceId().has_value(), app != std::string("1"));
+        EXPECT_EQ(listed[0]->title(), app == std::string("1") ? "Chat Rooms" : "Another game");
+    }
     EXPECT_EQ(GWForumTopic::suggestionsTopic(std::nullopt)->resourceId(), "77");
     EXPECT_EQ(GWForumTopic::suggestionsTopic("5")->resourceId(), "5");
 }

@@ -2,8 +2,8 @@
 // dashboard's framed stack, with their player banners, the context player of a pushed profile, a
 // report over the dashboard's root controller, the message box under the frame and the keyboard
 // allowance, the inbox's compose button opening the shell's friend picker, a conversation begun with
-// the friend picked there or with the player an inbox was made for, and a message the presence server
-// pushes waiting under the inbox's badge.
+// the friend picked there or with the player an inbox was made for, the forums' way to a chat room with
+// its box under the frame, and a message the presence server pushes waiting under the inbox's badge.
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,10 @@
 #include "sdk/dashboard/shell/GWFriendPickerController.h"
 #include "sdk/dashboard/shell/GWPlayerBannerCell.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
+#include "sdk/dashboard/social/chat/GWChatRoomController.h"
+#include "sdk/dashboard/social/chat/GWSelectChatRoomDefinitionController.h"
 #include "sdk/dashboard/social/conversations/GWConversationController.h"
+#include "sdk/dashboard/social/forums/GWForumTopicListController.h"
 #include "sdk/dashboard/social/inbox/GWInboxCells.h"
 #include "sdk/dashboard/social/inbox/GWInboxController.h"
 #include "sdk/dashboard/social/inbox/GWInboxTopLevelController.h"
@@ -158,6 +161,46 @@ TEST_F(ShellWiringTest, TheInboxComposeButtonOpensTheShellsFriendPicker) {
     loop().advance(1.0);
     inbox.reset();
     second->cancel();
+    loop().advance(1.0);
+}
+
+TEST_F(ShellWiringTest, TheForumsLeadToTheChatRoomsAndARoomOpensWithItsBoxUnderTheFrame) {
+    const int64_t everyone = server->state().chat.addDefinition("Everyone", "global_room");
+    server->state().chat.addInstance(everyone, "Everyone", 50);
+    server->state().forums.addTopic(1, "General Discussion");
+    GWFramedNavigationController* nav = framed();
+    ASSERT_NE(nav, nullptr);
+    Ref<GWForumTopicListController> topics = GWForumTopicListController::topicBrowser();
+    nav->pushViewController(topics, true);
+    loop().advance(1.0);
+    ASSERT_TRUE(loop().runUntil([&] { return topics->sections().has_value(); }));
+    EXPECT_EQ(topics->title(), "Forums & Chat");
+    // Above the forums, the way to the chat rooms.
+    ASSERT_EQ(topics->tableView()->numberOfRowsInSection(0), 2);
+    ASSERT_TRUE(driver.findByText("Chat Rooms"));
+    ASSERT_TRUE(driver.findByText("General Discussion"));
+    ASSERT_TRUE(driver.tapTableRow(topics->tableView(), {0, 0}));
+    loop().advance(1.0);
+    auto* rooms = dynamic_cast<GWSelectChatRoomDefinitionController*>(nav->topViewController());
+    ASSERT_NE(rooms, nullptr);
+    EXPECT_EQ(rooms->title(), "Chat Rooms");
+    ASSERT_TRUE(loop().runUntil([&] { return rooms->sections().has_value() && driver.findByText("Everyone"); }));
+
+    // Its one room is joined at once and shown with its message box under the frame.
+    ASSERT_TRUE(driver.tapTableRow(rooms->tableView(), {0, 0}));
+    ASSERT_TRUE(loop().runUntil([&] { return dynamic_cast<GWChatRoomController*>(nav->topViewController()) != nullptr; }));
+    loop().advance(1.0);
+    auto* room = dynamic_cast<GWChatRoomController*>(nav->topViewController());
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room->title(), "Everyone");
+    EXPECT_TRUE(nav->visibilityDoes().showBottomView);
+    ASSERT_NE(room->messageBox(), nullptr);
+    TextField* field = room->messageBox()->textEntryField();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->alpha(), 1.0);
+    const Rect boxInStack = frameIn(room->messageBox()->view(), nav->view());
+    EXPECT_NEAR(boxInStack.maxY(), nav->view()->bounds().height(), 0.5);
+    nav->popToRootViewController(false);
     loop().advance(1.0);
 }
 
