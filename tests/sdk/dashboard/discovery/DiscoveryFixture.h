@@ -38,7 +38,8 @@ protected:
     void SetUp() override {
         ShellFixture::SetUp();
         registerDashboardDiscoveryClasses();
-        for (const char* page : {"GWPlazaAccountLoginController", "GWHttpCredentialsCreateController"}) {
+        for (const char* page : {"GWPlazaAccountLoginController", "GWHttpCredentialsCreateController",
+                                 "GWRemoveDeviceFromAccountController"}) {
             std::string name = page;
             ClassRegistry::registerClass(name, [name] { return Ref<Object>(make<RecordingAccountPage>(name)); });
         }
