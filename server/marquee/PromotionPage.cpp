@@ -99,7 +99,8 @@ h1{flex:1;margin:0;font-size:21px;letter-spacing:.5px;color:#fff;
  text-shadow:-1px 0 #1a1230,1px 0 #1a1230,0 -1px #1a1230,0 1px #1a1230;}
 .game .brief{font-weight:normal;font-size:10px;color:#e8e0ff;margin-top:2px;}
 .game .price{display:inline-block;white-space:nowrap;margin-top:3px;padding:0 6px;border-radius:6px;background:#f0c838;color:#2a1a00;font-size:10px;}
-#notice{margin:16px;font-weight:normal;}
+#notice{margin:0 12px 6px 12px;font-weight:normal;color:#f6d23a;}
+#notice:empty{display:none;}
 .back{padding:6px 12px;border-radius:12px;border:2px solid #c9a94a;background:linear-gradient(#6b5a9e,#3e3170);color:#fff;
  font:bold 14px "DejaVu Sans",sans-serif;box-shadow:0 2px 4px #000;cursor:pointer;margin-right:8px;}
 .page{display:flex;gap:14px;align-items:flex-start;padding:6px 14px;}
@@ -135,8 +136,8 @@ std::string promotionPage(const std::string& servicePath, const std::function<st
            "' data-verified=''><div class='top'><h1 id='title'>" + title +
            "</h1><button id='dismiss_button'><svg viewBox='0 0 26 20'><path d='M1 10L11 1v5h13v8H11v5z' fill='#f6d23a' "
            "stroke='#3a2a00' stroke-width='1.5' stroke-linejoin='round'/></svg>Back To Game</button></div>"
-           "<p class='sub'>More games on Gameweave, picked for Brainloaf players.</p>"
-           "<div class='games' id='games'></div><p id='notice'></p><script>"
+           "<p class='sub'>More games on Gameweave, picked for Brainloaf players.</p><p id='notice'></p>"
+           "<div class='games' id='games'></div><script>"
            "var core = parent.marquee.core;"
            "var pictures = " + std::string(kPictures) + ";"
            "var games = " + scriptString(games) + ";"
@@ -199,7 +200,7 @@ std::optional<std::string> gamePage(const std::string& art, bool noBrowser) {
            "</svg><div><div class='brief'>" + TextCodec::htmlEscape(g->brief) +
            "</div><span class='price'>" + TextCodec::htmlEscape(g->price) +
            "</span><p class='brief'>A game of the Gameweave network: play it with your Brainloaf friends, compare "
-           "scores and send challenges.</p><p class='brief' id='notice' style='margin:8px 0'>" +
+           "scores and send challenges.</p><p id='notice' style='margin:8px 0'>" +
            (noBrowser ? "No browser could be opened, so the page is shown here." : "") +
            "</p></div></div><script>"
            "var pictures = " + std::string(kPictures) + ";"
