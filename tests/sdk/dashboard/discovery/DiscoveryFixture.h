@@ -38,8 +38,7 @@ protected:
     void SetUp() override {
         ShellFixture::SetUp();
         registerDashboardDiscoveryClasses();
-        for (const char* page : {"GWPlazaAccountLoginController", "GWHttpCredentialsCreateController",
-                                 "GWRemoveDeviceFromAccountController"}) {
+        for (const char* page : {"GWPlazaAccountLoginController", "GWHttpCredentialsCreateController"}) {
             std::string name = page;
             ClassRegistry::registerClass(name, [name] { return Ref<Object>(make<RecordingAccountPage>(name)); });
         }

@@ -29,6 +29,9 @@ protected:
         sql("UPDATE setting_definitions SET name = 'Share where I play' WHERE key = 'location'");
         sql("INSERT INTO setting_definitions (key, name, value_type, default_value) VALUES "
             "('plazastream', 'Post to Plaza', 'bool', 'false'), ('newsletter_open_weave', 'Weave newsletter', 'bool', 'true')");
+        // The account page a settings row opens, standing in for the account pages' own.
+        ClassRegistry::registerClass("GWRemoveDeviceFromAccountController",
+                                     [] { return Ref<Object>(make<RecordingAccountPage>("GWRemoveDeviceFromAccountController")); });
         startAndLogIn();
         openDashboard();
     }
