@@ -70,15 +70,28 @@ MarqueeServer::MarqueeServer() : server_(std::make_unique<httplib::Server>()) {
         const auto sign = [](const std::string& message) { return signature(message + ":" + std::string(kSharedSecret)); };
         res.set_content(promotionPage(req.matches[1].str(), sign), "text/html; charset=utf-8");
     });
+    // A game's page is public: the system's browser opens it too.
+    server_->Get(R"(/games/([a-z]+)/)", [this](const httplib::Request& req, httplib::Response& res) {
+        record(req);
+        std::optional<std::string> page = gamePage(req.matches[1].str(), req.get_param_value("browser") == "none");
+        if (!page) {
+            res.status = 404;
+            res.set_content("no such game", "text/plain");
+            return;
+        }
+        res.set_content(*page, "text/html; charset=utf-8");
+    });
 }
 
 MarqueeServer::~MarqueeServer() { stop(); }
 
+void MarqueeServer::record(const httplib::Request& req) {
+    std::lock_guard lock(mutex_);
+    paths_.push_back(req.path);
+}
+
 bool MarqueeServer::admit(const httplib::Request& req, httplib::Response& res) {
-    {
-        std::lock_guard lock(mutex_);
-        paths_.push_back(req.path);
-    }
+    record(req);
     if (isSigned(req)) return true;
     ++refused_;
     res.status = 403;
