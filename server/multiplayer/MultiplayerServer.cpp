@@ -6,7 +6,6 @@
 
 #include "server/gameweave/GameweaveServer.h"
 #include "server/gameweave/GuardedHttpServer.h"
-#include "server/gameweave/HttpListening.h"
 
 namespace gw::server {
 namespace {
@@ -42,9 +41,7 @@ void MultiplayerServer::start() {
     http->set_payload_max_length(kMaxRequestBytes);
     http->Get("/master", [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); });
     http->Post("/mp", [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); });
-    // Replies are small: without this, Nagle's algorithm holds kept-alive replies back.
-    http->set_tcp_nodelay(true);
-    mPort = listenInBackground(*http, mOptions.host, mOptions.port, mThread);
+    mPort = http->listen(mOptions.host, mOptions.port);
     mHttp = std::move(http);
 }
 
@@ -52,7 +49,6 @@ void MultiplayerServer::stop() {
     if (!mHttp) return;
     mFailures.shutdown();
     mHttp->stop();
-    if (mThread.joinable()) mThread.join();
     mHttp.reset();
 }
 
@@ -94,7 +90,7 @@ void MultiplayerServer::handle(const httplib::Request& req, httplib::Response& r
     }
     if (mOptions.log) mOptions.log(command + " -> " + (reply.empty() ? "" : std::to_string(static_cast<uint8_t>(reply[0]))));
     if (rule && rule->kind == Kind::Close) {
-        closeConnection(req.local_port, req.remote_port);
+        GuardedHttpServer::closeWithoutReply();
         return;
     }
     if (rule && rule->kind == Kind::Garbage) {

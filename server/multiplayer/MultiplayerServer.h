@@ -1,6 +1,6 @@
 #pragma once
 // The loopback multiplayer server: the master URL answer (GET /master gives the server's URL) and
-// the binary protocol (POST /mp) over real HTTP (cpp-httplib) on threads of its own, with games,
+// the binary protocol (POST /mp) over real HTTP (GuardedHttpServer) on threads of its own, with games,
 // slots, turns and moves kept in SQLite (GameStore) under the rules of ProtocolHandler. Tests start
 // one in-process on 127.0.0.1 with an ephemeral port; the program multiplayer-server runs one for a
 // person.
@@ -96,7 +96,6 @@ private:
     std::unique_ptr<ProtocolHandler> mProtocol;
     FailureControls mFailures;
     std::unique_ptr<GuardedHttpServer> mHttp;
-    std::thread mThread;
     int mPort = 0;
     mutable std::mutex mCountMutex;
     std::map<std::string, size_t> mCounts;

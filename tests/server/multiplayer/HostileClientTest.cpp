@@ -238,5 +238,25 @@ TEST_F(HostileClientTest, IdleAndSlowConnectionsDoNotHoldHonestRequestsBack) {
     EXPECT_EQ(closed.get(), 12);
 }
 
+TEST_F(HostileClientTest, AnAddressPastItsConnectionsIsRefusedAtOnceAndOthersAreServed) {
+    server.stop();
+    std::atomic<int64_t> clock2{0};
+    auto options = multiplayerOptions(gameweave, clock2);
+    options.guard.connectionsPerAddress = 16;
+    MultiplayerServer guarded(options);
+    guarded.start();
+    // Twenty idle connections from one address: the four past its bound are closed at once (long
+    // before the second of silence that ends the others).
+    test::HostileConnections greedy;
+    greedy.openIdle(guarded.port(), 20, 2);
+    EXPECT_EQ(greedy.closedWithin(300ms), 4);
+    // Another address is served meanwhile.
+    httplib::Client client("127.0.0.1", guarded.port());
+    client.set_connection_timeout(3);
+    client.set_read_timeout(3);
+    auto reply = client.Get("/master");
+    EXPECT_TRUE(reply && reply->status == 200);
+}
+
 }  // namespace
 }  // namespace gw
