@@ -131,7 +131,8 @@ std::vector<StoredMove> GameStore::moves(uint64_t gameId, uint16_t from, size_t 
 }
 
 uint32_t GameStore::moveCount(uint64_t gameId) {
-    auto row = mDb.queryRow("SELECT COUNT(*) FROM mp_moves WHERE game_id = ?", {V(int64_t(gameId))});
+    // Moves are numbered from 0 without a gap: the highest number tells the count, from the key's index.
+    auto row = mDb.queryRow("SELECT COALESCE(MAX(number) + 1, 0) FROM mp_moves WHERE game_id = ?", {V(int64_t(gameId))});
     return row ? static_cast<uint32_t>(I(*row, 0)) : 0;
 }
 

@@ -29,6 +29,7 @@ MultiplayerServer::MultiplayerServer(Options options) : mOptions(std::move(optio
     if (!mOptions.clock) mOptions.clock = [] { return static_cast<int64_t>(std::time(nullptr)); };
     mStore = std::make_unique<GameStore>(mOptions.databasePath, mOptions.clock);
     mProtocol = std::make_unique<ProtocolHandler>(*mStore, mOptions.getGamesPeriod, mOptions.getMovesPeriod);
+    mProtocol->setMaxGameMoves(mOptions.maxGameMoves);
     if (!mOptions.gameweaveUrl.empty()) mProtocol->setTokenCheck(gameweaveTokenCheck(mOptions.gameweaveUrl, mOptions.serviceKey));
 }
 

@@ -43,6 +43,8 @@ struct MultiplayerServerOptions {
     std::string databasePath = ":memory:";
     uint8_t getGamesPeriod = 5;  // seconds, sent in every reply
     uint8_t getMovesPeriod = 10;
+    // Moves one game holds (at most kMaxGameMoves, the move numbers' range).
+    uint32_t maxGameMoves = kMaxGameMoves;
     // The server's clock in seconds since 1970; the system clock when empty.
     std::function<int64_t()> clock;
     // The Gameweave server that vouches for logins ("http://127.0.0.1:8470/") and the key shared

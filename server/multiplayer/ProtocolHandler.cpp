@@ -388,7 +388,9 @@ std::string ProtocolHandler::sendMoves(WireReader& in, const std::string& user) 
     if (in.failed() || in.left()) return header(kStatusRefused);
 
     // The queue is taken whole or not at all: a refusal rolls back every move before it.
-    struct Refused {};
+    struct Refused {
+        uint8_t status = kStatusRefused;
+    };
     std::optional<Seat> seat;
     try {
         mStore.database().transaction([&] {
@@ -397,13 +399,17 @@ std::string ProtocolHandler::sendMoves(WireReader& in, const std::string& user) 
                 if (s.userId == user) seat = s;
             if (!game || !seat) throw Refused{};
             size_t players = mStore.seats(gameId).size();
+            uint32_t number = mStore.moveCount(gameId);
             for (const auto& m : moves) {
                 if (!isNewSerial(m.serial, seat->nextSerial)) continue;  // sent again after a lost reply: taken already
                 if (game->state != 2 || (!game->simultaneous && game->currentPlayer != seat->player)) throw Refused{};
                 auto byte = [&](size_t i) { return static_cast<uint8_t>(i < m.payload.size() ? m.payload[i] : 0); };
                 // A player resigns for himself only.
                 if (m.code == 4 && byte(0) != seat->player) throw Refused{};
-                StoredMove stored{static_cast<uint16_t>(mStore.moveCount(gameId)), seat->player, m.serial, m.code, m.payload};
+                // The last number is kept for the move that ends the game.
+                const bool ends = m.code == 4 || m.code == 6;
+                if (number >= mMaxGameMoves - (ends ? 0 : 1)) throw Refused{kStatusGameFull};
+                StoredMove stored{static_cast<uint16_t>(number++), seat->player, m.serial, m.code, m.payload};
                 mStore.addMove(gameId, stored);
                 seat->nextSerial = static_cast<uint16_t>(m.serial + 1);
                 mStore.saveSeat(*seat);
@@ -423,8 +429,8 @@ std::string ProtocolHandler::sendMoves(WireReader& in, const std::string& user) 
             }
             if (auto it = options.find("message"); it != options.end()) mPushes.push_back({user, gameId, it->second.text});
         });
-    } catch (const Refused&) {
-        return header(kStatusRefused);
+    } catch (const Refused& refused) {
+        return header(refused.status);
     }
     WireWriter out;
     out.bytes(header(kStatusOk));

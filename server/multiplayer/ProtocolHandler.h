@@ -19,11 +19,16 @@
 // is left out of a new one. A resignation (move or forced) names the sender, or another player only
 // once that player's turn has run past the game's turn time; a forced action the server does not
 // take is left out of the reply's list. A sendMoves is taken whole or refused whole; serials wrap
-// from 65535 to 0.
+// from 65535 to 0. A game holds at most kMaxGameMoves moves (their numbers are 16 bits on the wire):
+// the last number is kept for a move that ends the game, so a game that has run that long takes no
+// other move (status 3) and either player may still resign or finish it (by a move or a forced
+// action).
 //
 // Statuses: 0 success, 1 a request the server refuses (malformed, bad CRC, unknown game, out of
-// turn), 4 a token the server does not know.
+// turn), 3 a move refused because the game holds all the moves it can, 4 a token the server does not
+// know.
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -41,6 +46,7 @@ namespace gw::server {
 
 inline constexpr uint8_t kStatusOk = 0;
 inline constexpr uint8_t kStatusRefused = 1;
+inline constexpr uint8_t kStatusGameFull = 3;
 inline constexpr uint8_t kStatusBadToken = 4;
 
 // What one player may put into another's lobby reply, so that it stays well under the client's
@@ -50,6 +56,7 @@ inline constexpr size_t kMaxDefinitionBytes = 128;
 inline constexpr size_t kMaxConfigBytes = 4096;
 inline constexpr int kMaxSlots = 64;                 // a player's own slots: 0 to 63
 inline constexpr size_t kMaxPendingChallenges = 32;  // unanswered challenges to one player
+inline constexpr uint32_t kMaxGameMoves = 65536;      // moves one game holds: numbers 0 to 65535
 
 struct LobbyAction;
 
@@ -76,6 +83,11 @@ public:
     // The command name of a request, without acting on it.
     static std::string commandName(std::span<const uint8_t> request);
 
+    // How many moves a game holds (at most kMaxGameMoves, the default; tests lower it).
+    void setMaxGameMoves(uint32_t moves) {
+        std::lock_guard lock(mMutex);
+        mMaxGameMoves = std::clamp<uint32_t>(moves, 2, kMaxGameMoves);
+    }
     // Installs the check of logins; with none every user id with a token is taken.
     void setTokenCheck(TokenCheck check) {
         std::lock_guard lock(mMutex);
@@ -109,6 +121,7 @@ private:
     uint8_t mGetGamesPeriod;
     uint8_t mGetMovesPeriod;
     TokenCheck mTokenCheck;
+    uint32_t mMaxGameMoves = kMaxGameMoves;
     std::vector<PushRecord> mPushes;
     // The serials of the forced actions taken lately, by game and sending player: one sent again
     // because its reply was lost is acknowledged again, not applied twice (nor refused because the
