@@ -185,6 +185,11 @@ ServerReply GameweaveServer::answer(ServerRequest& request, bool deliverNotices)
             if (!notices.empty()) reply.body = insertIntoResources(reply.body, notices);
         }
         return reply;
+    } catch (const ConstraintError& e) {
+        // What the request asks for breaks a rule of the tables (two requests raced, or it names what
+        // cannot be): the request's conflict, not the server's fault.
+        if (mOptions.log) mOptions.log("/" + request.path + " refused: " + e.what());
+        return ServerReply::error(409, "the request conflicts with the stored state");
     } catch (const std::exception& e) {
         // A failing database (a full disk, a file changed under the server) is the server's fault,
         // never the client's: 500, and the server goes on.

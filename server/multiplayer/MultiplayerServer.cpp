@@ -10,16 +10,19 @@
 namespace gw::server {
 namespace {
 
-// Asks the Gameweave server at `url` whether an access token is the player's; no answer is a no.
+// Asks the Gameweave server at `url` whether an access token (by its digest) is the player's live one.
 ProtocolHandler::TokenCheck gameweaveTokenCheck(std::string url, std::string serviceKey) {
     while (!url.empty() && url.back() == '/') url.pop_back();
-    return [url, serviceKey](const std::string& userId, const std::string& accessToken) {
+    return [url, serviceKey](const std::string& userId, const std::string& accessTokenDigest) {
         httplib::Client client(url);
         client.set_connection_timeout(2);
         client.set_read_timeout(2);
-        auto reply = client.Post("/service/access_token_check",
-                                 httplib::Params{{"service_key", serviceKey}, {"user_id", userId}, {"access_token", accessToken}});
-        return reply && reply->status == 200;
+        auto reply = client.Post("/service/access_token_check", httplib::Params{{"service_key", serviceKey},
+                                                                                {"user_id", userId},
+                                                                                {"access_token_digest", accessTokenDigest}});
+        if (reply && reply->status == 200) return TokenState::Live;
+        if (reply && reply->status == 404) return TokenState::Ended;
+        return TokenState::Unknown;
     };
 }
 

@@ -48,8 +48,9 @@ struct MultiplayerServerOptions {
     // The server's clock in seconds since 1970; the system clock when empty.
     std::function<int64_t()> clock;
     // The Gameweave server that vouches for logins ("http://127.0.0.1:8470/") and the key shared
-    // with it: a login is taken only when that server knows the access token as the player's. With
-    // no URL, every login with a token is taken (a test that plays without accounts).
+    // with it: a login is taken only when that server knows the access token as the player's, and
+    // its session ends with that token (asked at each request). With no URL, every login with a
+    // token is taken (a test that plays without accounts).
     std::string gameweaveUrl;
     std::string serviceKey;
     // What a slow or idle client may hold: request deadline, idle time, workers, backlog.

@@ -3,7 +3,8 @@
 // the command with the server's own reader, applies the game rules to the store and writes the
 // reply (status, the two polling periods, the command's body).
 //
-// The rules: a login gives a token for the player's Gameweave user id. Lobby actions ride on
+// The rules: a login gives a token for the player's Gameweave user id, for as long as the Gameweave
+// access token it was made with lives (see TokenCheck). Lobby actions ride on
 // getGames: create puts a waiting game in the slot (with "challengeGWUserIds" the named players are
 // challenged), find joins the oldest waiting game of that definition that another player made and
 // starts it once it is full, find-or-create does the one or the other, cancel deletes a game that
@@ -67,10 +68,16 @@ struct PushRecord {
     std::string message;
 };
 
+// What the Gameweave server says of a player's access token: live, ended (unknown, expired, revoked
+// or another player's), or nothing (it could not be asked).
+enum class TokenState { Live, Ended, Unknown };
+
 class ProtocolHandler {
 public:
-    // Says whether an access token belongs to a Gameweave user; a login it refuses is refused.
-    using TokenCheck = std::function<bool(const std::string& userId, const std::string& accessToken)>;
+    // Asks about the access token whose digest (TokenStore::digest) is given: a login is taken only
+    // when its token is live, and its session lasts as long: a request of a session whose token has
+    // ended ends the session (status 4). While the Gameweave server cannot say, the session goes on.
+    using TokenCheck = std::function<TokenState(const std::string& userId, const std::string& accessTokenDigest)>;
 
     // `store` must outlive the handler. The periods go into every reply (seconds).
     ProtocolHandler(GameStore& store, uint8_t getGamesPeriod, uint8_t getMovesPeriod)
@@ -100,7 +107,7 @@ public:
     }
 
 private:
-    std::string login(WireReader& in);
+    std::string login(WireReader& in, const TokenCheck& check);
     std::string getGames(WireReader& in, const std::string& user);
     std::string sendMoves(WireReader& in, const std::string& user);
     std::string getMoves(WireReader& in, const std::string& user);
@@ -127,7 +134,7 @@ private:
     // because its reply was lost is acknowledged again, not applied twice (nor refused because the
     // first copy already changed whose turn it is).
     std::map<std::pair<uint64_t, uint8_t>, std::deque<uint16_t>> mTakenAnomalies;
-    mutable std::mutex mMutex;  // one request at a time
+    mutable std::mutex mMutex;  // one request at a time (the Gameweave server is asked before)
 };
 
 }  // namespace gw::server

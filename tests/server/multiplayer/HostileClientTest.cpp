@@ -103,6 +103,27 @@ TEST_F(HostileClientTest, LoginsNeedATokenTheGameweaveServerKnowsAsThePlayers) {
     }
 }
 
+TEST_F(HostileClientTest, ASessionEndsWithItsGameweaveToken) {
+    EXPECT_EQ(a.getGames().header.status, 0);
+    // While the Gameweave server cannot be asked, the session goes on.
+    gameweave.stop();
+    EXPECT_EQ(a.getGames().header.status, 0);
+    gameweave.start();
+    // Her Gameweave token ends (she logged out there, or took her account off the device): her
+    // session ends at its next request, and the token logs in no more.
+    gameweave.state().tokens.revoke(aliceToken);
+    EXPECT_EQ(a.getGames().header.status, kGWMPStatusTokenExpired);
+    EXPECT_EQ(a.getMoves(1, 0).header.status, kGWMPStatusTokenExpired) << "the session is gone";
+    EXPECT_EQ(a.login("1", aliceToken).token, 0u);
+    EXPECT_EQ(b.getGames().header.status, 0) << "Bob plays on";
+    // A token that expires ends its session as well.
+    const std::string shortLived = gameweave.state().tokens.issueAccessToken("key", 1, 60).token;
+    ASSERT_NE(a.login("1", shortLived).token, 0u);
+    EXPECT_EQ(a.getGames().header.status, 0);
+    gameweave.state().database.execute("UPDATE tokens SET expires_at = 1 WHERE expires_at != 0");
+    EXPECT_EQ(a.getGames().header.status, kGWMPStatusTokenExpired);
+}
+
 TEST_F(HostileClientTest, SendMovesIsTakenWholeOrNotAtAll) {
     uint64_t game = startGame();
     // A finish, then a move after the game ended: refused, and the finish is not kept either.
