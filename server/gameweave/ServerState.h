@@ -49,7 +49,7 @@ public:
     ForumStore forums;
     ChatStore chat;
     CredentialStore credentials;
-    LoginThrottle logins;  // wrong passwords by account and address
+    LoginThrottle logins;  // wrong passwords by account at each address
 
 private:
     std::function<int64_t()> mNow;
