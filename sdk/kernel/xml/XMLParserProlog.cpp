@@ -188,18 +188,20 @@ int parseProlog(LPXMLPARSER parser, const char* encoding) {
         return setEncoding(parser, nullptr, 0, "UCS-4");
     } else if (starts({0xFE, 0xFF}) || starts({0xFF, 0xFE})) {
         return setEncoding(parser, nullptr, 0, "UTF-16");
-    } else if (starts({0x00, 0x00, 0x00, 0x3C})) {
-        text = RawText{parser, 0, 4, true};
-        wide = true;
-    } else if (starts({0x3C, 0x00, 0x00, 0x00})) {
-        text = RawText{parser, 0, 4, false};
-        wide = true;
-    } else if (starts({0x00, 0x3C})) {
-        text = RawText{parser, 0, 2, true};
-        wide = true;
-    } else if (starts({0x3C, 0x00})) {
-        text = RawText{parser, 0, 2, false};
-        wide = true;
+    } else {
+        // Without a mark, a document whose first character, '<' or white space, stands in a two- or
+        // four-byte unit is in that width (the four-byte forms first: they begin as the two-byte
+        // ones do). Whatever it starts with, such a document must then declare its encoding.
+        for (const RawText& units : {RawText{parser, 0, 4, true}, RawText{parser, 0, 4, false},
+                                     RawText{parser, 0, 2, true}, RawText{parser, 0, 2, false}}) {
+            const int first = units.at(0);
+            if (first == '<' || isAsciiSpace(first)) {
+                text = units;
+                wide = true;
+                break;
+            }
+        }
+        if (parser->ErrorCode) return 0;
     }
 
     int length = 0;

@@ -43,8 +43,9 @@ protected:
     // finished (rather than failed or timed out).
     bool load(const std::string& url);
     bool loadHTML(const std::string& html, const std::string& baseURL);
-    // Runs the loop until the delegate has heard `count` load ends in all.
-    bool waitForLoadEnds(int count, double seconds = 10);
+    // Runs the loop until the delegate has heard `count` load ends in all. The bound is generous: the
+    // engine's first web process starts slowly on a loaded machine.
+    bool waitForLoadEnds(int count, double seconds = 60);
     std::string eval(const std::string& script) { return webView->stringByEvaluatingJavaScriptFromString(script); }
 
     FakeHttpServer server;

@@ -24,8 +24,9 @@ namespace {
 
 class WindowTest : public WebViewTest {
 protected:
-    // Presents frames and handles the window's events until `done`, at most `seconds` of real time.
-    bool runWindowUntil(const std::function<bool()>& done, double seconds = 10) {
+    // Presents frames and handles the window's events until `done`, at most `seconds` of real time (a
+    // bound for a loaded machine, not a measure).
+    bool runWindowUntil(const std::function<bool()>& done, double seconds = 60) {
         return loop().runUntil(
             [&] {
                 {

@@ -214,6 +214,42 @@ TEST(ExpatComparison, MalformedDocumentsAreRefusedByBoth) {
     }
 }
 
+// Without a byte-order mark, a document whose first character ('<' or white space) stands in two- or
+// four-byte units is taken as wide text, as the reference takes it, whichever way round the bytes
+// go. We read no wide encoding without a declaration naming it, so each is refused alike, at its
+// start; the reference reads the two-byte ones.
+TEST(ExpatComparison, WideDocumentsWithoutAMarkAreRefusedAlike) {
+    auto inUnits = [](const std::string& ascii, int width, bool bigEndian) {
+        std::string wide;
+        for (char c : ascii) {
+            std::string unit(static_cast<size_t>(width), '\0');
+            unit[bigEndian ? unit.size() - 1 : 0] = c;
+            wide += unit;
+        }
+        return wide;
+    };
+    for (const char* lead : {"", " ", "\n", "\t", "\r\n  "}) {
+        for (int width : {2, 4}) {
+            for (bool bigEndian : {false, true}) {
+                const std::string document = inUnits(std::string(lead) + "<a>t</a>", width, bigEndian);
+                SCOPED_TRACE(testing::Message() << "lead '" << lead << "', width " << width
+                                                << (bigEndian ? ", big-endian" : ", little-endian"));
+                if (width == 2) {
+                    EXPECT_TRUE(parseWithExpat(document).ok) << "the reference refuses it";
+                }
+                for (int chunk : {0, 1}) {
+                    const ParseOutcome ours = parseWithOurs(document, chunk);
+                    EXPECT_FALSE(ours.ok);
+                    EXPECT_EQ(ours.errorCode, XMLERR_EXPECTED) << "chunk " << chunk;
+                    EXPECT_EQ(ours.errorMessage, "Expected 'EncodingDecl'") << "chunk " << chunk;
+                    EXPECT_EQ(ours.line, 1) << "chunk " << chunk;
+                    EXPECT_EQ(ours.column, 1) << "chunk " << chunk;
+                }
+            }
+        }
+    }
+}
+
 // Positions far into a long document, whose consumed bytes are counted and dropped on the way.
 TEST(ExpatComparison, PositionsHoldDeepIntoALongDocument) {
     std::string document = "<list>\n";
