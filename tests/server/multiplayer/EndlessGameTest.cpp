@@ -13,15 +13,8 @@ namespace gw {
 namespace {
 
 using server::MultiplayerServer;
+using test::lobbyAction;
 using test::MultiplayerPeer;
-
-GWMPLobbyAction lobbyAction(int state, uint8_t slot) {
-    GWMPLobbyAction a;
-    a.clientSlotState = state;
-    a.slotIndex = slot;
-    if (state <= 3) a.gameDefinitionId = "tafl";
-    return a;
-}
 
 class GameOfAllMovesTest : public ::testing::Test {
 protected:

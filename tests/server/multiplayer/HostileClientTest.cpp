@@ -20,18 +20,10 @@ namespace {
 using namespace std::chrono_literals;
 using server::GameweaveServer;
 using server::MultiplayerServer;
+using test::lobbyAction;
 using test::MultiplayerPeer;
 
 constexpr char kServiceKey[] = "peer-key";
-
-GWMPLobbyAction action(int state, uint8_t slot, Value options = Value::dict()) {
-    GWMPLobbyAction a;
-    a.clientSlotState = state;
-    a.slotIndex = slot;
-    if (state <= 3) a.gameDefinitionId = "tafl";
-    a.options = std::move(options);
-    return a;
-}
 
 GameweaveServer::Options gameweaveOptions() {
     GameweaveServer::Options options;
@@ -60,8 +52,8 @@ protected:
     }
     // Alice creates a two-player game in her slot `slot` (with `options`), Bob finds it from his.
     uint64_t startGame(Value options = Value::dict(), uint8_t slot = 0) {
-        a.getGames({action(1, slot, std::move(options))});
-        for (const auto& game : b.getGames({action(2, slot)}).games)
+        a.getGames({lobbyAction(1, slot, std::move(options))});
+        for (const auto& game : b.getGames({lobbyAction(2, slot)}).games)
             if (game.gameSlot == slot) return game.gameId;
         ADD_FAILURE() << "no game found in slot " << int(slot);
         return 0;
@@ -203,7 +195,7 @@ TEST_F(HostileClientTest, LobbyRepliesStayReadableAgainstLongIdsAndChallengeFloo
     // Ids past the bound cannot log in, and are left out of a challenge.
     std::string longId(64990, '7');
     EXPECT_EQ(MultiplayerPeer(server.serverUrl()).login(longId, aliceToken).header.status, 1);
-    a.getGames({action(1, 0, Value::dict({{"challengeGWUserIds", Value::array({longId})}}))});
+    a.getGames({lobbyAction(1, 0, Value::dict({{"challengeGWUserIds", Value::array({longId})}}))});
     EXPECT_EQ(a.getGames().games.at(0).players.size(), 1u);
 
     // Forty challengers: Bob keeps a bounded list he can read and answer.
@@ -211,7 +203,7 @@ TEST_F(HostileClientTest, LobbyRepliesStayReadableAgainstLongIdsAndChallengeFloo
         MultiplayerPeer challenger(server.serverUrl());
         std::string id = std::to_string(100 + i);
         ASSERT_NE(challenger.login(id, gameweave.state().tokens.issueAccessToken("key", 100 + i, 0).token).token, 0u);
-        challenger.getGames({action(1, 0, Value::dict({{"challengeGWUserIds", Value::array({"2"})},
+        challenger.getGames({lobbyAction(1, 0, Value::dict({{"challengeGWUserIds", Value::array({"2"})},
                                                          {"config", std::string(4000, 'c')}}))});
     }
     auto lobby = b.getGames({}, 0);
@@ -222,7 +214,7 @@ TEST_F(HostileClientTest, LobbyRepliesStayReadableAgainstLongIdsAndChallengeFloo
     EXPECT_LT(b.post(std::string(reinterpret_cast<const char*>(buffer.data()), request.size)).size(), 1u << 20);
     EXPECT_EQ(lobby.games.size(), server::kMaxPendingChallenges);
     auto placed = b.getGames({}, 1);
-    GWMPLobbyAction decline = action(7, placed.games.at(0).gameSlot);
+    GWMPLobbyAction decline = lobbyAction(7, placed.games.at(0).gameSlot);
     decline.acceptChallenge = false;
     EXPECT_EQ(b.getGames({decline}, 0).games.size(), server::kMaxPendingChallenges - 1);
 }
