@@ -466,8 +466,10 @@ TEST_F(OnlineGame, AGameThatHoldsAllTheMovesItCanSaysSoAndIsStillSurrendered) {
         return std::pair(full, upload);
     };
     ASSERT_TRUE(pumpUntil([&] { return told().first == 1; }));
+    const size_t sends = server->handledCount("sendMoves");
     for (int i = 0; i < 60; ++i) pump();
     EXPECT_EQ(told(), std::pair(1, 0)) << "told once, and why";
+    EXPECT_EQ(server->handledCount("sendMoves"), sends) << "what the game cannot take is not sent again";
     // The board is the player's again: its menu, with Surrender, is live.
     EXPECT_FALSE(waitingOnSend);
     EXPECT_FALSE(promptUP);
