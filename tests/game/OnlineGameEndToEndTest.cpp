@@ -484,6 +484,9 @@ TEST_F(OnlineGame, AGameThatHoldsAllTheMovesItCanSaysSoAndIsStillSurrendered) {
     auto seats = server->store().seats(gameId);
     EXPECT_EQ(seats[0].rank, 0u);  // Alice, who gave up
     EXPECT_EQ(seats[1].rank, 1u);
+    // The alert and the answered sheet slide away (and let go of their buttons).
+    for (int i = 0; i < 30; ++i) pump();
+    EXPECT_TRUE(PopupPresenter::popups().empty());
 }
 
 }  // namespace
