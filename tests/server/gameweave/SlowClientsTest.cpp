@@ -55,7 +55,6 @@ protected:
         const bool ok = request();
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         latencies.push_back(seconds);
-        if (seconds > 0.1) std::printf("slow: %s took %.1f ms\n", what, 1000 * seconds);
         EXPECT_TRUE(ok) << what;
         EXPECT_LT(seconds, 1.0) << what << " took " << seconds << " s";
         return ok;
