@@ -50,7 +50,7 @@ public:
     ForumStore forums;
     ChatStore chat;
     CredentialStore credentials;
-    LoginThrottle logins;  // wrong passwords by account and address
+    LoginThrottle logins;  // wrong passwords by account at each address
     PresenceOutbox presence;  // pushes to the players' running games, while the presence pipe runs
 
 private:

@@ -3,10 +3,11 @@
 #include <httplib.h>
 #include <openssl/evp.h>
 
-#include <chrono>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
+#include "server/gameweave/GameweaveServer.h"
+#include "server/gameweave/GuardedHttpServer.h"
 #include "server/marquee/PromotionPage.h"
 
 namespace gw {
@@ -53,9 +54,7 @@ std::string launchPage(bool forgeHash) {
 
 }  // namespace
 
-MarqueeServer::MarqueeServer() : server_(std::make_unique<httplib::Server>()) {
-    // One request a connection: stopping then never waits for a browser's idle keep-alive socket.
-    server_->set_keep_alive_max_count(1);
+MarqueeServer::MarqueeServer() : server_(std::make_unique<server::GuardedHttpServer>()) {
     server_->Get("/launch/", [this](const httplib::Request& req, httplib::Response& res) {
         if (!admit(req, res)) return;
         res.set_content(launchPage(forgeBootstrapHash_), "text/html; charset=utf-8");
@@ -100,22 +99,16 @@ bool MarqueeServer::admit(const httplib::Request& req, httplib::Response& res) {
 }
 
 bool MarqueeServer::start(int port) {
-    if (port == 0) {
-        port_ = server_->bind_to_any_port("127.0.0.1");
-    } else {
-        port_ = server_->bind_to_port("127.0.0.1", port) ? port : -1;
+    try {
+        port_ = server_->listen("127.0.0.1", port);
+    } catch (const server::ServerError&) {
+        port_ = -1;
+        return false;
     }
-    if (port_ <= 0) return false;
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
-    for (int i = 0; i < 5000 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return server_->is_running();
+    return true;
 }
 
-void MarqueeServer::stop() {
-    if (!thread_.joinable()) return;
-    server_->stop();
-    thread_.join();
-}
+void MarqueeServer::stop() { server_->stop(); }
 
 std::string MarqueeServer::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
 

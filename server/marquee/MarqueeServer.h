@@ -1,5 +1,5 @@
 #pragma once
-// The promotion service on 127.0.0.1, on a thread of its own:
+// The promotion service on 127.0.0.1, on threads of its own (a GuardedHttpServer):
 //   GET /launch/?<signed identity>   the bootstrap page: it sets window.bootstrapScript (the core
 //                                    script template), window.bootstrapCommands and
 //                                    window.bootstrapHash (signed with the shared secret);
@@ -15,16 +15,17 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace httplib {
-class Server;
 struct Request;
 struct Response;
 }
 
 namespace gw {
+namespace server {
+class GuardedHttpServer;
+}
 
 class MarqueeServer {
 public:
@@ -53,8 +54,7 @@ private:
     bool admit(const httplib::Request& req, httplib::Response& res);
     void record(const httplib::Request& req);
 
-    std::unique_ptr<httplib::Server> server_;
-    std::thread thread_;
+    std::unique_ptr<server::GuardedHttpServer> server_;
     int port_ = 0;
     std::atomic<bool> forgeBootstrapHash_{false};
     std::atomic<bool> failServices_{false};
