@@ -206,6 +206,14 @@ void GWMultiplayerService::sendMovesResponse(std::span<const uint8_t> bytes) {
         applyGameUpdate(game, reply.update);
         if (mOutgoingMoveQueue.moves.empty() && mDelegate) mDelegate->allOutgoingGameMovesSent();
     }
+    if (status == kGWMPStatusGameFull) {
+        // The game holds all the moves it can: the server will never take these, and sending them
+        // again would only be refused again. They leave the queue, and the delegate hears at once.
+        mOutgoingMoveQueue.moves.clear();
+        mOutgoingMoveQueue.processFailureCount = 0;
+        if (mDelegate) mDelegate->outgoingMovesFailed(status);
+        return;
+    }
     if (status != kGWMPStatusSuccess) {
         ++mOutgoingMoveQueue.processFailureCount;
         if (mOutgoingMoveQueue.processFailureCount > 2 && mDelegate) mDelegate->outgoingMovesFailed(status);

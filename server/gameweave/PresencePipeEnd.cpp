@@ -86,9 +86,14 @@ std::optional<std::pair<std::string, std::string>> splitUrl(const std::string& u
 
 }  // namespace
 
-PresencePipeEnd::PresencePipeEnd(GameweaveServer& server, Options options) : mServer(server), mOptions(std::move(options)) {}
+PresencePipeEnd::PresencePipeEnd(GameweaveServer& server, Options options) : mServer(server), mOptions(std::move(options)) {
+    mServer.state().presence.open([this](int64_t userId, const std::string& xml) { return pushToPlayer(userId, xml); });
+}
 
-PresencePipeEnd::~PresencePipeEnd() { stop(); }
+PresencePipeEnd::~PresencePipeEnd() {
+    mServer.state().presence.close();
+    stop();
+}
 
 void PresencePipeEnd::start() {
     std::lock_guard lock(mMutex);

@@ -3,7 +3,8 @@
 // requests clients pipe through it (queue "mcp"), answers each with the server's REST handlers exactly
 // as if it had come over HTTP, and puts the reply into the player's own queue (the presence queue the
 // login reply names, reached as "/amq/queue/<name>" so that it is never declared here); and the way
-// the server pushes a resource to a player.
+// the server pushes a resource to a player (its routes through the server state's `presence`, which
+// the pipe end opens for its lifetime).
 //
 //   PresencePipeEnd::Options options;
 //   options.port = brokerPort;  options.login = "admin";  options.passcode = secret;

@@ -43,6 +43,17 @@ inline bool driveMultiplayerUntil(RunLoop& loop, const std::function<bool()>& do
     return done();
 }
 
+// A lobby action of the client's slot state `state` (1 create, 2 find, ... 7 challenge reply) on
+// `slot`, for the game definition "tafl" where it names one.
+inline GWMPLobbyAction lobbyAction(int state, uint8_t slot, Value options = Value::dict()) {
+    GWMPLobbyAction a;
+    a.clientSlotState = state;
+    a.slotIndex = slot;
+    if (state <= 3) a.gameDefinitionId = "tafl";
+    a.options = std::move(options);
+    return a;
+}
+
 class MultiplayerPeer {
 public:
     // `serverUrl`: "http://127.0.0.1:<port>/mp".

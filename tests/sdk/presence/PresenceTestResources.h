@@ -59,8 +59,14 @@ struct TestPresenceHost : GWPresenceHost {
     std::string presenceHost() override { return host; }
     uint16_t presencePort() override { return port; }
     TlsSettings presenceTls() override { return tls; }
+    // What the service told of players coming online and going away: "<name> online" or "... offline".
+    void playerPresenceChanged(GWResource& player) override {
+        if (auto* p = dynamic_cast<GWPresencePlayer*>(&player))
+            presenceChanges.push_back(p->presenceName() + (p->presenceIsOnline() ? " online" : " offline"));
+    }
 
     std::string login, passcode, host = "localhost";
+    std::vector<std::string> presenceChanges;
     uint16_t port = 0;
     TlsSettings tls;
 };

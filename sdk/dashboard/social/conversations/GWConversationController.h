@@ -19,13 +19,15 @@
 #include "sdk/services/GWUser.h"
 #include "sdk/dashboard/social/conversations/GWConversationMessageBoxController.h"
 #include "sdk/core/requests/GWPoller.h"
+#include "sdk/gameweave/GWMessagePage.h"
 
 namespace gw {
 
 class GWConversationController : public GWTableSequenceControllerHelper,
                                  public GWCustomBottomView,
                                  public GWKeyboardAdjustment,
-                                 public GWExpandableSinglelineTextFieldDelegate {
+                                 public GWExpandableSinglelineTextFieldDelegate,
+                                 public GWMessagePage {
 public:
     static constexpr double kKeyboardAdjustment = 85.0;
 
@@ -87,6 +89,9 @@ public:
     void initialIndexComplete(GWPaginatedSeries& series, GWDelegateChained* next);
     // Adds a row "<name> is ONLINE/offline" on top and scrolls to the bottom.
     void updateOnlineStatusWithUser(GWUser* user, bool online);
+    // A pushed message: the page's discovery notification brings it (a message of another conversation
+    // waits in the inbox).
+    void messagePushed() override {}
     std::string className() const override { return "GWConversationController"; }
 
 private:
