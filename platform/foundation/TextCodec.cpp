@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "platform/foundation/Base64Short.h"
 #include "platform/foundation/Utf8Blocks.h"
 
 namespace gw {
@@ -35,22 +36,10 @@ constexpr PercentKeepTable kPercentKeep;
 
 // Base64 -----------------------------------------------------------------------------------------------
 
-constexpr char kStandardAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-constexpr char kUrlSafeAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+constexpr const char* kStandardAlphabet = Base64Short::kStandardAlphabet;
+constexpr const char* kUrlSafeAlphabet = Base64Short::kUrlSafeAlphabet;
 constexpr size_t kGroupsPerLine = 18;  // 72 characters
-
-// The two characters of every 12-bit value, so that a group of three bytes takes two lookups.
-struct PairTable {
-    char pair[4096][2];
-    constexpr explicit PairTable(const char* alphabet) : pair() {
-        for (int v = 0; v < 4096; ++v) {
-            pair[v][0] = alphabet[v >> 6];
-            pair[v][1] = alphabet[v & 63];
-        }
-    }
-};
-constexpr PairTable kStandardPairs(kStandardAlphabet);
-constexpr PairTable kUrlSafePairs(kUrlSafeAlphabet);
+using PairTable = Base64Short::PairTable;
 
 // Decoding: 0-63 the value of a character, kSkip for whitespace, kPad for '=', kBad otherwise.
 constexpr uint8_t kBad = 0xFF, kSkip = 0xFE, kPad = 0xFD;
@@ -114,79 +103,6 @@ constexpr GroupTables kGroups;
 // The three bytes of the four characters at `in` as a little-endian word, or a word with kNotData set.
 inline uint32_t decodeGroup(const unsigned char* in) {
     return kGroups.at[0][in[0]] | kGroups.at[1][in[1]] | kGroups.at[2][in[2]] | kGroups.at[3][in[3]];
-}
-
-// Inputs of up to six bytes (two groups, too short for a line end) in one go, without loops: the
-// bytes gathered into a word with loads that stay inside them, its 12-bit parts looked up as pairs
-// of characters, the padding laid over what is past the data, and the text written with two stores
-// that overlap where it is shorter.
-constexpr size_t kShortEncodeBytes = 6;
-
-// Writes the first `n` bytes (0 to 8) of `text`, lowest first.
-inline void storeShort(char* out, uint64_t text, size_t n) {
-    if (n >= 4) {
-        const auto first = static_cast<uint32_t>(text), last = static_cast<uint32_t>(text >> (8 * (n - 4)));
-        std::memcpy(out, &first, 4);
-        std::memcpy(out + n - 4, &last, 4);
-    } else if (n >= 2) {
-        const auto first = static_cast<uint16_t>(text), last = static_cast<uint16_t>(text >> (8 * (n - 2)));
-        std::memcpy(out, &first, 2);
-        std::memcpy(out + n - 2, &last, 2);
-    } else if (n == 1) {
-        out[0] = static_cast<char>(text);
-    }
-}
-
-// For each length of input, the characters written: of the data alone, and padded to whole groups
-// (rows of eight, so that a row is found with a shift).
-constexpr uint8_t kShortCharacters[2][8] = {{0, 2, 3, 4, 6, 7, 8}, {0, 4, 4, 4, 8, 8, 8}};
-
-// For each length of input, the bytes of a word of eight characters that hold data, and '=' in the others.
-struct ShortPadding {
-    uint64_t data[kShortEncodeBytes + 1];
-    uint64_t equals[kShortEncodeBytes + 1];
-    constexpr ShortPadding() : data(), equals() {
-        for (size_t length = 0; length <= kShortEncodeBytes; ++length) {
-            for (size_t at = 0; at < 8; ++at) {
-                if (at < kShortCharacters[0][length])
-                    data[length] |= uint64_t{0xFF} << (8 * at);
-                else
-                    equals[length] |= uint64_t{'='} << (8 * at);
-            }
-        }
-    }
-};
-constexpr ShortPadding kShortPadding;
-
-inline bool encodeShort(const PairTable& pairs, const uint8_t* in, size_t length, char* out, size_t* outputSize,
-                        bool padding) {
-    const size_t needed = kShortCharacters[padding][length];
-    if (*outputSize < needed) return false;
-    *outputSize = needed;
-    auto pair = [&pairs](uint64_t twelveBits) {
-        uint16_t two;
-        std::memcpy(&two, pairs.pair[twelveBits], 2);
-        return uint64_t{two};
-    };
-    uint64_t text;
-    if (length <= 3) {
-        if (length == 0) return true;
-        // One group: its bytes, first byte highest, zeros after them.
-        uint32_t bytes = uint32_t{in[0]} << 16;
-        if (length > 1) bytes |= uint32_t{in[1]} << 8;
-        if (length > 2) bytes |= in[2];
-        text = pair(bytes >> 12) | pair(bytes & 0xFFF) << 16;
-    } else {
-        // Two groups: the bytes from the top of a word, from two loads of four that may overlap.
-        uint32_t first, last;
-        std::memcpy(&first, in, 4);
-        std::memcpy(&last, in + length - 4, 4);
-        const uint64_t bytes = uint64_t{__builtin_bswap32(first)} << 32 | uint64_t{__builtin_bswap32(last)} << (64 - 8 * length);
-        text = pair(bytes >> 52) | pair((bytes >> 40) & 0xFFF) << 16 | pair((bytes >> 28) & 0xFFF) << 32 |
-               pair((bytes >> 16) & 0xFFF) << 48;
-    }
-    storeShort(out, (text & kShortPadding.data[length]) | kShortPadding.equals[length], needed);
-    return true;
 }
 
 // HTML ---------------------------------------------------------------------------------------------------
@@ -391,10 +307,10 @@ size_t TextCodec::base64EncodedSize(size_t length, Base64Options options) {
 
 namespace {
 
-// Any input, its text broken into lines or not. Kept out of base64Encode, so that a short input does
-// not pay for the registers this one saves.
-[[gnu::noinline]] bool encodeLong(const PairTable& pairs, const uint8_t* in, size_t length, char* output,
-                                  size_t* outputSize, TextCodec::Base64Options options) {
+// Any input, its text broken into lines or not (a short one is encoded inline where
+// TextCodec::base64Encode is called, see Base64Short).
+bool encodeLong(const PairTable& pairs, const uint8_t* in, size_t length, char* output, size_t* outputSize,
+                TextCodec::Base64Options options) {
     const size_t needed = TextCodec::base64EncodedSize(length, options);
     if (*outputSize < needed) return false;
     *outputSize = needed;
@@ -522,10 +438,9 @@ namespace {
 bool TextCodec::base64Encode(const void* data, size_t length, char* output, size_t* outputSize, bool urlSafe,
                              bool padding, bool lineBreaks) {
     if (!outputSize) return false;
-    const PairTable& pairs = urlSafe ? kUrlSafePairs : kStandardPairs;
-    const auto* in = static_cast<const uint8_t*>(data);
-    if (length <= kShortEncodeBytes) return encodeShort(pairs, in, length, output, outputSize, padding);
-    return encodeLong(pairs, in, length, output, outputSize, {.urlSafe = urlSafe, .padding = padding, .lineBreaks = lineBreaks});
+    const PairTable& pairs = urlSafe ? Base64Short::urlSafePairs : Base64Short::standardPairs;
+    return encodeLong(pairs, static_cast<const uint8_t*>(data), length, output, outputSize,
+                      {.urlSafe = urlSafe, .padding = padding, .lineBreaks = lineBreaks});
 }
 
 std::string TextCodec::base64Encode(const void* data, size_t length, Base64Options options) {
@@ -550,7 +465,7 @@ bool TextCodec::base64Decode(const char* text, size_t length, uint8_t* output, s
         if (((first | end) & kNotData) == 0) {
             const size_t bytes = length / 4 * 3 - pads;
             if (bytes > *outputSize) return false;
-            storeShort(reinterpret_cast<char*>(output), length == 8 ? first | uint64_t{end} << 24 : end, bytes);
+            Base64Short::store(reinterpret_cast<char*>(output), length == 8 ? first | uint64_t{end} << 24 : end, bytes);
             *outputSize = bytes;
             return true;
         }

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/foundation/Base64Short.h"
+
 namespace gw {
 
 // The form of Base64 text that TextCodec writes. `{}` is RFC 4648's plain form.
@@ -70,6 +72,9 @@ public:
     // less than base64EncodedSize; else sets `*outputSize` to it, writes that many characters (no
     // terminator) and answers true.
     static bool base64Encode(const void* data, size_t length, char* output, size_t* outputSize, Base64Options options = {}) {
+        if (length <= Base64Short::kMaxBytes && outputSize)
+            return Base64Short::encode(options.urlSafe ? Base64Short::urlSafePairs : Base64Short::standardPairs,
+                                       static_cast<const uint8_t*>(data), length, output, outputSize, options.padding);
         // The options as three arguments of their own: held in one register, they went through memory.
         return base64Encode(data, length, output, outputSize, options.urlSafe, options.padding, options.lineBreaks);
     }
