@@ -434,9 +434,9 @@ bool MQ_JsonParser::parseArray(Value& out) {
         // A scalar is read straight into its slot; a container into a Value of its own, as reading it
         // grows the stacks under any reference into them.
         bool read;
-        if (peek() == '{' || peek() == '[') {
+        if (const char open = peek(); open == '{' || open == '[') {
             Value v;
-            read = parseValue(v);
+            read = parseContainer(open, v);
             if (read) elements_.push_back(std::move(v));
         } else {
             read = parseValue(elements_.emplace_back());
@@ -492,9 +492,9 @@ bool MQ_JsonParser::parseObject(Value& out) {
         ++c_;
         skipWhiteSpace();
         bool read;
-        if (peek() == '{' || peek() == '[') {
+        if (const char open = peek(); open == '{' || open == '[') {
             Value v;
-            read = parseValue(v);
+            read = parseContainer(open, v);
             if (read) makeIn(members_[at].second, std::move(v));
         } else {
             read = parseValue(members_[at].second);

@@ -42,6 +42,13 @@ private:
     bool parseNumber(Value& out);
     bool parseArray(Value& out);
     bool parseObject(Value& out);
+    // A container inside another, from its opening bracket or brace (`open`, at the read position):
+    // straight into parseArray or parseObject, one call a level instead of two through parseValue,
+    // as returns from a deep nest mostly miss their prediction.
+    bool parseContainer(char open, Value& out) {
+        ++c_;
+        return open == '[' ? parseArray(out) : parseObject(out);
+    }
     bool appendRun(std::string& out, const char* end, bool utf8);
 
     // The byte at the read position; 0 at the end of the input, as a terminating NUL would be.
