@@ -46,33 +46,43 @@ std::string reply(size_t targetBytes) {
     return s;
 }
 
-// Arrays of sixteen numbers: doubles written as short decimals ("52.52"), at full precision
-// ("0.8147236863931789"), with exponents ("6.02e+23"), and integers of every length.
-std::string numbers(size_t targetBytes) {
-    std::mt19937_64 rng(7);
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
-    std::string s = "{\"samples\":[";
-    char buf[32];
+// An object whose one member, `key`, holds arrays of `perArray` numbers each, as `number(i, k, buf)`
+// writes the k-th of the i-th array into a buffer of 40 bytes.
+template <typename Number>
+std::string arraysOfNumbers(size_t targetBytes, const char* key, int perArray, Number number) {
+    std::string s = std::string("{\"") + key + "\":[";
+    char buf[40];
     for (int i = 0; s.size() + 400 < targetBytes; ++i) {
         if (i) s += ",";
         s += "[";
-        for (int k = 0; k < 16; ++k) {
+        for (int k = 0; k < perArray; ++k) {
             if (k) s += ",";
-            const double d = unit(rng);
-            switch ((i + k) % 6) {
-                case 0: std::snprintf(buf, sizeof buf, "%.2f", d * 400 - 200); break;
-                case 1: std::snprintf(buf, sizeof buf, "%.17g", d); break;
-                case 2: std::snprintf(buf, sizeof buf, "%.6e", (d - 0.5) * 1e23); break;
-                case 3: std::snprintf(buf, sizeof buf, "%d", static_cast<int>(d * 100)); break;
-                case 4: std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>((d - 0.5) * 2e9)); break;
-                default: std::snprintf(buf, sizeof buf, "%llu", static_cast<unsigned long long>(rng() >> 2)); break;
-            }
+            number(i, k, buf);
             s += buf;
         }
         s += "]";
     }
     s += "]}";
     return s;
+}
+
+// Arrays of sixteen numbers: doubles written as short decimals ("52.52"), at full precision
+// ("0.8147236863931789"), with exponents ("6.02e+23"), and integers of every length.
+std::string numbers(size_t targetBytes) {
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    return arraysOfNumbers(targetBytes, "samples", 16, [&](int i, int k, char* buf) {
+        constexpr size_t kBuf = 40;
+        const double d = unit(rng);
+        switch ((i + k) % 6) {
+            case 0: std::snprintf(buf, kBuf, "%.2f", d * 400 - 200); break;
+            case 1: std::snprintf(buf, kBuf, "%.17g", d); break;
+            case 2: std::snprintf(buf, kBuf, "%.6e", (d - 0.5) * 1e23); break;
+            case 3: std::snprintf(buf, kBuf, "%d", static_cast<int>(d * 100)); break;
+            case 4: std::snprintf(buf, kBuf, "%lld", static_cast<long long>((d - 0.5) * 2e9)); break;
+            default: std::snprintf(buf, kBuf, "%llu", static_cast<unsigned long long>(rng() >> 2)); break;
+        }
+    });
 }
 
 // An array of small objects of two to five members: short keys, small integers, short strings, literals.
@@ -131,22 +141,11 @@ std::string nonAscii(size_t targetBytes) {
 std::string exponents(size_t targetBytes) {
     std::mt19937_64 rng(5);
     std::uniform_real_distribution<double> unit(1.0, 10.0);
-    std::string s = "{\"values\":[";
-    char buf[40];
-    for (int i = 0; s.size() + 400 < targetBytes; ++i) {
-        if (i) s += ",";
-        s += "[";
-        for (int k = 0; k < 12; ++k) {
-            if (k) s += ",";
-            const int precision = 1 + static_cast<int>(rng() % 16);
-            const int power = static_cast<int>(rng() % 81) - 40;
-            std::snprintf(buf, sizeof buf, "%.*e", precision, (rng() % 2 ? -1 : 1) * unit(rng) * std::pow(10.0, power));
-            s += buf;
-        }
-        s += "]";
-    }
-    s += "]}";
-    return s;
+    return arraysOfNumbers(targetBytes, "values", 12, [&](int, int, char* buf) {
+        const int precision = 1 + static_cast<int>(rng() % 16);
+        const int power = static_cast<int>(rng() % 81) - 40;
+        std::snprintf(buf, 40, "%.*e", precision, (rng() % 2 ? -1 : 1) * unit(rng) * std::pow(10.0, power));
+    });
 }
 
 // Arrays and objects nested 200 deep in turn, a string at the bottom: [{"a":[{"a":[ ... ]}]}], about

@@ -36,8 +36,9 @@ struct MQJsonError {
 
 class MQ_JsonBase {
 public:
-    // Nesting beyond this is refused whatever maxDepth says: the reader and the writer recurse once
-    // a level, and a thread's stack must survive any input. setMaxDepth(0) ("unlimited") means this.
+    // Nesting beyond this is refused whatever maxDepth says: the writer recurses once a level, and a
+    // thread's stack must survive any input (the reader keeps its open containers on a stack of its
+    // own). setMaxDepth(0) ("unlimited") means this.
     static constexpr uint32_t kHardMaxDepth = 1024;
 
     MQ_JsonBase() = default;

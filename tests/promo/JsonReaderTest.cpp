@@ -156,6 +156,12 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"[[[1,]]]",
               {"9 Trailing comma disallowed in array", "3 Expected value while parsing array",
                "3 Expected value while parsing array"}},
+        // Each level names where it stood: the key of the member being read, after siblings that were read.
+        Fault{"{\"k\":[{\"a\":[1],\"b\":@}], \"z\":1}",
+              {"3 Unrecognised leading character", "3 Object value expected for key: b",
+               "3 Expected value while parsing array", "3 Object value expected for key: k"}},
+        Fault{"[{\"k\":[2]},{\"m\":{}} 3,]",
+              {"9 Trailing comma disallowed in array"}},
         Fault{"\"a\tb\"", {"5 Unescaped control character '0x9'"}},
         Fault{"\"abc", {"5 Unescaped control character '0x0'"}},
         Fault{"\"a\\qb\"", {"8 Illegal escape sequence '0x71'"}},
