@@ -99,6 +99,18 @@ GuardedHttpServer::GuardedHttpServer(Options options) : mOptions(options) {
     new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
 }
 
+bool GuardedHttpServer::waitForRequest(socket_t sock) const {
+    // In short waits, so that a server that stops closes a silent connection at once, however long the
+    // idle time.
+    const Clock::time_point until = Clock::now() + mOptions.idleTimeout;
+    while (svr_sock_ != INVALID_SOCKET) {
+        const Clock::time_point now = Clock::now();
+        if (now >= until) return false;
+        if (waitFor(sock, POLLIN, std::min(until, now + std::chrono::milliseconds(100)))) return true;
+    }
+    return false;
+}
+
 void GuardedHttpServer::widenBacklog() {
     // Listening again on a listening socket changes its backlog.
     if (svr_sock_ != INVALID_SOCKET) ::listen(svr_sock_, mOptions.backlog);
@@ -109,8 +121,8 @@ bool GuardedHttpServer::process_and_close_socket(socket_t sock) {
     size_t left = keep_alive_max_count_;
     bool closed = false;
     while (!closed && left > 0 && svr_sock_ != INVALID_SOCKET) {
-        // A kept-alive connection may stay silent for the idle time; its request then has the deadline.
-        if (!stream.hasBuffered() && !waitFor(sock, POLLIN, Clock::now() + mOptions.idleTimeout)) break;
+        // A connection may stay silent for the idle time before a request, which then has the deadline.
+        if (!stream.hasBuffered() && !waitForRequest(sock)) break;
         stream.setDeadline(Clock::now() + mOptions.requestDeadline);
         --left;
         if (!process_request(stream, left == 0, closed, nullptr)) break;
