@@ -24,6 +24,7 @@
 #include "sdk/services/GWUser.h"
 #include "server/multiplayer/MultiplayerServer.h"
 #include "tests/sdk/gameweave/FacadeSupport.h"
+#include "tests/support/LoadedMachine.h"
 #include "tests/support/MultiplayerPeer.h"
 
 namespace gw::testing {
@@ -58,6 +59,7 @@ protected:
         GWMultiplayerAddOn::load();
         GWMultiplayerAddOn::load();  // once only: the service is not started twice
         server::MultiplayerServer::Options options;
+        options.guard = test::loopbackGuard();
         options.getGamesPeriod = 1;
         mpServer = std::make_unique<server::MultiplayerServer>(options);
         mpServer->protocol().setTokenCheck([this](const std::string& userId, const std::string& token) {

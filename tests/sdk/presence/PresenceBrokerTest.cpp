@@ -26,6 +26,7 @@
 #include "server/gameweave/PresencePipeEnd.h"
 #include "server/gameweave/PresenceRoster.h"
 #include "tests/sdk/presence/PresenceTestResources.h"
+#include "tests/support/LoadedMachine.h"
 #include "tests/support/TestCertificate.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -226,6 +227,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_TRUE(env_.count("STOMP_PORT")) << "the presence broker fixture wrote no plain port";
         server::GameweaveServer::Options options;
+        options.guard = test::loopbackGuard();
         options.consumers = {{"pipe-key", "pipe-secret"}};
         server_ = std::make_unique<server::GameweaveServer>(options);
         server_->state().settings.set(server::ServerSettings::kPresenceQueuePrefix, "/queue/" + queue_ + ".");
