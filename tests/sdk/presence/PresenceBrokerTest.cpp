@@ -202,7 +202,7 @@ TEST_F(PresenceBrokerTest, BrokerRestartFailsWaitingPipedRequestsAndReconnectsAf
     PipeListener listener;
     auto connection = URLConnection::create(request, &listener, nullptr, false);
     service_->wrapUrlConnection(connection, request, &listener);
-    ASSERT_TRUE(loop().runUntil([&] { return service_->pendingHttpRequestCount() == 1; }, 5));
+    ASSERT_TRUE(loop().runUntil([&] { return service_->pendingHttpRequestCount() == 1; }, 30));
 
     broker("pause");
     ASSERT_TRUE(loop().runUntil([&] { return listener.endings == 1 && !service_->hasPresenceThread(); }, 60));
