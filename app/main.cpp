@@ -1,10 +1,13 @@
-// The process entry: the application delegate starts the game in its window, the main run loop
-// runs it (the window pumps its own events from the loop) until the window is closed or the process
-// is asked to end (SIGINT, SIGTERM), and the delegate's termination saves the single-player game and
-// the settings.
+// The process entry: the application delegate starts the game in its window (the frame-rate
+// printout quiet unless GW_SHOW_FRAME_RATE=1), the main run loop runs it (the window pumps its own
+// events from the loop) until the window is closed or the process is asked to end (SIGINT, SIGTERM),
+// and the delegate's termination saves the single-player game and the settings.
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
+#include "engine/EAGLView.h"
 #include "engine/QuillonController.h"
 #include "engine/sound/SoundController.h"
 #include "engine/texture/TextureController.h"
@@ -36,6 +39,10 @@ void stopOnSignals() {
 }  // namespace
 
 int main() {
+    // The game turns the engine's frame-rate printout on; it reaches the terminal only when asked
+    // for (GW_SHOW_FRAME_RATE=1), so that the game's own lines are not lost among one a second.
+    if (const char* show = std::getenv("GW_SHOW_FRAME_RATE"); !show || std::strcmp(show, "1") != 0)
+        EAGLView::setFrameRateOutput(nullptr);
     gw::Ref<gw::GameController> delegate = gw::make<gw::GameController>();
     stopOnSignals();
     // The player types on the computer's keyboard: no keyboard comes up over the window's pages.

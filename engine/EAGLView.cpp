@@ -1,5 +1,6 @@
 #include "engine/EAGLView.h"
 
+#include <atomic>
 #include <cstdio>
 #include <vector>
 
@@ -28,9 +29,15 @@ gw::SurfaceOptions& surfaceOptions() {
     return options;
 }
 
+std::atomic<std::FILE*>& frameRateOutput() {
+    static std::atomic<std::FILE*> out{stdout};
+    return out;
+}
+
 }  // namespace
 
 void EAGLView::setSurfaceOptions(const gw::SurfaceOptions& options) { surfaceOptions() = options; }
+void EAGLView::setFrameRateOutput(std::FILE* out) { frameRateOutput().store(out); }
 
 EAGLView::EAGLView(const gw::Rect& frame, GameInstance* game) : gw::GLView(frame), coreGame_(game) {
     setMultipleTouchEnabled(true);
@@ -168,7 +175,10 @@ void EAGLView::drawView() {
         frameRate_ = frameCount_;
         elapsedTime_ = 0;
         frameCount_ = 0;
-        std::printf("%f\n", frameRate_);
+        if (std::FILE* out = frameRateOutput().load()) {
+            std::fprintf(out, "%f\n", frameRate_);
+            std::fflush(out);
+        }
     }
 
     // A game that draws through the texture controller alone has its drawing held back and drawn

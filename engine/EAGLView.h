@@ -8,6 +8,7 @@
 // the view tree (the bridge is the surface's touch target, not this view).
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 
 #include "engine/GameInstance.h"
@@ -31,6 +32,9 @@ public:
     // How views made from now on open their surface (default: automatic, a window when a display is
     // there, else headless). Tests ask for headless.
     static void setSurfaceOptions(const gw::SurfaceOptions& options);
+    // Where the frame-rate printout of every view goes (default: standard output); null: nowhere, the
+    // rate still measured. A program that wants its output quiet turns it away here.
+    static void setFrameRateOutput(std::FILE* out);
 
     // Starts the loop on the current run loop: a display link firing every `animationFrameInterval`
     // refreshes, or where there is none a repeating timer of interval/60 s. Resets the reported frame
@@ -61,7 +65,7 @@ public:
     // Re-creates the frame buffers and draws one frame.
     void layoutSubviews() override;
 
-    // With `on`, prints the frames counted in each second of frame time to standard output.
+    // With `on`, prints the frames counted in each second of frame time (to the frame-rate output).
     void ShowFrameRate(bool on) { printfps_ = on; }
     // The frames of the last completed second (0 while the printout is off).
     int GetFrameRate() const { return static_cast<int>(frameRate_); }

@@ -263,7 +263,12 @@ void DoMainGameLogic(float ms) {
     footDelay += ms;
     unitSoundDelay += ms;
     for (Sprite* s : Entities) s->Update(ms);
-    if (promptUP) return;
+    if (promptUP) {
+        // A finished game viewed from the lobby shows its result at once; its moves arrive after
+        // that and are laid out under it.
+        if (IsMpGame && gameOver) TakeOnlineMoves();
+        return;
+    }
     if (Animating) {
         AnimateMoveStep();
         return;

@@ -124,6 +124,18 @@ std::optional<int> creatorSide(const GWMultiplayerGame& game) {
     return bytes->size() >= 2 ? (*bytes)[1] : 0;
 }
 
+// Whom the player's waiting game challenges: the game's challenger option where it names someone
+// else, else the first other player already seated (a challenge seats its players when it is made;
+// a game open to anyone waits with its creator alone). Nothing for an open game.
+std::optional<std::string> challengedPlayer(const GWMultiplayerGame& game) {
+    const std::optional<std::string> own = game.getGWUserIdWithPlayerNumber(game.player);
+    if (auto challenger = game.challengerGWUserId(); challenger && challenger != own) return challenger;
+    for (unsigned n = 0; n < game.playerGWUserIds.size(); ++n)
+        if (n != game.player)
+            if (auto id = game.getGWUserIdWithPlayerNumber(n)) return id;
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::string GetOpponentName(const std::string& userId) {
@@ -156,8 +168,8 @@ std::string BuiltTitleForSlot(const GWMultiplayerGame* game) {
         }
     case GWMultiplayerGame::kWaiting:
         if (game->hasBeenChallenged()) return "You've Been Challenged!";
-        if (!game->challengerGWUserId()) return "Waiting For Players";
-        return "Challenging " + GetOpponentName(*game->challengerGWUserId()) + "..";
+        if (auto challenged = challengedPlayer(*game)) return "Challenging " + GetOpponentName(*challenged) + "..";
+        return "Waiting For Players";
     default:
         return "";
     }

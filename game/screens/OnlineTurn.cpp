@@ -109,11 +109,14 @@ void finishSuccessfulSend() {
 
 void TakeOnlineMoves() {
     if (!myGame) return;
-    if (!preprocess) {
+    // A finished game opened to be viewed is laid out whole, each move at once: its result is up
+    // over the board from the first frame and nothing more is played on it.
+    const bool whole = gameOver;
+    if (!preprocess || whole) {
         // Catch-up: the game's earlier moves are laid out at once, the last turn's move animated.
         const uint32_t bound = myGame->moveCount - 2u;
         while (Ref<GWMultiplayerMove> move = GWMultiplayerService::getNextMove()) {
-            if (move->number < bound) {
+            if (whole || move->number < bound) {
                 CBmove m;
                 if (!move->isStandard() || !readChecked(*move, m)) continue;
                 domove(m);

@@ -124,6 +124,7 @@ View* Application::sendTouch(long id, TouchPhase phase, Point p, double ts) {
 void Application::reset() {
     orientation_ = InterfaceOrientation::Portrait;
     statusBarHidden_ = false;
+    statusBarAnimation_ = StatusBarAnimation::None;
     idleTimerDisabled_ = false;
     badgeNumber_ = 0;
     keyWindow_ = nullptr;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ui/Geometry.h"
+#include "platform/ui/StatusBar.h"
 #include "platform/ui/ViewTouch.h"
 
 namespace gw {
@@ -39,7 +40,14 @@ public:
     // when it does.
     void setStatusBarOrientation(InterfaceOrientation o);
     bool isStatusBarHidden() const { return statusBarHidden_; }
-    void setStatusBarHidden(bool hidden) { statusBarHidden_ = hidden; }
+    // The window draws no status bar: a request to hide or show it is recorded, with the animation
+    // asked for, and answered by isStatusBarHidden, statusBarAnimation and the bar's height and frame.
+    void setStatusBarHidden(bool hidden, StatusBarAnimation animation = StatusBarAnimation::None) {
+        statusBarHidden_ = hidden;
+        statusBarAnimation_ = animation;
+    }
+    // The animation of the last request to hide or show the status bar.
+    StatusBarAnimation statusBarAnimation() const { return statusBarAnimation_; }
     // 20 points when shown, else 0 (in the status bar's own direction).
     double statusBarHeight() const { return statusBarHidden_ ? 0 : 20; }
     // Where the status bar lies in window space (portrait): along the top edge of the turned screen,
@@ -80,6 +88,7 @@ private:
 
     InterfaceOrientation orientation_ = InterfaceOrientation::Portrait;
     bool statusBarHidden_ = false;
+    StatusBarAnimation statusBarAnimation_ = StatusBarAnimation::None;
     bool idleTimerDisabled_ = false;
     int64_t badgeNumber_ = 0;
     std::vector<Window*> windows_;

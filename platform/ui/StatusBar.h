@@ -1,5 +1,6 @@
 #pragma once
-// What the status bar tells when the display turns (Application::setStatusBarOrientation).
+// What the status bar tells when the display turns (Application::setStatusBarOrientation), and how it
+// comes and goes (Application::setStatusBarHidden).
 
 namespace gw {
 
@@ -10,5 +11,8 @@ struct StatusBar {
     // How long the status bar takes to turn, in seconds.
     static constexpr double kRotationDuration = 0.3;
 };
+
+// How the status bar is asked to come or go (the phone's numbering).
+enum class StatusBarAnimation { None = 0, Fade = 1, Slide = 2 };
 
 }  // namespace gw

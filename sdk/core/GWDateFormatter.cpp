@@ -1,5 +1,6 @@
 #include "sdk/core/GWDateFormatter.h"
 
+#include <unicode/ucal.h>
 #include <unicode/udat.h>
 #include <unicode/ustring.h>
 
@@ -32,10 +33,23 @@ std::string toUtf8(const char16_t* units, int32_t length) {
 
 UDateFormat* formatOf(void* handle) { return static_cast<UDateFormat*>(handle); }
 
+// The system's time zone now (TZ when it names a zone, else the machine's), not the one the date
+// library took when first asked: the player may change it while the game runs. Empty when the
+// system names none the library knows; the library's own default then serves.
+std::u16string systemZone() {
+    UErrorCode status = U_ZERO_ERROR;
+    char16_t zone[128];
+    const int32_t length = ucal_getHostTimeZone(zone, 128, &status);
+    if (U_FAILURE(status) || length <= 0 || length >= 128) return {};
+    std::u16string id(zone, static_cast<size_t>(length));
+    if (id == u"" UCAL_UNKNOWN_ZONE_ID) return {};
+    return id;
+}
+
 }  // namespace
 
 Ref<GWDateFormatter> GWDateFormatter::normalFormatter() {
-    return make<GWDateFormatter>("LLL dd',' yyyy hh:mma", "PST");
+    return make<GWDateFormatter>("LLL dd',' yyyy hh:mma", "");
 }
 Ref<GWDateFormatter> GWDateFormatter::railsLocalDateFormatter() { return make<GWDateFormatter>("yyyy-MM-dd", ""); }
 Ref<GWDateFormatter> GWDateFormatter::railsFormatter() {
@@ -48,10 +62,10 @@ Ref<GWDateFormatter> GWDateFormatter::httpFormatter() {
 GWDateFormatter::GWDateFormatter(std::string pattern, std::string timeZone)
     : mPattern(std::move(pattern)), mTimeZone(std::move(timeZone)) {
     std::u16string units = toUnits(mPattern);
-    std::u16string zone = toUnits(mTimeZone);
+    std::u16string zone = mTimeZone.empty() ? systemZone() : toUnits(mTimeZone);
     UErrorCode status = U_ZERO_ERROR;
-    mFormat = udat_open(UDAT_PATTERN, UDAT_PATTERN, "en_US", mTimeZone.empty() ? nullptr : zone.data(),
-                        mTimeZone.empty() ? 0 : static_cast<int32_t>(zone.size()), units.data(),
+    mFormat = udat_open(UDAT_PATTERN, UDAT_PATTERN, "en_US", zone.empty() ? nullptr : zone.data(),
+                        static_cast<int32_t>(zone.size()), units.data(),
                         static_cast<int32_t>(units.size()), &status);
     if (U_FAILURE(status)) {
         logf("GWDateFormatter: cannot format \"%s\" in \"%s\": %s", mPattern.c_str(), mTimeZone.c_str(),

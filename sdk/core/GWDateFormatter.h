@@ -1,8 +1,9 @@
 #pragma once
 // Date formatters for the server's date formats, in the English (en_US) locale whatever the user's
-// own, so texts sent to and read from the server never depend on the device's settings.
+// own, so texts sent to and read from the server never depend on the device's settings. The dates
+// shown to the player (normalFormatter) are read in his own time zone, the server's in GMT.
 //
-//   normalFormatter          "LLL dd',' yyyy hh:mma"              Pacific time ("PST", with its summer time)
+//   normalFormatter          "LLL dd',' yyyy hh:mma"              the system time zone
 //   railsLocalDateFormatter  "yyyy-MM-dd"                         the system time zone
 //   railsFormatter           "yyyy-MM-dd'T'HH:mm:ss'Z'"           GMT
 //   httpFormatter            "ccc',' dd LLL yyyy HH:mm:ss ZZ"     GMT
@@ -27,7 +28,8 @@ public:
     static Ref<GWDateFormatter> httpFormatter();
 
     // A formatter of `pattern` (the date-pattern letters above) in `timeZone` (an identifier or an
-    // abbreviation; empty: the system's zone), locale "en_US". A pattern or zone the date library
+    // abbreviation; empty: the system's zone as it is when the formatter is made, TZ first), locale
+    // "en_US". A pattern or zone the date library
     // refuses gives a formatter whose every answer is empty (logged once, here).
     GWDateFormatter(std::string pattern, std::string timeZone);
     ~GWDateFormatter() override;

@@ -15,7 +15,7 @@ double side(const Value& userInfo, const char* key) {
 
 }  // namespace
 
-Size WindowGameweave::getKeyboardSize(const Value& userInfo) {
+Size WindowGameweave::GWgetKeyboardSize(const Value& userInfo) {
     return Size{side(userInfo, "width"), side(userInfo, "height")};
 }
 

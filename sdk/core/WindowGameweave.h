@@ -9,7 +9,7 @@ namespace gw {
 struct WindowGameweave {
     // The keyboard's size from the user information of a keyboard notification ("width" and
     // "height"). A side that is missing, not a number, negative or not finite reads as 0.
-    static Size getKeyboardSize(const Value& userInfo);
+    static Size GWgetKeyboardSize(const Value& userInfo);
 };
 
 }  // namespace gw

@@ -13,7 +13,7 @@ namespace gw {
 
 Ref<GWRequestHandle> GameweaveImages::getImageFromUrl(const std::string& url, Ref<Picture>& cachedImage,
                                                       GWPointer<GWHttpService>& httpService,
-                                                      GWPointer<GWDownloadObserver>& httpObserver,
+                                                      GWPointer<GWImageViewHttpServiceObserver>& httpObserver,
                                                       const GWDelegate& onDownloadSuccess,
                                                       const GWDelegate& onDownloadFailure) {
     cachedImage = nullptr;
@@ -28,7 +28,7 @@ Ref<GWRequestHandle> GameweaveImages::getImageFromUrl(const std::string& url, Re
 
 Ref<GWRequestHandle> GameweaveImages::downloadImageFromUrl(const std::string& url,
                                                            GWPointer<GWHttpService>& httpService,
-                                                           GWPointer<GWDownloadObserver>& httpObserver,
+                                                           GWPointer<GWImageViewHttpServiceObserver>& httpObserver,
                                                            const GWDelegate& onSuccess, const GWDelegate& onFailure) {
     destroyHttpService(httpService);
     const bool absolute = url.rfind("http", 0) == 0 || url.rfind("www", 0) == 0;
@@ -38,7 +38,7 @@ Ref<GWRequestHandle> GameweaveImages::downloadImageFromUrl(const std::string& ur
         httpService = GWProvider::createHttpService();
     }
     if (!httpService) return nullptr;
-    httpObserver = GWPointer<GWDownloadObserver>(new GWDownloadObserver(onSuccess, onFailure));
+    httpObserver = GWPointer<GWImageViewHttpServiceObserver>(new GWImageViewHttpServiceObserver(onSuccess, onFailure));
     Ref<GWHttpRequest> request = httpService->startRequest(url, "GET", {}, httpObserver.get());
     return request ? GWRequestHandle::requestHandle(request.get()) : nullptr;
 }

@@ -126,7 +126,7 @@ public:
     }
     Ref<GWRequestHandle> getImageFromUrl(const std::string& url, Ref<Picture>& cachedImage,
                                          GWPointer<GWHttpService>& httpService,
-                                         GWPointer<GWDownloadObserver>& httpObserver,
+                                         GWPointer<GWImageViewHttpServiceObserver>& httpObserver,
                                          const GWDelegate& onDownloadSuccess, const GWDelegate& onDownloadFailure) override {
         return GameweaveImages::getImageFromUrl(url, cachedImage, httpService, httpObserver, onDownloadSuccess,
                                                 onDownloadFailure);

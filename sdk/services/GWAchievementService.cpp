@@ -1,6 +1,7 @@
 #include "sdk/services/GWAchievementService.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "sdk/core/GWCoreHost.h"
@@ -48,6 +49,11 @@ constexpr const char* kUpdate =
     "VALUES(:achievement_definition_id, :user_id, :percent_complete, strftime('%s', 'now'))";
 constexpr const char* kPendingUnlocks =
     "SELECT achievement_definition_id FROM unlocked_achievements WHERE user_id = :user_id AND server_sync_at IS NULL";
+constexpr const char* kPendingGamerscore =
+    "SELECT COALESCE(SUM(defs.gamerscore), 0) AS gamerscore FROM unlocked_achievements JOIN achievement_definitions "
+    "AS defs ON defs.id = unlocked_achievements.achievement_definition_id WHERE unlocked_achievements.user_id = "
+    ":user_id AND unlocked_achievements.server_sync_at IS NULL AND unlocked_achievements.percent_complete >= 100 "
+    "AND defs.gamerscore > 0";
 constexpr const char* kAlreadyAtLeastPartlyComplete =
     "SELECT percent_complete FROM unlocked_achievements WHERE user_id = :user_id AND achievement_definition_id = "
     ":achievement_definition_id";
@@ -84,6 +90,7 @@ constexpr const char* kSetUserSynchDate =
 
 GWSqlQuery sUpdateQuery;
 GWSqlQuery sPendingUnlocksQuery;
+GWSqlQuery sPendingGamerscoreQuery;
 GWSqlQuery sAlreadyAtLeastPartlyCompleteQuery;
 GWSqlQuery sAchievementServiceServerSynchQuery;
 GWSqlQuery sAchievementDefSynchQuery;
@@ -95,7 +102,7 @@ GWSqlQuery sGetAchievementDefQuery;
 GWSqlQuery sAchievementServiceChangeNullUserQuery;
 GWSqlQuery sSetUserSynchDateQuery;
 
-GWSqlQuery* const kStatements[] = {&sUpdateQuery,          &sPendingUnlocksQuery,        &sAlreadyAtLeastPartlyCompleteQuery,
+GWSqlQuery* const kStatements[] = {&sUpdateQuery,          &sPendingUnlocksQuery,        &sPendingGamerscoreQuery,     &sAlreadyAtLeastPartlyCompleteQuery,
                                    &sAchievementServiceServerSynchQuery,     &sAchievementDefSynchQuery,   &sAchievementServiceLastSynchQuery,
                                    &sGetUnlockedAchievementQuery, &sGetUnlockedAchievementsQuery, &sGetAchievementsQuery, &sGetAchievementDefQuery,
                                    &sAchievementServiceChangeNullUserQuery,  &sSetUserSynchDateQuery};
@@ -171,6 +178,7 @@ void GWAchievementService::setupOfflineSupport(bool recreate) {
     sqlite3* db = GWOfflineService::database();
     sUpdateQuery.reset(db, kUpdate);
     sPendingUnlocksQuery.reset(db, kPendingUnlocks);
+    sPendingGamerscoreQuery.reset(db, kPendingGamerscore);
     sAlreadyAtLeastPartlyCompleteQuery.reset(db, kAlreadyAtLeastPartlyComplete);
     sAchievementServiceServerSynchQuery.reset(db, kAchievementServiceServerSynch);
     sAchievementDefSynchQuery.reset(db, kAchievementDefSynch);
@@ -191,6 +199,13 @@ double GWAchievementService::getPercentComplete(const std::string& achievementId
         percent = static_cast<float>(sAlreadyAtLeastPartlyCompleteQuery.getDouble("percent_complete"));
     sAlreadyAtLeastPartlyCompleteQuery.resetQuery();
     return percent;
+}
+
+uint32_t GWAchievementService::pendingGamerscore(const std::string& userId) {
+    sPendingGamerscoreQuery.bind("user_id", userId);
+    long long gamerscore = sPendingGamerscoreQuery.execute() ? sPendingGamerscoreQuery.getInt64("gamerscore") : 0;
+    sPendingGamerscoreQuery.resetQuery();
+    return static_cast<uint32_t>(std::clamp<long long>(gamerscore, 0, INT32_MAX));
 }
 
 void GWAchievementService::localUpdateAchievement(const std::string& achievementId, const std::string& userId,

@@ -3,7 +3,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/Picture.h"
 #include "sdk/core/requests/GWRequestHandle.h"
-#include "sdk/kernel/GWDownloadObserver.h"
+#include "sdk/kernel/GWImageViewHttpServiceObserver.h"
 #include "sdk/kernel/GWHttpService.h"
 #include "sdk/services/GWGameProfilePageInfo.h"
 #include "sdk/services/GWUser.h"
@@ -66,8 +66,9 @@ void GWServicesHost::displaySendInviteModal(const std::string& inviteIdentifier)
 }
 
 Ref<GWRequestHandle> GWServicesHost::getImageFromUrl(const std::string&, Ref<Picture>& cachedImage,
-                                                     GWPointer<GWHttpService>&, GWPointer<GWDownloadObserver>&,
-                                                     const GWDelegate&, const GWDelegate&) {
+                                                     GWPointer<GWHttpService>&,
+                                                     GWPointer<GWImageViewHttpServiceObserver>&, const GWDelegate&,
+                                                     const GWDelegate&) {
     cachedImage = nullptr;
     return {};
 }

@@ -27,7 +27,7 @@ class GWChallengeToUser;
 class GWDelegate;
 class GWGameProfilePageInfo;
 class GWHttpService;
-class GWDownloadObserver;
+class GWImageViewHttpServiceObserver;
 class GWRequestHandle;
 class GWSocialNotification;
 class GWUser;
@@ -144,7 +144,7 @@ public:
     // cache and no downloads.
     virtual Ref<GWRequestHandle> getImageFromUrl(const std::string& url, Ref<Picture>& cachedImage,
                                                  GWPointer<GWHttpService>& httpService,
-                                                 GWPointer<GWDownloadObserver>& httpObserver,
+                                                 GWPointer<GWImageViewHttpServiceObserver>& httpObserver,
                                                  const GWDelegate& onDownloadSuccess, const GWDelegate& onDownloadFailure);
     // Stores a downloaded picture in the image cache under `url`; and ends a holder's downloads.
     virtual void cacheImage(const std::string& url, const Ref<Picture>& picture) { (void)url, (void)picture; }

@@ -24,8 +24,9 @@ AchievementRecord recordFrom(const ServerDatabase::Row& row) {
 }
 }  // namespace
 
-AchievementStore::AchievementStore(ServerDatabase& database, const PictureRoot& pictures, std::function<int64_t()> now)
-    : mDatabase(database), mPictures(pictures), mNow(std::move(now)) {}
+AchievementStore::AchievementStore(ServerDatabase& database, const PictureRoot& pictures, const ServerSettings& settings,
+                                   std::function<int64_t()> now)
+    : mDatabase(database), mPictures(pictures), mSettings(settings), mNow(std::move(now)) {}
 
 void AchievementStore::define(const AchievementRecord& a) {
     mDatabase.execute(std::string("INSERT OR REPLACE INTO achievements (") + kAchievementStoreColumns + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
@@ -58,8 +59,9 @@ int64_t AchievementStore::reportsOf(int64_t userId, int64_t achievementId) const
     return row ? ServerDatabase::integerAt(*row, 0) : 0;
 }
 
-std::optional<double> AchievementStore::report(int64_t userId, int64_t achievementId, double value) {
-    if (!find(achievementId)) return std::nullopt;
+std::optional<double> AchievementStore::report(int64_t userId, int64_t achievementId, double value, Credit credit) {
+    const std::optional<AchievementRecord> achievement = find(achievementId);
+    if (!achievement) return std::nullopt;
     value = std::clamp(value, 0.0, 100.0);
     std::optional<double> stored;
     mDatabase.transaction([&] {
@@ -75,6 +77,14 @@ std::optional<double> AchievementStore::report(int64_t userId, int64_t achieveme
                           "percent = excluded.percent, raises = raises + 1, updated_at = excluded.updated_at",
                           {userId, achievementId, std::string(text), mNow()});
         stored = value;
+        if (before >= 100.0 || value < 100.0 || credit == Credit::No || achievement->gamerscore <= 0) return;
+        mDatabase.execute("UPDATE users SET gamer_score = gamer_score + ? WHERE id = ?", {achievement->gamerscore, userId});
+        mDatabase.execute("INSERT INTO application_players (user_id, application_id, gamerscore, achievements_score, "
+                          "last_played_at) VALUES (?, ?, ?, ?, ?) ON CONFLICT (user_id, application_id) DO UPDATE SET "
+                          "gamerscore = gamerscore + excluded.gamerscore, "
+                          "achievements_score = achievements_score + excluded.achievements_score",
+                          {userId, mSettings.integer(ServerSettings::kClientApplicationId), achievement->gamerscore,
+                           achievement->gamerscore, mNow()});
     });
     return stored;
 }

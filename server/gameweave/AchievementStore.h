@@ -1,6 +1,7 @@
 #pragma once
 // The game's achievement definitions and each player's progress on them. Progress only rises: a
-// report below what is stored keeps the stored percent. Thread-safe through the database.
+// report below what is stored keeps the stored percent. An achievement reached (100 percent) adds
+// its gamerscore to the player's, once. Thread-safe through the database.
 
 #include <cstdint>
 #include <functional>
@@ -10,6 +11,7 @@
 
 #include "server/gameweave/PictureRoot.h"
 #include "server/gameweave/ServerDatabase.h"
+#include "server/gameweave/ServerSettings.h"
 
 namespace gw::server {
 
@@ -29,17 +31,21 @@ struct AchievementRecord {
 
 class AchievementStore {
 public:
-    // `database` and `pictures` (where a picture's path is found) must outlive the store; `now` gives
-    // the time in seconds since 1970.
-    AchievementStore(ServerDatabase& database, const PictureRoot& pictures, std::function<int64_t()> now);
+    // `database`, `pictures` (where a picture's path is found) and `settings` (which name the game the
+    // achievements belong to) must outlive the store; `now` gives the time in seconds since 1970.
+    AchievementStore(ServerDatabase& database, const PictureRoot& pictures, const ServerSettings& settings,
+                     std::function<int64_t()> now);
 
     void define(const AchievementRecord& achievement);
     std::optional<AchievementRecord> find(int64_t id) const;
     std::vector<AchievementRecord> all() const;
 
     // Records `percent` (clamped to 0..100) of `userId` on the achievement; answers the percent now
-    // stored, or nothing for an unknown achievement.
-    std::optional<double> report(int64_t userId, int64_t achievementId, double percent);
+    // stored, or nothing for an unknown achievement. The report that reaches 100 adds the achievement's
+    // gamerscore to the player's and to his score in the game, unless `credit` is No (the seeded
+    // world, whose players' scores are made up whole).
+    enum class Credit { Yes, No };
+    std::optional<double> report(int64_t userId, int64_t achievementId, double percent, Credit credit = Credit::Yes);
     // The stored percent; 0 when the player never reported any.
     double percent(int64_t userId, int64_t achievementId) const;
     // How many reports raised a stored percent (for tests that count deliveries).
@@ -55,6 +61,7 @@ public:
 private:
     ServerDatabase& mDatabase;
     const PictureRoot& mPictures;
+    const ServerSettings& mSettings;
     std::function<int64_t()> mNow;
 };
 

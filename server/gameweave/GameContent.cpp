@@ -75,9 +75,10 @@ void GameContent::seed(ServerState& state, const std::vector<int64_t>& players) 
     for (const Achievement& a : kAchievements)
         state.achievements.define({a.id, a.title, a.description, a.gamerscore, ++position, "0000.00.00", "9999.99.99",
                                    AchievementPictures::pathOf(a.id)});
-    // A few of the world's players have unlocked some of them.
+    // A few of the world's players have unlocked some of them (their gamer scores are made up already).
     for (size_t i = 0; i < players.size(); i += 3)
-        for (size_t k = 0; k <= i % 4; ++k) state.achievements.report(players[i], kAchievements[(i + k) % 7].id, 100.0);
+        for (size_t k = 0; k <= i % 4; ++k)
+            state.achievements.report(players[i], kAchievements[(i + k) % 7].id, 100.0, AchievementStore::Credit::No);
 
     size_t author = 0;
     int64_t age = 40;

@@ -478,6 +478,11 @@ const char* const kMigrations[] = {
     UPDATE discovery_items SET icon_url = ''
         WHERE kind = 'game' AND icon_url = 'http://images.gameweave.invalid/discovery/game.png';
     )sql",
+    // 13 -> 14: the scores seeded on the game's board of online victories are bare numbers, as the
+    // game posts its own; the texts "<score> points" of older worlds go.
+    R"sql(
+    UPDATE high_scores SET display_text = NULL WHERE leaderboard_id = 463844 AND display_text = score || ' points';
+    )sql",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == ServerDatabase::kSchemaVersion);
 

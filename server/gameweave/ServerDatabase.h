@@ -27,7 +27,7 @@ struct DatabaseError : std::runtime_error {
 
 class ServerDatabase {
 public:
-    static constexpr int kSchemaVersion = 13;
+    static constexpr int kSchemaVersion = 14;
 
     using Value = std::variant<std::nullptr_t, int64_t, std::string>;
     using Row = std::vector<std::optional<std::string>>;

@@ -30,7 +30,7 @@ public:
     ServerState(const std::string& databasePath, std::function<int64_t()> now)
         : database(databasePath), tokens(database, now), users(database, now), feed(database, now), settings(database),
           abuseFlags(database, now), locations(database, now),
-          scores(database, now), achievements(database, pictures, now), cloud(database, now), forums(database, users, now),
+          scores(database, now), achievements(database, pictures, settings, now), cloud(database, now), forums(database, users, now),
           chat(database, now), credentials(database, now), logins(now), mNow(std::move(now)) {}
 
     int64_t now() const { return mNow(); }

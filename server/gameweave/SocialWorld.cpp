@@ -223,9 +223,11 @@ bool SocialWorld::seed(ServerState& state) {
     std::vector<int64_t> ids;
     for (const auto& row : db.query("SELECT id FROM users ORDER BY id LIMIT ?", {kPlayerCount}))
         ids.push_back(ServerDatabase::integerAt(row, 0));
+    // Their scores are as the game posts them: 1505 for the first victory, 5 more for each after it,
+    // a bare number without a text of its own.
     for (size_t i = 0; i < ids.size(); i += 2) {
-        const int64_t wins = 1505 + static_cast<int64_t>((ids.size() - i) * 37 % 900);
-        state.scores.post(ids[i], kVictoryBoard, wins, std::to_string(wins) + " points", std::nullopt);
+        const int64_t victories = 1 + static_cast<int64_t>((ids.size() - i) * 37 % 180);
+        state.scores.post(ids[i], kVictoryBoard, 1505 + 5 * (victories - 1), std::nullopt, std::nullopt);
     }
     GameContent::seed(state, ids);
     return true;

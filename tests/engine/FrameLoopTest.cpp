@@ -235,6 +235,14 @@ TEST_F(FrameLoopTest, FrameRatePrintoutCountsEveryFrameOfEachSecondOnlyWhileOn) 
     const std::string second = testing::internal::GetCapturedStdout();
     EXPECT_EQ(second, "30.000000\n");
     EXPECT_EQ(view->GetFrameRate(), 30);
+
+    // A program that keeps its output quiet turns the printout away: the rate is still measured.
+    EAGLView::setFrameRateOutput(nullptr);
+    testing::internal::CaptureStdout();
+    advance(2.0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EAGLView::setFrameRateOutput(stdout);
+    EXPECT_EQ(view->GetFrameRate(), 30);
 }
 
 TEST_F(FrameLoopTest, TheProjectionPutsTheOriginTopLeftAndTheFrameClearsToTransparentBlack) {

@@ -4,7 +4,8 @@
 // Bob plays from a second client. Five games end in each way a game can: a win on the board, a
 // resignation, a resignation forced after the turn time, a declared victory and a game the opponent
 // closed. Each board shows its end with the player's rank, fades back to the menu, and every victory
-// that Alice closes in the lobby adds her score.
+// that Alice closes in the lobby adds her score; a finished game viewed again shows its last position
+// under its result. A challenge's slot names the friend challenged.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -18,6 +19,7 @@
 #include "game/GameGlobals.h"
 #include "game/app/GameController.h"
 #include "game/app/GameweaveConfiguration.h"
+#include "game/content/BoardSprites.h"
 #include "game/rules/MovePlay.h"
 #include "game/rules/Outcome.h"
 #include "game/screens/BoardScreen.h"
@@ -27,6 +29,7 @@
 #include "game/screens/MenuScreens.h"
 #include "game/screens/OnlineTurn.h"
 #include "game/screens/SettingsScreen.h"
+#include "game/sprites/Sprite.h"
 #include "game/sprites/SpriteSheet.h"
 #include "platform/foundation/SecureStore.h"
 #include "platform/http/NetworkReachability.h"
@@ -38,6 +41,7 @@
 #include "sdk/gameweave/GameweaveLogin.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/multiplayer/GWMultiplayerService.h"
+#include "sdk/services/GWUser.h"
 #include "server/gameweave/GameweaveServer.h"
 #include "server/multiplayer/MultiplayerServer.h"
 #include "tests/game/GameFixture.h"
@@ -289,6 +293,33 @@ TEST_F(OnlineGameToTheEnd, EveryWayAGameEndsShowsOnTheBoardAndAlicesVictoriesAre
         EXPECT_EQ(myGame->getRankWithPlayerNumber(myGame->player), 1u);
         EXPECT_TRUE(test::matchesGolden(endPicture(), "game/golden/online_won.png", 8));
         fadesToMenu();
+        // Viewed again from the lobby: the result is up at once, and the game's moves, which come from
+        // the server after it, are laid out under it: the final position, each piece's figure on its square.
+        const GameState finalBoard = gameState;
+        const size_t finalMoves = moveHistory.size();
+        ASSERT_TRUE(answerSlot(0, "View Game"));
+        ASSERT_TRUE(endShown());
+        auto laidOut = [&] {
+            for (int x = 0; x < BOARD_SIZE; ++x)
+                for (int y = 0; y < BOARD_SIZE; ++y)
+                    if (!(gameState.taflMAP[x][y] == finalBoard.taflMAP[x][y])) return false;
+            return true;
+        };
+        ASSERT_TRUE(pumpUntil(laidOut, 60));
+        EXPECT_EQ(State, BOARD_SCREEN);
+        EXPECT_TRUE(promptUP);
+        EXPECT_FALSE(Animating);
+        EXPECT_EQ(moveHistory.size(), finalMoves);
+        for (int x = 0; x < BOARD_SIZE; ++x)
+            for (int y = 0; y < BOARD_SIZE; ++y) {
+                const Tile& t = gameState.taflMAP[x][y];
+                if (t.serial == -1) continue;
+                const Sprite* sprite = GetSpriteBySerial(t.serial);
+                ASSERT_NE(sprite, nullptr);
+                EXPECT_TRUE(sprite->active);
+                EXPECT_EQ(sprite->position, Vector2(34.0f * static_cast<float>(x), 34.0f * static_cast<float>(y)));
+            }
+        ASSERT_TRUE(pumpUntil([] { return State == MAIN_MENU; }, 200));
         EXPECT_EQ(best(), 0);  // the score comes with closing the won game
         ASSERT_TRUE(answerSlot(0, "Close Game"));
         EXPECT_TRUE(bestBecomes(1505));
@@ -367,6 +398,28 @@ TEST_F(OnlineGameToTheEnd, EveryWayAGameEndsShowsOnTheBoardAndAlicesVictoriesAre
         ASSERT_TRUE(answerSlot(4, "Close Game"));
         EXPECT_TRUE(bestBecomes(1520));
     }
+}
+
+// The challenger's waiting slot names the friend she challenged (his name from the Gameweave server);
+// a game open to anyone waits for players.
+TEST_F(OnlineGameToTheEnd, AChallengersSlotNamesTheChallengedFriend) {
+    GW_MESA_KEEPS_ITS_COMPILER_STATE;
+    const int64_t carl = gameweave->state().users.create("Carl").id;
+    Service::startViewingGames();
+    SelectedGame = Ref<GWMultiplayerGame>(Service::getSlot(0));
+    auto friendCarl = make<GWUser>();
+    friendCarl->setResourceId(std::to_string(carl));
+    PickerFinishedWithSelectedUser(friendCarl.get());
+    CreateOnlineGame(ZOMBIE_SIDE);
+    GWMultiplayerGame* challenge = Service::getSlot(0);
+    ASSERT_TRUE(pumpUntil([&] { return challenge->isActive(); }));
+    EXPECT_TRUE(pumpUntil([&] { return BuiltTitleForSlot(challenge) == "Challenging Carl.."; }, 300))
+        << BuiltTitleForSlot(challenge);
+
+    SelectedGame = Ref<GWMultiplayerGame>(Service::getSlot(1));
+    CreateOnlineGame(ZOMBIE_SIDE);
+    ASSERT_TRUE(pumpUntil([] { return Service::getSlot(1)->isActive(); }));
+    EXPECT_EQ(BuiltTitleForSlot(Service::getSlot(1)), "Waiting For Players");
 }
 
 TEST_F(OnlineGameToTheEnd, OnlineAsksAnOfflineOrLoggedOutPlayerToLogInFirst) {

@@ -211,9 +211,11 @@ void GWResetPasswordController::addHiddenParameters(GWISerializer* serializer) {
     serializer->io("id", id);
 }
 
+// The server mails a link to a page where the player chooses the new password (it mails no password):
+// the message says so, in the words of the mail.
 void GWResetPasswordController::onFormSubmitted() {
-    pushMessage("We generated a new password and sent an email to the address we have on file. It should be there "
-                "in a few minutes.",
+    pushMessage("We sent an email to the address we have on file with a link to choose a new password. It should "
+                "be there in a few minutes.",
                 "Password Reset");
 }
 

@@ -15,7 +15,7 @@ public:
     std::string className() const override { return "GWServerNotification"; }
     std::string getResourceName() const override { return "server_notification"; }
     std::string getResourceDiscoveredNotification() const override { return "gameweave_server_notification_received"; }
-    GWServiceClass getService() const override { return ""; }
+    GWServiceClass getService() const override { return "GWServerNotificationService"; }
     GWPointer<GWResourceDataMap> getDataMap() const override;
 
     const std::string& showDefaultNotification() const { return mShowDefaultNotification; }

@@ -3,7 +3,7 @@
 #include "platform/ui/Picture.h"
 #include "sdk/core/requests/GWRequestHandle.h"
 #include "sdk/core/requests/GWRequestHandlesForModule.h"
-#include "sdk/kernel/GWDownloadObserver.h"
+#include "sdk/kernel/GWImageViewHttpServiceObserver.h"
 #include "sdk/services/GWServicesHost.h"
 
 namespace gw {
@@ -22,13 +22,13 @@ Ref<GWRequestHandle> GWPictureDownload::start(const std::string& url, const char
 }
 
 Ref<Picture> GWPictureDownload::finished(const std::string& url, Object* data) {
-    mHttpServiceObserver = GWPointer<GWDownloadObserver>();
+    mHttpServiceObserver = GWPointer<GWImageViewHttpServiceObserver>();
     auto* downloaded = dynamic_cast<GWDownloadedData*>(data);
     Ref<Picture> picture = downloaded ? Picture::decode(downloaded->bytes) : nullptr;
     if (picture) GWServicesHost::current().cacheImage(url, picture);
     return picture;
 }
 
-void GWPictureDownload::failed() { mHttpServiceObserver = GWPointer<GWDownloadObserver>(); }
+void GWPictureDownload::failed() { mHttpServiceObserver = GWPointer<GWImageViewHttpServiceObserver>(); }
 
 }  // namespace gw

@@ -21,7 +21,7 @@
 
 namespace gw {
 
-class GWDownloadObserver;
+class GWImageViewHttpServiceObserver;
 class GWRequestHandle;
 class Picture;
 
@@ -44,7 +44,7 @@ public:
 
 private:
     GWPointer<GWHttpService> mHttpService;
-    GWPointer<GWDownloadObserver> mHttpServiceObserver;
+    GWPointer<GWImageViewHttpServiceObserver> mHttpServiceObserver;
 };
 
 }  // namespace gw

@@ -190,7 +190,7 @@ void GWFormControllerHelper::keyboardDidShow(const Notification& n) {
     if (!GWDashboardHost::current().isLargeScreen() && mScrollContainerView) {
         View* top = mScrollContainerView.get();
         while (top->superview() && top->superview()->superview()) top = top->superview();
-        double keyboard = WindowGameweave::getKeyboardSize(n.userInfo).height;
+        double keyboard = WindowGameweave::GWgetKeyboardSize(n.userInfo).height;
         Rect f = mScrollContainerView->frame();
         mViewHeightWithoutKeyboard = f.height();
         double originInTop = mScrollContainerView->convertPointTo({0, 0}, top).y;

@@ -31,7 +31,7 @@ void GWDefaultTextFieldDelegate::keyboardDidShow(const Notification& n) {
     if (mIsKeyboardShown) return;
     ScrollView* scroll = getScrollView();
     if (manageScrollViewOnFocus && scroll) {
-        double keyboard = WindowGameweave::getKeyboardSize(n.userInfo).height;
+        double keyboard = WindowGameweave::GWgetKeyboardSize(n.userInfo).height;
         double originY = scroll->convertPointTo({0, 0}, nullptr).y;
         Rect f = scroll->frame();
         mViewHeightWithoutKeyboard = f.height();

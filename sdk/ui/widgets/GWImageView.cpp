@@ -71,7 +71,7 @@ void GWImageView::setImageUrl(const std::string& url, bool crossFading) {
         imageDownloadFailed();
         return;
     }
-    mHttpServiceObserver = new GWDownloadObserver(success, failure);
+    mHttpServiceObserver = new GWImageViewHttpServiceObserver(success, failure);
     mHttpService->startRequest(url, "GET", {}, mHttpServiceObserver.get());
 }
 
@@ -96,7 +96,7 @@ void GWImageView::imageDownloadFailed() {
 void GWImageView::releaseFinishedDownload() {
     // The service is still reporting this end: it goes on the next run-loop turn.
     GWPointer<GWHttpService> service = mHttpService;
-    GWPointer<GWDownloadObserver> observer = mHttpServiceObserver;
+    GWPointer<GWImageViewHttpServiceObserver> observer = mHttpServiceObserver;
     mHttpService = nullptr;
     mHttpServiceObserver = nullptr;
     if (service) RunLoop::main().performAfterDelay(0, [service, observer] {});

@@ -15,7 +15,7 @@
 #include "platform/ui/ImageView.h"
 #include "sdk/kernel/GWCallbackable.h"
 #include "sdk/kernel/GWDelegate.h"
-#include "sdk/kernel/GWDownloadObserver.h"
+#include "sdk/kernel/GWImageViewHttpServiceObserver.h"
 #include "sdk/kernel/GWHttpService.h"
 #include "sdk/kernel/GWPointer.h"
 #include "sdk/ui/loader/GWLayoutOwner.h"
@@ -99,7 +99,7 @@ private:
     std::vector<Ref<Timer>> mFadeTimers;
     Ref<ActivityIndicator> mLoadingView;
     GWPointer<GWHttpService> mHttpService;
-    GWPointer<GWDownloadObserver> mHttpServiceObserver;
+    GWPointer<GWImageViewHttpServiceObserver> mHttpServiceObserver;
     bool mUseSharpCorners = false, mUnframed = false, mUsePlazaOverlay = false;
     std::string mImageFrameFileName;  // empty: "GWProfilePhotoFrame.png"
     Ref<ImageView> mImageFrame, mPlazaOverlay;

@@ -338,7 +338,7 @@ ServerReply resetPassword(ServerRequest& request) {
     auto id = parseInteger(request.params.value("id"));
     if (!id || *id != request.userId) return refused("base", "Only the player may reset the password.");
     auto credential = state.credentials.forPlayer(*id, "http_basic");
-    if (!credential) return refused("base", "Your account has no e-mail address to send a new password to.");
+    if (!credential) return refused("base", "Your account has no e-mail address to send a link for a new password to.");
     const std::string token = randomHex(16);
     state.database.transaction([&] {
         // A new link ends the ones mailed before.
@@ -347,8 +347,8 @@ ServerReply resetPassword(ServerRequest& request) {
                                {TokenStore::digest(token), credential->id, state.now() + kResetLinkLifetime});
         state.database.execute(
             "INSERT INTO mail_outbox (address, subject, body, sent_at) VALUES (?, ?, ?, ?)",
-            {credential->identifier, std::string("Choose a new Gameweave password"),
-             "Choose your new Gameweave password at http://" + request.host + "/password_resets/" + token +
+            {credential->identifier, std::string("A link to choose a new Gameweave password"),
+             "You asked for a new Gameweave password. Choose it at http://" + request.host + "/password_resets/" + token +
                  "\nThe link works once, within a day. If you did not ask for it, do nothing: your password stays as it is.",
              state.now()});
     });

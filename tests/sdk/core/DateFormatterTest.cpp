@@ -4,6 +4,7 @@
 #include <string>
 
 #include "sdk/core/GWDateFormatter.h"
+#include "tests/support/ScopedTimeZone.h"
 
 namespace gw {
 namespace {
@@ -37,21 +38,39 @@ TEST(DateFormatterTest, GmtFormatsMatchTheCLibrary) {
     }
 }
 
-TEST(DateFormatterTest, NormalFormatterShowsPacificTimeWithSummerTime) {
-    auto normal = GWDateFormatter::normalFormatter();
-    EXPECT_EQ(normal->stringFromDate(Date::fromSecondsSince1970(1263587400)), "Jan 15, 2010 12:30PM");
-    EXPECT_EQ(normal->stringFromDate(Date::fromSecondsSince1970(1278244800)), "Jul 04, 2010 05:00AM");
-    EXPECT_EQ(normal->timeZone(), "PST");
+// The dates shown to the player are in his own zone, summer time included: the C library's local
+// time in the same zone is the reference.
+TEST(DateFormatterTest, NormalFormatterShowsTheSystemZonesTime) {
+    for (const char* zone : {"UTC", "Asia/Kolkata", "America/New_York", "America/Los_Angeles", "Australia/Lord_Howe"}) {
+        test::ScopedTimeZone scoped(zone);
+        auto normal = GWDateFormatter::normalFormatter();
+        for (time_t t : kDates) {
+            SCOPED_TRACE(std::string(zone) + " " + std::to_string(t));
+            std::tm tm{};
+            localtime_r(&t, &tm);
+            char expected[64];
+            std::strftime(expected, sizeof expected, "%b %d, %Y %I:%M%p", &tm);
+            EXPECT_EQ(normal->stringFromDate(Date::fromSecondsSince1970(double(t))), expected);
+        }
+    }
+    test::ScopedTimeZone scoped("Asia/Kolkata");
+    EXPECT_EQ(GWDateFormatter::normalFormatter()->stringFromDate(Date::fromSecondsSince1970(1263586800)),
+              "Jan 16, 2010 01:50AM");  // 20:20 GMT
 }
 
 TEST(DateFormatterTest, LocalDateIsTheSystemZonesCalendarDay) {
-    time_t t = 1278244800;
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char expected[16];
-    std::strftime(expected, sizeof expected, "%Y-%m-%d", &tm);
-    EXPECT_EQ(GWDateFormatter::railsLocalDateFormatter()->stringFromDate(Date::fromSecondsSince1970(double(t))),
-              expected);
+    // 2010-07-04 12:00 GMT is already the 5th at +14 hours and still the 3rd at -11.
+    for (const char* zone : {"UTC", "Pacific/Kiritimati", "Pacific/Pago_Pago"}) {
+        test::ScopedTimeZone scoped(zone);
+        time_t t = 1278244800;
+        std::tm tm{};
+        localtime_r(&t, &tm);
+        char expected[16];
+        std::strftime(expected, sizeof expected, "%Y-%m-%d", &tm);
+        EXPECT_EQ(GWDateFormatter::railsLocalDateFormatter()->stringFromDate(Date::fromSecondsSince1970(double(t))),
+                  expected)
+            << zone;
+    }
 }
 
 TEST(DateFormatterTest, MalformedServerDatesAreRefused) {

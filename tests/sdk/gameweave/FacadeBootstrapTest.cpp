@@ -13,6 +13,7 @@
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/kernel/GWSettings.h"
+#include "sdk/services/social/GWServerNotificationService.h"
 #include "tests/sdk/gameweave/FacadeSupport.h"
 
 namespace gw::testing {
@@ -169,8 +170,10 @@ TEST_F(FacadeBootstrapTest, ServicesStartAndStopInTheirFixedOrders) {
                                             [&events, n] { events.push_back("stop " + n); }));
     }
     EXPECT_FALSE(GWServiceRegistry::bind("GWNoSuchService", {}, {}));
+    EXPECT_FALSE(GWServiceRegistry::bind("GWServerNotificationService", {}, {})) << "not one of the 28";
     start();
     waitForLogins();
+    EXPECT_EQ(GWServerNotificationService::sharedInstance(), nullptr);
     Gameweave::shutdown();
     EXPECT_EQ(events, (std::vector<std::string>{"start GWGameDiscoveryService", "start GWInviteService",
                                                 "stop GWGameDiscoveryService", "stop GWInviteService"}));

@@ -31,7 +31,7 @@ TEST_F(FacadeImagesTest, TheCacheAnswersAtOnceAndAnAddressIsFetchedThroughItsOwn
     waitForLogins();
     auto rec = make<test::CallRecorder>();
     GWPointer<GWHttpService> service;
-    GWPointer<GWDownloadObserver> observer;
+    GWPointer<GWImageViewHttpServiceObserver> observer;
     Ref<Picture> cached;
 
     const std::string url = pictures.baseUrl() + "p.png";
@@ -61,7 +61,7 @@ TEST_F(FacadeImagesTest, APathGoesThroughTheGameServerAndAHolderRunsOneDownload)
     waitForLogins();
     auto rec = make<test::CallRecorder>();
     GWPointer<GWHttpService> service;
-    GWPointer<GWDownloadObserver> observer;
+    GWPointer<GWImageViewHttpServiceObserver> observer;
 
     GameweaveImages::downloadImageFromUrl(pictures.baseUrl() + "slow.png", service, observer, rec->success(),
                                           rec->failure());

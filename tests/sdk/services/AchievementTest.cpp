@@ -1,5 +1,6 @@
 // Achievements through the facade against the loopback server: definitions from the login reply,
-// unlocks stored first (clamped, never lowered, gamerscore counted once), sent at once or deferred to
+// unlocks stored first (clamped, never lowered, gamerscore counted once, on the device and on the
+// server alike), sent at once or deferred to
 // the next login, failed posts left pending and sent once.
 
 #include <gtest/gtest.h>
@@ -96,6 +97,9 @@ TEST_F(AchievementTest, DeferredUnlocksAreStoredClampedAndReachTheServerOnceAfte
     EXPECT_EQ(outcome->failures, 1);  // does not lower what is stored
 
     restart();
+    // The login's reply came before the deferred unlock reached the server: the player's score on the
+    // device still counts it.
+    EXPECT_EQ(GameweaveUserOptions::localUser()->gamerScore(), before + 20);
     // The server stores a post before it logs it: wait for both.
     ASSERT_TRUE(loop().runUntil([&] { return server->state().achievements.percent(me(), 550472) == 100.0 && posts() >= 1; }));
     loop().runUntilIdle();
@@ -106,6 +110,10 @@ TEST_F(AchievementTest, DeferredUnlocksAreStoredClampedAndReachTheServerOnceAfte
     loop().advance(1.0);
     loop().runUntilIdle();
     EXPECT_EQ(posts(), 1u);  // nothing was left pending
+    // The server counted the unlock's gamerscore once, as the device did: the score the login brings
+    // back is the one the device showed, everywhere.
+    EXPECT_EQ(server->state().users.find(me())->gamerScore, int64_t(before) + 20);
+    EXPECT_EQ(GameweaveUserOptions::localUser()->gamerScore(), before + 20);
 }
 
 TEST_F(AchievementTest, OnlineUpdatesPostAtOnceAndFailedPostsStayPending) {

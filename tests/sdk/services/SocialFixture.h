@@ -44,7 +44,7 @@ struct SocialServicesHost : RecordingServicesHost {
     // Pictures: those in `cache` come back at once; any other download waits in `downloads` for the
     // test to end it.
     Ref<GWRequestHandle> getImageFromUrl(const std::string& url, Ref<Picture>& cachedImage, GWPointer<GWHttpService>&,
-                                         GWPointer<GWDownloadObserver>&, const GWDelegate& onSuccess,
+                                         GWPointer<GWImageViewHttpServiceObserver>&, const GWDelegate& onSuccess,
                                          const GWDelegate& onFailure) override {
         auto found = cache.find(url);
         cachedImage = found == cache.end() ? nullptr : found->second;

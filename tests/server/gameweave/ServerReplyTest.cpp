@@ -6,6 +6,7 @@
 
 #include "sdk/core/GWPaginatedSeriesHeader.h"
 #include "sdk/core/GWTableSectionDescription.h"
+#include "server/gameweave/SocialWorld.h"
 #include "server/gameweave/XmlReplyWriter.h"
 #include "tests/server/gameweave/ServerTestSupport.h"
 
@@ -227,6 +228,37 @@ TEST(ServerDatabaseTest, StateSurvivesARestartAndANewerSchemaIsRefused) {
     EXPECT_THROW(server::ServerState(path, [] { return int64_t(0); }), server::DatabaseError);
     std::ofstream(dir.path() / "junk.db") << "this is not a database, not even close, but it is long enough to look like one";
     EXPECT_THROW(server::ServerState((dir.path() / "junk.db").string(), [] { return int64_t(0); }), server::DatabaseError);
+}
+
+// The seeded board of online victories holds scores as the game posts them (1505, then 5 more a
+// victory, no text); a world seeded by an older server loses its "<score> points" texts, and a text
+// a player posted himself stays.
+TEST(ServerDatabaseTest, TheSeededVictoryScoresAreTheGamesOwnAlsoInAnOlderWorld) {
+    TempDir dir;
+    const std::string path = (dir.path() / "server.db").string();
+    constexpr int64_t kVictories = 463844;
+    {
+        server::ServerState state(path, [] { return int64_t(1800000000); });
+        ASSERT_TRUE(server::SocialWorld::seed(state));
+        const auto scores = state.scores.scores(kVictories);
+        ASSERT_GE(scores.size(), 10u);
+        for (const auto& score : scores) {
+            EXPECT_FALSE(score.displayText) << *score.displayText;
+            EXPECT_GE(score.score, 1505);
+            EXPECT_EQ((score.score - 1505) % 5, 0) << score.score;
+        }
+        state.database.execute("UPDATE high_scores SET display_text = score || ' points' WHERE leaderboard_id = ?", {kVictories});
+        state.database.execute("UPDATE high_scores SET display_text = 'my best' WHERE id = ?", {scores.front().id});
+        state.database.execute("PRAGMA user_version = 13");
+    }
+    server::ServerState state(path, [] { return int64_t(1800000000); });
+    size_t texts = 0;
+    for (const auto& score : state.scores.scores(kVictories))
+        if (score.displayText) {
+            ++texts;
+            EXPECT_EQ(*score.displayText, "my best");
+        }
+    EXPECT_EQ(texts, 1u);
 }
 
 

@@ -136,7 +136,7 @@ void GWChatRoomController::keyboardWillShow(const Notification& n) {
     if (GWDashboardHost::current().isLargeScreen()) {
         table->setContentOffset(Point{offset.x, offset.y + kKeyboardAdjustment}, true);
     } else {
-        const double h = WindowGameweave::getKeyboardSize(n.userInfo).height;
+        const double h = WindowGameweave::GWgetKeyboardSize(n.userInfo).height;
         if (GWDashboardHost::current().isInLandscapeMode()) setTopBarsVisible(false);
         const double bottom = table->contentSize().height - table->bounds().height();
         table->setContentOffset(Point{offset.x, std::min(offset.y + h, bottom)}, false);
@@ -147,7 +147,7 @@ void GWChatRoomController::keyboardWillShow(const Notification& n) {
 void GWChatRoomController::keyboardWillHide(const Notification& n) {
     if (!mIsKeyboardShown) return;
     if (!GWDashboardHost::current().isLargeScreen()) {
-        const double h = WindowGameweave::getKeyboardSize(n.userInfo).height;
+        const double h = WindowGameweave::GWgetKeyboardSize(n.userInfo).height;
         double barHeight = 0;
         if (GWDashboardHost::current().isInLandscapeMode()) {
             setTopBarsVisible(true);

@@ -297,7 +297,7 @@ void GWConversationController::keyboardWillShow(const Notification& n) {
         adjustTableOffsetY(kKeyboardAdjustment, true);
     } else {
         if (navigationController()) navigationController()->setNavigationBarHidden(true);
-        const double h = WindowGameweave::getKeyboardSize(n.userInfo).height;
+        const double h = WindowGameweave::GWgetKeyboardSize(n.userInfo).height;
         adjustTableOffsetY(h, false);
     }
     mIsKeyboardShown = true;

@@ -145,18 +145,20 @@ TEST_F(AccountFormsTest, TheEmailPageSaysWhenTheLookupFailsAndTheResetMailsALink
     server->state().credentials.add(me, "http_basic", "me@example.com", "first-pass");
     show(make<GWResetPasswordController>());
     submit("Reset Your Password");
-    EXPECT_EQ(message(), "We generated a new password and sent an email to the address we have on file. It should be "
-                         "there in a few minutes.");
+    // The page says what the mail holds: a link to choose the new password.
+    EXPECT_EQ(message(), "We sent an email to the address we have on file with a link to choose a new password. It "
+                         "should be there in a few minutes.");
     // Other pages' requests (the announcements) may land after it: look for the reset itself.
     auto requests = server->requests();
     EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
                             [](const auto& r) { return r.path == "support/do_pw_reset.xml"; }),
               1);
-    auto mail = server->state().database.queryRow("SELECT address, body FROM mail_outbox");
+    auto mail = server->state().database.queryRow("SELECT address, subject, body FROM mail_outbox");
     ASSERT_TRUE(mail.has_value());
     EXPECT_EQ(*(*mail)[0], "me@example.com");
+    EXPECT_EQ(*(*mail)[1], "A link to choose a new Gameweave password");
     // The mail links to the page where the player chooses the new one; until then the password stays.
-    EXPECT_NE((*mail)[1]->find("/password_resets/"), std::string::npos) << *(*mail)[1];
+    EXPECT_NE((*mail)[2]->find("/password_resets/"), std::string::npos) << *(*mail)[2];
     auto credential = server->state().credentials.find("http_basic", "me@example.com");
     EXPECT_TRUE(server->state().credentials.verify(credential->id, "first-pass"));
 }

@@ -15,6 +15,7 @@
 #include "sdk/services/community/GWAnnouncementService.h"
 #include "sdk/services/community/GWSubscription.h"
 #include "tests/sdk/dashboard/social/SocialPagesFixture.h"
+#include "tests/support/ScopedTimeZone.h"
 
 namespace gw::testing {
 namespace {
@@ -165,6 +166,24 @@ TEST_F(CommunityPagesTest, AnEmptyBoxSendsNothingAndBubblesSitByAuthor) {
     cell->changeResource(post);
     EXPECT_EQ(cell->bubbleView(), cell->greenBubbleView());
     EXPECT_GT(cell->authorPictureView()->frame().x(), cell->bubbleView()->frame().x());
+}
+
+// A message's time is read in the player's own zone: one sent at 20:20 GMT.
+TEST_F(CommunityPagesTest, AMessagesTimeIsShownInThePlayersZone) {
+    auto post = make<GWForumPost>();
+    post->setAuthor(annUser());
+    post->setBody("hi");
+    post->setDate(Date::fromSecondsSince1970(1263586800));
+    const std::pair<const char*, const char*> cases[] = {{"UTC", "Jan 15, 2010 08:20PM"},
+                                                         {"Europe/Berlin", "Jan 15, 2010 09:20PM"},
+                                                         {"Asia/Kolkata", "Jan 16, 2010 01:50AM"},
+                                                         {"America/Los_Angeles", "Jan 15, 2010 12:20PM"}};
+    for (const auto& [zone, shown] : cases) {
+        gw::test::ScopedTimeZone scoped(zone);
+        auto cell = make<GWConversationCell>();
+        cell->changeResource(post);
+        EXPECT_EQ(cell->dateLabel()->text(), shown) << zone;
+    }
 }
 
 TEST_F(CommunityPagesTest, TheInboxSortsSubscriptionsByKindAndItsBadgesFollowTheCounts) {

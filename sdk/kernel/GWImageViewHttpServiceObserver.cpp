@@ -1,10 +1,10 @@
-#include "sdk/kernel/GWDownloadObserver.h"
+#include "sdk/kernel/GWImageViewHttpServiceObserver.h"
 
 #include "sdk/kernel/GWHttpServiceRequestContainer.h"
 
 namespace gw {
 
-void GWDownloadObserver::onFinishedDownloading(GWHttpServiceRequestContainer* container) {
+void GWImageViewHttpServiceObserver::onFinishedDownloading(GWHttpServiceRequestContainer* container) {
     const std::vector<uint8_t>* data = nullptr;
     if (container && container->mData) data = &*container->mData;
     else if (container && container->getRequest()) data = &container->getRequest()->data();
@@ -12,6 +12,6 @@ void GWDownloadObserver::onFinishedDownloading(GWHttpServiceRequestContainer* co
     else mFailure.invoke();
 }
 
-void GWDownloadObserver::onFailedDownloading(GWHttpServiceRequestContainer*) { mFailure.invoke(); }
+void GWImageViewHttpServiceObserver::onFailedDownloading(GWHttpServiceRequestContainer*) { mFailure.invoke(); }
 
 }  // namespace gw

@@ -12,9 +12,9 @@
 
 namespace gw {
 
-class GWDownloadObserver : public GWHttpServiceObserver {
+class GWImageViewHttpServiceObserver : public GWHttpServiceObserver {
 public:
-    GWDownloadObserver(const GWDelegate& success, const GWDelegate& failure)
+    GWImageViewHttpServiceObserver(const GWDelegate& success, const GWDelegate& failure)
         : mSuccess(success), mFailure(failure) {}
     void onFinishedDownloading(GWHttpServiceRequestContainer* container) override;
     void onFailedDownloading(GWHttpServiceRequestContainer* container) override;
