@@ -216,7 +216,9 @@ TEST_P(HostileServerTest, Synchronous) {
     EXPECT_FALSE(body) << "the request succeeded";
     EXPECT_EQ(error.code, m.error) << error.message;
     // A bound for a loaded machine: a trickle not cut off would take half an hour.
-    if (!endsByItself) EXPECT_LT(took.count(), 30.0) << "the overall time-out holds";
+    if (!endsByItself) {
+        EXPECT_LT(took.count(), 30.0) << "the overall time-out holds";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, HostileServerTest, ::testing::ValuesIn(kServers),
