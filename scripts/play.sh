@@ -47,7 +47,8 @@ if [ -z "${GW_SERVER_URL:-}" ]; then
     # shellcheck disable=SC1091
     . "$broker_dir/broker.env"
     if [ -z "${UNAVAILABLE:-}" ]; then
-      presence=(--presence-broker "127.0.0.1:$STOMP_PORT" --presence-login "$ADMIN_LOGIN:$ADMIN_PASSCODE")
+      presence=(--presence-broker "127.0.0.1:$STOMP_PORT" --presence-login "$ADMIN_LOGIN:$ADMIN_PASSCODE"
+        --presence-management "$MANAGEMENT_PORT")
       export GW_PRESENCE_HOST="localhost:$STOMP_TLS_PORT" GW_PRESENCE_CA_FILE="$CA_FILE"
     fi
   else

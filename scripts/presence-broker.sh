@@ -11,11 +11,14 @@
 # starts one broker node with a TLS STOMP listener, waits until the node answers, adds the presence
 # players the tests log in as, and writes <state dir>/broker.env:
 #   STOMP_TLS_PORT, STOMP_PORT (plain, for the server's end of the pipe), CA_FILE, PLAYER_LOGIN, PLAYER_PASSCODE,
-#   FRIEND_LOGIN, FRIEND_PASSCODE (a second player, who may only log in), ADMIN_LOGIN, ADMIN_PASSCODE
+#   FRIEND_LOGIN, FRIEND_PASSCODE (a second player, who may only log in), ADMIN_LOGIN, ADMIN_PASSCODE,
+#   and with a players URL MANAGEMENT_PORT
 # With a players URL the broker asks the Gameweave server there about every login it does not know
 # itself (RabbitMQ's HTTP authentication backend: POST <URL>/user, /vhost, /resource, /topic), so that
-# players log in with their id and access token. The broker always reports its connections opening and
-# closing on its event exchange ("amq.rabbitmq.event"), which the server follows to know who is online.
+# players log in with their id and access token, and it answers the administrator's questions over its
+# management API (HTTP on MANAGEMENT_PORT), where the server reads the list of open connections when it
+# starts following the broker. The broker always reports its connections opening and closing on its
+# event exchange ("amq.rabbitmq.event"), which the server follows to know who is online.
 # On a machine without the broker it writes broker.env with UNAVAILABLE=<reason> and succeeds, so the
 # tests skip with that message instead of failing.
 set -euo pipefail
@@ -35,7 +38,7 @@ ctl() {
         timeout 60 "$rabbit_bin/rabbitmqctl" -n "$NODE" "$@"
 }
 
-# Four distinct free loopback ports, below the kernel's range of ephemeral ports where it can: the other
+# Five distinct free loopback ports, below the kernel's range of ephemeral ports where it can: the other
 # tests running beside this one take ephemeral ports (port 0), and one of them taking a port between
 # its choice here and the broker's bind made the broker fail to start.
 free_ports() {
@@ -47,7 +50,7 @@ except OSError:
     low, high = 32768, 60999
 chosen = []
 for _ in range(2000):
-    if len(chosen) == 4:
+    if len(chosen) == 5:
         break
     port = random.randrange(10000, low) if low > 11000 else 0
     if port in chosen:
@@ -126,7 +129,7 @@ chmod 644 "$dir/server.key"
 
 # A node that fails to boot (a port taken after all) is tried again on other ports, three times at most.
 for attempt in 1 2 3; do
-    read -r stomp_tls_port stomp_port dist_port epmd_port <<<"$(free_ports)"
+    read -r stomp_tls_port stomp_port dist_port epmd_port management_port <<<"$(free_ports)"
     node="presence$$@localhost"
     player_login=4242
     player_passcode=$(openssl rand -hex 16)
@@ -155,8 +158,11 @@ auth_http.user_path = $players_url/user
 auth_http.vhost_path = $players_url/vhost
 auth_http.resource_path = $players_url/resource
 auth_http.topic_path = $players_url/topic
+management.tcp.ip = 127.0.0.1
+management.tcp.port = $management_port
+collect_statistics_interval = 1000
 CONF
-        echo "[rabbitmq_stomp,rabbitmq_event_exchange,rabbitmq_auth_backend_http]." >"$dir/enabled_plugins"
+        echo "[rabbitmq_stomp,rabbitmq_event_exchange,rabbitmq_auth_backend_http,rabbitmq_management]." >"$dir/enabled_plugins"
     else
         echo "[rabbitmq_stomp,rabbitmq_event_exchange]." >"$dir/enabled_plugins"
     fi
@@ -217,4 +223,5 @@ FRIEND_PASSCODE=$friend_passcode
 ADMIN_LOGIN=admin
 ADMIN_PASSCODE=$admin_passcode
 ENV
+if [ -n "$players_url" ]; then echo "MANAGEMENT_PORT=$management_port" >>"$dir/broker.env"; fi
 echo "presence broker: up on 127.0.0.1:$stomp_tls_port (TLS) after $(python3 -c "import time; print(round(time.time() - $started, 1))") s"

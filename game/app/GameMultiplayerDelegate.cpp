@@ -20,7 +20,7 @@ void GameMultiplayerDelegate::networkDidUpdateLobby() { LobbyUpdated = true; }
 
 void GameMultiplayerDelegate::allOutgoingGameMovesSent() { OnlineSendSucceeded(); }
 
-void GameMultiplayerDelegate::outgoingMovesFailed(unsigned) { OnlineSendFailed(); }
+void GameMultiplayerDelegate::outgoingMovesFailed(unsigned status) { OnlineSendFailed(status); }
 
 void GameMultiplayerDelegate::gameDidFinish(GWMultiplayerGame* game) { OnlineGameFinished(game); }
 

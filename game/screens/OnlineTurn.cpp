@@ -18,6 +18,7 @@
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
+#include "sdk/multiplayer/GWMPReplies.h"
 #include "sdk/multiplayer/GWMultiplayerService.h"
 
 namespace gw {
@@ -232,14 +233,22 @@ void OnlineSendSucceeded() {
     }, &sendalert);
 }
 
-void OnlineSendFailed() {
+void OnlineSendFailed(unsigned status) {
     if (sendalert) sendalert->dismissWithClickedButtonIndex(0, true);
     sendalert.reset();
     // The service keeps retrying and reports every failed retry: the player hears of the failure
     // once, until a send succeeds again.
     if (sendFailureShown) return;
     sendFailureShown = true;
-    DoSendErrorPrompt();
+    if (status != kGWMPStatusGameFull) return DoSendErrorPrompt();
+    // No retry will ever be taken: the board is no longer held for the upload, and its menu (with
+    // Surrender) is live again.
+    validResume = false;
+    waitingOnSend = false;
+    promptUP = false;
+    auto alert = make<CustomAlert>(kGameFullText, "", nullptr, "", std::vector<std::string>{"Okay"});
+    alert->setTag(6000);
+    alert->show();
 }
 
 }  // namespace gw

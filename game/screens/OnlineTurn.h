@@ -32,9 +32,15 @@ void DoSendErrorPrompt();
 void AnswerEndTurnPrompt(bool endTurn);
 void AnswerSurrenderPrompt(bool surrender);
 
-// The multiplayer service has sent every queued move / has failed to send them.
+// The multiplayer service has sent every queued move / has failed to send them (`status`: the
+// server's answer, 255 for none). A game that holds all the moves it can takes no more: the player is
+// told so, and the board is his again, so that he can end the game from its menu.
 void OnlineSendSucceeded();
-void OnlineSendFailed();
+void OnlineSendFailed(unsigned status);
+
+// The title of the alert that tells the player his game can take no more moves.
+inline constexpr const char* kGameFullText =
+    "This Game Cannot Go On\nIt has reached the most moves a game may hold. Surrender from the menu to end it.";
 
 // Seconds the upload alert stays after a successful send before the board goes on.
 inline constexpr double kSendAlertHold = 1.0;

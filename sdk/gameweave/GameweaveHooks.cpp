@@ -320,6 +320,12 @@ void GameweaveNotifications::postPendingFriendsCountChangedTo(uint32_t count) {
 void GameweaveNotifications::postUnviewedChallengeCountChangedTo(uint32_t count) {
     postCount(GWNSNotificationUnviewedChallengeCountChanged, GWNSNotificationInfoUnviewedChallengeCount, count);
 }
+void GameweaveNotifications::postFriendPresenceChanged(GWUser& user) {
+    logLine("User: " + user.name() + ", Presence: " + (user.online() ? "online" : "offline"));
+    NotificationCenter::defaultCenter().post(Notification{GWNSNotificationFriendPresenceChanged, nullptr,
+                                                          Value::dict({{"user", Value(user.userId())}, {"presence", Value(user.online())}}),
+                                                          Ref<Object>(&user)});
+}
 void GameweaveNotifications::postUserChangedNotificationFromUser(const Ref<GWUser>& previous,
                                                                  const Ref<GWUser>& current) {
     post(GWNSNotificationUserChanged,

@@ -1,19 +1,24 @@
 #include "sdk/gameweave/GameweaveLowerHosts.h"
 
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 #include "sdk/core/GWCoreHost.h"
 #include "sdk/core/requests/GWRequestHandle.h"
 #include "sdk/gameweave/GWBootstrapService.h"
+#include "sdk/gameweave/GWMessagePage.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveAddOns.h"
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/gameweave/GameweaveHooks.h"
 #include "sdk/gameweave/GameweaveHost.h"
 #include "sdk/gameweave/GameweaveLogin.h"
+#include "sdk/gameweave/GameweaveNotifications.h"
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/presence/GWPresenceHost.h"
 #include "sdk/presence/GWPresenceService.h"
+#include "sdk/presence/GWPresenceSubjects.h"
+#include "sdk/services/GWUser.h"
 #include "sdk/services/GWUserService.h"
 #include "sdk/ui/GWDashboardHost.h"
 
@@ -101,6 +106,27 @@ class FacadePresenceHost : public GWPresenceHost {
 public:
     std::string localUserId() override {
         return isAuthenticated() ? GameweaveUserOptions::lastLoggedInUserId() : std::string();
+    }
+    // An inbox list or a conversation on top takes the message itself. Anywhere else the message waits
+    // as unread: the unread count of its kind (conversations, or starred threads) becomes 1 unless it
+    // counts some already, so the inbox's badges show it. That holds with the dashboard closed too,
+    // where the banner tells of it: the badges are there when the player opens the dashboard.
+    bool showForumPostInDashboard(GWResource& resource) override {
+        NavigationController* nav = GameweaveDashboardLaunch::getActiveNavigationController();
+        if (auto* page = dynamic_cast<GWMessagePage*>(nav ? nav->topViewController() : nullptr)) {
+            page->messagePushed();
+            return true;
+        }
+        auto* post = dynamic_cast<GWPresenceForumPost*>(&resource);
+        if (post && post->presenceIsDiscussionConversation()) {
+            if (GameweaveUserOptions::unreadIMCount() == 0) GameweaveUserOptions::setUnreadIMCount(1);
+        } else if (GameweaveUserOptions::unreadPostCount() == 0) {
+            GameweaveUserOptions::setUnreadPostCount(1);
+        }
+        return nav != nullptr;
+    }
+    void playerPresenceChanged(GWResource& player) override {
+        if (auto* user = dynamic_cast<GWUser*>(&player)) GameweaveNotifications::postFriendPresenceChanged(*user);
     }
 };
 

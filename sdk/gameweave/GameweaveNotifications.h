@@ -55,6 +55,9 @@ public:
     static void postPendingFriendsCountChangedTo(uint32_t count);
     static void postUnviewedChallengeCountChangedTo(uint32_t count);
     static void postUserChangedNotificationFromUser(const Ref<GWUser>& previous, const Ref<GWUser>& current);
+    // A friend came online or went away (the presence server said so): the user info holds "user"
+    // (his id) and "presence" (whether he is online); the user travels as the notification's object.
+    static void postFriendPresenceChanged(GWUser& user);
 
     GameweaveNotifications() = delete;
 };

@@ -114,15 +114,28 @@ void GWMultiplayerService::internalProcess() {
         mGetGamesTimer = mUpdateRateGetGames;
         internalGetGames();
     }
-    if (mLoginToken == 0 || !activeGame()) return;
-    if (runsOut(mGetMovesTimer, dt)) {
+    GWMultiplayerGame* game = activeGame();
+    if (game && runsOut(mGetMovesTimer, dt)) {
         mGetMovesTimer = mUpdateRateGetMoves;
         internalGetMoves();
     }
+    // After a send that got no accepted reply the next waits (backing off).
+    if (!runsOut(mRetryTimer, dt)) return;
+    // Forced actions go for their own game, whether it is the active one or not.
     if (mAnomalyProcessor.waitingCount() > 0)
         internalSendAnomalies();
-    else if (!mOutgoingMoveQueue.moves.empty() && !mOutgoingMoveQueue.movesSent)
+    else if (game && !mOutgoingMoveQueue.moves.empty() && !mOutgoingMoveQueue.movesSent)
         internalSendMoves();
+}
+
+void GWMultiplayerService::noteReply(bool readable, bool sendFailed) {
+    if (sendFailed) {
+        mRetryDelay = mRetryDelay == 0 ? kFirstRetryDelay : std::min(mRetryDelay * 2, kMaxRetryDelay);
+        mRetryTimer = mRetryDelay;
+    } else if (readable) {
+        mRetryDelay = 0;
+        mRetryTimer = 0;
+    }
 }
 
 // Plain state --------------------------------------------------------------------------------------------
@@ -236,6 +249,7 @@ void GWMultiplayerService::loginResponse(std::span<const uint8_t> bytes) {
     mLoginInProcess = false;
     GWMPLoginReply reply;
     auto result = mDecoder.login(bytes, reply);
+    noteReply(result.ok() && reply.header.hasPeriods, false);
     if (!takeHeader(reply.header) || !GWMPReplyDecoder::accepted(reply, result) || reply.token == 0) return;
     mOutgoingMoveQueue.reset();
     mIncomingMoveQueue.reset();

@@ -9,6 +9,12 @@
 // One process-wide instance from initializeService to shutdownService; every class operation is
 // harmless without it (it answers none, 0 or false). Main run loop only; no threads, no locks.
 //
+// A server that does not answer is not pressed: after a send of moves or forced actions that got no
+// accepted reply, the next one waits kFirstRetryDelay, then twice as long after each further failure,
+// up to kMaxRetryDelay; the first readable reply to any request ends the wait at once. Forced actions
+// (and the finish) belong to the game that was active when they were made and are sent for it, also
+// after the player has entered another game.
+//
 // Faults from outside never reach the game as moves: a reply that cannot be read is dropped (a
 // sendMoves reply so dropped counts as a failure, and the moves go again), and a move is taken off
 // the outgoing queue only when the server acknowledged its serial, so nothing is lost and the
@@ -52,6 +58,8 @@ public:
 
     static constexpr double kTickInterval = 0.1;
     static constexpr double kLoginRetryDelay = 3.0;
+    static constexpr double kFirstRetryDelay = 0.5;
+    static constexpr double kMaxRetryDelay = 4.0;
     static constexpr size_t kOutgoingQueueSize = 16;
     static constexpr size_t kIncomingQueueSize = 256;
 
@@ -109,6 +117,7 @@ public:
     static bool sendEndTurnToNextPlayer(uint8_t nextPlayer);
     static bool sendEndTurnWithPushNotification(uint8_t nextPlayer, const std::string& text);
     static bool sendFinishGameWithPlayerRanks(const std::vector<uint32_t>& ranks);
+    // Forced actions for the active game; nothing without one.
     static void forceResignationForPlayer(uint8_t player, uint8_t reason);
     static void forceEndTurnForPlayer(uint8_t player, uint8_t reason);
     static void finishGameWithPlayerRanks(const std::vector<uint8_t>& ranks);
@@ -141,6 +150,8 @@ public:
     const GWMPIncomingMoveQueue& incomingQueue() const { return mIncomingMoveQueue; }
     const GWMPAnomalyProcessor& anomalies() const { return mAnomalyProcessor; }
     uint32_t loginToken() const { return mLoginToken; }
+    // How long sends wait after the last one that got no accepted reply; 0 while the server answers.
+    double retryDelay() const { return mRetryDelay; }
     bool hasLaunchingGame() const { return mLaunchingGameSlot != -1; }
 
     ~GWMultiplayerService() override;
@@ -153,6 +164,11 @@ private:
     bool takeHeader(const GWMPReplyHeader& header);
     void applyGameUpdate(GWMultiplayerGame* game, const GWMPGameUpdate& update);
     void consumeMove(GWMultiplayerMove* move);
+    // Queues a forced action for the active game; false without one.
+    bool queueAnomaly(GWMPAnomaly anomaly);
+    // A reply (or none) came: a readable one ends the wait before the next send; a send that got no
+    // accepted reply (`sendFailed`) makes it longer.
+    void noteReply(bool readable, bool sendFailed);
     bool queueMove(const std::vector<uint8_t>& data, uint8_t code, uint8_t nextPlayer, std::vector<uint32_t> ranks);
     using ReplyCallback = int (*)(const uint8_t* bytes, size_t size);
     bool send(const GWMPEncoded& encoded, ReplyCallback callback);
@@ -202,6 +218,8 @@ private:
     std::vector<Ref<GWMultiplayerGame>> mChallenges;
     bool mChallengesAutoAssign = true;
     bool mLobbyReachable = true;
+    double mRetryDelay = 0;  // the wait after the last failed send; 0 when none
+    double mRetryTimer = 0;  // what is left of it
     // The lobby actions of the getGames request out that are safe to send twice, to be queued again
     // when it gets no readable answer.
     struct SentLobbyAction {

@@ -40,6 +40,7 @@ void GWMultiplayerService::getGamesResponse(std::span<const uint8_t> bytes) {
     mLobbyActionsSent.clear();
     GWMPGamesReply reply;
     auto result = mDecoder.getGames(bytes, reply);
+    noteReply(result.ok() && reply.header.hasPeriods, false);
     if (!takeHeader(reply.header)) return;
     mLobbyReachable = GWMPReplyDecoder::accepted(reply, result);
     if (!result.ok() || reply.header.status == kGWMPStatusNoReply) {

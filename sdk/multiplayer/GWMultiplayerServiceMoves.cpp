@@ -1,6 +1,7 @@
 // The active game: entering and leaving it, the move queues with the sendMoves, getMoves and
 // sendAnomalies commands.
 #include <algorithm>
+#include <utility>
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Log.h"
@@ -94,37 +95,45 @@ bool GWMultiplayerService::sendFinishGameWithPlayerRanks(const std::vector<uint3
     return sharedInstance()->queueMove({}, GWMultiplayerMove::kFinish, 0, ranks);
 }
 
+bool GWMultiplayerService::queueAnomaly(GWMPAnomaly anomaly) {
+    GWMultiplayerGame* game = activeGame();
+    if (!game) {
+        logf("multiplayer: a forced action (%u) without a game entered is not sent", static_cast<unsigned>(anomaly.action));
+        return false;
+    }
+    anomaly.gameId = game->gameId;
+    if (anomaly.action != 2) anomaly.nextPlayer = static_cast<uint8_t>(game->getNextPlayerNumber());
+    mAnomalyProcessor.addAnomaly(std::move(anomaly));
+    return true;
+}
+
 void GWMultiplayerService::forceResignationForPlayer(uint8_t player, uint8_t reason) {
     GWMultiplayerService* s = sharedInstance();
     if (!s) return;
-    GWMultiplayerGame* game = s->activeGame();
     GWMPAnomaly anomaly;
     anomaly.action = 0;
     anomaly.player = player;
     anomaly.reason = reason;
-    if (game) anomaly.nextPlayer = static_cast<uint8_t>(game->getNextPlayerNumber());
-    s->mAnomalyProcessor.addAnomaly(std::move(anomaly));
+    s->queueAnomaly(std::move(anomaly));
 }
 
 void GWMultiplayerService::forceEndTurnForPlayer(uint8_t player, uint8_t reason) {
     GWMultiplayerService* s = sharedInstance();
     if (!s) return;
-    GWMultiplayerGame* game = s->activeGame();
     GWMPAnomaly anomaly;
     anomaly.action = 1;
     anomaly.player = player;
     anomaly.reason = reason;
-    if (game) anomaly.nextPlayer = static_cast<uint8_t>(game->getNextPlayerNumber());
-    s->mAnomalyProcessor.addAnomaly(std::move(anomaly));
+    s->queueAnomaly(std::move(anomaly));
 }
 
 void GWMultiplayerService::finishGameWithPlayerRanks(const std::vector<uint8_t>& ranks) {
     GWMultiplayerService* s = sharedInstance();
-    if (!s || !s->activeGame() || ranks.size() > 255) return;
+    if (!s || ranks.size() > 255) return;
     GWMPAnomaly anomaly;
     anomaly.action = 2;
     anomaly.finishStates = ranks;
-    s->mAnomalyProcessor.addAnomaly(std::move(anomaly));
+    s->queueAnomaly(std::move(anomaly));
 }
 
 Ref<GWMultiplayerMove> GWMultiplayerService::getNextMove() {
@@ -187,14 +196,23 @@ void GWMultiplayerService::sendMovesResponse(std::span<const uint8_t> bytes) {
     mOutgoingMoveQueue.movesSent = false;
     GWMPSendMovesReply reply;
     auto result = mDecoder.sendMoves(bytes, reply);
-    if (!takeHeader(reply.header)) return;
     // A reply that cannot be read is no acknowledgement: it counts as a failure like no reply at all.
     uint8_t status = result.ok() ? reply.header.status : kGWMPStatusNoReply;
+    noteReply(result.ok() && reply.header.hasPeriods, status != kGWMPStatusSuccess);
+    if (!takeHeader(reply.header)) return;
     GWMultiplayerGame* game = activeGame();
     if (status == kGWMPStatusSuccess && game && reply.gameId == game->gameId) {
         mOutgoingMoveQueue.clearMovesBeforeSerial(reply.acknowledgedSerial);
         applyGameUpdate(game, reply.update);
         if (mOutgoingMoveQueue.moves.empty() && mDelegate) mDelegate->allOutgoingGameMovesSent();
+    }
+    if (status == kGWMPStatusGameFull) {
+        // The game holds all the moves it can: the server will never take these, and sending them
+        // again would only be refused again. They leave the queue, and the delegate hears at once.
+        mOutgoingMoveQueue.moves.clear();
+        mOutgoingMoveQueue.processFailureCount = 0;
+        if (mDelegate) mDelegate->outgoingMovesFailed(status);
+        return;
     }
     if (status != kGWMPStatusSuccess) {
         ++mOutgoingMoveQueue.processFailureCount;
@@ -222,6 +240,7 @@ void GWMultiplayerService::getMovesResponse(std::span<const uint8_t> bytes) {
     mIncomingMoveQueue.gettingMoves = false;
     GWMPGetMovesReply reply;
     auto result = mDecoder.getMoves(bytes, reply);
+    noteReply(result.ok() && reply.header.hasPeriods, false);
     if (!takeHeader(reply.header) || !GWMPReplyDecoder::accepted(reply, result)) return;
     Ref<GWMultiplayerGame> game(activeGame());
     if (!game || reply.gameId != game->gameId) return;
@@ -279,13 +298,14 @@ void GWMultiplayerService::getMovesResponse(std::span<const uint8_t> bytes) {
 // sendAnomalies ------------------------------------------------------------------------------------------
 
 void GWMultiplayerService::internalSendAnomalies() {
-    GWMultiplayerGame* game = activeGame();
-    if (!game || mAnomalyProcessor.unprocessed.empty()) return;
+    const uint64_t gameId = mAnomalyProcessor.nextGameId();
+    if (gameId == 0 || mAnomalyProcessor.sendingGameId != 0) return;
     GWMPSendAnomaliesRequest request;
     request.token = mLoginToken;
-    request.gameId = game->gameId;
+    request.gameId = gameId;
     for (const auto& [serial, a] : mAnomalyProcessor.unprocessed) {
         if (request.anomalies.size() == 255) break;
+        if (a.gameId != gameId) continue;
         GWMPAnomalyRecord record;
         record.serial = serial;
         record.action = a.action;
@@ -302,11 +322,14 @@ void GWMultiplayerService::internalSendAnomalies() {
         mAnomalyProcessor.unprocessed.erase(it);
     }
     mAnomalyProcessor.dataSent = true;
+    mAnomalyProcessor.sendingGameId = gameId;
 }
 
 void GWMultiplayerService::sendAnomaliesResponse(std::span<const uint8_t> bytes) {
+    const uint64_t gameId = std::exchange(mAnomalyProcessor.sendingGameId, 0);
     GWMPSendAnomaliesReply reply;
     auto result = mDecoder.sendAnomalies(bytes, reply);
+    noteReply(result.ok() && reply.header.hasPeriods, !GWMPReplyDecoder::accepted(reply, result));
     if (!takeHeader(reply.header) || !result.ok() || reply.header.status == kGWMPStatusNoReply) {
         // Logged out, or no answer that could be read: they go again with the next request.
         mAnomalyProcessor.retryInProcess();
@@ -318,8 +341,11 @@ void GWMultiplayerService::sendAnomaliesResponse(std::span<const uint8_t> bytes)
         mAnomalyProcessor.dropInProcess();
         return;
     }
-    GWMultiplayerGame* game = activeGame();
-    if (!game || reply.gameId != game->gameId) return;
+    if (reply.gameId != gameId) {
+        // An answer about another game than the one asked for tells nothing of these: they go again.
+        mAnomalyProcessor.retryInProcess();
+        return;
+    }
     for (uint8_t low : reply.serials) {
         // The server lists the low byte of each serial it took.
         for (auto it = mAnomalyProcessor.inProcess.begin(); it != mAnomalyProcessor.inProcess.end(); ++it) {

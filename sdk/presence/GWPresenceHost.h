@@ -1,7 +1,7 @@
 #pragma once
 // What the presence service asks of the rest of the SDK: whether a player is logged in, who that is
 // and the token they log in to the presence server with, where that server is, and what the dashboard
-// shows when a new forum post arrives. The facade implements this interface (the player it is logged
+// shows when a new forum post arrives or a friend comes online. The facade implements this interface (the player it is logged
 // in as) and installs itself with GWPresenceHost::install at initialisation (and removes itself at
 // shutdown). Until then the built-in host answers from the provider (GWCoreHost::provider(): logged
 // in, access token) and the settings ("presence-host", "presence-port",
@@ -44,6 +44,9 @@ public:
     // A pushed forum post while the dashboard is open: the dashboard reloads its inbox or marks the
     // post unread. Answers false when the dashboard is closed; the service then shows a banner.
     virtual bool showForumPostInDashboard(GWResource& /*post*/) { return false; }
+    // A pushed player (a GWPresencePlayer) came online or went away: the facade tells the pages that
+    // follow the friends' presence. Called after the player's discovery notification, before any banner.
+    virtual void playerPresenceChanged(GWResource& /*player*/) {}
 };
 
 }  // namespace gw

@@ -310,6 +310,7 @@ void GWPresenceService::discoverResource(GWResource& resource) {
         if (!GWPresenceHost::current().showForumPostInDashboard(resource))
             banner = GWNotificationData::dataWithText("New message from " + post->presenceAuthorName(), 8, 8);
     } else if (auto* player = dynamic_cast<GWPresencePlayer*>(&resource)) {
+        GWPresenceHost::current().playerPresenceChanged(resource);
         if (player->presenceIsOnline()) banner = GWNotificationData::dataWithText(player->presenceName() + " is online", 8, 6);
     }
     if (banner) GWNotification::sharedInstance().showBackgroundNotice(banner.get(), GWNotificationStatusSuccess);

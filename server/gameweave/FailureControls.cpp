@@ -1,30 +1,6 @@
 #include "server/gameweave/FailureControls.h"
 
-#include <arpa/inet.h>
-#include <dirent.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-
-#include "server/gameweave/FormParameters.h"
-
 namespace gw::server {
-
-void closeConnection(int localPort, int remotePort) {
-    DIR* dir = opendir("/proc/self/fd");
-    if (!dir) return;
-    while (dirent* entry = readdir(dir)) {
-        auto fd = parseInteger(entry->d_name);
-        if (!fd || *fd == dirfd(dir)) continue;
-        sockaddr_in local{}, peer{};
-        socklen_t localLength = sizeof local, peerLength = sizeof peer;
-        if (getsockname(static_cast<int>(*fd), reinterpret_cast<sockaddr*>(&local), &localLength) != 0 ||
-            local.sin_family != AF_INET ||
-            getpeername(static_cast<int>(*fd), reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0)
-            continue;
-        if (ntohs(local.sin_port) == localPort && ntohs(peer.sin_port) == remotePort) shutdown(static_cast<int>(*fd), SHUT_RDWR);
-    }
-    closedir(dir);
-}
 
 void FailureControls::set(const std::string& path, FailureRule rule) {
     std::lock_guard lock(mMutex);

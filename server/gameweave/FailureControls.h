@@ -49,11 +49,6 @@ struct FailureRule {
     FailureRule& once() { times = 1; return *this; }
 };
 
-// Closes the server's side of the connection from `remotePort` to `localPort` without answering (a
-// "close" failure). cpp-httplib does not hand its handlers the socket, so it is found among the
-// process's descriptors by its two ports.
-void closeConnection(int localPort, int remotePort);
-
 class FailureControls {
 public:
     // Applies `rule` to requests for `path` (below the server root, without query: "bootstrap.xml"),

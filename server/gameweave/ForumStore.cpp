@@ -204,9 +204,9 @@ std::optional<PostRecord> ForumStore::lastPost(int64_t discussionId) const {
                       ServerDatabase::textAt(*row, 3), ServerDatabase::integerAt(*row, 4)};
 }
 
-void ForumStore::subscribe(int64_t userId, int64_t discussionId) {
+void ForumStore::subscribe(int64_t userId, int64_t discussionId, std::optional<int64_t> viewedAt) {
     mDatabase.execute("INSERT OR IGNORE INTO subscriptions (user_id, discussion_id, last_viewed_at) VALUES (?, ?, ?)",
-                      {userId, discussionId, mNow()});
+                      {userId, discussionId, viewedAt.value_or(mNow())});
 }
 
 void ForumStore::unsubscribe(int64_t userId, int64_t discussionId) {
@@ -242,6 +242,23 @@ int64_t ForumStore::unreadCount(int64_t userId, int64_t discussionId, int64_t si
         0);
 }
 
+int64_t ForumStore::unreadDiscussions(int64_t userId, DiscussionRecord::Kind kind) const {
+    return ServerDatabase::integerAt(
+        *mDatabase.queryRow("SELECT COUNT(*) FROM subscriptions s JOIN discussions d ON d.id = s.discussion_id "
+                            "WHERE s.user_id = ? AND d.kind = ? AND EXISTS (SELECT 1 FROM posts p WHERE p.discussion_id = d.id "
+                            "AND p.user_id != s.user_id AND p.created_at > s.last_viewed_at)",
+                            {userId, std::string(kindName(kind))}),
+        0);
+}
+
+std::vector<int64_t> ForumStore::otherSubscribers(int64_t discussionId, int64_t userId) const {
+    std::vector<int64_t> found;
+    for (const auto& row : mDatabase.query("SELECT user_id FROM subscriptions WHERE discussion_id = ? AND user_id != ? ORDER BY user_id",
+                                           {discussionId, userId}))
+        found.push_back(ServerDatabase::integerAt(row, 0));
+    return found;
+}
+
 void ForumStore::writeUserElement(XmlReplyWriter& xml, const char* element, int64_t userId) const {
     std::optional<UserRecord> user = mUsers.find(userId);
     if (!user) return;
@@ -256,8 +273,8 @@ void ForumStore::writeUserElement(XmlReplyWriter& xml, const char* element, int6
     xml.raw(text);
 }
 
-void ForumStore::writePost(XmlReplyWriter& xml, const PostRecord& post) const {
-    xml.open("post").field("id", post.id).field("body", post.body);
+void ForumStore::writePost(XmlReplyWriter& xml, const PostRecord& post, const char* element) const {
+    xml.open(element).field("id", post.id).field("body", post.body);
     writeUserElement(xml, "user", post.userId);
     xml.field("created_at", railsTime(post.createdAt)).field("discussion_id", post.discussionId);
     std::optional<DiscussionRecord> d = discussion(post.discussionId);

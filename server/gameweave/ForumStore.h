@@ -83,7 +83,8 @@ public:
     std::optional<PostRecord> firstPost(int64_t discussionId) const;
     std::optional<PostRecord> lastPost(int64_t discussionId) const;
 
-    void subscribe(int64_t userId, int64_t discussionId);
+    // Subscribes `userId` as having read the discussion up to `viewedAt` (now when nullopt; 0: nothing yet).
+    void subscribe(int64_t userId, int64_t discussionId, std::optional<int64_t> viewedAt = std::nullopt);
     void unsubscribe(int64_t userId, int64_t discussionId);
     bool isSubscribed(int64_t userId, int64_t discussionId) const;
     // Records that `userId` has just read the discussion (when subscribed).
@@ -96,11 +97,16 @@ public:
     std::vector<Subscription> subscriptions(int64_t userId, int64_t page, int64_t* total) const;
     // Posts of the discussion after `since` by other players.
     int64_t unreadCount(int64_t userId, int64_t discussionId, int64_t since) const;
+    // How many of `userId`'s subscribed discussions of `kind` hold posts by others he has not viewed.
+    int64_t unreadDiscussions(int64_t userId, DiscussionRecord::Kind kind) const;
+    // The subscribers of a discussion other than `userId`.
+    std::vector<int64_t> otherSubscribers(int64_t discussionId, int64_t userId) const;
 
     // XML of the records, as the client reads them ("discussion", "post", "conversation", with their
     // nested "user"). `viewer` is the signed-in player.
     void writeDiscussion(XmlReplyWriter& xml, const DiscussionRecord& discussion, int64_t viewer, int64_t since = 0) const;
-    void writePost(XmlReplyWriter& xml, const PostRecord& post) const;
+    // A post as element `element` ("post" in replies; presence pushes name it "forum_post").
+    void writePost(XmlReplyWriter& xml, const PostRecord& post, const char* element = "post") const;
     void writeConversation(XmlReplyWriter& xml, const DiscussionRecord& discussion, int64_t viewer) const;
     void writeUserElement(XmlReplyWriter& xml, const char* element, int64_t userId) const;
 

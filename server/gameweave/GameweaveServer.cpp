@@ -6,7 +6,6 @@
 #include <ctime>
 
 #include "server/gameweave/GuardedHttpServer.h"
-#include "server/gameweave/HttpListening.h"
 #include "server/gameweave/XmlReplyWriter.h"
 #include "server/gameweave/routes/ServiceRoutes.h"
 
@@ -61,11 +60,8 @@ void GameweaveServer::start() {
         return httplib::Server::HandlerResponse::Unhandled;
     });
     http->set_payload_max_length(kMaxBodyBytes);
-    // Replies are small and written in pieces (headers, then body): without this, Nagle's algorithm
-    // and delayed acknowledgements hold each kept-alive reply for tens of milliseconds.
-    http->set_tcp_nodelay(true);
     // Started again after stop(), it listens where it listened before: its clients keep their URL.
-    mPort = listenInBackground(*http, mOptions.host, mPort ? mPort : mOptions.port, mThread);
+    mPort = http->listen(mOptions.host, mPort ? mPort : mOptions.port);
     mHttp = std::move(http);
     mState->pictures.set(baseUrl());
 }
@@ -74,11 +70,10 @@ void GameweaveServer::stop() {
     if (!mHttp) return;
     mFailures.shutdown();
     mHttp->stop();
-    if (mThread.joinable()) mThread.join();
     mHttp.reset();
 }
 
-bool GameweaveServer::isRunning() const { return mHttp && mHttp->is_running(); }
+bool GameweaveServer::isRunning() const { return mHttp && mHttp->isRunning(); }
 
 std::string GameweaveServer::baseUrl() const { return "http://" + mOptions.host + ":" + std::to_string(mPort) + "/"; }
 
@@ -135,7 +130,7 @@ void GameweaveServer::handle(const httplib::Request& req, httplib::Response& res
     if (rule && rule->kind == Kind::Hold && !mFailures.waitForRelease()) rule->kind = Kind::Close;
     if (rule && rule->kind == Kind::Close) {
         record(std::move(entry));
-        closeConnection(req.local_port, req.remote_port);
+        GuardedHttpServer::closeWithoutReply();
         return;
     }
 
@@ -153,7 +148,7 @@ void GameweaveServer::handle(const httplib::Request& req, httplib::Response& res
         entry.userId = request.userId;
         entry.status = reply.status;
         record(std::move(entry));
-        closeConnection(req.local_port, req.remote_port);
+        GuardedHttpServer::closeWithoutReply();
         return;
     }
     if (rule && rule->kind == Kind::Garbage) {
@@ -190,6 +185,11 @@ ServerReply GameweaveServer::answer(ServerRequest& request, bool deliverNotices)
             if (!notices.empty()) reply.body = insertIntoResources(reply.body, notices);
         }
         return reply;
+    } catch (const ConstraintError& e) {
+        // What the request asks for breaks a rule of the tables (two requests raced, or it names what
+        // cannot be): the request's conflict, not the server's fault.
+        if (mOptions.log) mOptions.log("/" + request.path + " refused: " + e.what());
+        return ServerReply::error(409, "the request conflicts with the stored state");
     } catch (const std::exception& e) {
         // A failing database (a full disk, a file changed under the server) is the server's fault,
         // never the client's: 500, and the server goes on.

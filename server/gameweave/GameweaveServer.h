@@ -1,5 +1,5 @@
 #pragma once
-// The loopback Gameweave REST server: real HTTP (cpp-httplib) on its own threads, its state in SQLite,
+// The loopback Gameweave REST server: real HTTP (GuardedHttpServer) on its own threads, its state in SQLite,
 // every request's OAuth signature and token checked, requests routed by method and path to the
 // endpoints in routes/, XML replies in the shapes the client reads, and failure controls a test sets
 // per path. Tests start one in-process on 127.0.0.1 with an ephemeral port; the program
@@ -138,7 +138,6 @@ private:
     FailureControls mFailures;
 
     std::unique_ptr<GuardedHttpServer> mHttp;
-    std::thread mThread;
     int mPort = 0;
 
     mutable std::mutex mLogMutex;

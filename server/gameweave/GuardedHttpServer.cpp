@@ -1,135 +1,503 @@
 #include "server/gameweave/GuardedHttpServer.h"
 
 #include <arpa/inet.h>
+#include <event2/buffer.h>
+#include <event2/bufferevent.h>
+#include <event2/event.h>
+#include <event2/listener.h>
+#include <netdb.h>
 #include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
+#include <netinet/tcp.h>
+#include <pthread.h>
+#include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <atomic>
+#include <csignal>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "server/gameweave/GameweaveServer.h"
+#include "server/gameweave/HttpRequestFramer.h"
 
 namespace gw::server {
-namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Waits until `fd` is ready for `events` or `until` passes; tells whether it is ready.
-bool waitFor(int fd, short events, Clock::time_point until) {
-    for (;;) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-        if (left < 0) return false;
-        pollfd entry{fd, events, 0};
-        int ready = ::poll(&entry, 1, static_cast<int>(std::min<long long>(left, 1000)));
-        if (ready > 0) return true;
-        if (ready < 0 && errno != EINTR) return false;
-    }
-}
-
-void addressOf(int fd, bool peer, std::string& ip, int& port) {
-    sockaddr_storage address{};
-    socklen_t length = sizeof address;
-    int result = peer ? ::getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length)
-                      : ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    if (result != 0) return;
-    char text[INET6_ADDRSTRLEN] = {};
-    if (address.ss_family == AF_INET) {
-        auto& v4 = reinterpret_cast<sockaddr_in&>(address);
-        ::inet_ntop(AF_INET, &v4.sin_addr, text, sizeof text);
-        port = ntohs(v4.sin_port);
-    } else if (address.ss_family == AF_INET6) {
-        auto& v6 = reinterpret_cast<sockaddr_in6&>(address);
-        ::inet_ntop(AF_INET6, &v6.sin6_addr, text, sizeof text);
-        port = ntohs(v6.sin6_port);
-    }
-    ip = text;
-}
-
-// One connection as httplib reads and writes it, with reads bounded by the current request's
-// deadline rather than per read: a client that sends a byte now and then gains no time by it.
-class DeadlineStream : public httplib::Stream {
+// The loop: the listening socket, every connection's reading and writing, their deadlines, and the
+// hand-over of whole requests to the workers. Everything here but post() runs on the loop's thread.
+class GuardedHttpServer::EventLoop {
 public:
-    DeadlineStream(int fd, std::chrono::milliseconds writeTimeout) : mFd(fd), mWriteTimeout(writeTimeout) {}
+    EventLoop(GuardedHttpServer& server, const Options& options) : mServer(server), mOptions(options) {}
+    ~EventLoop() { release(); }
 
-    void setDeadline(Clock::time_point deadline) { mDeadline = deadline; }
-    bool hasBuffered() const { return mStart < mEnd; }
+    int bind(const std::string& host, int port);
+    void start();
+    void stop();
+    bool running() const { return mRunning; }
+    int listeningSocket() const { return mListener ? evconnlistener_get_fd(mListener) : -1; }
 
-    bool is_readable() const override { return hasBuffered() || waitFor(mFd, POLLIN, mDeadline); }
-    bool is_writable() const override { return waitFor(mFd, POLLOUT, Clock::now() + mWriteTimeout); }
-
-    ssize_t read(char* ptr, size_t size) override {
-        if (!hasBuffered()) {
-            if (!waitFor(mFd, POLLIN, mDeadline)) return -1;
-            ssize_t n = ::recv(mFd, mBuffer, sizeof mBuffer, 0);
-            while (n < 0 && errno == EINTR) n = ::recv(mFd, mBuffer, sizeof mBuffer, 0);
-            if (n <= 0) return n;
-            mStart = 0;
-            mEnd = static_cast<size_t>(n);
-        }
-        size_t n = std::min(size, mEnd - mStart);
-        std::copy(mBuffer + mStart, mBuffer + mStart + n, ptr);
-        mStart += n;
-        return static_cast<ssize_t>(n);
-    }
-
-    ssize_t write(const char* ptr, size_t size) override {
-        if (!is_writable()) return -1;
-        ssize_t n = ::send(mFd, ptr, size, MSG_NOSIGNAL);
-        while (n < 0 && errno == EINTR) n = ::send(mFd, ptr, size, MSG_NOSIGNAL);
-        return n;
-    }
-
-    void get_remote_ip_and_port(std::string& ip, int& port) const override { addressOf(mFd, true, ip, port); }
-    void get_local_ip_and_port(std::string& ip, int& port) const override { addressOf(mFd, false, ip, port); }
-    socket_t socket() const override { return mFd; }
+    // Closes the connection of the request the calling worker answers, without its reply.
+    static void abandonCurrent();
 
 private:
-    int mFd;
-    std::chrono::milliseconds mWriteTimeout;
-    Clock::time_point mDeadline = Clock::now();
-    char mBuffer[4096];
-    size_t mStart = 0;
-    size_t mEnd = 0;
+    enum class Phase { Idle, Reading, Answering, Closing };
+    struct Connection {
+        explicit Connection(HttpRequestFramer framer) : framer(std::move(framer)) {}
+        EventLoop* loop = nullptr;
+        bufferevent* bev = nullptr;
+        event* timer = nullptr;
+        int fd = -1;
+        std::string peer, local;
+        int peerPort = 0, localPort = 0;
+        Phase phase = Phase::Idle;
+        size_t answered = 0;
+        HttpRequestFramer framer;  // how far the current request has come
+        // Set by the loop when it closes the connection; a worker still answering drops its reply.
+        std::atomic<bool> gone{false};
+    };
+    using ConnectionRef = std::shared_ptr<Connection>;
+    // The worker's view of one whole request: read from memory, written through the loop.
+    class Exchange;
+
+    void post(std::function<void()> task);
+    void runPosted();
+    void accept(evutil_socket_t fd, sockaddr* address, int length);
+    void readable(Connection& connection);
+    void dispatch(const ConnectionRef& connection, std::string request);
+    void answered(const ConnectionRef& connection, bool keepOpen);
+    void awaitRequest(Connection& connection);
+    void refuse(Connection& connection, int status);
+    void send(const ConnectionRef& connection, const std::string& bytes);
+    void close(Connection& connection);
+    void arm(Connection& connection, std::chrono::milliseconds after);
+    void release();
+
+    static void onAccept(evconnlistener*, evutil_socket_t fd, sockaddr* address, int length, void* self);
+    static void onAcceptError(evconnlistener*, void* self);
+    static void onRead(bufferevent*, void* connection);
+    static void onWrite(bufferevent*, void* connection);
+    static void onEvent(bufferevent*, short what, void* connection);
+    static void onTimer(evutil_socket_t, short, void* connection);
+    static void onWake(evutil_socket_t, short, void* self);
+    static void onResume(evutil_socket_t, short, void* self);
+
+    GuardedHttpServer& mServer;
+    Options mOptions;
+    event_base* mBase = nullptr;
+    evconnlistener* mListener = nullptr;
+    event* mWake = nullptr;
+    event* mResume = nullptr;  // accepting again after the process ran out of descriptors
+    int mWakeFd = -1;
+    std::thread mThread;
+    std::unique_ptr<httplib::ThreadPool> mWorkers;
+    std::atomic<bool> mRunning{false};
+    size_t mMaxConnections = 0;
+    std::unordered_map<Connection*, ConnectionRef> mConnections;
+    std::unordered_map<std::string, size_t> mPerAddress;
+    std::mutex mPostMutex;
+    std::vector<std::function<void()>> mPosted;
+
+    static thread_local Exchange* tCurrent;
 };
+
+class GuardedHttpServer::EventLoop::Exchange : public httplib::Stream {
+public:
+    Exchange(EventLoop& loop, ConnectionRef connection, std::string request)
+        : mLoop(loop), mConnection(std::move(connection)), mRequest(std::move(request)) {}
+
+    bool is_readable() const override { return true; }
+    bool is_writable() const override { return !abandoned && !mConnection->gone; }
+    ssize_t read(char* ptr, size_t size) override {
+        size_t n = std::min(size, mRequest.size() - mRead);
+        std::copy_n(mRequest.data() + mRead, n, ptr);
+        mRead += n;
+        return static_cast<ssize_t>(n);
+    }
+    ssize_t write(const char* ptr, size_t size) override {
+        if (!is_writable()) return -1;
+        mLoop.post([&loop = mLoop, connection = mConnection, bytes = std::string(ptr, size)] { loop.send(connection, bytes); });
+        return static_cast<ssize_t>(size);
+    }
+    void get_remote_ip_and_port(std::string& ip, int& port) const override {
+        ip = mConnection->peer;
+        port = mConnection->peerPort;
+    }
+    void get_local_ip_and_port(std::string& ip, int& port) const override {
+        ip = mConnection->local;
+        port = mConnection->localPort;
+    }
+    socket_t socket() const override { return mConnection->fd; }
+
+    bool abandoned = false;
+
+private:
+    EventLoop& mLoop;
+    ConnectionRef mConnection;
+    std::string mRequest;
+    size_t mRead = 0;
+};
+
+thread_local GuardedHttpServer::EventLoop::Exchange* GuardedHttpServer::EventLoop::tCurrent = nullptr;
+
+namespace {
+
+// Request bodies a server takes unless it says otherwise.
+constexpr size_t kGuardedDefaultBodyBytes = 8 * 1024 * 1024;
+
+timeval guardedTimeval(std::chrono::milliseconds duration) {
+    return {static_cast<time_t>(duration.count() / 1000), static_cast<suseconds_t>(duration.count() % 1000 * 1000)};
+}
+
+std::string guardedAddressText(const sockaddr* address, int& port) {
+    char text[INET6_ADDRSTRLEN] = {};
+    if (address->sa_family == AF_INET) {
+        const auto* v4 = reinterpret_cast<const sockaddr_in*>(address);
+        ::inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text);
+        port = ntohs(v4->sin_port);
+    } else if (address->sa_family == AF_INET6) {
+        const auto* v6 = reinterpret_cast<const sockaddr_in6*>(address);
+        ::inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text);
+        port = ntohs(v6->sin6_port);
+    }
+    return text;
+}
+
+// A reply the loop gives itself to a request it cannot take, with no body, closing the connection.
+std::string guardedRefusal(int status) {
+    const char* reason = status == 413   ? "Payload Too Large"
+                         : status == 431 ? "Request Header Fields Too Large"
+                         : status == 501 ? "Not Implemented"
+                                         : "Bad Request";
+    return "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+}
 
 }  // namespace
 
-GuardedHttpServer::GuardedHttpServer(Options options) : mOptions(options) {
-    size_t workers = std::max<size_t>(1, mOptions.workers);
-    new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
-}
-
-bool GuardedHttpServer::waitForRequest(socket_t sock) const {
-    // In short waits, so that a server that stops closes a silent connection at once, however long the
-    // idle time.
-    const Clock::time_point until = Clock::now() + mOptions.idleTimeout;
-    while (svr_sock_ != INVALID_SOCKET) {
-        const Clock::time_point now = Clock::now();
-        if (now >= until) return false;
-        if (waitFor(sock, POLLIN, std::min(until, now + std::chrono::milliseconds(100)))) return true;
+int GuardedHttpServer::EventLoop::bind(const std::string& host, int port) {
+    // Thousands of connections need as many descriptors: the process may open as many as its hard
+    // limit allows.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        if (files.rlim_cur < files.rlim_max) {
+            files.rlim_cur = files.rlim_max;
+            setrlimit(RLIMIT_NOFILE, &files);
+            getrlimit(RLIMIT_NOFILE, &files);
+        }
+        const size_t spare = 256;  // for the server's own files and its clients
+        mMaxConnections = std::min<size_t>(mOptions.maxConnections, files.rlim_cur > 2 * spare ? files.rlim_cur - spare : spare);
+    } else {
+        mMaxConnections = mOptions.maxConnections;
     }
-    return false;
-}
 
-void GuardedHttpServer::widenBacklog() {
-    // Listening again on a listening socket changes its backlog.
-    if (svr_sock_ != INVALID_SOCKET) ::listen(svr_sock_, mOptions.backlog);
-}
-
-bool GuardedHttpServer::process_and_close_socket(socket_t sock) {
-    DeadlineStream stream(sock, mOptions.writeTimeout);
-    size_t left = keep_alive_max_count_;
-    bool closed = false;
-    while (!closed && left > 0 && svr_sock_ != INVALID_SOCKET) {
-        // A connection may stay silent for the idle time before a request, which then has the deadline.
-        if (!stream.hasBuffered() && !waitForRequest(sock)) break;
-        stream.setDeadline(Clock::now() + mOptions.requestDeadline);
-        --left;
-        if (!process_request(stream, left == 0, closed, nullptr)) break;
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0 || !found)
+        throw ServerError("cannot listen on " + host + ":" + std::to_string(port));
+    mBase = event_base_new();
+    if (mBase) {
+        for (addrinfo* at = found; at && !mListener; at = at->ai_next)
+            mListener = evconnlistener_new_bind(mBase, &EventLoop::onAccept, this,
+                                                LEV_OPT_CLOSE_ON_FREE | LEV_OPT_CLOSE_ON_EXEC | LEV_OPT_REUSEABLE,
+                                                mOptions.backlog, at->ai_addr, static_cast<int>(at->ai_addrlen));
     }
-    ::shutdown(sock, SHUT_RDWR);
-    ::close(sock);
-    return true;
+    freeaddrinfo(found);
+    if (!mListener) {
+        release();
+        throw ServerError("cannot listen on " + host + ":" + std::to_string(port));
+    }
+    evconnlistener_set_error_cb(mListener, &EventLoop::onAcceptError);
+    mWakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    mWake = event_new(mBase, mWakeFd, EV_READ | EV_PERSIST, &EventLoop::onWake, this);
+    mResume = evtimer_new(mBase, &EventLoop::onResume, this);
+    if (mWakeFd < 0 || !mWake || !mResume || event_add(mWake, nullptr) != 0) {
+        release();
+        throw ServerError("cannot start the event loop for " + host + ":" + std::to_string(port));
+    }
+
+    sockaddr_storage bound{};
+    socklen_t length = sizeof bound;
+    getsockname(evconnlistener_get_fd(mListener), reinterpret_cast<sockaddr*>(&bound), &length);
+    int boundPort = 0;
+    guardedAddressText(reinterpret_cast<sockaddr*>(&bound), boundPort);
+    return boundPort;
+}
+
+void GuardedHttpServer::EventLoop::start() {
+    mWorkers = std::make_unique<httplib::ThreadPool>(std::max<size_t>(1, mOptions.workers));
+    mRunning = true;
+    mThread = std::thread([this] {
+        // The loop writes to sockets whose clients may be gone: such a write fails rather than
+        // stopping the process. The signal of a write is sent to the writing thread.
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+        event_base_dispatch(mBase);
+    });
+}
+
+void GuardedHttpServer::EventLoop::stop() {
+    if (!mThread.joinable()) return;
+    post([this] { event_base_loopbreak(mBase); });
+    mThread.join();
+    mRunning = false;
+    // Workers finish what they answer; their replies go nowhere.
+    if (mWorkers) mWorkers->shutdown();
+    mWorkers.reset();
+    release();
+}
+
+void GuardedHttpServer::EventLoop::release() {
+    for (auto& [raw, connection] : mConnections) {
+        connection->gone = true;
+        if (connection->bev) bufferevent_free(connection->bev);
+        if (connection->timer) event_free(connection->timer);
+        connection->bev = nullptr;
+        connection->timer = nullptr;
+    }
+    mConnections.clear();
+    mPerAddress.clear();
+    {
+        std::lock_guard lock(mPostMutex);
+        mPosted.clear();
+    }
+    if (mListener) evconnlistener_free(mListener);
+    if (mWake) event_free(mWake);
+    if (mResume) event_free(mResume);
+    if (mWakeFd >= 0) ::close(mWakeFd);
+    if (mBase) event_base_free(mBase);
+    mListener = nullptr;
+    mWake = mResume = nullptr;
+    mWakeFd = -1;
+    mBase = nullptr;
+}
+
+void GuardedHttpServer::EventLoop::post(std::function<void()> task) {
+    {
+        std::lock_guard lock(mPostMutex);
+        mPosted.push_back(std::move(task));
+    }
+    const uint64_t one = 1;
+    [[maybe_unused]] ssize_t written = ::write(mWakeFd, &one, sizeof one);
+}
+
+void GuardedHttpServer::EventLoop::runPosted() {
+    uint64_t count = 0;
+    [[maybe_unused]] ssize_t read = ::read(mWakeFd, &count, sizeof count);
+    std::vector<std::function<void()>> tasks;
+    {
+        std::lock_guard lock(mPostMutex);
+        tasks.swap(mPosted);
+    }
+    for (auto& task : tasks) task();
+}
+
+void GuardedHttpServer::EventLoop::abandonCurrent() {
+    if (tCurrent) tCurrent->abandoned = true;
+}
+
+void GuardedHttpServer::EventLoop::accept(evutil_socket_t fd, sockaddr* address, int) {
+    int peerPort = 0;
+    std::string peer = guardedAddressText(address, peerPort);
+    size_t& fromPeer = mPerAddress[peer];
+    if (fromPeer >= mOptions.connectionsPerAddress || mConnections.size() >= mMaxConnections) {
+        if (fromPeer == 0) mPerAddress.erase(peer);
+        evutil_closesocket(fd);
+        return;
+    }
+    ++fromPeer;
+    auto connection = std::make_shared<Connection>(HttpRequestFramer(mOptions.maxHeadBytes, mServer.maxBodyBytes()));
+    connection->loop = this;
+    connection->fd = fd;
+    connection->peer = std::move(peer);
+    connection->peerPort = peerPort;
+    sockaddr_storage local{};
+    socklen_t length = sizeof local;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) == 0)
+        connection->local = guardedAddressText(reinterpret_cast<sockaddr*>(&local), connection->localPort);
+    // Replies go out in pieces (headers, then the body): without this, Nagle's algorithm and delayed
+    // acknowledgements hold each kept-alive reply for tens of milliseconds.
+    int on = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    connection->bev = bufferevent_socket_new(mBase, fd, BEV_OPT_CLOSE_ON_FREE);
+    connection->timer = evtimer_new(mBase, &EventLoop::onTimer, connection.get());
+    mConnections.emplace(connection.get(), connection);
+    if (!connection->bev || !connection->timer) {
+        if (!connection->bev) evutil_closesocket(fd);
+        close(*connection);
+        return;
+    }
+    bufferevent_setcb(connection->bev, &EventLoop::onRead, &EventLoop::onWrite, &EventLoop::onEvent, connection.get());
+    const timeval write = guardedTimeval(mOptions.writeTimeout);
+    bufferevent_set_timeouts(connection->bev, nullptr, &write);
+    bufferevent_enable(connection->bev, EV_READ);
+    arm(*connection, mOptions.idleTimeout);
+}
+
+void GuardedHttpServer::EventLoop::arm(Connection& connection, std::chrono::milliseconds after) {
+    const timeval when = guardedTimeval(after);
+    evtimer_add(connection.timer, &when);
+}
+
+void GuardedHttpServer::EventLoop::readable(Connection& connection) {
+    if (connection.phase == Phase::Idle) {
+        // The request's deadline counts from its first byte.
+        connection.phase = Phase::Reading;
+        arm(connection, mOptions.requestDeadline);
+    }
+    if (connection.phase != Phase::Reading) return;
+    HttpRequestFramer::Result framed = connection.framer.next(bufferevent_get_input(connection.bev));
+    using Kind = HttpRequestFramer::Result::Kind;
+    if (framed.kind == Kind::Fault) return refuse(connection, framed.status);
+    if (framed.kind == Kind::Whole) return dispatch(mConnections.at(&connection), std::move(framed.request));
+    if (framed.sendContinue) {
+        static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+        bufferevent_write(connection.bev, kContinue.data(), kContinue.size());
+    }
+}
+
+void GuardedHttpServer::EventLoop::dispatch(const ConnectionRef& connection, std::string request) {
+    connection->phase = Phase::Answering;
+    evtimer_del(connection->timer);
+    // The next request is read once this one is answered.
+    bufferevent_disable(connection->bev, EV_READ);
+    const bool last = ++connection->answered >= std::max<size_t>(1, mServer.requestsPerConnection());
+    mWorkers->enqueue([this, connection, last, request = std::move(request)]() mutable {
+        Exchange exchange(*this, connection, std::move(request));
+        tCurrent = &exchange;
+        bool clientCloses = false;
+        const bool ok = mServer.answer(exchange, last, clientCloses);
+        tCurrent = nullptr;
+        const bool abandoned = exchange.abandoned;
+        const bool keepOpen = ok && !clientCloses && !last;
+        post([this, connection, abandoned, keepOpen] {
+            if (connection->gone) return;
+            if (abandoned) return close(*connection);
+            answered(connection, keepOpen);
+        });
+    });
+}
+
+void GuardedHttpServer::EventLoop::answered(const ConnectionRef& connection, bool keepOpen) {
+    if (!keepOpen) {
+        connection->phase = Phase::Closing;
+        if (evbuffer_get_length(bufferevent_get_output(connection->bev)) == 0) close(*connection);
+        return;
+    }
+    connection->phase = Phase::Idle;
+    bufferevent_enable(connection->bev, EV_READ);
+    awaitRequest(*connection);
+}
+
+void GuardedHttpServer::EventLoop::awaitRequest(Connection& connection) {
+    // A request that came right behind the last one is read at once.
+    if (evbuffer_get_length(bufferevent_get_input(connection.bev)) > 0) return readable(connection);
+    arm(connection, mOptions.idleTimeout);
+}
+
+void GuardedHttpServer::EventLoop::refuse(Connection& connection, int status) {
+    const std::string reply = guardedRefusal(status);
+    connection.phase = Phase::Closing;
+    evtimer_del(connection.timer);
+    bufferevent_disable(connection.bev, EV_READ);
+    bufferevent_write(connection.bev, reply.data(), reply.size());
+}
+
+void GuardedHttpServer::EventLoop::send(const ConnectionRef& connection, const std::string& bytes) {
+    if (connection->gone) return;
+    bufferevent_write(connection->bev, bytes.data(), bytes.size());
+}
+
+void GuardedHttpServer::EventLoop::close(Connection& connection) {
+    auto it = mConnections.find(&connection);
+    if (it == mConnections.end()) return;
+    ConnectionRef keep = it->second;  // alive until the end of this call
+    mConnections.erase(it);
+    connection.gone = true;
+    if (connection.bev) bufferevent_free(connection.bev);
+    if (connection.timer) event_free(connection.timer);
+    connection.bev = nullptr;
+    connection.timer = nullptr;
+    if (auto count = mPerAddress.find(connection.peer); count != mPerAddress.end() && --count->second == 0) mPerAddress.erase(count);
+}
+
+void GuardedHttpServer::EventLoop::onAccept(evconnlistener*, evutil_socket_t fd, sockaddr* address, int length, void* self) {
+    static_cast<EventLoop*>(self)->accept(fd, address, length);
+}
+
+void GuardedHttpServer::EventLoop::onAcceptError(evconnlistener* listener, void* self) {
+    // Out of descriptors, most likely: accepting waits a moment instead of spinning.
+    auto* loop = static_cast<EventLoop*>(self);
+    evconnlistener_disable(listener);
+    const timeval pause = guardedTimeval(std::chrono::milliseconds(100));
+    evtimer_add(loop->mResume, &pause);
+}
+
+void GuardedHttpServer::EventLoop::onResume(evutil_socket_t, short, void* self) {
+    evconnlistener_enable(static_cast<EventLoop*>(self)->mListener);
+}
+
+void GuardedHttpServer::EventLoop::onRead(bufferevent*, void* raw) {
+    auto* connection = static_cast<Connection*>(raw);
+    connection->loop->readable(*connection);
+}
+
+void GuardedHttpServer::EventLoop::onWrite(bufferevent*, void* raw) {
+    // The reply is out: a connection that ends with it closes now.
+    auto* connection = static_cast<Connection*>(raw);
+    if (connection->phase == Phase::Closing) connection->loop->close(*connection);
+}
+
+void GuardedHttpServer::EventLoop::onEvent(bufferevent*, short, void* raw) {
+    // The client closed, the connection failed, or the client left a reply unread too long.
+    auto* connection = static_cast<Connection*>(raw);
+    connection->loop->close(*connection);
+}
+
+void GuardedHttpServer::EventLoop::onTimer(evutil_socket_t, short, void* raw) {
+    // Silent too long, or the request not whole by its deadline.
+    auto* connection = static_cast<Connection*>(raw);
+    if (connection->phase == Phase::Idle || connection->phase == Phase::Reading) connection->loop->close(*connection);
+}
+
+void GuardedHttpServer::EventLoop::onWake(evutil_socket_t, short, void* self) { static_cast<EventLoop*>(self)->runPosted(); }
+
+GuardedHttpServer::GuardedHttpServer(Options options) : mOptions(options) { set_payload_max_length(kGuardedDefaultBodyBytes); }
+
+GuardedHttpServer::~GuardedHttpServer() { stop(); }
+
+int GuardedHttpServer::listen(const std::string& host, int port) {
+    stop();
+    auto loop = std::make_unique<EventLoop>(*this, mOptions);
+    const int bound = loop->bind(host, port);
+    // httplib writes a reply's streamed content only while its server socket is set.
+    svr_sock_ = loop->listeningSocket();
+    loop->start();
+    mLoop = std::move(loop);
+    return bound;
+}
+
+void GuardedHttpServer::stop() {
+    if (!mLoop) return;
+    svr_sock_ = INVALID_SOCKET;
+    mLoop->stop();
+    mLoop.reset();
+}
+
+bool GuardedHttpServer::isRunning() const { return mLoop && mLoop->running(); }
+
+void GuardedHttpServer::closeWithoutReply() { EventLoop::abandonCurrent(); }
+
+bool GuardedHttpServer::answer(httplib::Stream& stream, bool lastRequest, bool& clientCloses) {
+    clientCloses = false;
+    return process_request(stream, lastRequest, clientCloses, nullptr);
 }
 
 }  // namespace gw::server

@@ -1,15 +1,23 @@
 #pragma once
-// An HTTP server (cpp-httplib) that a few hostile clients cannot stop: every request must arrive
-// whole (request line, headers and body) within a deadline counted from its first byte awaited, a
-// connection silent before a request is closed after a second (at once when the server stops), the
-// pool of workers is wide, and the listen backlog holds a burst of connections. Shared by the loopback servers of this folder and their
-// siblings.
+// An HTTP server that slow or idle clients cannot stop: cpp-httplib's routing and replies, behind an
+// event loop (libevent) on a thread of its own that accepts and reads every connection. A request
+// reaches a worker only once it has arrived whole (request line, headers and body), within a
+// deadline counted from its first byte; a connection may stay silent a second before a request; one
+// address holds a bounded number of connections, and the server a bounded total. The loop also
+// writes the workers' replies out, so a client that reads slowly holds no worker either. A slow
+// connection costs the loop a buffer and a timer: it holds thousands. Shared by the loopback servers
+// of this folder and their siblings.
 //
 //   GuardedHttpServer http({.requestDeadline = std::chrono::seconds(10)});
-//   http.Post("/mp", handler);
-//   int port = listenInBackground(http, "127.0.0.1", 0, thread);
+//   http.Post("/mp", handler);          // httplib's handlers and options
+//   int port = http.listen("127.0.0.1", 0);
+//   ...
+//   http.stop();
 
 #include <httplib.h>
+
+#include <memory>
+#include <string>
 
 #include "server/gameweave/HttpGuardOptions.h"
 
@@ -19,17 +27,33 @@ class GuardedHttpServer : public httplib::Server {
 public:
     using Options = HttpGuardOptions;
 
+    // Request bodies are bounded at 8 MiB unless set_payload_max_length() says otherwise.
     explicit GuardedHttpServer(Options options = {});
+    // Stops.
+    ~GuardedHttpServer();
 
-    // Widens the listen backlog of a bound server (httplib listens with a backlog of 5).
-    void widenBacklog();
+    // Binds `host`:`port` (0: any free port) and serves on threads of its own (the loop and the
+    // workers); answers the port once connections are accepted. Throws ServerError
+    // (GameweaveServer.h) when it cannot listen there. Listening again stops first.
+    int listen(const std::string& host, int port);
+    // Stops accepting, closes every connection and joins the threads; a handler that waits must have
+    // been released first. Nothing when not listening.
+    void stop();
+    bool isRunning() const;
+
+    // Inside a handler: the connection is closed without a reply; nothing of the handler's reply is
+    // sent.
+    static void closeWithoutReply();
 
 private:
-    bool process_and_close_socket(socket_t sock) override;
-    // Waits up to the idle time for a request's first byte; false when none came or the server stopped.
-    bool waitForRequest(socket_t sock) const;
+    class EventLoop;
+    // Answers one whole request read from `stream` with httplib's parsing, routing and reply.
+    bool answer(httplib::Stream& stream, bool lastRequest, bool& clientCloses);
+    size_t requestsPerConnection() const { return keep_alive_max_count_; }
+    size_t maxBodyBytes() const { return payload_max_length_; }
 
     Options mOptions;
+    std::unique_ptr<EventLoop> mLoop;
 };
 
 }  // namespace gw::server

@@ -1,10 +1,12 @@
 #pragma once
-// Slows down password guessing: the wrong passwords given for one account (a credential type and
-// identifier, known or not, so the answer tells nothing of which exist) and from one address are
-// counted, and past a few of them every further try waits, twice as long after each new failure
-// (from half a minute up to a quarter of an hour). A right password clears its account's count; an
-// address's count is forgotten an hour after its last failure. Kept in memory, at most kMaxEntries
-// names. Thread-safe.
+// Slows down password guessing without locking anyone else out. Wrong passwords are counted for each
+// account (a credential type and identifier, known or not, so the answer tells nothing of which
+// exist) at each address: past a few of them every further try of that account from that address
+// waits, twice as long after each new failure (from half a minute up to a quarter of an hour).
+// Nobody's guesses hold back another account, nor the same account from another address: a player
+// who shares his address with a guesser still logs in, and a guesser elsewhere cannot lock him out.
+// A right password clears its account's count at that address; a count is forgotten an hour after its
+// last failure. Kept in memory, at most kMaxEntries counts. Thread-safe.
 
 #include <cstdint>
 #include <functional>
@@ -16,8 +18,7 @@ namespace gw::server {
 
 class LoginThrottle {
 public:
-    static constexpr int kFreeAccountFailures = 5;
-    static constexpr int kFreeAddressFailures = 20;
+    static constexpr int kFreeFailures = 5;
     static constexpr int64_t kFirstWait = 30;
     static constexpr int64_t kLongestWait = 15 * 60;
     static constexpr int64_t kForgetAfter = 60 * 60;
@@ -28,20 +29,19 @@ public:
     // Seconds before `account` from `address` may try again; 0 when it may now.
     int64_t wait(const std::string& account, const std::string& address) const;
     void failed(const std::string& account, const std::string& address);
-    void succeeded(const std::string& account);
+    void succeeded(const std::string& account, const std::string& address);
 
 private:
     struct Failures {
         int count = 0;
         int64_t last = 0;
     };
-    int64_t waitOf(const std::map<std::string, Failures>& table, const std::string& name, int freeFailures, int64_t now) const;
-    void count(std::map<std::string, Failures>& table, const std::string& name, int64_t now);
+    // The key of an account at an address.
+    static std::string pairOf(const std::string& account, const std::string& address) { return address + '\n' + account; }
 
     std::function<int64_t()> mNow;
     mutable std::mutex mMutex;
-    std::map<std::string, Failures> mAccounts;
-    std::map<std::string, Failures> mAddresses;
+    std::map<std::string, Failures> mFailures;  // by account at address
 };
 
 }  // namespace gw::server

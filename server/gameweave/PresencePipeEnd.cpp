@@ -17,6 +17,7 @@ namespace {
 
 constexpr const char* kSubscriptionId = "pipe";
 constexpr const char* kEventsSubscriptionId = "events";
+constexpr const char* kEventsReceipt = "events-followed";
 
 // The socket of a TCP connection to `host`:`port`; -1 when none can be made.
 int connectTo(const std::string& host, int port) {
@@ -41,6 +42,32 @@ int connectTo(const std::string& host, int port) {
     return fd;
 }
 
+// "address:port" of a socket address, as the broker writes it in a connection's name.
+std::string addressText(const sockaddr_storage& address) {
+    char text[INET6_ADDRSTRLEN] = {};
+    uint16_t port = 0;
+    if (address.ss_family == AF_INET) {
+        const auto& a = reinterpret_cast<const sockaddr_in&>(address);
+        ::inet_ntop(AF_INET, &a.sin_addr, text, sizeof text);
+        port = ntohs(a.sin_port);
+    } else if (address.ss_family == AF_INET6) {
+        const auto& a = reinterpret_cast<const sockaddr_in6&>(address);
+        ::inet_ntop(AF_INET6, &a.sin6_addr, text, sizeof text);
+        port = ntohs(a.sin6_port);
+    }
+    return std::string(text) + ":" + std::to_string(port);
+}
+
+// The broker's name of connection `fd`: "<this end> -> <the broker's end>"; "" when unknown.
+std::string nameOfConnection(int fd) {
+    sockaddr_storage local{}, peer{};
+    socklen_t localSize = sizeof local, peerSize = sizeof peer;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localSize) != 0 ||
+        ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0)
+        return {};
+    return addressText(local) + " -> " + addressText(peer);
+}
+
 // "http://host:port/path?query" split into the host (as written) and what follows it ("/" when nothing
 // does); nothing when it is no absolute http(s) URL.
 std::optional<std::pair<std::string, std::string>> splitUrl(const std::string& url) {
@@ -59,9 +86,14 @@ std::optional<std::pair<std::string, std::string>> splitUrl(const std::string& u
 
 }  // namespace
 
-PresencePipeEnd::PresencePipeEnd(GameweaveServer& server, Options options) : mServer(server), mOptions(std::move(options)) {}
+PresencePipeEnd::PresencePipeEnd(GameweaveServer& server, Options options) : mServer(server), mOptions(std::move(options)) {
+    mServer.state().presence.open([this](int64_t userId, const std::string& xml) { return pushToPlayer(userId, xml); });
+}
 
-PresencePipeEnd::~PresencePipeEnd() { stop(); }
+PresencePipeEnd::~PresencePipeEnd() {
+    mServer.state().presence.close();
+    stop();
+}
 
 void PresencePipeEnd::start() {
     std::lock_guard lock(mMutex);
@@ -89,6 +121,11 @@ bool PresencePipeEnd::waitUntilSubscribed(double seconds) {
 bool PresencePipeEnd::isSubscribed() const {
     std::lock_guard lock(mMutex);
     return mSubscribed;
+}
+
+std::string PresencePipeEnd::connectionName() const {
+    std::lock_guard lock(mMutex);
+    return mConnectionName;
 }
 
 size_t PresencePipeEnd::answeredCount() const {
@@ -145,6 +182,7 @@ void PresencePipeEnd::closeSocket() {
     std::lock_guard lock(mMutex);
     if (mSocket >= 0) ::close(mSocket);
     mSocket = -1;
+    mConnectionName.clear();
     mSubscribed = false;
 }
 
@@ -172,6 +210,7 @@ bool PresencePipeEnd::serveOneSession() {
             return false;
         }
         mSocket = fd;
+        mConnectionName = nameOfConnection(fd);
     }
     // STOMP 1.2, so that header values (URLs) travel escaped both ways whatever they hold.
     bool escaping = false;
@@ -200,7 +239,12 @@ bool PresencePipeEnd::serveOneSession() {
                 if (!writeRaw({"SUBSCRIBE", {{"destination", mOptions.requestQueue}, {"id", kSubscriptionId}, {"ack", "auto"}}, ""}))
                     return true;
                 if (!mOptions.eventsDestination.empty() &&
-                    !writeRaw({"SUBSCRIBE", {{"destination", mOptions.eventsDestination}, {"id", kEventsSubscriptionId}, {"ack", "auto"}}, ""}))
+                    !writeRaw({"SUBSCRIBE",
+                               {{"destination", mOptions.eventsDestination},
+                                {"id", kEventsSubscriptionId},
+                                {"ack", "auto"},
+                                {"receipt", kEventsReceipt}},
+                               ""}))
                     return true;
                 {
                     std::lock_guard lock(mMutex);
@@ -208,6 +252,8 @@ bool PresencePipeEnd::serveOneSession() {
                 }
                 mChanged.notify_all();
                 log("subscribed to \"" + mOptions.requestQueue + "\"");
+            } else if (frame->command == "RECEIPT" && frame->header("receipt-id") == kEventsReceipt) {
+                if (mOptions.onFollowing) mOptions.onFollowing();
             } else if (frame->command == "MESSAGE" && frame->header("subscription") == kEventsSubscriptionId) {
                 if (mOptions.onEvent) mOptions.onEvent(*frame);
             } else if (frame->command == "MESSAGE") {

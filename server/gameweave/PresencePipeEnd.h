@@ -3,7 +3,8 @@
 // requests clients pipe through it (queue "mcp"), answers each with the server's REST handlers exactly
 // as if it had come over HTTP, and puts the reply into the player's own queue (the presence queue the
 // login reply names, reached as "/amq/queue/<name>" so that it is never declared here); and the way
-// the server pushes a resource to a player.
+// the server pushes a resource to a player (its routes through the server state's `presence`, which
+// the pipe end opens for its lifetime).
 //
 //   PresencePipeEnd::Options options;
 //   options.port = brokerPort;  options.login = "admin";  options.passcode = secret;
@@ -18,7 +19,7 @@
 // whose access token signed the request; a request whose token is unknown cannot be answered and is
 // logged. The broker connection is plain TCP (a loopback or data-centre link); a lost connection is
 // made again every `reconnectSeconds` until stop(). The session may also follow the broker's events
-// (options `eventsDestination`, `onEvent`). Its own thread; every member is thread-safe.
+// (options `eventsDestination`, `onEvent`, `onFollowing`). Its own thread; every member is thread-safe.
 
 #include <condition_variable>
 #include <cstdint>
@@ -44,6 +45,9 @@ struct PresencePipeEndOptions {
     // when empty.
     std::string eventsDestination;
     std::function<void(const StompFrame&)> onEvent;
+    // Called on the session's thread when a session begins to follow the events: the broker has
+    // confirmed the subscription, so every later event reaches `onEvent`.
+    std::function<void()> onFollowing;
     // One line per event worth knowing (connections, unanswerable requests); none when empty.
     std::function<void(const std::string&)> log;
 };
@@ -66,6 +70,9 @@ public:
     // whether it is.
     bool waitUntilSubscribed(double seconds);
     bool isSubscribed() const;
+    // The name the broker knows the session's connection by ("127.0.0.1:40112 -> 127.0.0.1:61613":
+    // this end, then the broker's); "" while there is none.
+    std::string connectionName() const;
 
     // Puts `xml` into player `userId`'s presence queue; false when there is no session (nothing sent).
     bool pushToPlayer(int64_t userId, const std::string& xml);
@@ -92,6 +99,7 @@ private:
     mutable std::mutex mMutex;
     std::condition_variable mChanged;
     int mSocket = -1;        // the broker connection; -1 when none
+    std::string mConnectionName;
     bool mStopping = false;
     bool mSubscribed = false;
     bool mEscaping = false;  // the session escapes its headers (STOMP 1.1 and later)

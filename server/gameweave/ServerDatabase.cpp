@@ -544,6 +544,8 @@ std::vector<ServerDatabase::Row> ServerDatabase::query(const std::string& sql, c
         rows.push_back(std::move(row));
     }
     sqlite3_finalize(statement);
+    if ((result & 0xff) == SQLITE_CONSTRAINT)
+        throw ConstraintError(std::string("statement refused: ") + sqlite3_errmsg(mDb) + " in " + sql);
     if (result != SQLITE_DONE) throw DatabaseError(std::string("statement failed: ") + sqlite3_errmsg(mDb) + " in " + sql);
     return rows;
 }

@@ -24,6 +24,12 @@ namespace gw::server {
 struct DatabaseError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+// A statement that breaks a rule of the tables (a key taken, a check failed): a request that asks for
+// what cannot be, or two that raced; never a fault of the server.
+struct ConstraintError : DatabaseError {
+    using DatabaseError::DatabaseError;
+};
+
 
 class ServerDatabase {
 public:

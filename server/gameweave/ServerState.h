@@ -15,6 +15,7 @@
 #include "server/gameweave/ForumStore.h"
 #include "server/gameweave/LoginThrottle.h"
 #include "server/gameweave/PictureRoot.h"
+#include "server/gameweave/PresenceOutbox.h"
 #include "server/gameweave/ServerDatabase.h"
 #include "server/gameweave/ScoreStore.h"
 #include "server/gameweave/ServerSettings.h"
@@ -49,7 +50,8 @@ public:
     ForumStore forums;
     ChatStore chat;
     CredentialStore credentials;
-    LoginThrottle logins;  // wrong passwords by account and address
+    LoginThrottle logins;  // wrong passwords by account at each address
+    PresenceOutbox presence;  // pushes to the players' running games, while the presence pipe runs
 
 private:
     std::function<int64_t()> mNow;

@@ -9,6 +9,9 @@
 namespace gw::server {
 namespace {
 
+const std::string kTokenSelect =
+    "SELECT token, secret, kind, consumer_key, user_id, authorized, session_handle, expires_at FROM tokens WHERE token = ?";
+
 TokenRecord fromRow(const ServerDatabase::Row& row) {
     TokenRecord record;
     using DB = ServerDatabase;
@@ -113,21 +116,28 @@ bool TokenStore::authorize(const std::string& token, int64_t userId) {
     return done;
 }
 
+std::optional<TokenRecord> TokenStore::findByDigest(const std::string& tokenDigest) const {
+    if (tokenDigest.empty()) return std::nullopt;
+    auto row = mDatabase.queryRow(kTokenSelect, {tokenDigest});
+    if (!row) return std::nullopt;
+    TokenRecord record = fromRow(*row);
+    record.token.clear();
+    return record;
+}
+
 std::optional<TokenRecord> TokenStore::find(const std::string& token) const {
     if (token.empty()) return std::nullopt;
     const std::string stored = digest(token);
-    static const std::string kSelect =
-        "SELECT token, secret, kind, consumer_key, user_id, authorized, session_handle, expires_at FROM tokens WHERE token = ?";
-    auto row = mDatabase.queryRow(kSelect, {stored});
+    auto row = mDatabase.queryRow(kTokenSelect, {stored});
     if (!row) {
         // An older server stored tokens and handles in clear: such a row is kept as digests from now on.
         mDatabase.transaction([&] {
-            auto clear = mDatabase.queryRow(kSelect, {token});
+            auto clear = mDatabase.queryRow(kTokenSelect, {token});
             if (!clear) return;
             mDatabase.execute("UPDATE tokens SET token = ?, session_handle = ? WHERE token = ?",
                               {stored, ServerDatabase::textAt(*clear, 6).empty() ? std::string() : digest(ServerDatabase::textAt(*clear, 6)),
                                token});
-            row = mDatabase.queryRow(kSelect, {stored});
+            row = mDatabase.queryRow(kTokenSelect, {stored});
         });
         if (!row) return std::nullopt;
     }

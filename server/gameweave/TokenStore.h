@@ -52,6 +52,9 @@ public:
     // The token record of `token` (its `token` the one given), or nothing when unknown. A token stored
     // in clear by an older server is stored as its digest from then on.
     std::optional<TokenRecord> find(const std::string& token) const;
+    // The token record stored under `tokenDigest` (digest()), its `token` empty; nothing when unknown.
+    // How another server that keeps only the digest of a token asks about it.
+    std::optional<TokenRecord> findByDigest(const std::string& tokenDigest) const;
     // Whether `record` has expired by now.
     bool hasExpired(const TokenRecord& record) const;
     // Deletes `token`; nothing when unknown.

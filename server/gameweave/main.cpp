@@ -5,11 +5,11 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "server/gameweave/GameweaveServer.h"
-#include "server/gameweave/PresencePipeEnd.h"
-#include "server/gameweave/PresenceRoster.h"
+#include "server/gameweave/PresenceLink.h"
 #include "server/gameweave/ProgramFolder.h"
 #include "server/gameweave/ServerSettings.h"
 #include "server/gameweave/SocialWorld.h"
@@ -23,7 +23,7 @@ void onSignal(int) { gStop = 1; }
 int usage(const char* program, int status) {
     std::fprintf(status ? stderr : stdout,
                  "usage: %s [--host ADDRESS] [--port N] [--database FILE] --consumer KEY:SECRET [--consumer ...]\n"
-                 "          [--presence-broker HOST:PORT --presence-login USER:PASSCODE] [--quiet]\n"
+                 "          [--presence-broker HOST:PORT --presence-login USER:PASSCODE [--presence-management PORT]] [--quiet]\n"
                  "  --host      address to listen on (default 127.0.0.1)\n"
                  "  --port      port to listen on (default 8080; 0 picks a free one)\n"
                  "  --database  SQLite file of the server's state (default gameweave-server.db beside the program; :memory: keeps nothing)\n"
@@ -33,6 +33,9 @@ int usage(const char* program, int status) {
                  "                     presence, and follows who is connected (the broker's event exchange,\n"
                  "                     RabbitMQ's rabbitmq_event_exchange) to mark players online and offline\n"
                  "  --presence-login   the broker account the server uses\n"
+                 "  --presence-management  the port of the broker's management API (RabbitMQ's rabbitmq_management,\n"
+                 "                     on the broker's host): whenever the server starts following the broker it\n"
+                 "                     reads who is connected there, so that players stay online across its restarts\n"
                  "  --plaza     URL of the Plaza server whose sessions the Plaza session proxy fetches and that\n"
                  "              confirms every Plaza login (none: Plaza logins are refused)\n"
                  "  --plaza-key the game's application key there\n"
@@ -43,6 +46,14 @@ int usage(const char* program, int status) {
     return status;
 }
 
+// The number `text` when it lies from `low` to `high`; otherwise says so for `option` and answers nothing.
+std::optional<int> numberOption(const char* program, const std::string& option, const char* text, long long low, long long high) {
+    auto number = gw::server::parseInteger(text);
+    if (number && *number >= low && *number <= high) return static_cast<int>(*number);
+    std::fprintf(stderr, "%s: %s wants a number from %lld to %lld, not '%s'\n", program, option.c_str(), low, high, text);
+    return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,7 +61,8 @@ int main(int argc, char** argv) {
     options.port = 8080;
     options.databasePath = gw::server::besideProgram("gameweave-server.db");
     bool quiet = false;
-    gw::server::PresencePipeEnd::Options pipe;
+    gw::server::PresenceLink::Options presence;
+    gw::server::PresencePipeEnd::Options& pipe = presence.pipe;
     std::string plazaUrl, plazaKey;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -65,23 +77,17 @@ int main(int argc, char** argv) {
         if (arg == "--host") {
             options.host = value;
         } else if (arg == "--port") {
-            auto port = gw::server::parseInteger(value);
-            if (!port || *port < 0 || *port > 65535) {
-                std::fprintf(stderr, "%s: --port wants a number from 0 to 65535, not '%s'\n", argv[0], value);
-                return 2;
-            }
-            options.port = static_cast<int>(*port);
+            auto port = numberOption(argv[0], arg, value, 0, 65535);
+            if (!port) return 2;
+            options.port = *port;
         } else if (arg == "--plaza") {
             plazaUrl = value;
         } else if (arg == "--plaza-key") {
             plazaKey = value;
         } else if (arg == "--password-iterations") {
-            auto count = gw::server::parseInteger(value);
-            if (!count || *count < 1 || *count > 100000000) {
-                std::fprintf(stderr, "%s: --password-iterations wants a number from 1 to 100000000, not '%s'\n", argv[0], value);
-                return 2;
-            }
-            options.passwordIterations = static_cast<int>(*count);
+            auto count = numberOption(argv[0], arg, value, 1, 100000000);
+            if (!count) return 2;
+            options.passwordIterations = *count;
         } else if (arg == "--service-key") {
             options.serviceKey = value;
         } else if (arg == "--database") {
@@ -93,6 +99,10 @@ int main(int argc, char** argv) {
                 return 2;
             }
             options.consumers.emplace_back(std::string(value, colon), std::string(colon + 1));
+        } else if (arg == "--presence-management") {
+            auto port = numberOption(argv[0], arg, value, 1, 65535);
+            if (!port) return 2;
+            presence.managementPort = *port;
         } else if (arg == "--presence-broker" || arg == "--presence-login") {
             const char* colon = std::strrchr(value, ':');
             if (!colon || colon == value || !colon[1]) {
@@ -105,13 +115,10 @@ int main(int argc, char** argv) {
                 pipe.passcode = colon + 1;
                 continue;
             }
-            auto port = gw::server::parseInteger(colon + 1);
-            if (!port || *port < 1 || *port > 65535) {
-                std::fprintf(stderr, "%s: --presence-broker wants a port from 1 to 65535\n", argv[0]);
-                return 2;
-            }
+            auto port = numberOption(argv[0], arg + "'s port", colon + 1, 1, 65535);
+            if (!port) return 2;
             pipe.host = std::string(value, colon);
-            pipe.port = static_cast<int>(*port);
+            pipe.port = *port;
         } else {
             return usage(argv[0], 2);
         }
@@ -131,15 +138,10 @@ int main(int argc, char** argv) {
         // The games connect to presence when the login tells them to: only when there is a broker.
         server.state().settings.set(gw::server::ServerSettings::kInitializePresence, pipe.port != 0 ? "true" : "false");
         server.start();
-        std::unique_ptr<gw::server::PresencePipeEnd> pipeEnd;
-        std::unique_ptr<gw::server::PresenceRoster> roster;
+        std::unique_ptr<gw::server::PresenceLink> link;
         if (pipe.port != 0) {
-            roster = std::make_unique<gw::server::PresenceRoster>(
-                server.state(), [&pipeEnd](int64_t userId, const std::string& xml) { return pipeEnd->pushToPlayer(userId, xml); });
-            pipe.eventsDestination = "/exchange/amq.rabbitmq.event/connection.#";
-            pipe.onEvent = [&roster](const gw::server::StompFrame& event) { roster->brokerEvent(event); };
-            pipeEnd = std::make_unique<gw::server::PresencePipeEnd>(server, pipe);
-            pipeEnd->start();
+            link = std::make_unique<gw::server::PresenceLink>(server, presence);
+            link->start();
         }
         std::printf("gameweave-server: serving %s (database %s); set the game's server-url to it\n", server.baseUrl().c_str(),
                     options.databasePath.c_str());
@@ -147,7 +149,7 @@ int main(int argc, char** argv) {
         sigset_t none;
         sigemptyset(&none);
         while (!gStop) sigsuspend(&none);
-        pipeEnd.reset();
+        link.reset();
         server.stop();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s: %s\n", argv[0], e.what());

@@ -3,10 +3,11 @@
 #include <httplib.h>
 #include <openssl/evp.h>
 
-#include <chrono>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
+#include "server/gameweave/GameweaveServer.h"
+#include "server/gameweave/GuardedHttpServer.h"
 #include "server/marquee/PromotionPage.h"
 
 namespace gw {
@@ -53,9 +54,7 @@ std::string launchPage(bool forgeHash) {
 
 }  // namespace
 
-MarqueeServer::MarqueeServer() : server_(std::make_unique<httplib::Server>()) {
-    // One request a connection: stopping then never waits for a browser's idle keep-alive socket.
-    server_->set_keep_alive_max_count(1);
+MarqueeServer::MarqueeServer() : server_(std::make_unique<server::GuardedHttpServer>()) {
     server_->Get("/launch/", [this](const httplib::Request& req, httplib::Response& res) {
         if (!admit(req, res)) return;
         res.set_content(launchPage(forgeBootstrapHash_), "text/html; charset=utf-8");
@@ -70,15 +69,28 @@ MarqueeServer::MarqueeServer() : server_(std::make_unique<httplib::Server>()) {
         const auto sign = [](const std::string& message) { return signature(message + ":" + std::string(kSharedSecret)); };
         res.set_content(promotionPage(req.matches[1].str(), sign), "text/html; charset=utf-8");
     });
+    // A game's page is public: the system's browser opens it too.
+    server_->Get(R"(/games/([a-z]+)/)", [this](const httplib::Request& req, httplib::Response& res) {
+        record(req);
+        std::optional<std::string> page = gamePage(req.matches[1].str(), req.get_param_value("browser") == "none");
+        if (!page) {
+            res.status = 404;
+            res.set_content("no such game", "text/plain");
+            return;
+        }
+        res.set_content(*page, "text/html; charset=utf-8");
+    });
 }
 
 MarqueeServer::~MarqueeServer() { stop(); }
 
+void MarqueeServer::record(const httplib::Request& req) {
+    std::lock_guard lock(mutex_);
+    paths_.push_back(req.path);
+}
+
 bool MarqueeServer::admit(const httplib::Request& req, httplib::Response& res) {
-    {
-        std::lock_guard lock(mutex_);
-        paths_.push_back(req.path);
-    }
+    record(req);
     if (isSigned(req)) return true;
     ++refused_;
     res.status = 403;
@@ -87,22 +99,16 @@ bool MarqueeServer::admit(const httplib::Request& req, httplib::Response& res) {
 }
 
 bool MarqueeServer::start(int port) {
-    if (port == 0) {
-        port_ = server_->bind_to_any_port("127.0.0.1");
-    } else {
-        port_ = server_->bind_to_port("127.0.0.1", port) ? port : -1;
+    try {
+        port_ = server_->listen("127.0.0.1", port);
+    } catch (const server::ServerError&) {
+        port_ = -1;
+        return false;
     }
-    if (port_ <= 0) return false;
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
-    for (int i = 0; i < 5000 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return server_->is_running();
+    return true;
 }
 
-void MarqueeServer::stop() {
-    if (!thread_.joinable()) return;
-    server_->stop();
-    thread_.join();
-}
+void MarqueeServer::stop() { server_->stop(); }
 
 std::string MarqueeServer::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
 

@@ -1,11 +1,13 @@
 #pragma once
-// The promotion service on 127.0.0.1, on a thread of its own:
+// The promotion service on 127.0.0.1, on threads of its own (a GuardedHttpServer):
 //   GET /launch/?<signed identity>   the bootstrap page: it sets window.bootstrapScript (the core
 //                                    script template), window.bootstrapCommands and
 //                                    window.bootstrapHash (signed with the shared secret);
 //   GET /services/<path>/?<signed>   the service's promotion page (PromotionPage.h), shown by the
 //                                    core in a frame: it has its game list vouched for through the
-//                                    command bridge, then shows it.
+//                                    command bridge, then shows it;
+//   GET /games/<art>/                a game's own page (public: the system's browser may open it),
+//                                    which a tap on the game's card opens.
 // A request whose identity hash does not match, or whose publisher is not the client's, gets 403.
 // Safe to start and stop from any thread.
 
@@ -13,16 +15,17 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace httplib {
-class Server;
 struct Request;
 struct Response;
 }
 
 namespace gw {
+namespace server {
+class GuardedHttpServer;
+}
 
 class MarqueeServer {
 public:
@@ -41,7 +44,7 @@ public:
     // Test switches: sign the bootstrap with a wrong hash; answer "/services/<path>/" with 500.
     void setForgeBootstrapHash(bool on) { forgeBootstrapHash_ = on; }
     void setFailServices(bool on) { failServices_ = on; }
-    // Paths of the requests served, in order ("/launch/", "/services/charts/").
+    // Paths of the requests served, in order ("/launch/", "/services/charts/", "/games/orbit/").
     std::vector<std::string> requestPaths() const;
     // Requests refused for a bad signature.
     int refusedCount() const { return refused_.load(); }
@@ -49,9 +52,9 @@ public:
 private:
     // Records the request; answers 403 and false when its identity is not signed.
     bool admit(const httplib::Request& req, httplib::Response& res);
+    void record(const httplib::Request& req);
 
-    std::unique_ptr<httplib::Server> server_;
-    std::thread thread_;
+    std::unique_ptr<server::GuardedHttpServer> server_;
     int port_ = 0;
     std::atomic<bool> forgeBootstrapHash_{false};
     std::atomic<bool> failServices_{false};

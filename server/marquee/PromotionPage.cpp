@@ -22,21 +22,30 @@ std::string scriptString(const std::string& text) {
 
 namespace {
 
-// The loopback Gameweave world's games, the running game first: name, what it is, price and picture.
+// The loopback Gameweave world's games, the running game first: name, what it is, price, picture, and
+// where a tap on its card opens its page: in the promotion's own view, or (a game sold in the store)
+// in the system's browser, which the page asks for through the command bridge.
 struct PromotedGame {
     const char* name;
     const char* brief;
     const char* price;
     const char* art;
+    bool opensInBrowser;
 };
 constexpr PromotedGame kGames[] = {
-    {"Brainloaf", "Zombies against cops on a tafl board.", "Free", "brainloaf"},
-    {"Mudslide Rally", "Rally racing through rain and mud.", "$0.99", "mudslide"},
-    {"Lantern Keep", "A lighthouse puzzle of mirrors and beams.", "$1.99", "lantern"},
-    {"Orbit Gardens", "Grow a garden on a tiny planet.", "Free", "orbit"},
-    {"Pocket Galleon", "Sail, trade and duel on a pocket sea.", "$2.99", "galleon"},
-    {"Word Ferret", "A word hunt against the clock.", "Free", "ferret"},
+    {"Brainloaf", "Zombies against cops on a tafl board.", "Free", "brainloaf", false},
+    {"Mudslide Rally", "Rally racing through rain and mud.", "$0.99", "mudslide", true},
+    {"Lantern Keep", "A lighthouse puzzle of mirrors and beams.", "$1.99", "lantern", true},
+    {"Orbit Gardens", "Grow a garden on a tiny planet.", "Free", "orbit", false},
+    {"Pocket Galleon", "Sail, trade and duel on a pocket sea.", "$2.99", "galleon", true},
+    {"Word Ferret", "A word hunt against the clock.", "Free", "ferret", false},
 };
+
+const PromotedGame* promotedGame(const std::string& art) {
+    for (const PromotedGame& g : kGames)
+        if (art == g.art) return &g;
+    return nullptr;
+}
 
 // Each game's picture, 64 × 64, drawn in the page.
 constexpr const char* kPictures = R"JS({
@@ -82,14 +91,22 @@ h1{flex:1;margin:0;font-size:21px;letter-spacing:.5px;color:#fff;
 #dismiss_button svg{width:26px;height:20px;}
 .games{display:grid;grid-template-columns:repeat(3,1fr);gap:8px;padding:4px 10px 12px 10px;}
 .game{display:flex;gap:8px;align-items:center;padding:7px;border-radius:12px;border:2px solid #c9a94a;
- background:linear-gradient(#5c4c8e,#352a60);box-shadow:0 2px 5px #000;min-width:0;}
+ background:linear-gradient(#5c4c8e,#352a60);box-shadow:0 2px 5px #000;min-width:0;cursor:pointer;}
+.game:active,.game.opening{transform:translateY(2px);box-shadow:0 0 2px #000;filter:brightness(1.3);}
 .game.current{border-color:#f0d060;background:linear-gradient(#4c8a3a,#2a5a22);}
 .game svg{flex:none;width:52px;height:52px;border-radius:8px;}
 .game .name{font-size:13px;line-height:15px;
  text-shadow:-1px 0 #1a1230,1px 0 #1a1230,0 -1px #1a1230,0 1px #1a1230;}
 .game .brief{font-weight:normal;font-size:10px;color:#e8e0ff;margin-top:2px;}
 .game .price{display:inline-block;white-space:nowrap;margin-top:3px;padding:0 6px;border-radius:6px;background:#f0c838;color:#2a1a00;font-size:10px;}
-#notice{margin:16px;font-weight:normal;}
+#notice{margin:0 12px 6px 12px;font-weight:normal;color:#f6d23a;}
+#notice:empty{display:none;}
+.back{padding:6px 12px;border-radius:12px;border:2px solid #c9a94a;background:linear-gradient(#6b5a9e,#3e3170);color:#fff;
+ font:bold 14px "DejaVu Sans",sans-serif;box-shadow:0 2px 4px #000;cursor:pointer;margin-right:8px;}
+.page{display:flex;gap:14px;align-items:flex-start;padding:6px 14px;}
+.page svg{flex:none;width:96px;height:96px;border-radius:12px;box-shadow:0 2px 5px #000;}
+.page .brief{font-weight:normal;font-size:13px;color:#e8e0ff;margin:0 0 6px 0;}
+.page .price{display:inline-block;padding:1px 8px;border-radius:6px;background:#f0c838;color:#2a1a00;font-size:12px;}
 )CSS";
 
 std::string serviceTitle(const std::string& path) {
@@ -104,7 +121,8 @@ const std::string& promotionGamesJson() {
     static const std::string text = [] {
         nlohmann::json games = nlohmann::json::array();
         for (const PromotedGame& g : kGames)
-            games.push_back({{"name", g.name}, {"brief", g.brief}, {"price", g.price}, {"art", g.art}});
+            games.push_back({{"name", g.name}, {"brief", g.brief}, {"price", g.price}, {"art", g.art},
+                             {"page", gamePagePath(g.art)}, {"opens", g.opensInBrowser ? "browser" : "view"}});
         return games.dump();
     }();
     return text;
@@ -118,8 +136,8 @@ std::string promotionPage(const std::string& servicePath, const std::function<st
            "' data-verified=''><div class='top'><h1 id='title'>" + title +
            "</h1><button id='dismiss_button'><svg viewBox='0 0 26 20'><path d='M1 10L11 1v5h13v8H11v5z' fill='#f6d23a' "
            "stroke='#3a2a00' stroke-width='1.5' stroke-linejoin='round'/></svg>Back To Game</button></div>"
-           "<p class='sub'>More games on Gameweave, picked for Brainloaf players.</p>"
-           "<div class='games' id='games'></div><p id='notice'></p><script>"
+           "<p class='sub'>More games on Gameweave, picked for Brainloaf players.</p><p id='notice'></p>"
+           "<div class='games' id='games'></div><script>"
            "var core = parent.marquee.core;"
            "var pictures = " + std::string(kPictures) + ";"
            "var games = " + scriptString(games) + ";"
@@ -136,6 +154,21 @@ std::string promotionPage(const std::string& servicePath, const std::function<st
            "  price.textContent = i === 0 ? 'Playing' : g.price;"
            "  text.appendChild(name); text.appendChild(brief); text.appendChild(price);"
            "  card.appendChild(art); card.appendChild(text); box.appendChild(card);"
+           "  card.onclick = function () { openGame(g, card); };"
+           " });"
+           "}"
+           // A tap opens the game's page: here, or in the system's browser when the game asks for it
+           // and the client manages to start one; otherwise here after all, saying so.
+           "function openGame(g, card) {"
+           " if (card.classList.contains('opening')) return;"
+           " var notice = document.getElementById('notice');"
+           " card.classList.add('opening');"
+           " if (g.opens !== 'browser') { location.href = g.page; return; }"
+           " notice.textContent = 'Opening ' + g.name + ' in your browser\u2026';"
+           " core.dispatch('/device/uris/open', {uri: location.origin + g.page}, function (opened) {"
+           "  card.classList.remove('opening');"
+           "  if (opened === true || opened === 'true') notice.textContent = g.name + ' is open in your browser.';"
+           "  else location.href = g.page + '?browser=none';"
            " });"
            "}"
            "core.dispatch('/messages/validate', {message: games, hash: " + scriptString(sign(games)) + "}, function (result) {"
@@ -145,7 +178,42 @@ std::string promotionPage(const std::string& servicePath, const std::function<st
            " else document.getElementById('notice').textContent = 'This promotion could not be checked, so it is not shown.';"
            "});"
            "document.getElementById('dismiss_button').onclick = function () { core.dispatch('/services/dismiss', {}); };"
-           "core.serviceLoaded();"
+           // Back from a game's page the service has long been loaded: the client listens no more.
+           "window.addEventListener('pageshow', function () {"
+           " document.querySelectorAll('.game.opening').forEach(function (c) { c.classList.remove('opening'); });"
+           "});"
+           "if (!core.serviceReady) core.serviceLoaded();"
+           "</script></body></html>";
+}
+
+std::string gamePagePath(const std::string& art) { return "/games/" + art + "/"; }
+
+std::optional<std::string> gamePage(const std::string& art, bool noBrowser) {
+    const PromotedGame* g = promotedGame(art);
+    if (!g) return std::nullopt;
+    const std::string name = TextCodec::htmlEscape(g->name);
+    return "<html><head><meta charset='utf-8'><meta name='viewport' content='width=device-width'><title>" + name +
+           "</title><style>" + kStyle + "</style></head><body data-game='" + TextCodec::htmlEscape(g->art) +
+           "'><div class='top'><h1>" + name +
+           "</h1><span id='controls' style='display:none'><button class='back' id='games_button'>All Games</button>"
+           "<button id='dismiss_button'>Back To Game</button></span></div><div class='page'><svg id='art' viewBox='0 0 64 64'>"
+           "</svg><div><div class='brief'>" + TextCodec::htmlEscape(g->brief) +
+           "</div><span class='price'>" + TextCodec::htmlEscape(g->price) +
+           "</span><p class='brief'>A game of the Gameweave network: play it with your Brainloaf friends, compare "
+           "scores and send challenges.</p><p id='notice' style='margin:8px 0'>" +
+           (noBrowser ? "No browser could be opened, so the page is shown here." : "") +
+           "</p></div></div><script>"
+           "var pictures = " + std::string(kPictures) + ";"
+           "document.getElementById('art').innerHTML = pictures[" + scriptString(g->art) + "] || '';"
+           // Shown in the promotion, the page leads back to the list and to the game; in a browser it
+           // is a page like any other.
+           "var core = null;"
+           "try { core = parent !== window && parent.marquee ? parent.marquee.core : null; } catch (e) {}"
+           "if (core) {"
+           " document.getElementById('controls').style.display = 'flex';"
+           " document.getElementById('games_button').onclick = function () { history.back(); };"
+           " document.getElementById('dismiss_button').onclick = function () { core.dispatch('/services/dismiss', {}); };"
+           "}"
            "</script></body></html>";
 }
 

@@ -7,7 +7,7 @@ namespace gw::server {
 namespace {
 
 constexpr const char* kSchema[] = {
-    ("CREATE TABLE IF NOT EXISTS mp_tokens (token INTEGER PRIMARY KEY, user_id TEXT NOT NULL UNIQUE)"),
+    ("CREATE TABLE IF NOT EXISTS mp_tokens (token INTEGER PRIMARY KEY, user_id TEXT NOT NULL UNIQUE, access_digest TEXT)"),
     ("CREATE TABLE IF NOT EXISTS mp_games (id INTEGER PRIMARY KEY AUTOINCREMENT, definition TEXT NOT NULL,"
      " rseed INTEGER, start_date INTEGER, turn_time INTEGER, min_players INTEGER, max_players INTEGER,"
      " state INTEGER, current_player INTEGER, first_player INTEGER, simultaneous INTEGER, config TEXT,"
@@ -32,9 +32,13 @@ int64_t I(const ServerDatabase::Row& r, size_t i) { return ServerDatabase::integ
 
 GameStore::GameStore(const std::string& path, std::function<int64_t()> clock) : mDb(path), mClock(std::move(clock)) {
     for (const char* sql : kSchema) mDb.execute(sql);
+    // A database made before logins kept their access token's digest gains the column.
+    bool hasDigest = false;
+    for (const auto& column : mDb.query("PRAGMA table_info(mp_tokens)")) hasDigest |= ServerDatabase::textAt(column, 1) == "access_digest";
+    if (!hasDigest) mDb.execute("ALTER TABLE mp_tokens ADD COLUMN access_digest TEXT");
 }
 
-uint32_t GameStore::login(const std::string& userId) {
+uint32_t GameStore::login(const std::string& userId, const std::string& accessDigest) {
     static std::mt19937 random{std::random_device{}()};
     static std::mutex randomMutex;
     uint32_t token = 0;
@@ -47,7 +51,8 @@ uint32_t GameStore::login(const std::string& userId) {
             if (token != 0 && !mDb.queryRow("SELECT 1 FROM mp_tokens WHERE token = ?", {V(int64_t(token))})) break;
         }
         mDb.execute("DELETE FROM mp_tokens WHERE user_id = ?", {V(userId)});
-        mDb.execute("INSERT INTO mp_tokens (token, user_id) VALUES (?, ?)", {V(int64_t(token)), V(userId)});
+        mDb.execute("INSERT INTO mp_tokens (token, user_id, access_digest) VALUES (?, ?, ?)",
+                    {V(int64_t(token)), V(userId), V(accessDigest)});
     });
     return token;
 }
@@ -57,6 +62,14 @@ std::optional<std::string> GameStore::userOfToken(uint32_t token) {
     if (!row) return std::nullopt;
     return ServerDatabase::textAt(*row, 0);
 }
+
+std::optional<std::pair<std::string, std::string>> GameStore::loginOf(uint32_t token) {
+    auto row = mDb.queryRow("SELECT user_id, access_digest FROM mp_tokens WHERE token = ?", {V(int64_t(token))});
+    if (!row) return std::nullopt;
+    return std::pair(ServerDatabase::textAt(*row, 0), ServerDatabase::textAt(*row, 1));
+}
+
+void GameStore::logout(uint32_t token) { mDb.execute("DELETE FROM mp_tokens WHERE token = ?", {V(int64_t(token))}); }
 
 StoredGame GameStore::gameFrom(const ServerDatabase::Row& r) {
     StoredGame g;
@@ -131,7 +144,8 @@ std::vector<StoredMove> GameStore::moves(uint64_t gameId, uint16_t from, size_t 
 }
 
 uint32_t GameStore::moveCount(uint64_t gameId) {
-    auto row = mDb.queryRow("SELECT COUNT(*) FROM mp_moves WHERE game_id = ?", {V(int64_t(gameId))});
+    // Moves are numbered from 0 without a gap: the highest number tells the count, from the key's index.
+    auto row = mDb.queryRow("SELECT COALESCE(MAX(number) + 1, 0) FROM mp_moves WHERE game_id = ?", {V(int64_t(gameId))});
     return row ? static_cast<uint32_t>(I(*row, 0)) : 0;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The multiplayer server's state in SQLite: login tokens, games, the players' seats in them (which
+// The multiplayer server's state in SQLite: login tokens (with the digest of the Gameweave access
+// token each was made with, never the token itself), games, the players' seats in them (which
 // lobby slot shows the game, challenge and close states, the next move serial expected), and the
 // moves in the order the server numbered them. Thread-safe through the database's lock; every
 // operation that reads and then writes runs in one transaction.
@@ -8,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "server/gameweave/ServerDatabase.h"
@@ -59,9 +61,15 @@ public:
     // Opens (and creates) the tables in `path`; ":memory:" keeps nothing. Throws DatabaseError.
     GameStore(const std::string& path, std::function<int64_t()> clock);
 
-    // A new token for `userId` (never 0), replacing any earlier one of that player.
-    uint32_t login(const std::string& userId);
+    // A new token for `userId` (never 0), replacing any earlier one of that player, made with the
+    // Gameweave access token whose digest is `accessDigest`.
+    uint32_t login(const std::string& userId, const std::string& accessDigest = {});
     std::optional<std::string> userOfToken(uint32_t token);
+    // The login of `token`: the player and the digest of the access token it was made with (empty
+    // for a login made before digests were kept).
+    std::optional<std::pair<std::string, std::string>> loginOf(uint32_t token);
+    // Ends the login of `token`.
+    void logout(uint32_t token);
 
     std::optional<StoredGame> game(uint64_t id);
     std::vector<Seat> seats(uint64_t gameId);

@@ -6,21 +6,23 @@
 
 #include "server/gameweave/GameweaveServer.h"
 #include "server/gameweave/GuardedHttpServer.h"
-#include "server/gameweave/HttpListening.h"
 
 namespace gw::server {
 namespace {
 
-// Asks the Gameweave server at `url` whether an access token is the player's; no answer is a no.
+// Asks the Gameweave server at `url` whether an access token (by its digest) is the player's live one.
 ProtocolHandler::TokenCheck gameweaveTokenCheck(std::string url, std::string serviceKey) {
     while (!url.empty() && url.back() == '/') url.pop_back();
-    return [url, serviceKey](const std::string& userId, const std::string& accessToken) {
+    return [url, serviceKey](const std::string& userId, const std::string& accessTokenDigest) {
         httplib::Client client(url);
         client.set_connection_timeout(2);
         client.set_read_timeout(2);
-        auto reply = client.Post("/service/access_token_check",
-                                 httplib::Params{{"service_key", serviceKey}, {"user_id", userId}, {"access_token", accessToken}});
-        return reply && reply->status == 200;
+        auto reply = client.Post("/service/access_token_check", httplib::Params{{"service_key", serviceKey},
+                                                                                {"user_id", userId},
+                                                                                {"access_token_digest", accessTokenDigest}});
+        if (reply && reply->status == 200) return TokenState::Live;
+        if (reply && reply->status == 404) return TokenState::Ended;
+        return TokenState::Unknown;
     };
 }
 
@@ -30,6 +32,7 @@ MultiplayerServer::MultiplayerServer(Options options) : mOptions(std::move(optio
     if (!mOptions.clock) mOptions.clock = [] { return static_cast<int64_t>(std::time(nullptr)); };
     mStore = std::make_unique<GameStore>(mOptions.databasePath, mOptions.clock);
     mProtocol = std::make_unique<ProtocolHandler>(*mStore, mOptions.getGamesPeriod, mOptions.getMovesPeriod);
+    mProtocol->setMaxGameMoves(mOptions.maxGameMoves);
     if (!mOptions.gameweaveUrl.empty()) mProtocol->setTokenCheck(gameweaveTokenCheck(mOptions.gameweaveUrl, mOptions.serviceKey));
 }
 
@@ -42,9 +45,7 @@ void MultiplayerServer::start() {
     http->set_payload_max_length(kMaxRequestBytes);
     http->Get("/master", [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); });
     http->Post("/mp", [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); });
-    // Replies are small: without this, Nagle's algorithm holds kept-alive replies back.
-    http->set_tcp_nodelay(true);
-    mPort = listenInBackground(*http, mOptions.host, mOptions.port, mThread);
+    mPort = http->listen(mOptions.host, mOptions.port);
     mHttp = std::move(http);
 }
 
@@ -52,7 +53,6 @@ void MultiplayerServer::stop() {
     if (!mHttp) return;
     mFailures.shutdown();
     mHttp->stop();
-    if (mThread.joinable()) mThread.join();
     mHttp.reset();
 }
 
@@ -94,7 +94,7 @@ void MultiplayerServer::handle(const httplib::Request& req, httplib::Response& r
     }
     if (mOptions.log) mOptions.log(command + " -> " + (reply.empty() ? "" : std::to_string(static_cast<uint8_t>(reply[0]))));
     if (rule && rule->kind == Kind::Close) {
-        closeConnection(req.local_port, req.remote_port);
+        GuardedHttpServer::closeWithoutReply();
         return;
     }
     if (rule && rule->kind == Kind::Garbage) {

@@ -1,6 +1,6 @@
 #pragma once
 // The loopback multiplayer server: the master URL answer (GET /master gives the server's URL) and
-// the binary protocol (POST /mp) over real HTTP (cpp-httplib) on threads of its own, with games,
+// the binary protocol (POST /mp) over real HTTP (GuardedHttpServer) on threads of its own, with games,
 // slots, turns and moves kept in SQLite (GameStore) under the rules of ProtocolHandler. Tests start
 // one in-process on 127.0.0.1 with an ephemeral port; the program multiplayer-server runs one for a
 // person.
@@ -43,11 +43,14 @@ struct MultiplayerServerOptions {
     std::string databasePath = ":memory:";
     uint8_t getGamesPeriod = 5;  // seconds, sent in every reply
     uint8_t getMovesPeriod = 10;
+    // Moves one game holds (at most kMaxGameMoves, the move numbers' range).
+    uint32_t maxGameMoves = kMaxGameMoves;
     // The server's clock in seconds since 1970; the system clock when empty.
     std::function<int64_t()> clock;
     // The Gameweave server that vouches for logins ("http://127.0.0.1:8470/") and the key shared
-    // with it: a login is taken only when that server knows the access token as the player's. With
-    // no URL, every login with a token is taken (a test that plays without accounts).
+    // with it: a login is taken only when that server knows the access token as the player's, and
+    // its session ends with that token (asked at each request). With no URL, every login with a
+    // token is taken (a test that plays without accounts).
     std::string gameweaveUrl;
     std::string serviceKey;
     // What a slow or idle client may hold: request deadline, idle time, workers, backlog.
@@ -96,7 +99,6 @@ private:
     std::unique_ptr<ProtocolHandler> mProtocol;
     FailureControls mFailures;
     std::unique_ptr<GuardedHttpServer> mHttp;
-    std::thread mThread;
     int mPort = 0;
     mutable std::mutex mCountMutex;
     std::map<std::string, size_t> mCounts;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <random>
 
+#include "server/gameweave/TokenStore.h"
+
 namespace gw::server {
 namespace {
 
@@ -88,7 +90,6 @@ std::string ProtocolHandler::commandName(std::span<const uint8_t> request) {
 }
 
 std::string ProtocolHandler::answer(std::span<const uint8_t> request, std::string* command) {
-    std::lock_guard lock(mMutex);
     std::string name = commandName(request);
     if (command) *command = name;
     if (name == "invalid") return header(kStatusRefused);
@@ -99,29 +100,52 @@ std::string ProtocolHandler::answer(std::span<const uint8_t> request, std::strin
     if (version != kProtocolVersion || trailer != requestChecksum(request.first(bodyEnd))) return header(kStatusRefused);
 
     WireReader in(request.subspan(kHeaderSize, bodyEnd - kHeaderSize));
-    if (request[2] == kLogin) return login(in);
-    auto user = mStore.userOfToken(in.u32());
-    if (in.failed()) return header(kStatusRefused);
-    if (!user) return header(kStatusBadToken);
-    switch (request[2]) {
-    case kGetGames: return getGames(in, *user);
-    case kSendMoves: return sendMoves(in, *user);
-    case kGetMoves: return getMoves(in, *user);
-    default: return sendAnomalies(in, *user);
+    TokenCheck check;
+    {
+        std::lock_guard lock(mMutex);
+        check = mTokenCheck;
+    }
+    try {
+        if (request[2] == kLogin) return login(in, check);
+        const uint32_t token = in.u32();
+        if (in.failed()) return header(kStatusRefused);
+        auto login = mStore.loginOf(token);
+        if (!login) return header(kStatusBadToken);
+        // The session ends with the Gameweave login it was made with (one made before the server kept
+        // its token's digest cannot be asked about, and ends: the client logs in again).
+        if (check && (login->second.empty() || check(login->first, login->second) == TokenState::Ended)) {
+            mStore.logout(token);
+            return header(kStatusBadToken);
+        }
+        const std::string& user = login->first;
+        std::lock_guard lock(mMutex);
+        switch (request[2]) {
+        case kGetGames: return getGames(in, user);
+        case kSendMoves: return sendMoves(in, user);
+        case kGetMoves: return getMoves(in, user);
+        default: return sendAnomalies(in, user);
+        }
+    } catch (const ConstraintError&) {
+        // What a request asks for breaks a rule of the tables (its transaction is rolled back): the
+        // request is refused, the server is sound.
+        return header(kStatusRefused);
     }
 }
 
-std::string ProtocolHandler::login(WireReader& in) {
+std::string ProtocolHandler::login(WireReader& in, const TokenCheck& check) {
     in.str();  // application id
     in.str();  // client application id
     auto user = in.str();
     auto accessToken = in.str();
     in.options(loginOptionSlots());
     if (in.failed() || in.left() || !user || !accessToken || user->size() > kMaxUserIdBytes) return header(kStatusRefused);
-    if (mTokenCheck && !mTokenCheck(*user, *accessToken)) return header(kStatusRefused);
+    // Only the token's digest is asked about and kept: a copy of the database logs nobody in.
+    const std::string digest = TokenStore::digest(*accessToken);
+    if (check && check(*user, digest) != TokenState::Live) return header(kStatusRefused);
+    std::lock_guard lock(mMutex);
     WireWriter out;
     out.bytes(header(kStatusOk));
-    out.u32(mStore.login(*user));
+    out.u32(mStore.login(*user, digest));
     return out.take();
 }
 
@@ -388,7 +412,9 @@ std::string ProtocolHandler::sendMoves(WireReader& in, const std::string& user) 
     if (in.failed() || in.left()) return header(kStatusRefused);
 
     // The queue is taken whole or not at all: a refusal rolls back every move before it.
-    struct Refused {};
+    struct Refused {
+        uint8_t status = kStatusRefused;
+    };
     std::optional<Seat> seat;
     try {
         mStore.database().transaction([&] {
@@ -397,13 +423,17 @@ std::string ProtocolHandler::sendMoves(WireReader& in, const std::string& user) 
                 if (s.userId == user) seat = s;
             if (!game || !seat) throw Refused{};
             size_t players = mStore.seats(gameId).size();
+            uint32_t number = mStore.moveCount(gameId);
             for (const auto& m : moves) {
                 if (!isNewSerial(m.serial, seat->nextSerial)) continue;  // sent again after a lost reply: taken already
                 if (game->state != 2 || (!game->simultaneous && game->currentPlayer != seat->player)) throw Refused{};
                 auto byte = [&](size_t i) { return static_cast<uint8_t>(i < m.payload.size() ? m.payload[i] : 0); };
                 // A player resigns for himself only.
                 if (m.code == 4 && byte(0) != seat->player) throw Refused{};
-                StoredMove stored{static_cast<uint16_t>(mStore.moveCount(gameId)), seat->player, m.serial, m.code, m.payload};
+                // The last number is kept for the move that ends the game.
+                const bool ends = m.code == 4 || m.code == 6;
+                if (number >= mMaxGameMoves - (ends ? 0 : 1)) throw Refused{kStatusGameFull};
+                StoredMove stored{static_cast<uint16_t>(number++), seat->player, m.serial, m.code, m.payload};
                 mStore.addMove(gameId, stored);
                 seat->nextSerial = static_cast<uint16_t>(m.serial + 1);
                 mStore.saveSeat(*seat);
@@ -423,8 +453,8 @@ std::string ProtocolHandler::sendMoves(WireReader& in, const std::string& user) 
             }
             if (auto it = options.find("message"); it != options.end()) mPushes.push_back({user, gameId, it->second.text});
         });
-    } catch (const Refused&) {
-        return header(kStatusRefused);
+    } catch (const Refused& refused) {
+        return header(refused.status);
     }
     WireWriter out;
     out.bytes(header(kStatusOk));

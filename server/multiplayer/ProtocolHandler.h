@@ -3,7 +3,8 @@
 // the command with the server's own reader, applies the game rules to the store and writes the
 // reply (status, the two polling periods, the command's body).
 //
-// The rules: a login gives a token for the player's Gameweave user id. Lobby actions ride on
+// The rules: a login gives a token for the player's Gameweave user id, for as long as the Gameweave
+// access token it was made with lives (see TokenCheck). Lobby actions ride on
 // getGames: create puts a waiting game in the slot (with "challengeGWUserIds" the named players are
 // challenged), find joins the oldest waiting game of that definition that another player made and
 // starts it once it is full, find-or-create does the one or the other, cancel deletes a game that
@@ -19,11 +20,16 @@
 // is left out of a new one. A resignation (move or forced) names the sender, or another player only
 // once that player's turn has run past the game's turn time; a forced action the server does not
 // take is left out of the reply's list. A sendMoves is taken whole or refused whole; serials wrap
-// from 65535 to 0.
+// from 65535 to 0. A game holds at most kMaxGameMoves moves (their numbers are 16 bits on the wire):
+// the last number is kept for a move that ends the game, so a game that has run that long takes no
+// other move (status 3) and either player may still resign or finish it (by a move or a forced
+// action).
 //
 // Statuses: 0 success, 1 a request the server refuses (malformed, bad CRC, unknown game, out of
-// turn), 4 a token the server does not know.
+// turn), 3 a move refused because the game holds all the moves it can, 4 a token the server does not
+// know.
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -41,6 +47,7 @@ namespace gw::server {
 
 inline constexpr uint8_t kStatusOk = 0;
 inline constexpr uint8_t kStatusRefused = 1;
+inline constexpr uint8_t kStatusGameFull = 3;
 inline constexpr uint8_t kStatusBadToken = 4;
 
 // What one player may put into another's lobby reply, so that it stays well under the client's
@@ -50,6 +57,7 @@ inline constexpr size_t kMaxDefinitionBytes = 128;
 inline constexpr size_t kMaxConfigBytes = 4096;
 inline constexpr int kMaxSlots = 64;                 // a player's own slots: 0 to 63
 inline constexpr size_t kMaxPendingChallenges = 32;  // unanswered challenges to one player
+inline constexpr uint32_t kMaxGameMoves = 65536;      // moves one game holds: numbers 0 to 65535
 
 struct LobbyAction;
 
@@ -60,10 +68,16 @@ struct PushRecord {
     std::string message;
 };
 
+// What the Gameweave server says of a player's access token: live, ended (unknown, expired, revoked
+// or another player's), or nothing (it could not be asked).
+enum class TokenState { Live, Ended, Unknown };
+
 class ProtocolHandler {
 public:
-    // Says whether an access token belongs to a Gameweave user; a login it refuses is refused.
-    using TokenCheck = std::function<bool(const std::string& userId, const std::string& accessToken)>;
+    // Asks about the access token whose digest (TokenStore::digest) is given: a login is taken only
+    // when its token is live, and its session lasts as long: a request of a session whose token has
+    // ended ends the session (status 4). While the Gameweave server cannot say, the session goes on.
+    using TokenCheck = std::function<TokenState(const std::string& userId, const std::string& accessTokenDigest)>;
 
     // `store` must outlive the handler. The periods go into every reply (seconds).
     ProtocolHandler(GameStore& store, uint8_t getGamesPeriod, uint8_t getMovesPeriod)
@@ -76,6 +90,11 @@ public:
     // The command name of a request, without acting on it.
     static std::string commandName(std::span<const uint8_t> request);
 
+    // How many moves a game holds (at most kMaxGameMoves, the default; tests lower it).
+    void setMaxGameMoves(uint32_t moves) {
+        std::lock_guard lock(mMutex);
+        mMaxGameMoves = std::clamp<uint32_t>(moves, 2, kMaxGameMoves);
+    }
     // Installs the check of logins; with none every user id with a token is taken.
     void setTokenCheck(TokenCheck check) {
         std::lock_guard lock(mMutex);
@@ -88,7 +107,7 @@ public:
     }
 
 private:
-    std::string login(WireReader& in);
+    std::string login(WireReader& in, const TokenCheck& check);
     std::string getGames(WireReader& in, const std::string& user);
     std::string sendMoves(WireReader& in, const std::string& user);
     std::string getMoves(WireReader& in, const std::string& user);
@@ -109,12 +128,13 @@ private:
     uint8_t mGetGamesPeriod;
     uint8_t mGetMovesPeriod;
     TokenCheck mTokenCheck;
+    uint32_t mMaxGameMoves = kMaxGameMoves;
     std::vector<PushRecord> mPushes;
     // The serials of the forced actions taken lately, by game and sending player: one sent again
     // because its reply was lost is acknowledged again, not applied twice (nor refused because the
     // first copy already changed whose turn it is).
     std::map<std::pair<uint64_t, uint8_t>, std::deque<uint16_t>> mTakenAnomalies;
-    mutable std::mutex mMutex;  // one request at a time
+    mutable std::mutex mMutex;  // one request at a time (the Gameweave server is asked before)
 };
 
 }  // namespace gw::server

@@ -18,13 +18,14 @@ void onSignal(int) { gStop = 1; }
 int usage(const char* program, int status) {
     std::fprintf(status ? stderr : stdout,
                  "usage: %s --gameweave URL --service-key KEY | --accept-any-token\n"
-                 "       [--host ADDRESS] [--port N] [--database FILE] [--quiet]\n"
+                 "       [--host ADDRESS] [--port N] [--database FILE] [--max-game-moves N] [--quiet]\n"
                  "  --gameweave        the Gameweave server that vouches for each login's access token\n"
                  "  --service-key      the key that server was started with (--service-key)\n"
                  "  --accept-any-token take any login with a token (anyone may play as anyone)\n"
                  "  --host      address to listen on (default 127.0.0.1)\n"
                  "  --port      port to listen on (default 8081; 0 picks a free one)\n"
                  "  --database  SQLite file of the games (default multiplayer-server.db beside the program; :memory: keeps nothing)\n"
+                 "  --max-game-moves  moves a game holds, 2 to 65536 (default 65536; fewer to try a game's end by hand)\n"
                  "  --quiet     do not print a line per request\n",
                  program);
     return status;
@@ -62,6 +63,13 @@ int main(int argc, char** argv) {
             options.port = static_cast<int>(*port);
         } else if (arg == "--database") {
             options.databasePath = value;
+        } else if (arg == "--max-game-moves") {
+            auto moves = gw::server::parseInteger(value);
+            if (!moves || *moves < 2 || *moves > gw::server::kMaxGameMoves) {
+                std::fprintf(stderr, "%s: --max-game-moves wants a number from 2 to 65536, not '%s'\n", argv[0], value);
+                return 2;
+            }
+            options.maxGameMoves = static_cast<uint32_t>(*moves);
         } else if (arg == "--gameweave") {
             options.gameweaveUrl = value;
         } else if (arg == "--service-key") {

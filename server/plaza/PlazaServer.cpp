@@ -5,11 +5,9 @@
 
 #include <map>
 #include <mutex>
-#include <thread>
 
 #include "platform/foundation/TextCodec.h"
 #include "server/gameweave/GuardedHttpServer.h"
-#include "server/gameweave/HttpListening.h"
 
 namespace gw::server {
 namespace {
@@ -70,7 +68,6 @@ std::string page(const std::string& title, const std::string& body, const std::s
 struct PlazaServer::Impl {
     Options options;
     GuardedHttpServer http;
-    std::thread thread;
     int port = 0;
     mutable std::mutex mutex;
     std::map<std::string, uint64_t> authTokens;   // issued by the login page, used once
@@ -332,13 +329,10 @@ PlazaServer::PlazaServer(Options options) : mImpl(std::make_unique<Impl>()) {
     impl->http.Get("/connect/prompt_permission.php", [impl](const httplib::Request& q, httplib::Response& r) { impl->permission(q, r); });
     impl->http.Post("/connect/prompt_permission.php", [impl](const httplib::Request& q, httplib::Response& r) { impl->grant(q, r); });
     impl->http.Post("/connect/prompt_feed.php", [impl](const httplib::Request& q, httplib::Response& r) { impl->feed(q, r); });
-    impl->port = listenInBackground(impl->http, "127.0.0.1", impl->options.port, impl->thread);
+    impl->port = impl->http.listen("127.0.0.1", impl->options.port);
 }
 
-PlazaServer::~PlazaServer() {
-    mImpl->http.stop();
-    if (mImpl->thread.joinable()) mImpl->thread.join();
-}
+PlazaServer::~PlazaServer() { mImpl->http.stop(); }
 
 std::string PlazaServer::baseUrl() const { return "http://127.0.0.1:" + std::to_string(mImpl->port) + "/"; }
 int PlazaServer::port() const { return mImpl->port; }

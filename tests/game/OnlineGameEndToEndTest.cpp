@@ -446,5 +446,50 @@ TEST_F(OnlineGame, AnOutageDuringTheUploadShowsOneErrorAndTheTurnGoesWhenTheServ
     EXPECT_LE(errors(), 1);
 }
 
+TEST_F(OnlineGame, AGameThatHoldsAllTheMovesItCanSaysSoAndIsStillSurrendered) {
+    const uint64_t gameId = startGameAsCops();
+    ASSERT_NE(gameId, 0u);
+    ASSERT_TRUE(bobMovesFirst(gameId));
+    // The game now holds all but the move that would end it.
+    server->protocol().setMaxGameMoves(static_cast<uint32_t>(server->store().moveCount(gameId)) + 1);
+
+    const CBmove mine = choose(gameState, false);
+    tapCell(mine.from.x, mine.from.y);
+    tapCell(mine.to.x, mine.to.y);
+    ASSERT_TRUE(pumpUntil([] { return shownSheet() != nullptr; }));
+    answer(shownSheet(), shownSheet()->destructiveButtonIndex());  // "End Turn"
+    auto told = [] {
+        int full = 0, upload = 0;
+        for (View* popup : PopupPresenter::popups())
+            if (auto* alert = dynamic_cast<AlertView*>(popup)) {
+                full += alert->title() == kGameFullText;
+                upload += alert->title().rfind("Error Uploading Turn Data", 0) == 0;
+            }
+        return std::pair(full, upload);
+    };
+    ASSERT_TRUE(pumpUntil([&] { return told().first == 1; }));
+    const size_t sends = server->handledCount("sendMoves");
+    for (int i = 0; i < 60; ++i) pump();
+    EXPECT_EQ(told(), std::pair(1, 0)) << "told once, and why";
+    EXPECT_EQ(server->handledCount("sendMoves"), sends) << "what the game cannot take is not sent again";
+    // The board is the player's again: its menu, with Surrender, is live.
+    EXPECT_FALSE(waitingOnSend);
+    EXPECT_FALSE(promptUP);
+    EXPECT_EQ(State, BOARD_SCREEN);
+    for (View* popup : PopupPresenter::popups())
+        if (auto* alert = dynamic_cast<AlertView*>(popup); alert && alert->isVisible()) alert->pressButton(0);
+
+    carouselUp = true;
+    popupSurrenderPrompt();
+    answer(shownSheet(), shownSheet()->destructiveButtonIndex());
+    ASSERT_TRUE(pumpUntil([&] { return server->store().game(gameId)->state == 3; }));
+    auto seats = server->store().seats(gameId);
+    EXPECT_EQ(seats[0].rank, 0u);  // Alice, who gave up
+    EXPECT_EQ(seats[1].rank, 1u);
+    // The alert and the answered sheet slide away (and let go of their buttons).
+    for (int i = 0; i < 30; ++i) pump();
+    EXPECT_TRUE(PopupPresenter::popups().empty());
+}
+
 }  // namespace
 }  // namespace gw

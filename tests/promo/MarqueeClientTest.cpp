@@ -1,6 +1,7 @@
 // The promotion client against the loopback Marquee server, headless, with the real web view:
-// preload and bootstrap, a service's command through the bridge and its callback, dismissal, the
-// next-service rules and the refused bootstrap.
+// preload and bootstrap, a service's command through the bridge and its callback, dismissal, a game's
+// page opened from its card (in the view or the system's browser), the next-service rules and the
+// refused bootstrap.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/ExternalURLOpener.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/http/URLConnection.h"
@@ -19,6 +21,7 @@
 #include "promo/util/MQEndpoint.h"
 #include "promo/view/MQPlatformWebPage.h"
 #include "server/marquee/MarqueeServer.h"
+#include "server/marquee/PromotionPage.h"
 #include "tests/platform/ui/UITest.h"
 #include "tests/promo/MarqueeTestSupport.h"
 #include "tests/support/LoopbackServer.h"
@@ -135,6 +138,54 @@ TEST_F(MarqueeClientTest, ChartsLoadsRunsACommandThroughTheBridgeAndIsDismissed)
     EXPECT_EQ(view->superview(), nullptr);
     EXPECT_TRUE(game->allOnMain());
     EXPECT_EQ(server.refusedCount(), 0);
+}
+
+TEST_F(MarqueeClientTest, ATappedGameOpensItsPageHereOrInTheBrowserAsTheGameAsks) {
+    std::mutex openedMutex;
+    std::vector<std::string> opened;
+    std::atomic<bool> browserStarts{true};
+    ExternalURLOpener::setOpener([&](const std::string& url) {
+        std::lock_guard lock(openedMutex);
+        opened.push_back(url);
+        return browserStarts.load();
+    });
+    ASSERT_TRUE(preloadAndWait());
+    auto game = make<GameDelegate>(controller->view());
+    Marquee::loadChartsWithDelegate(game.get(), nullptr);
+    ASSERT_TRUE(waitUntilShown("charts"));
+    auto tapCard = [&](const std::string& name) {
+        inService("Array.prototype.filter.call(document.querySelectorAll('.game'), function (c) {"
+                  " return c.querySelector('.name').textContent === " + scriptString(name) + "; })[0].click()");
+    };
+    auto shownGame = [&] { return inService("document.body.dataset.game || ''"); };
+    auto notice = [&] { return inService("document.getElementById('notice').textContent"); };
+
+    // A free game's page opens in the promotion, and leads back to the list.
+    tapCard("Orbit Gardens");
+    ASSERT_TRUE(waitFor([&] { return shownGame() == "orbit"; }));
+    EXPECT_EQ(inService("document.querySelector('h1').textContent"), "Orbit Gardens");
+    EXPECT_EQ(inService("document.getElementById('controls').style.display"), "flex");
+    inService("document.getElementById('games_button').click()");
+    ASSERT_TRUE(waitUntilShown("charts"));
+
+    // A game sold in the store asks the client for the browser.
+    tapCard("Mudslide Rally");
+    ASSERT_TRUE(waitFor([&] { return notice() == "Mudslide Rally is open in your browser."; }));
+    {
+        std::lock_guard lock(openedMutex);
+        EXPECT_EQ(opened, std::vector<std::string>{server.baseUrl() + "/games/mudslide/"});
+    }
+    EXPECT_EQ(shownGame(), "");
+
+    // Without a browser the page opens here after all, and says why.
+    browserStarts = false;
+    tapCard("Lantern Keep");
+    ASSERT_TRUE(waitFor([&] { return shownGame() == "lantern"; }));
+    EXPECT_EQ(notice(), "No browser could be opened, so the page is shown here.");
+    inService("document.getElementById('dismiss_button').click()");
+    ASSERT_TRUE(waitFor([&] { return game->calls().size() == 2; }));
+    EXPECT_EQ(game->calls(), (std::vector<std::string>{"load", "dismiss"}));
+    ExternalURLOpener::setOpener({});
 }
 
 TEST_F(MarqueeClientTest, SecondRequestAbortsTheShownServiceAndRunsAfterIt) {

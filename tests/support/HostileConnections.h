@@ -1,7 +1,7 @@
 #pragma once
 // Connections a hostile client opens to a loopback server: idle ones that send nothing, and slow
 // ones that send the start of a request a byte at a time and never finish it. Bounded in count and
-// time, to 127.0.0.1 only.
+// time, to 127.0.0.1 only (from any loopback address).
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -21,9 +22,24 @@ public:
         for (int fd : mFds) ::close(fd);
     }
 
-    // Opens `count` connections to 127.0.0.1:`port` that send nothing.
-    void openIdle(int port, int count) {
-        for (int i = 0; i < count; ++i) connectTo(port);
+    // Opens `count` connections to 127.0.0.1:`port` that send nothing, from 127.0.0.`source`.
+    void openIdle(int port, int count, int source = 1) {
+        for (int i = 0; i < count; ++i) connectTo(port, source);
+    }
+
+    // How many of the connections opened so far the server has closed within `wait`.
+    int closedWithin(std::chrono::milliseconds wait) {
+        const auto end = std::chrono::steady_clock::now() + wait;
+        int closed = 0;
+        for (int fd : mFds) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            pollfd entry{fd, POLLIN, 0};
+            char byte;
+            if (::poll(&entry, 1, static_cast<int>(std::max<long long>(0, left.count()))) > 0 &&
+                ::recv(fd, &byte, 1, MSG_DONTWAIT) <= 0)
+                ++closed;
+        }
+        return closed;
     }
 
     // Opens `count` connections and sends each a byte of a request line every `interval`, `rounds`
@@ -50,8 +66,12 @@ public:
     }
 
 private:
-    int connectTo(int port) {
+    int connectTo(int port, int source = 1) {
         int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_addr.s_addr = htonl(0x7F000000u | static_cast<uint32_t>(source));
+        ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<uint16_t>(port));

@@ -16,16 +16,17 @@
 #include "sdk/multiplayer/GWMPReplyDecoder.h"
 #include "sdk/multiplayer/GWMPRequestEncoder.h"
 #include "sdk/multiplayer/GWMultiplayerService.h"
+#include "tests/support/LoadedMachine.h"
 
 namespace gw::test {
 
-// Runs `loop` (waiting real time, at most five seconds) until the multiplayer transport has no request
+// Runs `loop` (waiting real time, at most kRealTimeBound) until the multiplayer transport has no request
 // waiting or in flight: the replies to what the service sent have been handled.
 inline void waitForMultiplayerReplies(RunLoop& loop) {
     loop.runUntil([] {
         auto* net = GWMPNet::instance();
         return !net || (net->activeCount() == 0 && net->pendingCount() == 0);
-    }, 5.0);
+    }, kRealTimeBound);
 }
 
 // One tick of the multiplayer service on the virtual clock, its replies handled.
@@ -41,6 +42,17 @@ inline bool driveMultiplayerUntil(RunLoop& loop, const std::function<bool()>& do
         tickMultiplayer(loop);
     }
     return done();
+}
+
+// A lobby action of the client's slot state `state` (1 create, 2 find, ... 7 challenge reply) on
+// `slot`, for the game definition "tafl" where it names one.
+inline GWMPLobbyAction lobbyAction(int state, uint8_t slot, Value options = Value::dict()) {
+    GWMPLobbyAction a;
+    a.clientSlotState = state;
+    a.slotIndex = slot;
+    if (state <= 3) a.gameDefinitionId = "tafl";
+    a.options = std::move(options);
+    return a;
 }
 
 class MultiplayerPeer {

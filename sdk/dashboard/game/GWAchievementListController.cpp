@@ -54,4 +54,9 @@ std::string GWAchievementListController::getNoDataFoundMessage() { return "There
 
 Object* GWAchievementListController::getService() { return GWAchievementService::sharedInstance(); }
 
+void GWAchievementListController::viewWillAppear(bool animated) {
+    if (title().empty()) setTitle("Achievements");
+    GWTableSequenceControllerHelper::viewWillAppear(animated);
+}
+
 }  // namespace gw

@@ -39,6 +39,8 @@ public:
     void doIndexActionWithPage(int page, const GWDelegate& success, const GWDelegate& failure) override;
     std::string getNoDataFoundMessage() override;
     Object* getService() override;
+    // The bar names the page, as the game's hub names its button.
+    void viewWillAppear(bool animated) override;
     std::string className() const override { return "GWAchievementListController"; }
 
 private:

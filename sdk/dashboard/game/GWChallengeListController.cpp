@@ -92,6 +92,11 @@ void GWChallengeListController::populateResourceMap(GWResourceControllerMap* map
 
 Object* GWChallengeListController::getService() { return GWChallengeService::sharedInstance(); }
 
+void GWChallengeListController::viewWillAppear(bool animated) {
+    if (title().empty()) setTitle("Challenges");
+    GWTableSequenceControllerHelper::viewWillAppear(animated);
+}
+
 std::string GWChallengeListController::getNoDataFoundMessage() {
     if (GWUser* other = comparisonUser()) {
         if (mListType == Pending) return "There are no pending challenges between you and " + other->name() + ".";

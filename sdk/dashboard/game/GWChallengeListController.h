@@ -44,6 +44,8 @@ public:
     Object* getService() override;
     std::string getNoDataFoundMessage() override;
     void onCellWasClicked(Object* resource, IndexPath path) override;
+    // The bar names the page, as the game's hub names its button.
+    void viewWillAppear(bool animated) override;
     std::string className() const override { return "GWChallengeListController"; }
 
 private:

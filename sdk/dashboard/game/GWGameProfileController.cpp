@@ -40,15 +40,19 @@ Ref<Button> makeButton(const std::string& title, Size size, const void* owner, s
     return b;
 }
 
+// How far a grid button's badge stands in from the button's top and right edges.
+constexpr double kGameProfileBadgeInset = 4;
+
 Ref<GWBadgeButton> makeBadgeButton(const std::string& title, Size buttonSize, const void* owner, std::function<void()> action) {
     auto b = make<GWBadgeButton>(Rect(0, 0, buttonSize.width, buttonSize.height));
     b->setTitle(title);
     b->setTitleColor(Color::white(1));
     b->addTarget(owner, [action](Control&) { action(); }, TouchUpInside);
-    // The badge over the button's top right corner, as a layout would place it.
+    // The badge in the button's top right corner, on the tile itself: the tiles touch, so a badge
+    // hanging over the corner would sit where four of them meet.
     Ref<GWBadgeView> badge = GWBadgeView::redBadge();
     const Size size = GWBadgeView::minimumSize();
-    badge->setFrame(Rect(buttonSize.width - size.width + 6, -6, size.width, size.height));
+    badge->setFrame(Rect(buttonSize.width - size.width - kGameProfileBadgeInset, kGameProfileBadgeInset, size.width, size.height));
     b->connectOutlet("badgeView", badge.get());
     b->awakeFromLayout();
     return b;

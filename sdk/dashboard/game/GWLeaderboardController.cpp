@@ -15,6 +15,11 @@ namespace gw {
 
 Object* GWLeaderboardController::getService() { return GWLeaderboardService::sharedInstance(); }
 
+void GWLeaderboardController::viewWillAppear(bool animated) {
+    if (title().empty()) setTitle("Leaderboards");
+    GWTableSequenceControllerHelper::viewWillAppear(animated);
+}
+
 void GWLeaderboardController::populateResourceMap(GWResourceControllerMap* map) { map->addResource("GWLeaderboard", "Leaderboard"); }
 
 void GWLeaderboardController::profileUsersChanged(Object*, Object*) { reloadDataFromServer(); }

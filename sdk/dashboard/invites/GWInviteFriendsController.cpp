@@ -2,12 +2,12 @@
 
 #include "platform/ui/NavigationController.h"
 #include "sdk/dashboard/invites/GWInviteCompleteController.h"
+#include "sdk/dashboard/invites/GWInviteHeaderText.h"
 #include "sdk/dashboard/social/players/GWFullScreenImportFriendsMessage.h"
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/kernel/GWReachability.h"
 #include "sdk/services/social/GWFriendsService.h"
 #include "sdk/services/social/GWInviteService.h"
-#include "sdk/ui/widgets/GWColors.h"
 #include "sdk/ui/widgets/GWDefaultButton.h"
 #include "sdk/ui/widgets/GWViewHelper.h"
 
@@ -20,9 +20,7 @@ void GWInviteFriendsHeaderController::loadView() {
     root->setAutoresizingMask(FlexibleWidth);
     root->setBackgroundColor(Color::clear());
     mTitleLabel = make<Label>(Rect(10, 8, 300, 20));
-    mTitleLabel->setFont(Font::boldSystem(14));
-    mTitleLabel->setTextColor(GWColors::darkGreen());
-    mTitleLabel->setBackgroundColor(Color::clear());
+    dressInviteHeaderText(mTitleLabel.get());
     mTitleLabel->setAutoresizingMask(FlexibleWidth);
     root->addSubview(mTitleLabel);
     mInviteText = make<TextView>(Rect(10, 32, 300, 62));

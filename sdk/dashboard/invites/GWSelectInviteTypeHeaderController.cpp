@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "sdk/dashboard/invites/GWInviteHeaderText.h"
 #include "sdk/dashboard/invites/GWInviteIcon.h"
-#include "sdk/ui/widgets/GWColors.h"
 
 namespace gw {
 
@@ -22,9 +22,7 @@ void GWSelectInviteTypeHeaderController::loadView() {
     mInviteIcon = make<GWImageView>(Rect(15, 15, 56, 56));
     root->addSubview(mInviteIcon);
     mEnticeLabel = make<Label>(Rect(kTextLeft, kTextTop, 320 - kTextLeft - 10, 20));
-    mEnticeLabel->setFont(Font::boldSystem(14));
-    mEnticeLabel->setTextColor(GWColors::darkGreen());
-    mEnticeLabel->setBackgroundColor(Color::clear());
+    dressInviteHeaderText(mEnticeLabel.get());
     mEnticeLabel->setNumberOfLines(0);
     mEnticeLabel->setAutoresizingMask(FlexibleWidth);
     root->addSubview(mEnticeLabel);

@@ -20,6 +20,15 @@ GWService::Parameters parameter(const char* name, const std::string& value) {
 
 }  // namespace
 
+GWConversationService::GWConversationService() : mOutbox(make<GWConversationOutbox>()) {}
+
+GWConversationService::~GWConversationService() { mOutbox->close(); }
+
+GWConversationOutbox* GWConversationService::outbox() {
+    GWConversationService* self = sharedInstance();
+    return self ? self->mOutbox.get() : nullptr;
+}
+
 void GWConversationService::populateKnownResources(GWResourceNameMap* map) {
     map->addResource("conversation", "GWConversation");
     map->addResource("post", "GWForumPost");

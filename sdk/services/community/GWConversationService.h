@@ -1,17 +1,26 @@
 #pragma once
 // Private conversations between two players: starting one, posting to it, reading its history page
 // by page, deleting it. The posts are GWForumPost resources. Every call loads at once (type 0, no
-// notice) and hands the success delegate the reply's GWPaginatedSeries. Main thread only.
+// notice) and hands the success delegate the reply's GWPaginatedSeries. The service also holds, for
+// the SDK's session, the outbox of messages kept while the server could not be reached
+// (GWConversationOutbox). Main thread only.
 
 #include <cstdint>
 #include <string>
 
 #include "sdk/core/requests/GWService.h"
+#include "sdk/services/community/GWConversationOutbox.h"
 
 namespace gw {
 
 class GWConversationService : public GWSharedService<GWConversationService> {
 public:
+    GWConversationService();
+    // Ends the outbox's tries (what it keeps stays kept).
+    ~GWConversationService() override;
+    // The outbox of the session; null without the service.
+    static GWConversationOutbox* outbox();
+
     static void startConversationWithUser(const std::string& otherUserId, const GWDelegate& onSuccess,
                                           const GWDelegate& onFailure);
     static void postMessage(const std::string& message, const std::string& conversationId, const GWDelegate& onSuccess,
@@ -24,6 +33,9 @@ public:
     // "conversation" and "post".
     void populateKnownResources(GWResourceNameMap* map) override;
     std::string className() const override { return "GWConversationService"; }
+
+private:
+    Ref<GWConversationOutbox> mOutbox;
 };
 
 // The player's subscriptions (forum threads and conversations he follows), page by page.

@@ -116,7 +116,7 @@ std::optional<CredentialRecord> checkLogin(ServerState& state, const ServerReque
             failure = refused(faults);
             return std::nullopt;
         }
-        // Guessing is slowed per account and per address; while it waits, not even the right password
+        // Guessing is slowed per account at each address; while it waits, not even the right password
         // is looked at.
         const std::string account = type + ":" + identifier;
         if (int64_t wait = state.logins.wait(account, request.address)) {
@@ -130,7 +130,7 @@ std::optional<CredentialRecord> checkLogin(ServerState& state, const ServerReque
             failure = refused("base", mail ? "The e-mail address or password is wrong." : "The Twitter name or password is wrong.");
             return std::nullopt;
         }
-        state.logins.succeeded(account);
+        state.logins.succeeded(account, request.address);
         return credential;
     }
     if (type == "plazaconnect") {

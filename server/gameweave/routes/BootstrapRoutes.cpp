@@ -178,12 +178,12 @@ ServerReply bootstrap(ServerRequest& request) {
         .field("logged_in_user_has_twitter_credential", state.credentials.forPlayer(user.id, "twitter").has_value())
         .field("client_application_id", settings.get(ServerSettings::kClientApplicationId))
         .field("client_application_icon_url", runningGameIcon(state))
-        // The counts of challenges, friends, conversations and forum threads belong to those
-        // services; until they count, there is nothing waiting.
+        // The counts of challenges and friends belong to those services; until they count, there is
+        // nothing waiting. Conversations and starred threads count those with posts not yet viewed.
         .field("unviewed_challenges_count", 0)
         .field("pending_friends_count", 0)
-        .field("ims_unread_count", 0)
-        .field("subscribed_threads_unread_count", 0)
+        .field("ims_unread_count", state.forums.unreadDiscussions(user.id, DiscussionRecord::Kind::Conversation))
+        .field("subscribed_threads_unread_count", state.forums.unreadDiscussions(user.id, DiscussionRecord::Kind::Forum))
         .field("invites_unread_count", unviewedInvites(state, user.id))
         .field("unfulfilled_invites_count", 0)
         .field("topic_app_suggestions_id", settings.get(ServerSettings::kSuggestionsForumId))

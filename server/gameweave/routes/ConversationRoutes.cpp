@@ -24,7 +24,8 @@ ServerReply startConversation(ServerRequest& request) {
     // The client posts the first message itself.
     int64_t id = request.state->forums.startDiscussion(d, "");
     request.state->forums.subscribe(request.userId, id);
-    request.state->forums.subscribe(*other, id);
+    // The other player has read nothing of it yet: the first message is unread to him, whenever it comes.
+    request.state->forums.subscribe(*other, id, 0);
     XmlReplyWriter xml;
     xml.open("resources");
     request.state->forums.writeConversation(xml, *request.state->forums.discussion(id), request.userId);

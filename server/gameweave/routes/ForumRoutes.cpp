@@ -1,8 +1,9 @@
-// Forums: the topics of an application (client_applications/<id>/forums.xml), the discussions of a
-// topic and new ones (topics/<id>/discussions.xml), the posts of a discussion and replies
-// (discussions/<id>/posts.xml), subscribing (discussions/<id>/subscribe.xml, unsubscribe.xml), and
-// the announcements of an application in two sections, the game's and the developer's
-// (client_applications/<id>/forums/announcements.xml, newer than "since").
+// Forums: the topics of an application (client_applications/<id>/forums.xml, after the chat rooms'
+// entry, a topic without an id, where the game has chat), the discussions of a topic and new ones
+// (topics/<id>/discussions.xml), the posts of a discussion and replies (discussions/<id>/posts.xml; a
+// reply is pushed to the discussion's other subscribers), subscribing (discussions/<id>/subscribe.xml,
+// unsubscribe.xml), and the announcements of an application in two sections, the game's and the
+// developer's (client_applications/<id>/forums/announcements.xml, newer than "since").
 
 #include <charconv>
 #include <ctime>
@@ -49,12 +50,28 @@ void writeTopic(XmlReplyWriter& xml, const TopicRecord& topic, const std::vector
     xml.close();
 }
 
+// Whether the game's forum list leads to the chat rooms: the game has chat (the running game always,
+// as its profile says; another as its catalogue entry says) and there are rooms for everyone to go to.
+bool offersChat(ServerState& state, int64_t app) {
+    bool chat = app == state.settings.integer(ServerSettings::kClientApplicationId);
+    if (!chat) {
+        auto row = state.database.queryRow("SELECT has_chat_rooms FROM applications WHERE id = ?", {app});
+        chat = row && ServerDatabase::integerAt(*row, 0) != 0;
+    }
+    if (!chat) return false;
+    for (const ChatRoomDefinition& room : state.chat.definitions())
+        if (room.type == "global_room") return true;
+    return false;
+}
+
 ServerReply topics(ServerRequest& request) {
     auto app = idCapture(request, "app_id");
     if (!app) return ServerReply::error(404, "no such application");
     std::vector<TopicRecord> all = request.state->forums.topics(*app);
     XmlReplyWriter xml;
     xml.open("resources");
+    // The chat rooms' entry first, where the list's top shows it: a topic without an id.
+    if (offersChat(*request.state, *app)) xml.open("topic").field("name", "Chat Rooms").open("children").close().close();
     for (const TopicRecord& topic : all)
         if (topic.parentId == 0) writeTopic(xml, topic, all, 0);
     return ServerReply::xml(xml.finish());
@@ -135,12 +152,22 @@ ServerReply reply(ServerRequest& request) {
     if (d->locked) return ServerReply::error(403, "the discussion is locked");
     std::string body = request.params.value("post[body]");
     if (auto refusal = refuseText("Body", body, kMaxBodyBytes)) return ServerReply::error(422, *refusal);
-    int64_t id = request.state->forums.addPost(d->id, request.userId, body);
-    request.state->forums.markViewed(request.userId, d->id);
+    ForumStore& forums = request.state->forums;
+    int64_t id = forums.addPost(d->id, request.userId, body);
+    forums.markViewed(request.userId, d->id);
+    std::optional<PostRecord> post = forums.lastPost(d->id);
+    if (post && post->id != id) post.reset();
+    // The other players of a conversation, and those who starred the thread, hear of it at once.
+    if (post) {
+        XmlReplyWriter pushed;
+        pushed.open("resources");
+        forums.writePost(pushed, *post, "forum_post");
+        const std::string document = pushed.finish();
+        for (int64_t reader : forums.otherSubscribers(d->id, request.userId)) request.state->presence.push(reader, document);
+    }
     XmlReplyWriter xml;
     xml.open("resources");
-    if (std::optional<PostRecord> post = request.state->forums.lastPost(d->id); post && post->id == id)
-        request.state->forums.writePost(xml, *post);
+    if (post) forums.writePost(xml, *post);
     return ServerReply::xml(xml.finish());
 }
 

@@ -1,9 +1,10 @@
 // What the other servers ask of this one. Only a caller that knows the servers' shared key is
 // answered.
 //
-// POST service/access_token_check (`service_key`, `user_id`, `access_token`): whether an access token
-// is a live one of that player (403 without the key; 404 for a token that is unknown, expired or
-// another player's). The multiplayer server asks it before it takes a login.
+// POST service/access_token_check (`service_key`, `user_id`, `access_token` or `access_token_digest`):
+// whether an access token (or the token whose digest is given) is a live one of that player (403
+// without the key; 404 for a token that is unknown, expired or another player's). The multiplayer
+// server asks it before it takes a login, and again at each request of the session it made.
 //
 // POST service/presence_broker/<service key>/user, /vhost, /resource, /topic: the presence broker's
 // questions about a player who logs in to it (RabbitMQ's HTTP authentication backend; the key is in
@@ -29,10 +30,13 @@ bool sameKey(const std::string& given, const std::string& serviceKey) {
            CRYPTO_memcmp(given.data(), serviceKey.data(), given.size()) == 0;
 }
 
-bool isLiveAccessToken(ServerState& state, const std::string& userId, const std::string& token) {
-    auto record = state.tokens.find(token);
+bool isLiveAccessRecord(ServerState& state, const std::optional<TokenRecord>& record, const std::string& userId) {
     return record && record->kind == TokenRecord::Kind::Access && !state.tokens.hasExpired(*record) &&
            std::to_string(record->userId) == userId;
+}
+
+bool isLiveAccessToken(ServerState& state, const std::string& userId, const std::string& token) {
+    return isLiveAccessRecord(state, state.tokens.find(token), userId);
 }
 
 // The queue of player `userId` as the broker names it: the presence queue without its "/queue/".
@@ -58,8 +62,12 @@ ServerReply allowIf(bool allowed) { return ServerReply::text(allowed ? "allow" :
 void installPeerServiceRoutes(RouteRegistry& routes, std::string serviceKey) {
     routes.post("service/access_token_check", RouteAuth::None, [serviceKey](ServerRequest& request) {
         if (!sameKey(request.params.value("service_key"), serviceKey)) return ServerReply::error(403, "not a peer server");
-        if (!isLiveAccessToken(*request.state, request.params.value("user_id"), request.params.value("access_token")))
-            return ServerReply::error(404, "no such access token");
+        // The token itself, or its digest as a server that keeps only that asks again later.
+        const std::string userId = request.params.value("user_id");
+        const bool live = request.params.has("access_token_digest")
+                              ? isLiveAccessRecord(*request.state, request.state->tokens.findByDigest(request.params.value("access_token_digest")), userId)
+                              : isLiveAccessToken(*request.state, userId, request.params.value("access_token"));
+        if (!live) return ServerReply::error(404, "no such access token");
         return ServerReply::text("ok");
     });
     const std::string broker = "service/presence_broker/:service_key/";

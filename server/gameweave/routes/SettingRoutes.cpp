@@ -1,6 +1,6 @@
 // The player's settings and newsletter subscriptions: GET users/@me/settings.xml (every setting,
-// each player's value or the default, then the rows that open the notification page, the removal of
-// each linked network and the removal of the account from the device), GET
+// each player's value or the default, then the rows that open the removal of each linked network and
+// the removal of the account from the device), GET
 // users/@me/settings/<key>.xml, POST users/@me/settings.xml ("user_setting[id]" or
 // "user_setting[key]" with "user_setting[value]", a yes or no), and GET / POST / DELETE
 // client_applications/<id>/news_letter_subscription.xml (the subscription, or an empty list).
@@ -41,8 +41,8 @@ ServerReply listSettings(ServerRequest& request) {
             .field("selector_to_call", selector)
             .close();
     };
-    pushRow(1, "NotificationSettings", "Notifications", "");
-    // The linked networks can be removed, and the account can be taken off the device.
+    // The linked networks can be removed, and the account can be taken off the device. (The e-mail
+    // notifications are settings of the list above: no page of their own.)
     ServerDatabase& db = request.state->database;
     auto linked = [&](const char* type) {
         return db.queryRow("SELECT 1 FROM users_credentials WHERE user_id = ? AND credential_type = ?", {request.userId, type})

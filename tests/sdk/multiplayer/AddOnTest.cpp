@@ -22,6 +22,7 @@
 #include "sdk/multiplayer/GWMultiplayerNotificationData.h"
 #include "sdk/multiplayer/GWMultiplayerService.h"
 #include "sdk/services/GWUser.h"
+#include "server/gameweave/TokenStore.h"
 #include "server/multiplayer/MultiplayerServer.h"
 #include "tests/sdk/gameweave/FacadeSupport.h"
 #include "tests/support/LoadedMachine.h"
@@ -62,10 +63,10 @@ protected:
         options.guard = test::loopbackGuard();
         options.getGamesPeriod = 1;
         mpServer = std::make_unique<server::MultiplayerServer>(options);
-        mpServer->protocol().setTokenCheck([this](const std::string& userId, const std::string& token) {
+        mpServer->protocol().setTokenCheck([this](const std::string& userId, const std::string& tokenDigest) {
             std::lock_guard lock(loginsMutex);
-            logins.push_back(userId + " " + token);
-            return true;
+            logins.push_back(userId + " " + tokenDigest);
+            return server::TokenState::Live;
         });
         mpServer->start();
         ::setenv("GW_MULTIPLAYER_URL", mpServer->masterUrl().c_str(), 1);
@@ -110,8 +111,10 @@ TEST_F(MultiplayerAddOnTest, TheSdkStartsTheServiceWhichLogsInAsTheFacadesPlayer
     std::string userId = GameweaveUserOptions::lastLoggedInUserId();
     ASSERT_NE(userId, GWUser::kInvalidUserId);
     ASSERT_TRUE(GameweaveSession::provider()->getAccessToken());
-    EXPECT_EQ(takenLogins(),
-              (std::vector<std::string>{userId + " " + *GameweaveSession::provider()->getAccessToken()}));
+    // The token is asked about by its digest, at the login and at each request of its session.
+    const std::vector<std::string> logins = takenLogins();
+    ASSERT_FALSE(logins.empty());
+    EXPECT_EQ(logins.front(), userId + " " + server::TokenStore::digest(*GameweaveSession::provider()->getAccessToken()));
     EXPECT_EQ(mpServer->store().userOfToken(Service::sharedInstance()->loginToken()), userId);
 
     // The lobby is polled while viewed, until the player logs out.

@@ -41,19 +41,15 @@ protected:
         options.serviceKey = kServiceKey;
         sServer = std::make_unique<server::GameweaveServer>(options);
         sServer->start();
-        sDir = std::make_unique<test::TempDir>();
-        sBrokerDir = (sDir->path() / "broker").string();
         // The broker asks the server, now that its port is known.
-        const std::string players = sServer->baseUrl() + "service/presence_broker/" + kServiceKey;
-        const std::string command = std::string(GW_PRESENCE_BROKER_SCRIPT) + " start '" + sBrokerDir + "' '" + players + "'";
-        sStarted = std::system(command.c_str()) == 0;
-        sEnv = test::readBrokerEnv(sBrokerDir);
+        sBroker = std::make_unique<test::SuiteBroker>(GW_PRESENCE_BROKER_SCRIPT,
+                                                      sServer->baseUrl() + "service/presence_broker/" + kServiceKey);
+        sStarted = sBroker->started();
+        sEnv = sBroker->env;
     }
     static void TearDownTestSuite() {
-        const std::string command = std::string(GW_PRESENCE_BROKER_SCRIPT) + " stop '" + sBrokerDir + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        sBroker.reset();
         sServer.reset();
-        sDir.reset();
         sEnv.clear();
     }
     void SetUp() override {
@@ -85,8 +81,7 @@ protected:
     }
 
     static inline std::unique_ptr<server::GameweaveServer> sServer;
-    static inline std::unique_ptr<test::TempDir> sDir;
-    static inline std::string sBrokerDir;
+    static inline std::unique_ptr<test::SuiteBroker> sBroker;
     static inline std::map<std::string, std::string> sEnv;
     static inline bool sStarted = false;
 };

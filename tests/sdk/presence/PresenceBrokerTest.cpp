@@ -135,6 +135,8 @@ TEST_F(PresenceBrokerTest, PushedResourcesBecomeNotificationsAndBannersOnTheMain
          "<test_post><author>Cy</author></test_post></resources>");
     ASSERT_TRUE(loop().runUntil([&] { return banners_.banners.size() == 2 && discovered.size() == 2; }, 30));
     EXPECT_EQ(banners_.banners, (std::vector<std::string>{"Ann is online [8/6]", "New message from Cy [8/8]"}));
+    // Both players' changes reach the pages that follow friends, the one gone away without a banner.
+    EXPECT_EQ(host_.presenceChanges, (std::vector<std::string>{"Ann online", "Ben offline"}));
     EXPECT_TRUE(banners_.onMainThread);
     EXPECT_TRUE(discoveredOnMain);
     EXPECT_TRUE(service_->isActive());
@@ -330,9 +332,10 @@ TEST_F(PresencePipeTest, TheServerPushesAPlayerAndAForumPostThatShowAsBanners) {
     service_->connect();
     ASSERT_TRUE(waitForSubscription());
     ASSERT_TRUE(pipeEnd_->pushToPlayer(player_, "<resources><user><id>501</id><name>Eve</name><online>true</online></user>"
-                                                "<user><id>502</id><name>Gil</name><online>false</online></user>"
-                                                "<forum_post><body>Hi</body><user><id>503</id><name>Fay</name></user></forum_post>"
-                                                "</resources>"));
+                                                "<user><id>502</id><name>Gil</name><online>false</online></user></resources>"));
+    // The server's routes push through the pipe end while it runs.
+    ASSERT_TRUE(server_->state().presence.push(
+        player_, "<resources><forum_post><body>Hi</body><user><id>503</id><name>Fay</name></user></forum_post></resources>"));
     ASSERT_TRUE(loop().runUntil([&] { return banners_.banners.size() == 2; }, 30));
     EXPECT_EQ(banners_.banners, (std::vector<std::string>{"Eve is online [8/6]", "New message from Fay [8/8]"}));
     EXPECT_TRUE(banners_.onMainThread);

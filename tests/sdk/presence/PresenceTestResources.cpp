@@ -1,5 +1,8 @@
 #include "PresenceTestResources.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <fstream>
 
 #include "platform/foundation/ClassRegistry.h"
@@ -42,6 +45,18 @@ std::map<std::string, std::string> readBrokerEnv(const std::string& dir) {
         values[line.substr(0, eq)] = value;
     }
     return values;
+}
+
+SuiteBroker::SuiteBroker(std::string script, const std::string& playersUrl)
+    : script_(std::move(script)), dir_(std::make_unique<TempDir>()), brokerDir_((dir_->path() / "broker").string()) {
+    const std::string command = script_ + " start '" + brokerDir_ + "' '" + playersUrl + "'";
+    started_ = std::system(command.c_str()) == 0;
+    env = readBrokerEnv(brokerDir_);
+}
+
+SuiteBroker::~SuiteBroker() {
+    const std::string command = script_ + " stop '" + brokerDir_ + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
 
 }  // namespace gw::test

@@ -5,6 +5,7 @@
 // reading of a started broker's broker.env.
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "sdk/core/banners/GWNotificationDelegate.h"
 #include "sdk/presence/GWPresenceHost.h"
 #include "sdk/presence/GWPresenceSubjects.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace gw::test {
 
@@ -57,8 +59,14 @@ struct TestPresenceHost : GWPresenceHost {
     std::string presenceHost() override { return host; }
     uint16_t presencePort() override { return port; }
     TlsSettings presenceTls() override { return tls; }
+    // What the service told of players coming online and going away: "<name> online" or "... offline".
+    void playerPresenceChanged(GWResource& player) override {
+        if (auto* p = dynamic_cast<GWPresencePlayer*>(&player))
+            presenceChanges.push_back(p->presenceName() + (p->presenceIsOnline() ? " online" : " offline"));
+    }
 
     std::string login, passcode, host = "localhost";
+    std::vector<std::string> presenceChanges;
     uint16_t port = 0;
     TlsSettings tls;
 };
@@ -81,5 +89,26 @@ struct BannerRecorder : GWCoreHost, GWNotificationDelegate {
 // The NAME=value lines of `dir`/broker.env that scripts/presence-broker.sh writes (quotes taken off);
 // empty when there is no such file.
 std::map<std::string, std::string> readBrokerEnv(const std::string& dir);
+
+// A presence broker of a suite's own, started by `script` (scripts/presence-broker.sh) to ask the
+// loopback Gameweave server at `playersUrl` about every login; stopped, and its folder removed, when it
+// goes (a failure to stop fails the test).
+class SuiteBroker {
+public:
+    SuiteBroker(std::string script, const std::string& playersUrl);
+    ~SuiteBroker();
+    SuiteBroker(const SuiteBroker&) = delete;
+    SuiteBroker& operator=(const SuiteBroker&) = delete;
+
+    bool started() const { return started_; }
+    // What the script wrote in broker.env (UNAVAILABLE=<reason> without RabbitMQ).
+    std::map<std::string, std::string> env;
+
+private:
+    std::string script_;
+    std::unique_ptr<TempDir> dir_;
+    std::string brokerDir_;
+    bool started_ = false;
+};
 
 }  // namespace gw::test

@@ -100,8 +100,12 @@ TEST_F(AchievementTest, DeferredUnlocksAreStoredClampedAndReachTheServerOnceAfte
     // The login's reply came before the deferred unlock reached the server: the player's score on the
     // device still counts it.
     EXPECT_EQ(GameweaveUserOptions::localUser()->gamerScore(), before + 20);
-    // The server stores a post before it logs it: wait for both.
-    ASSERT_TRUE(loop().runUntil([&] { return server->state().achievements.percent(me(), 550472) == 100.0 && posts() >= 1; }));
+    // The server stores a post before it logs it, and the device forgets the unlock only when the reply
+    // reaches it: wait for all three.
+    ASSERT_TRUE(loop().runUntil([&] {
+        return server->state().achievements.percent(me(), 550472) == 100.0 && posts() >= 1 &&
+               GWAchievementService::pendingGamerscore(GameweaveUserOptions::lastLoggedInUserId()) == 0;
+    }));
     loop().runUntilIdle();
     EXPECT_EQ(posts(), 1u);
     EXPECT_EQ(server->state().achievements.reportsOf(me(), 550472), 1);

@@ -1,9 +1,11 @@
 // Forums, conversations and subscriptions against the loopback server: the topic tree with its
 // depths, discussions and posts written and read back page by page, subscriptions with unread
-// counts, locked discussions, and conversations that only their two players reach.
+// counts, locked discussions, conversations that only their two players reach, and new messages pushed
+// to the players who wait for them.
 #include <gtest/gtest.h>
 
 #include "sdk/core/GWPaginatedSeries.h"
+#include "sdk/core/GWResourceNameMap.h"
 #include "sdk/kernel/xml/GWXmlDocument.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/community/GWConversation.h"
@@ -81,6 +83,18 @@ TEST_F(ForumTest, TopicTreeArrivesWithDepthsAndTheRunningGamesForums) {
     GWForumService::getTopicsForApplication(std::string(), caller->success(), caller->failure());
     next();
     EXPECT_EQ(gameweave->requests().back().path, "client_applications/1/forums.xml");
+
+    // With a room for everyone the running game's list starts with the way to the chat rooms, a topic
+    // without an id; another game without chat has none.
+    gameweave->state().chat.addDefinition("Everyone", "global_room");
+    for (const char* app : {"1", "2"}) {
+        SCOPED_TRACE(app);
+        GWForumService::getTopicsForApplication(std::string(app), caller->success(), caller->failure());
+        auto listed = objectsOf<GWForumTopic>(next());
+        ASSERT_EQ(listed.size(), app == std::string("1") ? 2u : 1u);
+        EXPECT_EQ(listed[0]->resourceId().has_value(), app != std::string("1"));
+        EXPECT_EQ(listed[0]->title(), app == std::string("1") ? "Chat Rooms" : "Another game");
+    }
     EXPECT_EQ(GWForumTopic::suggestionsTopic(std::nullopt)->resourceId(), "77");
     EXPECT_EQ(GWForumTopic::suggestionsTopic("5")->resourceId(), "5");
 }
@@ -205,6 +219,65 @@ TEST_F(ForumTest, ConversationsReachOnlyTheirTwoPlayers) {
     EXPECT_EQ(gameweave->requests().back().params.value("client_application_id"), "1");
     GWConversationService::getConversationHistory(id, 1, caller->success(), caller->failure());
     EXPECT_EQ(next(), nullptr);
+}
+
+TEST_F(ForumTest, AMessageIsPushedToTheOtherPlayerAndWaitsUnreadUntilHeReadsIt) {
+    // The presence queues the server pushes to, as the pipe end would carry them.
+    std::vector<std::pair<int64_t, std::string>> pushed;
+    gameweave->state().presence.open([&](int64_t user, const std::string& xml) {
+        pushed.emplace_back(user, xml);
+        return true;
+    });
+    const int64_t rival = gameweave->state().users.create("Rival").id;
+    GWConversationService::startConversationWithUser(std::to_string(rival), caller->success(), caller->failure());
+    auto started = objectsOf<GWConversation>(next());
+    ASSERT_EQ(started.size(), 1u);
+    const std::string id = *started[0]->resourceId();
+    GWConversationService::postMessage("Rematch?", id, caller->success(), caller->failure());
+    ASSERT_NE(next(), nullptr);
+
+    // Only the rival hears of it, as a forum post the presence service reads (the writer is not told).
+    ASSERT_EQ(pushed.size(), 1u);
+    EXPECT_EQ(pushed[0].first, rival);
+    GWPointer<GWResourceNameMap> presenceMap(new GWResourceNameMap);
+    presenceMap->addResource("forum_post", "GWForumPost");
+    Ref<GWXmlDocument> document = GWXmlDocument::xmlDocumentWithString(pushed[0].second);
+    Ref<GWPaginatedSeries> read = GWResource::resourcesFromXml(document.get(), presenceMap.get());
+    auto posts = objectsOf<GWForumPost>(read.get());
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0]->body(), "Rematch?");
+    EXPECT_EQ(posts[0]->presenceAuthorName(), "Tester");
+    EXPECT_TRUE(posts[0]->presenceIsDiscussionConversation());
+
+    // To the rival it is unread, though it came in the second he was subscribed; reading it reads it.
+    EXPECT_EQ(forums().unreadDiscussions(rival, server::DiscussionRecord::Kind::Conversation), 1);
+    EXPECT_EQ(forums().unreadDiscussions(userId, server::DiscussionRecord::Kind::Conversation), 0);
+    signInAs(rival);
+    GWSubscriptionService::getSubscriptionsPage(1, caller->success(), caller->failure());
+    auto subscriptions = objectsOf<GWSubscription>(next());
+    ASSERT_EQ(subscriptions.size(), 1u);
+    EXPECT_EQ(subscriptions[0]->unreadCount(), 1);
+    GWConversationService::getConversationHistory(id, 1, caller->success(), caller->failure());
+    ASSERT_NE(next(), nullptr);
+    EXPECT_EQ(forums().unreadDiscussions(rival, server::DiscussionRecord::Kind::Conversation), 0);
+
+    // A reply in a starred thread reaches those who starred it; with the pipe gone nothing is pushed.
+    pushed.clear();
+    server::DiscussionRecord thread;
+    thread.topicId = forums().addTopic(1, "General");
+    thread.userId = rival;
+    thread.subject = "Rules";
+    const int64_t threadId = forums().startDiscussion(thread, "Read them");
+    forums().subscribe(userId, threadId, 0);
+    GWForumService::replyToThread(std::to_string(threadId), "Read.", caller->success(), caller->failure());
+    ASSERT_NE(next(), nullptr);
+    ASSERT_EQ(pushed.size(), 1u);
+    EXPECT_EQ(pushed[0].first, userId);
+    EXPECT_EQ(forums().unreadDiscussions(userId, server::DiscussionRecord::Kind::Forum), 1);
+    gameweave->state().presence.close();
+    GWForumService::replyToThread(std::to_string(threadId), "Again.", caller->success(), caller->failure());
+    ASSERT_NE(next(), nullptr);
+    EXPECT_EQ(pushed.size(), 1u);
 }
 
 // Reads `xml` (a "resources" reply) with `service`'s map.

@@ -19,12 +19,10 @@ TEST_F(SettingsTest, ReadAndChangedByIdAndByKey) {
     EXPECT_EQ(settings[0]->value(), "true");
     EXPECT_EQ(settings[0]->valueType(), "bool");
     auto rows = objectsOf<GWUserSettingPushController>();
-    // The notification page, then (no network linked) only taking the account off the device.
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0]->controllerName(), "NotificationSettings");
+    // No network linked: only taking the account off the device.
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->controllerName(), "RemoveDeviceFromAccount");
     EXPECT_TRUE(rows[0]->selectorToCall().empty());
-    EXPECT_EQ(rows[1]->controllerName(), "RemoveDeviceFromAccount");
-    EXPECT_TRUE(rows[1]->selectorToCall().empty());
     EXPECT_FALSE(lastParameters().value("udid").empty());
 
     GWUserSettingService::setUserSettingWithId(*settings[0]->resourceId(), false, caller->success(), caller->failure());

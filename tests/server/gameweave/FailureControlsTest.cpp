@@ -68,7 +68,7 @@ TEST_F(FailureControlsTest, HeldAndTrickledRepliesWaitForRelease) {
         server->failures().set("users/@me/activities.xml", FailureRule::of(kind, 20).once());
         auto recorder = make<CallRecorder>();
         auto loader = startPoll(*recorder);
-        ASSERT_TRUE(loop().runUntil([&] { return server->failures().waiting() == 1; }));
+        ASSERT_TRUE(loop().runUntil([&] { return server->failures().waiting() == 1; })) << (kind == Kind::Hold ? "held" : "trickled");
         loop().runUntilIdle();
         EXPECT_EQ(recorder->calls(), 0u) << "nothing ends while the reply is held";
         server->failures().release();

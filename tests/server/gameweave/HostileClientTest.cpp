@@ -158,21 +158,24 @@ TEST_F(HostileClientTest, APlazaUserIdNeedsItsPlazaSession) {
         << linked.body;
 }
 
-// Guessing passwords: an unknown address costs as much work as a known one, and past a few wrong
-// passwords every try on that account, then from that address, waits (twice as long after each).
+// Guessing passwords: an unknown account costs as much work as a known one, and past a few wrong
+// passwords every try on that account from that address waits (twice as long after each). The
+// guesses hold back no other account at that address, nor that account at another address.
 TEST_F(HostileClientTest, PasswordGuessesCostTheSameAndWait) {
     server::ServerState& state = server->state();
     const int64_t pat = state.users.create("Pat").id;
     ASSERT_TRUE(state.credentials.add(pat, "http_basic", "pat@example.com", "right-pass"));
+    const int64_t sam = state.users.create("Sam").id;
+    ASSERT_TRUE(state.credentials.add(sam, "http_basic", "sam@example.com", "sam-pass"));
     Ref<OAuthAPI> game = makeClient();
-    auto login = [&](const std::string& email, const std::string& password) {
+    auto login = [&](const std::string& email, const std::string& password, int64_t player = 0) {
         Answer answer = send(*game, "session.xml",
                              {p("udid", "guessing-device"), p("credential_type", "http_basic"), p("credential[email]", email),
                               p("credential[password]", password)},
                              "POST");
-        const bool in = state.credentials.takeDeviceLogin("guessing-device") == std::optional<int64_t>(pat);
-        EXPECT_EQ(in, answer.status == 200) << answer.body;
-        if (answer.status == 200) return std::string("in");
+        const auto in = state.credentials.takeDeviceLogin("guessing-device");
+        EXPECT_EQ(in.has_value(), answer.status == 200) << answer.body;
+        if (answer.status == 200) return in == std::optional<int64_t>(player ? player : pat) ? std::string("in") : std::string("someone else");
         EXPECT_EQ(answer.status, 422) << answer.body;
         return answer.body.find("Too many wrong passwords") != std::string::npos ? std::string("wait") : std::string("wrong");
     };
@@ -187,21 +190,28 @@ TEST_F(HostileClientTest, PasswordGuessesCostTheSameAndWait) {
     EXPECT_GT(known, 0u);
 
     // The account: after its fifth wrong password even the right one waits, and is not looked at.
-    for (int i = 1; i < server::LoginThrottle::kFreeAccountFailures; ++i) EXPECT_EQ(login("pat@example.com", "guess-" + std::to_string(i)), "wrong");
+    for (int i = 1; i < server::LoginThrottle::kFreeFailures; ++i) EXPECT_EQ(login("pat@example.com", "guess-" + std::to_string(i)), "wrong");
     before = worked();
     EXPECT_EQ(login("pat@example.com", "right-pass"), "wait");
     EXPECT_EQ(worked(), before);
+    // Another player at the same address is not held back by it, nor by guesses over many accounts.
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(login("guess" + std::to_string(i) + "@example.com", "guess"), "wrong");
+    EXPECT_EQ(login("sam@example.com", "sam-pass", sam), "in");
     clockOffset += server::LoginThrottle::kFirstWait + 1;
     EXPECT_EQ(login("pat@example.com", "right-pass"), "in");
     EXPECT_EQ(login("pat@example.com", "guess-again"), "wrong") << "a right password clears the account's count";
 
-    // The address: wrong passwords spread over many accounts stop it too, for any account.
-    int guesses = 0;
-    while (guesses < 40 && login("guess" + std::to_string(guesses) + "@example.com", "guess") == "wrong") ++guesses;
-    EXPECT_LT(guesses, server::LoginThrottle::kFreeAddressFailures) << "the failures above count for the address too";
-    EXPECT_EQ(login("pat@example.com", "right-pass"), "wait");
-    clockOffset += server::LoginThrottle::kFirstWait + 1;
-    EXPECT_EQ(login("pat@example.com", "right-pass"), "in");
+    // The same account at another address is not held back by this one's guesses.
+    int64_t now = 1000;
+    server::LoginThrottle throttle([&] { return now; });
+    for (int i = 0; i < server::LoginThrottle::kFreeFailures; ++i) throttle.failed("http_basic:pat", "127.0.0.2");
+    EXPECT_EQ(throttle.wait("http_basic:pat", "127.0.0.2"), server::LoginThrottle::kFirstWait);
+    EXPECT_EQ(throttle.wait("http_basic:pat", "127.0.0.3"), 0);
+    EXPECT_EQ(throttle.wait("http_basic:sam", "127.0.0.2"), 0);
+    throttle.failed("http_basic:pat", "127.0.0.2");
+    EXPECT_EQ(throttle.wait("http_basic:pat", "127.0.0.2"), 2 * server::LoginThrottle::kFirstWait) << "twice as long";
+    now += server::LoginThrottle::kForgetAfter;
+    EXPECT_EQ(throttle.wait("http_basic:pat", "127.0.0.2"), 0) << "forgotten after an hour";
 }
 
 // A hash made with an older iteration count keeps logging in, and is made anew with today's count.

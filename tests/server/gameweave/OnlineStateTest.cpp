@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "server/gameweave/BrokerConnections.h"
 #include "server/gameweave/PresenceRoster.h"
 #include "server/gameweave/XmlReplyWriter.h"
 #include "tests/server/gameweave/ServerTestSupport.h"
@@ -143,16 +144,79 @@ TEST_F(PresenceRosterTest, ConnectionsOfOthersThanPlayersAndUnknownEndsAreIgnore
     EXPECT_FALSE(server->state().users.find(quinn)->online);
 }
 
-TEST_F(PresenceRosterTest, PlayersWhoLoggedInAreOfflineUntilABrokerConnectionOfTheirsIsSeen) {
+// A new session with the broker (the server restarted, or the broker came back) rebuilds the roster
+// from the broker's list: a game that stayed connected keeps its player online without a word to his
+// followers, one that left meanwhile takes him offline, and what the events told since the session
+// began wins over the list, which trails them.
+TEST_F(PresenceRosterTest, ARebuildFromTheBrokersListKeepsConnectedPlayersOnlineAndTakesTheOthersOffline) {
     server::ServerState& state = server->state();
     server::DeviceReport device;
     device.udid = "device-9";
-    state.users.recordBootstrap(device, ann);
-    state.users.setOnline(ann, true);
-    state.users.setOnline(quinn, true);  // never logged in from a device: a player of the seeded world
-    server::PresenceRoster fresh(state, [](int64_t, const std::string&) { return true; });
-    EXPECT_FALSE(state.users.find(ann)->online);
+    state.users.recordBootstrap(device, quinn);  // Quinn plays from a device
+    const int64_t zed = state.users.create("Zed").id;  // a player of the seeded world, on no device
+    state.users.setOnline(quinn, true);
+    state.users.setOnline(zed, true);
+    const std::string q = std::to_string(quinn);
+
+    // The server starts again while Quinn's game stays connected: nobody hears of a change.
+    server::PresenceRoster fresh(state, [this](int64_t to, const std::string&) { return pushes.push_back({to, "?"}), true; });
+    uint64_t session = fresh.beginFollowing();
+    EXPECT_TRUE(fresh.rebuild(session, {{"conn-q", q}, {"conn-server", "admin"}}));
     EXPECT_TRUE(state.users.find(quinn)->online);
+    EXPECT_EQ(fresh.connectionsOf(quinn), 1);
+    EXPECT_TRUE(pushes.empty());
+    EXPECT_FALSE(fresh.rebuild(session, {})) << "a session is rebuilt once";
+
+    // The broker comes back: Quinn's old connection is gone. Since the session began a new one of
+    // his opened (not listed yet) and a listed one closed (still listed).
+    roster->brokerEvent(event("created", "old", q));
+    pushes.clear();
+    const uint64_t superseded = roster->beginFollowing();
+    session = roster->beginFollowing();  // the pipe's session began again before the first list came
+    EXPECT_FALSE(roster->rebuild(superseded, {})) << "the list of an earlier session changes nothing";
+    roster->brokerEvent(event("created", "fresh", q));
+    roster->brokerEvent(event("closed", "gone"));
+    EXPECT_TRUE(roster->rebuild(session, {{"gone", q}, {"listed", q}}));
+    EXPECT_EQ(roster->connectionsOf(quinn), 2);  // fresh and listed
+    roster->brokerEvent(event("closed", "old"));
+    EXPECT_EQ(roster->connectionsOf(quinn), 2) << "the old connection was no longer counted";
+    EXPECT_TRUE(state.users.find(quinn)->online);
+    EXPECT_TRUE(pushes.empty());
+
+    // Quinn left while nobody followed the broker: he goes offline, and his followers hear it. The
+    // seeded player keeps what he was given.
+    session = roster->beginFollowing();
+    EXPECT_TRUE(roster->rebuild(session, {}));
+    EXPECT_FALSE(state.users.find(quinn)->online);
+    EXPECT_TRUE(state.users.find(zed)->online);
+    EXPECT_EQ(pushes, (std::vector<Pushed>{{ann, "false"}, {bob, "false"}}));
+}
+
+TEST(BrokerConnectionsTest, TheManagementAnswerIsReadOrRefusedWhole) {
+    struct Case {
+        const char* json;
+        std::optional<size_t> connections;
+    } cases[] = {
+        {R"([{"name":"127.0.0.1:5 -> 127.0.0.1:6","user":"42"},{"name":"b","user":"admin"}])", 2},
+        {R"([])", 0},
+        {R"([{"user":"42"},{"name":"","user":"42"},{"name":"c"}])", 1},  // nameless ones skipped, a userless one kept
+        {R"({"error":"not_authorised"})", std::nullopt},
+        {R"([1,2])", std::nullopt},
+        {R"([{"name":"a","user":"42"})", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        auto open = server::BrokerConnections::parse(c.json);
+        ASSERT_EQ(open.has_value(), c.connections.has_value());
+        if (open) {
+            EXPECT_EQ(open->size(), *c.connections);
+        }
+    }
+    auto open = server::BrokerConnections::parse(R"([{"name":"127.0.0.1:5 -> 127.0.0.1:6","user":"42"}])");
+    ASSERT_TRUE(open);
+    EXPECT_EQ((*open)[0].name, "127.0.0.1:5 -> 127.0.0.1:6");
+    EXPECT_EQ((*open)[0].user, "42");
 }
 
 }  // namespace

@@ -115,6 +115,39 @@ TEST_F(ServerReplyTest, BootstrapChoosesThePlayerTheDeviceMayUse) {
     EXPECT_NE(*bootstrapIn(*login("device-2", {URLRequestParameter::withValue("user_id", "0")}))->user->resourceId(), first);
 }
 
+TEST_F(ServerReplyTest, BootstrapCountsTheConversationsAndStarredThreadsWithPostsNotYetViewed) {
+    const int64_t me = std::stoll(*bootstrapIn(*login("device-1"))->user->resourceId());
+    server::ForumStore& forums = server->state().forums;
+    const int64_t ann = server->state().users.create("Ann").id;
+    auto discussion = [&](server::DiscussionRecord::Kind kind) {
+        server::DiscussionRecord d;
+        d.kind = kind;
+        d.topicId = kind == server::DiscussionRecord::Kind::Forum ? forums.addTopic(1, "General") : 0;
+        d.userId = ann;
+        d.otherUserId = kind == server::DiscussionRecord::Kind::Conversation ? me : 0;
+        d.subject = "Hello";
+        const int64_t id = forums.startDiscussion(d, "");
+        forums.subscribe(me, id, 0);
+        return id;
+    };
+    const int64_t first = discussion(server::DiscussionRecord::Kind::Conversation);
+    const int64_t second = discussion(server::DiscussionRecord::Kind::Conversation);
+    const int64_t starred = discussion(server::DiscussionRecord::Kind::Forum);
+    forums.addPost(first, ann, "one");
+    forums.addPost(first, ann, "two");
+    forums.addPost(second, me, "my own words are no news to me");
+    forums.addPost(starred, ann, "news");
+    auto counts = [&] {
+        auto series = login("device-1");
+        ReadBootstrap* reply = bootstrapIn(*series);
+        return reply ? reply->field("ims_unread_count") + " " + reply->field("subscribed_threads_unread_count") : "no reply";
+    };
+    // One conversation waits (the other holds only the player's own words) and one starred thread.
+    EXPECT_EQ(counts(), "1 1");
+    forums.markViewed(me, first);
+    EXPECT_EQ(counts(), "0 1");
+}
+
 TEST_F(ServerReplyTest, ActivitiesAreNewerThanTheLastSeenIdAndCarryNoticesOnce) {
     std::string me = *bootstrapIn(*login("device-1"))->user->resourceId();
     int64_t myId = std::stoll(me);

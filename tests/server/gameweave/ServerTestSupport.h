@@ -67,7 +67,7 @@ inline constexpr const char* kBootstrapFields[] = {
     "minimum_gameweave_version_supported", "polling_frequency_in_chat", "polling_frequency_default",
     "logged_in_user_has_set_name", "logged_in_user_is_new_user", "access_token", "access_token_secret",
     "client_application_id", "initialize_presence_service", "presence_queue", "logged_in_user_has_share_location_enabled",
-    "unviewed_challenges_count"};
+    "unviewed_challenges_count", "ims_unread_count", "subscribed_threads_unread_count"};
 class ReadBootstrap : public ReadText<kBootstrapElement, kBootstrapFields> {
 public:
     GWPointer<GWResourceDataMap> getDataMap() const override {

@@ -20,18 +20,10 @@ namespace {
 using namespace std::chrono_literals;
 using server::GameweaveServer;
 using server::MultiplayerServer;
+using test::lobbyAction;
 using test::MultiplayerPeer;
 
 constexpr char kServiceKey[] = "peer-key";
-
-GWMPLobbyAction action(int state, uint8_t slot, Value options = Value::dict()) {
-    GWMPLobbyAction a;
-    a.clientSlotState = state;
-    a.slotIndex = slot;
-    if (state <= 3) a.gameDefinitionId = "tafl";
-    a.options = std::move(options);
-    return a;
-}
 
 GameweaveServer::Options gameweaveOptions() {
     GameweaveServer::Options options;
@@ -60,8 +52,8 @@ protected:
     }
     // Alice creates a two-player game in her slot `slot` (with `options`), Bob finds it from his.
     uint64_t startGame(Value options = Value::dict(), uint8_t slot = 0) {
-        a.getGames({action(1, slot, std::move(options))});
-        for (const auto& game : b.getGames({action(2, slot)}).games)
+        a.getGames({lobbyAction(1, slot, std::move(options))});
+        for (const auto& game : b.getGames({lobbyAction(2, slot)}).games)
             if (game.gameSlot == slot) return game.gameId;
         ADD_FAILURE() << "no game found in slot " << int(slot);
         return 0;
@@ -101,6 +93,27 @@ TEST_F(HostileClientTest, LoginsNeedATokenTheGameweaveServerKnowsAsThePlayers) {
         ASSERT_TRUE(reply);
         EXPECT_EQ(reply->status, std::string(key) == kServiceKey ? 200 : 403) << key;
     }
+}
+
+TEST_F(HostileClientTest, ASessionEndsWithItsGameweaveToken) {
+    EXPECT_EQ(a.getGames().header.status, 0);
+    // While the Gameweave server cannot be asked, the session goes on.
+    gameweave.stop();
+    EXPECT_EQ(a.getGames().header.status, 0);
+    gameweave.start();
+    // Her Gameweave token ends (she logged out there, or took her account off the device): her
+    // session ends at its next request, and the token logs in no more.
+    gameweave.state().tokens.revoke(aliceToken);
+    EXPECT_EQ(a.getGames().header.status, kGWMPStatusTokenExpired);
+    EXPECT_EQ(a.getMoves(1, 0).header.status, kGWMPStatusTokenExpired) << "the session is gone";
+    EXPECT_EQ(a.login("1", aliceToken).token, 0u);
+    EXPECT_EQ(b.getGames().header.status, 0) << "Bob plays on";
+    // A token that expires ends its session as well.
+    const std::string shortLived = gameweave.state().tokens.issueAccessToken("key", 1, 60).token;
+    ASSERT_NE(a.login("1", shortLived).token, 0u);
+    EXPECT_EQ(a.getGames().header.status, 0);
+    gameweave.state().database.execute("UPDATE tokens SET expires_at = 1 WHERE expires_at != 0");
+    EXPECT_EQ(a.getGames().header.status, kGWMPStatusTokenExpired);
 }
 
 TEST_F(HostileClientTest, SendMovesIsTakenWholeOrNotAtAll) {
@@ -182,7 +195,7 @@ TEST_F(HostileClientTest, LobbyRepliesStayReadableAgainstLongIdsAndChallengeFloo
     // Ids past the bound cannot log in, and are left out of a challenge.
     std::string longId(64990, '7');
     EXPECT_EQ(MultiplayerPeer(server.serverUrl()).login(longId, aliceToken).header.status, 1);
-    a.getGames({action(1, 0, Value::dict({{"challengeGWUserIds", Value::array({longId})}}))});
+    a.getGames({lobbyAction(1, 0, Value::dict({{"challengeGWUserIds", Value::array({longId})}}))});
     EXPECT_EQ(a.getGames().games.at(0).players.size(), 1u);
 
     // Forty challengers: Bob keeps a bounded list he can read and answer.
@@ -190,7 +203,7 @@ TEST_F(HostileClientTest, LobbyRepliesStayReadableAgainstLongIdsAndChallengeFloo
         MultiplayerPeer challenger(server.serverUrl());
         std::string id = std::to_string(100 + i);
         ASSERT_NE(challenger.login(id, gameweave.state().tokens.issueAccessToken("key", 100 + i, 0).token).token, 0u);
-        challenger.getGames({action(1, 0, Value::dict({{"challengeGWUserIds", Value::array({"2"})},
+        challenger.getGames({lobbyAction(1, 0, Value::dict({{"challengeGWUserIds", Value::array({"2"})},
                                                          {"config", std::string(4000, 'c')}}))});
     }
     auto lobby = b.getGames({}, 0);
@@ -201,7 +214,7 @@ TEST_F(HostileClientTest, LobbyRepliesStayReadableAgainstLongIdsAndChallengeFloo
     EXPECT_LT(b.post(std::string(reinterpret_cast<const char*>(buffer.data()), request.size)).size(), 1u << 20);
     EXPECT_EQ(lobby.games.size(), server::kMaxPendingChallenges);
     auto placed = b.getGames({}, 1);
-    GWMPLobbyAction decline = action(7, placed.games.at(0).gameSlot);
+    GWMPLobbyAction decline = lobbyAction(7, placed.games.at(0).gameSlot);
     decline.acceptChallenge = false;
     EXPECT_EQ(b.getGames({decline}, 0).games.size(), server::kMaxPendingChallenges - 1);
 }
@@ -236,6 +249,26 @@ TEST_F(HostileClientTest, IdleAndSlowConnectionsDoNotHoldHonestRequestsBack) {
     auto reply = client.Get("/master");
     EXPECT_TRUE(reply && reply->status == 200);
     EXPECT_EQ(closed.get(), 12);
+}
+
+TEST_F(HostileClientTest, AnAddressPastItsConnectionsIsRefusedAtOnceAndOthersAreServed) {
+    server.stop();
+    std::atomic<int64_t> clock2{0};
+    auto options = multiplayerOptions(gameweave, clock2);
+    options.guard.connectionsPerAddress = 16;
+    MultiplayerServer guarded(options);
+    guarded.start();
+    // Twenty idle connections from one address: the four past its bound are closed at once (long
+    // before the second of silence that ends the others).
+    test::HostileConnections greedy;
+    greedy.openIdle(guarded.port(), 20, 2);
+    EXPECT_EQ(greedy.closedWithin(300ms), 4);
+    // Another address is served meanwhile.
+    httplib::Client client("127.0.0.1", guarded.port());
+    client.set_connection_timeout(3);
+    client.set_read_timeout(3);
+    auto reply = client.Get("/master");
+    EXPECT_TRUE(reply && reply->status == 200);
 }
 
 }  // namespace

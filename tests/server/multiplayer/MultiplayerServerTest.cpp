@@ -14,16 +14,8 @@ namespace {
 
 using server::FailureRule;
 using server::MultiplayerServer;
+using test::lobbyAction;
 using test::MultiplayerPeer;
-
-GWMPLobbyAction action(int state, uint8_t slot, Value options = Value::dict()) {
-    GWMPLobbyAction a;
-    a.clientSlotState = state;
-    a.slotIndex = slot;
-    if (state <= 3) a.gameDefinitionId = "tafl";
-    a.options = std::move(options);
-    return a;
-}
 
 class MultiplayerServerTest : public ::testing::Test {
 protected:
@@ -33,8 +25,8 @@ protected:
     }
     // Alice creates a two-player game in her slot 0, Bob finds it from his slot 2.
     uint64_t startGame() {
-        a.getGames({action(1, 0)});
-        auto found = b.getGames({action(2, 2)});
+        a.getGames({lobbyAction(1, 0)});
+        auto found = b.getGames({lobbyAction(2, 2)});
         EXPECT_EQ(found.games.size(), 1u);
         return found.games.empty() ? 0 : found.games[0].gameId;
     }
@@ -77,13 +69,13 @@ TEST_F(MultiplayerServerTest, RefusesBadChecksumsVersionsAndTokens) {
 }
 
 TEST_F(MultiplayerServerTest, FindJoinsAWaitingGameAndStartsIt) {
-    auto created = a.getGames({action(1, 0, Value::dict({{"maxPlayers", 2}, {"config", "cops"}}))});
+    auto created = a.getGames({lobbyAction(1, 0, Value::dict({{"maxPlayers", 2}, {"config", "cops"}}))});
     ASSERT_EQ(created.games.size(), 1u);
     EXPECT_EQ(created.games[0].state, 1);
     EXPECT_EQ(created.games[0].gameSlot, 0);
 
     EXPECT_TRUE(MultiplayerPeer(server.serverUrl()).getGames({}).games.empty());  // no token: no lobby
-    auto found = b.getGames({action(2, 2)});
+    auto found = b.getGames({lobbyAction(2, 2)});
     ASSERT_EQ(found.games.size(), 1u);
     const auto& g = found.games[0];
     EXPECT_EQ(g.gameSlot, 2);
@@ -100,12 +92,12 @@ TEST_F(MultiplayerServerTest, FindJoinsAWaitingGameAndStartsIt) {
     // A find with nothing to join leaves the lobby empty; the client asks again.
     MultiplayerPeer c(server.serverUrl());
     c.login("carol");
-    EXPECT_TRUE(c.getGames({action(2, 0)}).games.empty());
+    EXPECT_TRUE(c.getGames({lobbyAction(2, 0)}).games.empty());
 }
 
 TEST_F(MultiplayerServerTest, ChallengesAreAcceptedOrRejected) {
     for (bool accept : {true, false}) {
-        a.getGames({action(1, 0, Value::dict({{"challengeGWUserIds", Value::array({"bob"})}}))});
+        a.getGames({lobbyAction(1, 0, Value::dict({{"challengeGWUserIds", Value::array({"bob"})}}))});
         auto challenged = b.getGames({}, 0);  // no auto-assignment: the challenge waits outside the slots
         ASSERT_EQ(challenged.games.size(), 1u);
         EXPECT_EQ(challenged.games[0].gameSlot, 255);
@@ -116,7 +108,7 @@ TEST_F(MultiplayerServerTest, ChallengesAreAcceptedOrRejected) {
         ASSERT_EQ(placed.games.size(), 1u);
         uint8_t slot = placed.games[0].gameSlot;
         EXPECT_LT(slot, 10);
-        GWMPLobbyAction reply = action(7, slot);
+        GWMPLobbyAction reply = lobbyAction(7, slot);
         reply.acceptChallenge = accept;
         auto answered = b.getGames({reply});
         auto seen = a.getGames();
@@ -124,14 +116,14 @@ TEST_F(MultiplayerServerTest, ChallengesAreAcceptedOrRejected) {
             ASSERT_EQ(answered.games.size(), 1u);
             EXPECT_EQ(answered.games[0].state, 2);
             EXPECT_EQ(seen.games[0].state, 2);
-            b.getGames({action(5, slot)});  // close: Bob forfeits and leaves
+            b.getGames({lobbyAction(5, slot)});  // close: Bob forfeits and leaves
             seen = a.getGames();
             ASSERT_EQ(seen.games.size(), 1u);
             EXPECT_EQ(seen.games[0].state, 3);
             EXPECT_EQ(seen.games[0].players[0].rank, 1u);
             EXPECT_EQ(seen.games[0].players[1].rank, 0u);  // a forfeit is a loss
             EXPECT_EQ(seen.games[0].players[1].closeState, 1);
-            a.getGames({action(5, 0)});
+            a.getGames({lobbyAction(5, 0)});
         } else {
             EXPECT_TRUE(answered.games.empty());
             EXPECT_TRUE(seen.games.empty());
@@ -140,16 +132,16 @@ TEST_F(MultiplayerServerTest, ChallengesAreAcceptedOrRejected) {
 }
 
 TEST_F(MultiplayerServerTest, CancelDeletesAWaitingGameAndRematchNeedsEveryone) {
-    a.getGames({action(1, 0)});
-    EXPECT_TRUE(a.getGames({action(4, 0)}).games.empty());  // cancel
+    a.getGames({lobbyAction(1, 0)});
+    EXPECT_TRUE(a.getGames({lobbyAction(4, 0)}).games.empty());  // cancel
 
     uint64_t first = startGame();
     ASSERT_EQ(a.sendMoves(first, {[] { GWMPMoveRecord m; m.code = 4; m.movePlayer = 0; m.nextPlayer = 1; return m; }()})
                   .update.state, 3);
-    a.getGames({action(6, 0)});  // rematch
+    a.getGames({lobbyAction(6, 0)});  // rematch
     EXPECT_EQ(a.getGames().games[0].gameId, first);  // still the old game: Bob has not asked
     EXPECT_EQ(a.getGames().games[0].slotCloseState, 2);
-    auto rematched = b.getGames({action(6, 2)});
+    auto rematched = b.getGames({lobbyAction(6, 2)});
     ASSERT_EQ(rematched.games.size(), 1u);
     EXPECT_NE(rematched.games[0].gameId, first);
     EXPECT_EQ(rematched.games[0].state, 2);
@@ -223,8 +215,8 @@ TEST_F(MultiplayerServerTest, GamesSurviveARestart) {
         MultiplayerPeer p(first.serverUrl()), q(first.serverUrl());
         p.login("alice");
         q.login("bob");
-        p.getGames({action(1, 0)});
-        game = q.getGames({action(2, 0)}).games.at(0).gameId;
+        p.getGames({lobbyAction(1, 0)});
+        game = q.getGames({lobbyAction(2, 0)}).games.at(0).gameId;
         p.sendMoves(game, {p.move({7, 7}), p.endTurn(0, 1)});
         a.token = p.token;
     }

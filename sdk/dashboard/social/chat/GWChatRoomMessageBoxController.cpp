@@ -49,6 +49,8 @@ void GWChatRoomMessageBoxController::populateViewDataMap(GWViewDataMap* map) { m
 void GWChatRoomMessageBoxController::onBeforeFormSubmitted() { mTextEntryField->setText(""); }
 
 void GWChatRoomMessageBoxController::fadeTo(double alpha, bool animated) {
+    // The room's page passes its appearance on before a framed stack has asked for the box's view.
+    view();
     if (animated) {
         ViewAnimation::begin();
         ViewAnimation::setDuration(0.25);

@@ -31,6 +31,8 @@ void GWSelectChatRoomDefinitionController::doIndexActionOnSuccess(const GWDelega
 }
 
 void GWSelectChatRoomDefinitionController::viewWillAppear(bool animated) {
+    // The bar names the page as the forums' entry to it does.
+    if (title().empty()) setTitle("Chat Rooms");
     GWTableSequenceControllerHelper::viewWillAppear(animated);
     GWChatRoomInstance* last = GWChatRoomInstanceService::getCachedLastRoomJoined();
     if (!last || !mSections || mSections->empty()) return;

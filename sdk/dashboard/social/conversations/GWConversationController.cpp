@@ -22,6 +22,8 @@
 namespace gw {
 namespace {
 
+constexpr const char* kConversationPollUnreachableText = "The server could not be reached. New messages will show here once it is back.";
+
 // A row's numeric id: posts and presence rows are resources; anything else, or an id that is not a
 // number, counts as 0.
 int64_t idOf(const Object* row) {
@@ -171,9 +173,10 @@ void GWConversationController::pollingFailed(const Notification& n) {
     const int64_t status = n.userInfo.isDictionary() ? n.userInfo[GWPollerNotificationKeyHttpStatus].asInt() : 0;
     if (path.rfind("discussions", 0) != 0) return;
     if (status == 0) {
-        // No reply: the server is out of reach for now; the poller keeps asking.
+        // No reply: the server is out of reach for now; the poller keeps asking. A notice of messages
+        // kept meanwhile says as much and stays.
         mPollUnreachable = true;
-        showNotice("The server could not be reached. New messages will show here once it is back.");
+        showOutbox();
         return;
     }
     if (status < 400 || !navigationController()) return;
@@ -184,6 +187,20 @@ void GWConversationController::pollSucceeded() {
     if (!mPollUnreachable) return;
     mPollUnreachable = false;
     showNotice("");
+    showOutbox();
+}
+
+void GWConversationController::showOutbox() {
+    GWConversationOutbox* outbox = GWConversationService::outbox();
+    if (outbox && mConversationId && mMessageBox) {
+        if (auto refused = outbox->takeRefused(*mConversationId)) {
+            mMessageBox->putBack(refused->text);
+            showNotice("Your message was not sent: " + refused->reason + " It is back in the box.");
+            return;
+        }
+        if (outbox->waitingCount(*mConversationId) > 0) return showNotice(GWConversationMessageBoxController::kKeptText);
+    }
+    showNotice(mPollUnreachable ? kConversationPollUnreachableText : "");
 }
 
 void GWConversationController::showNotice(const std::string& text) {
@@ -252,12 +269,16 @@ void GWConversationController::viewWillAppear(bool animated) {
     }));
     mObservers.push_back(center.observe(GWUser().getResourceDiscoveredNotification(), nullptr,
                                         [this](const Notification& n) { userDidChangePresence(n); }));
+    mObservers.push_back(center.observe(GWConversationOutbox::kChangedNotification, nullptr, [this](const Notification& n) {
+        if (mConversationId && n.userInfo[GWConversationOutbox::kConversationKey].asString() == *mConversationId) showOutbox();
+    }));
     if (mHasCompletedInitialIndex) startPolling();
     if (mConversationUser) setTitle(mConversationUser->name());
     View* box = mMessageBox->view();
     Rect f = box->frame();
     box->setFrame(Rect(f.x(), f.maxY() - GWConversationMessageBoxController::kHeight, f.width(), GWConversationMessageBoxController::kHeight));
     mMessageBox->viewWillAppear(animated);
+    showOutbox();
     GWTableSequenceControllerHelper::viewWillAppear(animated);
 }
 

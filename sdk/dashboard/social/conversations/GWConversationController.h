@@ -4,9 +4,11 @@
 // list. Without a conversation id it starts one with the server first. After the first history page it
 // polls the conversation's posts with a poller of its own at the chat period while it is shown; a poll
 // the server refuses (the conversation was deleted) closes the page. The page's own failures stay on
-// the page: a poll or a message that cannot reach the server shows a notice over the list (the message
-// goes back into the box) instead of the SDK's error screens, and the next poll or message that gets
-// through takes the notice away.
+// the page: a poll or a message that cannot reach the server shows a notice over the list instead of
+// the SDK's error screens (the message is kept in the conversation outbox, which sends it once the
+// server answers, whether the page is still open or not), and the next poll or message that gets
+// through takes the notice away. While the page is shown it tells of the conversation's messages that
+// wait in the outbox, and puts those the server refused back into the box.
 
 #include "sdk/dashboard/shell/GWFramedPageProtocols.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -17,13 +19,15 @@
 #include "sdk/services/GWUser.h"
 #include "sdk/dashboard/social/conversations/GWConversationMessageBoxController.h"
 #include "sdk/core/requests/GWPoller.h"
+#include "sdk/gameweave/GWMessagePage.h"
 
 namespace gw {
 
 class GWConversationController : public GWTableSequenceControllerHelper,
                                  public GWCustomBottomView,
                                  public GWKeyboardAdjustment,
-                                 public GWExpandableSinglelineTextFieldDelegate {
+                                 public GWExpandableSinglelineTextFieldDelegate,
+                                 public GWMessagePage {
 public:
     static constexpr double kKeyboardAdjustment = 85.0;
 
@@ -85,12 +89,18 @@ public:
     void initialIndexComplete(GWPaginatedSeries& series, GWDelegateChained* next);
     // Adds a row "<name> is ONLINE/offline" on top and scrolls to the bottom.
     void updateOnlineStatusWithUser(GWUser* user, bool online);
+    // A pushed message: the page's discovery notification brings it (a message of another conversation
+    // waits in the inbox).
+    void messagePushed() override {}
     std::string className() const override { return "GWConversationController"; }
 
 private:
     void userDidChangePresence(const Notification& n);
     void pollingFailed(const Notification& n);
     void pollSucceeded();
+    // Tells of the conversation's messages in the outbox: those refused back into the box, a notice
+    // while some wait, none once they have gone.
+    void showOutbox();
     void keyboardWillShow(const Notification& n);
     void keyboardWillHide(const Notification& n);
     void adjustTableOffsetY(double dy, bool animated);

@@ -4,6 +4,7 @@
 #include "platform/ui/ViewAnimation.h"
 #include "sdk/core/GWImageLoader.h"
 #include "sdk/kernel/GWISerializer.h"
+#include "sdk/services/community/GWConversationService.h"
 #include "sdk/services/community/GWForumPost.h"
 #include "sdk/ui/GWDashboardHost.h"
 #include "sdk/ui/widgets/GWDefaultButton.h"
@@ -62,13 +63,17 @@ void GWConversationMessageBoxController::onFormSubmitted() {
 }
 
 void GWConversationMessageBoxController::presentFormError(const std::string& message, GWRequestFailure* failure) {
-    // The message is kept: back into the box, before whatever was typed while it was on its way.
     std::string text = std::move(mSendingText);
     mSendingText.clear();
-    if (mMessageField) {
-        const std::string typed = mMessageField->text();
-        mMessageField->setText(typed.empty() ? text : text + "\n" + typed);
+    const bool refused = failure && failure->errorDomain == "HTTP" && failure->errorCode >= 400 && failure->errorCode < 500;
+    if (GWConversationOutbox* outbox = GWConversationService::outbox(); outbox && !refused) {
+        // Nobody answered: the outbox keeps it and sends it once the server answers.
+        outbox->keep(mConversationId, text);
+        if (onSendFailed) onSendFailed(kKeptText);
+        return;
     }
+    // Refused: back into the box, before whatever was typed while it was on its way.
+    putBack(text);
     std::string shown;
     if (!failure || failure->errorDomain != "HTTP")
         shown = "Your message was not sent: the server could not be reached. It is back in the box; press Send to try again.";
@@ -76,6 +81,16 @@ void GWConversationMessageBoxController::presentFormError(const std::string& mes
         shown = "Your message was not sent: " + (message.empty() ? std::string("the server refused it.") : message);
     while (!shown.empty() && shown.back() == '\n') shown.pop_back();
     if (onSendFailed) onSendFailed(shown);
+}
+
+void GWConversationMessageBoxController::putBack(const std::string& text) {
+    view();
+    std::string after = mMessageField->text();
+    if (mInitialTextTimer && mInitialTextTimer->isValid()) {
+        after = mInitialText;
+        mInitialTextTimer->invalidate();
+    }
+    mMessageField->setText(after.empty() ? text : text + "\n" + after);
 }
 
 void GWConversationMessageBoxController::send() {
@@ -89,6 +104,15 @@ void GWConversationMessageBoxController::send() {
         if (onSendFailed)
             onSendFailed("Your message was not sent: the conversation could not be started. It stays in the box; "
                          "open the conversation again to send it.");
+        return;
+    }
+    GWConversationOutbox* outbox = GWConversationService::outbox();
+    if (outbox && outbox->waitingCount(mConversationId) > 0) {
+        // Earlier messages wait in the outbox: this one goes after them.
+        outbox->keep(mConversationId, mMessageField->text());
+        mMessageField->setText("");
+        mMessageField->resignFirstResponder();
+        if (onSendFailed) onSendFailed(kKeptText);
         return;
     }
     onSubmitForm(nullptr);

@@ -3,9 +3,12 @@
 // field grows from one to five lines; "Send" posts post[body] to the conversation
 // ("discussions/<id>/posts.xml") without a loading screen, emptying the field at once; the
 // conversation page sees the post come back through its own poller. An empty field only takes the
-// keyboard away. A message that is not sent (the server cannot be reached, or refuses it) goes back
-// into the box, before anything typed since, and the box's owner hears of it through
-// onSendFailed: the failure is the page's to show, not the SDK's error screens'.
+// keyboard away. A message that cannot reach the server is kept in the conversation outbox
+// (GWConversationOutbox), which sends it once the server answers, also after the page has gone; so is
+// every message written while earlier ones of the conversation wait there, so that they keep their
+// order. A message the server refuses goes back into the box, before anything typed since. The box's
+// owner hears of both through onSendFailed: the failure is the page's to show, not the SDK's error
+// screens'.
 
 #include <functional>
 
@@ -19,6 +22,8 @@ namespace gw {
 class GWConversationMessageBoxController : public GWFormControllerHelper {
 public:
     static constexpr double kHeight = 43;
+    // What the page shows while messages of the conversation wait in the outbox.
+    static constexpr const char* kKeptText = "The server could not be reached: your message is kept and goes as soon as it answers.";
 
     GWExpandableSinglelineTextField* messageField() const { return mMessageField.get(); }
     Button* sendButton() const { return mSendButton.get(); }
@@ -30,6 +35,9 @@ public:
     void setInitialText(std::string text) { mInitialText = std::move(text); }
     // The send button.
     void send();
+    // Puts a message that was not sent back into the field, before what is there (or about to be put
+    // there as the initial text).
+    void putBack(const std::string& text);
     // Called with the text to show when a message was not sent, and with "" when one was.
     std::function<void(const std::string& failure)> onSendFailed;
     // The message on its way to the server ("" when none).

@@ -6,12 +6,13 @@
 
 #include "platform/ui/ActionSheet.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
+#include "sdk/gameweave/GWMessagePage.h"
 #include "sdk/ui/tables/GWTableSequenceControllerHelper.h"
 #include "sdk/services/GWUser.h"
 
 namespace gw {
 
-class GWInboxController : public GWTableSequenceControllerHelper, public GWFriendPickerAnswer {
+class GWInboxController : public GWTableSequenceControllerHelper, public GWFriendPickerAnswer, public GWMessagePage {
 public:
     // An inbox that starts a conversation with `user` as soon as it is shown.
     static Ref<GWInboxController> initAndBeginConversationWith(Ref<GWUser> user);
@@ -33,6 +34,8 @@ public:
     void actionPressedForTag(int tag, IndexPath path) override;
     void actionSheetDidDismissWithButtonIndex(ActionSheet& sheet, int index) override;
     void viewDidAppear(bool animated) override;
+    // A pushed message: the list loads again from the server.
+    void messagePushed() override { reloadDataFromServer(); }
 
     // The friend picker's answers.
     void pickerFinishedWithSelectedUser(GWUser* user) override;

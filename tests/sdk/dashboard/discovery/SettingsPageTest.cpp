@@ -1,6 +1,6 @@
 // The settings page over the open dashboard against the loopback server: the switches as the server
 // has them, a change posted and applied on this device, a refused change put back, the rows that open
-// account pages, the newsletter's need for an e-mail address, and logging out.
+// account pages (and none that opens nothing), the newsletter's need for an e-mail address, and logging out.
 
 #include <gtest/gtest.h>
 
@@ -29,6 +29,9 @@ protected:
         sql("UPDATE setting_definitions SET name = 'Share where I play' WHERE key = 'location'");
         sql("INSERT INTO setting_definitions (key, name, value_type, default_value) VALUES "
             "('plazastream', 'Post to Plaza', 'bool', 'false'), ('newsletter_open_weave', 'Weave newsletter', 'bool', 'true')");
+        // The account page a settings row opens, standing in for the account pages' own.
+        ClassRegistry::registerClass("GWRemoveDeviceFromAccountController",
+                                     [] { return Ref<Object>(make<RecordingAccountPage>("GWRemoveDeviceFromAccountController")); });
         startAndLogIn();
         openDashboard();
     }
@@ -79,8 +82,21 @@ TEST_F(SettingsPageTest, SwitchesShowTheServersValues) {
         EXPECT_EQ(cell->booleanSwitch()->isEnabled(), c.enabled);
         EXPECT_EQ(cell->booleanSwitch()->isOn(), c.on);
     }
-    EXPECT_TRUE(row<GWUserSettingActionCell>(page.get(), "Notifications"));
     EXPECT_EQ(lastRequestTo("GET", "users/@me/settings.xml")->params.get("udid").has_value(), true);
+}
+
+TEST_F(SettingsPageTest, EveryRowThatLooksLikeItOpensAPageOpensOne) {
+    auto page = showSettings();
+    // No network is linked: the one such row takes the account off the device (the e-mail
+    // notifications are switches above, with no page of their own).
+    EXPECT_FALSE(row<GWUserSettingActionCell>(page.get(), "Notifications"));
+    auto* remove = row<GWUserSettingActionCell>(page.get(), "Remove Account From Device");
+    ASSERT_TRUE(remove);
+    ASSERT_TRUE(driver.tap(remove));
+    loop().advance(0.6);
+    auto* opened = dynamic_cast<RecordingAccountPage*>(stack()->topViewController());
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->className(), "GWRemoveDeviceFromAccountController");
 }
 
 TEST_F(SettingsPageTest, AChangeIsPostedAndAppliedOnTheDevice) {

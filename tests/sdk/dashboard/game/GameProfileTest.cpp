@@ -1,6 +1,6 @@
 // The game's hub and its featured banner against the loopback server and its seeded world: the feature
-// buttons a game's profile asks for, in their order, the badges following the counts, the pages the
-// buttons open with the game's context, the long layout without profile, the offline rules, and the
+// buttons a game's profile asks for, in their order, the badges following the counts on their buttons,
+// the pages the buttons open with the game's context and their names, the long layout without profile, the offline rules, and the
 // banner cycling its images on the clock, paused while hidden.
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include "sdk/dashboard/discovery/GWDiscoveryClasses.h"
 #include "sdk/dashboard/discovery/GWPlayedGameController.h"
 #include "sdk/dashboard/game/GWAchievementListController.h"
+#include "sdk/dashboard/game/GWChallengeListController.h"
 #include "sdk/dashboard/game/GWFeaturedGameCell.h"
 #include "sdk/dashboard/game/GWGameProfileController.h"
 #include "sdk/dashboard/game/GWLeaderboardController.h"
@@ -62,13 +63,24 @@ TEST_F(GameProfileTest, TheRunningGamesFeaturesInOrderWithTheirBadges) {
     EXPECT_EQ(hub->challengesButton()->badgeNumber(), 5);
     GameweaveNotifications::postUnreadAnnouncementCountChangedTo(1);
     EXPECT_EQ(hub->fanClubButton()->badgeNumber(), 1);
+    // Each badge sits on its own button: the buttons touch, so one hanging over a corner would sit
+    // where four of them meet.
+    for (GWBadgeButton* button : {hub->challengesButton(), hub->fanClubButton()}) {
+        SCOPED_TRACE(button->title(StateNormal));
+        const Rect tile = button->frame(), badge = button->badgeView()->frame();
+        ASSERT_EQ(button->badgeView()->superview(), button->superview());
+        EXPECT_FALSE(button->badgeView()->isHidden());
+        EXPECT_TRUE(badge.minX() >= tile.minX() && badge.maxX() <= tile.maxX() && badge.minY() >= tile.minY() &&
+                    badge.maxY() <= tile.maxY());
+    }
 
-    // A feature's page gets the game's context.
+    // A feature's page gets the game's context, and the bar names it as the hub's button does.
     loop().advance(0.5);
     ASSERT_TRUE(driver.tap(hub->leaderboardsButton()));
     loop().advance(0.5);
     auto* boards = dynamic_cast<GWLeaderboardController*>(nav->topViewController());
     ASSERT_TRUE(boards);
+    EXPECT_EQ(boards->title(), "Leaderboards");
     EXPECT_EQ(boards->gameProfileInfo(), hub->gameProfileInfo());
     // The game has no boards on this server: the list says so.
     ASSERT_TRUE(settle([&] { return boards->sections().has_value() || driver.findByText("There are no leaderboards for Brainloaf"); }));
@@ -78,9 +90,20 @@ TEST_F(GameProfileTest, TheRunningGamesFeaturesInOrderWithTheirBadges) {
     loop().advance(0.5);
     auto* achievements = dynamic_cast<GWAchievementListController*>(nav->topViewController());
     ASSERT_TRUE(achievements);
+    EXPECT_EQ(achievements->title(), "Achievements");
     EXPECT_EQ(achievements->applicationName(), "Brainloaf");
     EXPECT_EQ(achievements->applicationId(), GameweaveUserOptions::clientApplicationId());
     ASSERT_TRUE(settle([&] { return achievements->sections().has_value() || driver.findByText("There are no achievements for Brainloaf"); }));
+    loop().advance(1.0);
+    nav->popViewController(false);
+    ASSERT_TRUE(driver.tap(hub->challengesButton()));
+    loop().advance(0.5);
+    auto* challenges = dynamic_cast<GWChallengeListController*>(nav->topViewController());
+    ASSERT_TRUE(challenges);
+    EXPECT_EQ(challenges->title(), "Challenges");
+    ASSERT_TRUE(settle([&] {
+        return challenges->sections().has_value() || driver.findByText("You don't have any pending challenges for Brainloaf.");
+    }));
     loop().advance(1.0);
 }
 

@@ -42,14 +42,15 @@ protected:
         window->setHidden(true);
         FacadeFixture::TearDown();
     }
-    // Starts the SDK with the game's settings (landscape dashboard, the window) and waits for the login.
+    // Starts the SDK with the game's settings (landscape dashboard, the window) and waits for its login.
     void startAndLogIn() {
+        const size_t before = events.logins();
         GameweaveSettingsDictionary settings;
         settings.values.set(GameweaveSettingDashboardOrientation, Value(3));
         settings.presentationWindow = window;
         Ref<GWDelegatesContainer> delegates = GWDelegatesContainer::containerWithGameweaveDelegate(&events, nullptr, &events);
         Gameweave::initializeWithProductKey(kProductKey, kProductSecret, "Brainloaf", settings, delegates.get());
-        ASSERT_TRUE(loop().runUntil([&] { return events.logins() >= 1; }));
+        ASSERT_TRUE(loop().runUntil([&] { return events.logins() > before; }));
     }
     // Opens the dashboard and lets it slide all the way in.
     void openDashboard() {

@@ -1,13 +1,14 @@
 // A conversation in the open dashboard while the Gameweave server is stopped and started again: the
-// page stays with a notice of its own, a message written meanwhile goes back into the box with its
-// failure shown on the conversation (no error page takes the dashboard's stack), and it is sent once
-// the server is back.
+// page stays with a notice of its own (no error page takes the dashboard's stack), a message written
+// meanwhile is kept in the outbox and sent once the server answers, also after the player has left the
+// page or the game, and one the server then refuses comes back into the box.
 
 #include <gtest/gtest.h>
 
 #include "platform/ui/Keyboard.h"
 #include "sdk/dashboard/social/conversations/GWConversationController.h"
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
+#include "sdk/services/community/GWConversationService.h"
 #include "sdk/ui/navigation/GWDeadEndErrorController.h"
 #include "tests/sdk/dashboard/social/SocialShellFixture.h"
 
@@ -19,23 +20,57 @@ protected:
     void SetUp() override {
         SocialShellFixture::SetUp();
         openDashboard();
+        nav = GameweaveDashboardLaunch::getActiveNavigationController();
+        ASSERT_NE(nav, nullptr);
     }
     // No page of the dashboard's stack is an error page.
-    static bool hasErrorPage(NavigationController* nav) {
+    bool hasErrorPage() const {
         for (const Ref<ViewController>& page : nav->viewControllers())
             if (dynamic_cast<GWDeadEndErrorController*>(page.get())) return true;
         return false;
     }
+    // Opens the conversation with Ann (`id`: the one started before) and waits for its first page.
+    Ref<GWConversationController> openConversation(std::optional<std::string> id = std::nullopt) {
+        auto page = GWConversationController::conversationWithId(std::move(id), annUser());
+        nav->pushViewController(page, true);
+        loop().advance(1.0);
+        EXPECT_TRUE(loop().runUntil([&] { return page->conversationId().has_value() && page->hasCompletedInitialIndex(); }));
+        return page;
+    }
+    // Types `text` into the page's box and presses Send.
+    void write(GWConversationController& page, const std::string& text) {
+        GWExpandableSinglelineTextField* field = page.messageBox()->messageField();
+        ASSERT_TRUE(driver.tap(field));
+        for (char c : text) Keyboard::type(KeyPress{KeyPress::Kind::Text, std::string(1, c)});
+        ASSERT_TRUE(driver.pressButton("Send"));
+    }
+    // The conversation's posts the server stored, oldest first.
+    std::vector<std::string> storedPosts(const std::string& id) {
+        std::vector<std::string> bodies;
+        int64_t total = 0;
+        for (const auto& post : server->state().forums.posts(std::stoll(id), 1, &total)) bodies.push_back(post.body);
+        return bodies;
+    }
+    static size_t waiting(const std::string& id) { return GWConversationService::outbox()->waitingCount(id); }
+    // A conversation started with Ann; then the server stops, `text` is written there (and kept, as
+    // nobody answers) and the player leaves the page. Answers the conversation's id.
+    std::string writeDuringAnOutageAndLeave(const std::string& text) {
+        auto page = openConversation();
+        const std::string id = page->conversationId().value_or("");
+        server->stop();
+        write(*page, text);
+        EXPECT_TRUE(loop().runUntil([&] { return waiting(id) == 1; }));
+        nav->popViewController(true);
+        loop().advance(1.0);
+        return id;
+    }
+
+    NavigationController* nav = nullptr;
 };
 
-TEST_F(ConversationOfflineTest, AMessageWrittenWhileTheServerIsDownStaysInTheBoxOnItsPageAndIsSentOnceItIsBack) {
-    NavigationController* nav = GameweaveDashboardLaunch::getActiveNavigationController();
-    ASSERT_NE(nav, nullptr);
-    auto page = GWConversationController::conversationWithId(std::nullopt, annUser());
-    nav->pushViewController(page, true);
-    loop().advance(1.0);
-    ASSERT_TRUE(loop().runUntil([&] { return page->conversationId().has_value() && page->hasCompletedInitialIndex(); }));
-    const std::string path = "discussions/" + *page->conversationId() + "/posts.xml";
+TEST_F(ConversationOfflineTest, AMessageWrittenWhileTheServerIsDownIsSentOnceItAnswersAfterThePageWasLeft) {
+    auto page = openConversation();
+    const std::string id = *page->conversationId();
     EXPECT_TRUE(page->noticeLabel()->isHidden());
 
     server->stop();
@@ -44,31 +79,72 @@ TEST_F(ConversationOfflineTest, AMessageWrittenWhileTheServerIsDownStaysInTheBox
     ASSERT_TRUE(loop().runUntil([&] { return !page->noticeLabel()->isHidden(); }));
     EXPECT_NE(page->noticeLabel()->text().find("could not be reached"), std::string::npos);
 
-    GWExpandableSinglelineTextField* field = page->messageBox()->messageField();
-    ASSERT_TRUE(driver.tap(field));
-    for (char c : std::string("are you there?")) Keyboard::type(KeyPress{KeyPress::Kind::Text, std::string(1, c)});
-    ASSERT_TRUE(driver.pressButton("Send"));
-    ASSERT_TRUE(loop().runUntil([&] { return field->text() == "are you there?"; }));
-    EXPECT_NE(page->noticeLabel()->text().find("not sent"), std::string::npos);
-    EXPECT_FALSE(page->noticeLabel()->isHidden());
-    loop().advance(4.0);
-    // The failures stayed on the conversation: it is still on top, and no error page came.
-    EXPECT_EQ(nav->topViewController(), page.get());
-    EXPECT_FALSE(hasErrorPage(nav));
-    EXPECT_EQ(field->text(), "are you there?");
+    write(*page, "are you there?");
+    ASSERT_TRUE(loop().runUntil([&] { return waiting(id) == 1; }));
+    EXPECT_EQ(page->messageBox()->messageField()->text(), "");
+    EXPECT_NE(page->noticeLabel()->text().find("kept"), std::string::npos);
+    // A second one waits behind the first, without a try of its own.
+    write(*page, "hello?");
+    EXPECT_EQ(waiting(id), 2u);
+    EXPECT_EQ(page->messageBox()->messageField()->text(), "");
+    // The polls that find nobody meanwhile leave the notice of the kept messages up.
+    loop().advance(7.0);
+    loop().runUntil([] { return false; }, 0.2);
+    EXPECT_NE(page->noticeLabel()->text().find("kept"), std::string::npos) << page->noticeLabel()->text();
 
-    // Back: the next poll takes the notice away, and the kept message goes with the next Send.
+    // The player leaves the conversation; the outbox keeps trying, less and less often.
+    nav->popViewController(true);
+    loop().advance(1.0);
+    page.reset();
+    for (int i = 0; i < 30; ++i) {
+        loop().advance(2.0);
+        loop().runUntil([] { return false; }, 0.01);
+    }
+    EXPECT_EQ(waiting(id), 2u);
+    EXPECT_FALSE(hasErrorPage());
+
+    // Back: within the longest wait both go, in order, once each.
     server->start();
-    loop().advance(3.0);
-    ASSERT_TRUE(loop().runUntil([&] { return page->noticeLabel()->isHidden(); }));
-    ASSERT_TRUE(driver.pressButton("Send"));
-    EXPECT_EQ(field->text(), "");
-    ASSERT_TRUE(loop().runUntil([&] { return requestsTo(path, "POST") == 1; }));
-    loop().advance(3.0);
-    ASSERT_TRUE(loop().runUntil([&] { return driver.findByText("are you there?") != nullptr; }));
+    loop().advance(GWConversationOutbox::kMaxRetryDelay);
+    ASSERT_TRUE(loop().runUntil([&] { return waiting(id) == 0; }));
+    EXPECT_EQ(storedPosts(id), (std::vector<std::string>{"are you there?", "hello?"}));
+    EXPECT_FALSE(hasErrorPage());
+
+    // The conversation opened again shows them, and no notice.
+    page = openConversation(id);
+    ASSERT_TRUE(loop().runUntil([&] { return driver.findByText("hello?") != nullptr; }));
     EXPECT_TRUE(page->noticeLabel()->isHidden());
-    EXPECT_EQ(nav->topViewController(), page.get());
-    EXPECT_FALSE(hasErrorPage(nav));
+}
+
+TEST_F(ConversationOfflineTest, AKeptMessageTheServerRefusesComesBackIntoTheBox) {
+    const std::string id = writeDuringAnOutageAndLeave("too late");
+    const std::string path = "discussions/" + id + "/posts.xml";
+
+    // The conversation is refused when the server is back (it was deleted meanwhile, say).
+    server->failures().set(path, server::FailureRule::withStatus(404, "<errors><error>Not found</error></errors>"));
+    server->start();
+    loop().advance(GWConversationOutbox::kFirstRetryDelay);
+    ASSERT_TRUE(loop().runUntil([&] { return waiting(id) == 0; }));
+    server->failures().clearAll();
+
+    auto page = openConversation(id);
+    EXPECT_EQ(page->messageBox()->messageField()->text(), "too late");
+    EXPECT_NE(page->noticeLabel()->text().find("not sent"), std::string::npos);
+    EXPECT_TRUE(storedPosts(id).empty());
+}
+
+TEST_F(ConversationOfflineTest, AKeptMessageOutlivesTheGameAndGoesWithTheNextSession) {
+    const std::string id = writeDuringAnOutageAndLeave("still here");
+
+    // The game ends during the outage and starts again once the server is back.
+    Gameweave::shutdown();
+    loop().runUntilIdle();
+    server->start();
+    startAndLogIn();
+    loop().advance(GWConversationOutbox::kFirstRetryDelay);
+    ASSERT_TRUE(loop().runUntil([&] { return storedPosts(id).size() == 1; }));
+    EXPECT_EQ(storedPosts(id)[0], "still here");
+    ASSERT_TRUE(loop().runUntil([&] { return waiting(id) == 0; }));
 }
 
 }  // namespace

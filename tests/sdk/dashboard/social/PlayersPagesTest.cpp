@@ -1,7 +1,7 @@
-// The players' pages against the loopback server: the friends list with its pending tab and removal,
-// friend import through a linked Plaza credential or a missing Twitter one, the search by name, a
-// profile followed and unfollowed, a conversation started and a report sent from it, and the rows that
-// show a player.
+// The players' pages against the loopback server: the friends list with its pending tab, removal and
+// friends coming online, friend import through a linked Plaza credential or a missing Twitter one, the
+// search by name, a profile followed and unfollowed, a conversation started and a report sent from it,
+// and the rows that show a player.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@
 #include "sdk/gameweave/GameweaveNotifications.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/gameweave/helpers/GameweaveRootController.h"
+#include "sdk/presence/GWPresenceHost.h"
 #include "sdk/services/social/GWGamePlayer.h"
 #include "sdk/ui/widgets/GWUserCell.h"
 #include "sdk/ui/widgets/GWUserRelationshipIndicator.h"
@@ -90,6 +91,28 @@ TEST_F(PlayersPagesTest, StoppingToFollowAFollowerMakesHimPendingAgain) {
     ASSERT_TRUE(page->tableView()->commitDeletion({0, 0}));
     ASSERT_TRUE(until([&] { return !server::isFollowing(state().database, me, ann); }));
     EXPECT_TRUE(until([&] { return GameweaveUserOptions::pendingFriendsCount() == 1; }));
+}
+
+TEST_F(PlayersPagesTest, AnOpenFriendsListShowsAFriendComingOnlineAndGoingAway) {
+    follows(me, ann);
+    auto page = make<GWFriendsController>();
+    show(page);
+    ASSERT_TRUE(until([&] { return driver.findByText("Ann"); }));
+    auto annOnline = [&] {
+        auto* cell = dynamic_cast<GWUserCell*>(page->tableView()->cellForRowAtIndexPath({0, 0}));
+        return cell && !cell->onlineLabel()->isHidden();
+    };
+    EXPECT_FALSE(annOnline());
+    // The presence server tells this game that Ann came online (as the server has noted), then that
+    // she went away: the open list follows both.
+    for (bool online : {true, false}) {
+        SCOPED_TRACE(online ? "online" : "offline");
+        state().users.setOnline(ann, online);
+        auto pushed = userNamed(ann, "Ann");
+        pushed->setOnline(online);
+        GWPresenceHost::current().playerPresenceChanged(*pushed);
+        ASSERT_TRUE(until([&] { return annOnline() == online; }));
+    }
 }
 
 TEST_F(PlayersPagesTest, AnotherPlayersListHasNoTabsNoEditingAndItsOwnTexts) {

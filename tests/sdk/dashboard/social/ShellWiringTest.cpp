@@ -1,8 +1,9 @@
 // The social pages inside the dashboard shell, as the product installs them: loaded by name onto the
 // dashboard's framed stack, with their player banners, the context player of a pushed profile, a
 // report over the dashboard's root controller, the message box under the frame and the keyboard
-// allowance, the inbox's compose button opening the shell's friend picker, and a conversation begun with
-// the friend picked there or with the player an inbox was made for.
+// allowance, the inbox's compose button opening the shell's friend picker, a conversation begun with
+// the friend picked there or with the player an inbox was made for, the forums' way to a chat room with
+// its box under the frame, and a message the presence server pushes waiting under the inbox's badge.
 
 #include <gtest/gtest.h>
 
@@ -11,14 +12,23 @@
 #include "sdk/dashboard/shell/GWFriendPickerController.h"
 #include "sdk/dashboard/shell/GWPlayerBannerCell.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
+#include "sdk/dashboard/social/chat/GWChatRoomController.h"
+#include "sdk/dashboard/social/chat/GWSelectChatRoomDefinitionController.h"
 #include "sdk/dashboard/social/conversations/GWConversationController.h"
+#include "sdk/dashboard/social/forums/GWForumTopicListController.h"
+#include "sdk/dashboard/social/inbox/GWInboxCells.h"
 #include "sdk/dashboard/social/inbox/GWInboxController.h"
+#include "sdk/dashboard/social/inbox/GWInboxTopLevelController.h"
 #include "sdk/dashboard/social/players/GWMyWeaveController.h"
 #include "sdk/dashboard/social/profile/GWProfileController.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
+#include "sdk/presence/GWPresenceHost.h"
 #include "sdk/services/GWUser.h"
+#include "sdk/services/community/GWForumPost.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
+#include "sdk/ui/widgets/GWBadgeView.h"
 #include "server/gameweave/SocialRecords.h"
 #include "tests/sdk/dashboard/social/SocialShellFixture.h"
 
@@ -152,6 +162,97 @@ TEST_F(ShellWiringTest, TheInboxComposeButtonOpensTheShellsFriendPicker) {
     inbox.reset();
     second->cancel();
     loop().advance(1.0);
+}
+
+TEST_F(ShellWiringTest, TheForumsLeadToTheChatRoomsAndARoomOpensWithItsBoxUnderTheFrame) {
+    const int64_t everyone = server->state().chat.addDefinition("Everyone", "global_room");
+    server->state().chat.addInstance(everyone, "Everyone", 50);
+    server->state().forums.addTopic(1, "General Discussion");
+    GWFramedNavigationController* nav = framed();
+    ASSERT_NE(nav, nullptr);
+    Ref<GWForumTopicListController> topics = GWForumTopicListController::topicBrowser();
+    nav->pushViewController(topics, true);
+    loop().advance(1.0);
+    ASSERT_TRUE(loop().runUntil([&] { return topics->sections().has_value(); }));
+    EXPECT_EQ(topics->title(), "Forums & Chat");
+    // Above the forums, the way to the chat rooms.
+    ASSERT_EQ(topics->tableView()->numberOfRowsInSection(0), 2);
+    ASSERT_TRUE(driver.findByText("Chat Rooms"));
+    ASSERT_TRUE(driver.findByText("General Discussion"));
+    ASSERT_TRUE(driver.tapTableRow(topics->tableView(), {0, 0}));
+    loop().advance(1.0);
+    auto* rooms = dynamic_cast<GWSelectChatRoomDefinitionController*>(nav->topViewController());
+    ASSERT_NE(rooms, nullptr);
+    EXPECT_EQ(rooms->title(), "Chat Rooms");
+    ASSERT_TRUE(loop().runUntil([&] { return rooms->sections().has_value() && driver.findByText("Everyone"); }));
+
+    // Its one room is joined at once and shown with its message box under the frame.
+    ASSERT_TRUE(driver.tapTableRow(rooms->tableView(), {0, 0}));
+    ASSERT_TRUE(loop().runUntil([&] { return dynamic_cast<GWChatRoomController*>(nav->topViewController()) != nullptr; }));
+    loop().advance(1.0);
+    auto* room = dynamic_cast<GWChatRoomController*>(nav->topViewController());
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room->title(), "Everyone");
+    EXPECT_TRUE(nav->visibilityDoes().showBottomView);
+    ASSERT_NE(room->messageBox(), nullptr);
+    TextField* field = room->messageBox()->textEntryField();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->alpha(), 1.0);
+    const Rect boxInStack = frameIn(room->messageBox()->view(), nav->view());
+    EXPECT_NEAR(boxInStack.maxY(), nav->view()->bounds().height(), 0.5);
+    nav->popToRootViewController(false);
+    loop().advance(1.0);
+}
+
+TEST_F(ShellWiringTest, AMessagePushedWaitsUnderTheInboxBadgeOrReloadsTheInboxListOnTop) {
+    const int64_t me = std::stoll(GameweaveUserOptions::lastLoggedInUserId());
+    server::DiscussionRecord talk;
+    talk.kind = server::DiscussionRecord::Kind::Conversation;
+    talk.userId = ann;
+    talk.otherUserId = me;
+    talk.subject = "Conversation with you";
+    const int64_t id = server->state().forums.startDiscussion(talk, "");
+    server->state().forums.subscribe(me, id, 0);
+    server->state().forums.addPost(id, ann, "Rematch?");
+    // The message as the presence server pushes it.
+    auto post = make<GWForumPost>();
+    post->setAuthor(annUser());
+    post->setBody("Rematch?");
+    post->setDiscussionId(std::to_string(id));
+    post->setIsDiscussionConversation(true);
+
+    GWFramedNavigationController* nav = framed();
+    ASSERT_NE(nav, nullptr);
+    Ref<ViewController> page = GWControllerLoader::load("InboxTopLevel", nullptr);
+    auto* menu = dynamic_cast<GWInboxTopLevelController*>(page.get());
+    ASSERT_NE(menu, nullptr);
+    nav->pushViewController(page, true);
+    loop().advance(1.0);
+    auto conversationsBadge = [&] {
+        return dynamic_cast<GWInboxMenuCell*>((*menu->sections())[0]->staticCells()[1].get())->badgeView();
+    };
+    EXPECT_TRUE(conversationsBadge()->isHidden());
+    EXPECT_TRUE(GWPresenceHost::current().showForumPostInDashboard(*post));
+    EXPECT_FALSE(conversationsBadge()->isHidden());
+    EXPECT_EQ(conversationsBadge()->value(), 1);
+
+    // On the list itself the message shows at once: the list loads again.
+    ASSERT_TRUE(driver.tapTableRow(menu->tableView(), {0, 1}));
+    loop().advance(1.0);
+    auto* list = dynamic_cast<GWInboxIMConversationsController*>(nav->topViewController());
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(loop().runUntil([&] { return requestsTo("subscriptions.xml") == 1 && list->sections().has_value(); }));
+    EXPECT_TRUE(GWPresenceHost::current().showForumPostInDashboard(*post));
+    ASSERT_TRUE(loop().runUntil([&] { return requestsTo("subscriptions.xml") == 2; }));
+    loop().advance(1.0);
+
+    // With the dashboard closed a banner tells of it, and the count waits for the next opening.
+    Gameweave::dismissDashboard();
+    loop().advance(1.0);
+    ASSERT_FALSE(GameweaveDashboardLaunch::isShowingFullScreen());
+    GameweaveUserOptions::setUnreadIMCount(0);
+    EXPECT_FALSE(GWPresenceHost::current().showForumPostInDashboard(*post));
+    EXPECT_EQ(GameweaveUserOptions::unreadIMCount(), 1u);
 }
 
 TEST_F(ShellWiringTest, AConversationBegunFromComposeOrForAPlayerIsPushed) {

@@ -1,0 +1,67 @@
+#pragma once
+// The messages of the player's conversations that could not reach the server when he sent them. They
+// are kept (in the user defaults, so that the game's end does not lose them either) and sent in the
+// order they were written, one at a time, as soon as the server answers again: the first try
+// kFirstRetryDelay after the message was kept, then twice as long after each try that finds nobody,
+// up to kMaxRetryDelay. A message is sent only as the player who wrote it (the player logged in when
+// it was kept). One the server refuses is kept apart as that conversation's draft, for its page to put
+// back into the box.
+//
+// Each change (a message kept, sent or refused) is posted as kChangedNotification with the
+// conversation's id under kConversationKey. The conversation service owns one for the SDK's session.
+// Main thread only.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Value.h"
+#include "sdk/kernel/GWCallbackable.h"
+
+namespace gw {
+
+class GWConversationOutbox : public Object, public GWCallbackable {
+public:
+    static constexpr double kFirstRetryDelay = 2.0;
+    static constexpr double kMaxRetryDelay = 16.0;
+    static constexpr const char* kDefaultsKey = "GWConversationOutbox";
+    static constexpr const char* kChangedNotification = "GWConversationOutboxChanged";
+    static constexpr const char* kConversationKey = "conversation";
+
+    // Starts trying the kept messages of the player logged in (after kFirstRetryDelay).
+    GWConversationOutbox();
+    ~GWConversationOutbox() override;
+
+    // Keeps `body` for conversation `conversationId`, after the messages kept before it.
+    void keep(const std::string& conversationId, const std::string& body);
+    // The local player's messages of that conversation waiting to be sent.
+    size_t waitingCount(const std::string& conversationId) const;
+    // The local player's messages of that conversation the server refused, taken out: their texts
+    // (one a line, oldest first) and the server's reason for the last; nothing when there are none.
+    struct Refused {
+        std::string text;
+        std::string reason;
+    };
+    std::optional<Refused> takeRefused(const std::string& conversationId);
+
+    // No try is made any more (the SDK's session ends); what is kept stays kept.
+    void close();
+    bool canReceiveCallbacksNow() const override { return !mClosed; }
+
+    // The replies to a try (reached through the provider's delegates).
+    void _sent(Object* loader);
+    void _notSent(Object* loader);
+
+private:
+    void trySoon(double delay);
+    void tryNext();
+    void posted(const std::string& conversationId);
+
+    bool mClosed = false;
+    bool mTrying = false;      // a message is on its way
+    int64_t mTryingId = 0;     // its number
+    double mDelay = 0;         // the wait after the last try that found nobody; 0 when none
+};
+
+}  // namespace gw
