@@ -51,6 +51,7 @@
 #include "server/multiplayer/MultiplayerServer.h"
 #include "tests/sdk/gameweave/FacadeSupport.h"
 #include "tests/sdk/presence/PresenceTestResources.h"
+#include "tests/support/LoadedMachine.h"
 #include "tests/support/MultiplayerPeer.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -110,6 +111,7 @@ protected:
         server::GameweaveServer::Options options;
         options.consumers = {{kProductKey, kProductSecret}};
         options.serviceKey = kServiceKey;
+        options.guard = test::loopbackGuard();
         sServer = std::make_unique<server::GameweaveServer>(options);
         sServer->state().settings.set(server::ServerSettings::kInitializePresence, "true");
         sServer->start();
@@ -133,6 +135,7 @@ protected:
 
         server::MultiplayerServer::Options mp;
         mp.databasePath = (dataRoot() / "mp.db").string();
+        mp.guard = test::loopbackGuard();
         mpServer = std::make_unique<server::MultiplayerServer>(mp);
         mpServer->start();
         mpPort = mpServer->port();
@@ -356,6 +359,7 @@ TEST_F(OutageRecoveryTest, AfterBothServersRestartPlayersAreOnlineTheMessageGoes
     server::MultiplayerServer::Options mp;
     mp.databasePath = (dataRoot() / "mp.db").string();
     mp.port = mpPort;
+    mp.guard = test::loopbackGuard();
     mpServer = std::make_unique<server::MultiplayerServer>(mp);
     mpServer->start();
 

@@ -33,6 +33,7 @@
 #include "tests/game/GameFixture.h"
 #include "tests/game/OnlinePlay.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/LoadedMachine.h"
 #include "tests/support/MultiplayerPeer.h"
 
 namespace gw {
@@ -54,6 +55,7 @@ protected:
             return c;
         });
         GWSettings::Initialize();
+        serverOptions.guard = test::loopbackGuard();
         serverOptions.databasePath = (dataRoot() / "mp.db").string();
         serverOptions.getGamesPeriod = 1;
         serverOptions.getMovesPeriod = 1;

@@ -14,6 +14,7 @@
 #include "sdk/presence/GWStompClient.h"
 #include "server/gameweave/GameweaveServer.h"
 #include "tests/sdk/presence/PresenceTestResources.h"
+#include "tests/support/LoadedMachine.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace gw {
@@ -35,6 +36,7 @@ protected:
 
     static void SetUpTestSuite() {
         server::GameweaveServer::Options options;
+        options.guard = test::loopbackGuard();
         options.consumers = {{"login-key", "login-secret"}};
         options.serviceKey = kServiceKey;
         sServer = std::make_unique<server::GameweaveServer>(options);
