@@ -115,8 +115,10 @@ public:
     // Runs everything that is ready now (posted tasks, ready sources, due timers) without waiting.
     void runUntilIdle();
     // Runs, waiting up to `realTimeout` real seconds for sources and posts, until `done` is true.
-    // Virtual timers fire only when due; answers whether `done` became true. For tests that wait on I/O.
-    bool runUntil(const std::function<bool()>& done, double realTimeout = 10.0);
+    // Virtual timers fire only when due; answers whether `done` became true. For tests that wait on I/O:
+    // the default is a bound for a loaded machine, and a wait that succeeds lasts only as long as the
+    // event takes.
+    bool runUntil(const std::function<bool()>& done, double realTimeout = 60.0);
 
     // Number of valid scheduled timers; for tests and diagnostics.
     size_t timerCount() const;

@@ -54,7 +54,7 @@ std::string launchPage(bool forgeHash) {
 
 }  // namespace
 
-MarqueeServer::MarqueeServer() : server_(std::make_unique<server::GuardedHttpServer>()) {
+MarqueeServer::MarqueeServer(server::HttpGuardOptions guard) : server_(std::make_unique<server::GuardedHttpServer>(guard)) {
     server_->Get("/launch/", [this](const httplib::Request& req, httplib::Response& res) {
         if (!admit(req, res)) return;
         res.set_content(launchPage(forgeBootstrapHash_), "text/html; charset=utf-8");

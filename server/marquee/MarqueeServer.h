@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "server/gameweave/HttpGuardOptions.h"
+
 namespace httplib {
 struct Request;
 struct Response;
@@ -29,7 +31,8 @@ class GuardedHttpServer;
 
 class MarqueeServer {
 public:
-    MarqueeServer();
+    // `guard`: what a slow or idle client may hold of the server (HttpGuardOptions).
+    explicit MarqueeServer(server::HttpGuardOptions guard = {});
     ~MarqueeServer();
     MarqueeServer(const MarqueeServer&) = delete;
     MarqueeServer& operator=(const MarqueeServer&) = delete;

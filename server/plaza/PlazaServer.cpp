@@ -66,6 +66,8 @@ std::string page(const std::string& title, const std::string& body, const std::s
 }  // namespace
 
 struct PlazaServer::Impl {
+    explicit Impl(Options o) : options(std::move(o)), http(options.guard) {}
+
     Options options;
     GuardedHttpServer http;
     int port = 0;
@@ -316,8 +318,7 @@ struct PlazaServer::Impl {
     }
 };
 
-PlazaServer::PlazaServer(Options options) : mImpl(std::make_unique<Impl>()) {
-    mImpl->options = std::move(options);
+PlazaServer::PlazaServer(Options options) : mImpl(std::make_unique<Impl>(std::move(options))) {
     Impl* impl = mImpl.get();
     impl->http.Get("/login.php", [impl](const httplib::Request& q, httplib::Response& r) { impl->login(q, r); });
     impl->http.Post("/login.php", [impl](const httplib::Request& q, httplib::Response& r) { impl->login(q, r); });

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "server/gameweave/HttpGuardOptions.h"
+
 namespace gw::server {
 
 class PlazaServer {
@@ -46,6 +48,8 @@ public:
         std::optional<std::string> localeMapText;
         // What "plaza.intl.getTranslations" answers, by Plaza locale.
         std::vector<Translation> translations;
+        // What a slow or idle client may hold of the server.
+        HttpGuardOptions guard;
     };
 
     explicit PlazaServer(Options options);

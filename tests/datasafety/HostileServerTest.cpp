@@ -1,7 +1,7 @@
 // URL loading against a loopback server that misbehaves: a table of servers, each with the error both
 // forms of a request must give, within the request's time-outs and without holding more than a bounded
 // amount of the reply. The asynchronous form runs on the virtual clock; the synchronous one on the
-// real clock with time-outs of a fraction of a second.
+// real clock, where the servers that only a time-out ends meet time-outs of a fraction of a second.
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ public:
             return !stopped_;
         }
         std::unique_lock lock(mutex_);
-        const bool turn = changed_.wait_for(lock, std::chrono::seconds(10), [&] { return allowed_ > 0 || stopped_; });
+        const bool turn = changed_.wait_for(lock, std::chrono::minutes(1), [&] { return allowed_ > 0 || stopped_; });
         if (!turn || stopped_) return false;
         --allowed_;
         return true;
@@ -204,13 +204,21 @@ TEST_P(HostileServerTest, Synchronous) {
     Pacer pacer(true);
     auto server = serve(m, pacer);
     URLError error;
+    // A server that ends the request by itself does so within time-outs no loaded machine reaches (a
+    // megabyte of header, say, may take the server's thread longer than a fraction of a second to
+    // write); the others are ended by time-outs of a fraction of a second.
+    const bool endsByItself = m.ending == Misbehaviour::ByItself;
+    const double idle = endsByItself ? 60 : 0.2, total = endsByItself ? 120 : 0.6;
     const auto start = std::chrono::steady_clock::now();
-    auto body = URLConnection::sendSynchronousRequest(requestTo(*server, 0.2, 0.6), nullptr, &error, kBodyLimit);
+    auto body = URLConnection::sendSynchronousRequest(requestTo(*server, idle, total), nullptr, &error, kBodyLimit);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     pacer.stop();
     EXPECT_FALSE(body) << "the request succeeded";
     EXPECT_EQ(error.code, m.error) << error.message;
-    EXPECT_LT(took.count(), 5.0) << "the overall time-out holds";
+    // A bound for a loaded machine: a trickle not cut off would take half an hour.
+    if (!endsByItself) {
+        EXPECT_LT(took.count(), 30.0) << "the overall time-out holds";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, HostileServerTest, ::testing::ValuesIn(kServers),

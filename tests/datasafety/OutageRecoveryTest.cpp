@@ -50,7 +50,9 @@
 #include "server/gameweave/PresenceLink.h"
 #include "server/multiplayer/MultiplayerServer.h"
 #include "tests/sdk/gameweave/FacadeSupport.h"
+#include "tests/sdk/presence/BrokeredServer.h"
 #include "tests/sdk/presence/PresenceTestResources.h"
+#include "tests/support/LoadedMachine.h"
 #include "tests/support/MultiplayerPeer.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -110,18 +112,17 @@ protected:
         server::GameweaveServer::Options options;
         options.consumers = {{kProductKey, kProductSecret}};
         options.serviceKey = kServiceKey;
-        sServer = std::make_unique<server::GameweaveServer>(options);
-        sServer->state().settings.set(server::ServerSettings::kInitializePresence, "true");
-        sServer->start();
-        // The broker asks the server about logins, now that its port is known.
-        sBroker = std::make_unique<test::SuiteBroker>(GW_PRESENCE_BROKER_SCRIPT,
-                                                      sServer->baseUrl() + "service/presence_broker/" + kServiceKey);
-        sStarted = sBroker->started();
-        sEnv = sBroker->env;
+        options.guard = test::loopbackGuard();
+        sSuite = std::make_unique<test::BrokeredServer>(GW_PRESENCE_BROKER_SCRIPT, options, [](server::GameweaveServer& s) {
+            s.state().settings.set(server::ServerSettings::kInitializePresence, "true");
+        });
+        sServer = sSuite->server.get();
+        sStarted = sSuite->broker->started();
+        sEnv = sSuite->broker->env;
     }
     static void TearDownTestSuite() {
-        sBroker.reset();
-        sServer.reset();
+        sServer = nullptr;
+        sSuite.reset();
     }
 
     void SetUp() override {
@@ -133,6 +134,7 @@ protected:
 
         server::MultiplayerServer::Options mp;
         mp.databasePath = (dataRoot() / "mp.db").string();
+        mp.guard = test::loopbackGuard();
         mpServer = std::make_unique<server::MultiplayerServer>(mp);
         mpServer->start();
         mpPort = mpServer->port();
@@ -253,8 +255,8 @@ protected:
         return reader->online;
     }
 
-    static inline std::unique_ptr<server::GameweaveServer> sServer;
-    static inline std::unique_ptr<test::SuiteBroker> sBroker;
+    static inline std::unique_ptr<test::BrokeredServer> sSuite;
+    static inline server::GameweaveServer* sServer = nullptr;
     static inline std::map<std::string, std::string> sEnv;
     static inline bool sStarted = false;
 
@@ -356,6 +358,7 @@ TEST_F(OutageRecoveryTest, AfterBothServersRestartPlayersAreOnlineTheMessageGoes
     server::MultiplayerServer::Options mp;
     mp.databasePath = (dataRoot() / "mp.db").string();
     mp.port = mpPort;
+    mp.guard = test::loopbackGuard();
     mpServer = std::make_unique<server::MultiplayerServer>(mp);
     mpServer->start();
 

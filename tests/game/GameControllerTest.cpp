@@ -36,6 +36,7 @@
 #include "sdk/services/scores/GWLeaderboard_Sync.h"
 #include "server/gameweave/GameweaveServer.h"
 #include "tests/game/GameFixture.h"
+#include "tests/support/LoadedMachine.h"
 
 namespace gw {
 namespace {
@@ -110,6 +111,7 @@ TEST_F(GameControllerTest, TheIntroPlaysItsFramesThenTheContentLoadsAndTheSplash
 TEST_F(GameControllerTest, AfterTheIntroTheGameLogsInToTheServerTheEnvironmentNamesAndShutsDownOnTermination) {
     GW_MESA_KEEPS_ITS_COMPILER_STATE;
     server::GameweaveServer::Options options;
+    options.guard = test::loopbackGuard();
     options.consumers = {{kGameweaveProductKey, kGameweaveProductSecret}};
     server::GameweaveServer server(options);
     server::LeaderboardRecord victories;

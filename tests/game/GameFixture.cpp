@@ -16,6 +16,7 @@
 #include "game/screens/SettingsScreen.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/PopupPresenter.h"
+#include "tests/support/LoadedMachine.h"
 
 namespace game_test {
 
@@ -104,7 +105,7 @@ bool GameFixture::framesUntil(const std::function<bool()>& done, int limit) {
     for (int i = 0; i < limit; ++i) {
         if (done()) return true;
         if (gw::computerOpponent.AIProcessing.load())
-            loop().runUntil([] { return !gw::computerOpponent.AIProcessing.load(); }, 20.0);
+            loop().runUntil([] { return !gw::computerOpponent.AIProcessing.load(); }, gw::test::kRealTimeBound);
         frame();
     }
     return done();

@@ -33,6 +33,7 @@
 #include "tests/game/GameFixture.h"
 #include "tests/game/OnlinePlay.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/LoadedMachine.h"
 #include "tests/support/MultiplayerPeer.h"
 
 namespace gw {
@@ -54,6 +55,7 @@ protected:
             return c;
         });
         GWSettings::Initialize();
+        serverOptions.guard = test::loopbackGuard();
         serverOptions.databasePath = (dataRoot() / "mp.db").string();
         serverOptions.getGamesPeriod = 1;
         serverOptions.getMovesPeriod = 1;
@@ -96,6 +98,16 @@ protected:
         return done();
     }
     void press(const MenuButton& b) { tap(b.x + b.width / 2.0f, b.y + b.height / 2.0f); }
+    // After Alice surrendered game `gameId`: it ends with Bob first, and the answered sheet (and any
+    // alert) slides away, letting go of its buttons, within a second.
+    void expectAliceSurrendered(uint64_t gameId) {
+        ASSERT_TRUE(pumpUntil([&] { return server->store().game(gameId)->state == 3; }));
+        auto seats = server->store().seats(gameId);
+        EXPECT_EQ(seats[0].rank, 0u);  // Alice, who gave up
+        EXPECT_EQ(seats[1].rank, 1u);
+        for (int i = 0; i < 30; ++i) pump();
+        EXPECT_TRUE(PopupPresenter::popups().empty());
+    }
 
     // Alice creates a game in slot 0 as the cops, Bob finds it (and moves first), Alice enters it:
     // the board screen of a game in play. Answers the game's id; 0 when it did not start.
@@ -285,13 +297,7 @@ TEST_F(OnlineGame, SurrenderingFromTheInGameCarouselGivesTheOpponentTheGame) {
     answer(sheet, sheet->destructiveButtonIndex());
     EXPECT_EQ(State, MAIN_MENU);
     EXPECT_FALSE(carouselUp);
-    ASSERT_TRUE(pumpUntil([&] { return server->store().game(gameId)->state == 3; }));
-    auto seats = server->store().seats(gameId);
-    EXPECT_EQ(seats[0].rank, 0u);  // Alice, who gave up
-    EXPECT_EQ(seats[1].rank, 1u);
-    // The answered sheet slides away (and lets go of its buttons) within a second.
-    for (int i = 0; i < 30; ++i) pump();
-    EXPECT_TRUE(PopupPresenter::popups().empty());
+    expectAliceSurrendered(gameId);
 }
 
 TEST_F(OnlineGame, AFriendChosenInThePickerIsChallengedByTheNextCreatedGame) {
@@ -480,13 +486,7 @@ TEST_F(OnlineGame, AGameThatHoldsAllTheMovesItCanSaysSoAndIsStillSurrendered) {
     carouselUp = true;
     popupSurrenderPrompt();
     answer(shownSheet(), shownSheet()->destructiveButtonIndex());
-    ASSERT_TRUE(pumpUntil([&] { return server->store().game(gameId)->state == 3; }));
-    auto seats = server->store().seats(gameId);
-    EXPECT_EQ(seats[0].rank, 0u);  // Alice, who gave up
-    EXPECT_EQ(seats[1].rank, 1u);
-    // The alert and the answered sheet slide away (and let go of their buttons).
-    for (int i = 0; i < 30; ++i) pump();
-    EXPECT_TRUE(PopupPresenter::popups().empty());
+    expectAliceSurrendered(gameId);
 }
 
 }  // namespace

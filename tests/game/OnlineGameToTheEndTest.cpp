@@ -47,6 +47,7 @@
 #include "tests/game/GameFixture.h"
 #include "tests/game/OnlinePlay.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/LoadedMachine.h"
 #include "tests/support/MultiplayerPeer.h"
 
 namespace {
@@ -69,6 +70,7 @@ protected:
         fadeReverse2 = false;
 
         server::GameweaveServer::Options options;
+        options.guard = test::loopbackGuard();
         options.consumers = {{kGameweaveProductKey, kGameweaveProductSecret}};
         gameweave = std::make_unique<server::GameweaveServer>(options);
         server::LeaderboardRecord victories;
@@ -77,6 +79,7 @@ protected:
         gameweave->state().scores.defineLeaderboard(victories);
         gameweave->start();
         server::MultiplayerServer::Options mpOptions;
+        mpOptions.guard = test::loopbackGuard();
         mpOptions.getGamesPeriod = 1;
         mpOptions.getMovesPeriod = 1;
         mpOptions.clock = [this] { return now.load(); };  // turns take no time unless a test says so

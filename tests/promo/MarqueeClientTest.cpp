@@ -24,6 +24,7 @@
 #include "server/marquee/PromotionPage.h"
 #include "tests/platform/ui/UITest.h"
 #include "tests/promo/MarqueeTestSupport.h"
+#include "tests/support/LoadedMachine.h"
 #include "tests/support/LoopbackServer.h"
 
 namespace gw {
@@ -79,7 +80,7 @@ protected:
         UITest::TearDown();
     }
     bool logged(const std::string& text) const { return log.contains(text); }
-    bool waitFor(const std::function<bool()>& done, double seconds = 20) { return loop().runUntil(done, seconds); }
+    bool waitFor(const std::function<bool()>& done, double seconds = test::kRealTimeBound) { return loop().runUntil(done, seconds); }
     bool preloadAndWait() {
         if (!Marquee::preloadWithPublisherToken(kMQPublisherToken, false)) return false;
         auto view = MQOperationController::sharedView();
@@ -109,7 +110,7 @@ protected:
             .value_or("");
     }
 
-    MarqueeServer server;
+    MarqueeServer server{test::loopbackGuard()};
     test::LogCapture log;
 };
 

@@ -16,16 +16,17 @@
 #include "sdk/multiplayer/GWMPReplyDecoder.h"
 #include "sdk/multiplayer/GWMPRequestEncoder.h"
 #include "sdk/multiplayer/GWMultiplayerService.h"
+#include "tests/support/LoadedMachine.h"
 
 namespace gw::test {
 
-// Runs `loop` (waiting real time, at most five seconds) until the multiplayer transport has no request
+// Runs `loop` (waiting real time, at most kRealTimeBound) until the multiplayer transport has no request
 // waiting or in flight: the replies to what the service sent have been handled.
 inline void waitForMultiplayerReplies(RunLoop& loop) {
     loop.runUntil([] {
         auto* net = GWMPNet::instance();
         return !net || (net->activeCount() == 0 && net->pendingCount() == 0);
-    }, 5.0);
+    }, kRealTimeBound);
 }
 
 // One tick of the multiplayer service on the virtual clock, its replies handled.

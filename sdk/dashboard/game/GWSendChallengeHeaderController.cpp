@@ -12,6 +12,18 @@
 
 namespace gw {
 
+// Rides along with the definition download's two delegates as their user parameter. Once neither is
+// left, the download is over, answered or not, and the header lets go of itself and its page: a
+// download that never answers (refused, cancelled, dropped with the SDK) leaves nothing behind.
+class GWSendChallengeHeaderController::DownloadWatch : public Object {
+public:
+    explicit DownloadWatch(GWSendChallengeHeaderController* header) : mHeader(header) {}
+    ~DownloadWatch() override { mHeader->releaseRetainers(); }
+
+private:
+    Ref<GWSendChallengeHeaderController> mHeader;
+};
+
 void GWSendChallengeHeaderController::loadView() {
     auto view = make<View>(Rect(0, 0, 320, 184));
     view->setBackgroundColor(Color::clear());
@@ -50,15 +62,16 @@ void GWSendChallengeHeaderController::viewDidLoad() {
     mTryAgainButton->setHidden(!allowCreateStrongerChallenge());
     mSelfRetainer = Ref<Object>(this);
     mParentRetainer = Ref<Object>(mSendChallengeController);
+    auto watch = make<DownloadWatch>(this);
     GWChallengeDefinitionService::getChallengeDefinitionWithId(
         mSendChallengeController ? mSendChallengeController->challengeDefinitionId() : std::string(),
-        GWDelegate(this, &GWSendChallengeHeaderController::_newChallengeDefinitionDownloaded),
-        GWDelegate(this, &GWSendChallengeHeaderController::_challengeDefinitionDownloadFailed));
+        GWDelegate(this, &GWSendChallengeHeaderController::_newChallengeDefinitionDownloaded, watch.get()),
+        GWDelegate(this, &GWSendChallengeHeaderController::_challengeDefinitionDownloadFailed, watch.get()));
 }
 
 void GWSendChallengeHeaderController::releaseRetainers() {
-    mSelfRetainer.reset();
-    mParentRetainer.reset();
+    // Either may be the last hold on this header (the page holds it too): both leave before they go.
+    Ref<Object> self = std::move(mSelfRetainer), parent = std::move(mParentRetainer);
 }
 
 void GWSendChallengeHeaderController::_newChallengeDefinitionDownloaded(GWPaginatedSeries& series) {

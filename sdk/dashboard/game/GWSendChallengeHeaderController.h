@@ -3,7 +3,9 @@
 // title (downloaded by the page's definition id; "Loading..." until then, and after a failed
 // download), the game's wording of the challenge, a personal message, the send button (the page's
 // submitChallenge) and, when the game offers it, "Try Again" to make a stronger challenge. The header
-// keeps itself and its page alive until the definition's download has answered. Main thread only.
+// keeps itself and its page alive while the definition downloads: until the download has answered, or
+// has ended without an answer (refused, cancelled, or dropped when the SDK shuts down). Main thread
+// only.
 
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
@@ -51,6 +53,7 @@ public:
     void _challengeDefinitionDownloadFailed(Object*);
 
 private:
+    class DownloadWatch;
     void releaseRetainers();
 
     GWSendChallengeController* mSendChallengeController = nullptr;  // not retained

@@ -42,17 +42,17 @@ std::vector<pid_t> childProcesses(const std::string& name) {
 
 TEST_F(EngineTest, PageProcessEndsWithItsView) {
     // Views of earlier tests in this process may still be ending theirs.
-    ASSERT_TRUE(loop().runUntil([&] { return childProcesses("WebProcess").empty(); }, 10));
+    ASSERT_TRUE(loop().runUntil([&] { return childProcesses("WebProcess").empty(); }, kRealTimeBound));
     ASSERT_TRUE(loadHTML("<html><body>x</body></html>", ""));
     EXPECT_EQ(childProcesses("WebProcess").size(), 1u);
     webView->removeFromSuperview();
     webView = make<WebView>();   // the fixture's teardown finds a view
-    EXPECT_TRUE(loop().runUntil([&] { return childProcesses("WebProcess").empty(); }, 10));
+    EXPECT_TRUE(loop().runUntil([&] { return childProcesses("WebProcess").empty(); }, kRealTimeBound));
 }
 
 TEST_F(EngineTest, DeadPageProcessIsAFailedLoad) {
     server.hold("/slow");
-    ASSERT_TRUE(loop().runUntil([&] { return childProcesses("WebProcess").empty(); }, 10));
+    ASSERT_TRUE(loop().runUntil([&] { return childProcesses("WebProcess").empty(); }, kRealTimeBound));
     ASSERT_TRUE(loadHTML("<html><body>x</body></html>", ""));
     auto processes = childProcesses("WebProcess");
     ASSERT_EQ(processes.size(), 1u);
@@ -83,7 +83,7 @@ TEST_F(EngineTest, AViewLetGoWhenItsPageHasLoadedEndsAfterTheEngineIsDone) {
     };
     const int ends = int(delegate.events.size());
     webView->loadHTMLString("<html><body>second</body></html>", "");
-    ASSERT_TRUE(loop().runUntil([&] { return int(delegate.events.size()) > ends + 1; }, 10));
+    ASSERT_TRUE(loop().runUntil([&] { return int(delegate.events.size()) > ends + 1; }, kRealTimeBound));
     loop().runUntil([] { return false; }, 0.3);   // the engine finishes with the view it let go
     delegate.onFinish = nullptr;
     webView->setAllowedHosts({"127.0.0.1"});

@@ -33,6 +33,8 @@ void WebViewTest::SetUp() {
     buildGameScreen();
     webView = make<WebView>(Rect(0, 0, 240, 160));
     webView->setAllowedHosts({"127.0.0.1"});
+    // A page's script answers at once; the engine may not, on a loaded machine.
+    webView->setScriptTimeout(kRealTimeBound);
     webView->setDelegate(&delegate);
     controller->view()->addSubview(webView);
 }

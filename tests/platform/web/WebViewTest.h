@@ -8,6 +8,7 @@
 #include "platform/web/WebView.h"
 #include "tests/platform/ui/UITest.h"
 #include "tests/support/FakeHttpServer.h"
+#include "tests/support/LoadedMachine.h"
 
 namespace gw::test {
 
@@ -45,7 +46,7 @@ protected:
     bool loadHTML(const std::string& html, const std::string& baseURL);
     // Runs the loop until the delegate has heard `count` load ends in all. The bound is generous: the
     // engine's first web process starts slowly on a loaded machine.
-    bool waitForLoadEnds(int count, double seconds = 60);
+    bool waitForLoadEnds(int count, double seconds = kRealTimeBound);
     std::string eval(const std::string& script) { return webView->stringByEvaluatingJavaScriptFromString(script); }
 
     FakeHttpServer server;

@@ -26,7 +26,7 @@ class WindowTest : public WebViewTest {
 protected:
     // Presents frames and handles the window's events until `done`, at most `seconds` of real time (a
     // bound for a loaded machine, not a measure).
-    bool runWindowUntil(const std::function<bool()>& done, double seconds = 60) {
+    bool runWindowUntil(const std::function<bool()>& done, double seconds = kRealTimeBound) {
         return loop().runUntil(
             [&] {
                 {

@@ -12,6 +12,7 @@
 #include "server/gameweave/GameweaveServer.h"
 #include "server/gameweave/XmlReplyWriter.h"
 #include "tests/sdk/core/RequestRoadSupport.h"
+#include "tests/support/LoadedMachine.h"
 
 namespace gw::testing {
 namespace {
@@ -25,6 +26,7 @@ class RequestRoadTest : public RequestRoadFixture {
 protected:
     void SetUp() override {
         server::GameweaveServer::Options options;
+        options.guard = test::loopbackGuard();
         options.consumers = {{"product-key", "product-secret"}};
         gameweave = std::make_unique<server::GameweaveServer>(options);
         // A paged list of chat messages, 25 to a page.

@@ -24,6 +24,7 @@
 #include "sdk/gameweave/GameweaveHost.h"
 #include "sdk/services/GWOfflineService.h"
 #include "server/gameweave/GameweaveServer.h"
+#include "tests/support/LoadedMachine.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace gw::testing {
@@ -105,6 +106,7 @@ protected:
         SecureStore::standard().removeAll();
         NetworkReachability::setSystemFlags(NetworkReachability::kReachable);
         server::GameweaveServer::Options options;
+        options.guard = test::loopbackGuard();
         options.consumers = {{kProductKey, kProductSecret}};
         server = std::make_unique<server::GameweaveServer>(options);
         server->start();

@@ -25,6 +25,7 @@
 #include "server/gameweave/TokenStore.h"
 #include "server/multiplayer/MultiplayerServer.h"
 #include "tests/sdk/gameweave/FacadeSupport.h"
+#include "tests/support/LoadedMachine.h"
 #include "tests/support/MultiplayerPeer.h"
 
 namespace gw::testing {
@@ -59,6 +60,7 @@ protected:
         GWMultiplayerAddOn::load();
         GWMultiplayerAddOn::load();  // once only: the service is not started twice
         server::MultiplayerServer::Options options;
+        options.guard = test::loopbackGuard();
         options.getGamesPeriod = 1;
         mpServer = std::make_unique<server::MultiplayerServer>(options);
         mpServer->protocol().setTokenCheck([this](const std::string& userId, const std::string& tokenDigest) {

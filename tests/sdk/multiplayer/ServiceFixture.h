@@ -13,6 +13,7 @@
 #include "sdk/multiplayer/GWMPNet.h"
 #include "sdk/multiplayer/GWMultiplayerService.h"
 #include "server/multiplayer/MultiplayerServer.h"
+#include "tests/support/LoadedMachine.h"
 #include "tests/support/MultiplayerPeer.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -81,6 +82,7 @@ protected:
     }
     void startServer(int port) {
         MultiplayerServer::Options options;
+        options.guard = test::loopbackGuard();
         options.databasePath = dbPath.string();
         options.port = port;
         options.getGamesPeriod = 1;

@@ -13,7 +13,9 @@
 #include "platform/foundation/RunLoop.h"
 #include "sdk/presence/GWStompClient.h"
 #include "server/gameweave/GameweaveServer.h"
+#include "tests/sdk/presence/BrokeredServer.h"
 #include "tests/sdk/presence/PresenceTestResources.h"
+#include "tests/support/LoadedMachine.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace gw {
@@ -35,19 +37,17 @@ protected:
 
     static void SetUpTestSuite() {
         server::GameweaveServer::Options options;
+        options.guard = test::loopbackGuard();
         options.consumers = {{"login-key", "login-secret"}};
         options.serviceKey = kServiceKey;
-        sServer = std::make_unique<server::GameweaveServer>(options);
-        sServer->start();
-        // The broker asks the server, now that its port is known.
-        sBroker = std::make_unique<test::SuiteBroker>(GW_PRESENCE_BROKER_SCRIPT,
-                                                      sServer->baseUrl() + "service/presence_broker/" + kServiceKey);
-        sStarted = sBroker->started();
-        sEnv = sBroker->env;
+        sSuite = std::make_unique<test::BrokeredServer>(GW_PRESENCE_BROKER_SCRIPT, options);
+        sServer = sSuite->server.get();
+        sStarted = sSuite->broker->started();
+        sEnv = sSuite->broker->env;
     }
     static void TearDownTestSuite() {
-        sBroker.reset();
-        sServer.reset();
+        sServer = nullptr;
+        sSuite.reset();
         sEnv.clear();
     }
     void SetUp() override {
@@ -78,8 +78,8 @@ protected:
         return state.connected ? "" : state.error;
     }
 
-    static inline std::unique_ptr<server::GameweaveServer> sServer;
-    static inline std::unique_ptr<test::SuiteBroker> sBroker;
+    static inline std::unique_ptr<test::BrokeredServer> sSuite;
+    static inline server::GameweaveServer* sServer = nullptr;
     static inline std::map<std::string, std::string> sEnv;
     static inline bool sStarted = false;
 };

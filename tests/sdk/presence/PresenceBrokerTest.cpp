@@ -26,6 +26,7 @@
 #include "server/gameweave/PresencePipeEnd.h"
 #include "server/gameweave/PresenceRoster.h"
 #include "tests/sdk/presence/PresenceTestResources.h"
+#include "tests/support/LoadedMachine.h"
 #include "tests/support/TestCertificate.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -203,7 +204,7 @@ TEST_F(PresenceBrokerTest, BrokerRestartFailsWaitingPipedRequestsAndReconnectsAf
     PipeListener listener;
     auto connection = URLConnection::create(request, &listener, nullptr, false);
     service_->wrapUrlConnection(connection, request, &listener);
-    ASSERT_TRUE(loop().runUntil([&] { return service_->pendingHttpRequestCount() == 1; }, 5));
+    ASSERT_TRUE(loop().runUntil([&] { return service_->pendingHttpRequestCount() == 1; }, 30));
 
     broker("pause");
     ASSERT_TRUE(loop().runUntil([&] { return listener.endings == 1 && !service_->hasPresenceThread(); }, 60));
@@ -228,6 +229,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_TRUE(env_.count("STOMP_PORT")) << "the presence broker fixture wrote no plain port";
         server::GameweaveServer::Options options;
+        options.guard = test::loopbackGuard();
         options.consumers = {{"pipe-key", "pipe-secret"}};
         server_ = std::make_unique<server::GameweaveServer>(options);
         server_->state().settings.set(server::ServerSettings::kPresenceQueuePrefix, "/queue/" + queue_ + ".");

@@ -10,6 +10,7 @@
 #include "server/gameweave/GameweaveServer.h"
 #include "server/gameweave/ServerState.h"
 #include "tests/sdk/core/RequestRoadSupport.h"
+#include "tests/support/LoadedMachine.h"
 
 namespace gw::testing {
 
@@ -34,6 +35,7 @@ protected:
     std::string serverUrl() override { return gameweave->baseUrl(); }
     void SetUp() override {
         server::GameweaveServer::Options options;
+        options.guard = test::loopbackGuard();
         options.consumers = {{consumerKey(), consumerSecret()}};
         gameweave = std::make_unique<server::GameweaveServer>(options);
         gameweave->start();

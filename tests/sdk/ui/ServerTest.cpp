@@ -15,6 +15,7 @@
 #include "server/gameweave/GameweaveServer.h"
 #include "server/gameweave/XmlReplyWriter.h"
 #include "tests/sdk/core/RequestRoadSupport.h"
+#include "tests/support/LoadedMachine.h"
 
 namespace gw::testing {
 namespace {
@@ -73,6 +74,7 @@ class ServerTest : public RequestRoadFixture {
 protected:
     void SetUp() override {
         server::GameweaveServer::Options options;
+        options.guard = test::loopbackGuard();
         options.consumers = {{"product-key", "product-secret"}};
         gameweave = std::make_unique<server::GameweaveServer>(options);
         gameweave->routes().add("GET", "chat_rooms/:room/messages.xml", server::RouteAuth::AccessToken, [](server::ServerRequest& r) {

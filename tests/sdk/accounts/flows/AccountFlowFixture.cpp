@@ -22,6 +22,7 @@
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/ui/widgets/GWViewHelper.h"
 #include "tests/sdk/ui/LandscapeGoldenTest.h"
+#include "tests/support/LoadedMachine.h"
 
 namespace gw::testing {
 
@@ -37,6 +38,7 @@ void AccountFlowTest::SetUp() {
     SecureStore::standard().removeAll();
     NetworkReachability::setSystemFlags(NetworkReachability::kReachable);
     server::GameweaveServer::Options options;
+    options.guard = test::loopbackGuard();
     options.consumers = {{kAccountsKey, kAccountsSecret}};
     options.passwordIterations = 1000;  // fast hashes; the count is stored beside each
     server = std::make_unique<server::GameweaveServer>(options);

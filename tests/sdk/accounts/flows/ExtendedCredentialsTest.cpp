@@ -19,6 +19,7 @@
 #include "server/plaza/PlazaServer.h"
 #include "tests/sdk/accounts/flows/AccountFlowFixture.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/LoadedMachine.h"
 
 namespace gw::testing {
 namespace {
@@ -133,6 +134,7 @@ TEST_F(ExtendedCredentialsTest, PlazaLogsInAsksToPublishPostsAndSendsAgain) {
     server::PlazaServer::Options options;
     options.apiKey = *GWSettings::Instance()->getSetting("plaza-application-key");
     options.users.push_back({kPlazaUid, "pat@plaza.example", "plaza-pass", "Pat Plaza"});
+    options.guard = test::loopbackGuard();
     server::PlazaServer plaza(options);
     ::setenv("GW_PLAZA_URL", plaza.baseUrl().c_str(), 1);
     server->state().settings.set(server::ServerSettings::kPlazaUrl, plaza.baseUrl());

@@ -16,6 +16,7 @@
 #include "server/plaza/PlazaServer.h"
 #include "tests/sdk/accounts/flows/AccountFlowFixture.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/LoadedMachine.h"
 
 namespace gw::testing {
 namespace {
@@ -38,6 +39,7 @@ protected:
         server::PlazaServer::Options options;
         options.apiKey = *GWSettings::Instance()->getSetting("plaza-application-key");
         options.users.push_back({kDialogsPlazaUid, "pat@plaza.example", "plaza-pass", "Pat Plaza"});
+        options.guard = test::loopbackGuard();
         plaza = std::make_unique<server::PlazaServer>(options);
         ::setenv("GW_PLAZA_URL", plaza->baseUrl().c_str(), 1);
         server->state().settings.set(server::ServerSettings::kPlazaUrl, plaza->baseUrl());

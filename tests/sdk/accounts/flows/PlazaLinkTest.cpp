@@ -18,6 +18,7 @@
 #include "server/gameweave/ServerSettings.h"
 #include "server/plaza/PlazaServer.h"
 #include "tests/sdk/accounts/flows/AccountFlowFixture.h"
+#include "tests/support/LoadedMachine.h"
 
 // The web engine keeps some memory until the process ends (as the web view's own tests note).
 extern "C" const char* __lsan_default_suppressions() { return "leak:libWPEWebKit-1.1.so\nleak:libdbus-1.so\n"; }
@@ -36,6 +37,7 @@ protected:
         server::PlazaServer::Options options;
         options.apiKey = *GWSettings::Instance()->getSetting("plaza-application-key");
         options.users.push_back({kPlazaUid, "pat@plaza.example", "plaza-pass", "Pat Plaza"});
+        options.guard = test::loopbackGuard();
         plaza = std::make_unique<server::PlazaServer>(options);
         ::setenv("GW_PLAZA_URL", plaza->baseUrl().c_str(), 1);
         server->state().settings.set(server::ServerSettings::kPlazaUrl, plaza->baseUrl());

@@ -10,6 +10,7 @@
 #include "sdk/accounts/plaza/PZSession.h"
 #include "sdk/accounts/plaza/PZTranslationsLoader.h"
 #include "server/plaza/PlazaServer.h"
+#include "tests/support/LoadedMachine.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace gw {
@@ -28,6 +29,7 @@ protected:
         options.translations = {{"de_DE", "Log In", "button", "Anmelden"},
                                 {"de_DE", "Log In", "window title", "Einloggen"},
                                 {"fr_FR", "Log In", "button", "Connexion"}};
+        options.guard = test::loopbackGuard();
         plaza = std::make_unique<server::PlazaServer>(options);
         ::setenv("GW_PLAZA_URL", plaza->baseUrl().c_str(), 1);
         session = PZSession::sessionForApplication(options.apiKey, options.apiSecret, nullptr);

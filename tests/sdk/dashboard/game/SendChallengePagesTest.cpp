@@ -1,7 +1,9 @@
 // Sending a challenge to chosen friends, through the dashboard over the game against the loopback
 // server: the game opens the page from its challenge, the player ticks friends (and unticks one) and
 // the server holds one challenge for each ticked friend with the game's data byte for byte; closing
-// sends nothing; without friends the page invites the player to import them; a failed send keeps the ticked friends; and the answer to a posted result: a won
+// sends nothing; a page closed while its definition downloads takes the answer, and one torn down with
+// the SDK is let go unanswered; without friends the page invites the player to import them; a failed
+// send keeps the ticked friends; and the answer to a posted result: a won
 // multi-attempt challenge sent back to its challenger, other results shown alone.
 
 #include <gtest/gtest.h>
@@ -246,6 +248,24 @@ TEST_F(SendChallengePagesTest, ThePageClosedWhileItsDefinitionDownloadsTakesTheA
     ASSERT_TRUE(loop().runUntil([&] { return header->finishedDownloadingChallenge(); }));
     EXPECT_EQ(header->descriptionLabel()->text(), "Win in 10 moves");
     EXPECT_EQ(challengeGame.events, (std::vector<std::string>{"send closed"}));
+}
+
+TEST_F(SendChallengePagesTest, APageTornDownWithTheSdkWhileItsDefinitionDownloadsIsLetGo) {
+    const std::string definitionPath = "challenge_definitions/" + std::to_string(oneShot) + ".xml";
+    server->failures().set(definitionPath, server::FailureRule::of(server::FailureRule::Kind::Hold));
+    GWSendChallengeController* page = openSendPage(oneShot);
+    ASSERT_TRUE(page);
+    View* headerView = page->tableView()->tableHeaderView();
+    Ref<GWSendChallengeHeaderController> header(
+        dynamic_cast<GWSendChallengeHeaderController*>(headerView ? headerView->viewController() : nullptr));
+    ASSERT_TRUE(header);
+    ASSERT_TRUE(loop().runUntil([&] { return server->failures().waiting() == 1; }));
+    // The SDK goes with the download unanswered: its request is dropped, and no answer ever comes.
+    Gameweave::shutdown();
+    loop().advance(1.0);
+    EXPECT_FALSE(header->finishedDownloadingChallenge());
+    EXPECT_EQ(header->retainCount(), 1) << "the header still holds itself or its page";
+    server->failures().release();
 }
 
 TEST_F(SendChallengePagesTest, WithoutFriendsThePageInvitesThePlayerToImportThem) {

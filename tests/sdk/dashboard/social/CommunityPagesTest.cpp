@@ -85,8 +85,10 @@ TEST_F(CommunityPagesTest, AConversationIsStartedWrittenInAndPolledWithTheOnline
     // Posts of another conversation do not come in.
     const int64_t other = conversationWithAnn();
     state().forums.addPost(other, ann, "elsewhere");
+    const size_t polls = requestsTo(path, "GET");
     loop().advance(3.0);
-    loop().runUntil([&] { return false; }, 0.3);  // the poll's answer has time to arrive
+    // The next poll's answer is in.
+    ASSERT_TRUE(until([&] { return requestsTo(path, "GET") > polls && !page->poller()->isInPoll(); }));
     EXPECT_FALSE(driver.findByText("elsewhere"));
 
     // Away, the poller stops; blanks only are refused by the server with its message.

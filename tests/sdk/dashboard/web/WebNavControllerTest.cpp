@@ -61,7 +61,7 @@ protected:
     }
     std::string eval(const std::string& script) { return stack->webView()->stringByEvaluatingJavaScriptFromString(script); }
     std::string pageTitle() { return stack->webView()->title(); }
-    // Runs the loop, the virtual clock moving 50 ms a turn, until `done` (20 real seconds at most).
+    // Runs the loop, the virtual clock moving 50 ms a turn, until `done` (as long as settle() waits).
     bool within(const std::function<bool()>& done) {
         return settle([&] {
             loop().advance(0.05);

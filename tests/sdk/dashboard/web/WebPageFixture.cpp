@@ -9,6 +9,7 @@ const ClassRegistrar<TestBootstrap> kWebBootstrap("TestBootstrap");
 
 void WebPageFixture::SetUp() {
     server::GameweaveServer::Options options;
+    options.guard = test::loopbackGuard();
     options.consumers = {{"product-key", "product-secret"}};
     gameweave = std::make_unique<server::GameweaveServer>(options);
     gameweave->start();

@@ -13,6 +13,7 @@
 #include "sdk/ui/navigation/GWNavigationController.h"
 #include "server/gameweave/GameweaveServer.h"
 #include "tests/sdk/core/RequestRoadSupport.h"
+#include "tests/support/LoadedMachine.h"
 
 namespace gw::testing {
 
@@ -25,8 +26,8 @@ protected:
     // Shows `controller` in the window: as the root of a new dashboard navigation controller when it
     // is a plain page, as it is when it is a navigation controller itself.
     void show(const Ref<ViewController>& controller);
-    // Runs the loop (real time passes for the engine) until `done`, at most 20 real seconds.
-    bool settle(const std::function<bool()>& done) { return loop().runUntil(done, 20.0); }
+    // Runs the loop (real time passes for the engine) until `done`, at most test::kRealTimeBound.
+    bool settle(const std::function<bool()>& done) { return loop().runUntil(done, test::kRealTimeBound); }
     // The paths the server answered, in order, without the query.
     std::vector<std::string> servedPaths() const;
     // Whether the server answered `path` signed by the logged-in player.
