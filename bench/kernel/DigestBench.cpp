@@ -7,7 +7,7 @@
 #include <openssl/hmac.h>
 #include <openssl/sha.h>
 
-#include <chrono>
+#include <ctime>
 #include <random>
 #include <string>
 #include <vector>
@@ -26,20 +26,27 @@ std::vector<uint8_t> randomBytes(size_t n) {
     return v;
 }
 
-// Runs `ours` and `theirs` `reps` times each per iteration, timing each batch.
+// The CPU time of the calling thread in nanoseconds, which time spent waiting for a core on a busy
+// machine does not add to.
+double threadNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
+// Runs `ours` and `theirs` `reps` times each per iteration, timing each batch as the thread's CPU time.
 template <typename Ours, typename Theirs>
 void compare(benchmark::State& state, size_t bytesPerOp, Ours ours, Theirs theirs) {
-    using Clock = std::chrono::steady_clock;
     const int reps = static_cast<int>(std::max<size_t>(1, 65536 / std::max<size_t>(bytesPerOp, 1)));
     double oursNs = 0, theirsNs = 0;
     for (auto _ : state) {
-        auto t0 = Clock::now();
+        const double t0 = threadNs();
         for (int i = 0; i < reps; ++i) ours();
-        auto t1 = Clock::now();
+        const double t1 = threadNs();
         for (int i = 0; i < reps; ++i) theirs();
-        auto t2 = Clock::now();
-        oursNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
-        theirsNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+        const double t2 = threadNs();
+        oursNs += t1 - t0;
+        theirsNs += t2 - t1;
     }
     const double ops = static_cast<double>(state.iterations()) * reps;
     state.counters["ours_ns"] = oursNs / ops;
@@ -98,7 +105,7 @@ void BM_HMAC_SHA1_OAuthBaseString(benchmark::State& state) {
 }
 BENCHMARK(BM_HMAC_SHA1_OAuthBaseString);
 
-// At 20 bytes, the size of the OAuth signature's digest, and at 1 MiB.
+// At 1 to 4 bytes (a call's fixed cost), at 20 bytes, the size of the OAuth signature's digest, and at 1 MiB.
 void BM_Base64Encode(benchmark::State& state) {
     const auto data = randomBytes(static_cast<size_t>(state.range(0)));
     std::string ours(EstimateBas64EncodedDataSize(data.size()), '\0');
@@ -115,9 +122,10 @@ void BM_Base64Encode(benchmark::State& state) {
             benchmark::DoNotOptimize(theirs.data());
         });
 }
-BENCHMARK(BM_Base64Encode)->Arg(20)->Arg(1 << 20);
+BENCHMARK(BM_Base64Encode)->DenseRange(1, 4)->Arg(20)->Arg(1 << 20);
 
-// Decoding the unbroken form, which both decoders read, of 20 bytes (a signature) and of 1 MiB.
+// Decoding the unbroken form, which both decoders read, of 1 to 4 bytes, of 20 bytes (a signature) and
+// of 1 MiB.
 void BM_Base64Decode(benchmark::State& state) {
     const auto data = randomBytes(static_cast<size_t>(state.range(0)));
     std::string text(4 * ((data.size() + 2) / 3) + 1, '\0');
@@ -136,7 +144,7 @@ void BM_Base64Decode(benchmark::State& state) {
             benchmark::DoNotOptimize(theirs.data());
         });
 }
-BENCHMARK(BM_Base64Decode)->Arg(20)->Arg(1 << 20);
+BENCHMARK(BM_Base64Decode)->DenseRange(1, 4)->Arg(20)->Arg(1 << 20);
 
 }  // namespace
 }  // namespace gw

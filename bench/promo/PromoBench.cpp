@@ -1,16 +1,21 @@
 // The promotion client's hot paths: reading and writing JSON beside nlohmann/json and RapidJSON doing
 // the same into their own documents, and rendering templates (the bundle page and a list page with a
-// loop, an if and filters). The JSON comes in three shapes, each at a bootstrap-sized 4 KiB and a
-// large 1 MiB: a reply of commands (strings with escapes, a few numbers and literals), a document of
-// numbers (arrays of doubles and integers) and many small objects. Each of our JSON benchmarks also
-// reports `vs_nlohmann` and `vs_rapidjson`: our bytes a second divided by the reference's on the same
-// text, measured in the same run (above 1 means faster). RapidJSON is timed with its DOM
-// (Document::Parse) and its Writer over a StringBuffer.
+// loop, an if and filters). The JSON comes in six shapes, each at a bootstrap-sized 4 KiB and a large
+// 1 MiB: a reply of commands (strings with escapes, a few numbers and literals), a document of numbers
+// (arrays of doubles and integers), many small objects, strings of mostly non-ASCII text, numbers
+// with exponents, and arrays and objects nested 200 deep (one nest of about 800 bytes in place of
+// 4 KiB). Each of our JSON benchmarks reports `vs_nlohmann`, `vs_rapidjson` and `vs_rapidjson_same`:
+// our bytes a second divided by the reference's on the same text, measured in the same run (above 1
+// means faster). RapidJSON is timed with its DOM (Document::Parse) and its Writer over a
+// StringBuffer, in its default mode and in the mode that does the work ours does (`_same`): reading
+// with kParseValidateEncodingFlag (strings checked as UTF-8) and kParseFullPrecisionFlag (numbers
+// read exactly), writing with kWriteValidateEncodingFlag.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cmath>
+#include <ctime>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -41,33 +46,43 @@ std::string reply(size_t targetBytes) {
     return s;
 }
 
-// Arrays of sixteen numbers: doubles written as short decimals ("52.52"), at full precision
-// ("0.8147236863931789"), with exponents ("6.02e+23"), and integers of every length.
-std::string numbers(size_t targetBytes) {
-    std::mt19937_64 rng(7);
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
-    std::string s = "{\"samples\":[";
-    char buf[32];
+// An object whose one member, `key`, holds arrays of `perArray` numbers each, as `number(i, k, buf)`
+// writes the k-th of the i-th array into a buffer of 40 bytes.
+template <typename Number>
+std::string arraysOfNumbers(size_t targetBytes, const char* key, int perArray, Number number) {
+    std::string s = std::string("{\"") + key + "\":[";
+    char buf[40];
     for (int i = 0; s.size() + 400 < targetBytes; ++i) {
         if (i) s += ",";
         s += "[";
-        for (int k = 0; k < 16; ++k) {
+        for (int k = 0; k < perArray; ++k) {
             if (k) s += ",";
-            const double d = unit(rng);
-            switch ((i + k) % 6) {
-                case 0: std::snprintf(buf, sizeof buf, "%.2f", d * 400 - 200); break;
-                case 1: std::snprintf(buf, sizeof buf, "%.17g", d); break;
-                case 2: std::snprintf(buf, sizeof buf, "%.6e", (d - 0.5) * 1e23); break;
-                case 3: std::snprintf(buf, sizeof buf, "%d", static_cast<int>(d * 100)); break;
-                case 4: std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>((d - 0.5) * 2e9)); break;
-                default: std::snprintf(buf, sizeof buf, "%llu", static_cast<unsigned long long>(rng() >> 2)); break;
-            }
+            number(i, k, buf);
             s += buf;
         }
         s += "]";
     }
     s += "]}";
     return s;
+}
+
+// Arrays of sixteen numbers: doubles written as short decimals ("52.52"), at full precision
+// ("0.8147236863931789"), with exponents ("6.02e+23"), and integers of every length.
+std::string numbers(size_t targetBytes) {
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    return arraysOfNumbers(targetBytes, "samples", 16, [&](int i, int k, char* buf) {
+        constexpr size_t kBuf = 40;
+        const double d = unit(rng);
+        switch ((i + k) % 6) {
+            case 0: std::snprintf(buf, kBuf, "%.2f", d * 400 - 200); break;
+            case 1: std::snprintf(buf, kBuf, "%.17g", d); break;
+            case 2: std::snprintf(buf, kBuf, "%.6e", (d - 0.5) * 1e23); break;
+            case 3: std::snprintf(buf, kBuf, "%d", static_cast<int>(d * 100)); break;
+            case 4: std::snprintf(buf, kBuf, "%lld", static_cast<long long>((d - 0.5) * 2e9)); break;
+            default: std::snprintf(buf, kBuf, "%llu", static_cast<unsigned long long>(rng() >> 2)); break;
+        }
+    });
 }
 
 // An array of small objects of two to five members: short keys, small integers, short strings, literals.
@@ -88,13 +103,84 @@ std::string smallObjects(size_t targetBytes) {
     return s;
 }
 
-enum class Shape { Reply, Numbers, SmallObjects };
+// An array of messages whose texts are mostly non-ASCII: words in Cyrillic, Greek, Japanese and
+// emoji with spaces and a little ASCII punctuation between them, under short ASCII keys.
+std::string nonAscii(size_t targetBytes) {
+    static const char* const words[] = {
+        "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82",          // Привет
+        "\xD0\xB8\xD0\xB3\xD1\x80\xD0\xB0",                          // игра
+        "\xCE\xBA\xCE\xB1\xCE\xBB\xCE\xB7\xCE\xBC\xCE\xAD\xCF\x81\xCE\xB1",  // καλημέρα
+        "\xCF\x80\xCE\xB1\xCE\xB9\xCF\x87\xCE\xBD\xCE\xAF\xCE\xB4\xCE\xB9",  // παιχνίδι
+        "\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0",                      // ゲーム
+        "\xE5\x8B\x9D\xE5\x88\xA9",                                  // 勝利
+        "\xE5\x8F\x8B\xE9\x81\x94\xE3\x81\xA8",                      // 友達と
+        "\xF0\x9F\x8F\x86", "\xF0\x9F\x8E\xB2",                          // 🏆 🎲
+        "\xC3\xA9t\xC3\xA9", "M\xC3\xBCller",                              // été Müller
+    };
+    std::mt19937 rng(11);
+    auto sentence = [&](int count) {
+        std::string t;
+        for (int k = 0; k < count; ++k) {
+            if (k) t += rng() % 5 == 0 ? ", " : " ";
+            t += words[rng() % std::size(words)];
+        }
+        return t;
+    };
+    std::string s = "[";
+    for (int i = 0; s.size() + 300 < targetBytes; ++i) {
+        if (i) s += ",";
+        s += "{\"from\":\"" + sentence(1) + "\",\"title\":\"" + sentence(3) + "\",\"text\":\"" +
+             sentence(4 + static_cast<int>(rng() % 12)) + "\",\"n\":" + std::to_string(i) + "}";
+    }
+    s += "]";
+    return s;
+}
+
+// Arrays of twelve numbers, each with an exponent: 2 to 17 significant digits, powers of ten from
+// -40 to 40 ("6.02214076e+23", "1.5e-07").
+std::string exponents(size_t targetBytes) {
+    std::mt19937_64 rng(5);
+    std::uniform_real_distribution<double> unit(1.0, 10.0);
+    return arraysOfNumbers(targetBytes, "values", 12, [&](int, int, char* buf) {
+        const int precision = 1 + static_cast<int>(rng() % 16);
+        const int power = static_cast<int>(rng() % 81) - 40;
+        std::snprintf(buf, 40, "%.*e", precision, (rng() % 2 ? -1 : 1) * unit(rng) * std::pow(10.0, power));
+    });
+}
+
+// Arrays and objects nested 200 deep in turn, a string at the bottom: [{"a":[{"a":[ ... ]}]}], about
+// 800 bytes. A larger text is an array of such nests.
+std::string deep(size_t targetBytes) {
+    constexpr int kDepth = 200;
+    std::string nest;
+    for (int level = 0; level < kDepth; ++level) nest += level % 2 ? "{\"a\":" : "[";
+    nest += "\"bottom\"";
+    for (int level = kDepth; level-- > 0;) nest += level % 2 ? "}" : "]";
+    if (targetBytes <= nest.size() * 2) return nest;
+    std::string s = "[";
+    while (s.size() + nest.size() + 2 < targetBytes) {
+        if (s.size() > 1) s += ",";
+        s += nest;
+    }
+    s += "]";
+    return s;
+}
+
+enum class Shape { Reply, Numbers, SmallObjects, NonAscii, Exponents, Deep };
 
 const std::string& text(Shape shape, size_t bytes) {
     static std::map<std::pair<Shape, size_t>, std::string> made;
     auto it = made.find({shape, bytes});
     if (it == made.end()) {
-        std::string t = shape == Shape::Reply ? reply(bytes) : shape == Shape::Numbers ? numbers(bytes) : smallObjects(bytes);
+        std::string t;
+        switch (shape) {
+            case Shape::Reply: t = reply(bytes); break;
+            case Shape::Numbers: t = numbers(bytes); break;
+            case Shape::SmallObjects: t = smallObjects(bytes); break;
+            case Shape::NonAscii: t = nonAscii(bytes); break;
+            case Shape::Exponents: t = exponents(bytes); break;
+            case Shape::Deep: t = deep(bytes); break;
+        }
         it = made.emplace(std::make_pair(shape, bytes), std::move(t)).first;
     }
     return it->second;
@@ -110,11 +196,17 @@ size_t readNlohmann(const std::string& text) {
     return nlohmann::json::parse(text, nullptr, false).size();
 }
 
-size_t readRapid(const std::string& text) {
+template <unsigned Flags>
+size_t readRapidIn(const std::string& text) {
     rapidjson::Document d;
-    d.Parse(text.data(), text.size());
+    d.Parse<Flags>(text.data(), text.size());
     if (d.HasParseError()) return 0;
     return d.IsObject() ? d.MemberCount() : d.Size();
+}
+size_t readRapid(const std::string& text) { return readRapidIn<rapidjson::kParseDefaultFlags>(text); }
+// As ours does: strings checked as UTF-8, numbers read exactly.
+size_t readRapidSame(const std::string& text) {
+    return readRapidIn<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseFullPrecisionFlag>(text);
 }
 
 const Value& parsedOurs(const std::string& text) {
@@ -143,37 +235,49 @@ const rapidjson::Document& parsedRapid(const std::string& text) {
     }
     return it->second;
 }
-size_t writeRapid(const std::string& text) {
+template <unsigned Flags>
+size_t writeRapidIn(const std::string& text) {
     rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::CrtAllocator, Flags> writer(buffer);
     parsedRapid(text).Accept(writer);
     return buffer.GetSize();
 }
+size_t writeRapid(const std::string& text) { return writeRapidIn<rapidjson::kWriteDefaultFlags>(text); }
+// As ours does: strings checked as UTF-8.
+size_t writeRapidSame(const std::string& text) { return writeRapidIn<rapidjson::kWriteValidateEncodingFlag>(text); }
 
-// Bytes a second of `parse` on `text` in one timed round.
-double bytesPerSecond(size_t (*parse)(const std::string&), const std::string& text) {
-    const int repeats = text.size() > 100000 ? 3 : 1000;
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < repeats; ++i) benchmark::DoNotOptimize(parse(text));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return static_cast<double>(text.size()) * repeats / seconds;
+// The CPU time of the calling thread, which time spent waiting for a core on a busy machine does not add to.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// Our speed over each reference's: the best of a few rounds of each, the rounds taken in turn so a
-// busy moment of the machine falls on all three alike.
+// Bytes a second of `parse` on `text` in one timed round, as the thread's CPU time.
+double bytesPerSecond(size_t (*parse)(const std::string&), const std::string& text) {
+    const int repeats = text.size() > 100000 ? 3 : 1000;
+    const double start = threadSeconds();
+    for (int i = 0; i < repeats; ++i) benchmark::DoNotOptimize(parse(text));
+    return static_cast<double>(text.size()) * repeats / (threadSeconds() - start);
+}
+
+// Our speed over each reference's: the best of eleven rounds of each, the rounds taken in turn so a
+// busy moment of the machine falls on all four alike.
 template <size_t (*Ours)(const std::string&), size_t (*Reference)(const std::string&),
-          size_t (*Fast)(const std::string&)>
+          size_t (*Fast)(const std::string&), size_t (*FastSame)(const std::string&)>
 void compare(benchmark::State& state, const std::string& text) {
     for (auto _ : state) benchmark::DoNotOptimize(Ours(text));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
-    double ours = 0, reference = 0, fast = 0;
-    for (int round = 0; round < 7; ++round) {
+    double ours = 0, reference = 0, fast = 0, fastSame = 0;
+    for (int round = 0; round < 11; ++round) {
         ours = std::max(ours, bytesPerSecond(Ours, text));
         reference = std::max(reference, bytesPerSecond(Reference, text));
         fast = std::max(fast, bytesPerSecond(Fast, text));
+        fastSame = std::max(fastSame, bytesPerSecond(FastSame, text));
     }
     state.counters["vs_nlohmann"] = ours / reference;
     state.counters["vs_rapidjson"] = ours / fast;
+    state.counters["vs_rapidjson_same"] = ours / fastSame;
 }
 
 template <size_t (*Reference)(const std::string&)>
@@ -182,12 +286,16 @@ void alone(benchmark::State& state, const std::string& text) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 
-constexpr size_t k4K = 4096, k1M = 1024 * 1024;
+constexpr size_t k4K = 4096, k1M = 1024 * 1024, k800 = 800;
 
 template <Shape S, size_t Bytes>
-void BM_JsonRead(benchmark::State& s) { compare<readOurs, readNlohmann, readRapid>(s, text(S, Bytes)); }
+void BM_JsonRead(benchmark::State& s) {
+    compare<readOurs, readNlohmann, readRapid, readRapidSame>(s, text(S, Bytes));
+}
 template <Shape S, size_t Bytes>
-void BM_JsonWrite(benchmark::State& s) { compare<writeOurs, writeNlohmann, writeRapid>(s, text(S, Bytes)); }
+void BM_JsonWrite(benchmark::State& s) {
+    compare<writeOurs, writeNlohmann, writeRapid, writeRapidSame>(s, text(S, Bytes));
+}
 void BM_NlohmannRead_1M(benchmark::State& s) { alone<readNlohmann>(s, reply1M()); }
 void BM_NlohmannWrite_1M(benchmark::State& s) { alone<writeNlohmann>(s, reply1M()); }
 
@@ -197,6 +305,12 @@ BENCHMARK(BM_JsonRead<Shape::Numbers, k4K>)->Name("BM_JsonRead_Numbers_4K");
 BENCHMARK(BM_JsonRead<Shape::Numbers, k1M>)->Name("BM_JsonRead_Numbers_1M");
 BENCHMARK(BM_JsonRead<Shape::SmallObjects, k4K>)->Name("BM_JsonRead_SmallObjects_4K");
 BENCHMARK(BM_JsonRead<Shape::SmallObjects, k1M>)->Name("BM_JsonRead_SmallObjects_1M");
+BENCHMARK(BM_JsonRead<Shape::NonAscii, k4K>)->Name("BM_JsonRead_NonAscii_4K");
+BENCHMARK(BM_JsonRead<Shape::NonAscii, k1M>)->Name("BM_JsonRead_NonAscii_1M");
+BENCHMARK(BM_JsonRead<Shape::Exponents, k4K>)->Name("BM_JsonRead_Exponents_4K");
+BENCHMARK(BM_JsonRead<Shape::Exponents, k1M>)->Name("BM_JsonRead_Exponents_1M");
+BENCHMARK(BM_JsonRead<Shape::Deep, k800>)->Name("BM_JsonRead_Deep_800");
+BENCHMARK(BM_JsonRead<Shape::Deep, k1M>)->Name("BM_JsonRead_Deep_1M");
 BENCHMARK(BM_NlohmannRead_1M);
 BENCHMARK(BM_JsonWrite<Shape::Reply, k4K>)->Name("BM_JsonWrite_4K");
 BENCHMARK(BM_JsonWrite<Shape::Reply, k1M>)->Name("BM_JsonWrite_1M");
@@ -204,6 +318,12 @@ BENCHMARK(BM_JsonWrite<Shape::Numbers, k4K>)->Name("BM_JsonWrite_Numbers_4K");
 BENCHMARK(BM_JsonWrite<Shape::Numbers, k1M>)->Name("BM_JsonWrite_Numbers_1M");
 BENCHMARK(BM_JsonWrite<Shape::SmallObjects, k4K>)->Name("BM_JsonWrite_SmallObjects_4K");
 BENCHMARK(BM_JsonWrite<Shape::SmallObjects, k1M>)->Name("BM_JsonWrite_SmallObjects_1M");
+BENCHMARK(BM_JsonWrite<Shape::NonAscii, k4K>)->Name("BM_JsonWrite_NonAscii_4K");
+BENCHMARK(BM_JsonWrite<Shape::NonAscii, k1M>)->Name("BM_JsonWrite_NonAscii_1M");
+BENCHMARK(BM_JsonWrite<Shape::Exponents, k4K>)->Name("BM_JsonWrite_Exponents_4K");
+BENCHMARK(BM_JsonWrite<Shape::Exponents, k1M>)->Name("BM_JsonWrite_Exponents_1M");
+BENCHMARK(BM_JsonWrite<Shape::Deep, k800>)->Name("BM_JsonWrite_Deep_800");
+BENCHMARK(BM_JsonWrite<Shape::Deep, k1M>)->Name("BM_JsonWrite_Deep_1M");
 BENCHMARK(BM_NlohmannWrite_1M);
 
 // The bundle page as the client renders it on every start.

@@ -3,25 +3,17 @@
 #include <mutex>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define GW_BLOCK_POOL_OFF 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GW_BLOCK_POOL_OFF 1
-#endif
-#endif
-
 namespace gw {
 #ifndef GW_BLOCK_POOL_OFF
+
+constinit thread_local detail::BlockPoolLocal detail::tBlockPoolLocal;
+
 namespace {
 
-struct Block {
-    Block* next;
-};
-
-constexpr size_t kGranule = 16;
+using Block = detail::BlockPoolBlock;
+constexpr size_t kGranule = detail::kBlockPoolGranule;
 static_assert(kGranule % alignof(std::max_align_t) == 0, "every block is aligned for any object");
-constexpr size_t kClasses = BlockPool::kLargestBlock / kGranule;
+constexpr size_t kClasses = detail::kBlockPoolClasses;
 constexpr size_t kSlabBytes = 32 * 1024;
 
 // The class of a block of `size` bytes (1 to kLargestBlock): 0 for up to 16 bytes, 1 up to 32, ...
@@ -40,17 +32,6 @@ PoolShared& poolShared() {
     return *s;
 }
 
-// Trivially destructible, so it stays usable during the thread's other thread_local destructors.
-struct Local {
-    Block* free[kClasses] = {};
-    // Each list's last block: a freed block joins at the end, so blocks come back in the order they
-    // were freed. A document freed and then rebuilt gets its blocks in the order the last one had
-    // them, laid out in address order as it was, instead of reversed and, shape after shape, strewn.
-    Block* last[kClasses] = {};
-    bool ended = false;  // the lists went to the shared ones; frees go there directly from now on
-};
-thread_local Local tLocal;
-
 void pushList(Block*& list, Block* head) {
     if (!head) return;
     Block* tail = head;
@@ -64,10 +45,10 @@ struct LocalEnd {
         PoolShared& s = poolShared();
         std::lock_guard lock(s.mutex);
         for (size_t c = 0; c < kClasses; ++c) {
-            pushList(s.free[c], tLocal.free[c]);
-            tLocal.free[c] = nullptr;
+            pushList(s.free[c], detail::tBlockPoolLocal.free[c]);
+            detail::tBlockPoolLocal.free[c] = nullptr;
         }
-        tLocal.ended = true;
+        detail::tBlockPoolLocal.ended = true;
     }
 };
 thread_local LocalEnd tLocalEnd;
@@ -81,7 +62,8 @@ Block* refill(size_t sizeClass) {
         return head;
     }
     const size_t size = blockSize(sizeClass), count = kSlabBytes / size;
-    auto* slab = static_cast<unsigned char*>(::operator new(size * count));
+    // Slabs start on a cache line, so that no block of 16, 32 or 64 bytes straddles two.
+    auto* slab = static_cast<unsigned char*>(::operator new(size * count, std::align_val_t{64}));
     s.slabs.push_back(slab);
     for (size_t i = 0; i < count; ++i)
         reinterpret_cast<Block*>(slab + i * size)->next = i + 1 < count ? reinterpret_cast<Block*>(slab + (i + 1) * size) : nullptr;
@@ -91,38 +73,33 @@ Block* refill(size_t sizeClass) {
 }  // namespace
 #endif
 
-void* BlockPool::allocate(size_t size) {
+void* BlockPool::allocateElsewhere(size_t size) {
 #ifdef GW_BLOCK_POOL_OFF
     return ::operator new(size);
 #else
     if (size == 0 || size > kLargestBlock) return ::operator new(size);
+    // The thread's list of this size is empty.
+    detail::BlockPoolLocal& local = detail::tBlockPoolLocal;
     const size_t c = classOf(size);
-    Block*& list = tLocal.free[c];
-    if (!list) {
-        if (tLocal.ended) {
-            // The thread is ending: hand out one block and give the rest back at once.
-            Block* head = refill(c);
-            PoolShared& s = poolShared();
-            std::lock_guard lock(s.mutex);
-            pushList(s.free[c], head->next);
-            return head;
-        }
-        static_cast<void>(&tLocalEnd);  // makes sure the lists are handed back when the thread ends
-        list = refill(c);
-        Block* tail = list;  // once a refill: a slab's blocks or a shared list
-        while (tail->next) tail = tail->next;
-        tLocal.last[c] = tail;
+    if (local.ended) {
+        // The thread is ending: hand out one block and give the rest back at once.
+        Block* head = refill(c);
+        PoolShared& s = poolShared();
+        std::lock_guard lock(s.mutex);
+        pushList(s.free[c], head->next);
+        return head;
     }
-    Block* block = list;
-    list = block->next;
-    // The list runs through the free blocks themselves, which a freed document has left scattered
-    // and cold: fetching the next one now hides that wait from the next allocation of this size.
-    __builtin_prefetch(list, 1);
+    static_cast<void>(&tLocalEnd);  // makes sure the lists are handed back when the thread ends
+    Block* block = refill(c);
+    Block* tail = block;  // once a refill: a slab's blocks or a shared list
+    while (tail->next) tail = tail->next;
+    local.free[c] = block->next;
+    local.last[c] = tail;
     return block;
 #endif
 }
 
-void BlockPool::deallocate(void* block, size_t size) noexcept {
+void BlockPool::deallocateElsewhere(void* block, size_t size) noexcept {
 #ifdef GW_BLOCK_POOL_OFF
     static_cast<void>(size);
     ::operator delete(block);
@@ -132,21 +109,12 @@ void BlockPool::deallocate(void* block, size_t size) noexcept {
         ::operator delete(block);
         return;
     }
+    // The thread is ending: its lists went to the shared ones.
     auto* b = static_cast<Block*>(block);
-    const size_t c = classOf(size);
-    if (tLocal.ended) {
-        PoolShared& s = poolShared();
-        std::lock_guard lock(s.mutex);
-        b->next = s.free[c];
-        s.free[c] = b;
-        return;
-    }
-    b->next = nullptr;
-    if (tLocal.free[c])
-        tLocal.last[c]->next = b;
-    else
-        tLocal.free[c] = b;
-    tLocal.last[c] = b;
+    PoolShared& s = poolShared();
+    std::lock_guard lock(s.mutex);
+    b->next = s.free[classOf(size)];
+    s.free[classOf(size)] = b;
 #endif
 }
 

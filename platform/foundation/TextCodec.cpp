@@ -7,6 +7,9 @@
 #include <initializer_list>
 #include <utility>
 
+#include "platform/foundation/Base64Short.h"
+#include "platform/foundation/Utf8Blocks.h"
+
 namespace gw {
 namespace {
 
@@ -33,22 +36,10 @@ constexpr PercentKeepTable kPercentKeep;
 
 // Base64 -----------------------------------------------------------------------------------------------
 
-constexpr char kStandardAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-constexpr char kUrlSafeAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+constexpr const char* kStandardAlphabet = Base64Short::kStandardAlphabet;
+constexpr const char* kUrlSafeAlphabet = Base64Short::kUrlSafeAlphabet;
 constexpr size_t kGroupsPerLine = 18;  // 72 characters
-
-// The two characters of every 12-bit value, so that a group of three bytes takes two lookups.
-struct PairTable {
-    char pair[4096][2];
-    constexpr explicit PairTable(const char* alphabet) : pair() {
-        for (int v = 0; v < 4096; ++v) {
-            pair[v][0] = alphabet[v >> 6];
-            pair[v][1] = alphabet[v & 63];
-        }
-    }
-};
-constexpr PairTable kStandardPairs(kStandardAlphabet);
-constexpr PairTable kUrlSafePairs(kUrlSafeAlphabet);
+using PairTable = Base64Short::PairTable;
 
 // Decoding: 0-63 the value of a character, kSkip for whitespace, kPad for '=', kBad otherwise.
 constexpr uint8_t kBad = 0xFF, kSkip = 0xFE, kPad = 0xFD;
@@ -314,14 +305,16 @@ size_t TextCodec::base64EncodedSize(size_t length, Base64Options options) {
     return characters;
 }
 
-bool TextCodec::base64Encode(const void* data, size_t length, char* output, size_t* outputSize, Base64Options options) {
-    if (!outputSize) return false;
-    const size_t needed = base64EncodedSize(length, options);
+namespace {
+
+// Any input, its text broken into lines or not (a short one is encoded inline where
+// TextCodec::base64Encode is called, see Base64Short).
+bool encodeLong(const PairTable& pairs, const uint8_t* in, size_t length, char* output, size_t* outputSize,
+                TextCodec::Base64Options options) {
+    const size_t needed = TextCodec::base64EncodedSize(length, options);
     if (*outputSize < needed) return false;
     *outputSize = needed;
-    const PairTable& pairs = options.urlSafe ? kUrlSafePairs : kStandardPairs;
     const char* alphabet = options.urlSafe ? kUrlSafeAlphabet : kStandardAlphabet;
-    const auto* in = static_cast<const uint8_t*>(data);
     char* out = output;
 
     size_t i = 0;
@@ -355,17 +348,9 @@ bool TextCodec::base64Encode(const void* data, size_t length, char* output, size
     return true;
 }
 
-std::string TextCodec::base64Encode(const void* data, size_t length, Base64Options options) {
-    std::string out(base64EncodedSize(length, options), '\0');
-    size_t size = out.size();
-    base64Encode(data, length, out.data(), &size, options);
-    return out;
-}
-
-bool TextCodec::base64Decode(const char* text, size_t length, uint8_t* output, size_t* outputSize) {
-    if (!outputSize || (length && !text)) return false;
+// Any text: broken into lines or with other white space, padded or not.
+[[gnu::noinline]] bool decodeLong(const unsigned char* in, size_t length, uint8_t* output, size_t* outputSize) {
     const size_t capacity = *outputSize;
-    const auto* in = reinterpret_cast<const unsigned char*>(text);
     size_t written = 0;
     size_t i = 0;
 
@@ -448,6 +433,46 @@ bool TextCodec::base64Decode(const char* text, size_t length, uint8_t* output, s
     return true;
 }
 
+}  // namespace
+
+bool TextCodec::base64Encode(const void* data, size_t length, char* output, size_t* outputSize, bool urlSafe,
+                             bool padding, bool lineBreaks) {
+    if (!outputSize) return false;
+    const PairTable& pairs = urlSafe ? Base64Short::urlSafePairs : Base64Short::standardPairs;
+    return encodeLong(pairs, static_cast<const uint8_t*>(data), length, output, outputSize,
+                      {.urlSafe = urlSafe, .padding = padding, .lineBreaks = lineBreaks});
+}
+
+std::string TextCodec::base64Encode(const void* data, size_t length, Base64Options options) {
+    std::string out(base64EncodedSize(length, options), '\0');
+    size_t size = out.size();
+    base64Encode(data, length, out.data(), &size, options);
+    return out;
+}
+
+bool TextCodec::base64Decode(const char* text, size_t length, uint8_t* output, size_t* outputSize) {
+    if (!outputSize || (length && !text)) return false;
+    const auto* in = reinterpret_cast<const unsigned char*>(text);
+
+    // One or two groups, the last one padded or not (a short value's text), in one go: anything else
+    // (white space, a character outside the alphabet, padding out of place) goes the long way.
+    if (length == 4 || length == 8) {
+        const unsigned char* const last = in + length - 4;
+        const size_t pads = last[3] != '=' ? 0 : last[2] != '=' ? 1 : 2;
+        const uint32_t first = length == 8 ? decodeGroup(in) : 0;
+        const uint32_t end = kGroups.at[0][last[0]] | kGroups.at[1][last[1]] | (pads < 2 ? kGroups.at[2][last[2]] : 0) |
+                             (pads < 1 ? kGroups.at[3][last[3]] : 0);
+        if (((first | end) & kNotData) == 0) {
+            const size_t bytes = length / 4 * 3 - pads;
+            if (bytes > *outputSize) return false;
+            Base64Short::store(reinterpret_cast<char*>(output), length == 8 ? first | uint64_t{end} << 24 : end, bytes);
+            *outputSize = bytes;
+            return true;
+        }
+    }
+    return decodeLong(in, length, output, outputSize);
+}
+
 std::optional<std::vector<uint8_t>> TextCodec::base64Decode(std::string_view text) {
     std::vector<uint8_t> out(base64DecodedSizeBound(text.size()));
     size_t size = out.size();
@@ -510,6 +535,15 @@ size_t TextCodec::decodeUtf8(std::string_view s, size_t i, uint32_t* codePoint) 
 }
 
 bool TextCodec::isValidUtf8(std::string_view s) {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, then the last few.
+    const char* p = s.data();
+    const char* const end = p + s.size();
+    Utf8Blocks check;
+    for (; end - p >= 16; p += 16) check.take(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    check.take(Utf8Blocks::lastBytes(s.data(), p, end), static_cast<unsigned>(end - p));
+    return check.complete();
+#else
     for (size_t i = 0; i < s.size();) {
         // Texts are mostly ASCII: step over eight such bytes at a time.
         if (s.size() - i >= 8) {
@@ -529,6 +563,7 @@ bool TextCodec::isValidUtf8(std::string_view s) {
         i += length;
     }
     return true;
+#endif
 }
 
 }  // namespace gw

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/foundation/Base64Short.h"
+
 namespace gw {
 
 // The form of Base64 text that TextCodec writes. `{}` is RFC 4648's plain form.
@@ -69,7 +71,13 @@ public:
     // Encodes into `output`, which holds `*outputSize` characters: false, nothing written, when that is
     // less than base64EncodedSize; else sets `*outputSize` to it, writes that many characters (no
     // terminator) and answers true.
-    static bool base64Encode(const void* data, size_t length, char* output, size_t* outputSize, Base64Options options = {});
+    static bool base64Encode(const void* data, size_t length, char* output, size_t* outputSize, Base64Options options = {}) {
+        if (length <= Base64Short::kMaxBytes && outputSize)
+            return Base64Short::encode(options.urlSafe ? Base64Short::urlSafePairs : Base64Short::standardPairs,
+                                       static_cast<const uint8_t*>(data), length, output, outputSize, options.padding);
+        // The options as three arguments of their own: held in one register, they went through memory.
+        return base64Encode(data, length, output, outputSize, options.urlSafe, options.padding, options.lineBreaks);
+    }
     static std::string base64Encode(const void* data, size_t length, Base64Options options = {});
     static std::string base64Encode(const std::vector<uint8_t>& data, Base64Options options = {}) {
         return base64Encode(data.data(), data.size(), options);
@@ -108,6 +116,10 @@ public:
     // The length of the well-formed UTF-8 character at `i` (1 to 4) and its code point in
     // `*codePoint`; 0 when the bytes there are not one.
     static size_t decodeUtf8(std::string_view bytes, size_t i, uint32_t* codePoint);
+
+private:
+    static bool base64Encode(const void* data, size_t length, char* output, size_t* outputSize, bool urlSafe,
+                             bool padding, bool lineBreaks);
 };
 
 }  // namespace gw

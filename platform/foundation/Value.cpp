@@ -233,36 +233,46 @@ static_assert(sizeof(Value) == 16, "a Value is two machine words");
 
 namespace detail {
 
-// A dictionary: the dictionary, then room for `slots` entries that it holds until it outgrows them.
-struct DictionaryBlock : ValueShared {
+// A dictionary or an array: the container, then room for `slots` entries or elements that it holds
+// until it outgrows them.
+template <typename Container>
+struct ContainerBlock : ValueShared {
     uint32_t slots = 0;
-    ValueDictionary dict;
+    Container items;
 
-    static DictionaryBlock* make(size_t slots) {
-        if (slots > UINT32_MAX) throw std::length_error("dictionary too large");
-        auto* block = ::new (BlockPool::allocate(bytes(slots))) DictionaryBlock;
+    static ContainerBlock* make(size_t slots) {
+        if (slots > UINT32_MAX) throw std::length_error("container too large");
+        auto* block = ::new (BlockPool::allocate(bytes(slots))) ContainerBlock;
         block->slots = static_cast<uint32_t>(slots);
-        if (slots) {
-            block->dict.entries_ = reinterpret_cast<ValueDictionary::value_type*>(block + 1);
-            block->dict.capacity_ = block->slots;
-            block->dict.inBlock_ = true;
-        }
+        if (slots) block->items.room_.useRoom(block + 1, block->slots);
         return block;
     }
-    static void destroy(DictionaryBlock* block) noexcept {
-        const size_t size = bytes(block->slots);
-        block->~DictionaryBlock();
-        BlockPool::deallocate(block, size);
+    // A block without room, holding `items`.
+    static ContainerBlock* holding(Container&& items) {
+        ContainerBlock* block = make(0);
+        block->items = std::move(items);
+        return block;
     }
-    static size_t bytes(size_t slots) { return sizeof(DictionaryBlock) + slots * sizeof(ValueDictionary::value_type); }
+    // Hands back the block of `slots` room and the container's own storage, if any, without
+    // destroying what it holds (which was let go of already).
+    static void handBack(ContainerBlock* block, uint32_t slots) noexcept {
+        block->items.room_.handBackOwnRoom();
+        BlockPool::deallocate(block, bytes(slots));
+    }
+    static size_t bytes(size_t slots) { return sizeof(ContainerBlock) + slots * sizeof(typename Container::value_type); }
 };
-static_assert(sizeof(DictionaryBlock) % alignof(ValueDictionary::value_type) == 0, "the slots follow aligned");
+static_assert(sizeof(ContainerBlock<ValueDictionary>) % alignof(ValueDictionary::value_type) == 0 &&
+                  sizeof(ContainerBlock<ValueArray>) % alignof(Value) == 0,
+              "the slots follow aligned");
+using DictionaryBlock = ContainerBlock<ValueDictionary>;
+using ArrayBlock = ContainerBlock<ValueArray>;
 
 }  // namespace detail
 
 namespace {
 
 using Shared = detail::ValueShared;
+using detail::ArrayBlock;
 using detail::DictionaryBlock;
 
 template <typename T>
@@ -335,19 +345,25 @@ Value::Value(Bytes data) {
     setShared(box(std::move(data)), Tag::Data);
 }
 Value::Value(Array a) {
-    setShared(box(std::move(a)), Tag::Array);
+    setShared(ArrayBlock::holding(std::move(a)), Tag::Array);
 }
 Value::Value(Dictionary d) {
-    DictionaryBlock* block = DictionaryBlock::make(0);
-    block->dict = std::move(d);
-    setShared(block, Tag::Dictionary);
+    setShared(DictionaryBlock::holding(std::move(d)), Tag::Dictionary);
 }
 
 Value Value::dictFromEntries(Dictionary::value_type* first, Dictionary::value_type* last) {
     DictionaryBlock* block = DictionaryBlock::make(static_cast<size_t>(last - first));
     Value v;
     v.setShared(block, Tag::Dictionary);
-    block->dict.fill(first, last);
+    block->items.fill(first, last);
+    return v;
+}
+
+Value Value::arrayFromElements(Value* first, Value* last) {
+    ArrayBlock* block = ArrayBlock::make(static_cast<size_t>(last - first));
+    block->items.relocateIn(first, last);
+    Value v;
+    v.setShared(block, Tag::Array);
     return v;
 }
 
@@ -361,44 +377,139 @@ void Value::destroyShared(detail::ValueShared* shared, Tag tag) noexcept {
     switch (tag) {
         case Tag::String: StringBlock::destroy(static_cast<StringBlock*>(shared)); break;
         case Tag::Data: delete static_cast<Boxed<Bytes>*>(shared); break;
-        case Tag::Array: delete static_cast<Boxed<Array>*>(shared); break;
-        case Tag::Dictionary: DictionaryBlock::destroy(static_cast<DictionaryBlock*>(shared)); break;
+        case Tag::Array:
+        case Tag::Dictionary: destroyContainer(shared, tag); break;
         default: break;
     }
 }
 
-// The container of kind `tag` that only this Value holds: a copy when it is shared, an empty one
-// when this Value holds another kind.
-template <typename T>
-T& Value::unique(Tag tag) {
-    Shared* replacement = nullptr;
-    if (this->tag() != tag)
-        replacement = box(T());
-    else if (shared()->owners.load(std::memory_order_acquire) != 1)
-        replacement = box(static_cast<Boxed<T>*>(shared())->value);
-    if (replacement) {
-        release();
-        setShared(replacement, tag);
-    }
-    return static_cast<Boxed<T>*>(shared())->value;
+namespace {
+
+static_assert(sizeof(Shared) == 4 && alignof(Value::Array) == 8 && alignof(ValueDictionary) == 8,
+              "a block's first eight bytes are its count and its room");
+
+// The Values a container holds in a row: an array's elements, or a dictionary's entries as key and
+// value in turn.
+Value* firstHeld(Shared* block, bool dictionary) noexcept {
+    if (dictionary) return reinterpret_cast<Value*>(static_cast<DictionaryBlock*>(block)->items.begin());
+    return static_cast<ArrayBlock*>(block)->items.begin();
+}
+Value* endHeld(Shared* block, bool dictionary) noexcept {
+    if (dictionary) return reinterpret_cast<Value*>(static_cast<DictionaryBlock*>(block)->items.end());
+    return static_cast<ArrayBlock*>(block)->items.end();
+}
+uint32_t slotsOf(Shared* block, bool dictionary) noexcept {
+    return dictionary ? static_cast<DictionaryBlock*>(block)->slots : static_cast<ArrayBlock*>(block)->slots;
 }
 
-// The same for a dictionary, whose copy takes its entries into the block.
-template <>
-Value::Dictionary& Value::unique<Value::Dictionary>(Tag tag) {
-    DictionaryBlock* replacement = nullptr;
-    if (this->tag() != tag) {
-        replacement = DictionaryBlock::make(0);
-    } else if (shared()->owners.load(std::memory_order_acquire) != 1) {
-        const Dictionary& d = static_cast<DictionaryBlock*>(shared())->dict;
-        replacement = DictionaryBlock::make(d.size());
-        replacement->dict.copyIn(d);
+// Hands back a container's storage and block, what it held having been let go of.
+void freeContainer(Shared* block, bool dictionary, uint32_t slots) noexcept {
+    if (dictionary)
+        DictionaryBlock::handBack(static_cast<DictionaryBlock*>(block), slots);
+    else
+        ArrayBlock::handBack(static_cast<ArrayBlock*>(block), slots);
+}
+
+}  // namespace
+
+// A container whose last holder let go of it is freed with everything only it held, depth first, in one
+// loop: no recursion, however deep the tree (a document nested a million deep is freed as one that
+// is flat), and no memory besides what is being freed. Going down into an element's container, the
+// loop leaves the way back in what is dead already: the element's own sixteen bytes take the
+// container it is in and that container's tag, and the first eight bytes of the element's block
+// (its count and its room, which the element's bytes keep meanwhile) take the
+// element's address. A finished container's storage and block are handed back without running the
+// destructors of what was let go of one by one. An array's elements, a dictionary's keys and values
+// each let go of their own block in place, as ~Value would.
+void Value::destroyContainer(Shared* root, Tag rootTag) noexcept {
+    static_assert(sizeof(ValueDictionary::value_type) == 2 * sizeof(Value), "an entry is a key and a value");
+    Shared* block = root;
+    bool dictionary = rootTag == Tag::Dictionary;
+    const uint32_t rootSlots = slotsOf(root, dictionary);
+    Value* const noWayBack = nullptr;
+    std::memcpy(static_cast<void*>(root), &noWayBack, sizeof noWayBack);
+    Value* at = firstHeld(block, dictionary);
+    Value* end = endHeld(block, dictionary);
+    for (;;) {
+        while (at != end) {
+            if (dictionary) {
+                // A key holds a string, at most a block of characters.
+                if (at->tag() == Tag::String && at->shared()->unshare()) StringBlock::destroy(static_cast<StringBlock*>(at->shared()));
+                ++at;
+            }
+            Value* const element = at++;
+            if (!element->holdsShared() || !element->shared()->unshare()) continue;
+            Shared* const inner = element->shared();
+            const Tag innerTag = element->tag();
+            if (innerTag == Tag::String) {
+                StringBlock::destroy(static_cast<StringBlock*>(inner));
+                continue;
+            }
+            if (innerTag == Tag::Data) {
+                delete static_cast<Boxed<Bytes>*>(inner);
+                continue;
+            }
+            const bool innerDictionary = innerTag == Tag::Dictionary;
+            const uint32_t innerSlots = slotsOf(inner, innerDictionary);
+            Value* const innerFirst = firstHeld(inner, innerDictionary);
+            Value* const innerEnd = endHeld(inner, innerDictionary);
+            if (innerFirst == innerEnd) {
+                freeContainer(inner, innerDictionary, innerSlots);
+                continue;
+            }
+            // Down into the element's container, leaving the way back.
+            element->setWords(reinterpret_cast<uintptr_t>(block), dictionary ? Tag::Dictionary : Tag::Array, innerSlots);
+            std::memcpy(static_cast<void*>(inner), &element, sizeof element);
+            block = inner;
+            dictionary = innerDictionary;
+            at = innerFirst;
+            end = innerEnd;
+        }
+        // Back up to the container this one was in, if any, after the element that held it.
+        Value* wayBack;
+        std::memcpy(&wayBack, static_cast<const void*>(block), sizeof wayBack);
+        uint32_t slots = rootSlots;
+        if (wayBack) std::memcpy(&slots, wayBack->raw_ + 8, sizeof slots);
+        freeContainer(block, dictionary, slots);
+        if (!wayBack) return;
+        block = wayBack->shared();
+        dictionary = wayBack->tag() == Tag::Dictionary;
+        at = wayBack + 1;
+        end = endHeld(block, dictionary);
     }
-    if (replacement) {
-        release();
-        setShared(replacement, tag);
+}
+
+// The container of kind `tag` that only this Value holds: a copy when it is shared, an empty one
+// when this Value holds another kind. A dictionary's or an array's copy takes its content into the block.
+template <typename T>
+T& Value::unique(Tag tag) {
+    if constexpr (std::is_same_v<T, Dictionary> || std::is_same_v<T, Array>) {
+        using Block = detail::ContainerBlock<T>;
+        Block* replacement = nullptr;
+        if (this->tag() != tag) {
+            replacement = Block::make(0);
+        } else if (shared()->owners.load(std::memory_order_acquire) != 1) {
+            const T& items = static_cast<Block*>(shared())->items;
+            replacement = Block::make(items.size());
+            replacement->items.room_.copyIn(items.room_);
+        }
+        if (replacement) {
+            release();
+            setShared(replacement, tag);
+        }
+        return static_cast<Block*>(shared())->items;
+    } else {
+        Shared* replacement = nullptr;
+        if (this->tag() != tag)
+            replacement = box(T());
+        else if (shared()->owners.load(std::memory_order_acquire) != 1)
+            replacement = box(static_cast<Boxed<T>*>(shared())->value);
+        if (replacement) {
+            release();
+            setShared(replacement, tag);
+        }
+        return static_cast<Boxed<T>*>(shared())->value;
     }
-    return static_cast<DictionaryBlock*>(shared())->dict;
 }
 
 Value Value::dict(std::initializer_list<std::pair<const std::string, Value>> entries) {
@@ -475,10 +586,10 @@ const Value::Bytes& Value::dataRef() const noexcept {
     return isData() ? static_cast<const Boxed<Bytes>*>(shared())->value : kEmptyBytes;
 }
 const Value::Array& Value::arrayRef() const noexcept {
-    return isArray() ? static_cast<const Boxed<Array>*>(shared())->value : kEmptyArray;
+    return isArray() ? static_cast<const ArrayBlock*>(shared())->items : kEmptyArray;
 }
 const Value::Dictionary& Value::dictRef() const noexcept {
-    return isDictionary() ? static_cast<const DictionaryBlock*>(shared())->dict : kEmptyDictionary;
+    return isDictionary() ? static_cast<const DictionaryBlock*>(shared())->items : kEmptyDictionary;
 }
 
 size_t Value::size() const noexcept {

@@ -34,6 +34,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/ValueArray.h"
 #include "platform/foundation/ValueDictionary.h"
 
 namespace gw {
@@ -94,7 +95,7 @@ class Value {
 public:
     enum class Kind : uint8_t { Null, Bool, Integer, Double, String, Data, Date, Array, Dictionary };
     using Bytes = std::vector<uint8_t>;
-    using Array = std::vector<Value, BlockPoolAllocator<Value>>;
+    using Array = ValueArray;
     using Dictionary = ValueDictionary;
 
     // Construction ---------------------------------------------------------------------------------
@@ -125,6 +126,9 @@ public:
     // A dictionary of the entries in [first, last), in any order (of equal keys the last is kept), in
     // one block with its entries. They are moved from (left valid but unspecified).
     static Value dictFromEntries(Dictionary::value_type* first, Dictionary::value_type* last);
+    // An array of the elements in [first, last), in one block with its elements. They are taken by
+    // their bytes and left null.
+    static Value arrayFromElements(Value* first, Value* last);
     // An array: Value::array({1, "two", 3.0}).
     static Value array(std::initializer_list<Value> items = {});
     static Value data(const void* bytes, size_t size);
@@ -241,6 +245,7 @@ private:
     void releaseShared() noexcept;
     std::string_view longStringView() const noexcept;
     static void destroyShared(detail::ValueShared* shared, Tag tag) noexcept;
+    static void destroyContainer(detail::ValueShared* root, Tag tag) noexcept;
     template <typename T>
     T& unique(Tag tag);
 
@@ -308,10 +313,31 @@ private:
 
 std::ostream& operator<<(std::ostream& os, const ValueDictionary::Key& key);
 
-inline ValueDictionary::iterator ValueDictionary::begin() noexcept { return entries_; }
-inline ValueDictionary::iterator ValueDictionary::end() noexcept { return entries_ + size_; }
-inline ValueDictionary::const_iterator ValueDictionary::begin() const noexcept { return entries_; }
-inline ValueDictionary::const_iterator ValueDictionary::end() const noexcept { return entries_ + size_; }
+inline ValueArray::iterator ValueArray::begin() noexcept { return room_.begin(); }
+inline ValueArray::iterator ValueArray::end() noexcept { return room_.end(); }
+inline ValueArray::const_iterator ValueArray::begin() const noexcept { return room_.begin(); }
+inline ValueArray::const_iterator ValueArray::end() const noexcept { return room_.end(); }
+inline Value& ValueArray::operator[](size_t index) noexcept { return room_.items[index]; }
+inline const Value& ValueArray::operator[](size_t index) const noexcept { return room_.items[index]; }
+
+template <std::input_iterator It>
+ValueArray::ValueArray(It first, It last) {
+    if constexpr (std::forward_iterator<It>) reserve(static_cast<size_t>(std::distance(first, last)));
+    for (; first != last; ++first) emplace_back(*first);
+}
+
+template <typename... Args>
+Value& ValueArray::emplace_back(Args&&... args) {
+    Value made(std::forward<Args>(args)...);
+    if (room_.size == room_.capacity) room_.grow(size_t{room_.size} + 1);
+    append(std::move(made));
+    return back();
+}
+
+inline ValueDictionary::iterator ValueDictionary::begin() noexcept { return room_.begin(); }
+inline ValueDictionary::iterator ValueDictionary::end() noexcept { return room_.end(); }
+inline ValueDictionary::const_iterator ValueDictionary::begin() const noexcept { return room_.begin(); }
+inline ValueDictionary::const_iterator ValueDictionary::end() const noexcept { return room_.end(); }
 
 // For GoogleTest and logs.
 void PrintTo(const Value& v, std::ostream* os);

@@ -62,13 +62,7 @@ void sortPositions(const ValueDictionary::value_type* entries, Position* first, 
     }
 }
 
-// An entry is two sixteen-byte Values, and a Value owns its block through its bytes alone: entries
-// change places by copying their bytes, the old bytes then left behind without being destroyed.
 static_assert(sizeof(ValueDictionary::value_type) == 32, "an entry is a key and a value of 16 bytes each");
-
-void relocate(ValueDictionary::value_type* to, ValueDictionary::value_type* from, size_t n) noexcept {
-    if (n) std::memmove(static_cast<void*>(to), static_cast<const void*>(from), n * sizeof *from);
-}
 
 }  // namespace
 
@@ -78,27 +72,8 @@ ValueDictionary::ValueDictionary(std::initializer_list<std::pair<const std::stri
 }
 
 ValueDictionary::ValueDictionary(const ValueDictionary& other) {
-    reserve(other.size_);
-    copyIn(other);
-}
-
-void ValueDictionary::copyIn(const ValueDictionary& from) noexcept {
-    for (const value_type& entry : from) ::new (static_cast<void*>(entries_ + size_++)) value_type(entry);
-}
-
-ValueDictionary::ValueDictionary(ValueDictionary&& other) {
-    if (other.inBlock_) {
-        reserve(other.size_);
-        relocate(entries_, other.entries_, other.size_);
-        size_ = other.size_;
-        other.size_ = 0;
-        return;
-    }
-    entries_ = other.entries_;
-    size_ = other.size_;
-    capacity_ = other.capacity_;
-    other.entries_ = nullptr;
-    other.size_ = other.capacity_ = 0;
+    reserve(other.size());
+    room_.copyIn(other.room_);
 }
 
 ValueDictionary& ValueDictionary::operator=(const ValueDictionary& other) {
@@ -106,61 +81,11 @@ ValueDictionary& ValueDictionary::operator=(const ValueDictionary& other) {
     return *this;
 }
 
-ValueDictionary& ValueDictionary::operator=(ValueDictionary&& other) {
-    if (this == &other) return *this;
-    clear();
-    if (other.inBlock_ || inBlock_) {
-        // Room in a Value's block stays where it is: the entries are moved across.
-        if (capacity_ < other.size_) grow(other.size_);
-        relocate(entries_, other.entries_, other.size_);
-        size_ = other.size_;
-        other.size_ = 0;
-        return *this;
-    }
-    letGo();
-    std::swap(entries_, other.entries_);
-    std::swap(size_, other.size_);
-    std::swap(capacity_, other.capacity_);
-    return *this;
-}
-
-ValueDictionary::~ValueDictionary() { letGo(); }
-
-void ValueDictionary::letGo() noexcept {
-    clear();
-    if (!inBlock_) BlockPool::deallocate(entries_, capacity_ * sizeof(value_type));
-    entries_ = nullptr;
-    capacity_ = 0;
-    inBlock_ = false;
-}
-
-void ValueDictionary::clear() noexcept {
-    for (uint32_t i = 0; i < size_; ++i) entries_[i].~value_type();
-    size_ = 0;
-}
-
-void ValueDictionary::reserve(size_t n) {
-    if (n > capacity_) grow(n);
-}
-
-void ValueDictionary::grow(size_t n) {
-    if (n > UINT32_MAX) throw std::length_error("dictionary too large");
-    const size_t capacity = std::max<size_t>({n, size_t{capacity_} * 2, 4});
-    auto* room = static_cast<value_type*>(BlockPool::allocate(capacity * sizeof(value_type)));
-    relocate(room, entries_, size_);
-    if (!inBlock_) BlockPool::deallocate(entries_, capacity_ * sizeof(value_type));
-    entries_ = room;
-    capacity_ = static_cast<uint32_t>(capacity);
-    inBlock_ = false;
-}
-
 ValueDictionary::iterator ValueDictionary::insertAt(iterator at, Key&& key, Value&& value) {
-    const size_t index = static_cast<size_t>(at - entries_);
-    if (size_ == capacity_) grow(size_t{size_} + 1);
-    value_type* slot = entries_ + index;
-    relocate(slot + 1, slot, size_ - index);
+    const auto index = static_cast<size_t>(at - room_.items);
+    if (room_.size == room_.capacity) room_.grow(size_t{room_.size} + 1);
+    value_type* slot = room_.openGap(index, 1);
     ::new (static_cast<void*>(slot)) value_type(std::move(key), std::move(value));
-    ++size_;
     return slot;
 }
 
@@ -175,7 +100,7 @@ void ValueDictionary::fill(value_type* first, value_type* last) {
     // Entries often come in order already (written from a dictionary): then they move in as they are,
     // and no positions are needed.
     if (ascendingKeys(first, last)) {
-        for (value_type* e = first; e != last; ++e) ::new (static_cast<void*>(entries_ + size_++)) value_type(std::move(*e));
+        for (value_type* e = first; e != last; ++e) ::new (static_cast<void*>(room_.items + room_.size++)) value_type(std::move(*e));
         return;
     }
     const auto count = static_cast<size_t>(last - first);
@@ -193,10 +118,11 @@ void ValueDictionary::fill(value_type* first, value_type* last) {
     for (size_t i = 0; i < count; ++i) {
         value_type& entry = first[order[i].index];
         // Equal keys stay in their given order, so the last of each run is the one kept.
-        if (size_ && sameKey(entries_[size_ - 1].first, entry.first)) {
-            entries_[size_ - 1].second = std::move(entry.second);
+        value_type* const entries = room_.items;
+        if (room_.size && sameKey(entries[room_.size - 1].first, entry.first)) {
+            entries[room_.size - 1].second = std::move(entry.second);
         } else {
-            ::new (static_cast<void*>(entries_ + size_++)) value_type(std::move(entry));
+            ::new (static_cast<void*>(entries + room_.size++)) value_type(std::move(entry));
         }
     }
 }
@@ -260,10 +186,7 @@ size_t ValueDictionary::erase(std::string_view key) {
 
 ValueDictionary::iterator ValueDictionary::erase(const_iterator position) {
     auto* at = const_cast<value_type*>(position);
-    at->~value_type();
-    relocate(at, at + 1, static_cast<size_t>(end() - (at + 1)));
-    --size_;
-    return at;
+    return room_.closeGap(at, at + 1);
 }
 
 bool operator==(const ValueDictionary& a, const ValueDictionary& b) noexcept {

@@ -23,13 +23,9 @@
 #include <vector>
 
 #include "platform/foundation/BlockPool.h"
+#include "platform/foundation/ValueRoom.h"
 
 namespace gw {
-
-class Value;
-namespace detail {
-struct DictionaryBlock;
-}
 
 class ValueDictionary {
 public:
@@ -50,10 +46,9 @@ public:
     ValueDictionary(const ValueDictionary&);
     // Moving takes the other's entries as they are, unless they live in a Value's block: then they
     // are moved to a block of this dictionary's own.
-    ValueDictionary(ValueDictionary&& other);
+    ValueDictionary(ValueDictionary&& other) = default;
     ValueDictionary& operator=(const ValueDictionary&);
-    ValueDictionary& operator=(ValueDictionary&&);
-    ~ValueDictionary();
+    ValueDictionary& operator=(ValueDictionary&&) = default;
 
     // A dictionary of `entries` in any order; of entries with equal keys the last is kept, as when
     // they are assigned one after the other.
@@ -66,10 +61,10 @@ public:
     const_iterator end() const noexcept;
     const_iterator cbegin() const noexcept { return begin(); }
     const_iterator cend() const noexcept { return end(); }
-    size_t size() const noexcept { return size_; }
-    bool empty() const noexcept { return size_ == 0; }
-    void clear() noexcept;
-    void reserve(size_t n);
+    size_t size() const noexcept { return room_.size; }
+    bool empty() const noexcept { return room_.size == 0; }
+    void clear() noexcept { room_.clear(); }
+    void reserve(size_t n) { room_.reserve(n); }
 
     // The entry of `key`; end() when there is none.
     iterator find(std::string_view key) noexcept;
@@ -96,26 +91,15 @@ public:
 
 private:
     friend class Value;
-    friend struct detail::DictionaryBlock;
+    template <typename Container>
+    friend struct detail::ContainerBlock;
 
     // Fills this empty dictionary, whose room holds them all, from the entries in [first, last) in any
     // order (the last of equal keys kept). They are moved from (left valid but unspecified).
     void fill(value_type* first, value_type* last);
-    // Room for at least `n` entries, in a block of this dictionary's own when it grows.
-    void grow(size_t n);
     iterator insertAt(iterator at, Key&& key, Value&& value);
-    // Copies the entries of `from` into this empty dictionary, whose room holds them all. A copy only
-    // shares the entries' blocks, so it cannot fail.
-    void copyIn(const ValueDictionary& from) noexcept;
-    // Destroys the entries and returns a block of its own: leaves the dictionary without room.
-    void letGo() noexcept;
 
-    // size_ entries in room for capacity_. The room is a block of the dictionary's own, or, when
-    // inBlock_, the slots after it in its Value's block, which go with that block.
-    value_type* entries_ = nullptr;
-    uint32_t size_ = 0;
-    uint32_t capacity_ = 0;
-    bool inBlock_ = false;
+    ValueRoom<value_type> room_;
 };
 
 }  // namespace gw

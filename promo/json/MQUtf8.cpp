@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/foundation/TextCodec.h"
+#include "platform/foundation/Utf8Blocks.h"
 
 namespace gw {
 
@@ -27,7 +28,37 @@ void mqAppendUtf8(std::string& out, uint32_t cp) {
     }
 }
 
-const char* mqScanPlainRun(const char* p, const char* end, bool& ascii) noexcept {
+#if defined(__SSE2__)
+namespace {
+
+// The bytes of `block` before the first that stops a run, handed to the UTF-8 check; answers how many.
+[[gnu::always_inline]] inline unsigned mqTakeRun(Utf8Blocks& check, __m128i block) {
+    const unsigned stops = mqBlockMasks(block).stops;
+    const unsigned run = stops ? static_cast<unsigned>(__builtin_ctz(stops)) : 16;
+    check.take(block, run);
+    return run;
+}
+
+}  // namespace
+#endif
+
+const char* mqScanPlainRun(const char* p, const char* end, bool& utf8) noexcept {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: the bytes that stop the run found as a bit mask, the UTF-8 of the bytes
+    // before the first of them checked on the way.
+    const char* const begin = p;
+    Utf8Blocks check;
+    for (; end - p >= 16; p += 16) {
+        if (const unsigned run = mqTakeRun(check, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p))); run < 16) {
+            utf8 = check.complete();
+            return p + run;
+        }
+    }
+    // The last few bytes, padded with zeros (which stop a run as control bytes do).
+    const unsigned run = mqTakeRun(check, Utf8Blocks::lastBytes(begin, p, end));
+    utf8 = check.complete();
+    return p + run;
+#else
     // Bytes that end a run: the quote, the backslash and control bytes.
     static constexpr std::array<bool, 256> kStops = [] {
         std::array<bool, 256> t{};
@@ -36,37 +67,12 @@ const char* mqScanPlainRun(const char* p, const char* end, bool& ascii) noexcept
         t['\\'] = true;
         return t;
     }();
-    constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
-    auto anyZero = [](uint64_t x) { return (x - kOnes) & ~x & kHighs; };
-    uint64_t seen = 0;
-#if defined(__SSE2__)
-    // Sixteen bytes at a time: the bytes that stop the run and those of 0x80 and above as bit masks.
-    unsigned high = 0;
-    while (end - p >= 16) {
-        const auto [stopMask, highMask] = mqBlockMasks(p);
-        if (stopMask != 0) {
-            const int at = __builtin_ctz(stopMask);
-            high |= highMask & ((1u << at) - 1);
-            ascii = high == 0;
-            return p + at;
-        }
-        high |= highMask;
-        p += 16;
-    }
-    if (high) seen = kHighs;
-#endif
-    // Eight bytes at a time while none of them stops the run.
-    while (end - p >= 8) {
-        uint64_t v;
-        std::memcpy(&v, p, 8);
-        // A quote, a backslash or a byte below 0x20 (bytes of 0x80 and above never count as below).
-        if (anyZero(v ^ (kOnes * '"')) | anyZero(v ^ (kOnes * '\\')) | ((v - kOnes * 0x20) & ~v & kHighs)) break;
-        seen |= v;
-        p += 8;
-    }
-    while (p < end && !kStops[static_cast<unsigned char>(*p)]) seen |= static_cast<unsigned char>(*p++);
-    ascii = (seen & kHighs) == 0;
+    const char* const from = p;
+    bool ascii = true;
+    for (; p < end && !kStops[static_cast<unsigned char>(*p)]; ++p) ascii &= static_cast<unsigned char>(*p) < 0x80;
+    utf8 = ascii || TextCodec::isValidUtf8(std::string_view(from, static_cast<size_t>(p - from)));
     return p;
+#endif
 }
 
 }  // namespace gw

@@ -19,24 +19,26 @@ bool mqIsValidUtf8(std::string_view text) noexcept;
 void mqAppendUtf8(std::string& out, uint32_t codePoint);
 
 // The end of the run of bytes from `p` that a JSON string holds as they are: up to the first quote,
-// backslash or control byte (below 0x20), or `end`. `ascii` tells whether the run is plain ASCII,
-// which needs no UTF-8 check.
-const char* mqScanPlainRun(const char* p, const char* end, bool& ascii) noexcept;
+// backslash or control byte (below 0x20), or `end`. `utf8` tells whether the run is well-formed
+// UTF-8, checked in the same pass (a character cut short by the run's end is not).
+const char* mqScanPlainRun(const char* p, const char* end, bool& utf8) noexcept;
 
 #if defined(__SSE2__)
-// Sixteen bytes from `p` (all of them readable) as two masks, bit i for byte i: the bytes that end a
-// plain run (quote, backslash, control byte) and those of 0x80 and above. Inline, so that the reader
+// Sixteen bytes (from `p`, all of them readable) as two masks, bit i for byte i: the bytes that end
+// a plain run (quote, backslash, control byte) and those of 0x80 and above. Inline, so that the reader
 // takes a short string or key in one step.
 struct MQBlockMasks {
     unsigned stops;
     unsigned highs;
 };
-inline MQBlockMasks mqBlockMasks(const char* p) noexcept {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+inline MQBlockMasks mqBlockMasks(__m128i v) noexcept {
     const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v);
     const __m128i stops = _mm_or_si128(
         _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))), control);
     return {static_cast<unsigned>(_mm_movemask_epi8(stops)), static_cast<unsigned>(_mm_movemask_epi8(v))};
+}
+inline MQBlockMasks mqBlockMasks(const char* p) noexcept {
+    return mqBlockMasks(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
 }
 #endif
 

@@ -15,14 +15,9 @@ std::string MQ_JsonBase::errorTraceDescription() const {
     return out;
 }
 
-bool MQ_JsonBase::enterLevel() {
-    const uint32_t limit = (maxDepth_ == 0 || maxDepth_ > kHardMaxDepth) ? kHardMaxDepth : maxDepth_;
-    if (depth_ + 1 > limit) {
-        addErrorWithCode(MQJsonError::TooDeep, "Nested too deep");
-        return false;
-    }
-    ++depth_;
-    return true;
+bool MQ_JsonBase::tooDeep() {
+    addErrorWithCode(MQJsonError::TooDeep, "Nested too deep");
+    return false;
 }
 
 }  // namespace gw

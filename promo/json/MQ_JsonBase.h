@@ -36,8 +36,9 @@ struct MQJsonError {
 
 class MQ_JsonBase {
 public:
-    // Nesting beyond this is refused whatever maxDepth says: the reader and the writer recurse once
-    // a level, and a thread's stack must survive any input. setMaxDepth(0) ("unlimited") means this.
+    // Nesting beyond this is refused whatever maxDepth says: the writer recurses once a level, and a
+    // thread's stack must survive any input (the reader keeps its open containers on a stack of its
+    // own). setMaxDepth(0) ("unlimited") means this.
     static constexpr uint32_t kHardMaxDepth = 1024;
 
     MQ_JsonBase() = default;
@@ -57,14 +58,22 @@ public:
     uint32_t depth() const { return depth_; }
 
 protected:
-    // Enters one level of nesting; false (with code 7 added) when that goes beyond the limit.
-    bool enterLevel();
+    // Enters one level of nesting; false (with code 7 added) when that goes beyond the limit. Inline:
+    // every container passes here.
+    bool enterLevel() {
+        const uint32_t limit = maxDepth_ - 1 < kHardMaxDepth ? maxDepth_ : kHardMaxDepth;  // 0 wraps around
+        if (depth_ + 1 > limit) return tooDeep();
+        ++depth_;
+        return true;
+    }
     void leaveLevel() {
         if (depth_ > 0) --depth_;
     }
     uint32_t depth_ = 0;  // current nesting level of the running read or write
 
 private:
+    bool tooDeep();
+
     std::vector<MQJsonError> errorTrace_;
     uint32_t maxDepth_ = 512;
 };

@@ -99,38 +99,43 @@ std::string hexText(unsigned value) {
     return buf;
 }
 
-// The scratch stacks' storage stays with the thread from one read to the next, most readers being
-// made for one reply: a read starts with its stacks at the size the last one needed, instead of
-// growing them through every smaller size again. Up to about a megabyte each is kept.
-struct Scratch {
-    std::vector<Value> elements;
-    Value::Dictionary::Entries members;
-};
-thread_local Scratch tScratch;
-
 }  // namespace
 
-// Lends the thread's scratch storage to a parser for one read.
+// Lends the thread's scratch storage to a parser for one read. The storage stays with the thread from
+// one read to the next, most readers being made for one reply: a read starts with its stacks at the
+// size the last one needed, instead of growing them through every smaller size again. Up to about a
+// megabyte each is kept.
 class MQ_JsonParser::ScratchLoan {
 public:
     explicit ScratchLoan(MQ_JsonParser& parser) : parser_(parser) {
         parser_.elements_.swap(tScratch.elements);
         parser_.members_.swap(tScratch.members);
+        parser_.frames_.swap(tScratch.frames);
     }
     ~ScratchLoan() {
         constexpr size_t kKeptBytes = size_t{1} << 20;
         parser_.elements_.clear();
         parser_.members_.clear();
+        parser_.frames_.clear();
         if (parser_.elements_.capacity() * sizeof(Value) <= kKeptBytes) parser_.elements_.swap(tScratch.elements);
         if (parser_.members_.capacity() * sizeof(Value::Dictionary::value_type) <= kKeptBytes)
             parser_.members_.swap(tScratch.members);
+        parser_.frames_.swap(tScratch.frames);  // one a level of nesting: small
     }
     ScratchLoan(const ScratchLoan&) = delete;
     ScratchLoan& operator=(const ScratchLoan&) = delete;
 
 private:
+    struct Scratch {
+        std::vector<Value> elements;
+        Value::Dictionary::Entries members;
+        std::vector<Frame> frames;
+    };
+    static thread_local Scratch tScratch;
+
     MQ_JsonParser& parser_;
 };
+thread_local MQ_JsonParser::ScratchLoan::Scratch MQ_JsonParser::ScratchLoan::tScratch;
 
 std::optional<Value> MQ_JsonParser::fragmentWithString(std::optional<std::string_view> text) {
     clearErrorTrace();
@@ -195,8 +200,8 @@ bool MQ_JsonParser::parseValue(Value& out) {
         case '+':
             addErrorWithCode(MQJsonError::BadNumber, "Leading + disallowed in number");
             return false;
-        case '[': ++c_; return parseArray(out);
-        case '{': ++c_; return parseObject(out);
+        case '[':
+        case '{': return parseContainer(ch, out);
         case 'f': return expectWord("false", 5, "Expected 'false'", Value(false));
         case 'n': return expectWord("null\0", 4, "Expected 'null'", Value());
         case 't': return expectWord("true\0", 4, "Expected 'true'", Value(true));
@@ -207,8 +212,8 @@ bool MQ_JsonParser::parseValue(Value& out) {
     }
 }
 
-bool MQ_JsonParser::appendRun(std::string& out, const char* end, bool ascii) {
-    if (!ascii && !mqIsValidUtf8(std::string_view(c_, static_cast<size_t>(end - c_)))) {
+bool MQ_JsonParser::appendRun(std::string& out, const char* end, bool utf8) {
+    if (!utf8) {
         addErrorWithCode(MQJsonError::BadUtf8, "Invalid UTF-8 in string");
         return false;
     }
@@ -235,11 +240,11 @@ inline bool MQ_JsonParser::parseString(std::string_view& out) {
 }
 
 bool MQ_JsonParser::parseLongString(std::string_view& out) {
-    // Most strings have no escapes: they are one run up to the closing quote, copied once.
-    bool ascii = true;
-    const char* run = mqScanPlainRun(c_, end_, ascii);
+    // Most strings have no escapes: they are one run up to the closing quote, checked as it is scanned.
+    bool utf8 = true;
+    const char* run = mqScanPlainRun(c_, end_, utf8);
     if (run < end_ && *run == '"') {
-        if (!ascii && !mqIsValidUtf8(std::string_view(c_, static_cast<size_t>(run - c_)))) {
+        if (!utf8) {
             addErrorWithCode(MQJsonError::BadUtf8, "Invalid UTF-8 in string");
             return false;
         }
@@ -255,9 +260,9 @@ bool MQ_JsonParser::parseLongString(std::string_view& out) {
 
 bool MQ_JsonParser::parseEscapedString(std::string& out) {
     for (;;) {
-        bool ascii = true;
-        const char* run = mqScanPlainRun(c_, end_, ascii);
-        if (run != c_ && !appendRun(out, run, ascii)) return false;
+        bool utf8 = true;
+        const char* run = mqScanPlainRun(c_, end_, utf8);
+        if (run != c_ && !appendRun(out, run, utf8)) return false;
         const char ch = peek();
         if (ch == '"' && !atEnd()) {
             ++c_;
@@ -418,107 +423,147 @@ bool MQ_JsonParser::parseNumber(Value& out) {
     return true;
 }
 
-bool MQ_JsonParser::parseArray(Value& out) {
-    if (!enterLevel()) return false;
-    const size_t first = elements_.size();
-    for (;;) {
-        if (atEnd()) {
-            addErrorWithCode(MQJsonError::EndOfInput, "End of input while parsing array");
-            return false;
-        }
-        skipWhiteSpace();
-        if (peek() == ']' && !atEnd()) {
-            ++c_;
-            break;
-        }
-        // A scalar is read straight into its slot; a container into a Value of its own, as reading it
-        // grows the stacks under any reference into them.
-        bool read;
-        if (peek() == '{' || peek() == '[') {
-            Value v;
-            read = parseValue(v);
-            if (read) elements_.push_back(std::move(v));
-        } else {
-            read = parseValue(elements_.emplace_back());
-        }
-        if (!read) {
-            addErrorWithCode(MQJsonError::Syntax, "Expected value while parsing array");
-            return false;
-        }
+// A container and every container inside it in one loop, without recursion: each open container has
+// a frame on a stack of its own and gathers its items on the elements' or the members' stack from
+// where it began (a deep nest costs no call and no return a level, whose return the processor would
+// mostly mispredict). A failure leaves the errors a reader recursing a level at a time would: the
+// innermost level's own, then one for each level around it.
+bool MQ_JsonParser::parseContainer(char open, Value& out) {
+    const size_t outer = frames_.size();
+    // Enters the container whose opening bracket or brace is at the read position.
+    auto enter = [this](char bracket) {
+        ++c_;
+        if (!enterLevel()) return false;
+        const bool object = bracket == '{';
+        frames_.push_back({object ? members_.size() : elements_.size(), 0, object});
+        return true;
+    };
+    // After an item: its comma, if any, which must not be the last thing before the closing bracket.
+    auto afterItem = [this](char close, const char* trailingComma) {
         skipWhiteSpace();
         if (peek() == ',' && !atEnd()) {
             ++c_;
             skipWhiteSpace();
-            if (peek() == ']' && !atEnd()) {
-                addErrorWithCode(MQJsonError::TrailingComma, "Trailing comma disallowed in array");
+            if (peek() == close && !atEnd()) {
+                addErrorWithCode(MQJsonError::TrailingComma, trailingComma);
                 return false;
             }
         }
-    }
-    leaveLevel();
-    const auto begin = elements_.begin() + static_cast<std::ptrdiff_t>(first);
-    makeIn(out, Value::Array(std::make_move_iterator(begin), std::make_move_iterator(elements_.end())));
-    elements_.erase(begin, elements_.end());
-    return true;
-}
+        return true;
+    };
+    // The innermost container failed with its own errors (`innermostFailed`) or could not be entered:
+    // each container around it adds its own.
+    auto fail = [this, outer](bool innermostFailed) {
+        for (size_t i = frames_.size() - (innermostFailed ? 1 : 0); i-- > outer;) {
+            const Frame& frame = frames_[i];
+            if (frame.object)
+                addErrorWithCode(MQJsonError::Syntax, "Object value expected for key: " + members_[frame.key].first.str());
+            else
+                addErrorWithCode(MQJsonError::Syntax, "Expected value while parsing array");
+        }
+        frames_.resize(outer);
+        return false;
+    };
 
-bool MQ_JsonParser::parseObject(Value& out) {
-    if (!enterLevel()) return false;
-    const size_t first = members_.size();
+    if (!enter(open)) return fail(false);
     for (;;) {
-        if (atEnd()) {
-            addErrorWithCode(MQJsonError::EndOfInput, "End of input while parsing object");
-            return false;
-        }
-        skipWhiteSpace();
-        if (peek() == '}' && !atEnd()) {
-            ++c_;
-            break;
-        }
-        if (peek() != '"' || atEnd()) {
-            addErrorWithCode(MQJsonError::Syntax, "Object key string expected");
-            return false;
-        }
-        ++c_;
-        std::string_view key;
-        if (!parseString(key)) return false;
-        // The key is stored before the value is read: a string value reuses the unescaping buffer.
-        const size_t at = members_.size();
-        members_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple());
-        skipWhiteSpace();
-        if (peek() != ':' || atEnd()) {
-            addErrorWithCode(MQJsonError::Syntax, "Expected ':' separating key and value");
-            return false;
-        }
-        ++c_;
-        skipWhiteSpace();
-        bool read;
-        if (peek() == '{' || peek() == '[') {
-            Value v;
-            read = parseValue(v);
-            if (read) makeIn(members_[at].second, std::move(v));
+        Frame& frame = frames_.back();
+        // Scalar items are read in a loop of the container's own, which ends at its closing bracket
+        // (`inner` 0) or at an item that is a container (`inner` its opening bracket or brace).
+        char inner = 0;
+        if (!frame.object) {
+            for (;;) {
+                if (atEnd()) {
+                    addErrorWithCode(MQJsonError::EndOfInput, "End of input while parsing array");
+                    return fail(true);
+                }
+                skipWhiteSpace();
+                if (peek() == ']' && !atEnd()) {
+                    ++c_;
+                    break;
+                }
+                if (peek() == '{' || peek() == '[') {
+                    inner = peek();
+                    break;
+                }
+                // A scalar is read straight into its slot.
+                if (!parseValue(elements_.emplace_back())) {
+                    addErrorWithCode(MQJsonError::Syntax, "Expected value while parsing array");
+                    return fail(true);
+                }
+                if (!afterItem(']', "Trailing comma disallowed in array")) return fail(true);
+            }
         } else {
-            read = parseValue(members_[at].second);
-        }
-        if (!read) {
-            addErrorWithCode(MQJsonError::Syntax, "Object value expected for key: " + members_[at].first.str());
-            return false;
-        }
-        skipWhiteSpace();
-        if (peek() == ',' && !atEnd()) {
-            ++c_;
-            skipWhiteSpace();
-            if (peek() == '}' && !atEnd()) {
-                addErrorWithCode(MQJsonError::TrailingComma, "Trailing comma disallowed in object");
-                return false;
+            for (;;) {
+                if (atEnd()) {
+                    addErrorWithCode(MQJsonError::EndOfInput, "End of input while parsing object");
+                    return fail(true);
+                }
+                skipWhiteSpace();
+                if (peek() == '}' && !atEnd()) {
+                    ++c_;
+                    break;
+                }
+                if (peek() != '"' || atEnd()) {
+                    addErrorWithCode(MQJsonError::Syntax, "Object key string expected");
+                    return fail(true);
+                }
+                ++c_;
+                std::string_view key;
+                if (!parseString(key)) return fail(true);
+                // The key is stored before the value is read: a string value reuses the unescaping buffer.
+                const size_t at = members_.size();
+                members_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple());
+                skipWhiteSpace();
+                if (peek() != ':' || atEnd()) {
+                    addErrorWithCode(MQJsonError::Syntax, "Expected ':' separating key and value");
+                    return fail(true);
+                }
+                ++c_;
+                skipWhiteSpace();
+                if (peek() == '{' || peek() == '[') {
+                    frame.key = at;
+                    inner = peek();
+                    break;
+                }
+                if (!parseValue(members_[at].second)) {
+                    addErrorWithCode(MQJsonError::Syntax, "Object value expected for key: " + members_[at].first.str());
+                    return fail(true);
+                }
+                if (!afterItem('}', "Trailing comma disallowed in object")) return fail(true);
             }
         }
+        if (inner) {
+            if (!enter(inner)) return fail(false);
+            continue;
+        }
+
+        // The container is complete: made from its items, it takes its place in the one around it.
+        leaveLevel();
+        const size_t first = frame.first;
+        Value made;
+        if (frame.object) {
+            // A repeated key keeps its last value.
+            makeIn(made, Value::dictFromEntries(members_.data() + first, members_.data() + members_.size()));
+            members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(first), members_.end());
+        } else {
+            makeIn(made, Value::arrayFromElements(elements_.data() + first, elements_.data() + elements_.size()));
+            elements_.resize(first);  // the elements left are null
+        }
+        frames_.pop_back();
+        if (frames_.size() == outer) {
+            makeIn(out, std::move(made));
+            return true;
+        }
+        const Frame& around = frames_.back();
+        if (around.object) {
+            makeIn(members_[around.key].second, std::move(made));
+            if (!afterItem('}', "Trailing comma disallowed in object")) return fail(true);
+        } else {
+            elements_.push_back(std::move(made));
+            if (!afterItem(']', "Trailing comma disallowed in array")) return fail(true);
+        }
     }
-    leaveLevel();
-    // A repeated key keeps its last value.
-    makeIn(out, Value::dictFromEntries(members_.data() + first, members_.data() + members_.size()));
-    members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(first), members_.end());
-    return true;
 }
 
 }  // namespace gw

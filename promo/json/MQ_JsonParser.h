@@ -40,9 +40,9 @@ private:
     bool parseUnicodeEscape(std::string& out);
     bool parseQuad(uint32_t& out);
     bool parseNumber(Value& out);
-    bool parseArray(Value& out);
-    bool parseObject(Value& out);
-    bool appendRun(std::string& out, const char* end, bool ascii);
+    // A container (`open` is its opening bracket or brace, at the read position) with everything in it.
+    bool parseContainer(char open, Value& out);
+    bool appendRun(std::string& out, const char* end, bool utf8);
 
     // The byte at the read position; 0 at the end of the input, as a terminating NUL would be.
     char peek() const { return c_ < end_ ? *c_ : '\0'; }
@@ -57,12 +57,21 @@ private:
 
     class ScratchLoan;
 
+    // An open container while a document is read: where its items begin on the elements' or the
+    // members' stack, and an object's member whose value is being read.
+    struct Frame {
+        size_t first;
+        size_t key;
+        bool object;
+    };
+
     // Scratch space kept across values, so a container is built once at its final size and a string
     // with escapes is assembled without growing its final storage: the elements of every open array
     // and the members of every open object (each owns the top of its stack from where it began; both
     // stacks' storage is the thread's, lent for the read), and the text being unescaped.
     std::vector<Value> elements_;
     Value::Dictionary::Entries members_;
+    std::vector<Frame> frames_;  // the open containers, innermost last
     std::string unescaped_;
 };
 

@@ -11,15 +11,14 @@
 namespace gw {
 namespace {
 
-// Bytes that make a string need escaping (control characters, the quote and the backslash), and
-// bytes that need the UTF-8 check.
-enum : uint8_t { kPlain = 0, kEscape = 1, kHigh = 2 };
-constexpr std::array<uint8_t, 256> kByteClass = [] {
-    std::array<uint8_t, 256> t{};
-    for (int i = 0; i < 32; ++i) t[i] = kEscape;
-    t['"'] = kEscape;
-    t['\\'] = kEscape;
-    for (int i = 128; i < 256; ++i) t[i] = kHigh;
+// Bytes that a string cannot hold as they are (control characters, the quote and the backslash) or
+// that need the UTF-8 check (0x80 and above).
+constexpr std::array<bool, 256> kNotPlain = [] {
+    std::array<bool, 256> t{};
+    for (int i = 0; i < 32; ++i) t[i] = true;
+    t['"'] = true;
+    t['\\'] = true;
+    for (int i = 128; i < 256; ++i) t[i] = true;
     return t;
 }();
 
@@ -183,41 +182,43 @@ bool MQ_JsonWriter::appendValue(Output& out, const Value& value) {
 }
 
 bool MQ_JsonWriter::appendString(Output& out, std::string_view s) {
-    // Most strings (keys above all) are short and need no escape: a short one is classed a byte at a
-    // time, a longer one scanned in blocks for a byte that stops a plain run.
-    unsigned seen = kPlain;
+    // Most strings (keys above all) are short plain ASCII: such a one is classed a byte at a time and
+    // put down whole.
     if (s.size() <= 16) {
-        for (unsigned char b : s) seen |= kByteClass[b];
-    } else {
-        bool ascii = true;
-        const char* run = mqScanPlainRun(s.data(), s.data() + s.size(), ascii);
-        seen = ascii ? kPlain : kHigh;
-        if (run != s.data() + s.size()) seen |= kEscape;
+        bool plain = true;
+        for (unsigned char b : s) plain &= !kNotPlain[b];
+        if (plain) {
+            out.putQuoted(s);
+            return true;
+        }
     }
-    if (seen == kPlain) {
-        out.putQuoted(s);
-        return true;
-    }
-    return appendUnplainString(out, s, seen);
+    return appendScannedString(out, s);
 }
 
-bool MQ_JsonWriter::appendUnplainString(Output& out, std::string_view s, unsigned seen) {
-    if ((seen & kHigh) && !mqIsValidUtf8(s)) {
-        addErrorWithCode(MQJsonError::NotWritable, "JSON serialisation not supported for a string that is not UTF-8");
-        return false;
-    }
-    if (!(seen & kEscape)) {
-        out.putQuoted(s);
-        return true;
-    }
-    // Every byte at most six ("\u001f"), and the quotes.
-    char* p = out.room(6 * s.size() + 2);
-    *p++ = '"';
-    for (unsigned char b : s) {
-        if (kByteClass[b] != kEscape) {
-            *p++ = static_cast<char>(b);
-            continue;
+bool MQ_JsonWriter::appendScannedString(Output& out, std::string_view s) {
+    // Run by run: each scanned in blocks for the byte that ends it and checked as UTF-8 on the way,
+    // copied whole, then that byte escaped.
+    out.put('"');
+    const char* at = s.data();
+    const char* const end = at + s.size();
+    for (;;) {
+        bool utf8 = true;
+        const char* const run = mqScanPlainRun(at, end, utf8);
+        if (!utf8) {
+            addErrorWithCode(MQJsonError::NotWritable, "JSON serialisation not supported for a string that is not UTF-8");
+            return false;
         }
+        const auto length = static_cast<size_t>(run - at);
+        constexpr size_t kLongestEscape = 6;  // "\u001f"
+        char* p = out.room(length + kLongestEscape + 1);
+        std::memcpy(p, at, length);
+        p += length;
+        if (run == end) {
+            *p++ = '"';
+            out.commit(p);
+            return true;
+        }
+        const auto b = static_cast<unsigned char>(*run);
         *p++ = '\\';
         switch (b) {
             case '"': *p++ = '"'; break;
@@ -237,10 +238,9 @@ bool MQ_JsonWriter::appendUnplainString(Output& out, std::string_view s, unsigne
                 p += 5;
             }
         }
+        out.commit(p);
+        at = run + 1;
     }
-    *p++ = '"';
-    out.commit(p);
-    return true;
 }
 
 }  // namespace gw

@@ -38,8 +38,8 @@ private:
 
     bool appendValue(Output& out, const Value& value);
     bool appendString(Output& out, std::string_view s);
-    // appendString's way for a string with bytes to escape or to check as UTF-8 (`seen` says which).
-    bool appendUnplainString(Output& out, std::string_view s, unsigned seen);
+    // appendString's way for a string that is long, or has bytes to escape or to check as UTF-8.
+    bool appendScannedString(Output& out, std::string_view s);
     void appendIndent(Output& out) const;
 
     bool sortKeys_ = false;

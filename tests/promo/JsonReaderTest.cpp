@@ -156,6 +156,12 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"[[[1,]]]",
               {"9 Trailing comma disallowed in array", "3 Expected value while parsing array",
                "3 Expected value while parsing array"}},
+        // Each level names where it stood: the key of the member being read, after siblings that were read.
+        Fault{"{\"k\":[{\"a\":[1],\"b\":@}], \"z\":1}",
+              {"3 Unrecognised leading character", "3 Object value expected for key: b",
+               "3 Expected value while parsing array", "3 Object value expected for key: k"}},
+        Fault{"[{\"k\":[2]},{\"m\":{}} 3,]",
+              {"9 Trailing comma disallowed in array"}},
         Fault{"\"a\tb\"", {"5 Unescaped control character '0x9'"}},
         Fault{"\"abc", {"5 Unescaped control character '0x0'"}},
         Fault{"\"a\\qb\"", {"8 Illegal escape sequence '0x71'"}},
@@ -204,6 +210,27 @@ TEST(JsonReader, DepthLimit) {
     EXPECT_EQ(p.errorTrace().front().code, MQJsonError::TooDeep);
     EXPECT_FALSE(p.objectWithString(std::string(1000000, '[')));
     EXPECT_EQ(p.errorTrace().front().code, MQJsonError::TooDeep);
+}
+
+// A document at the deepest nesting there is, arrays and objects in turn, is read, written back as
+// it was and freed; one level more is refused.
+TEST(JsonReader, DocumentAtTheHardDepthLimit) {
+    auto nested = [](uint32_t depth) {
+        std::string open, close;
+        for (uint32_t level = 0; level < depth; ++level) {
+            open += level % 2 ? "{\"k\":" : "[";
+            close.insert(0, level % 2 ? "}" : "]");
+        }
+        return open + "\"bottom\"" + close;
+    };
+    MQ_JSON json;
+    json.setMaxDepth(0);
+    const std::string deepest = nested(MQ_JsonBase::kHardMaxDepth);
+    std::optional<Value> read = json.objectWithString(deepest);
+    ASSERT_TRUE(read) << json.errorTraceDescription();
+    EXPECT_EQ(json.stringWithObject(*read), deepest);
+    EXPECT_FALSE(json.objectWithString(nested(MQ_JsonBase::kHardMaxDepth + 1)));
+    EXPECT_EQ(json.errorTrace().front().code, MQJsonError::TooDeep);
 }
 
 TEST(JsonReader, ErrorTraceIsClearedBySuccess) {

@@ -5,6 +5,8 @@
 //   reads it (nesting beyond our limit; a NUL byte after the value, where it stops reading).
 // - Random documents written by the reference are read by us to the same value, and what we write
 //   is read back by the reference to the same value, compactly and indented.
+// - Random text, with and without faults in its UTF-8, is read and written exactly when the
+//   reference takes it; the platform's UTF-8 check agrees.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include <random>
 #include <string>
 
+#include "platform/foundation/TextCodec.h"
 #include "promo/json/MQ_JsonParser.h"
 #include "promo/json/MQ_JsonWriter.h"
 
@@ -147,6 +150,85 @@ TEST(JsonReference, RandomDocumentsRoundTrip) {
             ASSERT_EQ(fromReference(back), expected) << *written;
         }
     }
+}
+
+// Text of well-formed characters and of faults the UTF-8 check must see: lone continuation bytes,
+// leads that start nothing, characters cut short, overlong forms, surrogates and values above
+// U+10FFFF, each at the edges of its range. Pieces of ASCII between them put the faults at every
+// offset of the scanners' eight- and sixteen-byte blocks; `specials` adds bytes a JSON string
+// escapes.
+std::string randomUtf8Text(std::mt19937& rng, bool specials) {
+    static const char* const good[] = {"\xC2\x80", "\xDF\xBF", "\xC3\xA9", "\xE0\xA0\x80", "\xED\x9F\xBF", "\xEE\x80\x80",
+                                       "\xEF\xBF\xBF", "\xE2\x82\xAC", "\xF0\x90\x80\x80", "\xF4\x8F\xBF\xBF",
+                                       "\xF3\xBF\xBF\xBF", "\xD0\x9F\xD1\x80"};
+    static const char* const bad[] = {"\x80", "\xBF", "\xC0\x80", "\xC1\xBF", "\xC3", "\xE2\x82", "\xF0\x9D\x84",
+                                      "\xE0\x9F\xBF", "\xED\xA0\x80", "\xED\xBF\xBF", "\xF0\x8F\xBF\xBF",
+                                      "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xFF", "\xC3\xC3\xA9"};
+    static const char* const special[] = {"\"", "\\", "\n", "\x01"};
+    auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+    std::string s;
+    for (size_t i = pick(10); i > 0; --i) {
+        s.append(pick(12), 'a');
+        const size_t kind = pick(16);
+        if (kind < 2)
+            s += bad[pick(std::size(bad))];
+        else if (specials && kind < 5)
+            s += special[pick(std::size(special))];
+        else
+            s += good[pick(std::size(good))];
+    }
+    return s;
+}
+
+// JSON text for a string, its specials escaped and every other byte as it is.
+std::string jsonLiteral(std::string_view s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\x01') {
+            out += "\\u0001";
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+// Strings are read, and written, exactly when the reference takes them as UTF-8, and the check the
+// platform shares agrees.
+TEST(JsonReference, Utf8IsCheckedAsTheReferenceChecksIt) {
+    std::mt19937 rng(50);
+    int wellFormed = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const bool specials = i % 2 == 1;
+        const std::string text = randomUtf8Text(rng, specials);
+        const std::string literal = jsonLiteral(text);
+        const json theirs = json::parse(literal, nullptr, false);
+        const bool utf8 = !theirs.is_discarded();
+        wellFormed += utf8;
+        SCOPED_TRACE(::testing::PrintToString(text));
+        ASSERT_EQ(TextCodec::isValidUtf8(text), utf8);
+        MQ_JsonParser parser;
+        const std::optional<Value> read = parser.fragmentWithString(literal);
+        ASSERT_EQ(read.has_value(), utf8) << parser.errorTraceDescription();
+        MQ_JsonWriter writer;
+        const std::optional<std::string> written = writer.stringWithFragment(Value(text));
+        ASSERT_EQ(written.has_value(), utf8);
+        if (!utf8) {
+            EXPECT_EQ(parser.errorTrace().front().code, MQJsonError::BadUtf8);
+            EXPECT_EQ(writer.errorTrace().front().code, MQJsonError::NotWritable);
+            continue;
+        }
+        EXPECT_EQ(read->stringView(), text);
+        EXPECT_EQ(json::parse(*written).get<std::string>(), text);
+        if (!specials) {
+            EXPECT_EQ(*written, literal);
+        }
+    }
+    EXPECT_GT(wellFormed, 1000);
+    EXPECT_LT(wellFormed, 3000);
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ size_t GWConversationOutbox::waitingCount(const std::string& conversationId) con
 std::optional<GWConversationOutbox::Refused> GWConversationOutbox::takeRefused(const std::string& conversationId) {
     Value::Array messages = keptMessages();
     std::optional<Refused> refused;
-    std::erase_if(messages, [&](const Value& message) {
+    erase_if(messages, [&](const Value& message) {
         if (!isLocalPlayersMessage(message) || !message["refusal"].isString() || message["conversation"].asString() != conversationId)
             return false;
         if (!refused) refused.emplace();
@@ -127,7 +127,7 @@ void GWConversationOutbox::_sent(Object*) {
     mDelay = 0;
     Value::Array messages = keptMessages();
     std::string conversation;
-    std::erase_if(messages, [&](const Value& message) {
+    erase_if(messages, [&](const Value& message) {
         if (message["id"].asInt() != mTryingId) return false;
         conversation = message["conversation"].asString();
         return true;

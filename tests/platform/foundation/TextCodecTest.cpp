@@ -45,8 +45,35 @@ TEST(TextCodec, Base64MatchesRfc4648InBothAlphabets) {
     }
 }
 
+// Into a buffer of exactly its size, or larger, a text is written whole and nothing after it; into
+// one a character short, nothing at all, whatever the form, for short inputs and long.
+TEST(TextCodec, Base64WritesItsSizeOrNothing) {
+    const TextCodec::Base64Options forms[] = {{}, {.urlSafe = true, .padding = false}, {.lineBreaks = true}};
+    for (const auto& form : forms) {
+        for (size_t n = 0; n <= 60; ++n) {
+            SCOPED_TRACE(n);
+            const std::vector<uint8_t> data(n, static_cast<uint8_t>(0xA5 + n));
+            const size_t needed = TextCodec::base64EncodedSize(n, form);
+            const std::string text = TextCodec::base64Encode(data, form);
+            ASSERT_EQ(text.size(), needed);
+            std::string out(needed + 1, '#');
+            size_t size = needed + 1;
+            ASSERT_TRUE(TextCodec::base64Encode(data.data(), n, out.data(), &size, form));
+            EXPECT_EQ(size, needed);
+            EXPECT_EQ(out, text + "#");
+            if (needed == 0) continue;
+            out.assign(needed, '#');
+            size = needed - 1;
+            EXPECT_FALSE(TextCodec::base64Encode(data.data(), n, out.data(), &size, form));
+            EXPECT_EQ(size, needed - 1);
+            EXPECT_EQ(out, std::string(needed, '#'));
+        }
+    }
+}
+
 TEST(TextCodec, Base64DecodeRefusesWhatIsNotBase64) {
-    for (const char* text : {"Zm9v!", "Zg==Zg", "Z", "Zm9vY", "Zg=", "Z===", "Zm9v=", "-_-_"}) {
+    for (const char* text : {"Zm9v!", "Zg==Zg", "Z", "Zm9vY", "Zg=", "Z===", "Zm9v=", "-_-_", "Zg==Zm9v", "Zm9vY===",
+                             "Zm9v=Zg=", "Zm9vZ!==", "====", "Zm9vYg=A"}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(TextCodec::base64Decode(text));
     }

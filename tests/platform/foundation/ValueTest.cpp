@@ -139,6 +139,38 @@ TEST(ValueTest, AssigningAPartOfItselfKeepsThePart) {
     EXPECT_EQ(self[0].asString(), longText);
 }
 
+// A tree is freed in one loop, not by recursion: one nested far deeper than any document the readers
+// accept goes without exhausting the stack, with every kind of block in it, and a part that another
+// Value shares stays whole.
+TEST(ValueTest, DeepTreesAreFreedWithoutRecursion) {
+    const std::string longText(40, 'q');
+    constexpr int kLevels = 200000, kKeptLevel = 150000;
+    Value kept;
+    {
+        Value tree = Value::array();
+        for (int level = 1; level <= kLevels; ++level) {
+            if (level % 2)
+                tree = Value::dict({{"inner", std::move(tree)}, {longText, longText}, {"level", level}});
+            else
+                tree = Value::array({std::move(tree), Value::data("xy", 2), Value::array(), Value::dict()});
+            if (level == kKeptLevel) kept = tree;
+        }
+    }
+    const Value* at = &kept;
+    for (int level = kKeptLevel; level > 0; --level) {
+        if (level % 2) {
+            ASSERT_EQ((*at)["level"].asInt(), level);
+            ASSERT_EQ((*at)[longText].asString(), longText);
+            at = &(*at)["inner"];
+        } else {
+            ASSERT_EQ(at->size(), 4u) << level;
+            ASSERT_EQ((*at)[1].dataRef().size(), 2u);
+            at = &(*at)[0];
+        }
+    }
+    EXPECT_EQ(*at, Value::array());
+}
+
 TEST(ValueTest, SetTurnsAnotherKindIntoAContainer) {
     Value v(5);
     v.set("a", 1);

@@ -1,0 +1,71 @@
+#pragma once
+// The storage a dictionary or an array Value keeps its items in (a dictionary's entries, an array's
+// elements): `size` items in room for `capacity`. The room is a block of its own, or, when `inBlock`,
+// the slots after the container in its Value's block, which go with that block. An item owns its
+// blocks through its bytes alone, so items change places by copying their bytes, the old bytes left
+// behind without being destroyed.
+//
+// Defined for the two kinds of item in ValueRoom.cpp, where they are complete.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace gw {
+
+class Value;
+namespace detail {
+// The block of a container Value: its count, its room, the container and the slots (in Value.cpp).
+template <typename Container>
+struct ContainerBlock;
+}  // namespace detail
+
+template <typename Item>
+struct ValueRoom {
+    ValueRoom() noexcept = default;
+    // Takes the other's items as they are, unless they live in a Value's block: then they are moved
+    // to a block of this room's own.
+    ValueRoom(ValueRoom&& other);
+    // Lets go of this room's items and takes the other's: into the room it has when either lives in a
+    // Value's block (which stays where it is), else by taking the other's block.
+    ValueRoom& operator=(ValueRoom&& other);
+    ValueRoom(const ValueRoom&) = delete;
+    ValueRoom& operator=(const ValueRoom&) = delete;
+    ~ValueRoom() { letGo(); }
+
+    Item* begin() const noexcept { return items; }
+    Item* end() const noexcept { return items + size; }
+
+    void reserve(size_t n) {
+        if (n > capacity) grow(n);
+    }
+    // Room for at least `n` items (and at least twice as many as before), in a block of its own.
+    void grow(size_t n);
+    // Destroys the items.
+    void clear() noexcept;
+    // Destroys the items and returns a block of its own: leaves no room.
+    void letGo() noexcept;
+    // Takes `slots` of room in its Value's block.
+    void useRoom(void* room, uint32_t slots) noexcept {
+        items = static_cast<Item*>(room);
+        capacity = slots;
+        inBlock = true;
+    }
+    // Returns the block of its own, if it has one, without destroying the items.
+    void handBackOwnRoom() noexcept;
+    // Copies the items of `from` in after the ones here, the room holding them all. A copy only shares
+    // the items' blocks, so it cannot fail.
+    void copyIn(const ValueRoom& from) noexcept;
+    // Moves `n` items from `from` to `to` (the ranges may overlap) by their bytes.
+    static void relocate(Item* to, const Item* from, size_t n) noexcept;
+    // Opens a gap of `n` items at `index` (the room holding them), or closes one after destroying
+    // what was in it; answers the gap's first item.
+    Item* openGap(size_t index, size_t n) noexcept;
+    Item* closeGap(Item* first, Item* last) noexcept;
+
+    Item* items = nullptr;
+    uint32_t size = 0;
+    uint32_t capacity = 0;
+    bool inBlock = false;
+};
+
+}  // namespace gw
