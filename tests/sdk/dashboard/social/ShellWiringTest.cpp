@@ -19,6 +19,7 @@
 #include "sdk/dashboard/social/inbox/GWInboxCells.h"
 #include "sdk/dashboard/social/inbox/GWInboxController.h"
 #include "sdk/dashboard/social/inbox/GWInboxTopLevelController.h"
+#include "sdk/dashboard/social/players/GWFriendsController.h"
 #include "sdk/dashboard/social/players/GWMyWeaveController.h"
 #include "sdk/dashboard/social/profile/GWProfileController.h"
 #include "sdk/gameweave/Gameweave.h"
@@ -94,6 +95,27 @@ TEST_F(ShellWiringTest, MyWeaveAndAProfileStandInTheFrameWithTheirPlayersAndARep
     loop().advance(1.0);
     ASSERT_TRUE(driver.pressButton("Yes, Report"));
     ASSERT_TRUE(loop().runUntil([&] { return requestsTo("users/" + std::to_string(ann) + "/abuse_flags.xml", "POST") == 1; }));
+}
+
+// The player's own friends list, left for a friend's profile and come back to, is still his own.
+TEST_F(ShellWiringTest, TheOwnFriendsListStaysTheOwnAfterAFriendsProfile) {
+    GWFramedNavigationController* nav = framed();
+    ASSERT_NE(nav, nullptr);
+    Ref<ViewController> list = GWControllerLoader::load("Friends", nullptr);
+    auto* friends = dynamic_cast<GWFriendsController*>(list.get());
+    ASSERT_NE(friends, nullptr);
+    nav->pushViewController(list, true);
+    loop().advance(1.0);
+    EXPECT_EQ(friends->title(), "Weave Friends");
+
+    GWProfileController::showProfileForUser(annUser().get(), friends);
+    loop().advance(1.0);
+    ASSERT_NE(dynamic_cast<GWProfileController*>(nav->topViewController()), nullptr);
+    nav->popViewController(true);
+    loop().advance(1.0);
+    ASSERT_EQ(nav->topViewController(), friends);
+    EXPECT_EQ(friends->title(), "Weave Friends");
+    EXPECT_TRUE(friends->user()->isLocalUser());
 }
 
 TEST_F(ShellWiringTest, AConversationsBoxLiesUnderTheFrameAndTakesTypedText) {
