@@ -17,16 +17,6 @@ ValueArray::ValueArray(size_t count, const Value& value) {
     while (size() < count) append(Value(value));
 }
 
-ValueArray::ValueArray(const ValueArray& other) {
-    reserve(other.size());
-    room_.copyIn(other.room_);
-}
-
-ValueArray& ValueArray::operator=(const ValueArray& other) {
-    if (this != &other) *this = ValueArray(other);
-    return *this;
-}
-
 void ValueArray::append(Value&& value) noexcept {
     ::new (static_cast<void*>(room_.items + room_.size++)) Value(std::move(value));
 }

@@ -34,11 +34,11 @@ public:
     // The elements of [first, last), copied or, through move iterators, moved (inline in Value.h).
     template <std::input_iterator It>
     ValueArray(It first, It last);
-    ValueArray(const ValueArray&);
+    ValueArray(const ValueArray&) = default;
     // Moving takes the other's elements as they are, unless they live in a Value's block: then they
     // are moved to a block of this array's own.
     ValueArray(ValueArray&& other) = default;
-    ValueArray& operator=(const ValueArray&);
+    ValueArray& operator=(const ValueArray&) = default;
     ValueArray& operator=(ValueArray&&) = default;
 
     // Inline in Value.h, where an element is complete.

@@ -71,16 +71,6 @@ ValueDictionary::ValueDictionary(std::initializer_list<std::pair<const std::stri
     for (const auto& [key, value] : entries) emplace(key, value);
 }
 
-ValueDictionary::ValueDictionary(const ValueDictionary& other) {
-    reserve(other.size());
-    room_.copyIn(other.room_);
-}
-
-ValueDictionary& ValueDictionary::operator=(const ValueDictionary& other) {
-    if (this != &other) *this = ValueDictionary(other);
-    return *this;
-}
-
 ValueDictionary::iterator ValueDictionary::insertAt(iterator at, Key&& key, Value&& value) {
     const auto index = static_cast<size_t>(at - room_.items);
     if (room_.size == room_.capacity) room_.grow(size_t{room_.size} + 1);

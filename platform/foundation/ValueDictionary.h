@@ -43,11 +43,11 @@ public:
     ValueDictionary() noexcept = default;
     // Of entries with equal keys the first is kept, as std::map does.
     ValueDictionary(std::initializer_list<std::pair<const std::string, Value>> entries);
-    ValueDictionary(const ValueDictionary&);
+    ValueDictionary(const ValueDictionary&) = default;
     // Moving takes the other's entries as they are, unless they live in a Value's block: then they
     // are moved to a block of this dictionary's own.
     ValueDictionary(ValueDictionary&& other) = default;
-    ValueDictionary& operator=(const ValueDictionary&);
+    ValueDictionary& operator=(const ValueDictionary&) = default;
     ValueDictionary& operator=(ValueDictionary&&) = default;
 
     // A dictionary of `entries` in any order; of entries with equal keys the last is kept, as when

@@ -28,8 +28,16 @@ struct ValueRoom {
     // Lets go of this room's items and takes the other's: into the room it has when either lives in a
     // Value's block (which stays where it is), else by taking the other's block.
     ValueRoom& operator=(ValueRoom&& other);
-    ValueRoom(const ValueRoom&) = delete;
-    ValueRoom& operator=(const ValueRoom&) = delete;
+    // A room of its own holding copies of the other's items (a copy only shares their blocks).
+    ValueRoom(const ValueRoom& other) {
+        reserve(other.size);
+        copyIn(other);
+    }
+    // Lets go of this room's items and holds copies of the other's, as the move assignment places them.
+    ValueRoom& operator=(const ValueRoom& other) {
+        if (this != &other) *this = ValueRoom(other);
+        return *this;
+    }
     ~ValueRoom() { letGo(); }
 
     Item* begin() const noexcept { return items; }
