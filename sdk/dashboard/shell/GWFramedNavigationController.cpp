@@ -185,14 +185,22 @@ GWBannerCell* GWFramedNavigationController::shownBanner() const {
 
 // Context ----------------------------------------------------------------------------------------------------------
 
+GWFramedControllerInfo* GWFramedNavigationController::contextInfo() const {
+    if (GWFramedControllerInfo* info = infoFor(topViewController())) return info;
+    return mControllerInfos.empty() ? nullptr : mControllerInfos.back().get();
+}
+
 GWUser* GWFramedNavigationController::currentUser() const {
-    return mControllerInfos.empty() ? nullptr : mControllerInfos.back()->user.get();
+    GWFramedControllerInfo* info = contextInfo();
+    return info ? info->user.get() : nullptr;
 }
 GWUser* GWFramedNavigationController::comparisonUser() const {
-    return mControllerInfos.empty() ? nullptr : mControllerInfos.back()->comparedToUser.get();
+    GWFramedControllerInfo* info = contextInfo();
+    return info ? info->comparedToUser.get() : nullptr;
 }
 GWGameProfilePageInfo* GWFramedNavigationController::currentGameContext() const {
-    return mControllerInfos.empty() ? nullptr : mControllerInfos.back()->clientApplicationInfo.get();
+    GWFramedControllerInfo* info = contextInfo();
+    return info ? info->clientApplicationInfo.get() : nullptr;
 }
 
 void GWFramedNavigationController::changeGameContext(const Ref<GWGameProfilePageInfo>& info) {

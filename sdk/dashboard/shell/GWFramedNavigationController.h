@@ -135,6 +135,9 @@ private:
     void decideViewsForController(ViewController* controller);
     void loadBannerFromController(GWFramedControllerInfo* info);
     GWFramedControllerInfo* infoFor(ViewController* controller) const;
+    // The context the pages read: that of the page on top of the stack, so that a page coming back as
+    // others pop appears in its own, not in that of a page leaving; the newest when the top has none.
+    GWFramedControllerInfo* contextInfo() const;
     void dropInfosNotOnStack();
     void changeUserTo(const Ref<GWUser>& user, const Ref<GWUser>& compared, bool notify);
     void userChanged(const Notification& notification);

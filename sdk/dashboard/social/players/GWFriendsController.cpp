@@ -20,13 +20,8 @@ GWFriendsController::GWFriendsController() : GWTableSequenceControllerHelper(Tab
 GWFriendsController::~GWFriendsController() = default;
 
 GWUser* GWFriendsController::user() const {
-    // The stack's player when the list first asks is the list's for good: coming back from a profile
-    // pushed over it, the list appears while the stack still names the profile's player.
-    if (GWPageContext* context = GWPageContext::of(this)) {
-        if (!mContextUser)
-            if (GWUser* contextUser = context->currentUser()) mContextUser = Ref<GWUser>(contextUser);
-        if (mContextUser) return mContextUser.get();
-    }
+    if (GWPageContext* context = GWPageContext::of(this))
+        if (GWUser* contextUser = context->currentUser()) return contextUser;
     if (!mUser) mUser = GameweaveUserOptions::localUser();
     return mUser.get();
 }

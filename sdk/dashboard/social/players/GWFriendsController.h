@@ -71,7 +71,6 @@ private:
     GWFriendsHeaderController* header() const;
 
     mutable Ref<GWUser> mUser;  // retained; used without a framed context (the local player unless given)
-    mutable Ref<GWUser> mContextUser;  // the framed context's player when the list first asked
     int mCurTabType = kFriendsTab;
     bool mAlwaysRefresh = false, mRefreshOnNextDidAppear = false;
     int mFriendCount = 0;
