@@ -201,7 +201,9 @@ TEST_F(RequestRoadTest, AReplyThatStopsHalfWayTimesOutAndFails) {
     gameweave->failures().set("chat_rooms/7/messages.xml", server::FailureRule::of(server::FailureRule::Kind::Trickle, 40));
     ASSERT_TRUE(roomPage(1));
     ASSERT_TRUE(loop().runUntil([&] { return gameweave->failures().waiting() == 1; }));
-    loop().advance(61.0);
+    // The head reaches this end a moment after the server sends it, and bytes received start the idle
+    // wait again, so the clock moves past the whole request's limit: whenever they land, it ends there.
+    loop().advance(301.0);
     ASSERT_TRUE(loop().runUntil([&] { return caller->failures.size() == 1; }));
     EXPECT_TRUE(caller->successes.empty());
     EXPECT_TRUE(provider->pendingRequests().empty());
