@@ -21,6 +21,8 @@
 #include "sdk/accounts/flows/GWLinkSocialNetworksController.h"
 #include "sdk/accounts/flows/GWNewAccountController.h"
 #include "sdk/accounts/flows/GWUserWeaveApprovalController.h"
+#include "sdk/core/GWCoreHost.h"
+#include "sdk/core/requests/GWProvider.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveLogin.h"
 #include "sdk/gameweave/GameweaveSession.h"
@@ -104,7 +106,11 @@ TEST_F(FirstRunTest, WithGameCenterTheFlowEndsOnTheGameCenterPage) {
     ASSERT_TRUE(runUntil([this] { return top<GWLinkSocialNetworksController>() != nullptr; })) << describe();
     settle();
     ASSERT_TRUE(driver.pressButton("Continue"));
-    settle(3.0);  // the form's banner has gone
+    // The stored setting's banner slides in when its reply has been handled and is gone 2.75 s later.
+    ASSERT_TRUE(runUntil([this] {
+        return requestsTo("users/@me/settings.xml") >= 1u && GWCoreHost::current().provider()->pendingRequests().empty();
+    }));
+    settle(3.0);
     ASSERT_NE(top<GWGameCenterIntegrationController>(), nullptr) << describe();
     EXPECT_TRUE(GameweaveUserOptions::doneWithGetTheMost());
     EXPECT_FALSE(GameweaveSession::areErrorScreensAllowed()) << "not before the flow has ended";
