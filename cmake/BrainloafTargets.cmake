@@ -90,12 +90,14 @@ include([==[${GW_SOURCE_ROOT}/cmake/GwListSuites.cmake]==])
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
-# gw_add_test(NAME name SOURCES ... LIBS ... [TIMEOUT seconds] [TEST_PREFIX prefix] [WHOLE])
+# gw_add_test(NAME name SOURCES ... LIBS ... [TIMEOUT seconds] [TEST_PREFIX prefix] [WHOLE]
+#             [PROPERTIES property value ...])
 # Each GoogleTest suite becomes a CTest test (gw_discover_suites; TEST_PREFIX in place of the program's
 # name, TIMEOUT the seconds a case may take); with WHOLE the program is one CTest test named `name`.
+# PROPERTIES are CTest properties of every test made (RUN_SERIAL TRUE for a test that times a server).
 # Tests run with a private data root, the source bundle and GW_TEST_MACHINE_ENVIRONMENT.
 function(gw_add_test)
-  cmake_parse_arguments(ARG "WHOLE" "NAME;TIMEOUT;TEST_PREFIX" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "WHOLE" "NAME;TIMEOUT;TEST_PREFIX" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} gw_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   gw_target_defaults(${ARG_NAME})
@@ -107,13 +109,14 @@ function(gw_add_test)
   set(environment "GW_BUNDLE_DIR=${GW_SOURCE_ROOT}/assets;GW_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;${GW_TEST_MACHINE_ENVIRONMENT}")
   if(ARG_WHOLE)
     add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
-    set_tests_properties(${ARG_NAME} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
+    set_tests_properties(${ARG_NAME} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}" ${ARG_PROPERTIES})
   else()
     set(prefix)
     if(DEFINED ARG_TEST_PREFIX)
       set(prefix PREFIX "${ARG_TEST_PREFIX}")
     endif()
-    gw_discover_suites(TARGET ${ARG_NAME} ${prefix} CASE_TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
+    gw_discover_suites(TARGET ${ARG_NAME} ${prefix} CASE_TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}"
+                       PROPERTIES ${ARG_PROPERTIES})
   endif()
 endfunction()
 

@@ -7,14 +7,23 @@
 # Inputs: GW_SUITE_EXECUTABLE, GW_SUITE_WORKING_DIR, GW_SUITE_PREFIX, GW_SUITE_CASE_TIMEOUT (seconds a
 # case may take; a suite gets that times its number of cases), GW_SUITE_ENVIRONMENT, GW_SUITE_PROPERTIES
 # (further properties, written as they stand) and GW_SUITE_FILE (where the tests are written; listed
-# again only when the program is newer).
+# again only when the program is newer or the other inputs changed).
 
 if(NOT EXISTS "${GW_SUITE_EXECUTABLE}")
   add_test("${GW_SUITE_PREFIX}NOT_BUILT" "${GW_SUITE_PREFIX}NOT_BUILT")
   return()
 endif()
 
-if(NOT EXISTS "${GW_SUITE_FILE}" OR NOT "${GW_SUITE_FILE}" IS_NEWER_THAN "${GW_SUITE_EXECUTABLE}")
+# The inputs besides the program, kept in the file's first line as their digest.
+string(MD5 digest "${GW_SUITE_PREFIX}|${GW_SUITE_CASE_TIMEOUT}|${GW_SUITE_ENVIRONMENT}|${GW_SUITE_PROPERTIES}")
+set(inputs "# inputs ${digest}")
+set(listed "")
+if(EXISTS "${GW_SUITE_FILE}")
+  file(STRINGS "${GW_SUITE_FILE}" listed LIMIT_COUNT 1)
+endif()
+
+if(NOT EXISTS "${GW_SUITE_FILE}" OR NOT "${GW_SUITE_FILE}" IS_NEWER_THAN "${GW_SUITE_EXECUTABLE}" OR
+   NOT listed STREQUAL inputs)
   execute_process(COMMAND "${GW_SUITE_EXECUTABLE}" --gtest_list_tests
     WORKING_DIRECTORY "${GW_SUITE_WORKING_DIR}"
     OUTPUT_VARIABLE listing RESULT_VARIABLE status TIMEOUT 60)
@@ -39,7 +48,7 @@ if(NOT EXISTS "${GW_SUITE_FILE}" OR NOT "${GW_SUITE_FILE}" IS_NEWER_THAN "${GW_S
     endif()
   endforeach()
 
-  set(content "")
+  set(content "${inputs}\n")
   foreach(suite IN LISTS suites)
     set(name "${GW_SUITE_PREFIX}${suite}")
     math(EXPR timeout "${GW_SUITE_CASE_TIMEOUT} * ${cases_${suite}}")
