@@ -17,6 +17,7 @@
 #include <cmath>
 #include <ctime>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <nlohmann/json.hpp>
@@ -253,9 +254,19 @@ double threadSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// The C heap merges the small chunks a contender freed (nlohmann's tree: hundreds of thousands) on
+// the next large request, which would charge that work to whoever runs next: it is asked for here,
+// before the clock starts.
+void settleHeap() {
+    void* large = std::malloc(64 * 1024);
+    benchmark::DoNotOptimize(large);
+    std::free(large);
+}
+
 // Bytes a second of `parse` on `text` in one timed round, as the thread's CPU time.
 double bytesPerSecond(size_t (*parse)(const std::string&), const std::string& text) {
     const int repeats = text.size() > 100000 ? 3 : 1000;
+    settleHeap();
     const double start = threadSeconds();
     for (int i = 0; i < repeats; ++i) benchmark::DoNotOptimize(parse(text));
     return static_cast<double>(text.size()) * repeats / (threadSeconds() - start);

@@ -1,5 +1,8 @@
 #include "platform/foundation/BlockPool.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -20,10 +23,17 @@ constexpr size_t kSlabBytes = 32 * 1024;
 size_t classOf(size_t size) { return (size - 1) / kGranule; }
 size_t blockSize(size_t sizeClass) { return (sizeClass + 1) * kGranule; }
 
+// Slabs are cut from regions of 2 MiB aligned to their size, which the kernel is asked to back with
+// one huge page each: a tree of a hundred thousand blocks then spans a few pages' translations, not
+// thousands, and its speed does not depend on where the C heap happened to put its slabs.
+constexpr size_t kRegionBytes = 2 * 1024 * 1024;
+
 struct PoolShared {
     std::mutex mutex;
     Block* free[kClasses] = {};  // blocks handed back by threads that ended
-    std::vector<void*> slabs;    // every slab cut, so that none is ever unreachable
+    std::vector<void*> regions;  // every region, so that none is ever unreachable
+    unsigned char* cut = nullptr;   // the next slab of the newest region
+    unsigned char* uncut = nullptr;  // that region's end
 };
 
 // Never destroyed: blocks may be freed while the process exits.
@@ -63,8 +73,16 @@ Block* refill(size_t sizeClass) {
     }
     const size_t size = blockSize(sizeClass), count = kSlabBytes / size;
     // Slabs start on a cache line, so that no block of 16, 32 or 64 bytes straddles two.
-    auto* slab = static_cast<unsigned char*>(::operator new(size * count, std::align_val_t{64}));
-    s.slabs.push_back(slab);
+    if (s.cut == s.uncut) {
+        s.cut = static_cast<unsigned char*>(::operator new(kRegionBytes, std::align_val_t{kRegionBytes}));
+        s.uncut = s.cut + kRegionBytes;
+        s.regions.push_back(s.cut);
+#ifdef MADV_HUGEPAGE
+        ::madvise(s.cut, kRegionBytes, MADV_HUGEPAGE);  // advice: a kernel without huge pages ignores it
+#endif
+    }
+    unsigned char* const slab = s.cut;
+    s.cut += kSlabBytes;
     for (size_t i = 0; i < count; ++i)
         reinterpret_cast<Block*>(slab + i * size)->next = i + 1 < count ? reinterpret_cast<Block*>(slab + (i + 1) * size) : nullptr;
     return reinterpret_cast<Block*>(slab);

@@ -234,17 +234,19 @@ static_assert(sizeof(Value) == 16, "a Value is two machine words");
 namespace detail {
 
 // A dictionary or an array: the container, then room for `slots` entries or elements that it holds
-// until it outgrows them.
+// until it outgrows them. The slots begin at the container's last eight bytes (its room's, which a
+// room of its own keeps its address in), so a block of one element takes 32 bytes and one of one
+// entry 48.
 template <typename Container>
 struct ContainerBlock : ValueShared {
     uint32_t slots = 0;
     Container items;
 
     static ContainerBlock* make(size_t slots) {
-        if (slots > UINT32_MAX) throw std::length_error("container too large");
+        if (slots > ValueRoom<typename Container::value_type>::kLargest) throw std::length_error("container too large");
         auto* block = ::new (BlockPool::allocate(bytes(slots))) ContainerBlock;
         block->slots = static_cast<uint32_t>(slots);
-        if (slots) block->items.room_.useRoom(block + 1, block->slots);
+        if (slots) block->items.room_.useRoom(block->slots);
         return block;
     }
     // A block without room, holding `items`.
@@ -259,11 +261,13 @@ struct ContainerBlock : ValueShared {
         block->items.room_.handBackOwnRoom();
         BlockPool::deallocate(block, bytes(slots));
     }
-    static size_t bytes(size_t slots) { return sizeof(ContainerBlock) + slots * sizeof(typename Container::value_type); }
+    static size_t bytes(size_t slots) {
+        return slots ? sizeof(ContainerBlock) - kOverlap + slots * sizeof(typename Container::value_type) : sizeof(ContainerBlock);
+    }
+    static constexpr size_t kOverlap = 8;  // the room's last bytes, where the first slot begins
 };
-static_assert(sizeof(ContainerBlock<ValueDictionary>) % alignof(ValueDictionary::value_type) == 0 &&
-                  sizeof(ContainerBlock<ValueArray>) % alignof(Value) == 0,
-              "the slots follow aligned");
+static_assert(sizeof(ContainerBlock<ValueDictionary>) == 24 && sizeof(ContainerBlock<ValueArray>) == 24,
+              "a block is its count, its slots and its room, whose last eight bytes begin the slots");
 using DictionaryBlock = ContainerBlock<ValueDictionary>;
 using ArrayBlock = ContainerBlock<ValueArray>;
 
@@ -386,7 +390,7 @@ void Value::destroyShared(detail::ValueShared* shared, Tag tag) noexcept {
 namespace {
 
 static_assert(sizeof(Shared) == 4 && alignof(Value::Array) == 8 && alignof(ValueDictionary) == 8,
-              "a block's first eight bytes are its count and its room");
+              "a block's first eight bytes are its count and its number of slots");
 
 // The Values a container holds in a row: an array's elements, or a dictionary's entries as key and
 // value in turn.
@@ -417,7 +421,7 @@ void freeContainer(Shared* block, bool dictionary, uint32_t slots) noexcept {
 // is flat), and no memory besides what is being freed. Going down into an element's container, the
 // loop leaves the way back in what is dead already: the element's own sixteen bytes take the
 // container it is in and that container's tag, and the first eight bytes of the element's block
-// (its count and its room, which the element's bytes keep meanwhile) take the
+// (its count and its number of slots, which the element's bytes keep meanwhile) take the
 // element's address. A finished container's storage and block are handed back without running the
 // destructors of what was let go of one by one. An array's elements, a dictionary's keys and values
 // each let go of their own block in place, as ~Value would.

@@ -317,8 +317,8 @@ inline ValueArray::iterator ValueArray::begin() noexcept { return room_.begin();
 inline ValueArray::iterator ValueArray::end() noexcept { return room_.end(); }
 inline ValueArray::const_iterator ValueArray::begin() const noexcept { return room_.begin(); }
 inline ValueArray::const_iterator ValueArray::end() const noexcept { return room_.end(); }
-inline Value& ValueArray::operator[](size_t index) noexcept { return room_.items[index]; }
-inline const Value& ValueArray::operator[](size_t index) const noexcept { return room_.items[index]; }
+inline Value& ValueArray::operator[](size_t index) noexcept { return room_.items()[index]; }
+inline const Value& ValueArray::operator[](size_t index) const noexcept { return room_.items()[index]; }
 
 template <std::input_iterator It>
 ValueArray::ValueArray(It first, It last) {
@@ -329,7 +329,7 @@ ValueArray::ValueArray(It first, It last) {
 template <typename... Args>
 Value& ValueArray::emplace_back(Args&&... args) {
     Value made(std::forward<Args>(args)...);
-    if (room_.size == room_.capacity) room_.grow(size_t{room_.size} + 1);
+    if (room_.size == room_.capacity()) room_.grow(size_t{room_.size} + 1);
     append(std::move(made));
     return back();
 }

@@ -18,12 +18,12 @@ ValueArray::ValueArray(size_t count, const Value& value) {
 }
 
 void ValueArray::append(Value&& value) noexcept {
-    ::new (static_cast<void*>(room_.items + room_.size++)) Value(std::move(value));
+    ::new (static_cast<void*>(room_.items() + room_.size++)) Value(std::move(value));
 }
 
 void ValueArray::relocateIn(Value* first, Value* last) noexcept {
     // Most arrays read are short: a Value at a time, in two 16-byte moves, rather than calls.
-    Value* to = room_.items;
+    Value* to = room_.items();
     for (Value* from = first; from != last; ++from, ++to) {
         std::memcpy(static_cast<void*>(to), static_cast<const void*>(from), sizeof(Value));
         std::memset(static_cast<void*>(from), 0, sizeof(Value));  // all zeros is the null Value
@@ -48,7 +48,7 @@ void ValueArray::pop_back() noexcept { room_.closeGap(end() - 1, end()); }
 
 ValueArray::iterator ValueArray::insert(const_iterator position, Value value) {
     const auto index = static_cast<size_t>(position - begin());
-    if (room_.size == room_.capacity) room_.grow(size_t{room_.size} + 1);
+    if (room_.size == room_.capacity()) room_.grow(size_t{room_.size} + 1);
     Value* slot = room_.openGap(index, 1);
     ::new (static_cast<void*>(slot)) Value(std::move(value));
     return slot;

@@ -4,8 +4,8 @@
 // owns its block through its bytes alone, so elements change places by copying their bytes.
 //
 // The array of a Value made by a reader (Value::arrayFromElements) lives in the Value's block with its
-// elements after it, so it is one block; it moves its elements to a block of their own when it
-// outgrows them. Iterators and references into an array stay valid until it is next changed.
+// elements, which begin in the array's own last eight bytes (ValueRoom), so it is one block; it moves
+// its elements to a block of their own when it outgrows them. Iterators and references into an array stay valid until it is next changed.
 
 #include <algorithm>
 #include <cstddef>
@@ -48,8 +48,8 @@ public:
     const_iterator end() const noexcept;
     const_iterator cbegin() const noexcept { return begin(); }
     const_iterator cend() const noexcept { return end(); }
-    Value* data() noexcept { return room_.items; }
-    const Value* data() const noexcept { return room_.items; }
+    Value* data() noexcept { return room_.items(); }
+    const Value* data() const noexcept { return room_.items(); }
     Value& operator[](size_t index) noexcept;
     const Value& operator[](size_t index) const noexcept;
     Value& front() noexcept { return (*this)[0]; }
@@ -58,7 +58,7 @@ public:
     const Value& back() const noexcept { return (*this)[room_.size - 1]; }
     size_t size() const noexcept { return room_.size; }
     bool empty() const noexcept { return room_.size == 0; }
-    size_t capacity() const noexcept { return room_.capacity; }
+    size_t capacity() const noexcept { return room_.capacity(); }
 
     void reserve(size_t n) { room_.reserve(n); }
     void clear() noexcept { room_.clear(); }

@@ -72,8 +72,8 @@ ValueDictionary::ValueDictionary(std::initializer_list<std::pair<const std::stri
 }
 
 ValueDictionary::iterator ValueDictionary::insertAt(iterator at, Key&& key, Value&& value) {
-    const auto index = static_cast<size_t>(at - room_.items);
-    if (room_.size == room_.capacity) room_.grow(size_t{room_.size} + 1);
+    const auto index = static_cast<size_t>(at - room_.items());
+    if (room_.size == room_.capacity()) room_.grow(size_t{room_.size} + 1);
     value_type* slot = room_.openGap(index, 1);
     ::new (static_cast<void*>(slot)) value_type(std::move(key), std::move(value));
     return slot;
@@ -90,7 +90,8 @@ void ValueDictionary::fill(value_type* first, value_type* last) {
     // Entries often come in order already (written from a dictionary): then they move in as they are,
     // and no positions are needed.
     if (ascendingKeys(first, last)) {
-        for (value_type* e = first; e != last; ++e) ::new (static_cast<void*>(room_.items + room_.size++)) value_type(std::move(*e));
+        value_type* const entries = room_.items();
+        for (value_type* e = first; e != last; ++e) ::new (static_cast<void*>(entries + room_.size++)) value_type(std::move(*e));
         return;
     }
     const auto count = static_cast<size_t>(last - first);
@@ -108,7 +109,7 @@ void ValueDictionary::fill(value_type* first, value_type* last) {
     for (size_t i = 0; i < count; ++i) {
         value_type& entry = first[order[i].index];
         // Equal keys stay in their given order, so the last of each run is the one kept.
-        value_type* const entries = room_.items;
+        value_type* const entries = room_.items();
         if (room_.size && sameKey(entries[room_.size - 1].first, entry.first)) {
             entries[room_.size - 1].second = std::move(entry.second);
         } else {

@@ -11,8 +11,9 @@
 // entry to a dictionary of n costs up to n moves, so a large dictionary is best built with
 // fromEntries.
 //
-// The dictionary of a Value lives in the Value's block with its entries after it, so a dictionary read
-// from a document is one block; it moves its entries to a block of their own when it outgrows them.
+// The dictionary of a Value lives in the Value's block with its entries, which begin in the
+// dictionary's own last eight bytes (ValueRoom), so a dictionary read from a document is one block;
+// it moves its entries to a block of their own when it outgrows them.
 
 #include <cstddef>
 #include <cstdint>

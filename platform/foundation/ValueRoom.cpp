@@ -13,53 +13,52 @@ namespace gw {
 
 template <typename Item>
 ValueRoom<Item>::ValueRoom(ValueRoom&& other) {
-    if (other.inBlock) {
+    if (other.inBlock()) {
         reserve(other.size);
-        relocate(items, other.items, other.size);
+        relocate(items(), other.items(), other.size);
         size = other.size;
         other.size = 0;
         return;
     }
-    items = other.items;
+    std::memcpy(place_, other.place_, sizeof place_);
+    room_ = other.room_;
     size = other.size;
-    capacity = other.capacity;
-    other.items = nullptr;
-    other.size = other.capacity = 0;
+    other.useOwn(nullptr, 0);
+    other.size = 0;
 }
 
 template <typename Item>
 ValueRoom<Item>& ValueRoom<Item>::operator=(ValueRoom&& other) {
     if (this == &other) return *this;
     clear();
-    if (other.inBlock || inBlock) {
-        if (capacity < other.size) grow(other.size);
-        relocate(items, other.items, other.size);
+    if (other.inBlock() || inBlock()) {
+        if (capacity() < other.size) grow(other.size);
+        relocate(items(), other.items(), other.size);
         size = other.size;
         other.size = 0;
         return *this;
     }
     letGo();
-    std::swap(items, other.items);
+    std::swap(place_, other.place_);
+    std::swap(room_, other.room_);
     std::swap(size, other.size);
-    std::swap(capacity, other.capacity);
     return *this;
 }
 
 template <typename Item>
 void ValueRoom<Item>::grow(size_t n) {
-    if (n > UINT32_MAX) throw std::length_error("container too large");
-    const size_t grown = std::max<size_t>({n, size_t{capacity} * 2, 4});
+    if (n > kLargest) throw std::length_error("container too large");
+    const size_t grown = std::min<size_t>(std::max<size_t>({n, size_t{capacity()} * 2, 4}), kLargest);
     auto* room = static_cast<Item*>(BlockPool::allocate(grown * sizeof(Item)));
-    relocate(room, items, size);
+    relocate(room, items(), size);
     handBackOwnRoom();
-    items = room;
-    capacity = static_cast<uint32_t>(grown);
-    inBlock = false;
+    useOwn(room, static_cast<uint32_t>(grown));
 }
 
 template <typename Item>
 void ValueRoom<Item>::clear() noexcept {
-    for (uint32_t i = 0; i < size; ++i) items[i].~Item();
+    Item* const all = items();
+    for (uint32_t i = 0; i < size; ++i) all[i].~Item();
     size = 0;
 }
 
@@ -67,19 +66,18 @@ template <typename Item>
 void ValueRoom<Item>::letGo() noexcept {
     clear();
     handBackOwnRoom();
-    items = nullptr;
-    capacity = 0;
-    inBlock = false;
+    useOwn(nullptr, 0);
 }
 
 template <typename Item>
 void ValueRoom<Item>::handBackOwnRoom() noexcept {
-    if (!inBlock) BlockPool::deallocate(items, capacity * sizeof(Item));
+    if (!inBlock()) BlockPool::deallocate(items(), capacity() * sizeof(Item));
 }
 
 template <typename Item>
 void ValueRoom<Item>::copyIn(const ValueRoom& from) noexcept {
-    for (const Item& item : from) ::new (static_cast<void*>(items + size++)) Item(item);
+    Item* const all = items();
+    for (const Item& item : from) ::new (static_cast<void*>(all + size++)) Item(item);
 }
 
 template <typename Item>
@@ -89,7 +87,7 @@ void ValueRoom<Item>::relocate(Item* to, const Item* from, size_t n) noexcept {
 
 template <typename Item>
 Item* ValueRoom<Item>::openGap(size_t index, size_t n) noexcept {
-    Item* const at = items + index;
+    Item* const at = items() + index;
     relocate(at + n, at, size - index);
     size += static_cast<uint32_t>(n);
     return at;

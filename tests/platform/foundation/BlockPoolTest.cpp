@@ -1,9 +1,11 @@
-// The block pool: blocks of every size keep what is written into them apart from each other, and
-// values built on one thread are read and freed on another, also after the building thread ended.
+// The block pool: blocks of every size, and of several of its regions, keep what is written into them
+// apart from each other, and values built on one thread are read and freed on another, also after the
+// building thread ended.
 #include "platform/foundation/BlockPool.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -41,6 +43,25 @@ TEST(BlockPoolTest, BlocksOfEverySizeAreAlignedAndApart) {
         BlockPool::deallocate(t.block, t.size);
     }
     BlockPool::deallocate(nullptr, 16);
+}
+
+// More blocks than one of the pool's regions holds (2 MiB): blocks cut from several regions keep
+// what is written into them apart, and come back for the next use.
+TEST(BlockPoolTest, BlocksFromSeveralRegionsAreApart) {
+    constexpr size_t kSize = BlockPool::kLargestBlock, kCount = 5 * 1024 * 1024 / kSize;
+    for (int round = 0; round < 2; ++round) {
+        std::vector<uint32_t*> taken;
+        for (uint32_t i = 0; i < kCount; ++i) {
+            auto* block = static_cast<uint32_t*>(BlockPool::allocate(kSize));
+            std::fill(block, block + kSize / sizeof(uint32_t), i);
+            taken.push_back(block);
+        }
+        for (uint32_t i = 0; i < kCount; ++i) {
+            ASSERT_EQ(taken[i][0], i);
+            ASSERT_EQ(taken[i][kSize / sizeof(uint32_t) - 1], i);
+            BlockPool::deallocate(taken[i], kSize);
+        }
+    }
 }
 
 Value document(int tag) {
