@@ -7,10 +7,11 @@
 //
 // The slabs the blocks are cut from are never returned to the system: the pool keeps, for each size,
 // the most blocks ever alive at once. Slabs are cut from regions of 2 MiB that the kernel is asked to
-// back with huge pages, so a large tree spans a few address translations. A freed block goes on the freeing thread's list (a value may be
-// made on one thread and freed on another); a thread's lists pass to shared ones when the thread ends,
-// and a thread whose list runs dry takes the shared list before it cuts a new slab. In builds with
-// the address sanitizer every block comes from the C heap, so that it keeps watching this memory.
+// back with huge pages, so a large tree spans a few address translations. A freed block goes on the
+// freeing thread's list (a value may be made on one thread and freed on another); a thread's lists
+// pass to shared ones when the thread ends, and a thread whose list runs dry takes the shared list
+// before it cuts a new slab. In builds with the address sanitizer every block comes from the C heap,
+// so that it keeps watching this memory.
 
 #include <cstddef>
 #include <new>

@@ -262,7 +262,8 @@ struct ContainerBlock : ValueShared {
         BlockPool::deallocate(block, bytes(slots));
     }
     static size_t bytes(size_t slots) {
-        return slots ? sizeof(ContainerBlock) - kOverlap + slots * sizeof(typename Container::value_type) : sizeof(ContainerBlock);
+        if (slots == 0) return sizeof(ContainerBlock);
+        return sizeof(ContainerBlock) - kOverlap + slots * sizeof(typename Container::value_type);
     }
     static constexpr size_t kOverlap = 8;  // the room's last bytes, where the first slot begins
 };

@@ -5,7 +5,8 @@
 //
 // The array of a Value made by a reader (Value::arrayFromElements) lives in the Value's block with its
 // elements, which begin in the array's own last eight bytes (ValueRoom), so it is one block; it moves
-// its elements to a block of their own when it outgrows them. Iterators and references into an array stay valid until it is next changed.
+// its elements to a block of their own when it outgrows them. Iterators and references into an array
+// stay valid until it is next changed.
 
 #include <algorithm>
 #include <cstddef>

@@ -20,8 +20,7 @@ ValueRoom<Item>::ValueRoom(ValueRoom&& other) {
         other.size = 0;
         return;
     }
-    std::memcpy(place_, other.place_, sizeof place_);
-    room_ = other.room_;
+    useOwn(other.items(), other.capacity());
     size = other.size;
     other.useOwn(nullptr, 0);
     other.size = 0;

@@ -4,7 +4,8 @@
 // endpoint for "plaza.auth.getSession", and the session proxy a game server offers its clients
 // ("plazaconnect/get_session"), and the application's translations (the locale map and
 // "plaza.intl.getTranslations"). It keeps its Plaza users, the auth tokens its login page issued, the
-// sessions and the permissions granted in memory. Served by a GuardedHttpServer, bound to 127.0.0.1; tests start one per test, a person runs `plaza-server`.
+// sessions and the permissions granted in memory. Served by a GuardedHttpServer, bound to 127.0.0.1;
+// tests start one per test, a person runs `plaza-server`.
 //
 // The pages end by navigating to the addresses the dialog gave them ("plazaconnect://success?auth_token=…",
 // "plazaconnect:success", "plazaconnect:cancel"); their body carries the class "plaza-page" so a test
