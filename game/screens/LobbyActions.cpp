@@ -114,10 +114,12 @@ std::vector<uint8_t> victoryRanks(const GWMultiplayerGame& game) {
     return ranks;
 }
 
-// The side the game's creator chose, from the configuration option; nothing without one.
-std::optional<int> creatorSide(const GWMultiplayerGame& game) {
+// The side of the game's first player (its creator), from the configuration option. A game without
+// one (two seekers paired by the server) gives player 0 the side that moves first, the zombies, unless
+// the game names player 1 to move first.
+int creatorSide(const GWMultiplayerGame& game) {
     const Value& config = game.options[GWMultiplayer::LOBBY_OPTION_CONFIG];
-    if (!config.isString()) return std::nullopt;
+    if (!config.isString()) return game.options[GWMultiplayer::LOBBY_OPTION_FIRST_PLAYER].asInt() == 1 ? COP_SIDE : ZOMBIE_SIDE;
     const std::string_view text = config.stringView();
     const std::optional<std::vector<uint8_t>> bytes = TextCodec::base64Decode(text);
     if (!bytes) return 0;
@@ -299,7 +301,7 @@ void CreateOnlineGame(int side) {
 
 void EnterOnlineGame(GWMultiplayerGame* game, bool view) {
     if (!game) return;
-    if (auto side = creatorSide(*game)) myOriginalSide = *side;
+    myOriginalSide = creatorSide(*game);
     computerOpponent.AIColor = ONLINE_GAME;
     IsMpGame = true;
     gameState.turn = 0;

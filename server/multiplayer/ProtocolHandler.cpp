@@ -16,6 +16,20 @@ constexpr size_t kTrailerSize = 4;  // CRC
 constexpr uint32_t kRankWon = 1;
 constexpr uint32_t kRankLost = 0;
 
+// Whether a seeker who takes `turnTimes` (empty: any) takes a game of `turnTime`.
+bool takesTurnTime(const std::vector<uint32_t>& turnTimes, uint32_t turnTime) {
+    return turnTimes.empty() || std::find(turnTimes.begin(), turnTimes.end(), turnTime) != turnTimes.end();
+}
+
+// The turn time of a game of two seekers: the first of the earlier one's that the later one takes
+// too; nothing when they take none in common.
+std::optional<uint32_t> sharedTurnTime(const std::vector<uint32_t>& earlier, const std::vector<uint32_t>& later) {
+    if (earlier.empty()) return later.empty() ? kSeekTurnTime : later.front();
+    for (uint32_t t : earlier)
+        if (takesTurnTime(later, t)) return t;
+    return std::nullopt;
+}
+
 enum Command : uint8_t { kLogin = 1, kGetGames = 8, kSendMoves = 10, kGetMoves = 11, kSendAnomalies = 12 };
 
 // A move as it arrived: its code, serial and the payload bytes after them.
@@ -171,6 +185,12 @@ std::string ProtocolHandler::getGames(WireReader& in, const std::string& user) {
     }
     if (in.failed() || in.left()) return header(kStatusRefused);
 
+    // A seek the client no longer sends (it was cancelled, or the client started afresh) ends.
+    std::erase_if(mSeeks, [&](const Seek& s) {
+        return s.user == user && std::none_of(actions.begin(), actions.end(), [&](const LobbyAction& a) {
+                   return a.code == 2 && a.slot == s.slot;
+               });
+    });
     mStore.database().transaction([&] {
         for (const auto& a : actions) applyLobbyAction(a, user);
         // Challenges go into free slots when the player lets the server place them.
@@ -204,8 +224,15 @@ void ProtocolHandler::applyLobbyAction(const LobbyAction& a, const std::string& 
         if (a.slot >= kMaxSlots || a.definition.size() > kMaxDefinitionBytes) return;
         if (auto config = a.options.find("config"); config != a.options.end() && config->second.text.size() > kMaxConfigBytes)
             return;
-        if (a.code == 1 || !find(user, a.slot, a.definition)) {
-            if (a.code != 2) create(user, a.slot, a.definition, a.options);
+        std::vector<uint32_t> turnTimes;
+        if (auto filter = a.options.find("turnTimeFilter"); filter != a.options.end()) turnTimes = filter->second.numbers;
+        if (a.code == 1 || !find(user, a.slot, a.definition, turnTimes)) {
+            if (a.code == 2)
+                seek(Seek{user, a.slot, a.definition, std::move(turnTimes), mStore.now()});
+            else
+                create(user, a.slot, a.definition, a.options);
+        } else {
+            std::erase_if(mSeeks, [&](const Seek& s) { return s.user == user && s.slot == a.slot; });
         }
         return;
     }
@@ -293,7 +320,8 @@ void ProtocolHandler::create(const std::string& user, int slot, const std::strin
     startIfReady(game);
 }
 
-bool ProtocolHandler::find(const std::string& user, int slot, const std::string& definition) {
+bool ProtocolHandler::find(const std::string& user, int slot, const std::string& definition,
+                           const std::vector<uint32_t>& turnTimes) {
     auto rows = mStore.database().query(
         "SELECT id FROM mp_games WHERE state = 1 AND definition = ? AND challenger = '' AND id NOT IN"
         " (SELECT game_id FROM mp_seats WHERE user_id = ?) ORDER BY id",
@@ -301,7 +329,7 @@ bool ProtocolHandler::find(const std::string& user, int slot, const std::string&
     for (const auto& row : rows) {
         auto game = mStore.game(static_cast<uint64_t>(ServerDatabase::integerAt(row, 0)));
         auto seats = mStore.seats(game->id);
-        if (seats.size() >= game->maxPlayers) continue;
+        if (seats.size() >= game->maxPlayers || !takesTurnTime(turnTimes, game->turnTime)) continue;
         Seat seat;
         seat.gameId = game->id;
         seat.player = static_cast<uint8_t>(seats.size());
@@ -312,6 +340,40 @@ bool ProtocolHandler::find(const std::string& user, int slot, const std::string&
         return true;
     }
     return false;
+}
+
+void ProtocolHandler::seek(Seek seeker) {
+    const int64_t lifetime = int64_t{kSeekLifetimePeriods} * std::max<uint8_t>(mGetGamesPeriod, 1);
+    std::erase_if(mSeeks, [&](const Seek& s) { return seeker.lastAsked - s.lastAsked > lifetime; });
+    for (auto it = mSeeks.begin(); it != mSeeks.end(); ++it) {
+        if (it->user == seeker.user || it->definition != seeker.definition) continue;
+        auto turnTime = sharedTurnTime(it->turnTimes, seeker.turnTimes);
+        const auto lobby = mStore.lobbyOf(it->user);
+        const bool slotTaken = std::any_of(lobby.begin(), lobby.end(), [&](const Seat& s) { return s.slot == it->slot; });
+        if (!turnTime || slotTaken) continue;
+        StoredGame game;
+        game.definitionId = seeker.definition;
+        game.rseed = randomSeed();
+        game.startDate = static_cast<uint32_t>(mStore.now());
+        game.turnTime = *turnTime;
+        std::vector<Seat> seats(2);
+        seats[0].userId = it->user;
+        seats[0].slot = it->slot;
+        seats[1].player = 1;
+        seats[1].userId = seeker.user;
+        seats[1].slot = seeker.slot;
+        mSeeks.erase(it);
+        std::erase_if(mSeeks, [&](const Seek& s) { return s.user == seeker.user && s.slot == seeker.slot; });
+        game.id = mStore.createGame(game, seats);
+        startIfReady(game);
+        return;
+    }
+    // Still seeking: asked again, the seek keeps its place in the line.
+    auto own = std::find_if(mSeeks.begin(), mSeeks.end(), [&](const Seek& s) { return s.user == seeker.user && s.slot == seeker.slot; });
+    if (own != mSeeks.end())
+        *own = std::move(seeker);
+    else
+        mSeeks.push_back(std::move(seeker));
 }
 
 void ProtocolHandler::startIfReady(StoredGame& game) {

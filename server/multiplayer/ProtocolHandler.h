@@ -4,26 +4,27 @@
 // reply (status, the two polling periods, the command's body).
 //
 // The rules: a login gives a token for the player's Gameweave user id, for as long as the Gameweave
-// access token it was made with lives (see TokenCheck). Lobby actions ride on
-// getGames: create puts a waiting game in the slot (with "challengeGWUserIds" the named players are
-// challenged), find joins the oldest waiting game of that definition that another player made and
-// starts it once it is full, find-or-create does the one or the other, cancel deletes a game that
-// has not started, close takes the game out of the player's lobby (forfeiting a game in play),
-// rematch starts a new game with the same players once every one asked, and a challenge reply
-// accepts (the game starts when nobody is left to answer) or rejects (the game is deleted). Only the
-// player on turn may send moves (any player in a simultaneous game); a move whose serial the server
-// already took is acknowledged again and not stored twice.
+// access token it was made with lives (see TokenCheck). Lobby actions ride on getGames: create puts
+// a waiting game in the slot (with "challengeGWUserIds" the named players are challenged), find
+// joins the oldest waiting game of that definition that another player made and starts it once it
+// is full, or else pairs the player with the one who has sought that game longest (a new game of
+// the two, started at once, the earlier seeker first to move), or else keeps him seeking (see
+// Seek); find-or-create joins or creates. A "turnTimeFilter" names the turn times a seeker takes.
+// Cancel deletes a game that has not started, close takes the game out of the player's lobby
+// (forfeiting a game in play), rematch starts a new game with the same players once every one
+// asked, and a challenge reply accepts (the game starts when nobody is left to answer) or rejects
+// (the game is deleted). Only the player on turn may send moves (any player in a simultaneous
+// game); a move whose serial the server already took is acknowledged again and not stored twice.
 //
 // Bounds: user ids, definition ids and game configurations have a greatest length, slots a greatest
 // index and a player a greatest number of unanswered challenges (see below); a login past them is
 // refused, a lobby action past them does nothing, and a player who has as many challenges waiting
 // is left out of a new one. A resignation (move or forced) names the sender, or another player only
 // once that player's turn has run past the game's turn time; a forced action the server does not
-// take is left out of the reply's list. A sendMoves is taken whole or refused whole; serials wrap
-// from 65535 to 0. A game holds at most kMaxGameMoves moves (their numbers are 16 bits on the wire):
-// the last number is kept for a move that ends the game, so a game that has run that long takes no
-// other move (status 3) and either player may still resign or finish it (by a move or a forced
-// action).
+// take is left out of the reply's list. A sendMoves is taken whole or refused whole; serials wrap from 65535 to 0. A game holds at most kMaxGameMoves moves (their numbers are
+// 16 bits on the wire): the last number is kept for a move that ends the game, so a game that has
+// run that long takes no other move (status 3) and either player may still resign or finish it (by
+// a move or a forced action).
 //
 // Statuses: 0 success, 1 a request the server refuses (malformed, bad CRC, unknown game, out of
 // turn), 3 a move refused because the game holds all the moves it can, 4 a token the server does not
@@ -58,6 +59,11 @@ inline constexpr size_t kMaxConfigBytes = 4096;
 inline constexpr int kMaxSlots = 64;                 // a player's own slots: 0 to 63
 inline constexpr size_t kMaxPendingChallenges = 32;  // unanswered challenges to one player
 inline constexpr uint32_t kMaxGameMoves = 65536;      // moves one game holds: numbers 0 to 65535
+// The turn time of a game two seekers start when neither names one: a day, as the game's own.
+inline constexpr uint32_t kSeekTurnTime = 86400;
+// A seeker who asks no more (his client sends a find with every lobby poll) stops seeking after this
+// many lobby periods.
+inline constexpr int kSeekLifetimePeriods = 6;
 
 struct LobbyAction;
 
@@ -113,9 +119,21 @@ private:
     std::string getMoves(WireReader& in, const std::string& user);
     std::string sendAnomalies(WireReader& in, const std::string& user);
 
+    // A find that found nothing to join, kept so that the next seeker of the same game is paired
+    // with it. The client sends its find again with every lobby poll until a game arrives.
+    struct Seek {
+        std::string user;
+        int slot = 0;
+        std::string definition;
+        std::vector<uint32_t> turnTimes;  // the turn times the seeker takes; empty: any
+        int64_t lastAsked = 0;
+    };
+
     void applyLobbyAction(const LobbyAction& action, const std::string& user);
     void create(const std::string& user, int slot, const std::string& definition, const OptionValues& options);
-    bool find(const std::string& user, int slot, const std::string& definition);
+    bool find(const std::string& user, int slot, const std::string& definition, const std::vector<uint32_t>& turnTimes);
+    // Pairs the seeker with the one who has sought the same game longest, or keeps him seeking.
+    void seek(Seek seeker);
     void startIfReady(StoredGame& game);
     void finish(StoredGame& game, const std::vector<uint32_t>& ranksByPlayer);
     void rematch(const StoredGame& old);
@@ -134,6 +152,9 @@ private:
     // because its reply was lost is acknowledged again, not applied twice (nor refused because the
     // first copy already changed whose turn it is).
     std::map<std::pair<uint64_t, uint8_t>, std::deque<uint16_t>> mTakenAnomalies;
+    // The seekers, longest seeking first. Kept in memory only: after a restart every client's next
+    // find seeks again.
+    std::vector<Seek> mSeeks;
     mutable std::mutex mMutex;  // one request at a time (the Gameweave server is asked before)
 };
 

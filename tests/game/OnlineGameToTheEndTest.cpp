@@ -5,7 +5,8 @@
 // resignation, a resignation forced after the turn time, a declared victory and a game the opponent
 // closed. Each board shows its end with the player's rank, fades back to the menu, and every victory
 // that Alice closes in the lobby adds her score; a finished game viewed again shows its last position
-// under its result. A challenge's slot names the friend challenged.
+// under its result. A challenge's slot names the friend challenged. Two players who both find a game
+// are paired.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -398,6 +399,52 @@ TEST_F(OnlineGameToTheEnd, EveryWayAGameEndsShowsOnTheBoardAndAlicesVictoriesAre
         ASSERT_TRUE(answerSlot(4, "Close Game"));
         EXPECT_TRUE(bestBecomes(1520));
     }
+}
+
+// Two players who both choose Find Game are paired by the server, whoever asked first: the earlier
+// one is the game's first player (the zombies, who move first), and each board knows its side.
+TEST_F(OnlineGameToTheEnd, TwoPlayersWhoBothFindAGameArePaired) {
+    GW_MESA_KEEPS_ITS_COMPILER_STATE;
+    auto bobFinds = [&](uint8_t slot) {
+        GWMPLobbyAction find;
+        find.clientSlotState = 2;
+        find.slotIndex = slot;
+        find.gameDefinitionId = kGameDefinition;
+        return bob->getGames({find});
+    };
+    // Alice's find has reached the server once a lobby reply came after it.
+    auto aliceFinds = [&](uint8_t slot) {
+        ASSERT_TRUE(answerSlot(slot, "Find Game"));
+        EXPECT_EQ(BuiltTitleForSlot(Service::getSlot(slot)), "Finding Game");
+        const size_t asked = multiplayer->handledCount("getGames");
+        ASSERT_TRUE(pumpUntil([&] { return multiplayer->handledCount("getGames") > asked + 1; }));
+    };
+    // Alice asks first, then Bob.
+    aliceFinds(0);
+    ASSERT_EQ(bobFinds(4).games.size(), 1u);
+    GWMultiplayerGame* first = Service::getSlot(0);
+    ASSERT_TRUE(pumpUntil([&] { return first->isStarted(); }));
+    EXPECT_EQ(first->player, 0);
+    EXPECT_TRUE(first->isItMyTurn());
+    EXPECT_EQ(BuiltTitleForSlot(first), "Your Turn, 24 hours remain");
+    myOriginalSide = COP_SIDE;  // left from an earlier game
+    ASSERT_TRUE(answerSlot(0, "Play Game"));
+    EXPECT_EQ(myOriginalSide, ZOMBIE_SIDE);
+    EXPECT_TRUE(pumpUntil([] { return Service::isReadyToSendMoves(); }));
+
+    // Bob asks first, then Alice.
+    State = MAIN_MENU;
+    EXPECT_EQ(bobFinds(5).games.size(), 1u);  // his game of before only
+    aliceFinds(1);
+    GWMultiplayerGame* second = Service::getSlot(1);
+    ASSERT_TRUE(pumpUntil([&] { return second->isStarted(); }));
+    EXPECT_EQ(second->player, 1);
+    EXPECT_FALSE(second->isItMyTurn());
+    EXPECT_EQ(BuiltTitleForSlot(second), "Opponent Turn, 24 hours remain");
+    EXPECT_EQ(bobFinds(5).games.size(), 2u);
+    myOriginalSide = COP_SIDE;
+    ASSERT_TRUE(answerSlot(1, "Play Game"));
+    EXPECT_EQ(myOriginalSide, ZOMBIE_SIDE);  // Bob's side; Alice, player 1, plays the cops
 }
 
 // The challenger's waiting slot names the friend she challenged (his name from the Gameweave server);

@@ -3,7 +3,10 @@
 // resent move from being stored twice, and its state surviving a restart.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 #include "sdk/multiplayer/wn_stream_crc32.h"
 #include "server/multiplayer/MultiplayerServer.h"
@@ -31,7 +34,14 @@ protected:
         return found.games.empty() ? 0 : found.games[0].gameId;
     }
 
-    MultiplayerServer server;
+    static MultiplayerServer::Options clocked(std::atomic<int64_t>& clock) {
+        MultiplayerServer::Options options;
+        options.clock = [&clock] { return clock.load(); };
+        return options;
+    }
+
+    std::atomic<int64_t> clock{1'800'000'000};
+    MultiplayerServer server{clocked(clock)};
     // The peers need the port: the server starts before them.
     MultiplayerPeer a{(server.start(), server.serverUrl())};
     MultiplayerPeer b{server.serverUrl()};
@@ -93,6 +103,96 @@ TEST_F(MultiplayerServerTest, FindJoinsAWaitingGameAndStartsIt) {
     MultiplayerPeer c(server.serverUrl());
     c.login("carol");
     EXPECT_TRUE(c.getGames({lobbyAction(2, 0)}).games.empty());
+}
+
+// Two players who both seek a game are paired, whoever asked first: a new game of the two, started at
+// once, the earlier seeker player 0 and first to move, turns of a day.
+TEST_F(MultiplayerServerTest, TwoSeekersArePairedInTheOrderTheyAsked) {
+    EXPECT_TRUE(b.getGames({lobbyAction(2, 3)}).games.empty());
+    auto paired = a.getGames({lobbyAction(2, 1)});
+    ASSERT_EQ(paired.games.size(), 1u);
+    const auto& g = paired.games[0];
+    EXPECT_EQ(g.gameSlot, 1);
+    EXPECT_EQ(g.state, 2);
+    EXPECT_EQ(g.player, 1);
+    EXPECT_EQ(g.currentPlayer, 0);
+    EXPECT_EQ(g.turnTime, 86400u);
+    EXPECT_EQ(g.gameDefinitionId, "tafl");
+    ASSERT_EQ(g.players.size(), 2u);
+    EXPECT_EQ(g.players[0].userId, "bob");
+    EXPECT_EQ(g.players[1].userId, "alice");
+    // Bob's client sends its find until the game arrives in his slot.
+    auto bobs = b.getGames({lobbyAction(2, 3)});
+    ASSERT_EQ(bobs.games.size(), 1u);
+    EXPECT_EQ(bobs.games[0].gameId, g.gameId);
+    EXPECT_EQ(bobs.games[0].gameSlot, 3);
+    EXPECT_EQ(bobs.games[0].player, 0);
+    EXPECT_EQ(b.sendMoves(g.gameId, {b.move({1}), b.endTurn(0, 1)}).header.status, 0);
+
+    // Neither is paired again: a third seeker waits.
+    MultiplayerPeer carol(server.serverUrl());
+    carol.login("carol");
+    EXPECT_TRUE(carol.getGames({lobbyAction(2, 0)}).games.empty());
+    EXPECT_EQ(a.getGames({lobbyAction(2, 2)}).games.size(), 2u);  // Alice seeks again: Carol is there
+}
+
+TEST_F(MultiplayerServerTest, SeekersArePairedOnlyWhileTheyAskForTheSameGame) {
+    auto find = [](uint8_t slot, Value options = Value::dict(), const char* definition = "tafl") {
+        GWMPLobbyAction action = lobbyAction(2, slot, std::move(options));
+        action.gameDefinitionId = definition;
+        return action;
+    };
+    auto times = [](std::initializer_list<Value> seconds) { return Value::dict({{"turnTimeFilter", Value::array(seconds)}}); };
+    struct Case {
+        const char* what;
+        GWMPLobbyAction first, second;     // Alice's find, then Bob's
+        std::function<void()> between;     // after Alice's find
+        std::optional<uint32_t> turnTime;  // the paired game's; none: not paired
+    };
+    const Case cases[] = {
+        {"the same game", find(0), find(0), nullptr, 86400},
+        {"another game", find(1), find(1, Value::dict(), "chess"), nullptr, std::nullopt},
+        {"a turn time both take", find(2, times({60, 3600})), find(2, times({3600, 60})), nullptr, 60},
+        {"the one turn time named", find(3), find(3, times({600})), nullptr, 600},
+        {"no turn time in common", find(4, times({60})), find(4, times({3600})), nullptr, std::nullopt},
+        {"Alice cancelled (her client stopped asking)", find(5), find(5), [&] { a.getGames(); }, std::nullopt},
+        {"Alice's seek went stale", find(6), find(6), [&] { clock += 6 * 5 + 1; }, std::nullopt},
+        {"Alice asked again meanwhile", find(7), find(7),
+         [&] {
+             clock += 25;
+             a.getGames({find(7)});
+             clock += 25;
+         },
+         86400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        a.getGames();  // neither seeks any more
+        b.getGames();
+        a.getGames({c.first});
+        if (c.between) c.between();
+        auto reply = b.getGames({c.second});
+        std::optional<uint32_t> paired;
+        for (const auto& g : reply.games)
+            if (g.gameSlot == c.second.slotIndex && g.players.size() == 2 && g.players[0].userId == "alice") paired = g.turnTime;
+        EXPECT_EQ(paired, c.turnTime);
+    }
+    // A player seeking in two slots is not paired with himself.
+    MultiplayerPeer carol(server.serverUrl()), dave(server.serverUrl()), erin(server.serverUrl());
+    carol.login("carol");
+    dave.login("dave");
+    erin.login("erin");
+    EXPECT_TRUE(carol.getGames({find(0), find(1)}).games.empty());
+    EXPECT_TRUE(carol.getGames({find(0), find(1)}).games.empty());
+    carol.getGames();
+    // A challenge placed in the slot where Dave seeks ends his seek there: Erin is not paired into it.
+    dave.getGames({find(0)});
+    carol.getGames({lobbyAction(1, 5, Value::dict({{"challengeGWUserIds", Value::array({"dave"})}}))});
+    auto daves = dave.getGames({find(0)});
+    ASSERT_EQ(daves.games.size(), 1u);
+    EXPECT_EQ(daves.games[0].gameSlot, 0);
+    EXPECT_EQ(daves.games[0].playerChallengeState, 1);
+    EXPECT_TRUE(erin.getGames({find(0)}).games.empty());
 }
 
 TEST_F(MultiplayerServerTest, ChallengesAreAcceptedOrRejected) {
