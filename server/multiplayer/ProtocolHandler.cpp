@@ -15,6 +15,10 @@ constexpr size_t kTrailerSize = 4;  // CRC
 // games' own finish ranks use 1 for a winner and 0 for a loser (2 reads as a draw).
 constexpr uint32_t kRankWon = 1;
 constexpr uint32_t kRankLost = 0;
+constexpr uint32_t kRankDraw = 2;
+
+// How well a finish rank places a player: a win above a draw above a loss.
+int standingOf(uint32_t rank) { return rank == kRankWon ? 2 : rank == kRankDraw ? 1 : 0; }
 
 // Whether a seeker who takes `turnTimes` (empty: any) takes a game of `turnTime`.
 bool takesTurnTime(const std::vector<uint32_t>& turnTimes, uint32_t turnTime) {
@@ -585,43 +589,48 @@ std::string ProtocolHandler::sendAnomalies(WireReader& in, const std::string& us
     std::string taken;
     std::deque<uint16_t>& recent = mTakenAnomalies[{gameId, self}];
     std::vector<uint16_t> applied;
-    mStore.database().transaction([&] {
-        for (const auto& a : anomalies) {
-            auto byte = [&](size_t i) { return static_cast<uint8_t>(i < a.payload.size() ? a.payload[i] : 0); };
-            if (std::find(recent.begin(), recent.end(), a.serial) != recent.end()) {  // taken before
+    struct Unearned {};
+    try {
+        mStore.database().transaction([&] {
+            for (const auto& a : anomalies) {
+                auto byte = [&](size_t i) { return static_cast<uint8_t>(i < a.payload.size() ? a.payload[i] : 0); };
+                if (std::find(recent.begin(), recent.end(), a.serial) != recent.end()) {  // taken before
+                    taken.push_back(static_cast<char>(a.serial & 0xFF));
+                    continue;
+                }
+                if (game->state != 2) {  // the game ended already: nothing left to force
+                    taken.push_back(static_cast<char>(a.serial & 0xFF));
+                    continue;
+                }
+                // A player resigns or ends the turn for himself; for another only once that player's turn
+                // has run past the game's turn time.
+                uint8_t player = byte(0);
+                bool timedOut = player == game->currentPlayer && turnTimeRanOut(*game);
+                bool forSelf = player == self && (a.code == 0 || player == game->currentPlayer);
+                if ((a.code == 0 || a.code == 1) && !forSelf && !timedOut) continue;
+                if (a.code == 0) {
+                    if (player >= seats.size()) continue;
+                    std::vector<uint32_t> ranks(seats.size(), kRankWon);
+                    ranks[player] = kRankLost;
+                    finish(*game, ranks);
+                } else if (a.code == 1) {
+                    if (player >= seats.size()) continue;
+                    game->currentPlayer = byte(1) < seats.size() ? byte(1) : 0;
+                    game->turnStart = mStore.now();
+                    mStore.saveGame(*game);
+                } else if (a.code == 2) {
+                    std::vector<uint32_t> ranks;
+                    for (size_t i = 1; i < a.payload.size(); ++i) ranks.push_back(byte(i));
+                    if (isUnearnedFinish(*game, seats, self, ranks)) throw Unearned{};
+                    finish(*game, ranks);
+                }
                 taken.push_back(static_cast<char>(a.serial & 0xFF));
-                continue;
+                applied.push_back(a.serial);
             }
-            if (game->state != 2) {  // the game ended already: nothing left to force
-                taken.push_back(static_cast<char>(a.serial & 0xFF));
-                continue;
-            }
-            // A player resigns or ends the turn for himself; for another only once that player's turn
-            // has run past the game's turn time.
-            uint8_t player = byte(0);
-            bool timedOut = player == game->currentPlayer && game->turnTime > 0 &&
-                            mStore.now() - game->turnStart >= static_cast<int64_t>(game->turnTime);
-            bool forSelf = player == self && (a.code == 0 || player == game->currentPlayer);
-            if ((a.code == 0 || a.code == 1) && !forSelf && !timedOut) continue;
-            if (a.code == 0) {
-                if (player >= seats.size()) continue;
-                std::vector<uint32_t> ranks(seats.size(), kRankWon);
-                ranks[player] = kRankLost;
-                finish(*game, ranks);
-            } else if (a.code == 1) {
-                if (player >= seats.size()) continue;
-                game->currentPlayer = byte(1) < seats.size() ? byte(1) : 0;
-                game->turnStart = mStore.now();
-                mStore.saveGame(*game);
-            } else if (a.code == 2) {
-                std::vector<uint32_t> ranks;
-                for (size_t i = 1; i < a.payload.size(); ++i) ranks.push_back(byte(i));
-                finish(*game, ranks);
-            }
-            taken.push_back(static_cast<char>(a.serial & 0xFF));
-            applied.push_back(a.serial);
-        }
-    });
+        });
+    } catch (const Unearned&) {
+        return header(kStatusRefused);  // nothing of the request stays
+    }
     for (uint16_t serial : applied) {  // only once the transaction holds
         recent.push_back(serial);
         if (recent.size() > 64) recent.pop_front();
@@ -632,6 +641,26 @@ std::string ProtocolHandler::sendAnomalies(WireReader& in, const std::string& us
     out.u8(static_cast<uint32_t>(taken.size()));
     out.bytes(taken);
     return out.take();
+}
+
+bool ProtocolHandler::turnTimeRanOut(const StoredGame& game) const {
+    return game.turnTime > 0 && mStore.now() - game.turnStart >= static_cast<int64_t>(game.turnTime);
+}
+
+bool ProtocolHandler::isUnearnedFinish(const StoredGame& game, const std::vector<Seat>& seats, uint8_t self,
+                                       const std::vector<uint32_t>& ranks) {
+    if (game.simultaneous || game.currentPlayer == self) return false;
+    auto onTurn = std::find_if(seats.begin(), seats.end(), [&](const Seat& s) { return s.player == game.currentPlayer; });
+    // The player on turn left the game, or his time is up: the others may end it.
+    if (onTurn == seats.end() || onTurn->closeState != 0) return false;
+    if (turnTimeRanOut(game)) return false;
+    // The sender's own last move ended his turn (the winning move, say): his finish follows from it.
+    if (uint32_t count = mStore.moveCount(game.id); count > 0) {
+        auto last = mStore.moves(game.id, static_cast<uint16_t>(count - 1), 1);
+        if (!last.empty() && last.front().player == self) return false;
+    }
+    auto rankOf = [&](uint8_t player) { return player < ranks.size() ? ranks[player] : kRankLost; };
+    return standingOf(rankOf(self)) >= standingOf(rankOf(game.currentPlayer));
 }
 
 }  // namespace gw::server

@@ -21,7 +21,11 @@
 // refused, a lobby action past them does nothing, and a player who has as many challenges waiting
 // is left out of a new one. A resignation (move or forced) names the sender, or another player only
 // once that player's turn has run past the game's turn time; a forced action the server does not
-// take is left out of the reply's list. A sendMoves is taken whole or refused whole; serials wrap from 65535 to 0. A game holds at most kMaxGameMoves moves (their numbers are
+// take is left out of the reply's list. A finish (move or forced) is the game's own verdict, which
+// the server takes as sent, with one exception (see isUnearnedFinish): a forced finish from a
+// player not on turn who has nothing to show for it must leave the player on turn better placed
+// than the sender, else the whole sendAnomalies is refused. A sendMoves is taken whole or refused
+// whole; serials wrap from 65535 to 0. A game holds at most kMaxGameMoves moves (their numbers are
 // 16 bits on the wire): the last number is kept for a move that ends the game, so a game that has
 // run that long takes no other move (status 3) and either player may still resign or finish it (by
 // a move or a forced action).
@@ -134,6 +138,14 @@ private:
     bool find(const std::string& user, int slot, const std::string& definition, const std::vector<uint32_t>& turnTimes);
     // Pairs the seeker with the one who has sought the same game longest, or keeps him seeking.
     void seek(Seek seeker);
+    // Whether the current turn has run past the game's turn time (a game without one never does).
+    bool turnTimeRanOut(const StoredGame& game) const;
+    // Whether a finish with `ranks` from player `self` of a game in play is one no honest client
+    // sends: `self` is not on turn (in a game of turns), the player on turn is still in the game
+    // and within his turn time, the last stored move is not `self`'s, and the ranks do not place
+    // the player on turn above `self` (1 won, 2 a draw, anything else lost).
+    bool isUnearnedFinish(const StoredGame& game, const std::vector<Seat>& seats, uint8_t self,
+                          const std::vector<uint32_t>& ranks);
     void startIfReady(StoredGame& game);
     void finish(StoredGame& game, const std::vector<uint32_t>& ranksByPlayer);
     void rematch(const StoredGame& old);

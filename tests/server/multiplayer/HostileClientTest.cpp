@@ -1,7 +1,8 @@
 // The multiplayer server against a hostile client: logins vouched for by the Gameweave server (forged
 // ids, made-up, replayed and revoked tokens), a sendMoves taken whole or not at all, serials that wrap,
-// resignations only for oneself or past the turn time, lobby replies kept readable against long ids
-// and floods of challenges, and idle or slow connections that do not hold honest players back.
+// resignations only for oneself or past the turn time, no finish claimed out of turn with nothing to
+// show for it, lobby replies kept readable against long ids and floods of challenges, and idle or slow
+// connections that do not hold honest players back.
 #include <gtest/gtest.h>
 
 #include <httplib.h>
@@ -189,6 +190,63 @@ TEST_F(HostileClientTest, APlayerResignsForHimselfOrForAnotherOnlyPastTheTurnTim
     uint64_t second = startGame(Value::dict({{"turnTime", 86400}}), 1);
     EXPECT_EQ(b.sendAnomalies(second, {forced(3, 0, 1)}).serials, std::vector<uint8_t>{3});
     EXPECT_EQ(a.getMoves(second, 0).update.ranks, (std::vector<uint32_t>{1, 0}));
+}
+
+// The server knows no game's rules and takes a finish as its players' verdict, except from the player
+// not on turn with nothing to show for it: while the player on turn is in the game and within his
+// time, and the last move stored is not the sender's, a finish must leave the player on turn better
+// placed than the sender. Every honest finish the game sends out of turn still ends its game.
+TEST_F(HostileClientTest, AFinishOutOfTurnNeedsSomethingToShowForIt) {
+    auto alicesTurnEnds = [&](uint64_t game, uint8_t) {
+        ASSERT_EQ(a.sendMoves(game, {a.move({7}), a.endTurn(0, 1)}).header.status, 0);
+    };
+    struct Case {
+        const char* what;
+        // What happens in the game (in Alice's slot) before Bob's finish.
+        std::function<void(uint64_t game, uint8_t slot)> before;
+        std::vector<uint8_t> ranks;                 // Bob's finish: Alice's rank, then his
+        uint8_t status;
+        std::vector<uint32_t> result;  // the game's ranks afterwards; none: still in play
+    };
+    const Case cases[] = {
+        {"victory claimed at once, in Alice's turn", nullptr, {0, 1}, 1, {}},
+        {"a draw claimed so", nullptr, {2, 2}, 1, {}},
+        {"both lost", nullptr, {0, 0}, 1, {}},
+        {"no ranks", nullptr, {}, 1, {}},
+        {"surrender", nullptr, {1, 0}, 0, {1, 0}},
+        {"his own turn", alicesTurnEnds, {0, 1}, 0, {0, 1}},
+        {"right after his winning move ended his turn",
+         [&](uint64_t game, uint8_t slot) {
+             alicesTurnEnds(game, slot);
+             ASSERT_EQ(b.sendMoves(game, {b.move({8}), b.endTurn(1, 0)}).header.status, 0);
+         },
+         {0, 1}, 0, {0, 1}},
+        {"Alice's day ran out", [&](uint64_t, uint8_t) { clock += 86400; }, {0, 1}, 0, {0, 1}},
+        {"Alice closed the game (a forfeit)", [&](uint64_t, uint8_t slot) { a.getGames({lobbyAction(5, slot)}); }, {0, 1}, 0,
+         {0, 1}},
+    };
+    uint8_t slot = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        a.serial = b.serial = 0;
+        const uint64_t game = startGame(Value::dict({{"turnTime", 86400}}), slot);
+        ASSERT_NE(game, 0u);
+        if (c.before) c.before(game, slot);
+        ++slot;
+        GWMPAnomalyRecord finish;
+        finish.action = 2;
+        finish.finishStates = c.ranks;
+        auto reply = b.sendAnomalies(game, {finish});
+        EXPECT_EQ(reply.header.status, c.status);
+        auto update = a.getMoves(game, 0).update;
+        if (c.result.empty()) {
+            EXPECT_EQ(update.state, 2);
+            continue;
+        }
+        EXPECT_EQ(reply.serials, std::vector<uint8_t>{0});
+        EXPECT_EQ(update.state, 3);
+        EXPECT_EQ(update.ranks, c.result);
+    }
 }
 
 TEST_F(HostileClientTest, LobbyRepliesStayReadableAgainstLongIdsAndChallengeFloods) {
