@@ -111,6 +111,7 @@ std::optional<DiscussionRecord> ForumStore::discussion(int64_t id) const {
 bool ForumStore::removeDiscussion(int64_t id) {
     bool found = discussion(id).has_value();
     mDatabase.transaction([&] {
+        mDatabase.execute("DELETE FROM post_keys WHERE post_id IN (SELECT id FROM posts WHERE discussion_id = ?)", {id});
         mDatabase.execute("DELETE FROM posts WHERE discussion_id = ?", {id});
         mDatabase.execute("DELETE FROM subscriptions WHERE discussion_id = ?", {id});
         mDatabase.execute("DELETE FROM discussions WHERE id = ?", {id});
@@ -160,6 +161,23 @@ int64_t ForumStore::addPost(int64_t discussionId, int64_t userId, const std::str
         mDatabase.execute("UPDATE discussions SET updated_at = ? WHERE id = ?", {now, discussionId});
     });
     return id;
+}
+
+std::optional<int64_t> ForumStore::postedPostId(int64_t userId, const std::string& postKey) const {
+    auto row = mDatabase.queryRow("SELECT post_id FROM post_keys WHERE user_id = ? AND post_key = ?", {userId, postKey});
+    if (!row) return std::nullopt;
+    return ServerDatabase::integerAt(*row, 0);
+}
+
+void ForumStore::rememberPost(int64_t userId, const std::string& postKey, int64_t postId) {
+    mDatabase.execute("INSERT OR REPLACE INTO post_keys (user_id, post_key, post_id) VALUES (?, ?, ?)", {userId, postKey, postId});
+}
+
+std::optional<PostRecord> ForumStore::post(int64_t id) const {
+    auto row = mDatabase.queryRow("SELECT id, discussion_id, user_id, body, created_at FROM posts WHERE id = ?", {id});
+    if (!row) return std::nullopt;
+    return PostRecord{ServerDatabase::integerAt(*row, 0), ServerDatabase::integerAt(*row, 1), ServerDatabase::integerAt(*row, 2),
+                      ServerDatabase::textAt(*row, 3), ServerDatabase::integerAt(*row, 4)};
 }
 
 std::vector<PostRecord> ForumStore::posts(int64_t discussionId, int64_t page, int64_t* total) const {

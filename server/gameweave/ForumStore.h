@@ -75,6 +75,11 @@ public:
     std::vector<DiscussionRecord> conversationsOf(int64_t userId) const;
 
     int64_t addPost(int64_t discussionId, int64_t userId, const std::string& body);
+    // The post the player's post with `postKey` stored, when that post was seen before.
+    std::optional<int64_t> postedPostId(int64_t userId, const std::string& postKey) const;
+    // Remembers that the player's post with `postKey` stored post `postId`.
+    void rememberPost(int64_t userId, const std::string& postKey, int64_t postId);
+    std::optional<PostRecord> post(int64_t id) const;
     // One page (from 1) of a discussion's posts, oldest first.
     std::vector<PostRecord> posts(int64_t discussionId, int64_t page, int64_t* total) const;
     // The discussion's posts with an id above `lastSeenId`, oldest first, at most `limit`.

@@ -483,6 +483,17 @@ const char* const kMigrations[] = {
     R"sql(
     UPDATE high_scores SET display_text = NULL WHERE leaderboard_id = 463844 AND display_text = score || ' points';
     )sql",
+    // 14 -> 15: the key a client gave each post it made to a discussion (a conversation's message), so
+    // that the same post sent again (its reply was lost) answers the post stored the first time. (A
+    // database set back to an older version runs it again.)
+    R"sql(
+    CREATE TABLE IF NOT EXISTS post_keys (
+        user_id INTEGER NOT NULL,
+        post_key TEXT NOT NULL,
+        post_id INTEGER NOT NULL,
+        PRIMARY KEY (user_id, post_key)
+    );
+    )sql",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == ServerDatabase::kSchemaVersion);
 

@@ -33,7 +33,7 @@ struct ConstraintError : DatabaseError {
 
 class ServerDatabase {
 public:
-    static constexpr int kSchemaVersion = 14;
+    static constexpr int kSchemaVersion = 15;
 
     using Value = std::variant<std::nullptr_t, int64_t, std::string>;
     using Row = std::vector<std::optional<std::string>>;

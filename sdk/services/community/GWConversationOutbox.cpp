@@ -10,13 +10,15 @@
 #include "sdk/core/requests/GWProvider.h"
 #include "sdk/kernel/GWHttpNestedQueryStringWriter.h"
 #include "sdk/kernel/OAuthAPIRequestLoader.h"
+#include "sdk/kernel/OAuthCredentialConcreteStore.h"
 #include "sdk/services/GWServicesHost.h"
 
 namespace gw {
 namespace {
 
 // The kept messages, oldest first: dictionaries with "id" (a number unique among them), "user" (who
-// wrote it), "conversation", "body" and, once the server refused it, "refusal" (why).
+// wrote it), "conversation", "body", "key" (its post key; messages kept by older versions have none
+// until their first try) and, once the server refused it, "refusal" (why).
 Value::Array keptMessages() { return UserDefaults::standard().arrayForKey(GWConversationOutbox::kDefaultsKey); }
 
 void storeKeptMessages(Value::Array messages) {
@@ -52,24 +54,28 @@ void GWConversationOutbox::close() {
     RunLoop::main().cancelPerforms(this);
 }
 
-void GWConversationOutbox::keep(const std::string& conversationId, const std::string& body) {
+std::string GWConversationOutbox::newPostKey() { return makeUuidString(); }
+
+void GWConversationOutbox::keep(const std::string& conversationId, const std::string& body, std::string postKey) {
     Value::Array messages = keptMessages();
     int64_t id = 1;
     for (const Value& message : messages) id = std::max(id, message["id"].asInt() + 1);
     messages.push_back(Value::dict({{"id", id},
                                     {"user", GWServicesHost::current().lastLoggedInUserId()},
                                     {"conversation", conversationId},
-                                    {"body", body}}));
+                                    {"body", body},
+                                    {"key", postKey.empty() ? newPostKey() : std::move(postKey)}}));
     storeKeptMessages(std::move(messages));
     posted(conversationId);
     if (!mTrying) trySoon(mDelay == 0 ? kFirstRetryDelay : mDelay);
 }
 
-size_t GWConversationOutbox::waitingCount(const std::string& conversationId) const {
-    const Value::Array messages = keptMessages();
-    return static_cast<size_t>(std::count_if(messages.begin(), messages.end(), [&](const Value& message) {
-        return isWaiting(message) && message["conversation"].asString() == conversationId;
-    }));
+std::vector<GWConversationOutbox::Waiting> GWConversationOutbox::waiting(const std::string& conversationId) const {
+    std::vector<Waiting> found;
+    for (const Value& message : keptMessages())
+        if (isWaiting(message) && message["conversation"].asString() == conversationId)
+            found.push_back({message["key"].asString(), message["body"].asString()});
+    return found;
 }
 
 std::optional<GWConversationOutbox::Refused> GWConversationOutbox::takeRefused(const std::string& conversationId) {
@@ -97,15 +103,21 @@ void GWConversationOutbox::trySoon(double delay) {
 
 void GWConversationOutbox::tryNext() {
     if (mClosed || mTrying) return;
-    const Value::Array messages = keptMessages();
+    Value::Array messages = keptMessages();
     auto next = std::find_if(messages.begin(), messages.end(), isWaiting);
     if (next == messages.end()) {
         mDelay = 0;
         return;
     }
+    if (!(*next)["key"].isString()) {
+        // Kept before messages had keys: it takes one now, for this try and every later one.
+        next->set("key", Value(newPostKey()));
+        storeKeptMessages(messages);
+    }
     GWProvider* provider = GWCoreHost::current().provider();
     GWHttpNestedQueryStringWriter parameters;
     parameters.addAsciiParameter("post[body]", (*next)["body"].asString());
+    parameters.addAsciiParameter("post[post_key]", (*next)["key"].asString());
     Ref<GWRequestHandle> handle;
     if (provider && provider->isAuthenticated()) {
         mTrying = true;

@@ -7,6 +7,9 @@
 // it was kept). One the server refuses is kept apart as that conversation's draft, for its page to put
 // back into the box.
 //
+// Each message carries the key it was first posted with ("post[post_key]"), so that the server
+// stores it once however often its reply is lost and it is sent again.
+//
 // Each change (a message kept, sent or refused) is posted as kChangedNotification with the
 // conversation's id under kConversationKey. The conversation service owns one for the SDK's session.
 // Main thread only.
@@ -14,6 +17,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
@@ -33,10 +37,18 @@ public:
     GWConversationOutbox();
     ~GWConversationOutbox() override;
 
-    // Keeps `body` for conversation `conversationId`, after the messages kept before it.
-    void keep(const std::string& conversationId, const std::string& body);
-    // The local player's messages of that conversation waiting to be sent.
-    size_t waitingCount(const std::string& conversationId) const;
+    // A new key for a message, to post it with and to keep it with.
+    static std::string newPostKey();
+    // Keeps `body` for conversation `conversationId`, after the messages kept before it, with the key
+    // it was posted with (a new one when empty).
+    void keep(const std::string& conversationId, const std::string& body, std::string postKey = {});
+    // The local player's messages of that conversation waiting to be sent, oldest first.
+    struct Waiting {
+        std::string postKey;
+        std::string body;
+    };
+    std::vector<Waiting> waiting(const std::string& conversationId) const;
+    size_t waitingCount(const std::string& conversationId) const { return waiting(conversationId).size(); }
     // The local player's messages of that conversation the server refused, taken out: their texts
     // (one a line, oldest first) and the server's reason for the last; nothing when there are none.
     struct Refused {
@@ -44,6 +56,9 @@ public:
         std::string reason;
     };
     std::optional<Refused> takeRefused(const std::string& conversationId);
+
+    // A message is on its way to the server.
+    bool isSending() const { return mTrying; }
 
     // No try is made any more (the SDK's session ends); what is kept stays kept.
     void close();

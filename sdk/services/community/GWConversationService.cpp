@@ -41,10 +41,12 @@ void GWConversationService::startConversationWithUser(const std::string& otherUs
 }
 
 void GWConversationService::postMessage(const std::string& message, const std::string& conversationId,
-                                        const GWDelegate& onSuccess, const GWDelegate& onFailure) {
-    if (GWConversationService* self = sharedInstance())
-        self->postAction("discussions/" + conversationId + "/posts.xml", parameter("post[body]", message), onSuccess, onFailure,
-                         0, nullptr);
+                                        const GWDelegate& onSuccess, const GWDelegate& onFailure, const std::string& postKey) {
+    GWConversationService* self = sharedInstance();
+    if (!self) return;
+    GWService::Parameters params = parameter("post[body]", message);
+    params->addAsciiParameter("post[post_key]", postKey.empty() ? GWConversationOutbox::newPostKey() : postKey);
+    self->postAction("discussions/" + conversationId + "/posts.xml", params, onSuccess, onFailure, 0, nullptr);
 }
 
 void GWConversationService::getConversationHistory(const std::string& conversationId, int32_t page,

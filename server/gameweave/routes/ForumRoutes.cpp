@@ -1,7 +1,9 @@
 // Forums: the topics of an application (client_applications/<id>/forums.xml, after the chat rooms'
 // entry, a topic without an id, where the game has chat), the discussions of a topic and new ones
 // (topics/<id>/discussions.xml), the posts of a discussion and replies (discussions/<id>/posts.xml; a
-// reply is pushed to the discussion's other subscribers), subscribing (discussions/<id>/subscribe.xml,
+// reply is pushed to the discussion's other subscribers; one that carries the client's
+// "post[post_key]" is stored once: sent again with that key, it is answered with the post stored the
+// first time and pushed to nobody), subscribing (discussions/<id>/subscribe.xml,
 // unsubscribe.xml), and the announcements of an application in two sections, the game's and the
 // developer's (client_applications/<id>/forums/announcements.xml, newer than "since").
 
@@ -152,13 +154,26 @@ ServerReply reply(ServerRequest& request) {
     if (d->locked) return ServerReply::error(403, "the discussion is locked");
     std::string body = request.params.value("post[body]");
     if (auto refusal = refuseText("Body", body, kMaxBodyBytes)) return ServerReply::error(422, *refusal);
+    std::optional<std::string> postKey = request.params.get("post[post_key]");
+    if (postKey && (postKey->empty() || postKey->size() > kMaxPostKeyBytes))
+        return ServerReply::error(400, "post_key is empty or too long");
     ForumStore& forums = request.state->forums;
-    int64_t id = forums.addPost(d->id, request.userId, body);
+    std::optional<PostRecord> post;
+    bool repeated = false;
+    request.state->database.transaction([&] {
+        // A post seen before (its reply was lost) is answered with what it stored then.
+        if (std::optional<int64_t> before = postKey ? forums.postedPostId(request.userId, *postKey) : std::nullopt)
+            post = forums.post(*before);
+        repeated = post.has_value();
+        if (!post) {
+            post = forums.post(forums.addPost(d->id, request.userId, body));
+            if (post && postKey) forums.rememberPost(request.userId, *postKey, post->id);
+        }
+    });
+    if (repeated && (post->discussionId != d->id || post->body != body)) return ServerReply::error(409, "post_key names another post");
     forums.markViewed(request.userId, d->id);
-    std::optional<PostRecord> post = forums.lastPost(d->id);
-    if (post && post->id != id) post.reset();
     // The other players of a conversation, and those who starred the thread, hear of it at once.
-    if (post) {
+    if (post && !repeated) {
         XmlReplyWriter pushed;
         pushed.open("resources");
         forums.writePost(pushed, *post, "forum_post");

@@ -54,8 +54,6 @@ struct PostedScore {
     std::optional<std::string> postKey;  // the client's key of this post, the same when it is sent again
 };
 
-constexpr size_t kMaxPostKeyBytes = 64;
-
 std::optional<double> parseNumber(const std::optional<std::string>& text) {
     if (!text || text->empty()) return std::nullopt;
     char* end = nullptr;

@@ -3,9 +3,14 @@
 // routes/<Family>Routes.cpp with its install function, declares it here and adds one line to
 // installServiceRoutes (ServiceRoutes.cpp) and one to the CMake list.
 
+#include <cstddef>
 #include <string>
 
 namespace gw::server {
+
+// The longest "post_key" a client may give what it posts (a score, a message): a post sent again with
+// a key the player used before is not stored again but answered with what the first one stored.
+inline constexpr size_t kMaxPostKeyBytes = 64;
 
 class RouteRegistry;
 class XmlReplyWriter;

@@ -1,7 +1,7 @@
 // Forums, conversations and subscriptions against the loopback server: the topic tree with its
 // depths, discussions and posts written and read back page by page, subscriptions with unread
-// counts, locked discussions, conversations that only their two players reach, and new messages pushed
-// to the players who wait for them.
+// counts, locked discussions, conversations that only their two players reach, new messages pushed
+// to the players who wait for them, and each message stored once under the key it is posted with.
 #include <gtest/gtest.h>
 
 #include "sdk/core/GWPaginatedSeries.h"
@@ -278,6 +278,48 @@ TEST_F(ForumTest, AMessageIsPushedToTheOtherPlayerAndWaitsUnreadUntilHeReadsIt) 
     GWForumService::replyToThread(std::to_string(threadId), "Again.", caller->success(), caller->failure());
     ASSERT_NE(next(), nullptr);
     EXPECT_EQ(pushed.size(), 1u);
+}
+
+// A message posted again with its key (its reply was lost) is stored and pushed once and answered
+// with the post stored the first time; the key names that message only.
+TEST_F(ForumTest, AMessagePostedAgainWithItsKeyIsStoredOnce) {
+    size_t pushes = 0;
+    gameweave->state().presence.open([&](int64_t, const std::string&) { return ++pushes, true; });
+    const int64_t rival = gameweave->state().users.create("Rival").id;
+    std::string ids[2];
+    for (std::string& id : ids) {
+        GWConversationService::startConversationWithUser(std::to_string(rival), caller->success(), caller->failure());
+        auto started = objectsOf<GWConversation>(next());
+        ASSERT_EQ(started.size(), 1u);
+        id = *started[0]->resourceId();
+    }
+    const int64_t conversation = std::stoll(ids[0]);
+    auto postedId = [&](const std::string& body, const std::string& id, const std::string& key) -> std::string {
+        GWConversationService::postMessage(body, id, caller->success(), caller->failure(), key);
+        auto posts = objectsOf<GWForumPost>(next());
+        return posts.size() == 1 && posts[0]->resourceId() ? *posts[0]->resourceId() : "refused";
+    };
+    const std::string first = postedId("Rematch?", ids[0], "key-1");
+    ASSERT_NE(first, "refused");
+    EXPECT_EQ(gameweave->requests().back().params.value("post[post_key]"), "key-1");
+    EXPECT_EQ(postedId("Rematch?", ids[0], "key-1"), first);
+    EXPECT_EQ(forums().postCount(conversation), 1);
+    EXPECT_EQ(pushes, 1u);
+
+    struct Case {
+        const char* what;
+        std::string body, id, key;
+    };
+    for (const Case& c : {Case{"another text under the key", "Rematch!", ids[0], "key-1"},
+                          Case{"another conversation under the key", "Rematch?", ids[1], "key-1"},
+                          Case{"a key past 64 bytes", "Hi", ids[0], std::string(65, 'k')}}) {
+        EXPECT_EQ(postedId(c.body, c.id, c.key), "refused") << c.what;
+    }
+    EXPECT_EQ(forums().postCount(conversation), 1);
+    EXPECT_EQ(forums().postCount(std::stoll(ids[1])), 0);
+    // Without a key of the caller's each post is a message of its own.
+    EXPECT_NE(postedId("Again", ids[0], ""), postedId("Again", ids[0], ""));
+    EXPECT_EQ(forums().postCount(conversation), 3);
 }
 
 // Reads `xml` (a "resources" reply) with `service`'s map.

@@ -47,8 +47,12 @@ std::string GWConversationMessageBoxController::singularResourceName() { return 
 
 void GWConversationMessageBoxController::addHiddenParameters(GWISerializer* serializer) {
     std::string body = mMessageField->text();
+    // The key goes with the message into the outbox when nobody answers: however often it is sent,
+    // the server stores it once.
+    mSendingKey = GWConversationOutbox::newPostKey();
     GWISerializer::Scope scope(serializer, "post");
     serializer->io("body", body);
+    serializer->io("post_key", mSendingKey);
 }
 
 void GWConversationMessageBoxController::onBeforeFormSubmitted() {
@@ -68,7 +72,8 @@ void GWConversationMessageBoxController::presentFormError(const std::string& mes
     const bool refused = failure && failure->errorDomain == "HTTP" && failure->errorCode >= 400 && failure->errorCode < 500;
     if (GWConversationOutbox* outbox = GWConversationService::outbox(); outbox && !refused) {
         // Nobody answered: the outbox keeps it and sends it once the server answers.
-        outbox->keep(mConversationId, text);
+        outbox->keep(mConversationId, text, std::move(mSendingKey));
+        mSendingKey.clear();
         if (onSendFailed) onSendFailed(kKeptText);
         return;
     }

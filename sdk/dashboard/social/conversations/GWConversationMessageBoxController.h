@@ -1,6 +1,6 @@
 #pragma once
 // The page "ConversationMessageBox": the box under a conversation through which the player writes. Its
-// field grows from one to five lines; "Send" posts post[body] to the conversation
+// field grows from one to five lines; "Send" posts post[body] and a new post[post_key] to the conversation
 // ("discussions/<id>/posts.xml") without a loading screen, emptying the field at once; the
 // conversation page sees the post come back through its own poller. An empty field only takes the
 // keyboard away. A message that cannot reach the server is kept in the conversation outbox
@@ -69,6 +69,7 @@ private:
     Ref<ImageView> mBackgroundView;
     std::string mConversationId, mInitialText;
     std::string mSendingText;
+    std::string mSendingKey;  // the post key of the message on its way
     Ref<Timer> mInitialTextTimer;
 };
 

@@ -1,13 +1,19 @@
 // A conversation in the open dashboard while the Gameweave server is stopped and started again: the
 // page stays with a notice of its own (no error page takes the dashboard's stack), a message written
-// meanwhile is kept in the outbox and sent once the server answers, also after the player has left the
-// page or the game, and one the server then refuses comes back into the box.
+// meanwhile is kept in the outbox and sent once the server answers, also
+// after the player has left the page or the game, and stored once however many of its replies are
+// lost; one the server then refuses comes back into the box.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Keyboard.h"
+#include "sdk/dashboard/social/conversations/GWConversationCells.h"
 #include "sdk/dashboard/social/conversations/GWConversationController.h"
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/community/GWConversationService.h"
 #include "sdk/ui/navigation/GWDeadEndErrorController.h"
 #include "tests/sdk/dashboard/social/SocialShellFixture.h"
@@ -52,6 +58,35 @@ protected:
         return bodies;
     }
     static size_t waiting(const std::string& id) { return GWConversationService::outbox()->waitingCount(id); }
+    // The post keys of the messages posted to `path`, in the order they came.
+    std::vector<std::string> keysPosted(const std::string& path) {
+        std::vector<std::string> keys;
+        for (const auto& request : server->requests())
+            if (request.method == "POST" && request.path == path) keys.push_back(request.params.value("post[post_key]"));
+        return keys;
+    }
+    // Lets the outbox try again (each try waits at most kMaxRetryDelay) until at least `tries` posts
+    // reached `path`.
+    void retryUntilPosted(const std::string& path, size_t tries) {
+        for (size_t round = 0; round < 2 * tries && keysPosted(path).size() < tries; ++round) {
+            loop().advance(GWConversationOutbox::kMaxRetryDelay);
+            ASSERT_TRUE(loop().runUntil([] { return !GWConversationService::outbox()->isSending(); }));
+        }
+        ASSERT_GE(keysPosted(path).size(), tries);
+    }
+    // The page's bubbles, top to bottom: each message's text and what its date line reads.
+    using Bubbles = std::vector<std::pair<std::string, std::string>>;
+    static Bubbles bubbles(GWConversationController& page) {
+        Bubbles shown;
+        TableView& table = *page.tableView();
+        for (int s = 0; s < table.numberOfSections(); ++s)
+            for (int r = 0; r < table.numberOfRowsInSection(s); ++r) {
+                Ref<TableViewCell> row = page.cellForRowAtIndexPath(table, {s, r});
+                if (auto* cell = dynamic_cast<GWConversationCell*>(row.get()))
+                    shown.emplace_back(cell->bodyLabel()->text(), cell->dateLabel()->text());
+            }
+        return shown;
+    }
     // A conversation started with Ann; then the server stops, `text` is written there (and kept, as
     // nobody answers) and the player leaves the page. Answers the conversation's id.
     std::string writeDuringAnOutageAndLeave(const std::string& text) {
@@ -114,6 +149,55 @@ TEST_F(ConversationOfflineTest, AMessageWrittenWhileTheServerIsDownIsSentOnceItA
     page = openConversation(id);
     ASSERT_TRUE(loop().runUntil([&] { return driver.findByText("hello?") != nullptr; }));
     EXPECT_TRUE(page->noticeLabel()->isHidden());
+}
+
+// The server stores a message but its reply is lost, to the box's post and to the outbox's next three
+// tries: every try carries the message's one key, and the message is stored and shown once.
+TEST_F(ConversationOfflineTest, AMessageWhoseRepliesAreLostIsStoredOnce) {
+    auto page = openConversation();
+    const std::string id = *page->conversationId();
+    const std::string path = "discussions/" + id + "/posts.xml";
+    server->failures().set(path, server::FailureRule::of(server::FailureRule::Kind::Drop));
+    write(*page, "once");
+    ASSERT_TRUE(loop().runUntil([&] { return waiting(id) == 1 && !GWConversationService::outbox()->isSending(); }));
+    retryUntilPosted(path, 4);
+    EXPECT_EQ(waiting(id), 1u);
+    server->failures().clearAll();
+    loop().advance(GWConversationOutbox::kMaxRetryDelay);
+    ASSERT_TRUE(loop().runUntil([&] { return waiting(id) == 0; }));
+
+    const std::vector<std::string> keys = keysPosted(path);
+    ASSERT_GE(keys.size(), 5u);
+    EXPECT_FALSE(keys[0].empty());
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), keys[0]), static_cast<long>(keys.size()));
+    EXPECT_EQ(storedPosts(id), std::vector<std::string>{"once"});
+    loop().advance(GameweaveUserOptions::getPollingFrequencyInChat());
+    loop().runUntil([&] { return !page->poller()->isInPoll(); });
+    ASSERT_EQ(bubbles(*page).size(), 1u);
+    EXPECT_EQ(bubbles(*page)[0].first, "once");
+}
+
+// A message kept by a version that gave messages no key takes one at its first try and keeps it for
+// every later one.
+TEST_F(ConversationOfflineTest, AMessageKeptBeforeMessagesHadKeysTakesOneForAllItsTries) {
+    const std::string id = openConversation()->conversationId().value_or("");
+    const std::string path = "discussions/" + id + "/posts.xml";
+    const std::string me = GameweaveUserOptions::lastLoggedInUserId();
+    Gameweave::shutdown();
+    loop().runUntilIdle();
+    UserDefaults::standard().setArray(
+        {Value::dict({{"id", 1}, {"user", me}, {"conversation", id}, {"body", "from before"}})}, GWConversationOutbox::kDefaultsKey);
+    server->failures().set(path, server::FailureRule::of(server::FailureRule::Kind::Drop));
+    startAndLogIn();
+    retryUntilPosted(path, 2);
+    server->failures().clearAll();
+    loop().advance(GWConversationOutbox::kMaxRetryDelay);
+    ASSERT_TRUE(loop().runUntil([&] { return waiting(id) == 0; }));
+    const std::vector<std::string> keys = keysPosted(path);
+    ASSERT_GE(keys.size(), 3u);
+    EXPECT_FALSE(keys[0].empty());
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), keys[0]), static_cast<long>(keys.size()));
+    EXPECT_EQ(storedPosts(id), std::vector<std::string>{"from before"});
 }
 
 TEST_F(ConversationOfflineTest, AKeptMessageTheServerRefusesComesBackIntoTheBox) {
