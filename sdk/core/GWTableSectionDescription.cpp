@@ -103,7 +103,9 @@ GWPaginatedSeries::ObjectList GWTableSectionDescription::arrayWithoutDuplicates(
     std::vector<uint64_t> existing;
     if (mPage) {
         existing.reserve(mPage->count());
-        for (const Ref<Object>& object : *mPage) existing.push_back(idOf(object));
+        // Rows without an id (a line of text, a message not sent yet) say nothing of the order.
+        for (const Ref<Object>& object : *mPage)
+            if (uint64_t id = idOf(object)) existing.push_back(id);
     }
     for (const Ref<Object>& candidate : *other->mPage) {
         uint64_t id = idOf(candidate);

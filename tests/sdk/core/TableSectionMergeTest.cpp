@@ -51,6 +51,8 @@ TEST(TableSectionMergeTest, MergesByTable) {
         {"id-less objects taken without looking", {"3"}, {"", "", "3", ""}, false, false, {"3", "-", "-"}, 2},
         {"non-numeric ids count as none", {"3"}, {"abc", "3"}, false, false, {"3", "abc"}, 1},
         {"all known: nothing changes", {"5", "4"}, {"5", "4"}, true, false, {"5", "4"}, 0},
+        {"id-less rows in front do not hide a known one", {"", "9", "8"}, {"10", "9"}, true, true,
+         {"10", "-", "9", "8"}, 1},
         {"empty incoming page", {"5"}, {}, true, true, {"5"}, 0},
         {"into an empty page", {}, {"2", "1"}, true, false, {"2", "1"}, 2},
         {"ids compared as unsigned 64-bit", {"18446744073709551615"}, {"18446744073709551614"}, false, false,
