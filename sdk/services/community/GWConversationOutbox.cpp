@@ -12,6 +12,8 @@
 #include "sdk/kernel/OAuthAPIRequestLoader.h"
 #include "sdk/kernel/OAuthCredentialConcreteStore.h"
 #include "sdk/services/GWServicesHost.h"
+#include "sdk/services/community/GWConversationService.h"
+#include "sdk/services/community/GWForumPost.h"
 
 namespace gw {
 namespace {
@@ -134,18 +136,26 @@ void GWConversationOutbox::tryNext() {
     }
 }
 
-void GWConversationOutbox::_sent(Object*) {
+void GWConversationOutbox::_sent(Object* result) {
     mTrying = false;
     mDelay = 0;
     Value::Array messages = keptMessages();
-    std::string conversation;
+    std::string conversation, key;
     erase_if(messages, [&](const Value& message) {
         if (message["id"].asInt() != mTryingId) return false;
         conversation = message["conversation"].asString();
+        key = message["key"].asString();
         return true;
     });
     storeKeptMessages(std::move(messages));
-    if (!conversation.empty()) posted(conversation);
+    // The post the server stored, for the conversation's page to show in the kept message's place.
+    Ref<Object> post;
+    auto* loader = dynamic_cast<OAuthAPIRequestLoader*>(result);
+    GWConversationService* service = GWConversationService::sharedInstance();
+    if (loader && service)
+        if (Ref<GWPaginatedSeries> reply = GWService::seriesFromReply(*loader, service->getKnownResources(), "GWConversationOutbox"))
+            post = Ref<Object>(reply->onlyObjectOf<GWForumPost>());
+    if (!conversation.empty()) posted(conversation, key, std::move(post));
     // The server answers: the next one goes at once.
     tryNext();
 }
@@ -176,9 +186,12 @@ void GWConversationOutbox::_notSent(Object* result) {
     trySoon(mDelay);
 }
 
-void GWConversationOutbox::posted(const std::string& conversationId) {
-    NotificationCenter::defaultCenter().post(
-        Notification(kChangedNotification, nullptr, Value::dict({{kConversationKey, conversationId}})));
+void GWConversationOutbox::posted(const std::string& conversationId, const std::string& sentKey, Ref<Object> sentPost) {
+    Value info = Value::dict({{kConversationKey, conversationId}});
+    if (!sentKey.empty()) info.set(kSentKey, Value(sentKey));
+    Notification n(kChangedNotification, nullptr, std::move(info));
+    n.userObject = std::move(sentPost);
+    NotificationCenter::defaultCenter().post(n);
 }
 
 }  // namespace gw

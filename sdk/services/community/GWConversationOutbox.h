@@ -11,8 +11,9 @@
 // stores it once however often its reply is lost and it is sent again.
 //
 // Each change (a message kept, sent or refused) is posted as kChangedNotification with the
-// conversation's id under kConversationKey. The conversation service owns one for the SDK's session.
-// Main thread only.
+// conversation's id under kConversationKey; for a message sent, its key under kSentKey and the post
+// the server stored (a GWForumPost, when its reply named one) as the notification's object. The
+// conversation service owns one for the SDK's session. Main thread only.
 
 #include <cstdint>
 #include <optional>
@@ -32,6 +33,7 @@ public:
     static constexpr const char* kDefaultsKey = "GWConversationOutbox";
     static constexpr const char* kChangedNotification = "GWConversationOutboxChanged";
     static constexpr const char* kConversationKey = "conversation";
+    static constexpr const char* kSentKey = "sent";
 
     // Starts trying the kept messages of the player logged in (after kFirstRetryDelay).
     GWConversationOutbox();
@@ -71,7 +73,7 @@ public:
 private:
     void trySoon(double delay);
     void tryNext();
-    void posted(const std::string& conversationId);
+    void posted(const std::string& conversationId, const std::string& sentKey = {}, Ref<Object> sentPost = nullptr);
 
     bool mClosed = false;
     bool mTrying = false;      // a message is on its way

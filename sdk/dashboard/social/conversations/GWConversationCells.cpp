@@ -5,6 +5,7 @@
 #include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/core/GWDateFormatter.h"
 #include "sdk/core/GWImageLoader.h"
+#include "sdk/dashboard/social/conversations/GWConversationWaitingMessage.h"
 #include "sdk/dashboard/social/profile/GWProfileController.h"
 #include "sdk/ui/tables/GWTableControllerHelper.h"
 #include "sdk/services/GWUser.h"
@@ -53,7 +54,9 @@ void GWConversationCell::onResourceChanged(Object* resource) {
     if (!post) return;
     mAuthor = post->author();
     mAuthorLabel->setText((mAuthor ? mAuthor->name() : std::string()) + " | ");
-    mDateLabel->setText(GWDateFormatter::normalFormatter()->stringFromDate(post->date()));
+    // A message still in the outbox has no date yet: it is marked as waiting instead.
+    const bool waiting = dynamic_cast<GWConversationWaitingMessage*>(post) != nullptr;
+    mDateLabel->setText(waiting ? GWConversationWaitingMessage::kMark : GWDateFormatter::normalFormatter()->stringFromDate(post->date()));
     mAuthorPictureView->useProfilePictureFromUser(mAuthor);
 
     const double w = bounds().width();

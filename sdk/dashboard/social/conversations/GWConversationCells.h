@@ -1,6 +1,7 @@
 #pragma once
 // The rows of a conversation: a post as a speech bubble ("Conversation": green on the right for the
-// local player, grey on the left for the other, at least kMinimumHeight high) and the line that says
+// local player, grey on the left for the other, at least kMinimumHeight high; a message waiting in the
+// outbox marked as such in place of the date) and the line that says
 // whether the other player is online ("OnlineStatus"). Views are made in code. Main thread only.
 
 #include "platform/ui/ImageView.h"

@@ -9,6 +9,7 @@
 #include "sdk/core/requests/GWProvider.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/social/conversations/GWConversationMessageBoxController.h"
+#include "sdk/dashboard/social/conversations/GWConversationWaitingMessage.h"
 #include "sdk/gameweave/GameweaveHooks.h"
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
@@ -87,7 +88,58 @@ Object* GWConversationController::getService() { return GWConversationService::s
 
 void GWConversationController::populateResourceMap(GWResourceControllerMap* map) {
     map->addResource("GWForumPost", "Conversation");
+    map->addResource("GWConversationWaitingMessage", "Conversation");
     map->addResource("GWOnlineStatus", "OnlineStatus");
+}
+
+void GWConversationController::onResourcesDownloaded(GWPaginatedSeries* series) {
+    GWTableSequenceControllerHelper::onResourcesDownloaded(series);
+    placeWaitingMessages();
+}
+
+void GWConversationController::placeWaitingMessages(const std::string& sentKey, GWForumPost* sent) {
+    GWConversationOutbox* outbox = GWConversationService::outbox();
+    if (!mConversationId || !mHasCompletedInitialIndex || !outbox) return;
+    const std::vector<GWConversationOutbox::Waiting> waiting = outbox->waiting(*mConversationId);
+    GWTableSectionDescription* first = mSections && !mSections->empty() ? (*mSections)[0].get() : nullptr;
+    GWPaginatedSeries::ObjectList rows = first && first->page() ? first->page()->objects() : GWPaginatedSeries::ObjectList{};
+    // The rows shown now, newest first, and whether they are already what the outbox holds.
+    std::vector<std::string> shown;
+    for (const Ref<Object>& row : rows)
+        if (auto* message = dynamic_cast<GWConversationWaitingMessage*>(row.get())) shown.push_back(message->postKey());
+    std::vector<std::string> wanted;
+    for (auto it = waiting.rbegin(); it != waiting.rend(); ++it) wanted.push_back(it->postKey);
+    const bool sentShown = std::any_of(shown.begin(), shown.end(), [&](const std::string& key) { return key == sentKey; });
+    if (shown == wanted && !sentShown) return;
+
+    // The sent message's row gives its place to the stored post, unless a poll brought that already.
+    auto sentAt = std::find_if(rows.begin(), rows.end(), [&](const Ref<Object>& row) {
+        auto* message = dynamic_cast<GWConversationWaitingMessage*>(row.get());
+        return message && !sentKey.empty() && message->postKey() == sentKey;
+    });
+    const bool known = sent && std::any_of(rows.begin(), rows.end(), [&](const Ref<Object>& row) {
+        auto* post = dynamic_cast<GWForumPost*>(row.get());
+        return post && post->resourceId() && post->resourceId() == sent->resourceId();
+    });
+    if (sentAt != rows.end() && sent && !known) *sentAt = Ref<Object>(sent);
+    std::erase_if(rows, [](const Ref<Object>& row) { return dynamic_cast<GWConversationWaitingMessage*>(row.get()) != nullptr; });
+    Ref<GWUser> author = GameweaveUserOptions::localUser();
+    GWPaginatedSeries::ObjectList kept;
+    for (auto it = waiting.rbegin(); it != waiting.rend(); ++it)
+        kept.push_back(make<GWConversationWaitingMessage>(it->postKey, it->body, author, *mConversationId));
+    rows.insert(rows.begin(), kept.begin(), kept.end());
+
+    if (!first) {
+        mSections = Sections{GWTableSectionDescription::sectionWithTitle(std::nullopt, GWPaginatedSeries::paginatedSeries())};
+        first = (*mSections)[0].get();
+    }
+    if (!first->page()) first->setPage(GWPaginatedSeries::paginatedSeries());
+    first->page()->setObjects(std::move(rows));
+    first->matchupExpandedViews();
+    if (first->page()->count() > 0) removeEmptyDataSetView();
+    reloadTableData();
+    const int count = tableView()->numberOfRowsInSection(0);
+    if (count > 0) tableView()->scrollToRowAtIndexPath({0, count - 1}, TableView::ScrollPosition::Bottom, true);
 }
 
 void GWConversationController::doIndexActionOnSuccess(const GWDelegate& success, const GWDelegate& failure) {
@@ -270,7 +322,9 @@ void GWConversationController::viewWillAppear(bool animated) {
     mObservers.push_back(center.observe(GWUser().getResourceDiscoveredNotification(), nullptr,
                                         [this](const Notification& n) { userDidChangePresence(n); }));
     mObservers.push_back(center.observe(GWConversationOutbox::kChangedNotification, nullptr, [this](const Notification& n) {
-        if (mConversationId && n.userInfo[GWConversationOutbox::kConversationKey].asString() == *mConversationId) showOutbox();
+        if (!mConversationId || n.userInfo[GWConversationOutbox::kConversationKey].asString() != *mConversationId) return;
+        placeWaitingMessages(n.userInfo[GWConversationOutbox::kSentKey].asString(), dynamic_cast<GWForumPost*>(n.userObject.get()));
+        showOutbox();
     }));
     if (mHasCompletedInitialIndex) startPolling();
     if (mConversationUser) setTitle(mConversationUser->name());
@@ -279,6 +333,7 @@ void GWConversationController::viewWillAppear(bool animated) {
     box->setFrame(Rect(f.x(), f.maxY() - GWConversationMessageBoxController::kHeight, f.width(), GWConversationMessageBoxController::kHeight));
     mMessageBox->viewWillAppear(animated);
     showOutbox();
+    placeWaitingMessages();
     GWTableSequenceControllerHelper::viewWillAppear(animated);
 }
 

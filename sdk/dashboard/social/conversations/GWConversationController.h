@@ -8,7 +8,10 @@
 // the SDK's error screens (the message is kept in the conversation outbox, which sends it once the
 // server answers, whether the page is still open or not), and the next poll or message that gets
 // through takes the notice away. While the page is shown it tells of the conversation's messages that
-// wait in the outbox, and puts those the server refused back into the box.
+// wait in the outbox, lists each of them at the newest end marked as waiting
+// (GWConversationWaitingMessage) until the outbox has sent it (the stored post then takes its place,
+// and the poller's copy of that post is not shown again), and puts those the server refused back
+// into the box.
 
 #include "sdk/dashboard/shell/GWFramedPageProtocols.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -17,6 +20,7 @@
 #include "platform/ui/Label.h"
 #include "sdk/ui/widgets/GWTextViews.h"
 #include "sdk/services/GWUser.h"
+#include "sdk/services/community/GWForumPost.h"
 #include "sdk/dashboard/social/conversations/GWConversationMessageBoxController.h"
 #include "sdk/core/requests/GWPoller.h"
 #include "sdk/gameweave/GWMessagePage.h"
@@ -69,6 +73,8 @@ public:
     void configureCell(TableViewCell*, bool, bool, bool) override {}
     Object* getService() override;
     void populateResourceMap(GWResourceControllerMap* map) override;
+    // Keeps the rows of the messages waiting in the outbox at the newest end.
+    void onResourcesDownloaded(GWPaginatedSeries* series) override;
     void doIndexActionOnSuccess(const GWDelegate& success, const GWDelegate& failure) override;
     void onCellWasClicked(Object* resource, IndexPath path) override;
     Ref<View> getBottomView() override;
@@ -101,6 +107,9 @@ private:
     // Tells of the conversation's messages in the outbox: those refused back into the box, a notice
     // while some wait, none once they have gone.
     void showOutbox();
+    // Lists the conversation's messages waiting in the outbox as the newest rows; the one sent under
+    // `sentKey` gives its place to `sent`, the post the server stored (when known).
+    void placeWaitingMessages(const std::string& sentKey = {}, GWForumPost* sent = nullptr);
     void keyboardWillShow(const Notification& n);
     void keyboardWillHide(const Notification& n);
     void adjustTableOffsetY(double dy, bool animated);

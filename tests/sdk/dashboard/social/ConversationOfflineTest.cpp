@@ -1,6 +1,6 @@
 // A conversation in the open dashboard while the Gameweave server is stopped and started again: the
 // page stays with a notice of its own (no error page takes the dashboard's stack), a message written
-// meanwhile is kept in the outbox and sent once the server answers, also
+// meanwhile is kept in the outbox, shown in place as waiting, and sent once the server answers, also
 // after the player has left the page or the game, and stored once however many of its replies are
 // lost; one the server then refuses comes back into the box.
 
@@ -12,6 +12,7 @@
 #include "platform/ui/Keyboard.h"
 #include "sdk/dashboard/social/conversations/GWConversationCells.h"
 #include "sdk/dashboard/social/conversations/GWConversationController.h"
+#include "sdk/dashboard/social/conversations/GWConversationWaitingMessage.h"
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/community/GWConversationService.h"
@@ -149,6 +150,38 @@ TEST_F(ConversationOfflineTest, AMessageWrittenWhileTheServerIsDownIsSentOnceItA
     page = openConversation(id);
     ASSERT_TRUE(loop().runUntil([&] { return driver.findByText("hello?") != nullptr; }));
     EXPECT_TRUE(page->noticeLabel()->isHidden());
+}
+
+// While the server is down the messages written are listed in place, newest at the bottom, marked as
+// waiting; once the outbox has sent one, the post the server stored takes its place, and the page's
+// polls do not show it a second time.
+TEST_F(ConversationOfflineTest, AKeptMessageShowsInPlaceMarkedAsWaitingUntilItIsSent) {
+    auto page = openConversation();
+    const std::string id = *page->conversationId();
+    server->stop();
+    write(*page, "are you there?");
+    ASSERT_TRUE(loop().runUntil([&] { return waiting(id) == 1; }));
+    write(*page, "hello?");
+    const std::string mark = GWConversationWaitingMessage::kMark;
+    EXPECT_EQ(bubbles(*page), (Bubbles{{"are you there?", mark}, {"hello?", mark}}));
+
+    server->start();
+    loop().advance(GWConversationOutbox::kMaxRetryDelay);
+    ASSERT_TRUE(loop().runUntil([&] { return waiting(id) == 0; }));
+    const Bubbles sent = bubbles(*page);
+    ASSERT_EQ(sent.size(), 2u);
+    for (size_t i = 0; i < sent.size(); ++i) {
+        EXPECT_EQ(sent[i].first, i == 0 ? "are you there?" : "hello?");
+        EXPECT_NE(sent[i].second, mark);
+        EXPECT_FALSE(sent[i].second.empty());
+    }
+    // The next polls bring nothing new to show.
+    for (int i = 0; i < 3; ++i) {
+        const size_t asked = server->requestCount();
+        loop().advance(GameweaveUserOptions::getPollingFrequencyInChat());
+        ASSERT_TRUE(loop().runUntil([&] { return server->requestCount() > asked && !page->poller()->isInPoll(); }));
+    }
+    EXPECT_EQ(bubbles(*page), sent);
 }
 
 // The server stores a message but its reply is lost, to the box's post and to the outbox's next three
