@@ -75,6 +75,18 @@ protected:
         }
         ASSERT_GE(keysPosted(path).size(), tries);
     }
+    // The server answers again: the kept message `body` of conversation `id` goes, each of its posts
+    // (at least `tries`) carried its one key, and it is stored once.
+    void expectSentOnceUnderOneKey(const std::string& id, const std::string& body, size_t tries) {
+        server->failures().clearAll();
+        loop().advance(GWConversationOutbox::kMaxRetryDelay);
+        ASSERT_TRUE(loop().runUntil([&] { return waiting(id) == 0; }));
+        const std::vector<std::string> keys = keysPosted("discussions/" + id + "/posts.xml");
+        ASSERT_GE(keys.size(), tries);
+        EXPECT_FALSE(keys[0].empty());
+        EXPECT_EQ(static_cast<size_t>(std::count(keys.begin(), keys.end(), keys[0])), keys.size());
+        EXPECT_EQ(storedPosts(id), std::vector<std::string>{body});
+    }
     // The page's bubbles, top to bottom: each message's text and what its date line reads.
     using Bubbles = std::vector<std::pair<std::string, std::string>>;
     static Bubbles bubbles(GWConversationController& page) {
@@ -195,15 +207,7 @@ TEST_F(ConversationOfflineTest, AMessageWhoseRepliesAreLostIsStoredOnce) {
     ASSERT_TRUE(loop().runUntil([&] { return waiting(id) == 1 && !GWConversationService::outbox()->isSending(); }));
     retryUntilPosted(path, 4);
     EXPECT_EQ(waiting(id), 1u);
-    server->failures().clearAll();
-    loop().advance(GWConversationOutbox::kMaxRetryDelay);
-    ASSERT_TRUE(loop().runUntil([&] { return waiting(id) == 0; }));
-
-    const std::vector<std::string> keys = keysPosted(path);
-    ASSERT_GE(keys.size(), 5u);
-    EXPECT_FALSE(keys[0].empty());
-    EXPECT_EQ(std::count(keys.begin(), keys.end(), keys[0]), static_cast<long>(keys.size()));
-    EXPECT_EQ(storedPosts(id), std::vector<std::string>{"once"});
+    expectSentOnceUnderOneKey(id, "once", 5);
     loop().advance(GameweaveUserOptions::getPollingFrequencyInChat());
     loop().runUntil([&] { return !page->poller()->isInPoll(); });
     ASSERT_EQ(bubbles(*page).size(), 1u);
@@ -223,14 +227,7 @@ TEST_F(ConversationOfflineTest, AMessageKeptBeforeMessagesHadKeysTakesOneForAllI
     server->failures().set(path, server::FailureRule::of(server::FailureRule::Kind::Drop));
     startAndLogIn();
     retryUntilPosted(path, 2);
-    server->failures().clearAll();
-    loop().advance(GWConversationOutbox::kMaxRetryDelay);
-    ASSERT_TRUE(loop().runUntil([&] { return waiting(id) == 0; }));
-    const std::vector<std::string> keys = keysPosted(path);
-    ASSERT_GE(keys.size(), 3u);
-    EXPECT_FALSE(keys[0].empty());
-    EXPECT_EQ(std::count(keys.begin(), keys.end(), keys[0]), static_cast<long>(keys.size()));
-    EXPECT_EQ(storedPosts(id), std::vector<std::string>{"from before"});
+    expectSentOnceUnderOneKey(id, "from before", 3);
 }
 
 TEST_F(ConversationOfflineTest, AKeptMessageTheServerRefusesComesBackIntoTheBox) {
