@@ -226,6 +226,79 @@ TEST_F(ShellWiringTest, TheForumsLeadToTheChatRoomsAndARoomOpensWithItsBoxUnderT
     loop().advance(1.0);
 }
 
+TEST_F(ShellWiringTest, AfterALineSentInARoomBackKeepsTheBarForEveryPageAndTheRoomShowsItsLinesInOrder) {
+    const int64_t everyone = server->state().chat.addDefinition("Everyone", "global_room");
+    server->state().chat.addInstance(everyone, "Everyone", 50);
+    GWFramedNavigationController* nav = framed();
+    ASSERT_NE(nav, nullptr);
+    Ref<GWForumTopicListController> topics = GWForumTopicListController::topicBrowser();
+    nav->pushViewController(topics, true);
+    loop().advance(1.0);
+    ASSERT_TRUE(loop().runUntil([&] { return topics->sections().has_value(); }));
+    ASSERT_TRUE(driver.tapTableRow(topics->tableView(), {0, 0}));
+    loop().advance(1.0);
+    auto* rooms = dynamic_cast<GWSelectChatRoomDefinitionController*>(nav->topViewController());
+    ASSERT_NE(rooms, nullptr);
+    ASSERT_TRUE(loop().runUntil([&] { return rooms->sections().has_value(); }));
+    const auto enterRoom = [&]() -> GWChatRoomController* {
+        TableView* table = rooms->tableView();
+        for (int section = 0; section < table->numberOfSections(); ++section)
+            for (int row = 0; row < table->numberOfRowsInSection(section); ++row)
+                if (dynamic_cast<GWChatRoomDefinition*>(rooms->getCellAtIndexPath({section, row}).get())) {
+                    if (!driver.tapTableRow(table, {section, row})) return nullptr;
+                    if (!loop().runUntil([&] { return dynamic_cast<GWChatRoomController*>(nav->topViewController()) != nullptr; }))
+                        return nullptr;
+                    loop().advance(1.0);
+                    return dynamic_cast<GWChatRoomController*>(nav->topViewController());
+                }
+        return nullptr;
+    };
+    // What the bar shows now: its title and its back button's, "" for a bar that is off screen.
+    const auto bar = [&]() -> std::string {
+        NavigationBar* navBar = nav->navigationBar();
+        if (!ViewDriver::isOnScreen(navBar) || navBar->frame().maxY() <= 0) return "";
+        const std::string back = ViewDriver::isOnScreen(navBar->backButton()) ? ViewDriver::textOf(navBar->backButton()) : "";
+        return navBar->titleLabel()->text() + " < " + back;
+    };
+
+    GWChatRoomController* room = enterRoom();
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(bar(), "Everyone < Chat Rooms");
+    TextField* field = room->messageBox()->textEntryField();
+    size_t posts = 0;
+    for (const char* line : {"first line", "second line"}) {
+        ASSERT_TRUE(driver.typeText(field, line));
+        ASSERT_TRUE(driver.pressReturn());
+        ASSERT_TRUE(loop().runUntil([&] { return requestsTo("chat_messages.xml", "POST") == posts + 1; }));
+        ++posts;
+        loop().advance(3.0);  // the chat period
+        ASSERT_TRUE(loop().runUntil([&] { return driver.findByText(line) != nullptr; }));
+    }
+    ASSERT_TRUE(driver.tap(nav->navigationBar()->backButton()));
+    loop().advance(1.0);
+    ASSERT_EQ(nav->topViewController(), rooms);
+    EXPECT_EQ(bar(), "Chat Rooms < Forums & Chat");
+
+    // The pages opened after it keep theirs.
+    nav->pushViewController(GWControllerLoader::load("MyWeave", nullptr), true);
+    loop().advance(1.0);
+    EXPECT_NE(bar(), "");
+    nav->popViewController(true);
+    loop().advance(1.0);
+    EXPECT_EQ(bar(), "Chat Rooms < Forums & Chat");
+
+    // Back in the room: its bar, and its lines oldest first, as they were said.
+    room = enterRoom();
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(bar(), "Everyone < Chat Rooms");
+    loop().advance(3.0);
+    ASSERT_TRUE(loop().runUntil([&] { return driver.findByText("first line") && driver.findByText("second line"); }));
+    EXPECT_LT(ViewDriver::frameOnDisplay(driver.findByText("first line")).y(),
+              ViewDriver::frameOnDisplay(driver.findByText("second line")).y());
+    nav->popToRootViewController(false);
+    loop().advance(1.0);
+}
+
 TEST_F(ShellWiringTest, AMessagePushedWaitsUnderTheInboxBadgeOrReloadsTheInboxListOnTop) {
     const int64_t me = std::stoll(GameweaveUserOptions::lastLoggedInUserId());
     server::DiscussionRecord talk;
