@@ -16,6 +16,7 @@
 #include "sdk/kernel/xml/GWXmlDocument.h"
 #include "sdk/services/GWGameProfilePageInfo.h"
 #include "sdk/services/GWOffline.h"
+#include "sdk/services/GWOfflineStatements.h"
 #include "sdk/services/GWServicesHost.h"
 #include "sdk/services/GWUser.h"
 
@@ -32,11 +33,6 @@ GWSqlQuery sSetSchemaVersionQuery;
 
 const char* const kCreateTableVersions =
     "CREATE TABLE IF NOT EXISTS table_versions(name TEXT NOT NULL,version INTEGER NOT NULL,UNIQUE(name))";
-
-// Runs one statement whose failure the schema steps expect and ignore (an existing row or column).
-void executeIgnoringFailure(sqlite3* db, const char* sql) {
-    if (db != nullptr) sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-}
 
 // A leading decimal integer, saturated; 0 when the text does not start with digits.
 int leadingInteger(const std::string& text) {
@@ -86,12 +82,12 @@ GWOfflineService::~GWOfflineService() {
 
 void GWOfflineService::setupOfflineSupport() {
     sqlite3* db = database();
-    executeIgnoringFailure(db, kCreateTableVersions);
+    runOfflineStatement(kCreateTableVersions);
     sSchemaVersionQuery.reset(db, "SELECT * FROM table_versions WHERE name = :name");
     sSetSchemaVersionQuery.reset(db, "REPLACE INTO table_versions (name, version) values (:name, :version)");
     setTableVersion("table_versions", 1);
-    // Fails on the unique name when the row exists, so an existing achievements table keeps its version.
-    executeIgnoringFailure(db, "INSERT INTO table_versions (name, version) values ('unlocked_achievements', 1)");
+    // Only where no row exists: an existing achievements table keeps its version.
+    runOfflineStatement("INSERT OR IGNORE INTO table_versions (name, version) values ('unlocked_achievements', 1)");
     if (sClients != nullptr) sClients->setupOfflineTables();
 }
 
@@ -110,6 +106,18 @@ bool GWOfflineService::hasTable(const std::string& name) {
     if (!db || sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", -1, &statement, nullptr) != SQLITE_OK)
         return false;
     sqlite3_bind_text(statement, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    const bool found = sqlite3_step(statement) == SQLITE_ROW;
+    sqlite3_finalize(statement);
+    return found;
+}
+
+bool GWOfflineService::hasColumn(const std::string& table, const std::string& column) {
+    sqlite3* db = database();
+    sqlite3_stmt* statement = nullptr;
+    if (!db || sqlite3_prepare_v2(db, "SELECT 1 FROM pragma_table_info(?) WHERE name = ?", -1, &statement, nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_bind_text(statement, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(statement, 2, column.c_str(), -1, SQLITE_TRANSIENT);
     const bool found = sqlite3_step(statement) == SQLITE_ROW;
     sqlite3_finalize(statement);
     return found;

@@ -53,6 +53,8 @@ public:
     static int getTableVersion(const std::string& name);
     // Whether the store has a table `name` (a new store has none of the services' tables yet).
     static bool hasTable(const std::string& name);
+    // Whether the store's table `table` has a column `column` (false when there is no such table).
+    static bool hasColumn(const std::string& table, const std::string& column);
     // Stores `version` for `name`; true when the write completed without an error.
     static bool setTableVersion(const std::string& name, int version);
 

@@ -12,6 +12,12 @@ void runOfflineStatement(const char* sql) {
     query.execute();
 }
 
+void addMissingOfflineColumn(const char* table, const char* column, const char* declaration) {
+    if (!GWOfflineService::hasTable(table) || GWOfflineService::hasColumn(table, column)) return;
+    const std::string sql = std::string("ALTER TABLE ") + table + " ADD COLUMN " + column + " " + declaration;
+    runOfflineStatement(sql.c_str());
+}
+
 std::string firstRowText(GWSqlQuery& query, const char* column) {
     std::string text;
     if (query.execute()) {

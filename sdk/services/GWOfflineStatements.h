@@ -7,9 +7,13 @@ namespace gw {
 
 class GWSqlQuery;
 
-// Runs `sql` once on the offline database; a failure (a column that exists, a missing table) is
-// logged by the query and otherwise harmless.
+// Runs `sql` once on the offline database; a failure is logged by the query and otherwise harmless.
+// The schema steps run only statements that should succeed, so that such a line is a real failure.
 void runOfflineStatement(const char* sql);
+
+// Adds `column` (declared by `declaration`, its type and default) to the existing table `table` when
+// the table lacks it: how an older layout is brought up to the current one.
+void addMissingOfflineColumn(const char* table, const char* column, const char* declaration);
 
 // Steps `query` once and answers the text of `column` in its first row ("" when there is no row or the
 // value is NULL); the query is rewound afterwards.

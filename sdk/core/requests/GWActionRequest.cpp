@@ -89,7 +89,8 @@ void GWActionRequest::_onFailure(Object* object, GWDelegateChained* next) {
     if (loader && mRequestType != 3 && !_checkAndHandleHttpErrors(loader) && loader->error()) {
         GWCoreHost& host = GWCoreHost::current();
         const int32_t code = errorCodeFor(*loader->error());
-        const std::string message = errorMessageFor(*loader->error());
+        logf("GWActionRequest: a request failed: %s", errorMessageFor(*loader->error()).c_str());
+        const std::string message = playerMessageFor(*loader->error());
         if (host.isDashboardHubOpen() && (code == -1009 || code == -1004)) {
             host.displayErrorMessageAndOfflineButton(message);
         } else {
@@ -152,6 +153,11 @@ int32_t GWActionRequest::errorCodeFor(const URLError& error) {
 std::string GWActionRequest::errorMessageFor(const URLError& error) {
     const std::string description = error.message.empty() ? "The request failed." : error.message;
     return description + " (" + kErrorDomain + "[" + std::to_string(errorCodeFor(error)) + "])";
+}
+
+const char* GWActionRequest::playerMessageFor(const URLError& error) {
+    const int32_t code = errorCodeFor(error);
+    return code == -1009 || code == -1004 ? kOfflineMessage : kTryAgainMessage;
 }
 
 }  // namespace gw

@@ -35,6 +35,9 @@ public:
     // Messages of the failure table, as the player reads them.
     static constexpr const char* kUnknownErrorMessage = "An unknown error has occurred. Please try again.";
     static constexpr const char* kTryAgainMessage = "Please try your request again in a few moments.";
+    static constexpr const char* kOfflineMessage =
+        "You're offline! Gameweave couldn't reach its server. Please check your connection and try again in a few "
+        "moments.";
 
     // A request for `loader` (retained; not null), whose failure delegate is replaced by this request's
     // failure handling, followed by the previous one. `notice` may be null (retained).
@@ -69,11 +72,14 @@ public:
     // Acts on the HTTP status of a failed reply; true when the failure has been handled.
     bool _checkAndHandleHttpErrors(OAuthAPIRequestLoader* loader);
 
-    // The platform's error code of a connection failure (-1004 could not connect to host, -1001 timed
-    // out, -1011 bad server response, -1103 reply too large, -999 cancelled, -1 unknown) and the text
-    // shown for it: the description, a blank, then "(<domain>[<code>])".
+    // The platform's error code of a connection failure (-1004 could not connect to host, -1009 not
+    // connected to the internet, -1001 timed out, -1011 bad server response, -1103 reply too large,
+    // -999 cancelled, -1 unknown); the developer's account of it for the log: the description, a blank,
+    // then "(<domain>[<code>])"; and what the player reads instead: kOfflineMessage when the network or
+    // the server cannot be reached (-1009, -1004), else kTryAgainMessage.
     static int32_t errorCodeFor(const URLError& error);
     static std::string errorMessageFor(const URLError& error);
+    static const char* playerMessageFor(const URLError& error);
 
     std::string className() const override { return "GWActionRequest"; }
 

@@ -10,6 +10,7 @@
 #include "sdk/dashboard/shell/GWFramedNavigationController.h"
 #include "sdk/dashboard/shell/GWFriendPickerController.h"
 #include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveHooks.h"
 #include "sdk/gameweave/GameweaveNotifications.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
 #include "sdk/ui/navigation/GWDeadEndErrorController.h"
@@ -103,7 +104,10 @@ Ref<Button> GWSocialPages::barButton(const std::string& title, const std::string
 }
 
 bool GWSocialPages::isShowingErrorScreen(NavigationController* nav) {
-    return nav && dynamic_cast<GWDeadEndErrorController*>(nav->topViewController());
+    // The facade's answer also counts the error page a failed request is about to push, so that a
+    // page that failed with that request does not tell the player a second, different story.
+    return GameweaveHooks::isShowingErrorScreenInNavController(nav) ||
+           (nav && dynamic_cast<GWDeadEndErrorController*>(nav->topViewController()));
 }
 
 void GWSocialPages::pushErrorPage(NavigationController* nav, const std::string& message) {

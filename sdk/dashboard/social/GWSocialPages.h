@@ -49,7 +49,7 @@ public:
     // is empty; `action` runs on a tap.
     static Ref<Button> barButton(const std::string& title, const std::string& imageName, std::function<void()> action);
 
-    // Whether `nav`'s visible page is an error page ("DeadEndError").
+    // Whether `nav` shows an error page ("DeadEndError") on top, or is about to (a failed request's).
     static bool isShowingErrorScreen(NavigationController* nav);
     // Pushes the error page "DeadEndError" with `message` on `nav` (nothing without one), animated.
     static void pushErrorPage(NavigationController* nav, const std::string& message);

@@ -7,6 +7,7 @@
 #include "sdk/kernel/GWSqlQuery.h"
 #include "sdk/kernel/OAuthCredentialConcreteStore.h"
 #include "sdk/services/GWOfflineService.h"
+#include "sdk/services/GWOfflineStatements.h"
 
 namespace gw {
 
@@ -73,12 +74,6 @@ bool stepChecked(GWSqlQuery& query) {
     return done;
 }
 
-// Schema steps that may fail harmlessly (a column that already exists, a missing table).
-void runIgnoringFailure(const char* sql) {
-    GWSqlQuery query(GWOfflineService::database(), sql);
-    query.execute();
-}
-
 GWNullableString textColumn(const GWSqlQuery& query, const char* column) {
     const char* text = query.getText(column);
     if (!text) return std::nullopt;
@@ -139,22 +134,22 @@ GWHighScoreEnvironment& GWHighScoreServicePrivate::environment() { return *sEnvi
 void GWHighScoreServicePrivate::setupOfflineSupport(bool recreate) {
     sqlite3* db = GWOfflineService::database();
     if (recreate) {
-        runIgnoringFailure("DROP TABLE IF EXISTS high_scores");
-        runIgnoringFailure("DROP TABLE IF EXISTS high_score_uploads");
-        runIgnoringFailure("DROP TABLE IF EXISTS high_score_posts");
+        runOfflineStatement("DROP TABLE IF EXISTS high_scores");
+        runOfflineStatement("DROP TABLE IF EXISTS high_score_uploads");
+        runOfflineStatement("DROP TABLE IF EXISTS high_score_posts");
     }
-    if (GWOfflineService::hasTable("high_scores")) runIgnoringFailure("ALTER TABLE high_scores ADD COLUMN display_text TEXT DEFAULT NULL");
-    const int version = GWOfflineService::getTableVersion("high_scores");
-    if (version == 1 || version == 2) {
-        if (version == 1) runIgnoringFailure("ALTER TABLE high_scores ADD COLUMN custom_data TEXT DEFAULT NULL");
-        runIgnoringFailure("ALTER TABLE high_scores ADD COLUMN blob BLOB DEFAULT NULL");
-    } else {
-        runIgnoringFailure(kHighScoreServicePrivateCreateTable);
-        runIgnoringFailure(kHighScoreServicePrivateCreateIndex);
+    // Migrated once, by the version the table was made at: an older layout (version 1 or 2, or none
+    // for a table from before versions were kept) gets the columns it lacks, the current one nothing.
+    if (GWOfflineService::getTableVersion("high_scores") != kTableVersion) {
+        addMissingOfflineColumn("high_scores", "display_text", "TEXT DEFAULT NULL");
+        addMissingOfflineColumn("high_scores", "custom_data", "TEXT DEFAULT NULL");
+        addMissingOfflineColumn("high_scores", "blob", "BLOB DEFAULT NULL");
     }
+    runOfflineStatement(kHighScoreServicePrivateCreateTable);
+    runOfflineStatement(kHighScoreServicePrivateCreateIndex);
     GWOfflineService::setTableVersion("high_scores", kTableVersion);
-    runIgnoringFailure(kCreateUploads);
-    runIgnoringFailure(kCreatePosts);
+    runOfflineStatement(kCreateUploads);
+    runOfflineStatement(kCreatePosts);
 
     buildSetHighScoreQuery(true);
     buildScoreToKeepQuery(true);
@@ -400,7 +395,7 @@ bool GWHighScoreServicePrivate::settleWithPendingUpload(long long score, const s
         ok = stepChecked(sAddUploadQuery);
     }
     if (ok && runChecked("COMMIT")) return true;
-    runIgnoringFailure("ROLLBACK");
+    runOfflineStatement("ROLLBACK");
     return false;
 }
 

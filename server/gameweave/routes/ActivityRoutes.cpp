@@ -1,5 +1,6 @@
 // The poller's feed, GET users/@me/activities.xml: for every "last_seen_<element>_id" parameter, the
-// player's activities of that element with a greater id, oldest first. The path may name the
+// player's activities of that element with a greater id, newest first, as every list the client merges
+// is ordered (a chat room shows them the other way up, newest at the bottom). The path may name the
 // signed-in player by id instead of "@me"; another player's feed is 403.
 
 #include <algorithm>
@@ -12,7 +13,8 @@
 namespace gw::server {
 namespace {
 
-// The most of one element a single poll returns; the next poll picks up the rest.
+// The most of one element a single poll returns: the oldest of those waiting, so that the next poll,
+// asking for ids above the newest of them, picks up the rest.
 constexpr int64_t kMaxPerElement = 100;
 
 ServerReply activities(ServerRequest& request) {
@@ -30,7 +32,7 @@ ServerReply activities(ServerRequest& request) {
         auto more = request.state->feed.since(request.userId, element, *lastSeen, kMaxPerElement);
         found.insert(found.end(), more.begin(), more.end());
     }
-    std::sort(found.begin(), found.end(), [](const Activity& a, const Activity& b) { return a.id < b.id; });
+    std::sort(found.begin(), found.end(), [](const Activity& a, const Activity& b) { return a.id > b.id; });
     found.erase(std::unique(found.begin(), found.end(), [](const Activity& a, const Activity& b) { return a.id == b.id; }),
                 found.end());
     XmlReplyWriter xml;

@@ -3,6 +3,8 @@
 // (chat_room_instances/show), and saying something in it (POST chat_messages.xml, "message"): the
 // message becomes a "chat_message" activity of every player in the room, delivered by their pollers.
 
+#include <vector>
+
 #include "server/gameweave/RouteRegistry.h"
 #include "server/gameweave/ServerState.h"
 #include "server/gameweave/XmlReplyWriter.h"
@@ -24,19 +26,38 @@ void writeInstance(XmlReplyWriter& xml, const ChatRoomInstance& room) {
         .close();
 }
 
+// The kinds of room asked for; with "include_last_visited_room", in sections: the player's room on
+// its own on top, then the kinds, each section titled (a section with nothing in it is left out).
 ServerReply chatRoutesDefinitions(ServerRequest& request) {
     const std::pair<const char*, const char*> kinds[] = {{"global_room", "include_global_rooms"},
                                                          {"application_room", "include_application_rooms"},
                                                          {"developer_room", "include_developer_rooms"}};
-    XmlReplyWriter xml;
-    xml.open("resources");
+    std::vector<ChatRoomDefinition> shown;
     for (const ChatRoomDefinition& d : request.state->chat.definitions()) {
         for (const auto& [type, flag] : kinds)
-            if (d.type == type && request.params.boolean(flag, true))
-                xml.open("chat_room_definition").field("id", d.id).field("room_name", d.name).field("room_type", d.type).close();
+            if (d.type == type && request.params.boolean(flag, true)) shown.push_back(d);
     }
-    if (request.params.boolean("include_last_visited_room"))
-        if (auto room = request.state->chat.roomOf(request.userId)) writeInstance(xml, *room);
+    const auto writeDefinitions = [&](XmlReplyWriter& xml) {
+        for (const ChatRoomDefinition& d : shown)
+            xml.open("chat_room_definition").field("id", d.id).field("room_name", d.name).field("room_type", d.type).close();
+    };
+    XmlReplyWriter xml;
+    if (!request.params.boolean("include_last_visited_room")) {
+        xml.open("resources");
+        writeDefinitions(xml);
+        return ServerReply::xml(xml.finish());
+    }
+    xml.open("resource_sections");
+    if (auto room = request.state->chat.roomOf(request.userId)) {
+        openResourceSection(xml, "Last Visited Room", "last_visited_room");
+        writeInstance(xml, *room);
+        xml.close().close();
+    }
+    if (!shown.empty()) {
+        openResourceSection(xml, "All Rooms", "rooms");
+        writeDefinitions(xml);
+        xml.close().close();
+    }
     return ServerReply::xml(xml.finish());
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "sdk/core/requests/GWRequestHandlesForModule.h"
+#include "tests/platform/foundation/StoreTestSupport.h"
 #include "tests/sdk/core/RequestRoadSupport.h"
 #include "tests/support/FakeHttpServer.h"
 
@@ -122,7 +123,7 @@ TEST_F(ActionRequestTest, FailureTable) {
     EXPECT_TRUE(caller->successes.empty());
 }
 
-TEST_F(ActionRequestTest, ConnectionErrorOffersTheOfflineButtonOnlyInTheHub) {
+TEST_F(ActionRequestTest, ConnectionErrorIsToldInAPlayersWordsWithTheOfflineButtonOnlyInTheHubAndLoggedWithItsCode) {
     int port;
     {
         test::FakeHttpServer closed;
@@ -133,11 +134,11 @@ TEST_F(ActionRequestTest, ConnectionErrorOffersTheOfflineButtonOnlyInTheHub) {
         host.shown.clear();
         host.hubOpen = hub;
         caller->failures.clear();
+        test::LogCapture log;
         ASSERT_TRUE(get("messages.xml"));
         ASSERT_TRUE(loop().runUntil([&] { return caller->failures.size() == 1; }));
-        ASSERT_EQ(host.shown.size(), 1u);
-        EXPECT_EQ(host.shown[0].rfind(hub ? "offline: " : "error: ", 0), 0u) << host.shown[0];
-        EXPECT_NE(host.shown[0].find("(URLErrorDomain[-1004])"), std::string::npos) << host.shown[0];
+        EXPECT_EQ(host.shown, std::vector<std::string>{(hub ? "offline: " : "error: ") + std::string(GWActionRequest::kOfflineMessage)});
+        EXPECT_EQ(log.count("(URLErrorDomain[-1004])"), 1u);
     }
 }
 
@@ -256,12 +257,14 @@ TEST_F(ActionRequestTest, BadRepliesFailCleanly) {
 TEST_F(ActionRequestTest, AReplyThatNeverEndsTimesOutOnTheRunLoopClock) {
     host.hubOpen = true;
     server.hold("/held.xml");
+    test::LogCapture log;
     ASSERT_TRUE(get("held.xml"));
     ASSERT_TRUE(loop().runUntil([&] { return server.requestCount() == 1; }));
     loop().advance(61.0);
     ASSERT_TRUE(loop().runUntil([&] { return caller->failures.size() == 1; }));
-    ASSERT_EQ(host.shown.size(), 1u);
-    EXPECT_NE(host.shown[0].find("[-1001]"), std::string::npos) << host.shown[0];
+    // Not a lost network: the player is asked to try again; the log keeps the code.
+    EXPECT_EQ(host.shown, std::vector<std::string>{"error: " + std::string(GWActionRequest::kTryAgainMessage)});
+    EXPECT_EQ(log.count("(URLErrorDomain[-1001])"), 1u);
     EXPECT_TRUE(provider->pendingRequests().empty());
     server.release();
 }

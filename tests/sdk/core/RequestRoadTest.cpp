@@ -235,7 +235,7 @@ TEST_F(RequestRoadTest, ThePollerReadsThePlayersNewActivities) {
     auto* news = dynamic_cast<GWPaginatedSeries*>(found[0].userObject.get());
     ASSERT_TRUE(news);
     ASSERT_EQ(news->count(), 2u);
-    EXPECT_EQ(static_cast<TestChatMessage*>(news->objectAtIndex(0).get())->body(), "one");
+    EXPECT_EQ(static_cast<TestChatMessage*>(news->objectAtIndex(0).get())->body(), "two");  // newest first
     EXPECT_EQ(poller->resourceTypeFor("TestChatMessage")->lastSeenId(), first + 1);
 
     // The next poll asks from there and finds nothing new.

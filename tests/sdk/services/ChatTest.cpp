@@ -5,6 +5,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "sdk/core/GWPaginatedSeries.h"
+#include "sdk/core/GWTableSectionDescription.h"
 #include "sdk/core/requests/GWPoller.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/community/GWChatRoom.h"
@@ -94,9 +95,19 @@ TEST_F(ChatTest, DefinitionsOfTheKindsAskedFor) {
     EXPECT_EQ(sent.value("include_developer_rooms"), "0");
     EXPECT_EQ(sent.value("include_global_rooms"), "1");
 
-    GWChatRoomDefinitionService::sharedInstance()->getIndexOnSuccess(caller->success(), caller->failure());
-    waitForCalls(2);
-    EXPECT_EQ(caller->series(1)->count(), 3u);
+    // Every kind, with the player's room: titled sections, the room (once he has one) on top.
+    const auto index = [&](size_t call) {
+        GWChatRoomDefinitionService::sharedInstance()->getIndexOnSuccess(caller->success(), caller->failure());
+        waitForCalls(call + 1);
+        std::vector<std::string> sections;
+        for (const Ref<Object>& o : *caller->series(call))
+            if (auto* section = dynamic_cast<GWTableSectionDescription*>(o.get()))
+                sections.push_back(section->title().value_or("") + " " + std::to_string(section->page()->count()));
+        return sections;
+    };
+    EXPECT_EQ(index(1), (std::vector<std::string>{"All Rooms 3"}));
+    gameweave->state().chat.join(userId, room);
+    EXPECT_EQ(index(2), (std::vector<std::string>{"Last Visited Room 1", "All Rooms 3"}));
 
     auto upper = make<GWChatRoomDefinition>();
     upper->setRoomType("Global_Room");

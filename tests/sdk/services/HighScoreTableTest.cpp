@@ -11,6 +11,7 @@
 #include "sdk/services/GWOfflineService.h"
 #include "sdk/services/GWOfflineStoreClients.h"
 #include "sdk/services/scores/GWHighScoreServicePrivate.h"
+#include "tests/platform/foundation/StoreTestSupport.h"
 #include "tests/sdk/services/OfflineDatabaseServicesHost.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -208,16 +209,33 @@ TEST_F(HighScoreTableTest, ScoresFromBeforeLoginAreClaimed) {
     EXPECT_EQ(HS::getPendingHighScores("7").size(), 2u);
 }
 
-TEST_F(HighScoreTableTest, OldSchemaIsMigratedKeepingRows) {
-    exec("DROP TABLE high_scores");
-    exec("CREATE TABLE high_scores(user_id INTEGER NOT NULL,leaderboard_id INTEGER NOT NULL,score INTEGER DEFAULT 0,"
-         "server_sync_at INTEGER DEFAULT NULL,UNIQUE(leaderboard_id, user_id, score))");
-    exec("INSERT INTO high_scores (user_id, leaderboard_id, score) VALUES (7, 1, 42)");
-    GWOfflineService::setTableVersion("high_scores", 1);
-    HS::setupOfflineSupport(false);
-    EXPECT_EQ(GWOfflineService::getTableVersion("high_scores"), 3);
-    EXPECT_TRUE(post(50, "1", std::string("b")));
-    EXPECT_EQ(scores(HS::getHighScoresLocal("1")), (std::vector<long long>{50, 42}));
+TEST_F(HighScoreTableTest, OlderLayoutsAreMigratedOnceKeepingRowsWithoutAFailedStatement) {
+    struct Layout {
+        int version;          // 0: made before versions were kept
+        const char* columns;  // besides user_id, leaderboard_id, score and server_sync_at
+    };
+    for (Layout layout : {Layout{1, ""}, Layout{1, "display_text TEXT DEFAULT NULL,"},
+                          Layout{2, "display_text TEXT DEFAULT NULL,custom_data TEXT DEFAULT NULL,"}, Layout{0, ""},
+                          Layout{3, "display_text TEXT,custom_data TEXT,blob BLOB,"}}) {
+        SCOPED_TRACE(std::to_string(layout.version) + " " + layout.columns);
+        exec("DROP TABLE high_scores");
+        exec((std::string("CREATE TABLE high_scores(user_id INTEGER NOT NULL,leaderboard_id INTEGER NOT NULL,score INTEGER "
+                          "DEFAULT 0,") + layout.columns + "server_sync_at INTEGER DEFAULT NULL,UNIQUE(leaderboard_id, user_id, score))")
+                 .c_str());
+        exec("INSERT INTO high_scores (user_id, leaderboard_id, score) VALUES (7, 1, 42)");
+        exec("DELETE FROM table_versions WHERE name = 'high_scores'");
+        if (layout.version) GWOfflineService::setTableVersion("high_scores", layout.version);
+        test::LogCapture log;
+        for (int start = 0; start < 2; ++start) HS::setupOfflineSupport(false);  // and again at the next start
+        EXPECT_EQ(log.count("GWSqlQuery"), 0u) << (log.lines.empty() ? "" : log.lines.front());
+        EXPECT_EQ(GWOfflineService::getTableVersion("high_scores"), 3);
+        HS::localSetHighScore(50, "1", "7", {.displayText = std::string("fifty"), .customData = std::string("c"), .blob = std::string("b")});
+        const auto rows = HS::getHighScoresLocal("1");
+        EXPECT_EQ(scores(rows), (std::vector<long long>{50, 42}));
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(rows[0].displayText.value_or(""), "fifty");
+        EXPECT_EQ(rows[0].customData.value_or(""), "c");
+    }
 }
 
 TEST_F(HighScoreTableTest, MissingTableReportsFailureWithoutCrashing) {

@@ -13,6 +13,8 @@
 #include "sdk/kernel/xml/GWXmlDocument.h"
 #include "sdk/services/GWOfflineDatabase.h"
 #include "sdk/services/GWOfflineService.h"
+#include "sdk/services/GWServicesOfflineClients.h"
+#include "tests/platform/foundation/StoreTestSupport.h"
 #include "tests/sdk/services/OfflineDatabaseServicesHost.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -106,6 +108,16 @@ TEST_F(OfflineStoreTest, VersionsPersistAndAnExistingAchievementsVersionIsKept) 
     EXPECT_EQ(GWOfflineService::getTableVersion("high_scores"), 2);
     EXPECT_EQ(GWOfflineService::getTableVersion("unlocked_achievements"), 4);
     EXPECT_EQ(clients_.calls.back(), "setup achievements=4");
+}
+
+TEST_F(OfflineStoreTest, EveryStartWithTheTablesOwnersRunsNoFailedStatement) {
+    GWOfflineService::setStoreClients(&GWServicesOfflineClients::shared());
+    test::LogCapture log;
+    GWOfflineService::initializeService();  // a new database
+    for (int start = 0; start < 2; ++start) restart();
+    EXPECT_EQ(log.count("GWSqlQuery"), 0u) << (log.lines.empty() ? "" : log.lines.front());
+    for (const char* table : {"high_scores", "unlocked_achievements", "achievement_definitions", "leaderboards", "users"})
+        EXPECT_GT(GWOfflineService::getTableVersion(table), 0) << table;
 }
 
 TEST_F(OfflineStoreTest, WithoutADatabaseVersionsReadZeroAndWritesFail) {

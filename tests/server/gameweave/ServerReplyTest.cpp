@@ -158,7 +158,8 @@ TEST_F(ServerReplyTest, ActivitiesAreNewerThanTheLastSeenIdAndCarryNoticesOnce) 
     feed.add(myId, "forum_post", chatFields("not asked for"));
 
     auto all = poll("0");
-    EXPECT_EQ(all, (std::vector<std::string>{std::to_string(a) + ":hello <there> & you", std::to_string(b) + ":to everyone"}));
+    EXPECT_EQ(all, (std::vector<std::string>{std::to_string(b) + ":to everyone", std::to_string(a) + ":hello <there> & you"}))
+        << "newest first";
     EXPECT_EQ(poll(std::to_string(a)), (std::vector<std::string>{std::to_string(b) + ":to everyone"}));
     EXPECT_TRUE(poll(std::to_string(b)).empty());
     EXPECT_EQ(poll("0", "users/" + me + "/activities.xml").size(), 2u) << "the player's own id stands for @me";

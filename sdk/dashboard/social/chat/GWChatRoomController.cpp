@@ -160,8 +160,12 @@ void GWChatRoomController::keyboardWillHide(const Notification& n) {
 }
 
 void GWChatRoomController::setTopBarsVisible(bool visible) {
+    // Judged by what this page asked for, not by the bar on screen: a framed stack only records the
+    // wish and moves its bar at the next layout, so the bar may still show after a hide was asked for,
+    // and a page that went by the bar would leave the stack wanting it hidden for every later page.
     NavigationController* nav = navigationController();
-    if (!nav || nav->isNavigationBarHidden() == !visible) return;
+    if (!nav || mTopBarsHidden == !visible) return;
+    mTopBarsHidden = !visible;
     nav->setNavigationBarHidden(!visible);
     Rect f = nav->navigationBar()->frame();
     nav->navigationBar()->setFrame(Rect(f.x(), f.y(), view()->frame().width(), f.height()));

@@ -63,6 +63,7 @@ private:
     Ref<GWChatRoomMessageBoxController> mChatRoomMessageBoxController;  // owned
     Ref<View> mBottomWrapper;
     bool mIsKeyboardShown = false, mHasAppearedBefore = false, mDidScrollToBottom = false;
+    bool mTopBarsHidden = false;  // this page asked its stack to hide the bar (the keyboard is up)
     Observation mShowObserver, mHideObserver;
 };
 

@@ -47,6 +47,21 @@ protected:
         fields.open("user").field("id", rival).field("name", "Rival").close();
         for (int64_t member : state().chat.membersOf(room)) state().feed.add(member, "chat_message", fields.finish());
     }
+    // The room list as shown: a line a section, its title and its rows (rooms and kinds of room).
+    static std::vector<std::string> listing(GWSelectChatRoomDefinitionController* page) {
+        std::vector<std::string> lines;
+        TableView* table = page->tableView();
+        for (int section = 0; section < table->numberOfSections(); ++section) {
+            std::string line = page->titleForHeaderInSection(*table, section) + ":";
+            for (int row = 0; row < table->numberOfRowsInSection(section); ++row) {
+                Ref<Object> shown = page->getCellAtIndexPath({section, row});
+                if (auto* room = dynamic_cast<GWChatRoomInstance*>(shown.get())) line += " room " + room->roomName();
+                else if (auto* kind = dynamic_cast<GWChatRoomDefinition*>(shown.get())) line += " kind " + kind->roomName();
+            }
+            lines.push_back(line);
+        }
+        return lines;
+    }
     double pollingPeriod() const {
         return GameweaveSession::poller() ? GameweaveSession::poller()->getPollingFrequency() : -1;
     }
@@ -113,15 +128,19 @@ TEST_F(ChatPagesTest, AVisitedRoomStandsOnTopOnceAndFailuresEndOnTheErrorPage) {
     nav->popViewController(false);
     settle();
     ASSERT_EQ(top(), selection);
+    // Each section titled, each room once: the room on its own on top, then the kinds of room.
+    const std::vector<std::string> visited{"Last Visited Room: room Lobby 1", "All Rooms: kind Lobby"};
+    EXPECT_EQ(listing(selection), visited);
     selection->viewWillAppear(false);  // shown again a second time: still one such section
-    ASSERT_GE(selection->sections()->size(), 2u);
-    EXPECT_EQ((*selection->sections())[0]->title().value_or(""), "Last Visited Room");
-    EXPECT_EQ((*selection->sections())[1]->title().value_or(""), "");
-    EXPECT_TRUE(driver.findByText("Lobby 1"));
+    EXPECT_EQ(listing(selection), visited);
+    selection->reloadDataFromServer();  // now the server names the player's room itself
+    ASSERT_TRUE(until([&] { return requestsTo("chat_room_definitions.xml") == 2; }));
+    settle();
+    selection->viewWillAppear(false);
+    EXPECT_EQ(listing(selection), visited);
 
     // A kind without rooms, and a full room.
-    const int64_t empty = state().chat.addDefinition("Quiet", "global_room");
-    (void)empty;
+    state().chat.addDefinition("Quiet", "global_room");
     selection->reloadDataFromServer();
     ASSERT_TRUE(until([&] { return driver.findByText("Quiet"); }));
     TableView* table = selection->tableView();

@@ -3,10 +3,16 @@
 // report over the dashboard's root controller, the message box under the frame and the keyboard
 // allowance, the inbox's compose button opening the shell's friend picker, a conversation begun with
 // the friend picked there or with the player an inbox was made for, the forums' way to a chat room with
-// its box under the frame, and a message the presence server pushes waiting under the inbox's badge.
+// its box under the frame (the bar kept after a line sent and Back, the lines in order on coming back,
+// an outage told in a player's words), and a message the presence server pushes waiting under the
+// inbox's badge.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/ui/AlertView.h"
+#include "platform/ui/PopupPresenter.h"
+#include "sdk/core/requests/GWActionRequest.h"
 #include "sdk/dashboard/shell/GWBannerFrame.h"
 #include "sdk/dashboard/shell/GWFramedNavigationController.h"
 #include "sdk/dashboard/shell/GWFriendPickerController.h"
@@ -29,8 +35,10 @@
 #include "sdk/services/GWUser.h"
 #include "sdk/services/community/GWForumPost.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
+#include "sdk/ui/navigation/GWDeadEndErrorController.h"
 #include "sdk/ui/widgets/GWBadgeView.h"
 #include "server/gameweave/SocialRecords.h"
+#include "tests/platform/foundation/StoreTestSupport.h"
 #include "tests/sdk/dashboard/social/SocialShellFixture.h"
 
 namespace gw::testing {
@@ -48,6 +56,35 @@ protected:
     GWUser* bannerUser() const {
         auto* banner = dynamic_cast<GWPlayerBannerCell*>(framed()->bannerView()->bannerSubview());
         return banner ? banner->user() : nullptr;
+    }
+    // The Chat Rooms page of a world with one room, "Everyone", reached from the forums as a player
+    // does; null when it did not open.
+    GWSelectChatRoomDefinitionController* openChatRooms() {
+        const int64_t everyone = server->state().chat.addDefinition("Everyone", "global_room");
+        server->state().chat.addInstance(everyone, "Everyone", 50);
+        Ref<GWForumTopicListController> topics = GWForumTopicListController::topicBrowser();
+        framed()->pushViewController(topics, true);
+        loop().advance(1.0);
+        if (!loop().runUntil([&] { return topics->sections().has_value(); }) || !driver.tapTableRow(topics->tableView(), {0, 0}))
+            return nullptr;
+        loop().advance(1.0);
+        auto* rooms = dynamic_cast<GWSelectChatRoomDefinitionController*>(framed()->topViewController());
+        if (!rooms || !loop().runUntil([&] { return rooms->sections().has_value(); })) return nullptr;
+        return rooms;
+    }
+    // Taps the kind of room on `rooms` and answers the room it opens (null when none did).
+    GWChatRoomController* enterRoomFrom(GWSelectChatRoomDefinitionController* rooms) {
+        TableView* table = rooms->tableView();
+        for (int section = 0; section < table->numberOfSections(); ++section)
+            for (int row = 0; row < table->numberOfRowsInSection(section); ++row)
+                if (dynamic_cast<GWChatRoomDefinition*>(rooms->getCellAtIndexPath({section, row}).get())) {
+                    if (!driver.tapTableRow(table, {section, row}) ||
+                        !loop().runUntil([&] { return dynamic_cast<GWChatRoomController*>(framed()->topViewController()) != nullptr; }))
+                        return nullptr;
+                    loop().advance(1.0);
+                    return dynamic_cast<GWChatRoomController*>(framed()->topViewController());
+                }
+        return nullptr;
     }
     // `view`'s frame in the coordinates of its ancestor `in` (no transforms between them).
     static Rect frameIn(View* view, View* in) {
@@ -222,6 +259,91 @@ TEST_F(ShellWiringTest, TheForumsLeadToTheChatRoomsAndARoomOpensWithItsBoxUnderT
     EXPECT_EQ(field->alpha(), 1.0);
     const Rect boxInStack = frameIn(room->messageBox()->view(), nav->view());
     EXPECT_NEAR(boxInStack.maxY(), nav->view()->bounds().height(), 0.5);
+    nav->popToRootViewController(false);
+    loop().advance(1.0);
+}
+
+TEST_F(ShellWiringTest, AfterALineSentInARoomBackKeepsTheBarForEveryPageAndTheRoomShowsItsLinesInOrder) {
+    GWFramedNavigationController* nav = framed();
+    ASSERT_NE(nav, nullptr);
+    GWSelectChatRoomDefinitionController* rooms = openChatRooms();
+    ASSERT_NE(rooms, nullptr);
+    // What the bar shows now: its title and its back button's, "" for a bar that is off screen.
+    const auto bar = [&]() -> std::string {
+        NavigationBar* navBar = nav->navigationBar();
+        if (!ViewDriver::isOnScreen(navBar) || navBar->frame().maxY() <= 0) return "";
+        const std::string back = ViewDriver::isOnScreen(navBar->backButton()) ? ViewDriver::textOf(navBar->backButton()) : "";
+        return navBar->titleLabel()->text() + " < " + back;
+    };
+
+    GWChatRoomController* room = enterRoomFrom(rooms);
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(bar(), "Everyone < Chat Rooms");
+    TextField* field = room->messageBox()->textEntryField();
+    size_t posts = 0;
+    for (const char* line : {"first line", "second line"}) {
+        ASSERT_TRUE(driver.typeText(field, line));
+        ASSERT_TRUE(driver.pressReturn());
+        ASSERT_TRUE(loop().runUntil([&] { return requestsTo("chat_messages.xml", "POST") == posts + 1; }));
+        ++posts;
+        loop().advance(3.0);  // the chat period
+        ASSERT_TRUE(loop().runUntil([&] { return driver.findByText(line) != nullptr; }));
+    }
+    ASSERT_TRUE(driver.tap(nav->navigationBar()->backButton()));
+    loop().advance(1.0);
+    ASSERT_EQ(nav->topViewController(), rooms);
+    EXPECT_EQ(bar(), "Chat Rooms < Forums & Chat");
+
+    // The pages opened after it keep theirs.
+    nav->pushViewController(GWControllerLoader::load("MyWeave", nullptr), true);
+    loop().advance(1.0);
+    EXPECT_NE(bar(), "");
+    nav->popViewController(true);
+    loop().advance(1.0);
+    EXPECT_EQ(bar(), "Chat Rooms < Forums & Chat");
+
+    // Back in the room: its bar, and its lines oldest first, as they were said.
+    room = enterRoomFrom(rooms);
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(bar(), "Everyone < Chat Rooms");
+    loop().advance(3.0);
+    ASSERT_TRUE(loop().runUntil([&] { return driver.findByText("first line") && driver.findByText("second line"); }));
+    EXPECT_LT(ViewDriver::frameOnDisplay(driver.findByText("first line")).y(),
+              ViewDriver::frameOnDisplay(driver.findByText("second line")).y());
+    nav->popToRootViewController(false);
+    loop().advance(1.0);
+}
+
+TEST_F(ShellWiringTest, InAnOutageTheRoomAndTheRoomShownAgainSayInAPlayersWordsThatTheServerIsOutOfReach) {
+    GWFramedNavigationController* nav = framed();
+    ASSERT_NE(nav, nullptr);
+    GWSelectChatRoomDefinitionController* rooms = openChatRooms();
+    ASSERT_NE(rooms, nullptr);
+    GWChatRoomController* room = enterRoomFrom(rooms);
+    ASSERT_NE(room, nullptr);
+    test::LogCapture log;
+    server->stop();
+    const auto errorShown = [&]() -> std::string {
+        auto* error = dynamic_cast<GWDeadEndErrorController*>(nav->topViewController());
+        return error ? error->message() : "";
+    };
+    const auto failures = [&] { return log.count("GWActionRequest: a request failed"); };
+    // The room's next poll finds no server: the error page says so (or, when the server closed the
+    // connection the poll went out on, asks to try again), never in the log's words.
+    loop().advance(3.0);
+    ASSERT_TRUE(loop().runUntil([&] { return failures() == 1; }));
+    loop().advance(1.0);
+    EXPECT_THAT(errorShown(), ::testing::AnyOf(GWActionRequest::kOfflineMessage, GWActionRequest::kTryAgainMessage));
+
+    // Back on the room, its rejoin fails the same way: the offline words again, and no word of a lost
+    // seat.
+    ASSERT_TRUE(driver.tap(nav->navigationBar()->backButton()));
+    loop().advance(1.0);
+    ASSERT_TRUE(loop().runUntil([&] { return failures() == 2; }));
+    loop().advance(1.0);
+    EXPECT_EQ(errorShown(), GWActionRequest::kOfflineMessage);
+    for (View* popup : PopupPresenter::popups())
+        if (auto* alert = dynamic_cast<AlertView*>(popup)) ADD_FAILURE() << alert->title() << ": " << alert->message();
     nav->popToRootViewController(false);
     loop().advance(1.0);
 }
