@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace gw {
 namespace {
@@ -75,12 +76,28 @@ RunLoop::RunLoop(ClockKind clock)
 }
 
 RunLoop::~RunLoop() {
-    while (!timers_.empty()) {
-        Ref<Timer> t = timers_.top().timer;
-        timers_.pop();
+    close();
+    if (wakeFd_ >= 0) ::close(wakeFd_);
+}
+
+void RunLoop::close() {
+    std::deque<std::function<void()>> posted;
+    {
+        std::lock_guard lock(postMutex_);
+        closing_ = true;
+        posted.swap(posted_);
+    }
+    // Everything is moved out first and destroyed with no lock held: a destructor that schedules on this
+    // loop meets a closing loop, which takes nothing new.
+    auto timers = std::exchange(timers_, {});
+    auto sources = std::exchange(sources_, {});
+    while (!timers.empty()) {
+        Ref<Timer> t = timers.top().timer;
+        timers.pop();
         t->invalidate();
     }
-    if (wakeFd_ >= 0) ::close(wakeFd_);
+    posted.clear();
+    sources.clear();
 }
 
 RunLoop& RunLoop::main() {
@@ -103,12 +120,22 @@ RunLoop& RunLoop::current() {
 bool RunLoop::isMainThread() { return std::this_thread::get_id() == gMainThreadId; }
 
 RunLoop& RunLoop::resetMain(ClockKind clock) {
-    std::lock_guard lock(mainLoopMutex());
-    auto& slot = mainLoopSlot();
-    slot.reset();
-    slot = std::make_unique<RunLoop>(clock);
-    slot->thread_ = gMainThreadId;
-    return *slot;
+    RunLoop* old = nullptr;
+    {
+        std::lock_guard lock(mainLoopMutex());
+        old = mainLoopSlot().get();
+    }
+    // Not under the lock: the dropped callbacks' destructors may ask for main(), and get the closing loop.
+    if (old) old->close();
+    auto fresh = std::make_unique<RunLoop>(clock);
+    fresh->thread_ = gMainThreadId;
+    RunLoop& loop = *fresh;
+    std::unique_ptr<RunLoop> retired;
+    {
+        std::lock_guard lock(mainLoopMutex());
+        retired = std::exchange(mainLoopSlot(), std::move(fresh));
+    }
+    return loop;  // `retired`, empty and closed, goes here
 }
 
 double RunLoop::now() const {
@@ -145,6 +172,10 @@ void RunLoop::cancelPerforms(const void* owner) {
 }
 
 void RunLoop::enqueue(Timer* timer) {
+    if (closing_) {
+        timer->invalidate();
+        return;
+    }
     timers_.push(Entry{timer->fireDate_, nextSeq_++, timer->generation_, Ref<Timer>(timer)});
 }
 
@@ -195,6 +226,7 @@ bool RunLoop::fireDueTimers() {
 void RunLoop::post(std::function<void()> fn) {
     {
         std::lock_guard lock(postMutex_);
+        if (closing_) return;  // `fn` is destroyed unrun, after the lock is let go
         posted_.push_back(std::move(fn));
     }
     uint64_t one = 1;
@@ -213,6 +245,7 @@ bool RunLoop::runPosted() {
 
 RunLoop::SourceId RunLoop::addSource(int fd, short events, SourceCallback cb) {
     SourceId id = nextSourceId_++;
+    if (closing_) return id;
     sources_[id] = Source{fd, events, std::make_shared<SourceCallback>(std::move(cb))};
     return id;
 }

@@ -65,6 +65,10 @@ public:
     using SourceCallback = std::function<void(short readyEvents)>;
 
     explicit RunLoop(ClockKind clock = ClockKind::Monotonic);
+    // Drops every timer, posted task and source unrun. Their callbacks are destroyed on this thread with
+    // no lock of the loop's held, so a destructor may call back into the loop: from then on the loop is
+    // closing and takes nothing new (a timer scheduled on it is born invalid, a post is destroyed
+    // unrun by its poster, a source is not watched).
     ~RunLoop();
     RunLoop(const RunLoop&) = delete;
     RunLoop& operator=(const RunLoop&) = delete;
@@ -74,7 +78,10 @@ public:
     // This thread's loop; created on first use (the main thread gets main()).
     static RunLoop& current();
     static bool isMainThread();
-    // Replaces the main loop with a fresh one, for tests. Timers and sources of the old loop are dropped.
+    // Replaces the main loop with a fresh one, for tests. The old loop is emptied as by its destructor
+    // (see ~RunLoop) while it is still the main one, and without the main-loop lock held, so what the
+    // dropped callbacks' destructors schedule on the main loop is dropped with them and never reaches
+    // the fresh loop.
     static RunLoop& resetMain(ClockKind clock);
 
     // Seconds on this loop's clock.
@@ -142,6 +149,8 @@ private:
         std::shared_ptr<SourceCallback> callback;
     };
 
+    // Empties the loop for good, as the destructor describes.
+    void close();
     void enqueue(Timer* timer);
     // Drops stale entries off the top; answers the date of the next valid timer, or +inf.
     double nextTimerDate();
@@ -163,6 +172,7 @@ private:
 
     std::mutex postMutex_;
     std::deque<std::function<void()>> posted_;
+    bool closing_ = false;  // set once by close(); guarded by postMutex_ for post() from other threads
     int wakeFd_ = -1;
     std::atomic<bool> stopRequested_{false};
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -97,6 +99,50 @@ TEST_F(RunLoopTest, PerformOnMainRunsAtOnceOnMainThread) {
     bool ran = false;
     performOnMain([&] { ran = true; });
     EXPECT_TRUE(ran);
+}
+
+// What a dropped callback holds may schedule on the main loop from its destructor (a page that asks
+// for a layout as it goes). A loop going away drops that too, on whichever path it goes.
+struct SchedulesOnMainWhenDestroyed {
+    int* ran;
+    int readyFd;  // a readable descriptor, watched from the destructor
+    ~SchedulesOnMainWhenDestroyed() {
+        int* counter = ran;
+        RunLoop::main().performAfterDelay(0, [counter] { ++*counter; });
+        RunLoop::main().post([counter] { ++*counter; });
+        RunLoop::main().addSource(readyFd, RunLoop::Readable, [counter](short) { ++*counter; });
+    }
+};
+
+void queueCallbacksHoldingAScheduler(int* ran, int readyFd) {
+    std::shared_ptr<SchedulesOnMainWhenDestroyed> held(new SchedulesOnMainWhenDestroyed{ran, readyFd});
+    RunLoop::main().performAfterDelay(0.1, [held] {});
+    RunLoop::main().post([held] {});
+}
+
+TEST_F(RunLoopTest, ResettingMainDropsWhatDroppedCallbacksScheduleThere) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ASSERT_EQ(::write(fds[1], "x", 1), 1);
+    int ran = 0;
+    queueCallbacksHoldingAScheduler(&ran, fds[0]);
+    RunLoop& fresh = RunLoop::resetMain(RunLoop::ClockKind::Virtual);
+    EXPECT_EQ(&fresh, &RunLoop::main());
+    fresh.advance(1.0);
+    EXPECT_EQ(fresh.timerCount(), 0u);
+    EXPECT_EQ(ran, 0);
+    ::close(fds[0]);
+    ::close(fds[1]);
+}
+
+TEST(RunLoopTeardown, MainLoopAtTheProcessEndDropsWhatItsCallbacksSchedule) {
+    EXPECT_EXIT(
+        {
+            static int ran = 0;
+            queueCallbacksHoldingAScheduler(&ran, STDIN_FILENO);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(RunLoopMonotonic, ShortTimerFiresOnTheRealClock) {
