@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace gw {
 namespace {
@@ -21,7 +22,7 @@ Registry& registry() {
 void ClassRegistry::registerClass(std::string name, Factory factory) {
     auto& r = registry();
     std::lock_guard lock(r.mutex);
-    r.factories[std::move(name)] = std::move(factory);
+    std::swap(r.factories[std::move(name)], factory);  // a replaced factory goes after the lock
 }
 
 Ref<Object> ClassRegistry::create(std::string_view name) {

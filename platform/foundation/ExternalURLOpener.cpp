@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "platform/foundation/Ascii.h"
 
@@ -51,7 +52,7 @@ bool ExternalURLOpener::openURL(const std::string& url) {
 
 void ExternalURLOpener::setOpener(Opener opener) {
     std::lock_guard lock(gMutex);
-    gOpener = std::move(opener);
+    std::swap(gOpener, opener);  // the replaced opener goes after the lock
 }
 
 }  // namespace gw

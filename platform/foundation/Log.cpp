@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace gw {
@@ -17,16 +18,30 @@ std::function<void(std::string_view)>& sink() {
     return s;
 }
 
+void writeToStandardError(std::string_view line) {
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    if (line.empty() || line.back() != '\n') std::fputc('\n', stderr);
+}
+
+// Set while this thread runs the sink: a line the sink itself logs goes to standard error instead of
+// waiting for the lock this thread holds.
+thread_local bool tInLogSink = false;
+
 }  // namespace
 
 void logLine(std::string_view line) {
-    std::lock_guard lock(logMutex());
-    if (sink()) {
-        sink()(line);
+    if (tInLogSink) {
+        writeToStandardError(line);
         return;
     }
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    if (line.empty() || line.back() != '\n') std::fputc('\n', stderr);
+    std::lock_guard lock(logMutex());
+    if (sink()) {
+        tInLogSink = true;
+        sink()(line);
+        tInLogSink = false;
+        return;
+    }
+    writeToStandardError(line);
 }
 
 void logf(const char* format, ...) {
@@ -48,7 +63,7 @@ void logf(const char* format, ...) {
 
 void setLogSink(std::function<void(std::string_view)> s) {
     std::lock_guard lock(logMutex());
-    sink() = std::move(s);
+    std::swap(sink(), s);  // the replaced sink goes after the lock
 }
 
 }  // namespace gw

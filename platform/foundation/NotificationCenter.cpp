@@ -22,13 +22,14 @@ NotificationCenter::Token NotificationCenter::addObserver(std::string name, cons
     return token;
 }
 
-void NotificationCenter::eraseIf(const std::function<bool(const Observer&)>& match) {
-    auto it = std::remove_if(observers_.begin(), observers_.end(), [&](const std::shared_ptr<Observer>& o) {
-        if (!match(*o)) return false;
-        o->removed = true;
-        return true;
-    });
+std::vector<std::shared_ptr<NotificationCenter::Observer>> NotificationCenter::takeIf(
+    const std::function<bool(const Observer&)>& match) {
+    auto it = std::stable_partition(observers_.begin(), observers_.end(),
+                                    [&](const std::shared_ptr<Observer>& o) { return !match(*o); });
+    std::vector<std::shared_ptr<Observer>> taken(std::make_move_iterator(it), std::make_move_iterator(observers_.end()));
     observers_.erase(it, observers_.end());
+    for (auto& o : taken) o->removed = true;
+    return taken;
 }
 
 Observation NotificationCenter::observe(std::string name, const void* sender, Callback callback) {
@@ -42,27 +43,31 @@ void Observation::reset() {
 }
 
 void NotificationCenter::remove(Token token) {
+    std::vector<std::shared_ptr<Observer>> removed;  // destroyed after the lock is let go
     std::lock_guard lock(mutex_);
-    eraseIf([token](const Observer& o) { return o.token == token; });
+    removed = takeIf([token](const Observer& o) { return o.token == token; });
 }
 
 void NotificationCenter::removeOwner(const void* owner) {
     if (!owner) return;
+    std::vector<std::shared_ptr<Observer>> removed;  // destroyed after the lock is let go
     std::lock_guard lock(mutex_);
-    eraseIf([owner](const Observer& o) { return o.owner == owner; });
+    removed = takeIf([owner](const Observer& o) { return o.owner == owner; });
 }
 
 void NotificationCenter::removeOwner(const void* owner, std::string_view name, const void* sender) {
     if (!owner) return;
+    std::vector<std::shared_ptr<Observer>> removed;  // destroyed after the lock is let go
     std::lock_guard lock(mutex_);
-    eraseIf([&](const Observer& o) {
+    removed = takeIf([&](const Observer& o) {
         return o.owner == owner && (name.empty() || o.name == name) && (!sender || o.sender == sender);
     });
 }
 
 void NotificationCenter::removeAll() {
+    std::vector<std::shared_ptr<Observer>> removed;  // destroyed after the lock is let go
     std::lock_guard lock(mutex_);
-    eraseIf([](const Observer&) { return true; });
+    removed = takeIf([](const Observer&) { return true; });
 }
 
 bool NotificationCenter::isLive(const Observer& o) const {

@@ -89,8 +89,10 @@ private:
         Callback callback;
         bool removed = false;  // guarded by mutex_
     };
-    // Marks removed observers and drops them from the list; called with mutex_ held.
-    void eraseIf(const std::function<bool(const Observer&)>& match);
+    // Marks the matching observers removed and takes them off the list, keeping the others' order;
+    // called with mutex_ held. The caller destroys what it takes after letting the lock go: a callback's
+    // captures may run code that observes or removes again.
+    std::vector<std::shared_ptr<Observer>> takeIf(const std::function<bool(const Observer&)>& match);
     bool isLive(const Observer& o) const;
 
     mutable std::mutex mutex_;

@@ -12,7 +12,8 @@ namespace {
 struct Watch {
     RunLoop* loop;
     std::weak_ptr<NetworkReachability::Callback> callback;
-    const NetworkReachability* target;
+    const NetworkReachability* target;  // only compared: the target may go away on its own thread
+    bool hasHost;                       // a target without a host name is never reachable
 };
 
 struct State {
@@ -40,7 +41,7 @@ void NetworkReachability::setSystemFlags(std::optional<uint32_t> flags) {
     }
     for (const auto& w : watches) {
         // Each watcher hears the flags of this change, even when another change follows before delivery.
-        uint32_t reported = w.target->hostName().empty() ? 0u : flags.value_or(0u);
+        uint32_t reported = w.hasHost ? flags.value_or(0u) : 0u;
         auto weak = w.callback;
         w.loop->post([weak, reported] {
             auto cb = weak.lock();
@@ -72,7 +73,7 @@ void NetworkReachability::scheduleOnRunLoop(RunLoop& loop, Callback callback) {
     mLoop = &loop;
     mCallback = std::make_shared<Callback>(std::move(callback));
     std::lock_guard lock(state().mutex);
-    state().watches.push_back({&loop, mCallback, this});
+    state().watches.push_back({&loop, mCallback, this, !mHostName.empty()});
 }
 
 void NetworkReachability::unschedule() {

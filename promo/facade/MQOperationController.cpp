@@ -1,5 +1,7 @@
 #include "promo/facade/MQOperationController.h"
 
+#include <utility>
+
 #include "promo/bootstrap/MQBootstrapOperation.h"
 #include "promo/bootstrap/MQStaticHtmlOperation.h"
 #include "promo/util/MQJsonUtil.h"
@@ -32,20 +34,32 @@ Ref<MQOperationController> liveCurrentController() {
 }  // namespace
 
 Ref<MQOperationController> MQOperationController::controllerWithData(const Ref<MQOperationData>& data) {
+    // Declared before the lock, so that they are released after it: the last reference to a controller
+    // or a view can go here, and their destructors take the class lock or reach the main thread.
     Ref<MQOperationController> controller;
-    Ref<MQWebView> previousGuard;
-    {
+    Ref<MQOperationController> live;
+    Ref<MQOperationData> current;
+    Ref<MQWebView> made;
+    for (;;) {
+        // Making the view waits for the main thread, which takes the class lock: it is made outside it.
+        if (!made && !sharedView()) made = make<MQWebView>();
         std::lock_guard lock(classLock());
-        if (!gView()) gView() = make<MQWebView>();
-        Ref<MQOperationData> current = gView()->data();
-        Ref<MQOperationController> live = liveCurrentController();
-        if (current && current->isEqualToData(data.get()) && live) return live;
-        if (!(current && current->isEqualToData(data.get()))) {
-            gView()->setData(data);
+        if (!gView()) {
+            if (!made) continue;  // reset since we looked: make one
+            gView() = made;
+        }
+        MQWebView* view = gView().get();
+        current = view->data();
+        live = liveCurrentController();
+        const bool sameData = current && current->isEqualToData(data.get());
+        if (sameData && live) return live;
+        if (!sameData) {
+            view->setData(data);
             gCurrentController = nullptr;
         }
-        controller = make<MQOperationController>(gView().get());
+        controller = make<MQOperationController>(view);
         gCurrentController = controller.get();
+        break;
     }
     controller->bootstrap();
     return controller;
@@ -160,11 +174,12 @@ void MQOperationController::loadService(const Ref<MQServiceOperation>& service) 
 
 void MQOperationController::loadNextService() {
     Ref<MQServiceOperation> service;
+    Ref<MQServiceOperation> finished;  // released after the slot locks: its delegate may call back in
     bool notify;
     {
         std::lock_guard next(nextServiceMutex_);
         std::lock_guard current(currentServiceMutex_);
-        currentService_ = std::move(nextService_);
+        finished = std::exchange(currentService_, std::move(nextService_));
         service = currentService_;
         notify = shouldNotifyServices_;
     }

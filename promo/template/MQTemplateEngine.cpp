@@ -10,6 +10,7 @@
 #include <iterator>
 #include <mutex>
 #include <sstream>
+#include <utility>
 
 #include "promo/json/MQ_JsonWriter.h"
 #include "promo/template/MQTemplateStandardFilters.h"
@@ -97,13 +98,13 @@ void MQTemplateEngine::loadFilter(Ref<MQTemplateFilter> filter) {
 void MQTemplateEngine::registerMarkerClass(std::string name, MarkerFactory factory) {
     PluginRegistry& r = plugins();
     std::lock_guard<std::mutex> guard(r.lock);
-    r.markers[std::move(name)] = std::move(factory);
+    std::swap(r.markers[std::move(name)], factory);  // a replaced factory goes after the lock
 }
 
 void MQTemplateEngine::registerFilterClass(std::string name, FilterFactory factory) {
     PluginRegistry& r = plugins();
     std::lock_guard<std::mutex> guard(r.lock);
-    r.filters[std::move(name)] = std::move(factory);
+    std::swap(r.filters[std::move(name)], factory);
 }
 
 bool MQTemplateEngine::loadClass(std::string_view name) {

@@ -1,6 +1,7 @@
 #include "promo/view/MQWebPage.h"
 
 #include <mutex>
+#include <utility>
 
 #include "promo/view/MQPlatformWebPage.h"
 
@@ -30,7 +31,7 @@ Ref<MQWebPage> MQWebPage::create() {
 
 void MQWebPage::setMaker(Maker maker) {
     std::lock_guard lock(makerMutex());
-    makerSlot() = std::move(maker);
+    std::swap(makerSlot(), maker);  // the replaced maker goes after the lock
 }
 
 }  // namespace gw

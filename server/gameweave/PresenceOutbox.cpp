@@ -1,10 +1,12 @@
 #include "server/gameweave/PresenceOutbox.h"
 
+#include <utility>
+
 namespace gw::server {
 
 void PresenceOutbox::open(Push push) {
     std::lock_guard lock(mMutex);
-    mPush = std::move(push);
+    std::swap(mPush, push);  // the replaced push goes after the lock
 }
 
 bool PresenceOutbox::push(int64_t userId, const std::string& xml) const {

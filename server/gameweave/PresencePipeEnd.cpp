@@ -91,8 +91,10 @@ PresencePipeEnd::PresencePipeEnd(GameweaveServer& server, Options options) : mSe
 }
 
 PresencePipeEnd::~PresencePipeEnd() {
-    mServer.state().presence.close();
+    // Stopped first: shutting the socket down ends a push that waits on a stalled broker, which holds the
+    // outbox that close() takes.
     stop();
+    mServer.state().presence.close();
 }
 
 void PresencePipeEnd::start() {
@@ -157,6 +159,9 @@ void PresencePipeEnd::log(const std::string& line) const {
 }
 
 bool PresencePipeEnd::send(const StompFrame& frame) {
+    // The writer's lock is held from reading the socket's number to its last byte written; closeSocket()
+    // takes it too, so the number is never closed and given to another file in between.
+    std::lock_guard write(mWriteMutex);
     int fd;
     bool escaping;
     {
@@ -167,7 +172,6 @@ bool PresencePipeEnd::send(const StompFrame& frame) {
     }
     auto bytes = encodeStompFrame(frame, escaping);
     if (!bytes) return false;
-    std::lock_guard write(mWriteMutex);
     size_t done = 0;
     while (done < bytes->size()) {
         ssize_t n = ::send(fd, bytes->data() + done, bytes->size() - done, MSG_NOSIGNAL);
@@ -179,6 +183,7 @@ bool PresencePipeEnd::send(const StompFrame& frame) {
 }
 
 void PresencePipeEnd::closeSocket() {
+    std::lock_guard write(mWriteMutex);
     std::lock_guard lock(mMutex);
     if (mSocket >= 0) ::close(mSocket);
     mSocket = -1;

@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <utility>
 
 namespace gw::test {
 
@@ -45,7 +46,7 @@ std::string FakeHttpServer::baseUrl() const { return "http://127.0.0.1:" + std::
 
 void FakeHttpServer::on(const std::string& path, Handler handler) {
     std::lock_guard lock(mutex_);
-    handlers_[path] = std::move(handler);
+    std::swap(handlers_[path], handler);  // a replaced handler goes after the lock
 }
 
 void FakeHttpServer::reply(const std::string& path, int status, std::string body, std::string contentType,

@@ -1,9 +1,9 @@
 #include "sdk/core/requests/GWProvider.h"
 
 #include <algorithm>
-#include <future>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/RunLoop.h"
 #include "sdk/core/GWCoreHost.h"
 #include "sdk/core/banners/GWNotification.h"
@@ -30,20 +30,6 @@ std::optional<URL> serverUrl() {
 // Where the token URLs point when the SDK starts without usable settings: nowhere that answers, so
 // every request fails instead of reaching a stranger.
 constexpr const char* kUnusableServerUrl = "http://127.0.0.1:0/";
-
-// Runs `fn` on the main thread and returns once it has run.
-void performOnMainAndWait(const std::function<void()>& fn) {
-    if (RunLoop::isMainThread()) {
-        fn();
-        return;
-    }
-    std::promise<void> done;
-    performOnMain([&] {
-        fn();
-        done.set_value();
-    });
-    done.get_future().wait();
-}
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include "platform/foundation/NotificationCenter.h"
@@ -50,6 +51,24 @@ TEST(NotificationCenterTest, RemoveByTokenAndByOwner) {
     center.post("M");
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(center.observerCount(), 0u);
+}
+
+// An observer's callback may hold an object whose going away touches the center again (a page that
+// ends its own observations as it goes): removing the observer must not wait on the center's own lock.
+TEST(NotificationCenterTest, ACallbacksCapturesMayUseTheCenterAsTheyGo) {
+    NotificationCenter center;
+    struct EndsItsObservations {
+        NotificationCenter* center;
+        ~EndsItsObservations() {
+            center->removeOwner(this);
+            center->addObserver("Later", nullptr, [](const Notification&) {});
+        }
+    };
+    std::shared_ptr<EndsItsObservations> held(new EndsItsObservations{&center});
+    center.addObserver("Ping", nullptr, [held](const Notification&) {});
+    held.reset();
+    center.removeAll();
+    EXPECT_EQ(center.observerCount(), 1u);  // the one its destructor added
 }
 
 TEST(NotificationCenterTest, AnObservationHandleEndsItsObservationWhenItGoes) {
