@@ -62,18 +62,24 @@ function(gw_add_library)
   gw_target_defaults(${ARG_NAME})
 endfunction()
 
+# The seconds a test case may run before its program counts as hung (tests/support/HangWatchdog.h):
+# a few times the slowest case's time on a loaded machine under the sanitizers, so that a hang fails
+# within minutes and prints every thread's stack. A suite or program whose cases are slower names its own.
+set(GW_TEST_CASE_TIMEOUT 60)
+
 # gw_discover_suites(TARGET target [PREFIX prefix] [CASE_TIMEOUT seconds] [ENVIRONMENT list]
 #                    [PROPERTIES property value ...])
 # Each suite of a GoogleTest program becomes a CTest test named PREFIX + the suite (PREFIX defaults to
 # the program's name and a dot), listed when CTest runs (cmake/GwListSuites.cmake says why suites and
-# not cases). A suite may take CASE_TIMEOUT seconds (default 120) per case.
+# not cases). A case may run CASE_TIMEOUT seconds (default GW_TEST_CASE_TIMEOUT) before the program's
+# watchdog ends it as hung; CTest's own time-out, a backstop, allows that for every case of the suite.
 function(gw_discover_suites)
   cmake_parse_arguments(ARG "" "TARGET;PREFIX;CASE_TIMEOUT" "ENVIRONMENT;PROPERTIES" ${ARGN})
   if(NOT DEFINED ARG_PREFIX)
     set(ARG_PREFIX "${ARG_TARGET}.")
   endif()
   if(NOT ARG_CASE_TIMEOUT)
-    set(ARG_CASE_TIMEOUT 120)
+    set(ARG_CASE_TIMEOUT ${GW_TEST_CASE_TIMEOUT})
   endif()
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${ARG_TARGET}_suites_include.cmake")
   list(JOIN ARG_PROPERTIES " " properties)
@@ -82,7 +88,7 @@ function(gw_discover_suites)
 set(GW_SUITE_WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
 set(GW_SUITE_PREFIX [==[${ARG_PREFIX}]==])
 set(GW_SUITE_CASE_TIMEOUT ${ARG_CASE_TIMEOUT})
-set(GW_SUITE_ENVIRONMENT [==[${ARG_ENVIRONMENT}]==])
+set(GW_SUITE_ENVIRONMENT [==[${ARG_ENVIRONMENT};GW_TEST_HANG_SECONDS=${ARG_CASE_TIMEOUT}]==])
 set(GW_SUITE_PROPERTIES [==[${properties}]==])
 set(GW_SUITE_FILE [==[${CMAKE_CURRENT_BINARY_DIR}/${ARG_TARGET}_suites.cmake]==])
 include([==[${GW_SOURCE_ROOT}/cmake/GwListSuites.cmake]==])
@@ -90,32 +96,40 @@ include([==[${GW_SOURCE_ROOT}/cmake/GwListSuites.cmake]==])
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
-# gw_add_test(NAME name SOURCES ... LIBS ... [TIMEOUT seconds] [TEST_PREFIX prefix] [WHOLE]
-#             [PROPERTIES property value ...])
+# gw_add_test(NAME name SOURCES ... LIBS ... [CASE_TIMEOUT seconds] [TEST_PREFIX prefix]
+#             [WHOLE [TIMEOUT seconds]] [PROPERTIES property value ...])
 # Each GoogleTest suite becomes a CTest test (gw_discover_suites; TEST_PREFIX in place of the program's
-# name, TIMEOUT the seconds a case may take); with WHOLE the program is one CTest test named `name`.
-# PROPERTIES are CTest properties of every test made (RUN_SERIAL TRUE for a test that times a server).
-# Tests run with a private data root, the source bundle and GW_TEST_MACHINE_ENVIRONMENT.
+# name); with WHOLE the program is one CTest test named `name`, which CTest stops after TIMEOUT seconds
+# (default 300). CASE_TIMEOUT: as for gw_discover_suites. PROPERTIES are CTest properties of every test
+# made (RUN_SERIAL TRUE for a test that times a server). Tests run with a private data root, the source
+# bundle and GW_TEST_MACHINE_ENVIRONMENT; every program's main() is tests/support/TestMain.cpp.
 function(gw_add_test)
-  cmake_parse_arguments(ARG "WHOLE" "NAME;TIMEOUT;TEST_PREFIX" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "WHOLE" "NAME;TIMEOUT;CASE_TIMEOUT;TEST_PREFIX" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
-  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} gw_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} gw_test_support GTest::gtest GTest::gmock gw_test_main)
   gw_target_defaults(${ARG_NAME})
   set_target_properties(${ARG_NAME} PROPERTIES
     UNITY_BUILD ${GW_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 0)
-  if(NOT ARG_TIMEOUT)
-    set(ARG_TIMEOUT 120)
+  if(NOT ARG_CASE_TIMEOUT)
+    set(ARG_CASE_TIMEOUT ${GW_TEST_CASE_TIMEOUT})
   endif()
   set(environment "GW_BUNDLE_DIR=${GW_SOURCE_ROOT}/assets;GW_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;${GW_TEST_MACHINE_ENVIRONMENT}")
   if(ARG_WHOLE)
+    if(NOT ARG_TIMEOUT)
+      set(ARG_TIMEOUT 300)
+    endif()
     add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
-    set_tests_properties(${ARG_NAME} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}" ${ARG_PROPERTIES})
+    set_tests_properties(${ARG_NAME} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+      ENVIRONMENT "${environment};GW_TEST_HANG_SECONDS=${ARG_CASE_TIMEOUT}" ${ARG_PROPERTIES})
   else()
+    if(ARG_TIMEOUT)
+      message(FATAL_ERROR "${ARG_NAME}: TIMEOUT is for WHOLE programs; a suite's follows from CASE_TIMEOUT")
+    endif()
     set(prefix)
     if(DEFINED ARG_TEST_PREFIX)
       set(prefix PREFIX "${ARG_TEST_PREFIX}")
     endif()
-    gw_discover_suites(TARGET ${ARG_NAME} ${prefix} CASE_TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}"
+    gw_discover_suites(TARGET ${ARG_NAME} ${prefix} CASE_TIMEOUT ${ARG_CASE_TIMEOUT} ENVIRONMENT "${environment}"
                        PROPERTIES ${ARG_PROPERTIES})
   endif()
 endfunction()

@@ -5,7 +5,8 @@
 # process a case keeps a cold test run cheap while a failure still names its suite.
 #
 # Inputs: GW_SUITE_EXECUTABLE, GW_SUITE_WORKING_DIR, GW_SUITE_PREFIX, GW_SUITE_CASE_TIMEOUT (seconds a
-# case may take; a suite gets that times its number of cases), GW_SUITE_ENVIRONMENT, GW_SUITE_PROPERTIES
+# case may take before the program's watchdog ends it as hung; CTest's time-out, a backstop, allows that
+# for every case of the suite and the watchdog's report besides), GW_SUITE_ENVIRONMENT, GW_SUITE_PROPERTIES
 # (further properties, written as they stand) and GW_SUITE_FILE (where the tests are written; listed
 # again only when the program is newer or the other inputs changed).
 
@@ -51,7 +52,7 @@ if(NOT EXISTS "${GW_SUITE_FILE}" OR NOT "${GW_SUITE_FILE}" IS_NEWER_THAN "${GW_S
   set(content "${inputs}\n")
   foreach(suite IN LISTS suites)
     set(name "${GW_SUITE_PREFIX}${suite}")
-    math(EXPR timeout "${GW_SUITE_CASE_TIMEOUT} * ${cases_${suite}}")
+    math(EXPR timeout "${GW_SUITE_CASE_TIMEOUT} * ${cases_${suite}} + 240")
     string(APPEND content
       "add_test([==[${name}]==] [==[${GW_SUITE_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
       "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${GW_SUITE_WORKING_DIR}]==]"

@@ -1,0 +1,12 @@
+// The main() of every test program: GoogleTest's, with a watchdog that makes a hung program say where.
+
+#include <gtest/gtest.h>
+
+#include "tests/support/HangWatchdog.h"
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    // When run by hand without CTest's bound: ten minutes a case, far past any case's normal time.
+    ::testing::UnitTest::GetInstance()->listeners().Append(new gw::test::HangWatchdog(600));
+    return RUN_ALL_TESTS();
+}
