@@ -71,17 +71,42 @@ stop_node() {
     [ -f "$dir/node.env" ] || return 0
     # shellcheck disable=SC1091
     . "$dir/node.env"
-    # shutdown returns once the node has stopped; the node's own process is ended by its id if not.
-    ctl shutdown >>"$dir/log/stop.log" 2>&1 || true
-    local beam
+    # The node shuts down cleanly on SIGTERM; one still there after 30 seconds is killed.
+    local beam pids=()
     beam=$(cat "$dir/rabbit.pid" 2>/dev/null || true)
     for pid in $beam ${PID:-}; do
-        if kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; fi
+        if kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; pids+=("$pid"); fi
     done
+    for _ in $(seq 1 150); do
+        local alive=false
+        for pid in "${pids[@]}"; do kill -0 "$pid" 2>/dev/null && alive=true; done
+        $alive || break
+        sleep 0.2
+    done
+    for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
     # The node's own port mapper, started for this run on its private port.
     if [ -n "${EPMD_PORT:-}" ]; then
         HOME="$dir/home" ERL_EPMD_PORT="$EPMD_PORT" epmd -port "$EPMD_PORT" -kill >/dev/null 2>&1 || true
     fi
+}
+
+# definitions NAME:PASSCODE:PERMISSION:TAGS ...: the broker's users as a definitions file that the node
+# loads as it boots (PERMISSION one pattern for configure, write and read; TAGS comma-separated).
+# Loading them with the node spares a command-line tool call a user, each an Erlang node of its own
+# that takes seconds to start on a busy machine.
+definitions() {
+    python3 - "$@" <<'PY'
+import base64, hashlib, json, os, sys
+users, permissions = [], []
+for entry in sys.argv[1:]:
+    name, passcode, pattern, tags = entry.split(":", 3)
+    salt = os.urandom(4)
+    digest = hashlib.sha256(salt + passcode.encode()).digest()
+    users.append({"name": name, "password_hash": base64.b64encode(salt + digest).decode(),
+                  "hashing_algorithm": "rabbit_password_hashing_sha256", "tags": tags})
+    permissions.append({"user": name, "vhost": "/", "configure": pattern, "write": pattern, "read": pattern})
+print(json.dumps({"users": users, "vhosts": [{"name": "/"}], "permissions": permissions}))
+PY
 }
 
 case "$mode" in
@@ -133,7 +158,12 @@ for attempt in 1 2 3; do
     node="presence$$@localhost"
     player_login=4242
     player_passcode=$(openssl rand -hex 16)
+    # A friend of the player, who comes and goes, and may only log in.
+    friend_login=4343
+    friend_passcode=$(openssl rand -hex 16)
     admin_passcode=$(openssl rand -hex 16)
+    definitions "admin:$admin_passcode:.*:administrator" "$player_login:$player_passcode:.*:" \
+        "$friend_login:$friend_passcode:^\$:" >"$dir/definitions.json"
 
     cat >"$dir/rabbitmq.conf" <<CONF
 listeners.tcp = none
@@ -145,8 +175,7 @@ ssl_options.certfile = $dir/server.pem
 ssl_options.keyfile = $dir/server.key
 ssl_options.verify = verify_none
 ssl_options.fail_if_no_peer_cert = false
-default_user = admin
-default_pass = $admin_passcode
+load_definitions = $dir/definitions.json
 log.file.level = info
 CONF
     if [ -n "$players_url" ]; then
@@ -181,12 +210,11 @@ CONF
     ) &
     echo "PID=$!" >>"$dir/node.env"
 
-    # Waits until the node has booted its applications: await_startup blocks once the node has registered
-    # with its port mapper and fails at once before that, so it is asked again until the node is up, it
-    # has died, or 90 seconds have passed.
+    # Waits until the node has booted its applications (its users loaded, its listeners open), it has
+    # died, or two minutes have passed: the node writes the line below to its log when it is ready.
     up=false
-    for _ in $(seq 1 450); do
-        if ctl await_startup --timeout 90 >"$dir/log/await.log" 2>&1; then up=true; break; fi
+    for _ in $(seq 1 600); do
+        if grep -qs "Server startup complete" "$dir/log/$node.log"; then up=true; break; fi
         kill -0 "$!" 2>/dev/null || break
         sleep 0.2
     done
@@ -204,14 +232,6 @@ if ! $up; then
     echo "presence broker: no node started" >&2
     exit 1
 fi
-ctl add_user "$player_login" "$player_passcode" >/dev/null
-ctl set_permissions -p / "$player_login" '.*' '.*' '.*' >/dev/null
-# A friend of the player, who comes and goes.
-friend_login=4343
-friend_passcode=$(openssl rand -hex 16)
-ctl add_user "$friend_login" "$friend_passcode" >/dev/null
-ctl set_permissions -p / "$friend_login" '^$' '^$' '^$' >/dev/null
-
 cat >"$dir/broker.env" <<ENV
 STOMP_TLS_PORT=$stomp_tls_port
 STOMP_PORT=$stomp_port
