@@ -4,8 +4,8 @@
 #
 #   presence-broker.sh start <state dir> [players URL]   a fresh broker on free loopback ports, data in <state dir>
 #   presence-broker.sh stop <state dir>    stops it and removes <state dir>
-#   presence-broker.sh pause <state dir>   stops the broker's service (every connection ends), node up
-#   presence-broker.sh resume <state dir>  starts the service again and waits until it accepts logins
+#   presence-broker.sh pause <state dir>   stops the broker (every connection ends), keeping its data and ports
+#   presence-broker.sh resume <state dir>  starts it again and waits until it accepts logins
 #
 # `start` makes a test certificate authority and a server certificate for "localhost" signed by it,
 # starts one broker node with a TLS STOMP listener, waits until the node answers, adds the presence
@@ -31,11 +31,60 @@ rabbit_bin=${GW_RABBITMQ_BIN:-/usr/lib/rabbitmq/bin}
 # nothing lands in the checkout the script was started from).
 export ERL_CRASH_DUMP="$dir/erl_crash.dump"
 
-ctl() {
+# The broker itself is never asked anything through its command-line tool: each call of it starts an
+# Erlang node of its own, which took from seconds to over a minute on a busy machine. Its users come
+# from a definitions file it loads as it boots, readiness from its log, and a signal stops it.
+
+# boots: how many times the node has finished booting, by its log.
+boots() {
+    local n
+    n=$(grep -s -c "Server startup complete" "$dir/log/$NODE.log")
+    echo "${n:-0}"
+}
+
+# boot_node: starts the node that node.env describes and waits until it has booted its applications
+# (its users loaded, its listeners open), it has died, or two minutes have passed. The node writes
+# "Server startup complete" to its log at each boot.
+boot_node() {
     # shellcheck disable=SC1091
     . "$dir/node.env"
-    HOME="$dir/home" RABBITMQ_NODENAME="$NODE" ERL_EPMD_PORT="$EPMD_PORT" \
-        timeout 60 "$rabbit_bin/rabbitmqctl" -n "$NODE" "$@"
+    local booted
+    booted=$(boots)
+    (
+        export HOME="$dir/home" ERL_EPMD_PORT=$EPMD_PORT
+        export RABBITMQ_NODENAME="$NODE" RABBITMQ_DIST_PORT=$DIST_PORT
+        export RABBITMQ_CONFIG_FILE="$dir/rabbitmq.conf" RABBITMQ_ENABLED_PLUGINS_FILE="$dir/enabled_plugins"
+        export RABBITMQ_MNESIA_BASE="$dir/mnesia" RABBITMQ_LOG_BASE="$dir/log" RABBITMQ_CONF_ENV_FILE=/nonexistent
+        export RABBITMQ_ADVANCED_CONFIG_FILE="$dir/advanced.config" RABBITMQ_PID_FILE="$dir/rabbit.pid"
+        exec setsid "$rabbit_bin/rabbitmq-server" >>"$dir/log/stdout.log" 2>&1 </dev/null
+    ) &
+    local server=$!
+    echo "$server" >"$dir/server.pid"
+    for _ in $(seq 1 600); do
+        [ "$(boots)" -gt "$booted" ] && return 0
+        kill -0 "$server" 2>/dev/null || return 1
+        sleep 0.2
+    done
+    return 1
+}
+
+# halt_node: ends the node (cleanly on SIGTERM; killed if still there after 30 seconds).
+halt_node() {
+    local pids=()
+    local pid
+    for file in "$dir/rabbit.pid" "$dir/server.pid"; do
+        pid=$(cat "$file" 2>/dev/null || true)
+        [ -n "$pid" ] || continue
+        if kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; pids+=("$pid"); fi
+    done
+    for _ in $(seq 1 150); do
+        local alive=false
+        for pid in "${pids[@]}"; do kill -0 "$pid" 2>/dev/null && alive=true; done
+        $alive || break
+        sleep 0.2
+    done
+    for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
+    rm -f "$dir/rabbit.pid" "$dir/server.pid"
 }
 
 # Five distinct free loopback ports, below the kernel's range of ephemeral ports where it can: the other
@@ -69,31 +118,15 @@ PY
 
 stop_node() {
     [ -f "$dir/node.env" ] || return 0
+    halt_node
     # shellcheck disable=SC1091
     . "$dir/node.env"
-    # The node shuts down cleanly on SIGTERM; one still there after 30 seconds is killed.
-    local beam pids=()
-    beam=$(cat "$dir/rabbit.pid" 2>/dev/null || true)
-    for pid in $beam ${PID:-}; do
-        if kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; pids+=("$pid"); fi
-    done
-    for _ in $(seq 1 150); do
-        local alive=false
-        for pid in "${pids[@]}"; do kill -0 "$pid" 2>/dev/null && alive=true; done
-        $alive || break
-        sleep 0.2
-    done
-    for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
     # The node's own port mapper, started for this run on its private port.
-    if [ -n "${EPMD_PORT:-}" ]; then
-        HOME="$dir/home" ERL_EPMD_PORT="$EPMD_PORT" epmd -port "$EPMD_PORT" -kill >/dev/null 2>&1 || true
-    fi
+    HOME="$dir/home" ERL_EPMD_PORT="$EPMD_PORT" epmd -port "$EPMD_PORT" -kill >/dev/null 2>&1 || true
 }
 
-# definitions NAME:PASSCODE:PERMISSION:TAGS ...: the broker's users as a definitions file that the node
-# loads as it boots (PERMISSION one pattern for configure, write and read; TAGS comma-separated).
-# Loading them with the node spares a command-line tool call a user, each an Erlang node of its own
-# that takes seconds to start on a busy machine.
+# definitions NAME:PASSCODE:PERMISSION:TAGS ...: the broker's users as a definitions file for the node
+# to load as it boots (PERMISSION one pattern for configure, write and read; TAGS comma-separated).
 definitions() {
     python3 - "$@" <<'PY'
 import base64, hashlib, json, os, sys
@@ -111,13 +144,12 @@ PY
 
 case "$mode" in
 pause)
-    ctl stop_app >>"$dir/log/pause.log" 2>&1
+    halt_node
     exit 0
     ;;
 resume)
-    ctl start_app >>"$dir/log/pause.log" 2>&1
-    ctl await_startup --timeout 60 >>"$dir/log/pause.log" 2>&1
-    exit 0
+    boot_node
+    exit
     ;;
 stop)
     stop_node
@@ -198,26 +230,10 @@ CONF
     {
         echo "NODE='$node'"
         echo "EPMD_PORT=$epmd_port"
+        echo "DIST_PORT=$dist_port"
     } >"$dir/node.env"
-
-    (
-        export HOME="$dir/home" ERL_EPMD_PORT=$epmd_port
-        export RABBITMQ_NODENAME="$node" RABBITMQ_DIST_PORT=$dist_port
-        export RABBITMQ_CONFIG_FILE="$dir/rabbitmq.conf" RABBITMQ_ENABLED_PLUGINS_FILE="$dir/enabled_plugins"
-        export RABBITMQ_MNESIA_BASE="$dir/mnesia" RABBITMQ_LOG_BASE="$dir/log" RABBITMQ_CONF_ENV_FILE=/nonexistent
-        export RABBITMQ_ADVANCED_CONFIG_FILE="$dir/advanced.config" RABBITMQ_PID_FILE="$dir/rabbit.pid"
-        exec setsid "$rabbit_bin/rabbitmq-server" >"$dir/log/stdout.log" 2>&1 </dev/null
-    ) &
-    echo "PID=$!" >>"$dir/node.env"
-
-    # Waits until the node has booted its applications (its users loaded, its listeners open), it has
-    # died, or two minutes have passed: the node writes the line below to its log when it is ready.
     up=false
-    for _ in $(seq 1 600); do
-        if grep -qs "Server startup complete" "$dir/log/$node.log"; then up=true; break; fi
-        kill -0 "$!" 2>/dev/null || break
-        sleep 0.2
-    done
+    boot_node && up=true
     if ! $up; then
         echo "presence broker: the node did not start (attempt $attempt); its log follows" >&2
         tail -n 40 "$dir/log/stdout.log" >&2 || true

@@ -196,6 +196,10 @@ HangWatchdog::HangWatchdog(double defaultSeconds) : seconds_(defaultSeconds) {
     std::thread(watchForHangs).detach();
 }
 
+void HangWatchdog::OnTestSuiteStart(const ::testing::TestSuite& suite) {
+    arm("the set-up of " + std::string(suite.name()));
+}
+
 void HangWatchdog::OnTestStart(const ::testing::TestInfo& info) { arm(caseName(info)); }
 
 void HangWatchdog::OnTestEnd(const ::testing::TestInfo& info) { arm("what follows " + caseName(info)); }

@@ -23,6 +23,7 @@ public:
     // The bound in seconds; 0 when off.
     double seconds() const { return seconds_; }
 
+    void OnTestSuiteStart(const ::testing::TestSuite& suite) override;
     void OnTestStart(const ::testing::TestInfo& info) override;
     void OnTestEnd(const ::testing::TestInfo& info) override;
     void OnTestProgramEnd(const ::testing::UnitTest& unit) override;

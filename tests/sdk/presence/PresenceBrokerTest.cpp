@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -104,6 +105,10 @@ protected:
         ASSERT_TRUE(pusher_->sendFrame("SEND", &headers, &xml));
     }
 
+    // A listener that outlives the test's body: a request still pending when an assertion ends the body
+    // early is failed at the service's shutdown, and tells its listener.
+    PipeListener& listener() { return listeners_.emplace_back(); }
+
     void broker(const std::string& action) {
         std::string command = std::string(GW_PRESENCE_BROKER_SCRIPT) + " " + action + " '" + brokerDir_ + "'";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
@@ -117,6 +122,7 @@ protected:
     std::string queue_;
     PusherState pusherState_;
     Ref<GWStompClient> pusher_;
+    std::deque<PipeListener> listeners_;
 };
 
 TEST_F(PresenceBrokerTest, PushedResourcesBecomeNotificationsAndBannersOnTheMainThread) {
@@ -201,7 +207,7 @@ TEST_F(PresenceBrokerTest, BrokerRestartFailsWaitingPipedRequestsAndReconnectsAf
     // A piped request that nobody answers: the connection's end must end it too.
     URLRequest request;
     request.url = "http://127.0.0.1:9/users/@me.xml";
-    PipeListener listener;
+    PipeListener& listener = this->listener();
     auto connection = URLConnection::create(request, &listener, nullptr, false);
     service_->wrapUrlConnection(connection, request, &listener);
     ASSERT_TRUE(loop().runUntil([&] { return service_->pendingHttpRequestCount() == 1; }, 30));
@@ -289,7 +295,8 @@ TEST_F(PresencePipeTest, APipedRequestIsAnsweredThroughTheBrokerByteForByteAsADi
                  {"bootstrap.xml", 405}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        PipeListener piped, direct;
+        PipeListener& piped = listener();
+        PipeListener& direct = listener();
         size_t answered = pipeEnd_->answeredCount();
         service_->setPipeHttpOverPresence(true);
         ASSERT_TRUE(request(c.path, piped));
@@ -316,7 +323,7 @@ TEST_F(PresencePipeTest, AfterABrokerRestartBothEndsComeBackAndThePipeAnswersAga
     ASSERT_TRUE(pipeEnd_->waitUntilSubscribed(30));  // the server's end comes back by itself
     loop().advance(GWPresenceService::kRetryDelay);  // and the player's after its 15 s
     ASSERT_TRUE(waitForSubscription());
-    PipeListener piped;
+    PipeListener& piped = listener();
     ASSERT_TRUE(request("users/@me/activities.xml", piped));
     ASSERT_TRUE(loop().runUntil([&] { return piped.endings == 1; }, 30));
     EXPECT_TRUE(piped.finished) << piped.failure;
