@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <mutex>
 #include <set>
+#include <unordered_map>
+#include <utility>
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
@@ -54,6 +56,38 @@ bool isRegularFile(const std::filesystem::path& p) {
     return std::filesystem::is_regular_file(p, ec);
 }
 
+// The bundle's files by name, each the shallowest of that name, then the first by path. The bundle is
+// what the program ships: it does not change while the program runs, so it is walked once, not at
+// every lookup (a table's cells look up their pictures as they are laid out).
+struct BundleIndex {
+    std::mutex mutex;
+    std::filesystem::path bundle;  // the folder indexed; empty before the first lookup
+    std::unordered_map<std::string, std::string> byFileName;
+};
+
+BundleIndex& bundleIndex() {
+    static BundleIndex* index = new BundleIndex;  // lives for the process
+    return *index;
+}
+
+std::unordered_map<std::string, std::string> indexBundle(const std::filesystem::path& bundle) {
+    std::unordered_map<std::string, std::pair<int, std::filesystem::path>> best;
+    std::error_code ec;
+    std::filesystem::recursive_directory_iterator it(bundle, std::filesystem::directory_options::skip_permission_denied,
+                                                     ec);
+    for (; !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError)) continue;
+        const int depth = it.depth();
+        auto [entry, added] = best.try_emplace(it->path().filename().string(), depth, it->path());
+        if (!added && (depth < entry->second.first || (depth == entry->second.first && it->path() < entry->second.second)))
+            entry->second = {depth, it->path()};
+    }
+    std::unordered_map<std::string, std::string> byFileName;
+    for (auto& [name, found] : best) byFileName.emplace(name, found.second.string());
+    return byFileName;
+}
+
 }  // namespace
 
 std::filesystem::path Paths::executablePath() {
@@ -81,22 +115,14 @@ std::string Paths::bundleResourcePath(std::string_view name, std::string_view ex
     std::filesystem::path direct = bundle / file;
     if (isRegularFile(direct)) return direct.string();
 
-    // Sub-folders: the shallowest match wins, then the first by path.
-    std::filesystem::path leaf = std::filesystem::path(file).filename();
-    std::filesystem::path best;
-    int bestDepth = 0;
-    std::error_code ec;
-    std::filesystem::recursive_directory_iterator it(bundle, std::filesystem::directory_options::skip_permission_denied,
-                                                     ec);
-    for (; !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->path().filename() != leaf || !isRegularFile(it->path())) continue;
-        int depth = it.depth();
-        if (best.empty() || depth < bestDepth || (depth == bestDepth && it->path() < best)) {
-            best = it->path();
-            bestDepth = depth;
-        }
+    BundleIndex& index = bundleIndex();
+    std::lock_guard lock(index.mutex);
+    if (index.bundle != bundle) {
+        index.byFileName = indexBundle(bundle);
+        index.bundle = bundle;
     }
-    return best.string();
+    auto found = index.byFileName.find(std::filesystem::path(file).filename().string());
+    return found == index.byFileName.end() ? std::string() : found->second;
 }
 
 Value Paths::bundleInfoDictionary() {

@@ -30,7 +30,9 @@ public:
     // The full path of the bundle resource `name` of type `ext` ("PericlesB18", "dat" gives
     // <bundle>/PericlesB18.dat); an empty `ext` means the name includes any extension. The bundle's top
     // folder is searched first, then its sub-folders (shallower first, then by name). Answers "" when
-    // the bundle has no such regular file, as the engine expects of a missing resource.
+    // the bundle has no such regular file, as the engine expects of a missing resource. The bundle does
+    // not change while the program runs: its sub-folders are read once, at the first lookup that needs
+    // them. Safe from any thread.
     static std::string bundleResourcePath(std::string_view name, std::string_view ext);
 
     // The bundle's information dictionary, read from "<bundle>/Info.plist" ("CFBundleIdentifier",
