@@ -3,6 +3,8 @@
 //
 // Like libFuzzer, "-timeout=N" fails the run when one input takes more than N seconds (default 10):
 // a slow input is a fault (a server can send it), not only a crash. Other "-" arguments are ignored.
+// A target's one-time set-up belongs in LLVMFuzzerInitialize, which runs first and untimed, as libFuzzer
+// runs it.
 #include <signal.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -18,6 +20,7 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 namespace {
 
@@ -63,6 +66,7 @@ int main(int argc, char** argv) {
         if (arg.rfind("-timeout=", 0) == 0) timeoutSeconds = std::max(1, std::atoi(arg.c_str() + 9));
         else if (arg.rfind('-', 0) != 0) inputs.emplace_back(arg);
     }
+    if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
     ::signal(SIGALRM, onTimeout);
     int failures = 0;
     int count = 0;

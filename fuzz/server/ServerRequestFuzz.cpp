@@ -42,6 +42,12 @@ Fixture& fixture() {
 
 }  // namespace
 
+// The seeded world (its players' password hashes above all) is made once, outside any input's time.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fixture();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     bool sign = data[0] & 1;
