@@ -25,4 +25,11 @@ inline server::HttpGuardOptions loopbackGuard() {
     return guard;
 }
 
+// A loopback server's `options` with loopbackGuard().
+template <class Options>
+Options withLoopbackGuard(Options options = {}) {
+    options.guard = loopbackGuard();
+    return options;
+}
+
 }  // namespace gw::test

@@ -61,6 +61,11 @@ public:
     explicit MultiplayerPeer(const std::string& serverUrl) {
         auto slash = serverUrl.find('/', 7);
         mClient = std::make_unique<httplib::Client>(serverUrl.substr(0, slash));
+        // A loaded machine can hold a sanitized server's answer past httplib's five seconds.
+        const auto bound = static_cast<time_t>(kRealTimeBound);
+        mClient->set_connection_timeout(bound);
+        mClient->set_read_timeout(bound);
+        mClient->set_write_timeout(bound);
         mPath = serverUrl.substr(slash);
     }
 

@@ -45,7 +45,7 @@ protected:
         return m;
     }
 
-    MultiplayerServer server;
+    MultiplayerServer server{test::withLoopbackGuard<MultiplayerServer::Options>()};
     MultiplayerPeer a{(server.start(), server.serverUrl())};
     MultiplayerPeer b{server.serverUrl()};
     uint64_t game = 0;

@@ -35,7 +35,7 @@ protected:
     }
 
     static MultiplayerServer::Options clocked(std::atomic<int64_t>& clock) {
-        MultiplayerServer::Options options;
+        MultiplayerServer::Options options = test::withLoopbackGuard<MultiplayerServer::Options>();
         options.clock = [&clock] { return clock.load(); };
         return options;
     }

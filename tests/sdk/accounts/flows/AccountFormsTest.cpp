@@ -270,6 +270,7 @@ TEST(CredentialStoreTest, HashesArePbkdf2Sha256AndSaltedPerCredential) {
     server::ServerDatabase database(":memory:");
     server::UserStore users(database, [] { return int64_t{0}; });
     server::CredentialStore store(database, [] { return int64_t{0}; });
+    store.setIterations(1000);  // the count is the server's setting; each hash stores its own
     auto a = store.add(users.create("A").id, "http_basic", "a@example.com", "same-password");
     auto b = store.add(users.create("B").id, "http_basic", "b@example.com", "same-password");
     ASSERT_TRUE(a && b);
