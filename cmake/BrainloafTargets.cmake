@@ -63,16 +63,23 @@ function(gw_add_library)
 endfunction()
 
 # The seconds a test case may run before its program counts as hung (tests/support/HangWatchdog.h):
-# a few times the slowest case's time on a loaded machine under the sanitizers, so that a hang fails
-# within minutes and prints every thread's stack. A suite or program whose cases are slower names its own.
+# a few times the slowest case's time on a loaded machine, so that a hang fails within minutes and
+# prints every thread's stack. A suite or program whose cases are slower names its own. The sanitizers
+# make every case several times slower: their build's bounds are GW_TEST_TIME_SCALE times longer.
 set(GW_TEST_CASE_TIMEOUT 60)
+if(GW_SANITIZE)
+  set(GW_TEST_TIME_SCALE 3)
+else()
+  set(GW_TEST_TIME_SCALE 1)
+endif()
 
 # gw_discover_suites(TARGET target [PREFIX prefix] [CASE_TIMEOUT seconds] [ENVIRONMENT list]
 #                    [PROPERTIES property value ...])
 # Each suite of a GoogleTest program becomes a CTest test named PREFIX + the suite (PREFIX defaults to
 # the program's name and a dot), listed when CTest runs (cmake/GwListSuites.cmake says why suites and
-# not cases). A case may run CASE_TIMEOUT seconds (default GW_TEST_CASE_TIMEOUT) before the program's
-# watchdog ends it as hung; CTest's own time-out, a backstop, allows that for every case of the suite.
+# not cases). A case may run CASE_TIMEOUT seconds (default GW_TEST_CASE_TIMEOUT; times
+# GW_TEST_TIME_SCALE) before the program's watchdog ends it as hung; CTest's own time-out, a backstop,
+# allows that for every case of the suite.
 function(gw_discover_suites)
   cmake_parse_arguments(ARG "" "TARGET;PREFIX;CASE_TIMEOUT" "ENVIRONMENT;PROPERTIES" ${ARGN})
   if(NOT DEFINED ARG_PREFIX)
@@ -81,6 +88,7 @@ function(gw_discover_suites)
   if(NOT ARG_CASE_TIMEOUT)
     set(ARG_CASE_TIMEOUT ${GW_TEST_CASE_TIMEOUT})
   endif()
+  math(EXPR ARG_CASE_TIMEOUT "${ARG_CASE_TIMEOUT} * ${GW_TEST_TIME_SCALE}")
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${ARG_TARGET}_suites_include.cmake")
   list(JOIN ARG_PROPERTIES " " properties)
   file(GENERATE OUTPUT "${include_file}" CONTENT
@@ -100,9 +108,10 @@ endfunction()
 #             [WHOLE [TIMEOUT seconds]] [PROPERTIES property value ...])
 # Each GoogleTest suite becomes a CTest test (gw_discover_suites; TEST_PREFIX in place of the program's
 # name); with WHOLE the program is one CTest test named `name`, which CTest stops after TIMEOUT seconds
-# (default 300). CASE_TIMEOUT: as for gw_discover_suites. PROPERTIES are CTest properties of every test
-# made (RUN_SERIAL TRUE for a test that times a server). Tests run with a private data root, the source
-# bundle and GW_TEST_MACHINE_ENVIRONMENT; every program's main() is tests/support/TestMain.cpp.
+# (default 300, times GW_TEST_TIME_SCALE). CASE_TIMEOUT: as for gw_discover_suites. PROPERTIES are
+# CTest properties of every test made (RUN_SERIAL TRUE for a test that times a server). Tests run with
+# a private data root, the source bundle and GW_TEST_MACHINE_ENVIRONMENT; every program's main() is
+# tests/support/TestMain.cpp.
 function(gw_add_test)
   cmake_parse_arguments(ARG "WHOLE" "NAME;TIMEOUT;CASE_TIMEOUT;TEST_PREFIX" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
@@ -118,6 +127,8 @@ function(gw_add_test)
     if(NOT ARG_TIMEOUT)
       set(ARG_TIMEOUT 300)
     endif()
+    math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * ${GW_TEST_TIME_SCALE}")
+    math(EXPR ARG_CASE_TIMEOUT "${ARG_CASE_TIMEOUT} * ${GW_TEST_TIME_SCALE}")
     add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
     set_tests_properties(${ARG_NAME} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
       ENVIRONMENT "${environment};GW_TEST_HANG_SECONDS=${ARG_CASE_TIMEOUT}" ${ARG_PROPERTIES})

@@ -182,6 +182,7 @@ std::string caseName(const ::testing::TestInfo& info) {
 
 HangWatchdog::HangWatchdog(double defaultSeconds) : seconds_(defaultSeconds) {
     if (const char* given = std::getenv("GW_TEST_HANG_SECONDS"); given && *given) seconds_ = std::atof(given);
+    if (const char* scale = std::getenv("GW_TEST_TIME_SCALE"); scale && *scale) seconds_ *= std::atof(scale);
     if (seconds_ <= 0) {
         seconds_ = 0;
         return;

@@ -16,8 +16,9 @@ namespace gw::test {
 class HangWatchdog : public ::testing::EmptyTestEventListener {
 public:
     // The bound comes from GW_TEST_HANG_SECONDS (set by CTest to the seconds a case of its suite may
-    // take), else `defaultSeconds`; 0 turns the watchdog off. The watching thread starts at once and
-    // covers the program's start until the first case.
+    // take), else `defaultSeconds`, times GW_TEST_TIME_SCALE when given (a slower machine's factor);
+    // 0 turns the watchdog off. The watching thread starts at once and covers the program's start
+    // until the first case.
     explicit HangWatchdog(double defaultSeconds);
 
     // The bound in seconds; 0 when off.
