@@ -64,9 +64,11 @@ endfunction()
 
 # The seconds a test case may run before its program counts as hung (tests/support/HangWatchdog.h):
 # a few times the slowest case's time on a loaded machine, so that a hang fails within minutes and
-# prints every thread's stack. A suite or program whose cases are slower names its own. The sanitizers
-# make every case several times slower: their build's bounds are GW_TEST_TIME_SCALE times longer.
-set(GW_TEST_CASE_TIMEOUT 60)
+# prints every thread's stack, and longer than a test's own wait for real time (kRealTimeBound, 60 s),
+# which reports a failure of its own. A suite or program whose cases are slower names its own. The
+# sanitizers make every case several times slower: their build's bounds are GW_TEST_TIME_SCALE times
+# longer.
+set(GW_TEST_CASE_TIMEOUT 90)
 if(GW_SANITIZE)
   set(GW_TEST_TIME_SCALE 3)
 else()

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -37,9 +38,12 @@ namespace {
 struct PusherState : GWStompClientDelegate {
     void stompClientDidConnect(GWStompClient&) override { connected = true; }
     void stompClientMessageReceived(GWStompClient&, const std::string&, const GWStompHeaders&) override {}
+    void serverDidSendReceipt(GWStompClient&, const std::string* id) override { receipts.push_back(id ? *id : ""); }
     void serverDidSendError(GWStompClient&, const std::string* message, const std::string&) override { error = message ? *message : "?"; }
-    bool connected = false;
+    void stompClientDidDisconnect(GWStompClient&) override { disconnected = true; }
+    bool connected = false, disconnected = false;
     std::string error;
+    std::vector<std::string> receipts;
 };
 
 struct PipeListener : URLConnectionDelegate {
@@ -94,15 +98,32 @@ protected:
     }
 
     // Puts `xml` into the player's queue as the server does, logged in as the broker's administrator.
-    void push(const std::string& xml) {
-        if (!pusher_) {
-            TlsSettings tls;
-            tls.trustedCertificatesFile = env_["CA_FILE"];
-            pusher_ = make<GWStompClient>("localhost", host_.port, env_["ADMIN_LOGIN"], env_["ADMIN_PASSCODE"], &pusherState_, true, tls);
-            ASSERT_TRUE(loop().runUntil([&] { return pusherState_.connected; }, 30)) << pusherState_.error;
+    void push(const std::string& xml) { ASSERT_TRUE(pushTaken(queue_, xml)); }
+
+    // Puts `xml` into `queue` and answers once the broker has taken it. The player's service counts
+    // itself subscribed once its SUBSCRIBE is sent, so the broker may not have made the queue yet: it
+    // then refuses the message and ends the sender's connection, and the message goes again on a new one.
+    bool pushTaken(const std::string& queue, const std::string& xml) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            if (!pusher_) {
+                pusherState_ = PusherState();
+                TlsSettings tls;
+                tls.trustedCertificatesFile = env_["CA_FILE"];
+                pusher_ = make<GWStompClient>("localhost", host_.port, env_["ADMIN_LOGIN"], env_["ADMIN_PASSCODE"], &pusherState_, true, tls);
+                if (!loop().runUntil([&] { return pusherState_.connected || pusherState_.disconnected; }, 30) ||
+                    !pusherState_.connected)
+                    return false;
+            }
+            const std::string receipt = "push-" + std::to_string(++pushes_);
+            GWStompHeaders headers{{"destination", "/amq/queue/" + queue}, {"content-type", "application/xml"}, {"receipt", receipt}};
+            if (pusher_->sendFrame("SEND", &headers, &xml) &&
+                loop().runUntil([&] { return !pusherState_.receipts.empty() || !pusherState_.error.empty() || pusherState_.disconnected; }, 30) &&
+                std::find(pusherState_.receipts.begin(), pusherState_.receipts.end(), receipt) != pusherState_.receipts.end())
+                return true;
+            pusher_->disconnect();
+            pusher_.reset();
         }
-        GWStompHeaders headers{{"destination", "/amq/queue/" + queue_}, {"content-type", "application/xml"}};
-        ASSERT_TRUE(pusher_->sendFrame("SEND", &headers, &xml));
+        return false;
     }
 
     // A listener that outlives the test's body: a request still pending when an assertion ends the body
@@ -122,6 +143,7 @@ protected:
     std::string queue_;
     PusherState pusherState_;
     Ref<GWStompClient> pusher_;
+    int pushes_ = 0;
     std::deque<PipeListener> listeners_;
 };
 
@@ -266,6 +288,11 @@ protected:
     // What a test adds to the server's end of the pipe before it starts.
     virtual void configurePipe(server::PresencePipeEnd::Options&) {}
 
+    // Waits until the broker holds the player's queue, by putting an empty resource list into it (which
+    // the service takes and shows nothing of): the server's end of the pipe sends without asking, and a
+    // message to a queue not made yet is lost.
+    bool waitForPlayersQueue() { return pushTaken(queue_ + "." + std::to_string(player_), "<resources/>"); }
+
     // Sends a GET signed as the player, piped or not as the service decides; `listener` hears it.
     Ref<OAuthConnection> request(const std::string& path, PipeListener& listener) {
         auto url = URL::parse(server_->baseUrl() + path);
@@ -338,6 +365,7 @@ const ClassRegistrar<GWForumPost> kPost("GWForumPost");
 TEST_F(PresencePipeTest, TheServerPushesAPlayerAndAForumPostThatShowAsBanners) {
     service_->connect();
     ASSERT_TRUE(waitForSubscription());
+    ASSERT_TRUE(waitForPlayersQueue());
     ASSERT_TRUE(pipeEnd_->pushToPlayer(player_, "<resources><user><id>501</id><name>Eve</name><online>true</online></user>"
                                                 "<user><id>502</id><name>Gil</name><online>false</online></user></resources>"));
     // The server's routes push through the pipe end while it runs.
@@ -382,6 +410,7 @@ TEST_F(PresenceRosterBrokerTest, AFriendLoggingInAndLeavingReachesThePlayerAsOnl
     });
     service_->connect();
     ASSERT_TRUE(waitForSubscription());
+    ASSERT_TRUE(waitForPlayersQueue());
 
     TlsSettings tls;
     tls.trustedCertificatesFile = env_["CA_FILE"];

@@ -135,6 +135,7 @@ TEST_F(ChatPagesTest, AVisitedRoomStandsOnTopOnceAndFailuresEndOnTheErrorPage) {
     EXPECT_EQ(listing(selection), visited);
     selection->reloadDataFromServer();  // now the server names the player's room itself
     ASSERT_TRUE(until([&] { return requestsTo("chat_room_definitions.xml") == 2; }));
+    ASSERT_TRUE(untilAnswered());  // its reply handled, so that it cannot land after the next one's
     settle();
     selection->viewWillAppear(false);
     EXPECT_EQ(listing(selection), visited);

@@ -14,8 +14,10 @@
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/ViewDriver.h"
 #include "platform/ui/Window.h"
+#include "sdk/core/requests/GWProvider.h"
 #include "sdk/dashboard/social/GWSocialClasses.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
+#include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/community/GWAnnouncementService.h"
@@ -77,6 +79,10 @@ protected:
     void settle() { loop().advance(1.0); }
     // Runs the loop until `done` holds (the server answers on its own threads).
     bool until(const std::function<bool()>& done) { return loop().runUntil(done); }
+    // Runs the loop until every request sent has had its reply handled.
+    bool untilAnswered() {
+        return until([] { return !GameweaveSession::provider() || GameweaveSession::provider()->pendingRequests().empty(); });
+    }
     ViewController* top() const { return nav->topViewController(); }
     // The requests the server answered on `path` (with `method`).
     size_t requestsTo(const std::string& path, const std::string& method = "") const {
