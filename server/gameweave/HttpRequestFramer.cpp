@@ -1,188 +1,224 @@
 #include "server/gameweave/HttpRequestFramer.h"
 
-#include <event2/buffer.h>
+#include <boost/asio/buffer.hpp>
+#include <boost/beast/http/basic_parser.hpp>
+#include <boost/beast/http/error.hpp>
 
 #include <algorithm>
 #include <cctype>
-#include <string_view>
-
-#include "server/gameweave/FormParameters.h"
 
 namespace gw::server {
 namespace {
 
-// The longest line of a chunked body's framing (a chunk's size, a trailer).
-constexpr size_t kFramerChunkLineBytes = 4096;
+namespace beast = boost::beast;
+namespace beasthttp = boost::beast::http;
 
-bool framerSameName(std::string_view a, std::string_view b) {
+// Size digits a chunk needs at most (a 64-bit length); more (leading zeros) are padding and count.
+constexpr size_t kFramerPlainSizeDigits = 16;
+
+bool framerSameText(beast::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
 }
 
-std::string_view framerTrim(std::string_view text) {
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-// The end of the next line in `input` from `from` (past its line break) and the line's length;
-// nothing while the line is not whole.
-std::optional<std::pair<size_t, size_t>> framerLine(evbuffer* input, size_t from) {
-    if (from >= evbuffer_get_length(input)) return std::nullopt;
-    evbuffer_ptr start;
-    if (evbuffer_ptr_set(input, &start, from, EVBUFFER_PTR_SET) != 0) return std::nullopt;
-    size_t breakLength = 0;
-    evbuffer_ptr end = evbuffer_search_eol(input, &start, &breakLength, EVBUFFER_EOL_CRLF);
-    if (end.pos < 0) return std::nullopt;
-    return std::pair(static_cast<size_t>(end.pos) + breakLength, static_cast<size_t>(end.pos) - from);
-}
-
 }  // namespace
 
-HttpRequestFramer::Result HttpRequestFramer::next(evbuffer* input) {
-    Result result;
-    auto fault = [&](int status) {
-        result.kind = Result::Kind::Fault;
-        result.status = status;
-        return result;
-    };
-    // The head: lines up to the first empty one.
-    while (!mHead) {
-        auto line = framerLine(input, mLineStart);
-        if (!line) return evbuffer_get_length(input) > mMaxHeadBytes ? fault(431) : result;
-        const auto [end, length] = *line;
-        if (end > mMaxHeadBytes) return fault(431);
-        if (length > 0) {
-            mLineStart = end;
-            continue;
-        }
-        if (mLineStart == 0) {
-            // A blank line before a request line is left over from an earlier request: skipped.
-            evbuffer_drain(input, end);
-            continue;
-        }
-        int status = 0;
-        mHead = readHead(input, end, status);
-        if (!mHead) return fault(status);
-        mChunkAt = mHead->bytes;
-        mChunkBytes = 0;
-        mInTrailers = false;
+// Beast's parser with the framer's callbacks: the head rewritten for httplib, the body's data kept, and
+// every byte of framing beyond a plain chunk size counted against the body's bound.
+class HttpRequestFramer::Parser final : public beasthttp::basic_parser<true> {
+public:
+    Parser(size_t maxHeadBytes, size_t maxBodyBytes) : mMaxBodyBytes(maxBodyBytes) {
+        header_limit(static_cast<std::uint32_t>(std::min<size_t>(maxHeadBytes, UINT32_MAX)));
+        body_limit(static_cast<std::uint64_t>(maxBodyBytes));
+        eager(true);
     }
 
-    // The body.
-    size_t whole = 0;
-    if (mHead->chunked) {
-        auto done = chunksWhole(input);
-        if (!done) return fault(400);
-        if (mChunkBytes > mMaxBodyBytes) return fault(413);
-        if (*done) whole = mChunkAt;
-    } else if (evbuffer_get_length(input) >= mHead->bytes + mHead->length) {
-        whole = mHead->bytes + mHead->length;
+    // Where the bytes handed to put() begin: a chunk's size digits are found before its extensions,
+    // never before this.
+    const char* window = nullptr;
+
+    std::string head;  // the request line and the fields httplib gets, each with its line break
+    std::string body;
+    std::string method, target;
+    bool framedBody = false;  // by a Content-Length or by chunks
+    bool expectsContinue = false;
+    bool headerDone = false;
+    int fault = 0;  // a status a callback chose
+
+private:
+    using error_code = beast::error_code;
+    using string_view = beast::string_view;
+
+    // Adds `bytes` of body data or framing overhead; past the body's bound the request fails with 413.
+    void count(uint64_t bytes, error_code& ec) {
+        mCounted += bytes;
+        if (mCounted > mMaxBodyBytes) {
+            fault = 413;
+            ec = beasthttp::error::body_limit;
+        }
     }
-    if (whole == 0) {
-        result.sendContinue = mHead->expectsContinue && !mContinueSent;
+
+    void on_request_impl(beasthttp::verb, string_view methodText, string_view targetText, int version, error_code&) override {
+        method.assign(methodText.data(), methodText.size());
+        target.assign(targetText.data(), targetText.size());
+        head.append(method).append(" ").append(target).append(" HTTP/");
+        head.append(std::to_string(version / 10)).append(".").append(std::to_string(version % 10)).append("\r\n");
+    }
+
+    void on_response_impl(int, string_view, int, error_code& ec) override { ec = beasthttp::error::bad_method; }
+
+    void on_field_impl(beasthttp::field name, string_view nameText, string_view value, error_code& ec) override {
+        if (headerDone) {
+            // A trailer: taken, counted and left out (httplib reads none).
+            count(nameText.size() + value.size() + 4, ec);
+            return;
+        }
+        if (name == beasthttp::field::expect) {
+            // The caller answers it while the body is awaited; httplib would ask again once it has come.
+            expectsContinue = framerSameText(value, "100-continue");
+            return;
+        }
+        if (name == beasthttp::field::transfer_encoding) {
+            if (!framerSameText(value, "chunked")) {
+                fault = 501;
+                ec = beasthttp::error::bad_transfer_encoding;
+            }
+            framedBody = true;
+            return;
+        }
+        if (name == beasthttp::field::content_length) {
+            framedBody = true;
+            return;  // written again with the body's length
+        }
+        head.append(nameText.data(), nameText.size()).append(": ").append(value.data(), value.size()).append("\r\n");
+    }
+
+    void on_header_impl(error_code&) override { headerDone = true; }
+    void on_body_init_impl(const boost::optional<std::uint64_t>&, error_code&) override {}
+
+    size_t on_body_impl(string_view data, error_code&) override {
+        body.append(data.data(), data.size());
+        return data.size();
+    }
+
+    void on_chunk_header_impl(std::uint64_t size, string_view extensions, error_code& ec) override {
+        // The size digits stand right before the extensions.
+        size_t digits = 0;
+        for (const char* at = extensions.data(); at > window && std::isxdigit(static_cast<unsigned char>(at[-1])); --at) ++digits;
+        count(size + extensions.size() + (digits > kFramerPlainSizeDigits ? digits - kFramerPlainSizeDigits : 0), ec);
+    }
+
+    size_t on_chunk_body_impl(std::uint64_t, string_view data, error_code&) override {
+        body.append(data.data(), data.size());
+        return data.size();
+    }
+
+    void on_finish_impl(error_code&) override {}
+
+    size_t mMaxBodyBytes;
+    uint64_t mCounted = 0;  // body data and framing overhead so far
+};
+
+HttpRequestFramer::HttpRequestFramer(size_t maxHeadBytes, size_t maxBodyBytes)
+    : mMaxHeadBytes(std::max<size_t>(maxHeadBytes, 64)),
+      mMaxBodyBytes(maxBodyBytes),
+      mParser(std::make_unique<Parser>(mMaxHeadBytes, mMaxBodyBytes)) {}
+
+HttpRequestFramer::~HttpRequestFramer() = default;
+HttpRequestFramer::HttpRequestFramer(HttpRequestFramer&&) noexcept = default;
+HttpRequestFramer& HttpRequestFramer::operator=(HttpRequestFramer&&) noexcept = default;
+
+size_t HttpRequestFramer::heldBytes() const {
+    return mPending.capacity() + mParser->head.capacity() + mParser->body.capacity() + mParser->method.capacity() +
+           mParser->target.capacity();
+}
+
+HttpRequestFramer::Result HttpRequestFramer::feed(std::string_view bytes, size_t& taken) {
+    Result result;
+    taken = 0;
+    if (mFault) {
+        result.kind = Result::Kind::Fault;
+        result.status = mFault;
+        return result;
+    }
+    // The parser reads the caller's bytes in place while it keeps none from before; otherwise the
+    // new ones join those it keeps.
+    const bool inPlace = mPending.empty();
+    if (!inPlace) mPending.append(bytes);
+    const std::string_view source = inPlace ? bytes : std::string_view(mPending);
+    size_t at = 0;
+    if (!mBegun) {
+        // Blank lines before a request line are left over from an earlier request: skipped.
+        while (at < source.size() && (source[at] == '\r' || source[at] == '\n')) ++at;
+        mBegun = at < source.size();
+    }
+
+    // The parser reads at most a head's bound at once: a framing unit that does not end within it
+    // is too long, whether its bytes came whole or in pieces.
+    beast::error_code ec;
+    while (mBegun && at < source.size() && !mParser->is_done()) {
+        const size_t window = std::min(source.size() - at, mMaxHeadBytes);
+        mParser->window = source.data() + at;
+        const size_t used = mParser->put(boost::asio::const_buffer(source.data() + at, window), ec);
+        at += used;
+        if (ec == beasthttp::error::need_more) {
+            ec = {};
+            if (used > 0) continue;
+            if (window == mMaxHeadBytes) mFault = 431;
+            break;
+        }
+        if (ec) {
+            mFault = mParser->fault              ? mParser->fault
+                     : ec == beasthttp::error::header_limit ? 431
+                     : ec == beasthttp::error::body_limit   ? 413
+                                                            : 400;
+            break;
+        }
+        if (used == 0) break;
+    }
+
+    if (mFault) {
+        taken = bytes.size();
+        std::string().swap(mPending);
+        result.kind = Result::Kind::Fault;
+        result.status = mFault;
+        return result;
+    }
+    if (!mParser->is_done()) {
+        // Waiting: the framer keeps what the parser has not read yet.
+        if (inPlace)
+            mPending.assign(source.substr(at));
+        else
+            mPending.erase(0, at);
+        if (mPending.empty()) std::string().swap(mPending);
+        taken = bytes.size();
+        result.sendContinue = mParser->headerDone && mParser->expectsContinue && !mContinueSent;
         mContinueSent |= result.sendContinue;
         return result;
     }
+
+    // Whole: the request as httplib reads it.
+    Parser& parser = *mParser;
     result.kind = Result::Kind::Whole;
-    result.request = std::move(mHead->text);
-    const size_t body = whole - mHead->bytes;
-    evbuffer_drain(input, mHead->bytes);
-    result.request.resize(result.request.size() + body);
-    evbuffer_remove(input, result.request.data() + result.request.size() - body, body);
-    mHead.reset();
-    mLineStart = 0;
+    result.method = std::move(parser.method);
+    result.target = std::move(parser.target);
+    result.request.reserve(parser.head.size() + 32 + parser.body.size());
+    result.request.append(parser.head);
+    if (parser.framedBody) result.request.append("Content-Length: ").append(std::to_string(parser.body.size())).append("\r\n");
+    result.request.append("\r\n").append(parser.body);
+    // What came after the request belongs to the next one.
+    if (inPlace) {
+        taken = at;
+    } else {
+        mPending.erase(0, at);
+        if (mPending.empty()) std::string().swap(mPending);
+        taken = bytes.size();
+    }
+    mParser = std::make_unique<Parser>(mMaxHeadBytes, mMaxBodyBytes);
+    mBegun = false;
     mContinueSent = false;
     return result;
-}
-
-std::optional<HttpRequestFramer::Head> HttpRequestFramer::readHead(evbuffer* input, size_t end, int& fault) const {
-    Head head;
-    head.bytes = end;
-    std::string text(end, '\0');
-    evbuffer_copyout(input, text.data(), end);
-    size_t at = text.find('\n') + 1;  // past the request line
-    head.text = text.substr(0, at);
-    bool sawLength = false;
-    while (at < text.size()) {
-        size_t next = text.find('\n', at);
-        next = next == std::string::npos ? text.size() : next + 1;
-        const std::string_view line(text.data() + at, next - at);
-        at = next;
-        const size_t colon = line.find(':');
-        const std::string_view name = colon == std::string_view::npos ? std::string_view() : framerTrim(line.substr(0, colon));
-        const std::string_view value = colon == std::string_view::npos ? std::string_view() : framerTrim(line.substr(colon + 1));
-        if (framerSameName(name, "Expect")) {
-            // The caller answers it as the body is awaited; httplib would ask again once it has come.
-            head.expectsContinue = framerSameName(value, "100-continue");
-            continue;
-        }
-        head.text.append(line);
-        if (framerSameName(name, "Transfer-Encoding")) {
-            head.chunked = framerSameName(value, "chunked");
-            if (!head.chunked) {
-                fault = 501;
-                return std::nullopt;
-            }
-        } else if (framerSameName(name, "Content-Length")) {
-            auto length = parseInteger(value);
-            if (!length || *length < 0 || (sawLength && head.length != static_cast<size_t>(*length))) {
-                fault = 400;
-                return std::nullopt;
-            }
-            head.length = static_cast<size_t>(*length);
-            sawLength = true;
-        }
-    }
-    if (!head.chunked && head.length > mMaxBodyBytes) {
-        fault = 413;
-        return std::nullopt;
-    }
-    return head;
-}
-
-std::optional<bool> HttpRequestFramer::chunksWhole(evbuffer* input) {
-    for (;;) {
-        auto line = framerLine(input, mChunkAt);
-        if (!line) {
-            const size_t have = evbuffer_get_length(input);
-            if (have > mChunkAt && have - mChunkAt > kFramerChunkLineBytes) return std::nullopt;
-            return false;
-        }
-        const auto [end, length] = *line;
-        if (length > kFramerChunkLineBytes) return std::nullopt;
-        if (mInTrailers) {
-            mChunkAt = end;
-            if (length == 0) return true;  // the blank line after the trailers: the body is whole
-            continue;
-        }
-        std::string sizeLine(length, '\0');
-        evbuffer_ptr start;
-        evbuffer_ptr_set(input, &start, mChunkAt, EVBUFFER_PTR_SET);
-        evbuffer_copyout_from(input, &start, sizeLine.data(), length);
-        const std::string_view digits = framerTrim(std::string_view(sizeLine).substr(0, sizeLine.find(';')));  // no extensions
-        if (digits.empty() || digits.size() > 8) return std::nullopt;
-        size_t size = 0;
-        for (char c : digits) {
-            if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
-            size = size * 16 + static_cast<size_t>(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::tolower(c) - 'a' + 10);
-        }
-        if (size == 0) {
-            mInTrailers = true;
-            mChunkAt = end;
-            continue;
-        }
-        if (mChunkBytes + size > mMaxBodyBytes) {
-            mChunkBytes += size;
-            return false;
-        }
-        // The chunk's data and the line break after it.
-        if (evbuffer_get_length(input) < end + size + 2) return false;
-        mChunkBytes += size;
-        mChunkAt = end + size + 2;
-    }
 }
 
 }  // namespace gw::server
