@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 namespace gw::server {
 namespace {
@@ -15,6 +16,9 @@ namespace beasthttp = boost::beast::http;
 
 // Size digits a chunk needs at most (a 64-bit length); more (leading zeros) are padding and count.
 constexpr size_t kFramerPlainSizeDigits = 16;
+// A body is kept in blocks of this size: it grows without copying what it has, and is copied once,
+// into the request handed over.
+constexpr size_t kFramerBodyBlock = 64 * 1024;
 
 bool framerSameText(beast::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -39,16 +43,35 @@ public:
     const char* window = nullptr;
 
     std::string head;  // the request line and the fields httplib gets, each with its line break
-    std::string body;
+    std::vector<std::string> body;
+    size_t bodyBytes = 0;
     std::string method, target;
     bool framedBody = false;  // by a Content-Length or by chunks
     bool expectsContinue = false;
     bool headerDone = false;
     int fault = 0;  // a status a callback chose
 
+    // The memory the body takes.
+    size_t bodyCapacity() const { return body.empty() ? 0 : (body.size() - 1) * kFramerBodyBlock + body.back().capacity(); }
+
 private:
     using error_code = beast::error_code;
     using string_view = beast::string_view;
+
+    void keep(string_view data) {
+        bodyBytes += data.size();
+        while (!data.empty()) {
+            if (body.empty() || body.back().size() == kFramerBodyBlock) {
+                body.emplace_back();
+                // A small body takes what it needs; a large one whole blocks.
+                if (body.size() > 1) body.back().reserve(kFramerBodyBlock);
+            }
+            std::string& block = body.back();
+            const size_t n = std::min(data.size(), kFramerBodyBlock - block.size());
+            block.append(data.data(), n);
+            data.remove_prefix(n);
+        }
+    }
 
     // Adds `bytes` of body data or framing overhead; past the body's bound the request fails with 413.
     void count(uint64_t bytes, error_code& ec) {
@@ -98,7 +121,7 @@ private:
     void on_body_init_impl(const boost::optional<std::uint64_t>&, error_code&) override {}
 
     size_t on_body_impl(string_view data, error_code&) override {
-        body.append(data.data(), data.size());
+        keep(data);
         return data.size();
     }
 
@@ -110,7 +133,7 @@ private:
     }
 
     size_t on_chunk_body_impl(std::uint64_t, string_view data, error_code&) override {
-        body.append(data.data(), data.size());
+        keep(data);
         return data.size();
     }
 
@@ -130,7 +153,7 @@ HttpRequestFramer::HttpRequestFramer(HttpRequestFramer&&) noexcept = default;
 HttpRequestFramer& HttpRequestFramer::operator=(HttpRequestFramer&&) noexcept = default;
 
 size_t HttpRequestFramer::heldBytes() const {
-    return mPending.capacity() + mParser->head.capacity() + mParser->body.capacity() + mParser->method.capacity() +
+    return mPending.capacity() + mParser->head.capacity() + mParser->bodyCapacity() + mParser->method.capacity() +
            mParser->target.capacity();
 }
 
@@ -203,10 +226,11 @@ HttpRequestFramer::Result HttpRequestFramer::feed(std::string_view bytes, size_t
     result.kind = Result::Kind::Whole;
     result.method = std::move(parser.method);
     result.target = std::move(parser.target);
-    result.request.reserve(parser.head.size() + 32 + parser.body.size());
+    result.request.reserve(parser.head.size() + 32 + parser.bodyBytes);
     result.request.append(parser.head);
-    if (parser.framedBody) result.request.append("Content-Length: ").append(std::to_string(parser.body.size())).append("\r\n");
-    result.request.append("\r\n").append(parser.body);
+    if (parser.framedBody) result.request.append("Content-Length: ").append(std::to_string(parser.bodyBytes)).append("\r\n");
+    result.request.append("\r\n");
+    for (const std::string& block : parser.body) result.request.append(block);
     // What came after the request belongs to the next one.
     if (inPlace) {
         taken = at;

@@ -249,10 +249,10 @@ TEST(GameweaveServerHalfClosedTest, ANameChangeOfAClientThatShutItsSideIsStoredA
 }
 
 // A server with the default bounds of a request (8 MiB of body, 64 KiB of head), whose connections
-// may hold 64 MiB at once.
+// may hold 24 MiB at once.
 class GuardedHttpServerMemoryTest : public ::testing::Test {
 protected:
-    static constexpr size_t kMaxHeld = 64 << 20;
+    static constexpr size_t kMaxHeld = 24 << 20;
 
     void SetUp() override {
         http.Post("/size", [](const httplib::Request& req, httplib::Response& res) { res.set_content(std::to_string(req.body.size()), "text/plain"); });
@@ -294,7 +294,7 @@ TEST_F(GuardedHttpServerMemoryTest, UnfinishedBodiesOfManyConnectionsHoldBounded
     EXPECT_GT(refused, 0u);
 }
 
-TEST_F(GuardedHttpServerMemoryTest, PaddedChunksAreRefusedWithBoundedMemoryAndTinyOnesFramedInTime) {
+TEST_F(GuardedHttpServerMemoryTest, PaddedChunksAreRefusedWithBoundedMemory) {
     const std::string head = "POST /size HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n";
     const std::string extended = "1;x=" + std::string(4000, 'a') + "\r\nz\r\n";
     const std::string trailer = "X-Pad: " + std::string(4000, 'a') + "\r\n";
@@ -314,8 +314,10 @@ TEST_F(GuardedHttpServerMemoryTest, PaddedChunksAreRefusedWithBoundedMemoryAndTi
         EXPECT_EQ(crowd.members()[0].received.substr(0, c.status.size()), c.status) << c.what;
     }
 
-    // 2 MiB in chunks of a byte (12 MiB on the wire) is framed and answered within the default
-    // deadline of 10 s.
+}
+
+TEST(GuardedHttpServerDeadlineTest, TwoMebibytesInChunksOfAByteAreAnsweredWithinTheDeadline) {
+    // 12 MiB on the wire, framed and answered within the default deadline of 10 s.
     GuardedHttpServer deadline;
     deadline.Post("/size", [](const httplib::Request& req, httplib::Response& res) { res.set_content(std::to_string(req.body.size()), "text/plain"); });
     RawHttpCrowd crowd;
