@@ -27,7 +27,7 @@ struct HttpGuardOptions {
     size_t maxHeadBytes = 64 * 1024;
     // The bytes of requests that all connections may hold at once, from their first byte until they
     // are answered: a request whose bytes would pass it is refused with 503 (the client may try again).
-    size_t maxHeldBytes = 128 * 1024 * 1024;
+    size_t maxHeldBytes = 64 * 1024 * 1024;
     // How long a connection refused or closed with bytes still coming is read (and the bytes dropped)
     // after its reply, so that the client reads the reply rather than a reset connection.
     std::chrono::milliseconds lingerTime{2000};

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <vector>
 
 namespace gw::server {
@@ -157,6 +158,30 @@ size_t HttpRequestFramer::heldBytes() const {
            mParser->target.capacity();
 }
 
+bool HttpRequestFramer::headEnds(std::string_view head) {
+    // Reads on from where the last call stopped, a line at a time.
+    const size_t bound = std::min(head.size(), mMaxHeadBytes);
+    while (mHeadScanned < bound) {
+        const void* found = std::memchr(head.data() + mHeadScanned, '\n', bound - mHeadScanned);
+        if (!found) {
+            mHeadScanned = bound;
+            break;
+        }
+        const size_t lineEnd = static_cast<size_t>(static_cast<const char*>(found) - head.data());
+        mHeadScanned = lineEnd + 1;
+        if (head[lineEnd - 1] != '\r') {
+            mFault = 400;  // a line break without its carriage return
+            return false;
+        }
+        if (lineEnd >= 3 && head.substr(lineEnd - 3, 4) == "\r\n\r\n") {
+            mHeadScanned = 0;
+            return true;
+        }
+    }
+    if (mHeadScanned >= mMaxHeadBytes) mFault = 431;
+    return false;
+}
+
 HttpRequestFramer::Result HttpRequestFramer::feed(std::string_view bytes, size_t& taken) {
     Result result;
     taken = 0;
@@ -177,17 +202,25 @@ HttpRequestFramer::Result HttpRequestFramer::feed(std::string_view bytes, size_t
         mBegun = at < source.size();
     }
 
+    // The parser gets the head only once it is whole (its blank line has come), so that a malformed
+    // head is found so at the same byte however the bytes were split.
+    const bool headWhole = !mBegun || mParser->headerDone || headEnds(source.substr(at));
+    if (mFault) at = source.size();
+
     // The parser reads at most a head's bound at once: a framing unit that does not end within it
     // is too long, whether its bytes came whole or in pieces.
     beast::error_code ec;
-    while (mBegun && at < source.size() && !mParser->is_done()) {
+    while (headWhole && mBegun && !mFault && at < source.size() && !mParser->is_done()) {
         const size_t window = std::min(source.size() - at, mMaxHeadBytes);
         mParser->window = source.data() + at;
         const size_t used = mParser->put(boost::asio::const_buffer(source.data() + at, window), ec);
         at += used;
         if (ec == beasthttp::error::need_more) {
             ec = {};
-            if (used > 0) continue;
+            // A whole head that leaves the parser wanting more (a request line cut short before its
+            // version) is malformed.
+            if (!mParser->is_header_done()) mFault = 400;
+            if (used > 0 || mFault) continue;
             if (window == mMaxHeadBytes) mFault = 431;
             break;
         }

@@ -4,7 +4,8 @@
 // chunks, which it takes apart as they arrive), and the framer hands the whole request over as httplib
 // reads it: the head without "Expect" and "Transfer-Encoding", the body's length and the body. Every
 // byte is looked at a bounded number of times, so framing costs time in proportion to the request,
-// however it is split or chunked, and the same bytes frame alike whole or in pieces.
+// however it is split or chunked, and the same bytes frame alike whole or in pieces (the parser gets
+// a head only once its blank line has come). Lines end with CR LF; a line feed alone is malformed.
 //
 // Every byte of a request counts against a bound:
 // - the request line and headers, and each framing unit of a chunked body (a chunk's size line with its
@@ -47,19 +48,22 @@ public:
     Result feed(std::string_view bytes, size_t& taken);
     // Bytes of the connection the framer keeps that no whole request has taken yet.
     bool hasBufferedBytes() const { return !mPending.empty(); }
-    // Whether a request has begun (a byte of it came) and is not whole yet.
-    bool begun() const { return mBegun; }
     // The memory the request so far holds: its head, its body and the bytes awaiting their line's end.
     size_t heldBytes() const;
 
 private:
     class Parser;
 
+    // Whether the head that begins `head` has ended (with a blank line) within the bytes so far and
+    // the head's bound; sets a fault when it cannot end well.
+    bool headEnds(std::string_view head);
+
     size_t mMaxHeadBytes;
     size_t mMaxBodyBytes;
     std::unique_ptr<Parser> mParser;
     std::string mPending;  // bytes taken and not yet read by the parser
     bool mBegun = false;
+    size_t mHeadScanned = 0;  // bytes of the head looked at for its end
     int mFault = 0;
     bool mContinueSent = false;
 };

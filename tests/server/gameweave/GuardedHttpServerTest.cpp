@@ -99,6 +99,7 @@ TEST_F(GuardedHttpServerTest, AnswersContinueBeforeTheBodyAndRefusesWhatIsPastIt
              {"a head past its bound", "GET /echo HTTP/1.1\r\nX-Long: " + std::string(3000, 'a') + "\r\n\r\n", "HTTP/1.1 431 "},
              {"a body past its bound", "POST /echo HTTP/1.1\r\nContent-Length: 1001\r\n\r\n", "HTTP/1.1 413 "},
              {"a chunked body past its bound", "POST /echo HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n400\r\n", "HTTP/1.1 413 "},
+             {"a line without its carriage return", "GET /echo HTTP/1.1\nHost: x\n\n", "HTTP/1.1 400 "},
              {"a length that is no number", "POST /echo HTTP/1.1\r\nContent-Length: 5x\r\n\r\nhello", "HTTP/1.1 400 "},
              {"two lengths", "POST /echo HTTP/1.1\r\nContent-Length: 5\r\nContent-Length: 6\r\n\r\nhello", "HTTP/1.1 400 "},
              {"a chunk size that is no number", "POST /echo HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", "HTTP/1.1 400 "},
