@@ -385,7 +385,7 @@ void GuardedHttpServer::EventLoop::frame(Connection& connection) {
     evbuffer* input = bufferevent_get_input(connection.bev);
     HttpRequestFramer::Result framed;
     do {
-        // The framer reads the input a contiguous piece at a time (nothing: what it keeps from before).
+        // The framer reads the input a contiguous piece at a time.
         evbuffer_iovec piece{};
         const bool any = evbuffer_peek(input, -1, nullptr, &piece, 1) > 0;
         size_t taken = 0;
@@ -449,7 +449,7 @@ void GuardedHttpServer::EventLoop::answered(const ConnectionRef& connection, boo
 void GuardedHttpServer::EventLoop::replied(Connection& connection) {
     // The reply is out. Bytes that came after the request are read only now, so a connection holds one
     // reply at a time, and a client that shut its side has had every reply it was owed.
-    const bool more = connection.framer.hasBufferedBytes() || unread(connection) > 0;
+    const bool more = unread(connection) > 0;
     if (connection.closeAfterReply) return more && !connection.peerDone ? linger(connection) : close(connection);
     connection.phase = Phase::Idle;
     if (!more && connection.peerDone) return close(connection);

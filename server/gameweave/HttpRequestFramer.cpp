@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <vector>
 
 namespace gw::server {
 namespace {
@@ -27,61 +26,35 @@ bool framerSameText(beast::string_view a, std::string_view b) {
            });
 }
 
+// A control character other than a tab: never within a line of a chunked body's framing.
+bool framerControl(char c) { return (static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f; }
+
+// A character of a field's name (RFC 9110's token).
+bool framerTokenChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || (c != 0 && std::strchr("!#$%&'*+-.^_`|~", c) != nullptr);
+}
+
 }  // namespace
 
-// Beast's parser with the framer's callbacks: the head rewritten for httplib, the body's data kept, and
-// every byte of framing beyond a plain chunk size counted against the body's bound.
+// Beast's parser reading a request's head: the request line and the fields, rewritten for httplib. The
+// body is the framer's to read (Beast would leave a chunk's extensions and the trailers unbounded).
 class HttpRequestFramer::Parser final : public beasthttp::basic_parser<true> {
 public:
-    Parser(size_t maxHeadBytes, size_t maxBodyBytes) : mMaxBodyBytes(maxBodyBytes) {
+    Parser(size_t maxHeadBytes, size_t maxBodyBytes) {
         header_limit(static_cast<std::uint32_t>(std::min<size_t>(maxHeadBytes, UINT32_MAX)));
         body_limit(static_cast<std::uint64_t>(maxBodyBytes));
-        eager(true);
+        eager(false);  // put() stops after the head
     }
 
-    // Where the bytes handed to put() begin: a chunk's size digits are found before its extensions,
-    // never before this.
-    const char* window = nullptr;
-
     std::string head;  // the request line and the fields httplib gets, each with its line break
-    std::vector<std::string> body;
-    size_t bodyBytes = 0;
     std::string method, target;
     bool framedBody = false;  // by a Content-Length or by chunks
     bool expectsContinue = false;
-    bool headerDone = false;
     int fault = 0;  // a status a callback chose
-
-    // The memory the body takes.
-    size_t bodyCapacity() const { return body.empty() ? 0 : (body.size() - 1) * kFramerBodyBlock + body.back().capacity(); }
 
 private:
     using error_code = beast::error_code;
     using string_view = beast::string_view;
-
-    void keep(string_view data) {
-        bodyBytes += data.size();
-        while (!data.empty()) {
-            if (body.empty() || body.back().size() == kFramerBodyBlock) {
-                body.emplace_back();
-                // A small body takes what it needs; a large one whole blocks.
-                if (body.size() > 1) body.back().reserve(kFramerBodyBlock);
-            }
-            std::string& block = body.back();
-            const size_t n = std::min(data.size(), kFramerBodyBlock - block.size());
-            block.append(data.data(), n);
-            data.remove_prefix(n);
-        }
-    }
-
-    // Adds `bytes` of body data or framing overhead; past the body's bound the request fails with 413.
-    void count(uint64_t bytes, error_code& ec) {
-        mCounted += bytes;
-        if (mCounted > mMaxBodyBytes) {
-            fault = 413;
-            ec = beasthttp::error::body_limit;
-        }
-    }
 
     void on_request_impl(beasthttp::verb, string_view methodText, string_view targetText, int version, error_code&) override {
         method.assign(methodText.data(), methodText.size());
@@ -93,11 +66,6 @@ private:
     void on_response_impl(int, string_view, int, error_code& ec) override { ec = beasthttp::error::bad_method; }
 
     void on_field_impl(beasthttp::field name, string_view nameText, string_view value, error_code& ec) override {
-        if (headerDone) {
-            // A trailer: taken, counted and left out (httplib reads none).
-            count(nameText.size() + value.size() + 4, ec);
-            return;
-        }
         if (name == beasthttp::field::expect) {
             // The caller answers it while the body is awaited; httplib would ask again once it has come.
             expectsContinue = framerSameText(value, "100-continue");
@@ -118,30 +86,12 @@ private:
         head.append(nameText.data(), nameText.size()).append(": ").append(value.data(), value.size()).append("\r\n");
     }
 
-    void on_header_impl(error_code&) override { headerDone = true; }
+    void on_header_impl(error_code&) override {}
     void on_body_init_impl(const boost::optional<std::uint64_t>&, error_code&) override {}
-
-    size_t on_body_impl(string_view data, error_code&) override {
-        keep(data);
-        return data.size();
-    }
-
-    void on_chunk_header_impl(std::uint64_t size, string_view extensions, error_code& ec) override {
-        // The size digits stand right before the extensions.
-        size_t digits = 0;
-        for (const char* at = extensions.data(); at > window && std::isxdigit(static_cast<unsigned char>(at[-1])); --at) ++digits;
-        count(size + extensions.size() + (digits > kFramerPlainSizeDigits ? digits - kFramerPlainSizeDigits : 0), ec);
-    }
-
-    size_t on_chunk_body_impl(std::uint64_t, string_view data, error_code&) override {
-        keep(data);
-        return data.size();
-    }
-
+    size_t on_body_impl(string_view, error_code&) override { return 0; }
+    void on_chunk_header_impl(std::uint64_t, string_view, error_code&) override {}
+    size_t on_chunk_body_impl(std::uint64_t, string_view, error_code&) override { return 0; }
     void on_finish_impl(error_code&) override {}
-
-    size_t mMaxBodyBytes;
-    uint64_t mCounted = 0;  // body data and framing overhead so far
 };
 
 HttpRequestFramer::HttpRequestFramer(size_t maxHeadBytes, size_t maxBodyBytes)
@@ -154,12 +104,14 @@ HttpRequestFramer::HttpRequestFramer(HttpRequestFramer&&) noexcept = default;
 HttpRequestFramer& HttpRequestFramer::operator=(HttpRequestFramer&&) noexcept = default;
 
 size_t HttpRequestFramer::heldBytes() const {
-    return mPending.capacity() + mParser->head.capacity() + mParser->bodyCapacity() + mParser->method.capacity() +
+    const size_t body = mBody.empty() ? 0 : (mBody.size() - 1) * kFramerBodyBlock + mBody.back().capacity();
+    return mPending.capacity() + mLine.capacity() + body + mParser->head.capacity() + mParser->method.capacity() +
            mParser->target.capacity();
 }
 
-bool HttpRequestFramer::headEnds(std::string_view head) {
+bool HttpRequestFramer::headEnds() {
     // Reads on from where the last call stopped, a line at a time.
+    const std::string_view head = mPending;
     const size_t bound = std::min(head.size(), mMaxHeadBytes);
     while (mHeadScanned < bound) {
         const void* found = std::memchr(head.data() + mHeadScanned, '\n', bound - mHeadScanned);
@@ -169,112 +121,198 @@ bool HttpRequestFramer::headEnds(std::string_view head) {
         }
         const size_t lineEnd = static_cast<size_t>(static_cast<const char*>(found) - head.data());
         mHeadScanned = lineEnd + 1;
-        if (head[lineEnd - 1] != '\r') {
+        if (lineEnd == 0 || head[lineEnd - 1] != '\r') {
             mFault = 400;  // a line break without its carriage return
             return false;
         }
-        if (lineEnd >= 3 && head.substr(lineEnd - 3, 4) == "\r\n\r\n") {
-            mHeadScanned = 0;
-            return true;
-        }
+        if (lineEnd >= 3 && head.substr(lineEnd - 3, 4) == "\r\n\r\n") return true;
     }
     if (mHeadScanned >= mMaxHeadBytes) mFault = 431;
     return false;
 }
 
+void HttpRequestFramer::keep(std::string_view data) {
+    mBodyBytes += data.size();
+    while (!data.empty()) {
+        if (mBody.empty() || mBody.back().size() == kFramerBodyBlock) {
+            mBody.emplace_back();
+            // A small body takes what it needs; a large one whole blocks.
+            if (mBody.size() > 1) mBody.back().reserve(kFramerBodyBlock);
+        }
+        std::string& block = mBody.back();
+        const size_t n = std::min(data.size(), kFramerBodyBlock - block.size());
+        block.append(data.data(), n);
+        data.remove_prefix(n);
+    }
+}
+
+void HttpRequestFramer::count(uint64_t bytes) {
+    mCounted += bytes;
+    if (mCounted > mMaxBodyBytes) mFault = 413;
+}
+
+void HttpRequestFramer::endLine() {
+    // `mLine` holds one whole line of a chunked body's framing, its line break included.
+    if (mLine.size() < 2 || mLine[mLine.size() - 2] != '\r') {
+        mFault = 400;
+        return;
+    }
+    const std::string_view line(mLine.data(), mLine.size() - 2);
+    if (std::any_of(line.begin(), line.end(), framerControl)) {
+        mFault = 400;
+        return;
+    }
+    if (mBodyState == BodyState::Trailers) {
+        // A trailer: read, counted and left out (httplib takes none). The blank line ends the body.
+        if (line.empty()) {
+            mBodyState = BodyState::Done;
+        } else {
+            const size_t colon = line.find(':');
+            if (colon == 0 || colon == std::string_view::npos || !std::all_of(line.begin(), line.begin() + colon, framerTokenChar))
+                mFault = 400;
+            else
+                count(mLine.size());
+        }
+        mLine.clear();
+        return;
+    }
+    // A chunk's size in hexadecimal digits, then extensions (read and left out).
+    size_t digits = 0;
+    uint64_t size = 0;
+    while (digits < line.size() && std::isxdigit(static_cast<unsigned char>(line[digits]))) {
+        const char c = line[digits++];
+        size = size * 16 + static_cast<uint64_t>(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::tolower(c) - 'a' + 10);
+        if (size > mMaxBodyBytes) {
+            mFault = 413;
+            return;
+        }
+    }
+    const std::string_view extensions = line.substr(digits);
+    if (digits == 0 || (!extensions.empty() && extensions.front() != ';' && extensions.front() != ' ' && extensions.front() != '\t')) {
+        mFault = 400;
+        return;
+    }
+    count(size + extensions.size() + (digits > kFramerPlainSizeDigits ? digits - kFramerPlainSizeDigits : 0));
+    mLine.clear();
+    mChunkLeft = size;
+    mBodyState = size == 0 ? BodyState::Trailers : BodyState::Data;
+}
+
+size_t HttpRequestFramer::readBody(std::string_view bytes) {
+    size_t at = 0;
+    while (!mFault && mBodyState != BodyState::Done && at < bytes.size()) {
+        switch (mBodyState) {
+            case BodyState::Length:
+            case BodyState::Data: {
+                const size_t n = static_cast<size_t>(std::min<uint64_t>(mChunkLeft, bytes.size() - at));
+                keep(bytes.substr(at, n));
+                at += n;
+                mChunkLeft -= n;
+                if (mChunkLeft == 0) mBodyState = mBodyState == BodyState::Length ? BodyState::Done : BodyState::DataEnd;
+                break;
+            }
+            case BodyState::DataEnd:
+                // The line break after a chunk's data.
+                if (bytes[at] != (mLine.empty() ? '\r' : '\n')) {
+                    mFault = 400;
+                    break;
+                }
+                mLine.push_back(bytes[at++]);
+                if (mLine.size() == 2) {
+                    mLine.clear();
+                    mBodyState = BodyState::Size;
+                }
+                break;
+            case BodyState::Size:
+            case BodyState::Trailers: {
+                // A line, up to its line feed; a line, and the trailers all together, within the
+                // head's bound.
+                const void* found = std::memchr(bytes.data() + at, '\n', bytes.size() - at);
+                const size_t end = found ? static_cast<size_t>(static_cast<const char*>(found) - bytes.data()) + 1 : bytes.size();
+                mLine.append(bytes.substr(at, end - at));
+                at = end;
+                if (mLine.size() > mMaxHeadBytes || (mBodyState == BodyState::Trailers && mTrailerBytes + mLine.size() > mMaxHeadBytes)) {
+                    mFault = 431;
+                    break;
+                }
+                if (found) {
+                    if (mBodyState == BodyState::Trailers) mTrailerBytes += mLine.size();
+                    endLine();
+                }
+                break;
+            }
+            case BodyState::Head:
+            case BodyState::Done:
+                return at;
+        }
+    }
+    return at;
+}
+
 HttpRequestFramer::Result HttpRequestFramer::feed(std::string_view bytes, size_t& taken) {
     Result result;
     taken = 0;
-    if (mFault) {
-        result.kind = Result::Kind::Fault;
-        result.status = mFault;
-        return result;
-    }
-    // The parser reads the caller's bytes in place while it keeps none from before; otherwise the
-    // new ones join those it keeps.
-    const bool inPlace = mPending.empty();
-    if (!inPlace) mPending.append(bytes);
-    const std::string_view source = inPlace ? bytes : std::string_view(mPending);
     size_t at = 0;
-    if (!mBegun) {
-        // Blank lines before a request line are left over from an earlier request: skipped.
-        while (at < source.size() && (source[at] == '\r' || source[at] == '\n')) ++at;
-        mBegun = at < source.size();
-    }
-
-    // The parser gets the head only once it is whole (its blank line has come), so that a malformed
-    // head is found so at the same byte however the bytes were split.
-    const bool headWhole = !mBegun || mParser->headerDone || headEnds(source.substr(at));
-    if (mFault) at = source.size();
-
-    // The parser reads at most a head's bound at once: a framing unit that does not end within it
-    // is too long, whether its bytes came whole or in pieces.
-    beast::error_code ec;
-    while (headWhole && mBegun && !mFault && at < source.size() && !mParser->is_done()) {
-        const size_t window = std::min(source.size() - at, mMaxHeadBytes);
-        mParser->window = source.data() + at;
-        const size_t used = mParser->put(boost::asio::const_buffer(source.data() + at, window), ec);
-        at += used;
-        if (ec == beasthttp::error::need_more) {
-            ec = {};
-            // A whole head that leaves the parser wanting more (a request line cut short before its
-            // version) is malformed.
-            if (!mParser->is_header_done()) mFault = 400;
-            if (used > 0 || mFault) continue;
-            if (window == mMaxHeadBytes) mFault = 431;
-            break;
+    if (!mFault && !mParser->is_header_done()) {
+        if (mPending.empty()) {
+            // Blank lines before a request line are left over from an earlier request: skipped.
+            while (at < bytes.size() && (bytes[at] == '\r' || bytes[at] == '\n')) ++at;
         }
-        if (ec) {
-            mFault = mParser->fault              ? mParser->fault
-                     : ec == beasthttp::error::header_limit ? 431
-                     : ec == beasthttp::error::body_limit   ? 413
-                                                            : 400;
-            break;
+        // The head is kept until its blank line has come, and only then read by the parser, so that a
+        // malformed head is found alike however its bytes were split.
+        const size_t kept = mPending.size();
+        mPending.append(bytes.substr(at));
+        if (headEnds()) {
+            at += mHeadScanned - kept;  // the rest belongs to the body
+            mPending.resize(mHeadScanned);
+            beast::error_code ec;
+            const size_t used = mParser->put(boost::asio::const_buffer(mPending.data(), mPending.size()), ec);
+            if (!ec && (used != mPending.size() || !mParser->is_header_done())) ec = beasthttp::error::bad_line_ending;
+            if (ec) {
+                mFault = mParser->fault                           ? mParser->fault
+                         : ec == beasthttp::error::header_limit ? 431
+                         : ec == beasthttp::error::body_limit   ? 413
+                                                                : 400;
+            } else if (mParser->chunked()) {
+                mBodyState = BodyState::Size;
+            } else if (auto length = mParser->content_length(); length && *length > 0) {
+                mBodyState = BodyState::Length;
+                mChunkLeft = *length;
+            } else {
+                mBodyState = BodyState::Done;
+            }
+            std::string().swap(mPending);
+            mHeadScanned = 0;
+        } else {
+            at = bytes.size();
         }
-        if (used == 0) break;
     }
+    if (!mFault && mParser->is_header_done()) at += readBody(bytes.substr(at));
 
+    taken = bytes.size();
     if (mFault) {
-        taken = bytes.size();
-        std::string().swap(mPending);
         result.kind = Result::Kind::Fault;
         result.status = mFault;
         return result;
     }
-    if (!mParser->is_done()) {
-        // Waiting: the framer keeps what the parser has not read yet.
-        if (inPlace)
-            mPending.assign(source.substr(at));
-        else
-            mPending.erase(0, at);
-        if (mPending.empty()) std::string().swap(mPending);
-        taken = bytes.size();
-        result.sendContinue = mParser->headerDone && mParser->expectsContinue && !mContinueSent;
+    if (mBodyState != BodyState::Done) {
+        result.sendContinue = mParser->is_header_done() && mParser->expectsContinue && !mContinueSent;
         mContinueSent |= result.sendContinue;
         return result;
     }
 
-    // Whole: the request as httplib reads it.
+    // Whole: the request as httplib reads it; what came after it belongs to the next one.
+    taken = at;
     Parser& parser = *mParser;
     result.kind = Result::Kind::Whole;
     result.method = std::move(parser.method);
     result.target = std::move(parser.target);
-    result.request.reserve(parser.head.size() + 32 + parser.bodyBytes);
+    result.request.reserve(parser.head.size() + 32 + mBodyBytes);
     result.request.append(parser.head);
-    if (parser.framedBody) result.request.append("Content-Length: ").append(std::to_string(parser.bodyBytes)).append("\r\n");
+    if (parser.framedBody) result.request.append("Content-Length: ").append(std::to_string(mBodyBytes)).append("\r\n");
     result.request.append("\r\n");
-    for (const std::string& block : parser.body) result.request.append(block);
-    // What came after the request belongs to the next one.
-    if (inPlace) {
-        taken = at;
-    } else {
-        mPending.erase(0, at);
-        if (mPending.empty()) std::string().swap(mPending);
-        taken = bytes.size();
-    }
-    mParser = std::make_unique<Parser>(mMaxHeadBytes, mMaxBodyBytes);
-    mBegun = false;
-    mContinueSent = false;
+    for (const std::string& block : mBody) result.request.append(block);
+    *this = HttpRequestFramer(mMaxHeadBytes, mMaxBodyBytes);
     return result;
 }
 
