@@ -151,13 +151,13 @@ void HttpRequestFramer::count(uint64_t bytes) {
     if (mCounted > mMaxBodyBytes) mFault = 413;
 }
 
-void HttpRequestFramer::endLine() {
-    // `mLine` holds one whole line of a chunked body's framing, its line break included.
-    if (mLine.size() < 2 || mLine[mLine.size() - 2] != '\r') {
+void HttpRequestFramer::endLine(std::string_view whole) {
+    // `whole` is one line of a chunked body's framing, its line break included.
+    if (whole.size() < 2 || whole[whole.size() - 2] != '\r') {
         mFault = 400;
         return;
     }
-    const std::string_view line(mLine.data(), mLine.size() - 2);
+    const std::string_view line = whole.substr(0, whole.size() - 2);
     if (std::any_of(line.begin(), line.end(), framerControl)) {
         mFault = 400;
         return;
@@ -171,9 +171,8 @@ void HttpRequestFramer::endLine() {
             if (colon == 0 || colon == std::string_view::npos || !std::all_of(line.begin(), line.begin() + colon, framerTokenChar))
                 mFault = 400;
             else
-                count(mLine.size());
+                count(whole.size());
         }
-        mLine.clear();
         return;
     }
     // A chunk's size in hexadecimal digits, then extensions (read and left out).
@@ -193,7 +192,6 @@ void HttpRequestFramer::endLine() {
         return;
     }
     count(size + extensions.size() + (digits > kFramerPlainSizeDigits ? digits - kFramerPlainSizeDigits : 0));
-    mLine.clear();
     mChunkLeft = size;
     mBodyState = size == 0 ? BodyState::Trailers : BodyState::Data;
 }
@@ -229,15 +227,19 @@ size_t HttpRequestFramer::readBody(std::string_view bytes) {
                 // head's bound.
                 const void* found = std::memchr(bytes.data() + at, '\n', bytes.size() - at);
                 const size_t end = found ? static_cast<size_t>(static_cast<const char*>(found) - bytes.data()) + 1 : bytes.size();
-                mLine.append(bytes.substr(at, end - at));
+                // A line that came whole in these bytes is read where it is.
+                const bool inPlace = mLine.empty() && found;
+                if (!inPlace) mLine.append(bytes.substr(at, end - at));
+                const std::string_view line = inPlace ? bytes.substr(at, end - at) : std::string_view(mLine);
                 at = end;
-                if (mLine.size() > mMaxHeadBytes || (mBodyState == BodyState::Trailers && mTrailerBytes + mLine.size() > mMaxHeadBytes)) {
+                if (line.size() > mMaxHeadBytes || (mBodyState == BodyState::Trailers && mTrailerBytes + line.size() > mMaxHeadBytes)) {
                     mFault = 431;
                     break;
                 }
                 if (found) {
-                    if (mBodyState == BodyState::Trailers) mTrailerBytes += mLine.size();
-                    endLine();
+                    if (mBodyState == BodyState::Trailers) mTrailerBytes += line.size();
+                    endLine(line);
+                    mLine.clear();
                 }
                 break;
             }

@@ -61,8 +61,8 @@ private:
     bool headEnds();
     // Reads what of `bytes` belongs to the body; answers how many.
     size_t readBody(std::string_view bytes);
-    // Reads the whole line of a chunk's size or of a trailer in `mLine`.
-    void endLine();
+    // Reads a whole line of a chunk's size or of a trailer.
+    void endLine(std::string_view line);
     void keep(std::string_view data);
     // Counts body data or framing beyond a plain size against the body's bound.
     void count(uint64_t bytes);
