@@ -64,6 +64,7 @@ private:
         bool closeAfterReply = false;
         bool peerDone = false;  // the client shut its side: nothing more comes
         bool shutDown = false;  // the server shut its side
+        std::chrono::steady_clock::time_point lingerEnd;  // when a lingering connection closes at the latest
         // Set by the loop when it closes the connection; a worker still answering drops its reply.
         std::atomic<bool> gone{false};
     };
@@ -370,7 +371,10 @@ void GuardedHttpServer::EventLoop::arm(Connection& connection, std::chrono::mill
 
 void GuardedHttpServer::EventLoop::readable(Connection& connection) {
     if (connection.phase == Phase::Lingering) {
+        // Dropped; a client still sending may go on until the linger's end.
         evbuffer_drain(bufferevent_get_input(connection.bev), unread(connection));
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(connection.lingerEnd - std::chrono::steady_clock::now());
+        if (left.count() > 0) arm(connection, std::min(left, mOptions.lingerTime));
         return;
     }
     if (connection.phase == Phase::Idle) {
@@ -483,8 +487,10 @@ void GuardedHttpServer::EventLoop::refuse(Connection& connection, int status) {
 
 void GuardedHttpServer::EventLoop::linger(Connection& connection) {
     // What the request held is let go; the reply goes out, then the server shuts its side and drops
-    // what still comes until the client closes or the linger ends. Closing at once would reset a
-    // connection that still has bytes coming, and the client could lose the reply.
+    // what still comes until the client closes, is silent for the linger time, or has had its
+    // request's deadline to send the rest. Closing at once would reset a connection that still has
+    // bytes coming, and the client could lose the reply.
+    if (connection.phase != Phase::Lingering) connection.lingerEnd = std::chrono::steady_clock::now() + mOptions.requestDeadline;
     connection.phase = Phase::Lingering;
     connection.framer = HttpRequestFramer(0, 0);
     evbuffer_drain(bufferevent_get_input(connection.bev), unread(connection));

@@ -28,8 +28,9 @@ struct HttpGuardOptions {
     // The bytes of requests that all connections may hold at once, from their first byte until they
     // are answered: a request whose bytes would pass it is refused with 503 (the client may try again).
     size_t maxHeldBytes = 64 * 1024 * 1024;
-    // How long a connection refused or closed with bytes still coming is read (and the bytes dropped)
-    // after its reply, so that the client reads the reply rather than a reset connection.
+    // How long a connection refused or closed with bytes still coming may stay silent while it is read
+    // (and the bytes dropped) after its reply, so that the client reads the reply rather than a reset
+    // connection; it is read for `requestDeadline` at most.
     std::chrono::milliseconds lingerTime{2000};
     // Threads that answer whole requests; a request waits for a free one.
     size_t workers = 32;
