@@ -22,6 +22,9 @@ bool startsWith(const std::string& text, const std::string& prefix) { return tex
 
 ServerReply oauthProblem(const std::string& problem) { return ServerReply::text("oauth_problem=" + problem, 401); }
 
+// The path the routes match of a request's target: without the query and the leading "/", decoded.
+std::string routePathOf(const std::string& rawPath) { return percentDecode(startsWith(rawPath, "/") ? rawPath.substr(1) : rawPath, false); }
+
 }  // namespace
 
 GameweaveServer::GameweaveServer(Options options) : mOptions(std::move(options)) {
@@ -60,6 +63,11 @@ void GameweaveServer::start() {
         return httplib::Server::HandlerResponse::Unhandled;
     });
     http->set_payload_max_length(kMaxBodyBytes);
+    // Password hashing (a login, a new password) runs on threads of its own.
+    http->setCostlyRequests([this](const std::string& method, const std::string& target) {
+        auto match = mRoutes.find(method, routePathOf(target.substr(0, target.find('?'))));
+        return match && match->route->costly;
+    });
     // Started again after stop(), it listens where it listened before: its clients keep their URL.
     mPort = http->listen(mOptions.host, mPort ? mPort : mOptions.port);
     mHttp = std::move(http);
@@ -105,7 +113,7 @@ void GameweaveServer::handle(const httplib::Request& req, httplib::Response& res
     request.method = req.method;
     size_t query = req.target.find('?');
     request.rawPath = req.target.substr(0, query);
-    request.path = percentDecode(startsWith(request.rawPath, "/") ? request.rawPath.substr(1) : request.rawPath, false);
+    request.path = routePathOf(request.rawPath);
     request.host = req.get_header_value("Host");
     request.address = req.remote_addr;
     if (query != std::string::npos) request.params = FormParameters::parse(std::string_view(req.target).substr(query + 1));

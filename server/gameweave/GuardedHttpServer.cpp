@@ -39,12 +39,16 @@ public:
     void stop();
     bool running() const { return mRunning; }
     int listeningSocket() const { return mListener ? evconnlistener_get_fd(mListener) : -1; }
+    size_t heldBytes() const { return mHeld; }
 
     // Closes the connection of the request the calling worker answers, without its reply.
     static void abandonCurrent();
 
 private:
-    enum class Phase { Idle, Reading, Answering, Closing };
+    // Idle: awaiting a request. Reading: a request has begun. Answering: a worker has it. Sending: its
+    // reply is being written out. Lingering: refused (or closed with bytes still coming), the reply
+    // written out and what the client still sends dropped, until it closes or the linger ends.
+    enum class Phase { Idle, Reading, Answering, Sending, Lingering };
     struct Connection {
         explicit Connection(HttpRequestFramer framer) : framer(std::move(framer)) {}
         EventLoop* loop = nullptr;
@@ -56,6 +60,11 @@ private:
         Phase phase = Phase::Idle;
         size_t answered = 0;
         HttpRequestFramer framer;  // how far the current request has come
+        size_t held = 0;           // the request bytes counted for this connection
+        bool closeAfterReply = false;
+        bool peerDone = false;  // the client shut its side: nothing more comes
+        bool shutDown = false;  // the server shut its side
+        std::chrono::steady_clock::time_point lingerEnd;  // when a lingering connection closes at the latest
         // Set by the loop when it closes the connection; a worker still answering drops its reply.
         std::atomic<bool> gone{false};
     };
@@ -67,13 +76,20 @@ private:
     void runPosted();
     void accept(evutil_socket_t fd, sockaddr* address, int length);
     void readable(Connection& connection);
-    void dispatch(const ConnectionRef& connection, std::string request);
+    void frame(Connection& connection);
+    void dispatch(const ConnectionRef& connection, HttpRequestFramer::Result request);
     void answered(const ConnectionRef& connection, bool keepOpen);
-    void awaitRequest(Connection& connection);
+    void replied(Connection& connection);
+    void peerClosed(Connection& connection);
     void refuse(Connection& connection, int status);
+    void linger(Connection& connection);
     void send(const ConnectionRef& connection, const std::string& bytes);
     void close(Connection& connection);
     void arm(Connection& connection, std::chrono::milliseconds after);
+    // Counts `bytes` as what `connection` holds now.
+    void charge(Connection& connection, size_t bytes);
+    size_t unread(Connection& connection) const { return evbuffer_get_length(bufferevent_get_input(connection.bev)); }
+    size_t unsent(Connection& connection) const { return evbuffer_get_length(bufferevent_get_output(connection.bev)); }
     void release();
 
     static void onAccept(evconnlistener*, evutil_socket_t fd, sockaddr* address, int length, void* self);
@@ -94,8 +110,10 @@ private:
     int mWakeFd = -1;
     std::thread mThread;
     std::unique_ptr<httplib::ThreadPool> mWorkers;
+    std::unique_ptr<httplib::ThreadPool> mCostlyWorkers;
     std::atomic<bool> mRunning{false};
     size_t mMaxConnections = 0;
+    std::atomic<size_t> mHeld{0};
     std::unordered_map<Connection*, ConnectionRef> mConnections;
     std::unordered_map<std::string, size_t> mPerAddress;
     std::mutex mPostMutex;
@@ -171,6 +189,7 @@ std::string guardedRefusal(int status) {
     const char* reason = status == 413   ? "Payload Too Large"
                          : status == 431 ? "Request Header Fields Too Large"
                          : status == 501 ? "Not Implemented"
+                         : status == 503 ? "Service Unavailable\r\nRetry-After: 1"
                                          : "Bad Request";
     return "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 }
@@ -231,6 +250,7 @@ int GuardedHttpServer::EventLoop::bind(const std::string& host, int port) {
 
 void GuardedHttpServer::EventLoop::start() {
     mWorkers = std::make_unique<httplib::ThreadPool>(std::max<size_t>(1, mOptions.workers));
+    if (mServer.mCostly) mCostlyWorkers = std::make_unique<httplib::ThreadPool>(std::max<size_t>(1, mOptions.costlyWorkers));
     mRunning = true;
     mThread = std::thread([this] {
         // The loop writes to sockets whose clients may be gone: such a write fails rather than
@@ -249,8 +269,10 @@ void GuardedHttpServer::EventLoop::stop() {
     mThread.join();
     mRunning = false;
     // Workers finish what they answer; their replies go nowhere.
-    if (mWorkers) mWorkers->shutdown();
-    mWorkers.reset();
+    for (auto* workers : {&mWorkers, &mCostlyWorkers}) {
+        if (*workers) (*workers)->shutdown();
+        workers->reset();
+    }
     release();
 }
 
@@ -264,6 +286,7 @@ void GuardedHttpServer::EventLoop::release() {
     }
     mConnections.clear();
     mPerAddress.clear();
+    mHeld = 0;
     {
         std::lock_guard lock(mPostMutex);
         mPosted.clear();
@@ -347,29 +370,63 @@ void GuardedHttpServer::EventLoop::arm(Connection& connection, std::chrono::mill
 }
 
 void GuardedHttpServer::EventLoop::readable(Connection& connection) {
+    if (connection.phase == Phase::Lingering) {
+        // Dropped; a client still sending may go on until the linger's end.
+        evbuffer_drain(bufferevent_get_input(connection.bev), unread(connection));
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(connection.lingerEnd - std::chrono::steady_clock::now());
+        if (left.count() > 0) arm(connection, std::min(left, mOptions.lingerTime));
+        return;
+    }
     if (connection.phase == Phase::Idle) {
         // The request's deadline counts from its first byte.
         connection.phase = Phase::Reading;
         arm(connection, mOptions.requestDeadline);
     }
-    if (connection.phase != Phase::Reading) return;
-    HttpRequestFramer::Result framed = connection.framer.next(bufferevent_get_input(connection.bev));
-    using Kind = HttpRequestFramer::Result::Kind;
-    if (framed.kind == Kind::Fault) return refuse(connection, framed.status);
-    if (framed.kind == Kind::Whole) return dispatch(mConnections.at(&connection), std::move(framed.request));
-    if (framed.sendContinue) {
-        static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
-        bufferevent_write(connection.bev, kContinue.data(), kContinue.size());
-    }
+    if (connection.phase == Phase::Reading) frame(connection);
 }
 
-void GuardedHttpServer::EventLoop::dispatch(const ConnectionRef& connection, std::string request) {
+void GuardedHttpServer::EventLoop::frame(Connection& connection) {
+    evbuffer* input = bufferevent_get_input(connection.bev);
+    HttpRequestFramer::Result framed;
+    do {
+        // The framer reads the input a contiguous piece at a time.
+        evbuffer_iovec piece{};
+        const bool any = evbuffer_peek(input, -1, nullptr, &piece, 1) > 0;
+        size_t taken = 0;
+        framed = connection.framer.feed(any ? std::string_view(static_cast<const char*>(piece.iov_base), piece.iov_len) : std::string_view(), taken);
+        evbuffer_drain(input, taken);
+        if (framed.sendContinue) {
+            static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+            bufferevent_write(connection.bev, kContinue.data(), kContinue.size());
+        }
+    } while (framed.kind == HttpRequestFramer::Result::Kind::Waiting && unread(connection) > 0);
+
+    using Kind = HttpRequestFramer::Result::Kind;
+    if (framed.kind == Kind::Fault) return refuse(connection, framed.status);
+    charge(connection, connection.framer.heldBytes() + unread(connection) + framed.request.capacity());
+    if (framed.kind == Kind::Whole) return dispatch(mConnections.at(&connection), std::move(framed));
+    // A request that would take the server past the bytes it holds is refused; one that can no
+    // longer come whole is dropped.
+    if (mHeld > mOptions.maxHeldBytes) return refuse(connection, 503);
+    if (connection.peerDone) close(connection);
+}
+
+void GuardedHttpServer::EventLoop::charge(Connection& connection, size_t bytes) {
+    if (bytes >= connection.held)
+        mHeld += bytes - connection.held;
+    else
+        mHeld -= connection.held - bytes;
+    connection.held = bytes;
+}
+
+void GuardedHttpServer::EventLoop::dispatch(const ConnectionRef& connection, HttpRequestFramer::Result request) {
     connection->phase = Phase::Answering;
     evtimer_del(connection->timer);
-    // The next request is read once this one is answered.
+    // The next request is read once this one's reply is out.
     bufferevent_disable(connection->bev, EV_READ);
     const bool last = ++connection->answered >= std::max<size_t>(1, mServer.requestsPerConnection());
-    mWorkers->enqueue([this, connection, last, request = std::move(request)]() mutable {
+    const bool costly = mCostlyWorkers && mServer.mCostly(request.method, request.target);
+    (costly ? mCostlyWorkers : mWorkers)->enqueue([this, connection, last, request = std::move(request.request)]() mutable {
         Exchange exchange(*this, connection, std::move(request));
         tCurrent = &exchange;
         bool clientCloses = false;
@@ -386,28 +443,65 @@ void GuardedHttpServer::EventLoop::dispatch(const ConnectionRef& connection, std
 }
 
 void GuardedHttpServer::EventLoop::answered(const ConnectionRef& connection, bool keepOpen) {
-    if (!keepOpen) {
-        connection->phase = Phase::Closing;
-        if (evbuffer_get_length(bufferevent_get_output(connection->bev)) == 0) close(*connection);
-        return;
-    }
-    connection->phase = Phase::Idle;
-    bufferevent_enable(connection->bev, EV_READ);
-    awaitRequest(*connection);
+    // The worker is done with the request; the reply's bytes are in the output (posted before this).
+    charge(*connection, connection->framer.heldBytes() + unread(*connection));
+    connection->phase = Phase::Sending;
+    connection->closeAfterReply = !keepOpen;
+    if (unsent(*connection) == 0) replied(*connection);
 }
 
-void GuardedHttpServer::EventLoop::awaitRequest(Connection& connection) {
-    // A request that came right behind the last one is read at once.
-    if (evbuffer_get_length(bufferevent_get_input(connection.bev)) > 0) return readable(connection);
+void GuardedHttpServer::EventLoop::replied(Connection& connection) {
+    // The reply is out. Bytes that came after the request are read only now, so a connection holds one
+    // reply at a time, and a client that shut its side has had every reply it was owed.
+    const bool more = unread(connection) > 0;
+    if (connection.closeAfterReply) return more && !connection.peerDone ? linger(connection) : close(connection);
+    connection.phase = Phase::Idle;
+    if (!more && connection.peerDone) return close(connection);
+    if (!connection.peerDone) bufferevent_enable(connection.bev, EV_READ);
+    if (more) return readable(connection);
     arm(connection, mOptions.idleTimeout);
+}
+
+void GuardedHttpServer::EventLoop::peerClosed(Connection& connection) {
+    // The client sent all it will: a request that is answered still gets its reply.
+    connection.peerDone = true;
+    switch (connection.phase) {
+        case Phase::Answering:
+        case Phase::Sending:
+            return;
+        case Phase::Lingering:
+            if (unsent(connection) > 0) return;
+            break;
+        case Phase::Idle:
+        case Phase::Reading:
+            break;
+    }
+    close(connection);
 }
 
 void GuardedHttpServer::EventLoop::refuse(Connection& connection, int status) {
     const std::string reply = guardedRefusal(status);
-    connection.phase = Phase::Closing;
-    evtimer_del(connection.timer);
-    bufferevent_disable(connection.bev, EV_READ);
     bufferevent_write(connection.bev, reply.data(), reply.size());
+    linger(connection);
+}
+
+void GuardedHttpServer::EventLoop::linger(Connection& connection) {
+    // What the request held is let go; the reply goes out, then the server shuts its side and drops
+    // what still comes until the client closes, is silent for the linger time, or has had its
+    // request's deadline to send the rest. Closing at once would reset a connection that still has
+    // bytes coming, and the client could lose the reply.
+    if (connection.phase != Phase::Lingering) connection.lingerEnd = std::chrono::steady_clock::now() + mOptions.requestDeadline;
+    connection.phase = Phase::Lingering;
+    connection.framer = HttpRequestFramer(0, 0);
+    evbuffer_drain(bufferevent_get_input(connection.bev), unread(connection));
+    charge(connection, 0);
+    if (connection.peerDone && unsent(connection) == 0) return close(connection);
+    if (!connection.peerDone) bufferevent_enable(connection.bev, EV_READ);
+    arm(connection, mOptions.lingerTime);
+    if (unsent(connection) == 0 && !connection.shutDown) {
+        connection.shutDown = true;
+        ::shutdown(connection.fd, SHUT_WR);
+    }
 }
 
 void GuardedHttpServer::EventLoop::send(const ConnectionRef& connection, const std::string& bytes) {
@@ -420,6 +514,7 @@ void GuardedHttpServer::EventLoop::close(Connection& connection) {
     if (it == mConnections.end()) return;
     ConnectionRef keep = it->second;  // alive until the end of this call
     mConnections.erase(it);
+    charge(connection, 0);
     connection.gone = true;
     if (connection.bev) bufferevent_free(connection.bev);
     if (connection.timer) event_free(connection.timer);
@@ -450,21 +545,25 @@ void GuardedHttpServer::EventLoop::onRead(bufferevent*, void* raw) {
 }
 
 void GuardedHttpServer::EventLoop::onWrite(bufferevent*, void* raw) {
-    // The reply is out: a connection that ends with it closes now.
+    // The output is written out.
     auto* connection = static_cast<Connection*>(raw);
-    if (connection->phase == Phase::Closing) connection->loop->close(*connection);
+    if (connection->phase == Phase::Sending) return connection->loop->replied(*connection);
+    if (connection->phase == Phase::Lingering) connection->loop->linger(*connection);
 }
 
-void GuardedHttpServer::EventLoop::onEvent(bufferevent*, short, void* raw) {
-    // The client closed, the connection failed, or the client left a reply unread too long.
+void GuardedHttpServer::EventLoop::onEvent(bufferevent*, short what, void* raw) {
+    // The client shut its side (what it sent is read), the connection failed, or the client left a
+    // reply unread too long.
     auto* connection = static_cast<Connection*>(raw);
+    if ((what & BEV_EVENT_EOF) && !(what & (BEV_EVENT_ERROR | BEV_EVENT_TIMEOUT))) return connection->loop->peerClosed(*connection);
     connection->loop->close(*connection);
 }
 
 void GuardedHttpServer::EventLoop::onTimer(evutil_socket_t, short, void* raw) {
-    // Silent too long, or the request not whole by its deadline.
+    // Silent too long, the request not whole by its deadline, or the linger over.
     auto* connection = static_cast<Connection*>(raw);
-    if (connection->phase == Phase::Idle || connection->phase == Phase::Reading) connection->loop->close(*connection);
+    if (connection->phase == Phase::Idle || connection->phase == Phase::Reading || connection->phase == Phase::Lingering)
+        connection->loop->close(*connection);
 }
 
 void GuardedHttpServer::EventLoop::onWake(evutil_socket_t, short, void* self) { static_cast<EventLoop*>(self)->runPosted(); }
@@ -492,6 +591,10 @@ void GuardedHttpServer::stop() {
 }
 
 bool GuardedHttpServer::isRunning() const { return mLoop && mLoop->running(); }
+
+size_t GuardedHttpServer::heldBytes() const { return mLoop ? mLoop->heldBytes() : 0; }
+
+void GuardedHttpServer::setCostlyRequests(std::function<bool(const std::string&, const std::string&)> costly) { mCostly = std::move(costly); }
 
 void GuardedHttpServer::closeWithoutReply() { EventLoop::abandonCurrent(); }
 

@@ -39,8 +39,8 @@ bool matches(std::string_view pattern, std::string_view path, std::map<std::stri
 
 }  // namespace
 
-void RouteRegistry::add(std::string method, std::string pattern, RouteAuth auth, Handler handler) {
-    mRoutes.push_back(Route{std::move(method), std::move(pattern), auth, std::move(handler)});
+Route& RouteRegistry::add(std::string method, std::string pattern, RouteAuth auth, Handler handler) {
+    return mRoutes.emplace_back(Route{std::move(method), std::move(pattern), auth, std::move(handler)});
 }
 
 std::optional<RouteRegistry::Match> RouteRegistry::find(std::string_view method, std::string_view path, bool* pathKnown) const {

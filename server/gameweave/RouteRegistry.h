@@ -31,6 +31,9 @@ struct Route {
     std::string pattern;
     RouteAuth auth = RouteAuth::AccessToken;
     std::function<ServerReply(ServerRequest&)> handler;
+    // Its work is heavy (it hashes a password): answered by threads of its own, so that many such
+    // requests at once cannot keep the others waiting.
+    bool costly = false;
 };
 
 class RouteRegistry {
@@ -38,11 +41,12 @@ public:
     using Handler = std::function<ServerReply(ServerRequest&)>;
 
     // Adds a route; a later route for the same method and pattern comes after it and is never chosen.
-    void add(std::string method, std::string pattern, RouteAuth auth, Handler handler);
-    void get(std::string pattern, RouteAuth auth, Handler handler) { add("GET", std::move(pattern), auth, std::move(handler)); }
-    void post(std::string pattern, RouteAuth auth, Handler handler) { add("POST", std::move(pattern), auth, std::move(handler)); }
-    void put(std::string pattern, RouteAuth auth, Handler handler) { add("PUT", std::move(pattern), auth, std::move(handler)); }
-    void del(std::string pattern, RouteAuth auth, Handler handler) { add("DELETE", std::move(pattern), auth, std::move(handler)); }
+    // Answers the route, to be marked further (`.costly = true`) before the next one is added.
+    Route& add(std::string method, std::string pattern, RouteAuth auth, Handler handler);
+    Route& get(std::string pattern, RouteAuth auth, Handler handler) { return add("GET", std::move(pattern), auth, std::move(handler)); }
+    Route& post(std::string pattern, RouteAuth auth, Handler handler) { return add("POST", std::move(pattern), auth, std::move(handler)); }
+    Route& put(std::string pattern, RouteAuth auth, Handler handler) { return add("PUT", std::move(pattern), auth, std::move(handler)); }
+    Route& del(std::string pattern, RouteAuth auth, Handler handler) { return add("DELETE", std::move(pattern), auth, std::move(handler)); }
 
     struct Match {
         const Route* route = nullptr;  // points into the registry

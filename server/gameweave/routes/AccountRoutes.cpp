@@ -449,20 +449,21 @@ ServerReply plazaSession(ServerRequest& request) {
 }  // namespace
 
 void installAccountRoutes(RouteRegistry& routes) {
+    // The routes that hash a password are costly: threads of their own answer them.
     routes.get("plazaconnect/get_session", RouteAuth::None, plazaSession);
     routes.get("users/for_device.xml", RouteAuth::ConsumerOrToken, usersOfDevice);
-    routes.post("session.xml", RouteAuth::ConsumerOrToken, login);
-    routes.post("users_credentials.xml", RouteAuth::AccessToken, addCredential);
+    routes.post("session.xml", RouteAuth::ConsumerOrToken, login).costly = true;
+    routes.post("users_credentials.xml", RouteAuth::AccessToken, addCredential).costly = true;
     routes.get("users_credentials/remove.xml", RouteAuth::AccessToken, removeCredential);
     routes.get("users/remove_from_device.xml", RouteAuth::AccessToken, removeFromDevice);
     routes.get("http_basic_credentials/:user_id.xml", RouteAuth::AccessToken, showEmail);
     routes.post("http_basic_credentials/update_email.xml", RouteAuth::AccessToken, updateEmail);
-    routes.post("http_basic_credentials/update_password.xml", RouteAuth::AccessToken, updatePassword);
+    routes.post("http_basic_credentials/update_password.xml", RouteAuth::AccessToken, updatePassword).costly = true;
     routes.post("users/update_name.xml", RouteAuth::AccessToken, updateName);
     routes.post("support/do_pw_reset.xml", RouteAuth::AccessToken, resetPassword);
     routes.get("password_resets/:token", RouteAuth::None, showResetLink);
-    routes.post("password_resets/:token", RouteAuth::None, useResetLink);
-    routes.post("extended_credentials.xml", RouteAuth::ConsumerOrToken, extendedCredentials);
+    routes.post("password_resets/:token", RouteAuth::None, useResetLink).costly = true;
+    routes.post("extended_credentials.xml", RouteAuth::ConsumerOrToken, extendedCredentials).costly = true;
 }
 
 }  // namespace gw::server

@@ -1,63 +1,47 @@
 // GuardedHttpServer over raw sockets: the loop hands a handler each request whole, however its bytes
 // arrive (a byte at a time, chunked, several in one write), answers "Expect: 100-continue" itself,
-// refuses what is past its bounds or malformed, and stops and starts again.
+// refuses what is past its bounds or malformed (with a reply the client reads, not a reset), sends
+// every reply it made to a client that shut its side, holds bounded memory against greedy clients,
+// and stops and starts again.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "server/gameweave/FormParameters.h"
+#include "server/gameweave/GameweaveServer.h"
 #include "server/gameweave/GuardedHttpServer.h"
+#include "server/gameweave/OAuthVerifier.h"
+#include "tests/support/LoadedMachine.h"
+#include "tests/support/RawHttpClient.h"
 
 namespace gw::server {
 namespace {
 
-// A client socket that sends what a test says and reads what comes back.
-class RawClient {
-public:
-    explicit RawClient(int port) {
-        mFd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(::connect(mFd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    }
-    ~RawClient() { ::close(mFd); }
+using test::RawHttpClient;
+using test::RawHttpCrowd;
 
-    void send(const std::string& bytes) { EXPECT_EQ(::send(mFd, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size())); }
-    // What arrives until `done` holds of it, the server closes, or five seconds pass.
-    std::string receive(const std::function<bool(const std::string&)>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!done(mReceived) && std::chrono::steady_clock::now() < end) {
-            pollfd entry{mFd, POLLIN, 0};
-            if (::poll(&entry, 1, 100) <= 0) continue;
-            char buffer[4096];
-            ssize_t n = ::recv(mFd, buffer, sizeof buffer, 0);
-            if (n <= 0) break;
-            mReceived.append(buffer, static_cast<size_t>(n));
-        }
-        return mReceived;
-    }
-    // The replies' count so far, by their status lines.
-    static size_t count(const std::string& text, const std::string& what) {
-        size_t n = 0;
-        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-        return n;
-    }
-
-private:
-    int mFd = -1;
-    std::string mReceived;
-};
+#if defined(__SANITIZE_ADDRESS__)
+#define GW_GUARDED_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GW_GUARDED_TEST_SANITIZED 1
+#endif
+#endif
+#ifdef GW_GUARDED_TEST_SANITIZED
+constexpr std::chrono::milliseconds kFramingDeadline{static_cast<int>(test::kRealTimeBound * 1000)};
+#else
+constexpr std::chrono::milliseconds kFramingDeadline = HttpGuardOptions{}.requestDeadline;
+#endif
 
 class GuardedHttpServerTest : public ::testing::Test {
 protected:
@@ -67,6 +51,8 @@ protected:
         http.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content("[" + std::to_string(req.body.size()) + ":" + req.body + "]", "text/plain");
         });
+        // A reply larger than the socket's buffers: it takes the loop several writes.
+        http.Get("/big", [](const httplib::Request&, httplib::Response& res) { res.set_content(std::string(4 << 20, 'x'), "text/plain"); });
         port = http.listen("127.0.0.1", 0);
     }
 
@@ -90,14 +76,17 @@ TEST_F(GuardedHttpServerTest, HandsEachRequestWholeHoweverItsBytesArrive) {
              {"chunked, with an extension", chunked, 1000, "[13:abc0123456789]"},
              {"chunked, a byte at a time", chunked, 1, "[13:abc0123456789]"},
              {"two in one write, after a stray blank line", "\r\n" + plain + plain, 1000, "[5:hello][5:hello]"},
+             // Trailers are read and left out (httplib takes none); a size may have leading zeros.
+             {"chunked, with a trailer", "POST /echo HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0001\r\na\r\n0\r\nX-T: t\r\n\r\n", 1,
+              "[1:a]"},
          }) {
-        RawClient client(port);
+        RawHttpClient client(port);
         for (size_t at = 0; at < c.bytes.size(); at += c.pieceSize) {
             client.send(c.bytes.substr(at, c.pieceSize));
             if (c.pieceSize == 1) std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
-        const size_t expected = RawClient::count(c.replies, "[");
-        std::string got = client.receive([&](const std::string& text) { return RawClient::count(text, "]") >= expected; });
+        const size_t expected = RawHttpClient::count(c.replies, "[");
+        std::string got = client.receive([&](const std::string& text) { return RawHttpClient::count(text, "]") >= expected; });
         std::string bodies;
         for (size_t at = got.find('['); at != std::string::npos; at = got.find('[', at + 1)) bodies += got.substr(at, got.find(']', at) - at + 1);
         EXPECT_EQ(bodies, c.replies) << c.what << ": " << got;
@@ -106,13 +95,13 @@ TEST_F(GuardedHttpServerTest, HandsEachRequestWholeHoweverItsBytesArrive) {
 
 TEST_F(GuardedHttpServerTest, AnswersContinueBeforeTheBodyAndRefusesWhatIsPastItsBounds) {
     {
-        RawClient client(port);
+        RawHttpClient client(port);
         client.send("POST /echo HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: 2\r\n\r\n");
         EXPECT_EQ(client.receive([](const std::string& text) { return text.find("\r\n\r\n") != std::string::npos; }),
                   "HTTP/1.1 100 Continue\r\n\r\n");
         client.send("ok");
         std::string got = client.receive([](const std::string& text) { return text.find("[2:ok]") != std::string::npos; });
-        EXPECT_EQ(RawClient::count(got, "100 Continue"), 1u) << got;
+        EXPECT_EQ(RawHttpClient::count(got, "100 Continue"), 1u) << got;
         EXPECT_NE(got.find("HTTP/1.1 200"), std::string::npos) << got;
     }
     struct Case {
@@ -124,31 +113,251 @@ TEST_F(GuardedHttpServerTest, AnswersContinueBeforeTheBodyAndRefusesWhatIsPastIt
              {"a head past its bound", "GET /echo HTTP/1.1\r\nX-Long: " + std::string(3000, 'a') + "\r\n\r\n", "HTTP/1.1 431 "},
              {"a body past its bound", "POST /echo HTTP/1.1\r\nContent-Length: 1001\r\n\r\n", "HTTP/1.1 413 "},
              {"a chunked body past its bound", "POST /echo HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n400\r\n", "HTTP/1.1 413 "},
+             {"a line without its carriage return", "GET /echo HTTP/1.1\nHost: x\n\n", "HTTP/1.1 400 "},
              {"a length that is no number", "POST /echo HTTP/1.1\r\nContent-Length: 5x\r\n\r\nhello", "HTTP/1.1 400 "},
              {"two lengths", "POST /echo HTTP/1.1\r\nContent-Length: 5\r\nContent-Length: 6\r\n\r\nhello", "HTTP/1.1 400 "},
              {"a chunk size that is no number", "POST /echo HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", "HTTP/1.1 400 "},
              {"another transfer coding", "POST /echo HTTP/1.1\r\nTransfer-Encoding: gzip\r\n\r\n", "HTTP/1.1 501 "},
-             // Whole to the loop, which hands it on; httplib takes no trailers.
-             {"a chunked body with a trailer", "POST /echo HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n1\r\na\r\n0\r\nX-T: t\r\n\r\n",
-              "HTTP/1.1 400 "},
+             {"a length and chunks", "POST /echo HTTP/1.1\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n", "HTTP/1.1 400 "},
+             // The framing of a chunked body counts too: a size line, the trailers, extensions.
+             {"a chunk's line past the head's bound", "POST /echo HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n1;x=" + std::string(3000, 'a'),
+              "HTTP/1.1 431 "},
+             {"trailers past the head's bound",
+              "POST /echo HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\nX-T: " + std::string(3000, 'a') + "\r\n", "HTTP/1.1 431 "},
+             {"extensions past the body's bound",
+              "POST /echo HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n" + [] {
+                  std::string chunks;
+                  for (int i = 0; i < 20; ++i) chunks += "1;x=" + std::string(100, 'a') + "\r\nz\r\n";
+                  return chunks;
+              }(),
+              "HTTP/1.1 413 "},
+             {"a size padded past the body's bound",
+              "POST /echo HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n" + [] {
+                  std::string chunks;
+                  for (int i = 0; i < 20; ++i) chunks += std::string(100, '0') + "1\r\nz\r\n";
+                  return chunks;
+              }(),
+              "HTTP/1.1 413 "},
          }) {
-        RawClient client(port);
+        RawHttpClient client(port);
         client.send(c.bytes);
         std::string got = client.receive([](const std::string& text) { return text.find("\r\n\r\n") != std::string::npos; });
         EXPECT_EQ(got.substr(0, c.status.size()), c.status) << c.what << ": " << got;
     }
 }
 
+TEST_F(GuardedHttpServerTest, AnswersAClientThatShutItsSideAfterTheRequest) {
+    const std::string echo = "POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\nok";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        size_t replies;
+        size_t bytesAtLeast;  // of all replies
+    };
+    for (const Case& c : std::vector<Case>{
+             {"a reply of several writes", "GET /big HTTP/1.1\r\nHost: x\r\n\r\n", 1, 4u << 20},
+             {"two requests in one write", echo + echo, 2, 0},
+             {"the last request of the connection", "POST /echo HTTP/1.1\r\nConnection: close\r\nContent-Length: 2\r\n\r\nok", 1, 0},
+         }) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            RawHttpClient client(port);
+            client.send(c.bytes);
+            client.shutdownWrite();
+            const std::string got = client.receiveAll();
+            EXPECT_TRUE(client.closed()) << c.what;
+            EXPECT_EQ(RawHttpClient::count(got, "HTTP/1.1 200 "), c.replies) << c.what;
+            EXPECT_GE(got.size(), c.bytesAtLeast) << c.what;
+            if (c.bytesAtLeast == 0) {
+                EXPECT_EQ(RawHttpClient::count(got, "[2:ok]"), c.replies) << c.what << ": " << got;
+            }
+        }
+    }
+    // A request cut short by the end of its client's stream is never answered.
+    RawHttpClient cut(port);
+    cut.send(echo.substr(0, echo.size() - 1));
+    cut.shutdownWrite();
+    EXPECT_EQ(cut.receiveAll(), "");
+}
+
+TEST_F(GuardedHttpServerTest, AClientSendingAnOverSizeBodyReadsItsRefusal) {
+    // httplib's client sends the whole body before it reads: a server that closed at once would reset
+    // the connection under it.
+    httplib::Client client("127.0.0.1", port);
+    auto reply = client.Post("/echo", std::string(2 << 20, 'b'), "application/octet-stream");
+    ASSERT_TRUE(reply) << httplib::to_string(reply.error());
+    EXPECT_EQ(reply->status, 413);
+}
+
+TEST(GuardedHttpServerLaneTest, CostlyRequestsWaitForThreadsOfTheirOwn) {
+    GuardedHttpServer http{HttpGuardOptions{.workers = 1, .costlyWorkers = 1}};
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
+    int started = 0;
+    http.Get("/costly", [&](const httplib::Request&, httplib::Response& res) {
+        std::unique_lock lock(mutex);
+        ++started;
+        changed.notify_all();
+        changed.wait(lock, [&] { return released; });
+        res.set_content("costly", "text/plain");
+    });
+    http.Get("/cheap", [](const httplib::Request&, httplib::Response& res) { res.set_content("cheap", "text/plain"); });
+    http.setCostlyRequests([](const std::string&, const std::string& target) { return target == "/costly"; });
+    const int port = http.listen("127.0.0.1", 0);
+
+    // Three costly requests: one holds the costly thread, two wait for it.
+    std::vector<std::unique_ptr<RawHttpClient>> costly;
+    for (int i = 0; i < 3; ++i) {
+        costly.push_back(std::make_unique<RawHttpClient>(port));
+        costly.back()->send("GET /costly HTTP/1.1\r\nHost: x\r\n\r\n");
+    }
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return started == 1; }));
+    }
+    // The one worker answers the others meanwhile.
+    RawHttpClient cheap(port);
+    cheap.send("GET /cheap HTTP/1.1\r\nHost: x\r\n\r\n");
+    const auto has = [](const char* what) { return [what](const std::string& text) { return text.find(what) != std::string::npos; }; };
+    EXPECT_NE(cheap.receive(has("cheap"), std::chrono::seconds(60)).find("cheap"), std::string::npos);
+    {
+        std::lock_guard lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+    for (auto& client : costly) EXPECT_NE(client->receive(has("costly"), std::chrono::seconds(60)).find("costly"), std::string::npos);
+}
+
+TEST(GameweaveServerHalfClosedTest, ANameChangeOfAClientThatShutItsSideIsStoredAndAnswered) {
+    GameweaveServer::Options options;
+    options.consumers = {{"key", "secret"}};
+    GameweaveServer server(options);
+    server.start();
+    const int64_t player = server.state().users.create("Before").id;
+    const auto token = server.state().tokens.issueAccessToken("key", player, 0);
+    for (int i = 0; i < 10; ++i) {
+        // The form signed as the SDK signs it, sent raw.
+        const std::string name = "Renamed " + std::to_string(i);
+        FormParameters params;
+        params.add("user[name]", name);
+        params.add("oauth_token", token.token);
+        params.add("oauth_consumer_key", "key");
+        params.add("oauth_signature_method", "HMAC-SHA1");
+        params.add("oauth_timestamp", std::to_string(std::time(nullptr)));
+        params.add("oauth_nonce", "half-closed-" + std::to_string(i));
+        params.add("oauth_version", "1.0");
+        const std::string host = "127.0.0.1:" + std::to_string(server.port());
+        const std::string base = OAuthVerifier::signatureBaseString("POST", "http://" + host + "/users/update_name.xml", params);
+        params.add("oauth_signature", OAuthVerifier::hmacSha1Base64(OAuthVerifier::signingKey("secret", token.secret), base));
+        std::string form;
+        for (const auto& [key, value] : params.pairs()) form += (form.empty() ? "" : "&") + percentEncode(key) + "=" + percentEncode(value);
+
+        RawHttpClient client(server.port());
+        client.send("POST /users/update_name.xml HTTP/1.1\r\nHost: " + host +
+                    "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(form.size()) + "\r\n\r\n" + form);
+        client.shutdownWrite();
+        const std::string got = client.receiveAll();
+        EXPECT_EQ(got.substr(0, 13), "HTTP/1.1 200 ") << got;
+        EXPECT_NE(got.find(name), std::string::npos) << got;
+        EXPECT_EQ(server.state().users.find(player)->name, name);
+    }
+}
+
+// A server with the default bounds of a request (8 MiB of body, 64 KiB of head), whose connections
+// may hold 24 MiB at once.
+class GuardedHttpServerMemoryTest : public ::testing::Test {
+protected:
+    static constexpr size_t kMaxHeld = 24 << 20;
+
+    void SetUp() override {
+        http.Post("/size", [](const httplib::Request& req, httplib::Response& res) { res.set_content(std::to_string(req.body.size()), "text/plain"); });
+        port = http.listen("127.0.0.1", 0);
+    }
+    // The most the server held while `crowd` ran.
+    size_t peakWhile(RawHttpCrowd& crowd) {
+        size_t peak = 0;
+        crowd.run(std::chrono::seconds(60), [&] { peak = std::max(peak, http.heldBytes()); });
+        return peak;
+    }
+
+    // Slow machines: the tests here bound memory, not time.
+    GuardedHttpServer http{HttpGuardOptions{.requestDeadline = std::chrono::seconds(60),
+                                            .idleTimeout = std::chrono::seconds(60),
+                                            .connectionsPerAddress = 200,
+                                            .maxHeldBytes = kMaxHeld}};
+    int port = 0;
+};
+
+TEST_F(GuardedHttpServerMemoryTest, UnfinishedBodiesOfManyConnectionsHoldBoundedMemory) {
+    // 150 connections each send 7 MiB of a body of 7 MiB and a byte.
+    const size_t body = 7 << 20;
+    const std::string head = "POST /size HTTP/1.1\r\nContent-Length: " + std::to_string(body + 1) + "\r\n\r\n";
+    const std::string block(1 << 20, 'b');
+    RawHttpCrowd crowd;
+    for (int i = 0; i < 150; ++i) crowd.add(port, {{head}, {block, 7}});
+    const size_t peak = peakWhile(crowd);
+    // Give or take the growth of one body; and the connections did fill what the server may hold.
+    EXPECT_LE(peak, kMaxHeld + (8u << 20));
+    EXPECT_GE(peak, kMaxHeld / 2);
+    // Those past it are told to try again: a 503 they read, not a reset.
+    size_t refused = 0;
+    for (const auto& m : crowd.members()) {
+        EXPECT_FALSE(m.reset);
+        EXPECT_TRUE(m.received.empty() || m.received.rfind("HTTP/1.1 503 ", 0) == 0) << m.received;
+        refused += !m.received.empty();
+    }
+    EXPECT_GT(refused, 0u);
+}
+
+TEST_F(GuardedHttpServerMemoryTest, PaddedChunksAreRefusedWithBoundedMemory) {
+    const std::string head = "POST /size HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const std::string extended = "1;x=" + std::string(4000, 'a') + "\r\nz\r\n";
+    const std::string trailer = "X-Pad: " + std::string(4000, 'a') + "\r\n";
+    struct Case {
+        const char* what;
+        std::vector<RawHttpCrowd::Piece> pieces;
+        std::string status;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"extensions", {{head}, {extended, 5000}}, "HTTP/1.1 413 "},
+             {"trailers", {{head}, {"1\r\nz\r\n0\r\n"}, {trailer, 5000}}, "HTTP/1.1 431 "},
+         }) {
+        RawHttpCrowd crowd;
+        crowd.add(port, c.pieces);
+        const size_t peak = peakWhile(crowd);
+        EXPECT_LE(peak, 1u << 20) << c.what;
+        EXPECT_EQ(crowd.members()[0].received.substr(0, c.status.size()), c.status) << c.what;
+    }
+
+}
+
+TEST(GuardedHttpServerDeadlineTest, TwoMebibytesInChunksOfAByteAreAnsweredWithinTheDeadline) {
+    // 12 MiB on the wire, framed and answered within the default deadline of 10 s. Under the
+    // sanitizers the unoptimised, instrumented build on a loaded machine times the instrumentation
+    // rather than the framing: there the deadline is the tests' real-time bound.
+    GuardedHttpServer deadline{HttpGuardOptions{.requestDeadline = kFramingDeadline}};
+    deadline.Post("/size", [](const httplib::Request& req, httplib::Response& res) { res.set_content(std::to_string(req.body.size()), "text/plain"); });
+    RawHttpCrowd crowd;
+    const std::string closing = "POST /size HTTP/1.1\r\nConnection: close\r\nTransfer-Encoding: chunked\r\n\r\n";
+    std::string tiny;
+    for (int i = 0; i < 4096; ++i) tiny += "1\r\nz\r\n";
+    crowd.add(deadline.listen("127.0.0.1", 0), {{closing}, {tiny, 512}, {"0\r\n\r\n"}});
+    crowd.run(std::chrono::seconds(60), {}, true);
+    const std::string& got = crowd.members()[0].received;
+    EXPECT_EQ(got.substr(0, 13), "HTTP/1.1 200 ") << got;
+    EXPECT_NE(got.find("\r\n\r\n2097152"), std::string::npos) << got;
+}
+
 TEST_F(GuardedHttpServerTest, StopsWithConnectionsOpenAndListensAgain) {
-    RawClient idle(port);
-    RawClient halfway(port);
+    RawHttpClient idle(port);
+    RawHttpClient halfway(port);
     halfway.send("POST /echo HTTP/1.1\r\nContent-Length: 5\r\n\r\nhe");
     http.stop();
     EXPECT_FALSE(http.isRunning());
     EXPECT_EQ(halfway.receive([](const std::string&) { return false; }), "") << "closed without a reply";
     const int again = http.listen("127.0.0.1", port);
     EXPECT_EQ(again, port);
-    RawClient client(port);
+    RawHttpClient client(port);
     client.send("POST /echo HTTP/1.1\r\nContent-Length: 2\r\n\r\nok");
     EXPECT_NE(client.receive([](const std::string& text) { return text.find("[2:ok]") != std::string::npos; }).find("[2:ok]"),
               std::string::npos);

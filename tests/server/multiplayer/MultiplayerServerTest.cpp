@@ -1,6 +1,7 @@
 // The loopback multiplayer server against the SDK's wire layer: the CRC and token checks, the lobby
 // rules (find, challenges, cancel, close, rematch), the turn rules and the serial check that keeps a
-// resent move from being stored twice, and its state surviving a restart.
+// resent move from being stored twice, its state surviving a restart, and every reply it made reaching a
+// client that shut its side after the request.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,6 +12,7 @@
 #include "sdk/multiplayer/wn_stream_crc32.h"
 #include "server/multiplayer/MultiplayerServer.h"
 #include "tests/support/MultiplayerPeer.h"
+#include "tests/support/RawHttpClient.h"
 
 namespace gw {
 namespace {
@@ -299,6 +301,27 @@ TEST_F(MultiplayerServerTest, FailureRulesApplyPerCommand) {
     b.getMoves(game, 0);
     EXPECT_FALSE(b.lastResult.ok());
     EXPECT_EQ(server.handledCount("sendMoves"), 1u);
+}
+
+TEST_F(MultiplayerServerTest, MovesOfAClientThatShutItsSideAreStoredAndAnswered) {
+    uint64_t game = startGame();
+    GWMPOptionTables tables;
+    GWMPRequestEncoder encoder(tables);
+    std::vector<uint8_t> buffer(kGWMPRequestBufferSize);
+    for (int i = 0; i < 10; ++i) {
+        auto encoded = encoder.sendMoves({a.token, game, {a.move({static_cast<uint8_t>(i)})}, std::nullopt}, buffer);
+        const std::string body(reinterpret_cast<const char*>(buffer.data()), encoded.size);
+        test::RawHttpClient client(server.port());
+        client.send("POST /mp HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                    std::to_string(body.size()) + "\r\n\r\n" + body);
+        client.shutdownWrite();
+        const std::string got = client.receiveAll();
+        ASSERT_EQ(got.substr(0, 13), "HTTP/1.1 200 ") << "move " << i << ": " << got;
+        const size_t replyAt = got.find("\r\n\r\n") + 4;
+        ASSERT_LT(replyAt, got.size());
+        EXPECT_EQ(got[replyAt], 0) << "move " << i;  // status 0: stored
+    }
+    EXPECT_EQ(b.getMoves(game, 0).moves.size(), 10u);
 }
 
 TEST_F(MultiplayerServerTest, GamesSurviveARestart) {

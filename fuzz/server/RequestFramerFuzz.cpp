@@ -1,0 +1,92 @@
+// The loopback servers' request framer on whatever a client may send: the bytes after the first two
+// are a connection's input, framed once whole and once in pieces whose sizes follow from the first
+// two bytes. Both must frame alike (the same whole requests, the same fault or none), each whole
+// request must carry a Content-Length equal to its body when it has one, "100 Continue" is asked for
+// at most once a request, and the framer never holds more than its bounds allow.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "server/gameweave/HttpRequestFramer.h"
+
+using gw::server::HttpRequestFramer;
+
+namespace {
+
+// Small bounds, so that inputs reach them.
+constexpr size_t kFuzzHeadBytes = 256;
+constexpr size_t kFuzzBodyBytes = 1024;
+
+struct Framed {
+    std::vector<std::string> requests;
+    int fault = 0;
+    bool operator==(const Framed&) const = default;
+};
+
+// Checks one whole request: the body after the head is as long as its Content-Length says.
+void checkWhole(const HttpRequestFramer::Result& result) {
+    const std::string& request = result.request;
+    const size_t end = request.find("\r\n\r\n");
+    if (end == std::string::npos || result.method.empty() || result.target.empty()) std::abort();
+    const std::string_view head(request.data(), end + 2);
+    const size_t body = request.size() - end - 4;
+    const size_t field = head.find("\r\nContent-Length: ");
+    if (field == std::string_view::npos) {
+        if (body != 0) std::abort();
+        return;
+    }
+    const size_t value = field + 18;
+    if (std::string(head.substr(value, head.find("\r\n", value) - value)) != std::to_string(body)) std::abort();
+    if (body > kFuzzBodyBytes) std::abort();
+}
+
+// Feeds `bytes` and whatever requests follow within them.
+void feedAll(HttpRequestFramer& framer, std::string_view bytes, Framed& framed, int& continues) {
+    if (framed.fault) return;
+    HttpRequestFramer::Result result;
+    do {
+        size_t taken = 0;
+        result = framer.feed(bytes, taken);
+        if (taken > bytes.size()) std::abort();
+        bytes.remove_prefix(taken);
+        if (framer.heldBytes() > 8 * (kFuzzHeadBytes + kFuzzBodyBytes)) std::abort();
+        continues += result.sendContinue;
+        if (result.kind == HttpRequestFramer::Result::Kind::Whole) {
+            checkWhole(result);
+            if (continues > 1) std::abort();
+            continues = 0;
+            framed.requests.push_back(result.request);
+        }
+        if (result.kind == HttpRequestFramer::Result::Kind::Fault) framed.fault = result.status;
+    } while (result.kind == HttpRequestFramer::Result::Kind::Whole);
+    if (result.kind == HttpRequestFramer::Result::Kind::Waiting && !bytes.empty()) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2) return 0;
+    const std::string_view input(reinterpret_cast<const char*>(data + 2), size - 2);
+
+    Framed whole;
+    int continues = 0;
+    HttpRequestFramer once(kFuzzHeadBytes, kFuzzBodyBytes);
+    feedAll(once, input, whole, continues);
+
+    // Pieces of 1 to 64 bytes, their sizes from a small generator seeded by the first two bytes.
+    Framed pieces;
+    continues = 0;
+    HttpRequestFramer split(kFuzzHeadBytes, kFuzzBodyBytes);
+    uint32_t state = (uint32_t{data[0]} << 8 | data[1]) * 2654435761u + 1;
+    for (size_t at = 0; at < input.size();) {
+        state = state * 1103515245u + 12345u;
+        const size_t piece = std::min<size_t>(input.size() - at, 1 + (state >> 16) % 64);
+        feedAll(split, input.substr(at, piece), pieces, continues);
+        at += piece;
+    }
+    if (!(whole == pieces)) std::abort();
+    return 0;
+}
