@@ -287,10 +287,12 @@ void GuardedHttpServer::EventLoop::release() {
     mConnections.clear();
     mPerAddress.clear();
     mHeld = 0;
+    std::vector<std::function<void()>> dropped;  // destroyed after the lock: they hold connections
     {
         std::lock_guard lock(mPostMutex);
-        mPosted.clear();
+        dropped.swap(mPosted);
     }
+    dropped.clear();
     if (mListener) evconnlistener_free(mListener);
     if (mWake) event_free(mWake);
     if (mResume) event_free(mResume);
