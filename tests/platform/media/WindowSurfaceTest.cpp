@@ -11,6 +11,7 @@
 #include "platform/media/DrawingSurface.h"
 #include "platform/media/WindowSurface.h"
 #include "tests/support/RenderTest.h"
+#include "tests/support/LoadedMachine.h"
 #include "tests/support/VirtualDisplay.h"
 
 // Last: Xlib's macros (None, Bool, ...) would clash with names in the headers above.
@@ -105,7 +106,7 @@ struct XvfbDisplay {
     std::optional<ScopedEnv> display, noWayland, software;
     // False, with the reason in `why`, when Xvfb does not start.
     bool start(const std::string& program, std::string& why) {
-        if (!server.start(program, 10000, why)) return false;
+        if (!server.start(program, static_cast<int>(test::kRealTimeBound * 1000), why)) return false;
         display.emplace("DISPLAY", server.display());
         noWayland.emplace("WAYLAND_DISPLAY", "");
         software.emplace("LIBGL_ALWAYS_SOFTWARE", "1");

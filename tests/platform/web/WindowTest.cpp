@@ -12,6 +12,7 @@
 #include "platform/ui/ScreenBridge.h"
 #include "tests/platform/web/WebViewTest.h"
 #include "tests/support/MesaAllocations.h"
+#include "tests/support/LoadedMachine.h"
 #include "tests/support/VirtualDisplay.h"
 
 // Last: Xlib's macros (None, Bool, ...) would clash with names in the headers above.
@@ -71,7 +72,7 @@ TEST_F(WindowTest, PageClickedAndTypedIntoWithMouseAndKeyboard) {
     ASSERT_TRUE(xvfb) << "Xvfb is not installed (scripts/setup.sh installs it)";
     VirtualDisplay server;
     std::string why;
-    ASSERT_TRUE(server.start(*xvfb, 10000, why)) << why;
+    ASSERT_TRUE(server.start(*xvfb, static_cast<int>(test::kRealTimeBound * 1000), why)) << why;
     ScopedEnv display("DISPLAY", server.display());
     ScopedEnv noWayland("WAYLAND_DISPLAY", "");
     ScopedEnv software("LIBGL_ALWAYS_SOFTWARE", "1");

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -77,7 +76,7 @@ protected:
         service_->getKnownResources()->addResource(test::PresenceTestPost::kElement, "PresenceTestPost");
         // A queue of each test's own: an exclusive queue lingers briefly after its connection ends.
         queue_ = "user." + host_.login + "." + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        service_->setPresenceQueue("/queue/" + queue_);
+        setPlayerQueue(queue_);
     }
 
     void TearDown() override {
@@ -93,37 +92,48 @@ protected:
         PlatformTest::TearDown();
     }
 
+    // Waits until the service is subscribed and the broker holds its queue. The service counts itself
+    // subscribed once its SUBSCRIBE is sent, and the broker drops a message sent to a queue it has not
+    // made yet: what a test pushes would be lost.
     bool waitForSubscription() {
-        return loop().runUntil([&] { return service_->httpPipeAvailable(); }, 30);
+        return loop().runUntil([&] { return service_->httpPipeAvailable(); }, 30) && waitForQueue(playerQueue_);
+    }
+
+    // The service's queue is `name` ("/queue/" + name).
+    void setPlayerQueue(const std::string& name) {
+        playerQueue_ = name;
+        service_->setPresenceQueue("/queue/" + name);
+    }
+
+    // Waits until the broker holds `queue`, which the service declared exclusive to its connection: from
+    // another connection, subscribing to it is refused as locked once it stands, as not found before.
+    bool waitForQueue(const std::string& queue) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            PusherState probeState;
+            TlsSettings tls;
+            tls.trustedCertificatesFile = env_["CA_FILE"];
+            auto probe = make<GWStompClient>("localhost", host_.port, env_["ADMIN_LOGIN"], env_["ADMIN_PASSCODE"], &probeState, true, tls);
+            if (!loop().runUntil([&] { return probeState.connected || probeState.disconnected; }, 30) || !probeState.connected)
+                return false;
+            GWStompHeaders headers{{"destination", "/amq/queue/" + queue}, {"id", "probe"}, {"receipt", "probe"}};
+            probe->sendFrame("SUBSCRIBE", &headers, nullptr);
+            loop().runUntil([&] { return !probeState.error.empty() || !probeState.receipts.empty() || probeState.disconnected; }, 30);
+            probe->disconnect();
+            if (probeState.error.find("locked") != std::string::npos) return true;
+        }
+        return false;
     }
 
     // Puts `xml` into the player's queue as the server does, logged in as the broker's administrator.
-    void push(const std::string& xml) { ASSERT_TRUE(pushTaken(queue_, xml)); }
-
-    // Puts `xml` into `queue` and answers once the broker has taken it. The player's service counts
-    // itself subscribed once its SUBSCRIBE is sent, so the broker may not have made the queue yet: it
-    // then refuses the message and ends the sender's connection, and the message goes again on a new one.
-    bool pushTaken(const std::string& queue, const std::string& xml) {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            if (!pusher_) {
-                pusherState_ = PusherState();
-                TlsSettings tls;
-                tls.trustedCertificatesFile = env_["CA_FILE"];
-                pusher_ = make<GWStompClient>("localhost", host_.port, env_["ADMIN_LOGIN"], env_["ADMIN_PASSCODE"], &pusherState_, true, tls);
-                if (!loop().runUntil([&] { return pusherState_.connected || pusherState_.disconnected; }, 30) ||
-                    !pusherState_.connected)
-                    return false;
-            }
-            const std::string receipt = "push-" + std::to_string(++pushes_);
-            GWStompHeaders headers{{"destination", "/amq/queue/" + queue}, {"content-type", "application/xml"}, {"receipt", receipt}};
-            if (pusher_->sendFrame("SEND", &headers, &xml) &&
-                loop().runUntil([&] { return !pusherState_.receipts.empty() || !pusherState_.error.empty() || pusherState_.disconnected; }, 30) &&
-                std::find(pusherState_.receipts.begin(), pusherState_.receipts.end(), receipt) != pusherState_.receipts.end())
-                return true;
-            pusher_->disconnect();
-            pusher_.reset();
+    void push(const std::string& xml) {
+        if (!pusher_) {
+            TlsSettings tls;
+            tls.trustedCertificatesFile = env_["CA_FILE"];
+            pusher_ = make<GWStompClient>("localhost", host_.port, env_["ADMIN_LOGIN"], env_["ADMIN_PASSCODE"], &pusherState_, true, tls);
+            ASSERT_TRUE(loop().runUntil([&] { return pusherState_.connected; }, 30)) << pusherState_.error;
         }
-        return false;
+        GWStompHeaders headers{{"destination", "/amq/queue/" + playerQueue_}, {"content-type", "application/xml"}};
+        ASSERT_TRUE(pusher_->sendFrame("SEND", &headers, &xml));
     }
 
     // A listener that outlives the test's body: a request still pending when an assertion ends the body
@@ -143,7 +153,7 @@ protected:
     std::string queue_;
     PusherState pusherState_;
     Ref<GWStompClient> pusher_;
-    int pushes_ = 0;
+    std::string playerQueue_;
     std::deque<PipeListener> listeners_;
 };
 
@@ -268,7 +278,7 @@ protected:
             {kOAuthCredentialConsumerKey, "pipe-key"}, {kOAuthCredentialConsumerSecret, "pipe-secret"}});
         credentials_->setAccessToken(token.token);
         credentials_->setAccessTokenSecret(token.secret);
-        service_->setPresenceQueue("/queue/" + queue_ + "." + std::to_string(player_));
+        setPlayerQueue(queue_ + "." + std::to_string(player_));
 
         server::PresencePipeEnd::Options pipe;
         pipe.port = std::stoi(env_["STOMP_PORT"]);
@@ -287,11 +297,6 @@ protected:
     }
     // What a test adds to the server's end of the pipe before it starts.
     virtual void configurePipe(server::PresencePipeEnd::Options&) {}
-
-    // Waits until the broker holds the player's queue, by putting an empty resource list into it (which
-    // the service takes and shows nothing of): the server's end of the pipe sends without asking, and a
-    // message to a queue not made yet is lost.
-    bool waitForPlayersQueue() { return pushTaken(queue_ + "." + std::to_string(player_), "<resources/>"); }
 
     // Sends a GET signed as the player, piped or not as the service decides; `listener` hears it.
     Ref<OAuthConnection> request(const std::string& path, PipeListener& listener) {
@@ -365,7 +370,6 @@ const ClassRegistrar<GWForumPost> kPost("GWForumPost");
 TEST_F(PresencePipeTest, TheServerPushesAPlayerAndAForumPostThatShowAsBanners) {
     service_->connect();
     ASSERT_TRUE(waitForSubscription());
-    ASSERT_TRUE(waitForPlayersQueue());
     ASSERT_TRUE(pipeEnd_->pushToPlayer(player_, "<resources><user><id>501</id><name>Eve</name><online>true</online></user>"
                                                 "<user><id>502</id><name>Gil</name><online>false</online></user></resources>"));
     // The server's routes push through the pipe end while it runs.
@@ -410,7 +414,6 @@ TEST_F(PresenceRosterBrokerTest, AFriendLoggingInAndLeavingReachesThePlayerAsOnl
     });
     service_->connect();
     ASSERT_TRUE(waitForSubscription());
-    ASSERT_TRUE(waitForPlayersQueue());
 
     TlsSettings tls;
     tls.trustedCertificatesFile = env_["CA_FILE"];
