@@ -105,7 +105,8 @@ void BM_HMAC_SHA1_OAuthBaseString(benchmark::State& state) {
 }
 BENCHMARK(BM_HMAC_SHA1_OAuthBaseString);
 
-// At 1 to 4 bytes (a call's fixed cost), at 20 bytes, the size of the OAuth signature's digest, and at 1 MiB.
+// At 1 to 16 bytes (a call's fixed cost), at 20 bytes, the size of the OAuth signature's digest, at
+// 32, 64 and 256 bytes, and at 1 MiB.
 void BM_Base64Encode(benchmark::State& state) {
     const auto data = randomBytes(static_cast<size_t>(state.range(0)));
     std::string ours(EstimateBas64EncodedDataSize(data.size()), '\0');
@@ -122,10 +123,10 @@ void BM_Base64Encode(benchmark::State& state) {
             benchmark::DoNotOptimize(theirs.data());
         });
 }
-BENCHMARK(BM_Base64Encode)->DenseRange(1, 4)->Arg(20)->Arg(1 << 20);
+BENCHMARK(BM_Base64Encode)->DenseRange(1, 16)->Arg(20)->Arg(32)->Arg(64)->Arg(256)->Arg(1 << 20);
 
-// Decoding the unbroken form, which both decoders read, of 1 to 4 bytes, of 20 bytes (a signature) and
-// of 1 MiB.
+// Decoding the unbroken form, which both decoders read, of 1 to 16 bytes, of 20 bytes (a signature),
+// of 32, 64 and 256 bytes, and of 1 MiB.
 void BM_Base64Decode(benchmark::State& state) {
     const auto data = randomBytes(static_cast<size_t>(state.range(0)));
     std::string text(4 * ((data.size() + 2) / 3) + 1, '\0');
@@ -144,7 +145,7 @@ void BM_Base64Decode(benchmark::State& state) {
             benchmark::DoNotOptimize(theirs.data());
         });
 }
-BENCHMARK(BM_Base64Decode)->DenseRange(1, 4)->Arg(20)->Arg(1 << 20);
+BENCHMARK(BM_Base64Decode)->DenseRange(1, 16)->Arg(20)->Arg(32)->Arg(64)->Arg(256)->Arg(1 << 20);
 
 }  // namespace
 }  // namespace gw

@@ -1,11 +1,13 @@
 // The multiplayer wire layer's hot paths. The request CRC-32 is timed beside zlib's crc32 over the same
-// bytes in the same iteration (`ratio` = our time / zlib's; the two CRCs differ only in their constant
-// and start value, so the work is the same). Encoders and decoders are timed on requests and replies of
+// bytes in the same iteration, as the thread's CPU time (`ratio` = our time / zlib's; the two CRCs
+// differ only in their constant and start value, so the work is the same), on requests of every size
+// and on 1 to 15 bytes at every start offset within a word. Encoders and decoders are timed on requests and replies of
 // the sizes a lobby of ten slots and a turn of sixteen moves give.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
-#include <chrono>
+#include <algorithm>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -23,27 +25,45 @@ std::vector<uint8_t> randomBytes(size_t n) {
     return v;
 }
 
-void BM_RequestCrc32VsZlib(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
-    const auto data = randomBytes(static_cast<size_t>(state.range(0)));
-    const int reps = static_cast<int>(std::max<size_t>(1, 65536 / data.size()));
+// The thread's CPU time in nanoseconds, which time spent waiting for a core on a busy machine does not add to.
+double threadNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
+// Ours and zlib's over `size` bytes that start `offset` bytes past an eight-byte boundary, in
+// alternating batches within each iteration.
+void crcVersusZlib(benchmark::State& state, size_t size, size_t offset) {
+    const auto buffer = randomBytes(size + offset + 8);
+    const uint8_t* const data = buffer.data() + (8 - reinterpret_cast<uintptr_t>(buffer.data()) % 8) % 8 + offset;
+    const int reps = static_cast<int>(std::max<size_t>(1, 65536 / size));
     double oursNs = 0, zlibNs = 0;
     for (auto _ : state) {
-        auto t0 = Clock::now();
-        for (int i = 0; i < reps; ++i) benchmark::DoNotOptimize(wn_stream_crc32(data.data(), data.size()));
-        auto t1 = Clock::now();
-        for (int i = 0; i < reps; ++i) benchmark::DoNotOptimize(crc32(0, data.data(), static_cast<uInt>(data.size())));
-        auto t2 = Clock::now();
-        oursNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
-        zlibNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+        const double t0 = threadNs();
+        for (int i = 0; i < reps; ++i) benchmark::DoNotOptimize(wn_stream_crc32(data, size));
+        const double t1 = threadNs();
+        for (int i = 0; i < reps; ++i) benchmark::DoNotOptimize(crc32(0, data, static_cast<uInt>(size)));
+        const double t2 = threadNs();
+        oursNs += t1 - t0;
+        zlibNs += t2 - t1;
     }
     const double ops = static_cast<double>(state.iterations()) * reps;
     state.counters["ours_ns"] = oursNs / ops;
     state.counters["zlib_ns"] = zlibNs / ops;
     state.counters["ratio"] = zlibNs > 0 ? oursNs / zlibNs : 0;
-    state.counters["ours_MB/s"] = oursNs > 0 ? data.size() * ops / oursNs * 1e3 : 0;
+    state.counters["ours_MB/s"] = oursNs > 0 ? static_cast<double>(size) * ops / oursNs * 1e3 : 0;
 }
+
+void BM_RequestCrc32VsZlib(benchmark::State& state) { crcVersusZlib(state, static_cast<size_t>(state.range(0)), 0); }
 BENCHMARK(BM_RequestCrc32VsZlib)->Arg(26)->Arg(64)->Arg(128)->Arg(256)->Arg(1024)->Arg(2048)->Arg(65536)->Arg(2 << 20);
+
+// A few bytes (a call's fixed cost), at every start offset within a word: size, then offset.
+void BM_ShortCrc32VsZlib(benchmark::State& state) {
+    crcVersusZlib(state, static_cast<size_t>(state.range(0)), static_cast<size_t>(state.range(1)));
+}
+BENCHMARK(BM_ShortCrc32VsZlib)
+    ->ArgsProduct({benchmark::CreateDenseRange(1, 15, 1), benchmark::CreateDenseRange(0, 7, 1)});
 
 struct Wire {
     GWMPOptionTables tables;

@@ -4,8 +4,10 @@
 // 1 MiB: a reply of commands (strings with escapes, a few numbers and literals), a document of numbers
 // (arrays of doubles and integers), many small objects, strings of mostly non-ASCII text, numbers
 // with exponents, and arrays and objects nested 200 deep (one nest of about 800 bytes in place of
-// 4 KiB). Each of our JSON benchmarks reports `vs_nlohmann`, `vs_rapidjson` and `vs_rapidjson_same`:
-// our bytes a second divided by the reference's on the same text, measured in the same run (above 1
+// 4 KiB); besides, one object of 20,000 members under long keys ("user-name-12345") and under short
+// ones ("qxb"), in shuffled order and, for the long keys, in order. Each of our JSON benchmarks
+// reports `vs_nlohmann`, `vs_rapidjson` and `vs_rapidjson_same`: our bytes a second divided by the
+// reference's on the same text, the median of eleven rounds that each time all four in turn (above 1
 // means faster). RapidJSON is timed with its DOM (Document::Parse) and its Writer over a
 // StringBuffer, in its default mode and in the mode that does the work ours does (`_same`): reading
 // with kParseValidateEncodingFlag (strings checked as UTF-8) and kParseFullPrecisionFlag (numbers
@@ -25,6 +27,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <string>
+#include <vector>
 
 #include "promo/json/MQ_JsonParser.h"
 #include "promo/json/MQ_JsonWriter.h"
@@ -167,7 +170,35 @@ std::string deep(size_t targetBytes) {
     return s;
 }
 
-enum class Shape { Reply, Numbers, SmallObjects, NonAscii, Exponents, Deep };
+// One object of `count` members, each a key and a short string ("user-name-12345":"v12345"): long keys
+// that share their first ten bytes, or short ones of three or four letters, in shuffled order or in
+// key order. The size is set by the count, not by a target.
+enum class KeyKind { Long, Short };
+std::string manyKeys(size_t count, KeyKind kind, bool shuffled) {
+    std::vector<std::string> keys;
+    for (size_t i = 0; i < count; ++i) {
+        if (kind == KeyKind::Long) {
+            keys.push_back("user-name-" + std::to_string(i));
+        } else {
+            std::string key;  // the number in base 26, at least three letters
+            for (size_t n = i + 26 * 26; n; n /= 26) key.insert(key.begin(), static_cast<char>('a' + n % 26));
+            keys.push_back(std::move(key));
+        }
+    }
+    if (shuffled)
+        std::shuffle(keys.begin(), keys.end(), std::mt19937(13));
+    else
+        std::sort(keys.begin(), keys.end());
+    std::string s = "{";
+    for (size_t i = 0; i < count; ++i) {
+        if (i) s += ",";
+        s += "\"" + keys[i] + "\":\"v" + std::to_string(i) + "\"";
+    }
+    s += "}";
+    return s;
+}
+
+enum class Shape { Reply, Numbers, SmallObjects, NonAscii, Exponents, Deep, LongKeys, ShortKeys, LongKeysInOrder };
 
 const std::string& text(Shape shape, size_t bytes) {
     static std::map<std::pair<Shape, size_t>, std::string> made;
@@ -181,6 +212,9 @@ const std::string& text(Shape shape, size_t bytes) {
             case Shape::NonAscii: t = nonAscii(bytes); break;
             case Shape::Exponents: t = exponents(bytes); break;
             case Shape::Deep: t = deep(bytes); break;
+            case Shape::LongKeys: t = manyKeys(bytes, KeyKind::Long, true); break;
+            case Shape::ShortKeys: t = manyKeys(bytes, KeyKind::Short, true); break;
+            case Shape::LongKeysInOrder: t = manyKeys(bytes, KeyKind::Long, false); break;
         }
         it = made.emplace(std::make_pair(shape, bytes), std::move(t)).first;
     }
@@ -272,23 +306,28 @@ double bytesPerSecond(size_t (*parse)(const std::string&), const std::string& te
     return static_cast<double>(text.size()) * repeats / (threadSeconds() - start);
 }
 
-// Our speed over each reference's: the best of eleven rounds of each, the rounds taken in turn so a
-// busy moment of the machine falls on all four alike.
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Our speed over each reference's: the median of eleven rounds, each timing all four in turn so that
+// a busy moment of the machine falls on them alike.
 template <size_t (*Ours)(const std::string&), size_t (*Reference)(const std::string&),
           size_t (*Fast)(const std::string&), size_t (*FastSame)(const std::string&)>
 void compare(benchmark::State& state, const std::string& text) {
     for (auto _ : state) benchmark::DoNotOptimize(Ours(text));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
-    double ours = 0, reference = 0, fast = 0, fastSame = 0;
+    std::vector<double> vsReference, vsFast, vsFastSame;
     for (int round = 0; round < 11; ++round) {
-        ours = std::max(ours, bytesPerSecond(Ours, text));
-        reference = std::max(reference, bytesPerSecond(Reference, text));
-        fast = std::max(fast, bytesPerSecond(Fast, text));
-        fastSame = std::max(fastSame, bytesPerSecond(FastSame, text));
+        const double ours = bytesPerSecond(Ours, text);
+        vsReference.push_back(ours / bytesPerSecond(Reference, text));
+        vsFast.push_back(ours / bytesPerSecond(Fast, text));
+        vsFastSame.push_back(ours / bytesPerSecond(FastSame, text));
     }
-    state.counters["vs_nlohmann"] = ours / reference;
-    state.counters["vs_rapidjson"] = ours / fast;
-    state.counters["vs_rapidjson_same"] = ours / fastSame;
+    state.counters["vs_nlohmann"] = median(vsReference);
+    state.counters["vs_rapidjson"] = median(vsFast);
+    state.counters["vs_rapidjson_same"] = median(vsFastSame);
 }
 
 template <size_t (*Reference)(const std::string&)>
@@ -297,7 +336,7 @@ void alone(benchmark::State& state, const std::string& text) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 
-constexpr size_t k4K = 4096, k1M = 1024 * 1024, k800 = 800;
+constexpr size_t k4K = 4096, k1M = 1024 * 1024, k800 = 800, k20000Keys = 20000;
 
 template <Shape S, size_t Bytes>
 void BM_JsonRead(benchmark::State& s) {
@@ -322,6 +361,9 @@ BENCHMARK(BM_JsonRead<Shape::Exponents, k4K>)->Name("BM_JsonRead_Exponents_4K");
 BENCHMARK(BM_JsonRead<Shape::Exponents, k1M>)->Name("BM_JsonRead_Exponents_1M");
 BENCHMARK(BM_JsonRead<Shape::Deep, k800>)->Name("BM_JsonRead_Deep_800");
 BENCHMARK(BM_JsonRead<Shape::Deep, k1M>)->Name("BM_JsonRead_Deep_1M");
+BENCHMARK(BM_JsonRead<Shape::LongKeys, k20000Keys>)->Name("BM_JsonRead_LongKeysShuffled_20000");
+BENCHMARK(BM_JsonRead<Shape::ShortKeys, k20000Keys>)->Name("BM_JsonRead_ShortKeysShuffled_20000");
+BENCHMARK(BM_JsonRead<Shape::LongKeysInOrder, k20000Keys>)->Name("BM_JsonRead_LongKeysInOrder_20000");
 BENCHMARK(BM_NlohmannRead_1M);
 BENCHMARK(BM_JsonWrite<Shape::Reply, k4K>)->Name("BM_JsonWrite_4K");
 BENCHMARK(BM_JsonWrite<Shape::Reply, k1M>)->Name("BM_JsonWrite_1M");
@@ -335,6 +377,8 @@ BENCHMARK(BM_JsonWrite<Shape::Exponents, k4K>)->Name("BM_JsonWrite_Exponents_4K"
 BENCHMARK(BM_JsonWrite<Shape::Exponents, k1M>)->Name("BM_JsonWrite_Exponents_1M");
 BENCHMARK(BM_JsonWrite<Shape::Deep, k800>)->Name("BM_JsonWrite_Deep_800");
 BENCHMARK(BM_JsonWrite<Shape::Deep, k1M>)->Name("BM_JsonWrite_Deep_1M");
+BENCHMARK(BM_JsonWrite<Shape::LongKeys, k20000Keys>)->Name("BM_JsonWrite_LongKeysShuffled_20000");
+BENCHMARK(BM_JsonWrite<Shape::ShortKeys, k20000Keys>)->Name("BM_JsonWrite_ShortKeysShuffled_20000");
 BENCHMARK(BM_NlohmannWrite_1M);
 
 // The bundle page as the client renders it on every start.

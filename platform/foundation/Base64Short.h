@@ -1,10 +1,10 @@
 #pragma once
-// Base64 of up to six bytes (two groups, too short for a line end) in one go, without loops and inline
-// where TextCodec::base64Encode is called, so that encoding a few bytes costs no call: the bytes
-// gathered into a word with loads that stay inside them, its 12-bit parts looked up as pairs of
-// characters, the padding laid over what is past the data, and the text written with two stores that
-// overlap where it is shorter. Also the tables of character pairs, which TextCodec's encoder of longer
-// input uses as well.
+// Base64 of up to twelve bytes (four groups, too short for a line end) in one go, without loops and
+// inline where TextCodec::base64Encode is called, so that encoding a few bytes costs no call: six
+// bytes at a time gathered into a word with loads that stay inside them, its 12-bit parts looked up as
+// pairs of characters, the padding laid over what is past the data, and the text written with stores
+// that overlap where it is shorter. TextCodec's encoder of longer input ends the same way, and uses
+// the tables of character pairs as well.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +14,8 @@ namespace gw {
 
 class Base64Short {
 public:
-    static constexpr size_t kMaxBytes = 6;
+    static constexpr size_t kMaxBytes = 12;
+    static constexpr size_t kWordBytes = 6;  // the bytes of eight characters, one word of text
 
     static constexpr char kStandardAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     static constexpr char kUrlSafeAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
@@ -34,9 +35,28 @@ public:
     // Encodes `length` (0 to kMaxBytes) bytes as TextCodec::base64Encode does.
     static bool encode(const PairTable& pairs, const uint8_t* in, size_t length, char* out, size_t* outputSize,
                        bool padding) {
-        const size_t needed = tables.characters[padding][length];
+        const size_t needed = characters(length, padding);
         if (*outputSize < needed) return false;
         *outputSize = needed;
+        if (length == 0) return true;
+        size_t last = needed;
+        if (length > kWordBytes) {
+            // A whole first word, then the rest as a shorter input.
+            store(out, text(pairs, in, kWordBytes), 8);
+            in += kWordBytes;
+            length -= kWordBytes;
+            out += 8;
+            last -= 8;
+        }
+        store(out, text(pairs, in, length), last);
+        return true;
+    }
+
+    // How many characters `length` (0 to kMaxBytes) bytes take, padded or not.
+    static size_t characters(size_t length, bool padding) { return tables.characters[padding][length]; }
+
+    // The characters of `length` (1 to kWordBytes) bytes, lowest first, padded with '=' to whole groups.
+    [[gnu::always_inline]] static uint64_t text(const PairTable& pairs, const uint8_t* in, size_t length) {
         auto pair = [&pairs](uint64_t twelveBits) {
             uint16_t two;
             std::memcpy(&two, pairs.pair[twelveBits], 2);
@@ -44,7 +64,6 @@ public:
         };
         uint64_t text;
         if (length <= 3) {
-            if (length == 0) return true;
             // One group: its bytes, first byte highest, zeros after them.
             uint32_t bytes = uint32_t{in[0]} << 16;
             if (length > 1) bytes |= uint32_t{in[1]} << 8;
@@ -60,8 +79,7 @@ public:
             text = pair(bytes >> 52) | pair((bytes >> 40) & 0xFFF) << 16 | pair((bytes >> 28) & 0xFFF) << 32 |
                    pair((bytes >> 16) & 0xFFF) << 48;
         }
-        store(out, (text & tables.data[length]) | tables.equals[length], needed);
-        return true;
+        return (text & tables.data[length]) | tables.equals[length];
     }
 
     // Writes the first `n` bytes (0 to 8) of `text`, lowest first.
@@ -82,14 +100,15 @@ public:
 private:
     struct ShortTables {
         // For each length of input, the characters written: of the data alone, and padded to whole
-        // groups (rows of eight, so that a row is found with a shift).
-        uint8_t characters[2][8] = {{0, 2, 3, 4, 6, 7, 8}, {0, 4, 4, 4, 8, 8, 8}};
-        // For each length of input, the bytes of a word of eight characters that hold data, and '=' in
-        // the others.
-        uint64_t data[kMaxBytes + 1] = {};
-        uint64_t equals[kMaxBytes + 1] = {};
+        // groups (rows of sixteen, so that a row is found with a shift).
+        uint8_t characters[2][16] = {{0, 2, 3, 4, 6, 7, 8, 10, 11, 12, 14, 15, 16},
+                                     {0, 4, 4, 4, 8, 8, 8, 12, 12, 12, 16, 16, 16}};
+        // For each length of input up to a word's, the bytes of a word of eight characters that hold
+        // data, and '=' in the others.
+        uint64_t data[kWordBytes + 1] = {};
+        uint64_t equals[kWordBytes + 1] = {};
         constexpr ShortTables() {
-            for (size_t length = 0; length <= kMaxBytes; ++length) {
+            for (size_t length = 0; length <= kWordBytes; ++length) {
                 for (size_t at = 0; at < 8; ++at) {
                     if (at < characters[0][length])
                         data[length] |= uint64_t{0xFF} << (8 * at);

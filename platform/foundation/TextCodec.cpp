@@ -37,7 +37,6 @@ constexpr PercentKeepTable kPercentKeep;
 // Base64 -----------------------------------------------------------------------------------------------
 
 constexpr const char* kStandardAlphabet = Base64Short::kStandardAlphabet;
-constexpr const char* kUrlSafeAlphabet = Base64Short::kUrlSafeAlphabet;
 constexpr size_t kGroupsPerLine = 18;  // 72 characters
 using PairTable = Base64Short::PairTable;
 
@@ -55,17 +54,13 @@ struct DecodeTable {
 };
 constexpr DecodeTable kDecode;
 
-inline void encodeGroup(const PairTable& pairs, const uint8_t* in, char* out) {
-    const uint32_t v = uint32_t(in[0]) << 16 | uint32_t(in[1]) << 8 | in[2];
-    std::memcpy(out, pairs.pair[v >> 12], 2);
-    std::memcpy(out + 2, pairs.pair[v & 0xFFF], 2);
-}
-
-// Encodes `bytes` bytes (a multiple of three) from `in`, reading nothing past them: two groups at a
-// time from one eight-byte load while eight bytes are left, then a group at a time. Answers the end.
-inline char* encodeGroups(const PairTable& pairs, const uint8_t* in, size_t bytes, char* out) {
+// Encodes `length` bytes: six at a time from eight-byte loads while eight are left, then the last one
+// to seven as a short input is, padded to whole groups or not. Answers the end of the text.
+[[gnu::always_inline]] inline char* encodeRun(const PairTable& pairs, const uint8_t* in, size_t length, char* out,
+                                              bool padding) {
+    constexpr size_t kWord = Base64Short::kWordBytes;
     size_t i = 0;
-    for (; i + 8 <= bytes; i += 6, out += 8) {
+    for (; length - i >= 8; i += kWord, out += 8) {
         uint64_t v;
         std::memcpy(&v, in + i, 8);
         v = __builtin_bswap64(v);  // the six bytes wanted in the top 48 bits, first byte highest
@@ -74,7 +69,18 @@ inline char* encodeGroups(const PairTable& pairs, const uint8_t* in, size_t byte
         std::memcpy(out + 4, pairs.pair[(v >> 28) & 0xFFF], 2);
         std::memcpy(out + 6, pairs.pair[(v >> 16) & 0xFFF], 2);
     }
-    for (; i < bytes; i += 3, out += 4) encodeGroup(pairs, in + i, out);
+    size_t rest = length - i;
+    if (rest > kWord) {
+        Base64Short::store(out, Base64Short::text(pairs, in + i, kWord), 8);
+        i += kWord;
+        out += 8;
+        rest -= kWord;
+    }
+    if (rest) {
+        const size_t characters = Base64Short::characters(rest, padding);
+        Base64Short::store(out, Base64Short::text(pairs, in + i, rest), characters);
+        out += characters;
+    }
     return out;
 }
 
@@ -307,45 +313,52 @@ size_t TextCodec::base64EncodedSize(size_t length, Base64Options options) {
 
 namespace {
 
-// Any input, its text broken into lines or not (a short one is encoded inline where
-// TextCodec::base64Encode is called, see Base64Short).
-bool encodeLong(const PairTable& pairs, const uint8_t* in, size_t length, char* output, size_t* outputSize,
-                TextCodec::Base64Options options) {
+// The most bytes whose text is shorter than a line (17 groups), whether lines are broken or not.
+constexpr size_t kOneLineBytes = (kGroupsPerLine - 1) * 3;
+
+// Input of up to kOneLineBytes bytes: no line end whatever the options, and its size in one step.
+// Kept apart from encodeLong, whose line breaks make a slower start.
+bool encodeOneLine(const PairTable& pairs, const uint8_t* in, size_t length, char* out, size_t* outputSize,
+                   bool padding) {
+    const size_t needed = padding ? (length + 2) / 3 * 4 : (length * 4 + 2) / 3;
+    if (*outputSize < needed) return false;
+    *outputSize = needed;
+    encodeRun(pairs, in, length, out, padding);
+    return true;
+}
+
+// Any longer input, its text broken into lines or not: line by line, each run of bytes encoded in the
+// one place.
+[[gnu::noinline]] bool encodeLong(const PairTable& pairs, const uint8_t* in, size_t length, char* output,
+                                  size_t* outputSize, TextCodec::Base64Options options) {
     const size_t needed = TextCodec::base64EncodedSize(length, options);
     if (*outputSize < needed) return false;
     *outputSize = needed;
-    const char* alphabet = options.urlSafe ? kUrlSafeAlphabet : kStandardAlphabet;
+    constexpr size_t kLineBytes = kGroupsPerLine * 3;
     char* out = output;
+    for (size_t left = length;;) {
+        const bool wholeLine = options.lineBreaks && left >= kLineBytes;
+        const size_t run = wholeLine ? kLineBytes : left;
+        out = encodeRun(pairs, in, run, out, options.padding);
+        in += run;
+        left -= run;
+        // A line ends after 18 groups; also after the text's last group when that is the 18th of its
+        // line and not whole (whole groups ended their line above).
+        if (wholeLine || (options.lineBreaks && length % 3 && (length / 3 + 1) % kGroupsPerLine == 0)) {
+            *out++ = '\r';
+            *out++ = '\n';
+        }
+        if (!wholeLine) return true;
+    }
+}
 
-    size_t i = 0;
-    if (options.lineBreaks) {
-        // Whole lines first: 18 groups and a line end.
-        constexpr size_t kLineBytes = kGroupsPerLine * 3;
-        for (; i + kLineBytes <= length; i += kLineBytes) {
-            out = encodeGroups(pairs, in + i, kLineBytes, out);
-            *out++ = '\r';
-            *out++ = '\n';
-        }
-    }
-    const size_t whole = (length - i) / 3 * 3;
-    out = encodeGroups(pairs, in + i, whole, out);
-    i += whole;
-    if (const size_t rest = length - i) {
-        const uint32_t v = uint32_t(in[i]) << 16 | (rest == 2 ? uint32_t(in[i + 1]) << 8 : 0);
-        *out++ = alphabet[v >> 18];
-        *out++ = alphabet[(v >> 12) & 63];
-        if (rest == 2) *out++ = alphabet[(v >> 6) & 63];
-        if (options.padding) {
-            if (rest == 1) *out++ = '=';
-            *out++ = '=';
-        }
-        // The last group completes a line when the whole lines above stopped one group short of it.
-        if (options.lineBreaks && (length / 3 + 1) % kGroupsPerLine == 0) {
-            *out++ = '\r';
-            *out++ = '\n';
-        }
-    }
-    return true;
+// How many '=' end the group at `last` as padding (0 to 2).
+inline size_t paddingOf(const unsigned char* last) { return last[3] != '=' ? 0 : last[2] != '=' ? 1 : 2; }
+
+// The bytes of the last group at `last`, its `pads` padding characters left out, as decodeGroup gives them.
+inline uint32_t decodeLastGroup(const unsigned char* last, size_t pads) {
+    return kGroups.at[0][last[0]] | kGroups.at[1][last[1]] | (pads < 2 ? kGroups.at[2][last[2]] : 0) |
+           (pads < 1 ? kGroups.at[3][last[3]] : 0);
 }
 
 // Any text: broken into lines or with other white space, padded or not.
@@ -433,13 +446,41 @@ bool encodeLong(const PairTable& pairs, const uint8_t* in, size_t length, char* 
     return true;
 }
 
+// Text of whole groups, the last one padded or not (most texts), in one go: each group's three bytes
+// stored as a word of four, the next group's first byte overwriting the fourth, and the last group's
+// as many as it holds. Anything else (or too little room) goes the long way, from the beginning.
+[[gnu::noinline]] bool decodeWholeGroups(const unsigned char* in, size_t length, uint8_t* output,
+                                         size_t* outputSize) {
+    const unsigned char* const last = in + length - 4;
+    const size_t pads = paddingOf(last);
+    const size_t bytes = length / 4 * 3 - pads;
+    if (bytes <= *outputSize) {
+        const uint32_t end = decodeLastGroup(last, pads);
+        uint32_t seen = end;
+        uint8_t* out = output;
+        for (const unsigned char* group = in; group != last; group += 4, out += 3) {
+            const uint32_t v = decodeGroup(group);
+            seen |= v;
+            std::memcpy(out, &v, 4);
+        }
+        if ((seen & kNotData) == 0) {
+            Base64Short::store(reinterpret_cast<char*>(out), end, bytes - static_cast<size_t>(out - output));
+            *outputSize = bytes;
+            return true;
+        }
+    }
+    return decodeLong(in, length, output, outputSize);
+}
+
 }  // namespace
 
 bool TextCodec::base64Encode(const void* data, size_t length, char* output, size_t* outputSize, bool urlSafe,
                              bool padding, bool lineBreaks) {
     if (!outputSize) return false;
     const PairTable& pairs = urlSafe ? Base64Short::urlSafePairs : Base64Short::standardPairs;
-    return encodeLong(pairs, static_cast<const uint8_t*>(data), length, output, outputSize,
+    const auto* in = static_cast<const uint8_t*>(data);
+    if (length <= kOneLineBytes) return encodeOneLine(pairs, in, length, output, outputSize, padding);
+    return encodeLong(pairs, in, length, output, outputSize,
                       {.urlSafe = urlSafe, .padding = padding, .lineBreaks = lineBreaks});
 }
 
@@ -454,14 +495,14 @@ bool TextCodec::base64Decode(const char* text, size_t length, uint8_t* output, s
     if (!outputSize || (length && !text)) return false;
     const auto* in = reinterpret_cast<const unsigned char*>(text);
 
-    // One or two groups, the last one padded or not (a short value's text), in one go: anything else
-    // (white space, a character outside the alphabet, padding out of place) goes the long way.
+    // One or two groups, the last one padded or not (a short value's text), in one go; more whole
+    // groups in a loop. Anything else (white space, a character outside the alphabet, padding out of
+    // place) goes the long way.
     if (length == 4 || length == 8) {
         const unsigned char* const last = in + length - 4;
-        const size_t pads = last[3] != '=' ? 0 : last[2] != '=' ? 1 : 2;
+        const size_t pads = paddingOf(last);
         const uint32_t first = length == 8 ? decodeGroup(in) : 0;
-        const uint32_t end = kGroups.at[0][last[0]] | kGroups.at[1][last[1]] | (pads < 2 ? kGroups.at[2][last[2]] : 0) |
-                             (pads < 1 ? kGroups.at[3][last[3]] : 0);
+        const uint32_t end = decodeLastGroup(last, pads);
         if (((first | end) & kNotData) == 0) {
             const size_t bytes = length / 4 * 3 - pads;
             if (bytes > *outputSize) return false;
@@ -470,6 +511,7 @@ bool TextCodec::base64Decode(const char* text, size_t length, uint8_t* output, s
             return true;
         }
     }
+    if (length % 4 == 0 && length > 8) return decodeWholeGroups(in, length, output, outputSize);
     return decodeLong(in, length, output, outputSize);
 }
 

@@ -306,6 +306,27 @@ public:
             std::memcpy(&word, view().data(), sizeof word);  // more than 14 bytes
         return __builtin_bswap64(word);
     }
+    // The same of the eight bytes from `offset` (at most size()); `text` is this key's view, taken once
+    // by a caller that reads it more than once. Keys that agree before `offset` are ordered by it, save
+    // those it cannot tell apart.
+    uint64_t wordAt(std::string_view text, size_t offset) const noexcept {
+        const size_t left = text.size() - offset;
+        uint64_t word;
+        if (left >= 8) {
+            std::memcpy(&word, text.data() + offset, sizeof word);
+        } else if (left == 0) {
+            return 0;
+        } else if (text.size() >= 8) {
+            // The key's last eight bytes, shifted down past those before `offset`.
+            std::memcpy(&word, text.data() + text.size() - 8, sizeof word);
+            word >>= 8 * (8 - left);
+        } else {
+            // A key this short is held inline, with the Value's bytes after it.
+            std::memcpy(&word, text_.raw_ + offset, sizeof word);
+            word &= ~uint64_t{0} >> 8 * (8 - left);
+        }
+        return __builtin_bswap64(word);
+    }
 
 private:
     Value text_;

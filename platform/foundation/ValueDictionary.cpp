@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/foundation/Value.h"
+#include "platform/foundation/ValueKeyOrder.h"
 
 namespace gw {
 namespace {
@@ -20,21 +21,7 @@ bool sameKey(std::string_view a, std::string_view b) noexcept {
     return a.size() == b.size() && (a.empty() || (a[0] == b[0] && a == b));
 }
 
-// An entry's place in the sort: its key's first eight bytes as a big-endian number (zeros after a
-// shorter key), which orders most keys without looking at them again.
-struct Position {
-    uint64_t prefix;
-    uint32_t index;
-};
-
-// Byte-wise key order; equal prefixes (a shared start, or keys that differ only in trailing zero
-// bytes) are settled by the keys themselves.
-bool positionBelow(const ValueDictionary::value_type* entries, const Position& a, const Position& b) noexcept {
-    if (a.prefix != b.prefix) return a.prefix < b.prefix;
-    return entries[a.index].first.view() < entries[b.index].first.view();
-}
-
-// Whether every key is above the one before it, the prefixes compared as the positions are.
+// Whether every key is above the one before it: their first eight bytes settle most pairs.
 bool ascendingKeys(const ValueDictionary::value_type* first, const ValueDictionary::value_type* last) noexcept {
     if (first == last) return true;
     uint64_t before = first->first.prefix();
@@ -44,22 +31,6 @@ bool ascendingKeys(const ValueDictionary::value_type* first, const ValueDictiona
         before = prefix;
     }
     return true;
-}
-
-// Sorts the positions by their keys keeping equal keys in their order: by insertion for the few
-// entries of most objects, and by merging for many.
-void sortPositions(const ValueDictionary::value_type* entries, Position* first, Position* last) {
-    const auto below = [entries](const Position& a, const Position& b) { return positionBelow(entries, a, b); };
-    if (last - first > 24) {
-        std::stable_sort(first, last, below);
-        return;
-    }
-    for (Position* i = first + 1; i < last; ++i) {
-        const Position moving = *i;
-        Position* j = i;
-        for (; j != first && below(moving, *(j - 1)); --j) *j = *(j - 1);
-        *j = moving;
-    }
 }
 
 static_assert(sizeof(ValueDictionary::value_type) == 32, "an entry is a key and a value of 16 bytes each");
@@ -96,18 +67,12 @@ void ValueDictionary::fill(value_type* first, value_type* last) {
     }
     const auto count = static_cast<size_t>(last - first);
     // The positions are sorted, not the entries, so each entry moves once: into its place.
-    Position onStack[32];
-    std::vector<Position> onHeap;
-    Position* order = onStack;
-    if (count > std::size(onStack)) {
-        onHeap.resize(count);
-        order = onHeap.data();
-    }
-    for (size_t i = 0; i < count; ++i) order[i] = {first[i].first.prefix(), static_cast<uint32_t>(i)};
-    sortPositions(first, order, order + count);
-
+    const ValueKeyOrder order(first, count);
+    // The entries are taken in a shuffled order: each is asked for a few turns ahead.
+    constexpr size_t kAhead = 8;
     for (size_t i = 0; i < count; ++i) {
-        value_type& entry = first[order[i].index];
+        if (i + kAhead < count) __builtin_prefetch(first + order[i + kAhead]);
+        value_type& entry = first[order[i]];
         // Equal keys stay in their given order, so the last of each run is the one kept.
         value_type* const entries = room_.items();
         if (room_.size && sameKey(entries[room_.size - 1].first, entry.first)) {

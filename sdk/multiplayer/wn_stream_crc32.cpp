@@ -35,9 +35,14 @@ inline uint32_t load32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
+// Below four blocks the folding has nothing to fold in parallel; the tables take those.
 constexpr size_t kFoldFrom = 64;
 
-uint32_t update(const Tables& t, uint32_t crc, const uint8_t* p, size_t n) {
+// Eight bytes at a time with one lookup a byte, all eight independent; then the last seven or fewer
+// as four and up to three at once the same way (k bytes go through tables k-1 to 0, and the bytes of
+// the running value they do not reach shift down past them), so that no byte waits for the one
+// before it.
+[[gnu::always_inline]] inline uint32_t update(const Tables& t, uint32_t crc, const uint8_t* p, size_t n) {
     while (n >= 8) {
         const uint32_t lo = load32(p) ^ crc;
         const uint32_t hi = load32(p + 4);
@@ -46,8 +51,37 @@ uint32_t update(const Tables& t, uint32_t crc, const uint8_t* p, size_t n) {
         p += 8;
         n -= 8;
     }
-    while (n--) crc = t[0][(crc ^ *p++) & 0xFFu] ^ (crc >> 8);
-    return crc;
+    if (n >= 4) {
+        const uint32_t x = load32(p) ^ crc;
+        crc = t[3][x & 0xFF] ^ t[2][(x >> 8) & 0xFF] ^ t[1][(x >> 16) & 0xFF] ^ t[0][x >> 24];
+        p += 4;
+        n -= 4;
+    }
+    switch (n) {
+        case 3: {
+            const uint32_t x = crc ^ (uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16);
+            return (crc >> 24) ^ t[2][x & 0xFF] ^ t[1][(x >> 8) & 0xFF] ^ t[0][(x >> 16) & 0xFF];
+        }
+        case 2: {
+            const uint32_t x = crc ^ (uint32_t(p[0]) | uint32_t(p[1]) << 8);
+            return (crc >> 16) ^ t[1][x & 0xFF] ^ t[0][(x >> 8) & 0xFF];
+        }
+        case 1: return (crc >> 8) ^ t[0][(crc ^ p[0]) & 0xFF];
+        default: return crc;
+    }
+}
+
+// Input long enough to fold: its 16-byte blocks by carry-less multiplication where the processor has
+// it, the rest by the tables. A function of its own, so that short input's way needs no stack frame.
+[[gnu::noinline]] uint32_t updateFolding(uint32_t crc, const uint8_t* data, size_t size) {
+    static const bool canFold = crc32_fold::available();
+    if (canFold) {
+        const size_t blocks = size & ~size_t(15);
+        crc = crc32_fold::foldBlocks(crc, data, blocks);
+        data += blocks;
+        size -= blocks;
+    }
+    return update(kTables, crc, data, size);
 }
 
 }  // namespace
@@ -63,20 +97,12 @@ bool wn_stream_crc32_check() {
 }
 
 uint32_t wn_stream_crc32_update_portable(uint32_t crc, const uint8_t* data, size_t size) {
-    if (size == 0) return crc;
     return update(kTables, crc, data, size);
 }
 
 uint32_t wn_stream_crc32_update(uint32_t crc, const uint8_t* data, size_t size) {
-    // Below four blocks the folding has nothing to fold in parallel; the tables take those.
-    static const bool canFold = crc32_fold::available();
-    if (canFold && size >= kFoldFrom) {
-        const size_t blocks = size & ~size_t(15);
-        crc = crc32_fold::foldBlocks(crc, data, blocks);
-        data += blocks;
-        size -= blocks;
-    }
-    return wn_stream_crc32_update_portable(crc, data, size);
+    if (size >= kFoldFrom) return updateFolding(crc, data, size);
+    return update(kTables, crc, data, size);
 }
 
 uint32_t wn_stream_crc32_update_with_constant(uint32_t constant, uint32_t crc, const uint8_t* data, size_t size) {

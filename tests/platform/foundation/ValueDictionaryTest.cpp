@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <string>
@@ -95,6 +96,55 @@ TEST(ValueDictionaryTest, FromEntriesSortsAndKeepsTheLastOfEqualKeys) {
         }
         SCOPED_TRACE(count);
         expectSame(ValueDictionary::fromEntries(std::move(entries)), m);
+    }
+}
+
+// Many entries in shuffled order, whose keys share long starts, differ only in trailing zero bytes or
+// in bytes above 0x7f, repeat, or share a start within groups only: sorted as a map sorts them, the
+// last of equal keys kept, at sizes sorted by insertion, by radix in bytes and by radix in wider digits.
+TEST(ValueDictionaryTest, FromEntriesSortsManyKeysHoweverAlike) {
+    using namespace std::string_literals;
+    using Make = std::string (*)(std::mt19937&, size_t);
+    const std::vector<std::pair<const char*, Make>> shapes = {
+        {"one long start", [](std::mt19937&, size_t i) { return "user-name-" + std::to_string(i); }},
+        {"a long start in each of two groups",
+         [](std::mt19937&, size_t i) {
+             return (i % 2 ? "alpha-common-part-"s : "bravo-common-part-"s) + std::to_string(i);
+         }},
+        {"zero and 0xff bytes of any length, repeated",
+         [](std::mt19937& rng, size_t) {
+             std::string key(rng() % 20, '\0');
+             for (char& c : key) c = rng() % 2 ? '\xFF' : '\0';
+             return key;
+         }},
+        {"runs of one letter broken at any place",
+         [](std::mt19937& rng, size_t) {
+             std::string key(1 + rng() % 40, 'a');
+             key[rng() % key.size()] = static_cast<char>('a' + 1 + rng() % 3);
+             return key;
+         }},
+        {"few distinct keys", [](std::mt19937& rng, size_t) { return "key-"s + std::to_string(rng() % 5); }},
+        {"random bytes", [](std::mt19937& rng, size_t) {
+             std::string key(rng() % 24, '\0');
+             for (char& c : key) c = static_cast<char>(rng());
+             return key;
+         }},
+    };
+    std::mt19937 rng(3);
+    for (const auto& [name, make] : shapes) {
+        for (size_t count : {40u, 300u, 5000u}) {
+            SCOPED_TRACE(std::string(name) + ", " + std::to_string(count));
+            std::vector<std::string> keys;
+            for (size_t i = 0; i < count; ++i) keys.push_back(make(rng, i));
+            std::shuffle(keys.begin(), keys.end(), rng);
+            ValueDictionary::Entries entries;
+            Reference m;
+            for (size_t i = 0; i < count; ++i) {
+                entries.emplace_back(keys[i], Value(static_cast<int64_t>(i)));
+                m.insert_or_assign(keys[i], Value(static_cast<int64_t>(i)));
+            }
+            expectSame(ValueDictionary::fromEntries(std::move(entries)), m);
+        }
     }
 }
 

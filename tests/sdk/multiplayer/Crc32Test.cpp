@@ -35,7 +35,7 @@ TEST(MultiplayerCrc32, KnownValuesOfTheRequestCrc) {
 }
 
 // With the common constant, start 0xFFFFFFFF and a final complement the same engine is zlib's crc32,
-// on every length and alignment that the eight-byte steps and the byte tail can meet.
+// on every length and alignment that the steps of eight, four and one to three bytes can meet.
 TEST(MultiplayerCrc32, EngineMatchesZlibWithTheCommonConstant) {
     const auto data = randomBytes(4096 + 8, 1);
     for (size_t offset = 0; offset < 8; ++offset) {
