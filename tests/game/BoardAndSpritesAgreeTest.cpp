@@ -28,6 +28,7 @@
 #include "game/screens/MenuScreens.h"
 #include "game/sprites/Sprite.h"
 #include "tests/game/BoardDiagram.h"
+#include "tests/support/HangWatchdog.h"
 #include "tests/game/GameFixture.h"
 
 namespace gw {
@@ -256,6 +257,7 @@ TEST_F(BoardAndSpritesAgree, InLongRandomGamesWithUndoSaveQuitAndResume) {
         const int mode = MODES[g % 3];
         const std::string game = "game " + std::to_string(g) + " (mode " + std::to_string(mode) + ")";
         step = game + ": a new board";
+        test::HangWatchdog::progress(game);
         ASSERT_NO_FATAL_FAILURE(startGame(mode));
         ASSERT_NO_FATAL_FAILURE(expectAgreement());
         Action last = Action::Move;

@@ -48,6 +48,7 @@
 #include "tests/game/GameFixture.h"
 #include "tests/game/OnlinePlay.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/HangWatchdog.h"
 #include "tests/support/LoadedMachine.h"
 #include "tests/support/MultiplayerPeer.h"
 
@@ -253,6 +254,7 @@ TEST_F(OnlineGameToTheEnd, EveryWayAGameEndsShowsOnTheBoardAndAlicesVictoriesAre
     // 1. A win on the board: Alice (the cops) plays to the mayor's escape.
     {
         SCOPED_TRACE("won on the board");
+        test::HangWatchdog::progress("won on the board");
         // The multiplayer screen's Online button leads to the lobby for a player logged in and online.
         State = MULTIPLAYER_MAIN;
         pump();
@@ -328,6 +330,7 @@ TEST_F(OnlineGameToTheEnd, EveryWayAGameEndsShowsOnTheBoardAndAlicesVictoriesAre
     // 2. Bob resigns on his turn.
     {
         SCOPED_TRACE("resignation");
+        test::HangWatchdog::progress("resignation");
         const uint64_t gameId = startGame(1);
         ASSERT_NE(gameId, 0u);
         ASSERT_TRUE(answerSlot(1, "Play Game"));
@@ -342,6 +345,7 @@ TEST_F(OnlineGameToTheEnd, EveryWayAGameEndsShowsOnTheBoardAndAlicesVictoriesAre
     // when she views the finished game again; closing a lost game scores nothing.
     {
         SCOPED_TRACE("forced resignation");
+        test::HangWatchdog::progress("forced resignation");
         const uint64_t gameId = startGame(2);
         ASSERT_NE(gameId, 0u);
         ASSERT_TRUE(answerSlot(2, "Play Game"));
@@ -370,6 +374,7 @@ TEST_F(OnlineGameToTheEnd, EveryWayAGameEndsShowsOnTheBoardAndAlicesVictoriesAre
     // win (not as a forfeit of the closed slot) and she scores.
     {
         SCOPED_TRACE("declared victory");
+        test::HangWatchdog::progress("declared victory");
         const uint64_t gameId = startGame(3);
         ASSERT_NE(gameId, 0u);
         now += kTurnTime + 1;
@@ -385,6 +390,7 @@ TEST_F(OnlineGameToTheEnd, EveryWayAGameEndsShowsOnTheBoardAndAlicesVictoriesAre
     // 5. Bob closes the game in play: a forfeit, Alice's board shows her win.
     {
         SCOPED_TRACE("closed by the opponent");
+        test::HangWatchdog::progress("closed by the opponent");
         const uint64_t gameId = startGame(4);
         ASSERT_NE(gameId, 0u);
         ASSERT_TRUE(answerSlot(4, "Play Game"));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -206,22 +207,26 @@ TEST(MQTemplateEngine, LoopsHaveABudget) {
 
 TEST(MQTemplateEngine, ARunsWorkIsBoundedByTheTemplatesSizeAndByTime) {
     // A small template whose loop would rescan a body of tags a million times with the default
-    // loop budget: the scanning budget ends it after about a thousand passes.
+    // loop budget: a scanning budget of a hundred times the template's size ends it after about a
+    // hundred passes.
     std::string body;
-    while (body.size() < 2000) body += "[[ n ]] [% if n %]y[% /if %] ";
+    size_t tagsInBody = 0;
+    for (; body.size() < 2000; ++tagsInBody) body += "[[ n ]] [% if n %]y[% /if %] ";
     const std::string text = "[% for 1 to 1000000 %]" + body + "[% /for %]";
     MQTemplateEngine engine;
     Recorder r;
     engine.setDelegate(&r);
     engine.setMatcher(std::make_unique<MQICUTemplateMatcher>(engine));
     engine.maxRenderSeconds = 1e9;  // only the scanning budget counts here
+    engine.scanBudgetBase = 0;
+    engine.scanBudgetPerTemplateByte = 100;
     const std::string out = engine.processTemplate(text, Value::dict({{"n", 1}})).value_or("<none>");
     ASSERT_FALSE(r.events.empty());
     EXPECT_EQ(r.events.back(), "finished");
     EXPECT_EQ(r.events.at(r.events.size() - 2).substr(0, 7), "9 stop ");
-    const size_t passes = out.size() / 500;  // each pass outputs several hundred bytes
-    EXPECT_GT(passes, 100u);
-    EXPECT_LT(passes, 5000u);
+    const size_t passes = static_cast<size_t>(std::count(out.begin(), out.end(), 'y')) / tagsInBody;
+    EXPECT_GT(passes, 80u);
+    EXPECT_LT(passes, 120u);
 
     // A run out of time stops at its next tag with what it has produced so far.
     engine.maxRenderSeconds = 0;

@@ -197,6 +197,11 @@ HangWatchdog::HangWatchdog(double defaultSeconds) : seconds_(defaultSeconds) {
     std::thread(watchForHangs).detach();
 }
 
+void HangWatchdog::progress(const std::string& step) {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    arm(info ? caseName(*info) + ", at " + step : step);
+}
+
 void HangWatchdog::OnTestSuiteStart(const ::testing::TestSuite& suite) {
     arm("the set-up of " + std::string(suite.name()));
 }

@@ -24,6 +24,10 @@ public:
     // The bound in seconds; 0 when off.
     double seconds() const { return seconds_; }
 
+    // A long case tells of its progress (a game played, a stage passed): its bound starts again, and a
+    // hang report names `step` as well as the case. Does nothing when the watchdog is off.
+    static void progress(const std::string& step);
+
     void OnTestSuiteStart(const ::testing::TestSuite& suite) override;
     void OnTestStart(const ::testing::TestInfo& info) override;
     void OnTestEnd(const ::testing::TestInfo& info) override;
