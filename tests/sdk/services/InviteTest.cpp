@@ -145,6 +145,12 @@ protected:
     size_t posted() {
         return gameweave->state().database.query("SELECT id FROM social_notifications WHERE user_id = ?", {userId}).size();
     }
+    // True once the one notification is stored and its request answered: the server records a request
+    // as it answers, a moment after the row is stored.
+    bool postedAndAnswered() {
+        const std::vector<server::HandledRequest> requests = gameweave->requests();
+        return posted() == 1 && !requests.empty() && requests.back().params.has("msg");
+    }
     struct Api : GWSocialNotificationApiDelegate {
         void didSendSocialNotificaiton() override { ++sent; }
         void didFailSendSocialNotification() override { ++failed; }
@@ -206,7 +212,7 @@ TEST_F(SocialNotificationTest, PostedOnlyWithThePlayersPermission) {
 TEST_F(SocialNotificationTest, UnlockedAchievementsAreAnnouncedWithTheirImage) {
     link("twitter", true);
     GWSocialNotificationService::sendWithAchievements(3);
-    ASSERT_TRUE(loop().runUntil([&] { return posted() == 1; }));
+    ASSERT_TRUE(loop().runUntil([&] { return postedAndAnswered(); }));
     const server::FormParameters sent = lastParameters();
     EXPECT_EQ(sent.value("msg"), "I unlocked 3 achievements in \"Brainloaf\"!");
     EXPECT_EQ(sent.value("image_type"), "achievement_definitions");
@@ -217,7 +223,7 @@ TEST_F(SocialNotificationTest, UnlockedAchievementsAreAnnouncedWithTheirImage) {
 TEST_F(SocialNotificationTest, TextOnlyPostsItsAbsentImageAsAnId) {
     Ref<GWSocialNotification> plain = GWSocialNotification::initWithText("Hello");
     GWSocialNotificationService::sendWithoutRequestingPermissionWithSocialNotification(plain);
-    ASSERT_TRUE(loop().runUntil([&] { return posted() == 1; }));
+    ASSERT_TRUE(loop().runUntil([&] { return postedAndAnswered(); }));
     EXPECT_TRUE(lastParameters().has("image_id"));
     EXPECT_FALSE(lastParameters().has("image_name"));
     EXPECT_EQ(GWSocialNotification::initWithText("x", "img", "")->url(), "");

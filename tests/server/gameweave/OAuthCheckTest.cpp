@@ -177,8 +177,10 @@ TEST_F(OAuthCheckTest, WrongSecretsUnknownConsumersTokensAndStaleTimestampsAreRe
     client->setAccessToken(client->getAccessToken(), std::string("wrong-secret"));
     EXPECT_EQ(send("echo/x").body, "oauth_problem=signature_invalid");
 
-    // Timestamps outside the five-minute window.
-    for (long long offset : {-301LL, 301LL}) {
+    // Timestamps outside the five-minute window. The server reads its clock a moment after the client
+    // signs (seconds on a loaded machine), which only takes a timestamp of the past further out: one of
+    // the future is put a minute past the window's end.
+    for (long long offset : {-301LL, 360LL}) {
         OAuthCredentialConcreteStore::setClockAndNonceForTesting(std::time(nullptr) + offset, std::nullopt);
         EXPECT_EQ(send("echo/x").body, "oauth_problem=timestamp_refused") << offset;
     }
