@@ -223,7 +223,11 @@ TEST_F(MarqueeClientTest, FailedServicePageShowsTheErrorScreenUntilDismissed) {
     Marquee::loadChartsWithDelegate(game.get(), nullptr);
     auto view = MQOperationController::sharedView();
     auto body = [&] { return view->stringByEvaluatingJavaScriptFromString("document.body.innerHTML").value_or(""); };
-    ASSERT_TRUE(waitFor([&] { return body().find("technical difficulties") != std::string::npos; }));
+    // The page reports itself loaded just after it shows its button; the operation then listens for it.
+    ASSERT_TRUE(waitFor([&] {
+        return body().find("technical difficulties") != std::string::npos &&
+               view->dispatcher()->hasListenerForPath("/services/dismiss");
+    }));
     EXPECT_TRUE(logged("Service failed to load: The service page did not start.; loading error screen."));
     view->stringByEvaluatingJavaScriptFromString("document.getElementById('dismiss_button').click()");
     ASSERT_TRUE(waitFor([&] { return game->calls().size() == 2; }));
