@@ -91,7 +91,9 @@ TEST_F(ChatPagesTest, TypedMessagesArePostedAndComeBackThroughThePollerEveryThre
     auto post = std::find_if(posts.begin(), posts.end(), [](const auto& r) { return r.path == "chat_messages.xml"; });
     EXPECT_EQ(post->params.value("chat_message[message]"), "good game");
 
-    // Blanks only: the server's refusal is shown and nothing reaches the room.
+    // Blanks only: the server's refusal is shown and nothing reaches the room. (The box takes a line
+    // once it has the answer to the one before; the poll's reply may have come first.)
+    ASSERT_TRUE(until([&] { return !chat->messageBox()->isSubmitting(); }));
     ASSERT_TRUE(driver.typeText(field, "   "));
     ASSERT_TRUE(driver.pressReturn());
     ASSERT_TRUE(until([&] { return alertMessage().find("Message can't be blank") != std::string::npos; }));
