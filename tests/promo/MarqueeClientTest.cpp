@@ -255,7 +255,10 @@ TEST_F(MarqueeClientTest, UnreachableServiceFallsBackToTheErrorPage) {
     EXPECT_TRUE(logged("Bootstrap HTML failed to load"));
     auto game = make<GameDelegate>(controller->view());
     Marquee::loadChartsWithDelegate(game.get(), nullptr);
-    ASSERT_TRUE(waitFor([&] { return game->calls().size() == 1; }));
+    // The operation shows the error screen once it listens for its dismissal.
+    ASSERT_TRUE(waitFor([&] {
+        return game->calls().size() == 1 && view->dispatcher()->hasListenerForPath("/services/dismiss");
+    }));
     EXPECT_NE(view->stringByEvaluatingJavaScriptFromString("document.body.innerHTML").value_or("").find(
                   "We couldn't reach Marquee."),
               std::string::npos);
