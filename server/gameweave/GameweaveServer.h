@@ -41,7 +41,8 @@ namespace gw::server {
 
 class GuardedHttpServer;
 
-// A request the server answered, as recorded for tests.
+// A request the server answered, as recorded for tests: recorded as it is answered, so a moment after
+// what it stored can be seen in the server's state.
 struct HandledRequest {
     std::string method;
     std::string path;

@@ -108,7 +108,8 @@ TEST_F(ExtendedCredentialsTest, ARefusedSocialNotificationIsShownAndPostedOnceTh
     auto posted = [this] {
         return server->state().database.query("SELECT message FROM social_notifications WHERE user_id = ?", {me}).size();
     };
-    ASSERT_TRUE(runUntil([&] { return posted() == 1; }));
+    // The server records a request as it answers, a moment after its row is stored: wait for both.
+    ASSERT_TRUE(runUntil([&] { return posted() == 1 && requestsTo("notifications.xml") >= 2; }));
     settle();
     EXPECT_EQ(requestsTo("notifications.xml"), 2u);
     EXPECT_EQ(GWIntroPresenter::presented(), nullptr);
