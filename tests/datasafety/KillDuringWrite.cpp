@@ -8,13 +8,15 @@
 #include <chrono>
 #include <thread>
 
+#include "tests/support/LoadedMachine.h"
+
 namespace gw::test {
 namespace {
 
-// One report from the child; false at the end of the pipe or after ten seconds without one.
+// One report from the child; false at the end of the pipe or after the tests' real-time bound without one.
 bool readReport(int fd) {
     pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, 10000) <= 0) return false;
+    if (::poll(&p, 1, static_cast<int>(kRealTimeBound * 1000)) <= 0) return false;
     char c = 0;
     return ::read(fd, &c, 1) == 1;
 }

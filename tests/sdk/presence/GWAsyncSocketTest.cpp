@@ -22,6 +22,7 @@
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestCertificate.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/LoadedMachine.h"
 
 namespace gw {
 namespace {
@@ -31,7 +32,7 @@ using test::ServerConnection;
 
 std::vector<uint8_t> bytes(std::string_view s) { return {s.begin(), s.end()}; }
 
-// Lets the server thread wait for the test's go-ahead (never longer than ten real seconds).
+// Lets the server thread wait for the test's go-ahead (never longer than the tests' real-time bound).
 class Gate {
 public:
     void open() {
@@ -41,7 +42,7 @@ public:
     }
     bool wait(int count) {
         std::unique_lock lock(m_);
-        return cv_.wait_for(lock, std::chrono::seconds(10), [&] { return opened_ >= count; });
+        return cv_.wait_for(lock, std::chrono::duration<double>(test::kRealTimeBound), [&] { return opened_ >= count; });
     }
 
 private:

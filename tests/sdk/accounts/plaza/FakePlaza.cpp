@@ -5,6 +5,8 @@
 #include <chrono>
 #include <thread>
 
+#include "tests/support/LoadedMachine.h"
+
 namespace gw::test {
 
 struct FakePlaza::Impl {
@@ -37,7 +39,7 @@ FakePlaza::FakePlaza() : mImpl(std::make_unique<Impl>()) {
     mImpl->port = mImpl->server.bind_to_any_port("127.0.0.1");
     mImpl->thread = std::thread([this] { mImpl->server.listen_after_bind(); });
     // Accepting starts on the server thread; stopping before that would leave it listening forever.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(test::kRealTimeBound);
     while (!mImpl->server.is_running() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
 }
 
