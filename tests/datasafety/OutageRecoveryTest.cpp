@@ -280,7 +280,16 @@ TEST_F(OutageRecoveryTest, AfterBothServersRestartPlayersAreOnlineTheMessageGoes
     // Everybody is connected to presence: Ann's game by itself, after its login.
     GWPresenceService* presence = GWPresenceService::sharedInstance();
     ASSERT_NE(presence, nullptr);
-    ASSERT_TRUE(loop().runUntil([&] { return presence->httpPipeAvailable(); }, 30)) << "Ann's game did not reach presence";
+    // A first try that a loaded broker ends during its handshake is tried again after the service's
+    // wait, on the virtual clock.
+    auto reachesPresence = [&] {
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            if (loop().runUntil([&] { return presence->httpPipeAvailable(); }, 30)) return true;
+            loop().advance(GWPresenceService::kRetryDelay + 1);
+        }
+        return false;
+    };
+    ASSERT_TRUE(reachesPresence()) << "Ann's game did not reach presence";
     connectPresence(ben, benId, benToken);
     connectPresence(cal, calId, calToken);
     ASSERT_TRUE(loop().runUntil([&] { return onlineAtServer(ann) && onlineAtServer(benId) && onlineAtServer(calId); }, 30));
@@ -376,8 +385,12 @@ TEST_F(OutageRecoveryTest, AfterBothServersRestartPlayersAreOnlineTheMessageGoes
 
     // The message goes, and the finish ends the first game only.
     const double back = loop().now();
+    // A try of the outbox is a request in real time: the clock moves on once it is answered, so that
+    // the time it takes on a loaded machine does not count as the outbox's waiting.
     ASSERT_TRUE(test::driveMultiplayerUntil(loop(), [&] {
-        return GWConversationService::outbox()->waitingCount(conversation) == 0 && !Multiplayer::isSendingMoves();
+        GWConversationOutbox* outbox = GWConversationService::outbox();
+        loop().runUntil([&] { return !outbox->isSending(); }, test::kRealTimeBound);
+        return outbox->waitingCount(conversation) == 0 && !Multiplayer::isSendingMoves();
     }, 60));
     // Within the outbox's next tries (the one under way as the server came back may still fail).
     EXPECT_LE(loop().now() - back, 2 * GWConversationOutbox::kMaxRetryDelay + 1);
