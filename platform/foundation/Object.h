@@ -20,9 +20,9 @@ public:
 
     // Adds a reference. Safe from any thread.
     void retain() const noexcept { refs_.fetch_add(1, std::memory_order_relaxed); }
-    // Drops a reference; the last one deletes the object. Safe from any thread.
+    // Drops a reference; the last one ends the object (`lastReferenceGone`). Safe from any thread.
     void release() const noexcept {
-        if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+        if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) lastReferenceGone();
     }
     int retainCount() const noexcept { return refs_.load(std::memory_order_relaxed); }
     // Adds a reference unless the last one is already gone (the object is being deleted); answers
@@ -37,6 +37,11 @@ public:
 
     // The class's own name without namespaces, as logs and registries show it ("GWHighScoreService").
     virtual std::string className() const;
+
+protected:
+    // Ends the object once its last reference has gone: deletes it, on the thread that let it go. A
+    // class whose objects must end on one thread (views, on the main one) hands the deletion there.
+    virtual void lastReferenceGone() const noexcept { delete this; }
 
 private:
     mutable std::atomic<int> refs_{1};

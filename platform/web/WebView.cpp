@@ -31,12 +31,15 @@ uint32_t nowMs() { return uint32_t(g_get_monotonic_time() / 1000); }
 WebView::WebView(const Rect& frame) : View(frame) {}
 
 WebView::~WebView() {
-    // The engine lives on the main thread and must end there (the library aborts otherwise). Owners
-    // release web views on the main thread (a superview hands its subviews there); should the last
-    // reference still go on a worker, the engine is handed to the main loop rather than abort.
+    // The engine lives on the main thread and must end there (the library aborts otherwise); views end
+    // there (see View). Should one end elsewhere all the same, its engine is handed to the main loop
+    // whole, this thread keeping no share of it (else it could drop the last share after the main
+    // thread ran the hand-over), and is left undone should the hand-over be dropped.
     if (engine_ && !RunLoop::isMainThread()) {
-        std::shared_ptr<Engine> engine(std::move(engine_));
-        performOnMain([engine]() mutable {
+        std::shared_ptr<Engine> engine(engine_.release(), [](Engine* e) {
+            if (RunLoop::isMainThread()) delete e;
+        });
+        performOnMain([engine = std::move(engine)]() mutable {
             engine.reset();
             GLibLoopBridge::shared().pump();
         });

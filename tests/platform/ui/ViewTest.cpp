@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <memory>
+#include <thread>
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/View.h"
 #include "tests/platform/ui/UITest.h"
 
@@ -24,6 +28,45 @@ void expectRect(const Rect& r, double x, double y, double w, double h) {
 }
 
 class ViewTest : public UITest {};
+
+// Counts its ends: 1 for one on the main thread, 100 for one elsewhere.
+struct WatchedView : View {
+    explicit WatchedView(std::atomic<int>* ends) : ends_(ends) {}
+    ~WatchedView() override { ends_->fetch_add(RunLoop::isMainThread() ? 1 : 100); }
+    std::atomic<int>* ends_;
+};
+
+// A view whose last reference goes on a worker (an operation that held it) ends on the main thread,
+// with its subviews, on the loop's next turn.
+TEST_F(ViewTest, AViewLetGoOnAnotherThreadEndsOnTheMainThread) {
+    std::atomic<int> ends{0};
+    auto view = make<WatchedView>(&ends);
+    view->addSubview(make<WatchedView>(&ends));
+    std::thread([view = std::move(view)]() mutable { view.reset(); }).join();
+    EXPECT_EQ(ends.load(), 0);
+    loop().runUntilIdle();
+    EXPECT_EQ(ends.load(), 2);
+}
+
+// One let go on a worker while the main loop closes (a test replacing it, the process's end) waits,
+// alive, and ends on the main thread with its next view end.
+TEST_F(ViewTest, AViewLetGoOnAnotherThreadWhileTheMainLoopClosesWaitsForTheMainThread) {
+    std::atomic<int> ends{0};
+    // A callback the replaced loop drops: its end lets the view go on a worker while the loop closes.
+    struct LetGoOnAWorker {
+        Ref<View> view;
+        ~LetGoOnAWorker() {
+            std::thread([view = std::move(view)]() mutable { view.reset(); }).join();
+        }
+    };
+    auto letGo = std::make_shared<LetGoOnAWorker>();
+    letGo->view = make<WatchedView>(&ends);
+    loop().post([letGo = std::move(letGo)] {});
+    RunLoop::resetMain(RunLoop::ClockKind::Virtual);
+    EXPECT_EQ(ends.load(), 0);
+    make<View>();   // a view ends on the main thread
+    EXPECT_EQ(ends.load(), 1);
+}
 
 TEST_F(ViewTest, FrameBoundsCentreAndTransformAgree) {
     auto v = make<View>(Rect(10, 20, 100, 40));

@@ -1,14 +1,17 @@
 // The engine's processes as the views come and go: a view's page process ends with it, a page
 // process that dies is reported as a failed load rather than taking the application with it, and a
-// view let go while the engine tells of its load ends after it.
+// view let go while the engine tells of its load ends after it, and one let go on another thread ends
+// its engine on the main thread.
 
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "tests/platform/web/WebViewTest.h"
 
@@ -91,6 +94,25 @@ TEST_F(EngineTest, AViewLetGoWhenItsPageHasLoadedEndsAfterTheEngineIsDone) {
     controller->view()->addSubview(webView);
     EXPECT_TRUE(loadHTML("<html><body>third</body></html>", ""));
     EXPECT_EQ(eval("document.body.textContent"), "third");
+}
+
+// An operation that held a view can end on a worker, holding the last reference: the engine is handed
+// to the main thread (the library aborts when it ends elsewhere) and its page process ends there.
+TEST_F(EngineTest, AViewLetGoOnAnotherThreadEndsItsEngineOnTheMainThread) {
+    ASSERT_TRUE(loop().runUntil([&] { return childProcesses("WebProcess").empty(); }, kRealTimeBound));
+    ASSERT_TRUE(loadHTML("<html><body>x</body></html>", ""));
+    webView->setDelegate(nullptr);
+    webView->removeFromSuperview();
+    std::atomic<bool> released{false};
+    std::thread worker([view = std::move(webView), &released]() mutable {
+        view.reset();
+        released = true;
+    });
+    webView = make<WebView>();   // the fixture's teardown finds a view
+    // The main thread serves its loop meanwhile, as it does while operations end on workers.
+    EXPECT_TRUE(loop().runUntil([&] { return released.load(); }, kRealTimeBound));
+    worker.join();
+    EXPECT_TRUE(loop().runUntil([&] { return childProcesses("WebProcess").empty(); }, kRealTimeBound));
 }
 
 }  // namespace
