@@ -32,19 +32,7 @@ WebView::WebView(const Rect& frame) : View(frame) {}
 
 WebView::~WebView() {
     // The engine lives on the main thread and must end there (the library aborts otherwise); views end
-    // there (see View). Should one end elsewhere all the same, its engine is handed to the main loop
-    // whole, this thread keeping no share of it (else it could drop the last share after the main
-    // thread ran the hand-over), and is left undone should the hand-over be dropped.
-    if (engine_ && !RunLoop::isMainThread()) {
-        std::shared_ptr<Engine> engine(engine_.release(), [](Engine* e) {
-            if (RunLoop::isMainThread()) delete e;
-        });
-        performOnMain([engine = std::move(engine)]() mutable {
-            engine.reset();
-            GLibLoopBridge::shared().pump();
-        });
-        return;
-    }
+    // there (see View).
     engine_.reset();
     GLibLoopBridge::shared().pump();
 }
