@@ -96,8 +96,9 @@ TEST_F(EngineTest, AViewLetGoWhenItsPageHasLoadedEndsAfterTheEngineIsDone) {
     EXPECT_EQ(eval("document.body.textContent"), "third");
 }
 
-// An operation that held a view can end on a worker, holding the last reference: the engine is handed
-// to the main thread (the library aborts when it ends elsewhere) and its page process ends there.
+// An operation that held a view can end on a worker, holding the last reference: the view, and its
+// engine with it, ends on the main thread (the library aborts when the engine ends elsewhere), and its
+// page process ends.
 TEST_F(EngineTest, AViewLetGoOnAnotherThreadEndsItsEngineOnTheMainThread) {
     ASSERT_TRUE(loop().runUntil([&] { return childProcesses("WebProcess").empty(); }, kRealTimeBound));
     ASSERT_TRUE(loadHTML("<html><body>x</body></html>", ""));

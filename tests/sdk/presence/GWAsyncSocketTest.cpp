@@ -19,10 +19,10 @@
 #include <mutex>
 
 #include "tests/sdk/presence/SocketRecorder.h"
+#include "tests/support/LoadedMachine.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestCertificate.h"
 #include "tests/support/TestEnvironment.h"
-#include "tests/support/LoadedMachine.h"
 
 namespace gw {
 namespace {
