@@ -20,9 +20,13 @@ public:
 
     // Adds a reference. Safe from any thread.
     void retain() const noexcept { refs_.fetch_add(1, std::memory_order_relaxed); }
-    // Drops a reference; the last one ends the object (`lastReferenceGone`). Safe from any thread.
+    // Drops a reference; the last one ends the object. Safe from any thread.
     void release() const noexcept {
-        if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) lastReferenceGone();
+        if (endsOnMainThread_) {
+            releaseEndingOnMainThread();
+            return;
+        }
+        if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
     }
     int retainCount() const noexcept { return refs_.load(std::memory_order_relaxed); }
     // Adds a reference unless the last one is already gone (the object is being deleted); answers
@@ -39,12 +43,21 @@ public:
     virtual std::string className() const;
 
 protected:
-    // Ends the object once its last reference has gone: deletes it, on the thread that let it go. A
-    // class whose objects must end on one thread (views, on the main one) hands the deletion there.
-    virtual void lastReferenceGone() const noexcept { delete this; }
+    // Makes the object end on the main thread whatever thread lets it go (views, controllers, layers:
+    // what lives with the window and its engines). A release on another thread that would drop the last
+    // reference hands that reference to the main loop instead, which releases it there; so the count of
+    // such an object never reaches 0 off the main thread, and a reference taken from a plain pointer
+    // meanwhile is an ordinary one. Should a closing main loop (a test replacing it, the process's end)
+    // drop the hand-over on the other thread, the object is parked, alive and reachable, and released by
+    // the main thread when it next ends such an object. Call it in the constructor, before the object
+    // is shared.
+    void endOnMainThread() noexcept { endsOnMainThread_ = true; }
 
 private:
+    void releaseEndingOnMainThread() const noexcept;
+
     mutable std::atomic<int> refs_{1};
+    bool endsOnMainThread_ = false;
 };
 
 // An owning ("retained") reference. Copying retains, destruction releases.

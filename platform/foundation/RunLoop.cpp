@@ -25,6 +25,12 @@ std::mutex& mainLoopMutex() {
     return m;
 }
 
+// Main loops replaced by resetMain(). Never destroyed: a thread may still hold one at the process's end.
+std::vector<std::unique_ptr<RunLoop>>& retiredMainLoops() {
+    static auto* loops = new std::vector<std::unique_ptr<RunLoop>>;
+    return *loops;
+}
+
 constexpr double kForever = std::numeric_limits<double>::infinity();
 
 }  // namespace
@@ -77,7 +83,19 @@ RunLoop::RunLoop(ClockKind clock)
 
 RunLoop::~RunLoop() {
     close();
+    releaseWakeFd();
+}
+
+void RunLoop::releaseWakeFd() {
+    std::lock_guard lock(postMutex_);
     if (wakeFd_ >= 0) ::close(wakeFd_);
+    wakeFd_ = -1;
+}
+
+void RunLoop::wake() {
+    if (wakeFd_ < 0) return;
+    uint64_t one = 1;
+    [[maybe_unused]] ssize_t n = ::write(wakeFd_, &one, sizeof one);
 }
 
 void RunLoop::close() {
@@ -135,7 +153,16 @@ RunLoop& RunLoop::resetMain(ClockKind clock) {
         std::lock_guard lock(mainLoopMutex());
         retired = std::exchange(mainLoopSlot(), std::move(fresh));
     }
-    return loop;  // `retired`, empty and closed, goes here
+    if (retired) {
+        // Another thread may have taken the old loop from main() and post to it or stop it at any time:
+        // it stays, closed (what is posted to it is destroyed unrun by its poster), to the process's end.
+        // Its wake-up descriptor goes now, so that tests replacing the loop case after case do not run
+        // out of descriptors.
+        retired->releaseWakeFd();
+        std::lock_guard lock(mainLoopMutex());
+        retiredMainLoops().push_back(std::move(retired));
+    }
+    return loop;
 }
 
 double RunLoop::now() const {
@@ -224,13 +251,10 @@ bool RunLoop::fireDueTimers() {
 }
 
 void RunLoop::post(std::function<void()> fn) {
-    {
-        std::lock_guard lock(postMutex_);
-        if (closing_) return;  // `fn` is destroyed unrun, after the lock is let go
-        posted_.push_back(std::move(fn));
-    }
-    uint64_t one = 1;
-    [[maybe_unused]] ssize_t n = ::write(wakeFd_, &one, sizeof one);
+    std::lock_guard lock(postMutex_);
+    if (closing_) return;  // `fn` is destroyed unrun by the caller, after the lock is let go
+    posted_.push_back(std::move(fn));
+    wake();
 }
 
 bool RunLoop::runPosted() {
@@ -364,8 +388,8 @@ void RunLoop::run() {
 
 void RunLoop::stop() {
     stopRequested_ = true;
-    uint64_t one = 1;
-    [[maybe_unused]] ssize_t n = ::write(wakeFd_, &one, sizeof one);
+    std::lock_guard lock(postMutex_);
+    wake();
 }
 
 bool RunLoop::runUntil(const std::function<bool()>& done, double realTimeout) {

@@ -81,7 +81,8 @@ public:
     // Replaces the main loop with a fresh one, for tests. The old loop is emptied as by its destructor
     // (see ~RunLoop) while it is still the main one, and without the main-loop lock held, so what the
     // dropped callbacks' destructors schedule on the main loop is dropped with them and never reaches
-    // the fresh loop.
+    // the fresh loop. The old loop is never freed (another thread may have taken it from main()): it
+    // stays closed to the process's end, and what is posted to it is destroyed unrun by its poster.
     static RunLoop& resetMain(ClockKind clock);
 
     // Seconds on this loop's clock.
@@ -151,6 +152,10 @@ private:
 
     // Empties the loop for good, as the destructor describes.
     void close();
+    // Closes the wake-up descriptor; posts and stops still take the lock and find it gone.
+    void releaseWakeFd();
+    // Wakes the loop's thread from its wait. Called with postMutex_ held.
+    void wake();
     void enqueue(Timer* timer);
     // Drops stale entries off the top; answers the date of the next valid timer, or +inf.
     double nextTimerDate();
@@ -173,7 +178,7 @@ private:
     std::mutex postMutex_;
     std::deque<std::function<void()>> posted_;
     bool closing_ = false;  // set once by close(); guarded by postMutex_ for post() from other threads
-    int wakeFd_ = -1;
+    int wakeFd_ = -1;  // guarded by postMutex_ once the loop runs
     std::atomic<bool> stopRequested_{false};
 
     std::unordered_map<SourceId, Source> sources_;

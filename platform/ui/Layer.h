@@ -32,7 +32,8 @@ struct LayerState {
 
 class Layer : public Object {
 public:
-    Layer() = default;
+    // A layer ends on the main thread, where its animations' timers run (see Object::endOnMainThread).
+    Layer() { endOnMainThread(); }
     ~Layer() override;
 
     const LayerState& model() const { return model_; }

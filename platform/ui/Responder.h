@@ -18,6 +18,9 @@ using ViewTouches = std::vector<ViewTouch*>;
 
 class Responder : public Object {
 public:
+    // Views and controllers end on the main thread, where they are drawn and where their engines live,
+    // whatever thread lets them go (see Object::endOnMainThread).
+    Responder() { endOnMainThread(); }
     ~Responder() override;
 
     // The next object of the chain, or null at its end. Not retained.

@@ -1,10 +1,7 @@
 #include "platform/ui/View.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <memory>
-#include <mutex>
 #include <vector>
 
 #include "platform/foundation/Log.h"
@@ -23,51 +20,6 @@ View::View(const Rect& frame) : layer_(make<Layer>()) {
 
 View::~View() {
     for (auto& v : subviews_) v->superview_ = nullptr;
-}
-
-namespace {
-
-// Views let go on another thread while the main loop was closing (a test replacing it, the process's
-// end): they cannot end there, so they wait, alive and reachable, for the main thread's next view end.
-std::mutex gParkedMutex;
-std::vector<const View*> gParked;
-std::atomic<bool> gAnyParked{false};
-
-void park(const View* view) {
-    std::lock_guard lock(gParkedMutex);
-    gParked.push_back(view);
-    gAnyParked = true;
-}
-
-void endParked() {
-    if (!gAnyParked.load(std::memory_order_acquire)) return;
-    std::vector<const View*> parked;
-    {
-        std::lock_guard lock(gParkedMutex);
-        parked.swap(gParked);
-        gAnyParked = false;
-    }
-    for (const View* view : parked) delete view;
-}
-
-}  // namespace
-
-void View::lastReferenceGone() const noexcept {
-    if (RunLoop::isMainThread()) {
-        endParked();
-        delete this;
-        return;
-    }
-    // The hand-over holds the only way to the view, so it ends where the hand-over ends: on the main
-    // thread when run there or dropped by a closing main loop there, parked when dropped here.
-    std::shared_ptr<const View> view(this, [](const View* v) {
-        if (RunLoop::isMainThread()) {
-            delete v;
-        } else {
-            park(v);
-        }
-    });
-    performOnMain([view = std::move(view)]() mutable { view.reset(); });
 }
 
 // Geometry -----------------------------------------------------------------------------------------

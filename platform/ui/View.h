@@ -163,11 +163,6 @@ public:
     ViewController* viewController() const { return controller_; }
 
 protected:
-    // A view ends on the main thread, where it is drawn and where its engines live: when its last
-    // reference goes on another thread (an operation that held it ends on a worker), its deletion is
-    // handed to the main loop; should a closing main loop drop that, the view waits, alive, for the
-    // main thread's next view end.
-    void lastReferenceGone() const noexcept override;
     // Notes that the window changed for this view and every descendant.
     void notifyWindowChange(Window* from, Window* to);
 

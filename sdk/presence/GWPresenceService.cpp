@@ -58,18 +58,18 @@ private:
     RunLoop* loop_ = nullptr;  // while the thread runs
 };
 
-GWPresenceService::GWPresenceService() { GWHttpPipe::install(this); }
+GWPresenceService::GWPresenceService() {
+    // The service lives on the main thread, where the HTTP pipe is installed and its timers run; the
+    // presence thread's hold on it is let go there too.
+    endOnMainThread();
+    GWHttpPipe::install(this);
+}
 
 GWPresenceService::~GWPresenceService() {
     // Nothing is posted from here: the service may go with a main loop that is being torn down. Its
     // timers held it, so none is left; piped requests were ended when the presence thread ended.
     if (GWHttpPipe::installed() == this) GWHttpPipe::install(nullptr);
-    if (mThreadHandle.joinable()) {
-        if (mThreadHandle.get_id() == std::this_thread::get_id())
-            mThreadHandle.detach();
-        else
-            mThreadHandle.join();
-    }
+    if (mThreadHandle.joinable()) mThreadHandle.join();
     setPresenceQueue({});
     log("Service deallocated");
 }
@@ -158,8 +158,8 @@ void GWPresenceService::connect() {
     if (mThreadHandle.joinable()) mThreadHandle.join();
     mThreadHandle = std::thread([keep, thread, inputs = std::move(inputs)]() mutable {
         keep->presenceMain(thread, std::move(inputs));
-        // The service may be held by nobody else now: it is let go on the main thread, where it lives.
-        performOnMain([keep = std::move(keep)] {});
+        // The service may be held by nobody else now: its end is handed to the main thread.
+        keep.reset();
     });
 }
 

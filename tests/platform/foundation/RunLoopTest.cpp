@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -133,6 +134,41 @@ TEST_F(RunLoopTest, ResettingMainDropsWhatDroppedCallbacksScheduleThere) {
     EXPECT_EQ(ran, 0);
     ::close(fds[0]);
     ::close(fds[1]);
+}
+
+// A thread that took the main loop before a test replaced it may post to it afterwards: the replaced
+// loop is still there, closed, and the post's callable is destroyed unrun on the posting thread.
+TEST_F(RunLoopTest, APostToAReplacedMainLoopIsDestroyedUnrunByItsPoster) {
+    std::atomic<bool> done{false};
+    std::atomic<long> posts{0};
+    std::thread poster([&] {
+        while (!done.load()) {
+            RunLoop::main().post([] {});
+            ++posts;
+        }
+    });
+    for (int i = 0; i < 20000; ++i) RunLoop::resetMain(RunLoop::ClockKind::Virtual);
+    done = true;
+    poster.join();
+    EXPECT_GT(posts.load(), 0);
+
+    RunLoop& replaced = RunLoop::main();
+    RunLoop::resetMain(RunLoop::ClockKind::Virtual);
+    struct Watched {
+        std::atomic<int>* ends;
+        bool* ran;
+        ~Watched() { ends->fetch_add(RunLoop::isMainThread() ? 100 : 1); }
+    };
+    std::atomic<int> ends{0};
+    bool ran = false;
+    std::thread([&] {
+        std::shared_ptr<Watched> watched(new Watched{&ends, &ran});
+        replaced.post([watched] { *watched->ran = true; });
+        replaced.stop();
+    }).join();
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(ends.load(), 1);
+    EXPECT_FALSE(ran);
 }
 
 TEST(RunLoopTeardown, MainLoopAtTheProcessEndDropsWhatItsCallbacksSchedule) {

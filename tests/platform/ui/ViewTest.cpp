@@ -8,6 +8,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
 #include "tests/platform/ui/UITest.h"
 
 namespace gw {
@@ -48,8 +49,24 @@ TEST_F(ViewTest, AViewLetGoOnAnotherThreadEndsOnTheMainThread) {
     EXPECT_EQ(ends.load(), 2);
 }
 
+// Main-thread code that holds a view by a plain pointer (a web engine's callback) may take a reference
+// while the view is on its way to the main thread: an ordinary reference, and the view still ends once.
+TEST_F(ViewTest, AReferenceTakenOnTheMainThreadWhileAViewIsHandedThereIsAnOrdinaryOne) {
+    std::atomic<int> ends{0};
+    auto view = make<WatchedView>(&ends);
+    View* raw = view.get();
+    loop().post([raw] {
+        Ref<View> keep(raw);
+        keep->setTag(7);
+    });
+    std::thread([view = std::move(view)]() mutable { view.reset(); }).join();
+    loop().runUntilIdle();
+    EXPECT_EQ(ends.load(), 1);
+}
+
 // One let go on a worker while the main loop closes (a test replacing it, the process's end) waits,
-// alive, and ends on the main thread with its next view end.
+// alive, and ends on the main thread with its next view end; a reference taken from a plain pointer
+// meanwhile is an ordinary one.
 TEST_F(ViewTest, AViewLetGoOnAnotherThreadWhileTheMainLoopClosesWaitsForTheMainThread) {
     std::atomic<int> ends{0};
     // A callback the replaced loop drops: its end lets the view go on a worker while the loop closes.
@@ -61,11 +78,42 @@ TEST_F(ViewTest, AViewLetGoOnAnotherThreadWhileTheMainLoopClosesWaitsForTheMainT
     };
     auto letGo = std::make_shared<LetGoOnAWorker>();
     letGo->view = make<WatchedView>(&ends);
+    View* raw = letGo->view.get();
     loop().post([letGo = std::move(letGo)] {});
     RunLoop::resetMain(RunLoop::ClockKind::Virtual);
     EXPECT_EQ(ends.load(), 0);
+    {
+        Ref<View> keep(raw);
+        keep->setTag(7);
+    }
+    EXPECT_EQ(ends.load(), 0);
     make<View>();   // a view ends on the main thread
     EXPECT_EQ(ends.load(), 1);
+}
+
+// Controllers and layers end on the main thread too: a controller's end reaches into its view and
+// window, a layer's into the timers of its animations.
+TEST_F(ViewTest, ControllersAndLayersLetGoOnAnotherThreadEndOnTheMainThread) {
+    struct WatchedLayer : Layer {
+        explicit WatchedLayer(std::atomic<int>* ends) : ends_(ends) {}
+        ~WatchedLayer() override { ends_->fetch_add(RunLoop::isMainThread() ? 1 : 100); }
+        std::atomic<int>* ends_;
+    };
+    struct WatchedController : ViewController {
+        explicit WatchedController(std::atomic<int>* ends) : ends_(ends) {}
+        ~WatchedController() override { ends_->fetch_add(RunLoop::isMainThread() ? 1 : 100); }
+        std::atomic<int>* ends_;
+    };
+    std::atomic<int> ends{0};
+    Ref<Layer> layer = make<WatchedLayer>(&ends);
+    Ref<ViewController> controller = make<WatchedController>(&ends);
+    std::thread([&] {
+        layer.reset();
+        controller.reset();
+    }).join();
+    EXPECT_EQ(ends.load(), 0);
+    loop().runUntilIdle();
+    EXPECT_EQ(ends.load(), 2);
 }
 
 TEST_F(ViewTest, FrameBoundsCentreAndTransformAgree) {

@@ -1,7 +1,7 @@
 // The engine's processes as the views come and go: a view's page process ends with it, a page
 // process that dies is reported as a failed load rather than taking the application with it, and a
 // view let go while the engine tells of its load ends after it, and one let go on another thread ends
-// its engine on the main thread.
+// its engine on the main thread, once, whatever the engine still has queued for it.
 
 #include <gtest/gtest.h>
 #include <dirent.h>
@@ -114,6 +114,25 @@ TEST_F(EngineTest, AViewLetGoOnAnotherThreadEndsItsEngineOnTheMainThread) {
     EXPECT_TRUE(loop().runUntil([&] { return released.load(); }, kRealTimeBound));
     worker.join();
     EXPECT_TRUE(loop().runUntil([&] { return childProcesses("WebProcess").empty(); }, kRealTimeBound));
+}
+
+// A view let go on a worker while its engine has a failure queued for it: the failure's report takes the
+// view from the engine's plain pointer on the main thread before the view's own turn comes there, and
+// the view still ends once, on the main thread.
+TEST_F(EngineTest, AViewLetGoOnAnotherThreadWithAFailureQueuedEndsOnce) {
+    struct WatchedWebView : WebView {
+        explicit WatchedWebView(std::atomic<int>* ends) : ends_(ends) {}
+        ~WatchedWebView() override { ends_->fetch_add(RunLoop::isMainThread() ? 1 : 100); }
+        std::atomic<int>* ends_;
+    };
+    std::atomic<int> ends{0};
+    Ref<WebView> view = make<WatchedWebView>(&ends);
+    view->setAllowedHosts({"127.0.0.1"});
+    view->loadURL("http://example.invalid/");   // refused: its failure is queued on the main loop
+    std::thread([view = std::move(view)]() mutable { view.reset(); }).join();
+    EXPECT_TRUE(loop().runUntil([&] { return ends.load() != 0; }, kRealTimeBound));
+    loop().runUntilIdle();
+    EXPECT_EQ(ends.load(), 1);
 }
 
 }  // namespace
