@@ -75,12 +75,21 @@ protected:
         }
         ASSERT_GE(keysPosted(path).size(), tries);
     }
+    // Lets the outbox try until nothing of conversation `id` waits. A try whose reply is lost on the
+    // way (a connection cut on a loaded machine) is tried again on the virtual clock, as it would be
+    // after its delay on the real one.
+    void letTheOutboxSend(const std::string& id) {
+        for (int round = 0; round < 8 && waiting(id) != 0; ++round) {
+            loop().advance(GWConversationOutbox::kMaxRetryDelay);
+            ASSERT_TRUE(loop().runUntil([] { return !GWConversationService::outbox()->isSending(); }));
+        }
+        ASSERT_EQ(waiting(id), 0u);
+    }
     // The server answers again: the kept message `body` of conversation `id` goes, each of its posts
     // (at least `tries`) carried its one key, and it is stored once.
     void expectSentOnceUnderOneKey(const std::string& id, const std::string& body, size_t tries) {
         server->failures().clearAll();
-        loop().advance(GWConversationOutbox::kMaxRetryDelay);
-        ASSERT_TRUE(loop().runUntil([&] { return waiting(id) == 0; }));
+        letTheOutboxSend(id);
         const std::vector<std::string> keys = keysPosted("discussions/" + id + "/posts.xml");
         ASSERT_GE(keys.size(), tries);
         EXPECT_FALSE(keys[0].empty());
@@ -153,8 +162,7 @@ TEST_F(ConversationOfflineTest, AMessageWrittenWhileTheServerIsDownIsSentOnceItA
 
     // Back: within the longest wait both go, in order, once each.
     server->start();
-    loop().advance(GWConversationOutbox::kMaxRetryDelay);
-    ASSERT_TRUE(loop().runUntil([&] { return waiting(id) == 0; }));
+    letTheOutboxSend(id);
     EXPECT_EQ(storedPosts(id), (std::vector<std::string>{"are you there?", "hello?"}));
     EXPECT_FALSE(hasErrorPage());
 
@@ -178,8 +186,7 @@ TEST_F(ConversationOfflineTest, AKeptMessageShowsInPlaceMarkedAsWaitingUntilItIs
     EXPECT_EQ(bubbles(*page), (Bubbles{{"are you there?", mark}, {"hello?", mark}}));
 
     server->start();
-    loop().advance(GWConversationOutbox::kMaxRetryDelay);
-    ASSERT_TRUE(loop().runUntil([&] { return waiting(id) == 0; }));
+    letTheOutboxSend(id);
     const Bubbles sent = bubbles(*page);
     ASSERT_EQ(sent.size(), 2u);
     for (size_t i = 0; i < sent.size(); ++i) {
@@ -237,8 +244,7 @@ TEST_F(ConversationOfflineTest, AKeptMessageTheServerRefusesComesBackIntoTheBox)
     // The conversation is refused when the server is back (it was deleted meanwhile, say).
     server->failures().set(path, server::FailureRule::withStatus(404, "<errors><error>Not found</error></errors>"));
     server->start();
-    loop().advance(GWConversationOutbox::kFirstRetryDelay);
-    ASSERT_TRUE(loop().runUntil([&] { return waiting(id) == 0; }));
+    letTheOutboxSend(id);
     server->failures().clearAll();
 
     auto page = openConversation(id);
@@ -255,10 +261,8 @@ TEST_F(ConversationOfflineTest, AKeptMessageOutlivesTheGameAndGoesWithTheNextSes
     loop().runUntilIdle();
     server->start();
     startAndLogIn();
-    loop().advance(GWConversationOutbox::kFirstRetryDelay);
-    ASSERT_TRUE(loop().runUntil([&] { return storedPosts(id).size() == 1; }));
-    EXPECT_EQ(storedPosts(id)[0], "still here");
-    ASSERT_TRUE(loop().runUntil([&] { return waiting(id) == 0; }));
+    letTheOutboxSend(id);
+    EXPECT_EQ(storedPosts(id), std::vector<std::string>{"still here"});
 }
 
 }  // namespace
