@@ -21,6 +21,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/SecureStore.h"
 #include "platform/http/NetworkReachability.h"
+#include "platform/http/URLConnection.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PopupPresenter.h"
@@ -164,8 +165,9 @@ TEST_F(GameControllerTest, AfterTheIntroTheGameLogsInToTheServerTheEnvironmentNa
         return n;
     };
     GetOpponentName(stranger);
-    ASSERT_TRUE(loop().runUntil([&] { return strangerLookups() == 1; }));
-    loop().runUntilIdle();
+    // The 10 s count from when the game hears the failure, which a loaded machine delivers later than
+    // the server answers it: wait for the client to have nothing under way.
+    ASSERT_TRUE(loop().runUntil([&] { return strangerLookups() == 1 && URLConnection::runningOnThisThread() == 0; }));
     for (int frame = 0; frame < 30; ++frame) {
         EXPECT_EQ(GetOpponentName(stranger), "???");
         loop().advance(1.0 / 30);

@@ -89,7 +89,8 @@ void GWActionRequest::_onFailure(Object* object, GWDelegateChained* next) {
     if (loader && mRequestType != 3 && !_checkAndHandleHttpErrors(loader) && loader->error()) {
         GWCoreHost& host = GWCoreHost::current();
         const int32_t code = errorCodeFor(*loader->error());
-        logf("GWActionRequest: a request failed: %s", errorMessageFor(*loader->error()).c_str());
+        const std::string path = loader->oauthRequest() ? loader->oauthRequest()->url().path() : std::string();
+        logf("GWActionRequest: a request failed: %s (%s)", errorMessageFor(*loader->error()).c_str(), path.c_str());
         const std::string message = playerMessageFor(*loader->error());
         if (host.isDashboardHubOpen() && (code == -1009 || code == -1004)) {
             host.displayErrorMessageAndOfflineButton(message);

@@ -142,6 +142,13 @@ protected:
         Ref<GWDelegatesContainer> delegates = GWDelegatesContainer::containerWithGameweaveDelegate(&game, nullptr, &game);
         Gameweave::initializeWithProductKey(kProductKey, kProductSecret, "Brainloaf", settings, delegates.get());
     }
+    // Stops the server once the client has no request under way: an outage that begins while the player
+    // reads a page. (One that cut a request in flight would show that request's failure too, sooner or
+    // later as the machine is loaded.)
+    void stopServerWhenQuiet() {
+        ASSERT_TRUE(loop().runUntil([] { return URLConnection::runningOnThisThread() == 0; }));
+        server->stop();
+    }
     // Runs the loop until the game has heard `n` logged-in callbacks in all.
     void waitForLogins(size_t n = 1) { ASSERT_TRUE(loop().runUntil([&] { return game.logins() >= n; })); }
     // The bootstrap requests the server answered, in order.

@@ -114,7 +114,7 @@ protected:
     std::string writeDuringAnOutageAndLeave(const std::string& text) {
         auto page = openConversation();
         const std::string id = page->conversationId().value_or("");
-        server->stop();
+        stopServerWhenQuiet();
         write(*page, text);
         EXPECT_TRUE(loop().runUntil([&] { return waiting(id) == 1; }));
         nav->popViewController(true);
@@ -130,7 +130,7 @@ TEST_F(ConversationOfflineTest, AMessageWrittenWhileTheServerIsDownIsSentOnceItA
     const std::string id = *page->conversationId();
     EXPECT_TRUE(page->noticeLabel()->isHidden());
 
-    server->stop();
+    stopServerWhenQuiet();
     // The next poll finds nobody: the page stays and says so.
     loop().advance(3.0);
     ASSERT_TRUE(loop().runUntil([&] { return !page->noticeLabel()->isHidden(); }));
@@ -178,7 +178,7 @@ TEST_F(ConversationOfflineTest, AMessageWrittenWhileTheServerIsDownIsSentOnceItA
 TEST_F(ConversationOfflineTest, AKeptMessageShowsInPlaceMarkedAsWaitingUntilItIsSent) {
     auto page = openConversation();
     const std::string id = *page->conversationId();
-    server->stop();
+    stopServerWhenQuiet();
     write(*page, "are you there?");
     ASSERT_TRUE(loop().runUntil([&] { return waiting(id) == 1; }));
     write(*page, "hello?");

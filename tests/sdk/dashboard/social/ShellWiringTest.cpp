@@ -284,7 +284,10 @@ TEST_F(ShellWiringTest, AfterALineSentInARoomBackKeepsTheBarForEveryPageAndTheRo
     for (const char* line : {"first line", "second line"}) {
         ASSERT_TRUE(driver.typeText(field, line));
         ASSERT_TRUE(driver.pressReturn());
-        ASSERT_TRUE(loop().runUntil([&] { return requestsTo("chat_messages.xml", "POST") == posts + 1; }));
+        // The box takes the next line once its post is answered (it sends one at a time).
+        ASSERT_TRUE(loop().runUntil([&] {
+            return requestsTo("chat_messages.xml", "POST") == posts + 1 && !room->messageBox()->isSubmitting();
+        }));
         ++posts;
         loop().advance(3.0);  // the chat period
         ASSERT_TRUE(loop().runUntil([&] { return driver.findByText(line) != nullptr; }));
@@ -322,7 +325,7 @@ TEST_F(ShellWiringTest, InAnOutageTheRoomAndTheRoomShownAgainSayInAPlayersWordsT
     GWChatRoomController* room = enterRoomFrom(rooms);
     ASSERT_NE(room, nullptr);
     test::LogCapture log;
-    server->stop();
+    stopServerWhenQuiet();
     const auto errorShown = [&]() -> std::string {
         auto* error = dynamic_cast<GWDeadEndErrorController*>(nav->topViewController());
         return error ? error->message() : "";
