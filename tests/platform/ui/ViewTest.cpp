@@ -10,6 +10,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 #include "tests/platform/ui/UITest.h"
+#include "tests/support/EndCounted.h"
 
 namespace gw {
 namespace {
@@ -30,12 +31,7 @@ void expectRect(const Rect& r, double x, double y, double w, double h) {
 
 class ViewTest : public UITest {};
 
-// Counts its ends: 1 for one on the main thread, 100 for one elsewhere.
-struct WatchedView : View {
-    explicit WatchedView(std::atomic<int>* ends) : ends_(ends) {}
-    ~WatchedView() override { ends_->fetch_add(RunLoop::isMainThread() ? 1 : 100); }
-    std::atomic<int>* ends_;
-};
+using WatchedView = test::EndCounted<View>;
 
 // A view whose last reference goes on a worker (an operation that held it) ends on the main thread,
 // with its subviews, on the loop's next turn.
@@ -94,19 +90,9 @@ TEST_F(ViewTest, AViewLetGoOnAnotherThreadWhileTheMainLoopClosesWaitsForTheMainT
 // Controllers and layers end on the main thread too: a controller's end reaches into its view and
 // window, a layer's into the timers of its animations.
 TEST_F(ViewTest, ControllersAndLayersLetGoOnAnotherThreadEndOnTheMainThread) {
-    struct WatchedLayer : Layer {
-        explicit WatchedLayer(std::atomic<int>* ends) : ends_(ends) {}
-        ~WatchedLayer() override { ends_->fetch_add(RunLoop::isMainThread() ? 1 : 100); }
-        std::atomic<int>* ends_;
-    };
-    struct WatchedController : ViewController {
-        explicit WatchedController(std::atomic<int>* ends) : ends_(ends) {}
-        ~WatchedController() override { ends_->fetch_add(RunLoop::isMainThread() ? 1 : 100); }
-        std::atomic<int>* ends_;
-    };
     std::atomic<int> ends{0};
-    Ref<Layer> layer = make<WatchedLayer>(&ends);
-    Ref<ViewController> controller = make<WatchedController>(&ends);
+    Ref<Layer> layer = make<test::EndCounted<Layer>>(&ends);
+    Ref<ViewController> controller = make<test::EndCounted<ViewController>>(&ends);
     std::thread([&] {
         layer.reset();
         controller.reset();

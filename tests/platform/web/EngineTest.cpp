@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "tests/platform/web/WebViewTest.h"
+#include "tests/support/EndCounted.h"
 
 namespace gw::test {
 namespace {
@@ -120,13 +121,8 @@ TEST_F(EngineTest, AViewLetGoOnAnotherThreadEndsItsEngineOnTheMainThread) {
 // view from the engine's plain pointer on the main thread before the view's own turn comes there, and
 // the view still ends once, on the main thread.
 TEST_F(EngineTest, AViewLetGoOnAnotherThreadWithAFailureQueuedEndsOnce) {
-    struct WatchedWebView : WebView {
-        explicit WatchedWebView(std::atomic<int>* ends) : ends_(ends) {}
-        ~WatchedWebView() override { ends_->fetch_add(RunLoop::isMainThread() ? 1 : 100); }
-        std::atomic<int>* ends_;
-    };
     std::atomic<int> ends{0};
-    Ref<WebView> view = make<WatchedWebView>(&ends);
+    Ref<WebView> view = make<EndCounted<WebView>>(&ends);
     view->setAllowedHosts({"127.0.0.1"});
     view->loadURL("http://example.invalid/");   // refused: its failure is queued on the main loop
     std::thread([view = std::move(view)]() mutable { view.reset(); }).join();
