@@ -130,8 +130,8 @@ void GWMultiplayerService::internalProcess() {
 }
 
 void GWMultiplayerService::noteReply(bool readable, bool sendFailed) {
-    // No answer to anything: the lobby's record is what was known before, until a lobby comes through.
-    if (!readable) mLobbyReachable = false;
+    // Whether the server answers (a lobby request then says whether its answer was taken).
+    mLobbyReachable = readable;
     if (sendFailed) {
         mRetryDelay = mRetryDelay == 0 ? kFirstRetryDelay : std::min(mRetryDelay * 2, kMaxRetryDelay);
         mRetryTimer = mRetryDelay;

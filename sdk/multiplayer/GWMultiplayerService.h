@@ -95,10 +95,10 @@ public:
     static void stopViewingGames();
     static bool isViewingGames();
     static bool isLoggedIn();
-    // False from a request that got no answer, or a lobby request that got no accepted one (the server
-    // is down or failing), until a lobby request is answered: the slots then hold what was last known
-    // (the last lobby, with the moves the service has had stored or received since). The slots' queued
-    // answers to a challenge, cancels and closes are sent again meanwhile.
+    // False while the last request got no answer, or the lobby's got no accepted one (the server is
+    // down or failing): the slots hold what was last known (the last lobby, with the moves the service
+    // has had stored or received since). The slots' queued answers to a challenge, cancels and closes
+    // are sent again meanwhile.
     static bool isLobbyReachable();
 
     // Slots and challenges ---------------------------------------------------------------------------

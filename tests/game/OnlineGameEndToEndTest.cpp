@@ -608,11 +608,13 @@ TEST_F(OnlineGame, AGamePlayedThroughOutagesOfTheServerKeepsBothBoardsTheServers
             for (int i = 0; i < 60; ++i) pump();
             EXPECT_EQ(shownSheet(), nullptr);
             EXPECT_FALSE(Service::isSendingMoves());
+            EXPECT_FALSE(Service::isLobbyReachable());  // the board says so over it
 
             // The server is back: her board lays out the game as stored, her turn included.
             restartServer(port);
             ASSERT_TRUE(pumpUntil([&] { return boardAtRest() && samePieces(gameState, bobsBoard); }));
             EXPECT_EQ(gameState.turn, COP_SIDE);
+            EXPECT_TRUE(Service::isLobbyReachable());
             EXPECT_EQ(server->store().moveCount(gameId), stored);  // the move she tried never left
         }
         if (turns == 2) {
