@@ -13,11 +13,13 @@
 #include "game/screens/BoardScreen.h"
 #include "game/screens/MenuFrame.h"
 #include "game/screens/Carousel.h"
+#include "game/screens/LobbyScreens.h"
 #include "game/screens/OnlineTurn.h"
 #include "game/sprites/Sprite.h"
 #include "game/sprites/SpriteSheet.h"
 #include "platform/foundation/Log.h"
 #include "sdk/multiplayer/GWMultiplayerGame.h"
+#include "sdk/multiplayer/GWMultiplayerService.h"
 
 namespace gw {
 
@@ -243,6 +245,18 @@ void DrawPieces() {
     }
 }
 
+namespace {
+
+// Over the board of an online game while the multiplayer server gives no answer: the board holds the
+// moves it was last given, and no move is offered until the server has answered for the game.
+void drawServerSilence() {
+    if (!IsMpGame || onlineGameOver() || GWMultiplayerService::isLobbyReachable() || !font8x) return;
+    const int width = font8x->MeasureString(kLobbyUnreachableText);
+    font8x->DrawText(kLobbyUnreachableText, Vector2(static_cast<float>(240 - width / 2), 14), ::Color{1, 0.54f, 0, 1});
+}
+
+}  // namespace
+
 void DoMainGameDraw(float ms) {
     if (promptUP && !waitingOnSend) fadetowin += ms;
     if (retryScreenUp) {
@@ -259,6 +273,7 @@ void DoMainGameDraw(float ms) {
         !IsMpGame || (IsLocalMove && myGame && myGame->state != GWMultiplayerGame::kFinished && !gameOver);
     if (highlight && !zombiesWon && !copsWon && !Animating && SelectedSprite) drawHighlight();
     DrawPieces();
+    drawServerSilence();
     if (!Animating) {
         const bool live = !computerOpponent.AIProcessing.load(std::memory_order_acquire) && !promptUP;
         if (live) {

@@ -1,5 +1,7 @@
 #include "game/screens/OnlineTurn.h"
 
+#include <optional>
+
 #include "engine/QuillonController.h"
 #include "game/Game.h"
 #include "game/GameGlobals.h"
@@ -10,6 +12,7 @@
 #include "game/rules/Outcome.h"
 #include "game/rules/ReceivedMove.h"
 #include "game/screens/BoardScreen.h"
+#include "game/screens/LobbyActions.h"
 #include "game/screens/MenuButton.h"
 #include "game/sprites/Sprite.h"
 #include "platform/foundation/Log.h"
@@ -36,13 +39,25 @@ constexpr const char* kPushText = "Brainloaf has games which require your attent
 // The upload error has been shown since the last successful send.
 bool sendFailureShown = false;
 
+// The last received move that did not fit the board, and whether the game was laid out again for it.
+struct UnfitMove {
+    uint64_t gameId = 0;
+    uint32_t number = 0;
+};
+std::optional<UnfitMove> lastUnfit;
+
 // Reads a received move's bytes and checks it against the board, for the side to move. Answers
-// false (logging why and telling the player) for a move that cannot be played.
+// false (logging why and telling the player) for a move that cannot be played; the first time a move
+// of the game does not fit, the game is laid out again from the server's moves.
 bool readChecked(const GWMultiplayerMove& move, CBmove& out) {
     MoveError error = ReadReceivedMove(move.data, gameState, out, gameState.turn);
     if (error == MoveError::None) return true;
     logf("online: refused move %u of the opponent: %s", move.number, describe(error));
+    const uint64_t gameId = myGame ? myGame->gameId : 0;
+    if (lastUnfit && lastUnfit->gameId == gameId && move.number <= lastUnfit->number) return false;  // told already
     AddGLNotification(kRefusedMoveText);
+    lastUnfit = UnfitMove{gameId, move.number};
+    ReloadOnlineGame();
     return false;
 }
 
@@ -233,9 +248,29 @@ void OnlineSendSucceeded() {
     }, &sendalert);
 }
 
+void ReloadOnlineGame() {
+    if (!IsMpGame || !myGame || State != BOARD_SCREEN) return;
+    if (sendalert) sendalert->dismissWithClickedButtonIndex(0, true);
+    sendalert.reset();
+    waitingOnSend = false;
+    const bool view = gameOver;
+    logf("online: the board of game %llu is laid out again from the server's moves",
+         static_cast<unsigned long long>(myGame->gameId));
+    EnterOnlineGame(Ref<GWMultiplayerGame>(myGame).get(), view);
+}
+
 void OnlineSendFailed(unsigned status) {
     if (sendalert) sendalert->dismissWithClickedButtonIndex(0, true);
     sendalert.reset();
+    if (status == kGWMPStatusRefused) {
+        // Never taken: the turn is not the player's to keep; the board shows the server's game.
+        sendFailureShown = false;
+        ReloadOnlineGame();
+        auto alert = make<CustomAlert>(kTurnRefusedText, "", nullptr, "", std::vector<std::string>{"Okay"});
+        alert->setTag(6000);
+        alert->show();
+        return;
+    }
     // The service keeps retrying and reports every failed retry: the player hears of the failure
     // once, until a send succeeds again.
     if (sendFailureShown) return;

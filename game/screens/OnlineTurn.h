@@ -3,7 +3,10 @@
 // catch-up of a game's earlier moves at once, then one move a frame, animated), the end-of-turn and
 // surrender prompts, handing a finished turn's 56 bytes to the active game, and the outcome of the
 // upload. Every received move is checked against the board before it touches it; one that does not
-// fit is refused, logged and reported in an in-game banner, and nothing of it is played.
+// fit is logged and reported in an in-game banner, and nothing of it is played: the board is not the
+// server's, so the game is laid out again from the server's moves (once for each such move: one that
+// does not fit the server's own position either is the opponent's fault and is left out). A turn the
+// server refuses is reported to the player and the board goes back to the server's position.
 
 #include "platform/foundation/Object.h"
 #include "sdk/multiplayer/GWMultiplayerGame.h"
@@ -37,6 +40,14 @@ void AnswerSurrenderPrompt(bool surrender);
 // told so, and the board is his again, so that he can end the game from its menu.
 void OnlineSendSucceeded();
 void OnlineSendFailed(unsigned status);
+
+// Lays the online game on the board out anew: a fresh board, and the moves the server has, from the
+// first. Nothing outside the board screen of an online game.
+void ReloadOnlineGame();
+
+// The title of the alert that tells the player the server did not take his turn.
+inline constexpr const char* kTurnRefusedText =
+    "Turn Not Accepted\nThe server did not take your turn. The board shows the game as the server has it.";
 
 // The title of the alert that tells the player his game can take no more moves.
 inline constexpr const char* kGameFullText =

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <vector>
 
 #include "platform/foundation/Object.h"
 #include "sdk/multiplayer/GWMultiplayerMove.h"
@@ -36,12 +37,12 @@ public:
         moves.emplace(move->movePlayerSerial, std::move(move));
         return true;
     }
-    // Removes every move with a serial below `serial`; answers how many.
-    size_t clearMovesBeforeSerial(uint16_t serial) {
-        size_t removed = 0;
+    // Removes every move with a serial below `serial`; answers them, in serial order.
+    std::vector<Ref<GWMultiplayerMove>> clearMovesBeforeSerial(uint16_t serial) {
+        std::vector<Ref<GWMultiplayerMove>> removed;
         while (!moves.empty() && moves.begin()->first < serial) {
+            removed.push_back(std::move(moves.begin()->second));
             moves.erase(moves.begin());
-            ++removed;
         }
         return removed;
     }
@@ -56,10 +57,12 @@ public:
     uint16_t nextMoveToLoad = 0;
     uint16_t finalMove = 0xFFFF;
     bool gettingMoves = false;  // a getMoves request is out
+    uint16_t placesAsked = 0;   // the free places that request offered
 
     void reset() {
         moves.clear();
         gettingMoves = false;
+        placesAsked = 0;
         nextMoveToLoad = 0;
         finalMove = 0xFFFF;
     }

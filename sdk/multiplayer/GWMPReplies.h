@@ -17,6 +17,7 @@ namespace gw {
 inline constexpr uint8_t kGWMPStatusNoReply = 255;
 // Reply statuses with a meaning of their own.
 inline constexpr uint8_t kGWMPStatusSuccess = 0;
+inline constexpr uint8_t kGWMPStatusRefused = 1;         // read and refused: the request will never be taken
 inline constexpr uint8_t kGWMPStatusNetworkFailure = 2;  // reported as network failure reason 3
 inline constexpr uint8_t kGWMPStatusGameFull = 3;        // the game holds all the moves it can: only its end is taken
 inline constexpr uint8_t kGWMPStatusTokenExpired = 4;    // the login token is no longer valid: log out

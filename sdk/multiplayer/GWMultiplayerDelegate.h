@@ -36,7 +36,9 @@ public:
     }
     virtual void allOutgoingGameMovesSent() {}
     // A sendMoves failed the third time in a row (and at every further failure in a row); 255 when no
-    // reply came.
+    // reply came. Told at once, with the moves gone from the queue: a refusal (1: the server will never
+    // take them; the active game's moves then come again from the first, as on entering it, so that
+    // the board can show the game as the server has it) and a full game (3).
     virtual void outgoingMovesFailed(unsigned status) { (void)status; }
     virtual void gameLaunchedFromPushRequest(GWMultiplayerGame* game, const Value& options) { (void)game, (void)options; }
     virtual void gameRequestedFromPushRequest(GWMultiplayerGame* game, const Value& options) { (void)game, (void)options; }

@@ -110,7 +110,8 @@ void GWMultiplayerService::internalProcess() {
         if (!mLoginInProcess && runsOut(mLoginTimer, dt)) internalLogin();
         return;
     }
-    if ((mViewingGames && runsOut(mGetGamesTimer, dt)) || mLaunchingGameSlot != -1) {
+    const bool lobbyWanted = mViewingGames || (mActiveGameLobby == ActiveGameLobby::ToAsk && activeGame());
+    if ((lobbyWanted && runsOut(mGetGamesTimer, dt)) || mLaunchingGameSlot != -1) {
         mGetGamesTimer = mUpdateRateGetGames;
         internalGetGames();
     }
@@ -129,6 +130,8 @@ void GWMultiplayerService::internalProcess() {
 }
 
 void GWMultiplayerService::noteReply(bool readable, bool sendFailed) {
+    // Whether the server answers (a lobby request then says whether its answer was taken).
+    mLobbyReachable = readable;
     if (sendFailed) {
         mRetryDelay = mRetryDelay == 0 ? kFirstRetryDelay : std::min(mRetryDelay * 2, kMaxRetryDelay);
         mRetryTimer = mRetryDelay;

@@ -19,6 +19,14 @@
 // sendMoves reply so dropped counts as a failure, and the moves go again), and a move is taken off
 // the outgoing queue only when the server acknowledged its serial, so nothing is lost and the
 // server's serial check keeps anything from being applied twice.
+//
+// The server is the truth. Entering a game takes its moves again from the first, and no own move is
+// queued until the server has answered for them: only then are the position and the serial of the
+// next own move known (the slot's record may be as old as the last lobby that came through). Moves
+// the server stores or sends pass the turn in the slot's record as well, so the lobby shows them
+// without a lobby request. A sendMoves the server refuses (status 1) is never sent again: the
+// delegate hears at once, and the game's moves come again from the first so that its board can be
+// laid out as the server has it.
 
 #include <cstdint>
 #include <functional>
@@ -87,8 +95,10 @@ public:
     static void stopViewingGames();
     static bool isViewingGames();
     static bool isLoggedIn();
-    // False while the lobby's last request got no accepted answer (the server is down or failing);
-    // the slots' queued answers to a challenge, cancels and closes are sent again meanwhile.
+    // False while the last request got no answer, or the lobby's got no accepted one (the server is
+    // down or failing): the slots hold what was last known (the last lobby, with the moves the service
+    // has had stored or received since). The slots' queued answers to a challenge, cancels and closes
+    // are sent again meanwhile.
     static bool isLobbyReachable();
 
     // Slots and challenges ---------------------------------------------------------------------------
@@ -103,6 +113,9 @@ public:
     static void setChallengeAutoAssign(bool autoAssign);
 
     // The active game ----------------------------------------------------------------------------------
+    // Makes `game` (a slot with a game) the active one: its moves come from the first, the lobby is
+    // asked once, and no own move can be queued until both have been answered and the moves taken.
+    // Entering the active game again takes its moves again (a board laid out anew).
     static void enterGame(GWMultiplayerGame* game);
     static void enterGame() { enterGame(getGame()); }
     static void leaveGame();
@@ -112,7 +125,8 @@ public:
     static bool isSendingMoves();
     // The oldest received move, consumed; null when none waits or no game is active.
     static Ref<GWMultiplayerMove> getNextMove();
-    // Queues an own move of the active game; false when refused (queue full, no game, not the turn).
+    // Queues an own move of the active game; false when refused (queue full, no game, its moves not
+    // restored, not the turn).
     static bool sendMove(const std::vector<uint8_t>& data, uint8_t code, uint8_t nextPlayer);
     static bool sendEndTurnToNextPlayer(uint8_t nextPlayer);
     static bool sendEndTurnWithPushNotification(uint8_t nextPlayer, const std::string& text);
@@ -161,9 +175,21 @@ private:
 
     GWMultiplayerGame* activeGame();
     void dropInFlightMoveRequests();
+    // Makes `game` the active one with its moves to be taken again from the first, and nothing
+    // queued: what entering it does, and what a refused send does to the game it was for.
+    void restartActiveGame(const GWMultiplayerGame& game);
+    // The server holds move `number` of `game` (a code and, for a resign or an end of turn, the
+    // player on turn next): the slot's record counts it and passes the turn. Older ones count already.
+    static void recordStoredMove(GWMultiplayerGame& game, uint32_t number, uint8_t code, uint8_t nextPlayer);
+    // The server holds a move of `game` with `code`: a resign or an end of turn passes the turn in the
+    // slot's record.
+    static void passTurnInRecord(GWMultiplayerGame& game, uint8_t code, uint8_t nextPlayer);
     bool takeHeader(const GWMPReplyHeader& header);
     void applyGameUpdate(GWMultiplayerGame* game, const GWMPGameUpdate& update);
     void consumeMove(GWMultiplayerMove* move);
+    // The active game's moves are restored once the server has given them all, its lobby has told
+    // whose turn it is, and the game has taken every move waiting.
+    void noteRestoredIfComplete();
     // Queues a forced action for the active game; false without one.
     bool queueAnomaly(GWMPAnomaly anomaly);
     // A reply (or none) came: a readable one ends the wait before the next send; a send that got no
@@ -209,6 +235,11 @@ private:
     bool mActiveGameMovesRestored = false;
     bool mActiveGameGetGamesSent = false;
     uint8_t mActiveGameCurrentPlayer = 0;
+    // Since the game was entered: the server has given every move it had (the incoming queue holds
+    // the rest), and its lobby has told whose turn it is (the record then counts `mActiveGameRecordedMoves`).
+    bool mActiveGameMovesFetched = false;
+    enum class ActiveGameLobby { Known, ToAsk, Asked } mActiveGameLobby = ActiveGameLobby::Known;
+    uint32_t mActiveGameRecordedMoves = 0;
     std::optional<std::string> mActiveGamePushMessage;
     GWMPOutgoingMoveQueue mOutgoingMoveQueue{kOutgoingQueueSize};
     GWMPIncomingMoveQueue mIncomingMoveQueue{kIncomingQueueSize};

@@ -32,6 +32,7 @@ void GWMultiplayerService::internalGetGames() {
         if (slot->clientGameSlotState != GWMultiplayerGame::kFind) slot->clientGameSlotState = GWMultiplayerGame::kNone;
     }
     mActiveGameGetGamesSent = true;
+    if (mActiveGameLobby == ActiveGameLobby::ToAsk) mActiveGameLobby = ActiveGameLobby::Asked;
 }
 
 void GWMultiplayerService::getGamesResponse(std::span<const uint8_t> bytes) {
@@ -41,6 +42,12 @@ void GWMultiplayerService::getGamesResponse(std::span<const uint8_t> bytes) {
     GWMPGamesReply reply;
     auto result = mDecoder.getGames(bytes, reply);
     noteReply(result.ok() && reply.header.hasPeriods, false);
+    // The lobby asked for the active game is answered here; without an accepted answer it is asked
+    // again a lobby period later. One that left before the game was entered tells nothing of it: the
+    // next tick asks.
+    const bool askedForActiveGame = mActiveGameLobby == ActiveGameLobby::Asked;
+    if (askedForActiveGame) mActiveGameLobby = ActiveGameLobby::ToAsk;
+    else if (mActiveGameLobby == ActiveGameLobby::ToAsk) mGetGamesTimer = 0;
     if (!takeHeader(reply.header)) return;
     mLobbyReachable = GWMPReplyDecoder::accepted(reply, result);
     if (!result.ok() || reply.header.status == kGWMPStatusNoReply) {
@@ -119,6 +126,17 @@ void GWMultiplayerService::getGamesResponse(std::span<const uint8_t> bytes) {
         slot->previousValues.reset();
         if (slot->gameId == 0 && slot->waitingForRematch && mDelegate) mDelegate->rematchRejected(slot.get());
         slot->waitingForRematch = slot->hasRequestedRematch();
+    }
+
+    if (askedForActiveGame) {
+        // The active game's turn as the server has it, after the moves the record counts: the game's
+        // moves before those, laid out again, pass no turn.
+        mActiveGameLobby = ActiveGameLobby::Known;
+        if (GWMultiplayerGame* game = activeGame()) {
+            mActiveGameCurrentPlayer = game->currentPlayer;
+            mActiveGameRecordedMoves = game->moveCount;
+        }
+        noteRestoredIfComplete();
     }
 
     if (mLaunchingGameSlot != -1) {

@@ -16,20 +16,33 @@ void GWMultiplayerService::enterGame(GWMultiplayerGame* game) {
     if (!s || !game || !game->isActive() || game->gameSlot >= s->mSlotArray.size() ||
         s->mSlotArray[game->gameSlot].get() != game)
         return;
-    s->dropInFlightMoveRequests();
-    s->mActiveGameSlot = game->gameSlot;
-    s->mActiveGameMovesRestored = game->moveCount == 0;
-    s->mActiveGameCurrentPlayer = game->currentPlayer;
-    s->mGetMovesTimer = 0;
-    s->mOutgoingMoveQueue.reset();
-    s->mIncomingMoveQueue.reset();
+    s->restartActiveGame(*game);
     s->mRandomValueVar = game->rseed;
+}
+
+void GWMultiplayerService::restartActiveGame(const GWMultiplayerGame& game) {
+    dropInFlightMoveRequests();
+    mActiveGameSlot = game.gameSlot;
+    // The moves come from the server, from the first: until it has answered for them the client does
+    // not know the game's position, nor which serial its next move takes, whatever the slot's record
+    // says (it may be as old as the last lobby that came through).
+    mActiveGameMovesRestored = false;
+    mActiveGameMovesFetched = false;
+    mActiveGameCurrentPlayer = game.currentPlayer;
+    mActiveGameRecordedMoves = game.moveCount;
+    // Whose turn it is comes from a lobby asked from now on, whether the player views the lobby or not.
+    mActiveGameLobby = ActiveGameLobby::ToAsk;
+    mGetGamesTimer = 0;
+    mGetMovesTimer = 0;
+    mOutgoingMoveQueue.reset();
+    mIncomingMoveQueue.reset();
 }
 
 void GWMultiplayerService::leaveGame() {
     GWMultiplayerService* s = sharedInstance();
     if (!s) return;
     s->mActiveGameSlot = -1;
+    s->mActiveGameLobby = ActiveGameLobby::Known;
     s->mOutgoingMoveQueue.reset();
     s->mIncomingMoveQueue.reset();
     s->dropInFlightMoveRequests();
@@ -60,7 +73,8 @@ bool GWMultiplayerService::isSendingMoves() {
 bool GWMultiplayerService::queueMove(const std::vector<uint8_t>& data, uint8_t code, uint8_t nextPlayer,
                                      std::vector<uint32_t> ranks) {
     GWMultiplayerGame* game = activeGame();
-    if (mOutgoingMoveQueue.spaceLeft() == 0 || !game || !isItMyTurn()) return false;
+    // A move made on a position the server has not given yet is made on the wrong one.
+    if (mOutgoingMoveQueue.spaceLeft() == 0 || !game || !mActiveGameMovesRestored || !isItMyTurn()) return false;
     auto move = Ref<GWMultiplayerMove>::adopt(new GWMultiplayerMove);
     move->number = GWMultiplayerMove::kUnnumbered;
     move->code = code;
@@ -145,12 +159,32 @@ Ref<GWMultiplayerMove> GWMultiplayerService::getNextMove() {
     return move;
 }
 
+void GWMultiplayerService::noteRestoredIfComplete() {
+    if (!mActiveGameMovesRestored && mActiveGameMovesFetched && mActiveGameLobby == ActiveGameLobby::Known &&
+        mIncomingMoveQueue.moves.empty() && activeGame())
+        mActiveGameMovesRestored = true;
+}
+
 void GWMultiplayerService::consumeMove(GWMultiplayerMove* move) {
-    if (!mActiveGameMovesRestored && move->number >= mIncomingMoveQueue.finalMove) mActiveGameMovesRestored = true;
+    noteRestoredIfComplete();
     if (move->code == GWMultiplayerMove::kEndTurn) {
-        mActiveGameCurrentPlayer = move->nextPlayer;
+        // The slot's record tells whose turn it was after its moves (a turn the server ended by itself
+        // is in no move); an end of turn the game lays out again from before it tells nothing new.
+        if (move->number >= mActiveGameRecordedMoves) mActiveGameCurrentPlayer = move->nextPlayer;
         if (mDelegate) mDelegate->gameDidAdvanceTurnToPlayerNumber(move->nextPlayer);
     }
+}
+
+void GWMultiplayerService::passTurnInRecord(GWMultiplayerGame& game, uint8_t code, uint8_t nextPlayer) {
+    if (code != GWMultiplayerMove::kResign && code != GWMultiplayerMove::kEndTurn) return;
+    game.currentPlayer = nextPlayer;
+    game.elapsedTime = 0;  // the next turn has just begun
+}
+
+void GWMultiplayerService::recordStoredMove(GWMultiplayerGame& game, uint32_t number, uint8_t code, uint8_t nextPlayer) {
+    if (number < game.moveCount) return;  // counted already
+    game.moveCount = number + 1;
+    passTurnInRecord(game, code, nextPlayer);
 }
 
 void GWMultiplayerService::applyGameUpdate(GWMultiplayerGame* game, const GWMPGameUpdate& update) {
@@ -202,9 +236,22 @@ void GWMultiplayerService::sendMovesResponse(std::span<const uint8_t> bytes) {
     if (!takeHeader(reply.header)) return;
     GWMultiplayerGame* game = activeGame();
     if (status == kGWMPStatusSuccess && game && reply.gameId == game->gameId) {
-        mOutgoingMoveQueue.clearMovesBeforeSerial(reply.acknowledgedSerial);
+        // Stored: a turn they ended is passed in the slot's record too, which the lobby shows. (Their
+        // numbers, which the record counts, come with the next getMoves.)
+        for (const auto& stored : mOutgoingMoveQueue.clearMovesBeforeSerial(reply.acknowledgedSerial))
+            passTurnInRecord(*game, stored->code, stored->nextPlayer);
         applyGameUpdate(game, reply.update);
         if (mOutgoingMoveQueue.moves.empty() && mDelegate) mDelegate->allOutgoingGameMovesSent();
+    }
+    if (status == kGWMPStatusRefused) {
+        // The server read these moves and will never take them (not the player's turn, or other moves
+        // than those it holds under their serials): they leave the queue, the game's moves are taken
+        // again from the server's, and the delegate hears at once, so that the board goes back to the
+        // position the server has.
+        mOutgoingMoveQueue.moves.clear();
+        if (game) restartActiveGame(*game);
+        if (mDelegate) mDelegate->outgoingMovesFailed(status);
+        return;
     }
     if (status == kGWMPStatusGameFull) {
         // The game holds all the moves it can: the server will never take these, and sending them
@@ -233,7 +280,9 @@ void GWMultiplayerService::internalGetMoves() {
     request.nextMoveToLoad = mIncomingMoveQueue.nextMoveToLoad;
     request.freePlaces = static_cast<uint16_t>(std::min<size_t>(mIncomingMoveQueue.spaceLeft(), 0xFFFF));
     request.processedSerial = mOutgoingMoveQueue.processedSerial;
-    if (send(mEncoder.getMoves(request, mBufferData), onGetMovesReply)) mIncomingMoveQueue.gettingMoves = true;
+    if (!send(mEncoder.getMoves(request, mBufferData), onGetMovesReply)) return;
+    mIncomingMoveQueue.gettingMoves = true;
+    mIncomingMoveQueue.placesAsked = request.freePlaces;
 }
 
 void GWMultiplayerService::getMovesResponse(std::span<const uint8_t> bytes) {
@@ -268,6 +317,7 @@ void GWMultiplayerService::getMovesResponse(std::span<const uint8_t> bytes) {
         for (uint8_t rank : r.finishRanks) move->finishRanks.push_back(rank);
         mIncomingMoveQueue.nextMoveToLoad = std::max<uint16_t>(mIncomingMoveQueue.nextMoveToLoad,
                                                                static_cast<uint16_t>(received.number + 1));
+        recordStoredMove(*game, received.number, r.code, r.nextPlayer);
         // The player's own moves that this client sent are on its board already.
         if (own && r.movePlayerSerial < S && r.code != GWMultiplayerMove::kDelayedMove) continue;
         if (mDelegate && mDelegate->gameMoveReceived(move.get()))
@@ -293,6 +343,11 @@ void GWMultiplayerService::getMovesResponse(std::span<const uint8_t> bytes) {
         if (before == 0 && reply.players[i].closeState == 1 && mDelegate) mDelegate->playerLeftGame(static_cast<unsigned>(i));
     }
     applyGameUpdate(game.get(), reply.update);
+    // Fewer moves than there was room for: the server has no more. Once the game has taken them, its
+    // position is the server's.
+    if (activeGame() != game.get()) return;
+    if (reply.moves.size() < mIncomingMoveQueue.placesAsked) mActiveGameMovesFetched = true;
+    noteRestoredIfComplete();
 }
 
 // sendAnomalies ------------------------------------------------------------------------------------------

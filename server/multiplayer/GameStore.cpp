@@ -149,6 +149,20 @@ uint32_t GameStore::moveCount(uint64_t gameId) {
     return row ? static_cast<uint32_t>(I(*row, 0)) : 0;
 }
 
+std::optional<StoredMove> GameStore::moveBySerial(uint64_t gameId, uint8_t player, uint16_t serial) {
+    auto r = mDb.queryRow("SELECT number, player, serial, code, payload FROM mp_moves WHERE game_id = ? AND player = ?"
+                          " AND serial = ? ORDER BY number DESC LIMIT 1",
+                          {V(int64_t(gameId)), V(int64_t(player)), V(int64_t(serial))});
+    if (!r) return std::nullopt;
+    StoredMove m;
+    m.number = static_cast<uint16_t>(I(*r, 0));
+    m.player = static_cast<uint8_t>(I(*r, 1));
+    m.serial = static_cast<uint16_t>(I(*r, 2));
+    m.code = static_cast<uint8_t>(I(*r, 3));
+    m.payload = ServerDatabase::textAt(*r, 4);
+    return m;
+}
+
 uint64_t GameStore::createGame(StoredGame g, const std::vector<Seat>& seats) {
     uint64_t id = 0;
     mDb.transaction([&] {

@@ -79,6 +79,8 @@ public:
     size_t pendingChallenges(const std::string& userId);
     std::vector<StoredMove> moves(uint64_t gameId, uint16_t from, size_t limit);
     uint32_t moveCount(uint64_t gameId);
+    // The latest move `player` sent under `serial` (serials wrap, so an earlier one may share it).
+    std::optional<StoredMove> moveBySerial(uint64_t gameId, uint8_t player, uint16_t serial);
 
     uint64_t createGame(StoredGame game, const std::vector<Seat>& seats);
     void deleteGame(uint64_t id);

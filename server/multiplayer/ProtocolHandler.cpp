@@ -491,7 +491,13 @@ std::string ProtocolHandler::sendMoves(WireReader& in, const std::string& user) 
             size_t players = mStore.seats(gameId).size();
             uint32_t number = mStore.moveCount(gameId);
             for (const auto& m : moves) {
-                if (!isNewSerial(m.serial, seat->nextSerial)) continue;  // sent again after a lost reply: taken already
+                if (!isNewSerial(m.serial, seat->nextSerial)) {
+                    // Sent again after a lost reply: taken already, when it is the move taken. Another
+                    // move under a serial taken is one the client would believe stored: refused.
+                    auto stored = mStore.moveBySerial(gameId, seat->player, m.serial);
+                    if (!stored || stored->code != m.code || stored->payload != m.payload) throw Refused{};
+                    continue;
+                }
                 if (game->state != 2 || (!game->simultaneous && game->currentPlayer != seat->player)) throw Refused{};
                 auto byte = [&](size_t i) { return static_cast<uint8_t>(i < m.payload.size() ? m.payload[i] : 0); };
                 // A player resigns for himself only.

@@ -14,7 +14,9 @@
 // (forfeiting a game in play), rematch starts a new game with the same players once every one
 // asked, and a challenge reply accepts (the game starts when nobody is left to answer) or rejects
 // (the game is deleted). Only the player on turn may send moves (any player in a simultaneous
-// game); a move whose serial the server already took is acknowledged again and not stored twice.
+// game); a move whose serial the server already took is acknowledged again and not stored twice
+// when it is that same move (sent again after a lost reply), and refuses the whole request when it is
+// another (a client that lost track of its serials: its move would otherwise be dropped unseen).
 //
 // Bounds: user ids, definition ids and game configurations have a greatest length, slots a greatest
 // index and a player a greatest number of unanswered challenges (see below); a login past them is

@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <random>
 
 #include "game/GameGlobals.h"
 #include "game/ai/MoveList.h"
 #include "game/app/GameMultiplayerDelegate.h"
+#include "game/content/BoardSprites.h"
 #include "game/rules/MovePlay.h"
 #include "game/rules/Outcome.h"
 #include "game/screens/BoardScreen.h"
@@ -59,7 +61,7 @@ protected:
         serverOptions.databasePath = (dataRoot() / "mp.db").string();
         serverOptions.getGamesPeriod = 1;
         serverOptions.getMovesPeriod = 1;
-        serverOptions.clock = [] { return int64_t{1800000000}; };  // turns take no time: the slot texts hold still
+        serverOptions.clock = [this] { return now.load(); };  // turns take no time: the slot texts hold still
         server = std::make_unique<server::MultiplayerServer>(serverOptions);
         server->start();
         bob = std::make_unique<test::MultiplayerPeer>(server->serverUrl());
@@ -109,13 +111,14 @@ protected:
         EXPECT_TRUE(PopupPresenter::popups().empty());
     }
 
-    // Alice creates a game in slot 0 as the cops, Bob finds it (and moves first), Alice enters it:
-    // the board screen of a game in play. Answers the game's id; 0 when it did not start.
-    uint64_t startGameAsCops() {
+    // Alice creates a game in slot 0 as `side` (the zombies move first, so as the cops Bob, who
+    // finds it, does), and enters it: the board screen of a game in play. Answers the game's id; 0
+    // when it did not start.
+    uint64_t startGame(int side) {
         Service::startViewingGames();
         if (!pumpUntil([] { return Service::isLoggedIn(); })) return 0;
         SelectedGame = Ref<GWMultiplayerGame>(Service::getSlot(0));
-        CreateOnlineGame(COP_SIDE);
+        CreateOnlineGame(side);
         if (!pumpUntil([] { return Service::getSlot(0)->isActive(); }) || bob->login("bob").token == 0) return 0;
         GWMPLobbyAction find;
         find.clientSlotState = 2;
@@ -123,7 +126,71 @@ protected:
         auto found = bob->getGames({find});
         if (found.games.empty() || !pumpUntil([] { return Service::getSlot(0)->isStarted(); })) return 0;
         EnterOnlineGame(Service::getSlot(0), false);
+        startBoard = gameState;
         return found.games[0].gameId;
+    }
+    uint64_t startGameAsCops() { return startGame(COP_SIDE); }
+
+    // The position of the moves the server holds for `gameId`, played on the game's first position.
+    GameState serverBoard(uint64_t gameId) {
+        GameState board = startBoard;
+        for (const auto& stored : server->store().moves(gameId, 0, 1000)) {
+            CBmove m;
+            if (stored.code != GWMultiplayerMove::kMove || stored.payload.size() < 2) continue;
+            const auto* bytes = reinterpret_cast<const uint8_t*>(stored.payload.data()) + 2;
+            EXPECT_TRUE(CBmove::fromBytes({bytes, stored.payload.size() - 2}, m));
+            domoveAI(board, m);
+        }
+        return board;
+    }
+    static bool samePieces(const GameState& a, const GameState& b) {
+        for (int x = 0; x < 7; ++x)
+            for (int y = 0; y < 7; ++y)
+                if (a.taflMAP[x][y].piece != b.taflMAP[x][y].piece) return false;
+        return true;
+    }
+    // Alice's board has played out everything it was given.
+    static bool boardAtRest() { return !Animating && moveQueue.empty(); }
+
+    // Bob's move on his own board, sent with the end of his turn.
+    void bobMoves(uint64_t gameId, GameState& bobsBoard) {
+        CBmove his = choose(bobsBoard, false);
+        his.movedSerial = static_cast<uint8_t>(bobsBoard.taflMAP[his.from.x][his.from.y].serial);
+        his.facing = static_cast<uint8_t>(GetFacingDirection(Point2D(his.from.x, his.from.y), Point2D(his.to.x, his.to.y)));
+        const auto bytes = his.toBytes();
+        domoveAI(bobsBoard, his);
+        ASSERT_EQ(bob->sendMoves(gameId, {bob->move({bytes.begin(), bytes.end()}), bob->endTurn(1, 0)}).header.status, 0);
+    }
+    // Alice's move by taps, and "End Turn".
+    void aliceMoves() {
+        const CBmove mine = choose(gameState, true);
+        tapCell(mine.from.x, mine.from.y);
+        tapCell(mine.to.x, mine.to.y);
+        ASSERT_TRUE(pumpUntil([] { return shownSheet() != nullptr; }));
+        answer(shownSheet(), shownSheet()->destructiveButtonIndex());
+    }
+    // Bob reads the moves stored since `next` and plays Alice's (one) on his board.
+    void bobTakesAlicesTurn(uint64_t gameId, uint16_t& next, GameState& bobsBoard) {
+        auto got = bob->getMoves(gameId, next);
+        int hers = 0;
+        for (const auto& m : got.moves) {
+            next = static_cast<uint16_t>(m.number + 1);
+            if (m.move.movePlayer != 0 || m.move.code != GWMultiplayerMove::kMove) continue;
+            CBmove received;
+            ASSERT_TRUE(CBmove::fromBytes(m.move.data, received));
+            domoveAI(bobsBoard, received);
+            ++hers;
+        }
+        ASSERT_EQ(hers, 1);
+    }
+    // The alert titled `title` is up; it is answered.
+    static bool alertShown(const std::string& title) {
+        for (View* popup : PopupPresenter::popups())
+            if (auto* alert = dynamic_cast<AlertView*>(popup); alert && alert->isVisible() && alert->title() == title) {
+                alert->pressButton(0);
+                return true;
+            }
+        return false;
     }
 
     CBmove choose(const GameState& state, bool keen) { return game_test::chooseMove(state, keen, random); }
@@ -153,10 +220,12 @@ protected:
         server->start();
     }
 
+    std::atomic<int64_t> now{1800000000};  // the server's clock
     server::MultiplayerServer::Options serverOptions;
     std::unique_ptr<server::MultiplayerServer> server;
     std::unique_ptr<test::MultiplayerPeer> bob;
     std::mt19937 random{6};  // a game of a dozen turns with captures; every seed tried ends in a win
+    GameState startBoard;    // the game's first position
 };
 
 TEST_F(OnlineGame, TwoPlayersPlayAWholeGameToAWin) {
@@ -487,6 +556,156 @@ TEST_F(OnlineGame, AGameThatHoldsAllTheMovesItCanSaysSoAndIsStillSurrendered) {
     popupSurrenderPrompt();
     answer(shownSheet(), shownSheet()->destructiveButtonIndex());
     expectAliceSurrendered(gameId);
+}
+
+
+// The game through outages of the multiplayer server, as two players met them: Alice (the zombies,
+// who move first) ends her first turn, it is stored, and the server stops. Her lobby still shows the
+// turn passed, saying that the server does not answer; the game she plays from it offers her no move
+// until the server is back and has given its moves, which then lay out her stored turn. Later the
+// server stops while she waits for Bob, who moves once it is back. The game runs to its end with
+// Alice's board, Bob's and the server's the same throughout.
+TEST_F(OnlineGame, AGamePlayedThroughOutagesOfTheServerKeepsBothBoardsTheServers) {
+    const uint64_t gameId = startGame(ZOMBIE_SIDE);
+    ASSERT_NE(gameId, 0u);
+    GameState bobsBoard = gameState;
+    uint16_t nextForBob = 0;
+    auto over = [&] { return CheckWin(bobsBoard, ZOMBIE_SIDE) || CheckWin(bobsBoard, COP_SIDE); };
+    auto allTheSame = [&] { return samePieces(gameState, bobsBoard) && samePieces(gameState, serverBoard(gameId)); };
+    int turns = 0;
+    for (; turns < 200 && !over(); ++turns) {
+        SCOPED_TRACE("turn " + std::to_string(turns));
+        ASSERT_TRUE(pumpUntil([] { return Service::isReadyToSendMoves() && boardAtRest(); }));
+        aliceMoves();
+        ASSERT_TRUE(pumpUntil([] { return !waitingOnSend; }));
+        bobTakesAlicesTurn(gameId, nextForBob, bobsBoard);
+        ASSERT_TRUE(allTheSame());
+        if (over()) break;
+
+        if (turns == 0) {
+            // Her turn is stored; the server stops. Back in the lobby the slot says whose turn it is,
+            // as last known, and that the server does not answer.
+            const int port = server->port();
+            const uint32_t stored = server->store().moveCount(gameId);
+            server.reset();
+            ASSERT_TRUE(openLobby());
+            ASSERT_TRUE(pumpUntil([] { return !Service::isLobbyReachable(); }));
+            EXPECT_EQ(BuiltTitleForSlot(Service::getSlot(0)), "Opponent Turn, 24 hours remain");
+            for (int i = 0; i < 60; ++i) pump();
+            EXPECT_FALSE(Service::getSlot(0)->isItMyTurn());
+
+            // She plays the game from the lobby: no move is offered while the server is away.
+            tap(240, 190);
+            ASSERT_TRUE(answer("Play Game"));
+            ASSERT_EQ(State, BOARD_SCREEN);
+            for (int i = 0; i < 900; ++i) {
+                pump();
+                ASSERT_FALSE(Service::isReadyToSendMoves());
+            }
+            const CBmove tried = choose(gameState, true);
+            tapCell(tried.from.x, tried.from.y);
+            tapCell(tried.to.x, tried.to.y);
+            for (int i = 0; i < 60; ++i) pump();
+            EXPECT_EQ(shownSheet(), nullptr);
+            EXPECT_FALSE(Service::isSendingMoves());
+            EXPECT_FALSE(Service::isLobbyReachable());  // the board says so over it
+
+            // The server is back: her board lays out the game as stored, her turn included.
+            restartServer(port);
+            ASSERT_TRUE(pumpUntil([&] { return boardAtRest() && samePieces(gameState, bobsBoard); }));
+            EXPECT_EQ(gameState.turn, COP_SIDE);
+            EXPECT_TRUE(Service::isLobbyReachable());
+            EXPECT_EQ(server->store().moveCount(gameId), stored);  // the move she tried never left
+        }
+        if (turns == 2) {
+            // The server stops while she waits for Bob; he moves once it is back.
+            const int port = server->port();
+            server.reset();
+            for (int i = 0; i < 600; ++i) pump();
+            restartServer(port);
+        }
+        bobMoves(gameId, bobsBoard);
+        ASSERT_TRUE(pumpUntil([] { return gameState.turn == ZOMBIE_SIDE && boardAtRest(); }));
+        ASSERT_TRUE(allTheSame());
+    }
+    ASSERT_TRUE(over()) << "no winner after " << turns << " turns";
+    EXPECT_TRUE(allTheSame());
+    ASSERT_TRUE(pumpUntil([&] { return server->store().game(gameId)->state == 3; }));
+    EXPECT_TRUE(notificationQueue.empty() && !currentNotification);  // no move was refused
+}
+
+// Alice's time ran out and Bob ended her turn; her board, which did not know, lets her move: the server
+// refuses the turn, she is told, and her board goes back to the server's position, with no move offered
+// until Bob's turn is over.
+TEST_F(OnlineGame, ATurnTheServerRefusesIsToldAndTakenBackFromTheBoard) {
+    const uint64_t gameId = startGameAsCops();
+    ASSERT_NE(gameId, 0u);
+    GameState bobsBoard = gameState;
+    bobMoves(gameId, bobsBoard);
+    ASSERT_TRUE(pumpUntil([] { return Service::isReadyToSendMoves() && boardAtRest(); }));
+    now += 86400 + 1;
+    GWMPAnomalyRecord forced;
+    forced.action = 1;
+    forced.player = 0;  // Alice, who made the game (Bob, player 1, moves first)
+    forced.nextPlayer = 1;
+    ASSERT_EQ(bob->sendAnomalies(gameId, {forced}).header.status, 0);
+
+    aliceMoves();
+    ASSERT_TRUE(pumpUntil([] { return alertShown(kTurnRefusedText); }));
+    EXPECT_FALSE(waitingOnSend);
+    EXPECT_EQ(server->store().moveCount(gameId), 2u);
+    ASSERT_TRUE(pumpUntil([&] { return boardAtRest() && samePieces(gameState, bobsBoard) && moveHistory.size() == 1; }));
+    for (int i = 0; i < 120; ++i) {
+        pump();
+        ASSERT_FALSE(Service::isReadyToSendMoves());
+    }
+    // Bob's turn goes on; then it is hers again.
+    bobMoves(gameId, bobsBoard);
+    ASSERT_TRUE(pumpUntil([] { return Service::isReadyToSendMoves() && boardAtRest(); }));
+    EXPECT_TRUE(samePieces(gameState, bobsBoard));
+    EXPECT_TRUE(samePieces(gameState, serverBoard(gameId)));
+}
+
+// A board that is not the server's (here a zombie stands elsewhere on Alice's board alone) meets a move
+// of Bob's that does not fit it: she is told, and the board is laid out again from the server's moves.
+TEST_F(OnlineGame, AMoveThatDoesNotFitTheBoardBringsBackTheServersPosition) {
+    const uint64_t gameId = startGameAsCops();
+    ASSERT_NE(gameId, 0u);
+    GameState bobsBoard = gameState;
+    bobMoves(gameId, bobsBoard);
+    ASSERT_TRUE(pumpUntil([] { return Service::isReadyToSendMoves() && boardAtRest(); }));
+    uint16_t nextForBob = 0;
+    aliceMoves();
+    ASSERT_TRUE(pumpUntil([] { return !waitingOnSend; }));
+    bobTakesAlicesTurn(gameId, nextForBob, bobsBoard);
+
+    // Bob's next move, and on Alice's board alone its piece goes elsewhere first.
+    CBmove his = choose(bobsBoard, false);
+    GameState zombiesToMove = gameState;
+    zombiesToMove.turn = ZOMBIE_SIDE;
+    MoveList list;
+    GenerateMoves(zombiesToMove, list);
+    const CBmove* astray = nullptr;
+    for (int attempt = 0; attempt < 50 && !astray; ++attempt) {
+        for (const CBmove& m : list)
+            if (m.from.x == his.from.x && m.from.y == his.from.y && !(m.to.x == his.to.x && m.to.y == his.to.y)) astray = &m;
+        if (!astray) his = choose(bobsBoard, false);
+    }
+    ASSERT_NE(astray, nullptr);
+    CBmove stray = *astray;
+    stray.movedSerial = static_cast<uint8_t>(gameState.taflMAP[stray.from.x][stray.from.y].serial);
+    domove(stray);
+    ASSERT_FALSE(samePieces(gameState, serverBoard(gameId)));
+
+    his.movedSerial = static_cast<uint8_t>(bobsBoard.taflMAP[his.from.x][his.from.y].serial);
+    const auto bytes = his.toBytes();
+    domoveAI(bobsBoard, his);
+    ASSERT_EQ(bob->sendMoves(gameId, {bob->move({bytes.begin(), bytes.end()}), bob->endTurn(1, 0)}).header.status, 0);
+    ASSERT_TRUE(pumpUntil([] { return !notificationQueue.empty() || currentNotification; }));
+    ASSERT_TRUE(pumpUntil([] { return Service::isReadyToSendMoves() && boardAtRest(); }));
+    EXPECT_TRUE(samePieces(gameState, bobsBoard));
+    EXPECT_TRUE(samePieces(gameState, serverBoard(gameId)));
+    EXPECT_EQ(gameState.turn, COP_SIDE);
 }
 
 }  // namespace

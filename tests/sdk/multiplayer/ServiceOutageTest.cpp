@@ -1,11 +1,17 @@
 // The multiplayer service while its server is down, on the virtual clock: what it sends backs off
 // instead of going at every tick, and goes at once when the server answers again; a forced action
 // made for one game (a finish) ends that game only, although the player entered another meanwhile.
+// A game played through an outage stays the server's: the player's stored turn is the lobby's too,
+// also while the lobby has no answer; a game entered then offers no turn until the server has given
+// its moves and told whose turn it is (and a game entered again gives every move again, the player's
+// own too, and her next move the serial after them); a move under a serial the server holds for
+// another is refused, told at once and the game taken again from the server's moves.
 #include <gtest/gtest.h>
 
 #include <string_view>
 
 #include "platform/foundation/Log.h"
+#include "server/multiplayer/GameStore.h"
 #include "tests/sdk/multiplayer/ServiceFixture.h"
 
 namespace gw {
@@ -98,6 +104,184 @@ TEST_F(ServiceTest, AFinishMadeForOneGameEndsOnlyThatGameAfterThePlayerEnteredAn
     Service::leaveGame();
     Service::forceResignationForPlayer(0, 0);
     EXPECT_FALSE(Service::isSendingMoves());
+}
+
+
+// The game through outages of its server, step by step as a player met them.
+class ServiceOutage : public ServiceTest {
+protected:
+    // The server stops; answers its port, for it to come back on.
+    int stopServer() {
+        const int port = server->port();
+        server.reset();
+        return port;
+    }
+    // The moves the service gives the game until it is ready for the player's (at most `seconds`).
+    std::vector<Ref<GWMultiplayerMove>> movesUntilReady(double seconds = 30) {
+        std::vector<Ref<GWMultiplayerMove>> got;
+        EXPECT_TRUE(driveUntil([&] {
+            while (auto m = Service::getNextMove()) got.push_back(m);
+            return Service::isReadyToSendMoves();
+        }, seconds));
+        return got;
+    }
+    // Thirty seconds without a server: nothing is offered, nothing can be queued, nothing arrives.
+    void expectNoTurnWhileAway() {
+        for (int i = 0; i < 300; ++i) {
+            tick();
+            ASSERT_FALSE(Service::isReadyToSendMoves());
+            ASSERT_EQ(Service::getNextMove(), nullptr);
+        }
+        EXPECT_FALSE(Service::getSlot(0)->sendMove(moveBytes(99)));
+        EXPECT_FALSE(Service::isSendingMoves());
+    }
+    // The serials of the player's stored moves, in the order stored.
+    std::vector<uint16_t> storedSerials(uint64_t game, uint8_t player) {
+        std::vector<uint16_t> serials;
+        for (const auto& m : server->store().moves(game, 0, 100))
+            if (m.player == player) serials.push_back(m.serial);
+        return serials;
+    }
+};
+
+TEST_F(ServiceOutage, AStoredTurnIsTheLobbysAlsoWhileTheLobbyHasNoAnswer) {
+    const uint64_t game = startGame();
+    Service::stopViewingGames();  // as the game does on entering it
+    GWMultiplayerGame* slot = Service::getSlot(0);
+    ASSERT_TRUE(slot->sendMove(moveBytes(1)));
+    ASSERT_TRUE(slot->sendEndTurn());
+    ASSERT_TRUE(driveUntil([&] { return recorder.heard("sent"); }));
+    // Stored: the turn has passed in the slot's record at once, and the moves' numbers come with the
+    // next getMoves, without a lobby request.
+    EXPECT_EQ(slot->currentPlayer, 1);
+    EXPECT_FALSE(slot->isItMyTurn());
+    EXPECT_EQ(slot->elapsedTime, 0u);
+    const size_t lobbies = server->handledCount("getGames");
+    ASSERT_TRUE(driveUntil([&] { return slot->moveCount == 2; }));
+    EXPECT_EQ(server->handledCount("getGames"), lobbies);
+
+    // The server stops and the player opens the lobby: it has no answer, says so, and shows what it
+    // last knew, the turn passed.
+    stopServer();
+    Service::startViewingGames();
+    ASSERT_TRUE(driveUntil([] { return !Service::isLobbyReachable(); }));
+    for (int i = 0; i < 100; ++i) tick();
+    EXPECT_FALSE(Service::isLobbyReachable());
+    EXPECT_EQ(slot->gameId, game);
+    EXPECT_TRUE(slot->isStarted());
+    EXPECT_FALSE(slot->isItMyTurn());
+    EXPECT_EQ(slot->moveCount, 2u);
+}
+
+TEST_F(ServiceOutage, AGameEnteredWhileTheServerIsAwayOffersNoTurnThatTheSlotAloneClaims) {
+    const uint64_t game = startGame();
+    Service::stopViewingGames();
+    Service::leaveGame();
+    // Alice's time runs out: Bob ends her turn, which no move records, and plays his. Her slot still
+    // says that it is her turn and that the game has no moves.
+    clock += kTurnTime + 1;
+    GWMPAnomalyRecord forced;
+    forced.action = 1;
+    forced.player = 0;
+    forced.nextPlayer = 1;
+    ASSERT_EQ(bob().sendAnomalies(game, {forced}).header.status, 0);
+    ASSERT_EQ(bob().sendMoves(game, {bob().move(moveBytes(7)), bob().endTurn(1, 0)}).header.status, 0);
+    GWMultiplayerGame* slot = Service::getSlot(0);
+    ASSERT_TRUE(slot->isItMyTurn());
+    ASSERT_EQ(slot->moveCount, 0u);
+
+    const int port = stopServer();
+    Service::enterGame(slot);
+    expectNoTurnWhileAway();
+
+    // Back: Bob's move first, and only then her turn, on the position it was played on.
+    startServer(port);
+    auto got = movesUntilReady();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0]->data, moveBytes(7));
+    EXPECT_EQ(got[1]->code, GWMultiplayerMove::kEndTurn);
+    ASSERT_TRUE(slot->sendMove(moveBytes(8)));
+    ASSERT_TRUE(slot->sendEndTurn());
+    ASSERT_TRUE(driveUntil([] { return !Service::isSendingMoves(); }));
+    EXPECT_EQ(storedMoves(game), 4u);
+    EXPECT_TRUE(recorder.failures.empty());
+}
+
+TEST_F(ServiceOutage, AGameEnteredAgainGivesEveryMoveAgainAndTheNextSerialsAfterThePlayers) {
+    const uint64_t game = startGame();
+    Service::stopViewingGames();
+    GWMultiplayerGame* slot = Service::getSlot(0);
+    ASSERT_TRUE(slot->sendMove(moveBytes(1)));
+    ASSERT_TRUE(slot->sendEndTurn());
+    ASSERT_TRUE(driveUntil([] { return !Service::isSendingMoves(); }));
+    ASSERT_EQ(bob().sendMoves(game, {bob().move(moveBytes(9)), bob().endTurn(1, 0)}).header.status, 0);
+    // Bob's move reaches her board, and passes the turn in her slot's record without a lobby.
+    auto first = movesUntilReady();
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0]->data, moveBytes(9));
+    EXPECT_TRUE(slot->isItMyTurn());
+    EXPECT_EQ(slot->moveCount, 4u);
+
+    // The server stops; the player plays the game again from the lobby (a new board): no turn.
+    const int port = stopServer();
+    Service::enterGame(slot);
+    expectNoTurnWhileAway();
+
+    // Back: every move again, hers included (the new board has none of them), then her turn.
+    startServer(port);
+    auto again = movesUntilReady();
+    ASSERT_EQ(again.size(), 4u);
+    EXPECT_EQ(again[0]->data, moveBytes(1));
+    EXPECT_EQ(again[0]->movePlayer, 0);
+    EXPECT_EQ(again[2]->data, moveBytes(9));
+    // Her next move takes the serials after those the server holds: stored, not taken for old ones.
+    ASSERT_TRUE(slot->sendMove(moveBytes(2)));
+    ASSERT_TRUE(slot->sendEndTurn());
+    ASSERT_TRUE(driveUntil([] { return !Service::isSendingMoves(); }));
+    EXPECT_EQ(storedSerials(game, 0), (std::vector<uint16_t>{0, 1, 2, 3}));
+    const std::vector<uint8_t> mine = moveBytes(2);
+    EXPECT_EQ(server->store().moves(game, 4, 1).at(0).payload.substr(2), std::string(mine.begin(), mine.end()));
+    EXPECT_TRUE(recorder.failures.empty());
+}
+
+TEST_F(ServiceOutage, AMoveUnderASerialTheServerHoldsForAnotherIsRefusedToldAndTheGameTakenAgain) {
+    const uint64_t game = startGame();
+    Service::stopViewingGames();
+    GWMultiplayerGame* slot = Service::getSlot(0);
+    const int port = stopServer();
+    // Alice moves while the server is away: her move and the end of her turn wait under serials 0, 1.
+    ASSERT_TRUE(slot->sendMove(moveBytes(1)));
+    ASSERT_TRUE(slot->sendEndTurn());
+    for (int i = 0; i < 10; ++i) tick();
+    // Meanwhile the server came to hold another move of hers under serial 0 (made on another device).
+    {
+        server::GameStore store(dbPath.string(), [this] { return clock.load(); });
+        const std::vector<uint8_t> other = moveBytes(5);
+        std::string payload{static_cast<char>(other.size()), 0};
+        payload.append(other.begin(), other.end());
+        store.addMove(game, server::StoredMove{0, 0, 0, GWMultiplayerMove::kMove, payload});
+        server::Seat seat = store.seats(game).at(0);
+        seat.nextSerial = 1;
+        store.saveSeat(seat);
+    }
+
+    // Back: refused, never acknowledged as if stored; she hears it at once, the moves leave the queue,
+    // and the game is taken again from the server's moves, her other move first.
+    startServer(port);
+    ASSERT_TRUE(driveUntil([&] { return !recorder.failures.empty(); }));
+    EXPECT_EQ(recorder.failures, std::vector<unsigned>{1});
+    EXPECT_FALSE(recorder.heard("sent"));
+    EXPECT_FALSE(Service::isSendingMoves());
+    EXPECT_EQ(storedMoves(game), 1u);
+    auto got = movesUntilReady();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0]->data, moveBytes(5));
+    // Her turn goes on after it, under the server's next serial.
+    ASSERT_TRUE(slot->sendMove(moveBytes(2)));
+    ASSERT_TRUE(slot->sendEndTurn());
+    ASSERT_TRUE(driveUntil([] { return !Service::isSendingMoves(); }));
+    EXPECT_EQ(storedSerials(game, 0), (std::vector<uint16_t>{0, 1, 2}));
+    EXPECT_EQ(recorder.failures.size(), 1u);
 }
 
 }  // namespace

@@ -267,6 +267,21 @@ TEST_F(MultiplayerServerTest, MovesKeepTurnsAndAreStoredOnceByteForByte) {
     auto again = a.sendMoves(game, moves);
     EXPECT_EQ(again.header.status, 0);
     EXPECT_EQ(again.acknowledgedSerial, 2);
+    // Other moves under serials taken (a client that lost track of its own) are refused, never
+    // acknowledged as if stored; nothing of the request is kept.
+    auto otherBytes = moves;
+    otherBytes[0].data[0] ^= 1;
+    auto otherCode = moves;
+    otherCode[1].nextPlayer = 0;
+    GWMPMoveRecord neverSent = moves[0];
+    neverSent.movePlayerSerial = 40000;  // half the range behind: counts as taken, yet none was
+    for (const auto& [what, queue] : {std::pair{"other bytes", otherBytes}, std::pair{"other end of turn", otherCode},
+                                      std::pair{"a serial never sent", std::vector{neverSent}}}) {
+        SCOPED_TRACE(what);
+        auto refused = a.sendMoves(game, queue);
+        EXPECT_EQ(refused.header.status, 1);
+        EXPECT_EQ(server.store().moveCount(game), 2u);
+    }
 
     auto got = b.getMoves(game, 0);
     ASSERT_TRUE(b.lastResult.ok());
