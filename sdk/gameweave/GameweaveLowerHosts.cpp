@@ -21,6 +21,7 @@
 #include "sdk/services/GWUser.h"
 #include "sdk/services/GWUserService.h"
 #include "sdk/ui/GWDashboardHost.h"
+#include "sdk/ui/navigation/GWDeadEndErrorController.h"
 
 namespace gw {
 
@@ -96,6 +97,13 @@ public:
     bool hasUserApprovedWeave() const override { return GameweaveUserOptions::hasUserApprovedWeave(); }
     void dismissDashboard() override { Gameweave::dismissDashboard(); }
     void switchToOfflineDashboard() override { GameweaveHooks::switchToOfflineDashboard(); }
+    // The error pages go to the active stack: another stack (the account flow's) has none coming.
+    bool isShowingErrorScreen(NavigationController* nav) const override {
+        if (!nav) return false;
+        if (nav != GameweaveDashboardLaunch::getActiveNavigationController())
+            return dynamic_cast<GWDeadEndErrorController*>(nav->topViewController()) != nullptr;
+        return GameweaveHooks::isShowingErrorScreenInNavController(nav);
+    }
     void findUsersForLocalDevice(const GWDelegate& success, const GWDelegate& failure) override {
         GWUserService::findUsersForLocalDevice(success, failure);
     }

@@ -27,10 +27,12 @@ public:
                 failure->errorDescription = error.message.empty() ? "The request failed." : error.message;
                 failure->errorDomain = "URLErrorDomain";
                 failure->errorCode = GWActionRequest::errorCodeFor(error);
+                failure->playerMessage = GWActionRequest::playerMessageFor(error);
             } else {
                 failure->errorDescription = "The server refused the request.";
                 failure->errorDomain = "HTTP";
                 failure->errorCode = loader->oauthResponse() ? loader->oauthResponse()->statusCode() : 0;
+                failure->playerMessage = GWActionRequest::kTryAgainMessage;
             }
         }
         mFailure.invoke(failure);

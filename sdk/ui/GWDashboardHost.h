@@ -12,6 +12,7 @@
 #include "platform/foundation/Object.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/NavigationController.h"
 #include "sdk/kernel/GWDelegate.h"
 #include "sdk/kernel/GWHttpNestedQueryStringWriter.h"
 #include "sdk/kernel/GWHttpService.h"
@@ -28,6 +29,7 @@ public:
     std::string errorDescription;  // readable text of the error
     std::string errorDomain;       // where it arose ("HTTP", "network", ...)
     int errorCode = 0;             // the HTTP status or the network error's number
+    std::string playerMessage;     // what the player reads of it (the request road's words)
 };
 
 class GWDashboardHost : public GWInstallable<GWDashboardHost> {
@@ -70,6 +72,13 @@ public:
     // default has no dashboard: nothing.
     virtual void dismissDashboard() {}
     virtual void switchToOfflineDashboard() {}
+
+    // Whether `nav` shows (or is about to show) one of the SDK's error pages, which then tells the
+    // player of a failure. The default has no error pages: false.
+    virtual bool isShowingErrorScreen(NavigationController* nav) const {
+        (void)nav;
+        return false;
+    }
 
     // The device's unique identifier, sent with the device-account requests.
     virtual std::string deviceIdentifier() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/foundation/Log.h"
 #include "platform/foundation/TextCodec.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ViewAnimation.h"
@@ -141,17 +142,20 @@ void GWFormControllerHelper::requestErrored(GWRequestFailure* failure) {
     onPresentingErrorDialog();
     std::string message = failure ? errorMessageFromReply(failure->replyData) : std::string();
     if (message.empty()) {
-        message = failure ? failure->errorDescription + " (" + failure->errorDomain + "[" + std::to_string(failure->errorCode) + "])"
-                          : std::string("The request could not be sent.");
+        // Without the server's own words the player reads the request road's; the rest is the log's.
+        if (failure)
+            logf("%s: the form was not taken: %s (%s[%d])", className().c_str(), failure->errorDescription.c_str(),
+                 failure->errorDomain.c_str(), failure->errorCode);
+        message = failure && !failure->playerMessage.empty() ? failure->playerMessage : std::string(kNotSentMessage);
     }
     mIsSubmitting = false;
     presentFormError(message, failure);
 }
 
-void GWFormControllerHelper::presentFormError(const std::string& message, GWRequestFailure* failure) {
-    // The server's own field errors take "Ok", a failure without them "Ok.".
-    const bool listed = failure && !errorMessageFromReply(failure->replyData).empty();
-    auto alert = make<AlertView>("Oops! There was a problem:", message, nullptr, listed ? "Ok" : "Ok.", std::vector<std::string>{});
+void GWFormControllerHelper::presentFormError(const std::string& message, GWRequestFailure*) {
+    // An error page the request put up tells the player already.
+    if (GWDashboardHost::current().isShowingErrorScreen(navigationController())) return;
+    auto alert = make<AlertView>("Oops! There was a problem:", message, nullptr, "Ok", std::vector<std::string>{});
     alert->show();
 }
 

@@ -43,9 +43,12 @@ public:
     // The provider's request type of the submission (GWActionRequest): 2, the default, also shows the
     // SDK's error screens for a failure; 3 leaves the failure to presentFormError alone.
     virtual int getRequestType() { return 2; }
+    // What the player reads when a submission failed without a word from the server or the request road.
+    static constexpr const char* kNotSentMessage = "Please try your request again in a few moments.";
     // Tells the player that the submission failed; `message` is the text made from the failure (the
-    // server's field errors, else the connection's error) and `failure` the failure itself (may be
-    // null). The default shows `message` in an alert.
+    // server's field errors, else the player's words for the failure: the offline text when the server
+    // cannot be reached) and `failure` the failure itself (may be null). The default shows `message` in
+    // an alert with the button "Ok", unless an error page in the form's stack tells it already.
     virtual void presentFormError(const std::string& message, GWRequestFailure* failure);
 
     // Stores `action` for the control tagged `tag`; a tag keeps its first action.

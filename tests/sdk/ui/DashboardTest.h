@@ -26,6 +26,7 @@ public:
     void performAction(const std::string& action, const GWHttpNestedQueryStringWriter& parameters,
                        const std::string& httpMethod, const GWDelegate& success, const GWDelegate& failure,
                        int requestType, const std::string& noticeText, bool requiringAuthentication) override;
+    bool isShowingErrorScreen(NavigationController*) const override { return showingErrorScreen; }
 
     struct Posted {
         std::string action, method, query;
@@ -34,6 +35,7 @@ public:
         GWDelegate success, failure;
     };
     bool large = false, landscape = false;
+    bool showingErrorScreen = false;  // what isShowingErrorScreen answers
     std::vector<Posted> posted;
 };
 

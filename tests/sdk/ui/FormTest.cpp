@@ -7,6 +7,7 @@
 #include "platform/ui/Switch.h"
 #include "sdk/ui/forms/GWFormControllerHelper.h"
 #include "sdk/ui/widgets/GWViewHelper.h"
+#include "tests/platform/foundation/StoreTestSupport.h"
 #include "tests/sdk/ui/DashboardTest.h"
 
 namespace gw {
@@ -135,17 +136,45 @@ TEST_F(FormTest, TheServersErrorsAreListedOneALine) {
     EXPECT_TRUE(driver.findByText("Body can't be blank\n"));
     EXPECT_TRUE(driver.pressButton("Ok"));
 
-    // No errors in the reply: the request's own error, with a button that reads "Ok.".
-    loop().advance(0.5);
-    form->onSubmitForm(nullptr);
-    auto plain = make<GWRequestFailure>();
-    plain->errorDescription = "Not found";
-    plain->errorDomain = "HTTP";
-    plain->errorCode = 404;
-    host.posted.back().failure.invoke(plain);
-    loop().advance(0.5);
-    EXPECT_TRUE(driver.findByText("Not found (HTTP[404])"));
-    EXPECT_TRUE(driver.pressButton("Ok."));
+}
+
+// A failure without the server's errors is told in the player's words, with the button the other
+// alerts have, and only once: not when an error page of the request tells it already. The
+// connection's own account goes to the log.
+TEST_F(FormTest, AFailureWithoutTheServersErrorsIsToldInAPlayersWordsOnce) {
+    show(form);
+    struct Case {
+        const char* playerMessage;  // what the request road made of the failure ("": nothing)
+        bool errorPageShown;
+        const char* alert;  // "": none
+    } cases[] = {
+        {"You're offline!", false, "You're offline!"},
+        {"", false, GWFormControllerHelper::kNotSentMessage},
+        {"You're offline!", true, ""},
+    };
+    for (const Case& c : cases) {
+        loop().advance(0.5);
+        host.showingErrorScreen = c.errorPageShown;
+        form->onSubmitForm(nullptr);
+        auto failure = make<GWRequestFailure>();
+        failure->errorDescription = "Couldn't connect to server";
+        failure->errorDomain = "URLErrorDomain";
+        failure->errorCode = -1004;
+        failure->playerMessage = c.playerMessage;
+        test::LogCapture log;
+        host.posted.back().failure.invoke(failure);
+        loop().advance(0.5);
+        EXPECT_FALSE(form->isSubmitting());
+        EXPECT_EQ(log.count("Couldn't connect to server (URLErrorDomain[-1004])"), 1u);
+        EXPECT_FALSE(driver.findByText("Couldn't connect to server (URLErrorDomain[-1004])"));
+        EXPECT_FALSE(driver.findByText("Ok."));
+        if (*c.alert == '\0') {
+            EXPECT_FALSE(driver.findByText("Oops! There was a problem:")) << c.playerMessage;
+            continue;
+        }
+        EXPECT_TRUE(driver.findByText(c.alert));
+        EXPECT_TRUE(driver.pressButton("Ok"));
+    }
 }
 
 TEST_F(FormTest, TheKeyboardShrinksTheScrollContainerOnceAndItGrowsBackWhenItGoes) {
