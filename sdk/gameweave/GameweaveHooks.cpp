@@ -32,6 +32,7 @@
 #include "sdk/services/community/GWAnnouncementService.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
 #include "sdk/ui/navigation/GWDeadEndErrorController.h"
+#include "sdk/ui/navigation/GWNavigationController.h"
 #include "sdk/ui/navigation/GWServerMaintenanceNoticeController.h"
 
 namespace gw {
@@ -199,6 +200,10 @@ bool GameweaveHooks::isShowingErrorScreenInNavController(NavigationController* n
     if (self->mIsErrorPending) return true;
     if (!nav) return false;
     if (dynamic_cast<GWDeadEndErrorController*>(nav->topViewController())) return true;
+    // The player left the offline page onto the top page, and the server has not answered since: he
+    // knows, and stays where he went.
+    if (auto* dashboardNav = dynamic_cast<GWNavigationController*>(nav); dashboardNav && dashboardNav->isOfflinePageLeftOnTop())
+        return true;
     return !nav->viewControllers().empty() &&
            dynamic_cast<GWDeadEndErrorController*>(nav->viewControllers().back().get()) != nullptr;
 }

@@ -31,7 +31,8 @@ public:
     static void displayErrorMessageAndOfflineButton(const std::string& message);
     static void displayServerMaintenanceNotice(const std::vector<uint8_t>& replyBody);
     static void displayUpgradeRequiredErrorMessage(const std::vector<uint8_t>& replyBody);
-    // Whether `nav` shows (or is about to show) a dead-end error page.
+    // Whether `nav` shows (or is about to show) a dead-end error page, or the player left its offline
+    // page onto the page on top while the server has not answered since (GWNavigationController).
     static bool isShowingErrorScreenInNavController(NavigationController* nav);
     // Pushes `controller` onto `nav` 0.1 s from now, unless error screens are not allowed or `nav`
     // shows or awaits one already (a second error in a row is dropped).

@@ -1,6 +1,7 @@
 #include "sdk/ui/navigation/GWDeadEndErrorController.h"
 
 #include "platform/ui/Application.h"
+#include "sdk/core/requests/GWActionRequest.h"
 #include "sdk/ui/GWDashboardHost.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
 #include "sdk/ui/navigation/GWNavigationController.h"
@@ -35,6 +36,10 @@ Ref<GWDeadEndErrorController> GWDeadEndErrorController::mustBeOnlineErrorWithMes
 void GWDeadEndErrorController::setMessage(const std::string& message) {
     mMessage = message;
     if (mMessageLabel) mMessageLabel->setText(message);
+}
+
+bool GWDeadEndErrorController::isOfflinePage() const {
+    return mShowsOfflineButton || mMessage == GWActionRequest::kOfflineMessage;
 }
 
 void GWDeadEndErrorController::setShowsOfflineButton(bool shows) {
@@ -95,6 +100,35 @@ void GWDeadEndErrorController::viewWillAppear(bool animated) {
     }
     setTitle("Error");
     if (mMessageLabel) mMessageLabel->setText(mMessage);
+}
+
+GWDeadEndErrorController::~GWDeadEndErrorController() {
+    if (mServerWatch) mServerWatch->stop();
+}
+
+void GWDeadEndErrorController::viewDidAppear(bool animated) {
+    ViewController::viewDidAppear(animated);
+    if (!isOfflinePage()) return;
+    mServerAnswered = false;
+    if (!mServerWatch) mServerWatch = make<GWServerWatch>();
+    mServerWatch->start([this] { serverAnswered(); });
+}
+
+void GWDeadEndErrorController::serverAnswered() {
+    mServerAnswered = true;
+    NavigationController* nav = navigationController();
+    if (nav && nav->topViewController() == this) nav->popViewController(true);
+}
+
+void GWDeadEndErrorController::viewWillDisappear(bool animated) {
+    ViewController::viewWillDisappear(animated);
+    if (mServerWatch) mServerWatch->stop();
+    auto* nav = dynamic_cast<GWNavigationController*>(navigationController());
+    if (!isOfflinePage() || mServerAnswered || !nav) return;
+    // Gone from the stack while the server is still away: the player left it.
+    for (const Ref<ViewController>& page : nav->viewControllers())
+        if (page.get() == this) return;
+    nav->offlinePageLeftOnto(nav->topViewController());
 }
 
 }  // namespace gw

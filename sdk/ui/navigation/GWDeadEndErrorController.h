@@ -5,6 +5,11 @@
 // label `messageLabel` and may connect the button `offlineButton` (action `offlinePressed`).
 // A dead-end page in a navigation controller that was presented modally gets a "Close" button that
 // closes the dashboard.
+// The page with the offline button, or with the request road's offline words
+// (GWActionRequest::kOfflineMessage), is the offline page: while it is shown it watches for the server
+// (GWServerWatch) and goes by itself once the server answers again. When the player leaves it with
+// Back instead, its dashboard stack (GWNavigationController) remembers the page it covered, so that
+// this page's failures for want of the server are not told again.
 
 #include <string>
 
@@ -12,6 +17,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
 #include "sdk/ui/loader/GWLayoutOwner.h"
+#include "sdk/ui/navigation/GWServerWatch.h"
 
 namespace gw {
 
@@ -30,6 +36,8 @@ public:
     Label* messageView() const { return mMessageLabel.get(); }
     Button* offlineButton() const { return mOfflineButton.get(); }
     void setShowsOfflineButton(bool shows);
+    // Whether this is the offline page (see above).
+    bool isOfflinePage() const;
 
     // Closes the dashboard.
     void dismiss();
@@ -43,14 +51,21 @@ public:
     void viewDidLoad() override;
     // Titles the page "Error" and shows the message.
     void viewWillAppear(bool animated) override;
+    // The offline page watches for the server while shown.
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    ~GWDeadEndErrorController() override;
 
 private:
     void placeOfflineButton();
+    void serverAnswered();
 
     std::string mMessage;
     Ref<Label> mMessageLabel;    // retained outlet
     Ref<Button> mOfflineButton;  // retained outlet
     bool mShowsOfflineButton = false;
+    Ref<GWServerWatch> mServerWatch;  // the offline page's, while shown
+    bool mServerAnswered = false;     // the page goes because the server answered
 };
 
 }  // namespace gw

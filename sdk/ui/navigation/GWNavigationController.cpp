@@ -22,6 +22,7 @@ void GWIntroFlow::setActiveIntroFlow(GWIntroFlow* flow) { sActiveIntroFlow = flo
 GWNavigationController::GWNavigationController(const Ref<ViewController>& root) : NavigationController(root) {}
 
 GWNavigationController::~GWNavigationController() {
+    if (mServerWatch) mServerWatch->stop();
     if (mOrderTimer) mOrderTimer->invalidate();
     if (delegate() == this) setDelegate(nullptr);
 }
@@ -48,6 +49,24 @@ void GWNavigationController::addBackgroundAndOverlayImage(const Ref<Picture>& im
     mBackgroundView = GWPatternedGradientView::defaultView(view()->frame());
     view()->addSubview(mBackgroundView);
     view()->sendSubviewToBack(mBackgroundView.get());
+}
+
+void GWNavigationController::offlinePageLeftOnto(ViewController* page) {
+    mOfflinePageLeftOnto = Ref<ViewController>(page);
+    if (!page) {
+        if (mServerWatch) mServerWatch->stop();
+        return;
+    }
+    if (!mServerWatch) mServerWatch = make<GWServerWatch>();
+    mServerWatch->start([this] { offlinePageLeftOnto(nullptr); });
+}
+
+bool GWNavigationController::isOfflinePageLeftOnTop() {
+    if (!mOfflinePageLeftOnto) return false;
+    if (topViewController() == mOfflinePageLeftOnto.get()) return true;
+    // The player went on to another page: a failure there is news to him.
+    offlinePageLeftOnto(nullptr);
+    return false;
 }
 
 void GWNavigationController::hideBackground() {

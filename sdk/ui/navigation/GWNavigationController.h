@@ -11,6 +11,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "sdk/ui/GWPageContext.h"
+#include "sdk/ui/navigation/GWServerWatch.h"
 
 namespace gw {
 
@@ -73,6 +74,12 @@ public:
     // Slides the nearest tab bar above `page`'s view down (out of the way) or back up.
     void slideTabBarInController(ViewController* page, bool down, bool animated);
 
+    // The player left an offline page with Back onto `page` (retained until then): while `page` stays
+    // on top and the server has not answered since (this stack watches for it), its failures for want
+    // of the server are not told again (isOfflinePageLeftOnTop). Null forgets it.
+    void offlinePageLeftOnto(ViewController* page);
+    bool isOfflinePageLeftOnTop();
+
     bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation o) override;
     void viewDidLoad() override;
     void navigationWillShowViewController(NavigationController& nav, ViewController& shown, bool animated) override;
@@ -90,6 +97,8 @@ private:
     Ref<View> mBackgroundView;
     Ref<Timer> mOrderTimer;
     GWBadgeTarget* mOwningTabBarItem = nullptr;  // not retained
+    Ref<ViewController> mOfflinePageLeftOnto;     // the page under an offline page the player left
+    Ref<GWServerWatch> mServerWatch;              // watching while mOfflinePageLeftOnto is set
 };
 
 }  // namespace gw
