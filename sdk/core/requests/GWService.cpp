@@ -11,6 +11,7 @@
 #include "sdk/core/banners/GWNotificationData.h"
 #include "sdk/core/requests/GWProvider.h"
 #include "sdk/kernel/OAuthAPIRequestLoader.h"
+#include "sdk/kernel/OAuthURLResponse.h"
 #include "sdk/kernel/xml/GWXmlDocument.h"
 
 namespace gw {
@@ -111,12 +112,14 @@ void GWService::_onActionSucceeded(Object* object, ActionCallbacks* callbacks) {
     const uint64_t refusedBefore = GWResourceDataMap::refusedValueCount();
     Ref<GWPaginatedSeries> series = loader ? seriesFromReply(*loader, mKnownResources.get(), className()) : nullptr;
     if (!series) {
+        mLastFailureWasAnswered = true;
         callbacks->onFailure.invoke();
         return;
     }
     std::string problem = replyProblem(loader->data(), GWResourceDataMap::refusedValueCount() - refusedBefore);
     if (!problem.empty()) {
         logf("%s: %s; the request failed", className().c_str(), problem.c_str());
+        mLastFailureWasAnswered = true;
         callbacks->onFailure.invoke();
         return;
     }
@@ -124,7 +127,10 @@ void GWService::_onActionSucceeded(Object* object, ActionCallbacks* callbacks) {
     callbacks->onSuccess.invoke(series.get());
 }
 
-void GWService::_onActionFailed(Object*, ActionCallbacks* callbacks) {
+void GWService::_onActionFailed(Object* object, ActionCallbacks* callbacks) {
+    auto* loader = dynamic_cast<OAuthAPIRequestLoader*>(object);
+    OAuthURLResponse* response = loader ? loader->oauthResponse() : nullptr;
+    mLastFailureWasAnswered = response && response->urlResponse && !loader->error();
     if (callbacks) callbacks->onFailure.invoke();
 }
 

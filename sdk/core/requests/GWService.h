@@ -100,8 +100,14 @@ public:
     void _onActionSucceeded(Object* loader, ActionCallbacks* callbacks);
     void _onActionFailed(Object* loader, ActionCallbacks* callbacks);
 
+    // Whether the server answered the last action of this service that failed (its failure delegate
+    // hears no argument; it may ask here while it runs): false when no reply came, as when the server
+    // cannot be reached.
+    bool lastFailureWasAnswered() const { return mLastFailureWasAnswered; }
+
 private:
     GWPointer<GWResourceNameMap> mKnownResources;  // owned; filled once by init
+    bool mLastFailureWasAnswered = true;
 };
 
 // The singleton of a concrete service: GWFooService derives from GWSharedService<GWFooService>. The

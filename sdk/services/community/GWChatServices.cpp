@@ -92,12 +92,17 @@ void GWChatRoomInstanceService::attemptToJoinRoom(GWChatRoomInstance* room, bool
     params->addAsciiParameter("chat_room_instance_id", room->resourceId().value_or(""));
     auto chained = GWDelegateChained::delegateWith(onSuccess);
     self->getAction("chat_room_instances/join", params, GWDelegate(self, &GWChatRoomInstanceService::_onJoined, chained.get()),
-                    onFailure, 2, chatServicesNotice("Joined Chat Room").get());
+                    onFailure, rejoining ? 3 : 2, chatServicesNotice("Joined Chat Room").get());
 }
 
 void GWChatRoomInstanceService::_onJoined(Object* series, Object* callersSuccess) {
     if (!mRejoiningRoom) GWChatMessageService::clearCacheAndPollNow();
-    setLastRoom(mRoomJoining);
+    // The reply counts the player among the room's members; the room tapped was counted before.
+    Ref<GWChatRoomInstance> joined = mRoomJoining;
+    auto* reply = dynamic_cast<GWPaginatedSeries*>(series);
+    auto* room = reply && reply->count() == 1 ? dynamic_cast<GWChatRoomInstance*>(reply->objectAtIndex(0).get()) : nullptr;
+    if (room && joined && room->resourceId() == joined->resourceId()) joined = Ref<GWChatRoomInstance>(room);
+    setLastRoom(joined);
     mRoomJoining.reset();
     mRejoiningRoom = false;
     if (auto* chained = dynamic_cast<GWDelegateChained*>(callersSuccess)) chained->invokeWith(series);

@@ -122,9 +122,14 @@ TEST_F(ChatTest, JoiningPollsAtOnceAndMessagesArriveAtTheChatPeriod) {
     poller->changePollingFrequency(3.0);
 
     const size_t pollsBefore = polls();
+    EXPECT_EQ(instance->numUsersInRoom(), 0);
     join(instance.get(), false);
     ASSERT_EQ(caller->failures.size(), 0u);
-    EXPECT_EQ(GWChatRoomInstanceService::getCachedLastRoomJoined(), instance.get());
+    // The last room is the room as the join's reply shows it: with the player in it.
+    GWChatRoomInstance* last = GWChatRoomInstanceService::getCachedLastRoomJoined();
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->resourceId(), instance->resourceId());
+    EXPECT_EQ(last->numUsersInRoom(), 1);
     waitFor([&] { return polls() == pollsBefore + 1 && !poller->isInPoll(); });
 
     rivalSays("anyone for a game?");
@@ -156,7 +161,10 @@ TEST_F(ChatTest, LastRoomComesFromMemoryForTenSecondsThenFromTheServer) {
     for (int i = 0; i < 2; ++i) GWChatRoomInstanceService::loadLastRoomJoined(caller->success(), caller->failure());
     EXPECT_EQ(gameweave->requests().size(), requests);
     ASSERT_EQ(caller->successes.size(), 4u);
-    EXPECT_EQ(caller->successes[3].get(), instance.get());
+    EXPECT_EQ(caller->successes[3].get(), GWChatRoomInstanceService::getCachedLastRoomJoined());
+    auto* remembered = dynamic_cast<GWChatRoomInstance*>(caller->successes[3].get());
+    ASSERT_TRUE(remembered);
+    EXPECT_EQ(remembered->resourceId(), instance->resourceId());
 
     loop().advance(10.0);
     GWChatRoomInstanceService::loadLastRoomJoined(caller->success(), caller->failure());

@@ -1,10 +1,12 @@
 #include "sdk/dashboard/social/chat/GWChatRoomController.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/ui/Keyboard.h"
 #include "sdk/core/GWImageLoader.h"
 #include "sdk/core/WindowGameweave.h"
+#include "sdk/core/requests/GWPoller.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/social/chat/GWChatRoomMessageBoxController.h"
 #include "sdk/gameweave/GameweaveSession.h"
@@ -15,7 +17,12 @@
 
 namespace gw {
 
-GWChatRoomController::~GWChatRoomController() { stopObservingKeyboard(); }
+GWChatRoomController::~GWChatRoomController() {
+    stopObservingKeyboard();
+    // Gone without leaving the screen first: the SDK's poller gets its request type back all the same.
+    if (mPollFailedObserver)
+        if (GWPoller* poller = GameweaveSession::poller()) poller->setRequestType(mPollRequestTypeBefore);
+}
 
 std::string GWChatRoomController::getNotificationToRefreshAfter() { return GWChatMessage().getResourceDiscoveredNotification(); }
 
@@ -60,7 +67,41 @@ Ref<View> GWChatRoomController::getBottomView() {
 Ref<View> GWChatRoomController::getBackgroundView() {
     auto container = make<View>(tableView()->frame());
     container->setBackgroundColor(Color::clear());
+    mNoticeLabel = make<Label>(Rect(0, 0, container->bounds().width(), 40));
+    mNoticeLabel->setFont(Font::boldSystem(12));
+    mNoticeLabel->setTextColor(Color::white(1));
+    mNoticeLabel->setBackgroundColor(Color::rgb(0.62, 0.12, 0.10, 0.92));
+    mNoticeLabel->setTextAlignment(TextAlignment::Center);
+    mNoticeLabel->setNumberOfLines(2);
+    mNoticeLabel->setAutoresizingMask(FlexibleWidth);
+    mNoticeLabel->setText(kUnreachableText);
+    mNoticeLabel->setHidden(true);
+    container->addSubview(mNoticeLabel);
     return container;
+}
+
+void GWChatRoomController::showNotice(bool shown) {
+    if (!mNoticeLabel) return;
+    mNoticeLabel->setHidden(!shown);
+    if (!shown) return;
+    View* over = mNoticeLabel->superview();
+    if (over) {
+        mNoticeLabel->setFrame(Rect(0, 0, over->bounds().width(), 40));
+        over->bringSubviewToFront(mNoticeLabel.get());
+    }
+}
+
+void GWChatRoomController::pollFailed(const Notification& n) {
+    if (n.sender != GameweaveSession::poller()) return;
+    const int64_t status = n.userInfo.isDictionary() ? n.userInfo[GWPollerNotificationKeyHttpStatus].asInt() : 0;
+    // No reply: the server is out of reach for now; the poller keeps asking.
+    if (status == 0) showNotice(true);
+}
+
+void GWChatRoomController::pollSucceeded(const Notification& n) {
+    if (n.sender != GameweaveSession::poller()) return;
+    showNotice(false);
+    if (std::exchange(mRejoinWaits, false)) rejoinRoom();
 }
 
 void GWChatRoomController::viewDidLoad() {
@@ -81,6 +122,16 @@ void GWChatRoomController::viewWillAppear(bool animated) {
         mShowObserver = center.observe(Keyboard::kDidShowNotification, nullptr, [this](const Notification& n) { keyboardWillShow(n); });
     if (!mHideObserver)
         mHideObserver = center.observe(Keyboard::kDidHideNotification, nullptr, [this](const Notification& n) { keyboardWillHide(n); });
+    // The room's polls tell their failures here, not on the SDK's error pages.
+    if (!mPollFailedObserver) {
+        mPollFailedObserver = center.observe(GWPollingFailedNotification, nullptr, [this](const Notification& n) { pollFailed(n); });
+        mPollSucceededObserver =
+            center.observe(GWPollingSucceededNotification, nullptr, [this](const Notification& n) { pollSucceeded(n); });
+        if (GWPoller* poller = GameweaveSession::poller()) {
+            mPollRequestTypeBefore = poller->requestType();
+            poller->setRequestType(3);
+        }
+    }
     if (mChatRoomMessageBoxController) mChatRoomMessageBoxController->viewWillAppear(animated);
 }
 
@@ -99,6 +150,11 @@ void GWChatRoomController::viewWillDisappear(bool animated) {
     if (mChatRoomMessageBoxController) mChatRoomMessageBoxController->viewWillDisappear(animated);
     GameweaveSession::stopPolling();
     stopObservingKeyboard();
+    if (mPollFailedObserver) {
+        mPollFailedObserver.reset();
+        mPollSucceededObserver.reset();
+        if (GWPoller* poller = GameweaveSession::poller()) poller->setRequestType(mPollRequestTypeBefore);
+    }
     mIsKeyboardShown = false;
 }
 
@@ -123,6 +179,15 @@ void GWChatRoomController::onRejoinedRoom(Object*) {
 }
 
 void GWChatRoomController::onFailedToRejoinRoom(Object*) {
+    GWChatRoomInstanceService* service = GWChatRoomInstanceService::sharedInstance();
+    if (service && !service->lastFailureWasAnswered()) {
+        // Not a lost seat: nobody answered. The room stays, says so, and joins once the server is back;
+        // the poller asks meanwhile.
+        mRejoinWaits = true;
+        showNotice(true);
+        GameweaveSession::setPollingFrequency(static_cast<double>(GameweaveUserOptions::getPollingFrequencyInChat()));
+        return;
+    }
     NavigationController* nav = navigationController();
     if (GWSocialPages::isShowingErrorScreen(nav)) return;
     if (nav && dynamic_cast<GWChatRoomController*>(nav->topViewController())) nav->popViewController(true);

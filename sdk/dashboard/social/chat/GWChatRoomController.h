@@ -2,10 +2,14 @@
 // The page "ChatRoom": the messages of the joined room, newest at the bottom, with the message box
 // under them. Messages come through the SDK's poller, which runs at the chat period while the room is
 // shown and stops when it goes; coming back joins the room again (a lost seat closes the page with an
-// alert).
+// alert). The room stays on screen when the server cannot be reached: its polls and its rejoin leave
+// the SDK's error pages alone, a notice over the list says that the server is out of reach, and the
+// next poll that gets through takes the notice away (and joins the room again when a rejoin could not
+// reach the server).
 
 #include "sdk/dashboard/shell/GWFramedPageProtocols.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Label.h"
 #include "sdk/ui/navigation/GWNavigationController.h"
 #include "sdk/ui/tables/GWTableSequenceControllerHelper.h"
 #include "sdk/services/community/GWChatRoom.h"
@@ -51,6 +55,9 @@ public:
     void rejoinRoom();
     void onRejoinedRoom(Object* reply);
     void onFailedToRejoinRoom(Object* failure);
+    // The notice over the list: hidden while the server answers.
+    Label* noticeLabel() const { return mNoticeLabel.get(); }
+    static constexpr const char* kUnreachableText = "The server could not be reached. New messages will show here once it is back.";
     std::string className() const override { return "GWChatRoomController"; }
 
 private:
@@ -58,6 +65,9 @@ private:
     void keyboardWillHide(const Notification& n);
     void setTopBarsVisible(bool visible);
     void stopObservingKeyboard();
+    void pollFailed(const Notification& n);
+    void pollSucceeded(const Notification& n);
+    void showNotice(bool shown);
 
     Ref<GWChatRoomInstance> mRoomInstance;                          // retained
     Ref<GWChatRoomMessageBoxController> mChatRoomMessageBoxController;  // owned
@@ -65,6 +75,10 @@ private:
     bool mIsKeyboardShown = false, mHasAppearedBefore = false, mDidScrollToBottom = false;
     bool mTopBarsHidden = false;  // this page asked its stack to hide the bar (the keyboard is up)
     Observation mShowObserver, mHideObserver;
+    Observation mPollFailedObserver, mPollSucceededObserver;
+    Ref<Label> mNoticeLabel;            // made with the background view
+    int32_t mPollRequestTypeBefore = 0;  // the SDK poller's, given back when the room goes
+    bool mRejoinWaits = false;           // a rejoin found no server: the next poll that gets through joins
 };
 
 }  // namespace gw

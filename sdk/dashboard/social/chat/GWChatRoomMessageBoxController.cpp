@@ -46,7 +46,18 @@ std::string GWChatRoomMessageBoxController::singularResourceName() { return GWCh
 
 void GWChatRoomMessageBoxController::populateViewDataMap(GWViewDataMap* map) { map->addFieldReference("message", 1); }
 
-void GWChatRoomMessageBoxController::onBeforeFormSubmitted() { mTextEntryField->setText(""); }
+void GWChatRoomMessageBoxController::onBeforeFormSubmitted() {
+    mSendingText = mTextEntryField->text();
+    mTextEntryField->setText("");
+}
+
+void GWChatRoomMessageBoxController::presentFormError(const std::string& message, GWRequestFailure* failure) {
+    // Back into the field, before whatever was typed while it was on its way.
+    const std::string typed = mTextEntryField->text();
+    mTextEntryField->setText(typed.empty() ? mSendingText : mSendingText + " " + typed);
+    mSendingText.clear();
+    GWFormControllerHelper::presentFormError(message, failure);
+}
 
 void GWChatRoomMessageBoxController::fadeTo(double alpha, bool animated) {
     // The room's page passes its appearance on before a framed stack has asked for the box's view.

@@ -1,7 +1,9 @@
 #pragma once
 // The page "ChatRoomMessageBox": the box under a chat room through which the player posts a message
 // (chat_message[message] to "chat_messages.xml", without a loading screen; the field empties at once
-// and the message comes back through the poller). A button puts the keyboard up and down.
+// and the message comes back through the poller). A message that does not get through comes back into
+// the field, and an alert says why; the SDK's error pages stay out of it, so the room stays where it
+// is. A button puts the keyboard up and down.
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
@@ -30,7 +32,9 @@ public:
     bool shouldShowLoadingScreenWhileSubmitting() override { return false; }
     bool shouldDismissKeyboardWhenSubmitting() override { return false; }
     void onBeforeFormSubmitted() override;
-    void onFormSubmitted() override {}
+    void onFormSubmitted() override { mSendingText.clear(); }
+    int getRequestType() override { return 3; }
+    void presentFormError(const std::string& message, GWRequestFailure* failure) override;
     void registerActionsNow() override {}
     bool canReceiveCallbacksNow() const override { return true; }
 
@@ -49,6 +53,7 @@ private:
     Ref<Button> mHideKeyboardButton;
     Ref<ImageView> mBackgroundView;
     bool mIsKeyboardShown = false;
+    std::string mSendingText;  // the message on its way
     Observation mShowObserver, mHideObserver;
 };
 

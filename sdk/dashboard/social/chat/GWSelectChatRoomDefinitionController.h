@@ -1,7 +1,9 @@
 #pragma once
 // The page "SelectChatRoomDefinition": the kinds of chat room the opener asked for (global, developer,
 // the game's), with the room last visited on top. Choosing a kind lists its rooms, or joins the only
-// one; choosing a room joins it and opens it. Every failure ends on an error page, never two.
+// one; choosing a room joins it and opens it. Every failure ends on an error page, never two. The page
+// asks the server again each time it is shown, so that the last room's count of players is the
+// server's (until the reply comes, the room as the player joined it stands in).
 
 #include "sdk/ui/tables/GWTableSequenceControllerHelper.h"
 #include "sdk/services/community/GWChatRoom.h"
@@ -30,6 +32,8 @@ public:
     void populateResourceMap(GWResourceControllerMap* map) override;
     void doIndexActionOnSuccess(const GWDelegate& success, const GWDelegate& failure) override;
     void viewWillAppear(bool animated) override;
+    // Shown again: the rooms are asked for afresh, without covering the page.
+    void viewDidAppear(bool animated) override;
     void onCellWasClicked(Object* resource, IndexPath path) override;
 
     void onLoadedInstances(GWPaginatedSeries& series);

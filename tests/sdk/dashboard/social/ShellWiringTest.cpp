@@ -4,8 +4,9 @@
 // allowance, the inbox's compose button opening the shell's friend picker, a conversation begun with
 // the friend picked there or with the player an inbox was made for, the forums' way to a chat room with
 // its box under the frame (the bar kept after a line sent and Back, the lines in order on coming back,
-// an outage told in a player's words), and a message the presence server pushes waiting under the
-// inbox's badge.
+// the room kept through an outage and telling it in a player's words, the players counted afresh after
+// Back), the offline page going when the server is back and staying gone after Back, and a message the
+// presence server pushes waiting under the inbox's badge.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -36,6 +37,7 @@
 #include "sdk/services/community/GWForumPost.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
 #include "sdk/ui/navigation/GWDeadEndErrorController.h"
+#include "sdk/ui/navigation/GWServerWatch.h"
 #include "sdk/ui/widgets/GWBadgeView.h"
 #include "server/gameweave/SocialRecords.h"
 #include "tests/platform/foundation/StoreTestSupport.h"
@@ -61,7 +63,7 @@ protected:
     // does; null when it did not open.
     GWSelectChatRoomDefinitionController* openChatRooms() {
         const int64_t everyone = server->state().chat.addDefinition("Everyone", "global_room");
-        server->state().chat.addInstance(everyone, "Everyone", 50);
+        everyoneRoom = server->state().chat.addInstance(everyone, "Everyone", 50);
         Ref<GWForumTopicListController> topics = GWForumTopicListController::topicBrowser();
         framed()->pushViewController(topics, true);
         loop().advance(1.0);
@@ -86,6 +88,30 @@ protected:
                 }
         return nullptr;
     }
+    // The error page on top of the dashboard's stack, or null.
+    GWDeadEndErrorController* errorPage() const { return dynamic_cast<GWDeadEndErrorController*>(framed()->topViewController()); }
+    // Every alert shown now, as "title: message".
+    static std::vector<std::string> alerts() {
+        std::vector<std::string> shown;
+        for (View* popup : PopupPresenter::popups())
+            if (auto* alert = dynamic_cast<AlertView*>(popup)) shown.push_back(alert->title() + ": " + alert->message());
+        return shown;
+    }
+    // Taps Back and lets the pages slide.
+    void back() {
+        ASSERT_TRUE(driver.tap(framed()->navigationBar()->backButton()));
+        loop().advance(1.0);
+    }
+    // Lets `seconds` of virtual time pass, the server's replies handled as they come.
+    void wait(double seconds) {
+        for (double waited = 0; waited < seconds; waited += 0.5) {
+            loop().advance(0.5);
+            loop().runUntil([] { return false; }, 0.02);
+        }
+    }
+
+    int64_t everyoneRoom = 0;  // the room of openChatRooms' world
+
     // `view`'s frame in the coordinates of its ancestor `in` (no transforms between them).
     static Rect frameIn(View* view, View* in) {
         Rect f = view->frame();
@@ -317,36 +343,120 @@ TEST_F(ShellWiringTest, AfterALineSentInARoomBackKeepsTheBarForEveryPageAndTheRo
     loop().advance(1.0);
 }
 
-TEST_F(ShellWiringTest, InAnOutageTheRoomAndTheRoomShownAgainSayInAPlayersWordsThatTheServerIsOutOfReach) {
+// In an outage the room stays where it is and says on itself that the server is out of reach: no
+// error page takes its place (a tap meant for its box stays in it), a line said meanwhile comes back
+// into the box with an alert in the player's words, and coming back to the room joins it once the
+// server answers again.
+TEST_F(ShellWiringTest, InAnOutageTheRoomStaysAndSaysItselfThatTheServerIsOutOfReach) {
     GWFramedNavigationController* nav = framed();
     ASSERT_NE(nav, nullptr);
     GWSelectChatRoomDefinitionController* rooms = openChatRooms();
     ASSERT_NE(rooms, nullptr);
-    GWChatRoomController* room = enterRoomFrom(rooms);
-    ASSERT_NE(room, nullptr);
-    test::LogCapture log;
+    Ref<GWChatRoomController> room(enterRoomFrom(rooms));
+    ASSERT_TRUE(room);
+    ASSERT_TRUE(room->noticeLabel()->isHidden());
     stopServerWhenQuiet();
-    const auto errorShown = [&]() -> std::string {
-        auto* error = dynamic_cast<GWDeadEndErrorController*>(nav->topViewController());
-        return error ? error->message() : "";
-    };
-    const auto failures = [&] { return log.count("GWActionRequest: a request failed"); };
-    // The room's next poll finds no server: the error page says so (or, when the server closed the
-    // connection the poll went out on, asks to try again), never in the log's words.
-    loop().advance(3.0);
-    ASSERT_TRUE(loop().runUntil([&] { return failures() == 1; }));
-    loop().advance(1.0);
-    EXPECT_THAT(errorShown(), ::testing::AnyOf(GWActionRequest::kOfflineMessage, GWActionRequest::kTryAgainMessage));
+    // The room's next poll finds no server: the notice, and the room stays.
+    wait(4.0);
+    ASSERT_TRUE(loop().runUntil([&] { return !room->noticeLabel()->isHidden(); }));
+    EXPECT_TRUE(ViewDriver::isOnScreen(room->noticeLabel()));
+    EXPECT_EQ(room->noticeLabel()->text(), GWChatRoomController::kUnreachableText);
+    wait(7.0);
+    EXPECT_EQ(nav->topViewController(), room.get());
 
-    // Back on the room, its rejoin fails the same way: the offline words again, and no word of a lost
-    // seat.
-    ASSERT_TRUE(driver.tap(nav->navigationBar()->backButton()));
+    // A line said meanwhile: back in the box, and an alert in the player's words.
+    TextField* field = room->messageBox()->textEntryField();
+    ASSERT_TRUE(driver.typeText(field, "hello?"));
+    ASSERT_TRUE(driver.pressReturn());
+    ASSERT_TRUE(loop().runUntil([&] { return !alerts().empty(); }));
+    EXPECT_EQ(alerts(), std::vector<std::string>{std::string("Oops! There was a problem:: ") + GWActionRequest::kOfflineMessage});
+    EXPECT_TRUE(driver.pressButton("Ok"));
+    EXPECT_EQ(field->text(), "hello?");
+    wait(2.0);
+    EXPECT_EQ(nav->topViewController(), room.get());
+
+    // A page over the room and back: the rejoin finds nobody either; the room stays and says so.
+    nav->pushViewController(GWControllerLoader::load("MyWeave", nullptr), true);
+    wait(2.0);
+    const size_t joinsBefore = requestsTo("chat_room_instances/join");
+    back();
+    wait(4.0);
+    EXPECT_EQ(nav->topViewController(), room.get());
+    EXPECT_FALSE(room->noticeLabel()->isHidden());
+    EXPECT_TRUE(alerts().empty()) << alerts().front();
+
+    // The server is back: the next poll takes the notice away and the room is joined again.
+    server->start();
+    wait(4.0);
+    ASSERT_TRUE(loop().runUntil([&] { return room->noticeLabel()->isHidden() && requestsTo("chat_room_instances/join") > joinsBefore; }));
+    EXPECT_EQ(nav->topViewController(), room.get());
+    EXPECT_TRUE(alerts().empty());
+    nav->popToRootViewController(false);
     loop().advance(1.0);
+}
+
+// The offline page a failed page load brings goes by itself once the server answers again. Back
+// leaves it: the page it covered stays, its own failures for want of the server are not told again;
+// a page opened from there tells its failure anew.
+TEST_F(ShellWiringTest, TheOfflinePageGoesWhenTheServerAnswersAndBackLeavesIt) {
+    GWFramedNavigationController* nav = framed();
+    ASSERT_NE(nav, nullptr);
+    GWSelectChatRoomDefinitionController* rooms = openChatRooms();
+    ASSERT_NE(rooms, nullptr);
+    test::LogCapture log;
+    const auto failures = [&] { return log.count("GWActionRequest: a request failed"); };
+    stopServerWhenQuiet();
+    // Choosing the kind of room asks for its rooms: nobody answers, the offline page says so.
+    ASSERT_TRUE(driver.tapTableRow(rooms->tableView(), {0, 0}));
+    ASSERT_TRUE(loop().runUntil([&] { return failures() == 1; }));
+    wait(1.0);
+    ASSERT_NE(errorPage(), nullptr);
+    EXPECT_EQ(errorPage()->message(), GWActionRequest::kOfflineMessage);
+    EXPECT_TRUE(errorPage()->isOfflinePage());
+
+    // Back: the rooms stay on top, also when they ask the server again on coming back.
+    back();
+    EXPECT_EQ(nav->topViewController(), rooms);
     ASSERT_TRUE(loop().runUntil([&] { return failures() == 2; }));
+    wait(10.0);
+    EXPECT_EQ(nav->topViewController(), rooms);
+    EXPECT_TRUE(alerts().empty()) << alerts().front();
+
+    // Another page opened from there: its failure is news, and told.
+    Ref<GWForumTopicListController> topics = GWForumTopicListController::topicBrowser();
+    nav->pushViewController(topics, true);
+    wait(1.0);
+    ASSERT_TRUE(loop().runUntil([&] { return failures() == 3; }));
+    wait(1.0);
+    ASSERT_NE(errorPage(), nullptr);
+
+    // The server is back: the offline page goes by itself, without a tap.
+    server->start();
+    wait(GWServerWatch::kIntervalSeconds + 1.0);
+    ASSERT_TRUE(loop().runUntil([&] { return errorPage() == nullptr; }));
+    wait(1.0);
+    EXPECT_EQ(nav->topViewController(), topics.get());
+    nav->popToRootViewController(false);
     loop().advance(1.0);
-    EXPECT_EQ(errorShown(), GWActionRequest::kOfflineMessage);
-    for (View* popup : PopupPresenter::popups())
-        if (auto* alert = dynamic_cast<AlertView*>(popup)) ADD_FAILURE() << alert->title() << ": " << alert->message();
+}
+
+// After Back from a room the room's count of players is the server's: the player counted in it, and a
+// player who came in meanwhile too.
+TEST_F(ShellWiringTest, BackFromARoomShowsItsPlayersAsTheServerCountsThem) {
+    GWFramedNavigationController* nav = framed();
+    ASSERT_NE(nav, nullptr);
+    GWSelectChatRoomDefinitionController* rooms = openChatRooms();
+    ASSERT_NE(rooms, nullptr);
+    ASSERT_NE(enterRoomFrom(rooms), nullptr);
+    back();
+    ASSERT_EQ(nav->topViewController(), rooms);
+    ASSERT_TRUE(loop().runUntil([&] { return driver.findByText("Last Visited Room") && driver.findByText("1/50"); }));
+
+    ASSERT_NE(enterRoomFrom(rooms), nullptr);
+    ASSERT_TRUE(server->state().chat.join(ann, everyoneRoom));
+    back();
+    ASSERT_TRUE(loop().runUntil([&] { return driver.findByText("2/50") != nullptr; }));
+    EXPECT_FALSE(driver.findByText("1/50"));
     nav->popToRootViewController(false);
     loop().advance(1.0);
 }
