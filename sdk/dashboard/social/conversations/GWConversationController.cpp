@@ -94,7 +94,32 @@ void GWConversationController::populateResourceMap(GWResourceControllerMap* map)
 
 void GWConversationController::onResourcesDownloaded(GWPaginatedSeries* series) {
     GWTableSequenceControllerHelper::onResourcesDownloaded(series);
+    keepPostsInStoredOrder();
     placeWaitingMessages();
+}
+
+void GWConversationController::keepPostsInStoredOrder() {
+    GWTableSectionDescription* first = mSections && !mSections->empty() ? (*mSections)[0].get() : nullptr;
+    if (!first || !first->page()) return;
+    // A poll adds what it brings at the newest end; after an outage that may be a post the server
+    // stored before one already shown (the player's own, sent by the outbox). The posts take the
+    // server's order, newest first; the other rows keep their places.
+    GWPaginatedSeries::ObjectList rows = first->page()->objects();
+    std::vector<size_t> slots;
+    GWPaginatedSeries::ObjectList posts;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (dynamic_cast<GWForumPost*>(rows[i].get())) {
+            slots.push_back(i);
+            posts.push_back(rows[i]);
+        }
+    const auto newerFirst = [](const Ref<Object>& a, const Ref<Object>& b) { return idOf(a.get()) > idOf(b.get()); };
+    if (std::is_sorted(posts.begin(), posts.end(), newerFirst)) return;
+    std::stable_sort(posts.begin(), posts.end(), newerFirst);
+    for (size_t i = 0; i < slots.size(); ++i) rows[slots[i]] = posts[i];
+    Ref<GWPaginatedSeriesHeader> header = first->page()->header();
+    first->page()->setObjects(std::move(rows));
+    first->page()->setHeader(header);
+    reloadTableData();
 }
 
 void GWConversationController::placeWaitingMessages(const std::string& sentKey, GWForumPost* sent) {
@@ -135,6 +160,7 @@ void GWConversationController::placeWaitingMessages(const std::string& sentKey, 
     }
     if (!first->page()) first->setPage(GWPaginatedSeries::paginatedSeries());
     first->page()->setObjects(std::move(rows));
+    keepPostsInStoredOrder();
     first->matchupExpandedViews();
     if (first->page()->count() > 0) removeEmptyDataSetView();
     reloadTableData();

@@ -73,7 +73,8 @@ public:
     void configureCell(TableViewCell*, bool, bool, bool) override {}
     Object* getService() override;
     void populateResourceMap(GWResourceControllerMap* map) override;
-    // Keeps the rows of the messages waiting in the outbox at the newest end.
+    // Keeps the posts in the server's order (by id) and the rows of the messages waiting in the outbox
+    // at the newest end.
     void onResourcesDownloaded(GWPaginatedSeries* series) override;
     void doIndexActionOnSuccess(const GWDelegate& success, const GWDelegate& failure) override;
     void onCellWasClicked(Object* resource, IndexPath path) override;
@@ -110,6 +111,7 @@ private:
     // Lists the conversation's messages waiting in the outbox as the newest rows; the one sent under
     // `sentKey` gives its place to `sent`, the post the server stored (when known).
     void placeWaitingMessages(const std::string& sentKey = {}, GWForumPost* sent = nullptr);
+    void keepPostsInStoredOrder();
     void keyboardWillShow(const Notification& n);
     void keyboardWillHide(const Notification& n);
     void adjustTableOffsetY(double dy, bool animated);

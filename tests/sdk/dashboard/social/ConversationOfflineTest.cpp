@@ -203,6 +203,41 @@ TEST_F(ConversationOfflineTest, AKeptMessageShowsInPlaceMarkedAsWaitingUntilItIs
     EXPECT_EQ(bubbles(*page), sent);
 }
 
+// After an outage both sides list the conversation in the order the server stored it: Ann's message,
+// stored while the player's was still kept, comes before his, even when the page's next poll brings it
+// only after his has been sent and shown.
+TEST_F(ConversationOfflineTest, AfterAnOutageThePostsStandInTheOrderTheServerStoredThem) {
+    auto page = openConversation();
+    const std::string id = *page->conversationId();
+    server->stop();
+    write(*page, "mine");
+    ASSERT_TRUE(loop().runUntil([&] { return waiting(id) == 1; }));
+    server->state().forums.addPost(std::stoll(id), ann, "hers");
+    // The outbox gets through before the page polls again.
+    page->poller()->stopPolling();
+    ASSERT_TRUE(loop().runUntil([&] { return !page->poller()->isInPoll(); }));
+    server->start();
+    loop().advance(GWConversationOutbox::kMaxRetryDelay);
+    ASSERT_TRUE(loop().runUntil([&] { return waiting(id) == 0; }));
+    ASSERT_EQ(storedPosts(id), (std::vector<std::string>{"hers", "mine"}));
+    ASSERT_EQ(bubbles(*page).size(), 1u);
+
+    page->poller()->changePollingFrequency(GameweaveUserOptions::getPollingFrequencyInChat());
+    loop().advance(GameweaveUserOptions::getPollingFrequencyInChat());
+    ASSERT_TRUE(loop().runUntil([&] { return bubbles(*page).size() == 2 && !page->poller()->isInPoll(); }));
+    const Bubbles shown = bubbles(*page);
+    EXPECT_EQ(shown[0].first, "hers");
+    EXPECT_EQ(shown[1].first, "mine");
+
+    // The conversation opened afresh shows the same order.
+    nav->popViewController(true);
+    loop().advance(1.0);
+    page = openConversation(id);
+    ASSERT_TRUE(loop().runUntil([&] { return bubbles(*page).size() == 2; }));
+    EXPECT_EQ(bubbles(*page)[0].first, "hers");
+    EXPECT_EQ(bubbles(*page)[1].first, "mine");
+}
+
 // The server stores a message but its reply is lost, to the box's post and to the outbox's next three
 // tries: every try carries the message's one key, and the message is stored and shown once.
 TEST_F(ConversationOfflineTest, AMessageWhoseRepliesAreLostIsStoredOnce) {
