@@ -360,6 +360,7 @@ GWTableSequenceControllerLoadMoreCell::GWTableSequenceControllerLoadMoreCell() {
 void GWTableSequenceControllerLoadMoreCell::onResourceChanged(Object* resource) {
     auto* section = dynamic_cast<GWTableSectionDescription*>(resource);
     mLastLoadedPageHeader = section && section->page() ? section->page()->header() : nullptr;
+    mRowsShown = section && section->page() ? std::optional<size_t>(section->page()->count()) : std::nullopt;
     showIdle();
 }
 
@@ -404,6 +405,8 @@ void GWTableSequenceControllerLoadMoreCell::showIdle() {
             text = "Load " + std::to_string(std::max(0L, more)) + " More";
             shown = std::min(shown, total);  // rows removed since the page came
         }
+        // Never more than the rows the list holds (a page may bring fewer than it counts).
+        if (mRowsShown) shown = std::min(shown, long(*mRowsShown));
         if (main) main->setText(text);
         if (second) second->setText("Showing " + std::to_string(shown) + " of " + std::to_string(total));
     }

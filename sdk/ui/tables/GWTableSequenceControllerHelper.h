@@ -96,7 +96,8 @@ protected:
 
 // The load-more row under a paginated list: "Load 25 More" and "Showing 75 of 90", or "Loading" with a
 // spinner while the next page comes. Its layout holds an activity indicator (tag 1), the main label
-// (tag 2) and the second label (tag 3); made by class it builds them itself.
+// (tag 2) and the second label (tag 3); made by class it builds them itself. The count it shows never
+// exceeds the rows the section holds.
 class GWTableSequenceControllerLoadMoreCell : public GWTableCellHelper {
 public:
     GWTableSequenceControllerLoadMoreCell();
@@ -106,6 +107,7 @@ public:
 private:
     void showIdle();
     Ref<GWPaginatedSeriesHeader> mLastLoadedPageHeader;
+    std::optional<size_t> mRowsShown;  // the section's rows, when known
 };
 
 }  // namespace gw

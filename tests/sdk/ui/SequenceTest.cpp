@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/ui/Label.h"
 #include "sdk/core/GWPaginatedSeriesHeader.h"
@@ -118,7 +120,8 @@ TEST_F(SequenceTest, TheLoadMoreRowCountsWhatIsLeft) {
     } cases[] = {{3, "Load 15 More", "Showing 75 of 90"}, {4, "No More To Load", "Showing 90 of 90"}};
     for (const Case& c : cases) {
         GWTableSequenceControllerLoadMoreCell cell;
-        auto section = GWTableSectionDescription::sectionWithTitle(std::nullopt, page(0, 1, header(0, c.current, 4, 25, 90)));
+        const int rows = std::min(90, 25 * int(c.current));
+        auto section = GWTableSectionDescription::sectionWithTitle(std::nullopt, page(0, rows, header(0, c.current, 4, 25, 90)));
         cell.onResourceChanged(section.get());
         EXPECT_EQ(static_cast<Label*>(cell.viewWithTag(2))->text(), c.main);
         EXPECT_EQ(static_cast<Label*>(cell.viewWithTag(3))->text(), c.second);
@@ -134,7 +137,7 @@ TEST_F(SequenceTest, DeletingARowLowersTheLoadMoreRowsCount) {
     } cases[] = {
         {2, header(0, 1, 1, 25, 2), "Showing 2 of 2", "No More To Load", "Showing 1 of 1"},
         {1, header(0, 1, 1, 25, 1), "Showing 1 of 1", "No More To Load", "Showing 0 of 0"},
-        {25, header(0, 1, 4, 25, 90), "Showing 25 of 90", "Load 25 More", "Showing 25 of 89"},
+        {25, header(0, 1, 4, 25, 90), "Showing 25 of 90", "Load 25 More", "Showing 24 of 89"},
     };
     for (const Case& c : cases) {
         scores = make<Scores>();

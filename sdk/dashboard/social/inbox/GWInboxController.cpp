@@ -1,5 +1,7 @@
 #include "sdk/dashboard/social/inbox/GWInboxController.h"
 
+#include <algorithm>
+
 #include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/social/conversations/GWConversationController.h"
 #include "sdk/dashboard/social/forums/GWForumThreadViewController.h"
@@ -13,19 +15,6 @@
 
 namespace gw {
 namespace {
-
-// Keeps only the subscriptions of one kind in `series`.
-void keepOnly(GWPaginatedSeries* series, bool conversations) {
-    if (!series) return;
-    GWPaginatedSeries::ObjectList kept;
-    for (const Ref<Object>& o : series->objects()) {
-        auto* subscription = dynamic_cast<GWSubscription*>(o.get());
-        if (subscription && subscription->isConversation() == conversations) kept.push_back(o);
-    }
-    Ref<GWPaginatedSeriesHeader> header = series->header();
-    series->setObjects(std::move(kept));
-    series->setHeader(header);
-}
 
 uint32_t unreadIn(GWPaginatedSeries* series) {
     uint32_t unread = 0;
@@ -41,6 +30,25 @@ Ref<GWInboxController> GWInboxController::initAndBeginConversationWith(Ref<GWUse
     auto inbox = dynamicRefCast<GWInboxController>(GWControllerLoader::load("InboxIMConversations", nullptr));
     if (inbox) inbox->beginConversationWith(std::move(user));
     return inbox;
+}
+
+void GWInboxController::keepOnly(GWPaginatedSeries* series, bool conversations) {
+    if (!series) return;
+    GWPaginatedSeries::ObjectList kept;
+    for (const Ref<Object>& o : series->objects()) {
+        auto* subscription = dynamic_cast<GWSubscription*>(o.get());
+        if (subscription && subscription->isConversation() == conversations) kept.push_back(o);
+    }
+    Ref<GWPaginatedSeriesHeader> header = series->header();
+    // The list's count line counts what the list shows: the server's total less the rows of the
+    // other kind on the pages loaded so far (on the last page, exactly the rows shown).
+    if (!header || header->currentPage() <= 1) mLeftOut = 0;
+    mLeftOut += static_cast<uint32_t>(series->count() - kept.size());
+    if (header)
+        header = make<GWPaginatedSeriesHeader>(header->currentOffset(), header->currentPage(), header->totalPages(),
+                                               header->perPage(), header->totalObjects() - std::min(header->totalObjects(), mLeftOut));
+    series->setObjects(std::move(kept));
+    series->setHeader(header);
 }
 
 Object* GWInboxController::getService() { return GWSubscriptionService::sharedInstance(); }

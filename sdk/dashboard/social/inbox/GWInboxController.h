@@ -48,10 +48,14 @@ public:
 
 protected:
     void startConversation();
+    // Keeps only the subscriptions of one kind (conversations or forum threads) in `series`, a page of
+    // the server's list, and makes its header count them.
+    void keepOnly(GWPaginatedSeries* series, bool conversations);
 
     Ref<GWUser> mPendingConversationUser;  // retained
     std::optional<IndexPath> mActionIndexPath;
     Ref<ActionSheet> mDeleteConversationSheet;
+    uint32_t mLeftOut = 0;  // subscriptions of the other kind on the pages loaded so far
 };
 
 // The IM conversations, with a compose button.

@@ -217,6 +217,9 @@ TEST_F(CommunityPagesTest, TheInboxSortsSubscriptionsByKindAndItsBadgesFollowThe
     ASSERT_TRUE(until([&] { return driver.findByText("IM Conversation"); }));
     EXPECT_EQ(ims->title(), "IM Conversations");
     EXPECT_FALSE(driver.findByText("Starred one"));
+    // The count under the list counts its rows, not the starred thread beside them on the server's page.
+    EXPECT_TRUE(driver.findByText("Showing 1 of 1"));
+    EXPECT_FALSE(driver.findByText("Showing 2 of 2"));
     EXPECT_EQ(GameweaveUserOptions::unreadIMCount(), 1u);
     EXPECT_EQ(badgeOf(1), 1);
     auto* row = dynamic_cast<GWInboxCell*>(ims->tableView()->cellForRowAtIndexPath({0, 0}));
@@ -240,6 +243,7 @@ TEST_F(CommunityPagesTest, TheInboxSortsSubscriptionsByKindAndItsBadgesFollowThe
     ASSERT_TRUE(until([&] { return driver.findByText("Starred one"); }));
     EXPECT_EQ(top()->title(), "Starred Threads");
     EXPECT_FALSE(driver.findByText("IM Conversation"));
+    EXPECT_TRUE(driver.findByText("Showing 1 of 1"));
 }
 
 TEST_F(CommunityPagesTest, AnnouncementsAreListedMarkedReadAndALockedOneOffersOnlyClose) {
