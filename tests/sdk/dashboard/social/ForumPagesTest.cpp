@@ -1,9 +1,11 @@
 // The forum pages against the loopback server: topics, threads, a thread started and replied to with
-// text typed into the form, subscribing, a locked thread, and posts the form or the server refuses.
+// text typed into the form, subscribing, a locked thread, posts the form or the server refuses, and a
+// reply that cannot reach the server.
 
 #include <gtest/gtest.h>
 
 #include "platform/ui/TextView.h"
+#include "sdk/core/requests/GWActionRequest.h"
 #include "sdk/dashboard/social/forums/GWForumCells.h"
 #include "sdk/dashboard/social/forums/GWForumThreadListController.h"
 #include "sdk/dashboard/social/forums/GWForumThreadViewController.h"
@@ -162,6 +164,32 @@ TEST_F(ForumPagesTest, PostsTheFormOrTheServerRefuseAreReportedAndNotKept) {
         settle();
     }
     EXPECT_EQ(state().forums.postCount(id), 1);
+}
+
+// A reply the server cannot take because it cannot be reached: one alert in the player's words, with
+// the button the other alerts have; the form stays with the text.
+TEST_F(ForumPagesTest, AReplyThatCannotReachTheServerIsToldInAPlayersWords) {
+    thread("Talk");
+    GWForumThreadViewController* page = openThread(0);
+    ASSERT_TRUE(page);
+    page->reply();
+    settle();
+    auto* form = topAs<GWPostNewMessage>();
+    ASSERT_TRUE(form);
+    form->bodyField()->setText("are you there?");
+    server->stop();
+    ASSERT_TRUE(driver.pressButton("Post"));
+    ASSERT_TRUE(until([&] { return !alertMessage().empty(); }));
+    settle();
+    EXPECT_EQ(alertMessage(), GWActionRequest::kOfflineMessage);
+    size_t alerts = 0;
+    for (View* v : PopupPresenter::popups()) alerts += dynamic_cast<AlertView*>(v) != nullptr;
+    EXPECT_EQ(alerts, 1u);
+    EXPECT_TRUE(driver.pressButton("Ok"));
+    settle();
+    EXPECT_EQ(top(), form);
+    EXPECT_EQ(form->bodyField()->text(), "are you there?");
+    server->start();
 }
 
 TEST_F(ForumPagesTest, ANewThreadNeedsASubjectBeforeABody) {
