@@ -1,6 +1,7 @@
 // The conversation, inbox and announcement pages against the loopback server: a conversation started
 // with a player, written in with the message box, polled at the chat period with the other player's
-// online state; the inbox lists and badges; announcements read and marked read.
+// online state; the inbox lists (each counting only its own kind) and badges; announcements read and
+// marked read.
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,8 @@
 // page stays with a notice of its own (no error page takes the dashboard's stack), a message written
 // meanwhile is kept in the outbox, shown in place as waiting, and sent once the server answers, also
 // after the player has left the page or the game, and stored once however many of its replies are
-// lost; one the server then refuses comes back into the box.
+// lost; one the server then refuses comes back into the box; the posts stand in the order the server
+// stored them.
 
 #include <gtest/gtest.h>
 
