@@ -210,7 +210,7 @@ TEST_F(ConversationOfflineTest, AKeptMessageShowsInPlaceMarkedAsWaitingUntilItIs
 TEST_F(ConversationOfflineTest, AfterAnOutageThePostsStandInTheOrderTheServerStoredThem) {
     auto page = openConversation();
     const std::string id = *page->conversationId();
-    server->stop();
+    stopServerWhenQuiet();
     write(*page, "mine");
     ASSERT_TRUE(loop().runUntil([&] { return waiting(id) == 1; }));
     server->state().forums.addPost(std::stoll(id), ann, "hers");

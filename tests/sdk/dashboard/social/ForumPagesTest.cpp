@@ -177,7 +177,7 @@ TEST_F(ForumPagesTest, AReplyThatCannotReachTheServerIsToldInAPlayersWords) {
     auto* form = topAs<GWPostNewMessage>();
     ASSERT_TRUE(form);
     form->bodyField()->setText("are you there?");
-    server->stop();
+    stopServerWhenQuiet();
     ASSERT_TRUE(driver.pressButton("Post"));
     ASSERT_TRUE(until([&] { return !alertMessage().empty(); }));
     settle();
