@@ -152,10 +152,12 @@ void GWFormControllerHelper::requestErrored(GWRequestFailure* failure) {
     presentFormError(message, failure);
 }
 
-void GWFormControllerHelper::presentFormError(const std::string& message, GWRequestFailure*) {
+void GWFormControllerHelper::presentFormError(const std::string& message, GWRequestFailure* failure) {
     // An error page the request put up tells the player already.
     if (GWDashboardHost::current().isShowingErrorScreen(navigationController())) return;
-    auto alert = make<AlertView>("Oops! There was a problem:", message, nullptr, "Ok", std::vector<std::string>{});
+    // The server's own field errors take "Ok", a failure without them "Ok.".
+    const bool listed = failure && !errorMessageFromReply(failure->replyData).empty();
+    auto alert = make<AlertView>("Oops! There was a problem:", message, nullptr, listed ? "Ok" : "Ok.", std::vector<std::string>{});
     alert->show();
 }
 

@@ -48,7 +48,8 @@ public:
     // Tells the player that the submission failed; `message` is the text made from the failure (the
     // server's field errors, else the player's words for the failure: the offline text when the server
     // cannot be reached) and `failure` the failure itself (may be null). The default shows `message` in
-    // an alert with the button "Ok", unless an error page in the form's stack tells it already.
+    // an alert ("Ok" for the server's errors, "Ok." otherwise), unless an error page in the form's stack
+    // tells it already.
     virtual void presentFormError(const std::string& message, GWRequestFailure* failure);
 
     // Stores `action` for the control tagged `tag`; a tag keeps its first action.

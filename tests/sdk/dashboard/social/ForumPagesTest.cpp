@@ -166,8 +166,8 @@ TEST_F(ForumPagesTest, PostsTheFormOrTheServerRefuseAreReportedAndNotKept) {
     EXPECT_EQ(state().forums.postCount(id), 1);
 }
 
-// A reply the server cannot take because it cannot be reached: one alert in the player's words, with
-// the button the other alerts have; the form stays with the text.
+// A reply the server cannot take because it cannot be reached: one alert in the player's words; the
+// form stays with the text.
 TEST_F(ForumPagesTest, AReplyThatCannotReachTheServerIsToldInAPlayersWords) {
     thread("Talk");
     GWForumThreadViewController* page = openThread(0);
@@ -185,7 +185,7 @@ TEST_F(ForumPagesTest, AReplyThatCannotReachTheServerIsToldInAPlayersWords) {
     size_t alerts = 0;
     for (View* v : PopupPresenter::popups()) alerts += dynamic_cast<AlertView*>(v) != nullptr;
     EXPECT_EQ(alerts, 1u);
-    EXPECT_TRUE(driver.pressButton("Ok"));
+    EXPECT_TRUE(driver.pressButton("Ok."));
     settle();
     EXPECT_EQ(top(), form);
     EXPECT_EQ(form->bodyField()->text(), "are you there?");

@@ -370,7 +370,7 @@ TEST_F(ShellWiringTest, InAnOutageTheRoomStaysAndSaysItselfThatTheServerIsOutOfR
     ASSERT_TRUE(driver.pressReturn());
     ASSERT_TRUE(loop().runUntil([&] { return !alerts().empty(); }));
     EXPECT_EQ(alerts(), std::vector<std::string>{std::string("Oops! There was a problem:: ") + GWActionRequest::kOfflineMessage});
-    EXPECT_TRUE(driver.pressButton("Ok"));
+    EXPECT_TRUE(driver.pressButton("Ok."));
     EXPECT_EQ(field->text(), "hello?");
     wait(2.0);
     EXPECT_EQ(nav->topViewController(), room.get());
