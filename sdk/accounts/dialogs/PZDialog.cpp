@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/foundation/ExternalURLOpener.h"
 #include "platform/foundation/Log.h"
@@ -123,6 +124,7 @@ Rect PZDialog::frameForOrientation() const {
 
 void PZDialog::show() {
     if (mShown) return;
+    mEnded = false;
     load();
     mOrientation = Application::shared().statusBarOrientation();
     Rect place = frameForOrientation();
@@ -299,13 +301,13 @@ void PZDialog::cancel() { dismissWithSuccess(false, true); }
 
 void PZDialog::dismissWithSuccess(bool success, bool animated) {
     Ref<PZDialog> keep(this);
-    if (mDelegate) success ? mDelegate->dialogDidSucceed(*this) : mDelegate->dialogDidCancel(*this);
+    if (!std::exchange(mEnded, true) && mDelegate) success ? mDelegate->dialogDidSucceed(*this) : mDelegate->dialogDidCancel(*this);
     dismiss(animated);
 }
 
 void PZDialog::dismissWithError(const PZError& error, bool animated) {
     Ref<PZDialog> keep(this);
-    if (mDelegate) mDelegate->dialogDidFailWithError(*this, error);
+    if (!std::exchange(mEnded, true) && mDelegate) mDelegate->dialogDidFailWithError(*this, error);
     dismiss(animated);
 }
 

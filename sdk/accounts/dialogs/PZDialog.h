@@ -59,6 +59,8 @@ public:
     void show();
     // Dismisses as cancelled, animated.
     void cancel();
+    // Tell the delegate how the dialog ended and dismiss it. A dialog tells one ending for each time it
+    // is shown: what its page reports after that (the load its dismissal stops) is not heard.
     void dismissWithSuccess(bool success, bool animated);
     void dismissWithError(const PZError& error, bool animated);
     // Loads `url` (with `get` as its query) in the web view; a POST sends `post` as multipart fields.
@@ -122,6 +124,7 @@ private:
     Ref<Label> mTitleLabel;
     Ref<Button> mCloseButton;
     bool mShown = false;
+    bool mEnded = false;  // the delegate has heard how this showing ended
     InterfaceOrientation mOrientation = InterfaceOrientation::Portrait;
     bool mShowingKeyboard = false;
     bool mPageGrown = false;  // the page covers the frame and title while the keyboard is up

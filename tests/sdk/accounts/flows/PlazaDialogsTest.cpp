@@ -190,6 +190,10 @@ TEST_F(PlazaDialogsTest, ThePermissionDialogAsksOnceAndOfflineAccessLogsInAgain)
     ASSERT_TRUE(runUntil([&] { return !outcome.events.empty(); }));
     EXPECT_EQ(outcome.events, std::vector<std::string>{"cancel"});
     settle();
+    // A dialog ends once: what its page reports afterwards (the load its dismissal stopped, which a
+    // loaded machine delivers late) is not heard.
+    refused->dismissWithError(PZError{WebError::kWebKitDomain, 302, "Load request cancelled", Value()}, false);
+    EXPECT_EQ(outcome.events, std::vector<std::string>{"cancel"});
 
     // Offline access: the grant's success goes on to Plaza's login in the same dialog, and the dialog
     // ends with the new session, not with the grant.

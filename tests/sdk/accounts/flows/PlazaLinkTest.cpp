@@ -178,8 +178,6 @@ TEST(PlazaDialogTest, OnlyPlazaConnectAddressesEndTheDialog) {
         void dialogDidCancel(PZDialog&) override { events.push_back("cancel"); }
         std::vector<std::string> events;
     } recorder;
-    auto dialog = make<PZDialog>();
-    dialog->setDelegate(&recorder);
     struct Case {
         const char* url;
         WebNavigationType type;
@@ -191,12 +189,17 @@ TEST(PlazaDialogTest, OnlyPlazaConnectAddressesEndTheDialog) {
                    Case{"plazaconnect://success", WebNavigationType::Other, false, "success"},
                    Case{"http://127.0.0.1:9/next.php", WebNavigationType::Other, true, nullptr}}) {
         recorder.events.clear();
+        auto dialog = make<PZDialog>();   // a dialog ends once
+        dialog->setDelegate(&recorder);
         URLRequest request;
         request.url = c.url;
         EXPECT_EQ(dialog->webViewShouldStartLoad(*dialog->webView(), request, c.type), c.loads) << c.url;
         EXPECT_EQ(recorder.events, c.event ? std::vector<std::string>{c.event} : std::vector<std::string>{}) << c.url;
     }
     // An interrupted frame load is no failure.
+    recorder.events.clear();
+    auto dialog = make<PZDialog>();
+    dialog->setDelegate(&recorder);
     WebError interrupted;
     interrupted.domain = WebError::kWebKitDomain;
     interrupted.code = WebError::kFrameLoadInterrupted;
