@@ -147,5 +147,84 @@ void BM_Base64Decode(benchmark::State& state) {
 }
 BENCHMARK(BM_Base64Decode)->DenseRange(1, 16)->Arg(20)->Arg(32)->Arg(64)->Arg(256)->Arg(1 << 20);
 
+// A caller of its own that the compiler sees as small, as most of the program's are: the short encoder
+// must be inlined into it too.
+[[gnu::noinline]] bool encodeThroughCaller(const uint8_t* data, size_t length, char* out, size_t* size) {
+    return Base64EncodeData(data, length, out, size);
+}
+
+// Encoding 1 to 16 bytes through that caller.
+void BM_Base64EncodeThroughCaller(benchmark::State& state) {
+    const auto data = randomBytes(static_cast<size_t>(state.range(0)));
+    std::string ours(EstimateBas64EncodedDataSize(data.size()), '\0');
+    std::string theirs(4 * ((data.size() + 2) / 3) + 1, '\0');
+    compare(
+        state, data.size(),
+        [&] {
+            size_t size = ours.size();
+            encodeThroughCaller(data.data(), data.size(), ours.data(), &size);
+            benchmark::DoNotOptimize(ours.data());
+        },
+        [&] {
+            EVP_EncodeBlock(reinterpret_cast<unsigned char*>(theirs.data()), data.data(), static_cast<int>(data.size()));
+            benchmark::DoNotOptimize(theirs.data());
+        });
+}
+BENCHMARK(BM_Base64EncodeThroughCaller)->DenseRange(1, 16);
+
+// Text broken into lines, as mail and PEM files carry it, decoded by ours against OpenSSL decoding
+// the same bytes' text unbroken: 76 characters and CR LF a line (MIME), 76 and LF, and our own
+// encoder's 72 and CR LF. Each form at whole lines from 16 to 19 (912 to 1,083 bytes in MIME's
+// lines) and at about 64 KiB, so that the text's length takes every value modulo 4 (the label gives
+// it), and at a last line cut short.
+enum class LineForm { Mime, MimeLf, Ours };
+
+std::string brokenText(const std::vector<uint8_t>& data, LineForm form) {
+    std::string unbroken(4 * ((data.size() + 2) / 3) + 1, '\0');
+    unbroken.resize(static_cast<size_t>(
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(unbroken.data()), data.data(), static_cast<int>(data.size()))));
+    if (form == LineForm::Ours) {
+        std::string text(EstimateBas64EncodedDataSize(data.size()), '\0');
+        size_t size = text.size();
+        Base64EncodeData(data.data(), data.size(), text.data(), &size);
+        return text;
+    }
+    const char* end = form == LineForm::Mime ? "\r\n" : "\n";
+    std::string text;
+    for (size_t at = 0; at < unbroken.size(); at += 76) text += unbroken.substr(at, 76) + end;
+    return text;
+}
+
+void BM_Base64DecodeLines(benchmark::State& state) {
+    const auto form = static_cast<LineForm>(state.range(0));
+    const auto data = randomBytes(static_cast<size_t>(state.range(1)));
+    const std::string text = brokenText(data, form);
+    std::string unbroken(4 * ((data.size() + 2) / 3) + 1, '\0');
+    unbroken.resize(static_cast<size_t>(
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(unbroken.data()), data.data(), static_cast<int>(data.size()))));
+    static const char* const names[] = {"mime", "mime-lf", "ours"};
+    state.SetLabel(std::string(names[state.range(0)]) + ", length mod 4 = " + std::to_string(text.size() % 4));
+    std::vector<uint8_t> ours(EstimateBase64DecodedDataSize(text.size())), theirs(ours.size());
+    size_t decoded = ours.size();
+    if (!Base64DecodeData(text.data(), text.size(), ours.data(), &decoded) || decoded != data.size()) {
+        state.SkipWithError("the broken text did not decode");
+        return;
+    }
+    compare(
+        state, data.size(),
+        [&] {
+            size_t size = ours.size();
+            Base64DecodeData(text.data(), text.size(), ours.data(), &size);
+            benchmark::DoNotOptimize(ours.data());
+        },
+        [&] {
+            EVP_DecodeBlock(theirs.data(), reinterpret_cast<const unsigned char*>(unbroken.data()),
+                            static_cast<int>(unbroken.size()));
+            benchmark::DoNotOptimize(theirs.data());
+        });
+}
+BENCHMARK(BM_Base64DecodeLines)->ArgsProduct({{0, 1, 2}, {57 * 16, 57 * 17, 57 * 18, 57 * 19, 1000,
+                                                           57 * 1150, 57 * 1151, 57 * 1152, 57 * 1153}});
+
 }  // namespace
 }  // namespace gw

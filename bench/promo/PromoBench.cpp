@@ -5,7 +5,9 @@
 // (arrays of doubles and integers), many small objects, strings of mostly non-ASCII text, numbers
 // with exponents, and arrays and objects nested 200 deep (one nest of about 800 bytes in place of
 // 4 KiB); besides, one object of 20,000 members under long keys ("user-name-12345") and under short
-// ones ("qxb"), in shuffled order and, for the long keys, in order. Each of our JSON benchmarks
+// ones ("qxb"), in shuffled order and, for the long keys, in order; records of 64 members whose keys
+// come in a server's field order, and strings of emoji written as surrogate-pair escapes, each at
+// 4 KiB and 1 MiB. Each of our JSON benchmarks
 // reports `vs_nlohmann`, `vs_rapidjson` and `vs_rapidjson_same`: our bytes a second divided by the
 // reference's on the same text, the median of eleven rounds that each time all four in turn (above 1
 // means faster). RapidJSON is timed with its DOM (Document::Parse) and its Writer over a
@@ -198,7 +200,66 @@ std::string manyKeys(size_t count, KeyKind kind, bool shuffled) {
     return s;
 }
 
-enum class Shape { Reply, Numbers, SmallObjects, NonAscii, Exponents, Deep, LongKeys, ShortKeys, LongKeysInOrder };
+// An array of records of 64 members each, their keys in the order a server writes its fields (not
+// in key order, the same in every record): numbers, short strings, literals and nulls.
+std::string records64(size_t targetBytes) {
+    static const char* const fields[64] = {
+        "id", "user_id", "display_name", "first_name", "last_name", "email", "avatar_url", "created_at",
+        "updated_at", "last_login_at", "country", "locale", "time_zone", "level", "experience", "coins",
+        "gems", "wins", "losses", "draws", "rating", "rank", "best_rating", "games_played",
+        "longest_streak", "current_streak", "is_online", "is_premium", "is_verified", "is_banned", "friend_count",
+        "follower_count", "achievement_count", "badge", "title", "motto", "favourite_game", "favourite_opening",
+        "club_id", "club_name", "club_role", "invited_by", "referral_code", "device", "platform", "app_version",
+        "push_enabled", "sound_enabled", "music_volume", "theme", "board_style", "piece_set", "language",
+        "birth_year", "gender", "region", "last_game_id", "last_game_result", "last_opponent_id", "tournament_id",
+        "season", "season_points", "notes", "etag",
+    };
+    std::string s = "[";
+    for (int i = 0; s.size() + 2000 < targetBytes; ++i) {
+        if (i) s += ",";
+        s += "{";
+        for (int k = 0; k < 64; ++k) {
+            if (k) s += ",";
+            s += std::string("\"") + fields[k] + "\":";
+            switch (k % 5) {
+                case 0: s += std::to_string(i * 64 + k); break;
+                case 1: s += "\"" + std::string(fields[k]).substr(0, 6) + "-" + std::to_string(i % 1000) + "\""; break;
+                case 2: s += (i + k) % 2 ? "true" : "false"; break;
+                case 3: s += k % 3 ? std::to_string((i * 7 + k) % 5000) + ".5" : "null"; break;
+                default: s += "\"2024-03-" + std::to_string(10 + k % 18) + "T12:00:00Z\""; break;
+            }
+        }
+        s += "}";
+    }
+    s += "]";
+    return s;
+}
+
+// An array of messages whose texts are emoji written as surrogate-pair escapes ("\ud83c\udfb2"),
+// eight to twenty of them, with a space between every few.
+std::string surrogatePairs(size_t targetBytes) {
+    static const char* const emoji[] = {"\\ud83c\\udfc6", "\\ud83c\\udfb2", "\\ud83d\\ude00", "\\ud83d\\udc4d",
+                                        "\\ud83e\\udd47", "\\ud83d\\udd25", "\\ud83c\\udf89", "\\ud83d\\udcaf"};
+    std::mt19937 rng(19);
+    std::string s = "[";
+    for (int i = 0; s.size() + 300 < targetBytes; ++i) {
+        if (i) s += ",";
+        s += "{\"text\":\"";
+        const int count = 8 + static_cast<int>(rng() % 13);
+        for (int k = 0; k < count; ++k) {
+            if (k && rng() % 4 == 0) s += " ";
+            s += emoji[rng() % std::size(emoji)];
+        }
+        s += "\",\"n\":" + std::to_string(i) + "}";
+    }
+    s += "]";
+    return s;
+}
+
+enum class Shape {
+    Reply, Numbers, SmallObjects, NonAscii, Exponents, Deep, LongKeys, ShortKeys, LongKeysInOrder, Records64,
+    SurrogatePairs
+};
 
 const std::string& text(Shape shape, size_t bytes) {
     static std::map<std::pair<Shape, size_t>, std::string> made;
@@ -215,6 +276,8 @@ const std::string& text(Shape shape, size_t bytes) {
             case Shape::LongKeys: t = manyKeys(bytes, KeyKind::Long, true); break;
             case Shape::ShortKeys: t = manyKeys(bytes, KeyKind::Short, true); break;
             case Shape::LongKeysInOrder: t = manyKeys(bytes, KeyKind::Long, false); break;
+            case Shape::Records64: t = records64(bytes); break;
+            case Shape::SurrogatePairs: t = surrogatePairs(bytes); break;
         }
         it = made.emplace(std::make_pair(shape, bytes), std::move(t)).first;
     }
@@ -364,6 +427,10 @@ BENCHMARK(BM_JsonRead<Shape::Deep, k1M>)->Name("BM_JsonRead_Deep_1M");
 BENCHMARK(BM_JsonRead<Shape::LongKeys, k20000Keys>)->Name("BM_JsonRead_LongKeysShuffled_20000");
 BENCHMARK(BM_JsonRead<Shape::ShortKeys, k20000Keys>)->Name("BM_JsonRead_ShortKeysShuffled_20000");
 BENCHMARK(BM_JsonRead<Shape::LongKeysInOrder, k20000Keys>)->Name("BM_JsonRead_LongKeysInOrder_20000");
+BENCHMARK(BM_JsonRead<Shape::Records64, k4K>)->Name("BM_JsonRead_Records64_4K");
+BENCHMARK(BM_JsonRead<Shape::Records64, k1M>)->Name("BM_JsonRead_Records64_1M");
+BENCHMARK(BM_JsonRead<Shape::SurrogatePairs, k4K>)->Name("BM_JsonRead_SurrogatePairs_4K");
+BENCHMARK(BM_JsonRead<Shape::SurrogatePairs, k1M>)->Name("BM_JsonRead_SurrogatePairs_1M");
 BENCHMARK(BM_NlohmannRead_1M);
 BENCHMARK(BM_JsonWrite<Shape::Reply, k4K>)->Name("BM_JsonWrite_4K");
 BENCHMARK(BM_JsonWrite<Shape::Reply, k1M>)->Name("BM_JsonWrite_1M");
@@ -379,6 +446,10 @@ BENCHMARK(BM_JsonWrite<Shape::Deep, k800>)->Name("BM_JsonWrite_Deep_800");
 BENCHMARK(BM_JsonWrite<Shape::Deep, k1M>)->Name("BM_JsonWrite_Deep_1M");
 BENCHMARK(BM_JsonWrite<Shape::LongKeys, k20000Keys>)->Name("BM_JsonWrite_LongKeysShuffled_20000");
 BENCHMARK(BM_JsonWrite<Shape::ShortKeys, k20000Keys>)->Name("BM_JsonWrite_ShortKeysShuffled_20000");
+BENCHMARK(BM_JsonWrite<Shape::Records64, k4K>)->Name("BM_JsonWrite_Records64_4K");
+BENCHMARK(BM_JsonWrite<Shape::Records64, k1M>)->Name("BM_JsonWrite_Records64_1M");
+BENCHMARK(BM_JsonWrite<Shape::SurrogatePairs, k4K>)->Name("BM_JsonWrite_SurrogatePairs_4K");
+BENCHMARK(BM_JsonWrite<Shape::SurrogatePairs, k1M>)->Name("BM_JsonWrite_SurrogatePairs_1M");
 BENCHMARK(BM_NlohmannWrite_1M);
 
 // The bundle page as the client renders it on every start.

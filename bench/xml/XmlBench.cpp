@@ -1,17 +1,20 @@
 // The XML parser beside expat, with namespace processing and the three callbacks the document model
-// installs, on three shapes of server reply: a list of users (a typical 2 KiB reply and a large one of
-// 2 MiB), a 2 MiB reply of many small elements (short names, short values, attributes) and a 2 MiB one
-// of long texts (descriptions of a few kilobytes, with entities and line breaks). Each of our
-// benchmarks also reports `vs_expat`: our bytes a second divided by expat's on the same reply,
-// measured in the same run.
+// installs, on four shapes of server reply: a list of users (a typical 2 KiB reply and a large one of
+// 2 MiB), a 2 MiB reply of many small elements (short names, short values, attributes), a 2 MiB one
+// of long texts (descriptions of a few kilobytes, with entities and line breaks), and one element of
+// many attributes (1,000 and 10,000 in shuffled order, 10,000 in name order). Each of our benchmarks
+// also reports `vs_expat`: our bytes a second divided by expat's on the same reply, the median of
+// eleven rounds that each time ours and expat in turn, as the thread's CPU time.
 
 #include <benchmark/benchmark.h>
 #include <expat.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
+#include <ctime>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "sdk/kernel/xml/GWXmlDocument.h"
 #include "sdk/kernel/xml/XMLParser.h"
@@ -61,6 +64,20 @@ std::string longTexts(size_t targetBytes) {
     return s;
 }
 
+// One element of `count` attributes (`player-12345="v12345"`) in shuffled order or in name order.
+std::string manyAttributes(size_t count, bool shuffled) {
+    std::vector<std::string> names;
+    for (size_t i = 0; i < count; ++i) names.push_back("player-" + std::to_string(i));
+    if (shuffled)
+        std::shuffle(names.begin(), names.end(), std::mt19937(17));
+    else
+        std::sort(names.begin(), names.end());
+    std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<players";
+    for (size_t i = 0; i < count; ++i) s += "\n  " + names[i] + "=\"v" + std::to_string(i) + "\"";
+    s += "/>\n";
+    return s;
+}
+
 const std::string& reply2K() {
     static const std::string r = reply(2048);
     return r;
@@ -75,6 +92,18 @@ const std::string& smallElements2M() {
 }
 const std::string& longTexts2M() {
     static const std::string r = longTexts(2 * 1024 * 1024);
+    return r;
+}
+const std::string& attributes1000() {
+    static const std::string r = manyAttributes(1000, true);
+    return r;
+}
+const std::string& attributes10000() {
+    static const std::string r = manyAttributes(10000, true);
+    return r;
+}
+const std::string& attributes10000InOrder() {
+    static const std::string r = manyAttributes(10000, false);
     return r;
 }
 
@@ -134,13 +163,19 @@ size_t parseExpat(const std::string& text) {
     return seen;
 }
 
-// Bytes a second of `parse` on `text` in one timed round.
+// The CPU time of the calling thread, which time spent waiting for a core on a busy machine does not add to.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Bytes a second of `parse` on `text` in one timed round, as the thread's CPU time.
 double bytesPerSecond(size_t (*parse)(const std::string&), const std::string& text) {
     const int repeats = text.size() > 100000 ? 3 : 2000;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = threadSeconds();
     for (int i = 0; i < repeats; ++i) benchmark::DoNotOptimize(parse(text));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return static_cast<double>(text.size()) * repeats / seconds;
+    return static_cast<double>(text.size()) * repeats / (threadSeconds() - start);
 }
 
 template <size_t (*Parse)(const std::string&)>
@@ -148,13 +183,15 @@ void run(benchmark::State& state, const std::string& text, bool ratio) {
     for (auto _ : state) benchmark::DoNotOptimize(Parse(text));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
     if (!ratio) return;
-    // The best of a few rounds of each, taken in turn so a busy moment of the machine falls on both.
-    double ours = 0, expat = 0;
-    for (int round = 0; round < 7; ++round) {
-        ours = std::max(ours, bytesPerSecond(Parse, text));
-        expat = std::max(expat, bytesPerSecond(parseExpat, text));
+    // The median of eleven rounds, each timing ours and expat in turn so that a busy moment of the
+    // machine falls on both alike.
+    std::vector<double> ratios;
+    for (int round = 0; round < 11; ++round) {
+        const double ours = bytesPerSecond(Parse, text);
+        ratios.push_back(ours / bytesPerSecond(parseExpat, text));
     }
-    state.counters["vs_expat"] = ours / expat;
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["vs_expat"] = ratios[ratios.size() / 2];
 }
 
 size_t buildDocument(const std::string& text) {
@@ -173,6 +210,11 @@ void BM_Document_Reply2K(benchmark::State& state) { run<buildDocument>(state, re
 void BM_Document_Reply2M(benchmark::State& state) { run<buildDocument>(state, reply2M(), true); }
 void BM_Document_SmallElements2M(benchmark::State& state) { run<buildDocument>(state, smallElements2M(), true); }
 void BM_Document_LongTexts2M(benchmark::State& state) { run<buildDocument>(state, longTexts2M(), true); }
+void BM_Document_Attributes1000(benchmark::State& state) { run<buildDocument>(state, attributes1000(), true); }
+void BM_Document_Attributes10000(benchmark::State& state) { run<buildDocument>(state, attributes10000(), true); }
+void BM_Document_Attributes10000InOrder(benchmark::State& state) {
+    run<buildDocument>(state, attributes10000InOrder(), true);
+}
 
 BENCHMARK(BM_Parser_Reply2K);
 BENCHMARK(BM_Expat_Reply2K);
@@ -184,6 +226,9 @@ BENCHMARK(BM_Document_Reply2K);
 BENCHMARK(BM_Document_Reply2M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Document_SmallElements2M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Document_LongTexts2M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Document_Attributes1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Document_Attributes10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Document_Attributes10000InOrder)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace gw
