@@ -14,6 +14,46 @@ namespace {
 using KeySlot = ValueKeyOrder::Slot;
 using KeyEntry = ValueDictionary::value_type;
 
+// The keys of a dictionary's entries.
+struct EntryKeys {
+    const KeyEntry* entries;
+    std::string_view view(uint32_t i) const noexcept { return entries[i].first.view(); }
+    uint64_t wordAt(uint32_t i, std::string_view text, size_t offset) const noexcept {
+        return entries[i].first.wordAt(text, offset);
+    }
+};
+
+// Keys given as text, read only within their bytes.
+struct TextKeys {
+    const std::string_view* texts;
+    std::string_view view(uint32_t i) const noexcept { return texts[i]; }
+    // As ValueDictionary::Key::wordAt: the eight bytes from `offset` as a big-endian number, zeros
+    // after the text's end.
+    static uint64_t wordAt(uint32_t, std::string_view text, size_t offset) noexcept {
+        const size_t size = text.size(), left = size - offset;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+        uint64_t word;
+        if (left >= 8) {
+            std::memcpy(&word, bytes + offset, sizeof word);
+        } else if (left == 0) {
+            return 0;
+        } else if (size >= 8) {
+            std::memcpy(&word, bytes + size - 8, sizeof word);
+            word >>= 8 * (8 - left);
+        } else if (size >= 4) {
+            // Two loads of four that overlap, joined, then shifted down past the bytes before `offset`.
+            uint32_t low, high;
+            std::memcpy(&low, bytes, 4);
+            std::memcpy(&high, bytes + size - 4, 4);
+            word = (uint64_t{low} | uint64_t{high} << (8 * (size - 4))) >> (8 * offset);
+        } else {
+            word = 0;
+            for (size_t i = offset; i < size; ++i) word |= uint64_t{bytes[i]} << (8 * (i - offset));
+        }
+        return __builtin_bswap64(word);
+    }
+};
+
 // Below this many slots a sort inserts them one by one; from it on it goes by radix.
 constexpr size_t kKeyRadixFrom = 48;
 // How many keys the bytes all share is guessed from.
@@ -41,14 +81,15 @@ size_t keysAgreeing(std::string_view a, std::string_view b, size_t from, size_t 
 
 // How many bytes from `offset` on the first key of [first, last) shares with the others (all of them,
 // or with `samples` of them spread over the range, which gives a length no shorter than the true one).
-size_t keysSharedLength(const KeyEntry* entries, const KeySlot* first, const KeySlot* last, size_t offset,
+template <typename Keys>
+size_t keysSharedLength(const Keys& keys, const KeySlot* first, const KeySlot* last, size_t offset,
                         size_t samples) noexcept {
-    const std::string_view a = entries[first->index].first.view();
+    const std::string_view a = keys.view(first->index);
     const auto n = static_cast<size_t>(last - first);
     const size_t step = samples && n > samples + 1 ? n / samples : 1;
     size_t shared = a.size();
     for (size_t i = step; i < n && shared > offset; i += step) {
-        shared = keysAgreeing(a, entries[first[i].index].first.view(), offset, shared);
+        shared = keysAgreeing(a, keys.view(first[i].index), offset, shared);
     }
     return shared;
 }
@@ -115,14 +156,14 @@ void radixSortKeySlots(KeySlot* slots, KeySlot* scratch, size_t n, uint64_t vary
 // Gives each slot of [first, last) its word and count of bytes left from `offset`, and answers the
 // bits in which the words differ. With `check`, answers false instead (leaving the slots half done)
 // as soon as a key does not share the bytes from `from` to `offset` with `check`.
-bool takeKeyWords(const KeyEntry* entries, KeySlot* first, KeySlot* last, size_t offset, const std::string_view* check,
-               size_t from, uint64_t& varying) noexcept {
+template <typename Keys>
+bool takeKeyWords(const Keys& keys, KeySlot* first, KeySlot* last, size_t offset, const std::string_view* check,
+                  size_t from, uint64_t& varying) noexcept {
     uint64_t anyBits = 0, allBits = ~uint64_t{0};
     for (KeySlot* s = first; s != last; ++s) {
-        const ValueDictionary::Key& key = entries[s->index].first;
-        const std::string_view text = key.view();
+        const std::string_view text = keys.view(s->index);
         if (check && keysAgreeing(*check, text, from, offset) != offset) return false;
-        s->word = key.wordAt(text, offset);
+        s->word = keys.wordAt(s->index, text, offset);
         s->left = static_cast<uint32_t>(std::min<size_t>(text.size() - offset, kKeyMoreThanWord));
         anyBits |= s->word;
         allBits &= s->word;
@@ -131,16 +172,10 @@ bool takeKeyWords(const KeyEntry* entries, KeySlot* first, KeySlot* last, size_t
     return true;
 }
 
-}  // namespace
-
-ValueKeyOrder::ValueKeyOrder(const KeyEntry* entries, size_t count) : slots_(onStack_) {
-    if (count > kOnStack) {
-        onHeap_.reset(new Slot[count >= kKeyRadixFrom ? 2 * count : count]);
-        slots_ = onHeap_.get();
-    }
-    for (size_t i = 0; i < count; ++i) slots_[i].index = static_cast<uint32_t>(i);
-    if (count < 2) return;
-
+// Sorts the `count` slots (with room for as many again after them from kKeyRadixFrom on), their
+// indexes set, by the keys they point to.
+template <typename Keys>
+void sortKeySlots(const Keys& keys, KeySlot* const slots, size_t count) {
     // Ranges of slots still to sort, each with the bytes its keys are known to share.
     struct Range {
         size_t first, last, offset;
@@ -148,26 +183,26 @@ ValueKeyOrder::ValueKeyOrder(const KeyEntry* entries, size_t count) : slots_(onS
     std::vector<Range> ranges;
     Range range{0, count, 0};
     for (;;) {
-        KeySlot* const first = slots_ + range.first;
-        KeySlot* const last = slots_ + range.last;
+        KeySlot* const first = slots + range.first;
+        KeySlot* const last = slots + range.last;
         const auto n = static_cast<size_t>(last - first);
         const bool byRadix = n >= kKeyRadixFrom;
         size_t offset = range.offset;
         uint64_t varying;
         if (!byRadix && offset == 0) {
             // The few keys of most objects: by their first eight bytes, without looking for a shared start.
-            takeKeyWords(entries, first, last, 0, nullptr, 0, varying);
+            takeKeyWords(keys, first, last, 0, nullptr, 0, varying);
         } else {
             // The bytes the keys share are guessed from a few of them, and checked as the words are taken.
-            offset = keysSharedLength(entries, first, last, range.offset, kKeySamples);
-            const std::string_view firstKey = entries[first->index].first.view();
-            if (!takeKeyWords(entries, first, last, offset, &firstKey, range.offset, varying)) {
-                offset = keysSharedLength(entries, first, last, range.offset, 0);
-                takeKeyWords(entries, first, last, offset, nullptr, 0, varying);
+            offset = keysSharedLength(keys, first, last, range.offset, kKeySamples);
+            const std::string_view firstKey = keys.view(first->index);
+            if (!takeKeyWords(keys, first, last, offset, &firstKey, range.offset, varying)) {
+                offset = keysSharedLength(keys, first, last, range.offset, 0);
+                takeKeyWords(keys, first, last, offset, nullptr, 0, varying);
             }
         }
         // A radix sort's room to move the slots to: as many again, after all of them.
-        KeySlot* const scratch = byRadix ? slots_ + count + range.first : nullptr;
+        KeySlot* const scratch = byRadix ? slots + count + range.first : nullptr;
         if (byRadix)
             radixSortKeySlots<false>(first, scratch, n, varying);
         else
@@ -190,7 +225,7 @@ ValueKeyOrder::ValueKeyOrder(const KeyEntry* entries, size_t count) : slots_(onS
                 while (end != run && end->left == same->left) ++end;
                 if (end - same > 1 && same->left == kKeyMoreThanWord)
                     ranges.push_back(
-                        {static_cast<size_t>(same - slots_), static_cast<size_t>(end - slots_), offset + 8});
+                        {static_cast<size_t>(same - slots), static_cast<size_t>(end - slots), offset + 8});
                 same = end;
             }
             s = run;
@@ -199,6 +234,24 @@ ValueKeyOrder::ValueKeyOrder(const KeyEntry* entries, size_t count) : slots_(onS
         range = ranges.back();
         ranges.pop_back();
     }
+}
+
+}  // namespace
+
+ValueKeyOrder::ValueKeyOrder(size_t count) : slots_(onStack_) {
+    if (count > kOnStack) {
+        onHeap_.reset(new Slot[count >= kKeyRadixFrom ? 2 * count : count]);
+        slots_ = onHeap_.get();
+    }
+    for (size_t i = 0; i < count; ++i) slots_[i].index = static_cast<uint32_t>(i);
+}
+
+ValueKeyOrder::ValueKeyOrder(const KeyEntry* entries, size_t count) : ValueKeyOrder(count) {
+    if (count > 1) sortKeySlots(EntryKeys{entries}, slots_, count);
+}
+
+ValueKeyOrder::ValueKeyOrder(const std::string_view* keys, size_t count) : ValueKeyOrder(count) {
+    if (count > 1) sortKeySlots(TextKeys{keys}, slots_, count);
 }
 
 }  // namespace gw

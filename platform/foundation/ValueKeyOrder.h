@@ -1,6 +1,7 @@
 #pragma once
 // The order of a dictionary's entries by key (byte-wise, as the dictionary keeps them), for making a
-// dictionary from entries in any order. Equal keys keep their given order.
+// dictionary from entries in any order; or of any keys given as text (an XML element's attribute
+// names). Equal keys keep their given order.
 //
 // Its cost stays close to reading the keys once, whatever their order and however alike they are:
 // the keys are sorted by eight of their bytes at a time taken as one number (by radix, in a few passes
@@ -12,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "platform/foundation/ValueDictionary.h"
 
@@ -21,6 +23,8 @@ class ValueKeyOrder {
 public:
     // Sorts the positions of `count` entries (at most ValueRoom's largest) by their keys.
     ValueKeyOrder(const ValueDictionary::value_type* entries, size_t count);
+    // The same of `count` keys given as text.
+    ValueKeyOrder(const std::string_view* keys, size_t count);
     ValueKeyOrder(const ValueKeyOrder&) = delete;
     ValueKeyOrder& operator=(const ValueKeyOrder&) = delete;
 
@@ -36,6 +40,8 @@ public:
     };
 
 private:
+    explicit ValueKeyOrder(size_t count);  // the slots, in their given order
+
     static constexpr size_t kOnStack = 32;
     Slot onStack_[kOnStack];
     std::unique_ptr<Slot[]> onHeap_;  // past kOnStack: the slots, then as many for the radix passes

@@ -30,6 +30,9 @@ public:
 
     // Sets `name` to `value`, adding the entry when there is none.
     void set(std::string_view name, std::string_view value);
+    // The entries of `count` names and their values in any order, in place of those there were: as
+    // if each were set in turn (of equal names the last is kept), in time near linear in the count.
+    void assign(const std::string_view* names, const std::string_view* values, size_t count);
     void reserve(size_t n) { mEntries.reserve(n); }
 
     // The entry of `name`; end() when there is none.

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "sdk/kernel/xml/XMLParser.h"
 
 namespace gw {
 namespace {
+
+// Up to this many attributes an element's are set in turn into their order; more are sorted at once.
+constexpr size_t kAttributesSetInTurn = 16;
 
 // The reply's bytes, copied into the parser's blocks as it asks for them.
 struct ReplyInput {
@@ -29,10 +34,22 @@ int onStartElement(void* user, const char*, const char*, const char* qName, LPXM
     auto* element = new GWXmlElement(qName);
     if (atts->length > 0) {
         auto attributes = std::make_unique<GWXmlElement::Attributes>();
-        attributes->reserve(static_cast<size_t>(atts->length));
-        for (int i = 0; i < atts->length; ++i) {
-            auto* a = static_cast<XMLRUNTIMEATT*>(XMLVector_Get(atts, i));
-            attributes->set(a->qname, a->value);
+        const auto count = static_cast<size_t>(atts->length);
+        if (count <= kAttributesSetInTurn) {
+            attributes->reserve(count);
+            for (size_t i = 0; i < count; ++i) {
+                auto* a = static_cast<XMLRUNTIMEATT*>(XMLVector_Get(atts, static_cast<int>(i)));
+                attributes->set(a->qname, a->value);
+            }
+        } else {
+            // Many: set one by one into their order, they would move about count² / 4 times.
+            std::vector<std::string_view> names(count), values(count);
+            for (size_t i = 0; i < count; ++i) {
+                auto* a = static_cast<XMLRUNTIMEATT*>(XMLVector_Get(atts, static_cast<int>(i)));
+                names[i] = a->qname;
+                values[i] = std::string_view(a->value, static_cast<size_t>(a->valueLength));
+            }
+            attributes->assign(names.data(), values.data(), count);
         }
         element->setAttributes(std::move(attributes));
     }

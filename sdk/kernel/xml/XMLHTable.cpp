@@ -1,6 +1,6 @@
 #include "sdk/kernel/xml/XMLHTable.h"
 
-#include <array>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -15,28 +15,6 @@ struct XMLHTABLENODE {
 };
 
 namespace {
-
-// A fixed permutation of the 256 byte values, shuffled once at compile time.
-constexpr std::array<uint8_t, 256> makePermutation() {
-    std::array<uint8_t, 256> p{};
-    for (int i = 0; i < 256; ++i) p[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
-    uint32_t state = 0x9E3779B9u;
-    for (int i = 255; i > 0; --i) {
-        state = state * 1664525u + 1013904223u;
-        const int j = static_cast<int>((state >> 8) % static_cast<uint32_t>(i + 1));
-        const uint8_t t = p[static_cast<size_t>(i)];
-        p[static_cast<size_t>(i)] = p[static_cast<size_t>(j)];
-        p[static_cast<size_t>(j)] = t;
-    }
-    return p;
-}
-constexpr std::array<uint8_t, 256> kPermutation = makePermutation();
-
-uint8_t pearson(const unsigned char* key, uint8_t seed) {
-    uint8_t h = seed;
-    for (; *key; ++key) h = kPermutation[static_cast<uint8_t>(h ^ *key)];
-    return h;
-}
 
 XMLHTABLENODE** findSlot(LPXMLHTABLE t, const char* key) {
     XMLHTABLENODE** slot = &t->table[XMLHTable_Hash(key, t->size)];
@@ -65,6 +43,26 @@ XMLHTABLENODE* newNode(LPXMLHTABLE t) {
     return node;
 }
 
+// `size` buckets, each node linked into its new one; false (the table as it was) when memory runs out.
+bool resizeTable(LPXMLHTABLE t, size_t size) {
+    auto** table = static_cast<XMLHTABLENODE**>(XMLMemory_Alloc(size * sizeof(XMLHTABLENODE*)));
+    if (!table) return false;
+    std::memset(table, 0, size * sizeof(XMLHTABLENODE*));
+    for (size_t i = 0; i < t->size; ++i) {
+        for (XMLHTABLENODE* node = t->table[i]; node;) {
+            XMLHTABLENODE* next = node->next;
+            XMLHTABLENODE** slot = &table[XMLHTable_Hash(node->key, size)];
+            node->next = *slot;
+            *slot = node;
+            node = next;
+        }
+    }
+    XMLMemory_Free(t->table);
+    t->table = table;
+    t->size = size;
+    return true;
+}
+
 void dropNode(LPXMLHTABLE t, XMLHTABLENODE* node) {
     if (!(t->flags & XMLHTABLE_BORROWKEYS)) XMLMemory_Free(node->key);
     node->next = t->freeNodes;
@@ -74,11 +72,10 @@ void dropNode(LPXMLHTABLE t, XMLHTABLENODE* node) {
 }  // namespace
 
 size_t XMLHTable_Hash(const char* key, size_t size) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(key);
-    size_t h = pearson(bytes, 0);
-    // Large tables combine a second, differently seeded pass into a 16-bit hash.
-    if (size >= 256) h = (h << 8) | pearson(bytes, 1);
-    return h % size;
+    // FNV-1a over the key's bytes, its high bits folded into the low ones that the remainder keeps.
+    uint32_t h = 2166136261u;
+    for (const auto* p = reinterpret_cast<const unsigned char*>(key); *p; ++p) h = (h ^ *p) * 16777619u;
+    return (h ^ h >> 16) % size;
 }
 
 LPXMLHTABLE XMLHTable_Create(size_t size, int flags) {
@@ -100,6 +97,9 @@ LPXMLHTABLE XMLHTable_Create(size_t size, int flags) {
 }
 
 void* XMLHTable_Insert(LPXMLHTABLE t, const char* key, void* data) {
+    // A table too full grows first; one that cannot keeps its buckets, longer chains and all.
+    if (static_cast<size_t>(t->count) >= 2 * t->size && t->size < kXMLHTableMostBuckets)
+        resizeTable(t, std::min(t->size * 4, kXMLHTableMostBuckets));
     XMLHTABLENODE** slot = findSlot(t, key);
     if (*slot) {
         if (t->flags & XMLHTABLE_VALUESLOT) return &(*slot)->data;
@@ -143,6 +143,23 @@ void* XMLHTable_Remove(LPXMLHTABLE t, const char* key) {
     dropNode(t, node);
     --t->count;
     return data;
+}
+
+void XMLHTable_Reserve(LPXMLHTABLE t, size_t count) {
+    const size_t size = std::min(count / 2 + 1, kXMLHTableMostBuckets);
+    if (size > t->size) resizeTable(t, size);
+}
+
+void XMLHTable_Clear(LPXMLHTABLE t) {
+    for (size_t i = 0; i < t->size; ++i) {
+        for (XMLHTABLENODE* node = t->table[i]; node;) {
+            XMLHTABLENODE* next = node->next;
+            dropNode(t, node);
+            node = next;
+        }
+        t->table[i] = nullptr;
+    }
+    t->count = 0;
 }
 
 int XMLHTable_Enumerate(LPXMLHTABLE t, XMLHTABLE_ENUMFUNC fn, void* userData) {

@@ -1,13 +1,18 @@
 #pragma once
 // A chained hash table keyed by zero-terminated strings: the parser's duplicate-attribute check and
-// its namespace scopes. The bucket count is fixed at creation. Keys are copied unless the table
-// borrows them (then each key must outlive its entry).
+// its namespace scopes. It starts with the bucket count given at creation and grows as entries come
+// (a bucket holds two on average at most, up to kXMLHTableMostBuckets buckets); its nodes never move,
+// so a value slot stays where it is. Keys are copied unless the table borrows them (then each key
+// must outlive its entry).
 
 #include <cstddef>
 
 namespace gw {
 
 struct XMLHTABLENODE;
+
+// The most buckets a table grows to.
+constexpr size_t kXMLHTableMostBuckets = 65536;
 
 enum {
     XMLHTABLE_BORROWKEYS = 1,  // store the caller's key pointers instead of copies
@@ -38,12 +43,17 @@ void* XMLHTable_Insert(LPXMLHTABLE table, const char* key, void* data);
 void* XMLHTable_Lookup(LPXMLHTABLE table, const char* key);
 // Removes `key`; returns its value, null when absent.
 void* XMLHTable_Remove(LPXMLHTABLE table, const char* key);
+// Grows the buckets at once to what `count` entries would grow them to (a bucket for two), if they
+// are fewer. A table that cannot grow stays as it is.
+void XMLHTable_Reserve(LPXMLHTABLE table, size_t count);
+// Removes every entry, in time proportional to the bucket count (keeps the buckets).
+void XMLHTable_Clear(LPXMLHTABLE table);
 // Calls `fn` for every entry until it returns non-zero; returns that value, or 0.
 int XMLHTable_Enumerate(LPXMLHTABLE table, XMLHTABLE_ENUMFUNC fn, void* userData);
 // Calls `fn` (may be null) for every entry, then frees the table. Null is allowed.
 void XMLHTable_Destroy(LPXMLHTABLE table, XMLHTABLE_ENUMFUNC fn, void* userData);
 
-// The bucket a key falls into in a table of `size` buckets (Pearson hashing).
+// The bucket a key falls into in a table of `size` buckets.
 size_t XMLHTable_Hash(const char* key, size_t size);
 
 }  // namespace gw

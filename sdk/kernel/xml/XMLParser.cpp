@@ -117,6 +117,7 @@ void freeRuntime(XMLRUNTIME* rt) {
     XMLVector_Free(rt->atts);
     XMLHTable_Destroy(rt->attNames, nullptr, nullptr);
     XMLStringbuf_Free(&rt->textbuf);
+    XMLStringbuf_Free(&rt->atttext);
     XMLPool_FreePool(rt->pool);
     XMLMemory_Free(rt);
 }
@@ -254,7 +255,8 @@ LPXMLPARSER XMLParser_Create(LPXMLPARSER* out) {
     if (ok) {
         ok = XMLVector_Create(&rt->tagstack, 16, sizeof(XMLTAG)) && XMLVector_Create(&rt->atts, 16, sizeof(XMLRUNTIMEATT)) &&
              (rt->attNames = XMLHTable_Create(255, XMLHTABLE_BORROWKEYS)) != nullptr &&
-             XMLStringbuf_Init(&rt->textbuf, 4096, 4096) != nullptr && (rt->pool = XMLPool_Create(128, 8)) != nullptr;
+             XMLStringbuf_Init(&rt->textbuf, 4096, 4096) != nullptr && XMLStringbuf_Init(&rt->atttext, 1024, 1024) != nullptr &&
+             (rt->pool = XMLPool_Create(128, 8)) != nullptr;
     }
     if (!ok) {
         freeRuntime(rt);

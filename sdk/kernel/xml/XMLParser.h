@@ -71,9 +71,11 @@ struct XMLRUNTIMEATT {
     char* uri;        // namespace URI, "" when none
     char* localName;  // the name after the prefix
     char* prefix;     // "" when none
-    XMLSTRINGBUF nameBuf;   // holds qname and prefix
-    XMLSTRINGBUF valueBuf;  // holds value
+    int valueLength;  // the bytes of value
     int nameOffset;   // where the name starts in the reader's buffer (for error positions)
+    // Where "qname\0prefix\0" and "value\0" start in the text the parser keeps the tag's attributes in.
+    int textAt;
+    int valueAt;
 };
 
 struct XMLPARSER;

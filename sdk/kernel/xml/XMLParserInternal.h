@@ -26,7 +26,8 @@ struct XMLRUNTIME {
     LPXMLHTABLE attNames;   // qualified names of the current start tag (borrowed keys)
     LPXMLHTABLE nsScope;    // innermost namespace table (prefix, "" for the default, to URI); may be null
     XMLSTRINGBUF textbuf;   // a text run, comment, CDATA section or instruction being assembled
-    LPXMLPOOL pool;         // 128-byte blocks for names and values
+    XMLSTRINGBUF atttext;   // the names and values of the current start tag's attributes, one after another
+    LPXMLPOOL pool;         // 128-byte blocks for tag names
 
     int started;            // the reader was set up: positions are meaningful
     int atEnd;              // the input is exhausted

@@ -150,13 +150,15 @@ const unsigned char* readValue(LPXMLPARSER parser, const unsigned char* p, const
 
 void freeAttributes(XMLRUNTIME* rt) {
     if (rt->atts->length == 0) return;
+    // The names leave the duplicate check one by one, or all at once when they are many for its buckets.
+    const bool clearNames = static_cast<size_t>(rt->atts->length) * 4 >= rt->attNames->size;
+    if (clearNames) XMLHTable_Clear(rt->attNames);
     for (int i = 0; i < rt->atts->length; ++i) {
         auto* a = static_cast<XMLRUNTIMEATT*>(XMLVector_Get(rt->atts, i));
-        if (a->qname) XMLHTable_Remove(rt->attNames, a->qname);
-        XMLStringbuf_Free(&a->nameBuf);
-        XMLStringbuf_Free(&a->valueBuf);
+        if (a->qname && !clearNames) XMLHTable_Remove(rt->attNames, a->qname);
     }
     XMLVector_Resize(rt->atts, 0);
+    rt->atttext.len = 0;
 }
 
 // The namespace URI of `prefix` ("" for the default namespace); null when unbound. Each element
@@ -179,6 +181,7 @@ int finishStartTag(LPXMLPARSER parser, XMLTAG* tag, const unsigned char* nameAt,
 
     // Duplicate names, by the name as written.
     if (rt->atts->length > 1) {
+        XMLHTable_Reserve(rt->attNames, static_cast<size_t>(rt->atts->length));
         for (int i = 0; i < rt->atts->length; ++i) {
             auto* a = static_cast<XMLRUNTIMEATT*>(XMLVector_Get(rt->atts, i));
             void* stored = XMLHTable_Insert(rt->attNames, a->qname, a);
@@ -211,8 +214,6 @@ int finishStartTag(LPXMLPARSER parser, XMLTAG* tag, const unsigned char* nameAt,
                 auto* a = static_cast<XMLRUNTIMEATT*>(XMLVector_Get(rt->atts, i));
                 if (a->uri != kXmlnsNamespace) continue;
                 XMLHTable_Remove(rt->attNames, a->qname);
-                XMLStringbuf_Free(&a->nameBuf);
-                XMLStringbuf_Free(&a->valueBuf);
                 XMLVector_Remove(rt->atts, i);
             }
         }
@@ -375,8 +376,10 @@ int parseStartTag(LPXMLPARSER parser) {
         *a = XMLRUNTIMEATT{};
         a->nameOffset = static_cast<int>(attName - r->buf);
         const int attLength = static_cast<int>(p - attName);
-        if (!XMLStringbuf_InitUsePool(&a->nameBuf, rt->pool)) return fail(parser, attName, XMLERR_MEMORY);
-        const int attPrefix = storeName(&a->nameBuf, attName, attLength, namespaces);
+        // The name and the value go to the end of the tag's attribute text; the pointers into it are
+        // set once the whole tag is read, when the text no longer moves.
+        a->textAt = rt->atttext.len;
+        const int attPrefix = storeName(&rt->atttext, attName, attLength, namespaces);
         if (attPrefix == -2) return fail(parser, attName, XMLERR_MEMORY);
         if (attPrefix == -1) return fail(parser, attName, XMLERR_INVALID_NAME);
 
@@ -384,15 +387,20 @@ int parseStartTag(LPXMLPARSER parser) {
         if (p >= limit || *p != '=') return fail(parser, p, XMLERR_EXPECTED, "=");
         p = skipTagSpace(p + 1, limit);
         if (p >= limit || (*p != '"' && *p != '\'')) return fail(parser, p, XMLERR_EXPECTED, "String");
-        if (!XMLStringbuf_InitUsePool(&a->valueBuf, rt->pool)) return fail(parser, p, XMLERR_MEMORY);
-        p = readValue(parser, p, limit, atEnd, &a->valueBuf);
+        a->valueAt = rt->atttext.len;
+        p = readValue(parser, p, limit, atEnd, &rt->atttext);
         if (!p) return 0;
-        if (!XMLStringbuf_ToString(&a->valueBuf)) return fail(parser, p, XMLERR_MEMORY);
-        a->qname = a->nameBuf.str;
-        a->prefix = a->nameBuf.str + attLength + 1;
-        a->localName = a->qname + (attPrefix ? attPrefix + 1 : 0);
-        a->value = a->valueBuf.str;
+        a->valueLength = rt->atttext.len - a->valueAt;
+        if (!XMLStringbuf_AppendCh(&rt->atttext, '\0')) return fail(parser, p, XMLERR_MEMORY);
         a->uri = kEmpty;
+    }
+    for (int i = 0; i < rt->atts->length; ++i) {
+        auto* a = static_cast<XMLRUNTIMEATT*>(XMLVector_Get(rt->atts, i));
+        char* const text = rt->atttext.str + a->textAt;
+        a->qname = text;
+        a->prefix = text + std::strlen(text) + 1;
+        a->localName = *a->prefix ? text + std::strlen(a->prefix) + 1 : text;
+        a->value = rt->atttext.str + a->valueAt;
     }
     moveTo(r, gt + 1);
     return finishStartTag(parser, tag, nameAt, empty);

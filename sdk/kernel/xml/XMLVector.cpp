@@ -1,5 +1,6 @@
 #include "sdk/kernel/xml/XMLVector.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -25,6 +26,14 @@ int setCapacity(LPXMLVECTOR v, int capacity) {
     return 1;
 }
 
+// The capacity for one more item: the next step, or half as much again when that is more, so that a
+// long run of appends copies each item a bounded number of times.
+int grownCapacity(LPXMLVECTOR v) {
+    const int half = v->capacity / 2;
+    const int wanted = v->capacity > INT_MAX - half ? -1 : std::max(v->length + 1, v->capacity + half);
+    return wanted < 0 ? -1 : roundUpToStep(wanted, v->capacityIncrement);
+}
+
 }  // namespace
 
 LPXMLVECTOR XMLVector_Create(LPXMLVECTOR* vector, int capacityIncrement, int itemSize) {
@@ -41,14 +50,12 @@ LPXMLVECTOR XMLVector_Create(LPXMLVECTOR* vector, int capacityIncrement, int ite
 }
 
 void* XMLVector_AppendUnset(LPXMLVECTOR v) {
-    if (v->length == v->capacity && !setCapacity(v, roundUpToStep(v->length + 1, v->capacityIncrement)))
-        return nullptr;
+    if (v->length == v->capacity && !setCapacity(v, grownCapacity(v))) return nullptr;
     return v->array + static_cast<size_t>(v->length++) * static_cast<size_t>(v->itemSize);
 }
 
 void* XMLVector_Append(LPXMLVECTOR v, const void* item) {
-    if (v->length == v->capacity && !setCapacity(v, roundUpToStep(v->length + 1, v->capacityIncrement)))
-        return nullptr;
+    if (v->length == v->capacity && !setCapacity(v, grownCapacity(v))) return nullptr;
     unsigned char* slot = v->array + static_cast<size_t>(v->length) * static_cast<size_t>(v->itemSize);
     if (item)
         std::memcpy(slot, item, static_cast<size_t>(v->itemSize));

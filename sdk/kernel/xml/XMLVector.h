@@ -8,7 +8,7 @@ namespace gw {
 struct XMLVECTOR {
     int length;             // items in use
     int capacity;           // items allocated
-    int capacityIncrement;  // growth step in items
+    int capacityIncrement;  // growth step in items (an append grows by half the capacity when that is more)
     int itemSize;           // bytes an item
     unsigned char* array;   // `capacity` items; null while empty
 };

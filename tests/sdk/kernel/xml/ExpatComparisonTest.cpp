@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -247,6 +249,43 @@ TEST(ExpatComparison, WideDocumentsWithoutAMarkAreRefusedAlike) {
                 }
             }
         }
+    }
+}
+
+// One element of thousands of attributes in shuffled order, prefixed or not: the same events as the
+// reference's; a name written twice, anywhere among them, refused by both, ours at the second one.
+TEST(ExpatComparison, ManyAttributesInAnyOrderAndARepeatAmongThem) {
+    std::mt19937 rng(31);
+    std::vector<std::string> names;
+    for (int i = 0; i < 4000; ++i) names.push_back((i % 4 ? "attribute-" : "q:n") + std::to_string(i));
+    std::shuffle(names.begin(), names.end(), rng);
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < names.size(); ++i) lines.push_back("\n  " + names[i] + "=\"v&amp;" + std::to_string(i) + "\"");
+    auto document = [](const std::vector<std::string>& attributeLines) {
+        std::string d = "<r xmlns:q='urn:q'><e";
+        for (const std::string& line : attributeLines) d += line;
+        return d + "/></r>";
+    };
+    const std::string whole = document(lines);
+    const ParseOutcome expat = parseWithExpat(whole);
+    ASSERT_TRUE(expat.ok) << expat.errorMessage;
+    for (int chunk : {0, 7}) {
+        const ParseOutcome ours = parseWithOurs(whole, chunk);
+        ASSERT_TRUE(ours.ok) << ours.errorMessage;
+        EXPECT_EQ(ours.events, expat.events) << "chunk " << chunk;
+    }
+    for (int round = 0; round < 4; ++round) {
+        const size_t first = rng() % names.size(), again = first + 1 + rng() % (names.size() - first);
+        std::vector<std::string> repeated = lines;
+        repeated.insert(repeated.begin() + static_cast<std::ptrdiff_t>(again), "\n  " + names[first] + "='x'");
+        const std::string d = document(repeated);
+        EXPECT_FALSE(parseWithExpat(d).ok) << "the reference accepts it";
+        const ParseOutcome ours = parseWithOurs(d);
+        EXPECT_FALSE(ours.ok);
+        EXPECT_EQ(ours.errorCode, XMLERR_DUPLICATE_ATTRIBUTE);
+        EXPECT_EQ(ours.errorMessage, "Duplicate attribute '" + names[first] + "'");
+        EXPECT_EQ(ours.line, static_cast<int>(again) + 2);
+        EXPECT_EQ(ours.column, 3);
     }
 }
 

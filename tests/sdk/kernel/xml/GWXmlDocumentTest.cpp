@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
+#include <random>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -105,6 +109,70 @@ TEST(GWXmlDocument, AttributesAreKeyedByTheirQualifiedNames) {
     EXPECT_EQ(*e->getAttributes(), (GWXmlElement::Attributes{{"id", "1"}, {"x:y", "2"}}));
     EXPECT_EQ(doc->documentRoot()->getChildWithName("plain", false)->getAttributes(), nullptr);
     EXPECT_EQ(doc->documentRoot()->getAttributes(), nullptr);  // namespace declarations are not attributes
+}
+
+// An element of many attributes in no order, under names alike in long starts or short, prefixed or
+// not: the tree holds each by its qualified name, in name order, as a map would; with one name
+// written twice anywhere the reply is refused and the element is not in the tree.
+TEST(GWXmlDocument, ManyAttributesInAnyOrderAreKeptInNameOrderAndRepeatsRefused) {
+    std::mt19937 rng(23);
+    for (size_t count : {17u, 300u, 5000u}) {
+        SCOPED_TRACE(count);
+        std::vector<std::string> names;
+        for (size_t i = 0; i < count; ++i) {
+            switch (i % 3) {
+                case 0: names.push_back("player-name-" + std::to_string(i)); break;
+                case 1: names.push_back("p:n" + std::to_string(i)); break;
+                default: names.push_back(std::string(1, static_cast<char>('a' + i % 26)) + std::to_string(i)); break;
+            }
+        }
+        std::shuffle(names.begin(), names.end(), rng);
+        std::map<std::string, std::string> expected;
+        std::string attributes;
+        for (size_t i = 0; i < count; ++i) {
+            expected[names[i]] = "v" + std::to_string(i);
+            attributes += "\n  " + names[i] + "='v" + std::to_string(i) + "'";
+        }
+        const std::string head = "<r xmlns:p='urn:p'><e";
+        auto doc = parse(head + attributes + "/><after/></r>");
+        ASSERT_TRUE(doc->isWellFormed());
+        GWPointer<GWXmlElement> e = doc->documentRoot()->getChildWithName("e", false);
+        ASSERT_TRUE(e);
+        ASSERT_NE(e->getAttributes(), nullptr);
+        const std::vector<std::pair<std::string, std::string>> kept(e->getAttributes()->begin(), e->getAttributes()->end());
+        EXPECT_EQ(kept, (std::vector<std::pair<std::string, std::string>>(expected.begin(), expected.end())));
+        EXPECT_EQ(e->getAttributes()->find(names[count / 2])->second, expected[names[count / 2]]);
+
+        // A name again, after its first place or before it.
+        const size_t first = rng() % count, again = rng() % (count + 1);
+        std::string repeated = attributes;
+        const std::string copy = "\n  " + names[first] + "='again'";
+        size_t at = 0;
+        for (size_t i = 0; i < again; ++i) at = repeated.find('\n', at + 1);
+        repeated.insert(again == count ? repeated.size() : at, copy);
+        auto refused = parse(head + repeated + "/><after/></r>");
+        EXPECT_FALSE(refused->isWellFormed());
+        ASSERT_TRUE(refused->documentRoot());
+        EXPECT_FALSE(refused->documentRoot()->getChildWithName("e", false));
+    }
+}
+
+// Attributes given at once are kept as if set in turn: in name order, the last of equal names kept.
+TEST(GWXmlDocument, AttributesGivenAtOnceAreThoseSetInTurn) {
+    std::mt19937 rng(29);
+    for (size_t count : {0u, 1u, 5u, 60u, 3000u}) {
+        std::vector<std::string> names, values;
+        for (size_t i = 0; i < count; ++i) {
+            names.push_back(rng() % 2 ? "attribute-" + std::to_string(rng() % (count + 1)) : std::to_string(rng() % 50));
+            values.push_back(std::to_string(i));
+        }
+        GWXmlAttributes inTurn;
+        for (size_t i = 0; i < count; ++i) inTurn.set(names[i], values[i]);
+        const std::vector<std::string_view> nameViews(names.begin(), names.end()), valueViews(values.begin(), values.end());
+        GWXmlAttributes atOnce{{"left", "over"}};
+        atOnce.assign(nameViews.data(), valueViews.data(), count);
+        EXPECT_EQ(atOnce, inTurn) << count;
+    }
 }
 
 TEST(GWXmlDocument, DottedPathsFollowFirstChildrenFromTheRoot) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "sdk/kernel/xml/XMLHTable.h"
 #include "sdk/kernel/xml/XMLPool.h"
@@ -107,6 +108,21 @@ TEST(XMLHTable, ValueSlotModeAndBorrowedKeys) {
     EXPECT_EQ(again, slot);
     EXPECT_EQ(*again, &a);  // an existing value stays
     EXPECT_EQ(XMLHTable_Lookup(t, "k"), slot);
+    // The table grows as entries come, in steps or at once; a value slot stays where it was.
+    std::vector<std::string> more;
+    for (int i = 0; i < 3000; ++i) more.push_back("key-" + std::to_string(i));
+    for (size_t i = 0; i < 1000; ++i) ASSERT_NE(XMLHTable_Insert(t, more[i].c_str(), &a), nullptr);
+    XMLHTable_Reserve(t, 3001);
+    for (size_t i = 1000; i < more.size(); ++i) ASSERT_NE(XMLHTable_Insert(t, more[i].c_str(), &a), nullptr);
+    EXPECT_GT(t->size, 1000u);
+    EXPECT_EQ(XMLHTable_Lookup(t, "k"), slot);
+    EXPECT_EQ(*static_cast<void**>(XMLHTable_Lookup(t, "key-2999")), &a);
+    XMLHTable_Clear(t);
+    EXPECT_EQ(t->count, 0);
+    EXPECT_EQ(XMLHTable_Lookup(t, "key-5"), nullptr);
+    EXPECT_EQ(XMLHTable_Lookup(t, "k"), nullptr);
+    slot = static_cast<void**>(XMLHTable_Insert(t, key, &a));
+    ASSERT_NE(slot, nullptr);
     int destroyed = 0;
     XMLHTable_Destroy(t, [](char* k, void*, void* n) { *static_cast<int*>(n) += k == key; return 0; }, &destroyed);
     EXPECT_EQ(destroyed, 1);
