@@ -317,9 +317,10 @@ namespace {
 constexpr size_t kOneLineBytes = (kGroupsPerLine - 1) * 3;
 
 // Input of up to kOneLineBytes bytes: no line end whatever the options, and its size in one step.
-// Kept apart from encodeLong, whose line breaks make a slower start.
-bool encodeOneLine(const PairTable& pairs, const uint8_t* in, size_t length, char* out, size_t* outputSize,
-                   bool padding) {
+// Kept apart from encodeLong, whose line breaks make a slower start, and a call of its own: taken
+// into TextCodec::base64Encode it ran about 1 ns slower at 13 to 20 bytes.
+[[gnu::noinline]] bool encodeOneLine(const PairTable& pairs, const uint8_t* in, size_t length, char* out,
+                                     size_t* outputSize, bool padding) {
     const size_t needed = padding ? (length + 2) / 3 * 4 : (length * 4 + 2) / 3;
     if (*outputSize < needed) return false;
     *outputSize = needed;
@@ -361,11 +362,11 @@ inline uint32_t decodeLastGroup(const unsigned char* last, size_t pads) {
            (pads < 1 ? kGroups.at[3][last[3]] : 0);
 }
 
-// Any text: broken into lines or with other white space, padded or not.
-[[gnu::noinline]] bool decodeLong(const unsigned char* in, size_t length, uint8_t* output, size_t* outputSize) {
+// Any text: broken into lines or with other white space, padded or not. Starts at character `i`, a
+// group's first, with the `written` bytes of the groups before it in the output already.
+[[gnu::noinline]] bool decodeLong(const unsigned char* in, size_t length, uint8_t* output, size_t* outputSize,
+                                  size_t i = 0, size_t written = 0) {
     const size_t capacity = *outputSize;
-    size_t written = 0;
-    size_t i = 0;
 
     // Whole groups of four alphabet characters: the common case, line after line. Each group's word
     // is stored whole while a byte is left beyond its three, then three bytes at a time.
@@ -411,6 +412,11 @@ inline uint32_t decodeLastGroup(const unsigned char* last, size_t pads) {
                 *outputSize = written;
                 return true;
             }
+            // A line's end between groups (CR LF or LF): passed at once, and the groups go on.
+            if (i < length && (in[i] == '\r' || in[i] == '\n')) {
+                i += in[i] == '\r' && i + 1 < length && in[i + 1] == '\n' ? 2 : 1;
+                continue;
+            }
         }
         if (i >= length) break;
         const uint8_t v = kDecode.value[in[i++]];
@@ -448,28 +454,42 @@ inline uint32_t decodeLastGroup(const unsigned char* last, size_t pads) {
 
 // Text of whole groups, the last one padded or not (most texts), in one go: each group's three bytes
 // stored as a word of four, the next group's first byte overwriting the fourth, and the last group's
-// as many as it holds. Anything else (or too little room) goes the long way, from the beginning.
+// as many as it holds. The groups are checked a run at a time: text that is not all whole groups
+// (broken into lines, most often) goes the long way from the start of the run where that shows.
 [[gnu::noinline]] bool decodeWholeGroups(const unsigned char* in, size_t length, uint8_t* output,
                                          size_t* outputSize) {
+    constexpr size_t kRunGroups = 16;
     const unsigned char* const last = in + length - 4;
     const size_t pads = paddingOf(last);
     const size_t bytes = length / 4 * 3 - pads;
-    if (bytes <= *outputSize) {
-        const uint32_t end = decodeLastGroup(last, pads);
-        uint32_t seen = end;
-        uint8_t* out = output;
-        for (const unsigned char* group = in; group != last; group += 4, out += 3) {
+    // Too little room for the bytes as counted here; with white space in the text it may be enough.
+    if (bytes > *outputSize) return decodeLong(in, length, output, outputSize);
+    // The last group's bytes are taken first and checked with the first run: a text whose last
+    // characters are no group (a last line end) goes the long way from its start.
+    const uint32_t end = decodeLastGroup(last, pads);
+    uint32_t seen = end;
+    const unsigned char* group = in;
+    uint8_t* out = output;
+    // The first run, which is the whole text of most values, then the others.
+    const unsigned char* run = in;
+    const unsigned char* runEnd = length - 4 > 4 * kRunGroups ? in + 4 * kRunGroups : last;
+    for (;;) {
+        for (; group != runEnd; group += 4, out += 3) {
             const uint32_t v = decodeGroup(group);
             seen |= v;
             std::memcpy(out, &v, 4);
         }
-        if ((seen & kNotData) == 0) {
-            Base64Short::store(reinterpret_cast<char*>(out), end, bytes - static_cast<size_t>(out - output));
-            *outputSize = bytes;
-            return true;
+        if (seen & kNotData) {
+            const auto runGroups = static_cast<size_t>(run - in) / 4;
+            return decodeLong(in, length, output, outputSize, runGroups * 4, runGroups * 3);
         }
+        if (group == last) break;
+        run = group;
+        runEnd = static_cast<size_t>(last - group) > 4 * kRunGroups ? group + 4 * kRunGroups : last;
     }
-    return decodeLong(in, length, output, outputSize);
+    Base64Short::store(reinterpret_cast<char*>(out), end, bytes - static_cast<size_t>(out - output));
+    *outputSize = bytes;
+    return true;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <openssl/hmac.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -235,6 +236,60 @@ TEST(Base64, DecodeSkipsWhitespaceAndRefusesForeignBytesAnywhere) {
         spoiled.insert(spoiled.begin() + static_cast<std::ptrdiff_t>(at), foreign[rng() % sizeof foreign]);
         ASSERT_FALSE(decode(spoiled, back)) << "foreign byte at " << at << " of " << text;
     }
+}
+
+// OpenSSL's decoder of text in lines (EVP_DecodeUpdate, as for PEM files): the bytes, or nothing
+// when it refuses the text.
+std::optional<std::vector<uint8_t>> openSslDecodeLines(const std::string& text) {
+    EVP_ENCODE_CTX* ctx = EVP_ENCODE_CTX_new();
+    EVP_DecodeInit(ctx);
+    std::vector<uint8_t> out(text.size() + 3);
+    int written = 0, tail = 0;
+    const int status = EVP_DecodeUpdate(ctx, out.data(), &written, reinterpret_cast<const unsigned char*>(text.data()),
+                                        static_cast<int>(text.size()));
+    const bool ok = status >= 0 && EVP_DecodeFinal(ctx, out.data() + written, &tail) >= 0;
+    EVP_ENCODE_CTX_free(ctx);
+    if (!ok) return std::nullopt;
+    out.resize(static_cast<size_t>(written + tail));
+    return out;
+}
+
+// Text broken into lines of any length (whole groups or not) by CR LF or LF, the last line ended or
+// not, its length taking every value modulo 4 and its breaks falling anywhere in the runs the decoder
+// checks at once: decoded as OpenSSL's line decoder decodes it. A foreign byte put in anywhere is refused.
+TEST(Base64, DecodesTextInLinesAsOpenSslDoes) {
+    std::mt19937 rng(5);
+    const char* const ends[] = {"\r\n", "\n"};
+    int byLengthMod4[4] = {};
+    for (int round = 0; round < 3000; ++round) {
+        const size_t n = round < 2000 ? rng() % 400 : rng() % 5000;
+        const auto data = randomBytes(rng, n);
+        std::string unbroken(4 * ((n + 2) / 3) + 1, '\0');
+        unbroken.resize(static_cast<size_t>(
+            EVP_EncodeBlock(reinterpret_cast<unsigned char*>(unbroken.data()), data.data(), static_cast<int>(n))));
+        const size_t line = round % 3 == 0 ? 76 : round % 3 == 1 ? 64 : 1 + rng() % 100;
+        const char* end = ends[rng() % 2];
+        std::string text;
+        for (size_t at = 0; at < unbroken.size(); at += line) {
+            text += unbroken.substr(at, line);
+            if (at + line < unbroken.size() || rng() % 2) text += end;
+        }
+        ++byLengthMod4[text.size() % 4];
+        SCOPED_TRACE(testing::Message() << n << " bytes in lines of " << line << ": " << text);
+
+        const auto reference = openSslDecodeLines(text);
+        ASSERT_TRUE(reference.has_value());
+        ASSERT_EQ(*reference, data);
+        std::vector<uint8_t> back;
+        ASSERT_TRUE(decode(text, back));
+        ASSERT_EQ(back, data);
+
+        if (text.empty()) continue;
+        std::string spoiled = text;
+        spoiled[rng() % spoiled.size()] = "!-.@"[rng() % 4];
+        ASSERT_FALSE(decode(spoiled, back)) << spoiled;
+    }
+    for (int count : byLengthMod4) EXPECT_GT(count, 100);
 }
 
 TEST(Base64, DecodeRefusesWhatIsNotBase64) {
