@@ -35,6 +35,30 @@ bool ascendingKeys(const ValueDictionary::value_type* first, const ValueDictiona
 
 static_assert(sizeof(ValueDictionary::value_type) == 32, "an entry is a key and a value of 16 bytes each");
 
+// The order of the last entries sorted on this thread, of kRememberedFrom to kRememberedMost of them,
+// one for each count modulo kRememberedOrders (a record and an object inside it both stay). The
+// records of an array mostly come with the same keys in the same order: the next one's entries are
+// checked against it, and taken in it when their keys ascend in it (which no other order can give),
+// without being sorted again.
+constexpr size_t kRememberedFrom = 12, kRememberedMost = 256, kRememberedOrders = 4;
+struct RememberedKeyOrder {
+    size_t count;
+    uint32_t index[kRememberedMost];
+};
+constinit thread_local RememberedKeyOrder tRememberedKeyOrders[kRememberedOrders]{};
+
+// Whether every key is above the one before it when the entries are taken in `order`.
+bool ascendingKeysIn(const ValueDictionary::value_type* entries, const uint32_t* order, size_t count) noexcept {
+    uint64_t before = entries[order[0]].first.prefix();
+    for (size_t i = 1; i < count; ++i) {
+        const ValueDictionary::Key& key = entries[order[i]].first;
+        const uint64_t prefix = key.prefix();
+        if (prefix < before || (prefix == before && !(entries[order[i - 1]].first.view() < key.view()))) return false;
+        before = prefix;
+    }
+    return true;
+}
+
 }  // namespace
 
 ValueDictionary::ValueDictionary(std::initializer_list<std::pair<const std::string, Value>> entries) {
@@ -66,10 +90,24 @@ void ValueDictionary::fill(value_type* first, value_type* last) {
         return;
     }
     const auto count = static_cast<size_t>(last - first);
-    // The positions are sorted, not the entries, so each entry moves once: into its place.
-    const ValueKeyOrder order(first, count);
     // The entries are taken in a shuffled order: each is asked for a few turns ahead.
     constexpr size_t kAhead = 8;
+    const bool remember = count >= kRememberedFrom && count <= kRememberedMost;
+    RememberedKeyOrder& remembered = tRememberedKeyOrders[count % kRememberedOrders];
+    if (remember && remembered.count == count && ascendingKeysIn(first, remembered.index, count)) {
+        value_type* const entries = room_.items();
+        for (size_t i = 0; i < count; ++i) {
+            if (i + kAhead < count) __builtin_prefetch(first + remembered.index[i + kAhead]);
+            ::new (static_cast<void*>(entries + room_.size++)) value_type(std::move(first[remembered.index[i]]));
+        }
+        return;
+    }
+    // The positions are sorted, not the entries, so each entry moves once: into its place.
+    const ValueKeyOrder order(first, count);
+    if (remember) {
+        remembered.count = count;
+        for (size_t i = 0; i < count; ++i) remembered.index[i] = order[i];
+    }
     for (size_t i = 0; i < count; ++i) {
         if (i + kAhead < count) __builtin_prefetch(first + order[i + kAhead]);
         value_type& entry = first[order[i]];

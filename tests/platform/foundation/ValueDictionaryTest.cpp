@@ -148,6 +148,39 @@ TEST(ValueDictionaryTest, FromEntriesSortsManyKeysHoweverAlike) {
     }
 }
 
+// Records of an array mostly bring the same keys in the same order, taken in the order found for the
+// one before when their keys ascend in it: records of the same keys and count in that order, in
+// another, with a key changed or repeated, between records of another count whose order is kept in
+// the same place, in any succession, are each sorted as a map sorts them.
+TEST(ValueDictionaryTest, FromEntriesOfRecordsAlikeOrNot) {
+    std::mt19937 rng(17);
+    for (size_t count : {12u, 13u, 64u, 200u, 256u, 257u}) {
+        std::vector<std::string> fields, others;
+        for (size_t i = 0; i < count; ++i) fields.push_back(randomKey(rng) + "_" + std::to_string(i));
+        for (size_t i = 0; i < count + 4; ++i) others.push_back(randomKey(rng) + "-" + std::to_string(i));
+        std::shuffle(fields.begin(), fields.end(), rng);
+        for (int round = 0; round < 60; ++round) {
+            std::vector<std::string> keys = round % 4 == 3 ? others : fields;
+            const size_t size = keys.size();
+            switch (rng() % 6) {
+                case 0: std::shuffle(keys.begin(), keys.end(), rng); break;
+                case 1: keys[rng() % size] = randomKey(rng); break;
+                case 2: keys[rng() % size] = keys[rng() % size]; break;
+                case 3: std::swap(keys[rng() % size], keys[rng() % size]); break;
+                default: break;  // as the record before
+            }
+            ValueDictionary::Entries entries;
+            Reference m;
+            for (size_t i = 0; i < keys.size(); ++i) {
+                entries.emplace_back(keys[i], Value(static_cast<int64_t>(i)));
+                m.insert_or_assign(keys[i], Value(static_cast<int64_t>(i)));
+            }
+            SCOPED_TRACE(testing::Message() << size << " keys, round " << round);
+            expectSame(ValueDictionary::fromEntries(std::move(entries)), m);
+        }
+    }
+}
+
 // Entries handed over in key order move in as they are; a repeated key next to itself, or keys that
 // agree in their first bytes and differ in length, must not pass for that order.
 TEST(ValueDictionaryTest, FromEntriesTellsKeysInOrderFromKeysThatOnlyLookSo) {
