@@ -17,6 +17,27 @@ namespace {
 
 bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
+// The value of each hexadecimal digit (either case); kNotHex for any other byte.
+constexpr uint16_t kNotHex = 0x100;
+struct HexDigits {
+    uint16_t value[256];
+    constexpr HexDigits() : value() {
+        for (auto& v : value) v = kNotHex;
+        for (int c = '0'; c <= '9'; ++c) value[c] = static_cast<uint16_t>(c - '0');
+        for (int c = 'a'; c <= 'f'; ++c) value[c] = static_cast<uint16_t>(c - 'a' + 10);
+        for (int c = 'A'; c <= 'F'; ++c) value[c] = static_cast<uint16_t>(c - 'A' + 10);
+    }
+};
+constexpr HexDigits kHexDigits;
+
+// The unit of the four hexadecimal digits at `p`, or a value above 0xFFFF when one is not a digit.
+inline uint32_t hexQuad(const char* p) {
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    const uint32_t a = kHexDigits.value[u[0]], b = kHexDigits.value[u[1]], c = kHexDigits.value[u[2]],
+                   d = kHexDigits.value[u[3]];
+    return ((a | b | c | d) & kNotHex) << 8 | a << 12 | b << 8 | c << 4 | d;
+}
+
 // Eight bytes of the text as a little-endian word (the first byte lowest) tell in one step how many
 // digits they start with and what those digits are worth.
 struct EightBytes {
@@ -260,9 +281,12 @@ bool MQ_JsonParser::parseLongString(std::string_view& out) {
 
 bool MQ_JsonParser::parseEscapedString(std::string& out) {
     for (;;) {
-        bool utf8 = true;
-        const char* run = mqScanPlainRun(c_, end_, utf8);
-        if (run != c_ && !appendRun(out, run, utf8)) return false;
+        // An escape that follows an escape needs no scan for a run between them.
+        if (c_ >= end_ || *c_ != '\\') {
+            bool utf8 = true;
+            const char* run = mqScanPlainRun(c_, end_, utf8);
+            if (run != c_ && !appendRun(out, run, utf8)) return false;
+        }
         const char ch = peek();
         if (ch == '"' && !atEnd()) {
             ++c_;
@@ -275,6 +299,7 @@ bool MQ_JsonParser::parseEscapedString(std::string& out) {
                 return false;
             }
             const char esc = *c_;
+            if (esc == 'u' && appendUnicodeEscape(out)) continue;
             char plain = 0;
             switch (esc) {
                 case '"': case '/': case '\\': plain = esc; break;
@@ -318,6 +343,52 @@ bool MQ_JsonParser::parseQuad(uint32_t& out) {
         out = out * 16 + static_cast<uint32_t>(h);
         ++c_;
     }
+    return true;
+}
+
+// At the "u" of "\u" with the whole escape in the input: the character it stands for, or the pair of
+// surrogates it starts with the next, appended as UTF-8 in one step. False, the read position as it
+// was, for anything else (a lone surrogate, a digit missing, the input's end), which
+// parseUnicodeEscape then reads and reports.
+inline bool MQ_JsonParser::appendUnicodeEscape(std::string& out) {
+    if (end_ - c_ < 5) return false;
+    const uint32_t unit = hexQuad(c_ + 1);
+    if (unit >= 0xD800) {
+        // A high surrogate and its low one ("\ud83c\udfb2"); a character from U+E000 up.
+        if (unit >= 0xE000) {
+            if (unit > 0xFFFF) return false;
+        } else {
+            if (unit >= 0xDC00 || end_ - c_ < 11 || c_[5] != '\\' || c_[6] != 'u') return false;
+            const uint32_t low = hexQuad(c_ + 7);
+            if (low < 0xDC00 || low > 0xDFFF) return false;
+            const uint32_t codePoint = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+            const char bytes[4] = {static_cast<char>(0xF0 | (codePoint >> 18)),
+                                   static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)),
+                                   static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)),
+                                   static_cast<char>(0x80 | (codePoint & 0x3F))};
+            out.append(bytes, 4);
+            c_ += 11;
+            return true;
+        }
+    }
+    if (unit > 0xFFFF) return false;  // not four digits
+    char bytes[3];
+    size_t n;
+    if (unit < 0x80) {
+        bytes[0] = static_cast<char>(unit);
+        n = 1;
+    } else if (unit < 0x800) {
+        bytes[0] = static_cast<char>(0xC0 | (unit >> 6));
+        bytes[1] = static_cast<char>(0x80 | (unit & 0x3F));
+        n = 2;
+    } else {
+        bytes[0] = static_cast<char>(0xE0 | (unit >> 12));
+        bytes[1] = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+        bytes[2] = static_cast<char>(0x80 | (unit & 0x3F));
+        n = 3;
+    }
+    out.append(bytes, n);
+    c_ += 5;
     return true;
 }
 

@@ -37,6 +37,7 @@ private:
     // parseString's way for a string that is long, has escapes or bytes above ASCII, or ends the input.
     bool parseLongString(std::string_view& out);
     bool parseEscapedString(std::string& out);
+    bool appendUnicodeEscape(std::string& out);
     bool parseUnicodeEscape(std::string& out);
     bool parseQuad(uint32_t& out);
     bool parseNumber(Value& out);

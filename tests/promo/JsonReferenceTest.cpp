@@ -231,5 +231,52 @@ TEST(JsonReference, Utf8IsCheckedAsTheReferenceChecksIt) {
     EXPECT_LT(wellFormed, 3000);
 }
 
+// Strings of \u escapes, each a character (digits of either case), a surrogate pair, a lone
+// surrogate of either half, a high one before an escape that is no low one, or four characters of
+// which one is no digit, with plain text between some and the text cut anywhere: read exactly when
+// the reference reads them, to the same text.
+TEST(JsonReference, UnicodeEscapesAreReadAsTheReferenceReadsThem) {
+    std::mt19937 rng(51);
+    auto quad = [&rng](uint32_t unit) {
+        static const char* const digits[] = {"0123456789abcdef", "0123456789ABCDEF"};
+        std::string q;
+        for (int shift = 12; shift >= 0; shift -= 4) q += digits[rng() % 2][(unit >> shift) & 0xF];
+        return "\\u" + q;
+    };
+    int read = 0;
+    for (int i = 0; i < 6000; ++i) {
+        std::string literal = "\"";
+        const int pieces = 1 + static_cast<int>(rng() % 8);
+        for (int k = 0; k < pieces; ++k) {
+            switch (rng() % 12) {
+                case 0: literal += quad(0xD800 + rng() % 0x400); break;                        // high alone
+                case 1: literal += quad(0xDC00 + rng() % 0x400); break;                        // low alone
+                case 2: literal += quad(0xD800 + rng() % 0x400) + quad(rng() % 0xD800); break;  // high, no low
+                case 3: {
+                    std::string q = quad(rng() % 0x10000);
+                    q[2 + rng() % 4] = "gG x\"\\"[rng() % 6];
+                    literal += q;
+                    break;
+                }
+                case 4: literal += "plain text"; break;
+                case 5: literal += quad(rng() % 2 ? rng() % 0x800 : rng() % 0xD800); break;
+                case 6: literal += quad(0xE000 + rng() % 0x2000); break;
+                default: literal += quad(0xD800 + rng() % 0x400) + quad(0xDC00 + rng() % 0x400); break;  // a pair
+            }
+        }
+        literal += "\"";
+        if (rng() % 8 == 0) literal.resize(rng() % literal.size());
+        SCOPED_TRACE(literal);
+        const json theirs = json::parse(literal, nullptr, false);
+        MQ_JsonParser parser;
+        const std::optional<Value> ours = parser.fragmentWithString(literal);
+        ASSERT_EQ(ours.has_value(), !theirs.is_discarded()) << parser.errorTraceDescription();
+        if (!ours) continue;
+        ++read;
+        EXPECT_EQ(ours->stringView(), theirs.get<std::string>());
+    }
+    EXPECT_GT(read, 500);
+}
+
 }  // namespace
 }  // namespace gw
