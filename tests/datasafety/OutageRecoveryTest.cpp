@@ -52,6 +52,7 @@
 #include "tests/sdk/gameweave/FacadeSupport.h"
 #include "tests/sdk/presence/BrokeredServer.h"
 #include "tests/sdk/presence/PresenceTestResources.h"
+#include "tests/support/ConnectionsEnd.h"
 #include "tests/support/LoadedMachine.h"
 #include "tests/support/MultiplayerPeer.h"
 #include "tests/support/TestEnvironment.h"
@@ -170,10 +171,7 @@ protected:
         loop().runUntilIdle();
         link.reset();
         mpServer.reset();
-        for (int turn = 0; turn < 50 && URLConnection::runningOnThisThread() > 0; ++turn) {
-            loop().runUntil([] { return URLConnection::runningOnThisThread() == 0; }, 0.05);
-            loop().advance(0.1);
-        }
+        EXPECT_TRUE(test::letConnectionsEnd(loop())) << "a request still under way at the test's end";
         loop().runUntilIdle();
         GameweaveHost::Shell::install(nullptr);
         GameweaveRootController::install({});

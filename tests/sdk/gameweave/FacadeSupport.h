@@ -24,6 +24,7 @@
 #include "sdk/gameweave/GameweaveHost.h"
 #include "sdk/services/GWOfflineService.h"
 #include "server/gameweave/GameweaveServer.h"
+#include "tests/support/ConnectionsEnd.h"
 #include "tests/support/LoadedMachine.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -120,14 +121,7 @@ protected:
         server->failures().clearAll();
         loop().runUntilIdle();
         server->stop();
-        // A request or picture still on its way holds its page or image view until it ends; with the
-        // server gone each ends within a few turns of the loop (and of libcurl's timers on the virtual
-        // clock), later on a loaded machine.
-        loop().runUntil([] { return false; }, 0.05);
-        for (int turn = 0; turn < 50 && URLConnection::runningOnThisThread() > 0; ++turn) {
-            loop().runUntil([] { return URLConnection::runningOnThisThread() == 0; }, 0.05);
-            loop().advance(0.1);
-        }
+        EXPECT_TRUE(test::letConnectionsEnd(loop())) << "a request still under way at the test's end";
         loop().runUntilIdle();
         ::unsetenv("GW_SERVER_URL");
         GameweaveHost::Screens::install(nullptr);

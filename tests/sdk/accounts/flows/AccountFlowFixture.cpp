@@ -22,6 +22,7 @@
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/ui/widgets/GWViewHelper.h"
 #include "tests/sdk/ui/LandscapeGoldenTest.h"
+#include "tests/support/ConnectionsEnd.h"
 #include "tests/support/LoadedMachine.h"
 
 namespace gw::testing {
@@ -65,6 +66,7 @@ void AccountFlowTest::TearDown() {
     ViewAnimation::reset();
     server->failures().clearAll();
     server->stop();
+    EXPECT_TRUE(test::letConnectionsEnd(loop())) << "a request still under way at the test's end";
     ::unsetenv("GW_SERVER_URL");
     GameweaveHost::Screens::install(nullptr);
     bridge.reset();

@@ -93,7 +93,7 @@ TEST_F(PlazaLinkTest, LoggingInThroughTheDialogConnectsTheAccount) {
     ASSERT_TRUE(driver.pressButton("Continue"));
     ASSERT_TRUE(runUntil([&] { return top<GWAccountMessageController>() != nullptr || !alertTexts().empty(); }));
     settle();
-    EXPECT_TRUE(alertTexts().empty());
+    EXPECT_TRUE(alertTexts().empty()) << ::testing::PrintToString(alertTexts());
     auto credential = server->state().credentials.forPlayer(me, "plazaconnect");
     ASSERT_TRUE(credential.has_value());
     EXPECT_EQ(credential->identifier, std::to_string(kPlazaUid));
