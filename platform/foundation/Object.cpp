@@ -20,14 +20,17 @@ namespace {
 
 // Last references of objects that end on the main thread, handed over by another thread while the main
 // loop was closing: each is held here, the object alive and reachable, until the main thread next ends
-// such an object.
+// such an object. Never destroyed, so that what is parked at the process's end stays reachable.
 std::mutex gParkedMutex;
-std::vector<const Object*> gParked;
+std::vector<const Object*>& parkedReferences() {
+    static auto* parked = new std::vector<const Object*>;
+    return *parked;
+}
 std::atomic<bool> gAnyParked{false};
 
 void parkLastReference(const Object* object) {
     std::lock_guard lock(gParkedMutex);
-    gParked.push_back(object);
+    parkedReferences().push_back(object);
     gAnyParked.store(true, std::memory_order_release);
 }
 
@@ -36,7 +39,7 @@ void releaseParkedReferences() {
     std::vector<const Object*> parked;
     {
         std::lock_guard lock(gParkedMutex);
-        parked.swap(gParked);
+        parked.swap(parkedReferences());
         gAnyParked.store(false, std::memory_order_relaxed);
     }
     for (const Object* object : parked) object->release();
