@@ -46,7 +46,7 @@ size_t frameOurs(std::string_view wire, size_t piece) {
     for (size_t at = 0; at < wire.size(); at += piece) {
         size_t taken = 0;
         auto result = framer.feed(wire.substr(at, std::min(piece, wire.size() - at)), taken);
-        if (result.kind == HttpRequestFramer::Result::Kind::Whole) return result.request.size();
+        if (result.kind == HttpRequestFramer::Result::Kind::Whole) return result.request.body.size();
     }
     return 0;
 }

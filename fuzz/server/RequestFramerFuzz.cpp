@@ -1,8 +1,9 @@
 // The loopback servers' request framer on whatever a client may send: the bytes after the first two
 // are a connection's input, framed once whole and once in pieces whose sizes follow from the first
 // two bytes. Both must frame alike (the same whole requests, the same fault or none), each whole
-// request must carry a Content-Length equal to its body when it has one, "100 Continue" is asked for
-// at most once a request, and the framer never holds more than its bounds allow.
+// request's body must be as long as its Content-Length says when it has one, and within its bound,
+// "100 Continue" is asked for at most once a request, and the framer never holds more than its bounds
+// allow.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -26,21 +27,14 @@ struct Framed {
     bool operator==(const Framed&) const = default;
 };
 
-// Checks one whole request: the body after the head is as long as its Content-Length says.
-void checkWhole(const HttpRequestFramer::Result& result) {
-    const std::string& request = result.request;
-    const size_t end = request.find("\r\n\r\n");
-    if (end == std::string::npos || result.method.empty() || result.target.empty()) std::abort();
-    const std::string_view head(request.data(), end + 2);
-    const size_t body = request.size() - end - 4;
-    const size_t field = head.find("\r\nContent-Length: ");
-    if (field == std::string_view::npos) {
-        if (body != 0) std::abort();
-        return;
-    }
-    const size_t value = field + 18;
-    if (std::string(head.substr(value, head.find("\r\n", value) - value)) != std::to_string(body)) std::abort();
-    if (body > kFuzzBodyBytes) std::abort();
+// Checks one whole request, and answers it written out as one text to compare by.
+std::string checkWhole(const HttpRequestFramer::Result& result) {
+    const gw::server::HttpRequest& request = result.request;
+    if (request.method.empty() || request.target.empty() || request.body.size() > kFuzzBodyBytes) std::abort();
+    if (request.hasField("Content-Length") && request.field("Content-Length") != std::to_string(request.body.size())) std::abort();
+    std::string text = request.method + " " + request.target + "\n";
+    for (const auto& field : request.fields) text += field.name + ": " + field.value + "\n";
+    return text + "\n" + request.body;
 }
 
 // Feeds `bytes` and whatever requests follow within them.
@@ -55,10 +49,9 @@ void feedAll(HttpRequestFramer& framer, std::string_view bytes, Framed& framed, 
         if (framer.heldBytes() > 8 * (kFuzzHeadBytes + kFuzzBodyBytes)) std::abort();
         continues += result.sendContinue;
         if (result.kind == HttpRequestFramer::Result::Kind::Whole) {
-            checkWhole(result);
             if (continues > 1) std::abort();
             continues = 0;
-            framed.requests.push_back(result.request);
+            framed.requests.push_back(checkWhole(result));
         }
         if (result.kind == HttpRequestFramer::Result::Kind::Fault) framed.fault = result.status;
     } while (result.kind == HttpRequestFramer::Result::Kind::Whole);

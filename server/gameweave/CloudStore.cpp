@@ -4,7 +4,9 @@
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace gw::server {
 namespace {
@@ -102,6 +104,41 @@ void CloudStore::putObject(const std::string& key, const std::string& content) {
     mDatabase.execute(
         "INSERT INTO storage_objects (key, content) VALUES (?, ?) ON CONFLICT (key) DO UPDATE SET content = excluded.content",
         {key, content});
+}
+
+namespace {
+
+// A stored object read a piece at a time by its row.
+class CloudStoreObjectBody : public HttpBodySource {
+public:
+    CloudStoreObjectBody(ServerDatabase& database, int64_t row, uint64_t length) : mDatabase(database), mRow(row), mLength(length) {}
+    uint64_t size() const override { return mLength; }
+    std::optional<std::string> read(uint64_t offset, size_t most) override {
+        if (mDatabase.valueLength("storage_objects", "content", mRow) != mLength) return std::nullopt;
+        return mDatabase.readValue("storage_objects", "content", mRow, offset, static_cast<size_t>(std::min<uint64_t>(most, mLength - offset)));
+    }
+
+private:
+    ServerDatabase& mDatabase;
+    int64_t mRow;
+    uint64_t mLength;
+};
+
+}  // namespace
+
+std::optional<uint64_t> CloudStore::objectLength(const std::string& key) const {
+    auto row = mDatabase.queryRow("SELECT rowid FROM storage_objects WHERE key = ?", {key});
+    if (!row) return std::nullopt;
+    return mDatabase.valueLength("storage_objects", "content", ServerDatabase::integerAt(*row, 0));
+}
+
+std::shared_ptr<HttpBodySource> CloudStore::objectBody(const std::string& key) const {
+    auto row = mDatabase.queryRow("SELECT rowid FROM storage_objects WHERE key = ?", {key});
+    if (!row) return nullptr;
+    const int64_t rowid = ServerDatabase::integerAt(*row, 0);
+    const std::optional<uint64_t> length = mDatabase.valueLength("storage_objects", "content", rowid);
+    if (!length) return nullptr;
+    return std::make_shared<CloudStoreObjectBody>(mDatabase, rowid, *length);
 }
 
 std::optional<std::string> CloudStore::getObject(const std::string& key) const {

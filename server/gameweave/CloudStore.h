@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "server/gameweave/HttpMessage.h"
 #include "server/gameweave/ServerDatabase.h"
 
 namespace gw::server {
@@ -54,6 +55,12 @@ public:
                            const std::string& signature) const;
     void putObject(const std::string& key, const std::string& content);
     std::optional<std::string> getObject(const std::string& key) const;
+    // The object's length; nothing when there is none.
+    std::optional<uint64_t> objectLength(const std::string& key) const;
+    // The object's bytes as a reply reads them, a piece at a time from the database, never whole;
+    // nothing when there is none. The object replaced meanwhile by one of another length, or removed,
+    // ends the reply.
+    std::shared_ptr<HttpBodySource> objectBody(const std::string& key) const;
 
 private:
     std::string sign(const std::string& text) const;

@@ -188,4 +188,23 @@ std::optional<std::vector<UploadedFile>> parseMultipart(std::string_view body, s
     }
 }
 
+std::optional<FormParameters> requestParameters(const HttpRequest& request, std::vector<UploadedFile>& files) {
+    FormParameters params = FormParameters::parse(request.query);
+    const std::string type = request.field("Content-Type");
+    if (startsWithNoCase(type, "multipart/form-data")) {
+        auto boundary = multipartBoundary(type);
+        auto parts = boundary ? parseMultipart(request.body, *boundary) : std::nullopt;
+        if (!parts) return std::nullopt;
+        for (UploadedFile& part : *parts) {
+            if (part.filename.empty())
+                params.add(std::move(part.name), std::move(part.content));
+            else
+                files.push_back(std::move(part));
+        }
+    } else if (startsWithNoCase(type, "application/x-www-form-urlencoded")) {
+        params.append(FormParameters::parse(request.body));
+    }
+    return params;
+}
+
 }  // namespace gw::server

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "server/gameweave/HttpMessage.h"
+
 namespace gw::server {
 
 // One uploaded file part: its field name, file name, content type and bytes.
@@ -62,6 +64,11 @@ std::optional<std::vector<UploadedFile>> parseMultipart(std::string_view body, s
 // The boundary named by a multipart Content-Type value ("multipart/form-data; boundary=X", the value
 // possibly quoted); nothing when there is none.
 std::optional<std::string> multipartBoundary(std::string_view contentType);
+
+// The parameters of an HTTP request: its query's, then those of a form body
+// (application/x-www-form-urlencoded) or the text parts of a multipart body, whose file parts go to
+// `files`. Nothing when a multipart body is malformed.
+std::optional<FormParameters> requestParameters(const HttpRequest& request, std::vector<UploadedFile>& files);
 
 // Percent-decoding of `text`; `plusIsSpace` reads "+" as a blank. Malformed escapes are kept.
 std::string percentDecode(std::string_view text, bool plusIsSpace);

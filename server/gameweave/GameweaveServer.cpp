@@ -1,8 +1,7 @@
 #include "server/gameweave/GameweaveServer.h"
 
-#include <httplib.h>
-
 #include <atomic>
+#include <condition_variable>
 #include <ctime>
 
 #include "server/gameweave/GuardedHttpServer.h"
@@ -15,15 +14,45 @@ namespace {
 // Bytes a "garbage" failure answers when the test gives none: no XML at all.
 constexpr char kGarbage[] = "\x01\xff\xfe<<<&&&not xml\x00 at all";
 
-// Carries a multipart body's Content-Type past httplib (see start()).
-constexpr const char* kMultipartHeader = "X-Gameweave-Multipart-Type";
-
 bool startsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
 
 ServerReply oauthProblem(const std::string& problem) { return ServerReply::text("oauth_problem=" + problem, 401); }
 
 // The path the routes match of a request's target: without the query and the leading "/", decoded.
 std::string routePathOf(const std::string& rawPath) { return percentDecode(startsWith(rawPath, "/") ? rawPath.substr(1) : rawPath, false); }
+
+// The whole body of `source`; nothing when it cannot be made.
+std::optional<std::string> wholeBodyOf(HttpBodySource& source) {
+    std::string body;
+    while (body.size() < source.size()) {
+        std::optional<std::string> piece = source.read(body.size(), 1 << 20);
+        if (!piece || piece->empty()) return std::nullopt;
+        body += *piece;
+    }
+    return body;
+}
+
+// A reply whose first `head` bytes go out at once and the rest only once the failure controls
+// release it (the failure rule Trickle).
+class TrickleBody : public HttpBodySource {
+public:
+    TrickleBody(std::string body, size_t head, FailureControls& failures) : mBody(std::move(body)), mHead(head), mFailures(failures) {}
+    uint64_t size() const override { return mBody.size(); }
+    std::optional<std::string> read(uint64_t offset, size_t most) override {
+        if (offset == mHead && !mReleased) {
+            if (!mFailures.waitForRelease()) return std::nullopt;
+            mReleased = true;
+        }
+        const size_t end = offset < mHead ? mHead : mBody.size();
+        return mBody.substr(offset, std::min<size_t>(most, end - offset));
+    }
+
+private:
+    std::string mBody;
+    size_t mHead;
+    FailureControls& mFailures;
+    bool mReleased = false;
+};
 
 }  // namespace
 
@@ -42,30 +71,14 @@ GameweaveServer::~GameweaveServer() { stop(); }
 void GameweaveServer::start() {
     if (mHttp) return;
     mFailures.reopen();
-    auto http = std::make_unique<GuardedHttpServer>(mOptions.guard);
-    auto handler = [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); };
-    http->Get(".*", handler);
-    http->Post(".*", handler);
-    http->Put(".*", handler);
-    http->Delete(".*", handler);
-    // Multipart bodies are read by the server's own parser: httplib's wants a line break after the
-    // closing delimiter, which storage clients do not write. The form's type travels in a header of
-    // the server's own so that httplib reads the body as it is.
-    http->set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
-        auto& writable = const_cast<httplib::Request&>(req);
-        writable.headers.erase(kMultipartHeader);
-        std::string type = req.get_header_value("Content-Type");
-        if (startsWith(type, "multipart/form-data")) {
-            writable.headers.erase("Content-Type");
-            writable.headers.emplace("Content-Type", "application/octet-stream");
-            writable.headers.emplace(kMultipartHeader, type);
-        }
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
-    http->set_payload_max_length(kMaxBodyBytes);
+    HttpGuardOptions guard = mOptions.guard;
+    guard.maxBodyBytes = kMaxBodyBytes;
+    auto http = std::make_unique<GuardedHttpServer>(guard);
+    for (const char* method : {"GET", "POST", "PUT", "DELETE"})
+        http->route(method, "/*", [this](const HttpRequest& req, HttpReply& res) { handle(req, res); });
     // Password hashing (a login, a new password) runs on threads of its own.
-    http->setCostlyRequests([this](const std::string& method, const std::string& target) {
-        auto match = mRoutes.find(method, routePathOf(target.substr(0, target.find('?'))));
+    http->setCostlyRequests([this](const HttpRequest& req) {
+        auto match = mRoutes.find(req.method, routePathOf(req.target.substr(0, req.target.find('?'))));
         return match && match->route->costly;
     });
     // Started again after stop(), it listens where it listened before: its clients keep their URL.
@@ -108,29 +121,16 @@ void GameweaveServer::record(HandledRequest entry) {
     mHandled.push_back(std::move(entry));
 }
 
-void GameweaveServer::handle(const httplib::Request& req, httplib::Response& res) {
+void GameweaveServer::handle(const HttpRequest& req, HttpReply& res) {
     ServerRequest request;
-    request.method = req.method;
-    size_t query = req.target.find('?');
-    request.rawPath = req.target.substr(0, query);
+    request.method = req.method == "HEAD" ? "GET" : req.method;
+    request.rawPath = req.target.substr(0, req.target.find('?'));
     request.path = routePathOf(request.rawPath);
-    request.host = req.get_header_value("Host");
-    request.address = req.remote_addr;
-    if (query != std::string::npos) request.params = FormParameters::parse(std::string_view(req.target).substr(query + 1));
-    bool malformedForm = false;
-    if (std::string multipart = req.get_header_value(kMultipartHeader); !multipart.empty()) {
-        auto boundary = multipartBoundary(multipart);
-        auto parts = boundary ? parseMultipart(req.body, *boundary) : std::nullopt;
-        malformedForm = !parts;
-        for (UploadedFile& part : parts ? *parts : std::vector<UploadedFile>{}) {
-            if (part.filename.empty())
-                request.params.add(std::move(part.name), std::move(part.content));
-            else
-                request.files.push_back(std::move(part));
-        }
-    } else if (startsWith(req.get_header_value("Content-Type"), "application/x-www-form-urlencoded")) {
-        request.params.append(FormParameters::parse(req.body));
-    }
+    request.host = req.field("Host");
+    request.address = req.remoteAddress;
+    std::optional<FormParameters> params = requestParameters(req, request.files);
+    const bool malformedForm = !params;
+    if (params) request.params = std::move(*params);
 
     HandledRequest entry{request.method, request.path, request.params, 0, 0};
     auto rule = mFailures.take(request.path);
@@ -138,7 +138,7 @@ void GameweaveServer::handle(const httplib::Request& req, httplib::Response& res
     if (rule && rule->kind == Kind::Hold && !mFailures.waitForRelease()) rule->kind = Kind::Close;
     if (rule && rule->kind == Kind::Close) {
         record(std::move(entry));
-        GuardedHttpServer::closeWithoutReply();
+        res.closeWithoutReply = true;
         return;
     }
 
@@ -156,8 +156,13 @@ void GameweaveServer::handle(const httplib::Request& req, httplib::Response& res
         entry.userId = request.userId;
         entry.status = reply.status;
         record(std::move(entry));
-        GuardedHttpServer::closeWithoutReply();
+        res.closeWithoutReply = true;
         return;
+    }
+    // A rule that changes the body reads a body made in pieces whole first.
+    if (rule && reply.source && (rule->kind == Kind::Garbage || rule->kind == Kind::Truncate || rule->kind == Kind::Trickle)) {
+        reply.body = wholeBodyOf(*reply.source).value_or(std::string());
+        reply.source.reset();
     }
     if (rule && rule->kind == Kind::Garbage) {
         reply.status = 200;
@@ -169,19 +174,16 @@ void GameweaveServer::handle(const httplib::Request& req, httplib::Response& res
     entry.userId = request.userId;
     entry.status = reply.status;
     res.status = reply.status;
-    for (const auto& [name, value] : reply.headers) res.set_header(name.c_str(), value);
+    for (const auto& [name, value] : reply.headers) res.setField(name, value);
+    res.contentType = reply.contentType;
     if (rule && rule->kind == Kind::Trickle) {
-        size_t head = std::min(rule->bytes, reply.body.size());
-        auto body = std::make_shared<std::string>(std::move(reply.body));
-        res.set_content_provider(body->size(), reply.contentType.c_str(),
-                                 [this, body, head](size_t offset, size_t, httplib::DataSink& sink) {
-                                     if (offset < head) return sink.write(body->data() + offset, head - offset);
-                                     if (offset == head && head < body->size() && !mFailures.waitForRelease()) return false;
-                                     return sink.write(body->data() + offset, body->size() - offset);
-                                 });
-    } else {
-        res.set_content(reply.body, reply.contentType.c_str());
+        const size_t head = std::min(rule->bytes, reply.body.size());
+        res.source = std::make_shared<TrickleBody>(std::move(reply.body), head, mFailures);
     }
+    else if (reply.source)
+        res.source = std::move(reply.source);
+    else
+        res.body = std::move(reply.body);
     record(std::move(entry));
 }
 
@@ -209,6 +211,11 @@ ServerReply GameweaveServer::answer(ServerRequest& request, bool deliverNotices)
 ServerReply GameweaveServer::answerAndRecord(ServerRequest& request) {
     HandledRequest entry{request.method, request.path, request.params, 0, 0};
     ServerReply reply = answer(request);
+    // Piped replies travel whole.
+    if (reply.source) {
+        reply.body = wholeBodyOf(*reply.source).value_or(std::string());
+        reply.source.reset();
+    }
     entry.userId = request.userId;
     entry.status = reply.status;
     record(std::move(entry));

@@ -27,15 +27,11 @@
 
 #include "server/gameweave/FailureControls.h"
 #include "server/gameweave/HttpGuardOptions.h"
+#include "server/gameweave/HttpMessage.h"
 #include "server/gameweave/FormParameters.h"
 #include "server/gameweave/OAuthVerifier.h"
 #include "server/gameweave/RouteRegistry.h"
 #include "server/gameweave/ServerState.h"
-
-namespace httplib {
-struct Request;
-struct Response;
-}  // namespace httplib
 
 namespace gw::server {
 
@@ -129,7 +125,7 @@ public:
 
 private:
     ServerReply route(ServerRequest& request);
-    void handle(const httplib::Request& req, httplib::Response& res);
+    void handle(const HttpRequest& req, HttpReply& res);
     void record(HandledRequest entry);
 
     Options mOptions;

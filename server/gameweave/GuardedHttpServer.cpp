@@ -11,163 +11,38 @@
 #include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
+
+#include <boost/beast/http/status.hpp>
 
 #include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <functional>
+#include <list>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "server/gameweave/GameweaveServer.h"
 #include "server/gameweave/HttpRequestFramer.h"
+#include "server/gameweave/WorkerPool.h"
 
 namespace gw::server {
-
-// The loop: the listening socket, every connection's reading and writing, their deadlines, and the
-// hand-over of whole requests to the workers. Everything here but post() runs on the loop's thread.
-class GuardedHttpServer::EventLoop {
-public:
-    EventLoop(GuardedHttpServer& server, const Options& options) : mServer(server), mOptions(options) {}
-    ~EventLoop() { release(); }
-
-    int bind(const std::string& host, int port);
-    void start();
-    void stop();
-    bool running() const { return mRunning; }
-    int listeningSocket() const { return mListener ? evconnlistener_get_fd(mListener) : -1; }
-    size_t heldBytes() const { return mHeld; }
-
-    // Closes the connection of the request the calling worker answers, without its reply.
-    static void abandonCurrent();
-
-private:
-    // Idle: awaiting a request. Reading: a request has begun. Answering: a worker has it. Sending: its
-    // reply is being written out. Lingering: refused (or closed with bytes still coming), the reply
-    // written out and what the client still sends dropped, until it closes or the linger ends.
-    enum class Phase { Idle, Reading, Answering, Sending, Lingering };
-    struct Connection {
-        explicit Connection(HttpRequestFramer framer) : framer(std::move(framer)) {}
-        EventLoop* loop = nullptr;
-        bufferevent* bev = nullptr;
-        event* timer = nullptr;
-        int fd = -1;
-        std::string peer, local;
-        int peerPort = 0, localPort = 0;
-        Phase phase = Phase::Idle;
-        size_t answered = 0;
-        HttpRequestFramer framer;  // how far the current request has come
-        size_t held = 0;           // the request bytes counted for this connection
-        bool closeAfterReply = false;
-        bool peerDone = false;  // the client shut its side: nothing more comes
-        bool shutDown = false;  // the server shut its side
-        std::chrono::steady_clock::time_point lingerEnd;  // when a lingering connection closes at the latest
-        // Set by the loop when it closes the connection; a worker still answering drops its reply.
-        std::atomic<bool> gone{false};
-    };
-    using ConnectionRef = std::shared_ptr<Connection>;
-    // The worker's view of one whole request: read from memory, written through the loop.
-    class Exchange;
-
-    void post(std::function<void()> task);
-    void runPosted();
-    void accept(evutil_socket_t fd, sockaddr* address, int length);
-    void readable(Connection& connection);
-    void frame(Connection& connection);
-    void dispatch(const ConnectionRef& connection, HttpRequestFramer::Result request);
-    void answered(const ConnectionRef& connection, bool keepOpen);
-    void replied(Connection& connection);
-    void peerClosed(Connection& connection);
-    void refuse(Connection& connection, int status);
-    void linger(Connection& connection);
-    void send(const ConnectionRef& connection, const std::string& bytes);
-    void close(Connection& connection);
-    void arm(Connection& connection, std::chrono::milliseconds after);
-    // Counts `bytes` as what `connection` holds now.
-    void charge(Connection& connection, size_t bytes);
-    size_t unread(Connection& connection) const { return evbuffer_get_length(bufferevent_get_input(connection.bev)); }
-    size_t unsent(Connection& connection) const { return evbuffer_get_length(bufferevent_get_output(connection.bev)); }
-    void release();
-
-    static void onAccept(evconnlistener*, evutil_socket_t fd, sockaddr* address, int length, void* self);
-    static void onAcceptError(evconnlistener*, void* self);
-    static void onRead(bufferevent*, void* connection);
-    static void onWrite(bufferevent*, void* connection);
-    static void onEvent(bufferevent*, short what, void* connection);
-    static void onTimer(evutil_socket_t, short, void* connection);
-    static void onWake(evutil_socket_t, short, void* self);
-    static void onResume(evutil_socket_t, short, void* self);
-
-    GuardedHttpServer& mServer;
-    Options mOptions;
-    event_base* mBase = nullptr;
-    evconnlistener* mListener = nullptr;
-    event* mWake = nullptr;
-    event* mResume = nullptr;  // accepting again after the process ran out of descriptors
-    int mWakeFd = -1;
-    std::thread mThread;
-    std::unique_ptr<httplib::ThreadPool> mWorkers;
-    std::unique_ptr<httplib::ThreadPool> mCostlyWorkers;
-    std::atomic<bool> mRunning{false};
-    size_t mMaxConnections = 0;
-    std::atomic<size_t> mHeld{0};
-    std::unordered_map<Connection*, ConnectionRef> mConnections;
-    std::unordered_map<std::string, size_t> mPerAddress;
-    std::mutex mPostMutex;
-    std::vector<std::function<void()>> mPosted;
-
-    static thread_local Exchange* tCurrent;
-};
-
-class GuardedHttpServer::EventLoop::Exchange : public httplib::Stream {
-public:
-    Exchange(EventLoop& loop, ConnectionRef connection, std::string request)
-        : mLoop(loop), mConnection(std::move(connection)), mRequest(std::move(request)) {}
-
-    bool is_readable() const override { return true; }
-    bool is_writable() const override { return !abandoned && !mConnection->gone; }
-    ssize_t read(char* ptr, size_t size) override {
-        size_t n = std::min(size, mRequest.size() - mRead);
-        std::copy_n(mRequest.data() + mRead, n, ptr);
-        mRead += n;
-        return static_cast<ssize_t>(n);
-    }
-    ssize_t write(const char* ptr, size_t size) override {
-        if (!is_writable()) return -1;
-        mLoop.post([&loop = mLoop, connection = mConnection, bytes = std::string(ptr, size)] { loop.send(connection, bytes); });
-        return static_cast<ssize_t>(size);
-    }
-    void get_remote_ip_and_port(std::string& ip, int& port) const override {
-        ip = mConnection->peer;
-        port = mConnection->peerPort;
-    }
-    void get_local_ip_and_port(std::string& ip, int& port) const override {
-        ip = mConnection->local;
-        port = mConnection->localPort;
-    }
-    socket_t socket() const override { return mConnection->fd; }
-
-    bool abandoned = false;
-
-private:
-    EventLoop& mLoop;
-    ConnectionRef mConnection;
-    std::string mRequest;
-    size_t mRead = 0;
-};
-
-thread_local GuardedHttpServer::EventLoop::Exchange* GuardedHttpServer::EventLoop::tCurrent = nullptr;
-
 namespace {
 
-// Request bodies a server takes unless it says otherwise.
-constexpr size_t kGuardedDefaultBodyBytes = 8 * 1024 * 1024;
+// A reply made in pieces asks for the next one once less than this waits in its output, and a piece
+// is at most this long: a connection holds about twice this of such a reply.
+constexpr size_t kGuardedPieceBytes = 64 * 1024;
+// A reply body at least this long goes out from where the handler made it, not copied.
+constexpr size_t kGuardedByReferenceBytes = 16 * 1024;
 
-timeval guardedTimeval(std::chrono::milliseconds duration) {
-    return {static_cast<time_t>(duration.count() / 1000), static_cast<suseconds_t>(duration.count() % 1000 * 1000)};
+timeval guardedTimeval(std::chrono::microseconds duration) {
+    return {static_cast<time_t>(duration.count() / 1000000), static_cast<suseconds_t>(duration.count() % 1000000)};
 }
 
 std::string guardedAddressText(const sockaddr* address, int& port) {
@@ -184,17 +59,167 @@ std::string guardedAddressText(const sockaddr* address, int& port) {
     return text;
 }
 
+// The status line and fields of a reply whose body is `length` bytes.
+std::string guardedReplyHead(const HttpReply& reply, uint64_t length, bool closing, int version) {
+    const auto reason = boost::beast::http::obsolete_reason(static_cast<boost::beast::http::status>(reply.status));
+    std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " ";
+    if (!reason.empty() && reason.front() != '<') head.append(reason.data(), reason.size());
+    head += "\r\n";
+    if (!reply.contentType.empty()) head += "Content-Type: " + reply.contentType + "\r\n";
+    for (const HttpField& field : reply.fields) head += field.name + ": " + field.value + "\r\n";
+    if (reply.status >= 200 && reply.status != 204 && reply.status != 304) head += "Content-Length: " + std::to_string(length) + "\r\n";
+    if (closing)
+        head += "Connection: close\r\n";
+    else if (version < 11)
+        head += "Connection: keep-alive\r\n";
+    return head + "\r\n";
+}
+
 // A reply the loop gives itself to a request it cannot take, with no body, closing the connection.
 std::string guardedRefusal(int status) {
-    const char* reason = status == 413   ? "Payload Too Large"
-                         : status == 431 ? "Request Header Fields Too Large"
-                         : status == 501 ? "Not Implemented"
-                         : status == 503 ? "Service Unavailable\r\nRetry-After: 1"
-                                         : "Bad Request";
-    return "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    HttpReply reply;
+    reply.status = status;
+    if (status == 503) reply.setField("Retry-After", "1");
+    if (status == 415) reply.setField("Accept-Encoding", "identity");
+    return guardedReplyHead(reply, 0, true, 11);
 }
 
 }  // namespace
+
+// The loop: the listening socket, every connection's reading and writing, their deadlines, the bytes
+// they hold, and the hand-over of whole requests to the workers. Everything here but post() and the
+// workers' tasks runs on the loop's thread.
+class GuardedHttpServer::EventLoop {
+public:
+    EventLoop(GuardedHttpServer& server, const Options& options) : mServer(server), mOptions(options) {}
+    ~EventLoop() { release(); }
+
+    int bind(const std::string& host, int port);
+    void start();
+    void stop();
+    bool running() const { return mRunning; }
+    size_t heldBytes() const { return mHeld; }
+
+private:
+    // Idle: awaiting a request. Reading: a request has begun. Answering: whole, with a worker or
+    // waiting for one. Sending: its reply is being written out. Lingering: refused (or closed after
+    // its last reply), the reply written out and what the client still sends dropped, until it closes
+    // or the linger ends.
+    enum class Phase { Idle, Reading, Answering, Sending, Lingering };
+    struct Connection;
+    // A worker's reply, for the loop to write out.
+    struct Outgoing {
+        std::string head;
+        std::string body;
+        std::shared_ptr<HttpBodySource> source;
+        bool abandon = false;  // closed without a reply
+        bool keepOpen = false;
+    };
+    // The connections of one client address, and the bytes they hold.
+    struct Address {
+        std::unordered_set<Connection*> members;
+        size_t held = 0;
+    };
+    struct Connection {
+        explicit Connection(HttpRequestFramer framer) : framer(std::move(framer)) {}
+        EventLoop* loop = nullptr;
+        bufferevent* bev = nullptr;
+        event* timer = nullptr;
+        int fd = -1;
+        std::string peer;
+        int peerPort = 0;
+        Address* address = nullptr;
+        Phase phase = Phase::Idle;
+        size_t answered = 0;
+        HttpRequestFramer framer;  // how far the current request has come
+        size_t requestBytes = 0;   // a whole request's, until it is answered
+        size_t held = 0;           // the bytes counted for this connection
+        WorkerPool* pool = nullptr;  // the workers its request waits for, and its ticket there
+        uint64_t ticket = 0;
+        bool closeAfterReply = false;
+        bool peerDone = false;  // the client shut its side: nothing more comes
+        bool shutDown = false;  // the server shut its side
+        std::chrono::steady_clock::time_point lingerEnd;  // when a lingering connection closes at the latest
+        // A reply made in pieces: its source, where its next piece starts, whether a piece is being
+        // read (and its room claimed), whether it waits for room.
+        std::shared_ptr<HttpBodySource> source;
+        uint64_t sourceAt = 0;
+        bool pieceAsked = false;
+        bool awaitingRoom = false;
+        bool starved = false;   // it waited for room since the last check of its pace
+        uint64_t drained = 0;   // reply bytes the socket took
+        uint64_t drainedAtCheck = 0;
+        std::chrono::steady_clock::time_point lastDrained;  // when the socket last took some
+        // Set by the loop when it closes the connection; a worker still answering drops its reply.
+        std::atomic<bool> gone{false};
+    };
+    using ConnectionRef = std::shared_ptr<Connection>;
+
+    void post(std::function<void()> task);
+    void runPosted();
+    void accept(evutil_socket_t fd, sockaddr* address, int length);
+    void readable(Connection& connection);
+    void frame(Connection& connection);
+    void dispatch(const ConnectionRef& connection, HttpRequestFramer::Result framed);
+    void replyReady(const ConnectionRef& connection, Outgoing out);
+    void askPiece(Connection& connection);
+    // Whether the bytes held leave room for a piece of `asking`'s reply, once stalled replies gave way.
+    bool roomForPiece(Connection& asking);
+    void pieceRead(const ConnectionRef& connection, std::optional<std::string> piece);
+    void drainedBytes(Connection& connection, size_t bytes);
+    void replied(Connection& connection);
+    void peerClosed(Connection& connection);
+    void refuse(Connection& connection, int status);
+    void linger(Connection& connection);
+    void checkPace(Connection& connection);
+    void close(Connection& connection);
+    // Reads what the client sent and the server never will, then closes: a socket closed with bytes
+    // unread would be reset, and the client could lose the end of its reply.
+    void closeRead(Connection& connection);
+    void arm(Connection& connection, std::chrono::microseconds after);
+    // Counts what `connection` holds now.
+    void charge(Connection& connection);
+    // Makes room for `asking`'s bytes: the address holding the most, when it holds more than
+    // `asking`'s, gives way, its unfinished requests first, then those waiting for a worker. Answers
+    // whether the bytes held fit now.
+    bool makeRoom(Connection& asking);
+    // Pieces that waited for room are asked for while it lasts.
+    void resumeAwaiting();
+    size_t unread(Connection& connection) const { return evbuffer_get_length(bufferevent_get_input(connection.bev)); }
+    size_t unsent(Connection& connection) const { return evbuffer_get_length(bufferevent_get_output(connection.bev)); }
+    void release();
+
+    static void onAccept(evconnlistener*, evutil_socket_t fd, sockaddr* address, int length, void* self);
+    static void onAcceptError(evconnlistener*, void* self);
+    static void onRead(bufferevent*, void* connection);
+    static void onWrite(bufferevent*, void* connection);
+    static void onEvent(bufferevent*, short what, void* connection);
+    static void onOutput(evbuffer*, const evbuffer_cb_info* info, void* connection);
+    static void onTimer(evutil_socket_t, short, void* connection);
+    static void onWake(evutil_socket_t, short, void* self);
+    static void onResume(evutil_socket_t, short, void* self);
+    static void onRoom(evutil_socket_t, short, void* self);
+
+    GuardedHttpServer& mServer;
+    Options mOptions;
+    event_base* mBase = nullptr;
+    evconnlistener* mListener = nullptr;
+    event* mWake = nullptr;
+    event* mResume = nullptr;  // accepting again after the process ran out of descriptors
+    event* mRoom = nullptr;    // room was let go, or holders may have stalled: pieces that wait are asked for
+    int mWakeFd = -1;
+    std::thread mThread;
+    std::unique_ptr<WorkerPool> mWorkers;
+    std::unique_ptr<WorkerPool> mCostlyWorkers;
+    std::atomic<bool> mRunning{false};
+    size_t mMaxConnections = 0;
+    std::atomic<size_t> mHeld{0};
+    std::unordered_map<Connection*, ConnectionRef> mConnections;
+    std::unordered_map<std::string, Address> mAddresses;
+    std::list<Connection*> mAwaitingRoom;
+    std::mutex mPostMutex;
+    std::vector<std::function<void()>> mPosted;
+};
 
 int GuardedHttpServer::EventLoop::bind(const std::string& host, int port) {
     // Thousands of connections need as many descriptors: the process may open as many as its hard
@@ -235,7 +260,8 @@ int GuardedHttpServer::EventLoop::bind(const std::string& host, int port) {
     mWakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     mWake = event_new(mBase, mWakeFd, EV_READ | EV_PERSIST, &EventLoop::onWake, this);
     mResume = evtimer_new(mBase, &EventLoop::onResume, this);
-    if (mWakeFd < 0 || !mWake || !mResume || event_add(mWake, nullptr) != 0) {
+    mRoom = evtimer_new(mBase, &EventLoop::onRoom, this);
+    if (mWakeFd < 0 || !mWake || !mResume || !mRoom || event_add(mWake, nullptr) != 0) {
         release();
         throw ServerError("cannot start the event loop for " + host + ":" + std::to_string(port));
     }
@@ -249,8 +275,9 @@ int GuardedHttpServer::EventLoop::bind(const std::string& host, int port) {
 }
 
 void GuardedHttpServer::EventLoop::start() {
-    mWorkers = std::make_unique<httplib::ThreadPool>(std::max<size_t>(1, mOptions.workers));
-    if (mServer.mCostly) mCostlyWorkers = std::make_unique<httplib::ThreadPool>(std::max<size_t>(1, mOptions.costlyWorkers));
+    // A request waits for a worker under its address; each connection has one request at a time.
+    mWorkers = std::make_unique<WorkerPool>(mOptions.workers, mOptions.connectionsPerAddress, mMaxConnections);
+    if (mServer.mCostly) mCostlyWorkers = std::make_unique<WorkerPool>(mOptions.costlyWorkers, mOptions.costlyQueuePerAddress, mMaxConnections);
     mRunning = true;
     mThread = std::thread([this] {
         // The loop writes to sockets whose clients may be gone: such a write fails rather than
@@ -279,13 +306,17 @@ void GuardedHttpServer::EventLoop::stop() {
 void GuardedHttpServer::EventLoop::release() {
     for (auto& [raw, connection] : mConnections) {
         connection->gone = true;
-        if (connection->bev) bufferevent_free(connection->bev);
+        if (connection->bev) {
+            evbuffer_remove_cb(bufferevent_get_output(connection->bev), &EventLoop::onOutput, connection.get());
+            bufferevent_free(connection->bev);
+        }
         if (connection->timer) event_free(connection->timer);
         connection->bev = nullptr;
         connection->timer = nullptr;
     }
     mConnections.clear();
-    mPerAddress.clear();
+    mAddresses.clear();
+    mAwaitingRoom.clear();
     mHeld = 0;
     std::vector<std::function<void()>> dropped;  // destroyed after the lock: they hold connections
     {
@@ -296,10 +327,11 @@ void GuardedHttpServer::EventLoop::release() {
     if (mListener) evconnlistener_free(mListener);
     if (mWake) event_free(mWake);
     if (mResume) event_free(mResume);
+    if (mRoom) event_free(mRoom);
     if (mWakeFd >= 0) ::close(mWakeFd);
     if (mBase) event_base_free(mBase);
     mListener = nullptr;
-    mWake = mResume = nullptr;
+    mWake = mResume = mRoom = nullptr;
     mWakeFd = -1;
     mBase = nullptr;
 }
@@ -324,30 +356,23 @@ void GuardedHttpServer::EventLoop::runPosted() {
     for (auto& task : tasks) task();
 }
 
-void GuardedHttpServer::EventLoop::abandonCurrent() {
-    if (tCurrent) tCurrent->abandoned = true;
-}
-
 void GuardedHttpServer::EventLoop::accept(evutil_socket_t fd, sockaddr* address, int) {
     int peerPort = 0;
     std::string peer = guardedAddressText(address, peerPort);
-    size_t& fromPeer = mPerAddress[peer];
+    auto known = mAddresses.find(peer);
+    const size_t fromPeer = known == mAddresses.end() ? 0 : known->second.members.size();
     if (fromPeer >= mOptions.connectionsPerAddress || mConnections.size() >= mMaxConnections) {
-        if (fromPeer == 0) mPerAddress.erase(peer);
         evutil_closesocket(fd);
         return;
     }
-    ++fromPeer;
-    auto connection = std::make_shared<Connection>(HttpRequestFramer(mOptions.maxHeadBytes, mServer.maxBodyBytes()));
+    auto connection = std::make_shared<Connection>(HttpRequestFramer(mOptions.maxHeadBytes, mOptions.maxBodyBytes));
     connection->loop = this;
     connection->fd = fd;
-    connection->peer = std::move(peer);
     connection->peerPort = peerPort;
-    sockaddr_storage local{};
-    socklen_t length = sizeof local;
-    if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) == 0)
-        connection->local = guardedAddressText(reinterpret_cast<sockaddr*>(&local), connection->localPort);
-    // Replies go out in pieces (headers, then the body): without this, Nagle's algorithm and delayed
+    connection->address = &mAddresses[peer];
+    connection->address->members.insert(connection.get());
+    connection->peer = std::move(peer);
+    // Replies go out in pieces (head, then body): without this, Nagle's algorithm and delayed
     // acknowledgements hold each kept-alive reply for tens of milliseconds.
     int on = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
@@ -360,13 +385,14 @@ void GuardedHttpServer::EventLoop::accept(evutil_socket_t fd, sockaddr* address,
         return;
     }
     bufferevent_setcb(connection->bev, &EventLoop::onRead, &EventLoop::onWrite, &EventLoop::onEvent, connection.get());
+    evbuffer_add_cb(bufferevent_get_output(connection->bev), &EventLoop::onOutput, connection.get());
     const timeval write = guardedTimeval(mOptions.writeTimeout);
     bufferevent_set_timeouts(connection->bev, nullptr, &write);
     bufferevent_enable(connection->bev, EV_READ);
     arm(*connection, mOptions.idleTimeout);
 }
 
-void GuardedHttpServer::EventLoop::arm(Connection& connection, std::chrono::milliseconds after) {
+void GuardedHttpServer::EventLoop::arm(Connection& connection, std::chrono::microseconds after) {
     const timeval when = guardedTimeval(after);
     evtimer_add(connection.timer, &when);
 }
@@ -375,6 +401,7 @@ void GuardedHttpServer::EventLoop::readable(Connection& connection) {
     if (connection.phase == Phase::Lingering) {
         // Dropped; a client still sending may go on until the linger's end.
         evbuffer_drain(bufferevent_get_input(connection.bev), unread(connection));
+        charge(connection);
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(connection.lingerEnd - std::chrono::steady_clock::now());
         if (left.count() > 0) arm(connection, std::min(left, mOptions.lingerTime));
         return;
@@ -391,7 +418,7 @@ void GuardedHttpServer::EventLoop::frame(Connection& connection) {
     evbuffer* input = bufferevent_get_input(connection.bev);
     HttpRequestFramer::Result framed;
     do {
-        // The framer reads the input a contiguous piece at a time.
+        // The framer reads the input a contiguous piece at a time, where it lies.
         evbuffer_iovec piece{};
         const bool any = evbuffer_peek(input, -1, nullptr, &piece, 1) > 0;
         size_t taken = 0;
@@ -405,59 +432,235 @@ void GuardedHttpServer::EventLoop::frame(Connection& connection) {
 
     using Kind = HttpRequestFramer::Result::Kind;
     if (framed.kind == Kind::Fault) return refuse(connection, framed.status);
-    charge(connection, connection.framer.heldBytes() + unread(connection) + framed.request.capacity());
+    if (framed.kind == Kind::Whole) {
+        connection.requestBytes = framed.request.body.capacity() + framed.request.target.capacity();
+        for (const HttpField& field : framed.request.fields) connection.requestBytes += field.name.size() + field.value.size();
+    }
+    charge(connection);
+    // Bytes past what the server may hold: others give way, or this request is refused.
+    if (mHeld > mOptions.maxHeldBytes && !makeRoom(connection)) return refuse(connection, 503);
     if (framed.kind == Kind::Whole) return dispatch(mConnections.at(&connection), std::move(framed));
-    // A request that would take the server past the bytes it holds is refused; one that can no
-    // longer come whole is dropped.
-    if (mHeld > mOptions.maxHeldBytes) return refuse(connection, 503);
+    // A request that can no longer come whole is dropped.
     if (connection.peerDone) close(connection);
 }
 
-void GuardedHttpServer::EventLoop::charge(Connection& connection, size_t bytes) {
-    if (bytes >= connection.held)
-        mHeld += bytes - connection.held;
-    else
-        mHeld -= connection.held - bytes;
+void GuardedHttpServer::EventLoop::charge(Connection& connection) {
+    if (!connection.address) return;  // closed
+    size_t bytes = 0;
+    if (connection.bev)
+        bytes = connection.framer.heldBytes() + unread(connection) + unsent(connection) + connection.requestBytes +
+                (connection.pieceAsked ? kGuardedPieceBytes : 0);
+    const bool less = bytes < connection.held;
+    mHeld = mHeld - connection.held + bytes;
+    connection.address->held = connection.address->held - connection.held + bytes;
     connection.held = bytes;
+    if (less && !mAwaitingRoom.empty() && mRoom) event_active(mRoom, 0, 0);
 }
 
-void GuardedHttpServer::EventLoop::dispatch(const ConnectionRef& connection, HttpRequestFramer::Result request) {
+bool GuardedHttpServer::EventLoop::makeRoom(Connection& asking) {
+    std::unordered_set<Address*> spent;  // addresses with nothing left that can give way
+    while (mHeld > mOptions.maxHeldBytes) {
+        Address* most = nullptr;
+        for (auto& [peer, address] : mAddresses)
+            if (&address != asking.address && !spent.count(&address) && address.held > asking.address->held &&
+                (!most || address.held > most->held))
+                most = &address;
+        if (!most) return false;
+        // Its unfinished request holding the most, else its request waiting for a worker holding the most.
+        Connection* victim = nullptr;
+        for (Connection* member : most->members)
+            if (member->phase == Phase::Reading && member->held > 0 && (!victim || member->held > victim->held)) victim = member;
+        if (!victim) {
+            std::vector<Connection*> waiting;
+            for (Connection* member : most->members)
+                if (member->phase == Phase::Answering && member->ticket) waiting.push_back(member);
+            std::sort(waiting.begin(), waiting.end(), [](Connection* a, Connection* b) { return a->held > b->held; });
+            for (Connection* member : waiting) {
+                // One a worker has begun cannot give way.
+                if (member->pool->cancel(member->peer, member->ticket)) {
+                    victim = member;
+                    break;
+                }
+                member->ticket = 0;
+            }
+        }
+        if (!victim) {
+            spent.insert(most);
+            continue;
+        }
+        victim->ticket = 0;
+        victim->requestBytes = 0;
+        refuse(*victim, 503);
+    }
+    return true;
+}
+
+void GuardedHttpServer::EventLoop::dispatch(const ConnectionRef& connection, HttpRequestFramer::Result framed) {
     connection->phase = Phase::Answering;
     evtimer_del(connection->timer);
     // The next request is read once this one's reply is out.
     bufferevent_disable(connection->bev, EV_READ);
-    const bool last = ++connection->answered >= std::max<size_t>(1, mServer.requestsPerConnection());
-    const bool costly = mCostlyWorkers && mServer.mCostly(request.method, request.target);
-    (costly ? mCostlyWorkers : mWorkers)->enqueue([this, connection, last, request = std::move(request.request)]() mutable {
-        Exchange exchange(*this, connection, std::move(request));
-        tCurrent = &exchange;
-        bool clientCloses = false;
-        const bool ok = mServer.answer(exchange, last, clientCloses);
-        tCurrent = nullptr;
-        const bool abandoned = exchange.abandoned;
-        const bool keepOpen = ok && !clientCloses && !last;
-        post([this, connection, abandoned, keepOpen] {
-            if (connection->gone) return;
-            if (abandoned) return close(*connection);
-            answered(connection, keepOpen);
-        });
+    HttpRequest& request = framed.request;
+    request.remoteAddress = connection->peer;
+    request.remotePort = connection->peerPort;
+    const bool last = ++connection->answered >= std::max<size_t>(1, mOptions.requestsPerConnection) || !framed.keepAlive;
+    const bool costly = mCostlyWorkers && mServer.mCostly(request);
+    connection->pool = costly ? mCostlyWorkers.get() : mWorkers.get();
+    connection->ticket = connection->pool->enqueue(connection->peer, [this, connection, last, request = std::move(request)]() mutable {
+        HttpReply reply;
+        try {
+            mServer.mRoutes.answer(request, reply);
+        } catch (const std::exception&) {
+            reply = HttpReply();
+            reply.status = 500;
+        }
+        Outgoing out;
+        out.abandon = reply.closeWithoutReply;
+        out.keepOpen = !last;
+        const bool head = request.method == "HEAD";
+        const uint64_t length = reply.source ? reply.source->size() : reply.body.size();
+        out.head = guardedReplyHead(reply, length, last, request.version);
+        if (!head && reply.source && length > 0) out.source = std::move(reply.source);
+        if (!head && !reply.source) out.body = std::move(reply.body);
+        // The request's memory is let go before the reply is written out.
+        request = HttpRequest();
+        post([this, connection, out = std::move(out)]() mutable { replyReady(connection, std::move(out)); });
     });
+    // Past the requests waiting for the workers from this address (or from all).
+    if (!connection->ticket) refuse(*connection, 503);
 }
 
-void GuardedHttpServer::EventLoop::answered(const ConnectionRef& connection, bool keepOpen) {
-    // The worker is done with the request; the reply's bytes are in the output (posted before this).
-    charge(*connection, connection->framer.heldBytes() + unread(*connection));
+void GuardedHttpServer::EventLoop::replyReady(const ConnectionRef& connection, Outgoing out) {
+    if (connection->gone) return;
+    connection->ticket = 0;
+    if (out.abandon) return close(*connection);
+    connection->requestBytes = 0;
+    evbuffer* output = bufferevent_get_output(connection->bev);
+    evbuffer_add(output, out.head.data(), out.head.size());
+    if (out.body.size() >= kGuardedByReferenceBytes) {
+        auto* body = new std::string(std::move(out.body));
+        evbuffer_add_reference(
+            output, body->data(), body->size(), [](const void*, size_t, void* made) { delete static_cast<std::string*>(made); }, body);
+    } else if (!out.body.empty()) {
+        evbuffer_add(output, out.body.data(), out.body.size());
+    }
     connection->phase = Phase::Sending;
-    connection->closeAfterReply = !keepOpen;
-    if (unsent(*connection) == 0) replied(*connection);
+    connection->closeAfterReply = !out.keepOpen;
+    connection->source = std::move(out.source);
+    connection->sourceAt = 0;
+    connection->drainedAtCheck = connection->drained;
+    connection->lastDrained = std::chrono::steady_clock::now();
+    connection->starved = false;
+    charge(*connection);
+    // The client's pace is checked over each span of the write time-out.
+    arm(*connection, mOptions.writeTimeout);
+    askPiece(*connection);
+    if (unsent(*connection) == 0 && !connection->source) replied(*connection);
+}
+
+void GuardedHttpServer::EventLoop::askPiece(Connection& connection) {
+    if (!connection.source || connection.pieceAsked || connection.phase != Phase::Sending) return;
+    if (unsent(connection) >= kGuardedPieceBytes) return;
+    if (!roomForPiece(connection)) {
+        if (!connection.awaitingRoom) {
+            connection.awaitingRoom = true;
+            connection.starved = true;
+            mAwaitingRoom.push_back(&connection);
+        }
+        // Holders that stall now may be given way to once they have stalled long enough.
+        const timeval later = guardedTimeval(mOptions.stallTime);
+        if (!evtimer_pending(mRoom, nullptr)) evtimer_add(mRoom, &later);
+        return;
+    }
+    connection.pieceAsked = true;
+    charge(connection);
+    ConnectionRef ref = mConnections.at(&connection);
+    const uint64_t at = connection.sourceAt;
+    const size_t most = static_cast<size_t>(std::min<uint64_t>(kGuardedPieceBytes, connection.source->size() - at));
+    // Read by a worker: a stored object's bytes come from the database.
+    const uint64_t ticket = mWorkers->enqueue(connection.peer, [this, ref, source = connection.source, at, most] {
+        std::optional<std::string> piece;
+        try {
+            piece = source->read(at, most);
+        } catch (const std::exception&) {
+        }
+        post([this, ref, piece = std::move(piece)]() mutable { pieceRead(ref, std::move(piece)); });
+    });
+    // Never refused: a connection has one task at a time, and the pool takes one for every connection.
+    if (!ticket) {
+        connection.pieceAsked = false;
+        post([this, ref] { close(*ref); });
+    }
+}
+
+bool GuardedHttpServer::EventLoop::roomForPiece(Connection& asking) {
+    while (mHeld + kGuardedPieceBytes > mOptions.maxHeldBytes) {
+        // The reply whose client has taken none of what waits for it for the longest gives way, once
+        // that is the stall time.
+        const auto stalled = std::chrono::steady_clock::now() - mOptions.stallTime;
+        Connection* oldest = nullptr;
+        for (auto& [raw, connection] : mConnections)
+            if (raw != &asking && raw->phase == Phase::Sending && raw->lastDrained <= stalled && unsent(*raw) > 0 &&
+                (!oldest || raw->lastDrained < oldest->lastDrained))
+                oldest = raw;
+        if (!oldest) return false;
+        close(*oldest);
+    }
+    return true;
+}
+
+void GuardedHttpServer::EventLoop::pieceRead(const ConnectionRef& connection, std::optional<std::string> piece) {
+    if (connection->gone || !connection->source) return;
+    connection->pieceAsked = false;
+    connection->lastDrained = std::chrono::steady_clock::now();  // a fresh piece has not stalled yet
+    // A body that can no longer be made ends its connection: the client sees the reply cut.
+    if (!piece || piece->empty() || piece->size() > connection->source->size() - connection->sourceAt) return close(*connection);
+    connection->sourceAt += piece->size();
+    if (connection->sourceAt == connection->source->size()) connection->source.reset();
+    evbuffer_add(bufferevent_get_output(connection->bev), piece->data(), piece->size());
+    charge(*connection);
+    askPiece(*connection);
+}
+
+void GuardedHttpServer::EventLoop::resumeAwaiting() {
+    // The client that read last goes first: one that stopped reading while it waited holds the room
+    // it gets until it gives way, one that reads lets it go again at once.
+    while (!mAwaitingRoom.empty()) {
+        auto next = std::max_element(mAwaitingRoom.begin(), mAwaitingRoom.end(),
+                                     [](const Connection* a, const Connection* b) { return a->lastDrained < b->lastDrained; });
+        Connection* connection = *next;
+        mAwaitingRoom.erase(next);
+        connection->awaitingRoom = false;
+        askPiece(*connection);
+        if (connection->awaitingRoom) return;  // no room, and none to be made yet
+    }
+}
+
+void GuardedHttpServer::EventLoop::drainedBytes(Connection& connection, size_t bytes) {
+    connection.drained += bytes;
+    connection.lastDrained = std::chrono::steady_clock::now();
+    charge(connection);
+    if (connection.source && unsent(connection) < kGuardedPieceBytes) askPiece(connection);
+}
+
+void GuardedHttpServer::EventLoop::checkPace(Connection& connection) {
+    // Over the last span the client took less than the minimum pace of what waited for it: it holds the
+    // reply's bytes too long. A span in which the reply waited for room is not held against it.
+    const uint64_t taken = connection.drained - connection.drainedAtCheck;
+    const uint64_t least = mOptions.minReplyRate * static_cast<uint64_t>(mOptions.writeTimeout.count()) / 1000;
+    if (unsent(connection) > 0 && taken < least && !connection.starved) return close(connection);
+    connection.drainedAtCheck = connection.drained;
+    connection.starved = connection.awaitingRoom;
+    arm(connection, mOptions.writeTimeout);
 }
 
 void GuardedHttpServer::EventLoop::replied(Connection& connection) {
     // The reply is out. Bytes that came after the request are read only now, so a connection holds one
     // reply at a time, and a client that shut its side has had every reply it was owed.
-    const bool more = unread(connection) > 0;
-    if (connection.closeAfterReply) return more && !connection.peerDone ? linger(connection) : close(connection);
+    evtimer_del(connection.timer);
+    if (connection.closeAfterReply) return connection.peerDone ? close(connection) : linger(connection);
     connection.phase = Phase::Idle;
+    const bool more = unread(connection) > 0;
     if (!more && connection.peerDone) return close(connection);
     if (!connection.peerDone) bufferevent_enable(connection.bev, EV_READ);
     if (more) return readable(connection);
@@ -495,8 +698,10 @@ void GuardedHttpServer::EventLoop::linger(Connection& connection) {
     if (connection.phase != Phase::Lingering) connection.lingerEnd = std::chrono::steady_clock::now() + mOptions.requestDeadline;
     connection.phase = Phase::Lingering;
     connection.framer = HttpRequestFramer(0, 0);
+    connection.requestBytes = 0;
+    connection.source.reset();
     evbuffer_drain(bufferevent_get_input(connection.bev), unread(connection));
-    charge(connection, 0);
+    charge(connection);
     if (connection.peerDone && unsent(connection) == 0) return close(connection);
     if (!connection.peerDone) bufferevent_enable(connection.bev, EV_READ);
     arm(connection, mOptions.lingerTime);
@@ -506,9 +711,11 @@ void GuardedHttpServer::EventLoop::linger(Connection& connection) {
     }
 }
 
-void GuardedHttpServer::EventLoop::send(const ConnectionRef& connection, const std::string& bytes) {
-    if (connection->gone) return;
-    bufferevent_write(connection->bev, bytes.data(), bytes.size());
+void GuardedHttpServer::EventLoop::closeRead(Connection& connection) {
+    char dropped[16384];
+    while (::recv(connection.fd, dropped, sizeof dropped, MSG_DONTWAIT) > 0) {
+    }
+    close(connection);
 }
 
 void GuardedHttpServer::EventLoop::close(Connection& connection) {
@@ -516,13 +723,24 @@ void GuardedHttpServer::EventLoop::close(Connection& connection) {
     if (it == mConnections.end()) return;
     ConnectionRef keep = it->second;  // alive until the end of this call
     mConnections.erase(it);
-    charge(connection, 0);
+    // A request waiting for a worker is dropped; one a worker has begun is answered into nothing.
+    if (connection.phase == Phase::Answering && connection.ticket) connection.pool->cancel(connection.peer, connection.ticket);
+    if (connection.awaitingRoom) mAwaitingRoom.remove(&connection);
     connection.gone = true;
-    if (connection.bev) bufferevent_free(connection.bev);
+    connection.source.reset();
+    if (connection.bev) {
+        evbuffer_remove_cb(bufferevent_get_output(connection.bev), &EventLoop::onOutput, &connection);
+        bufferevent_free(connection.bev);
+    }
     if (connection.timer) event_free(connection.timer);
     connection.bev = nullptr;
     connection.timer = nullptr;
-    if (auto count = mPerAddress.find(connection.peer); count != mPerAddress.end() && --count->second == 0) mPerAddress.erase(count);
+    connection.requestBytes = 0;
+    connection.pieceAsked = false;
+    charge(connection);
+    connection.address->members.erase(&connection);
+    if (connection.address->members.empty()) mAddresses.erase(connection.peer);
+    connection.address = nullptr;
 }
 
 void GuardedHttpServer::EventLoop::onAccept(evconnlistener*, evutil_socket_t fd, sockaddr* address, int length, void* self) {
@@ -541,6 +759,8 @@ void GuardedHttpServer::EventLoop::onResume(evutil_socket_t, short, void* self) 
     evconnlistener_enable(static_cast<EventLoop*>(self)->mListener);
 }
 
+void GuardedHttpServer::EventLoop::onRoom(evutil_socket_t, short, void* self) { static_cast<EventLoop*>(self)->resumeAwaiting(); }
+
 void GuardedHttpServer::EventLoop::onRead(bufferevent*, void* raw) {
     auto* connection = static_cast<Connection*>(raw);
     connection->loop->readable(*connection);
@@ -549,8 +769,14 @@ void GuardedHttpServer::EventLoop::onRead(bufferevent*, void* raw) {
 void GuardedHttpServer::EventLoop::onWrite(bufferevent*, void* raw) {
     // The output is written out.
     auto* connection = static_cast<Connection*>(raw);
-    if (connection->phase == Phase::Sending) return connection->loop->replied(*connection);
+    if (connection->phase == Phase::Sending && !connection->source) return connection->loop->replied(*connection);
     if (connection->phase == Phase::Lingering) connection->loop->linger(*connection);
+}
+
+void GuardedHttpServer::EventLoop::onOutput(evbuffer*, const evbuffer_cb_info* info, void* raw) {
+    // The socket took `n_deleted` bytes of the output.
+    auto* connection = static_cast<Connection*>(raw);
+    if (info->n_deleted > 0 && connection->bev) connection->loop->drainedBytes(*connection, info->n_deleted);
 }
 
 void GuardedHttpServer::EventLoop::onEvent(bufferevent*, short what, void* raw) {
@@ -562,24 +788,39 @@ void GuardedHttpServer::EventLoop::onEvent(bufferevent*, short what, void* raw) 
 }
 
 void GuardedHttpServer::EventLoop::onTimer(evutil_socket_t, short, void* raw) {
-    // Silent too long, the request not whole by its deadline, or the linger over.
+    // Silent too long, the request not whole by its deadline, the reply read too slowly, or the linger
+    // over.
     auto* connection = static_cast<Connection*>(raw);
-    if (connection->phase == Phase::Idle || connection->phase == Phase::Reading || connection->phase == Phase::Lingering)
-        connection->loop->close(*connection);
+    EventLoop& loop = *connection->loop;
+    switch (connection->phase) {
+        case Phase::Idle:
+        case Phase::Reading:
+            return loop.close(*connection);
+        case Phase::Sending:
+            return loop.checkPace(*connection);
+        case Phase::Lingering:
+            return loop.closeRead(*connection);
+        case Phase::Answering:
+            return;
+    }
 }
 
 void GuardedHttpServer::EventLoop::onWake(evutil_socket_t, short, void* self) { static_cast<EventLoop*>(self)->runPosted(); }
 
-GuardedHttpServer::GuardedHttpServer(Options options) : mOptions(options) { set_payload_max_length(kGuardedDefaultBodyBytes); }
+GuardedHttpServer::GuardedHttpServer(Options options) : mOptions(options) {}
 
 GuardedHttpServer::~GuardedHttpServer() { stop(); }
+
+void GuardedHttpServer::route(std::string method, const std::string& pattern, Handler handler) {
+    mRoutes.add(std::move(method), pattern, std::move(handler));
+}
+
+void GuardedHttpServer::setCostlyRequests(std::function<bool(const HttpRequest&)> costly) { mCostly = std::move(costly); }
 
 int GuardedHttpServer::listen(const std::string& host, int port) {
     stop();
     auto loop = std::make_unique<EventLoop>(*this, mOptions);
     const int bound = loop->bind(host, port);
-    // httplib writes a reply's streamed content only while its server socket is set.
-    svr_sock_ = loop->listeningSocket();
     loop->start();
     mLoop = std::move(loop);
     return bound;
@@ -587,7 +828,6 @@ int GuardedHttpServer::listen(const std::string& host, int port) {
 
 void GuardedHttpServer::stop() {
     if (!mLoop) return;
-    svr_sock_ = INVALID_SOCKET;
     mLoop->stop();
     mLoop.reset();
 }
@@ -595,14 +835,5 @@ void GuardedHttpServer::stop() {
 bool GuardedHttpServer::isRunning() const { return mLoop && mLoop->running(); }
 
 size_t GuardedHttpServer::heldBytes() const { return mLoop ? mLoop->heldBytes() : 0; }
-
-void GuardedHttpServer::setCostlyRequests(std::function<bool(const std::string&, const std::string&)> costly) { mCostly = std::move(costly); }
-
-void GuardedHttpServer::closeWithoutReply() { EventLoop::abandonCurrent(); }
-
-bool GuardedHttpServer::answer(httplib::Stream& stream, bool lastRequest, bool& clientCloses) {
-    clientCloses = false;
-    return process_request(stream, lastRequest, clientCloses, nullptr);
-}
 
 }  // namespace gw::server

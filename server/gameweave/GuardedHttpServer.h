@@ -1,39 +1,51 @@
 #pragma once
-// An HTTP server that slow or idle clients cannot stop: cpp-httplib's routing and replies, behind an
-// event loop (libevent) on a thread of its own that accepts and reads every connection. A request
-// reaches a worker only once it has arrived whole (request line, headers and body), within a
-// deadline counted from its first byte; a connection may stay silent a second before a request; one
-// address holds a bounded number of connections, and the server a bounded total; the request bytes
-// all connections hold at once are bounded too. The loop also writes the workers' replies out, so a
-// client that reads slowly holds no worker either, and every reply made is written out before its
-// connection closes, also to a client that shut its side after the request. A slow connection costs
-// the loop a buffer and a timer: it holds thousands. Shared by the loopback servers of this folder
-// and their siblings.
+// An HTTP server that slow, idle or greedy clients cannot stop, shared by the loopback servers: an
+// event loop (libevent) on a thread of its own accepts, reads and writes every connection. It frames
+// each request once (HttpRequestFramer: Boost.Beast's parser) and a worker hands exactly that request
+// to its route (HttpRouteTable) only once it has arrived whole, within a deadline counted from its
+// first byte; a connection may stay silent a second before a request. One address holds a bounded
+// number of connections, the server a bounded total, and the bytes of requests and replies that all
+// connections hold are bounded too (an address holding the most gives way first). Workers take the
+// addresses in turn. The loop writes the replies out as the clients read them, a stored object in
+// pieces, so a client that reads slowly holds no worker and little memory, and one that reads slower
+// than a minimum rate is dropped; every reply made is written out before its connection closes, also
+// to a client that shut its side after the request, and a connection's last reply is followed by a
+// lingering close, never a reset. A slow connection costs the loop a buffer and a timer: it holds
+// thousands.
 //
 //   GuardedHttpServer http({.requestDeadline = std::chrono::seconds(10)});
-//   http.Post("/mp", handler);          // httplib's handlers and options
+//   http.route("POST", "/mp", [](const HttpRequest& request, HttpReply& reply) { ... });
 //   int port = http.listen("127.0.0.1", 0);
 //   ...
 //   http.stop();
-
-#include <httplib.h>
 
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "server/gameweave/HttpGuardOptions.h"
+#include "server/gameweave/HttpMessage.h"
+#include "server/gameweave/HttpRouteTable.h"
 
 namespace gw::server {
 
-class GuardedHttpServer : public httplib::Server {
+class GuardedHttpServer {
 public:
     using Options = HttpGuardOptions;
+    using Handler = HttpRouteTable::Handler;
 
-    // Request bodies are bounded at 8 MiB unless set_payload_max_length() says otherwise.
     explicit GuardedHttpServer(Options options = {});
     // Stops.
     ~GuardedHttpServer();
+    GuardedHttpServer(const GuardedHttpServer&) = delete;
+    GuardedHttpServer& operator=(const GuardedHttpServer&) = delete;
+
+    // Adds a route (HttpRouteTable::add); before listen(). A handler that throws is answered 500.
+    void route(std::string method, const std::string& pattern, Handler handler);
+    // Requests for which `costly` holds are answered by threads of their own (the options'
+    // `costlyWorkers`), so that work such as hashing passwords cannot keep the others waiting. Set
+    // before listen().
+    void setCostlyRequests(std::function<bool(const HttpRequest&)> costly);
 
     // Binds `host`:`port` (0: any free port) and serves on threads of its own (the loop and the
     // workers); answers the port once connections are accepted. Throws ServerError
@@ -43,27 +55,15 @@ public:
     // been released first. Nothing when not listening.
     void stop();
     bool isRunning() const;
-    // The bytes of requests that connections hold now, from their first byte until they are answered.
+    // The bytes of requests and replies that connections hold now.
     size_t heldBytes() const;
-
-    // Requests for which `costly` (given the method and the target) holds are answered by threads of
-    // their own (the options' `costlyWorkers`), so that work such as hashing passwords cannot keep
-    // the others waiting. Set before listen().
-    void setCostlyRequests(std::function<bool(const std::string& method, const std::string& target)> costly);
-
-    // Inside a handler: the connection is closed without a reply; nothing of the handler's reply is
-    // sent.
-    static void closeWithoutReply();
 
 private:
     class EventLoop;
-    // Answers one whole request read from `stream` with httplib's parsing, routing and reply.
-    bool answer(httplib::Stream& stream, bool lastRequest, bool& clientCloses);
-    size_t requestsPerConnection() const { return keep_alive_max_count_; }
-    size_t maxBodyBytes() const { return payload_max_length_; }
 
     Options mOptions;
-    std::function<bool(const std::string&, const std::string&)> mCostly;
+    HttpRouteTable mRoutes;
+    std::function<bool(const HttpRequest&)> mCostly;
     std::unique_ptr<EventLoop> mLoop;
 };
 

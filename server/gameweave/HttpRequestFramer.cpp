@@ -8,90 +8,186 @@
 #include <cctype>
 #include <cstring>
 
+#include "server/gameweave/FormParameters.h"
+
 namespace gw::server {
 namespace {
 
 namespace beast = boost::beast;
 namespace beasthttp = boost::beast::http;
 
-// Size digits a chunk needs at most (a 64-bit length); more (leading zeros) are padding and count.
+// Size digits a chunk needs at most (a 64-bit length); more (leading zeros) count as framing.
 constexpr size_t kFramerPlainSizeDigits = 16;
-// A body is kept in blocks of this size: it grows without copying what it has, and is copied once,
-// into the request handed over.
-constexpr size_t kFramerBodyBlock = 64 * 1024;
+// A body by its length starts with this much room and grows to its length.
+constexpr size_t kFramerFirstBodyRoom = 64 * 1024;
 
-bool framerSameText(beast::string_view a, std::string_view b) {
+bool framerSameText(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
 }
 
-// A control character other than a tab: never within a line of a chunked body's framing.
-bool framerControl(char c) { return (static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f; }
+std::string_view framerTrimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
 
-// A character of a field's name (RFC 9110's token).
-bool framerTokenChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || (c != 0 && std::strchr("!#$%&'*+-.^_`|~", c) != nullptr);
+// Whether a Content-Encoding value names a coding other than "identity".
+bool framerEncoded(std::string_view value) {
+    while (!value.empty()) {
+        const size_t comma = value.find(',');
+        const std::string_view coding = framerTrimmed(value.substr(0, comma));
+        if (!coding.empty() && !framerSameText(coding, "identity")) return true;
+        value.remove_prefix(comma == std::string_view::npos ? value.size() : comma + 1);
+    }
+    return false;
 }
 
 }  // namespace
 
-// Beast's parser reading a request's head: the request line and the fields, rewritten for httplib. The
-// body is the framer's to read (Beast would leave a chunk's extensions and the trailers unbounded).
+// Beast's parser reading one request into an HttpRequest, with the checks Beast leaves to its user.
 class HttpRequestFramer::Parser final : public beasthttp::basic_parser<true> {
 public:
-    Parser(size_t maxHeadBytes, size_t maxBodyBytes) {
+    Parser(size_t maxHeadBytes, size_t maxBodyBytes) : mMaxBodyBytes(maxBodyBytes) {
         header_limit(static_cast<std::uint32_t>(std::min<size_t>(maxHeadBytes, UINT32_MAX)));
         body_limit(static_cast<std::uint64_t>(maxBodyBytes));
-        eager(false);  // put() stops after the head
+        eager(true);
     }
 
-    std::string head;  // the request line and the fields httplib gets, each with its line break
-    std::string method, target;
-    bool framedBody = false;  // by a Content-Length or by chunks
+    // Counts framing that a chunk's line or the trailers carry beyond a plain size against the body's
+    // bound; false past it.
+    bool countFraming(uint64_t bytes) {
+        counted += bytes;
+        return counted <= mMaxBodyBytes;
+    }
+
+    HttpRequest request;
+    int fault = 0;                 // a status a check chose
     bool expectsContinue = false;
-    int fault = 0;  // a status a callback chose
+    bool sawChunk = false;         // a chunk with data was read: a line break ends its data
+    uint64_t dataLeft = 0;         // of the current chunk
+    uint64_t counted = 0;          // a chunked body's data and framing beyond plain sizes
 
 private:
     using error_code = beast::error_code;
     using string_view = beast::string_view;
 
-    void on_request_impl(beasthttp::verb, string_view methodText, string_view targetText, int version, error_code&) override {
-        method.assign(methodText.data(), methodText.size());
-        target.assign(targetText.data(), targetText.size());
-        head.append(method).append(" ").append(target).append(" HTTP/");
-        head.append(std::to_string(version / 10)).append(".").append(std::to_string(version % 10)).append("\r\n");
+    void refuse(int status, error_code& ec) {
+        fault = status;
+        ec = beasthttp::error::bad_value;
+    }
+
+    void on_request_impl(beasthttp::verb, string_view methodText, string_view targetText, int version, error_code& ec) override {
+        request.method.assign(methodText.data(), methodText.size());
+        request.version = version;
+        std::string_view target(targetText.data(), targetText.size());
+        // RFC 9112: origin-form, absolute-form, or "*" for OPTIONS; a fragment is never sent.
+        if (target.find('#') != std::string_view::npos) return refuse(400, ec);
+        if (target == "*" && request.method == "OPTIONS") {
+            request.target = request.path = "*";
+            return;
+        }
+        if (target.empty() || target.front() != '/') {
+            const size_t scheme = target.find("://");
+            if (scheme == std::string_view::npos || !(framerSameText(target.substr(0, scheme), "http") || framerSameText(target.substr(0, scheme), "https")))
+                return refuse(400, ec);
+            const std::string_view rest = target.substr(scheme + 3);
+            const size_t pathAt = rest.find_first_of("/?");
+            mAuthority.assign(rest.substr(0, pathAt));
+            if (mAuthority.empty()) return refuse(400, ec);
+            target = pathAt == std::string_view::npos ? std::string_view("/") : rest.substr(pathAt);
+            request.target = target.front() == '?' ? "/" + std::string(target) : std::string(target);
+        } else {
+            request.target.assign(target);
+        }
+        const size_t query = request.target.find('?');
+        request.path = percentDecode(std::string_view(request.target).substr(0, query), false);
+        if (query != std::string::npos) request.query = request.target.substr(query + 1);
     }
 
     void on_response_impl(int, string_view, int, error_code& ec) override { ec = beasthttp::error::bad_method; }
 
-    void on_field_impl(beasthttp::field name, string_view nameText, string_view value, error_code& ec) override {
-        if (name == beasthttp::field::expect) {
-            // The caller answers it while the body is awaited; httplib would ask again once it has come.
-            expectsContinue = framerSameText(value, "100-continue");
-            return;
+    void on_field_impl(beasthttp::field name, string_view nameText, string_view valueText, error_code& ec) override {
+        const std::string_view value(valueText.data(), valueText.size());
+        if (is_header_done()) return;  // a trailer: read and left out
+        switch (name) {
+            case beasthttp::field::host:
+                ++mHosts;
+                break;
+            case beasthttp::field::content_encoding:
+                mEncoded |= framerEncoded(value);
+                break;
+            case beasthttp::field::transfer_encoding:
+                if (!framerSameText(framerTrimmed(value), "chunked")) {
+                    fault = 501;
+                    ec = beasthttp::error::bad_transfer_encoding;
+                    return;
+                }
+                break;
+            case beasthttp::field::expect:
+                expectsContinue = framerSameText(value, "100-continue");
+                break;
+            default:
+                break;
         }
-        if (name == beasthttp::field::transfer_encoding) {
-            if (!framerSameText(value, "chunked")) {
-                fault = 501;
-                ec = beasthttp::error::bad_transfer_encoding;
-            }
-            framedBody = true;
-            return;
-        }
-        if (name == beasthttp::field::content_length) {
-            framedBody = true;
-            return;  // written again with the body's length
-        }
-        head.append(nameText.data(), nameText.size()).append(": ").append(value.data(), value.size()).append("\r\n");
+        request.fields.push_back({std::string(nameText.data(), nameText.size()), std::string(value)});
     }
 
-    void on_header_impl(error_code&) override {}
-    void on_body_init_impl(const boost::optional<std::uint64_t>&, error_code&) override {}
-    size_t on_body_impl(string_view, error_code&) override { return 0; }
-    void on_chunk_header_impl(std::uint64_t, string_view, error_code&) override {}
-    size_t on_chunk_body_impl(std::uint64_t, string_view, error_code&) override { return 0; }
+    void on_header_impl(error_code& ec) override {
+        // RFC 9112: an HTTP/1.1 request has one Host field, any request at most one.
+        if (mHosts > 1 || (mHosts == 0 && request.version >= 11)) return refuse(400, ec);
+        if (mEncoded) return refuse(415, ec);
+        if (!mAuthority.empty())
+            for (HttpField& field : request.fields)
+                if (framerSameText(field.name, "host")) field.value = mAuthority;
+    }
+
+    void on_body_init_impl(const boost::optional<std::uint64_t>& length, error_code&) override {
+        if (length) {
+            mLength = *length;
+            request.body.reserve(static_cast<size_t>(std::min<uint64_t>(mLength, kFramerFirstBodyRoom)));
+        }
+    }
+
+    void keep(string_view data) {
+        std::string& body = request.body;
+        if (body.capacity() - body.size() < data.size()) {
+            // Grows by doubling, but never past a body's announced length.
+            size_t room = std::max(body.size() + data.size(), 2 * body.capacity());
+            if (mLength) room = std::max(body.size() + data.size(), static_cast<size_t>(std::min<uint64_t>(room, mLength)));
+            body.reserve(room);
+        }
+        body.append(data.data(), data.size());
+    }
+
+    size_t on_body_impl(string_view data, error_code&) override {
+        keep(data);
+        return data.size();
+    }
+
+    void on_chunk_header_impl(std::uint64_t size, string_view, error_code& ec) override {
+        dataLeft = size;
+        sawChunk |= size > 0;
+        if (!countFraming(size)) {
+            fault = 413;
+            ec = beasthttp::error::body_limit;
+        }
+    }
+
+    size_t on_chunk_body_impl(std::uint64_t remain, string_view data, error_code&) override {
+        keep(data);
+        dataLeft = remain - data.size();
+        return data.size();
+    }
+
     void on_finish_impl(error_code&) override {}
+
+    size_t mMaxBodyBytes;
+    size_t mHosts = 0;
+    bool mEncoded = false;
+    uint64_t mLength = 0;     // a body's announced length; 0 when chunked
+    std::string mAuthority;   // an absolute-form target's
 };
 
 HttpRequestFramer::HttpRequestFramer(size_t maxHeadBytes, size_t maxBodyBytes)
@@ -104,217 +200,186 @@ HttpRequestFramer::HttpRequestFramer(HttpRequestFramer&&) noexcept = default;
 HttpRequestFramer& HttpRequestFramer::operator=(HttpRequestFramer&&) noexcept = default;
 
 size_t HttpRequestFramer::heldBytes() const {
-    const size_t body = mBody.empty() ? 0 : (mBody.size() - 1) * kFramerBodyBlock + mBody.back().capacity();
-    return mPending.capacity() + mLine.capacity() + body + mParser->head.capacity() + mParser->method.capacity() +
-           mParser->target.capacity();
+    const HttpRequest& request = mParser->request;
+    size_t fields = 0;
+    for (const HttpField& field : request.fields) fields += field.name.capacity() + field.value.capacity() + sizeof field;
+    return mPending.capacity() + request.body.capacity() + request.target.capacity() + request.path.capacity() + request.query.capacity() +
+           fields;
 }
 
-bool HttpRequestFramer::headEnds() {
-    // Reads on from where the last call stopped, a line at a time.
-    const std::string_view head = mPending;
-    const size_t bound = std::min(head.size(), mMaxHeadBytes);
-    while (mHeadScanned < bound) {
-        const void* found = std::memchr(head.data() + mHeadScanned, '\n', bound - mHeadScanned);
+void HttpRequestFramer::fail(int status) {
+    if (!mFault) mFault = status;
+}
+
+HttpRequestFramer::Unit HttpRequestFramer::next() const {
+    if (!mParser->is_header_done()) return Unit::Head;
+    if (mParser->chunked() && mParser->dataLeft == 0) return Unit::ChunkLine;
+    return Unit::Data;
+}
+
+size_t HttpRequestFramer::headLength(std::string_view view) {
+    // Reads on from where the last look stopped, a line at a time, up to the blank line.
+    const size_t bound = std::min(view.size(), mMaxHeadBytes);
+    while (mScanned < bound) {
+        const void* found = std::memchr(view.data() + mScanned, '\n', bound - mScanned);
         if (!found) {
-            mHeadScanned = bound;
+            mScanned = bound;
             break;
         }
-        const size_t lineEnd = static_cast<size_t>(static_cast<const char*>(found) - head.data());
-        mHeadScanned = lineEnd + 1;
-        if (lineEnd == 0 || head[lineEnd - 1] != '\r') {
-            mFault = 400;  // a line break without its carriage return
-            return false;
+        const size_t lineEnd = static_cast<size_t>(static_cast<const char*>(found) - view.data());
+        mScanned = lineEnd + 1;
+        if (lineEnd == 0 || view[lineEnd - 1] != '\r') {
+            fail(400);  // a line break without its carriage return
+            return 0;
         }
-        if (lineEnd >= 3 && head.substr(lineEnd - 3, 4) == "\r\n\r\n") return true;
+        if (lineEnd >= 3 && view.substr(lineEnd - 3, 4) == "\r\n\r\n") return lineEnd + 1;
     }
-    if (mHeadScanned >= mMaxHeadBytes) mFault = 431;
-    return false;
+    if (mScanned >= mMaxHeadBytes) fail(431);
+    return 0;
 }
 
-void HttpRequestFramer::keep(std::string_view data) {
-    mBodyBytes += data.size();
-    while (!data.empty()) {
-        if (mBody.empty() || mBody.back().size() == kFramerBodyBlock) {
-            mBody.emplace_back();
-            // A small body takes what it needs; a large one whole blocks.
-            if (mBody.size() > 1) mBody.back().reserve(kFramerBodyBlock);
+size_t HttpRequestFramer::chunkLineLength(std::string_view view) {
+    // After a chunk's data its line break comes first, then the size line; the last chunk's line goes
+    // on with the trailers up to a blank line.
+    size_t start = 0;
+    if (mParser->sawChunk) {
+        if (view.size() < 2) {
+            if (!view.empty() && view[0] != '\r') fail(400);
+            return 0;
         }
-        std::string& block = mBody.back();
-        const size_t n = std::min(data.size(), kFramerBodyBlock - block.size());
-        block.append(data.data(), n);
-        data.remove_prefix(n);
-    }
-}
-
-void HttpRequestFramer::count(uint64_t bytes) {
-    mCounted += bytes;
-    if (mCounted > mMaxBodyBytes) mFault = 413;
-}
-
-void HttpRequestFramer::endLine(std::string_view whole) {
-    // `whole` is one line of a chunked body's framing, its line break included.
-    if (whole.size() < 2 || whole[whole.size() - 2] != '\r') {
-        mFault = 400;
-        return;
-    }
-    const std::string_view line = whole.substr(0, whole.size() - 2);
-    if (std::any_of(line.begin(), line.end(), framerControl)) {
-        mFault = 400;
-        return;
-    }
-    if (mBodyState == BodyState::Trailers) {
-        // A trailer: read, counted and left out (httplib takes none). The blank line ends the body.
-        if (line.empty()) {
-            mBodyState = BodyState::Done;
-        } else {
-            const size_t colon = line.find(':');
-            if (colon == 0 || colon == std::string_view::npos || !std::all_of(line.begin(), line.begin() + colon, framerTokenChar))
-                mFault = 400;
-            else
-                count(whole.size());
+        if (view[0] != '\r' || view[1] != '\n') {
+            fail(400);
+            return 0;
         }
-        return;
+        start = 2;
     }
-    // A chunk's size in hexadecimal digits, then extensions (read and left out).
-    size_t digits = 0;
-    uint64_t size = 0;
-    while (digits < line.size() && std::isxdigit(static_cast<unsigned char>(line[digits]))) {
-        const char c = line[digits++];
-        size = size * 16 + static_cast<uint64_t>(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::tolower(c) - 'a' + 10);
-        if (size > mMaxBodyBytes) {
-            mFault = 413;
-            return;
+    const size_t bound = std::min(view.size(), start + mMaxHeadBytes);
+    mScanned = std::max(mScanned, start);
+    while (mScanned < bound) {
+        const void* found = std::memchr(view.data() + mScanned, '\n', bound - mScanned);
+        if (!found) {
+            mScanned = bound;
+            break;
         }
-    }
-    const std::string_view extensions = line.substr(digits);
-    if (digits == 0 || (!extensions.empty() && extensions.front() != ';' && extensions.front() != ' ' && extensions.front() != '\t')) {
-        mFault = 400;
-        return;
-    }
-    count(size + extensions.size() + (digits > kFramerPlainSizeDigits ? digits - kFramerPlainSizeDigits : 0));
-    mChunkLeft = size;
-    mBodyState = size == 0 ? BodyState::Trailers : BodyState::Data;
-}
-
-size_t HttpRequestFramer::readBody(std::string_view bytes) {
-    size_t at = 0;
-    while (!mFault && mBodyState != BodyState::Done && at < bytes.size()) {
-        switch (mBodyState) {
-            case BodyState::Length:
-            case BodyState::Data: {
-                const size_t n = static_cast<size_t>(std::min<uint64_t>(mChunkLeft, bytes.size() - at));
-                keep(bytes.substr(at, n));
-                at += n;
-                mChunkLeft -= n;
-                if (mChunkLeft == 0) mBodyState = mBodyState == BodyState::Length ? BodyState::Done : BodyState::DataEnd;
-                break;
+        const size_t lineEnd = static_cast<size_t>(static_cast<const char*>(found) - view.data());
+        mScanned = lineEnd + 1;
+        if (lineEnd == start || view[lineEnd - 1] != '\r') {
+            fail(400);
+            return 0;
+        }
+        if (mSizeLineEnd == 0) {
+            // The size line: hexadecimal digits, then extensions. Its framing beyond a plain size
+            // counts against the body's bound; the last chunk (a size of zeros) waits for the trailers.
+            mSizeLineEnd = mScanned;
+            const std::string_view line = view.substr(start, lineEnd - 1 - start);
+            size_t digits = 0;
+            bool zero = true;
+            while (digits < line.size() && std::isxdigit(static_cast<unsigned char>(line[digits]))) zero &= line[digits++] == '0';
+            if (!mParser->countFraming(line.size() - std::min(digits, kFramerPlainSizeDigits))) {
+                fail(413);
+                return 0;
             }
-            case BodyState::DataEnd:
-                // The line break after a chunk's data.
-                if (bytes[at] != (mLine.empty() ? '\r' : '\n')) {
-                    mFault = 400;
-                    break;
-                }
-                mLine.push_back(bytes[at++]);
-                if (mLine.size() == 2) {
-                    mLine.clear();
-                    mBodyState = BodyState::Size;
-                }
-                break;
-            case BodyState::Size:
-            case BodyState::Trailers: {
-                // A line, up to its line feed; a line, and the trailers all together, within the
-                // head's bound.
-                const void* found = std::memchr(bytes.data() + at, '\n', bytes.size() - at);
-                const size_t end = found ? static_cast<size_t>(static_cast<const char*>(found) - bytes.data()) + 1 : bytes.size();
-                // A line that came whole in these bytes is read where it is.
-                const bool inPlace = mLine.empty() && found;
-                if (!inPlace) mLine.append(bytes.substr(at, end - at));
-                const std::string_view line = inPlace ? bytes.substr(at, end - at) : std::string_view(mLine);
-                at = end;
-                if (line.size() > mMaxHeadBytes || (mBodyState == BodyState::Trailers && mTrailerBytes + line.size() > mMaxHeadBytes)) {
-                    mFault = 431;
-                    break;
-                }
-                if (found) {
-                    if (mBodyState == BodyState::Trailers) mTrailerBytes += line.size();
-                    endLine(line);
-                    mLine.clear();
-                }
-                break;
+            if (digits == 0 || !zero) return mScanned;
+            continue;
+        }
+        // A trailer, or the blank line that ends them; the trailers count as framing.
+        if (view[lineEnd - 2] == '\n') {
+            if (!mParser->countFraming(mScanned - mSizeLineEnd)) {
+                fail(413);
+                return 0;
             }
-            case BodyState::Head:
-            case BodyState::Done:
-                return at;
+            return mScanned;
         }
     }
-    return at;
+    if (mScanned - start >= mMaxHeadBytes) fail(431);
+    return 0;
+}
+
+size_t HttpRequestFramer::unitLength(std::string_view view, Unit unit) {
+    const size_t length = unit == Unit::Head ? headLength(view) : chunkLineLength(view);
+    if (length) {
+        mScanned = 0;
+        mSizeLineEnd = 0;
+    }
+    return length;
+}
+
+size_t HttpRequestFramer::put(std::string_view view) {
+    beast::error_code ec;
+    const size_t used = mParser->put(boost::asio::const_buffer(view.data(), view.size()), ec);
+    if (ec && ec != beasthttp::error::need_more) {
+        fail(mParser->fault                             ? mParser->fault
+             : ec == beasthttp::error::header_limit ? 431
+             : ec == beasthttp::error::body_limit   ? 413
+                                                    : 400);
+    } else if (used != view.size() && !mParser->is_done()) {
+        fail(400);  // a whole unit that Beast cannot read whole
+    }
+    return used;
 }
 
 HttpRequestFramer::Result HttpRequestFramer::feed(std::string_view bytes, size_t& taken) {
     Result result;
-    taken = 0;
-    size_t at = 0;
-    if (!mFault && !mParser->is_header_done()) {
+    size_t at = 0;  // bytes of `bytes` read, by Beast or into the unit kept
+    while (!mFault && !mParser->is_done()) {
+        const Unit unit = next();
         if (mPending.empty()) {
             // Blank lines before a request line are left over from an earlier request: skipped.
-            while (at < bytes.size() && (bytes[at] == '\r' || bytes[at] == '\n')) ++at;
-        }
-        // The head is kept until its blank line has come, and only then read by the parser, so that a
-        // malformed head is found alike however its bytes were split.
-        const size_t kept = mPending.size();
-        mPending.append(bytes.substr(at));
-        if (headEnds()) {
-            at += mHeadScanned - kept;  // the rest belongs to the body
-            mPending.resize(mHeadScanned);
-            beast::error_code ec;
-            const size_t used = mParser->put(boost::asio::const_buffer(mPending.data(), mPending.size()), ec);
-            if (!ec && (used != mPending.size() || !mParser->is_header_done())) ec = beasthttp::error::bad_line_ending;
-            if (ec) {
-                mFault = mParser->fault                           ? mParser->fault
-                         : ec == beasthttp::error::header_limit ? 431
-                         : ec == beasthttp::error::body_limit   ? 413
-                                                                : 400;
-            } else if (mParser->chunked()) {
-                mBodyState = BodyState::Size;
-            } else if (auto length = mParser->content_length(); length && *length > 0) {
-                mBodyState = BodyState::Length;
-                mChunkLeft = *length;
-            } else {
-                mBodyState = BodyState::Done;
+            if (unit == Unit::Head && !mParser->got_some())
+                while (at < bytes.size() && (bytes[at] == '\r' || bytes[at] == '\n')) ++at;
+            const std::string_view view = bytes.substr(at);
+            if (view.empty()) break;
+            if (unit == Unit::Data) {
+                // A chunk's data up to its end: the line after it is delimited first.
+                const size_t data = mParser->chunked() ? static_cast<size_t>(std::min<uint64_t>(view.size(), mParser->dataLeft)) : view.size();
+                at += put(view.substr(0, data));
+                continue;
             }
-            std::string().swap(mPending);
-            mHeadScanned = 0;
-        } else {
-            at = bytes.size();
+            const size_t length = unitLength(view, unit);
+            if (mFault) break;
+            if (length == 0) {
+                // The unit goes on past these bytes: kept until it ends.
+                mPending.assign(view);
+                at = bytes.size();
+                break;
+            }
+            at += put(view.substr(0, length));
+            continue;
         }
+        // A unit begun in an earlier piece: as many more bytes as it may still need.
+        if (at == bytes.size()) break;
+        const size_t more = std::min(bytes.size() - at, mMaxHeadBytes + 8);
+        mPending.append(bytes.substr(at, more));
+        at += more;
+        const size_t length = unitLength(mPending, unit);
+        if (mFault || length == 0) continue;
+        put(std::string_view(mPending).substr(0, length));
+        // What came after the unit is read where it is.
+        at -= mPending.size() - length;
+        std::string().swap(mPending);
     }
-    if (!mFault && mParser->is_header_done()) at += readBody(bytes.substr(at));
 
-    taken = bytes.size();
     if (mFault) {
+        taken = bytes.size();
         result.kind = Result::Kind::Fault;
         result.status = mFault;
         return result;
     }
-    if (mBodyState != BodyState::Done) {
+    if (!mParser->is_done()) {
+        taken = bytes.size();
         result.sendContinue = mParser->is_header_done() && mParser->expectsContinue && !mContinueSent;
         mContinueSent |= result.sendContinue;
         return result;
     }
-
-    // Whole: the request as httplib reads it; what came after it belongs to the next one.
+    // Whole: what came after it belongs to the next request.
     taken = at;
-    Parser& parser = *mParser;
     result.kind = Result::Kind::Whole;
-    result.method = std::move(parser.method);
-    result.target = std::move(parser.target);
-    result.request.reserve(parser.head.size() + 32 + mBodyBytes);
-    result.request.append(parser.head);
-    if (parser.framedBody) result.request.append("Content-Length: ").append(std::to_string(mBodyBytes)).append("\r\n");
-    result.request.append("\r\n");
-    for (const std::string& block : mBody) result.request.append(block);
-    *this = HttpRequestFramer(mMaxHeadBytes, mMaxBodyBytes);
+    result.keepAlive = mParser->keep_alive();
+    result.request = std::move(mParser->request);
+    mParser = std::make_unique<Parser>(mMaxHeadBytes, mMaxBodyBytes);
+    mScanned = 0;
+    mSizeLineEnd = 0;
+    mContinueSent = false;
     return result;
 }
 

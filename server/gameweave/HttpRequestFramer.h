@@ -1,19 +1,24 @@
 #pragma once
-// Frames one HTTP request at a time out of a connection's bytes as they come, in any pieces: Boost.Beast's
-// request parser reads the request line and the headers once their blank line has come; the framer
-// reads the body by its Content-Length, or takes its chunks apart as they arrive (Beast's own chunk
-// reader would leave a chunk's extensions and the trailers unbounded), and hands the whole request over
-// as httplib reads it: the head without "Expect" and "Transfer-Encoding", the body's length and the
-// body. Every byte is looked at a bounded number of times, so framing costs time in proportion to the
-// request however it is split or chunked, and the same bytes frame alike whole or in pieces. Lines
-// end with CR LF; a line feed alone is malformed.
+// Frames one HTTP request at a time out of a connection's bytes as they come, in any pieces, with
+// Boost.Beast's request parser: it reads the request line, the fields, the body by its Content-Length
+// or its chunks, and the trailers, and the framer hands the request over as Beast read it (an
+// HttpRequest: what a route sees). The framer only delimits what Beast must see whole (the head, a
+// chunk's size line, the last chunk with the trailers) and bounds it, so that Beast reads the same
+// units however the bytes were split, and the same bytes frame alike whole or in pieces. Lines end
+// with CR LF; a line feed alone is malformed. Bytes that came whole in a piece are read where they
+// are: only a unit cut by the end of a piece is kept (and copied) until it ends.
 //
-// Every byte of a request counts against a bound:
-// - the request line and headers, each line of a chunked body's framing (a chunk's size with its
-//   extensions), and the trailers together, at most `maxHeadBytes` each (431 past it);
-// - the body's data, together with what its chunks' framing carries beyond a plain size (extensions,
-//   size digits past sixteen, trailers), at most `maxBodyBytes` (413 past it).
-// So a request holds at most about twice `maxHeadBytes` and `maxBodyBytes` of memory (heldBytes()).
+// A request is refused (a fault with its status) when:
+// - its head, a chunk's size line, or the last chunk with its trailers pass `maxHeadBytes` (431);
+// - its body passes `maxBodyBytes`, counted with what its chunks' lines carry beyond a plain size
+//   (extensions, size digits past sixteen) (413);
+// - it is malformed (400): Beast's own checks, a request-target with a fragment or of another form
+//   than a path (or an absolute URL, or "*" for OPTIONS), no Host field in an HTTP/1.1 request or
+//   more than one Host field;
+// - its body has a content coding (415): nothing the servers' clients send, and a body inflated past
+//   the bounds it was framed within would escape them;
+// - it names a transfer coding other than chunked (501).
+// So a request holds at most about `maxHeadBytes` and `maxBodyBytes` of memory (heldBytes()).
 // GuardedHttpServer's loop keeps one framer per connection.
 
 #include <cstddef>
@@ -21,7 +26,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "server/gameweave/HttpMessage.h"
 
 namespace gw::server {
 
@@ -29,11 +35,12 @@ class HttpRequestFramer {
 public:
     struct Result {
         enum class Kind { Waiting, Whole, Fault } kind = Kind::Waiting;
-        // A fault's status: 400 malformed, 413 a body past its bound, 431 a head or a framing unit past
-        // its bound, 501 a transfer coding other than chunked.
+        // A fault's status: 400, 413, 415, 431 or 501 (see above).
         int status = 0;
-        // The whole request as httplib reads it, and its method and target.
-        std::string request, method, target;
+        // Whole: the request as read (its client's address is the caller's to fill in), and whether
+        // the client may send another request on the connection after it.
+        HttpRequest request;
+        bool keepAlive = false;
         // Waiting for a body whose head asked for "100 Continue": the caller sends it now (once).
         bool sendContinue = false;
     };
@@ -47,38 +54,29 @@ public:
     // of them unless a request ends within them, then those up to its end. After a whole request the
     // framer frames the next one; after a fault it answers the fault again.
     Result feed(std::string_view bytes, size_t& taken);
-    // The memory the request so far holds: its head, its body and the bytes awaiting their line's end.
+    // The memory the request so far holds: its head, its body and a unit awaiting its end.
     size_t heldBytes() const;
 
 private:
     class Parser;
-    // Where the body is: the head not read yet, data by its length, a chunk's size line, its data, the
-    // line break after them, the trailers; or whole.
-    enum class BodyState { Head, Length, Size, Data, DataEnd, Trailers, Done };
+    // What Beast reads next: the head, a chunk's size line (the last chunk with the trailers), or data.
+    enum class Unit { Head, ChunkLine, Data };
 
-    // Whether the head kept so far has ended (with a blank line) within the head's bound; sets a
-    // fault when it cannot end well. Reads on from where the last call stopped.
-    bool headEnds();
-    // Reads what of `bytes` belongs to the body; answers how many.
-    size_t readBody(std::string_view bytes);
-    // Reads a whole line of a chunk's size or of a trailer.
-    void endLine(std::string_view line);
-    void keep(std::string_view data);
-    // Counts body data or framing beyond a plain size against the body's bound.
-    void count(uint64_t bytes);
+    Unit next() const;
+    // The length of the unit that `view` begins with; 0 while it has not ended (or on a fault).
+    size_t unitLength(std::string_view view, Unit unit);
+    size_t headLength(std::string_view view);
+    size_t chunkLineLength(std::string_view view);
+    // Feeds Beast `view` (a whole unit, or data); answers the bytes it read.
+    size_t put(std::string_view view);
+    void fail(int status);
 
     size_t mMaxHeadBytes;
     size_t mMaxBodyBytes;
-    std::unique_ptr<Parser> mParser;  // reads the head
-    std::string mPending;             // the head until its blank line has come
-    size_t mHeadScanned = 0;          // bytes of it looked at for its end
-    BodyState mBodyState = BodyState::Head;
-    std::string mLine;               // a chunked body's framing line so far
-    std::vector<std::string> mBody;  // the body's data, in blocks
-    size_t mBodyBytes = 0;
-    uint64_t mCounted = 0;     // body data and framing overhead so far
-    uint64_t mChunkLeft = 0;   // data to come, of the body or of its chunk
-    size_t mTrailerBytes = 0;  // the trailers so far
+    std::unique_ptr<Parser> mParser;
+    std::string mPending;    // a unit cut by the end of a piece, until it ends
+    size_t mScanned = 0;     // bytes of the unit looked at for its end
+    size_t mSizeLineEnd = 0; // the end of a chunk's size line within its unit, once found
     int mFault = 0;
     bool mContinueSent = false;
 };

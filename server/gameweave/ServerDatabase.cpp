@@ -533,6 +533,32 @@ ServerDatabase::ServerDatabase(const std::string& path) {
 
 ServerDatabase::~ServerDatabase() { sqlite3_close(mDb); }
 
+std::optional<uint64_t> ServerDatabase::valueLength(const std::string& table, const std::string& column, int64_t rowid) {
+    std::lock_guard lock(mMutex);
+    sqlite3_blob* blob = nullptr;
+    if (sqlite3_blob_open(mDb, "main", table.c_str(), column.c_str(), rowid, 0, &blob) != SQLITE_OK) {
+        sqlite3_blob_close(blob);
+        return std::nullopt;
+    }
+    const int length = sqlite3_blob_bytes(blob);
+    sqlite3_blob_close(blob);
+    return static_cast<uint64_t>(length);
+}
+
+std::optional<std::string> ServerDatabase::readValue(const std::string& table, const std::string& column, int64_t rowid, uint64_t offset,
+                                                     size_t size) {
+    std::lock_guard lock(mMutex);
+    sqlite3_blob* blob = nullptr;
+    std::optional<std::string> piece;
+    if (sqlite3_blob_open(mDb, "main", table.c_str(), column.c_str(), rowid, 0, &blob) == SQLITE_OK &&
+        offset + size <= static_cast<uint64_t>(sqlite3_blob_bytes(blob))) {
+        piece.emplace(size, '\0');
+        if (sqlite3_blob_read(blob, piece->data(), static_cast<int>(size), static_cast<int>(offset)) != SQLITE_OK) piece.reset();
+    }
+    sqlite3_blob_close(blob);
+    return piece;
+}
+
 std::vector<ServerDatabase::Row> ServerDatabase::query(const std::string& sql, const std::vector<Value>& args) {
     std::lock_guard lock(mMutex);
     sqlite3_stmt* statement = nullptr;

@@ -59,6 +59,12 @@ public:
 
     int schemaVersion();
 
+    // The length in bytes of the text or blob in `column` of row `rowid` of `table`, and `size` bytes of
+    // it from `offset` on, read without the whole value in memory; nothing when the row is gone, holds
+    // no text or blob there, or is shorter.
+    std::optional<uint64_t> valueLength(const std::string& table, const std::string& column, int64_t rowid);
+    std::optional<std::string> readValue(const std::string& table, const std::string& column, int64_t rowid, uint64_t offset, size_t size);
+
     // Column `index` of `row` as a whole number; 0 when it is NULL, missing or not a number.
     static int64_t integerAt(const Row& row, size_t index);
     // Column `index` of `row` as text; "" when it is NULL or missing.

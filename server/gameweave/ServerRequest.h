@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "server/gameweave/FormParameters.h"
+#include "server/gameweave/HttpMessage.h"
 
 namespace gw::server {
 
@@ -44,6 +46,8 @@ struct ServerReply {
     int status = 200;
     std::string contentType = "application/xml; charset=utf-8";
     std::string body;
+    // A body made in pieces as the connection takes them (a stored object), in place of `body`.
+    std::shared_ptr<HttpBodySource> source;
     std::multimap<std::string, std::string> headers;
     // Pending server notices of the signed-in player may be added to this reply's "resources".
     bool acceptsNotices = false;

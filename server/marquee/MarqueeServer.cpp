@@ -1,11 +1,12 @@
 #include "server/marquee/MarqueeServer.h"
 
-#include <httplib.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
+#include "server/gameweave/FormParameters.h"
 #include "server/gameweave/GameweaveServer.h"
 #include "server/gameweave/GuardedHttpServer.h"
 #include "server/marquee/PromotionPage.h"
@@ -35,11 +36,22 @@ std::string signature(const std::string& text) {
     return out;
 }
 
-bool isSigned(const httplib::Request& req) {
-    const std::string publisher = req.get_param_value("publisher");
+// Whether `name` is a non-empty run of letters, and also of digits, "_" and "-" when `wide`: the names
+// of services and games.
+bool isMarqueeName(const std::string& name, bool wide) {
+    return !name.empty() && std::all_of(name.begin(), name.end(), [wide](char c) {
+        return (c >= 'a' && c <= 'z') || (wide && ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'));
+    });
+}
+
+// A parameter of the query.
+std::string queryValue(const server::HttpRequest& req, const std::string& name) { return server::FormParameters::parse(req.query).value(name); }
+
+bool isSigned(const server::HttpRequest& req) {
+    const std::string publisher = queryValue(req, "publisher");
     return publisher == kPublisherToken &&
-           req.get_param_value("hash") == signature(publisher + ":" + req.get_param_value("device") + ":" +
-                                                    req.get_param_value("nonce") + ":" + std::string(kSharedSecret));
+           queryValue(req, "hash") == signature(publisher + ":" + queryValue(req, "device") + ":" +
+                                                    queryValue(req, "nonce") + ":" + std::string(kSharedSecret));
 }
 
 std::string launchPage(bool forgeHash) {
@@ -55,46 +67,54 @@ std::string launchPage(bool forgeHash) {
 }  // namespace
 
 MarqueeServer::MarqueeServer(server::HttpGuardOptions guard) : server_(std::make_unique<server::GuardedHttpServer>(guard)) {
-    server_->Get("/launch/", [this](const httplib::Request& req, httplib::Response& res) {
+    server_->route("GET", "/launch/", [this](const server::HttpRequest& req, server::HttpReply& res) {
         if (!admit(req, res)) return;
-        res.set_content(launchPage(forgeBootstrapHash_), "text/html; charset=utf-8");
+        res.setContent(launchPage(forgeBootstrapHash_), "text/html; charset=utf-8");
     });
-    server_->Get(R"(/services/([A-Za-z0-9_-]+)/)", [this](const httplib::Request& req, httplib::Response& res) {
+    server_->route("GET", "/services/:service/", [this](const server::HttpRequest& req, server::HttpReply& res) {
+        if (!isMarqueeName(req.matches[1], true)) {
+            res.status = 404;
+            return;
+        }
         if (!admit(req, res)) return;
         if (failServices_) {
             res.status = 500;
-            res.set_content("<html><body>down</body></html>", "text/html");
+            res.setContent("<html><body>down</body></html>", "text/html");
             return;
         }
         const auto sign = [](const std::string& message) { return signature(message + ":" + std::string(kSharedSecret)); };
-        res.set_content(promotionPage(req.matches[1].str(), sign), "text/html; charset=utf-8");
+        res.setContent(promotionPage(req.matches[1], sign), "text/html; charset=utf-8");
     });
     // A game's page is public: the system's browser opens it too.
-    server_->Get(R"(/games/([a-z]+)/)", [this](const httplib::Request& req, httplib::Response& res) {
-        record(req);
-        std::optional<std::string> page = gamePage(req.matches[1].str(), req.get_param_value("browser") == "none");
-        if (!page) {
+    server_->route("GET", "/games/:game/", [this](const server::HttpRequest& req, server::HttpReply& res) {
+        if (!isMarqueeName(req.matches[1], false)) {
             res.status = 404;
-            res.set_content("no such game", "text/plain");
             return;
         }
-        res.set_content(*page, "text/html; charset=utf-8");
+        record(req);
+        std::optional<std::string> page = gamePage(req.matches[1], queryValue(req, "browser") == "none");
+        if (!page) {
+            res.status = 404;
+            res.setContent("no such game", "text/plain");
+            return;
+        }
+        res.setContent(*page, "text/html; charset=utf-8");
     });
 }
 
 MarqueeServer::~MarqueeServer() { stop(); }
 
-void MarqueeServer::record(const httplib::Request& req) {
+void MarqueeServer::record(const server::HttpRequest& req) {
     std::lock_guard lock(mutex_);
     paths_.push_back(req.path);
 }
 
-bool MarqueeServer::admit(const httplib::Request& req, httplib::Response& res) {
+bool MarqueeServer::admit(const server::HttpRequest& req, server::HttpReply& res) {
     record(req);
     if (isSigned(req)) return true;
     ++refused_;
     res.status = 403;
-    res.set_content("unsigned", "text/plain");
+    res.setContent("unsigned", "text/plain");
     return false;
 }
 

@@ -18,11 +18,7 @@
 #include <vector>
 
 #include "server/gameweave/HttpGuardOptions.h"
-
-namespace httplib {
-struct Request;
-struct Response;
-}
+#include "server/gameweave/HttpMessage.h"
 
 namespace gw {
 namespace server {
@@ -54,8 +50,8 @@ public:
 
 private:
     // Records the request; answers 403 and false when its identity is not signed.
-    bool admit(const httplib::Request& req, httplib::Response& res);
-    void record(const httplib::Request& req);
+    bool admit(const server::HttpRequest& req, server::HttpReply& res);
+    void record(const server::HttpRequest& req);
 
     std::unique_ptr<server::GuardedHttpServer> server_;
     int port_ = 0;

@@ -41,10 +41,11 @@ MultiplayerServer::~MultiplayerServer() { stop(); }
 void MultiplayerServer::start() {
     if (mHttp) return;
     mFailures.reopen();
-    auto http = std::make_unique<GuardedHttpServer>(mOptions.guard);
-    http->set_payload_max_length(kMaxRequestBytes);
-    http->Get("/master", [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); });
-    http->Post("/mp", [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); });
+    HttpGuardOptions guard = mOptions.guard;
+    guard.maxBodyBytes = kMaxRequestBytes;
+    auto http = std::make_unique<GuardedHttpServer>(guard);
+    http->route("GET", "/master", [this](const HttpRequest& req, HttpReply& res) { handle(req, res); });
+    http->route("POST", "/mp", [this](const HttpRequest& req, HttpReply& res) { handle(req, res); });
     mPort = http->listen(mOptions.host, mOptions.port);
     mHttp = std::move(http);
 }
@@ -65,16 +66,16 @@ size_t MultiplayerServer::handledCount(const std::string& command) const {
     return it == mCounts.end() ? 0 : it->second;
 }
 
-void MultiplayerServer::handle(const httplib::Request& req, httplib::Response& res) {
+void MultiplayerServer::handle(const HttpRequest& req, HttpReply& res) {
     std::span<const uint8_t> body(reinterpret_cast<const uint8_t*>(req.body.data()), req.body.size());
-    bool master = req.method == "GET";
+    bool master = req.method != "POST";
     std::string command = master ? "master" : ProtocolHandler::commandName(body);
     auto rule = mFailures.take(command);
     using Kind = FailureRule::Kind;
     if (rule && rule->kind == Kind::Hold && !mFailures.waitForRelease()) rule->kind = Kind::Close;
     if (rule && rule->kind == Kind::Status) {
         res.status = rule->status;
-        res.set_content(rule->body, "text/plain");
+        res.setContent(rule->body, "text/plain");
         if (mOptions.log) mOptions.log(command + " -> " + std::to_string(rule->status));
         return;
     }
@@ -94,7 +95,7 @@ void MultiplayerServer::handle(const httplib::Request& req, httplib::Response& r
     }
     if (mOptions.log) mOptions.log(command + " -> " + (reply.empty() ? "" : std::to_string(static_cast<uint8_t>(reply[0]))));
     if (rule && rule->kind == Kind::Close) {
-        GuardedHttpServer::closeWithoutReply();
+        res.closeWithoutReply = true;
         return;
     }
     if (rule && rule->kind == Kind::Garbage) {
@@ -106,7 +107,7 @@ void MultiplayerServer::handle(const httplib::Request& req, httplib::Response& r
         reply.resize(std::min(reply.size(), rule->bytes ? rule->bytes : reply.size() / 2));
     }
     res.status = 200;
-    res.set_content(reply, master ? "text/plain" : "application/octet-stream");
+    res.setContent(std::move(reply), master ? "text/plain" : "application/octet-stream");
 }
 
 }  // namespace gw::server

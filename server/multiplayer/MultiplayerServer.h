@@ -25,13 +25,9 @@
 
 #include "server/gameweave/FailureControls.h"
 #include "server/gameweave/HttpGuardOptions.h"
+#include "server/gameweave/HttpMessage.h"
 #include "server/multiplayer/GameStore.h"
 #include "server/multiplayer/ProtocolHandler.h"
-
-namespace httplib {
-struct Request;
-struct Response;
-}  // namespace httplib
 
 namespace gw::server {
 
@@ -92,7 +88,7 @@ public:
     static constexpr size_t kMaxRequestBytes = 65536;
 
 private:
-    void handle(const httplib::Request& req, httplib::Response& res);
+    void handle(const HttpRequest& req, HttpReply& res);
 
     Options mOptions;
     std::unique_ptr<GameStore> mStore;

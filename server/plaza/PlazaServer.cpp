@@ -1,12 +1,12 @@
 #include "server/plaza/PlazaServer.h"
 
-#include <httplib.h>
 #include <openssl/rand.h>
 
 #include <map>
 #include <mutex>
 
 #include "platform/foundation/TextCodec.h"
+#include "server/gameweave/FormParameters.h"
 #include "server/gameweave/GuardedHttpServer.h"
 
 namespace gw::server {
@@ -29,10 +29,14 @@ std::string escapeScript(const std::string& text) {
     return out;
 }
 
-// A form field, sent url-encoded or as a part of a multipart body (the stream dialog posts so).
-std::string field(const httplib::Request& req, const std::string& name) {
-    if (req.has_param(name)) return req.get_param_value(name);
-    if (req.has_file(name)) return req.get_file_value(name).content;
+// A parameter of the query, or a form field sent url-encoded or as a part of a multipart body (the
+// stream dialog and the REST calls post so).
+std::string field(const HttpRequest& req, const std::string& name) {
+    std::vector<UploadedFile> files;
+    std::optional<FormParameters> params = requestParameters(req, files);
+    if (params && params->has(name)) return params->value(name);
+    for (const UploadedFile& file : files)
+        if (file.name == name) return file.content;
     return {};
 }
 
@@ -78,7 +82,7 @@ struct PlazaServer::Impl {
     std::vector<std::string> published;
     std::vector<std::string> paths;
 
-    void record(const httplib::Request& req) {
+    void record(const HttpRequest& req) {
         std::lock_guard lock(mutex);
         paths.push_back(req.path.empty() ? req.path : req.path.substr(1));
     }
@@ -89,41 +93,41 @@ struct PlazaServer::Impl {
         return nullptr;
     }
 
-    void loginPage(const httplib::Request& req, httplib::Response& res, const std::string& error) {
-        std::string next = req.get_param_value("next");
+    void loginPage(const HttpRequest& req, HttpReply& res, const std::string& error) {
+        std::string next = field(req, "next");
         if (!isDialogAddress(next)) next = "plazaconnect://success";
         std::string body = "<h1>Log in to Plaza</h1>";
         if (!error.empty()) body += "<p class=\"error\" id=\"error\">" + escapeHtml(error) + "</p>";
         body += "<form id=\"login\" method=\"post\" action=\"login.php\">"
-                "<input type=\"hidden\" name=\"api_key\" value=\"" + escapeHtml(req.get_param_value("api_key")) + "\">"
+                "<input type=\"hidden\" name=\"api_key\" value=\"" + escapeHtml(field(req, "api_key")) + "\">"
                 "<input type=\"hidden\" name=\"next\" value=\"" + escapeHtml(next) + "\">"
                 "<label>E-mail<input id=\"email\" name=\"email\" type=\"email\" value=\"" +
-                escapeHtml(req.get_param_value("email")) + "\"></label>"
+                escapeHtml(field(req, "email")) + "\"></label>"
                 "<label>Password<input id=\"pass\" name=\"pass\" type=\"password\"></label>"
                 "<button id=\"login_button\" type=\"submit\">Log In</button>"
                 "<button id=\"cancel_button\" class=\"secondary\" type=\"button\">Cancel</button></form>";
         std::string script = "document.getElementById('cancel_button').onclick=function(){location.href='plazaconnect:cancel';};"
                              "var email=document.getElementById('email');";
-        res.set_content(page("Log in to Plaza", body, script), "text/html; charset=utf-8");
+        res.setContent(page("Log in to Plaza", body, script), "text/html; charset=utf-8");
     }
 
-    void login(const httplib::Request& req, httplib::Response& res) {
+    void login(const HttpRequest& req, HttpReply& res) {
         record(req);
         if (req.method == "GET") {
-            if (req.get_param_value("api_key") != options.apiKey) {
+            if (field(req, "api_key") != options.apiKey) {
                 res.status = 400;
-                res.set_content(page("Plaza", "<p class=\"error\">This application is not known to Plaza.</p>", ""), "text/html");
+                res.setContent(page("Plaza", "<p class=\"error\">This application is not known to Plaza.</p>", ""), "text/html");
                 return;
             }
             loginPage(req, res, "");
             return;
         }
-        const User* user = userByEmail(req.get_param_value("email"), req.get_param_value("pass"));
-        if (!user || req.get_param_value("api_key") != options.apiKey) {
+        const User* user = userByEmail(field(req, "email"), field(req, "pass"));
+        if (!user || field(req, "api_key") != options.apiKey) {
             loginPage(req, res, user ? "This application is not known to Plaza." : "Incorrect e-mail address or password.");
             return;
         }
-        std::string next = req.get_param_value("next");
+        std::string next = field(req, "next");
         if (!isDialogAddress(next)) next = "plazaconnect://success";
         std::string token = randomHex(16);
         {
@@ -131,7 +135,7 @@ struct PlazaServer::Impl {
             authTokens[token] = user->uid;
         }
         std::string target = next + (next.find('?') == std::string::npos ? "?" : "&") + "auth_token=" + token;
-        res.set_content(page("Logged in", "<p>Welcome, " + escapeHtml(user->name) + ".</p>",
+        res.setContent(page("Logged in", "<p>Welcome, " + escapeHtml(user->name) + ".</p>",
                              "setTimeout(function(){location.href='" + escapeScript(target) + "';},0);"),
                         "text/html; charset=utf-8");
     }
@@ -171,31 +175,25 @@ struct PlazaServer::Impl {
                "</secret></auth_getSession_response>";
     }
 
-    // A parameter of the query or of a multipart form (the REST calls post one).
-    static std::string param(const httplib::Request& req, const std::string& name) {
-        if (req.has_param(name)) return req.get_param_value(name);
-        return req.has_file(name) ? req.get_file_value(name).content : std::string();
-    }
-
-    void rest(const httplib::Request& req, httplib::Response& res) {
+    void rest(const HttpRequest& req, HttpReply& res) {
         record(req);
         bool ok = false;
         std::string body;
-        const std::string method = param(req, "method");
-        if (param(req, "api_key") != options.apiKey) {
+        const std::string method = field(req, "method");
+        if (field(req, "api_key") != options.apiKey) {
             body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><error_response><error_code>101</error_code>"
                    "<error_msg>Invalid API key</error_msg></error_response>";
         } else if (method == "plaza.auth.getSession") {
-            body = sessionReply(param(req, "auth_token"), ok);
+            body = sessionReply(field(req, "auth_token"), ok);
         } else if (method == "plaza.users.getLoggedInUser") {
-            body = loggedInUserReply(param(req, "session_key"));
+            body = loggedInUserReply(field(req, "session_key"));
         } else if (method == "plaza.intl.getTranslations") {
-            body = translationsReply(param(req, "locale"));
+            body = translationsReply(field(req, "locale"));
         } else {
             body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><error_response><error_code>3</error_code>"
                    "<error_msg>Unknown method</error_msg></error_response>";
         }
-        res.set_content(body, "text/xml");
+        res.setContent(body, "text/xml");
     }
 
     // The strings of `locale` with their translations, grouped by native string.
@@ -215,29 +213,29 @@ struct PlazaServer::Impl {
         return body + "</strings></intl_translations_result></intl_getTranslations_response>";
     }
 
-    void localeMap(const httplib::Request& req, httplib::Response& res) {
+    void localeMap(const HttpRequest& req, HttpReply& res) {
         record(req);
         if (options.localeMapText) {
-            res.set_content(*options.localeMapText, "application/xml");
+            res.setContent(*options.localeMapText, "application/xml");
             return;
         }
         if (options.locales.empty()) {
             res.status = 404;
-            res.set_content("Not Found", "text/plain");
+            res.setContent("Not Found", "text/plain");
             return;
         }
         std::string body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>";
         for (const auto& [platform, pz] : options.locales)
             body += "<key>" + escapeHtml(platform) + "</key><dict><key>pzLocale</key><string>" + escapeHtml(pz) + "</string></dict>";
-        res.set_content(body + "</dict></plist>", "application/xml");
+        res.setContent(body + "</dict></plist>", "application/xml");
     }
 
-    void proxy(const httplib::Request& req, httplib::Response& res) {
+    void proxy(const HttpRequest& req, HttpReply& res) {
         record(req);
         bool ok = false;
-        std::string body = sessionReply(req.get_param_value("auth_token"), ok);
+        std::string body = sessionReply(field(req, "auth_token"), ok);
         if (!ok) res.status = 400;
-        res.set_content(body, "text/xml");
+        res.setContent(body, "text/xml");
     }
 
     uint64_t sessionUser(const std::string& key) const {
@@ -246,44 +244,44 @@ struct PlazaServer::Impl {
         return it == sessions.end() ? 0 : it->second;
     }
 
-    void permission(const httplib::Request& req, httplib::Response& res) {
+    void permission(const HttpRequest& req, HttpReply& res) {
         record(req);
-        uint64_t uid = sessionUser(req.get_param_value("session_key"));
-        std::string next = req.get_param_value("next"), cancel = req.get_param_value("cancel");
+        uint64_t uid = sessionUser(field(req, "session_key"));
+        std::string next = field(req, "next"), cancel = field(req, "cancel");
         if (!isDialogAddress(next)) next = "plazaconnect:success";
         if (!isDialogAddress(cancel)) cancel = "plazaconnect:cancel";
         if (!uid) {
-            res.set_content(page("Plaza", "<p class=\"error\">Please log in to Plaza first.</p>",
+            res.setContent(page("Plaza", "<p class=\"error\">Please log in to Plaza first.</p>",
                                  "setTimeout(function(){location.href='" + escapeScript(cancel) + "';},0);"),
                             "text/html; charset=utf-8");
             return;
         }
-        std::string perm = req.get_param_value("ext_perm");
+        std::string perm = field(req, "ext_perm");
         std::string body = "<h1>Allow Brainloaf to " + escapeHtml(perm == "publish_stream" ? "post to your stream" : perm) +
                            "?</h1><form id=\"grant\" method=\"post\" action=\"/connect/prompt_permission.php\">"
-                           "<input type=\"hidden\" name=\"session_key\" value=\"" + escapeHtml(req.get_param_value("session_key")) + "\">"
+                           "<input type=\"hidden\" name=\"session_key\" value=\"" + escapeHtml(field(req, "session_key")) + "\">"
                            "<input type=\"hidden\" name=\"ext_perm\" value=\"" + escapeHtml(perm) + "\">"
                            "<input type=\"hidden\" name=\"next\" value=\"" + escapeHtml(next) + "\">"
                            "<button id=\"allow_button\" type=\"submit\">Allow</button>"
                            "<button id=\"deny_button\" class=\"secondary\" type=\"button\">Don't Allow</button></form>";
         std::string script = "document.getElementById('deny_button').onclick=function(){location.href='" + escapeScript(cancel) + "';};";
-        res.set_content(page("Request for Permission", body, script), "text/html; charset=utf-8");
+        res.setContent(page("Request for Permission", body, script), "text/html; charset=utf-8");
     }
 
-    void grant(const httplib::Request& req, httplib::Response& res) {
+    void grant(const HttpRequest& req, HttpReply& res) {
         record(req);
-        uint64_t uid = sessionUser(req.get_param_value("session_key"));
-        std::string next = req.get_param_value("next");
+        uint64_t uid = sessionUser(field(req, "session_key"));
+        std::string next = field(req, "next");
         if (!isDialogAddress(next)) next = "plazaconnect:success";
         if (uid) {
             std::lock_guard lock(mutex);
-            granted[uid].push_back(req.get_param_value("ext_perm"));
+            granted[uid].push_back(field(req, "ext_perm"));
         }
-        res.set_content(page("Plaza", "<p>Thank you.</p>", "setTimeout(function(){location.href='" + escapeScript(next) + "';},0);"),
+        res.setContent(page("Plaza", "<p>Thank you.</p>", "setTimeout(function(){location.href='" + escapeScript(next) + "';},0);"),
                         "text/html; charset=utf-8");
     }
 
-    void feed(const httplib::Request& req, httplib::Response& res) {
+    void feed(const HttpRequest& req, HttpReply& res) {
         record(req);
         std::string callback = field(req, "callback"), cancel = field(req, "cancel");
         if (!isDialogAddress(callback)) callback = "plazaconnect:success";
@@ -291,7 +289,7 @@ struct PlazaServer::Impl {
         // Only a player logged in to Plaza publishes to his stream.
         const std::string sessionKey = field(req, "session_key");
         if (!sessionUser(sessionKey)) {
-            res.set_content(page("Plaza", "<p class=\"error\">Please log in to Plaza first.</p>",
+            res.setContent(page("Plaza", "<p class=\"error\">Please log in to Plaza first.</p>",
                                  "setTimeout(function(){location.href='" + escapeScript(cancel) + "';},0);"),
                             "text/html; charset=utf-8");
             return;
@@ -301,7 +299,7 @@ struct PlazaServer::Impl {
                 std::lock_guard lock(mutex);
                 published.push_back(field(req, "attachment"));
             }
-            res.set_content(page("Plaza", "<p>Published.</p>", "setTimeout(function(){location.href='" + escapeScript(callback) + "';},0);"),
+            res.setContent(page("Plaza", "<p>Published.</p>", "setTimeout(function(){location.href='" + escapeScript(callback) + "';},0);"),
                             "text/html; charset=utf-8");
             return;
         }
@@ -314,22 +312,22 @@ struct PlazaServer::Impl {
                            "<button id=\"publish_button\" type=\"submit\">Publish</button>"
                            "<button id=\"skip_button\" class=\"secondary\" type=\"button\">Skip</button></form>";
         std::string script = "document.getElementById('skip_button').onclick=function(){location.href='" + escapeScript(cancel) + "';};";
-        res.set_content(page("Publish Story", body, script), "text/html; charset=utf-8");
+        res.setContent(page("Publish Story", body, script), "text/html; charset=utf-8");
     }
 };
 
 PlazaServer::PlazaServer(Options options) : mImpl(std::make_unique<Impl>(std::move(options))) {
     Impl* impl = mImpl.get();
-    impl->http.Get("/login.php", [impl](const httplib::Request& q, httplib::Response& r) { impl->login(q, r); });
-    impl->http.Post("/login.php", [impl](const httplib::Request& q, httplib::Response& r) { impl->login(q, r); });
-    impl->http.Post("/restserver.php", [impl](const httplib::Request& q, httplib::Response& r) { impl->rest(q, r); });
-    impl->http.Get("/restserver.php", [impl](const httplib::Request& q, httplib::Response& r) { impl->rest(q, r); });
-    impl->http.Get("/translations/AppleToPzLocales.plist",
-                   [impl](const httplib::Request& q, httplib::Response& r) { impl->localeMap(q, r); });
-    impl->http.Get("/plazaconnect/get_session", [impl](const httplib::Request& q, httplib::Response& r) { impl->proxy(q, r); });
-    impl->http.Get("/connect/prompt_permission.php", [impl](const httplib::Request& q, httplib::Response& r) { impl->permission(q, r); });
-    impl->http.Post("/connect/prompt_permission.php", [impl](const httplib::Request& q, httplib::Response& r) { impl->grant(q, r); });
-    impl->http.Post("/connect/prompt_feed.php", [impl](const httplib::Request& q, httplib::Response& r) { impl->feed(q, r); });
+    impl->http.route("GET", "/login.php", [impl](const HttpRequest& q, HttpReply& r) { impl->login(q, r); });
+    impl->http.route("POST", "/login.php", [impl](const HttpRequest& q, HttpReply& r) { impl->login(q, r); });
+    impl->http.route("POST", "/restserver.php", [impl](const HttpRequest& q, HttpReply& r) { impl->rest(q, r); });
+    impl->http.route("GET", "/restserver.php", [impl](const HttpRequest& q, HttpReply& r) { impl->rest(q, r); });
+    impl->http.route("GET", "/translations/AppleToPzLocales.plist",
+                   [impl](const HttpRequest& q, HttpReply& r) { impl->localeMap(q, r); });
+    impl->http.route("GET", "/plazaconnect/get_session", [impl](const HttpRequest& q, HttpReply& r) { impl->proxy(q, r); });
+    impl->http.route("GET", "/connect/prompt_permission.php", [impl](const HttpRequest& q, HttpReply& r) { impl->permission(q, r); });
+    impl->http.route("POST", "/connect/prompt_permission.php", [impl](const HttpRequest& q, HttpReply& r) { impl->grant(q, r); });
+    impl->http.route("POST", "/connect/prompt_feed.php", [impl](const HttpRequest& q, HttpReply& r) { impl->feed(q, r); });
     impl->port = impl->http.listen("127.0.0.1", impl->options.port);
 }
 

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -19,8 +20,15 @@
 
 namespace gw::test {
 
-inline int connectToLoopback(int port) {
+// A connection to 127.0.0.1:`port` from 127.0.0.<source> (another loopback host for each source).
+inline int connectToLoopback(int port, int source = 1) {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (source != 1) {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_addr.s_addr = htonl(0x7F000000u | static_cast<uint32_t>(source));
+        EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local), 0);
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
@@ -31,7 +39,7 @@ inline int connectToLoopback(int port) {
 
 class RawHttpClient {
 public:
-    explicit RawHttpClient(int port) : mFd(connectToLoopback(port)) {}
+    explicit RawHttpClient(int port, int source = 1) : mFd(connectToLoopback(port, source)) {}
     ~RawHttpClient() { ::close(mFd); }
     RawHttpClient(const RawHttpClient&) = delete;
     RawHttpClient& operator=(const RawHttpClient&) = delete;
@@ -43,7 +51,7 @@ public:
     // whole request.
     void shutdownWrite() { ::shutdown(mFd, SHUT_WR); }
     // What arrives until `done` holds of it, the server closes, or `wait` passes.
-    std::string receive(const std::function<bool(const std::string&)>& done, std::chrono::seconds wait = std::chrono::seconds(5)) {
+    std::string receive(const std::function<bool(const std::string&)>& done, std::chrono::milliseconds wait = std::chrono::seconds(5)) {
         const auto end = std::chrono::steady_clock::now() + wait;
         while (!done(mReceived) && std::chrono::steady_clock::now() < end) {
             pollfd entry{mFd, POLLIN, 0};
@@ -52,6 +60,7 @@ public:
             ssize_t n = ::recv(mFd, buffer, sizeof buffer, 0);
             if (n <= 0) {
                 mClosed = true;
+                mReset = n < 0;
                 break;
             }
             mReceived.append(buffer, static_cast<size_t>(n));
@@ -60,8 +69,9 @@ public:
     }
     // Everything until the server closes (within a minute, for a loaded machine).
     std::string receiveAll() { return receive([](const std::string&) { return false; }, std::chrono::seconds(60)); }
-    // Whether the server closed (or reset) the connection while receive() read.
+    // Whether the server closed (or reset) the connection while receive() read, and whether it reset it.
     bool closed() const { return mClosed; }
+    bool reset() const { return mReset; }
 
     // How often `what` occurs in `text`.
     static size_t count(const std::string& text, const std::string& what) {
@@ -74,6 +84,7 @@ private:
     int mFd = -1;
     std::string mReceived;
     bool mClosed = false;
+    bool mReset = false;
 };
 
 // Many connections that each send a request made of pieces (a piece may repeat, so a long request
@@ -97,9 +108,10 @@ public:
             if (m.fd >= 0) ::close(m.fd);
     }
 
-    void add(int port, std::vector<Piece> pieces) {
+    // A member connecting from 127.0.0.<source>.
+    void add(int port, std::vector<Piece> pieces, int source = 1) {
         Member m;
-        m.fd = connectToLoopback(port);
+        m.fd = connectToLoopback(port, source);
         m.pieces = std::move(pieces);
         mMembers.push_back(std::move(m));
     }

@@ -75,9 +75,12 @@ ServerReply postToBucket(ServerRequest& request) {
 }
 
 ServerReply getFromBucket(ServerRequest& request) {
-    std::optional<std::string> content = request.state->cloud.getObject(request.capture("key"));
+    // Sent in pieces as the client reads them: an object may be megabytes, and many may read it.
+    std::shared_ptr<HttpBodySource> content = request.state->cloud.objectBody(request.capture("key"));
     if (!content) return ServerReply::error(404, "no such object");
-    return bytes(std::move(*content));
+    ServerReply reply = bytes({});
+    reply.source = std::move(content);
+    return reply;
 }
 
 }  // namespace

@@ -189,7 +189,7 @@ ServerReply postScores(ServerRequest& request) {
             if (located && isNew) state.scores.setLocation(stored->id, *latitude, *longitude);
             ScoreExtras extras;
             // Sent again, the attachment is granted again until the storage holds it.
-            const bool awaitsBlob = repeated && stored->blobKey && !state.cloud.getObject(*stored->blobKey);
+            const bool awaitsBlob = repeated && stored->blobKey && !state.cloud.objectLength(*stored->blobKey);
             if (entry.hasBlob && (isNew || awaitsBlob)) {
                 StorageGrant grant = state.cloud.grant(state.scores.attachBlob(stored->id));
                 std::string root = serverRoot(request);
@@ -398,7 +398,7 @@ ServerReply invalidateBlob(ServerRequest& request) {
     if (!score) return ServerReply::error(404, "no such score");
     // Any player who fails to download an attachment reports it; another player's report is taken
     // only when the storage really lacks the bytes, so nobody can take away an attachment that is there.
-    const bool lost = !score->blobKey || !request.state->cloud.getObject(*score->blobKey);
+    const bool lost = !score->blobKey || !request.state->cloud.objectLength(*score->blobKey);
     if (score->userId != request.userId && !lost) return ServerReply::error(403, "not the player's score");
     if (!request.state->scores.invalidateBlob(*id)) return ServerReply::error(404, "no such score");
     XmlReplyWriter xml;

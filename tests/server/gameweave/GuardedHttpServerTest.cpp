@@ -46,17 +46,16 @@ constexpr std::chrono::milliseconds kFramingDeadline = HttpGuardOptions{}.reques
 class GuardedHttpServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        http.set_payload_max_length(1000);
         // Echoes the body it was handed, with its length.
-        http.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
-            res.set_content("[" + std::to_string(req.body.size()) + ":" + req.body + "]", "text/plain");
+        http.route("POST", "/echo", [](const HttpRequest& req, HttpReply& res) {
+            res.setContent("[" + std::to_string(req.body.size()) + ":" + req.body + "]", "text/plain");
         });
         // A reply larger than the socket's buffers: it takes the loop several writes.
-        http.Get("/big", [](const httplib::Request&, httplib::Response& res) { res.set_content(std::string(4 << 20, 'x'), "text/plain"); });
+        http.route("GET", "/big", [](const HttpRequest&, HttpReply& res) { res.setContent(std::string(4 << 20, 'x'), "text/plain"); });
         port = http.listen("127.0.0.1", 0);
     }
 
-    GuardedHttpServer http{HttpGuardOptions{.maxHeadBytes = 2048}};
+    GuardedHttpServer http{HttpGuardOptions{.maxHeadBytes = 2048, .maxBodyBytes = 1000}};
     int port = 0;
 };
 
@@ -77,8 +76,11 @@ TEST_F(GuardedHttpServerTest, HandsEachRequestWholeHoweverItsBytesArrive) {
              {"chunked, a byte at a time", chunked, 1, "[13:abc0123456789]"},
              {"two in one write, after a stray blank line", "\r\n" + plain + plain, 1000, "[5:hello][5:hello]"},
              // Trailers are read and left out (httplib takes none); a size may have leading zeros.
-             {"chunked, with a trailer", "POST /echo HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0001\r\na\r\n0\r\nX-T: t\r\n\r\n", 1,
+             {"chunked, with a trailer", "POST /echo HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n0001\r\na\r\n0\r\nX-T: t\r\n\r\n", 1,
               "[1:a]"},
+             {"HTTP/1.0, without a Host", "POST /echo HTTP/1.0\r\nContent-Length: 5\r\n\r\nhello", 1000, "[5:hello]"},
+             {"to an absolute URL", "POST http://x/echo HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nhello", 1000, "[5:hello]"},
+             {"coded as it is", "POST /echo HTTP/1.1\r\nHost: x\r\nContent-Encoding: identity\r\nContent-Length: 5\r\n\r\nhello", 1000, "[5:hello]"},
          }) {
         RawHttpClient client(port);
         for (size_t at = 0; at < c.bytes.size(); at += c.pieceSize) {
@@ -110,29 +112,42 @@ TEST_F(GuardedHttpServerTest, AnswersContinueBeforeTheBodyAndRefusesWhatIsPastIt
         std::string status;
     };
     for (const Case& c : std::vector<Case>{
-             {"a head past its bound", "GET /echo HTTP/1.1\r\nX-Long: " + std::string(3000, 'a') + "\r\n\r\n", "HTTP/1.1 431 "},
-             {"a body past its bound", "POST /echo HTTP/1.1\r\nContent-Length: 1001\r\n\r\n", "HTTP/1.1 413 "},
-             {"a chunked body past its bound", "POST /echo HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n400\r\n", "HTTP/1.1 413 "},
+             {"a head past its bound", "GET /echo HTTP/1.1\r\nHost: x\r\nX-Long: " + std::string(3000, 'a') + "\r\n\r\n", "HTTP/1.1 431 "},
+             {"a body past its bound", "POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 1001\r\n\r\n", "HTTP/1.1 413 "},
+             {"a chunked body past its bound", "POST /echo HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n400\r\n", "HTTP/1.1 413 "},
              {"a line without its carriage return", "GET /echo HTTP/1.1\nHost: x\n\n", "HTTP/1.1 400 "},
-             {"a length that is no number", "POST /echo HTTP/1.1\r\nContent-Length: 5x\r\n\r\nhello", "HTTP/1.1 400 "},
-             {"two lengths", "POST /echo HTTP/1.1\r\nContent-Length: 5\r\nContent-Length: 6\r\n\r\nhello", "HTTP/1.1 400 "},
-             {"a chunk size that is no number", "POST /echo HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", "HTTP/1.1 400 "},
-             {"another transfer coding", "POST /echo HTTP/1.1\r\nTransfer-Encoding: gzip\r\n\r\n", "HTTP/1.1 501 "},
-             {"a length and chunks", "POST /echo HTTP/1.1\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n", "HTTP/1.1 400 "},
+             {"a length that is no number", "POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 5x\r\n\r\nhello", "HTTP/1.1 400 "},
+             {"two lengths", "POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\nContent-Length: 6\r\n\r\nhello", "HTTP/1.1 400 "},
+             {"a chunk size that is no number", "POST /echo HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", "HTTP/1.1 400 "},
+             {"another transfer coding", "POST /echo HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: gzip\r\n\r\n", "HTTP/1.1 501 "},
+             {"a length and chunks", "POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n", "HTTP/1.1 400 "},
              // The framing of a chunked body counts too: a size line, the trailers, extensions.
-             {"a chunk's line past the head's bound", "POST /echo HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n1;x=" + std::string(3000, 'a'),
+             {"a chunk's line past the head's bound", "POST /echo HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n1;x=" + std::string(3000, 'a'),
               "HTTP/1.1 431 "},
              {"trailers past the head's bound",
-              "POST /echo HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\nX-T: " + std::string(3000, 'a') + "\r\n", "HTTP/1.1 431 "},
+              "POST /echo HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n0\r\nX-T: " + std::string(3000, 'a') + "\r\n", "HTTP/1.1 431 "},
              {"extensions past the body's bound",
-              "POST /echo HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n" + [] {
+              "POST /echo HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n" + [] {
                   std::string chunks;
                   for (int i = 0; i < 20; ++i) chunks += "1;x=" + std::string(100, 'a') + "\r\nz\r\n";
                   return chunks;
               }(),
               "HTTP/1.1 413 "},
+             // RFC 9112: a fragment is never sent, a chunk's size is followed by extensions or nothing,
+             // and an HTTP/1.1 request names one Host.
+             {"a target with a fragment", "POST /echo#x HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\nok", "HTTP/1.1 400 "},
+             {"a target that is no path", "POST echo HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\nok", "HTTP/1.1 400 "},
+             {"a chunk size followed by junk",
+              "POST /echo HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n26 junk\r\n" + std::string(0x26, 'a') + "\r\n0\r\n\r\n",
+              "HTTP/1.1 400 "},
+             {"no Host", "POST /echo HTTP/1.1\r\nContent-Length: 2\r\n\r\nok", "HTTP/1.1 400 "},
+             {"two Hosts", "POST /echo HTTP/1.1\r\nHost: x\r\nHost: y\r\nContent-Length: 2\r\n\r\nok", "HTTP/1.1 400 "},
+             // A coded body is never inflated past the bounds it was framed within: none is taken.
+             {"a gzip body", "POST /echo HTTP/1.1\r\nHost: x\r\nContent-Encoding: gzip\r\nContent-Length: 4\r\n\r\n\x1f\x8b\x08\x00",
+              "HTTP/1.1 415 "},
+             {"a brotli body", "POST /echo HTTP/1.1\r\nHost: x\r\nContent-Encoding: identity, br\r\nContent-Length: 2\r\n\r\nok", "HTTP/1.1 415 "},
              {"a size padded past the body's bound",
-              "POST /echo HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n" + [] {
+              "POST /echo HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n" + [] {
                   std::string chunks;
                   for (int i = 0; i < 20; ++i) chunks += std::string(100, '0') + "1\r\nz\r\n";
                   return chunks;
@@ -143,6 +158,54 @@ TEST_F(GuardedHttpServerTest, AnswersContinueBeforeTheBodyAndRefusesWhatIsPastIt
         client.send(c.bytes);
         std::string got = client.receive([](const std::string& text) { return text.find("\r\n\r\n") != std::string::npos; });
         EXPECT_EQ(got.substr(0, c.status.size()), c.status) << c.what << ": " << got;
+    }
+}
+
+TEST_F(GuardedHttpServerTest, AHandlerSeesTheRequestAsItWasReadOnce) {
+    // What the handler is given, written back: nothing is read a second time, rewritten or inflated.
+    GuardedHttpServer fields{HttpGuardOptions{}};
+    fields.route("POST", "/:what", [](const HttpRequest& req, HttpReply& res) {
+        std::string seen = req.method + " " + req.target + " " + req.path + " " + req.query + " " + req.matches.at(1) + "\n";
+        for (const HttpField& field : req.fields) seen += field.name + "=" + field.value + "\n";
+        res.setContent(seen + "body=" + req.body + "\n", "text/plain");
+    });
+    const int fieldsPort = fields.listen("127.0.0.1", 0);
+    RawHttpClient client(fieldsPort);
+    client.send("POST /fi%65lds?a=1&b=%20 HTTP/1.1\r\nHost: x\r\nX-One:  1 \r\nx-two: 2\r\nTransfer-Encoding: chunked\r\n\r\n"
+                "5;e=1\r\nhello\r\n0\r\nX-Trailer: t\r\n\r\n");
+    const std::string got = client.receive([](const std::string& text) { return text.find("body=") != std::string::npos; });
+    EXPECT_NE(got.find("\r\n\r\nPOST /fi%65lds?a=1&b=%20 /fields a=1&b=%20 fields\nHost=x\nX-One=1\nx-two=2\nTransfer-Encoding=chunked\nbody=hello\n"),
+              std::string::npos)
+        << got;
+}
+
+TEST(HttpRouteTableTest, PatternsMatchWholePathsSegmentBySegment) {
+    struct Case {
+        const char* pattern;
+        std::string path;
+        bool matches;
+        std::vector<std::string> captures;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"/mp", "/mp", true, {}},
+             {"/mp", "/mp/", false, {}},
+             {"/mp", "/m", false, {}},
+             {"/games/:game/", "/games/orbit/", true, {"orbit"}},
+             {"/games/:game/", "/games//", false, {}},
+             {"/games/:game/", "/games/orbit", false, {}},
+             {"/games/:game/", "/games/orbit/x/", false, {}},
+             {"/n/:a/:b", "/n/1/2", true, {"1", "2"}},
+             {"/*", "/", true, {""}},
+             {"/*", "/users/@me/activities.xml", true, {"users/@me/activities.xml"}},
+             // Time in proportion to the path, and no deeper stack for a longer one.
+             {"/*", "/" + std::string(1 << 20, 'a'), true, {std::string(1 << 20, 'a')}},
+             {"/:one", "/" + std::string(1 << 20, 'a'), true, {std::string(1 << 20, 'a')}},
+         }) {
+        std::vector<std::string> captures;
+        EXPECT_EQ(HttpRouteTable::matches(c.pattern, c.path, captures), c.matches) << c.pattern << " " << c.path.substr(0, 40);
+        if (c.matches) {
+            EXPECT_TRUE(captures == c.captures) << c.pattern << " " << c.path.substr(0, 40);
+        }
     }
 }
 
@@ -157,7 +220,7 @@ TEST_F(GuardedHttpServerTest, AnswersAClientThatShutItsSideAfterTheRequest) {
     for (const Case& c : std::vector<Case>{
              {"a reply of several writes", "GET /big HTTP/1.1\r\nHost: x\r\n\r\n", 1, 4u << 20},
              {"two requests in one write", echo + echo, 2, 0},
-             {"the last request of the connection", "POST /echo HTTP/1.1\r\nConnection: close\r\nContent-Length: 2\r\n\r\nok", 1, 0},
+             {"the last request of the connection", "POST /echo HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: 2\r\n\r\nok", 1, 0},
          }) {
         for (int attempt = 0; attempt < 3; ++attempt) {
             RawHttpClient client(port);
@@ -194,15 +257,15 @@ TEST(GuardedHttpServerLaneTest, CostlyRequestsWaitForThreadsOfTheirOwn) {
     std::condition_variable changed;
     bool released = false;
     int started = 0;
-    http.Get("/costly", [&](const httplib::Request&, httplib::Response& res) {
+    http.route("GET", "/costly", [&](const HttpRequest&, HttpReply& res) {
         std::unique_lock lock(mutex);
         ++started;
         changed.notify_all();
         changed.wait(lock, [&] { return released; });
-        res.set_content("costly", "text/plain");
+        res.setContent("costly", "text/plain");
     });
-    http.Get("/cheap", [](const httplib::Request&, httplib::Response& res) { res.set_content("cheap", "text/plain"); });
-    http.setCostlyRequests([](const std::string&, const std::string& target) { return target == "/costly"; });
+    http.route("GET", "/cheap", [](const HttpRequest&, HttpReply& res) { res.setContent("cheap", "text/plain"); });
+    http.setCostlyRequests([](const HttpRequest& req) { return req.target == "/costly"; });
     const int port = http.listen("127.0.0.1", 0);
 
     // Three costly requests: one holds the costly thread, two wait for it.
@@ -270,7 +333,7 @@ protected:
     static constexpr size_t kMaxHeld = 24 << 20;
 
     void SetUp() override {
-        http.Post("/size", [](const httplib::Request& req, httplib::Response& res) { res.set_content(std::to_string(req.body.size()), "text/plain"); });
+        http.route("POST", "/size", [](const HttpRequest& req, HttpReply& res) { res.setContent(std::to_string(req.body.size()), "text/plain"); });
         port = http.listen("127.0.0.1", 0);
     }
     // The most the server held while `crowd` ran.
@@ -291,7 +354,7 @@ protected:
 TEST_F(GuardedHttpServerMemoryTest, UnfinishedBodiesOfManyConnectionsHoldBoundedMemory) {
     // 150 connections each send 7 MiB of a body of 7 MiB and a byte.
     const size_t body = 7 << 20;
-    const std::string head = "POST /size HTTP/1.1\r\nContent-Length: " + std::to_string(body + 1) + "\r\n\r\n";
+    const std::string head = "POST /size HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(body + 1) + "\r\n\r\n";
     const std::string block(1 << 20, 'b');
     RawHttpCrowd crowd;
     for (int i = 0; i < 150; ++i) crowd.add(port, {{head}, {block, 7}});
@@ -310,7 +373,7 @@ TEST_F(GuardedHttpServerMemoryTest, UnfinishedBodiesOfManyConnectionsHoldBounded
 }
 
 TEST_F(GuardedHttpServerMemoryTest, PaddedChunksAreRefusedWithBoundedMemory) {
-    const std::string head = "POST /size HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const std::string head = "POST /size HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n";
     const std::string extended = "1;x=" + std::string(4000, 'a') + "\r\nz\r\n";
     const std::string trailer = "X-Pad: " + std::string(4000, 'a') + "\r\n";
     struct Case {
@@ -336,9 +399,9 @@ TEST(GuardedHttpServerDeadlineTest, TwoMebibytesInChunksOfAByteAreAnsweredWithin
     // sanitizers the unoptimised, instrumented build on a loaded machine times the instrumentation
     // rather than the framing: there the deadline is the tests' real-time bound.
     GuardedHttpServer deadline{HttpGuardOptions{.requestDeadline = kFramingDeadline}};
-    deadline.Post("/size", [](const httplib::Request& req, httplib::Response& res) { res.set_content(std::to_string(req.body.size()), "text/plain"); });
+    deadline.route("POST", "/size", [](const HttpRequest& req, HttpReply& res) { res.setContent(std::to_string(req.body.size()), "text/plain"); });
     RawHttpCrowd crowd;
-    const std::string closing = "POST /size HTTP/1.1\r\nConnection: close\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const std::string closing = "POST /size HTTP/1.1\r\nHost: x\r\nConnection: close\r\nTransfer-Encoding: chunked\r\n\r\n";
     std::string tiny;
     for (int i = 0; i < 4096; ++i) tiny += "1\r\nz\r\n";
     crowd.add(deadline.listen("127.0.0.1", 0), {{closing}, {tiny, 512}, {"0\r\n\r\n"}});
@@ -351,14 +414,14 @@ TEST(GuardedHttpServerDeadlineTest, TwoMebibytesInChunksOfAByteAreAnsweredWithin
 TEST_F(GuardedHttpServerTest, StopsWithConnectionsOpenAndListensAgain) {
     RawHttpClient idle(port);
     RawHttpClient halfway(port);
-    halfway.send("POST /echo HTTP/1.1\r\nContent-Length: 5\r\n\r\nhe");
+    halfway.send("POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nhe");
     http.stop();
     EXPECT_FALSE(http.isRunning());
     EXPECT_EQ(halfway.receive([](const std::string&) { return false; }), "") << "closed without a reply";
     const int again = http.listen("127.0.0.1", port);
     EXPECT_EQ(again, port);
     RawHttpClient client(port);
-    client.send("POST /echo HTTP/1.1\r\nContent-Length: 2\r\n\r\nok");
+    client.send("POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\nok");
     EXPECT_NE(client.receive([](const std::string& text) { return text.find("[2:ok]") != std::string::npos; }).find("[2:ok]"),
               std::string::npos);
 }

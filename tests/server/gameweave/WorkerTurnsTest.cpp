@@ -1,0 +1,146 @@
+// GuardedHttpServer's costly workers take the client addresses in turn: one address's many logins
+// wait behind each other, never in front of another address's, and an address may have a few waiting
+// at once (503 past them). WorkerPool alone: keys in turn, bounds, taking a task back.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "server/gameweave/GuardedHttpServer.h"
+#include "server/gameweave/WorkerPool.h"
+#include "tests/support/LoadedMachine.h"
+#include "tests/support/RawHttpClient.h"
+
+namespace gw::server {
+namespace {
+
+using test::RawHttpClient;
+
+constexpr std::chrono::seconds kTurnsWait{static_cast<int>(test::kRealTimeBound)};
+
+TEST(WorkerTurnsTest, CostlyRequestsOfTwoAddressesAreAnsweredInTurn) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::string> order;  // the addresses of the costly requests begun, in order
+    size_t released = 0;
+    GuardedHttpServer http{HttpGuardOptions{.costlyWorkers = 1, .costlyQueuePerAddress = 3}};
+    // Whatever happens, the handlers are let go before the server stops.
+    struct Release {
+        std::function<void()> all;
+        ~Release() { all(); }
+    } releaseAll{[&] {
+        {
+            std::lock_guard lock(mutex);
+            released = SIZE_MAX;
+        }
+        changed.notify_all();
+    }};
+    // One at a time: each waits until the test lets it end.
+    http.route("POST", "/login", [&](const HttpRequest& req, HttpReply& res) {
+        std::unique_lock lock(mutex);
+        order.push_back(req.remoteAddress);
+        const size_t mine = order.size();
+        changed.notify_all();
+        changed.wait(lock, [&] { return released >= mine; });
+        res.setContent("in", "text/plain");
+    });
+    http.setCostlyRequests([](const HttpRequest& req) { return req.path == "/login"; });
+    const int port = http.listen("127.0.0.1", 0);
+    const std::string login = "POST /login HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n";
+    auto awaitBegun = [&](size_t count) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, kTurnsWait, [&] { return order.size() >= count; });
+    };
+    // Sends four logins from `source` at once: three wait for the worker, the fourth is refused, and
+    // its refusal tells that the three wait.
+    std::vector<std::unique_ptr<RawHttpClient>> clients;
+    auto flood = [&](int source) {
+        std::vector<RawHttpClient*> sent;
+        for (int i = 0; i < 4; ++i) {
+            clients.push_back(std::make_unique<RawHttpClient>(port, source));
+            clients.back()->send(login);
+            sent.push_back(clients.back().get());
+        }
+        size_t refused = 0;
+        const auto end = std::chrono::steady_clock::now() + kTurnsWait;
+        while (refused == 0 && std::chrono::steady_clock::now() < end) {
+            for (RawHttpClient* client : sent)
+                refused += client->receive([](const std::string& text) { return !text.empty(); }, std::chrono::milliseconds(20))
+                               .rfind("HTTP/1.1 503 ", 0) == 0;
+        }
+        EXPECT_EQ(refused, 1u) << "from 127.0.0." << source;
+    };
+
+    // 127.0.0.2 holds the worker and has three more waiting; then 127.0.0.3 sends its own.
+    RawHttpClient first(port, 2);
+    first.send(login);
+    ASSERT_TRUE(awaitBegun(1));
+    flood(2);
+    flood(3);
+    for (size_t next = 1; next <= 7; ++next) {
+        {
+            std::lock_guard lock(mutex);
+            released = next;
+        }
+        changed.notify_all();
+        if (next < 7) {
+            ASSERT_TRUE(awaitBegun(next + 1));
+        }
+    }
+    const std::vector<std::string> expected = {"127.0.0.2", "127.0.0.2", "127.0.0.3", "127.0.0.2", "127.0.0.3", "127.0.0.2", "127.0.0.3"};
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(order, expected);
+}
+
+TEST(WorkerTurnsTest, APoolTakesKeysInTurnWithinItsBoundsAndGivesTasksBack) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::string> ran;
+    bool gateBegun = false, open = false;
+    WorkerPool pool(1, 2, 5);
+    // The one thread waits in the first task while the others queue.
+    pool.enqueue("gate", [&] {
+        std::unique_lock lock(mutex);
+        gateBegun = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return open; });
+    });
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, kTurnsWait, [&] { return gateBegun; }));
+    }
+    auto task = [&](std::string name) {
+        return [&, name] {
+            std::lock_guard lock(mutex);
+            ran.push_back(name);
+            changed.notify_all();
+        };
+    };
+    EXPECT_NE(pool.enqueue("a", task("a1")), 0u);
+    const uint64_t a2 = pool.enqueue("a", task("a2"));
+    EXPECT_NE(a2, 0u);
+    EXPECT_EQ(pool.enqueue("a", task("a3")), 0u) << "past its key's bound";
+    EXPECT_NE(pool.enqueue("b", task("b1")), 0u);
+    EXPECT_NE(pool.enqueue("b", task("b2")), 0u);
+    EXPECT_NE(pool.enqueue("c", task("c1")), 0u);
+    EXPECT_EQ(pool.enqueue("d", task("d1")), 0u) << "past the pool's bound";
+    EXPECT_TRUE(pool.cancel("a", a2));
+    EXPECT_FALSE(pool.cancel("a", a2));
+    {
+        std::unique_lock lock(mutex);
+        open = true;
+        changed.notify_all();
+        ASSERT_TRUE(changed.wait_for(lock, kTurnsWait, [&] { return ran.size() == 4; }));
+        EXPECT_EQ(ran, (std::vector<std::string>{"a1", "b1", "c1", "b2"}));
+    }
+    pool.shutdown();
+}
+
+}  // namespace
+}  // namespace gw::server
