@@ -57,7 +57,11 @@ std::string CredentialStore::hash(const std::string& password, const std::string
 
 std::string CredentialStore::derive(const std::string& password, const std::string& salt, int iterations) const {
     mWorked += static_cast<uint64_t>(iterations);
-    return hash(password, salt, iterations);
+    const auto start = std::chrono::steady_clock::now();
+    std::string derived = hash(password, salt, iterations);
+    if (iterations == mIterations)
+        mHashMicroseconds = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+    return derived;
 }
 
 std::optional<CredentialRecord> CredentialStore::add(int64_t userId, const std::string& type, const std::string& identifier,

@@ -10,6 +10,7 @@
 // social services' table of linked credentials (users_credentials). Thread-safe through the database.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -54,6 +55,8 @@ public:
     int iterations() const { return mIterations; }
     // PBKDF2 iterations worked so far by verify() and login().
     uint64_t iterationsWorked() const { return mWorked; }
+    // How long the last hash at the current count took (0 before any).
+    std::chrono::microseconds hashTime() const { return std::chrono::microseconds(mHashMicroseconds.load()); }
     void setPassword(int64_t id, const std::string& password);
     void setIdentifier(int64_t id, const std::string& identifier);
     // Also what the table of linked credentials says of the network's permission to post.
@@ -75,6 +78,7 @@ private:
     ServerDatabase& mDatabase;
     std::atomic<int> mIterations{kDefaultIterations};
     mutable std::atomic<uint64_t> mWorked{0};
+    mutable std::atomic<int64_t> mHashMicroseconds{0};
     std::function<int64_t()> mNow;
 };
 

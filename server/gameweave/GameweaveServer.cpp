@@ -174,6 +174,7 @@ void GameweaveServer::handle(const HttpRequest& req, HttpReply& res) {
     entry.userId = request.userId;
     entry.status = reply.status;
     res.status = reply.status;
+    res.delay = reply.delay;
     for (const auto& [name, value] : reply.headers) res.setField(name, value);
     res.contentType = reply.contentType;
     if (rule && rule->kind == Kind::Trickle) {

@@ -114,6 +114,7 @@ private:
         std::shared_ptr<HttpBodySource> source;
         bool abandon = false;  // closed without a reply
         bool keepOpen = false;
+        std::chrono::microseconds delay{0};  // held back this long first
     };
     // The connections of one client address, and the bytes they hold.
     struct Address {
@@ -136,6 +137,7 @@ private:
         size_t held = 0;           // the bytes counted for this connection
         WorkerPool* pool = nullptr;  // the workers its request waits for, and its ticket there
         uint64_t ticket = 0;
+        std::unique_ptr<Outgoing> delayed;  // a reply held back until the timer fires
         bool closeAfterReply = false;
         bool peerDone = false;  // the client shut its side: nothing more comes
         bool shutDown = false;  // the server shut its side
@@ -517,6 +519,7 @@ void GuardedHttpServer::EventLoop::dispatch(const ConnectionRef& connection, Htt
         Outgoing out;
         out.abandon = reply.closeWithoutReply;
         out.keepOpen = !last;
+        out.delay = reply.delay;
         const bool head = request.method == "HEAD";
         const uint64_t length = reply.source ? reply.source->size() : reply.body.size();
         out.head = guardedReplyHead(reply, length, last, request.version);
@@ -534,6 +537,15 @@ void GuardedHttpServer::EventLoop::replyReady(const ConnectionRef& connection, O
     if (connection->gone) return;
     connection->ticket = 0;
     if (out.abandon) return close(*connection);
+    if (out.delay.count() > 0) {
+        // Held back; the request's bytes are let go meanwhile.
+        const auto delay = out.delay;
+        out.delay = {};
+        connection->requestBytes = 0;
+        charge(*connection);
+        connection->delayed = std::make_unique<Outgoing>(std::move(out));
+        return arm(*connection, delay);
+    }
     connection->requestBytes = 0;
     evbuffer* output = bufferevent_get_output(connection->bev);
     evbuffer_add(output, out.head.data(), out.head.size());
@@ -801,6 +813,12 @@ void GuardedHttpServer::EventLoop::onTimer(evutil_socket_t, short, void* raw) {
         case Phase::Lingering:
             return loop.closeRead(*connection);
         case Phase::Answering:
+            // A reply held back is due.
+            if (connection->delayed) {
+                Outgoing out = std::move(*connection->delayed);
+                connection->delayed.reset();
+                loop.replyReady(loop.mConnections.at(connection), std::move(out));
+            }
             return;
     }
 }

@@ -5,6 +5,7 @@
 // A reply's body is held whole (`body`), or made in pieces as the connection takes them (`source`,
 // for a large stored object).
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -57,6 +58,8 @@ struct HttpReply {
     std::shared_ptr<HttpBodySource> source;  // when set, the body in place of `body`
     // The connection is closed without a reply (the handler's failure rules): nothing of it is sent.
     bool closeWithoutReply = false;
+    // Held back this long by the loop before it is sent; the worker is free meanwhile.
+    std::chrono::microseconds delay{0};
 
     void setContent(std::string content, std::string type) {
         body = std::move(content);

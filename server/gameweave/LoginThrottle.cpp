@@ -15,9 +15,19 @@ int64_t LoginThrottle::wait(const std::string& account, const std::string& addre
     return std::max<int64_t>(until - now, 0);
 }
 
-void LoginThrottle::failed(const std::string& account, const std::string& address) {
+void LoginThrottle::failed(const std::string& account, const std::string& address) { count(pairOf(account, address)); }
+
+void LoginThrottle::failedUnknown(const std::string& address) { count(pairOf("", address)); }
+
+bool LoginThrottle::spentOnUnknown(const std::string& address) const {
     const int64_t now = mNow();
-    const std::string name = pairOf(account, address);
+    std::lock_guard lock(mMutex);
+    auto it = mFailures.find(pairOf("", address));
+    return it != mFailures.end() && it->second.count >= kFreeUnknownFailures && now - it->second.last < kForgetAfter;
+}
+
+void LoginThrottle::count(const std::string& name) {
+    const int64_t now = mNow();
     std::lock_guard lock(mMutex);
     if (mFailures.size() >= kMaxEntries && !mFailures.count(name)) {
         std::erase_if(mFailures, [&](const auto& entry) { return now - entry.second.last >= kForgetAfter; });

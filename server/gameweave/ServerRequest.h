@@ -4,6 +4,7 @@
 // answers a ServerReply. Handlers run on the server's worker threads: they reach shared state only
 // through the server's stores, which lock.
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -51,6 +52,9 @@ struct ServerReply {
     std::multimap<std::string, std::string> headers;
     // Pending server notices of the signed-in player may be added to this reply's "resources".
     bool acceptsNotices = false;
+    // Held back this long before it is sent, the worker free meanwhile (a login refused without its
+    // hash answers as late as one worked).
+    std::chrono::microseconds delay{0};
 
     // A reply of XML text that may carry server notices.
     static ServerReply xml(std::string body, int status = 200) {

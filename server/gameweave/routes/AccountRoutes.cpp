@@ -124,10 +124,22 @@ std::optional<CredentialRecord> checkLogin(ServerState& state, const ServerReque
                                           (wait == 1 ? " second." : " seconds."));
             return std::nullopt;
         }
+        const std::string wrong = mail ? "The e-mail address or password is wrong." : "The Twitter name or password is wrong.";
+        // An address that has tried many accounts nobody has: another such try is not worked, and is
+        // answered as a worked one would be, as late.
+        const bool known = state.credentials.find(type, identifier).has_value();
+        if (!known && state.logins.spentOnUnknown(request.address)) {
+            state.logins.failed(account, request.address);
+            state.logins.failedUnknown(request.address);
+            failure = refused("base", wrong);
+            failure.delay = state.credentials.hashTime();
+            return std::nullopt;
+        }
         auto credential = state.credentials.login(type, identifier, password);
         if (!credential) {
             state.logins.failed(account, request.address);
-            failure = refused("base", mail ? "The e-mail address or password is wrong." : "The Twitter name or password is wrong.");
+            if (!known) state.logins.failedUnknown(request.address);
+            failure = refused("base", wrong);
             return std::nullopt;
         }
         state.logins.succeeded(account, request.address);

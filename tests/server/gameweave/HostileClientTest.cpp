@@ -214,6 +214,52 @@ TEST_F(HostileClientTest, PasswordGuessesCostTheSameAndWait) {
     EXPECT_EQ(throttle.wait("http_basic:pat", "127.0.0.2"), 0) << "forgotten after an hour";
 }
 
+// A guesser spraying e-mail addresses nobody has, each new to the count of its account: past a few
+// from one address, a further one from it is answered exactly as a worked one, without its hash; an
+// account that exists is still worked from there, and another address is counted apart.
+TEST_F(HostileClientTest, GuessesUnderUnknownAddressesStopCostingHashes) {
+    server::ServerState& state = server->state();
+    const int64_t pat = state.users.create("Pat").id;
+    ASSERT_TRUE(state.credentials.add(pat, "http_basic", "pat@example.com", "right-pass"));
+    Ref<OAuthAPI> game = makeClient();
+    auto login = [&](const std::string& email, const std::string& password) {
+        return send(*game, "session.xml",
+                    {p("udid", "spraying-device"), p("credential_type", "http_basic"), p("credential[email]", email),
+                     p("credential[password]", password)},
+                    "POST");
+    };
+    auto worked = [&] { return state.credentials.iterationsWorked(); };
+    const uint64_t hash = static_cast<uint64_t>(state.credentials.iterations());
+    std::string workedReply;
+    for (int i = 0; i < server::LoginThrottle::kFreeUnknownFailures; ++i) {
+        const uint64_t before = worked();
+        Answer answer = login("nobody-" + std::to_string(i) + "@example.com", "guess");
+        EXPECT_EQ(answer.status, 422);
+        EXPECT_EQ(worked() - before, hash) << "guess " << i;
+        workedReply = answer.body;
+    }
+    uint64_t before = worked();
+    Answer unworked = login("nobody-else@example.com", "guess");
+    EXPECT_EQ(unworked.status, 422);
+    EXPECT_EQ(unworked.body, workedReply);
+    EXPECT_EQ(worked(), before);
+    // An account that exists is worked as ever, wrong or right.
+    EXPECT_EQ(login("pat@example.com", "wrong-pass").status, 422);
+    EXPECT_EQ(worked() - before, hash);
+    EXPECT_EQ(login("pat@example.com", "right-pass").status, 200);
+
+    int64_t now = 1000;
+    server::LoginThrottle throttle([&] { return now; });
+    for (int i = 0; i < server::LoginThrottle::kFreeUnknownFailures; ++i) {
+        EXPECT_FALSE(throttle.spentOnUnknown("127.0.0.2"));
+        throttle.failedUnknown("127.0.0.2");
+    }
+    EXPECT_TRUE(throttle.spentOnUnknown("127.0.0.2"));
+    EXPECT_FALSE(throttle.spentOnUnknown("127.0.0.3"));
+    now += server::LoginThrottle::kForgetAfter;
+    EXPECT_FALSE(throttle.spentOnUnknown("127.0.0.2")) << "forgotten after an hour";
+}
+
 // A hash made with an older iteration count keeps logging in, and is made anew with today's count.
 TEST_F(HostileClientTest, AnOlderPasswordHashStillLogsInAndIsRemade) {
     server::ServerState& state = server->state();
