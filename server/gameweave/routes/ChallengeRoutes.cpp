@@ -7,6 +7,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "server/gameweave/RouteRegistry.h"
@@ -144,7 +145,8 @@ ServerReply send(ServerRequest& request) {
     for (const std::string& text : request.params.all("challenge_user_ids[]")) {
         auto id = parseInteger(text);
         if (!id || !request.state->users.find(*id)) return ServerReply::error(404, "no such player: " + text);
-        recipients.push_back(*id);
+        // A player named twice receives the challenge once.
+        if (std::find(recipients.begin(), recipients.end(), *id) == recipients.end()) recipients.push_back(*id);
     }
     if (recipients.empty()) return ServerReply::error(422, "a challenge needs players to receive it");
     int64_t id = 0;

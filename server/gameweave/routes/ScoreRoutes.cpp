@@ -6,7 +6,8 @@
 // ("blob_upload_parameters"), and "lat"/"lng" after the batch say where the scores were made. An entry
 // may carry the client's "post_key" (at most 64 bytes): an entry whose key the player used before is
 // not stored again but answered with the score stored then (its attachment granted again while the
-// storage lacks it), so a batch sent again after a lost reply stores nothing twice.
+// storage lacks it), so a batch sent again after a lost reply stores nothing twice; a batch that names
+// one key in two entries is refused (409).
 //
 // GET client_applications/@me/high_scores.xml reads scores, by its parameters:
 //   geolocation=1          the map: scores that have a place (their own, else the player's shared
@@ -36,6 +37,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <set>
 
 #include "server/gameweave/RouteRegistry.h"
 #include "server/gameweave/ServerState.h"
@@ -169,6 +171,10 @@ ServerReply postScores(ServerRequest& request) {
         std::optional<int64_t> id = state.scores.postedScoreId(request.userId, *entry.postKey);
         return id ? state.scores.score(*id) : std::nullopt;
     };
+    // A key stands for one post: two entries under it are refused, neither answered with the other's score.
+    std::set<std::string> keys;
+    for (const PostedScore& entry : batch)
+        if (entry.postKey && !keys.insert(*entry.postKey).second) return ServerReply::error(409, "post_key names two entries of the batch");
     for (const PostedScore& entry : batch) {
         std::optional<ScoreRecord> before = storedBefore(entry);
         if (before && (before->leaderboardId != *entry.leaderboardId || before->score != *entry.score))
