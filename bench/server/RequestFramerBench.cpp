@@ -3,7 +3,10 @@
 // doing the same work the usual way (a flat buffer that the pieces are appended to and the parser
 // consumes): `ratio` = our time / Beast's, timed in alternating rounds within each iteration. Shapes: a
 // body by its Content-Length, a body in 64 KiB chunks, and one in chunks of a byte (six bytes on the
-// wire for each byte of body) at 1 and 8 MiB, whose time a byte shows that framing is linear.
+// wire for each byte of body) at 1 and 8 MiB, whose time a byte shows that framing is linear; and 100
+// or 400 pipelined GETs (of 160 bytes, as the SDK's) arriving in one read, framed one after another
+// out of it (Beast: a parser a request, over the same flat buffer), whose time a request shows that a
+// request costs the same however many follow it in the read.
 #include <benchmark/benchmark.h>
 
 #include <boost/beast/core/flat_buffer.hpp>
@@ -46,7 +49,7 @@ size_t frameOurs(std::string_view wire, size_t piece) {
     for (size_t at = 0; at < wire.size(); at += piece) {
         size_t taken = 0;
         auto result = framer.feed(wire.substr(at, std::min(piece, wire.size() - at)), taken);
-        if (result.kind == HttpRequestFramer::Result::Kind::Whole) return result.request.body.size();
+        if (result.kind == HttpRequestFramer::Result::Kind::Whole) return framer.takeRequest().body.size();
     }
     return 0;
 }
@@ -74,6 +77,51 @@ size_t frameBeast(std::string_view wire, size_t piece) {
     return 0;
 }
 
+// `count` GETs of 160 bytes each, one after another.
+std::string pipelinedRequests(size_t count) {
+    std::string wire;
+    for (size_t i = 0; i < count; ++i) {
+        std::string get = "GET /users/@me/activities.xml?last_seen_chat_message_id=" + std::to_string(1000 + i) +
+                          " HTTP/1.1\r\nHost: 127.0.0.1:8470\r\nAccept: */*\r\nAccept-Encoding: gzip, deflate\r\nX-Pad: ";
+        get.append(160 - 4 - get.size(), 'p').append("\r\n\r\n");
+        wire += get;
+    }
+    return wire;
+}
+
+size_t frameOursPipelined(std::string_view wire) {
+    HttpRequestFramer framer(64 * 1024, kBodyBound);
+    size_t requests = 0;
+    while (!wire.empty()) {
+        size_t taken = 0;
+        auto result = framer.feed(wire, taken);
+        wire.remove_prefix(taken);
+        if (result.kind != HttpRequestFramer::Result::Kind::Whole) break;
+        requests += framer.takeRequest().target.size() > 0;
+    }
+    return requests;
+}
+
+size_t frameBeastPipelined(std::string_view wire) {
+    namespace http = boost::beast::http;
+    boost::beast::flat_buffer buffer;
+    auto room = buffer.prepare(wire.size());
+    std::memcpy(room.data(), wire.data(), wire.size());
+    buffer.commit(wire.size());
+    size_t requests = 0;
+    while (buffer.size() > 0) {
+        http::request_parser<http::string_body> parser;
+        parser.header_limit(64 * 1024);
+        parser.body_limit(kBodyBound);
+        parser.eager(true);
+        boost::beast::error_code ec;
+        buffer.consume(parser.put(buffer.data(), ec));
+        if (ec || !parser.is_done()) break;
+        requests += parser.get().target().size() > 0;
+    }
+    return requests;
+}
+
 void runFramers(benchmark::State& state, const std::string& wire, size_t piece) {
     double ours = 0, beast = 0;
     for (auto _ : state) {
@@ -96,6 +144,27 @@ void BM_Frame_ChunksOfAByte_VersusBeast(benchmark::State& state) { runFramers(st
 // 64 KiB of body in chunks of a byte, arriving a byte at a time: 393,000 pieces.
 void BM_Frame_ChunksOfAByte_ByteByByte_VersusBeast(benchmark::State& state) { runFramers(state, chunkedRequest(64 << 10, 1), 1); }
 
+// Pipelined requests in one read of 16 or 64 KiB.
+void BM_Frame_PipelinedGets_VersusBeast(benchmark::State& state) {
+    const std::string wire = pipelinedRequests(static_cast<size_t>(state.range(0)));
+    double ours = 0, beast = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        benchmark::DoNotOptimize(frameOursPipelined(wire));
+        auto middle = Clock::now();
+        benchmark::DoNotOptimize(frameBeastPipelined(wire));
+        auto end = Clock::now();
+        ours += std::chrono::duration<double>(middle - start).count();
+        beast += std::chrono::duration<double>(end - middle).count();
+        state.SetIterationTime(std::chrono::duration<double>(middle - start).count());
+    }
+    if (frameOursPipelined(wire) != static_cast<size_t>(state.range(0)) || frameBeastPipelined(wire) != static_cast<size_t>(state.range(0)))
+        state.SkipWithError("a request was not framed");
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * state.range(0)));
+    state.counters["ratio"] = ours / beast;
+}
+
+BENCHMARK(BM_Frame_PipelinedGets_VersusBeast)->Arg(100)->Arg(400)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Frame_Length_VersusBeast)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame_Chunks64KiB_VersusBeast)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame_ChunksOfAByte_VersusBeast)->Arg(1)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);

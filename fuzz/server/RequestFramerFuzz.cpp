@@ -28,10 +28,10 @@ struct Framed {
 };
 
 // Checks one whole request, and answers it written out as one text to compare by.
-std::string checkWhole(const HttpRequestFramer::Result& result) {
-    const gw::server::HttpRequest& request = result.request;
+std::string checkWhole(const gw::server::HttpRequest& request) {
     if (request.method.empty() || request.target.empty() || request.body.size() > kFuzzBodyBytes) std::abort();
-    if (request.hasField("Content-Length") && request.field("Content-Length") != std::to_string(request.body.size())) std::abort();
+    if (request.hasField("Content-Length") && std::strtoull(request.field("Content-Length").c_str(), nullptr, 10) != request.body.size())
+        std::abort();
     std::string text = request.method + " " + request.target + "\n";
     for (const auto& field : request.fields) text += field.name + ": " + field.value + "\n";
     return text + "\n" + request.body;
@@ -51,7 +51,7 @@ void feedAll(HttpRequestFramer& framer, std::string_view bytes, Framed& framed, 
         if (result.kind == HttpRequestFramer::Result::Kind::Whole) {
             if (continues > 1) std::abort();
             continues = 0;
-            framed.requests.push_back(checkWhole(result));
+            framed.requests.push_back(checkWhole(framer.takeRequest()));
         }
         if (result.kind == HttpRequestFramer::Result::Kind::Fault) framed.fault = result.status;
     } while (result.kind == HttpRequestFramer::Result::Kind::Whole);

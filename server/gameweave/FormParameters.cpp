@@ -23,19 +23,31 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 }  // namespace
 
 std::string percentDecode(std::string_view text, bool plusIsSpace) {
+    // Runs without an escape (or a "+" to read as a blank) are copied whole.
     std::string out;
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '%' && i + 2 < text.size()) {
-            int high = hexValue(text[i + 1]), low = hexValue(text[i + 2]);
-            if (high >= 0 && low >= 0) {
-                out += static_cast<char>(high * 16 + low);
-                i += 2;
-                continue;
-            }
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t special = plusIsSpace ? text.find_first_of("%+", at) : text.find('%', at);
+        if (special == std::string_view::npos) {
+            out.append(text.substr(at));
+            break;
         }
-        out += (plusIsSpace && c == '+') ? ' ' : c;
+        out.append(text.substr(at, special - at));
+        at = special;
+        if (text[at] == '+') {
+            out += ' ';
+            ++at;
+            continue;
+        }
+        const int high = at + 2 < text.size() ? hexValue(text[at + 1]) : -1, low = at + 2 < text.size() ? hexValue(text[at + 2]) : -1;
+        if (high >= 0 && low >= 0) {
+            out += static_cast<char>(high * 16 + low);
+            at += 3;
+        } else {
+            out += '%';
+            ++at;
+        }
     }
     return out;
 }

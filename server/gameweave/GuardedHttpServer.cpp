@@ -162,7 +162,7 @@ private:
     void accept(evutil_socket_t fd, sockaddr* address, int length);
     void readable(Connection& connection);
     void frame(Connection& connection);
-    void dispatch(const ConnectionRef& connection, HttpRequestFramer::Result framed);
+    void dispatch(const ConnectionRef& connection, HttpRequest request, bool keepAlive);
     void replyReady(const ConnectionRef& connection, Outgoing out);
     void askPiece(Connection& connection);
     // Whether the bytes held leave room for a piece of `asking`'s reply, once stalled replies gave way.
@@ -434,14 +434,16 @@ void GuardedHttpServer::EventLoop::frame(Connection& connection) {
 
     using Kind = HttpRequestFramer::Result::Kind;
     if (framed.kind == Kind::Fault) return refuse(connection, framed.status);
+    HttpRequest request;
     if (framed.kind == Kind::Whole) {
-        connection.requestBytes = framed.request.body.capacity() + framed.request.target.capacity();
-        for (const HttpField& field : framed.request.fields) connection.requestBytes += field.name.size() + field.value.size();
+        request = connection.framer.takeRequest();
+        connection.requestBytes = request.body.capacity() + request.target.capacity();
+        for (const HttpField& field : request.fields) connection.requestBytes += field.name.size() + field.value.size();
     }
     charge(connection);
     // Bytes past what the server may hold: others give way, or this request is refused.
     if (mHeld > mOptions.maxHeldBytes && !makeRoom(connection)) return refuse(connection, 503);
-    if (framed.kind == Kind::Whole) return dispatch(mConnections.at(&connection), std::move(framed));
+    if (framed.kind == Kind::Whole) return dispatch(mConnections.at(&connection), std::move(request), framed.keepAlive);
     // A request that can no longer come whole is dropped.
     if (connection.peerDone) close(connection);
 }
@@ -497,15 +499,14 @@ bool GuardedHttpServer::EventLoop::makeRoom(Connection& asking) {
     return true;
 }
 
-void GuardedHttpServer::EventLoop::dispatch(const ConnectionRef& connection, HttpRequestFramer::Result framed) {
+void GuardedHttpServer::EventLoop::dispatch(const ConnectionRef& connection, HttpRequest request, bool keepAlive) {
     connection->phase = Phase::Answering;
     evtimer_del(connection->timer);
     // The next request is read once this one's reply is out.
     bufferevent_disable(connection->bev, EV_READ);
-    HttpRequest& request = framed.request;
     request.remoteAddress = connection->peer;
     request.remotePort = connection->peerPort;
-    const bool last = ++connection->answered >= std::max<size_t>(1, mOptions.requestsPerConnection) || !framed.keepAlive;
+    const bool last = ++connection->answered >= std::max<size_t>(1, mOptions.requestsPerConnection) || !keepAlive;
     const bool costly = mCostlyWorkers && mServer.mCostly(request);
     connection->pool = costly ? mCostlyWorkers.get() : mWorkers.get();
     connection->ticket = connection->pool->enqueue(connection->peer, [this, connection, last, request = std::move(request)]() mutable {

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "server/gameweave/FormParameters.h"
 
@@ -18,8 +20,10 @@ namespace beasthttp = boost::beast::http;
 
 // Size digits a chunk needs at most (a 64-bit length); more (leading zeros) count as framing.
 constexpr size_t kFramerPlainSizeDigits = 16;
-// A body by its length starts with this much room and grows to its length.
-constexpr size_t kFramerFirstBodyRoom = 64 * 1024;
+// A body is kept in blocks of this size until it is whole.
+constexpr size_t kFramerBodyBlock = 64 * 1024;
+// A buffer of a unit cut by a piece's end is kept for the next one up to this size.
+constexpr size_t kFramerKeptPending = 4096;
 
 bool framerSameText(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -44,6 +48,15 @@ bool framerEncoded(std::string_view value) {
     return false;
 }
 
+// The first line feed of the `n` bytes at `from`, or nothing; a short run is looked at byte by byte
+// (a piece of a byte or two arrives as often as a long one).
+const char* framerLineFeed(const char* from, size_t n) {
+    if (n >= 32) return static_cast<const char*>(std::memchr(from, '\n', n));
+    for (const char* end = from + n; from < end; ++from)
+        if (*from == '\n') return from;
+    return nullptr;
+}
+
 }  // namespace
 
 // Beast's parser reading one request into an HttpRequest, with the checks Beast leaves to its user.
@@ -62,12 +75,27 @@ public:
         return counted <= mMaxBodyBytes;
     }
 
+    // The body whole, once the request is: one block is the body, more are joined.
+    std::string body() {
+        if (blocks.size() == 1) return std::move(blocks.front());
+        std::string whole;
+        whole.reserve(blocks.empty() ? 0 : (blocks.size() - 1) * kFramerBodyBlock + blocks.back().size());
+        for (const std::string& block : blocks) whole += block;
+        return whole;
+    }
+
+    std::vector<std::string> blocks;  // the body so far
+
     HttpRequest request;
     int fault = 0;                 // a status a check chose
     bool expectsContinue = false;
     bool sawChunk = false;         // a chunk with data was read: a line break ends its data
     uint64_t dataLeft = 0;         // of the current chunk
     uint64_t counted = 0;          // a chunked body's data and framing beyond plain sizes
+    // What the lines of the chunks delimited but not read yet carry beyond a plain size, from
+    // `framingRead` on.
+    std::vector<uint64_t> framing;
+    size_t framingRead = 0;
 
 private:
     using error_code = beast::error_code;
@@ -81,6 +109,7 @@ private:
     void on_request_impl(beasthttp::verb, string_view methodText, string_view targetText, int version, error_code& ec) override {
         request.method.assign(methodText.data(), methodText.size());
         request.version = version;
+        request.fields.reserve(8);
         std::string_view target(targetText.data(), targetText.size());
         // RFC 9112: origin-form, absolute-form, or "*" for OPTIONS; a fragment is never sent.
         if (target.find('#') != std::string_view::npos) return refuse(400, ec);
@@ -144,21 +173,25 @@ private:
     }
 
     void on_body_init_impl(const boost::optional<std::uint64_t>& length, error_code&) override {
-        if (length) {
-            mLength = *length;
-            request.body.reserve(static_cast<size_t>(std::min<uint64_t>(mLength, kFramerFirstBodyRoom)));
-        }
+        if (length) mLength = *length;
     }
 
+    // The body as it comes, in blocks: it grows without copying what it has, a body that stalls holds
+    // only what came, and blocks of one size let go are taken again by the next body.
     void keep(string_view data) {
-        std::string& body = request.body;
-        if (body.capacity() - body.size() < data.size()) {
-            // Grows by doubling, but never past a body's announced length.
-            size_t room = std::max(body.size() + data.size(), 2 * body.capacity());
-            if (mLength) room = std::max(body.size() + data.size(), static_cast<size_t>(std::min<uint64_t>(room, mLength)));
-            body.reserve(room);
+        while (!data.empty()) {
+            if (blocks.empty() || blocks.back().size() == kFramerBodyBlock) {
+                blocks.emplace_back();
+                // A small body takes what it says it needs, or at most its bound; a larger one whole blocks.
+                size_t room = std::min(kFramerBodyBlock, std::max<size_t>(mMaxBodyBytes, 1));
+                if (blocks.size() == 1 && mLength) room = static_cast<size_t>(std::min<uint64_t>(mLength, room));
+                blocks.back().reserve(room);
+            }
+            std::string& block = blocks.back();
+            const size_t n = std::min(data.size(), std::max(block.capacity(), kFramerBodyBlock) - block.size());
+            block.append(data.data(), n);
+            data.remove_prefix(n);
         }
-        body.append(data.data(), data.size());
     }
 
     size_t on_body_impl(string_view data, error_code&) override {
@@ -169,7 +202,14 @@ private:
     void on_chunk_header_impl(std::uint64_t size, string_view, error_code& ec) override {
         dataLeft = size;
         sawChunk |= size > 0;
-        if (!countFraming(size)) {
+        // Counted as Beast reads the chunks, in their order, with what the framer found their lines carry.
+        uint64_t extra = 0;
+        if (framingRead < framing.size()) extra = framing[framingRead++];
+        if (framingRead == framing.size()) {
+            framing.clear();
+            framingRead = 0;
+        }
+        if (!countFraming(size + extra)) {
             fault = 413;
             ec = beasthttp::error::body_limit;
         }
@@ -203,7 +243,9 @@ size_t HttpRequestFramer::heldBytes() const {
     const HttpRequest& request = mParser->request;
     size_t fields = 0;
     for (const HttpField& field : request.fields) fields += field.name.capacity() + field.value.capacity() + sizeof field;
-    return mPending.capacity() + request.body.capacity() + request.target.capacity() + request.path.capacity() + request.query.capacity() +
+    size_t body = 0;
+    for (const std::string& block : mParser->blocks) body += block.capacity();
+    return mPending.capacity() + body + request.target.capacity() + request.path.capacity() + request.query.capacity() +
            fields;
 }
 
@@ -221,12 +263,12 @@ size_t HttpRequestFramer::headLength(std::string_view view) {
     // Reads on from where the last look stopped, a line at a time, up to the blank line.
     const size_t bound = std::min(view.size(), mMaxHeadBytes);
     while (mScanned < bound) {
-        const void* found = std::memchr(view.data() + mScanned, '\n', bound - mScanned);
+        const char* found = framerLineFeed(view.data() + mScanned, bound - mScanned);
         if (!found) {
             mScanned = bound;
             break;
         }
-        const size_t lineEnd = static_cast<size_t>(static_cast<const char*>(found) - view.data());
+        const size_t lineEnd = static_cast<size_t>(found - view.data());
         mScanned = lineEnd + 1;
         if (lineEnd == 0 || view[lineEnd - 1] != '\r') {
             fail(400);  // a line break without its carriage return
@@ -238,11 +280,11 @@ size_t HttpRequestFramer::headLength(std::string_view view) {
     return 0;
 }
 
-size_t HttpRequestFramer::chunkLineLength(std::string_view view) {
+size_t HttpRequestFramer::chunkLineLength(std::string_view view, bool afterData) {
     // After a chunk's data its line break comes first, then the size line; the last chunk's line goes
     // on with the trailers up to a blank line.
     size_t start = 0;
-    if (mParser->sawChunk) {
+    if (afterData) {
         if (view.size() < 2) {
             if (!view.empty() && view[0] != '\r') fail(400);
             return 0;
@@ -256,12 +298,12 @@ size_t HttpRequestFramer::chunkLineLength(std::string_view view) {
     const size_t bound = std::min(view.size(), start + mMaxHeadBytes);
     mScanned = std::max(mScanned, start);
     while (mScanned < bound) {
-        const void* found = std::memchr(view.data() + mScanned, '\n', bound - mScanned);
+        const char* found = framerLineFeed(view.data() + mScanned, bound - mScanned);
         if (!found) {
             mScanned = bound;
             break;
         }
-        const size_t lineEnd = static_cast<size_t>(static_cast<const char*>(found) - view.data());
+        const size_t lineEnd = static_cast<size_t>(found - view.data());
         mScanned = lineEnd + 1;
         if (lineEnd == start || view[lineEnd - 1] != '\r') {
             fail(400);
@@ -273,21 +315,25 @@ size_t HttpRequestFramer::chunkLineLength(std::string_view view) {
             mSizeLineEnd = mScanned;
             const std::string_view line = view.substr(start, lineEnd - 1 - start);
             size_t digits = 0;
+            uint64_t size = 0;
             bool zero = true;
-            while (digits < line.size() && std::isxdigit(static_cast<unsigned char>(line[digits]))) zero &= line[digits++] == '0';
-            if (!mParser->countFraming(line.size() - std::min(digits, kFramerPlainSizeDigits))) {
-                fail(413);
-                return 0;
+            while (digits < line.size() && std::isxdigit(static_cast<unsigned char>(line[digits]))) {
+                const char c = line[digits++];
+                zero &= c == '0';
+                size = size << 4 | static_cast<uint64_t>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+                if (size > mMaxBodyBytes) size = mMaxBodyBytes + 1;  // Beast refuses it; never wraps here
             }
-            if (digits == 0 || !zero) return mScanned;
+            mUnitFraming = line.size() - std::min(digits, kFramerPlainSizeDigits);
+            mChunkSize = size;
+            if (digits == 0 || !zero) {
+                mParser->framing.push_back(mUnitFraming);
+                return mScanned;
+            }
             continue;
         }
         // A trailer, or the blank line that ends them; the trailers count as framing.
         if (view[lineEnd - 2] == '\n') {
-            if (!mParser->countFraming(mScanned - mSizeLineEnd)) {
-                fail(413);
-                return 0;
-            }
+            mParser->framing.push_back(mUnitFraming + (mScanned - mSizeLineEnd));
             return mScanned;
         }
     }
@@ -295,8 +341,9 @@ size_t HttpRequestFramer::chunkLineLength(std::string_view view) {
     return 0;
 }
 
-size_t HttpRequestFramer::unitLength(std::string_view view, Unit unit) {
-    const size_t length = unit == Unit::Head ? headLength(view) : chunkLineLength(view);
+size_t HttpRequestFramer::unitLength(std::string_view view, Unit unit, bool afterData) {
+    mChunkSize = 0;
+    const size_t length = unit == Unit::Head ? headLength(view) : chunkLineLength(view, afterData);
     if (length) {
         mScanned = 0;
         mSizeLineEnd = 0;
@@ -335,15 +382,31 @@ HttpRequestFramer::Result HttpRequestFramer::feed(std::string_view bytes, size_t
                 at += put(view.substr(0, data));
                 continue;
             }
-            const size_t length = unitLength(view, unit);
+            // The units that ended here go to Beast in one call, each chunk's line with its data: as
+            // many chunks as came whole, and the data of one cut by the end of these bytes.
+            size_t span = 0;
+            bool afterData = mParser->sawChunk;
+            int later = 0;  // a fault of a unit after others that ended: Beast reads those first
+            while (true) {
+                const std::string_view rest = view.substr(span);
+                const size_t length = unitLength(rest, unit, afterData);
+                if (mFault && span > 0) std::swap(later, mFault);
+                if (mFault || length == 0) break;
+                const size_t data = static_cast<size_t>(std::min<uint64_t>(mChunkSize, rest.size() - length));
+                span += length + data;
+                // After the head Beast tells what comes; the last chunk ends the body.
+                if (unit == Unit::Head || mChunkSize == 0 || data < mChunkSize) break;
+                afterData = true;
+            }
+            if (span > 0) at += put(view.substr(0, span));
+            if (later) fail(later);
             if (mFault) break;
-            if (length == 0) {
+            if (span == 0) {
                 // The unit goes on past these bytes: kept until it ends.
                 mPending.assign(view);
                 at = bytes.size();
                 break;
             }
-            at += put(view.substr(0, length));
             continue;
         }
         // A unit begun in an earlier piece: as many more bytes as it may still need.
@@ -351,12 +414,16 @@ HttpRequestFramer::Result HttpRequestFramer::feed(std::string_view bytes, size_t
         const size_t more = std::min(bytes.size() - at, mMaxHeadBytes + 8);
         mPending.append(bytes.substr(at, more));
         at += more;
-        const size_t length = unitLength(mPending, unit);
+        const size_t length = unitLength(mPending, unit, mParser->sawChunk);
         if (mFault || length == 0) continue;
         put(std::string_view(mPending).substr(0, length));
-        // What came after the unit is read where it is.
+        // What came after the unit is read where it is. A small buffer stays for the next unit cut by
+        // a piece's end.
         at -= mPending.size() - length;
-        std::string().swap(mPending);
+        if (mPending.capacity() > kFramerKeptPending)
+            std::string().swap(mPending);
+        else
+            mPending.clear();
     }
 
     if (mFault) {
@@ -375,8 +442,11 @@ HttpRequestFramer::Result HttpRequestFramer::feed(std::string_view bytes, size_t
     taken = at;
     result.kind = Result::Kind::Whole;
     result.keepAlive = mParser->keep_alive();
-    result.request = std::move(mParser->request);
-    mParser = std::make_unique<Parser>(mMaxHeadBytes, mMaxBodyBytes);
+    mWhole = std::move(mParser->request);
+    mWhole.body = mParser->body();
+    // The next request's parser in the same place: Beast's cannot be reset.
+    mParser->~Parser();
+    new (mParser.get()) Parser(mMaxHeadBytes, mMaxBodyBytes);
     mScanned = 0;
     mSizeLineEnd = 0;
     mContinueSent = false;

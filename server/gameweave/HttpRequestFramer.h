@@ -37,9 +37,7 @@ public:
         enum class Kind { Waiting, Whole, Fault } kind = Kind::Waiting;
         // A fault's status: 400, 413, 415, 431 or 501 (see above).
         int status = 0;
-        // Whole: the request as read (its client's address is the caller's to fill in), and whether
-        // the client may send another request on the connection after it.
-        HttpRequest request;
+        // Whole: whether the client may send another request on the connection after it.
         bool keepAlive = false;
         // Waiting for a body whose head asked for "100 Continue": the caller sends it now (once).
         bool sendContinue = false;
@@ -54,6 +52,9 @@ public:
     // of them unless a request ends within them, then those up to its end. After a whole request the
     // framer frames the next one; after a fault it answers the fault again.
     Result feed(std::string_view bytes, size_t& taken);
+    // After feed() answered a whole request: that request as read (its client's address is the
+    // caller's to fill in). Once.
+    HttpRequest takeRequest() { return std::move(mWhole); }
     // The memory the request so far holds: its head, its body and a unit awaiting its end.
     size_t heldBytes() const;
 
@@ -63,10 +64,11 @@ private:
     enum class Unit { Head, ChunkLine, Data };
 
     Unit next() const;
-    // The length of the unit that `view` begins with; 0 while it has not ended (or on a fault).
-    size_t unitLength(std::string_view view, Unit unit);
+    // The length of the unit that `view` begins with (a chunk's line after a chunk's data begins with
+    // that data's line break); 0 while it has not ended (or on a fault).
+    size_t unitLength(std::string_view view, Unit unit, bool afterData);
     size_t headLength(std::string_view view);
-    size_t chunkLineLength(std::string_view view);
+    size_t chunkLineLength(std::string_view view, bool afterData);
     // Feeds Beast `view` (a whole unit, or data); answers the bytes it read.
     size_t put(std::string_view view);
     void fail(int status);
@@ -74,9 +76,12 @@ private:
     size_t mMaxHeadBytes;
     size_t mMaxBodyBytes;
     std::unique_ptr<Parser> mParser;
+    HttpRequest mWhole;      // the last whole request
     std::string mPending;    // a unit cut by the end of a piece, until it ends
     size_t mScanned = 0;     // bytes of the unit looked at for its end
     size_t mSizeLineEnd = 0; // the end of a chunk's size line within its unit, once found
+    uint64_t mChunkSize = 0; // the size that line gives
+    uint64_t mUnitFraming = 0;  // what the unit's lines carry beyond a plain size
     int mFault = 0;
     bool mContinueSent = false;
 };
