@@ -111,14 +111,25 @@ size_t GameweaveServer::requestCount() const {
 void GameweaveServer::clearRequests() {
     std::lock_guard lock(mLogMutex);
     mHandled.clear();
+    mHandledBytes = 0;
 }
 
 void GameweaveServer::record(HandledRequest entry) {
     if (mOptions.log) mOptions.log(entry.method + " /" + entry.path + " -> " + (entry.status ? std::to_string(entry.status) : "closed"));
+    const auto bytesOf = [](const HandledRequest& handled) {
+        size_t bytes = handled.path.size();
+        for (const auto& [name, value] : handled.params.pairs()) bytes += name.size() + value.size();
+        return bytes;
+    };
     std::lock_guard lock(mLogMutex);
-    // A server that runs for days keeps a bounded log.
-    if (mHandled.size() == kMaxRecorded) mHandled.pop_front();
+    // A server that runs for days keeps a bounded log, in entries and in bytes: requests of megabytes
+    // of parameters push the oldest out.
+    mHandledBytes += bytesOf(entry);
     mHandled.push_back(std::move(entry));
+    while (mHandled.size() > kMaxRecorded || (mHandledBytes > kMaxRecordedBytes && mHandled.size() > 1)) {
+        mHandledBytes -= bytesOf(mHandled.front());
+        mHandled.pop_front();
+    }
 }
 
 void GameweaveServer::handle(const HttpRequest& req, HttpReply& res) {

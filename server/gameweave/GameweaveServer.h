@@ -106,7 +106,8 @@ public:
     // Adds or replaces a consumer.
     void addConsumer(const std::string& key, const std::string& secret) { mState->tokens.setConsumer(key, secret); }
 
-    // The requests answered so far, oldest first (the last kMaxRecorded of them).
+    // The requests answered so far, oldest first (the last kMaxRecorded of them, and of their paths
+    // and parameters kMaxRecordedBytes at most).
     std::vector<HandledRequest> requests() const;
     size_t requestCount() const;
     void clearRequests();
@@ -120,6 +121,7 @@ public:
     ServerReply answerAndRecord(ServerRequest& request);
 
     static constexpr size_t kMaxRecorded = 10000;
+    static constexpr size_t kMaxRecordedBytes = 16 * 1024 * 1024;
     // The bodies of requests above this size are refused (413).
     static constexpr size_t kMaxBodyBytes = 8 * 1024 * 1024;
 
@@ -139,6 +141,7 @@ private:
 
     mutable std::mutex mLogMutex;
     std::deque<HandledRequest> mHandled;
+    size_t mHandledBytes = 0;
 };
 
 }  // namespace gw::server

@@ -1,7 +1,7 @@
 // The Gameweave server reads each request once, as the client sent it: a form of many kilobytes
 // reaches its route within the server's one bound of a body, a path near the head's bound is routed
 // like any other, and what a second reading would have taken otherwise (a target with a fragment, a
-// coded body) is refused before any route runs.
+// coded body) is refused before any route runs. The record of the requests answered stays bounded.
 #include <gtest/gtest.h>
 
 #include "server/gameweave/ServerState.h"
@@ -63,6 +63,26 @@ TEST_F(RequestReadingTest, WhatASecondReadingWouldTakeOtherwiseIsRefusedBeforeAn
         EXPECT_EQ(server->state().credentials.iterationsWorked(), worked) << c.what;
         EXPECT_EQ(server->requestCount(), answered + (c.status == "HTTP/1.1 404 ")) << c.what;
     }
+}
+
+TEST_F(RequestReadingTest, TheRecordOfRequestsStaysBoundedInBytes) {
+    // Three forms of nearly 8 MiB each: the record keeps the newest within its bound in bytes.
+    const std::string value(8 * 1000 * 1000, 'v');
+    const std::string host = "Host: 127.0.0.1:" + std::to_string(server->port()) + "\r\n";
+    for (int i = 0; i < 3; ++i) {
+        const std::string form = "n=" + std::to_string(i) + "&pad=" + value;
+        RawHttpClient client(server->port());
+        client.send("POST /nothing.xml HTTP/1.1\r\n" + host + "Connection: close\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                    "Content-Length: " + std::to_string(form.size()) + "\r\n\r\n" + form);
+        EXPECT_EQ(client.receiveAll().substr(0, 13), "HTTP/1.1 404 ");
+    }
+    const auto recorded = server->requests();
+    size_t bytes = 0;
+    for (const auto& request : recorded)
+        for (const auto& [name, v] : request.params.pairs()) bytes += name.size() + v.size();
+    EXPECT_LE(bytes, server::GameweaveServer::kMaxRecordedBytes);
+    ASSERT_FALSE(recorded.empty());
+    EXPECT_EQ(recorded.back().params.value("n"), "2");
 }
 
 }  // namespace
