@@ -521,11 +521,12 @@ void GuardedHttpServer::EventLoop::dispatch(const ConnectionRef& connection, Htt
         out.abandon = reply.closeWithoutReply;
         out.keepOpen = !last;
         out.delay = reply.delay;
-        const bool head = request.method == "HEAD";
+        // A HEAD request's reply, and one whose status has no body, go without it.
+        const bool bodiless = request.method == "HEAD" || reply.status < 200 || reply.status == 204 || reply.status == 304;
         const uint64_t length = reply.source ? reply.source->size() : reply.body.size();
         out.head = guardedReplyHead(reply, length, last, request.version);
-        if (!head && reply.source && length > 0) out.source = std::move(reply.source);
-        if (!head && !reply.source) out.body = std::move(reply.body);
+        if (!bodiless && reply.source && length > 0) out.source = std::move(reply.source);
+        if (!bodiless && !reply.source) out.body = std::move(reply.body);
         // The request's memory is let go before the reply is written out.
         request = HttpRequest();
         post([this, connection, out = std::move(out)]() mutable { replyReady(connection, std::move(out)); });

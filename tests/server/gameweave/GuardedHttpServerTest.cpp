@@ -209,6 +209,22 @@ TEST(HttpRouteTableTest, PatternsMatchWholePathsSegmentBySegment) {
     }
 }
 
+TEST_F(GuardedHttpServerTest, AHeadRequestGetsItsGetReplyWithoutTheBody) {
+    RawHttpClient client(port);
+    client.send("HEAD /big HTTP/1.1\r\nHost: x\r\n\r\nPOST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\nok");
+    const std::string got = client.receive([](const std::string& text) { return text.find("[2:ok]") != std::string::npos; });
+    EXPECT_EQ(got.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << got;
+    EXPECT_NE(got.find("Content-Length: 4194304\r\n"), std::string::npos) << got.substr(0, 200);
+    // The next reply follows the head at once: no body was sent.
+    EXPECT_LT(got.size(), 1000u);
+    // An unknown path is 404, a known one of another method 405 with the methods it has.
+    RawHttpClient other(port);
+    other.send("GET /nowhere HTTP/1.1\r\nHost: x\r\n\r\nGET /echo HTTP/1.1\r\nHost: x\r\n\r\n");
+    const std::string refused = other.receive([](const std::string& text) { return RawHttpClient::count(text, "HTTP/1.1 ") == 2; });
+    EXPECT_EQ(refused.rfind("HTTP/1.1 404 ", 0), 0u) << refused;
+    EXPECT_NE(refused.find("HTTP/1.1 405 Method Not Allowed\r\nAllow: POST\r\n"), std::string::npos) << refused;
+}
+
 TEST_F(GuardedHttpServerTest, AnswersAClientThatShutItsSideAfterTheRequest) {
     const std::string echo = "POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\nok";
     struct Case {
