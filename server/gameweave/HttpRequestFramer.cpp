@@ -259,23 +259,27 @@ HttpRequestFramer::Unit HttpRequestFramer::next() const {
     return Unit::Data;
 }
 
+size_t HttpRequestFramer::nextLineFeed(std::string_view view, size_t lineStart, size_t bound) {
+    if (mScanned >= bound) return std::string_view::npos;
+    const char* found = framerLineFeed(view.data() + mScanned, bound - mScanned);
+    if (!found) {
+        mScanned = bound;
+        return std::string_view::npos;
+    }
+    const size_t lineEnd = static_cast<size_t>(found - view.data());
+    mScanned = lineEnd + 1;
+    if (lineEnd == lineStart || view[lineEnd - 1] != '\r') {
+        fail(400);  // a line break without its carriage return
+        return std::string_view::npos;
+    }
+    return lineEnd;
+}
+
 size_t HttpRequestFramer::headLength(std::string_view view) {
     // Reads on from where the last look stopped, a line at a time, up to the blank line.
     const size_t bound = std::min(view.size(), mMaxHeadBytes);
-    while (mScanned < bound) {
-        const char* found = framerLineFeed(view.data() + mScanned, bound - mScanned);
-        if (!found) {
-            mScanned = bound;
-            break;
-        }
-        const size_t lineEnd = static_cast<size_t>(found - view.data());
-        mScanned = lineEnd + 1;
-        if (lineEnd == 0 || view[lineEnd - 1] != '\r') {
-            fail(400);  // a line break without its carriage return
-            return 0;
-        }
+    for (size_t lineEnd; (lineEnd = nextLineFeed(view, 0, bound)) != std::string_view::npos;)
         if (lineEnd >= 3 && view.substr(lineEnd - 3, 4) == "\r\n\r\n") return lineEnd + 1;
-    }
     if (mScanned >= mMaxHeadBytes) fail(431);
     return 0;
 }
@@ -297,18 +301,7 @@ size_t HttpRequestFramer::chunkLineLength(std::string_view view, bool afterData)
     }
     const size_t bound = std::min(view.size(), start + mMaxHeadBytes);
     mScanned = std::max(mScanned, start);
-    while (mScanned < bound) {
-        const char* found = framerLineFeed(view.data() + mScanned, bound - mScanned);
-        if (!found) {
-            mScanned = bound;
-            break;
-        }
-        const size_t lineEnd = static_cast<size_t>(found - view.data());
-        mScanned = lineEnd + 1;
-        if (lineEnd == start || view[lineEnd - 1] != '\r') {
-            fail(400);
-            return 0;
-        }
+    for (size_t lineEnd; (lineEnd = nextLineFeed(view, start, bound)) != std::string_view::npos;) {
         if (mSizeLineEnd == 0) {
             // The size line: hexadecimal digits, then extensions. Its framing beyond a plain size
             // counts against the body's bound; the last chunk (a size of zeros) waits for the trailers.

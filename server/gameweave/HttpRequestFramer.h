@@ -67,6 +67,9 @@ private:
     // The length of the unit that `view` begins with (a chunk's line after a chunk's data begins with
     // that data's line break); 0 while it has not ended (or on a fault).
     size_t unitLength(std::string_view view, Unit unit, bool afterData);
+    // The next line feed of `view` from where the last look stopped, short of `bound`; npos when none
+    // comes before it, or when a line ends without its carriage return (then the request fails, 400).
+    size_t nextLineFeed(std::string_view view, size_t lineStart, size_t bound);
     size_t headLength(std::string_view view);
     size_t chunkLineLength(std::string_view view, bool afterData);
     // Feeds Beast `view` (a whole unit, or data); answers the bytes it read.
