@@ -163,8 +163,8 @@ struct LoadFixture {
         }
     }
 
-    // A login as the game sends it (signed by its consumer).
-    std::string login(const std::string& email, const std::string& password) {
+    // A login's parameters as the game sends them, short of the signature.
+    FormParameters loginParameters(const std::string& email, const std::string& password) {
         FormParameters params;
         params.add("udid", "load-device");
         params.add("credential_type", "http_basic");
@@ -175,6 +175,12 @@ struct LoadFixture {
         params.add("oauth_timestamp", std::to_string(std::time(nullptr)));
         params.add("oauth_nonce", noncePrefix + std::to_string(++nonce));
         params.add("oauth_version", "1.0");
+        return params;
+    }
+
+    // A login as the game sends it (signed by its consumer).
+    std::string login(const std::string& email, const std::string& password) {
+        FormParameters params = loginParameters(email, password);
         const std::string base = OAuthVerifier::signatureBaseString("POST", "http://" + host + "/session.xml", params);
         params.add("oauth_signature", OAuthVerifier::hmacSha1Base64(OAuthVerifier::signingKey(kLoadSecret, ""), base));
         std::string form;
@@ -186,16 +192,7 @@ struct LoadFixture {
     // The same login as a multipart form with a file part of `file` bytes besides (a file part is
     // not signed, only its length): the part before the file's bytes, and the part after them.
     std::pair<std::string, std::string> loginWithFile(const std::string& email, const std::string& password, size_t file) {
-        FormParameters params;
-        params.add("udid", "load-device");
-        params.add("credential_type", "http_basic");
-        params.add("credential[email]", email);
-        params.add("credential[password]", password);
-        params.add("oauth_consumer_key", kLoadKey);
-        params.add("oauth_signature_method", "HMAC-SHA1");
-        params.add("oauth_timestamp", std::to_string(std::time(nullptr)));
-        params.add("oauth_nonce", noncePrefix + std::to_string(++nonce));
-        params.add("oauth_version", "1.0");
+        FormParameters params = loginParameters(email, password);
         const std::string key = OAuthVerifier::signingKey(kLoadSecret, "");
         params.add("padding_signature", OAuthVerifier::hmacSha1Base64(key, std::to_string(file)));
         const std::string base = OAuthVerifier::signatureBaseString("POST", "http://" + host + "/session.xml", params);

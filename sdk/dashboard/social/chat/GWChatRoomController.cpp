@@ -67,28 +67,13 @@ Ref<View> GWChatRoomController::getBottomView() {
 Ref<View> GWChatRoomController::getBackgroundView() {
     auto container = make<View>(tableView()->frame());
     container->setBackgroundColor(Color::clear());
-    mNoticeLabel = make<Label>(Rect(0, 0, container->bounds().width(), 40));
-    mNoticeLabel->setFont(Font::boldSystem(12));
-    mNoticeLabel->setTextColor(Color::white(1));
-    mNoticeLabel->setBackgroundColor(Color::rgb(0.62, 0.12, 0.10, 0.92));
-    mNoticeLabel->setTextAlignment(TextAlignment::Center);
-    mNoticeLabel->setNumberOfLines(2);
-    mNoticeLabel->setAutoresizingMask(FlexibleWidth);
-    mNoticeLabel->setText(kUnreachableText);
-    mNoticeLabel->setHidden(true);
+    mNoticeLabel = make<GWNoticeLabel>(container->bounds().width());
     container->addSubview(mNoticeLabel);
     return container;
 }
 
 void GWChatRoomController::showNotice(bool shown) {
-    if (!mNoticeLabel) return;
-    mNoticeLabel->setHidden(!shown);
-    if (!shown) return;
-    View* over = mNoticeLabel->superview();
-    if (over) {
-        mNoticeLabel->setFrame(Rect(0, 0, over->bounds().width(), 40));
-        over->bringSubviewToFront(mNoticeLabel.get());
-    }
+    if (mNoticeLabel) mNoticeLabel->show(shown ? kUnreachableText : "");
 }
 
 void GWChatRoomController::pollFailed(const Notification& n) {

@@ -9,7 +9,7 @@
 
 #include "sdk/dashboard/shell/GWFramedPageProtocols.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/Label.h"
+#include "sdk/dashboard/shell/GWNoticeLabel.h"
 #include "sdk/ui/navigation/GWNavigationController.h"
 #include "sdk/ui/tables/GWTableSequenceControllerHelper.h"
 #include "sdk/services/community/GWChatRoom.h"
@@ -76,7 +76,7 @@ private:
     bool mTopBarsHidden = false;  // this page asked its stack to hide the bar (the keyboard is up)
     Observation mShowObserver, mHideObserver;
     Observation mPollFailedObserver, mPollSucceededObserver;
-    Ref<Label> mNoticeLabel;            // made with the background view
+    Ref<GWNoticeLabel> mNoticeLabel;     // made with the background view
     int32_t mPollRequestTypeBefore = 0;  // the SDK poller's, given back when the room goes
     bool mRejoinWaits = false;           // a rejoin found no server: the next poll that gets through joins
 };

@@ -282,14 +282,7 @@ void GWConversationController::showOutbox() {
 }
 
 void GWConversationController::showNotice(const std::string& text) {
-    if (!mNoticeLabel) return;
-    mNoticeLabel->setText(text);
-    mNoticeLabel->setHidden(text.empty());
-    if (text.empty()) return;
-    View* over = mNoticeLabel->superview();
-    const double width = over ? over->bounds().width() : tableView()->bounds().width();
-    mNoticeLabel->setFrame(Rect(0, 0, width, 40));
-    if (over) over->bringSubviewToFront(mNoticeLabel.get());
+    if (mNoticeLabel) mNoticeLabel->show(text);
 }
 
 void GWConversationController::onCellWasClicked(Object*, IndexPath path) {
@@ -302,14 +295,7 @@ Ref<View> GWConversationController::getBottomView() { return Ref<View>(mMessageB
 Ref<View> GWConversationController::getBackgroundView() {
     auto container = make<View>(tableView()->frame());
     container->setBackgroundColor(Color::clear());
-    mNoticeLabel = make<Label>(Rect(0, 0, container->bounds().width(), 40));
-    mNoticeLabel->setFont(Font::boldSystem(12));
-    mNoticeLabel->setTextColor(Color::white(1));
-    mNoticeLabel->setBackgroundColor(Color::rgb(0.62, 0.12, 0.10, 0.92));
-    mNoticeLabel->setTextAlignment(TextAlignment::Center);
-    mNoticeLabel->setNumberOfLines(2);
-    mNoticeLabel->setAutoresizingMask(FlexibleWidth);
-    mNoticeLabel->setHidden(true);
+    mNoticeLabel = make<GWNoticeLabel>(container->bounds().width());
     container->addSubview(mNoticeLabel);
     return container;
 }

@@ -17,7 +17,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "sdk/ui/navigation/GWNavigationController.h"
 #include "sdk/ui/tables/GWTableSequenceControllerHelper.h"
-#include "platform/ui/Label.h"
+#include "sdk/dashboard/shell/GWNoticeLabel.h"
 #include "sdk/ui/widgets/GWTextViews.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/community/GWForumPost.h"
@@ -122,7 +122,7 @@ private:
     Ref<GWUser> mConversationUser;                      // retained
     Ref<GWConversationMessageBoxController> mMessageBox;  // owned
     Ref<GWPoller> mPoller;                              // owned; made at the first history page
-    Ref<Label> mNoticeLabel;                            // made with the view
+    Ref<GWNoticeLabel> mNoticeLabel;                    // made with the view
     bool mPollUnreachable = false;                      // the last poll could not reach the server
     std::string mInitialText;
     bool mIsKeyboardShown = false, mHasCompletedInitialIndex = false;
