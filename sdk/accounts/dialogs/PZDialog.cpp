@@ -286,8 +286,10 @@ void PZDialog::updatePageOrientation(WebView& webView) {
 }
 
 void PZDialog::webViewDidFailLoad(WebView&, const WebError& error) {
-    // A page that replaced itself before it finished loading is not a failure.
-    if (error.domain == WebError::kWebKitDomain && error.code == 102) return;
+    // A load cut short by another is not a failure: a page that replaced itself before it finished
+    // (an interrupted frame load), or a load the dialog's own next page took the place of (cancelled).
+    if (error.domain == WebError::kWebKitDomain && error.code == WebError::kFrameLoadInterrupted) return;
+    if (error.domain == WebError::kURLDomain && error.code == WebError::kCancelled) return;
     PZError failure;
     failure.domain = error.domain;
     failure.code = error.code;

@@ -190,9 +190,9 @@ TEST_F(PlazaDialogsTest, ThePermissionDialogAsksOnceAndOfflineAccessLogsInAgain)
     ASSERT_TRUE(runUntil([&] { return !outcome.events.empty(); }));
     EXPECT_EQ(outcome.events, std::vector<std::string>{"cancel"});
     settle();
-    // A dialog ends once: what its page reports afterwards (the load its dismissal stopped, which a
-    // loaded machine delivers late) is not heard.
-    refused->dismissWithError(PZError{WebError::kWebKitDomain, 302, "Load request cancelled", Value()}, false);
+    // A dialog ends once: what its page reports afterwards (a failure a loaded machine delivers late)
+    // is not heard.
+    refused->dismissWithError(PZError{WebError::kURLDomain, WebError::kCannotConnectToHost, "Could not connect", Value()}, false);
     EXPECT_EQ(outcome.events, std::vector<std::string>{"cancel"});
 
     // Offline access: the grant's success goes on to Plaza's login in the same dialog, and the dialog
@@ -201,12 +201,19 @@ TEST_F(PlazaDialogsTest, ThePermissionDialogAsksOnceAndOfflineAccessLogsInAgain)
     auto offline = make<PZPermissionDialog>(session.get());
     offline->setPermission("offline_access");
     showAndWait(offline.get(), "Request for Permission");
+    // A load that another cuts short (here, one the dialog's own next page takes the place of) comes
+    // as cancelled: it does not end the dialog.
+    WebError cutShort;
+    cutShort.code = WebError::kCancelled;
+    cutShort.description = "Load request cancelled";
+    offline->webViewDidFailLoad(*offline->webView(), cutShort);
+    EXPECT_TRUE(outcome.events.empty());
     script(offline.get(), "document.getElementById('allow_button').click(); 0");
     // The login page follows the grant a moment later.
     ASSERT_TRUE(runUntil([&] {
         loop().advance(0.01);
         return offline->title() == "Log in to Plaza";
-    }));
+    })) << "the dialog shows \"" << offline->title() << "\" after " << ::testing::PrintToString(outcome.events);
     EXPECT_TRUE(outcome.events.empty()) << "the grant does not end the dialog";
     EXPECT_EQ(plaza->permissions(kDialogsPlazaUid), (std::vector<std::string>{"publish_stream", "offline_access"}));
     script(offline.get(), "document.getElementById('email').value='pat@plaza.example';"
