@@ -30,7 +30,7 @@
 
 #include "server/gameweave/GameweaveServer.h"
 #include "server/gameweave/HttpRequestFramer.h"
-#include "server/gameweave/WorkerPool.h"
+#include "server/gameweave/KeyedWorkerPool.h"
 
 namespace gw::server {
 namespace {
@@ -135,7 +135,7 @@ private:
         HttpRequestFramer framer;  // how far the current request has come
         size_t requestBytes = 0;   // a whole request's, until it is answered
         size_t held = 0;           // the bytes counted for this connection
-        WorkerPool* pool = nullptr;  // the workers its request waits for, and its ticket there
+        KeyedWorkerPool* pool = nullptr;  // the workers its request waits for, and its ticket there
         uint64_t ticket = 0;
         std::unique_ptr<Outgoing> delayed;  // a reply held back until the timer fires
         bool closeAfterReply = false;
@@ -211,8 +211,8 @@ private:
     event* mRoom = nullptr;    // room was let go, or holders may have stalled: pieces that wait are asked for
     int mWakeFd = -1;
     std::thread mThread;
-    std::unique_ptr<WorkerPool> mWorkers;
-    std::unique_ptr<WorkerPool> mCostlyWorkers;
+    std::unique_ptr<KeyedWorkerPool> mWorkers;
+    std::unique_ptr<KeyedWorkerPool> mCostlyWorkers;
     std::atomic<bool> mRunning{false};
     size_t mMaxConnections = 0;
     std::atomic<size_t> mHeld{0};
@@ -278,8 +278,8 @@ int GuardedHttpServer::EventLoop::bind(const std::string& host, int port) {
 
 void GuardedHttpServer::EventLoop::start() {
     // A request waits for a worker under its address; each connection has one request at a time.
-    mWorkers = std::make_unique<WorkerPool>(mOptions.workers, mOptions.connectionsPerAddress, mMaxConnections);
-    if (mServer.mCostly) mCostlyWorkers = std::make_unique<WorkerPool>(mOptions.costlyWorkers, mOptions.costlyQueuePerAddress, mMaxConnections);
+    mWorkers = std::make_unique<KeyedWorkerPool>(mOptions.workers, mOptions.connectionsPerAddress, mMaxConnections);
+    if (mServer.mCostly) mCostlyWorkers = std::make_unique<KeyedWorkerPool>(mOptions.costlyWorkers, mOptions.costlyQueuePerAddress, mMaxConnections);
     mRunning = true;
     mThread = std::thread([this] {
         // The loop writes to sockets whose clients may be gone: such a write fails rather than

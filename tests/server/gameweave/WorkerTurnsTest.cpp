@@ -1,6 +1,6 @@
 // GuardedHttpServer's costly workers take the client addresses in turn: one address's many logins
 // wait behind each other, never in front of another address's, and an address may have a few waiting
-// at once (503 past them). WorkerPool alone: keys in turn, bounds, taking a task back.
+// at once (503 past them). KeyedWorkerPool alone: keys in turn, bounds, taking a task back.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "server/gameweave/GuardedHttpServer.h"
-#include "server/gameweave/WorkerPool.h"
+#include "server/gameweave/KeyedWorkerPool.h"
 #include "tests/support/LoadedMachine.h"
 #include "tests/support/RawHttpClient.h"
 
@@ -103,7 +103,7 @@ TEST(WorkerTurnsTest, APoolTakesKeysInTurnWithinItsBoundsAndGivesTasksBack) {
     std::condition_variable changed;
     std::vector<std::string> ran;
     bool gateBegun = false, open = false;
-    WorkerPool pool(1, 2, 5);
+    KeyedWorkerPool pool(1, 2, 5);
     // The one thread waits in the first task while the others queue.
     pool.enqueue("gate", [&] {
         std::unique_lock lock(mutex);

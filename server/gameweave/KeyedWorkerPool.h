@@ -17,15 +17,15 @@
 
 namespace gw::server {
 
-class WorkerPool {
+class KeyedWorkerPool {
 public:
     using Task = std::function<void()>;
 
-    WorkerPool(size_t threads, size_t maxQueuedPerKey, size_t maxQueued);
+    KeyedWorkerPool(size_t threads, size_t maxQueuedPerKey, size_t maxQueued);
     // Shuts down.
-    ~WorkerPool();
-    WorkerPool(const WorkerPool&) = delete;
-    WorkerPool& operator=(const WorkerPool&) = delete;
+    ~KeyedWorkerPool();
+    KeyedWorkerPool(const KeyedWorkerPool&) = delete;
+    KeyedWorkerPool& operator=(const KeyedWorkerPool&) = delete;
 
     // Queues `task` under `key`: answers a ticket to take it back by, or 0 when the key's queue or the
     // pool's is full (the task is then dropped).

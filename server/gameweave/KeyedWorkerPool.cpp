@@ -1,17 +1,17 @@
-#include "server/gameweave/WorkerPool.h"
+#include "server/gameweave/KeyedWorkerPool.h"
 
 #include <algorithm>
 
 namespace gw::server {
 
-WorkerPool::WorkerPool(size_t threads, size_t maxQueuedPerKey, size_t maxQueued)
+KeyedWorkerPool::KeyedWorkerPool(size_t threads, size_t maxQueuedPerKey, size_t maxQueued)
     : mMaxQueuedPerKey(std::max<size_t>(1, maxQueuedPerKey)), mMaxQueued(std::max<size_t>(1, maxQueued)) {
     for (size_t i = 0; i < std::max<size_t>(1, threads); ++i) mThreads.emplace_back([this] { work(); });
 }
 
-WorkerPool::~WorkerPool() { shutdown(); }
+KeyedWorkerPool::~KeyedWorkerPool() { shutdown(); }
 
-uint64_t WorkerPool::enqueue(const std::string& key, Task task) {
+uint64_t KeyedWorkerPool::enqueue(const std::string& key, Task task) {
     std::lock_guard lock(mMutex);
     if (mStopping || mQueued >= mMaxQueued) return 0;
     auto [queue, added] = mQueues.try_emplace(key);
@@ -24,7 +24,7 @@ uint64_t WorkerPool::enqueue(const std::string& key, Task task) {
     return ticket;
 }
 
-bool WorkerPool::cancel(const std::string& key, uint64_t ticket) {
+bool KeyedWorkerPool::cancel(const std::string& key, uint64_t ticket) {
     Task dropped;  // destroyed after the lock is let go
     {
         std::lock_guard lock(mMutex);
@@ -44,7 +44,7 @@ bool WorkerPool::cancel(const std::string& key, uint64_t ticket) {
     return true;
 }
 
-void WorkerPool::work() {
+void KeyedWorkerPool::work() {
     while (true) {
         Task task;
         {
@@ -67,7 +67,7 @@ void WorkerPool::work() {
     }
 }
 
-void WorkerPool::shutdown() {
+void KeyedWorkerPool::shutdown() {
     {
         std::lock_guard lock(mMutex);
         if (mStopping && mThreads.empty()) return;
