@@ -353,42 +353,19 @@ bool MQ_JsonParser::parseQuad(uint32_t& out) {
 inline bool MQ_JsonParser::appendUnicodeEscape(std::string& out) {
     if (end_ - c_ < 5) return false;
     const uint32_t unit = hexQuad(c_ + 1);
-    if (unit >= 0xD800) {
-        // A high surrogate and its low one ("\ud83c\udfb2"); a character from U+E000 up.
-        if (unit >= 0xE000) {
-            if (unit > 0xFFFF) return false;
-        } else {
-            if (unit >= 0xDC00 || end_ - c_ < 11 || c_[5] != '\\' || c_[6] != 'u') return false;
-            const uint32_t low = hexQuad(c_ + 7);
-            if (low < 0xDC00 || low > 0xDFFF) return false;
-            const uint32_t codePoint = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-            const char bytes[4] = {static_cast<char>(0xF0 | (codePoint >> 18)),
-                                   static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)),
-                                   static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)),
-                                   static_cast<char>(0x80 | (codePoint & 0x3F))};
-            out.append(bytes, 4);
-            c_ += 11;
-            return true;
-        }
-    }
     if (unit > 0xFFFF) return false;  // not four digits
-    char bytes[3];
-    size_t n;
-    if (unit < 0x80) {
-        bytes[0] = static_cast<char>(unit);
-        n = 1;
-    } else if (unit < 0x800) {
-        bytes[0] = static_cast<char>(0xC0 | (unit >> 6));
-        bytes[1] = static_cast<char>(0x80 | (unit & 0x3F));
-        n = 2;
-    } else {
-        bytes[0] = static_cast<char>(0xE0 | (unit >> 12));
-        bytes[1] = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-        bytes[2] = static_cast<char>(0x80 | (unit & 0x3F));
-        n = 3;
+    uint32_t codePoint = unit;
+    size_t length = 5;
+    if (unit >= 0xD800 && unit < 0xE000) {
+        // A high surrogate and its low one ("\ud83c\udfb2").
+        if (unit >= 0xDC00 || end_ - c_ < 11 || c_[5] != '\\' || c_[6] != 'u') return false;
+        const uint32_t low = hexQuad(c_ + 7);
+        if (low < 0xDC00 || low > 0xDFFF) return false;
+        codePoint = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+        length = 11;
     }
-    out.append(bytes, n);
-    c_ += 5;
+    mqAppendUtf8(out, codePoint);
+    c_ += length;
     return true;
 }
 
