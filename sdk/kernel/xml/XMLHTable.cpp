@@ -1,6 +1,7 @@
 #include "sdk/kernel/xml/XMLHTable.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -15,6 +16,28 @@ struct XMLHTABLENODE {
 };
 
 namespace {
+
+// A fixed permutation of the 256 byte values, shuffled once at compile time.
+constexpr std::array<uint8_t, 256> makePermutation() {
+    std::array<uint8_t, 256> p{};
+    for (int i = 0; i < 256; ++i) p[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
+    uint32_t state = 0x9E3779B9u;
+    for (int i = 255; i > 0; --i) {
+        state = state * 1664525u + 1013904223u;
+        const int j = static_cast<int>((state >> 8) % static_cast<uint32_t>(i + 1));
+        const uint8_t t = p[static_cast<size_t>(i)];
+        p[static_cast<size_t>(i)] = p[static_cast<size_t>(j)];
+        p[static_cast<size_t>(j)] = t;
+    }
+    return p;
+}
+constexpr std::array<uint8_t, 256> kPermutation = makePermutation();
+
+uint8_t pearson(const unsigned char* key, uint8_t seed) {
+    uint8_t h = seed;
+    for (; *key; ++key) h = kPermutation[static_cast<uint8_t>(h ^ *key)];
+    return h;
+}
 
 XMLHTABLENODE** findSlot(LPXMLHTABLE t, const char* key) {
     XMLHTABLENODE** slot = &t->table[XMLHTable_Hash(key, t->size)];
@@ -72,10 +95,11 @@ void dropNode(LPXMLHTABLE t, XMLHTABLENODE* node) {
 }  // namespace
 
 size_t XMLHTable_Hash(const char* key, size_t size) {
-    // FNV-1a over the key's bytes, its high bits folded into the low ones that the remainder keeps.
-    uint32_t h = 2166136261u;
-    for (const auto* p = reinterpret_cast<const unsigned char*>(key); *p; ++p) h = (h ^ *p) * 16777619u;
-    return (h ^ h >> 16) % size;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(key);
+    size_t h = pearson(bytes, 0);
+    // Large tables combine a second, differently seeded pass into a 16-bit hash.
+    if (size >= 256) h = (h << 8) | pearson(bytes, 1);
+    return h % size;
 }
 
 LPXMLHTABLE XMLHTable_Create(size_t size, int flags) {

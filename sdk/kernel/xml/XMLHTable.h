@@ -53,7 +53,8 @@ int XMLHTable_Enumerate(LPXMLHTABLE table, XMLHTABLE_ENUMFUNC fn, void* userData
 // Calls `fn` (may be null) for every entry, then frees the table. Null is allowed.
 void XMLHTable_Destroy(LPXMLHTABLE table, XMLHTABLE_ENUMFUNC fn, void* userData);
 
-// The bucket a key falls into in a table of `size` buckets.
+// The bucket a key falls into in a table of `size` buckets (Pearson hashing: 8 bits below 256 buckets,
+// two passes combined to 16 bits from 256 on).
 size_t XMLHTable_Hash(const char* key, size_t size);
 
 }  // namespace gw
