@@ -77,8 +77,9 @@ struct PresenceClient : GWStompClientDelegate {
     void serverDidSendError(GWStompClient&, const std::string* message, const std::string&) override {
         error = message ? *message : "(no message)";
     }
+    void stompClientDidDisconnect(GWStompClient&) override { disconnected = true; }
     std::string queue, error;
-    bool connected = false;
+    bool connected = false, disconnected = false;
     Ref<GWStompClient> client;
 };
 
@@ -212,8 +213,13 @@ protected:
         TlsSettings tls;
         tls.trustedCertificatesFile = sEnv["CA_FILE"];
         c.queue = "/queue/user." + std::to_string(id);
-        c.client = make<GWStompClient>("localhost", uint16_t(std::stoi(sEnv["STOMP_TLS_PORT"])), std::to_string(id), token, &c, true, tls);
-        ASSERT_TRUE(loop().runUntil([&] { return c.connected || !c.error.empty(); }, test::kRealTimeBound));
+        // A connection that a loaded broker ends before it is up is made again, as the game does.
+        for (int attempt = 0; attempt < 4 && !c.connected && c.error.empty(); ++attempt) {
+            if (c.client) c.client->setDelegate(nullptr);
+            c.disconnected = false;
+            c.client = make<GWStompClient>("localhost", uint16_t(std::stoi(sEnv["STOMP_TLS_PORT"])), std::to_string(id), token, &c, true, tls);
+            ASSERT_TRUE(loop().runUntil([&] { return c.connected || !c.error.empty() || c.disconnected; }, test::kRealTimeBound));
+        }
         ASSERT_TRUE(c.connected) << c.error;
     }
     bool onlineAtServer(int64_t id) { return sServer->state().users.find(id)->online; }

@@ -33,6 +33,7 @@
 #include "sdk/multiplayer/GWMultiplayerService.h"
 #include "server/multiplayer/MultiplayerServer.h"
 #include "tests/game/GameFixture.h"
+#include "tests/support/HangWatchdog.h"
 #include "tests/game/OnlinePlay.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/LoadedMachine.h"
@@ -269,6 +270,7 @@ TEST_F(OnlineGame, TwoPlayersPlayAWholeGameToAWin) {
     int turns = 0;
     auto over = [&] { return CheckWin(bobsBoard, ZOMBIE_SIDE) || CheckWin(bobsBoard, COP_SIDE); };
     for (; turns < 200 && !over(); ++turns) {
+        test::HangWatchdog::progress("turn " + std::to_string(turns));
         // Bob's turn (the zombies move first): his move goes to Alice's board through the service.
         CBmove his = choose(bobsBoard, false);
         his.movedSerial = static_cast<uint8_t>(bobsBoard.taflMAP[his.from.x][his.from.y].serial);
@@ -574,6 +576,7 @@ TEST_F(OnlineGame, AGamePlayedThroughOutagesOfTheServerKeepsBothBoardsTheServers
     auto allTheSame = [&] { return samePieces(gameState, bobsBoard) && samePieces(gameState, serverBoard(gameId)); };
     int turns = 0;
     for (; turns < 200 && !over(); ++turns) {
+        test::HangWatchdog::progress("turn " + std::to_string(turns));
         SCOPED_TRACE("turn " + std::to_string(turns));
         ASSERT_TRUE(pumpUntil([] { return Service::isReadyToSendMoves() && boardAtRest(); }));
         aliceMoves();
