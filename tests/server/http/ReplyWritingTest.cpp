@@ -118,7 +118,9 @@ TEST(ReplyWritingTest, ABodyMadeInPiecesArrivesWholeWhileTheServerHoldsABoundedP
     HttpGuardOptions guard = test::loopbackGuard();
     guard.minReplyRate = 0;
     guard.maxHeldBytes = kBound;
-    guard.stallTime = std::chrono::milliseconds(100);
+    // Long enough that the reader, whom a loaded machine may hold back between two reads, never
+    // looks stalled itself; the stalled ones give way once they have taken nothing for that long.
+    guard.stallTime = std::chrono::seconds(2);
     GuardedHttpServer http{guard};
     http.route("GET", "/object", [](const HttpRequest&, HttpReply& res) { res.source = std::make_shared<PatternBody>(kBody); });
     const int port = http.listen("127.0.0.1", 0);
