@@ -2,7 +2,10 @@
 // folder of files. Lets every build check the stored corpus without clang's fuzzer runtime.
 //
 // Like libFuzzer, "-timeout=N" fails the run when one input takes more than N seconds (default 10):
-// a slow input is a fault (a server can send it), not only a crash. Other "-" arguments are ignored.
+// a slow input is a fault (a server can send it), not only a crash. The seconds are the processor time
+// the process spends on the input, not the time that passes, so that a replay beside other work (a
+// build, the other tests) fails only the inputs that are slow themselves; an input that blocks is left
+// to CTest's time-out. Other "-" arguments are ignored.
 // A target's one-time set-up belongs in LLVMFuzzerInitialize, which runs first and untimed, as libFuzzer
 // runs it.
 #include <signal.h>
@@ -24,7 +27,7 @@ extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** arg
 
 namespace {
 
-char gCurrentInput[4096] = "(empty input)";  // for the alarm handler, which may not allocate
+char gCurrentInput[4096] = "(empty input)";  // for the time-out's handler, which may not allocate
 
 void onTimeout(int) {
     static const char kText[] = "fuzz replay: input took longer than the time-out: ";
@@ -39,10 +42,10 @@ void runOne(const char* name, const std::vector<uint8_t>& bytes, int timeoutSeco
     std::snprintf(gCurrentInput, sizeof gCurrentInput, "%s", name);
     itimerval limit{};
     limit.it_value.tv_sec = timeoutSeconds;
-    ::setitimer(ITIMER_REAL, &limit, nullptr);
+    ::setitimer(ITIMER_PROF, &limit, nullptr);
     LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
     limit.it_value.tv_sec = 0;
-    ::setitimer(ITIMER_REAL, &limit, nullptr);
+    ::setitimer(ITIMER_PROF, &limit, nullptr);
 }
 
 int replayFile(const std::filesystem::path& path, int timeoutSeconds) {
@@ -67,7 +70,7 @@ int main(int argc, char** argv) {
         else if (arg.rfind('-', 0) != 0) inputs.emplace_back(arg);
     }
     if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
-    ::signal(SIGALRM, onTimeout);
+    ::signal(SIGPROF, onTimeout);
     int failures = 0;
     int count = 0;
     for (const auto& arg : inputs) {
