@@ -58,14 +58,39 @@ std::string guardedAddressText(const sockaddr* address, int& port) {
     return text;
 }
 
-// The status line and fields of a reply whose body is `length` bytes.
+bool guardedSameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// Whether a handler's reply asks for its connection to end after it (a Connection field naming
+// "close").
+bool guardedAsksClose(const HttpReply& reply) {
+    for (const HttpField& field : reply.fields) {
+        if (!guardedSameName(field.name, "Connection")) continue;
+        for (std::string_view rest = field.value; !rest.empty();) {
+            const size_t comma = std::min(rest.find(','), rest.size());
+            std::string_view option = rest.substr(0, comma);
+            while (!option.empty() && (option.front() == ' ' || option.front() == '\t')) option.remove_prefix(1);
+            while (!option.empty() && (option.back() == ' ' || option.back() == '\t')) option.remove_suffix(1);
+            if (guardedSameName(option, "close")) return true;
+            rest.remove_prefix(std::min(comma + 1, rest.size()));
+        }
+    }
+    return false;
+}
+
+// The status line and fields of a reply whose body is `length` bytes. The server writes the
+// Connection field itself: a handler's is left out (guardedAsksClose reads it).
 std::string guardedReplyHead(const HttpReply& reply, uint64_t length, bool closing, int version) {
     const auto reason = boost::beast::http::obsolete_reason(static_cast<boost::beast::http::status>(reply.status));
     std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " ";
     if (!reason.empty() && reason.front() != '<') head.append(reason.data(), reason.size());
     head += "\r\n";
     if (!reply.contentType.empty()) head += "Content-Type: " + reply.contentType + "\r\n";
-    for (const HttpField& field : reply.fields) head += field.name + ": " + field.value + "\r\n";
+    for (const HttpField& field : reply.fields)
+        if (!guardedSameName(field.name, "Connection")) head += field.name + ": " + field.value + "\r\n";
     if (reply.status >= 200 && reply.status != 204 && reply.status != 304) head += "Content-Length: " + std::to_string(length) + "\r\n";
     if (closing)
         head += "Connection: close\r\n";
@@ -518,12 +543,13 @@ void GuardedHttpServer::EventLoop::dispatch(const ConnectionRef& connection, Htt
         }
         Outgoing out;
         out.abandon = reply.closeWithoutReply;
-        out.keepOpen = !last;
+        const bool closing = last || guardedAsksClose(reply);
+        out.keepOpen = !closing;
         out.delay = reply.delay;
         // A HEAD request's reply, and one whose status has no body, go without it.
         const bool bodiless = request.method == "HEAD" || reply.status < 200 || reply.status == 204 || reply.status == 304;
         const uint64_t length = reply.source ? reply.source->size() : reply.body.size();
-        out.head = guardedReplyHead(reply, length, last, request.version);
+        out.head = guardedReplyHead(reply, length, closing, request.version);
         if (!bodiless && reply.source && length > 0) out.source = std::move(reply.source);
         if (!bodiless && !reply.source) out.body = std::move(reply.body);
         // The request's memory is let go before the reply is written out.
