@@ -40,6 +40,10 @@ std::string loggedPath(std::string_view path) {
     return logged;
 }
 
+// The largest login form whose account the loop reads to give the login its turn; a larger one
+// (nothing the game sends) takes its address's turn.
+constexpr size_t kTurnFormBytes = 16 * 1024;
+
 // The whole body of `source`; nothing when it cannot be made.
 std::optional<std::string> wholeBodyOf(HttpBodySource& source) {
     std::string body;
@@ -95,11 +99,25 @@ void GameweaveServer::start() {
     auto http = std::make_unique<GuardedHttpServer>(guard);
     // Every method and path: the registry routes them (404, 405 with the methods a path has).
     http->route("*", "/*", [this](const HttpRequest& req, HttpReply& res) { handle(req, res); });
-    // Password hashing (a login, a new password) runs on threads of its own.
-    http->setCostlyRequests([this](const HttpRequest& req) {
-        auto match = mRoutes.find(req.method, routePathOf(req.target.substr(0, req.target.find('?'))));
-        return match && match->route->costly;
-    });
+    // Password hashing (a login, a new password) runs on threads of its own. A login takes its turn
+    // there by the account it names, so that guesses at one account from any number of addresses
+    // share one turn; from an address that logged in to that account before, by the account at that
+    // address, so that its owner is not held up by them.
+    http->setCostlyRequests(
+        [this](const HttpRequest& req) {
+            auto match = mRoutes.find(req.method, routePathOf(req.target.substr(0, req.target.find('?'))));
+            return match && match->route->costly;
+        },
+        [this](const HttpRequest& req) -> std::string {
+            if (routePathOf(req.target.substr(0, req.target.find('?'))) != "session.xml" || req.body.size() > kTurnFormBytes ||
+                req.field("Content-Type").rfind("application/x-www-form-urlencoded", 0) != 0)
+                return {};
+            FormParameters form = FormParameters::parse(req.query);
+            form.append(FormParameters::parse(req.body));
+            const std::string account = LoginThrottle::account(form);
+            if (account.empty()) return {};
+            return mState->logins.trusted(account, req.remoteAddress) ? account + '\n' + req.remoteAddress : account;
+        });
     // Started again after stop(), it listens where it listened before: its clients keep their URL.
     mPort = http->listen(mOptions.host, mPort ? mPort : mOptions.port);
     mHttp = std::move(http);
