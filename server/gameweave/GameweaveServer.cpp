@@ -40,10 +40,6 @@ std::string loggedPath(std::string_view path) {
     return logged;
 }
 
-// The largest login form whose account the loop reads to give the login its turn; a larger one
-// (nothing the game sends) takes its address's turn.
-constexpr size_t kTurnFormBytes = 16 * 1024;
-
 // The whole body of `source`; nothing when it cannot be made.
 std::optional<std::string> wholeBodyOf(HttpBodySource& source) {
     std::string body;
@@ -109,7 +105,8 @@ void GameweaveServer::start() {
             return match && match->route->costly;
         },
         [this](const HttpRequest& req) -> std::string {
-            if (routePathOf(req.target.substr(0, req.target.find('?'))) != "session.xml" || req.body.size() > kTurnFormBytes ||
+            // (A costly request's body is short: the guard's `maxCostlyBodyBytes`.)
+            if (routePathOf(req.target.substr(0, req.target.find('?'))) != "session.xml" ||
                 req.field("Content-Type").rfind("application/x-www-form-urlencoded", 0) != 0)
                 return {};
             FormParameters form = FormParameters::parse(req.query);

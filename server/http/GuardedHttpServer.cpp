@@ -21,6 +21,7 @@
 #include <atomic>
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <list>
 #include <mutex>
@@ -178,6 +179,9 @@ private:
         // less as it ages (kGuardedPaceSeconds), as of its last read.
         Clock::time_point requestBegan, lastRead;
         double arrival = 0;
+        size_t arrived = 0;       // the current request's bytes so far
+        bool headSeen = false;    // its head was looked at once whole
+        bool costlyHead = false;  // that head is of a request the server calls costly
         KeyedWorkerPool* pool = nullptr;  // the workers its request waits for, the turn and the ticket there
         std::string turn;
         uint64_t ticket = 0;
@@ -512,6 +516,8 @@ void GuardedHttpServer::EventLoop::readable(Connection& connection) {
         connection.phase = Phase::Reading;
         connection.requestBegan = connection.lastRead = Clock::now();
         connection.arrival = 0;
+        connection.arrived = 0;
+        connection.headSeen = connection.costlyHead = false;
         arm(connection, mOptions.requestDeadline);
     }
     // A request that waits for its worker (or a reply being written) leaves what follows it unread.
@@ -549,6 +555,7 @@ void GuardedHttpServer::EventLoop::frame(Connection& connection) {
     const double since = std::chrono::duration<double>(now - connection.lastRead).count();
     connection.arrival = connection.arrival * std::exp(-since / kGuardedPaceSeconds) + static_cast<double>(arrived) / kGuardedPaceSeconds;
     connection.lastRead = now;
+    connection.arrived += arrived;
 
     using Kind = HttpRequestFramer::Result::Kind;
     if (framed.kind == Kind::Fault) return refuse(connection, framed.status);
@@ -558,6 +565,19 @@ void GuardedHttpServer::EventLoop::frame(Connection& connection) {
         connection.requestBytes = request.body.capacity() + request.target.capacity();
         for (const HttpField& field : request.fields) connection.requestBytes += field.name.size() + field.value.size();
     }
+    // Whether the server calls the request costly is told by its head. A costly request's body is
+    // short: one announced longer is refused before it comes, one that comes longer as it does.
+    if (!connection.headSeen && (framed.kind == Kind::Whole || connection.framer.headWhole())) {
+        connection.headSeen = true;
+        const HttpRequest& head = framed.kind == Kind::Whole ? request : connection.framer.head();
+        connection.costlyHead = mCostlyWorkers && mServer.mCostly(head);
+        const std::string length = head.field("Content-Length");
+        if (connection.costlyHead && !length.empty() && std::strtoull(length.c_str(), nullptr, 10) > mOptions.maxCostlyBodyBytes)
+            return refuse(connection, 413);
+    }
+    if (connection.costlyHead && (framed.kind == Kind::Whole ? request.body.size() > mOptions.maxCostlyBodyBytes
+                                                             : connection.arrived > mOptions.maxHeadBytes + mOptions.maxCostlyBodyBytes))
+        return refuse(connection, 413);
     charge(connection);
     noteHead(connection);
     // Bytes past what the server may hold: slower requests give way, or this one is refused.
@@ -581,17 +601,24 @@ void GuardedHttpServer::EventLoop::charge(Connection& connection) {
 }
 
 bool GuardedHttpServer::EventLoop::makeRoom(Connection& asking) {
-    // The unfinished requests, slowest first (of two as slow, the one holding more). Room is made for
+    // The unfinished requests, those that stalled (nothing came for the pace's span) first, the
+    // longest stalled first, then the slowest (of two as slow, the one holding more). Room is made for
     // a piece more than the bytes that came, so that the next reads do not look again at once.
     const auto now = Clock::now();
+    const auto stalled = now - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kGuardedPaceSeconds));
     struct Arriving {
+        bool stalled;
+        Clock::time_point lastRead;
         double pace;
         Connection* connection;
     };
     std::vector<Arriving> arriving;
     for (auto& [raw, ref] : mConnections)
-        if (raw->phase == Phase::Reading && raw->held > 0) arriving.push_back({arrivalPace(*raw, now), raw});
+        if (raw->phase == Phase::Reading && raw->held > 0)
+            arriving.push_back({raw->lastRead <= stalled, raw->lastRead, arrivalPace(*raw, now), raw});
     std::sort(arriving.begin(), arriving.end(), [](const Arriving& a, const Arriving& b) {
+        if (a.stalled != b.stalled) return a.stalled;
+        if (a.stalled) return a.lastRead < b.lastRead;
         return a.pace < b.pace || (a.pace == b.pace && a.connection->held > b.connection->held);
     });
     for (const Arriving& slow : arriving) {
@@ -609,7 +636,7 @@ void GuardedHttpServer::EventLoop::dispatch(const ConnectionRef& connection, Htt
     request.remoteAddress = connection->peer;
     request.remotePort = connection->peerPort;
     const bool last = ++connection->answered >= std::max<size_t>(1, mOptions.requestsPerConnection) || !keepAlive;
-    connection->costly = mCostlyWorkers && mServer.mCostly(request);
+    connection->costly = connection->costlyHead;
     // A costly request whose client's stream has ended is not worked.
     if (connection->costly && connection->peerDone) return close(*connection);
     connection->pool = connection->costly ? mCostlyWorkers.get() : mWorkers.get();

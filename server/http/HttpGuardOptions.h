@@ -35,8 +35,11 @@ struct HttpGuardOptions {
     // The longest request line and headers taken (431 past it); also the longest line of a chunked
     // body's framing, and of the last chunk with its trailers.
     size_t maxHeadBytes = 64 * 1024;
-    // The longest request body taken (413 past it).
+    // The longest request body taken (413 past it); of a request the server calls costly, which waits
+    // long for its threads and whose bytes never give way while it waits, `maxCostlyBodyBytes` (a
+    // login is a short form).
     size_t maxBodyBytes = 8 * 1024 * 1024;
+    size_t maxCostlyBodyBytes = 64 * 1024;
     // The bytes that all connections may hold at once: a request's from its first byte until it is
     // answered (waiting for a worker too), a reply's until the socket took them. When a request's
     // bytes would pass it, the unfinished requests arriving the slowest give way first (refused with

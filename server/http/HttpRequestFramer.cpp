@@ -291,6 +291,8 @@ size_t HttpRequestFramer::heldBytes() const {
 
 bool HttpRequestFramer::headWhole() const { return mParser->is_header_done(); }
 
+const HttpRequest& HttpRequestFramer::head() const { return mParser->request; }
+
 void HttpRequestFramer::fail(int status) {
     if (!mFault) mFault = status;
 }

@@ -60,8 +60,10 @@ public:
     HttpRequest takeRequest() { return std::move(mWhole); }
     // The memory the request so far holds: its head, its body and a unit awaiting its end.
     size_t heldBytes() const;
-    // Whether the request so far has its whole head (request line and fields).
+    // Whether the request so far has its whole head (request line and fields), and the request so far:
+    // its method, target, path and fields once its head is whole (no body yet).
     bool headWhole() const;
+    const HttpRequest& head() const;
 
 private:
     class Parser;

@@ -32,6 +32,7 @@ HttpGuardOptions heldBytesGuard() {
     guard.requestDeadline = guard.idleTimeout = guard.writeTimeout = guard.lingerTime = kHeldWait;
     guard.maxBodyBytes = 2 << 20;
     guard.maxHeldBytes = kHeldBound;
+    guard.maxCostlyBodyBytes = guard.maxBodyBytes;
     guard.costlyWorkers = 1;
     guard.costlyQueuePerAddress = 8;
     return guard;

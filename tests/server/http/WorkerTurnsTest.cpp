@@ -201,6 +201,27 @@ TEST_F(CostlyTurnsTest, ALoginWhoseClientLeftWhileItWaitedIsNeverWorked) {
     EXPECT_EQ(order, (std::vector<std::string>{"busy", "honest"}));
 }
 
+TEST_F(CostlyTurnsTest, ACostlyRequestsBodyIsShort) {
+    // Bodies that would wait long for the costly worker holding megabytes are refused: one announced
+    // past the bound before it comes, a chunked one as it passes it.
+    RawHttpClient announced(port, 10);
+    announced.send("POST /login HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(HttpGuardOptions{}.maxCostlyBodyBytes + 1) + "\r\n\r\n");
+    EXPECT_EQ(announced.receive([](const std::string& text) { return text.find("\r\n\r\n") != std::string::npos; }, kTurnsWait).substr(0, 13),
+              "HTTP/1.1 413 ");
+    RawHttpClient chunked(port, 11);
+    chunked.send("POST /login HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n");
+    const std::string chunk = "4000\r\n" + std::string(0x4000, 'c') + "\r\n";
+    std::string got;
+    for (int i = 0; i < 8 && got.empty(); ++i) {
+        chunked.send(chunk);
+        got = chunked.receive([](const std::string& text) { return !text.empty(); }, std::chrono::milliseconds(200));
+    }
+    got = chunked.receive([](const std::string& text) { return text.find("\r\n\r\n") != std::string::npos; }, kTurnsWait);
+    EXPECT_EQ(got.substr(0, 13), "HTTP/1.1 413 ") << got;
+    std::lock_guard lock(mutex);
+    EXPECT_TRUE(order.empty());
+}
+
 TEST(WorkerTurnsTest, APoolTakesKeysInTurnWithinItsBoundsAndGivesTasksBack) {
     std::mutex mutex;
     std::condition_variable changed;
