@@ -109,8 +109,11 @@ endfunction()
 # gw_add_test(NAME name SOURCES ... LIBS ... [CASE_TIMEOUT seconds] [TEST_PREFIX prefix]
 #             [WHOLE [TIMEOUT seconds]] [PROPERTIES property value ...])
 # Each GoogleTest suite becomes a CTest test (gw_discover_suites; TEST_PREFIX in place of the program's
-# name); with WHOLE the program is one CTest test named `name`, which CTest stops after TIMEOUT seconds
-# (default 300, times GW_TEST_TIME_SCALE). CASE_TIMEOUT: as for gw_discover_suites. PROPERTIES are
+# name); with WHOLE the program is one CTest test named `name`. Its TIMEOUT (default 300) is about its
+# time on a loaded machine; CTest stops it, a backstop behind the watchdog (which ends a program that
+# makes no progress), after three times that, times GW_TEST_TIME_SCALE: on a machine running six times
+# as many threads as it has cores, the sanitizer build's longest program took 1,210 s where it takes 190
+# s beside a build. CASE_TIMEOUT: as for gw_discover_suites. PROPERTIES are
 # CTest properties of every test made (RUN_SERIAL TRUE for a test that times a server). Tests run with
 # a private data root, the source bundle and GW_TEST_MACHINE_ENVIRONMENT; every program's main() is
 # tests/support/TestMain.cpp.
@@ -129,7 +132,7 @@ function(gw_add_test)
     if(NOT ARG_TIMEOUT)
       set(ARG_TIMEOUT 300)
     endif()
-    math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * ${GW_TEST_TIME_SCALE}")
+    math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * ${GW_TEST_TIME_SCALE} * 3")
     math(EXPR ARG_CASE_TIMEOUT "${ARG_CASE_TIMEOUT} * ${GW_TEST_TIME_SCALE}")
     add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
     set_tests_properties(${ARG_NAME} PROPERTIES TIMEOUT ${ARG_TIMEOUT}

@@ -27,7 +27,7 @@ if(NOT EXISTS "${GW_SUITE_FILE}" OR NOT "${GW_SUITE_FILE}" IS_NEWER_THAN "${GW_S
    NOT listed STREQUAL inputs)
   execute_process(COMMAND "${GW_SUITE_EXECUTABLE}" --gtest_list_tests
     WORKING_DIRECTORY "${GW_SUITE_WORKING_DIR}"
-    OUTPUT_VARIABLE listing RESULT_VARIABLE status TIMEOUT 60)
+    OUTPUT_VARIABLE listing RESULT_VARIABLE status TIMEOUT 300)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "${GW_SUITE_EXECUTABLE} --gtest_list_tests failed (${status}):\n${listing}")
   endif()

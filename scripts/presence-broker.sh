@@ -209,6 +209,11 @@ ssl_options.verify = verify_none
 ssl_options.fail_if_no_peer_cert = false
 load_definitions = $dir/definitions.json
 log.file.level = info
+# A client on a loaded machine (the tests run beside builds, under the sanitizers) can take longer
+# than the broker's own five seconds for its TLS handshake and ten for its CONNECT frame; a minute
+# ends only a client that has truly gone.
+ssl_handshake_timeout = 60000
+stomp.login_timeout = 60000
 CONF
     if [ -n "$players_url" ]; then
         cat >>"$dir/rabbitmq.conf" <<CONF

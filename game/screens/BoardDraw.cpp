@@ -63,10 +63,16 @@ int countPieces(int piece) {
     return n;
 }
 
-// Whether the online game on the board has ended: the server says so, or the lobby opened a finished
-// game. While the player's last turn is still being uploaded, it has not ended for this board yet.
+// Whether the online game on the board has ended: the lobby opened a finished game (its result is up
+// at once, its moves laid out under it), or the server says so and the board has played every move of
+// the game (the move that ended it, which comes with the finish, is played out first). While the
+// player's last turn is still being uploaded, it has not ended for this board yet.
 bool onlineGameOver() {
-    return IsMpGame && !waitingOnSend && ((myGame && myGame->state == GWMultiplayerGame::kFinished) || gameOver);
+    if (!IsMpGame || waitingOnSend) return false;
+    if (gameOver) return true;
+    // Once a side has won on the board it takes no further move (ExecuteQueuedMove).
+    const bool atRest = !Animating && (moveQueue.empty() || zombiesWon || copsWon);
+    return myGame && myGame->state == GWMultiplayerGame::kFinished && atRest && GWMultiplayerService::hasTakenEveryMove();
 }
 
 // The picture and cue of an online game's end, from the player's rank, the player's number and the

@@ -121,6 +121,52 @@ void finishSuccessfulSend() {
     gameState.turn = 1 - gameState.turn;
 }
 
+// Hands the finished turn (its move and its end) to the service, both or neither. False when the
+// service cannot take them now: the game has ended, the turn is no longer the player's, or the game's
+// moves have not all been taken.
+bool handOverTurn() {
+    if (!myGame || GWMultiplayerService::getSendableMoveCount() < 2) return false;
+    const auto bytes = AnimMove.toBytes();
+    return myGame->sendMove(std::vector<uint8_t>(bytes.begin(), bytes.end())) &&
+           myGame->sendEndTurnWithPushNotification(kPushText);
+}
+
+// Takes the move of the turn back from the board (it was played there, not sent); its piece is
+// chosen again.
+void takeTurnMoveBack() {
+    undomove(AnimMove);
+    // The move taken back leaves the history it entered when it was played.
+    if (!moveHistory.empty()) {
+        moveHistory.pop_back();
+        gameState.MoveCount -= 1;
+    }
+    waitingOnSend = false;
+    promptUP = false;
+    IsLocalMove = true;
+    SelectedSprite = GetSpriteBySerial(AnimMove.movedSerial);
+    if (SelectedSprite) kingSelected = gameState.at(AnimMove.from).piece == MAYOR;
+    if (Curser && SelectedSprite) Curser->position = SelectedSprite->position;
+    copsWon = CheckWin(gameState, COP_SIDE);
+    zombiesWon = CheckWin(gameState, ZOMBIE_SIDE);
+}
+
+// The turn could not be handed over, and nothing of it leaves the board: the player hears so at once
+// (in an alert: the board's first frame after the sheet counts all the time the sheet was up, which a
+// banner would spend at once), and the move is taken back. A game that ended meanwhile (the opponent
+// surrendered while the player decided) then ends on this board with its result, once the board has
+// played every move of it; in any other case the board is laid out again from the server's moves.
+void turnNotHandedOver() {
+    const bool ended = myGame && myGame->isFinished();
+    logf("online: the turn of game %llu was not sent: %s", static_cast<unsigned long long>(myGame ? myGame->gameId : 0),
+         ended ? "the game has ended" : "the game takes no move from the player now");
+    takeTurnMoveBack();
+    if (!ended) ReloadOnlineGame();
+    auto alert = make<CustomAlert>(ended ? kGameEndedFirstText : kTurnNotSentText, "", nullptr, "",
+                                   std::vector<std::string>{"Okay"});
+    alert->setTag(6000);
+    alert->show();
+}
+
 }  // namespace
 
 void TakeOnlineMoves() {
@@ -184,33 +230,13 @@ void popupSurrenderPrompt() {
 void AnswerEndTurnPrompt(bool endTurn) {
     QuillonController::getInstance()->Resume();
     removeCover();
-    if (endTurn) {
-        const auto bytes = AnimMove.toBytes();
-        if (myGame) {
-            myGame->sendMove(std::vector<uint8_t>(bytes.begin(), bytes.end()));
-            myGame->sendEndTurnWithPushNotification(kPushText);
-        }
-        promptUP = true;
-        sendFailureShown = false;
-        DoSendMovePrompt();
-        IsLocalMove = false;
-        waitingOnSend = true;
-        return;
-    }
-    undomove(AnimMove);
-    // The move taken back leaves the history it entered when it was played.
-    if (!moveHistory.empty()) {
-        moveHistory.pop_back();
-        gameState.MoveCount -= 1;
-    }
-    waitingOnSend = false;
-    promptUP = false;
-    IsLocalMove = true;
-    SelectedSprite = GetSpriteBySerial(AnimMove.movedSerial);
-    if (SelectedSprite) kingSelected = gameState.at(AnimMove.from).piece == MAYOR;
-    if (Curser && SelectedSprite) Curser->position = SelectedSprite->position;
-    copsWon = CheckWin(gameState, COP_SIDE);
-    zombiesWon = CheckWin(gameState, ZOMBIE_SIDE);
+    if (!endTurn) return takeTurnMoveBack();
+    if (!handOverTurn()) return turnNotHandedOver();
+    promptUP = true;
+    sendFailureShown = false;
+    DoSendMovePrompt();
+    IsLocalMove = false;
+    waitingOnSend = true;
 }
 
 void AnswerSurrenderPrompt(bool surrender) {
@@ -241,7 +267,7 @@ void DoSendErrorPrompt() {
     alert->show();
 }
 
-void OnlineSendSucceeded() {
+void Game::SuccessfulSend() {
     // The upload alert stays a moment so that the player sees the turn leave; the run loop goes on.
     RunLoop::main().performAfterDelay(kSendAlertHold, [] {
         if (IsMpGame && waitingOnSend) finishSuccessfulSend();
@@ -259,7 +285,7 @@ void ReloadOnlineGame() {
     EnterOnlineGame(Ref<GWMultiplayerGame>(myGame).get(), view);
 }
 
-void OnlineSendFailed(unsigned status) {
+void Game::FailedSend(unsigned status) {
     if (sendalert) sendalert->dismissWithClickedButtonIndex(0, true);
     sendalert.reset();
     if (status == kGWMPStatusRefused) {

@@ -31,15 +31,12 @@ void popupEndTurnPrompt();
 void popupSurrenderPrompt();
 void DoSendMovePrompt();
 void DoSendErrorPrompt();
-// The answers, as the prompts' handler gives them (index: the sheet's button index).
+// The answers, as the prompts' handler gives them (index: the sheet's button index). "End Turn" hands
+// the turn to the service, or, when it cannot take it now (the game ended meanwhile, the turn is no
+// longer the player's), tells the player at once and takes the move back: an ended game then ends on
+// the board with its result, another is laid out again from the server's moves.
 void AnswerEndTurnPrompt(bool endTurn);
 void AnswerSurrenderPrompt(bool surrender);
-
-// The multiplayer service has sent every queued move / has failed to send them (`status`: the
-// server's answer, 255 for none). A game that holds all the moves it can takes no more: the player is
-// told so, and the board is his again, so that he can end the game from its menu.
-void OnlineSendSucceeded();
-void OnlineSendFailed(unsigned status);
 
 // Lays the online game on the board out anew: a fresh board, and the moves the server has, from the
 // first. Nothing outside the board screen of an online game.
@@ -48,6 +45,15 @@ void ReloadOnlineGame();
 // The title of the alert that tells the player the server did not take his turn.
 inline constexpr const char* kTurnRefusedText =
     "Turn Not Accepted\nThe server did not take your turn. The board shows the game as the server has it.";
+
+// The title of the alert that tells the player his turn could not be sent: the game takes no move from
+// him now (it is no longer his turn, say).
+inline constexpr const char* kTurnNotSentText =
+    "Turn Not Sent\nThe game takes no move from you now. The board shows the game as the server has it.";
+
+// The title of the alert that tells the player the game ended while he decided on his turn, which was
+// not sent.
+inline constexpr const char* kGameEndedFirstText = "Turn Not Sent\nThe game ended before your turn was sent.";
 
 // The title of the alert that tells the player his game can take no more moves.
 inline constexpr const char* kGameFullText =

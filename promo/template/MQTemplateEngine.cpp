@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -68,6 +68,13 @@ const Value* step(const Value& v, std::string_view component) {
 }
 
 std::string pluralBlocks(size_t n) { return n == 1 ? "block was" : "blocks were"; }
+
+// The processor time the calling thread has used, in seconds.
+double threadProcessorSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 }  // namespace
 
@@ -321,12 +328,15 @@ std::optional<std::string> MQTemplateEngine::processTemplate(std::string_view te
     out.reserve(templateContents_.size());
     const std::string& t = templateContents_;
     bool stop = false;
-    const auto started = std::chrono::steady_clock::now();
-    const std::chrono::duration<double> timeLimit(std::max(0.0, maxRenderSeconds));
+    // The time limit counts the processor time this thread spends, not the time that passes: a sound
+    // template renders whole however busy the device is with other work.
+    const double started = threadProcessorSeconds();
+    const double timeLimit = std::max(0.0, maxRenderSeconds);
     const uint64_t scanBudget = scanBudgetBase + scanBudgetPerTemplateByte * t.size();
     uint64_t scanned = 0;
-    while (remainingRange_.length > 0 && !stop) {
-        if (scanned > scanBudget || std::chrono::steady_clock::now() - started >= timeLimit) {
+    // The clock is read at every 64th tag (from the first): reading it is a system call.
+    for (uint64_t tags = 0; remainingRange_.length > 0 && !stop; ++tags) {
+        if (scanned > scanBudget || ((tags & 63) == 0 && threadProcessorSeconds() - started >= timeLimit)) {
             reportError(scanned > scanBudget ? "The template needed more work than a template of its size may"
                                              : "The template took longer than " + textForValue(Value(maxRenderSeconds)) +
                                                    " seconds to render",

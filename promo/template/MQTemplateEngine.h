@@ -107,9 +107,9 @@ public:
     uint64_t maxLoopIterations = 1000000;
     // The work of one run, whatever the template does: the matcher may scan at most
     // scanBudgetPerTemplateByte times the template's length plus scanBudgetBase bytes in all (a loop
-    // scans its body again on every pass), and the run may last at most maxRenderSeconds (steady
-    // clock). A run that reaches either limit stops there (MQTemplateError::WorkLimit) and answers
-    // what it produced so far.
+    // scans its body again on every pass), and the run may use at most maxRenderSeconds of its
+    // thread's processor time (not the time that passes, which a busy device stretches). A run that
+    // reaches either limit stops there (MQTemplateError::WorkLimit) and answers what it produced so far.
     uint64_t scanBudgetPerTemplateByte = 1000;
     uint64_t scanBudgetBase = 1u << 20;
     double maxRenderSeconds = 1.0;

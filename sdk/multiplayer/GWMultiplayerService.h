@@ -125,6 +125,10 @@ public:
     static bool isSendingMoves();
     // The oldest received move, consumed; null when none waits or no game is active.
     static Ref<GWMultiplayerMove> getNextMove();
+    // Whether the game has taken every move the server holds for the active game, as far as the client
+    // knows: the server has given as many as the slot's record counts, and none waits to be taken.
+    // False without an active game.
+    static bool hasTakenEveryMove();
     // Queues an own move of the active game; false when refused (queue full, no game, its moves not
     // restored, not the turn).
     static bool sendMove(const std::vector<uint8_t>& data, uint8_t code, uint8_t nextPlayer);

@@ -159,6 +159,12 @@ Ref<GWMultiplayerMove> GWMultiplayerService::getNextMove() {
     return move;
 }
 
+bool GWMultiplayerService::hasTakenEveryMove() {
+    GWMultiplayerService* s = sharedInstance();
+    GWMultiplayerGame* game = s ? s->activeGame() : nullptr;
+    return game && s->mIncomingMoveQueue.moves.empty() && s->mIncomingMoveQueue.nextMoveToLoad >= game->moveCount;
+}
+
 void GWMultiplayerService::noteRestoredIfComplete() {
     if (!mActiveGameMovesRestored && mActiveGameMovesFetched && mActiveGameLobby == ActiveGameLobby::Known &&
         mIncomingMoveQueue.moves.empty() && activeGame())

@@ -77,8 +77,9 @@ struct PresenceClient : GWStompClientDelegate {
     void serverDidSendError(GWStompClient&, const std::string* message, const std::string&) override {
         error = message ? *message : "(no message)";
     }
+    void stompClientDidDisconnect(GWStompClient&) override { disconnected = true; }
     std::string queue, error;
-    bool connected = false;
+    bool connected = false, disconnected = false;
     Ref<GWStompClient> client;
 };
 
@@ -161,7 +162,7 @@ protected:
         settings.presentationWindow = window;
         Ref<GWDelegatesContainer> delegates = GWDelegatesContainer::containerWithGameweaveDelegate(&game, nullptr, &game);
         Gameweave::initializeWithProductKey(kProductKey, kProductSecret, "Brainloaf", settings, delegates.get());
-        ASSERT_TRUE(loop().runUntil([&] { return game.logins() >= 1; }, 30));
+        ASSERT_TRUE(loop().runUntil([&] { return game.logins() >= 1; }, test::kRealTimeBound));
     }
 
     void TearDown() override {
@@ -212,8 +213,13 @@ protected:
         TlsSettings tls;
         tls.trustedCertificatesFile = sEnv["CA_FILE"];
         c.queue = "/queue/user." + std::to_string(id);
-        c.client = make<GWStompClient>("localhost", uint16_t(std::stoi(sEnv["STOMP_TLS_PORT"])), std::to_string(id), token, &c, true, tls);
-        ASSERT_TRUE(loop().runUntil([&] { return c.connected || !c.error.empty(); }, 30));
+        // A connection that a loaded broker ends before it is up is made again, as the game does.
+        for (int attempt = 0; attempt < 4 && !c.connected && c.error.empty(); ++attempt) {
+            if (c.client) c.client->setDelegate(nullptr);
+            c.disconnected = false;
+            c.client = make<GWStompClient>("localhost", uint16_t(std::stoi(sEnv["STOMP_TLS_PORT"])), std::to_string(id), token, &c, true, tls);
+            ASSERT_TRUE(loop().runUntil([&] { return c.connected || !c.error.empty() || c.disconnected; }, test::kRealTimeBound));
+        }
         ASSERT_TRUE(c.connected) << c.error;
     }
     bool onlineAtServer(int64_t id) { return sServer->state().users.find(id)->online; }
@@ -230,7 +236,7 @@ protected:
         auto request = make<OAuthURLRequest>(*url);
         Answer answer;
         auto connection = OAuthConnection::connectionWithRequest(*request, &answer, nullptr, credentials);
-        EXPECT_TRUE(loop().runUntil([&] { return answer.done; }, 30));
+        EXPECT_TRUE(loop().runUntil([&] { return answer.done; }, test::kRealTimeBound));
         EXPECT_EQ(answer.status, 200) << path << ": " << answer.body;
         return answer.body;
     }
@@ -249,7 +255,7 @@ protected:
         };
         auto reader = make<Reader>();
         GWFriendsService::getUsersFollowedByLocalUser(1, GWDelegate(reader, &Reader::read), GWDelegate(reader, &Reader::failed));
-        EXPECT_TRUE(loop().runUntil([&] { return reader->done; }, 30));
+        EXPECT_TRUE(loop().runUntil([&] { return reader->done; }, test::kRealTimeBound));
         return reader->online;
     }
 
@@ -282,7 +288,7 @@ TEST_F(OutageRecoveryTest, AfterBothServersRestartPlayersAreOnlineTheMessageGoes
     // wait, on the virtual clock.
     auto reachesPresence = [&] {
         for (int attempt = 0; attempt < 4; ++attempt) {
-            if (loop().runUntil([&] { return presence->httpPipeAvailable(); }, 30)) return true;
+            if (loop().runUntil([&] { return presence->httpPipeAvailable(); }, test::kRealTimeBound)) return true;
             loop().advance(GWPresenceService::kRetryDelay + 1);
         }
         return false;
@@ -290,7 +296,7 @@ TEST_F(OutageRecoveryTest, AfterBothServersRestartPlayersAreOnlineTheMessageGoes
     ASSERT_TRUE(reachesPresence()) << "Ann's game did not reach presence";
     connectPresence(ben, benId, benToken);
     connectPresence(cal, calId, calToken);
-    ASSERT_TRUE(loop().runUntil([&] { return onlineAtServer(ann) && onlineAtServer(benId) && onlineAtServer(calId); }, 30));
+    ASSERT_TRUE(loop().runUntil([&] { return onlineAtServer(ann) && onlineAtServer(benId) && onlineAtServer(calId); }, test::kRealTimeBound));
     const int presenceAttempts = presence->retriesAttempted();
 
     // Ann talks to Ben in the dashboard.
@@ -304,7 +310,7 @@ TEST_F(OutageRecoveryTest, AfterBothServersRestartPlayersAreOnlineTheMessageGoes
     auto page = GWConversationController::conversationWithId(std::nullopt, benUser);
     nav->pushViewController(page, true);
     loop().advance(1.0);
-    ASSERT_TRUE(loop().runUntil([&] { return page->conversationId() && page->hasCompletedInitialIndex(); }, 30));
+    ASSERT_TRUE(loop().runUntil([&] { return page->conversationId() && page->hasCompletedInitialIndex(); }, test::kRealTimeBound));
     const std::string conversation = *page->conversationId();
 
     // Ann has two games with Ben and plays the first.
@@ -340,7 +346,7 @@ TEST_F(OutageRecoveryTest, AfterBothServersRestartPlayersAreOnlineTheMessageGoes
     ASSERT_TRUE(driver.tap(field));
     for (char c : std::string("back soon?")) Keyboard::type(KeyPress{KeyPress::Kind::Text, std::string(1, c)});
     ASSERT_TRUE(driver.pressButton("Send"));
-    ASSERT_TRUE(loop().runUntil([&] { return GWConversationService::outbox()->waitingCount(conversation) == 1; }, 30));
+    ASSERT_TRUE(loop().runUntil([&] { return GWConversationService::outbox()->waitingCount(conversation) == 1; }, test::kRealTimeBound));
     nav->popViewController(true);
     loop().advance(1.0);
     page.reset();

@@ -33,6 +33,7 @@
 #include "sdk/multiplayer/GWMultiplayerService.h"
 #include "server/multiplayer/MultiplayerServer.h"
 #include "tests/game/GameFixture.h"
+#include "tests/support/HangWatchdog.h"
 #include "tests/game/OnlinePlay.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/LoadedMachine.h"
@@ -161,9 +162,9 @@ protected:
         domoveAI(bobsBoard, his);
         ASSERT_EQ(bob->sendMoves(gameId, {bob->move({bytes.begin(), bytes.end()}), bob->endTurn(1, 0)}).header.status, 0);
     }
-    // Alice's move by taps, and "End Turn".
-    void aliceMoves() {
-        const CBmove mine = choose(gameState, true);
+    // Alice's move by taps (`keen`: a winning one when there is one, else never one that wins), and "End Turn".
+    void aliceMoves(bool keen = true) {
+        const CBmove mine = choose(gameState, keen);
         tapCell(mine.from.x, mine.from.y);
         tapCell(mine.to.x, mine.to.y);
         ASSERT_TRUE(pumpUntil([] { return shownSheet() != nullptr; }));
@@ -182,6 +183,18 @@ protected:
             ++hers;
         }
         ASSERT_EQ(hers, 1);
+    }
+    // A game with Alice as the cops, in which Bob has moved first; Alice moves (never a winning move)
+    // and the End Turn sheet is up. `before`: the position before her move. Answers the game's id; 0
+    // when it did not come to that.
+    uint64_t aliceHoldsTheEndTurnSheet(GameState& before) {
+        const uint64_t gameId = startGameAsCops();
+        if (gameId == 0 || !bobMovesFirst(gameId)) return 0;
+        before = gameState;
+        const CBmove mine = choose(gameState, false);
+        tapCell(mine.from.x, mine.from.y);
+        tapCell(mine.to.x, mine.to.y);
+        return pumpUntil([] { return shownSheet() != nullptr; }) ? gameId : 0;
     }
     // The alert titled `title` is up; it is answered.
     static bool alertShown(const std::string& title) {
@@ -269,6 +282,7 @@ TEST_F(OnlineGame, TwoPlayersPlayAWholeGameToAWin) {
     int turns = 0;
     auto over = [&] { return CheckWin(bobsBoard, ZOMBIE_SIDE) || CheckWin(bobsBoard, COP_SIDE); };
     for (; turns < 200 && !over(); ++turns) {
+        test::HangWatchdog::progress("turn " + std::to_string(turns));
         // Bob's turn (the zombies move first): his move goes to Alice's board through the service.
         CBmove his = choose(bobsBoard, false);
         his.movedSerial = static_cast<uint8_t>(bobsBoard.taflMAP[his.from.x][his.from.y].serial);
@@ -574,6 +588,7 @@ TEST_F(OnlineGame, AGamePlayedThroughOutagesOfTheServerKeepsBothBoardsTheServers
     auto allTheSame = [&] { return samePieces(gameState, bobsBoard) && samePieces(gameState, serverBoard(gameId)); };
     int turns = 0;
     for (; turns < 200 && !over(); ++turns) {
+        test::HangWatchdog::progress("turn " + std::to_string(turns));
         SCOPED_TRACE("turn " + std::to_string(turns));
         ASSERT_TRUE(pumpUntil([] { return Service::isReadyToSendMoves() && boardAtRest(); }));
         aliceMoves();
@@ -632,6 +647,103 @@ TEST_F(OnlineGame, AGamePlayedThroughOutagesOfTheServerKeepsBothBoardsTheServers
     EXPECT_TRUE(allTheSame());
     ASSERT_TRUE(pumpUntil([&] { return server->store().game(gameId)->state == 3; }));
     EXPECT_TRUE(notificationQueue.empty() && !currentNotification);  // no move was refused
+}
+
+// Bob's move wins the game, and his finish reaches Alice's service in the same reply as the move: her
+// board plays the move out (the piece walks to its square) and only then shows her loss, over the
+// position both boards and the server hold.
+TEST_F(OnlineGame, TheMoveThatEndsTheGameIsPlayedOutBeforeTheLosersEnd) {
+    const uint64_t gameId = startGame(ZOMBIE_SIDE);  // Alice the zombies, who move first; Bob the cops
+    ASSERT_NE(gameId, 0u);
+    GameState bobsBoard = gameState;
+    uint16_t nextForBob = 0;
+    bool bobWon = false;
+    for (int turns = 0; turns < 200 && !bobWon; ++turns) {
+        SCOPED_TRACE("turn " + std::to_string(turns));
+        ASSERT_TRUE(pumpUntil([] { return Service::isReadyToSendMoves() && boardAtRest(); }));
+        aliceMoves(false);
+        ASSERT_TRUE(pumpUntil([] { return !waitingOnSend; }));
+        bobTakesAlicesTurn(gameId, nextForBob, bobsBoard);
+        ASSERT_FALSE(CheckWin(bobsBoard, ZOMBIE_SIDE));
+
+        CBmove his = choose(bobsBoard, true);
+        his.movedSerial = static_cast<uint8_t>(bobsBoard.taflMAP[his.from.x][his.from.y].serial);
+        his.facing = static_cast<uint8_t>(GetFacingDirection(Point2D(his.from.x, his.from.y), Point2D(his.to.x, his.to.y)));
+        const auto bytes = his.toBytes();
+        domoveAI(bobsBoard, his);
+        bobWon = CheckWin(bobsBoard, COP_SIDE);
+        ASSERT_EQ(bob->sendMoves(gameId, {bob->move({bytes.begin(), bytes.end()}), bob->endTurn(1, 0)}).header.status, 0);
+        if (!bobWon) {
+            ASSERT_TRUE(pumpUntil([] { return gameState.turn == ZOMBIE_SIDE && boardAtRest(); }));
+            continue;
+        }
+        // His client ends the game before Alice's service asks again.
+        GWMPAnomalyRecord finish;
+        finish.action = 2;
+        finish.finishStates = {0, 1};  // by player number: Alice lost, Bob won
+        ASSERT_EQ(bob->sendAnomalies(gameId, {finish}).header.status, 0);
+    }
+    ASSERT_TRUE(bobWon);
+    ASSERT_EQ(server->store().game(gameId)->state, 3);
+
+    bool walked = false;
+    ASSERT_TRUE(pumpUntil([&] {
+        walked = walked || Animating;
+        return promptUP;
+    }));
+    EXPECT_TRUE(walked) << "the winning move is animated as any received move";
+    EXPECT_TRUE(samePieces(gameState, bobsBoard)) << "the end is up over the position after the winning move";
+    EXPECT_TRUE(samePieces(gameState, serverBoard(gameId)));
+    EXPECT_TRUE(copsWon);
+    EXPECT_EQ(myGame->getRankWithPlayerNumber(myGame->player), 0u);
+    EXPECT_TRUE(moveQueue.empty());
+    ASSERT_TRUE(pumpUntil([] { return State == MAIN_MENU; }, 400));
+}
+
+// Alice has moved and holds the End Turn sheet when Bob surrenders; "End Turn" then sends nothing and
+// leaves no spinner up: her move is taken back, an alert says why, and her board shows her win over the
+// server's position.
+TEST_F(OnlineGame, EndTurnAfterTheOpponentSurrenderedEndsTheGameWithTheWin) {
+    GameState before;
+    const uint64_t gameId = aliceHoldsTheEndTurnSheet(before);
+    ASSERT_NE(gameId, 0u);
+    GWMPAnomalyRecord surrender;
+    surrender.action = 2;
+    surrender.finishStates = {1, 0};  // by player number: Alice won, Bob gave up
+    ASSERT_EQ(bob->sendAnomalies(gameId, {surrender}).header.status, 0);
+    ASSERT_TRUE(pumpUntil([] { return myGame->isFinished(); }));
+    const uint32_t stored = server->store().moveCount(gameId);
+
+    answer(shownSheet(), shownSheet()->destructiveButtonIndex());  // "End Turn"
+    EXPECT_FALSE(waitingOnSend);
+    EXPECT_FALSE(sendalert) << "no upload that never starts is waited for";
+    EXPECT_TRUE(alertShown(kGameEndedFirstText));
+    ASSERT_TRUE(pumpUntil([] { return promptUP; }, 60));
+    EXPECT_EQ(myGame->getRankWithPlayerNumber(myGame->player), 1u);
+    EXPECT_TRUE(samePieces(gameState, before)) << "the end is up over the server's position";
+    ASSERT_TRUE(pumpUntil([] { return State == MAIN_MENU; }, 400));
+    EXPECT_FALSE(alertShown(kTurnNotSentText));
+    EXPECT_EQ(server->store().moveCount(gameId), stored) << "nothing of the turn was sent";
+}
+
+// A turn the service cannot take for another reason (here: the game is no longer the one being played)
+// is told at once too, and the board is laid out again from the server's moves, the turn Alice's again.
+TEST_F(OnlineGame, EndTurnThatTheServiceCannotTakeIsToldAndTheBoardIsTheServers) {
+    GameState before;
+    const uint64_t gameId = aliceHoldsTheEndTurnSheet(before);
+    ASSERT_NE(gameId, 0u);
+    Service::leaveGame();
+    const uint32_t stored = server->store().moveCount(gameId);
+
+    answer(shownSheet(), shownSheet()->destructiveButtonIndex());  // "End Turn"
+    EXPECT_FALSE(waitingOnSend);
+    EXPECT_FALSE(sendalert);
+    EXPECT_TRUE(alertShown(kTurnNotSentText));
+    ASSERT_TRUE(pumpUntil([] { return Service::isReadyToSendMoves() && boardAtRest(); }));
+    EXPECT_TRUE(samePieces(gameState, before));
+    EXPECT_TRUE(samePieces(gameState, serverBoard(gameId)));
+    EXPECT_EQ(State, BOARD_SCREEN);
+    EXPECT_EQ(server->store().moveCount(gameId), stored) << "nothing of the turn was sent";
 }
 
 // Alice's time ran out and Bob ended her turn; her board, which did not know, lets her move: the server

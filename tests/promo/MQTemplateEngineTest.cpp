@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "promo/template/MQICUTemplateMatcher.h"
@@ -233,6 +235,19 @@ TEST(MQTemplateEngine, ARunsWorkIsBoundedByTheTemplatesSizeAndByTime) {
     r.events.clear();
     EXPECT_EQ(engine.processTemplate("before[[ n ]]after", Value::dict({{"n", 1}})), "");
     EXPECT_EQ(r.events.front().substr(0, 7), "9 stop ");
+
+    // Only the run's own work counts against its time: a thread held back meanwhile (here a delegate
+    // that waits, as a busy device holds a thread back) renders the template whole.
+    struct Waiting : Recorder {
+        void templateEngineBlockStarted(MQTemplateEngine& e, const MQTemplateBlock& b) override {
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+            Recorder::templateEngineBlockStarted(e, b);
+        }
+    } waiting;
+    engine.setDelegate(&waiting);
+    engine.maxRenderSeconds = 0.02;
+    EXPECT_EQ(engine.processTemplate("[% if n %]a[% /if %][% if n %]b[% /if %]", Value::dict({{"n", 1}})), "ab");
+    EXPECT_EQ(waiting.events, (std::vector<std::string>{"start if", "end if", "start if", "end if", "finished"}));
 
     // The product's engine keeps its defaults: the same template comes back, cut short, at once.
     EXPECT_FALSE(MQTemplating::renderTemplate(text, Value::dict({{"n", 1}})).empty());

@@ -10,10 +10,14 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "tests/support/LoadedMachine.h"
+
 namespace gw::test {
 namespace {
 
-constexpr int kDeadlineMs = 10000;
+// A loaded machine's bound (the code under test runs on the test's thread, which a loaded machine
+// can hold back for seconds); a test that passes waits only as long as its client takes.
+constexpr int kDeadlineMs = static_cast<int>(kRealTimeBound * 1000);
 
 int64_t nowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())

@@ -92,7 +92,9 @@ void GWActionRequest::_onFailure(Object* object, GWDelegateChained* next) {
         const std::string path = loader->oauthRequest() ? loader->oauthRequest()->url().path() : std::string();
         logf("GWActionRequest: a request failed: %s (%s)", errorMessageFor(*loader->error()).c_str(), path.c_str());
         const std::string message = playerMessageFor(*loader->error());
-        if (host.isDashboardHubOpen() && (code == -1009 || code == -1004)) {
+        if (mCallerTellsFailure) {
+            // Told by the caller, in its own way.
+        } else if (host.isDashboardHubOpen() && (code == -1009 || code == -1004)) {
             host.displayErrorMessageAndOfflineButton(message);
         } else {
             host.displayErrorMessage(message);
@@ -111,7 +113,7 @@ bool GWActionRequest::_checkAndHandleHttpErrors(OAuthAPIRequestLoader* loader) {
     switch (status) {
         case 401:
             if (!mRequiresAuthentication) return false;
-            host.displayErrorMessage(kUnknownErrorMessage);
+            if (!mCallerTellsFailure) host.displayErrorMessage(kUnknownErrorMessage);
             return true;
         case 426:
             host.displayUpgradeRequiredErrorMessage(loader->data());
@@ -131,7 +133,7 @@ bool GWActionRequest::_checkAndHandleHttpErrors(OAuthAPIRequestLoader* loader) {
             return false;
         default:
             if (status >= 400 && !loader->error()) {
-                host.displayErrorMessage(kTryAgainMessage);
+                if (!mCallerTellsFailure) host.displayErrorMessage(kTryAgainMessage);
                 return true;
             }
             return false;

@@ -11,6 +11,11 @@
 // While the dashboard covers the game every type loads at once without a banner. A request of any
 // other type is refused: it is not loaded, and its caller's failure delegate runs.
 //
+// A request whose caller tells the player of its failure itself (a form, in its alert) still runs the
+// special flows of the failure table (426 upgrade required, 430 extended credentials, 450 maintenance),
+// but puts up none of the table's error pages for the other failures: the player hears of each failure
+// once, from the caller, every time.
+//
 // Every request that the provider handed out ends in exactly one of the caller's delegates, also a
 // request that the login flow gives up on (abandonInLightOfASeriousError) or that is refused for its
 // type: those run the failure delegate on the next turn of the main run loop, after leaving the
@@ -55,6 +60,9 @@ public:
 
     bool requiresAuthentication() const { return mRequiresAuthentication; }
     void setRequestDoesNotExpectAuthentication() { mRequiresAuthentication = false; }
+    // The caller tells the player of the request's failure: no error page of the failure table is put up.
+    bool callerTellsFailure() const { return mCallerTellsFailure; }
+    void setCallerTellsFailure() { mCallerTellsFailure = true; }
     // Whether the last failed reply had status 401.
     bool failedNotAuthorized() const { return mPreviousHttpStatusCode == 401; }
     int32_t previousHttpStatusCode() const { return mPreviousHttpStatusCode; }
@@ -92,6 +100,7 @@ private:
     Ref<GWNotificationData> mNoticeData;
     int32_t mPreviousHttpStatusCode = 0;
     bool mRequiresAuthentication;
+    bool mCallerTellsFailure = false;
     GWDelegate mNextFailure;        // the loader's failure delegate before this request wrapped it
     bool mCallerHeard = false;      // the failure path has run once for this request
 };

@@ -80,7 +80,7 @@ Ref<GWRequestHandle> GWProvider::performAction(const std::string& path,
                                                const std::optional<std::vector<Ref<URLRequestParameter>>>& parameters,
                                                const std::string& httpMethod, const GWDelegate& onSuccess,
                                                const GWDelegate& onFailure, int32_t requestType, GWNotificationData* notice,
-                                               bool requiringAuthentication) {
+                                               bool requiringAuthentication, bool callerTellsFailure) {
     GWCoreHost& host = GWCoreHost::current();
     if (!host.hasUserApprovedWeave() || host.isDisabled()) return nullptr;
 
@@ -91,7 +91,7 @@ Ref<GWRequestHandle> GWProvider::performAction(const std::string& path,
     Ref<GWRequestHandle> handle = GWRequestHandle::requestHandle(identity, [this, life = weakToken(), identity] {
         if (life.isAlive()) cancelRequest(identity);
     });
-    actionRequestWithLoader(loader, requestType, notice, requiringAuthentication);
+    actionRequestWithLoader(loader, requestType, notice, requiringAuthentication, callerTellsFailure);
     return handle;
 }
 
@@ -111,12 +111,13 @@ Ref<OAuthAPIRequestLoader> GWProvider::getRequestForAction(const std::string& pa
 }
 
 void GWProvider::actionRequestWithLoader(const Ref<OAuthAPIRequestLoader>& loader, int32_t requestType, GWNotificationData* notice,
-                                         bool requiringAuthentication) {
+                                         bool requiringAuthentication, bool callerTellsFailure) {
     Ref<GWNotificationData> keptNotice(notice);
     performOnMainAndWait([&] {
         mPendingRequests.push_back(loader);
         Ref<GWActionRequest> request =
             GWActionRequest::actionRequestWithLoader(loader, requestType, keptNotice.get(), requiringAuthentication);
+        if (callerTellsFailure) request->setCallerTellsFailure();
         request->dispatch();
     });
 }

@@ -54,13 +54,15 @@ public:
     // `parameters` (nothing: no parameter list) and answers a handle on the request. `onSuccess` and
     // `onFailure` receive the finished loader (its data is the reply body; its response and error tell
     // why it failed) on the main thread, after the request has left the pending list. `requestType`
-    // (0-3) and `notice` (may be null; retained) go to the action request. Answers null, and calls
-    // nothing, while the player has not approved the SDK or the SDK is disabled, or when no request can
-    // be made (no "server-url" setting, a path that is no URL: logged).
+    // (0-3) and `notice` (may be null; retained) go to the action request; with `callerTellsFailure`
+    // the caller tells the player of a failure itself, and the request puts up no error page for it.
+    // Answers null, and calls nothing, while the player has not approved the SDK or the SDK is
+    // disabled, or when no request can be made (no "server-url" setting, a path that is no URL: logged).
     Ref<GWRequestHandle> performAction(const std::string& path,
                                        const std::optional<std::vector<Ref<URLRequestParameter>>>& parameters,
                                        const std::string& httpMethod, const GWDelegate& onSuccess, const GWDelegate& onFailure,
-                                       int32_t requestType, GWNotificationData* notice, bool requiringAuthentication = true);
+                                       int32_t requestType, GWNotificationData* notice, bool requiringAuthentication = true,
+                                       bool callerTellsFailure = false);
 
     // The unstarted signed loader of an action, its delegates wrapped in _loaderFinished. Null when the
     // "server-url" setting is missing or no URL can be made of it and `path` (logged).
@@ -71,7 +73,7 @@ public:
     // Enters `loader` (not null) in the pending list and dispatches a new action request for it on the
     // main thread, waiting until that is done.
     void actionRequestWithLoader(const Ref<OAuthAPIRequestLoader>& loader, int32_t requestType, GWNotificationData* notice,
-                                 bool requiringAuthentication);
+                                 bool requiringAuthentication, bool callerTellsFailure = false);
 
     // Cancels `request` when it is a pending loader (by identity) and drops it from the list; no
     // delegate of it runs afterwards. Anything else, or null, changes nothing.

@@ -107,7 +107,7 @@ void GWFormControllerHelper::submitForm() {
     GWDashboardHost::current().performAction(getFormSubmissionUrl(), *writer, getHTTPMethod(),
                                              GWDelegate(this, &GWFormControllerHelper::requestResponded),
                                              GWDelegate(this, &GWFormControllerHelper::requestErrored), getRequestType(),
-                                             getLoadingScreenText(), shouldUseOAuth());
+                                             getLoadingScreenText(), shouldUseOAuth(), true);
 }
 
 void GWFormControllerHelper::requestResponded(Object*) {
@@ -152,9 +152,18 @@ void GWFormControllerHelper::requestErrored(GWRequestFailure* failure) {
     presentFormError(message, failure);
 }
 
+bool GWFormControllerHelper::isToldByRequestFlow(const GWRequestFailure* failure) {
+    // A request of type 3 runs no flow.
+    if (!failure || failure->errorDomain != "HTTP" || getRequestType() == 3) return false;
+    // The extended-credentials flow asks the player and sends the form again: its answer comes then.
+    if (failure->errorCode == 430) return true;
+    // The upgrade and maintenance pages the request put up say more than an alert could.
+    return (failure->errorCode == 426 || failure->errorCode == 450) &&
+           GWDashboardHost::current().isShowingErrorScreen(navigationController());
+}
+
 void GWFormControllerHelper::presentFormError(const std::string& message, GWRequestFailure* failure) {
-    // An error page the request put up tells the player already.
-    if (GWDashboardHost::current().isShowingErrorScreen(navigationController())) return;
+    if (isToldByRequestFlow(failure)) return;
     // The server's own field errors take "Ok", a failure without them "Ok.".
     const bool listed = failure && !errorMessageFromReply(failure->replyData).empty();
     auto alert = make<AlertView>("Oops! There was a problem:", message, nullptr, listed ? "Ok" : "Ok.", std::vector<std::string>{});

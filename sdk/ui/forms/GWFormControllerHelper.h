@@ -40,17 +40,22 @@ public:
     virtual bool shouldShowLoadingScreenWhileSubmitting() { return true; }
     virtual bool shouldDismissKeyboardWhenSubmitting() { return true; }
     virtual std::string getHTTPMethod() { return "POST"; }
-    // The provider's request type of the submission (GWActionRequest): 2, the default, also shows the
-    // SDK's error screens for a failure; 3 leaves the failure to presentFormError alone.
+    // The provider's request type of the submission (GWActionRequest): 2, the default, runs the special
+    // flows of the request road (upgrade, extended credentials, maintenance); 3 leaves every failure to
+    // presentFormError.
     virtual int getRequestType() { return 2; }
     // What the player reads when a submission failed without a word from the server or the request road.
     static constexpr const char* kNotSentMessage = "Please try your request again in a few moments.";
     // Tells the player that the submission failed; `message` is the text made from the failure (the
     // server's field errors, else the player's words for the failure: the offline text when the server
-    // cannot be reached) and `failure` the failure itself (may be null). The default shows `message` in
-    // an alert ("Ok" for the server's errors, "Ok." otherwise), unless an error page in the form's stack
-    // tells it already.
+    // cannot be reached) and `failure` the failure itself (may be null). A form tells every failed
+    // submission itself, the request road putting up no error page for it: the default shows `message`
+    // in an alert titled "Oops! There was a problem:" ("Ok" for the server's errors, "Ok." otherwise),
+    // unless a special flow of the request tells it (isToldByRequestFlow).
     virtual void presentFormError(const std::string& message, GWRequestFailure* failure);
+    // Whether a special flow of the request road tells of `failure`: the extended-credentials flow
+    // (430), which sends the form again, or the upgrade (426) and maintenance (450) page it put up.
+    bool isToldByRequestFlow(const GWRequestFailure* failure);
 
     // Stores `action` for the control tagged `tag`; a tag keeps its first action.
     void registerActionForTag(const GWDelegate& action, int tag);

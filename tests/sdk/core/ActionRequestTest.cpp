@@ -77,13 +77,15 @@ TEST_F(ActionRequestTest, CancelledThroughItsHandleNoDelegateRuns) {
     EXPECT_EQ(caller->calls(), 0u);
 }
 
-// Each failed reply reaches its screen or flow, then the caller's failure delegate, once.
+// Each failed reply reaches its screen or flow, then the caller's failure delegate, once. A caller that
+// tells the player of its failures itself gets the special flows, and no error page.
 TEST_F(ActionRequestTest, FailureTable) {
     struct Case {
         int status;
         int32_t type;
         bool requiresAuth;
         std::vector<std::string> shown;
+        bool callerTells = false;
     };
     const std::string tryAgain = std::string("error: ") + GWActionRequest::kTryAgainMessage;
     const Case cases[] = {
@@ -97,21 +99,28 @@ TEST_F(ActionRequestTest, FailureTable) {
         {404, 0, true, {tryAgain}},
         {500, 0, true, {tryAgain}},
         {500, 3, true, {}},  // type 3 skips all failure handling
+        {401, 2, true, {}, true},
+        {404, 2, true, {}, true},
+        {500, 2, true, {}, true},
+        {426, 2, true, {"upgrade: reply %s%n body"}, true},
+        {430, 2, true, {"credentials: reply %s%n body"}, true},
+        {450, 2, true, {"maintenance: reply %s%n body"}, true},
     };
     server.on("/fail.xml", [](const httplib::Request& req, httplib::Response& res) {
         res.status = std::stoi(req.get_param_value("status"));
         res.set_content("reply %s%n body", "text/plain");
     });
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.status) + " type " + std::to_string(c.type));
+        SCOPED_TRACE(std::to_string(c.status) + " type " + std::to_string(c.type) + (c.callerTells ? ", told by the caller" : ""));
         host.shown.clear();
         host.dropFlow();
         caller->failures.clear();
         auto writer = GWService::Parameters(new GWHttpNestedQueryStringWriter());
         std::string status = std::to_string(c.status);
         writer->io("status", status);
-        ASSERT_TRUE(service()._performAction("fail.xml", writer, "GET", caller->success(), caller->failure(), c.type, nullptr,
-                                             c.requiresAuth));
+        ASSERT_TRUE(provider->performAction("fail.xml", writer->getQueryParametersAsURLRequestParameters(), "GET",
+                                            caller->success(), caller->failure(), c.type, nullptr, c.requiresAuth,
+                                            c.callerTells));
         ASSERT_TRUE(loop().runUntil([&] { return caller->failures.size() == 1; }));
         EXPECT_EQ(host.shown, c.shown);
         EXPECT_TRUE(provider->pendingRequests().empty());
@@ -119,6 +128,7 @@ TEST_F(ActionRequestTest, FailureTable) {
             // The flow holds the request with its loader, ready to send it again.
             ASSERT_TRUE(host.pendingFlow && host.pendingFlow->loader());
         }
+        caller->failures.clear();  // the provider hands the loader, which holds the caller
     }
     EXPECT_TRUE(caller->successes.empty());
 }
@@ -140,6 +150,17 @@ TEST_F(ActionRequestTest, ConnectionErrorIsToldInAPlayersWordsWithTheOfflineButt
         EXPECT_EQ(host.shown, std::vector<std::string>{(hub ? "offline: " : "error: ") + std::string(GWActionRequest::kOfflineMessage)});
         EXPECT_EQ(log.count("(URLErrorDomain[-1004])"), 1u);
     }
+    // A caller that tells its failures itself: logged, no page.
+    host.shown.clear();
+    host.hubOpen = true;
+    caller->failures.clear();
+    test::LogCapture log;
+    ASSERT_TRUE(provider->performAction("messages.xml", std::nullopt, "POST", caller->success(), caller->failure(), 2, nullptr,
+                                        true, true));
+    ASSERT_TRUE(loop().runUntil([&] { return caller->failures.size() == 1; }));
+    EXPECT_TRUE(host.shown.empty());
+    EXPECT_EQ(log.count("(URLErrorDomain[-1004])"), 1u);
+    caller->failures.clear();  // the provider hands the loader, which holds the caller
 }
 
 TEST_F(ActionRequestTest, NobodyLoggedInGoesToTheLoginFlowWhichSendsItOrGivesItUp) {

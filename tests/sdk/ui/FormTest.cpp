@@ -98,6 +98,7 @@ TEST_F(FormTest, ReturnChainsThroughTheTagsAndTheLastFieldSubmitsTheTaggedFields
     EXPECT_EQ(post.method, "POST");
     EXPECT_EQ(post.requestType, 2);
     EXPECT_TRUE(post.authenticated);
+    EXPECT_TRUE(post.callerTellsFailure) << "the form tells its failures itself";
     EXPECT_EQ(post.query, "user[name]=Ann&user[email]=ann@example.com&user[newsletter]=1&udid=device");
     EXPECT_TRUE(form->isSubmitting());
     EXPECT_TRUE(nav->loadingController());
@@ -138,36 +139,45 @@ TEST_F(FormTest, TheServersErrorsAreListedOneALine) {
 
 }
 
-// A failure without the server's errors is told in the player's words, and only once: not when an
-// error page of the request tells it already. The connection's own account goes to the log.
-TEST_F(FormTest, AFailureWithoutTheServersErrorsIsToldInAPlayersWordsOnce) {
+// A failure without the server's errors is told in the player's words, every time: an error page in the
+// form's stack (one the player left, say) does not keep it from being told. Only the request road's
+// special flows tell it instead: the extended-credentials flow, which sends the form again, and the
+// upgrade and maintenance pages. The connection's own account goes to the log.
+TEST_F(FormTest, AFailureWithoutTheServersErrorsIsToldInAPlayersWordsEveryTime) {
     show(form);
     struct Case {
+        const char* domain;
+        int code;
         const char* playerMessage;  // what the request road made of the failure ("": nothing)
         bool errorPageShown;
         const char* alert;  // "": none
     } cases[] = {
-        {"You're offline!", false, "You're offline!"},
-        {"", false, GWFormControllerHelper::kNotSentMessage},
-        {"You're offline!", true, ""},
+        {"URLErrorDomain", -1004, "You're offline!", false, "You're offline!"},
+        {"URLErrorDomain", -1004, "", false, GWFormControllerHelper::kNotSentMessage},
+        {"URLErrorDomain", -1004, "You're offline!", true, "You're offline!"},
+        {"HTTP", 500, "Please try your request again in a few moments.", false, "Please try your request again in a few moments."},
+        {"HTTP", 430, "Please try your request again in a few moments.", false, ""},
+        {"HTTP", 450, "Please try your request again in a few moments.", true, ""},
+        {"HTTP", 450, "Please try your request again in a few moments.", false, "Please try your request again in a few moments."},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.domain) + " " + std::to_string(c.code));
         loop().advance(0.5);
         host.showingErrorScreen = c.errorPageShown;
         form->onSubmitForm(nullptr);
         auto failure = make<GWRequestFailure>();
         failure->errorDescription = "Couldn't connect to server";
-        failure->errorDomain = "URLErrorDomain";
-        failure->errorCode = -1004;
+        failure->errorDomain = c.domain;
+        failure->errorCode = c.code;
         failure->playerMessage = c.playerMessage;
         test::LogCapture log;
         host.posted.back().failure.invoke(failure);
         loop().advance(0.5);
         EXPECT_FALSE(form->isSubmitting());
-        EXPECT_EQ(log.count("Couldn't connect to server (URLErrorDomain[-1004])"), 1u);
+        EXPECT_EQ(log.count("Couldn't connect to server (" + std::string(c.domain) + "[" + std::to_string(c.code) + "])"), 1u);
         EXPECT_FALSE(driver.findByText("Couldn't connect to server (URLErrorDomain[-1004])"));
         if (*c.alert == '\0') {
-            EXPECT_FALSE(driver.findByText("Oops! There was a problem:")) << c.playerMessage;
+            EXPECT_FALSE(driver.findByText("Oops! There was a problem:"));
             continue;
         }
         EXPECT_TRUE(driver.findByText(c.alert));

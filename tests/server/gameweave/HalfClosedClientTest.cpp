@@ -14,7 +14,7 @@ namespace {
 using test::RawHttpClient;
 
 TEST(GameweaveServerHalfClosedTest, ANameChangeOfAClientThatShutItsSideIsStoredAndAnswered) {
-    GameweaveServer::Options options;
+    GameweaveServer::Options options = test::withLoopbackGuard<GameweaveServer::Options>();
     options.consumers = {{"key", "secret"}};
     GameweaveServer server(options);
     server.start();

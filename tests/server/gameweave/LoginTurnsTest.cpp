@@ -107,14 +107,12 @@ private:
 class LoginTurnsTest : public ::testing::Test {
 protected:
     // A server of `iterations` PBKDF2 iterations a hash and `costlyWorkers` hashing threads, every
-    // deadline long; pat and sam have accounts.
+    // bound in time long; pat and sam have accounts.
     void serve(int iterations, size_t costlyWorkers) {
         server::GameweaveServer::Options options;
         options.consumers = {{kKey, kSecret}};
         options.passwordIterations = iterations;
-        options.guard = loopbackGuard();
-        options.guard.requestDeadline = options.guard.writeTimeout = options.guard.lingerTime = kTurnsBound;
-        options.guard.costlyWorkers = costlyWorkers;
+        options.guard = loopbackGuard([&](server::HttpGuardOptions& g) { g.costlyWorkers = costlyWorkers; });
         server = std::make_unique<server::GameweaveServer>(options);
         server->start();
         host = "127.0.0.1:" + std::to_string(server->port());

@@ -25,11 +25,8 @@ using test::RawHttpClient;
 constexpr std::chrono::seconds kCapWait{static_cast<int>(test::kRealTimeBound)};
 
 TEST(ConnectionCapTest, ASlowHeadGivesWayToANewcomer) {
-    // Every deadline long: a slow head is never closed for its time here.
-    HttpGuardOptions guard = test::loopbackGuard();
-    guard.requestDeadline = guard.writeTimeout = guard.lingerTime = kCapWait;
-    guard.maxConnections = 120;
-    GuardedHttpServer http(guard);
+    // Every bound in time long: a slow head is never closed for its time here.
+    GuardedHttpServer http(test::loopbackGuard([](HttpGuardOptions& g) { g.maxConnections = 120; }));
     http.route("GET", "/hello", [](const HttpRequest&, HttpReply& res) { res.setContent("hello", "text/plain"); });
     const int port = http.listen("127.0.0.1", 0);
 

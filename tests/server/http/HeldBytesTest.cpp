@@ -26,18 +26,6 @@ constexpr size_t kHeldBound = 4 << 20;
 constexpr std::chrono::seconds kHeldWait{static_cast<int>(test::kRealTimeBound)};
 constexpr size_t kHeldUpload = 1536 << 10;
 
-// Every deadline long: the tests here bound bytes, not time.
-HttpGuardOptions heldBytesGuard() {
-    HttpGuardOptions guard = test::loopbackGuard();
-    guard.requestDeadline = guard.idleTimeout = guard.writeTimeout = guard.lingerTime = kHeldWait;
-    guard.maxBodyBytes = 2 << 20;
-    guard.maxHeldBytes = kHeldBound;
-    guard.maxCostlyBodyBytes = guard.maxBodyBytes;
-    guard.costlyWorkers = 1;
-    guard.costlyQueuePerAddress = 8;
-    return guard;
-}
-
 class HeldBytesTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -111,7 +99,10 @@ protected:
         return false;
     }
 
-    GuardedHttpServer http{heldBytesGuard()};
+    // Every bound in time long: the tests here bound bytes.
+    GuardedHttpServer http{test::loopbackGuard([](HttpGuardOptions& g) {
+        g.maxBodyBytes = g.maxCostlyBodyBytes = 2 << 20, g.maxHeldBytes = kHeldBound, g.costlyWorkers = 1, g.costlyQueuePerAddress = 8;
+    })};
     int port = 0;
     std::mutex mutex;
     std::condition_variable changed;

@@ -65,13 +65,12 @@ std::vector<size_t> serverSideQueues(int port) {
 
 class ReplyPaceTest : public ::testing::Test {
 protected:
-    // Every deadline long but the pace of reading a reply, which a test sets.
+    // Every bound in time long but the pace of reading a reply, which a test sets.
     void serve(std::chrono::milliseconds writeTimeout, size_t minReplyRate, uint64_t body) {
-        HttpGuardOptions guard = test::loopbackGuard();
-        guard.requestDeadline = guard.lingerTime = kPaceWait;
-        guard.writeTimeout = writeTimeout;
-        guard.minReplyRate = minReplyRate;
-        http = std::make_unique<GuardedHttpServer>(guard);
+        http = std::make_unique<GuardedHttpServer>(test::loopbackGuard([&](HttpGuardOptions& g) {
+            g.writeTimeout = writeTimeout;
+            g.minReplyRate = minReplyRate;
+        }));
         http->route("GET", "/object", [body](const HttpRequest&, HttpReply& res) { res.source = std::make_shared<LetterBody>(body); });
         port = http->listen("127.0.0.1", 0);
     }

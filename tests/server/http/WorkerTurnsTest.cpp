@@ -32,7 +32,7 @@ TEST(WorkerTurnsTest, CostlyRequestsOfTwoAddressesAreAnsweredInTurn) {
     std::condition_variable changed;
     std::vector<std::string> order;  // the addresses of the costly requests begun, in order
     size_t released = 0;
-    GuardedHttpServer http{HttpGuardOptions{.costlyWorkers = 1, .costlyQueuePerAddress = 3}};
+    GuardedHttpServer http{test::loopbackGuard([](HttpGuardOptions& g) { g.costlyWorkers = 1, g.costlyQueuePerAddress = 3; })};
     // Whatever happens, the handlers are let go before the server stops.
     struct Release {
         std::function<void()> all;
@@ -106,10 +106,7 @@ TEST(WorkerTurnsTest, CostlyRequestsOfTwoAddressesAreAnsweredInTurn) {
 class CostlyTurnsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        HttpGuardOptions guard = test::loopbackGuard();
-        guard.requestDeadline = guard.writeTimeout = guard.lingerTime = kTurnsWait;
-        guard.costlyWorkers = 1;
-        http = std::make_unique<GuardedHttpServer>(guard);
+        http = std::make_unique<GuardedHttpServer>(test::loopbackGuard([](HttpGuardOptions& g) { g.costlyWorkers = 1; }));
         http->route("POST", "/login", [this](const HttpRequest& req, HttpReply& res) {
             std::unique_lock lock(mutex);
             order.push_back(req.field("X-Account"));

@@ -102,13 +102,14 @@ void GWConversationController::keepPostsInStoredOrder() {
     GWTableSectionDescription* first = mSections && !mSections->empty() ? (*mSections)[0].get() : nullptr;
     if (!first || !first->page()) return;
     // A poll adds what it brings at the newest end; after an outage that may be a post the server
-    // stored before one already shown (the player's own, sent by the outbox). The posts take the
-    // server's order, newest first; the other rows keep their places.
+    // stored before one already shown (the player's own, sent by the outbox). The stored posts take
+    // the server's order, newest first; the other rows keep their places (the messages waiting in the
+    // outbox, which the server has not numbered, stay at the newest end in the order they were written).
     GWPaginatedSeries::ObjectList rows = first->page()->objects();
     std::vector<size_t> slots;
     GWPaginatedSeries::ObjectList posts;
     for (size_t i = 0; i < rows.size(); ++i)
-        if (dynamic_cast<GWForumPost*>(rows[i].get())) {
+        if (dynamic_cast<GWForumPost*>(rows[i].get()) && !dynamic_cast<GWConversationWaitingMessage*>(rows[i].get())) {
             slots.push_back(i);
             posts.push_back(rows[i]);
         }

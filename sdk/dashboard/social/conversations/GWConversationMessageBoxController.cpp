@@ -77,15 +77,10 @@ void GWConversationMessageBoxController::presentFormError(const std::string& mes
         if (onSendFailed) onSendFailed(kKeptText);
         return;
     }
-    // Refused: back into the box, before whatever was typed while it was on its way.
+    // Refused: back into the box, before whatever was typed while it was on its way, and told as every
+    // form tells a failed post.
     putBack(text);
-    std::string shown;
-    if (!failure || failure->errorDomain != "HTTP")
-        shown = "Your message was not sent: the server could not be reached. It is back in the box; press Send to try again.";
-    else
-        shown = "Your message was not sent: " + (message.empty() ? std::string("the server refused it.") : message);
-    while (!shown.empty() && shown.back() == '\n') shown.pop_back();
-    if (onSendFailed) onSendFailed(shown);
+    GWFormControllerHelper::presentFormError(message, failure);
 }
 
 void GWConversationMessageBoxController::putBack(const std::string& text) {

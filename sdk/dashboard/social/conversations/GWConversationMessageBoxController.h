@@ -6,9 +6,9 @@
 // keyboard away. A message that cannot reach the server is kept in the conversation outbox
 // (GWConversationOutbox), which sends it once the server answers, also after the page has gone; so is
 // every message written while earlier ones of the conversation wait there, so that they keep their
-// order. A message the server refuses goes back into the box, before anything typed since. The box's
-// owner hears of both through onSendFailed: the failure is the page's to show, not the SDK's error
-// screens'.
+// order; the box's owner hears of them through onSendFailed, and shows that they wait. A message the
+// server refuses goes back into the box, before anything typed since, and an alert says why, as every
+// form tells a failed post; the SDK's error screens stay out of both.
 
 #include <functional>
 
@@ -38,7 +38,8 @@ public:
     // Puts a message that was not sent back into the field, before what is there (or about to be put
     // there as the initial text).
     void putBack(const std::string& text);
-    // Called with the text to show when a message was not sent, and with "" when one was.
+    // Called with the text to show when a message was kept to be sent later, or stays in the box because
+    // the conversation has not started, and with "" when one was sent.
     std::function<void(const std::string& failure)> onSendFailed;
     // The message on its way to the server ("" when none).
     const std::string& sendingText() const { return mSendingText; }

@@ -102,11 +102,10 @@ TEST_F(CommunityPagesTest, AConversationIsStartedWrittenInAndPolledWithTheOnline
     driver.tap(field);
     typeIntoFocus("   ");
     ASSERT_TRUE(driver.pressButton("Send"));
-    // The refusal shows on the page itself, and the text is back in the box.
-    ASSERT_TRUE(until([&] { return page->noticeLabel()->text().find("Body can't be blank") != std::string::npos; }));
-    EXPECT_FALSE(page->noticeLabel()->isHidden());
+    // The refusal is told as every form tells a failed post, and the text is back in the box.
+    ASSERT_TRUE(until([&] { return alertMessage().find("Body can't be blank") != std::string::npos; }));
+    EXPECT_TRUE(driver.pressButton("Ok"));
     EXPECT_EQ(field->text(), "   ");
-    EXPECT_EQ(alertMessage(), "");
 }
 
 TEST_F(CommunityPagesTest, AnnouncementsThatCouldNotBeHadSayTheServerCouldNotBeReached) {

@@ -173,27 +173,40 @@ TEST_F(ConversationOfflineTest, AMessageWrittenWhileTheServerIsDownIsSentOnceItA
     EXPECT_TRUE(page->noticeLabel()->isHidden());
 }
 
-// While the server is down the messages written are listed in place, newest at the bottom, marked as
-// waiting; once the outbox has sent one, the post the server stored takes its place, and the page's
-// polls do not show it a second time.
+// While the server is down the messages written are listed in place, after the messages sent before
+// and newest at the bottom, marked as waiting; once the outbox has sent one, the post the server stored
+// takes its place, and the page's polls do not show it a second time.
 TEST_F(ConversationOfflineTest, AKeptMessageShowsInPlaceMarkedAsWaitingUntilItIsSent) {
     auto page = openConversation();
     const std::string id = *page->conversationId();
+    write(*page, "before");
+    ASSERT_TRUE(loop().runUntil([&] { return storedPosts(id).size() == 1; }));
+    loop().advance(GameweaveUserOptions::getPollingFrequencyInChat());
+    ASSERT_TRUE(loop().runUntil([&] { return bubbles(*page).size() == 1 && !page->poller()->isInPoll(); }));
     stopServerWhenQuiet();
     write(*page, "are you there?");
     ASSERT_TRUE(loop().runUntil([&] { return waiting(id) == 1; }));
     write(*page, "hello?");
     const std::string mark = GWConversationWaitingMessage::kMark;
-    EXPECT_EQ(bubbles(*page), (Bubbles{{"are you there?", mark}, {"hello?", mark}}));
+    const auto texts = [&] {
+        std::vector<std::string> shown;
+        for (const auto& [text, date] : bubbles(*page)) shown.push_back(text);
+        return shown;
+    };
+    EXPECT_EQ(texts(), (std::vector<std::string>{"before", "are you there?", "hello?"}));
+    const Bubbles kept = bubbles(*page);
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_NE(kept[0].second, mark);
+    EXPECT_EQ(kept[1].second, mark);
+    EXPECT_EQ(kept[2].second, mark);
 
     server->start();
     letTheOutboxSend(id);
     const Bubbles sent = bubbles(*page);
-    ASSERT_EQ(sent.size(), 2u);
-    for (size_t i = 0; i < sent.size(); ++i) {
-        EXPECT_EQ(sent[i].first, i == 0 ? "are you there?" : "hello?");
-        EXPECT_NE(sent[i].second, mark);
-        EXPECT_FALSE(sent[i].second.empty());
+    EXPECT_EQ(texts(), (std::vector<std::string>{"before", "are you there?", "hello?"}));
+    for (const auto& [text, date] : sent) {
+        EXPECT_NE(date, mark) << text;
+        EXPECT_FALSE(date.empty()) << text;
     }
     // The next polls bring nothing new to show.
     for (int i = 0; i < 3; ++i) {

@@ -23,6 +23,7 @@
 #include "sdk/dashboard/social/chat/GWSelectChatRoomDefinitionController.h"
 #include "sdk/dashboard/social/conversations/GWConversationController.h"
 #include "sdk/dashboard/social/forums/GWForumTopicListController.h"
+#include "sdk/dashboard/social/forums/GWPostNewMessage.h"
 #include "sdk/dashboard/social/inbox/GWInboxCells.h"
 #include "sdk/dashboard/social/inbox/GWInboxController.h"
 #include "sdk/dashboard/social/inbox/GWInboxTopLevelController.h"
@@ -35,6 +36,8 @@
 #include "sdk/presence/GWPresenceHost.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/community/GWForumPost.h"
+#include "sdk/services/community/GWForumThread.h"
+#include "sdk/services/community/GWForumTopic.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
 #include "sdk/ui/navigation/GWDeadEndErrorController.h"
 #include "sdk/ui/navigation/GWServerWatch.h"
@@ -436,6 +439,48 @@ TEST_F(ShellWiringTest, TheOfflinePageGoesWhenTheServerAnswersAndBackLeavesIt) {
     ASSERT_TRUE(loop().runUntil([&] { return errorPage() == nullptr; }));
     wait(1.0);
     EXPECT_EQ(nav->topViewController(), topics.get());
+    nav->popToRootViewController(false);
+    loop().advance(1.0);
+}
+
+// A forum reply while the server is stopped: every Post is told, in the alert in which each form tells
+// a failed post, and no offline page takes the form's place; the text stays, and once the server is
+// back Post sends it.
+TEST_F(ShellWiringTest, EveryPostOfAReplyInAnOutageIsToldAndThePostAfterItGoes) {
+    GWFramedNavigationController* nav = framed();
+    ASSERT_NE(nav, nullptr);
+    server::DiscussionRecord talk;
+    talk.topicId = server->state().forums.addTopic(1, "General Discussion");
+    talk.userId = ann;
+    talk.subject = "Talk";
+    const int64_t discussion = server->state().forums.startDiscussion(talk, "anyone?");
+    auto topic = make<GWForumTopic>();
+    topic->setResourceId(std::to_string(talk.topicId));
+    auto thread = make<GWForumThread>();
+    thread->setResourceId(std::to_string(discussion));
+    Ref<GWPostNewMessage> form = GWPostNewMessage::postNewMessageInThread(thread, topic);
+    nav->pushViewController(form, true);
+    wait(1.0);
+    form->bodyField()->setText("are you there?");
+    test::LogCapture log;
+    stopServerWhenQuiet();
+    for (size_t press = 1; press <= 3; ++press) {
+        SCOPED_TRACE("Post " + std::to_string(press));
+        ASSERT_TRUE(driver.pressButton("Post"));
+        ASSERT_TRUE(loop().runUntil([&] { return log.count("GWActionRequest: a request failed") == press; }));
+        wait(1.0);
+        EXPECT_EQ(alerts(), std::vector<std::string>{std::string("Oops! There was a problem:: ") + GWActionRequest::kOfflineMessage});
+        EXPECT_EQ(nav->topViewController(), form.get());
+        EXPECT_TRUE(driver.pressButton("Ok."));
+        wait(1.0);
+        EXPECT_EQ(form->bodyField()->text(), "are you there?");
+    }
+    server->start();
+    ASSERT_TRUE(driver.pressButton("Post"));
+    ASSERT_TRUE(loop().runUntil([&] { return server->state().forums.postCount(discussion) == 2; }));
+    wait(1.0);
+    EXPECT_NE(nav->topViewController(), form.get()) << "the form goes once the server took the reply";
+    EXPECT_TRUE(alerts().empty()) << alerts().front();
     nav->popToRootViewController(false);
     loop().advance(1.0);
 }
