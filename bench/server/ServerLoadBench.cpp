@@ -9,19 +9,41 @@
 //     under one of 8 known ones; an honest player logs in three times meanwhile.
 //   LoginsWithLargeBodies: the same wrong logins (under unknown addresses, from 8) carry a file of
 //     7 MiB each; the honest player uploads 200 KB ten times, head then body.
+// The spread floods come from 200 addresses (127.0.0.2 to 127.0.0.201), each holding little, each
+// measured beside the same honest requests without the flood:
+//   SpreadWrongLogins: a connection of each address logs in again and again under e-mail addresses
+//     nobody has, or guesses another real account's password four times (never enough to be made to
+//     wait); an honest player logs in to his own account three times meanwhile.
+//   SpreadStalledUploads: each address stalls a body of 320 KiB (the server's bound of 64 MiB in
+//     all), sending it again when refused; an honest player uploads 4 MiB at 1 MiB/s ten times and
+//     1 MiB at full speed ten times.
+//   SpreadSlowHeads: 51 connections of each address (10,200, past the server's 10,000) send a head a
+//     byte a second and never end it, opened again when dropped; an honest client makes 100 small
+//     requests, each on a connection of its own.
+//   SpreadSlowReaders: a connection of each address reads the 7.5 MiB object at 8 KiB/s for 20 s; or
+//     40 of them read nothing for 45 s; then all close.
+//   SlowestHonestReader: one client reads the 7.5 MiB object at 4.4 KiB/s for 125 s.
+// The floods run in a process of their own (pinned to the cores the benchmark's process was not given,
+// when it was given some), so that the memory measured is the server's.
 // Counters: `rss_growth_mb` (the peak of the resident memory over what it was before the load;
 // `rss_unfinished_mb` that of the unfinished bodies alone, before the honest uploads are stored),
-// `rss_end_mb` (over it at the load's end, the load still connected), `honest_ms` (the slowest
-// honest request), `honest_refused` (honest requests not answered 2xx), `dropped` (load connections
-// the server closed). Absolute figures: compare runs of the same machine, before and after a change.
+// `rss_end_mb` (over it at the load's end, the load still connected), `tcp_mem_growth_mb` (the peak of
+// the kernel's TCP memory, /proc/net/sockstat, over what it was before: the server's sockets and, on
+// loopback, the clients'), `orphans_peak` and `orphans_after_10s` (TCP sockets no process holds, at
+// their most and 10 s after the load closed), `honest_ms` (the slowest honest request; `_quiet_ms`
+// the same without the load), `honest_refused` (honest requests not answered 2xx), `dropped` (load
+// connections the server closed). Absolute figures: compare runs of the same machine, before and
+// after a change; the kernel's TCP memory is the machine's, so run on a quiet one.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sys/wait.h>
+#include <sched.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,10 +54,13 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <malloc.h>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "server/gameweave/GameweaveServer.h"
@@ -59,13 +84,40 @@ size_t loadResident() {
     return 0;
 }
 
-// Samples the resident memory until stopped; remembers its peak.
+// The machine's TCP sockets as /proc/net/sockstat counts them: the kernel's memory for them, in
+// bytes, and the sockets no process holds any more (orphans).
+struct LoadSockets {
+    size_t memory = 0;
+    size_t orphans = 0;
+};
+
+LoadSockets loadSockets() {
+    std::ifstream sockstat("/proc/net/sockstat");
+    std::string line;
+    LoadSockets sockets;
+    while (std::getline(sockstat, line)) {
+        if (line.rfind("TCP:", 0) != 0) continue;
+        std::istringstream fields(line.substr(4));
+        std::string name;
+        size_t value = 0;
+        while (fields >> name >> value) {
+            if (name == "mem") sockets.memory = value * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+            if (name == "orphan") sockets.orphans = value;
+        }
+    }
+    return sockets;
+}
+
+// Samples the resident memory and the kernel's TCP memory until stopped; remembers their peaks.
 class LoadMemory {
 public:
-    LoadMemory() : mBase((malloc_trim(0), loadResident())), mPeak(mBase) {
+    LoadMemory() : mBase((malloc_trim(0), loadResident())), mPeak(mBase), mTcpBase(loadSockets().memory), mTcpPeak(mTcpBase) {
         mThread = std::thread([this] {
             while (!mStop) {
                 mPeak = std::max(mPeak.load(), loadResident());
+                const LoadSockets sockets = loadSockets();
+                mTcpPeak = std::max(mTcpPeak.load(), sockets.memory);
+                mOrphansPeak = std::max(mOrphansPeak.load(), sockets.orphans);
                 std::this_thread::sleep_for(10ms);
             }
         });
@@ -83,11 +135,16 @@ public:
         state.counters["rss_base_mb"] = static_cast<double>(mBase) / 1e6;
         state.counters["rss_growth_mb"] = static_cast<double>(mPeak.load() - mBase) / 1e6;
         state.counters["rss_end_mb"] = (static_cast<double>(now) - static_cast<double>(mBase)) / 1e6;
+        state.counters["tcp_mem_growth_mb"] = (static_cast<double>(mTcpPeak.load()) - static_cast<double>(mTcpBase)) / 1e6;
+        state.counters["orphans_peak"] = static_cast<double>(mOrphansPeak.load());
     }
 
 private:
     size_t mBase;
     std::atomic<size_t> mPeak;
+    size_t mTcpBase;
+    std::atomic<size_t> mTcpPeak;
+    std::atomic<size_t> mOrphansPeak{0};
     std::atomic<bool> mStop{false};
     std::thread mThread;
 };
@@ -147,6 +204,39 @@ int loadReadReply(int fd, bool& closes) {
         in.append(buffer, static_cast<size_t>(n));
     }
 }
+
+// Runs `attack` in a process of its own until the returned process is killed: pinned to the cores this
+// process was not given, when it was given some, so that the load does not take the server's; with
+// as many files as it may open.
+pid_t loadFork(const std::function<void()>& attack) {
+    cpu_set_t mine;
+    CPU_ZERO(&mine);
+    ::sched_getaffinity(0, sizeof mine, &mine);
+    const pid_t child = ::fork();
+    if (child != 0) return child;
+    cpu_set_t others;
+    CPU_ZERO(&others);
+    for (int cpu = 0; cpu < static_cast<int>(::sysconf(_SC_NPROCESSORS_ONLN)); ++cpu)
+        if (!CPU_ISSET(cpu, &mine)) CPU_SET(cpu, &others);
+    if (CPU_COUNT(&others) > 0) ::sched_setaffinity(0, sizeof others, &others);
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
+    // Only this thread runs here: the server's threads stayed with the parent.
+    attack();
+    ::_exit(0);
+}
+
+void loadEnd(pid_t child) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+}
+
+// The first address of a spread flood, and how many it has.
+constexpr int kSpreadFirst = 2;
+constexpr int kSpreadAddresses = 200;
 
 struct LoadFixture {
     LoadFixture() {
@@ -221,20 +311,42 @@ struct LoadFixture {
                 body};
     }
 
-    // Uploads `size` bytes ten times from 127.0.0.1, head then body; answers how many were not taken
-    // and the slowest time.
-    std::pair<int, double> honestUploads(size_t size) {
+    // Uploads `size` bytes `times` times from 127.0.0.1, head then body, the body at `pace` bytes a
+    // second in pieces of 64 KiB (at full speed when 0); answers how many were not taken and the
+    // slowest time.
+    std::pair<int, double> honestUploads(size_t size, int times = 10, size_t pace = 0) {
         int refused = 0;
         double slowest = 0;
-        for (int i = 0; i < 10; ++i) {
-            const auto [head, body] = upload("honest-" + std::to_string(i), size);
+        for (int i = 0; i < times; ++i) {
+            const auto [head, body] = upload("honest-" + std::to_string(nonce++), size);
             const auto start = Clock::now();
             int fd = loadConnect(server->port(), 1);
             bool closes = false;
-            const bool sent = loadSendAll(fd, head) && (std::this_thread::sleep_for(20ms), loadSendAll(fd, body));
+            bool sent = loadSendAll(fd, head) && (std::this_thread::sleep_for(20ms), true);
+            for (size_t at = 0; sent && at < body.size(); at += pace ? 65536 : body.size()) {
+                sent = loadSendAll(fd, std::string_view(body).substr(at, pace ? 65536 : body.size()));
+                if (pace) std::this_thread::sleep_until(start + std::chrono::microseconds((at + 65536) * 1000000 / pace));
+            }
             const int status = sent ? loadReadReply(fd, closes) : 0;
             ::close(fd);
             refused += status / 100 != 2;
+            slowest = std::max(slowest, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+        return {refused, slowest};
+    }
+
+    // Logs in to the honest account `times` times from 127.0.0.1: how many were refused, and the
+    // slowest time.
+    std::pair<int, double> honestLogins(int times) {
+        int refused = 0;
+        double slowest = 0;
+        for (int i = 0; i < times; ++i) {
+            const auto start = Clock::now();
+            int fd = loadConnect(server->port(), 1);
+            bool closes = false;
+            const int status = loadSendAll(fd, login("honest@example.com", "right-password")) ? loadReadReply(fd, closes) : 0;
+            ::close(fd);
+            refused += status != 200;
             slowest = std::max(slowest, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         }
         return {refused, slowest};
@@ -341,76 +453,77 @@ void BM_Load_UnfinishedBodies(benchmark::State& state) {
     }
 }
 
-// Wrong logins from `addresses` addresses (127.0.0.2 and on) on 64 connections, again and again,
-// under known e-mail addresses or each under a new unknown one, while `honest` runs; answers what the
-// honest run answers. With `largeBodies`, each login carries a file of 7 MiB besides. The logins are
-// made and sent by a process of their own, so that the memory measured is the server's.
+// Wrong logins on `connections` connections from `addresses` addresses (127.0.0.2 and on), again and
+// again (or `each` times a connection, when not 0), under the e-mail addresses of `known` accounts (of
+// the 8) or, with none, each under a new unknown one, while `honest` runs; answers what the honest run answers. With `largeBodies`, each
+// login carries a file of 7 MiB besides. The logins are made and sent by a process of their own,
+// so that the memory measured is the server's.
 template <typename Honest>
-auto underWrongLogins(LoadFixture& fixture, int addresses, bool known, bool largeBodies, Honest honest) {
+auto underWrongLogins(LoadFixture& fixture, int addresses, int known, bool largeBodies, Honest honest, int connections = 64, int each = 0) {
     const int port = fixture.server->port();
-    const pid_t attacker = ::fork();
-    if (attacker == 0) {
-        // Only this thread runs here: the server's threads stayed with the parent.
+    const pid_t attacker = loadFork([&] {
         fixture.noncePrefix = "a";
         const std::string file(7 << 20, 'p');
         std::vector<std::thread> attackers;
-        for (int i = 0; i < 64; ++i) {
+        for (int i = 0; i < connections; ++i) {
             attackers.emplace_back([&, i] {
                 int fd = -1;
-                while (true) {
+                for (int sent = 0; each == 0 || sent < each; ++sent) {
                     if (fd < 0) fd = loadConnect(port, 2 + i % addresses);
                     bool closes = true;
-                    const std::string email = known ? "victim-" + std::to_string(i % 8) + "@example.com"
-                                                    : "nobody-" + std::to_string(fixture.nonce.load()) + "@example.com";
-                    bool sent = false;
+                    const std::string email = known ? "victim-" + std::to_string(i % known) + "@example.com"
+                                                    : "nobody-" + std::to_string(fixture.nonce++) + "@example.com";
+                    bool delivered = false;
                     if (largeBodies) {
                         const auto [before, after] = fixture.loginWithFile(email, "wrong-" + std::to_string(i), file.size());
-                        sent = loadSendAll(fd, before) && loadSendAll(fd, file) && loadSendAll(fd, after);
+                        delivered = loadSendAll(fd, before) && loadSendAll(fd, file) && loadSendAll(fd, after);
                     } else {
-                        sent = loadSendAll(fd, fixture.login(email, "wrong-" + std::to_string(i)));
+                        delivered = loadSendAll(fd, fixture.login(email, "wrong-" + std::to_string(i)));
                     }
-                    const int status = sent ? loadReadReply(fd, closes) : 0;
+                    const int status = delivered ? loadReadReply(fd, closes) : 0;
                     if (status == 0 || closes) {
                         ::close(fd);
                         fd = -1;
                     }
                     if (status == 0 || status == 503) std::this_thread::sleep_for(100ms);
                 }
+                while (true) std::this_thread::sleep_for(1s);
             });
         }
         for (auto& thread : attackers) thread.join();
-        ::_exit(0);
-    }
+    });
     std::this_thread::sleep_for(1s);
     auto result = honest();
-    ::kill(attacker, SIGKILL);
-    ::waitpid(attacker, nullptr, 0);
+    loadEnd(attacker);
     return result;
 }
 
 void BM_Load_WrongLogins(benchmark::State& state) {
     const int addresses = static_cast<int>(state.range(0));
-    const bool known = state.range(1) != 0;
+    const int known = state.range(1) != 0 ? 8 : 0;
     for (auto _ : state) {
         LoadFixture fixture;
         LoadMemory memory;
-        const auto [refused, slowest] = underWrongLogins(fixture, addresses, known, false, [&] {
-            int refusedLogins = 0;
-            double slowestLogin = 0;
-            for (int i = 0; i < 3; ++i) {
-                const auto start = Clock::now();
-                int fd = loadConnect(fixture.server->port(), 1);
-                bool closes = false;
-                const int status = loadSendAll(fd, fixture.login("honest@example.com", "right-password")) ? loadReadReply(fd, closes) : 0;
-                ::close(fd);
-                refusedLogins += status != 200;
-                slowestLogin = std::max(slowestLogin, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-            }
-            return std::make_pair(refusedLogins, slowestLogin);
-        });
+        const auto [refused, slowest] = underWrongLogins(fixture, addresses, known, false, [&] { return fixture.honestLogins(3); });
         memory.report(state);
         state.counters["honest_refused"] = refused;
         state.counters["honest_ms"] = slowest;
+    }
+}
+
+void BM_Load_SpreadWrongLogins(benchmark::State& state) {
+    const int known = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        LoadFixture fixture;
+        const auto [quietRefused, quiet] = fixture.honestLogins(3);
+        LoadMemory memory;
+        // A connection of each address; the one known account is guessed four times from each.
+        const auto [refused, slowest] =
+            underWrongLogins(fixture, kSpreadAddresses, known, false, [&] { return fixture.honestLogins(3); }, kSpreadAddresses, known ? 4 : 0);
+        memory.report(state);
+        state.counters["honest_refused"] = refused + quietRefused;
+        state.counters["honest_ms"] = slowest;
+        state.counters["honest_quiet_ms"] = quiet;
     }
 }
 
@@ -419,10 +532,202 @@ void BM_Load_LoginsWithLargeBodies(benchmark::State& state) {
         LoadFixture fixture;
         LoadMemory memory;
         const auto [refused, slowest] =
-            underWrongLogins(fixture, 8, false, true, [&] { return fixture.honestUploads(200 * 1000); });
+            underWrongLogins(fixture, 8, 0, true, [&] { return fixture.honestUploads(200 * 1000); });
         memory.report(state);
         state.counters["honest_refused"] = refused;
         state.counters["honest_ms"] = slowest;
+    }
+}
+
+void BM_Load_SpreadStalledUploads(benchmark::State& state) {
+    for (auto _ : state) {
+        LoadFixture fixture;
+        const auto [quietPacedRefused, quietPaced] = fixture.honestUploads(4 << 20, 1, 1 << 20);
+        const auto [quietWholeRefused, quietWhole] = fixture.honestUploads(1 << 20, 1);
+        LoadMemory memory;
+        const int port = fixture.server->port();
+        const std::string head = "POST /storage HTTP/1.1\r\nHost: " + fixture.host +
+                                 "\r\nContent-Type: application/octet-stream\r\nContent-Length: " + std::to_string(1 << 20) + "\r\n\r\n";
+        // Each address stalls 320 KiB of a body of 1 MiB; one refused or dropped comes again.
+        const pid_t attacker = loadFork([&] {
+            const std::string stalled = head + std::string(320 << 10, 's');
+            std::vector<int> fds(kSpreadAddresses, -1);
+            while (true) {
+                for (int i = 0; i < kSpreadAddresses; ++i) {
+                    char buffer[4096];
+                    if (fds[i] >= 0) {
+                        const ssize_t n = ::recv(fds[i], buffer, sizeof buffer, MSG_DONTWAIT);
+                        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+                        ::close(fds[i]);
+                    }
+                    fds[i] = loadConnect(port, kSpreadFirst + i);
+                    if (fds[i] >= 0) loadSendAll(fds[i], stalled);
+                }
+                std::this_thread::sleep_for(100ms);
+            }
+        });
+        std::this_thread::sleep_for(3s);
+        const auto [pacedRefused, paced] = fixture.honestUploads(4 << 20, 10, 1 << 20);
+        const auto [wholeRefused, whole] = fixture.honestUploads(1 << 20, 10);
+        loadEnd(attacker);
+        memory.report(state);
+        state.counters["paced_refused"] = pacedRefused + quietPacedRefused;
+        state.counters["paced_ms"] = paced;
+        state.counters["paced_quiet_ms"] = quietPaced;
+        state.counters["whole_refused"] = wholeRefused + quietWholeRefused;
+        state.counters["whole_ms"] = whole;
+        state.counters["whole_quiet_ms"] = quietWhole;
+    }
+}
+
+// `count` small requests from 127.0.0.1, each on a connection of its own: how many were answered
+// within 10 s, and the slowest.
+std::pair<int, double> loadSmallRequests(LoadFixture& fixture, int count) {
+    int answered = 0;
+    double slowest = 0;
+    for (int i = 0; i < count; ++i) {
+        const auto start = Clock::now();
+        int fd = loadConnect(fixture.server->port(), 1);
+        timeval wait{10, 0};
+        if (fd >= 0) ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        bool closes = false;
+        const int status = fd >= 0 && loadSendAll(fd, "GET /nothing.xml HTTP/1.1\r\nHost: " + fixture.host + "\r\n\r\n") ? loadReadReply(fd, closes) : 0;
+        if (fd >= 0) ::close(fd);
+        answered += status != 0;
+        slowest = std::max(slowest, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    return {answered, slowest};
+}
+
+void BM_Load_SpreadSlowHeads(benchmark::State& state) {
+    for (auto _ : state) {
+        LoadFixture fixture;
+        const auto [quietAnswered, quiet] = loadSmallRequests(fixture, 100);
+        LoadMemory memory;
+        const int port = fixture.server->port();
+        // 51 connections of each address send a head a byte a second; one dropped is opened again.
+        const pid_t attacker = loadFork([&] {
+            const std::string head = "GET /nothing.xml HTTP/1.1\r\nHost: x\r\nX-Slow: " + std::string(4000, 'a');
+            struct Slow {
+                int fd = -1;
+                size_t sent = 0;
+            };
+            std::vector<Slow> slow(static_cast<size_t>(kSpreadAddresses) * 51);
+            while (true) {
+                const auto round = Clock::now();
+                for (size_t i = 0; i < slow.size(); ++i) {
+                    Slow& s = slow[i];
+                    char byte;
+                    if (s.fd >= 0) {
+                        const ssize_t n = ::recv(s.fd, &byte, 1, MSG_DONTWAIT);
+                        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) ||
+                            ::send(s.fd, &head[s.sent++ % head.size()], 1, MSG_NOSIGNAL | MSG_DONTWAIT) != 1) {
+                            ::close(s.fd);
+                            s.fd = -1;
+                        }
+                    }
+                    if (s.fd < 0) {
+                        s.fd = loadConnect(port, kSpreadFirst + static_cast<int>(i) % kSpreadAddresses, true);
+                        s.sent = 0;
+                    }
+                }
+                std::this_thread::sleep_until(round + 1s);
+            }
+        });
+        std::this_thread::sleep_for(5s);
+        const auto [answered, slowest] = loadSmallRequests(fixture, 100);
+        loadEnd(attacker);
+        memory.report(state);
+        state.counters["honest_answered"] = answered;
+        state.counters["honest_ms"] = slowest;
+        state.counters["honest_quiet_answered"] = quietAnswered;
+        state.counters["honest_quiet_ms"] = quiet;
+    }
+}
+
+// Readers of the 7.5 MiB object from the spread addresses in a process of their own, taking `rate`
+// bytes a second each (none at all when 0) for `seconds`; then they close and the orphans are
+// watched for ten seconds.
+void BM_Load_SpreadSlowReaders(benchmark::State& state) {
+    const size_t rate = static_cast<size_t>(state.range(0));
+    const int readers = static_cast<int>(state.range(1));
+    const auto seconds = std::chrono::seconds(state.range(2));
+    for (auto _ : state) {
+        LoadFixture fixture;
+        fixture.server->state().cloud.putObject("load-object", std::string(7864320, 'o'));
+        LoadMemory memory;
+        const int port = fixture.server->port();
+        const std::string get = "GET /storage/load-object HTTP/1.1\r\nHost: " + fixture.host + "\r\n\r\n";
+        int pipe[2];
+        if (::pipe(pipe) != 0) state.SkipWithError("no pipe");
+        const pid_t load = loadFork([&] {
+            std::vector<int> fds;
+            for (int i = 0; i < readers; ++i) {
+                fds.push_back(loadConnect(port, kSpreadFirst + i % kSpreadAddresses, true));
+                loadSendAll(fds.back(), get);
+            }
+            std::vector<char> buffer(rate ? rate : 1);
+            std::vector<size_t> taken(fds.size());
+            int dropped = 0;
+            const auto start = Clock::now();
+            while (Clock::now() - start < seconds) {
+                // Each takes what its pace allows by now.
+                const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+                for (size_t i = 0; rate && i < fds.size(); ++i) {
+                    if (fds[i] < 0) continue;
+                    const size_t due = static_cast<size_t>(elapsed * static_cast<double>(rate));
+                    if (taken[i] >= due) continue;
+                    const ssize_t n = ::recv(fds[i], buffer.data(), std::min(buffer.size(), due - taken[i]), 0);
+                    if (n > 0) taken[i] += static_cast<size_t>(n);
+                    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
+                        ::close(fds[i]);
+                        fds[i] = -1;
+                        ++dropped;
+                    }
+                }
+                std::this_thread::sleep_for(100ms);
+            }
+            for (int fd : fds)
+                if (fd >= 0) ::close(fd);
+            [[maybe_unused]] ssize_t written = ::write(pipe[1], &dropped, sizeof dropped);
+        });
+        int dropped = 0;
+        [[maybe_unused]] ssize_t got = ::read(pipe[0], &dropped, sizeof dropped);
+        ::close(pipe[0]);
+        ::close(pipe[1]);
+        loadEnd(load);
+        std::this_thread::sleep_for(10s);
+        const size_t orphans = loadSockets().orphans;
+        memory.report(state);
+        state.counters["dropped"] = dropped;
+        state.counters["orphans_after_10s"] = static_cast<double>(orphans);
+    }
+}
+
+void BM_Load_SlowestHonestReader(benchmark::State& state) {
+    for (auto _ : state) {
+        LoadFixture fixture;
+        fixture.server->state().cloud.putObject("load-object", std::string(7864320, 'o'));
+        int fd = loadConnect(fixture.server->port(), 1, false, static_cast<int>(state.range(0)));
+        loadSendAll(fd, "GET /storage/load-object HTTP/1.1\r\nHost: " + fixture.host + "\r\n\r\n");
+        // 4.4 KiB a second, a little at a time, for 125 s.
+        const size_t rate = 4506;
+        std::vector<char> buffer(rate);
+        size_t taken = 0;
+        bool served = true;
+        const auto start = Clock::now();
+        while (served && Clock::now() - start < 125s) {
+            const size_t due = static_cast<size_t>(std::chrono::duration<double>(Clock::now() - start).count() * rate);
+            while (served && taken < due) {
+                const ssize_t n = ::recv(fd, buffer.data(), std::min(buffer.size(), due - taken), 0);
+                served = n > 0;
+                if (n > 0) taken += static_cast<size_t>(n);
+            }
+            std::this_thread::sleep_for(250ms);
+        }
+        ::close(fd);
+        state.counters["served"] = served;
+        state.counters["read_kb"] = static_cast<double>(taken) / 1000;
     }
 }
 
@@ -431,6 +736,14 @@ BENCHMARK(BM_Load_UnfinishedBodies)->Iterations(1)->Unit(benchmark::kSecond);
 // {addresses, a known e-mail}
 BENCHMARK(BM_Load_WrongLogins)->Args({1, 0})->Args({8, 0})->Args({1, 1})->Args({8, 1})->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_Load_LoginsWithLargeBodies)->Iterations(1)->Unit(benchmark::kSecond);
+// {known accounts guessed}: 0, logins under unknown e-mail addresses.
+BENCHMARK(BM_Load_SpreadWrongLogins)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_Load_SpreadStalledUploads)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_Load_SpreadSlowHeads)->Iterations(1)->Unit(benchmark::kSecond);
+// {bytes a second, readers, seconds}
+BENCHMARK(BM_Load_SpreadSlowReaders)->Args({8192, 200, 20})->Args({0, 40, 45})->Iterations(1)->Unit(benchmark::kSecond);
+// {the reader's receive buffer: the system's default when 0}
+BENCHMARK(BM_Load_SlowestHonestReader)->Arg(0)->Arg(16384)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace gw::server

@@ -55,13 +55,23 @@ std::string CredentialStore::hash(const std::string& password, const std::string
     return credentialStoreHex(out, sizeof out);
 }
 
-std::string CredentialStore::derive(const std::string& password, const std::string& salt, int iterations) const {
-    mWorked += static_cast<uint64_t>(iterations);
+std::string CredentialStore::timedHash(const std::string& password, const std::string& salt, int iterations) const {
     const auto start = std::chrono::steady_clock::now();
     std::string derived = hash(password, salt, iterations);
     if (iterations == mIterations)
-        mHashMicroseconds = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+        mHashMicroseconds = std::max<int64_t>(
+            1, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
     return derived;
+}
+
+std::string CredentialStore::derive(const std::string& password, const std::string& salt, int iterations) const {
+    mWorked += static_cast<uint64_t>(iterations);
+    return timedHash(password, salt, iterations);
+}
+
+std::chrono::microseconds CredentialStore::hashTime() const {
+    if (mHashMicroseconds.load() == 0) timedHash("", std::string(16, '\0'), mIterations);
+    return std::chrono::microseconds(mHashMicroseconds.load());
 }
 
 std::optional<CredentialRecord> CredentialStore::add(int64_t userId, const std::string& type, const std::string& identifier,
@@ -75,7 +85,7 @@ std::optional<CredentialRecord> CredentialStore::add(int64_t userId, const std::
             "INSERT INTO credentials (user_id, type, identifier, salt, iterations, password_hash, created_at) "
             "VALUES (?, ?, ?, ?, ?, ?, ?)",
             {userId, type, identifier, salt, int64_t{iterations},
-             password.empty() ? std::string() : hash(password, salt, iterations), mNow()});
+             password.empty() ? std::string() : timedHash(password, salt, iterations), mNow()});
         // The social services list the player's linked networks from their own table.
         mDatabase.execute("INSERT OR IGNORE INTO users_credentials (user_id, credential_type) VALUES (?, ?)", {userId, type});
         added = CredentialRecord{id, userId, type, identifier, false};
@@ -133,7 +143,7 @@ void CredentialStore::setPassword(int64_t id, const std::string& password) {
     std::string salt = newSalt();
     const int iterations = mIterations;
     mDatabase.execute("UPDATE credentials SET salt = ?, iterations = ?, password_hash = ? WHERE id = ?",
-                      {salt, int64_t{iterations}, hash(password, salt, iterations), id});
+                      {salt, int64_t{iterations}, timedHash(password, salt, iterations), id});
 }
 
 void CredentialStore::setIdentifier(int64_t id, const std::string& identifier) {

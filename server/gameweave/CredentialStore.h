@@ -3,11 +3,13 @@
 // ("twitter") and a Plaza user ("plazaconnect"). Passwords are kept only as salted PBKDF2-HMAC-SHA256
 // hashes (a random 16-byte salt per credential, the iteration count stored beside the hash, so hashes
 // made with an older count keep verifying and are remade with the current count at the next right
-// login); nothing keeps or logs a password in plain text. A login costs one hash whether or not the
-// credential exists, so the time of the answer does not tell which addresses are known. A device that logged in with a
-// credential ("session.xml") is remembered until its next bootstrap, which then logs in as that
-// credential's player. Adding and removing a credential also lists or unlists the network in the
-// social services' table of linked credentials (users_credentials). Thread-safe through the database.
+// login); nothing keeps or logs a password in plain text. login() costs one hash whether or not the
+// credential exists, and hashTime() tells how long one takes, so that the login route can answer an
+// unknown one as late without working it: the time of the answer does not tell which addresses are
+// known. A device that logged in with a credential ("session.xml") is remembered until its next
+// bootstrap, which then logs in as that credential's player. Adding and removing a credential also
+// lists or unlists the network in the social services' table of linked credentials
+// (users_credentials). Thread-safe through the database.
 
 #include <atomic>
 #include <chrono>
@@ -55,8 +57,9 @@ public:
     int iterations() const { return mIterations; }
     // PBKDF2 iterations worked so far by verify() and login().
     uint64_t iterationsWorked() const { return mWorked; }
-    // How long the last hash at the current count took (0 before any).
-    std::chrono::microseconds hashTime() const { return std::chrono::microseconds(mHashMicroseconds.load()); }
+    // How long a hash at the current count takes: the last one made (the first call makes one, not
+    // counted as worked, when none was).
+    std::chrono::microseconds hashTime() const;
     void setPassword(int64_t id, const std::string& password);
     void setIdentifier(int64_t id, const std::string& identifier);
     // Also what the table of linked credentials says of the network's permission to post.
@@ -74,6 +77,8 @@ public:
 private:
     // hash() with the work counted.
     std::string derive(const std::string& password, const std::string& salt, int iterations) const;
+    // hash() with its time kept (hashTime()) when it is of the current count.
+    std::string timedHash(const std::string& password, const std::string& salt, int iterations) const;
 
     ServerDatabase& mDatabase;
     std::atomic<int> mIterations{kDefaultIterations};

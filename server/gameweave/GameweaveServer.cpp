@@ -21,6 +21,25 @@ ServerReply oauthProblem(const std::string& problem) { return ServerReply::text(
 // The path the routes match of a request's target: without the query and the leading "/", decoded.
 std::string routePathOf(const std::string& rawPath) { return percentDecode(startsWith(rawPath, "/") ? rawPath.substr(1) : rawPath, false); }
 
+// A path as the request log writes it: its control characters (a line break decoded from the target
+// would start a forged line) percent-encoded again.
+std::string loggedPath(std::string_view path) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string logged;
+    logged.reserve(path.size());
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f || byte == '%') {
+            logged += '%';
+            logged += kHex[byte >> 4];
+            logged += kHex[byte & 15];
+        } else {
+            logged += c;
+        }
+    }
+    return logged;
+}
+
 // The whole body of `source`; nothing when it cannot be made.
 std::optional<std::string> wholeBodyOf(HttpBodySource& source) {
     std::string body;
@@ -74,13 +93,28 @@ void GameweaveServer::start() {
     HttpGuardOptions guard = mOptions.guard;
     guard.maxBodyBytes = kMaxBodyBytes;
     auto http = std::make_unique<GuardedHttpServer>(guard);
-    for (const char* method : {"GET", "POST", "PUT", "DELETE"})
-        http->route(method, "/*", [this](const HttpRequest& req, HttpReply& res) { handle(req, res); });
-    // Password hashing (a login, a new password) runs on threads of its own.
-    http->setCostlyRequests([this](const HttpRequest& req) {
-        auto match = mRoutes.find(req.method, routePathOf(req.target.substr(0, req.target.find('?'))));
-        return match && match->route->costly;
-    });
+    // Every method and path: the registry routes them (404, 405 with the methods a path has).
+    http->route("*", "/*", [this](const HttpRequest& req, HttpReply& res) { handle(req, res); });
+    // Password hashing (a login, a new password) runs on threads of its own. A login takes its turn
+    // there by the account it names, so that guesses at one account from any number of addresses
+    // share one turn; from an address that logged in to that account before, by the account at that
+    // address, so that its owner is not held up by them.
+    http->setCostlyRequests(
+        [this](const HttpRequest& req) {
+            auto match = mRoutes.find(req.method, routePathOf(req.target.substr(0, req.target.find('?'))));
+            return match && match->route->costly;
+        },
+        [this](const HttpRequest& req) -> std::string {
+            // (A costly request's body is short: the guard's `maxCostlyBodyBytes`.)
+            if (routePathOf(req.target.substr(0, req.target.find('?'))) != "session.xml" ||
+                req.field("Content-Type").rfind("application/x-www-form-urlencoded", 0) != 0)
+                return {};
+            FormParameters form = FormParameters::parse(req.query);
+            form.append(FormParameters::parse(req.body));
+            const std::string account = LoginThrottle::account(form);
+            if (account.empty()) return {};
+            return mState->logins.trusted(account, req.remoteAddress) ? account + '\n' + req.remoteAddress : account;
+        });
     // Started again after stop(), it listens where it listened before: its clients keep their URL.
     mPort = http->listen(mOptions.host, mPort ? mPort : mOptions.port);
     mHttp = std::move(http);
@@ -115,7 +149,7 @@ void GameweaveServer::clearRequests() {
 }
 
 void GameweaveServer::record(HandledRequest entry) {
-    if (mOptions.log) mOptions.log(entry.method + " /" + entry.path + " -> " + (entry.status ? std::to_string(entry.status) : "closed"));
+    if (mOptions.log) mOptions.log(entry.method + " /" + loggedPath(entry.path) + " -> " + (entry.status ? std::to_string(entry.status) : "closed"));
     const auto bytesOf = [](const HandledRequest& handled) {
         size_t bytes = handled.path.size();
         for (const auto& [name, value] : handled.params.pairs()) bytes += name.size() + value.size();
@@ -210,12 +244,12 @@ ServerReply GameweaveServer::answer(ServerRequest& request, bool deliverNotices)
     } catch (const ConstraintError& e) {
         // What the request asks for breaks a rule of the tables (two requests raced, or it names what
         // cannot be): the request's conflict, not the server's fault.
-        if (mOptions.log) mOptions.log("/" + request.path + " refused: " + e.what());
+        if (mOptions.log) mOptions.log("/" + loggedPath(request.path) + " refused: " + e.what());
         return ServerReply::error(409, "the request conflicts with the stored state");
     } catch (const std::exception& e) {
         // A failing database (a full disk, a file changed under the server) is the server's fault,
         // never the client's: 500, and the server goes on.
-        if (mOptions.log) mOptions.log("/" + request.path + " failed: " + e.what());
+        if (mOptions.log) mOptions.log("/" + loggedPath(request.path) + " failed: " + e.what());
         return ServerReply::error(500, "internal server error");
     }
 }
@@ -241,9 +275,14 @@ ServerReply GameweaveServer::route(ServerRequest& request) {
         if (*override == "put" || *override == "PUT") method = "PUT";
         if (*override == "delete" || *override == "DELETE") method = "DELETE";
     }
-    bool pathKnown = false;
-    auto match = mRoutes.find(method, request.path, &pathKnown);
-    if (!match) return pathKnown ? ServerReply::error(405, "method not allowed") : ServerReply::error(404, "not found");
+    std::string allowed;
+    auto match = mRoutes.find(method, request.path, &allowed);
+    if (!match && allowed.empty()) return ServerReply::error(404, "not found");
+    if (!match) {
+        ServerReply refused = ServerReply::error(405, "method not allowed");
+        refused.headers.emplace("Allow", allowed);
+        return refused;
+    }
     request.captures = match->captures;
     request.state = mState.get();
     const Route& route = *match->route;

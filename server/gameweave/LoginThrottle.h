@@ -5,12 +5,11 @@
 // waits, twice as long after each new failure (from half a minute up to a quarter of an hour).
 // Nobody's guesses hold back another account, nor the same account from another address: a player
 // who shares his address with a guesser still logs in, and a guesser elsewhere cannot lock him out.
-// A right password clears its account's count at that address; a count is forgotten an hour after its
-// last failure. Logins under accounts nobody has (a guesser spraying made-up e-mail addresses, each
-// new to the per-account count) are counted for each address too: past a few of them, a login from
-// that address under an unknown account is refused as wrong without its hash being worked (it would
-// only burn the threads that hash); the answer is the same as a worked one, and comes as late. Kept
-// in memory, at most kMaxEntries counts. Thread-safe.
+// A right password clears its account's count at that address, and the address is remembered as one
+// its owner logs in from (a login from there takes a turn of its own at the hashing threads, apart
+// from the guesses at that account from elsewhere); a count is forgotten an hour after its last
+// failure, an owner's address a month after his last login from it. Kept in memory, at most
+// kMaxEntries of each. Thread-safe.
 
 #include <cstdint>
 #include <functional>
@@ -18,42 +17,48 @@
 #include <mutex>
 #include <string>
 
+#include "server/http/FormParameters.h"
+
 namespace gw::server {
 
 class LoginThrottle {
 public:
     static constexpr int kFreeFailures = 5;
-    static constexpr int kFreeUnknownFailures = 10;
     static constexpr int64_t kFirstWait = 30;
     static constexpr int64_t kLongestWait = 15 * 60;
     static constexpr int64_t kForgetAfter = 60 * 60;
+    static constexpr int64_t kForgetOwnerAfter = 30 * 24 * 60 * 60;
     static constexpr size_t kMaxEntries = 100000;
 
     explicit LoginThrottle(std::function<int64_t()> now) : mNow(std::move(now)) {}
+
+    // The account a login form names ("http_basic:pat@example.com", the e-mail address trimmed and in
+    // lower case; "twitter:<name>"); "" when it names no password login.
+    static std::string account(const FormParameters& form);
 
     // Seconds before `account` from `address` may try again; 0 when it may now.
     int64_t wait(const std::string& account, const std::string& address) const;
     void failed(const std::string& account, const std::string& address);
     void succeeded(const std::string& account, const std::string& address);
-    // Whether logins under unknown accounts from `address` are refused unworked: past
-    // kFreeUnknownFailures of them within kForgetAfter of the last.
-    bool spentOnUnknown(const std::string& address) const;
-    void failedUnknown(const std::string& address);
+    // Whether `account` logged in from `address` with its right password within kForgetOwnerAfter.
+    bool trusted(const std::string& account, const std::string& address) const;
 
 private:
     struct Failures {
         int count = 0;
         int64_t last = 0;
     };
-    // The key of an account at an address; the unknown accounts' count of an address is kept under
-    // the empty account (no login names one).
+    // The key of an account at an address.
     static std::string pairOf(const std::string& account, const std::string& address) { return address + '\n' + account; }
-    // Counts a failure under `key`, forgetting old counts when the map is full.
-    void count(const std::string& key);
+    // Keeps `map` under kMaxEntries before `key` is added: entries older than `forget` go, then, when
+    // that is not enough, the oldest half.
+    template <typename Map, typename Last>
+    void makeRoom(Map& map, const std::string& key, int64_t now, int64_t forget, Last last);
 
     std::function<int64_t()> mNow;
     mutable std::mutex mMutex;
     std::map<std::string, Failures> mFailures;  // by account at address
+    std::map<std::string, int64_t> mOwners;     // the last right login, by account at address
 };
 
 }  // namespace gw::server

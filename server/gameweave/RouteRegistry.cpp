@@ -1,5 +1,7 @@
 #include "server/gameweave/RouteRegistry.h"
 
+#include "server/http/HttpRouteTable.h"
+
 namespace gw::server {
 namespace {
 
@@ -43,15 +45,19 @@ Route& RouteRegistry::add(std::string method, std::string pattern, RouteAuth aut
     return mRoutes.emplace_back(Route{std::move(method), std::move(pattern), auth, std::move(handler)});
 }
 
-std::optional<RouteRegistry::Match> RouteRegistry::find(std::string_view method, std::string_view path, bool* pathKnown) const {
-    if (pathKnown) *pathKnown = false;
+std::optional<RouteRegistry::Match> RouteRegistry::find(std::string_view method, std::string_view path, std::string* allowed) const {
+    if (allowed) allowed->clear();
+    std::optional<Match> found;
     for (const Route& route : mRoutes) {
         std::map<std::string, std::string> captures;
         if (!matches(route.pattern, path, captures)) continue;
-        if (pathKnown) *pathKnown = true;
-        if (route.method == method) return Match{&route, std::move(captures)};
+        if (allowed) HttpRouteTable::allow(*allowed, route.method);
+        if (route.method == method && !found) {
+            found = Match{&route, std::move(captures)};
+            if (!allowed) break;
+        }
     }
-    return std::nullopt;
+    return found;
 }
 
 }  // namespace gw::server

@@ -52,9 +52,10 @@ public:
         const Route* route = nullptr;  // points into the registry
         std::map<std::string, std::string> captures;
     };
-    // The first route for `method` whose pattern matches `path`; nothing when none does.
-    // `pathKnown` tells whether any route (of another method) matches the path.
-    std::optional<Match> find(std::string_view method, std::string_view path, bool* pathKnown = nullptr) const;
+    // The first route for `method` whose pattern matches `path`; nothing when none does. `allowed`
+    // gets the methods of every route that matches the path, as an "Allow" field lists them ("" when
+    // none does: the path is unknown).
+    std::optional<Match> find(std::string_view method, std::string_view path, std::string* allowed = nullptr) const;
 
     const std::vector<Route>& routes() const { return mRoutes; }
 

@@ -10,6 +10,7 @@
 #include <netinet/tcp.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -18,7 +19,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <list>
 #include <mutex>
@@ -39,6 +42,13 @@ namespace {
 constexpr size_t kGuardedPieceBytes = 64 * 1024;
 // A reply body at least this long goes out from where the handler made it, not copied.
 constexpr size_t kGuardedByReferenceBytes = 16 * 1024;
+// What the loop reads of a connection beyond the request it has (the next one, pipelined) before it
+// stops reading it.
+constexpr size_t kGuardedReadAhead = 64 * 1024;
+// The span over which the pace of a request's arrival is weighed (its bytes of the last second or so).
+constexpr double kGuardedPaceSeconds = 1.0;
+// How often the pace at which a client takes its reply is checked.
+constexpr std::chrono::milliseconds kGuardedPaceCheck{1000};
 
 timeval guardedTimeval(std::chrono::microseconds duration) {
     return {static_cast<time_t>(duration.count() / 1000000), static_cast<suseconds_t>(duration.count() % 1000000)};
@@ -58,14 +68,39 @@ std::string guardedAddressText(const sockaddr* address, int& port) {
     return text;
 }
 
-// The status line and fields of a reply whose body is `length` bytes.
+bool guardedSameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// Whether a handler's reply asks for its connection to end after it (a Connection field naming
+// "close").
+bool guardedAsksClose(const HttpReply& reply) {
+    for (const HttpField& field : reply.fields) {
+        if (!guardedSameName(field.name, "Connection")) continue;
+        for (std::string_view rest = field.value; !rest.empty();) {
+            const size_t comma = std::min(rest.find(','), rest.size());
+            std::string_view option = rest.substr(0, comma);
+            while (!option.empty() && (option.front() == ' ' || option.front() == '\t')) option.remove_prefix(1);
+            while (!option.empty() && (option.back() == ' ' || option.back() == '\t')) option.remove_suffix(1);
+            if (guardedSameName(option, "close")) return true;
+            rest.remove_prefix(std::min(comma + 1, rest.size()));
+        }
+    }
+    return false;
+}
+
+// The status line and fields of a reply whose body is `length` bytes. The server writes the
+// Connection field itself: a handler's is left out (guardedAsksClose reads it).
 std::string guardedReplyHead(const HttpReply& reply, uint64_t length, bool closing, int version) {
     const auto reason = boost::beast::http::obsolete_reason(static_cast<boost::beast::http::status>(reply.status));
     std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " ";
     if (!reason.empty() && reason.front() != '<') head.append(reason.data(), reason.size());
     head += "\r\n";
     if (!reply.contentType.empty()) head += "Content-Type: " + reply.contentType + "\r\n";
-    for (const HttpField& field : reply.fields) head += field.name + ": " + field.value + "\r\n";
+    for (const HttpField& field : reply.fields)
+        if (!guardedSameName(field.name, "Connection")) head += field.name + ": " + field.value + "\r\n";
     if (reply.status >= 200 && reply.status != 204 && reply.status != 304) head += "Content-Length: " + std::to_string(length) + "\r\n";
     if (closing)
         head += "Connection: close\r\n";
@@ -100,6 +135,7 @@ public:
     size_t heldBytes() const { return mHeld; }
 
 private:
+    using Clock = std::chrono::steady_clock;
     // Idle: awaiting a request. Reading: a request has begun. Answering: whole, with a worker or
     // waiting for one. Sending: its reply is being written out. Lingering: refused (or closed after
     // its last reply), the reply written out and what the client still sends dropped, until it closes
@@ -115,10 +151,12 @@ private:
         bool keepOpen = false;
         std::chrono::microseconds delay{0};  // held back this long first
     };
-    // The connections of one client address, and the bytes they hold.
+    // The connections of one client address, the bytes they hold, and how many of them are sending a
+    // head (or have yet to begin one).
     struct Address {
         std::unordered_set<Connection*> members;
         size_t held = 0;
+        size_t heads = 0;
     };
     struct Connection {
         explicit Connection(HttpRequestFramer framer) : framer(std::move(framer)) {}
@@ -134,23 +172,38 @@ private:
         HttpRequestFramer framer;  // how far the current request has come
         size_t requestBytes = 0;   // a whole request's, until it is answered
         size_t held = 0;           // the bytes counted for this connection
-        KeyedWorkerPool* pool = nullptr;  // the workers its request waits for, and its ticket there
+        // Sending a head or awaiting one (counted in its address's `heads`), since when.
+        bool inHead = false;
+        Clock::time_point headSince;
+        // The pace at which the current request arrives: a weighted sum of its bytes, each weighing
+        // less as it ages (kGuardedPaceSeconds), as of its last read.
+        Clock::time_point requestBegan, lastRead;
+        double arrival = 0;
+        size_t arrived = 0;       // the current request's bytes so far
+        bool headSeen = false;    // its head was looked at once whole
+        bool costlyHead = false;  // that head is of a request the server calls costly
+        KeyedWorkerPool* pool = nullptr;  // the workers its request waits for, the turn and the ticket there
+        std::string turn;
         uint64_t ticket = 0;
+        bool costly = false;  // its request is one the server calls costly
         std::unique_ptr<Outgoing> delayed;  // a reply held back until the timer fires
         bool closeAfterReply = false;
         bool peerDone = false;  // the client shut its side: nothing more comes
         bool shutDown = false;  // the server shut its side
-        std::chrono::steady_clock::time_point lingerEnd;  // when a lingering connection closes at the latest
+        Clock::time_point lingerEnd;  // until when a lingering connection is read at the latest
+        bool awaitingDelivery = false;  // lingering: the kernel still holds some of the reply
         // A reply made in pieces: its source, where its next piece starts, whether a piece is being
         // read (and its room claimed), whether it waits for room.
         std::shared_ptr<HttpBodySource> source;
         uint64_t sourceAt = 0;
         bool pieceAsked = false;
         bool awaitingRoom = false;
-        bool starved = false;   // it waited for room since the last check of its pace
-        uint64_t drained = 0;   // reply bytes the socket took
-        uint64_t drainedAtCheck = 0;
-        std::chrono::steady_clock::time_point lastDrained;  // when the socket last took some
+        uint64_t drained = 0;                // reply bytes the socket took
+        Clock::time_point lastDrained;       // when it last took some
+        // How far the client has taken its replies at the least pace: the time up to which what it
+        // took pays for it, and what it had taken at the last look.
+        Clock::time_point paidUpTo;
+        uint64_t takenAtCheck = 0;
         // Set by the loop when it closes the connection; a worker still answering drops its reply.
         std::atomic<bool> gone{false};
     };
@@ -159,8 +212,16 @@ private:
     void post(std::function<void()> task);
     void runPosted();
     void accept(evutil_socket_t fd, sockaddr* address, int length);
+    // At the bound of connections: the one of the address with the most connections that has sent
+    // the least of a head for the longest is dropped. False when none is sending a head.
+    bool evictHead();
+    // Counts whether `connection` is sending a head (or awaits one) now.
+    void noteHead(Connection& connection);
     void readable(Connection& connection);
     void frame(Connection& connection);
+    // The pace at which `connection`'s request arrives now, in bytes a second (without end for a
+    // request that has just begun).
+    double arrivalPace(const Connection& connection, Clock::time_point now) const;
     void dispatch(const ConnectionRef& connection, HttpRequest request, bool keepAlive);
     void replyReady(const ConnectionRef& connection, Outgoing out);
     void askPiece(Connection& connection);
@@ -172,17 +233,24 @@ private:
     void peerClosed(Connection& connection);
     void refuse(Connection& connection, int status);
     void linger(Connection& connection);
+    // Reply bytes that the kernel holds, not yet acknowledged by the client.
+    size_t unacknowledged(Connection& connection) const;
+    // Whether the client has fallen `writeTimeout` behind the least pace of taking what waits for it
+    // (minReplyRate); brings its account up to now.
+    bool behindPace(Connection& connection);
     void checkPace(Connection& connection);
     void close(Connection& connection);
+    // Closes with a reset: what the kernel holds for the connection is let go at once (a client
+    // dropped for its pace or a deadline, or that gives way, is owed nothing more).
+    void drop(Connection& connection);
     // Reads what the client sent and the server never will, then closes: a socket closed with bytes
     // unread would be reset, and the client could lose the end of its reply.
     void closeRead(Connection& connection);
     void arm(Connection& connection, std::chrono::microseconds after);
     // Counts what `connection` holds now.
     void charge(Connection& connection);
-    // Makes room for `asking`'s bytes: the address holding the most, when it holds more than
-    // `asking`'s, gives way, its unfinished requests first, then those waiting for a worker. Answers
-    // whether the bytes held fit now.
+    // Makes room for `asking`'s bytes: the unfinished requests arriving the slowest give way first,
+    // until the bytes held fit or `asking` is the slowest left. Answers whether they fit.
     bool makeRoom(Connection& asking);
     // Pieces that waited for room are asked for while it lasts.
     void resumeAwaiting();
@@ -278,7 +346,9 @@ int GuardedHttpServer::EventLoop::bind(const std::string& host, int port) {
 void GuardedHttpServer::EventLoop::start() {
     // A request waits for a worker under its address; each connection has one request at a time.
     mWorkers = std::make_unique<KeyedWorkerPool>(mOptions.workers, mOptions.connectionsPerAddress, mMaxConnections);
-    if (mServer.mCostly) mCostlyWorkers = std::make_unique<KeyedWorkerPool>(mOptions.costlyWorkers, mOptions.costlyQueuePerAddress, mMaxConnections);
+    // A costly request waits under the turn the server names, counted against its address.
+    if (mServer.mCostly)
+        mCostlyWorkers = std::make_unique<KeyedWorkerPool>(mOptions.costlyWorkers, mOptions.costlyQueuePerAddress, mMaxConnections);
     mRunning = true;
     mThread = std::thread([this] {
         // The loop writes to sockets whose clients may be gone: such a write fails rather than
@@ -362,7 +432,7 @@ void GuardedHttpServer::EventLoop::accept(evutil_socket_t fd, sockaddr* address,
     std::string peer = guardedAddressText(address, peerPort);
     auto known = mAddresses.find(peer);
     const size_t fromPeer = known == mAddresses.end() ? 0 : known->second.members.size();
-    if (fromPeer >= mOptions.connectionsPerAddress || mConnections.size() >= mMaxConnections) {
+    if (fromPeer >= mOptions.connectionsPerAddress || (mConnections.size() >= mMaxConnections && !evictHead())) {
         evutil_closesocket(fd);
         return;
     }
@@ -377,6 +447,14 @@ void GuardedHttpServer::EventLoop::accept(evutil_socket_t fd, sockaddr* address,
     // acknowledgements hold each kept-alive reply for tens of milliseconds.
     int on = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    // The kernel holds at most a piece of a reply that it has not sent yet (beside what is on its way
+    // to the client), however slowly the client reads: the rest waits in the loop, counted.
+    int unsentBound = static_cast<int>(kGuardedPieceBytes);
+    setsockopt(fd, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &unsentBound, sizeof unsentBound);
+    // Once closed after its linger, a connection whose client keeps its side open is not kept by the
+    // kernel for another minute.
+    int finWait = static_cast<int>(std::max<int64_t>(1, std::chrono::duration_cast<std::chrono::seconds>(mOptions.lingerTime).count()));
+    setsockopt(fd, IPPROTO_TCP, TCP_LINGER2, &finWait, sizeof finWait);
     connection->bev = bufferevent_socket_new(mBase, fd, BEV_OPT_CLOSE_ON_FREE);
     connection->timer = evtimer_new(mBase, &EventLoop::onTimer, connection.get());
     mConnections.emplace(connection.get(), connection);
@@ -386,11 +464,37 @@ void GuardedHttpServer::EventLoop::accept(evutil_socket_t fd, sockaddr* address,
         return;
     }
     bufferevent_setcb(connection->bev, &EventLoop::onRead, &EventLoop::onWrite, &EventLoop::onEvent, connection.get());
+    bufferevent_setwatermark(connection->bev, EV_READ, 0, kGuardedReadAhead);
     evbuffer_add_cb(bufferevent_get_output(connection->bev), &EventLoop::onOutput, connection.get());
-    const timeval write = guardedTimeval(mOptions.writeTimeout);
-    bufferevent_set_timeouts(connection->bev, nullptr, &write);
     bufferevent_enable(connection->bev, EV_READ);
+    noteHead(*connection);
     arm(*connection, mOptions.idleTimeout);
+}
+
+bool GuardedHttpServer::EventLoop::evictHead() {
+    Address* most = nullptr;
+    for (auto& [peer, address] : mAddresses)
+        if (address.heads > 0 && (!most || address.members.size() > most->members.size())) most = &address;
+    if (!most) return false;
+    Connection* slowest = nullptr;
+    for (Connection* member : most->members)
+        if (member->inHead && (!slowest || member->headSince < slowest->headSince)) slowest = member;
+    if (!slowest) return false;
+    drop(*slowest);
+    return true;
+}
+
+void GuardedHttpServer::EventLoop::noteHead(Connection& connection) {
+    const bool head = connection.bev && connection.address &&
+                      (connection.phase == Phase::Idle || (connection.phase == Phase::Reading && !connection.framer.headWhole()));
+    if (head == connection.inHead) return;
+    connection.inHead = head;
+    if (head) {
+        ++connection.address->heads;
+        connection.headSince = Clock::now();
+    } else {
+        --connection.address->heads;
+    }
 }
 
 void GuardedHttpServer::EventLoop::arm(Connection& connection, std::chrono::microseconds after) {
@@ -403,21 +507,37 @@ void GuardedHttpServer::EventLoop::readable(Connection& connection) {
         // Dropped; a client still sending may go on until the linger's end.
         evbuffer_drain(bufferevent_get_input(connection.bev), unread(connection));
         charge(connection);
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(connection.lingerEnd - std::chrono::steady_clock::now());
-        if (left.count() > 0) arm(connection, std::min(left, mOptions.lingerTime));
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(connection.lingerEnd - Clock::now());
+        if (left.count() > 0 && !connection.awaitingDelivery) arm(connection, std::min(left, mOptions.lingerTime));
         return;
     }
     if (connection.phase == Phase::Idle) {
         // The request's deadline counts from its first byte.
         connection.phase = Phase::Reading;
+        connection.requestBegan = connection.lastRead = Clock::now();
+        connection.arrival = 0;
+        connection.arrived = 0;
+        connection.headSeen = connection.costlyHead = false;
         arm(connection, mOptions.requestDeadline);
     }
+    // A request that waits for its worker (or a reply being written) leaves what follows it unread.
     if (connection.phase == Phase::Reading) frame(connection);
+}
+
+double GuardedHttpServer::EventLoop::arrivalPace(const Connection& connection, Clock::time_point now) const {
+    // The weighted sum over what a request of that pace since its start would have: a request that
+    // has just begun is not judged by the moment.
+    const double age = std::chrono::duration<double>(now - connection.requestBegan).count();
+    const double weight = 1 - std::exp(-age / kGuardedPaceSeconds);
+    if (weight <= 0) return HUGE_VAL;
+    const double since = std::chrono::duration<double>(now - connection.lastRead).count();
+    return connection.arrival * std::exp(-since / kGuardedPaceSeconds) / weight;
 }
 
 void GuardedHttpServer::EventLoop::frame(Connection& connection) {
     evbuffer* input = bufferevent_get_input(connection.bev);
     HttpRequestFramer::Result framed;
+    size_t arrived = 0;
     do {
         // The framer reads the input a contiguous piece at a time, where it lies.
         evbuffer_iovec piece{};
@@ -425,11 +545,17 @@ void GuardedHttpServer::EventLoop::frame(Connection& connection) {
         size_t taken = 0;
         framed = connection.framer.feed(any ? std::string_view(static_cast<const char*>(piece.iov_base), piece.iov_len) : std::string_view(), taken);
         evbuffer_drain(input, taken);
+        arrived += taken;
         if (framed.sendContinue) {
             static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
             bufferevent_write(connection.bev, kContinue.data(), kContinue.size());
         }
     } while (framed.kind == HttpRequestFramer::Result::Kind::Waiting && unread(connection) > 0);
+    const auto now = Clock::now();
+    const double since = std::chrono::duration<double>(now - connection.lastRead).count();
+    connection.arrival = connection.arrival * std::exp(-since / kGuardedPaceSeconds) + static_cast<double>(arrived) / kGuardedPaceSeconds;
+    connection.lastRead = now;
+    connection.arrived += arrived;
 
     using Kind = HttpRequestFramer::Result::Kind;
     if (framed.kind == Kind::Fault) return refuse(connection, framed.status);
@@ -439,8 +565,22 @@ void GuardedHttpServer::EventLoop::frame(Connection& connection) {
         connection.requestBytes = request.body.capacity() + request.target.capacity();
         for (const HttpField& field : request.fields) connection.requestBytes += field.name.size() + field.value.size();
     }
+    // Whether the server calls the request costly is told by its head. A costly request's body is
+    // short: one announced longer is refused before it comes, one that comes longer as it does.
+    if (!connection.headSeen && (framed.kind == Kind::Whole || connection.framer.headWhole())) {
+        connection.headSeen = true;
+        const HttpRequest& head = framed.kind == Kind::Whole ? request : connection.framer.head();
+        connection.costlyHead = mCostlyWorkers && mServer.mCostly(head);
+        const std::string length = head.field("Content-Length");
+        if (connection.costlyHead && !length.empty() && std::strtoull(length.c_str(), nullptr, 10) > mOptions.maxCostlyBodyBytes)
+            return refuse(connection, 413);
+    }
+    if (connection.costlyHead && (framed.kind == Kind::Whole ? request.body.size() > mOptions.maxCostlyBodyBytes
+                                                             : connection.arrived > mOptions.maxHeadBytes + mOptions.maxCostlyBodyBytes))
+        return refuse(connection, 413);
     charge(connection);
-    // Bytes past what the server may hold: others give way, or this request is refused.
+    noteHead(connection);
+    // Bytes past what the server may hold: slower requests give way, or this one is refused.
     if (mHeld > mOptions.maxHeldBytes && !makeRoom(connection)) return refuse(connection, 503);
     if (framed.kind == Kind::Whole) return dispatch(mConnections.at(&connection), std::move(request), framed.keepAlive);
     // A request that can no longer come whole is dropped.
@@ -461,54 +601,55 @@ void GuardedHttpServer::EventLoop::charge(Connection& connection) {
 }
 
 bool GuardedHttpServer::EventLoop::makeRoom(Connection& asking) {
-    std::unordered_set<Address*> spent;  // addresses with nothing left that can give way
-    while (mHeld > mOptions.maxHeldBytes) {
-        Address* most = nullptr;
-        for (auto& [peer, address] : mAddresses)
-            if (&address != asking.address && !spent.count(&address) && address.held > asking.address->held &&
-                (!most || address.held > most->held))
-                most = &address;
-        if (!most) return false;
-        // Its unfinished request holding the most, else its request waiting for a worker holding the most.
-        Connection* victim = nullptr;
-        for (Connection* member : most->members)
-            if (member->phase == Phase::Reading && member->held > 0 && (!victim || member->held > victim->held)) victim = member;
-        if (!victim) {
-            std::vector<Connection*> waiting;
-            for (Connection* member : most->members)
-                if (member->phase == Phase::Answering && member->ticket) waiting.push_back(member);
-            std::sort(waiting.begin(), waiting.end(), [](Connection* a, Connection* b) { return a->held > b->held; });
-            for (Connection* member : waiting) {
-                // One a worker has begun cannot give way.
-                if (member->pool->cancel(member->peer, member->ticket)) {
-                    victim = member;
-                    break;
-                }
-                member->ticket = 0;
-            }
-        }
-        if (!victim) {
-            spent.insert(most);
-            continue;
-        }
-        victim->ticket = 0;
-        victim->requestBytes = 0;
-        refuse(*victim, 503);
+    // The unfinished requests, those that stalled (nothing came for the pace's span) first, the
+    // longest stalled first, then the slowest (of two as slow, the one holding more). Room is made for
+    // a piece more than the bytes that came, so that the next reads do not look again at once.
+    const auto now = Clock::now();
+    const auto stalled = now - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kGuardedPaceSeconds));
+    struct Arriving {
+        bool stalled;
+        Clock::time_point lastRead;
+        double pace;
+        Connection* connection;
+    };
+    std::vector<Arriving> arriving;
+    for (auto& [raw, ref] : mConnections)
+        if (raw->phase == Phase::Reading && raw->held > 0)
+            arriving.push_back({raw->lastRead <= stalled, raw->lastRead, arrivalPace(*raw, now), raw});
+    std::sort(arriving.begin(), arriving.end(), [](const Arriving& a, const Arriving& b) {
+        if (a.stalled != b.stalled) return a.stalled;
+        if (a.stalled) return a.lastRead < b.lastRead;
+        return a.pace < b.pace || (a.pace == b.pace && a.connection->held > b.connection->held);
+    });
+    for (const Arriving& slow : arriving) {
+        if (mHeld + kGuardedPieceBytes <= mOptions.maxHeldBytes) break;
+        if (slow.connection == &asking) break;
+        refuse(*slow.connection, 503);
     }
-    return true;
+    return mHeld <= mOptions.maxHeldBytes;
 }
 
 void GuardedHttpServer::EventLoop::dispatch(const ConnectionRef& connection, HttpRequest request, bool keepAlive) {
     connection->phase = Phase::Answering;
+    noteHead(*connection);
     evtimer_del(connection->timer);
-    // The next request is read once this one's reply is out.
-    bufferevent_disable(connection->bev, EV_READ);
     request.remoteAddress = connection->peer;
     request.remotePort = connection->peerPort;
     const bool last = ++connection->answered >= std::max<size_t>(1, mOptions.requestsPerConnection) || !keepAlive;
-    const bool costly = mCostlyWorkers && mServer.mCostly(request);
-    connection->pool = costly ? mCostlyWorkers.get() : mWorkers.get();
-    connection->ticket = connection->pool->enqueue(connection->peer, [this, connection, last, request = std::move(request)]() mutable {
+    connection->costly = connection->costlyHead;
+    // A costly request whose client's stream has ended is not worked.
+    if (connection->costly && connection->peerDone) return close(*connection);
+    connection->pool = connection->costly ? mCostlyWorkers.get() : mWorkers.get();
+    connection->turn = connection->peer;
+    if (connection->costly && mServer.mTurn) {
+        // A turn the server names never meets an address's.
+        const std::string named = mServer.mTurn(request);
+        if (!named.empty()) connection->turn = "\n" + named;
+    }
+    // The next request is read once this one's reply is out. While a costly request waits, the
+    // connection is still read (a little ahead), so that the end of its client's stream is seen.
+    if (!connection->costly) bufferevent_disable(connection->bev, EV_READ);
+    connection->ticket = connection->pool->enqueue(connection->turn, [this, connection, last, request = std::move(request)]() mutable {
         HttpReply reply;
         try {
             mServer.mRoutes.answer(request, reply);
@@ -518,18 +659,19 @@ void GuardedHttpServer::EventLoop::dispatch(const ConnectionRef& connection, Htt
         }
         Outgoing out;
         out.abandon = reply.closeWithoutReply;
-        out.keepOpen = !last;
+        const bool closing = last || guardedAsksClose(reply);
+        out.keepOpen = !closing;
         out.delay = reply.delay;
         // A HEAD request's reply, and one whose status has no body, go without it.
         const bool bodiless = request.method == "HEAD" || reply.status < 200 || reply.status == 204 || reply.status == 304;
         const uint64_t length = reply.source ? reply.source->size() : reply.body.size();
-        out.head = guardedReplyHead(reply, length, last, request.version);
+        out.head = guardedReplyHead(reply, length, closing, request.version);
         if (!bodiless && reply.source && length > 0) out.source = std::move(reply.source);
         if (!bodiless && !reply.source) out.body = std::move(reply.body);
         // The request's memory is let go before the reply is written out.
         request = HttpRequest();
         post([this, connection, out = std::move(out)]() mutable { replyReady(connection, std::move(out)); });
-    });
+    }, connection->peer);
     // Past the requests waiting for the workers from this address (or from all).
     if (!connection->ticket) refuse(*connection, 503);
 }
@@ -548,6 +690,8 @@ void GuardedHttpServer::EventLoop::replyReady(const ConnectionRef& connection, O
         return arm(*connection, delay);
     }
     connection->requestBytes = 0;
+    // Not read while the reply goes out (a costly request's connection was read while it waited).
+    bufferevent_disable(connection->bev, EV_READ);
     evbuffer* output = bufferevent_get_output(connection->bev);
     evbuffer_add(output, out.head.data(), out.head.size());
     if (out.body.size() >= kGuardedByReferenceBytes) {
@@ -561,12 +705,11 @@ void GuardedHttpServer::EventLoop::replyReady(const ConnectionRef& connection, O
     connection->closeAfterReply = !out.keepOpen;
     connection->source = std::move(out.source);
     connection->sourceAt = 0;
-    connection->drainedAtCheck = connection->drained;
-    connection->lastDrained = std::chrono::steady_clock::now();
-    connection->starved = false;
+    connection->lastDrained = connection->paidUpTo = Clock::now();
+    connection->takenAtCheck = connection->drained - unacknowledged(*connection);
     charge(*connection);
-    // The client's pace is checked over each span of the write time-out.
-    arm(*connection, mOptions.writeTimeout);
+    // The client's pace is checked every little while.
+    arm(*connection, std::min<std::chrono::microseconds>(kGuardedPaceCheck, mOptions.writeTimeout));
     askPiece(*connection);
     if (unsent(*connection) == 0 && !connection->source) replied(*connection);
 }
@@ -577,7 +720,6 @@ void GuardedHttpServer::EventLoop::askPiece(Connection& connection) {
     if (!roomForPiece(connection)) {
         if (!connection.awaitingRoom) {
             connection.awaitingRoom = true;
-            connection.starved = true;
             mAwaitingRoom.push_back(&connection);
         }
         // Holders that stall now may be given way to once they have stalled long enough.
@@ -610,14 +752,14 @@ bool GuardedHttpServer::EventLoop::roomForPiece(Connection& asking) {
     while (mHeld + kGuardedPieceBytes > mOptions.maxHeldBytes) {
         // The reply whose client has taken none of what waits for it for the longest gives way, once
         // that is the stall time.
-        const auto stalled = std::chrono::steady_clock::now() - mOptions.stallTime;
+        const auto stalled = Clock::now() - mOptions.stallTime;
         Connection* oldest = nullptr;
         for (auto& [raw, connection] : mConnections)
             if (raw != &asking && raw->phase == Phase::Sending && raw->lastDrained <= stalled && unsent(*raw) > 0 &&
                 (!oldest || raw->lastDrained < oldest->lastDrained))
                 oldest = raw;
         if (!oldest) return false;
-        close(*oldest);
+        drop(*oldest);
     }
     return true;
 }
@@ -625,7 +767,7 @@ bool GuardedHttpServer::EventLoop::roomForPiece(Connection& asking) {
 void GuardedHttpServer::EventLoop::pieceRead(const ConnectionRef& connection, std::optional<std::string> piece) {
     if (connection->gone || !connection->source) return;
     connection->pieceAsked = false;
-    connection->lastDrained = std::chrono::steady_clock::now();  // a fresh piece has not stalled yet
+    connection->lastDrained = Clock::now();  // a fresh piece has not stalled yet
     // A body that can no longer be made ends its connection: the client sees the reply cut.
     if (!piece || piece->empty() || piece->size() > connection->source->size() - connection->sourceAt) return close(*connection);
     connection->sourceAt += piece->size();
@@ -651,44 +793,73 @@ void GuardedHttpServer::EventLoop::resumeAwaiting() {
 
 void GuardedHttpServer::EventLoop::drainedBytes(Connection& connection, size_t bytes) {
     connection.drained += bytes;
-    connection.lastDrained = std::chrono::steady_clock::now();
+    connection.lastDrained = Clock::now();
     charge(connection);
     if (connection.source && unsent(connection) < kGuardedPieceBytes) askPiece(connection);
 }
 
+size_t GuardedHttpServer::EventLoop::unacknowledged(Connection& connection) const {
+    int queued = 0;
+    return connection.fd >= 0 && ::ioctl(connection.fd, TIOCOUTQ, &queued) == 0 && queued > 0 ? static_cast<size_t>(queued) : 0;
+}
+
+bool GuardedHttpServer::EventLoop::behindPace(Connection& connection) {
+    // What the client took is what its side acknowledged: the kernel's taking bytes only tells that
+    // they are on their way. Each byte taken pays for 1/minReplyRate of a second, none of it ahead of
+    // now; nothing waiting for the client (the reply waits for room, or for its next piece) keeps it
+    // paid up.
+    const auto now = Clock::now();
+    const size_t held = unacknowledged(connection);
+    // (A FIN the server sent counts in what the kernel holds until it is acknowledged.)
+    const uint64_t taken = connection.drained - std::min<uint64_t>(held, connection.drained);
+    const uint64_t newly = taken > connection.takenAtCheck ? taken - connection.takenAtCheck : 0;
+    connection.takenAtCheck = std::max(connection.takenAtCheck, taken);
+    if (unsent(connection) == 0 && held == 0) {
+        connection.paidUpTo = now;
+    } else if (mOptions.minReplyRate == 0) {
+        if (newly > 0) connection.paidUpTo = now;
+    } else {
+        const auto paid = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(static_cast<double>(newly) / static_cast<double>(mOptions.minReplyRate)));
+        connection.paidUpTo = std::min(now, connection.paidUpTo + paid);
+    }
+    return now - connection.paidUpTo > mOptions.writeTimeout;
+}
+
 void GuardedHttpServer::EventLoop::checkPace(Connection& connection) {
-    // Over the last span the client took less than the minimum pace of what waited for it: it holds the
-    // reply's bytes too long. A span in which the reply waited for room is not held against it.
-    const uint64_t taken = connection.drained - connection.drainedAtCheck;
-    const uint64_t least = mOptions.minReplyRate * static_cast<uint64_t>(mOptions.writeTimeout.count()) / 1000;
-    if (unsent(connection) > 0 && taken < least && !connection.starved) return close(connection);
-    connection.drainedAtCheck = connection.drained;
-    connection.starved = connection.awaitingRoom;
-    arm(connection, mOptions.writeTimeout);
+    if (behindPace(connection)) return drop(connection);
+    arm(connection, std::min<std::chrono::microseconds>(kGuardedPaceCheck, mOptions.writeTimeout));
 }
 
 void GuardedHttpServer::EventLoop::replied(Connection& connection) {
     // The reply is out. Bytes that came after the request are read only now, so a connection holds one
     // reply at a time, and a client that shut its side has had every reply it was owed.
     evtimer_del(connection.timer);
-    if (connection.closeAfterReply) return connection.peerDone ? close(connection) : linger(connection);
+    if (connection.closeAfterReply) return linger(connection);
     connection.phase = Phase::Idle;
+    noteHead(connection);
     const bool more = unread(connection) > 0;
-    if (!more && connection.peerDone) return close(connection);
+    if (!more && connection.peerDone) return linger(connection);
     if (!connection.peerDone) bufferevent_enable(connection.bev, EV_READ);
     if (more) return readable(connection);
     arm(connection, mOptions.idleTimeout);
 }
 
 void GuardedHttpServer::EventLoop::peerClosed(Connection& connection) {
-    // The client sent all it will: a request that is answered still gets its reply.
+    // The client sent all it will: a request that is answered still gets its reply, but a costly one
+    // still waiting for its turn is taken back (its client may be gone).
     connection.peerDone = true;
     switch (connection.phase) {
         case Phase::Answering:
+            if (connection.costly && connection.ticket && connection.pool->cancel(connection.turn, connection.ticket)) {
+                connection.ticket = 0;
+                break;
+            }
+            return;
         case Phase::Sending:
             return;
         case Phase::Lingering:
-            if (unsent(connection) > 0) return;
+            if (unsent(connection) > 0 || unacknowledged(connection) > 0) return;
             break;
         case Phase::Idle:
         case Phase::Reading:
@@ -707,17 +878,27 @@ void GuardedHttpServer::EventLoop::linger(Connection& connection) {
     // What the request held is let go; the reply goes out, then the server shuts its side and drops
     // what still comes until the client closes, is silent for the linger time, or has had its
     // request's deadline to send the rest. Closing at once would reset a connection that still has
-    // bytes coming, and the client could lose the reply.
-    if (connection.phase != Phase::Lingering) connection.lingerEnd = std::chrono::steady_clock::now() + mOptions.requestDeadline;
+    // bytes coming, and the client could lose the reply. The client must take what the kernel holds
+    // of the reply at the least pace meanwhile.
+    if (connection.phase != Phase::Lingering) {
+        connection.lingerEnd = Clock::now() + mOptions.requestDeadline;
+        if (connection.phase != Phase::Sending) {
+            connection.paidUpTo = Clock::now();
+            connection.takenAtCheck = connection.drained - unacknowledged(connection);
+        }
+    }
     connection.phase = Phase::Lingering;
+    noteHead(connection);
     connection.framer = HttpRequestFramer(0, 0);
     connection.requestBytes = 0;
     connection.source.reset();
     evbuffer_drain(bufferevent_get_input(connection.bev), unread(connection));
     charge(connection);
-    if (connection.peerDone && unsent(connection) == 0) return close(connection);
+    const bool delivered = unsent(connection) == 0 && unacknowledged(connection) == 0;
+    if (connection.peerDone && delivered) return close(connection);
     if (!connection.peerDone) bufferevent_enable(connection.bev, EV_READ);
-    arm(connection, mOptions.lingerTime);
+    connection.awaitingDelivery = !delivered;
+    arm(connection, delivered ? mOptions.lingerTime : std::min<std::chrono::microseconds>(kGuardedPaceCheck, mOptions.lingerTime));
     if (unsent(connection) == 0 && !connection.shutDown) {
         connection.shutDown = true;
         ::shutdown(connection.fd, SHUT_WR);
@@ -725,8 +906,28 @@ void GuardedHttpServer::EventLoop::linger(Connection& connection) {
 }
 
 void GuardedHttpServer::EventLoop::closeRead(Connection& connection) {
+    // Reply bytes the client has yet to take are waited for while it keeps the pace (a socket closed
+    // with them would live on without the loop, holding them); then its silence.
+    if (unsent(connection) > 0 || unacknowledged(connection) > 0) {
+        if (behindPace(connection)) return drop(connection);
+        connection.awaitingDelivery = true;
+        return arm(connection, std::min<std::chrono::microseconds>(kGuardedPaceCheck, mOptions.lingerTime));
+    }
+    if (connection.awaitingDelivery) {
+        connection.awaitingDelivery = false;
+        if (connection.peerDone) return close(connection);
+        return arm(connection, mOptions.lingerTime);
+    }
     char dropped[16384];
     while (::recv(connection.fd, dropped, sizeof dropped, MSG_DONTWAIT) > 0) {
+    }
+    close(connection);
+}
+
+void GuardedHttpServer::EventLoop::drop(Connection& connection) {
+    if (connection.bev) {
+        const struct linger reset{1, 0};
+        setsockopt(connection.fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
     }
     close(connection);
 }
@@ -737,7 +938,7 @@ void GuardedHttpServer::EventLoop::close(Connection& connection) {
     ConnectionRef keep = it->second;  // alive until the end of this call
     mConnections.erase(it);
     // A request waiting for a worker is dropped; one a worker has begun is answered into nothing.
-    if (connection.phase == Phase::Answering && connection.ticket) connection.pool->cancel(connection.peer, connection.ticket);
+    if (connection.phase == Phase::Answering && connection.ticket) connection.pool->cancel(connection.turn, connection.ticket);
     if (connection.awaitingRoom) mAwaitingRoom.remove(&connection);
     connection.gone = true;
     connection.source.reset();
@@ -748,9 +949,11 @@ void GuardedHttpServer::EventLoop::close(Connection& connection) {
     if (connection.timer) event_free(connection.timer);
     connection.bev = nullptr;
     connection.timer = nullptr;
+    connection.fd = -1;
     connection.requestBytes = 0;
     connection.pieceAsked = false;
     charge(connection);
+    noteHead(connection);
     connection.address->members.erase(&connection);
     if (connection.address->members.empty()) mAddresses.erase(connection.peer);
     connection.address = nullptr;
@@ -793,22 +996,22 @@ void GuardedHttpServer::EventLoop::onOutput(evbuffer*, const evbuffer_cb_info* i
 }
 
 void GuardedHttpServer::EventLoop::onEvent(bufferevent*, short what, void* raw) {
-    // The client shut its side (what it sent is read), the connection failed, or the client left a
-    // reply unread too long.
+    // The client shut its side (what it sent is read), or the connection failed.
     auto* connection = static_cast<Connection*>(raw);
-    if ((what & BEV_EVENT_EOF) && !(what & (BEV_EVENT_ERROR | BEV_EVENT_TIMEOUT))) return connection->loop->peerClosed(*connection);
+    if ((what & BEV_EVENT_EOF) && !(what & BEV_EVENT_ERROR)) return connection->loop->peerClosed(*connection);
     connection->loop->close(*connection);
 }
 
 void GuardedHttpServer::EventLoop::onTimer(evutil_socket_t, short, void* raw) {
-    // Silent too long, the request not whole by its deadline, the reply read too slowly, or the linger
+    // Silent too long, the request not whole by its deadline, the reply's pace to check, or the linger
     // over.
     auto* connection = static_cast<Connection*>(raw);
     EventLoop& loop = *connection->loop;
     switch (connection->phase) {
         case Phase::Idle:
-        case Phase::Reading:
             return loop.close(*connection);
+        case Phase::Reading:
+            return loop.drop(*connection);
         case Phase::Sending:
             return loop.checkPace(*connection);
         case Phase::Lingering:
@@ -834,7 +1037,10 @@ void GuardedHttpServer::route(std::string method, const std::string& pattern, Ha
     mRoutes.add(std::move(method), pattern, std::move(handler));
 }
 
-void GuardedHttpServer::setCostlyRequests(std::function<bool(const HttpRequest&)> costly) { mCostly = std::move(costly); }
+void GuardedHttpServer::setCostlyRequests(std::function<bool(const HttpRequest&)> costly, std::function<std::string(const HttpRequest&)> turn) {
+    mCostly = std::move(costly);
+    mTurn = std::move(turn);
+}
 
 int GuardedHttpServer::listen(const std::string& host, int port) {
     stop();

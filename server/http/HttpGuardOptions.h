@@ -16,12 +16,18 @@ struct HttpGuardOptions {
     // How long a connection may stay silent before a request (the first one, or the next one of a
     // kept-alive connection).
     std::chrono::milliseconds idleTimeout{1000};
-    // How long a client may leave a reply unread before the connection is closed; and over each such
-    // span it must have read `minReplyRate` bytes a second of what waits for it, or it is closed too.
-    std::chrono::milliseconds writeTimeout{5000};
+    // How far behind a client may fall in taking a reply: it must take `minReplyRate` bytes a second
+    // of a reply that waits for it, judged on what its side acknowledged (what it took ahead of that
+    // pace is not saved up), and is dropped once it is `writeTimeout` behind; with no pace, once it
+    // took none of a reply for `writeTimeout`. A client that reads steadily is seen to take a reply in
+    // steps (a receive window opens a segment at a time: 64 KiB on loopback, 16 s at 4 KiB/s), so
+    // the time holds a few such steps: one reading at `minReplyRate` or faster is never dropped.
+    std::chrono::milliseconds writeTimeout{30000};
     size_t minReplyRate = 4096;
     // Connections open at once from one address, and from all (bounded further by the process's
-    // limit of open files); a connection past either is closed at once.
+    // limit of open files). A connection past its address's bound is closed at once; past the bound
+    // of all, the connection that has sent the least of a head for the longest (of the address with
+    // the most connections) gives way to it, and it is closed only when none is sending a head.
     size_t connectionsPerAddress = 128;
     size_t maxConnections = 10000;
     // Requests a connection carries; the last one's reply closes it.
@@ -29,15 +35,18 @@ struct HttpGuardOptions {
     // The longest request line and headers taken (431 past it); also the longest line of a chunked
     // body's framing, and of the last chunk with its trailers.
     size_t maxHeadBytes = 64 * 1024;
-    // The longest request body taken (413 past it).
+    // The longest request body taken (413 past it); of a request the server calls costly, which waits
+    // long for its threads and whose bytes never give way while it waits, `maxCostlyBodyBytes` (a
+    // login is a short form).
     size_t maxBodyBytes = 8 * 1024 * 1024;
+    size_t maxCostlyBodyBytes = 64 * 1024;
     // The bytes that all connections may hold at once: a request's from its first byte until it is
-    // answered (waiting for a worker too), a reply's until the socket took them. A request that would
-    // pass it makes the address holding the most give way first (its unfinished requests, then those
-    // waiting for a worker, are refused with 503); it is refused itself (503, the client may try
-    // again) only when no address holds more than its own. A reply made in pieces waits for room,
-    // which a reply whose client has taken none of it for `stallTime` gives way (its connection is
-    // closed) to one whose client reads.
+    // answered (waiting for a worker too), a reply's until the socket took them. When a request's
+    // bytes would pass it, the unfinished requests arriving the slowest give way first (refused with
+    // 503, the client may try again), the request itself once it is the slowest; a whole request
+    // waiting for a worker never gives way for bytes. A reply made in pieces waits for room, which a
+    // reply whose client has taken none of it for `stallTime` gives way (its connection is dropped)
+    // to one whose client reads.
     size_t maxHeldBytes = 64 * 1024 * 1024;
     std::chrono::milliseconds stallTime{1000};
     // How long a connection refused, or closed after its last reply, may stay silent while it is read
@@ -47,8 +56,9 @@ struct HttpGuardOptions {
     // Threads that answer whole requests; requests wait for a free one, each address's in turn.
     size_t workers = 32;
     // Threads of their own for the requests the server calls costly (GuardedHttpServer::setCostlyRequests),
-    // so that those cannot hold up the others, each address's in turn; an address may have this many
-    // costly requests waiting at once (503 past it).
+    // so that those cannot hold up the others; they take turns by the key the server names (by
+    // address when it names none), and an address may have this many costly requests waiting at once
+    // (503 past it).
     size_t costlyWorkers = 2;
     size_t costlyQueuePerAddress = 4;
     int backlog = 1024;

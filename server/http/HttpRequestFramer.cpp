@@ -48,6 +48,42 @@ bool framerEncoded(std::string_view value) {
     return false;
 }
 
+// Whether `authority` is a Host field's value (RFC 9110): a host, an IP literal in brackets or a
+// registered name of unreserved, percent-encoded and sub-delimiter characters, and an optional port of
+// digits; or nothing.
+bool framerHostValue(std::string_view authority) {
+    std::string_view host = authority;
+    if (!host.empty() && host.front() == '[') {
+        const size_t close = host.find(']');
+        if (close == std::string_view::npos || close == 1) return false;
+        const std::string_view literal = host.substr(1, close - 1);
+        if (!std::all_of(literal.begin(), literal.end(), [](char c) {
+                return std::isxdigit(static_cast<unsigned char>(c)) || c == ':' || c == '.' || c == 'v' || c == 'V';
+            }))
+            return false;
+        host = host.substr(close + 1);
+        if (!host.empty() && host.front() != ':') return false;
+    } else {
+        const size_t colon = host.find(':');
+        const std::string_view name = host.substr(0, colon);
+        for (size_t at = 0; at < name.size(); ++at) {
+            const unsigned char c = static_cast<unsigned char>(name[at]);
+            if (c == '%') {
+                if (at + 2 >= name.size() || !std::isxdigit(static_cast<unsigned char>(name[at + 1])) ||
+                    !std::isxdigit(static_cast<unsigned char>(name[at + 2])))
+                    return false;
+                at += 2;
+            } else if (!std::isalnum(c) && !std::strchr("-._~!$&'()*+,;=", c)) {
+                return false;
+            }
+        }
+        host = colon == std::string_view::npos ? std::string_view() : host.substr(colon);
+    }
+    if (host.empty()) return true;
+    const std::string_view port = host.substr(1);
+    return std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // The first line feed of the `n` bytes at `from`, or nothing; a short run is looked at byte by byte
 // (a piece of a byte or two arrives as often as a long one).
 const char* framerLineFeed(const char* from, size_t n) {
@@ -89,6 +125,7 @@ public:
     HttpRequest request;
     int fault = 0;                 // a status a check chose
     bool expectsContinue = false;
+    bool transferCoded = false;    // it named a Transfer-Encoding
     bool sawChunk = false;         // a chunk with data was read: a line break ends its data
     uint64_t dataLeft = 0;         // of the current chunk
     uint64_t counted = 0;          // a chunked body's data and framing beyond plain sizes
@@ -124,7 +161,7 @@ private:
             const std::string_view rest = target.substr(scheme + 3);
             const size_t pathAt = rest.find_first_of("/?");
             mAuthority.assign(rest.substr(0, pathAt));
-            if (mAuthority.empty()) return refuse(400, ec);
+            if (mAuthority.empty() || !framerHostValue(mAuthority)) return refuse(400, ec);
             target = pathAt == std::string_view::npos ? std::string_view("/") : rest.substr(pathAt);
             request.target = target.front() == '?' ? "/" + std::string(target) : std::string(target);
         } else {
@@ -143,6 +180,7 @@ private:
         switch (name) {
             case beasthttp::field::host:
                 ++mHosts;
+                if (!framerHostValue(value)) return refuse(400, ec);
                 break;
             case beasthttp::field::content_encoding:
                 mEncoded |= framerEncoded(value);
@@ -153,9 +191,11 @@ private:
                     ec = beasthttp::error::bad_transfer_encoding;
                     return;
                 }
+                transferCoded = true;
                 break;
             case beasthttp::field::expect:
-                expectsContinue = framerSameText(value, "100-continue");
+                // RFC 9110: an HTTP/1.0 client's expectation is ignored.
+                expectsContinue = request.version >= 11 && framerSameText(value, "100-continue");
                 break;
             default:
                 break;
@@ -249,6 +289,10 @@ size_t HttpRequestFramer::heldBytes() const {
            fields;
 }
 
+bool HttpRequestFramer::headWhole() const { return mParser->is_header_done(); }
+
+const HttpRequest& HttpRequestFramer::head() const { return mParser->request; }
+
 void HttpRequestFramer::fail(int status) {
     if (!mFault) mFault = status;
 }
@@ -324,9 +368,10 @@ size_t HttpRequestFramer::chunkLineLength(std::string_view view, bool afterData)
             }
             continue;
         }
-        // A trailer, or the blank line that ends them; the trailers count as framing.
+        // A trailer, or the blank line that ends them; the trailers count as framing, the blank
+        // line (as the line break after a chunk's data) does not.
         if (view[lineEnd - 2] == '\n') {
-            mParser->framing.push_back(mUnitFraming + (mScanned - mSizeLineEnd));
+            mParser->framing.push_back(mUnitFraming + (mScanned - mSizeLineEnd - 2));
             return mScanned;
         }
     }
@@ -434,7 +479,8 @@ HttpRequestFramer::Result HttpRequestFramer::feed(std::string_view bytes, size_t
     // Whole: what came after it belongs to the next request.
     taken = at;
     result.kind = Result::Kind::Whole;
-    result.keepAlive = mParser->keep_alive();
+    // RFC 9112: an HTTP/1.0 request with a Transfer-Encoding closes its connection once answered.
+    result.keepAlive = mParser->keep_alive() && !(mParser->transferCoded && mParser->request.version < 11);
     mWhole = std::move(mParser->request);
     mWhole.body = mParser->body();
     // The next request's parser in the same place: Beast's cannot be reset.

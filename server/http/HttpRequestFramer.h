@@ -13,12 +13,15 @@
 // - its body passes `maxBodyBytes`, counted with what its chunks' lines carry beyond a plain size
 //   (extensions, size digits past sixteen) (413);
 // - it is malformed (400): Beast's own checks, a request-target with a fragment or of another form
-//   than a path (or an absolute URL, or "*" for OPTIONS), no Host field in an HTTP/1.1 request or
-//   more than one Host field;
+//   than a path (or an absolute URL, or "*" for OPTIONS), no Host field in an HTTP/1.1 request,
+//   more than one Host field, or a Host (or an absolute URL's authority) that is no host and port;
 // - its body has a content coding (415): nothing the servers' clients send, and a body inflated past
 //   the bounds it was framed within would escape them;
 // - it names a transfer coding other than chunked (501).
-// So a request holds at most about `maxHeadBytes` and `maxBodyBytes` of memory (heldBytes()).
+// So a request holds at most about `maxHeadBytes` and `maxBodyBytes` of memory (heldBytes()). An
+// HTTP/1.0 request with a Transfer-Encoding is framed by it and then ends its connection (its framing
+// may have passed a hop that did not know the coding); an HTTP/1.0 client's "Expect: 100-continue" is
+// ignored.
 // GuardedHttpServer's loop keeps one framer per connection.
 
 #include <cstddef>
@@ -57,6 +60,10 @@ public:
     HttpRequest takeRequest() { return std::move(mWhole); }
     // The memory the request so far holds: its head, its body and a unit awaiting its end.
     size_t heldBytes() const;
+    // Whether the request so far has its whole head (request line and fields), and the request so far:
+    // its method, target, path and fields once its head is whole (no body yet).
+    bool headWhole() const;
+    const HttpRequest& head() const;
 
 private:
     class Parser;

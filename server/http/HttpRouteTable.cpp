@@ -1,5 +1,7 @@
 #include "server/http/HttpRouteTable.h"
 
+#include <algorithm>
+
 namespace gw::server {
 
 void HttpRouteTable::add(std::string method, std::string pattern, Handler handler) {
@@ -28,14 +30,30 @@ bool HttpRouteTable::matches(std::string_view pattern, std::string_view path, st
     }
 }
 
+void HttpRouteTable::allow(std::string& allowed, std::string_view method) {
+    const auto listed = [&](std::string_view name) {
+        for (size_t at = 0; at < allowed.size();) {
+            const size_t end = std::min(allowed.find(", ", at), allowed.size());
+            if (std::string_view(allowed).substr(at, end - at) == name) return true;
+            at = end + 2;
+        }
+        return false;
+    };
+    for (std::string_view name : {method, method == "GET" ? std::string_view("HEAD") : std::string_view()}) {
+        if (name.empty() || listed(name)) continue;
+        if (!allowed.empty()) allowed += ", ";
+        allowed += name;
+    }
+}
+
 void HttpRouteTable::answer(HttpRequest& request, HttpReply& reply) const {
     const std::string method = request.method == "HEAD" ? "GET" : request.method;
     std::string allowed;
     std::vector<std::string> captures;
     for (const Route& route : mRoutes) {
         if (!matches(route.pattern, request.path, captures)) continue;
-        if (route.method != method) {
-            if (allowed.find(route.method) == std::string::npos) allowed += (allowed.empty() ? "" : ", ") + route.method;
+        if (route.method != method && route.method != "*") {
+            allow(allowed, route.method);
             continue;
         }
         request.matches.assign(1, request.path);

@@ -3,7 +3,8 @@
 // handler that answers a request whose whole path (percent-decoded) the pattern matches. A pattern is
 // a path whose segments are literal, or ":name" (any one non-empty segment, captured), and may end
 // with "*" (any rest of the path, captured too): "/mp", "/games/:game/", "/*". The first route that
-// matches answers; a HEAD request is answered by a GET route (its reply is sent without the body).
+// matches answers; a HEAD request is answered by a GET route (its reply is sent without the body), and
+// a route of the method "*" answers any method (a server that routes by a table of its own).
 // Matching takes time in proportion to the path, whatever it holds. Routes are added before the server
 // listens and read afterwards without locking.
 
@@ -25,6 +26,9 @@ public:
     // when no route's pattern matches the path, 405 (with "Allow") when only routes of other methods do.
     void answer(HttpRequest& request, HttpReply& reply) const;
 
+    // Adds `method` to `allowed`, the value of an "Allow" field ("GET, HEAD, POST"), unless it is
+    // there: HEAD comes with GET.
+    static void allow(std::string& allowed, std::string_view method);
     // Whether `pattern` matches the whole of `path`; its captures, in order, into `captures`.
     static bool matches(std::string_view pattern, std::string_view path, std::vector<std::string>& captures);
 

@@ -4,21 +4,24 @@
 
 namespace gw::server {
 
-KeyedWorkerPool::KeyedWorkerPool(size_t threads, size_t maxQueuedPerKey, size_t maxQueued)
-    : mMaxQueuedPerKey(std::max<size_t>(1, maxQueuedPerKey)), mMaxQueued(std::max<size_t>(1, maxQueued)) {
+KeyedWorkerPool::KeyedWorkerPool(size_t threads, size_t maxQueuedPerGroup, size_t maxQueued)
+    : mMaxQueuedPerGroup(std::max<size_t>(1, maxQueuedPerGroup)), mMaxQueued(std::max<size_t>(1, maxQueued)) {
     for (size_t i = 0; i < std::max<size_t>(1, threads); ++i) mThreads.emplace_back([this] { work(); });
 }
 
 KeyedWorkerPool::~KeyedWorkerPool() { shutdown(); }
 
-uint64_t KeyedWorkerPool::enqueue(const std::string& key, Task task) {
+uint64_t KeyedWorkerPool::enqueue(const std::string& key, Task task, const std::string& group) {
+    const std::string& counted = group.empty() ? key : group;
     std::lock_guard lock(mMutex);
     if (mStopping || mQueued >= mMaxQueued) return 0;
+    auto known = mGroups.find(counted);
+    if (known != mGroups.end() && known->second >= mMaxQueuedPerGroup) return 0;
+    ++mGroups[counted];
     auto [queue, added] = mQueues.try_emplace(key);
-    if (queue->second.size() >= mMaxQueuedPerKey) return 0;
     if (added) mTurns.push_back(key);
     const uint64_t ticket = mNextTicket++;
-    queue->second.push_back({ticket, std::move(task)});
+    queue->second.push_back({ticket, std::move(task), counted});
     ++mQueued;
     mReady.notify_one();
     return ticket;
@@ -34,6 +37,7 @@ bool KeyedWorkerPool::cancel(const std::string& key, uint64_t ticket) {
         auto entry = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.ticket == ticket; });
         if (entry == entries.end()) return false;
         dropped = std::move(entry->task);
+        dequeued(entry->group);
         entries.erase(entry);
         --mQueued;
         if (entries.empty()) {
@@ -56,6 +60,7 @@ void KeyedWorkerPool::work() {
             mTurns.pop_front();
             auto queue = mQueues.find(key);
             task = std::move(queue->second.front().task);
+            dequeued(queue->second.front().group);
             queue->second.pop_front();
             --mQueued;
             if (queue->second.empty())
@@ -65,6 +70,11 @@ void KeyedWorkerPool::work() {
         }
         task();
     }
+}
+
+void KeyedWorkerPool::dequeued(const std::string& group) {
+    auto counted = mGroups.find(group);
+    if (--counted->second == 0) mGroups.erase(counted);
 }
 
 void KeyedWorkerPool::shutdown() {
@@ -81,6 +91,7 @@ void KeyedWorkerPool::shutdown() {
         std::lock_guard lock(mMutex);
         dropped.swap(mQueues);
         mTurns.clear();
+        mGroups.clear();
         mQueued = 0;
     }
 }

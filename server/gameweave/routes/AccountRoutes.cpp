@@ -106,8 +106,10 @@ std::optional<CredentialRecord> checkLogin(ServerState& state, const ServerReque
     const std::string type = params.value("credential_type");
     if (type == "http_basic" || type == "twitter") {
         const bool mail = type == "http_basic";
-        std::string identifier = trimmed(params.value(mail ? "credential[email]" : "credential[username]"));
-        if (mail) std::transform(identifier.begin(), identifier.end(), identifier.begin(), ::tolower);
+        // Guessing is slowed per account at each address; while it waits, not even the right password
+        // is looked at.
+        const std::string account = LoginThrottle::account(params);
+        const std::string identifier = account.empty() ? std::string() : account.substr(type.size() + 1);
         const std::string password = params.value("credential[password]");
         Faults faults;
         if (identifier.empty()) faults.emplace_back(mail ? "email" : "username", "can't be blank");
@@ -116,21 +118,16 @@ std::optional<CredentialRecord> checkLogin(ServerState& state, const ServerReque
             failure = refused(faults);
             return std::nullopt;
         }
-        // Guessing is slowed per account at each address; while it waits, not even the right password
-        // is looked at.
-        const std::string account = type + ":" + identifier;
         if (int64_t wait = state.logins.wait(account, request.address)) {
             failure = refused("base", "Too many wrong passwords. Please try again in " + std::to_string(wait) +
                                           (wait == 1 ? " second." : " seconds."));
             return std::nullopt;
         }
         const std::string wrong = mail ? "The e-mail address or password is wrong." : "The Twitter name or password is wrong.";
-        // An address that has tried many accounts nobody has: another such try is not worked, and is
-        // answered as a worked one would be, as late.
-        const bool known = state.credentials.find(type, identifier).has_value();
-        if (!known && state.logins.spentOnUnknown(request.address)) {
+        // An account nobody has is never worked: it is answered as a worked one would be, as late,
+        // the loop holding the reply while no thread waits.
+        if (!state.credentials.find(type, identifier)) {
             state.logins.failed(account, request.address);
-            state.logins.failedUnknown(request.address);
             failure = refused("base", wrong);
             failure.delay = state.credentials.hashTime();
             return std::nullopt;
@@ -138,7 +135,6 @@ std::optional<CredentialRecord> checkLogin(ServerState& state, const ServerReque
         auto credential = state.credentials.login(type, identifier, password);
         if (!credential) {
             state.logins.failed(account, request.address);
-            if (!known) state.logins.failedUnknown(request.address);
             failure = refused("base", wrong);
             return std::nullopt;
         }

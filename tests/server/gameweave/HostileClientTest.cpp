@@ -158,10 +158,10 @@ TEST_F(HostileClientTest, APlazaUserIdNeedsItsPlazaSession) {
         << linked.body;
 }
 
-// Guessing passwords: an unknown account costs as much work as a known one, and past a few wrong
-// passwords every try on that account from that address waits (twice as long after each). The
-// guesses hold back no other account at that address, nor that account at another address.
-TEST_F(HostileClientTest, PasswordGuessesCostTheSameAndWait) {
+// Guessing passwords: past a few wrong passwords every try on that account from that address waits
+// (twice as long after each). The guesses hold back no other account at that address, nor that
+// account at another address.
+TEST_F(HostileClientTest, PasswordGuessesWait) {
     server::ServerState& state = server->state();
     const int64_t pat = state.users.create("Pat").id;
     ASSERT_TRUE(state.credentials.add(pat, "http_basic", "pat@example.com", "right-pass"));
@@ -181,17 +181,9 @@ TEST_F(HostileClientTest, PasswordGuessesCostTheSameAndWait) {
     };
     auto worked = [&] { return state.credentials.iterationsWorked(); };
 
-    uint64_t before = worked();
-    EXPECT_EQ(login("pat@example.com", "guess-0"), "wrong");
-    const uint64_t known = worked() - before;
-    before = worked();
-    EXPECT_EQ(login("nobody@example.com", "guess-0"), "wrong");
-    EXPECT_EQ(worked() - before, known);
-    EXPECT_GT(known, 0u);
-
     // The account: after its fifth wrong password even the right one waits, and is not looked at.
-    for (int i = 1; i < server::LoginThrottle::kFreeFailures; ++i) EXPECT_EQ(login("pat@example.com", "guess-" + std::to_string(i)), "wrong");
-    before = worked();
+    for (int i = 0; i < server::LoginThrottle::kFreeFailures; ++i) EXPECT_EQ(login(" PAT@example.com", "guess-" + std::to_string(i)), "wrong");
+    const uint64_t before = worked();
     EXPECT_EQ(login("pat@example.com", "right-pass"), "wait");
     EXPECT_EQ(worked(), before);
     // Another player at the same address is not held back by it, nor by guesses over many accounts.
@@ -201,7 +193,8 @@ TEST_F(HostileClientTest, PasswordGuessesCostTheSameAndWait) {
     EXPECT_EQ(login("pat@example.com", "right-pass"), "in");
     EXPECT_EQ(login("pat@example.com", "guess-again"), "wrong") << "a right password clears the account's count";
 
-    // The same account at another address is not held back by this one's guesses.
+    // The same account at another address is not held back by this one's guesses; a right login
+    // makes its address one of the owner's.
     int64_t now = 1000;
     server::LoginThrottle throttle([&] { return now; });
     for (int i = 0; i < server::LoginThrottle::kFreeFailures; ++i) throttle.failed("http_basic:pat", "127.0.0.2");
@@ -212,12 +205,18 @@ TEST_F(HostileClientTest, PasswordGuessesCostTheSameAndWait) {
     EXPECT_EQ(throttle.wait("http_basic:pat", "127.0.0.2"), 2 * server::LoginThrottle::kFirstWait) << "twice as long";
     now += server::LoginThrottle::kForgetAfter;
     EXPECT_EQ(throttle.wait("http_basic:pat", "127.0.0.2"), 0) << "forgotten after an hour";
+    EXPECT_FALSE(throttle.trusted("http_basic:pat", "127.0.0.3"));
+    throttle.succeeded("http_basic:pat", "127.0.0.3");
+    EXPECT_TRUE(throttle.trusted("http_basic:pat", "127.0.0.3"));
+    EXPECT_FALSE(throttle.trusted("http_basic:pat", "127.0.0.2"));
+    now += server::LoginThrottle::kForgetOwnerAfter;
+    EXPECT_FALSE(throttle.trusted("http_basic:pat", "127.0.0.3")) << "forgotten after a month";
 }
 
-// A guesser spraying e-mail addresses nobody has, each new to the count of its account: past a few
-// from one address, a further one from it is answered exactly as a worked one, without its hash; an
-// account that exists is still worked from there, and another address is counted apart.
-TEST_F(HostileClientTest, GuessesUnderUnknownAddressesStopCostingHashes) {
+// A guesser spraying e-mail addresses nobody has costs the hashing threads nothing: every such login,
+// from its first, is answered exactly as a worked wrong password is, without its hash; an account that
+// exists is worked as ever.
+TEST_F(HostileClientTest, LoginsUnderUnknownAccountsAreNeverHashed) {
     server::ServerState& state = server->state();
     const int64_t pat = state.users.create("Pat").id;
     ASSERT_TRUE(state.credentials.add(pat, "http_basic", "pat@example.com", "right-pass"));
@@ -230,34 +229,19 @@ TEST_F(HostileClientTest, GuessesUnderUnknownAddressesStopCostingHashes) {
     };
     auto worked = [&] { return state.credentials.iterationsWorked(); };
     const uint64_t hash = static_cast<uint64_t>(state.credentials.iterations());
-    std::string workedReply;
-    for (int i = 0; i < server::LoginThrottle::kFreeUnknownFailures; ++i) {
-        const uint64_t before = worked();
-        Answer answer = login("nobody-" + std::to_string(i) + "@example.com", "guess");
-        EXPECT_EQ(answer.status, 422);
-        EXPECT_EQ(worked() - before, hash) << "guess " << i;
-        workedReply = answer.body;
-    }
     uint64_t before = worked();
-    Answer unworked = login("nobody-else@example.com", "guess");
-    EXPECT_EQ(unworked.status, 422);
-    EXPECT_EQ(unworked.body, workedReply);
-    EXPECT_EQ(worked(), before);
-    // An account that exists is worked as ever, wrong or right.
-    EXPECT_EQ(login("pat@example.com", "wrong-pass").status, 422);
+    const Answer wrong = login("pat@example.com", "wrong-pass");
+    EXPECT_EQ(wrong.status, 422);
     EXPECT_EQ(worked() - before, hash);
-    EXPECT_EQ(login("pat@example.com", "right-pass").status, 200);
-
-    int64_t now = 1000;
-    server::LoginThrottle throttle([&] { return now; });
-    for (int i = 0; i < server::LoginThrottle::kFreeUnknownFailures; ++i) {
-        EXPECT_FALSE(throttle.spentOnUnknown("127.0.0.2"));
-        throttle.failedUnknown("127.0.0.2");
+    before = worked();
+    for (int i = 0; i < 3; ++i) {
+        const Answer unknown = login("nobody-" + std::to_string(i) + "@example.com", "guess");
+        EXPECT_EQ(unknown.status, 422);
+        EXPECT_EQ(unknown.body, wrong.body);
     }
-    EXPECT_TRUE(throttle.spentOnUnknown("127.0.0.2"));
-    EXPECT_FALSE(throttle.spentOnUnknown("127.0.0.3"));
-    now += server::LoginThrottle::kForgetAfter;
-    EXPECT_FALSE(throttle.spentOnUnknown("127.0.0.2")) << "forgotten after an hour";
+    EXPECT_EQ(worked(), before);
+    EXPECT_EQ(login("pat@example.com", "right-pass").status, 200);
+    EXPECT_EQ(worked() - before, hash);
 }
 
 // A hash made with an older iteration count keeps logging in, and is made anew with today's count.

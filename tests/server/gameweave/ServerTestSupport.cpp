@@ -1,5 +1,6 @@
 #include "tests/server/gameweave/ServerTestSupport.h"
 
+#include <atomic>
 #include <ctime>
 
 #include "sdk/kernel/OAuthAPIRequestLoader.h"
@@ -16,6 +17,24 @@ const ClassRegistrar<ReadChatMessage> kChatMessage("ReadChatMessage");
 const ClassRegistrar<ReadNotice> kNotice("ReadNotice");
 
 }  // namespace
+
+std::string signedRawPost(const std::string& host, const std::string& path, server::FormParameters params, const std::string& key,
+                          const std::string& secret, const std::string& token, const std::string& tokenSecret) {
+    static std::atomic<unsigned long> nonce{0};
+    if (!token.empty()) params.add("oauth_token", token);
+    params.add("oauth_consumer_key", key);
+    params.add("oauth_signature_method", "HMAC-SHA1");
+    params.add("oauth_timestamp", std::to_string(std::time(nullptr)));
+    params.add("oauth_nonce", "raw-" + std::to_string(++nonce));
+    params.add("oauth_version", "1.0");
+    const std::string base = server::OAuthVerifier::signatureBaseString("POST", "http://" + host + "/" + path, params);
+    params.add("oauth_signature", server::OAuthVerifier::hmacSha1Base64(server::OAuthVerifier::signingKey(secret, tokenSecret), base));
+    std::string form;
+    for (const auto& [name, value] : params.pairs())
+        form += (form.empty() ? "" : "&") + server::percentEncode(name) + "=" + server::percentEncode(value);
+    return "POST /" + path + " HTTP/1.1\r\nHost: " + host + "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+           std::to_string(form.size()) + "\r\n\r\n" + form;
+}
 
 void GameweaveServerTest::SetUp() {
     PlatformTest::SetUp();

@@ -115,6 +115,12 @@ struct Answer {
     bool connectionFailed = false;  // the loader reported a connection error
 };
 
+// A POST of `params` as a form to `path` (below the root) of the server at `host` ("127.0.0.1:port"),
+// signed as the SDK signs it with the consumer `key` and `secret` (and `token` with its secret, when
+// given): the bytes to send raw, from any address. Each carries a nonce of its own.
+std::string signedRawPost(const std::string& host, const std::string& path, server::FormParameters params, const std::string& key,
+                          const std::string& secret, const std::string& token = {}, const std::string& tokenSecret = {});
+
 class GameweaveServerTest : public PlatformTest {
 protected:
     static constexpr const char* kKey = "test-consumer-key";

@@ -1,8 +1,8 @@
 // GuardedHttpServer over raw sockets: the loop hands a handler each request whole, however its bytes
 // arrive (a byte at a time, chunked, several in one write), answers "Expect: 100-continue" itself,
-// refuses what is past its bounds or malformed (with a reply the client reads, not a reset), sends
-// every reply it made to a client that shut its side, holds bounded memory against greedy clients,
-// and stops and starts again.
+// refuses what is past its bounds or malformed (with a reply the client reads, not a reset), ends a
+// connection where RFC 9112 says it ends, sends every reply it made to a client that shut its side,
+// holds bounded memory against greedy clients, and stops and starts again.
 #include <gtest/gtest.h>
 
 #include <httplib.h>
@@ -36,6 +36,11 @@ protected:
         });
         // A reply larger than the socket's buffers: it takes the loop several writes.
         http.route("GET", "/big", [](const HttpRequest&, HttpReply& res) { res.setContent(std::string(4 << 20, 'x'), "text/plain"); });
+        // A reply whose handler ends its connection.
+        http.route("GET", "/bye", [](const HttpRequest&, HttpReply& res) {
+            res.setField("Connection", "close");
+            res.setContent("bye", "text/plain");
+        });
         port = http.listen("127.0.0.1", 0);
     }
 
@@ -65,6 +70,12 @@ TEST_F(GuardedHttpServerTest, HandsEachRequestWholeHoweverItsBytesArrive) {
              {"HTTP/1.0, without a Host", "POST /echo HTTP/1.0\r\nContent-Length: 5\r\n\r\nhello", 1000, "[5:hello]"},
              {"to an absolute URL", "POST http://x/echo HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nhello", 1000, "[5:hello]"},
              {"coded as it is", "POST /echo HTTP/1.1\r\nHost: x\r\nContent-Encoding: identity\r\nContent-Length: 5\r\n\r\nhello", 1000, "[5:hello]"},
+             // RFC 9110: a host may be an IP literal, a registered name with a port, or nothing.
+             {"to hosts of every form", "POST /echo HTTP/1.1\r\nHost: [::1]:80\r\nContent-Length: 2\r\n\r\nokPOST /echo HTTP/1.1\r\nHost: a.b-c_d~%41:8080\r\n"
+              "Content-Length: 2\r\n\r\nokPOST /echo HTTP/1.1\r\nHost:\r\nContent-Length: 2\r\n\r\nok", 1000, "[2:ok][2:ok][2:ok]"},
+             // A chunked body of exactly the body's bound: the blank line that ends it is no part of it.
+             {"chunked, exactly the bound", "POST /echo HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n3e8\r\n" + std::string(1000, 'c') +
+              "\r\n0\r\n\r\n", 1000, "[1000:" + std::string(1000, 'c') + "]"},
          }) {
         RawHttpClient client(port);
         for (size_t at = 0; at < c.bytes.size(); at += c.pieceSize) {
@@ -125,6 +136,13 @@ TEST_F(GuardedHttpServerTest, AnswersContinueBeforeTheBodyAndRefusesWhatIsPastIt
               "POST /echo HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n26 junk\r\n" + std::string(0x26, 'a') + "\r\n0\r\n\r\n",
               "HTTP/1.1 400 "},
              {"no Host", "POST /echo HTTP/1.1\r\nContent-Length: 2\r\n\r\nok", "HTTP/1.1 400 "},
+             {"a Host with a blank", "POST /echo HTTP/1.1\r\nHost: a b\r\nContent-Length: 2\r\n\r\nok", "HTTP/1.1 400 "},
+             {"a Host with a path", "POST /echo HTTP/1.1\r\nHost: a/b\r\nContent-Length: 2\r\n\r\nok", "HTTP/1.1 400 "},
+             {"a Host with a port that is no number", "POST /echo HTTP/1.1\r\nHost: a:8o\r\nContent-Length: 2\r\n\r\nok", "HTTP/1.1 400 "},
+             {"a Host with an open IP literal", "POST /echo HTTP/1.1\r\nHost: [::1\r\nContent-Length: 2\r\n\r\nok", "HTTP/1.1 400 "},
+             {"an absolute URL whose authority is no host", "POST http://a@b@c/echo HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\nok", "HTTP/1.1 400 "},
+             {"a chunked body a byte past its bound",
+              "POST /echo HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n3e9\r\n" + std::string(1001, 'c') + "\r\n0\r\n\r\n", "HTTP/1.1 413 "},
              {"two Hosts", "POST /echo HTTP/1.1\r\nHost: x\r\nHost: y\r\nContent-Length: 2\r\n\r\nok", "HTTP/1.1 400 "},
              // A coded body is never inflated past the bounds it was framed within: none is taken.
              {"a gzip body", "POST /echo HTTP/1.1\r\nHost: x\r\nContent-Encoding: gzip\r\nContent-Length: 4\r\n\r\n\x1f\x8b\x08\x00",
@@ -143,6 +161,53 @@ TEST_F(GuardedHttpServerTest, AnswersContinueBeforeTheBodyAndRefusesWhatIsPastIt
         std::string got = client.receive([](const std::string& text) { return text.find("\r\n\r\n") != std::string::npos; });
         EXPECT_EQ(got.substr(0, c.status.size()), c.status) << c.what << ": " << got;
     }
+}
+
+TEST_F(GuardedHttpServerTest, AConnectionEndsWhereRfc9112SaysItEnds) {
+    // Each case's requests go in one write; only the first is answered (once, with one Connection
+    // field), and the connection then ends.
+    const std::string echo = "POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\nok";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string reply;  // a part of the one reply
+    };
+    for (const Case& c : std::vector<Case>{
+             // Its framing may have passed a hop that did not know the coding.
+             {"HTTP/1.0 with a Transfer-Encoding", "POST /echo HTTP/1.0\r\nConnection: keep-alive\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\n\r\n" + echo,
+              "[2:ok]"},
+             {"a handler's close", "GET /bye HTTP/1.1\r\nHost: x\r\n\r\n" + echo, "bye"},
+             {"a handler's close to HTTP/1.0 asking to keep alive", "GET /bye HTTP/1.0\r\nConnection: keep-alive\r\n\r\n" + echo, "bye"},
+         }) {
+        RawHttpClient client(port);
+        client.send(c.bytes);
+        const std::string got = client.receiveAll();
+        EXPECT_TRUE(client.closed()) << c.what;
+        EXPECT_EQ(RawHttpClient::count(got, "HTTP/1.1 "), 1u) << c.what << ": " << got;
+        EXPECT_NE(got.find(c.reply), std::string::npos) << c.what << ": " << got;
+        EXPECT_EQ(RawHttpClient::count(got, "Connection: "), 1u) << c.what << ": " << got;
+        EXPECT_NE(got.find("Connection: close\r\n"), std::string::npos) << c.what << ": " << got;
+    }
+    // An HTTP/1.0 client kept alive is told so once.
+    RawHttpClient kept(port);
+    kept.send("POST /echo HTTP/1.0\r\nConnection: keep-alive\r\nContent-Length: 2\r\n\r\nok");
+    const std::string got = kept.receive([](const std::string& text) { return text.find("[2:ok]") != std::string::npos; });
+    EXPECT_EQ(RawHttpClient::count(got, "Connection: "), 1u) << got;
+    EXPECT_NE(got.find("Connection: keep-alive\r\n"), std::string::npos) << got;
+}
+
+TEST_F(GuardedHttpServerTest, AnHttp10ClientIsNeverSentContinue) {
+    // RFC 9110: its expectation is ignored. The head is read (another request answered after it
+    // tells so) before the body goes.
+    RawHttpClient client(port);
+    client.send("POST /echo HTTP/1.0\r\nExpect: 100-continue\r\nContent-Length: 2\r\n\r\n");
+    RawHttpClient after(port);
+    after.send("POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\nok");
+    after.receive([](const std::string& text) { return text.find("[2:ok]") != std::string::npos; });
+    client.send("ok");
+    const std::string got = client.receiveAll();
+    EXPECT_EQ(got.rfind("HTTP/1.1 200 ", 0), 0u) << got;
+    EXPECT_EQ(got.find("100 Continue"), std::string::npos) << got;
 }
 
 TEST_F(GuardedHttpServerTest, AHandlerSeesTheRequestAsItWasReadOnce) {
@@ -190,6 +255,39 @@ TEST(HttpRouteTableTest, PatternsMatchWholePathsSegmentBySegment) {
         if (c.matches) {
             EXPECT_TRUE(captures == c.captures) << c.pattern << " " << c.path.substr(0, 40);
         }
+    }
+}
+
+TEST(HttpRouteTableTest, AnUnknownPathIsNotFoundAndAKnownOneListsItsMethods) {
+    HttpRouteTable table;
+    const auto named = [](const char* name) { return [name](const HttpRequest&, HttpReply& reply) { reply.body = name; }; };
+    table.add("GET", "/a", named("get a"));
+    table.add("POST", "/a", named("post a"));
+    table.add("*", "/any/*", named("any"));
+    struct Case {
+        const char* method;
+        const char* path;
+        int status;
+        std::string body, allow;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"GET", "/a", 200, "get a", ""},
+             {"HEAD", "/a", 200, "get a", ""},
+             {"PUT", "/a", 405, "", "GET, HEAD, POST"},
+             {"PUT", "/b", 404, "", ""},
+             {"DELETE", "/any/x", 200, "any", ""},
+         }) {
+        HttpRequest request;
+        request.method = c.method;
+        request.path = c.path;
+        HttpReply reply;
+        table.answer(request, reply);
+        EXPECT_EQ(reply.status, c.status) << c.method << " " << c.path;
+        EXPECT_EQ(reply.body, c.body) << c.method << " " << c.path;
+        std::string allow;
+        for (const HttpField& field : reply.fields)
+            if (field.name == "Allow") allow = field.value;
+        EXPECT_EQ(allow, c.allow) << c.method << " " << c.path;
     }
 }
 

@@ -1,6 +1,8 @@
 // GuardedHttpServer's costly workers take the client addresses in turn: one address's many logins
 // wait behind each other, never in front of another address's, and an address may have a few waiting
-// at once (503 past them). KeyedWorkerPool alone: keys in turn, bounds, taking a task back.
+// at once (503 past them); requests for which the server names a turn (a login's account) take that
+// turn whatever their address, and one whose client left while it waited is never worked.
+// KeyedWorkerPool alone: keys in turn, bounds by group, taking a task back.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "server/http/GuardedHttpServer.h"
@@ -98,6 +101,124 @@ TEST(WorkerTurnsTest, CostlyRequestsOfTwoAddressesAreAnsweredInTurn) {
     EXPECT_EQ(order, expected);
 }
 
+// A server whose one costly worker holds each costly request until the test lets it end, recording
+// the turns the requests named, in the order they began.
+class CostlyTurnsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        http = std::make_unique<GuardedHttpServer>(test::loopbackGuard([](HttpGuardOptions& g) { g.costlyWorkers = 1; }));
+        http->route("POST", "/login", [this](const HttpRequest& req, HttpReply& res) {
+            std::unique_lock lock(mutex);
+            order.push_back(req.field("X-Account"));
+            const size_t mine = order.size();
+            changed.notify_all();
+            changed.wait(lock, [&] { return released >= mine; });
+            res.setContent("in", "text/plain");
+        });
+        http->route("GET", "/cheap", [](const HttpRequest&, HttpReply& res) { res.setContent("cheap", "text/plain"); });
+        http->setCostlyRequests([](const HttpRequest& req) { return req.path == "/login"; },
+                                [](const HttpRequest& req) { return req.field("X-Account"); });
+        port = http->listen("127.0.0.1", 0);
+    }
+    void TearDown() override {
+        release(SIZE_MAX);
+        http->stop();
+    }
+    void release(size_t upTo) {
+        {
+            std::lock_guard lock(mutex);
+            released = upTo;
+        }
+        changed.notify_all();
+    }
+    bool awaitBegun(size_t count) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, kTurnsWait, [&] { return order.size() >= count; });
+    }
+    // A login naming `account` (with a body of a kilobyte) from 127.0.0.<source>.
+    std::unique_ptr<RawHttpClient> login(const std::string& account, int source) {
+        auto client = std::make_unique<RawHttpClient>(port, source);
+        client->send("POST /login HTTP/1.1\r\nHost: x\r\nX-Account: " + account + "\r\nContent-Length: 1024\r\n\r\n" + std::string(1024, 'l'));
+        return client;
+    }
+    // A cheap request answered: the loop has read (and handed to the workers, or taken back) what
+    // came before it.
+    void roundTrip() {
+        RawHttpClient probe(port);
+        probe.send("GET /cheap HTTP/1.1\r\nHost: x\r\n\r\n");
+        EXPECT_NE(probe.receive([](const std::string& text) { return text.find("cheap") != std::string::npos; }, kTurnsWait).find("cheap"),
+                  std::string::npos);
+    }
+
+    std::unique_ptr<GuardedHttpServer> http;
+    int port = 0;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::string> order;
+    size_t released = 0;
+};
+
+TEST_F(CostlyTurnsTest, GuessesAtOneAccountFromManyAddressesShareOneTurn) {
+    // A login holds the worker; forty addresses guess at one account, then an honest client logs in
+    // to another: it waits for one guess, not for forty.
+    auto busy = login("busy", 2);
+    ASSERT_TRUE(awaitBegun(1));
+    std::vector<std::unique_ptr<RawHttpClient>> guesses;
+    for (int source = 10; source < 50; ++source) guesses.push_back(login("victim", source));
+    roundTrip();
+    auto honest = login("honest", 1);
+    roundTrip();
+    for (size_t next = 1; next <= 3; ++next) {
+        release(next);
+        ASSERT_TRUE(awaitBegun(next + 1));
+    }
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(order, (std::vector<std::string>{"busy", "victim", "honest", "victim"}));
+}
+
+TEST_F(CostlyTurnsTest, ALoginWhoseClientLeftWhileItWaitedIsNeverWorked) {
+    // A login holds the worker; twenty more from as many addresses wait, and their clients close.
+    auto busy = login("busy", 2);
+    ASSERT_TRUE(awaitBegun(1));
+    {
+        std::vector<std::unique_ptr<RawHttpClient>> abandoned;
+        for (int source = 10; source < 30; ++source) abandoned.push_back(login("left-" + std::to_string(source), source));
+        roundTrip();
+        ASSERT_GE(http->heldBytes(), 20u * 1024);
+    }
+    // Taken back as their clients' ends are read: the server holds the busy login alone.
+    const auto end = std::chrono::steady_clock::now() + kTurnsWait;
+    while (http->heldBytes() >= 2048 && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_LT(http->heldBytes(), 2048u);
+    auto honest = login("honest", 1);
+    release(SIZE_MAX);
+    EXPECT_NE(honest->receive([](const std::string& text) { return text.find("in") != std::string::npos; }, kTurnsWait).find("HTTP/1.1 200 "),
+              std::string::npos);
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(order, (std::vector<std::string>{"busy", "honest"}));
+}
+
+TEST_F(CostlyTurnsTest, ACostlyRequestsBodyIsShort) {
+    // Bodies that would wait long for the costly worker holding megabytes are refused: one announced
+    // past the bound before it comes, a chunked one as it passes it.
+    RawHttpClient announced(port, 10);
+    announced.send("POST /login HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(HttpGuardOptions{}.maxCostlyBodyBytes + 1) + "\r\n\r\n");
+    EXPECT_EQ(announced.receive([](const std::string& text) { return text.find("\r\n\r\n") != std::string::npos; }, kTurnsWait).substr(0, 13),
+              "HTTP/1.1 413 ");
+    RawHttpClient chunked(port, 11);
+    chunked.send("POST /login HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n");
+    const std::string chunk = "4000\r\n" + std::string(0x4000, 'c') + "\r\n";
+    std::string got;
+    for (int i = 0; i < 8 && got.empty(); ++i) {
+        chunked.send(chunk);
+        got = chunked.receive([](const std::string& text) { return !text.empty(); }, std::chrono::milliseconds(200));
+    }
+    got = chunked.receive([](const std::string& text) { return text.find("\r\n\r\n") != std::string::npos; }, kTurnsWait);
+    EXPECT_EQ(got.substr(0, 13), "HTTP/1.1 413 ") << got;
+    std::lock_guard lock(mutex);
+    EXPECT_TRUE(order.empty());
+}
+
 TEST(WorkerTurnsTest, APoolTakesKeysInTurnWithinItsBoundsAndGivesTasksBack) {
     std::mutex mutex;
     std::condition_variable changed;
@@ -132,6 +253,8 @@ TEST(WorkerTurnsTest, APoolTakesKeysInTurnWithinItsBoundsAndGivesTasksBack) {
     EXPECT_EQ(pool.enqueue("d", task("d1")), 0u) << "past the pool's bound";
     EXPECT_TRUE(pool.cancel("a", a2));
     EXPECT_FALSE(pool.cancel("a", a2));
+    // A group bounds its tasks under any key: "c" counts against "b", whose two are queued.
+    EXPECT_EQ(pool.enqueue("c", task("c2"), "b"), 0u) << "past its group's bound";
     {
         std::unique_lock lock(mutex);
         open = true;
