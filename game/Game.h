@@ -44,6 +44,13 @@ public:
     // Reads it back; sets saveGamePresent. A file that is not a whole, sound saved game is refused
     // with a logged reason and leaves a new game on the board.
     static void LoadState();
+
+    // The multiplayer service has sent every queued move / has failed to send them (`status`: the
+    // server's answer, 255 for none): the board screen's online half takes the outcome of the upload.
+    // A game that holds all the moves it can takes no more: the player is told so, and the board is
+    // his again, so that he can end the game from its menu.
+    static void SuccessfulSend();
+    static void FailedSend(unsigned status);
 };
 
 // Frees the loaded content (atlases, fonts, textures' references) and clears `loaded`; for tests and

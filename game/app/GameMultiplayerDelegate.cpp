@@ -1,5 +1,6 @@
 #include "game/app/GameMultiplayerDelegate.h"
 
+#include "game/Game.h"
 #include "game/GameGlobals.h"
 #include "game/screens/LobbyActions.h"
 #include "game/screens/OnlineTurn.h"
@@ -18,9 +19,9 @@ void GameMultiplayerDelegate::didLogoutFromMultiplayerServer() {
 
 void GameMultiplayerDelegate::networkDidUpdateLobby() { LobbyUpdated = true; }
 
-void GameMultiplayerDelegate::allOutgoingGameMovesSent() { OnlineSendSucceeded(); }
+void GameMultiplayerDelegate::allOutgoingGameMovesSent() { Game::SuccessfulSend(); }
 
-void GameMultiplayerDelegate::outgoingMovesFailed(unsigned status) { OnlineSendFailed(status); }
+void GameMultiplayerDelegate::outgoingMovesFailed(unsigned status) { Game::FailedSend(status); }
 
 void GameMultiplayerDelegate::gameDidFinish(GWMultiplayerGame* game) { OnlineGameFinished(game); }
 

@@ -241,7 +241,7 @@ void DoSendErrorPrompt() {
     alert->show();
 }
 
-void OnlineSendSucceeded() {
+void Game::SuccessfulSend() {
     // The upload alert stays a moment so that the player sees the turn leave; the run loop goes on.
     RunLoop::main().performAfterDelay(kSendAlertHold, [] {
         if (IsMpGame && waitingOnSend) finishSuccessfulSend();
@@ -259,7 +259,7 @@ void ReloadOnlineGame() {
     EnterOnlineGame(Ref<GWMultiplayerGame>(myGame).get(), view);
 }
 
-void OnlineSendFailed(unsigned status) {
+void Game::FailedSend(unsigned status) {
     if (sendalert) sendalert->dismissWithClickedButtonIndex(0, true);
     sendalert.reset();
     if (status == kGWMPStatusRefused) {

@@ -35,12 +35,6 @@ void DoSendErrorPrompt();
 void AnswerEndTurnPrompt(bool endTurn);
 void AnswerSurrenderPrompt(bool surrender);
 
-// The multiplayer service has sent every queued move / has failed to send them (`status`: the
-// server's answer, 255 for none). A game that holds all the moves it can takes no more: the player is
-// told so, and the board is his again, so that he can end the game from its menu.
-void OnlineSendSucceeded();
-void OnlineSendFailed(unsigned status);
-
 // Lays the online game on the board out anew: a fresh board, and the moves the server has, from the
 // first. Nothing outside the board screen of an online game.
 void ReloadOnlineGame();

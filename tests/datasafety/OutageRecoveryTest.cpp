@@ -161,7 +161,7 @@ protected:
         settings.presentationWindow = window;
         Ref<GWDelegatesContainer> delegates = GWDelegatesContainer::containerWithGameweaveDelegate(&game, nullptr, &game);
         Gameweave::initializeWithProductKey(kProductKey, kProductSecret, "Brainloaf", settings, delegates.get());
-        ASSERT_TRUE(loop().runUntil([&] { return game.logins() >= 1; }, 30));
+        ASSERT_TRUE(loop().runUntil([&] { return game.logins() >= 1; }, test::kRealTimeBound));
     }
 
     void TearDown() override {
@@ -213,7 +213,7 @@ protected:
         tls.trustedCertificatesFile = sEnv["CA_FILE"];
         c.queue = "/queue/user." + std::to_string(id);
         c.client = make<GWStompClient>("localhost", uint16_t(std::stoi(sEnv["STOMP_TLS_PORT"])), std::to_string(id), token, &c, true, tls);
-        ASSERT_TRUE(loop().runUntil([&] { return c.connected || !c.error.empty(); }, 30));
+        ASSERT_TRUE(loop().runUntil([&] { return c.connected || !c.error.empty(); }, test::kRealTimeBound));
         ASSERT_TRUE(c.connected) << c.error;
     }
     bool onlineAtServer(int64_t id) { return sServer->state().users.find(id)->online; }
@@ -230,7 +230,7 @@ protected:
         auto request = make<OAuthURLRequest>(*url);
         Answer answer;
         auto connection = OAuthConnection::connectionWithRequest(*request, &answer, nullptr, credentials);
-        EXPECT_TRUE(loop().runUntil([&] { return answer.done; }, 30));
+        EXPECT_TRUE(loop().runUntil([&] { return answer.done; }, test::kRealTimeBound));
         EXPECT_EQ(answer.status, 200) << path << ": " << answer.body;
         return answer.body;
     }
@@ -249,7 +249,7 @@ protected:
         };
         auto reader = make<Reader>();
         GWFriendsService::getUsersFollowedByLocalUser(1, GWDelegate(reader, &Reader::read), GWDelegate(reader, &Reader::failed));
-        EXPECT_TRUE(loop().runUntil([&] { return reader->done; }, 30));
+        EXPECT_TRUE(loop().runUntil([&] { return reader->done; }, test::kRealTimeBound));
         return reader->online;
     }
 
@@ -282,7 +282,7 @@ TEST_F(OutageRecoveryTest, AfterBothServersRestartPlayersAreOnlineTheMessageGoes
     // wait, on the virtual clock.
     auto reachesPresence = [&] {
         for (int attempt = 0; attempt < 4; ++attempt) {
-            if (loop().runUntil([&] { return presence->httpPipeAvailable(); }, 30)) return true;
+            if (loop().runUntil([&] { return presence->httpPipeAvailable(); }, test::kRealTimeBound)) return true;
             loop().advance(GWPresenceService::kRetryDelay + 1);
         }
         return false;
@@ -290,7 +290,7 @@ TEST_F(OutageRecoveryTest, AfterBothServersRestartPlayersAreOnlineTheMessageGoes
     ASSERT_TRUE(reachesPresence()) << "Ann's game did not reach presence";
     connectPresence(ben, benId, benToken);
     connectPresence(cal, calId, calToken);
-    ASSERT_TRUE(loop().runUntil([&] { return onlineAtServer(ann) && onlineAtServer(benId) && onlineAtServer(calId); }, 30));
+    ASSERT_TRUE(loop().runUntil([&] { return onlineAtServer(ann) && onlineAtServer(benId) && onlineAtServer(calId); }, test::kRealTimeBound));
     const int presenceAttempts = presence->retriesAttempted();
 
     // Ann talks to Ben in the dashboard.
@@ -304,7 +304,7 @@ TEST_F(OutageRecoveryTest, AfterBothServersRestartPlayersAreOnlineTheMessageGoes
     auto page = GWConversationController::conversationWithId(std::nullopt, benUser);
     nav->pushViewController(page, true);
     loop().advance(1.0);
-    ASSERT_TRUE(loop().runUntil([&] { return page->conversationId() && page->hasCompletedInitialIndex(); }, 30));
+    ASSERT_TRUE(loop().runUntil([&] { return page->conversationId() && page->hasCompletedInitialIndex(); }, test::kRealTimeBound));
     const std::string conversation = *page->conversationId();
 
     // Ann has two games with Ben and plays the first.
@@ -340,7 +340,7 @@ TEST_F(OutageRecoveryTest, AfterBothServersRestartPlayersAreOnlineTheMessageGoes
     ASSERT_TRUE(driver.tap(field));
     for (char c : std::string("back soon?")) Keyboard::type(KeyPress{KeyPress::Kind::Text, std::string(1, c)});
     ASSERT_TRUE(driver.pressButton("Send"));
-    ASSERT_TRUE(loop().runUntil([&] { return GWConversationService::outbox()->waitingCount(conversation) == 1; }, 30));
+    ASSERT_TRUE(loop().runUntil([&] { return GWConversationService::outbox()->waitingCount(conversation) == 1; }, test::kRealTimeBound));
     nav->popViewController(true);
     loop().advance(1.0);
     page.reset();

@@ -32,6 +32,7 @@
 #include "tests/datasafety/KillDuringWrite.h"
 #include "tests/sdk/services/OfflineDatabaseServicesHost.h"
 #include "tests/sdk/gameweave/FacadeSupport.h"
+#include "tests/support/LoadedMachine.h"
 
 namespace gw::testing {
 namespace {
@@ -304,7 +305,7 @@ TEST_F(PendingScoresCrashTest, ScoresPostedWhenKilledAfterTheServerStoredThemRea
             ::_exit(0);
         }
         // The child waits on the stalled reply; the parent waits for the server to hold it.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(test::kRealTimeBound);
         while (server->failures().waiting() == 0 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ASSERT_EQ(server->failures().waiting(), 1u) << "the post never reached the server";

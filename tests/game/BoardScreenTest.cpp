@@ -227,6 +227,31 @@ TEST_F(BoardScreenTest, AfterAResumeUndoPutsTheCapturedPieceBackOnItsSquare) {
     EXPECT_EQ(GetSpriteBySerial(cop)->position, Vector2(68, 170));
 }
 
+TEST_F(BoardScreenTest, AResumedGameCountsItsCapturesFromThePiecesLeftOnTheBoard) {
+    // The saved file holds no counters: a resume counts them from the board, whatever they held
+    // before (a fresh process, or another game played since).
+    startHotseat();
+    play(2, 0, 2, 2);
+    play(4, 3, 5, 3);
+    play(2, 6, 2, 4);  // takes the cop on (2, 3)
+    ASSERT_EQ(gameState.whitePiecesCaptured, 1);
+    ASSERT_EQ(gameState.blackPiecesCaptured, 0);
+    press(mainMenu);
+    ASSERT_EQ(State, MAIN_MENU);
+    for (const auto& [zombies, cops] : {std::pair{0, 0}, std::pair{5, 3}}) {
+        gameState.blackPiecesCaptured = zombies;
+        gameState.whitePiecesCaptured = cops;
+        Game::LoadState();
+        ASSERT_TRUE(saveGamePresent);
+        EXPECT_EQ(gameState.whitePiecesCaptured, 1) << "counters held " << zombies << ", " << cops;
+        EXPECT_EQ(gameState.blackPiecesCaptured, 0) << "counters held " << zombies << ", " << cops;
+    }
+    press(resume);
+    ASSERT_EQ(State, BOARD_SCREEN);
+    EXPECT_EQ(gameState.whitePiecesCaptured, 1);
+    EXPECT_EQ(gameState.blackPiecesCaptured, 0);
+}
+
 TEST_F(BoardScreenTest, TheKingReachingACornerWinsThenTheFadeLeadsToTheRetryScreen) {
     startHotseat();
     // The king stands next to a corner with the cops to move.

@@ -27,42 +27,45 @@ public:
         for (int i = 0; i < count; ++i) connectTo(port, source);
     }
 
-    // How many of the connections opened so far the server has closed within `wait`.
-    int closedWithin(std::chrono::milliseconds wait) {
+    // Waits until the server has closed `count` of the connections opened so far, or `wait` has passed;
+    // answers how many it had closed by then (more than `count` when it closed more at once).
+    int awaitClosed(int count, std::chrono::milliseconds wait) {
         const auto end = std::chrono::steady_clock::now() + wait;
-        int closed = 0;
-        for (int fd : mFds) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-            pollfd entry{fd, POLLIN, 0};
-            char byte;
-            if (::poll(&entry, 1, static_cast<int>(std::max<long long>(0, left.count()))) > 0 &&
-                ::recv(fd, &byte, 1, MSG_DONTWAIT) <= 0)
-                ++closed;
+        std::vector<bool> closed(mFds.size(), false);
+        int total = 0;
+        while (true) {
+            for (size_t i = 0; i < mFds.size(); ++i) {
+                if (closed[i]) continue;
+                pollfd entry{mFds[i], POLLIN, 0};
+                char byte;
+                if (::poll(&entry, 1, 0) > 0 && ::recv(mFds[i], &byte, 1, MSG_DONTWAIT) <= 0) closed[i] = true, ++total;
+            }
+            if (total >= count || std::chrono::steady_clock::now() >= end) return total;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        return closed;
     }
 
-    // Opens `count` connections and sends each a byte of a request line every `interval`, `rounds`
-    // times; answers how many the server had closed by then.
-    int trickle(int port, int count, std::chrono::milliseconds interval, int rounds) {
-        std::vector<int> fds;
-        for (int i = 0; i < count; ++i) fds.push_back(connectTo(port));
-        static const char kLine[] = "GET /master HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa";
-        std::vector<bool> closed(fds.size(), false);
-        for (int round = 0; round < rounds; ++round) {
-            for (size_t i = 0; i < fds.size(); ++i) {
+    // Sends each connection opened so far a byte of a request line every `interval`, until the server
+    // has closed them all or `wait` has passed; answers how many it closed.
+    int trickle(std::chrono::milliseconds interval, std::chrono::milliseconds wait) {
+        const auto end = std::chrono::steady_clock::now() + wait;
+        static const char kLine[] = "GET /master HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
+        std::vector<bool> closed(mFds.size(), false);
+        size_t total = 0;
+        for (size_t round = 0; total < mFds.size() && std::chrono::steady_clock::now() < end; ++round) {
+            for (size_t i = 0; i < mFds.size(); ++i) {
                 if (closed[i]) continue;
-                pollfd entry{fds[i], POLLIN, 0};
-                char byte;
-                if ((::poll(&entry, 1, 0) > 0 && ::recv(fds[i], &byte, 1, MSG_DONTWAIT) <= 0) ||
-                    ::send(fds[i], &kLine[round % (sizeof kLine - 1)], 1, MSG_NOSIGNAL) != 1)
-                    closed[i] = true;
+                // The request line, then a header that never ends.
+                const char byte = round < sizeof kLine - 1 ? kLine[round] : 'a';
+                pollfd entry{mFds[i], POLLIN, 0};
+                char got;
+                if ((::poll(&entry, 1, 0) > 0 && ::recv(mFds[i], &got, 1, MSG_DONTWAIT) <= 0) ||
+                    ::send(mFds[i], &byte, 1, MSG_NOSIGNAL) != 1)
+                    closed[i] = true, ++total;
             }
             std::this_thread::sleep_for(interval);
         }
-        int count_closed = 0;
-        for (bool c : closed) count_closed += c;
-        return count_closed;
+        return static_cast<int>(total);
     }
 
 private:

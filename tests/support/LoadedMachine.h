@@ -13,15 +13,29 @@ namespace gw::test {
 // waits only as long as the event takes.
 inline constexpr double kRealTimeBound = 60;
 
-// The guard (HttpGuardOptions) that the tests of the loopback servers' clients run the servers with. A
-// server closes a connection that stays silent for a second before its request. A loaded machine can
-// hold a test's main thread longer than that between opening a connection and writing the request
-// into it (a dashboard built and laid out under the sanitizers, say), and the client would then meet a
-// failure the test never made: a request answered with nothing, and the SDK's error page over the
-// dashboard. Here a connection has kRealTimeBound; the servers' hostile-client tests keep the second.
+// The guard (HttpGuardOptions) that tests run the loopback servers with: every bound in time is
+// kRealTimeBound. The servers' own bounds are seconds (a second of silence before a request, ten for a
+// whole request, five for a reply left unread), and a loaded machine can hold a test's thread longer
+// than that between opening a connection and writing into it, or while a client reads a reply: the
+// test would then meet a failure it never made (a request answered with nothing, a reply cut off). A
+// test that checks one of these bounds sets that one short, and waits for the event it causes for
+// kRealTimeBound at most.
 inline server::HttpGuardOptions loopbackGuard() {
+    const std::chrono::seconds bound{static_cast<int>(kRealTimeBound)};
     server::HttpGuardOptions guard;
-    guard.idleTimeout = std::chrono::seconds(static_cast<int>(kRealTimeBound));
+    guard.requestDeadline = bound;
+    guard.idleTimeout = bound;
+    guard.writeTimeout = bound;
+    guard.stallTime = bound;
+    guard.lingerTime = bound;
+    return guard;
+}
+
+// loopbackGuard() with a test's own bounds set by `change` (those the test checks).
+template <class Change>
+server::HttpGuardOptions loopbackGuard(Change change) {
+    server::HttpGuardOptions guard = loopbackGuard();
+    change(guard);
     return guard;
 }
 

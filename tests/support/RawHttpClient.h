@@ -12,11 +12,14 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tests/support/LoadedMachine.h"
 
 namespace gw::test {
 
@@ -44,14 +47,29 @@ public:
     RawHttpClient(const RawHttpClient&) = delete;
     RawHttpClient& operator=(const RawHttpClient&) = delete;
 
-    void send(const std::string& bytes) {
-        EXPECT_EQ(::send(mFd, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+    // Writes every byte of `bytes`, however many writes the socket takes. Answers whether all went; when
+    // the server closed the connection first, the test fails saying how far the request got.
+    bool send(const std::string& bytes) {
+        size_t sent = 0;
+        while (sent < bytes.size()) {
+            const ssize_t n = ::send(mFd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                ADD_FAILURE() << "the server closed the connection after " << sent << " of " << bytes.size()
+                              << " bytes of the request (" << std::strerror(errno) << ")";
+                return false;
+            }
+            sent += static_cast<size_t>(n);
+        }
+        return true;
     }
     // Tells the server that nothing more comes (its reading side sees the end), as HTTP allows after a
     // whole request.
     void shutdownWrite() { ::shutdown(mFd, SHUT_WR); }
-    // What arrives until `done` holds of it, the server closes, or `wait` passes.
-    std::string receive(const std::function<bool(const std::string&)>& done, std::chrono::milliseconds wait = std::chrono::seconds(5)) {
+    // What arrives until `done` holds of it, the server closes, or `wait` passes (by default the bound
+    // for a loaded machine: a test that passes waits only as long as the reply takes).
+    std::string receive(const std::function<bool(const std::string&)>& done,
+                        std::chrono::milliseconds wait = std::chrono::seconds(static_cast<int>(kRealTimeBound))) {
         const auto end = std::chrono::steady_clock::now() + wait;
         while (!done(mReceived) && std::chrono::steady_clock::now() < end) {
             pollfd entry{mFd, POLLIN, 0};
@@ -67,8 +85,8 @@ public:
         }
         return mReceived;
     }
-    // Everything until the server closes (within a minute, for a loaded machine).
-    std::string receiveAll() { return receive([](const std::string&) { return false; }, std::chrono::seconds(60)); }
+    // Everything until the server closes.
+    std::string receiveAll() { return receive([](const std::string&) { return false; }); }
     // Whether the server closed (or reset) the connection while receive() read, and whether it reset it.
     bool closed() const { return mClosed; }
     bool reset() const { return mReset; }

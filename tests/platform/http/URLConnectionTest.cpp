@@ -8,6 +8,7 @@
 #include "platform/http/HTTPCookieStorage.h"
 #include "platform/http/URLConnection.h"
 #include "tests/support/FakeHttpServer.h"
+#include "tests/support/LoadedMachine.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace gw {
@@ -64,7 +65,7 @@ protected:
         auto rec = make<Recorder>();
         auto c = URLConnection::create(request, rec.get(), rec.get());
         EXPECT_TRUE(c);
-        EXPECT_TRUE(loop().runUntil([&] { return rec->done; }, 10.0));
+        EXPECT_TRUE(loop().runUntil([&] { return rec->done; }, test::kRealTimeBound));
         return rec;
     }
     test::FakeHttpServer server;
@@ -203,7 +204,7 @@ TEST_F(URLConnectionTest, TransfersOfAReplacedLoopAreDroppedAndNewOnesRun) {
     URLRequest fast;
     fast.url = server.baseUrl() + "fast";
     auto c = URLConnection::create(fast, rec.get(), rec.get());
-    ASSERT_TRUE(fresh.runUntil([&] { return rec->done; }, 10.0));
+    ASSERT_TRUE(fresh.runUntil([&] { return rec->done; }, test::kRealTimeBound));
     EXPECT_EQ(rec->body, "ok");
     EXPECT_FALSE(old->isRunning());
     EXPECT_TRUE(stranded->events.empty());

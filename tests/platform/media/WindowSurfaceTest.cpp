@@ -157,7 +157,7 @@ TEST_F(WindowSurfaceTest, OpensUnderXvfbScaledAndTurnsClicksIntoTouches) {
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
     surface->present();
-    EXPECT_TRUE(windowShowsSharpPixel(*surface, window, 5.0));
+    EXPECT_TRUE(windowShowsSharpPixel(*surface, window, test::kRealTimeBound));
     Image frame = surface->readFrame();
     ASSERT_EQ(frame.width, 480);
     EXPECT_EQ(frame.pixel(479, 319)[1], 255);

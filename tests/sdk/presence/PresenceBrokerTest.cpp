@@ -83,7 +83,7 @@ protected:
         if (service_) {
             pusher_.reset();
             GWPresenceService::shutdownService();
-            EXPECT_TRUE(loop().runUntil([&] { return !service_->hasPresenceThread(); }, 30));
+            EXPECT_TRUE(loop().runUntil([&] { return !service_->hasPresenceThread(); }, test::kRealTimeBound));
             loop().runUntilIdle();
             service_.reset();
         }
@@ -96,7 +96,7 @@ protected:
     // subscribed once its SUBSCRIBE is sent, and the broker drops a message sent to a queue it has not
     // made yet: what a test pushes would be lost.
     bool waitForSubscription() {
-        return loop().runUntil([&] { return service_->httpPipeAvailable(); }, 30) && waitForQueue(playerQueue_);
+        return loop().runUntil([&] { return service_->httpPipeAvailable(); }, test::kRealTimeBound) && waitForQueue(playerQueue_);
     }
 
     // The service's queue is `name` ("/queue/" + name).
@@ -113,11 +113,11 @@ protected:
             TlsSettings tls;
             tls.trustedCertificatesFile = env_["CA_FILE"];
             auto probe = make<GWStompClient>("localhost", host_.port, env_["ADMIN_LOGIN"], env_["ADMIN_PASSCODE"], &probeState, true, tls);
-            if (!loop().runUntil([&] { return probeState.connected || probeState.disconnected; }, 30) || !probeState.connected)
+            if (!loop().runUntil([&] { return probeState.connected || probeState.disconnected; }, test::kRealTimeBound) || !probeState.connected)
                 return false;
             GWStompHeaders headers{{"destination", "/amq/queue/" + queue}, {"id", "probe"}, {"receipt", "probe"}};
             probe->sendFrame("SUBSCRIBE", &headers, nullptr);
-            loop().runUntil([&] { return !probeState.error.empty() || !probeState.receipts.empty() || probeState.disconnected; }, 30);
+            loop().runUntil([&] { return !probeState.error.empty() || !probeState.receipts.empty() || probeState.disconnected; }, test::kRealTimeBound);
             probe->disconnect();
             if (probeState.error.find("locked") != std::string::npos) return true;
         }
@@ -130,7 +130,7 @@ protected:
             TlsSettings tls;
             tls.trustedCertificatesFile = env_["CA_FILE"];
             pusher_ = make<GWStompClient>("localhost", host_.port, env_["ADMIN_LOGIN"], env_["ADMIN_PASSCODE"], &pusherState_, true, tls);
-            ASSERT_TRUE(loop().runUntil([&] { return pusherState_.connected; }, 30)) << pusherState_.error;
+            ASSERT_TRUE(loop().runUntil([&] { return pusherState_.connected; }, test::kRealTimeBound)) << pusherState_.error;
         }
         GWStompHeaders headers{{"destination", "/amq/queue/" + playerQueue_}, {"content-type", "application/xml"}};
         ASSERT_TRUE(pusher_->sendFrame("SEND", &headers, &xml));
@@ -171,7 +171,7 @@ TEST_F(PresenceBrokerTest, PushedResourcesBecomeNotificationsAndBannersOnTheMain
     push("<resources><test_player><name>Ann</name><online>true</online></test_player></resources>");
     push("<resources><test_player><name>Ben</name><online>false</online></test_player>"
          "<test_post><author>Cy</author></test_post></resources>");
-    ASSERT_TRUE(loop().runUntil([&] { return banners_.banners.size() == 2 && discovered.size() == 2; }, 30));
+    ASSERT_TRUE(loop().runUntil([&] { return banners_.banners.size() == 2 && discovered.size() == 2; }, test::kRealTimeBound));
     EXPECT_EQ(banners_.banners, (std::vector<std::string>{"Ann is online [8/6]", "New message from Cy [8/8]"}));
     // Both players' changes reach the pages that follow friends, the one gone away without a banner.
     EXPECT_EQ(host_.presenceChanges, (std::vector<std::string>{"Ann online", "Ben offline"}));
@@ -184,7 +184,7 @@ TEST_F(PresenceBrokerTest, PushedResourcesBecomeNotificationsAndBannersOnTheMain
 TEST_F(PresenceBrokerTest, WrongPasscodeIsRefusedAndPresenceStaysOff) {
     host_.passcode = "not-the-token";
     service_->connect();
-    ASSERT_TRUE(loop().runUntil([&] { return !service_->isActive(); }, 30));
+    ASSERT_TRUE(loop().runUntil([&] { return !service_->isActive(); }, test::kRealTimeBound));
     EXPECT_FALSE(service_->httpPipeAvailable());
     // An ERROR frame ends presence without a retry.
     loop().advance(GWPresenceService::kRetryDelay + 1);
@@ -207,7 +207,7 @@ TEST_F(PresenceBrokerTest, UntrustedAuthorityOrWrongServerNameIsRefused) {
         int before = service_->retriesAttempted();
         service_->connect();
         // The refused handshake ends the connection; the service schedules its next attempt.
-        ASSERT_TRUE(loop().runUntil([&] { return !service_->isActive() && !service_->hasPresenceThread(); }, 30));
+        ASSERT_TRUE(loop().runUntil([&] { return !service_->isActive() && !service_->hasPresenceThread(); }, test::kRealTimeBound));
         EXPECT_FALSE(service_->httpPipeAvailable());
         EXPECT_EQ(service_->retriesAttempted(), before + 1);
         RunLoop::main().cancelPerforms(service_.get());
@@ -220,13 +220,13 @@ TEST_F(PresenceBrokerTest, BackgroundClosesAndForegroundReopens) {
     service_->disconnect();  // background
     EXPECT_FALSE(service_->isActive());
     EXPECT_FALSE(service_->isHttpPipeEnabled());
-    ASSERT_TRUE(loop().runUntil([&] { return !service_->hasPresenceThread(); }, 30));
+    ASSERT_TRUE(loop().runUntil([&] { return !service_->hasPresenceThread(); }, test::kRealTimeBound));
 
     service_->connect();  // foreground
     ASSERT_TRUE(waitForSubscription());
     EXPECT_EQ(service_->retriesAttempted(), 2);
     push("<resources><test_player><name>Dee</name><online>true</online></test_player></resources>");
-    ASSERT_TRUE(loop().runUntil([&] { return banners_.banners.size() == 1; }, 30));
+    ASSERT_TRUE(loop().runUntil([&] { return banners_.banners.size() == 1; }, test::kRealTimeBound));
     EXPECT_EQ(banners_.banners[0], "Dee is online [8/6]");
 }
 
@@ -242,10 +242,10 @@ TEST_F(PresenceBrokerTest, BrokerRestartFailsWaitingPipedRequestsAndReconnectsAf
     PipeListener& listener = this->listener();
     auto connection = URLConnection::create(request, &listener, nullptr, false);
     service_->wrapUrlConnection(connection, request, &listener);
-    ASSERT_TRUE(loop().runUntil([&] { return service_->pendingHttpRequestCount() == 1; }, 30));
+    ASSERT_TRUE(loop().runUntil([&] { return service_->pendingHttpRequestCount() == 1; }, test::kRealTimeBound));
 
     broker("pause");
-    ASSERT_TRUE(loop().runUntil([&] { return listener.endings == 1 && !service_->hasPresenceThread(); }, 60));
+    ASSERT_TRUE(loop().runUntil([&] { return listener.endings == 1 && !service_->hasPresenceThread(); }, test::kRealTimeBound));
     EXPECT_FALSE(listener.failure.empty());
     EXPECT_FALSE(service_->isHttpPipeEnabled());
     broker("resume");
@@ -332,11 +332,11 @@ TEST_F(PresencePipeTest, APipedRequestIsAnsweredThroughTheBrokerByteForByteAsADi
         size_t answered = pipeEnd_->answeredCount();
         service_->setPipeHttpOverPresence(true);
         ASSERT_TRUE(request(c.path, piped));
-        ASSERT_TRUE(loop().runUntil([&] { return piped.endings == 1; }, 30));
+        ASSERT_TRUE(loop().runUntil([&] { return piped.endings == 1; }, test::kRealTimeBound));
         EXPECT_EQ(pipeEnd_->answeredCount(), answered + 1);  // it did travel through the broker
         service_->setPipeHttpOverPresence(false);
         ASSERT_TRUE(request(c.path, direct));
-        ASSERT_TRUE(loop().runUntil([&] { return direct.endings == 1; }, 30));
+        ASSERT_TRUE(loop().runUntil([&] { return direct.endings == 1; }, test::kRealTimeBound));
         EXPECT_TRUE(piped.finished && direct.finished) << piped.failure << direct.failure;
         EXPECT_EQ(piped.status, c.status);
         EXPECT_EQ(piped.status, direct.status);
@@ -350,14 +350,14 @@ TEST_F(PresencePipeTest, AfterABrokerRestartBothEndsComeBackAndThePipeAnswersAga
     service_->connect();
     ASSERT_TRUE(waitForSubscription());
     broker("pause");
-    ASSERT_TRUE(loop().runUntil([&] { return !service_->hasPresenceThread() && !pipeEnd_->isSubscribed(); }, 60));
+    ASSERT_TRUE(loop().runUntil([&] { return !service_->hasPresenceThread() && !pipeEnd_->isSubscribed(); }, test::kRealTimeBound));
     broker("resume");
     ASSERT_TRUE(pipeEnd_->waitUntilSubscribed(30));  // the server's end comes back by itself
     loop().advance(GWPresenceService::kRetryDelay);  // and the player's after its 15 s
     ASSERT_TRUE(waitForSubscription());
     PipeListener& piped = listener();
     ASSERT_TRUE(request("users/@me/activities.xml", piped));
-    ASSERT_TRUE(loop().runUntil([&] { return piped.endings == 1; }, 30));
+    ASSERT_TRUE(loop().runUntil([&] { return piped.endings == 1; }, test::kRealTimeBound));
     EXPECT_TRUE(piped.finished) << piped.failure;
     EXPECT_EQ(piped.status, 200);
     EXPECT_EQ(pipeEnd_->droppedCount(), 0u);
@@ -375,7 +375,7 @@ TEST_F(PresencePipeTest, TheServerPushesAPlayerAndAForumPostThatShowAsBanners) {
     // The server's routes push through the pipe end while it runs.
     ASSERT_TRUE(server_->state().presence.push(
         player_, "<resources><forum_post><body>Hi</body><user><id>503</id><name>Fay</name></user></forum_post></resources>"));
-    ASSERT_TRUE(loop().runUntil([&] { return banners_.banners.size() == 2; }, 30));
+    ASSERT_TRUE(loop().runUntil([&] { return banners_.banners.size() == 2; }, test::kRealTimeBound));
     EXPECT_EQ(banners_.banners, (std::vector<std::string>{"Eve is online [8/6]", "New message from Fay [8/8]"}));
     EXPECT_TRUE(banners_.onMainThread);
 }
@@ -418,12 +418,12 @@ TEST_F(PresenceRosterBrokerTest, AFriendLoggingInAndLeavingReachesThePlayerAsOnl
     TlsSettings tls;
     tls.trustedCertificatesFile = env_["CA_FILE"];
     friend_ = make<GWStompClient>("localhost", host_.port, env_["FRIEND_LOGIN"], env_["FRIEND_PASSCODE"], &friendState_, true, tls);
-    ASSERT_TRUE(loop().runUntil([&] { return friendState_.connected; }, 30)) << friendState_.error;
-    ASSERT_TRUE(loop().runUntil([&] { return seen.size() == 1; }, 30));
+    ASSERT_TRUE(loop().runUntil([&] { return friendState_.connected; }, test::kRealTimeBound)) << friendState_.error;
+    ASSERT_TRUE(loop().runUntil([&] { return seen.size() == 1; }, test::kRealTimeBound));
     EXPECT_TRUE(state.users.find(quinn)->online);
     EXPECT_EQ(roster_->connectionsOf(quinn), 1);
     friend_->disconnect();
-    ASSERT_TRUE(loop().runUntil([&] { return seen.size() == 2; }, 30));
+    ASSERT_TRUE(loop().runUntil([&] { return seen.size() == 2; }, test::kRealTimeBound));
     EXPECT_FALSE(state.users.find(quinn)->online);
     EXPECT_EQ(seen, (std::vector<std::string>{"Quinn online", "Quinn offline"}));
     EXPECT_EQ(banners_.banners, (std::vector<std::string>{"Quinn is online [8/6]"}));

@@ -30,19 +30,6 @@ namespace {
 using test::RawHttpClient;
 using test::RawHttpCrowd;
 
-#if defined(__SANITIZE_ADDRESS__)
-#define GW_GUARDED_TEST_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GW_GUARDED_TEST_SANITIZED 1
-#endif
-#endif
-#ifdef GW_GUARDED_TEST_SANITIZED
-constexpr std::chrono::milliseconds kFramingDeadline{static_cast<int>(test::kRealTimeBound * 1000)};
-#else
-constexpr std::chrono::milliseconds kFramingDeadline = HttpGuardOptions{}.requestDeadline;
-#endif
-
 class GuardedHttpServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -55,7 +42,7 @@ protected:
         port = http.listen("127.0.0.1", 0);
     }
 
-    GuardedHttpServer http{HttpGuardOptions{.maxHeadBytes = 2048, .maxBodyBytes = 1000}};
+    GuardedHttpServer http{test::loopbackGuard([](HttpGuardOptions& g) { g.maxHeadBytes = 2048, g.maxBodyBytes = 1000; })};
     int port = 0;
 };
 
@@ -163,7 +150,7 @@ TEST_F(GuardedHttpServerTest, AnswersContinueBeforeTheBodyAndRefusesWhatIsPastIt
 
 TEST_F(GuardedHttpServerTest, AHandlerSeesTheRequestAsItWasReadOnce) {
     // What the handler is given, written back: nothing is read a second time, rewritten or inflated.
-    GuardedHttpServer fields{HttpGuardOptions{}};
+    GuardedHttpServer fields{test::loopbackGuard()};
     fields.route("POST", "/:what", [](const HttpRequest& req, HttpReply& res) {
         std::string seen = req.method + " " + req.target + " " + req.path + " " + req.query + " " + req.matches.at(1) + "\n";
         for (const HttpField& field : req.fields) seen += field.name + "=" + field.value + "\n";
@@ -268,7 +255,7 @@ TEST_F(GuardedHttpServerTest, AClientSendingAnOverSizeBodyReadsItsRefusal) {
 }
 
 TEST(GuardedHttpServerLaneTest, CostlyRequestsWaitForThreadsOfTheirOwn) {
-    GuardedHttpServer http{HttpGuardOptions{.workers = 1, .costlyWorkers = 1}};
+    GuardedHttpServer http{test::loopbackGuard([](HttpGuardOptions& g) { g.workers = 1, g.costlyWorkers = 1; })};
     std::mutex mutex;
     std::condition_variable changed;
     bool released = false;
@@ -308,7 +295,7 @@ TEST(GuardedHttpServerLaneTest, CostlyRequestsWaitForThreadsOfTheirOwn) {
 }
 
 TEST(GameweaveServerHalfClosedTest, ANameChangeOfAClientThatShutItsSideIsStoredAndAnswered) {
-    GameweaveServer::Options options;
+    GameweaveServer::Options options = test::withLoopbackGuard<GameweaveServer::Options>();
     options.consumers = {{"key", "secret"}};
     GameweaveServer server(options);
     server.start();
@@ -360,10 +347,7 @@ protected:
     }
 
     // Slow machines: the tests here bound memory, not time.
-    GuardedHttpServer http{HttpGuardOptions{.requestDeadline = std::chrono::seconds(60),
-                                            .idleTimeout = std::chrono::seconds(60),
-                                            .connectionsPerAddress = 200,
-                                            .maxHeldBytes = kMaxHeld}};
+    GuardedHttpServer http{test::loopbackGuard([](HttpGuardOptions& g) { g.connectionsPerAddress = 200, g.maxHeldBytes = kMaxHeld; })};
     int port = 0;
 };
 
@@ -411,10 +395,10 @@ TEST_F(GuardedHttpServerMemoryTest, PaddedChunksAreRefusedWithBoundedMemory) {
 }
 
 TEST(GuardedHttpServerDeadlineTest, TwoMebibytesInChunksOfAByteAreAnsweredWithinTheDeadline) {
-    // 12 MiB on the wire, framed and answered within the default deadline of 10 s. Under the
-    // sanitizers the unoptimised, instrumented build on a loaded machine times the instrumentation
-    // rather than the framing: there the deadline is the tests' real-time bound.
-    GuardedHttpServer deadline{HttpGuardOptions{.requestDeadline = kFramingDeadline}};
+    // 12 MiB on the wire in two million chunks, framed and answered: a framer whose work grew with
+    // the chunks already read would not finish within the bound. (How fast it frames them is
+    // measured beside Beast's parser in the framing benchmark.)
+    GuardedHttpServer deadline{test::loopbackGuard()};
     deadline.route("POST", "/size", [](const HttpRequest& req, HttpReply& res) { res.setContent(std::to_string(req.body.size()), "text/plain"); });
     RawHttpCrowd crowd;
     const std::string closing = "POST /size HTTP/1.1\r\nHost: x\r\nConnection: close\r\nTransfer-Encoding: chunked\r\n\r\n";

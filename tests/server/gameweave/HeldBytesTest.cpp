@@ -73,12 +73,9 @@ protected:
         return count;
     }
 
-    GuardedHttpServer http{HttpGuardOptions{.requestDeadline = kHeldWait,
-                                            .idleTimeout = kHeldWait,
-                                            .maxBodyBytes = 2 << 20,
-                                            .maxHeldBytes = kHeldBound,
-                                            .costlyWorkers = 1,
-                                            .costlyQueuePerAddress = 8}};
+    GuardedHttpServer http{test::loopbackGuard([](HttpGuardOptions& g) {
+        g.maxBodyBytes = 2 << 20, g.maxHeldBytes = kHeldBound, g.costlyWorkers = 1, g.costlyQueuePerAddress = 8;
+    })};
     int port = 0;
     std::mutex mutex;
     std::condition_variable changed;

@@ -90,7 +90,7 @@ TEST_F(HostileClientTest, AnotherPlayersResourcesCannotBeChanged) {
 // A Plaza user id is public; only a session key Plaza issued to that user proves who is asking.
 TEST_F(HostileClientTest, APlazaUserIdNeedsItsPlazaSession) {
     constexpr uint64_t kVictimUid = 5000000001ULL, kAttackerUid = 5000000002ULL;
-    server::PlazaServer::Options options;
+    server::PlazaServer::Options options = withLoopbackGuard<server::PlazaServer::Options>();
     options.apiKey = "plaza-key";
     server::PlazaServer plaza(options);
     server::ServerState& state = server->state();

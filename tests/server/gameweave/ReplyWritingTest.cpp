@@ -58,7 +58,9 @@ TEST(ReplyWritingTest, TheLastReplyOfAConnectionArrivesWholeWithRequestsStillUnr
     // Replies of 8 MiB, more than the sockets' buffers hold. The client sends its next requests once
     // its first reply has begun, so they wait unread in the server's socket: a connection closed so
     // would be reset, and the tail of its reply that the kernel still held would be lost.
-    GuardedHttpServer http{HttpGuardOptions{.requestsPerConnection = 2}};
+    HttpGuardOptions guard = test::loopbackGuard();
+    guard.requestsPerConnection = 2;
+    GuardedHttpServer http{guard};
     const std::string big(8 << 20, 'x');
     http.route("GET", "/big", [&](const HttpRequest&, HttpReply& res) { res.setContent(big, "text/plain"); });
     const int port = http.listen("127.0.0.1", 0);
@@ -91,7 +93,7 @@ TEST(ReplyWritingTest, TheLastReplyOfAConnectionArrivesWholeWithRequestsStillUnr
 TEST(ReplyWritingTest, PipelinedRequestsAreAnsweredInOrderUpToTheConnectionsCount) {
     // Four hundred requests in one write: the first hundred are answered in order, the connection then
     // ends cleanly, and the client sends the rest again on a new one.
-    GuardedHttpServer http{HttpGuardOptions{}};
+    GuardedHttpServer http{test::loopbackGuard()};
     http.route("GET", "/n/:n", [](const HttpRequest& req, HttpReply& res) { res.setContent(req.matches[1], "text/plain"); });
     const int port = http.listen("127.0.0.1", 0);
     std::string requests;
@@ -113,10 +115,11 @@ TEST(ReplyWritingTest, ABodyMadeInPiecesArrivesWholeWhileTheServerHoldsABoundedP
     constexpr size_t kBound = 1 << 20;
     static constexpr uint64_t kBody = 8 << 20;
     constexpr size_t kHeads = 20 * 200;
-    GuardedHttpServer http{HttpGuardOptions{.writeTimeout = std::chrono::seconds(static_cast<int>(test::kRealTimeBound)),
-                                            .minReplyRate = 0,
-                                            .maxHeldBytes = kBound,
-                                            .stallTime = std::chrono::milliseconds(100)}};
+    HttpGuardOptions guard = test::loopbackGuard();
+    guard.minReplyRate = 0;
+    guard.maxHeldBytes = kBound;
+    guard.stallTime = std::chrono::milliseconds(100);
+    GuardedHttpServer http{guard};
     http.route("GET", "/object", [](const HttpRequest&, HttpReply& res) { res.source = std::make_shared<PatternBody>(kBody); });
     const int port = http.listen("127.0.0.1", 0);
     size_t peak = 0;
@@ -146,13 +149,15 @@ TEST(ReplyWritingTest, ABodyMadeInPiecesArrivesWholeWhileTheServerHoldsABoundedP
     for (uint64_t i = 0; i < kBody; ++i) wrong += bodies[0][i] != PatternBody::at(i);
     EXPECT_EQ(wrong, 0u);
     EXPECT_LE(peak, kBound + kHeads);
-    // The stalled replies that gave way end with their connections.
-    size_t ended = 0;
-    for (auto& client : stalled) {
-        client->receive([](const std::string&) { return false; }, std::chrono::milliseconds(20));
-        ended += client->closed();
-    }
-    EXPECT_GT(ended, 0u);
+    // The stalled replies that gave way end with their connections: each client reads what the
+    // kernel still holds for it, then the end (waited for as long as a loaded machine may need).
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(static_cast<int>(test::kRealTimeBound));
+    const auto anyEnded = [&] {
+        return std::any_of(stalled.begin(), stalled.end(), [](const auto& client) { return client->closed(); });
+    };
+    while (!anyEnded() && std::chrono::steady_clock::now() < end)
+        for (auto& client : stalled) client->receive([](const std::string&) { return false; }, std::chrono::milliseconds(10));
+    EXPECT_TRUE(anyEnded());
 }
 
 TEST(ReplyWritingTest, AClientReadingSlowerThanTheMinimumPaceIsDropped) {
@@ -160,7 +165,10 @@ TEST(ReplyWritingTest, AClientReadingSlowerThanTheMinimumPaceIsDropped) {
     // 20 ms, often enough that a write never waits a second (the plain write time-out), and would
     // read the whole 256 MiB in more than a minute.
     static constexpr uint64_t kBody = uint64_t{256} << 20;
-    GuardedHttpServer http{HttpGuardOptions{.writeTimeout = std::chrono::seconds(1), .minReplyRate = 16'000'000}};
+    HttpGuardOptions guard = test::loopbackGuard();
+    guard.writeTimeout = std::chrono::seconds(1);
+    guard.minReplyRate = 16'000'000;
+    GuardedHttpServer http{guard};
     http.route("GET", "/object", [](const HttpRequest&, HttpReply& res) { res.source = std::make_shared<PatternBody>(kBody); });
     const int port = http.listen("127.0.0.1", 0);
     RawHttpClient client(port);

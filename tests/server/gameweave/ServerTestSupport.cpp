@@ -24,6 +24,7 @@ void GameweaveServerTest::SetUp() {
     options.consumers = {{kKey, kSecret}};
     options.serviceKey = kServiceKey;
     options.passwordIterations = 1000;  // fast hashes; the count is stored beside each
+    options.guard = guard;
     options.clock = [this] { return static_cast<int64_t>(std::time(nullptr)) + clockOffset.load(); };
     server = std::make_unique<server::GameweaveServer>(options);
     addRoutes(server->routes());

@@ -19,6 +19,7 @@
 #include "sdk/kernel/OAuthAPI.h"
 #include "sdk/kernel/xml/GWXmlDocument.h"
 #include "server/gameweave/GameweaveServer.h"
+#include "tests/support/LoadedMachine.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace gw::test {
@@ -138,6 +139,9 @@ protected:
     // Reads `body` with the SDK's reply reader and the map of the test classes.
     Ref<GWPaginatedSeries> read(const std::string& body);
 
+    // The guard the server starts with: every bound in time long (a test that checks one sets it
+    // before SetUp).
+    server::HttpGuardOptions guard = loopbackGuard();
     // The server's clock runs this many seconds ahead of the system's.
     std::atomic<int64_t> clockOffset{0};
     std::unique_ptr<server::GameweaveServer> server;

@@ -2,8 +2,9 @@
 // a byte a second and two hundred that send their bodies so, opened again as the server drops them,
 // against one server at a time, while an honest player logs in (to the Gameweave server, then to the
 // multiplayer server, which asks the Gameweave server about his token), reads his lobby and posts a
-// score. Every honest request is answered within a second. A load test in real time: about 14 s a
-// server, longer than one request deadline, so the flood is dropped and comes back.
+// score. The honest rounds take about as long as the same rounds without the flood, measured in the
+// same run before and after it. A load test in real time: the flood lasts until the server has dropped
+// some of it at its request deadline (about 14 s a server), and comes back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,11 +34,14 @@ protected:
             limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, 4096);
             setrlimit(RLIMIT_NOFILE, &limit);
         }
+        // The flood is dropped at the servers' own request deadline; every other bound is long.
+        guard.requestDeadline = server::HttpGuardOptions{}.requestDeadline;
         GameweaveServerTest::SetUp();
         server::LeaderboardRecord board;
         board.name = "Victories";
         boardId = server->state().scores.defineLeaderboard(board);
         server::MultiplayerServer::Options options;
+        options.guard = guard;
         options.gameweaveUrl = server->baseUrl();
         options.serviceKey = kServiceKey;
         multiplayer = std::make_unique<server::MultiplayerServer>(options);
@@ -48,22 +52,21 @@ protected:
         GameweaveServerTest::TearDown();
     }
 
-    // Runs `request`, records how long it took, and answers whether it succeeded.
+    // Runs `request`, records how long it took in `into`, and answers whether it succeeded.
     template <typename Request>
-    bool timed(const char* what, Request request) {
+    bool timed(const char* what, std::vector<double>& into, Request request) {
         const auto start = Clock::now();
         const bool ok = request();
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        latencies.push_back(seconds);
+        into.push_back(std::chrono::duration<double>(Clock::now() - start).count());
         EXPECT_TRUE(ok) << what;
-        EXPECT_LT(seconds, 1.0) << what << " took " << seconds << " s";
         return ok;
     }
 
-    // One honest round: the Gameweave login, the multiplayer login, the lobby and a score.
-    void honestRound(int round) {
+    // One honest round: the Gameweave login, the multiplayer login, the lobby and a score, each timed
+    // into `into`.
+    void honestRound(int round, std::vector<double>& into) {
         Answer login;
-        timed("the Gameweave login", [&] {
+        timed("the Gameweave login", into, [&] {
             login = bootstrap("honest-device");
             return login.status == 200;
         });
@@ -71,12 +74,12 @@ protected:
         const auto user = token ? server->state().tokens.find(*token) : std::nullopt;
         if (!user) return;
         MultiplayerPeer peer(multiplayer->serverUrl());
-        if (!timed("the multiplayer login", [&] { return peer.login(std::to_string(user->userId), *token).token != 0; })) return;
-        timed("the lobby", [&] {
+        if (!timed("the multiplayer login", into, [&] { return peer.login(std::to_string(user->userId), *token).token != 0; })) return;
+        timed("the lobby", into, [&] {
             peer.getGames();
             return peer.lastResult.ok();
         });
-        timed("the score", [&] {
+        timed("the score", into, [&] {
             return send("client_applications/@me/high_scores.xml",
                         {p("high_scores[][leaderboard_id]", std::to_string(boardId)), p("high_scores[][score]", std::to_string(100 + round))},
                         "POST")
@@ -84,23 +87,42 @@ protected:
         });
     }
 
-    // Floods the server on `port` for `seconds`, with honest rounds from its second second on.
+    static double median(std::vector<double> seconds) {
+        if (seconds.empty()) return 0;
+        std::sort(seconds.begin(), seconds.end());
+        return seconds[seconds.size() / 2];
+    }
+
+    // Floods the server on `port` for `length` at least and until the server has dropped some of the
+    // flood, with honest rounds all along once the slow clients are in; and honest rounds without the
+    // flood before and after it.
     void floodAndPlay(int port, const std::string& path, std::chrono::seconds length) {
-        SlowFlood flood({.port = port, .path = path});
-        const auto end = Clock::now() + length;
-        std::this_thread::sleep_for(1500ms);  // the slow clients are in first
+        std::vector<double> quiet, flooded;
         int rounds = 0;
-        while (Clock::now() < end) {
-            honestRound(rounds++);
+        for (int i = 0; i < 3; ++i) honestRound(rounds++, quiet);
+        SlowFlood flood({.port = port, .path = path});
+        const auto bound = Clock::now() + std::chrono::seconds(static_cast<int>(kRealTimeBound));
+        // The slow clients are in first.
+        while (flood.opened() < 400 && Clock::now() < bound) std::this_thread::sleep_for(50ms);
+        const auto end = Clock::now() + length;
+        int floodedRounds = 0;
+        while ((Clock::now() < end || flood.dropped() == 0) && Clock::now() < bound) {
+            honestRound(rounds++, flooded);
+            ++floodedRounds;
             std::this_thread::sleep_for(250ms);
         }
         const int opened = flood.opened(), dropped = flood.dropped();
         flood.stop();
-        std::sort(latencies.begin(), latencies.end());
-        std::printf("%d honest rounds, %zu requests: median %.1f ms, slowest %.1f ms; %d slow connections opened, %d dropped\n", rounds,
-                    latencies.size(), latencies.empty() ? 0.0 : 1000 * latencies[latencies.size() / 2],
-                    latencies.empty() ? 0.0 : 1000 * latencies.back(), opened, dropped);
-        EXPECT_GE(rounds, 5);
+        for (int i = 0; i < 3; ++i) honestRound(rounds++, quiet);
+        const double alone = median(quiet), under = median(flooded);
+        std::printf("%d honest rounds under the flood, %zu requests: median %.1f ms (without the flood %.1f ms), slowest %.1f ms; "
+                    "%d slow connections opened, %d dropped\n",
+                    floodedRounds, flooded.size(), 1000 * under, 1000 * alone,
+                    flooded.empty() ? 0.0 : 1000 * *std::max_element(flooded.begin(), flooded.end()), opened, dropped);
+        EXPECT_GE(floodedRounds, 5);
+        // A server whose threads the slow clients held would keep the honest player waiting for their
+        // deadline, seconds where a request alone takes milliseconds.
+        EXPECT_LE(under, 10 * alone) << "the honest requests' median under the flood against without it";
         EXPECT_GE(opened, 400);
         // The flood outlived the request deadline: the server dropped its connections, and they came back.
         EXPECT_GT(dropped, 0);
@@ -109,17 +131,16 @@ protected:
 
     int64_t boardId = 0;
     std::unique_ptr<server::MultiplayerServer> multiplayer;
-    std::vector<double> latencies;
 };
 
 class GameweaveServerUnderSlowClients : public SlowClientsTest {};
 class MultiplayerServerUnderSlowClients : public SlowClientsTest {};
 
-TEST_F(GameweaveServerUnderSlowClients, AnswersTheHonestPlayerWithinASecond) {
+TEST_F(GameweaveServerUnderSlowClients, AnswersTheHonestPlayerAsWithoutThem) {
     floodAndPlay(server->port(), "/bootstrap.xml", 14s);
 }
 
-TEST_F(MultiplayerServerUnderSlowClients, AnswersTheHonestPlayerWithinASecond) {
+TEST_F(MultiplayerServerUnderSlowClients, AnswersTheHonestPlayerAsWithoutThem) {
     floodAndPlay(multiplayer->port(), "/mp", 14s);
 }
 

@@ -29,7 +29,7 @@ TEST(WorkerTurnsTest, CostlyRequestsOfTwoAddressesAreAnsweredInTurn) {
     std::condition_variable changed;
     std::vector<std::string> order;  // the addresses of the costly requests begun, in order
     size_t released = 0;
-    GuardedHttpServer http{HttpGuardOptions{.costlyWorkers = 1, .costlyQueuePerAddress = 3}};
+    GuardedHttpServer http{test::loopbackGuard([](HttpGuardOptions& g) { g.costlyWorkers = 1, g.costlyQueuePerAddress = 3; })};
     // Whatever happens, the handlers are let go before the server stops.
     struct Release {
         std::function<void()> all;

@@ -13,6 +13,7 @@
 #include "server/gameweave/GameweaveServer.h"
 #include "server/multiplayer/MultiplayerServer.h"
 #include "tests/support/HostileConnections.h"
+#include "tests/support/LoadedMachine.h"
 #include "tests/support/MultiplayerPeer.h"
 
 namespace gw {
@@ -27,7 +28,7 @@ using test::MultiplayerPeer;
 constexpr char kServiceKey[] = "peer-key";
 
 GameweaveServer::Options gameweaveOptions() {
-    GameweaveServer::Options options;
+    GameweaveServer::Options options = test::withLoopbackGuard<GameweaveServer::Options>();
     options.consumers = {{"key", "secret"}};
     options.serviceKey = kServiceKey;
     return options;
@@ -35,7 +36,7 @@ GameweaveServer::Options gameweaveOptions() {
 
 MultiplayerServer::Options multiplayerOptions(GameweaveServer& gameweave, std::atomic<int64_t>& clock) {
     gameweave.start();
-    MultiplayerServer::Options options;
+    MultiplayerServer::Options options = test::withLoopbackGuard<MultiplayerServer::Options>();
     options.gameweaveUrl = gameweave.baseUrl();
     options.serviceKey = kServiceKey;
     options.clock = [&clock] { return clock.load(); };
@@ -278,17 +279,21 @@ TEST_F(HostileClientTest, LobbyRepliesStayReadableAgainstLongIdsAndChallengeFloo
 }
 
 TEST_F(HostileClientTest, IdleAndSlowConnectionsDoNotHoldHonestRequestsBack) {
-    // An honest request with the client's 3 s time-out, made while the hostile connections are open.
-    auto honest = [this] {
-        httplib::Client client("127.0.0.1", server.port());
-        client.set_connection_timeout(3);
-        client.set_read_timeout(3);
+    // An honest request made while the hostile connections are open. The servers here allow their
+    // connections the tests' bound for a loaded machine (only the bound a case checks is short): idle
+    // connections outlive the request, and a server that gave them its workers would leave it waiting
+    // for that whole bound.
+    const auto honest = [](int port) {
+        httplib::Client client("127.0.0.1", port);
+        client.set_connection_timeout(static_cast<time_t>(test::kRealTimeBound));
+        client.set_read_timeout(static_cast<time_t>(test::kRealTimeBound));
         auto reply = client.Get("/master");
         return reply && reply->status == 200;
     };
     test::HostileConnections idle;
     idle.openIdle(server.port(), 64);
-    EXPECT_TRUE(honest());
+    EXPECT_TRUE(honest(server.port()));
+    EXPECT_EQ(idle.awaitClosed(1, 0ms), 0) << "idle connections closed before their time";
 
     // Slow clients on a server with few workers are cut at the request deadline, whatever they send.
     server.stop();
@@ -299,13 +304,9 @@ TEST_F(HostileClientTest, IdleAndSlowConnectionsDoNotHoldHonestRequestsBack) {
     MultiplayerServer guarded(options);
     guarded.start();
     test::HostileConnections slow;
-    auto closed = std::async(std::launch::async, [&] { return slow.trickle(guarded.port(), 12, 100ms, 20); });
-    std::this_thread::sleep_for(100ms);  // the slow clients are in first
-    httplib::Client client("127.0.0.1", guarded.port());
-    client.set_connection_timeout(3);
-    client.set_read_timeout(3);
-    auto reply = client.Get("/master");
-    EXPECT_TRUE(reply && reply->status == 200);
+    slow.openIdle(guarded.port(), 12);  // the slow clients are in first
+    auto closed = std::async(std::launch::async, [&] { return slow.trickle(100ms, std::chrono::seconds(static_cast<int>(test::kRealTimeBound))); });
+    EXPECT_TRUE(honest(guarded.port()));
     EXPECT_EQ(closed.get(), 12);
 }
 
@@ -316,17 +317,18 @@ TEST_F(HostileClientTest, AnAddressPastItsConnectionsIsRefusedAtOnceAndOthersAre
     options.guard.connectionsPerAddress = 16;
     MultiplayerServer guarded(options);
     guarded.start();
-    // Twenty idle connections from one address: the four past its bound are closed at once (long
-    // before the second of silence that ends the others).
+    // Twenty idle connections from one address: the four past its bound are closed at once; the
+    // others, allowed the tests' bound of silence, stay.
     test::HostileConnections greedy;
     greedy.openIdle(guarded.port(), 20, 2);
-    EXPECT_EQ(greedy.closedWithin(300ms), 4);
+    EXPECT_EQ(greedy.awaitClosed(4, std::chrono::seconds(static_cast<int>(test::kRealTimeBound))), 4);
     // Another address is served meanwhile.
     httplib::Client client("127.0.0.1", guarded.port());
-    client.set_connection_timeout(3);
-    client.set_read_timeout(3);
+    client.set_connection_timeout(static_cast<time_t>(test::kRealTimeBound));
+    client.set_read_timeout(static_cast<time_t>(test::kRealTimeBound));
     auto reply = client.Get("/master");
     EXPECT_TRUE(reply && reply->status == 200);
+    EXPECT_EQ(greedy.awaitClosed(5, 0ms), 4) << "connections within the address's bound were closed";
 }
 
 }  // namespace

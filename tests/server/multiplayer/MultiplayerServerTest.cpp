@@ -345,7 +345,7 @@ TEST_F(MultiplayerServerTest, GamesSurviveARestart) {
     uint64_t game = 0;
     int port = 0;
     {
-        MultiplayerServer::Options options;
+        MultiplayerServer::Options options = test::withLoopbackGuard<MultiplayerServer::Options>();
         options.databasePath = path.string();
         MultiplayerServer first(options);
         first.start();
@@ -358,7 +358,7 @@ TEST_F(MultiplayerServerTest, GamesSurviveARestart) {
         p.sendMoves(game, {p.move({7, 7}), p.endTurn(0, 1)});
         a.token = p.token;
     }
-    MultiplayerServer::Options options;
+    MultiplayerServer::Options options = test::withLoopbackGuard<MultiplayerServer::Options>();
     options.databasePath = path.string();
     options.port = port;
     MultiplayerServer second(options);

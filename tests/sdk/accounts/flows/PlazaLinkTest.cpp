@@ -172,12 +172,18 @@ TEST_F(PlazaLinkTest, TheLoginButtonLogsInAndOutAndShowsTheSessionsState) {
     button->removeFromSuperview();
 }
 
+// How a dialog ended, as its delegate heard it.
+struct DialogEndRecorder : PZDialogDelegate {
+    void dialogDidSucceed(PZDialog&) override { events.push_back("success"); }
+    void dialogDidCancel(PZDialog&) override { events.push_back("cancel"); }
+    void dialogDidFailWithError(PZDialog&, const PZError& error) override {
+        events.push_back("failure " + error.domain + " " + std::to_string(error.code));
+    }
+    std::vector<std::string> events;
+};
+
 TEST(PlazaDialogTest, OnlyPlazaConnectAddressesEndTheDialog) {
-    struct Recorder : PZDialogDelegate {
-        void dialogDidSucceed(PZDialog&) override { events.push_back("success"); }
-        void dialogDidCancel(PZDialog&) override { events.push_back("cancel"); }
-        std::vector<std::string> events;
-    } recorder;
+    DialogEndRecorder recorder;
     struct Case {
         const char* url;
         WebNavigationType type;
@@ -196,15 +202,44 @@ TEST(PlazaDialogTest, OnlyPlazaConnectAddressesEndTheDialog) {
         EXPECT_EQ(dialog->webViewShouldStartLoad(*dialog->webView(), request, c.type), c.loads) << c.url;
         EXPECT_EQ(recorder.events, c.event ? std::vector<std::string>{c.event} : std::vector<std::string>{}) << c.url;
     }
-    // An interrupted frame load is no failure.
-    recorder.events.clear();
-    auto dialog = make<PZDialog>();
-    dialog->setDelegate(&recorder);
-    WebError interrupted;
-    interrupted.domain = WebError::kWebKitDomain;
-    interrupted.code = WebError::kFrameLoadInterrupted;
-    dialog->webViewDidFailLoad(*dialog->webView(), interrupted);
-    EXPECT_TRUE(recorder.events.empty());
+}
+
+TEST(PlazaDialogTest, OnlyALoadThatFailedOnItsOwnEndsTheDialogWithAFailure) {
+    // A load cut short by another (a page that replaced itself, or the dialog's own next page) ends
+    // nothing; any other load error ends the dialog, once, with that error.
+    DialogEndRecorder recorder;
+    struct Case {
+        const char* what;
+        const char* domain;
+        int code;
+        std::vector<std::string> events;
+    };
+    const std::string webKit = WebError::kWebKitDomain, url = WebError::kURLDomain;
+    for (const Case& c : std::vector<Case>{
+             {"an interrupted frame load", WebError::kWebKitDomain, WebError::kFrameLoadInterrupted, {}},
+             {"a cancelled load", WebError::kURLDomain, WebError::kCancelled, {}},
+             {"a host out of reach", WebError::kURLDomain, WebError::kCannotConnectToHost,
+              {"failure " + url + " " + std::to_string(WebError::kCannotConnectToHost)}},
+             {"a time-out", WebError::kURLDomain, WebError::kTimedOut, {"failure " + url + " " + std::to_string(WebError::kTimedOut)}},
+             {"a page the engine cannot show", WebError::kWebKitDomain, WebError::kCannotShowURL,
+              {"failure " + webKit + " " + std::to_string(WebError::kCannotShowURL)}},
+             // The codes of the two that end nothing, in the other domain, are failures.
+             {"code 102 of the URL domain", WebError::kURLDomain, WebError::kFrameLoadInterrupted,
+              {"failure " + url + " " + std::to_string(WebError::kFrameLoadInterrupted)}},
+             {"code -999 of the engine's domain", WebError::kWebKitDomain, WebError::kCancelled,
+              {"failure " + webKit + " " + std::to_string(WebError::kCancelled)}},
+         }) {
+        recorder.events.clear();
+        auto dialog = make<PZDialog>();
+        dialog->setDelegate(&recorder);
+        WebError error;
+        error.domain = c.domain;
+        error.code = c.code;
+        dialog->webViewDidFailLoad(*dialog->webView(), error);
+        // A second failure after the end tells the delegate nothing more.
+        dialog->webViewDidFailLoad(*dialog->webView(), error);
+        EXPECT_EQ(recorder.events, c.events) << c.what;
+    }
 }
 
 }  // namespace
