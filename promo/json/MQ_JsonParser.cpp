@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/foundation/TextCodec.h"
+#include "promo/json/MQDecimal.h"
 #include "promo/json/MQUtf8.h"
 
 namespace gw {
@@ -514,7 +515,8 @@ bool MQ_JsonParser::parseNumber(Value& out) {
         }
     }
     // A significand and a power of ten that a double holds exactly give the correctly rounded value
-    // in one multiplication or division; anything else is left to the full conversion.
+    // in one multiplication or division; others of up to 19 digits, in one or two multiplications of
+    // 64 bits; anything else is left to the full conversion.
     static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -525,6 +527,10 @@ bool MQ_JsonParser::parseNumber(Value& out) {
         return true;
     }
     double d = 0;
+    if (significand.dropped == 0 && mqDecimalToDouble(digits, exponent, negative, d)) {
+        makeIn(out, d);
+        return true;
+    }
     auto [q, ec] = std::from_chars(start, p, d);
     if (ec != std::errc() || q != p || !std::isfinite(d)) {
         addErrorWithCode(MQJsonError::BadNumber, "Failed creating decimal instance");
