@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "server/gameweave/HttpRequestFramer.h"
+#include "server/http/HttpRequestFramer.h"
 
 namespace gw::server {
 namespace {

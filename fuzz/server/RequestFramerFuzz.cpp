@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "server/gameweave/HttpRequestFramer.h"
+#include "server/http/HttpRequestFramer.h"
 
 using gw::server::HttpRequestFramer;
 

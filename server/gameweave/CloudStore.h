@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "server/gameweave/HttpMessage.h"
+#include "server/http/HttpMessage.h"
 #include "server/gameweave/ServerDatabase.h"
 
 namespace gw::server {

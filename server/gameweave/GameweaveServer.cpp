@@ -4,7 +4,7 @@
 #include <condition_variable>
 #include <ctime>
 
-#include "server/gameweave/GuardedHttpServer.h"
+#include "server/http/GuardedHttpServer.h"
 #include "server/gameweave/XmlReplyWriter.h"
 #include "server/gameweave/routes/ServiceRoutes.h"
 

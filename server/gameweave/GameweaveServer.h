@@ -26,9 +26,9 @@
 #include <vector>
 
 #include "server/gameweave/FailureControls.h"
-#include "server/gameweave/HttpGuardOptions.h"
-#include "server/gameweave/HttpMessage.h"
-#include "server/gameweave/FormParameters.h"
+#include "server/http/HttpGuardOptions.h"
+#include "server/http/HttpMessage.h"
+#include "server/http/FormParameters.h"
 #include "server/gameweave/OAuthVerifier.h"
 #include "server/gameweave/RouteRegistry.h"
 #include "server/gameweave/ServerState.h"
@@ -45,11 +45,6 @@ struct HandledRequest {
     FormParameters params;
     int64_t userId = 0;  // the signed-in player; 0 when none
     int status = 0;      // the status answered; 0 when the connection was closed without one
-};
-
-// A failure to start: the port cannot be bound.
-struct ServerError : std::runtime_error {
-    using std::runtime_error::runtime_error;
 };
 
 struct GameweaveServerOptions {
@@ -87,8 +82,8 @@ public:
     GameweaveServer& operator=(const GameweaveServer&) = delete;
 
     // Listens and serves on threads of its own; answers once requests are accepted. Throws
-    // ServerError when the port cannot be bound. Nothing when already running. Started again after
-    // stop(), it listens on the port it had.
+    // ListenError (server/http/ListenError.h) when the port cannot be bound. Nothing when already
+    // running. Started again after stop(), it listens on the port it had.
     void start();
     // Ends every held or stalled reply, stops listening and joins the threads. Nothing when stopped.
     void stop();

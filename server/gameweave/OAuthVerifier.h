@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-#include "server/gameweave/FormParameters.h"
+#include "server/http/FormParameters.h"
 #include "server/gameweave/TokenStore.h"
 
 namespace gw::server {

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <vector>
 
-#include "server/gameweave/FormParameters.h"
+#include "server/http/FormParameters.h"
 #include "server/gameweave/ServerState.h"
 #include "server/gameweave/SocialRecords.h"
 #include "server/gameweave/XmlReplyWriter.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "server/gameweave/FormParameters.h"
-#include "server/gameweave/HttpMessage.h"
+#include "server/http/FormParameters.h"
+#include "server/http/HttpMessage.h"
 
 namespace gw::server {
 

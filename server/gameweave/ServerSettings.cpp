@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "server/gameweave/FormParameters.h"
+#include "server/http/FormParameters.h"
 
 namespace gw::server {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "server/gameweave/FormParameters.h"
+#include "server/http/FormParameters.h"
 #include "server/gameweave/ServerRequest.h"
 #include "server/gameweave/ServerSettings.h"
 #include "server/gameweave/ServerState.h"

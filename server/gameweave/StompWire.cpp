@@ -1,6 +1,6 @@
 #include "server/gameweave/StompWire.h"
 
-#include "server/gameweave/FormParameters.h"
+#include "server/http/FormParameters.h"
 
 namespace gw::server {
 

@@ -6,9 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
-#include "server/gameweave/FormParameters.h"
-#include "server/gameweave/GameweaveServer.h"
-#include "server/gameweave/GuardedHttpServer.h"
+#include "server/http/FormParameters.h"
+#include "server/http/GuardedHttpServer.h"
 #include "server/marquee/PromotionPage.h"
 
 namespace gw {
@@ -121,7 +120,7 @@ bool MarqueeServer::admit(const server::HttpRequest& req, server::HttpReply& res
 bool MarqueeServer::start(int port) {
     try {
         port_ = server_->listen("127.0.0.1", port);
-    } catch (const server::ServerError&) {
+    } catch (const server::ListenError&) {
         port_ = -1;
         return false;
     }

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "server/gameweave/HttpGuardOptions.h"
-#include "server/gameweave/HttpMessage.h"
+#include "server/http/HttpGuardOptions.h"
+#include "server/http/HttpMessage.h"
 
 namespace gw {
 namespace server {

@@ -4,8 +4,7 @@
 
 #include <ctime>
 
-#include "server/gameweave/GameweaveServer.h"
-#include "server/gameweave/GuardedHttpServer.h"
+#include "server/http/GuardedHttpServer.h"
 
 namespace gw::server {
 namespace {

@@ -24,8 +24,8 @@
 #include <thread>
 
 #include "server/gameweave/FailureControls.h"
-#include "server/gameweave/HttpGuardOptions.h"
-#include "server/gameweave/HttpMessage.h"
+#include "server/http/HttpGuardOptions.h"
+#include "server/http/HttpMessage.h"
 #include "server/multiplayer/GameStore.h"
 #include "server/multiplayer/ProtocolHandler.h"
 
@@ -65,8 +65,8 @@ public:
     MultiplayerServer(const MultiplayerServer&) = delete;
     MultiplayerServer& operator=(const MultiplayerServer&) = delete;
 
-    // Listens and serves on threads of its own. Throws ServerError (GameweaveServer.h) when the port
-    // cannot be bound. Nothing when already running.
+    // Listens and serves on threads of its own. Throws ListenError (server/http/ListenError.h) when
+    // the port cannot be bound. Nothing when already running.
     void start();
     // Ends every held reply, stops listening and joins the threads. Nothing when stopped.
     void stop();

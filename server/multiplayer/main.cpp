@@ -5,7 +5,7 @@
 #include <iostream>
 #include <string>
 
-#include "server/gameweave/FormParameters.h"
+#include "server/http/FormParameters.h"
 #include "server/gameweave/ProgramFolder.h"
 #include "server/multiplayer/MultiplayerServer.h"
 

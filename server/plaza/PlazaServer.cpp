@@ -6,8 +6,8 @@
 #include <mutex>
 
 #include "platform/foundation/TextCodec.h"
-#include "server/gameweave/FormParameters.h"
-#include "server/gameweave/GuardedHttpServer.h"
+#include "server/http/FormParameters.h"
+#include "server/http/GuardedHttpServer.h"
 
 namespace gw::server {
 namespace {

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "server/gameweave/HttpGuardOptions.h"
+#include "server/http/HttpGuardOptions.h"
 
 namespace gw::server {
 

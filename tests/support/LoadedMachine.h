@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "server/gameweave/HttpGuardOptions.h"
+#include "server/http/HttpGuardOptions.h"
 
 namespace gw::test {
 

@@ -3,7 +3,8 @@
 
 The layers are the numbered list between the "layers" markers of sdk/README.md, lowest first. A file
 belongs to the longest layer path that prefixes it; the loopback servers (server/<name>) may include
-platform and server/gameweave only. Prints every offending include and exits 1 if there is one.
+platform, server/http and server/gameweave only, and server/http (the HTTP layer they share) nothing
+of the others. Prints every offending include and exits 1 if there is one.
 """
 import os
 import re
@@ -42,8 +43,12 @@ def main():
                     if not match or "/" not in match.group(1):
                         continue
                     target = match.group(1)
+                    if source.startswith("server/http/"):
+                        if not target.startswith("server/http/"):
+                            faults.append(f"{source}:{number}: the servers' HTTP layer includes {target}")
+                        continue
                     if source.startswith("server/"):
-                        allowed = target.startswith(("platform/", "server/gameweave/", "/".join(source.split("/")[:2]) + "/"))
+                        allowed = target.startswith(("platform/", "server/http/", "server/gameweave/", "/".join(source.split("/")[:2]) + "/"))
                         if not allowed:
                             faults.append(f"{source}:{number}: a loopback server includes {target}")
                         continue

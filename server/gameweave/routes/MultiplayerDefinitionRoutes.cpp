@@ -1,7 +1,7 @@
 // The turn-based games an application defines (client_applications/<id>/multiplayer_game_definitions.xml):
 // each with its name, picture and the longest a turn may last, in the order they were defined.
 
-#include "server/gameweave/FormParameters.h"
+#include "server/http/FormParameters.h"
 #include "server/gameweave/RouteRegistry.h"
 #include "server/gameweave/ServerState.h"
 #include "server/gameweave/XmlReplyWriter.h"

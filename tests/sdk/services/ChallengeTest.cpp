@@ -14,7 +14,7 @@
 #include "sdk/services/challenges/GWChallengeDefinition.h"
 #include "sdk/services/challenges/GWChallengeService.h"
 #include "sdk/services/challenges/GWChallengeToUser.h"
-#include "server/gameweave/FormParameters.h"
+#include "server/http/FormParameters.h"
 #include "tests/sdk/services/LoopbackServiceFixture.h"
 
 namespace gw::testing {

@@ -10,7 +10,7 @@
 #include "sdk/services/GWUser.h"
 #include "sdk/services/community/GWChatRoom.h"
 #include "sdk/services/community/GWChatServices.h"
-#include "server/gameweave/FormParameters.h"
+#include "server/http/FormParameters.h"
 #include "tests/sdk/services/LoopbackServiceFixture.h"
 
 namespace gw::testing {

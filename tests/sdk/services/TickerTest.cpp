@@ -5,7 +5,7 @@
 #include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/services/GWPushNotificationService.h"
 #include "sdk/services/community/GWTicker.h"
-#include "server/gameweave/FormParameters.h"
+#include "server/http/FormParameters.h"
 #include "tests/sdk/services/LoopbackServiceFixture.h"
 
 namespace gw::testing {

@@ -1,4 +1,4 @@
-#include "server/gameweave/HttpMessage.h"
+#include "server/http/HttpMessage.h"
 
 #include <algorithm>
 #include <cctype>

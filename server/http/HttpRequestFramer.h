@@ -27,7 +27,7 @@
 #include <string>
 #include <string_view>
 
-#include "server/gameweave/HttpMessage.h"
+#include "server/http/HttpMessage.h"
 
 namespace gw::server {
 

@@ -1,4 +1,4 @@
-#include "server/gameweave/GuardedHttpServer.h"
+#include "server/http/GuardedHttpServer.h"
 
 #include <arpa/inet.h>
 #include <event2/buffer.h>
@@ -28,9 +28,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "server/gameweave/GameweaveServer.h"
-#include "server/gameweave/HttpRequestFramer.h"
-#include "server/gameweave/KeyedWorkerPool.h"
+#include "server/http/HttpRequestFramer.h"
+#include "server/http/KeyedWorkerPool.h"
 
 namespace gw::server {
 namespace {
@@ -245,7 +244,7 @@ int GuardedHttpServer::EventLoop::bind(const std::string& host, int port) {
     hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
     addrinfo* found = nullptr;
     if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0 || !found)
-        throw ServerError("cannot listen on " + host + ":" + std::to_string(port));
+        throw ListenError("cannot listen on " + host + ":" + std::to_string(port));
     mBase = event_base_new();
     if (mBase) {
         for (addrinfo* at = found; at && !mListener; at = at->ai_next)
@@ -256,7 +255,7 @@ int GuardedHttpServer::EventLoop::bind(const std::string& host, int port) {
     freeaddrinfo(found);
     if (!mListener) {
         release();
-        throw ServerError("cannot listen on " + host + ":" + std::to_string(port));
+        throw ListenError("cannot listen on " + host + ":" + std::to_string(port));
     }
     evconnlistener_set_error_cb(mListener, &EventLoop::onAcceptError);
     mWakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -265,7 +264,7 @@ int GuardedHttpServer::EventLoop::bind(const std::string& host, int port) {
     mRoom = evtimer_new(mBase, &EventLoop::onRoom, this);
     if (mWakeFd < 0 || !mWake || !mResume || !mRoom || event_add(mWake, nullptr) != 0) {
         release();
-        throw ServerError("cannot start the event loop for " + host + ":" + std::to_string(port));
+        throw ListenError("cannot start the event loop for " + host + ":" + std::to_string(port));
     }
 
     sockaddr_storage bound{};

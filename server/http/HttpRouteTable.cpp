@@ -1,4 +1,4 @@
-#include "server/gameweave/HttpRouteTable.h"
+#include "server/http/HttpRouteTable.h"
 
 namespace gw::server {
 

@@ -2,7 +2,7 @@
 // closing delimiter, and bodies that are no such form.
 #include <gtest/gtest.h>
 
-#include "server/gameweave/FormParameters.h"
+#include "server/http/FormParameters.h"
 
 namespace gw::server {
 namespace {

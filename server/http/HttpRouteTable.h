@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "server/gameweave/HttpMessage.h"
+#include "server/http/HttpMessage.h"
 
 namespace gw::server {
 

@@ -23,9 +23,10 @@
 #include <memory>
 #include <string>
 
-#include "server/gameweave/HttpGuardOptions.h"
-#include "server/gameweave/HttpMessage.h"
-#include "server/gameweave/HttpRouteTable.h"
+#include "server/http/HttpGuardOptions.h"
+#include "server/http/HttpMessage.h"
+#include "server/http/HttpRouteTable.h"
+#include "server/http/ListenError.h"
 
 namespace gw::server {
 
@@ -48,8 +49,8 @@ public:
     void setCostlyRequests(std::function<bool(const HttpRequest&)> costly);
 
     // Binds `host`:`port` (0: any free port) and serves on threads of its own (the loop and the
-    // workers); answers the port once connections are accepted. Throws ServerError
-    // (GameweaveServer.h) when it cannot listen there. Listening again stops first.
+    // workers); answers the port once connections are accepted. Throws ListenError when it cannot
+    // listen there. Listening again stops first.
     int listen(const std::string& host, int port);
     // Stops accepting, closes every connection and joins the threads; a handler that waits must have
     // been released first. Nothing when not listening.

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "server/gameweave/GuardedHttpServer.h"
+#include "server/http/GuardedHttpServer.h"
 #include "tests/support/LoadedMachine.h"
 #include "tests/support/RawHttpClient.h"
 

@@ -1,4 +1,4 @@
-#include "server/gameweave/KeyedWorkerPool.h"
+#include "server/http/KeyedWorkerPool.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "server/gameweave/HttpRequestFramer.h"
+#include "server/http/HttpRequestFramer.h"
 
 #include <boost/asio/buffer.hpp>
 #include <boost/beast/http/basic_parser.hpp>
@@ -10,7 +10,7 @@
 #include <new>
 #include <vector>
 
-#include "server/gameweave/FormParameters.h"
+#include "server/http/FormParameters.h"
 
 namespace gw::server {
 namespace {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "server/gameweave/HttpMessage.h"
+#include "server/http/HttpMessage.h"
 
 namespace gw::server {
 

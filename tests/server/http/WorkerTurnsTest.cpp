@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "server/gameweave/GuardedHttpServer.h"
-#include "server/gameweave/KeyedWorkerPool.h"
+#include "server/http/GuardedHttpServer.h"
+#include "server/http/KeyedWorkerPool.h"
 #include "tests/support/LoadedMachine.h"
 #include "tests/support/RawHttpClient.h"
 

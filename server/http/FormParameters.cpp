@@ -1,4 +1,4 @@
-#include "server/gameweave/FormParameters.h"
+#include "server/http/FormParameters.h"
 
 #include <algorithm>
 #include <cctype>
