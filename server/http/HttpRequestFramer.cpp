@@ -64,6 +64,22 @@ constexpr std::array<uint8_t, 256> kFramerHexDigits = [] {
     return t;
 }();
 
+// Most chunk lines are a size alone, of a few digits: the length of the line at `line` (`n` bytes in
+// view) when it is one, whole, of a size from 1 to `most` (stored in `size`), else 0 for the general
+// reading (extensions, the last chunk, a line cut by the end of the view, anything else).
+inline size_t framerPlainSizeLine(const char* line, size_t n, uint64_t most, uint64_t& size) {
+    const size_t bound = std::min<size_t>(n, kFramerPlainSizeDigits + 2);
+    size_t digits = 0;
+    uint64_t value = 0;
+    for (uint8_t digit; digits < bound && (digit = kFramerHexDigits[static_cast<unsigned char>(line[digits])]) != 0xFF; ++digits)
+        value = value << 4 | digit;
+    if (digits == 0 || digits > kFramerPlainSizeDigits || value == 0 || value > most || digits + 2 > bound || line[digits] != '\r' ||
+        line[digits + 1] != '\n')
+        return 0;
+    size = value;
+    return digits + 2;
+}
+
 // The first line feed of the `n` bytes at `from`, or nothing; a short run is looked at byte by byte
 // (a piece of a byte or two arrives as often as a long one).
 const char* framerLineFeed(const char* from, size_t n) {
@@ -409,19 +425,10 @@ size_t HttpRequestFramer::chunkLineLength(std::string_view view, bool afterData)
         }
         start = 2;
     }
-    // Most lines are a size alone, of a few digits: read at once, when the whole line is in view.
     if (mScanned <= start && mSizeLineEnd == 0) {
-        const char* const line = view.data() + start;
-        const size_t most = std::min<size_t>(view.size() - start, kFramerPlainSizeDigits + 2);
-        size_t digits = 0;
-        uint64_t size = 0;
-        for (uint8_t value; digits < most && (value = kFramerHexDigits[static_cast<unsigned char>(line[digits])]) != 0xFF; ++digits)
-            size = size << 4 | value;
-        if (digits > 0 && digits <= kFramerPlainSizeDigits && size != 0 && size <= mMaxBodyBytes && digits + 2 <= most &&
-            line[digits] == '\r' && line[digits + 1] == '\n') {
-            mChunkSize = size;
+        if (const size_t length = framerPlainSizeLine(view.data() + start, view.size() - start, mMaxBodyBytes, mChunkSize)) {
             mParser->delimitedChunk(0);
-            return start + digits + 2;
+            return start + length;
         }
     }
     const size_t bound = std::min(view.size(), start + mMaxHeadBytes);
@@ -506,7 +513,15 @@ HttpRequestFramer::Result HttpRequestFramer::feed(std::string_view bytes, size_t
             int later = 0;  // a fault of a unit after others that ended: Beast reads those first
             while (true) {
                 const std::string_view rest = view.substr(span);
-                const size_t length = unitLength(rest, unit, afterData);
+                // A chunk's data line break and a plain size line after it, taken here without a call.
+                size_t length = 0;
+                if (unit == Unit::ChunkLine && afterData && rest.size() > 2 && rest[0] == '\r' && rest[1] == '\n' && mScanned == 0 &&
+                    (length = framerPlainSizeLine(rest.data() + 2, rest.size() - 2, mMaxBodyBytes, mChunkSize)) != 0) {
+                    length += 2;
+                    mParser->delimitedChunk(0);
+                } else {
+                    length = unitLength(rest, unit, afterData);
+                }
                 if (mFault && span > 0) std::swap(later, mFault);
                 if (mFault || length == 0) break;
                 const size_t data = static_cast<size_t>(std::min<uint64_t>(mChunkSize, rest.size() - length));
