@@ -72,6 +72,9 @@ TEST(BlockPoolTest, BlocksFromSeveralRegionsAreApart) {
 // order, a run of blocks of their size is taken in ascending addresses, a slab (32 KiB) after
 // another, as from a fresh pool. (A list of free blocks hands them back strewn as they were freed.)
 TEST(BlockPoolTest, BlocksTakenInARowLieTogetherWhateverWasFreedBefore) {
+#ifdef GW_BLOCK_POOL_OFF
+    GTEST_SKIP() << "the blocks come from the C heap in this build";
+#endif
     std::thread([] {
         std::mt19937 rng(3);
         for (size_t size : {48u, 32u, 200u}) {
@@ -103,6 +106,9 @@ TEST(BlockPoolTest, BlocksTakenInARowLieTogetherWhateverWasFreedBefore) {
 // Blocks freed on another thread go back to the thread that took them: taken again there, they come
 // from the slabs they came from (no new memory), and what is written into them stays apart.
 TEST(BlockPoolTest, BlocksFreedOnAnotherThreadComeBackToTheirOwn) {
+#ifdef GW_BLOCK_POOL_OFF
+    GTEST_SKIP() << "the blocks come from the C heap in this build";
+#endif
     std::thread([] {
         constexpr size_t kSize = 64, kCount = 5000;
         std::vector<uint64_t*> taken(kCount);
