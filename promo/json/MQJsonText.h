@@ -9,6 +9,7 @@
 // copy into its string after a handful of faults.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -38,13 +39,23 @@ public:
         std::memcpy(p, s, n);
         at_ = p + n;
     }
-    // `s` between quotes, as it is.
+    // `s` between quotes, as it is. A short string (a key, most often) is moved in two words that
+    // may overlap, without a call.
     void putQuoted(std::string_view s) {
-        char* p = room(s.size() + 2);
+        const size_t n = s.size();
+        char* p = room(n + 2);
         *p = '"';
-        std::memcpy(p + 1, s.data(), s.size());
-        p[s.size() + 1] = '"';
-        at_ = p + s.size() + 2;
+        if (n >= 8 && n <= 16) {
+            uint64_t head, tail;
+            std::memcpy(&head, s.data(), 8);
+            std::memcpy(&tail, s.data() + n - 8, 8);
+            std::memcpy(p + 1, &head, 8);
+            std::memcpy(p + 1 + n - 8, &tail, 8);
+        } else {
+            std::memcpy(p + 1, s.data(), n);
+        }
+        p[n + 1] = '"';
+        at_ = p + n + 2;
     }
     // Takes back the last byte written (which lies in the current block: nothing was put after it).
     void drop() { --at_; }
