@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "promo/json/MQJsonText.h"
@@ -22,6 +23,17 @@ constexpr std::array<bool, 256> kNotPlain = [] {
     for (int i = 128; i < 256; ++i) t[i] = true;
     return t;
 }();
+
+// Nonzero when a byte of `w` is one that kNotPlain marks: a control byte, the quote, the backslash, or
+// one of 0x80 and above. Bytes are tested all at once: a byte below 0x20 borrows into its high bit
+// when 0x20 is taken from it, and a byte equal to the quote or the backslash is zero once xored with it.
+template <typename Word>
+constexpr Word jsonNotPlainBytes(Word w) {
+    constexpr Word kOnes = static_cast<Word>(0x0101010101010101ull), kHighs = static_cast<Word>(0x8080808080808080ull);
+    auto anyZero = [](Word v) { return static_cast<Word>((v - kOnes) & ~v & kHighs); };
+    return static_cast<Word>((w & kHighs) | ((w - kOnes * 0x20) & ~w & kHighs) | anyZero(w ^ (kOnes * '"')) |
+                             anyZero(w ^ (kOnes * '\\')));
+}
 
 // How each byte that a string cannot hold as it is (the quote, the backslash, control characters) is
 // written: its escape, padded to eight bytes so that it is stored in one move.
@@ -155,15 +167,27 @@ bool MQ_JsonWriter::appendValue(MQJsonText& out, const Value& value) {
 }
 
 bool MQ_JsonWriter::appendString(MQJsonText& out, std::string_view s) {
-    // Most strings (keys above all) are short plain ASCII: such a one is classed a byte at a time and
-    // put down whole.
-    if (s.size() <= 16) {
-        bool plain = true;
+    // Most strings (keys above all) are short plain ASCII: such a one is classed a word at a time (two
+    // words that may overlap, read within the string) and put down whole.
+    const size_t n = s.size();
+    bool plain = false;
+    if (n >= 8 && n <= 16) {
+        uint64_t head, tail;
+        std::memcpy(&head, s.data(), 8);
+        std::memcpy(&tail, s.data() + n - 8, 8);
+        plain = (jsonNotPlainBytes<uint64_t>(head) | jsonNotPlainBytes<uint64_t>(tail)) == 0;
+    } else if (n >= 4 && n < 8) {
+        uint32_t head, tail;
+        std::memcpy(&head, s.data(), 4);
+        std::memcpy(&tail, s.data() + n - 4, 4);
+        plain = (jsonNotPlainBytes<uint32_t>(head) | jsonNotPlainBytes<uint32_t>(tail)) == 0;
+    } else if (n < 4) {
+        plain = true;
         for (unsigned char b : s) plain &= !kNotPlain[b];
-        if (plain) {
-            out.putQuoted(s);
-            return true;
-        }
+    }
+    if (plain) {
+        out.putQuoted(s);
+        return true;
     }
     return appendScannedString(out, s);
 }

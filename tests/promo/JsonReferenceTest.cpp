@@ -366,6 +366,27 @@ TEST(JsonReference, StringsDenseWithEscapesAreReadAndWrittenAsTheReferenceDoes) 
     EXPECT_LT(refused, 1500);
 }
 
+// Every byte at every place of a short string (the lengths the writer classes a word at a time and
+// those around them): written as the reference writes it, or refused where it is no UTF-8.
+TEST(JsonReference, EveryByteOfAShortStringIsWrittenAsTheReferenceWritesIt) {
+    for (size_t length = 1; length <= 18; ++length) {
+        for (size_t at = 0; at < length; ++at) {
+            for (int byte = 0; byte < 256; ++byte) {
+                std::string text(length, 'a');
+                text[at] = static_cast<char>(byte);
+                MQ_JsonWriter writer;
+                const std::optional<std::string> written = writer.stringWithFragment(Value(text));
+                if (byte >= 0x80) {
+                    ASSERT_FALSE(written) << length << " " << at << " " << byte;
+                    continue;
+                }
+                ASSERT_TRUE(written) << length << " " << at << " " << byte;
+                ASSERT_EQ(*written, json(text).dump()) << length << " " << at << " " << byte;
+            }
+        }
+    }
+}
+
 // Texts of megabytes, past the writer's first block and over several of its runs, one string alone
 // longer than a run: written as the reference writes them, read back to the same value.
 TEST(JsonReference, LargeTextsAreWrittenAsTheReferenceWritesThem) {
