@@ -14,7 +14,7 @@
 // benchmarks
 // reports `vs_nlohmann`, `vs_rapidjson` and `vs_rapidjson_same`: our bytes a second divided by the
 // reference's on the same text, the median of eleven rounds that each time all four in turn (above 1
-// means faster). RapidJSON is timed with its DOM (Document::Parse) and its Writer over a
+// means faster), and for RapidJSON the least and the most of the rounds (`_lo`, `_hi`). RapidJSON is timed with its DOM (Document::Parse) and its Writer over a
 // StringBuffer, in its default mode and in the mode that does the work ours does (`_same`): reading
 // with kParseValidateEncodingFlag (strings checked as UTF-8) and kParseFullPrecisionFlag (numbers
 // read exactly), writing with kWriteValidateEncodingFlag.
@@ -448,6 +448,13 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// The median of the rounds' ratios under `name`, their least and most under `name`_lo and `name`_hi.
+void reportRounds(benchmark::State& state, const std::string& name, const std::vector<double>& rounds) {
+    state.counters[name] = median(rounds);
+    state.counters[name + "_lo"] = *std::min_element(rounds.begin(), rounds.end());
+    state.counters[name + "_hi"] = *std::max_element(rounds.begin(), rounds.end());
+}
+
 // Our speed over each reference's: the median of eleven rounds, each timing all four in turn so that
 // a busy moment of the machine falls on them alike.
 template <size_t (*Ours)(const std::string&), size_t (*Reference)(const std::string&),
@@ -463,8 +470,8 @@ void compare(benchmark::State& state, const std::string& text) {
         vsFastSame.push_back(ours / bytesPerSecond(FastSame, text));
     }
     state.counters["vs_nlohmann"] = median(vsReference);
-    state.counters["vs_rapidjson"] = median(vsFast);
-    state.counters["vs_rapidjson_same"] = median(vsFastSame);
+    reportRounds(state, "vs_rapidjson", vsFast);
+    reportRounds(state, "vs_rapidjson_same", vsFastSame);
 }
 
 template <size_t (*Reference)(const std::string&)>
