@@ -7,10 +7,14 @@
 // 4 KiB); besides, one object of 20,000 members under long keys ("user-name-12345") and under short
 // ones ("qxb"), in shuffled order and, for the long keys, in order; records of 64 members whose keys
 // come in a server's field order, and strings of emoji written as surrogate-pair escapes, each at
-// 4 KiB and 1 MiB. Each of our JSON benchmarks
+// 4 KiB and 1 MiB; integers of every length and strings dense with escapes (line feeds, tabs and
+// quotes every few bytes) at 4 KiB, 1 MiB and 64 MiB (the integers also at 20 MB); the reply, the
+// numbers and the small objects at 64 MiB too; one object of 20,000 timestamp keys read after a
+// 1 MiB document nested 512 deep on the same thread, and that document itself. Each of our JSON
+// benchmarks
 // reports `vs_nlohmann`, `vs_rapidjson` and `vs_rapidjson_same`: our bytes a second divided by the
 // reference's on the same text, the median of eleven rounds that each time all four in turn (above 1
-// means faster). RapidJSON is timed with its DOM (Document::Parse) and its Writer over a
+// means faster), and for RapidJSON the least and the most of the rounds (`_lo`, `_hi`). RapidJSON is timed with its DOM (Document::Parse) and its Writer over a
 // StringBuffer, in its default mode and in the mode that does the work ours does (`_same`): reading
 // with kParseValidateEncodingFlag (strings checked as UTF-8) and kParseFullPrecisionFlag (numbers
 // read exactly), writing with kWriteValidateEncodingFlag.
@@ -154,10 +158,9 @@ std::string exponents(size_t targetBytes) {
     });
 }
 
-// Arrays and objects nested 200 deep in turn, a string at the bottom: [{"a":[{"a":[ ... ]}]}], about
-// 800 bytes. A larger text is an array of such nests.
-std::string deep(size_t targetBytes) {
-    constexpr int kDepth = 200;
+// Arrays and objects nested `depth` deep in turn (200 unless said), a string at the bottom:
+// [{"a":[{"a":[ ... ]}]}], about 800 bytes at 200. A larger text is an array of such nests.
+std::string deep(size_t targetBytes, int kDepth = 200) {
     std::string nest;
     for (int level = 0; level < kDepth; ++level) nest += level % 2 ? "{\"a\":" : "[";
     nest += "\"bottom\"";
@@ -256,9 +259,63 @@ std::string surrogatePairs(size_t targetBytes) {
     return s;
 }
 
+// Arrays of sixteen integers of every length from one digit to nineteen, a fifth of them negative.
+std::string integers(size_t targetBytes) {
+    std::mt19937_64 rng(23);
+    return arraysOfNumbers(targetBytes, "counts", 16, [&](int, int k, char* buf) {
+        const int digits = 1 + static_cast<int>(rng() % 19);
+        uint64_t value = rng() % 9 + 1;
+        for (int d = 1; d < digits; ++d) value = value * 10 + rng() % 10;
+        if (k % 5 == 4)
+            std::snprintf(buf, 40, "-%llu", static_cast<unsigned long long>(value));
+        else
+            std::snprintf(buf, 40, "%llu", static_cast<unsigned long long>(value));
+    });
+}
+
+// An array of messages whose texts are dense with escapes: short words between line feeds, tabs and
+// quotes, an escape every two to six bytes ("said \"go\"\n\tthen\n...").
+std::string escapeDense(size_t targetBytes) {
+    static const char* const words[] = {"go", "said", "ok", "then", "a", "move", "x", "no", "mayor", "up"};
+    static const char* const escapes[] = {"\\n", "\\t", "\\\"", "\\n\\t", "\\\"\\n", "\\\\"};
+    std::mt19937 rng(29);
+    std::string s = "[";
+    for (int i = 0; s.size() + 400 < targetBytes; ++i) {
+        if (i) s += ",";
+        s += "{\"text\":\"";
+        const int count = 10 + static_cast<int>(rng() % 40);
+        for (int k = 0; k < count; ++k) {
+            s += words[rng() % std::size(words)];
+            s += escapes[rng() % std::size(escapes)];
+        }
+        s += "\",\"n\":" + std::to_string(i) + "}";
+    }
+    s += "]";
+    return s;
+}
+
+// One object of `count` members under timestamp keys as a log writes them, in time order
+// ("2024-03-10T12:34:56.789Z"), each holding a small integer.
+std::string timestampKeys(size_t count) {
+    std::mt19937 rng(31);
+    std::string s = "{";
+    long long ms = 0;
+    char key[40];
+    for (size_t i = 0; i < count; ++i) {
+        ms += 1 + rng() % 5000;
+        const long long seconds = ms / 1000;
+        std::snprintf(key, sizeof key, "2024-03-%02lldT%02lld:%02lld:%02lld.%03lldZ", 10 + seconds / 86400,
+                      seconds / 3600 % 24, seconds / 60 % 60, seconds % 60, ms % 1000);
+        if (i) s += ",";
+        s += "\"" + std::string(key) + "\":" + std::to_string(rng() % 1000);
+    }
+    s += "}";
+    return s;
+}
+
 enum class Shape {
     Reply, Numbers, SmallObjects, NonAscii, Exponents, Deep, LongKeys, ShortKeys, LongKeysInOrder, Records64,
-    SurrogatePairs
+    SurrogatePairs, Integers, EscapeDense, Deep512, TimestampKeys
 };
 
 const std::string& text(Shape shape, size_t bytes) {
@@ -278,6 +335,10 @@ const std::string& text(Shape shape, size_t bytes) {
             case Shape::LongKeysInOrder: t = manyKeys(bytes, KeyKind::Long, false); break;
             case Shape::Records64: t = records64(bytes); break;
             case Shape::SurrogatePairs: t = surrogatePairs(bytes); break;
+            case Shape::Integers: t = integers(bytes); break;
+            case Shape::EscapeDense: t = escapeDense(bytes); break;
+            case Shape::Deep512: t = deep(bytes, 511); break;  // 512 with the array around the nests
+            case Shape::TimestampKeys: t = timestampKeys(bytes); break;
         }
         it = made.emplace(std::make_pair(shape, bytes), std::move(t)).first;
     }
@@ -307,17 +368,30 @@ size_t readRapidSame(const std::string& text) {
     return readRapidIn<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseFullPrecisionFlag>(text);
 }
 
+// The documents the writers write, each parsed once from its text: the last one of each library is
+// kept (documents of 64 MiB are large).
+template <typename Document>
+struct LastParsed {
+    const std::string* text = nullptr;
+    Document document{};
+};
 const Value& parsedOurs(const std::string& text) {
-    static std::map<const std::string*, Value> cache;
-    auto it = cache.find(&text);
-    if (it == cache.end()) it = cache.emplace(&text, *MQ_JsonParser().objectWithString(text)).first;
-    return it->second;
+    static LastParsed<Value> last;
+    if (last.text != &text) {
+        last.document = Value();
+        last.document = *MQ_JsonParser().objectWithString(text);
+        last.text = &text;
+    }
+    return last.document;
 }
 const nlohmann::json& parsedNlohmann(const std::string& text) {
-    static std::map<const std::string*, nlohmann::json> cache;
-    auto it = cache.find(&text);
-    if (it == cache.end()) it = cache.emplace(&text, nlohmann::json::parse(text)).first;
-    return it->second;
+    static LastParsed<nlohmann::json> last;
+    if (last.text != &text) {
+        last.document = nlohmann::json();
+        last.document = nlohmann::json::parse(text);
+        last.text = &text;
+    }
+    return last.document;
 }
 size_t writeOurs(const std::string& text) {
     MQ_JsonWriter writer;
@@ -325,13 +399,13 @@ size_t writeOurs(const std::string& text) {
 }
 size_t writeNlohmann(const std::string& text) { return parsedNlohmann(text).dump().size(); }
 const rapidjson::Document& parsedRapid(const std::string& text) {
-    static std::map<const std::string*, rapidjson::Document> cache;
-    auto it = cache.find(&text);
-    if (it == cache.end()) {
-        it = cache.emplace(std::piecewise_construct, std::forward_as_tuple(&text), std::forward_as_tuple()).first;
-        it->second.Parse(text.data(), text.size());
+    static LastParsed<rapidjson::Document> last;
+    if (last.text != &text) {
+        rapidjson::Document().Swap(last.document);
+        last.document.Parse(text.data(), text.size());
+        last.text = &text;
     }
-    return it->second;
+    return last.document;
 }
 template <unsigned Flags>
 size_t writeRapidIn(const std::string& text) {
@@ -362,7 +436,7 @@ void settleHeap() {
 
 // Bytes a second of `parse` on `text` in one timed round, as the thread's CPU time.
 double bytesPerSecond(size_t (*parse)(const std::string&), const std::string& text) {
-    const int repeats = text.size() > 100000 ? 3 : 1000;
+    const int repeats = text.size() > (8 << 20) ? 1 : text.size() > 100000 ? 3 : 1000;
     settleHeap();
     const double start = threadSeconds();
     for (int i = 0; i < repeats; ++i) benchmark::DoNotOptimize(parse(text));
@@ -372,6 +446,13 @@ double bytesPerSecond(size_t (*parse)(const std::string&), const std::string& te
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// The median of the rounds' ratios under `name`, their least and most under `name`_lo and `name`_hi.
+void reportRounds(benchmark::State& state, const std::string& name, const std::vector<double>& rounds) {
+    state.counters[name] = median(rounds);
+    state.counters[name + "_lo"] = *std::min_element(rounds.begin(), rounds.end());
+    state.counters[name + "_hi"] = *std::max_element(rounds.begin(), rounds.end());
 }
 
 // Our speed over each reference's: the median of eleven rounds, each timing all four in turn so that
@@ -389,8 +470,8 @@ void compare(benchmark::State& state, const std::string& text) {
         vsFastSame.push_back(ours / bytesPerSecond(FastSame, text));
     }
     state.counters["vs_nlohmann"] = median(vsReference);
-    state.counters["vs_rapidjson"] = median(vsFast);
-    state.counters["vs_rapidjson_same"] = median(vsFastSame);
+    reportRounds(state, "vs_rapidjson", vsFast);
+    reportRounds(state, "vs_rapidjson_same", vsFastSame);
 }
 
 template <size_t (*Reference)(const std::string&)>
@@ -399,15 +480,22 @@ void alone(benchmark::State& state, const std::string& text) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 
-constexpr size_t k4K = 4096, k1M = 1024 * 1024, k800 = 800, k20000Keys = 20000;
+constexpr size_t k4K = 4096, k1M = 1024 * 1024, k20M = 20'000'000, k64M = 64 * k1M, k800 = 800, k20000Keys = 20000;
 
 template <Shape S, size_t Bytes>
 void BM_JsonRead(benchmark::State& s) {
+    if (readOurs(text(S, Bytes)) == 0) return s.SkipWithError("the text was not read");
     compare<readOurs, readNlohmann, readRapid, readRapidSame>(s, text(S, Bytes));
 }
 template <Shape S, size_t Bytes>
 void BM_JsonWrite(benchmark::State& s) {
     compare<writeOurs, writeNlohmann, writeRapid, writeRapidSame>(s, text(S, Bytes));
+}
+// The timestamp keys read after a document nested 512 deep was read and let go on the thread: what a
+// million one-member containers leave behind must not slow the reads that follow.
+void BM_JsonRead_TimestampKeysAfterDeep(benchmark::State& s) {
+    benchmark::DoNotOptimize(readOurs(text(Shape::Deep512, k1M)));
+    compare<readOurs, readNlohmann, readRapid, readRapidSame>(s, text(Shape::TimestampKeys, k20000Keys));
 }
 void BM_NlohmannRead_1M(benchmark::State& s) { alone<readNlohmann>(s, reply1M()); }
 void BM_NlohmannWrite_1M(benchmark::State& s) { alone<writeNlohmann>(s, reply1M()); }
@@ -431,6 +519,19 @@ BENCHMARK(BM_JsonRead<Shape::Records64, k4K>)->Name("BM_JsonRead_Records64_4K");
 BENCHMARK(BM_JsonRead<Shape::Records64, k1M>)->Name("BM_JsonRead_Records64_1M");
 BENCHMARK(BM_JsonRead<Shape::SurrogatePairs, k4K>)->Name("BM_JsonRead_SurrogatePairs_4K");
 BENCHMARK(BM_JsonRead<Shape::SurrogatePairs, k1M>)->Name("BM_JsonRead_SurrogatePairs_1M");
+BENCHMARK(BM_JsonRead<Shape::Integers, k4K>)->Name("BM_JsonRead_Integers_4K");
+BENCHMARK(BM_JsonRead<Shape::Integers, k1M>)->Name("BM_JsonRead_Integers_1M");
+BENCHMARK(BM_JsonRead<Shape::EscapeDense, k4K>)->Name("BM_JsonRead_EscapeDense_4K");
+BENCHMARK(BM_JsonRead<Shape::EscapeDense, k1M>)->Name("BM_JsonRead_EscapeDense_1M");
+BENCHMARK(BM_JsonRead<Shape::Deep512, k1M>)->Name("BM_JsonRead_Deep512_1M");
+BENCHMARK(BM_JsonRead<Shape::TimestampKeys, k20000Keys>)->Name("BM_JsonRead_TimestampKeys_20000");
+BENCHMARK(BM_JsonRead_TimestampKeysAfterDeep)->Name("BM_JsonRead_TimestampKeys_20000_AfterDeep512");
+BENCHMARK(BM_JsonRead<Shape::Reply, k64M>)->Name("BM_JsonRead_64M")->Iterations(1);
+BENCHMARK(BM_JsonRead<Shape::Numbers, k64M>)->Name("BM_JsonRead_Numbers_64M")->Iterations(1);
+BENCHMARK(BM_JsonRead<Shape::SmallObjects, k64M>)->Name("BM_JsonRead_SmallObjects_64M")->Iterations(1);
+BENCHMARK(BM_JsonRead<Shape::Integers, k20M>)->Name("BM_JsonRead_Integers_20M")->Iterations(1);
+BENCHMARK(BM_JsonRead<Shape::Integers, k64M>)->Name("BM_JsonRead_Integers_64M")->Iterations(1);
+BENCHMARK(BM_JsonRead<Shape::EscapeDense, k64M>)->Name("BM_JsonRead_EscapeDense_64M")->Iterations(1);
 BENCHMARK(BM_NlohmannRead_1M);
 BENCHMARK(BM_JsonWrite<Shape::Reply, k4K>)->Name("BM_JsonWrite_4K");
 BENCHMARK(BM_JsonWrite<Shape::Reply, k1M>)->Name("BM_JsonWrite_1M");
@@ -450,6 +551,18 @@ BENCHMARK(BM_JsonWrite<Shape::Records64, k4K>)->Name("BM_JsonWrite_Records64_4K"
 BENCHMARK(BM_JsonWrite<Shape::Records64, k1M>)->Name("BM_JsonWrite_Records64_1M");
 BENCHMARK(BM_JsonWrite<Shape::SurrogatePairs, k4K>)->Name("BM_JsonWrite_SurrogatePairs_4K");
 BENCHMARK(BM_JsonWrite<Shape::SurrogatePairs, k1M>)->Name("BM_JsonWrite_SurrogatePairs_1M");
+BENCHMARK(BM_JsonWrite<Shape::Integers, k4K>)->Name("BM_JsonWrite_Integers_4K");
+BENCHMARK(BM_JsonWrite<Shape::Integers, k1M>)->Name("BM_JsonWrite_Integers_1M");
+BENCHMARK(BM_JsonWrite<Shape::EscapeDense, k4K>)->Name("BM_JsonWrite_EscapeDense_4K");
+BENCHMARK(BM_JsonWrite<Shape::EscapeDense, k1M>)->Name("BM_JsonWrite_EscapeDense_1M");
+BENCHMARK(BM_JsonWrite<Shape::Deep512, k1M>)->Name("BM_JsonWrite_Deep512_1M");
+BENCHMARK(BM_JsonWrite<Shape::TimestampKeys, k20000Keys>)->Name("BM_JsonWrite_TimestampKeys_20000");
+BENCHMARK(BM_JsonWrite<Shape::Reply, k64M>)->Name("BM_JsonWrite_64M")->Iterations(1);
+BENCHMARK(BM_JsonWrite<Shape::Numbers, k64M>)->Name("BM_JsonWrite_Numbers_64M")->Iterations(1);
+BENCHMARK(BM_JsonWrite<Shape::SmallObjects, k64M>)->Name("BM_JsonWrite_SmallObjects_64M")->Iterations(1);
+BENCHMARK(BM_JsonWrite<Shape::Integers, k20M>)->Name("BM_JsonWrite_Integers_20M")->Iterations(1);
+BENCHMARK(BM_JsonWrite<Shape::Integers, k64M>)->Name("BM_JsonWrite_Integers_64M")->Iterations(1);
+BENCHMARK(BM_JsonWrite<Shape::EscapeDense, k64M>)->Name("BM_JsonWrite_EscapeDense_64M")->Iterations(1);
 BENCHMARK(BM_NlohmannWrite_1M);
 
 // The bundle page as the client renders it on every start.

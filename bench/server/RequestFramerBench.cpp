@@ -6,7 +6,8 @@
 // wire for each byte of body) at 1 and 8 MiB, whose time a byte shows that framing is linear; and 100
 // or 400 pipelined GETs (of 160 bytes, as the SDK's) arriving in one read, framed one after another
 // out of it (Beast: a parser a request, over the same flat buffer), whose time a request shows that a
-// request costs the same however many follow it in the read.
+// request costs the same however many follow it in the read; and a head of a dozen fields arriving a
+// byte at a time.
 #include <benchmark/benchmark.h>
 
 #include <boost/beast/core/flat_buffer.hpp>
@@ -44,12 +45,22 @@ std::string chunkedRequest(size_t body, size_t chunk) {
     return request.append("0\r\n\r\n");
 }
 
+// A GET whose head holds a dozen fields, as a browser sends one.
+std::string headOfFields() {
+    return "GET /users/@me/activities.xml?last_seen_chat_message_id=1234 HTTP/1.1\r\nHost: 127.0.0.1:8470\r\n"
+           "User-Agent: Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/16.0 Safari/605.1.15\r\n"
+           "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8\r\nAccept-Language: en-GB,en;q=0.9\r\n"
+           "Accept-Encoding: gzip, deflate\r\nConnection: keep-alive\r\nCache-Control: no-cache\r\nPragma: no-cache\r\n"
+           "Referer: http://127.0.0.1:8470/webui/dashboard\r\nCookie: session=0123456789abcdef0123456789abcdef; theme=dark\r\n"
+           "X-Requested-With: XMLHttpRequest\r\nX-Client-Version: 2.7.1\r\n\r\n";
+}
+
 size_t frameOurs(std::string_view wire, size_t piece) {
     HttpRequestFramer framer(64 * 1024, kBodyBound);
     for (size_t at = 0; at < wire.size(); at += piece) {
         size_t taken = 0;
         auto result = framer.feed(wire.substr(at, std::min(piece, wire.size() - at)), taken);
-        if (result.kind == HttpRequestFramer::Result::Kind::Whole) return framer.takeRequest().body.size();
+        if (result.kind == HttpRequestFramer::Result::Kind::Whole) return framer.takeRequest().body.size() + 1;
     }
     return 0;
 }
@@ -72,7 +83,7 @@ size_t frameBeast(std::string_view wire, size_t piece) {
             buffer.consume(used);
             if (ec || used == 0) break;
         }
-        if (parser.is_done()) return parser.get().body().size();
+        if (parser.is_done()) return parser.get().body().size() + 1;
     }
     return 0;
 }
@@ -123,6 +134,8 @@ size_t frameBeastPipelined(std::string_view wire) {
 }
 
 void runFramers(benchmark::State& state, const std::string& wire, size_t piece) {
+    if (frameOurs(wire, piece) != frameBeast(wire, piece) || frameOurs(wire, piece) == 0)
+        return state.SkipWithError("the request was not framed as Beast frames it");
     double ours = 0, beast = 0;
     for (auto _ : state) {
         auto start = Clock::now();
@@ -143,6 +156,8 @@ void BM_Frame_Chunks64KiB_VersusBeast(benchmark::State& state) { runFramers(stat
 void BM_Frame_ChunksOfAByte_VersusBeast(benchmark::State& state) { runFramers(state, chunkedRequest(size_t(state.range(0)) << 20, 1), 16384); }
 // 64 KiB of body in chunks of a byte, arriving a byte at a time: 393,000 pieces.
 void BM_Frame_ChunksOfAByte_ByteByByte_VersusBeast(benchmark::State& state) { runFramers(state, chunkedRequest(64 << 10, 1), 1); }
+// A head of a dozen fields (about 600 bytes) and no body, arriving a byte at a time.
+void BM_Frame_Head_ByteByByte_VersusBeast(benchmark::State& state) { runFramers(state, headOfFields(), 1); }
 
 // Pipelined requests in one read of 16 or 64 KiB.
 void BM_Frame_PipelinedGets_VersusBeast(benchmark::State& state) {
@@ -169,6 +184,7 @@ BENCHMARK(BM_Frame_Length_VersusBeast)->Arg(1)->UseManualTime()->Unit(benchmark:
 BENCHMARK(BM_Frame_Chunks64KiB_VersusBeast)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame_ChunksOfAByte_VersusBeast)->Arg(1)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame_ChunksOfAByte_ByteByByte_VersusBeast)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame_Head_ByteByByte_VersusBeast)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace gw::server

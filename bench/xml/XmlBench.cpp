@@ -4,7 +4,8 @@
 // of long texts (descriptions of a few kilobytes, with entities and line breaks), and one element of
 // many attributes (1,000 and 10,000 in shuffled order, 10,000 in name order). Each of our benchmarks
 // also reports `vs_expat`: our bytes a second divided by expat's on the same reply, the median of
-// eleven rounds that each time ours and expat in turn, as the thread's CPU time.
+// eleven rounds that each time ours and expat in turn, as the thread's CPU time, and the least and
+// the most of the rounds (`vs_expat_lo`, `vs_expat_hi`).
 
 #include <benchmark/benchmark.h>
 #include <expat.h>
@@ -192,6 +193,8 @@ void run(benchmark::State& state, const std::string& text, bool ratio) {
     }
     std::sort(ratios.begin(), ratios.end());
     state.counters["vs_expat"] = ratios[ratios.size() / 2];
+    state.counters["vs_expat_lo"] = ratios.front();
+    state.counters["vs_expat_hi"] = ratios.back();
 }
 
 size_t buildDocument(const std::string& text) {

@@ -1,38 +1,64 @@
 #include "platform/foundation/BlockPool.h"
 
-#include <sys/mman.h>
-
+#include <atomic>
 #include <mutex>
 #include <vector>
+
+#include "platform/foundation/HugePages.h"
 
 namespace gw {
 #ifndef GW_BLOCK_POOL_OFF
 
 constinit thread_local detail::BlockPoolLocal detail::tBlockPoolLocal;
 
+// A heap: for each size class, the slabs with free blocks other than the current one (in the order
+// they came to have them), and the blocks other threads freed, linked through their first bytes.
+struct detail::BlockPoolHeap {
+    BlockPoolSlab* partialHead[kBlockPoolClasses] = {};
+    BlockPoolSlab* partialTail[kBlockPoolClasses] = {};
+    std::atomic<void*> inbox{nullptr};
+    BlockPoolHeap* nextLeft = nullptr;  // in the list of heaps that ended threads left
+};
+
 namespace {
 
-using Block = detail::BlockPoolBlock;
+using Slab = detail::BlockPoolSlab;
+using Heap = detail::BlockPoolHeap;
+using Local = detail::BlockPoolLocal;
 constexpr size_t kGranule = detail::kBlockPoolGranule;
 static_assert(kGranule % alignof(std::max_align_t) == 0, "every block is aligned for any object");
-constexpr size_t kClasses = detail::kBlockPoolClasses;
-constexpr size_t kSlabBytes = 32 * 1024;
+constexpr size_t kSlabBytes = detail::kBlockPoolSlabBytes;
+constexpr size_t kSlabHead = detail::kBlockPoolSlabHead;
+constexpr size_t kWords = detail::kBlockPoolSlabWords;
+static_assert((kSlabBytes - kSlabHead) / kGranule <= 64 * kWords, "a slab has a bit for each block");
+static_assert(kSlabHead % 64 == 0, "blocks start on a cache line");
 
-// The class of a block of `size` bytes (1 to kLargestBlock): 0 for up to 16 bytes, 1 up to 32, ...
+constexpr bool inversesAreExact() {
+    for (uint64_t d = 1; d <= detail::kBlockPoolClasses; ++d)
+        for (uint64_t n = 0; n < (kSlabBytes - kSlabHead) / kGranule; ++n)
+            if ((n * detail::kBlockPoolInverses.of[d - 1]) >> 32 != n / d) return false;
+    return true;
+}
+static_assert(inversesAreExact(), "a block's number is found by multiplication");
+
 size_t classOf(size_t size) { return (size - 1) / kGranule; }
 size_t blockSize(size_t sizeClass) { return (sizeClass + 1) * kGranule; }
+unsigned char* firstBlock(Slab* slab) { return reinterpret_cast<unsigned char*>(slab) + kSlabHead; }
 
-// Slabs are cut from regions of 2 MiB aligned to their size, which the kernel is asked to back with
-// one huge page each: a tree of a hundred thousand blocks then spans a few pages' translations, not
-// thousands, and its speed does not depend on where the C heap happened to put its slabs.
-constexpr size_t kRegionBytes = 2 * 1024 * 1024;
+// Slabs are cut from regions of huge pages: a tree of a hundred thousand blocks then spans a few
+// pages' translations, not thousands.
+constexpr size_t kRegionBytes = HugePages::kBytes;
 
 struct PoolShared {
     std::mutex mutex;
-    Block* free[kClasses] = {};  // blocks handed back by threads that ended
-    std::vector<void*> regions;  // every region, so that none is ever unreachable
-    unsigned char* cut = nullptr;   // the next slab of the newest region
+    unsigned char* cut = nullptr;    // the next slab of the newest region
     unsigned char* uncut = nullptr;  // that region's end
+    Heap* left = nullptr;            // heaps that ended threads left, for threads that start
+    std::vector<Heap*> heaps;        // every heap made, so that none is ever unreachable
+    // The heap of threads that have ended (whose thread_local destructors may still make values),
+    // used under the mutex; `endingLocal` holds its current slabs.
+    Heap ending;
+    Local endingLocal;
 };
 
 // Never destroyed: blocks may be freed while the process exits.
@@ -41,50 +67,150 @@ PoolShared& poolShared() {
     return *s;
 }
 
-void pushList(Block*& list, Block* head) {
-    if (!head) return;
-    Block* tail = head;
-    while (tail->next) tail = tail->next;
-    tail->next = list;
-    list = head;
+// A new slab of `sizeClass` for `heap`, all its blocks free; the mutex is held.
+Slab* cutSlabLocked(PoolShared& s, Heap& heap, size_t sizeClass) {
+    if (s.cut == s.uncut) {
+        s.cut = static_cast<unsigned char*>(HugePages::map(kRegionBytes));
+        s.uncut = s.cut + kRegionBytes;
+    }
+    auto* const slab = reinterpret_cast<Slab*>(s.cut);
+    s.cut += kSlabBytes;
+    slab->heap = &heap;
+    slab->nextPartial = nullptr;
+    slab->sizeClass = static_cast<uint32_t>(sizeClass);
+    slab->listed = false;
+    const size_t count = (kSlabBytes - kSlabHead) / blockSize(sizeClass);
+    for (size_t w = 0; w < kWords; ++w) {
+        const size_t from = 64 * w;
+        slab->freeBits[w] = count >= from + 64 ? ~uint64_t{0} : count > from ? (uint64_t{1} << (count - from)) - 1 : 0;
+    }
+    return slab;
 }
 
+// Puts `slab`, which was on no list, at the end of its heap's list of slabs with free blocks.
+void listPartial(Heap& heap, Slab* slab) {
+    const size_t c = slab->sizeClass;
+    slab->listed = true;
+    slab->nextPartial = nullptr;
+    if (heap.partialTail[c])
+        heap.partialTail[c]->nextPartial = slab;
+    else
+        heap.partialHead[c] = slab;
+    heap.partialTail[c] = slab;
+}
+
+// Gives `block` back to its slab of `heap`, whose current slabs `local` holds.
+void giveBack(Local& local, Heap& heap, void* block) {
+    Slab* const slab = detail::blockPoolSlabOf(block);
+    const size_t c = slab->sizeClass;
+    const uint32_t index = detail::blockPoolIndexOf(block, slab, c);
+    const uint64_t bit = uint64_t{1} << (index % 64);
+    if (slab == local.current[c] && index / 64 == local.word[c]) {
+        local.bits[c] |= bit;
+        return;
+    }
+    slab->freeBits[index / 64] |= bit;
+    if (!slab->listed) listPartial(heap, slab);
+}
+
+// Takes the free bits of the current slab's first word that has any (blocks are taken in the order of
+// their addresses); false when the slab has no free block left.
+bool takeWord(Local& local, size_t c) {
+    Slab* const slab = local.current[c];
+    for (size_t w = 0; w < kWords; ++w) {
+        if (const uint64_t bits = slab->freeBits[w]) {
+            slab->freeBits[w] = 0;
+            local.word[c] = static_cast<uint32_t>(w);
+            local.bits[c] = bits;
+            local.base[c] = firstBlock(slab) + 64 * w * blockSize(c);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Gives the current slab's word of free bits back to it (as when the thread ends).
+void putWordBack(Local& local, size_t c) {
+    if (Slab* const slab = local.current[c]) slab->freeBits[local.word[c]] |= local.bits[c];
+    local.bits[c] = 0;
+}
+
+// A block of `sizeClass` for `local` and `heap` when the current word has none left: from the current
+// slab's next word, the next slab with free blocks, the blocks other threads gave back, or a new slab.
+void* refill(Local& local, Heap& heap, size_t sizeClass, bool mutexHeld) {
+    while (!local.bits[sizeClass]) {
+        if (local.current[sizeClass]) {
+            if (takeWord(local, sizeClass)) break;
+            // The slab is full: it joins the list again when a block of it is freed.
+            local.current[sizeClass]->listed = false;
+            local.current[sizeClass] = nullptr;
+        }
+        Slab* next = heap.partialHead[sizeClass];
+        if (next) {
+            heap.partialHead[sizeClass] = next->nextPartial;
+            if (!next->nextPartial) heap.partialTail[sizeClass] = nullptr;
+        } else if (void* given = heap.inbox.exchange(nullptr, std::memory_order_acquire)) {
+            while (given) {
+                void* const after = *static_cast<void**>(given);
+                giveBack(local, heap, given);
+                given = after;
+            }
+            continue;
+        } else {
+            PoolShared& s = poolShared();
+            std::unique_lock lock(s.mutex, std::defer_lock);
+            if (!mutexHeld) lock.lock();
+            next = cutSlabLocked(s, heap, sizeClass);
+            next->listed = true;
+        }
+        local.current[sizeClass] = next;
+    }
+    const uint64_t bits = local.bits[sizeClass];
+    local.bits[sizeClass] = bits & (bits - 1);
+    return local.base[sizeClass] + static_cast<size_t>(__builtin_ctzll(bits)) * blockSize(sizeClass);
+}
+
+// When a thread ends it leaves its heap, its current slabs listed with the others, to the next thread
+// that needs one.
 struct LocalEnd {
     ~LocalEnd() {
-        PoolShared& s = poolShared();
-        std::lock_guard lock(s.mutex);
-        for (size_t c = 0; c < kClasses; ++c) {
-            pushList(s.free[c], detail::tBlockPoolLocal.free[c]);
-            detail::tBlockPoolLocal.free[c] = nullptr;
+        Local& local = detail::tBlockPoolLocal;
+        if (Heap* const heap = local.heap) {
+            for (size_t c = 0; c < detail::kBlockPoolClasses; ++c) {
+                putWordBack(local, c);
+                if (Slab* const slab = local.current[c]) {
+                    slab->listed = false;
+                    for (uint64_t bits : slab->freeBits)
+                        if (bits) {
+                            listPartial(*heap, slab);
+                            break;
+                        }
+                }
+                local.current[c] = nullptr;
+            }
+            PoolShared& s = poolShared();
+            std::lock_guard lock(s.mutex);
+            heap->nextLeft = s.left;
+            s.left = heap;
         }
-        detail::tBlockPoolLocal.ended = true;
+        local.heap = nullptr;
+        local.ended = true;
     }
 };
 thread_local LocalEnd tLocalEnd;
 
-// Blocks of a class for a thread whose list is empty: the shared list when it has any, else a new slab.
-Block* refill(size_t sizeClass) {
+// A heap for a thread's first block: one that an ended thread left, else a new one.
+Heap* takeHeap() {
+    static_cast<void>(&tLocalEnd);  // makes sure the heap is left when the thread ends
     PoolShared& s = poolShared();
     std::lock_guard lock(s.mutex);
-    if (Block* head = s.free[sizeClass]) {
-        s.free[sizeClass] = nullptr;
-        return head;
+    if (Heap* const heap = s.left) {
+        s.left = heap->nextLeft;
+        heap->nextLeft = nullptr;
+        return heap;
     }
-    const size_t size = blockSize(sizeClass), count = kSlabBytes / size;
-    // Slabs start on a cache line, so that no block of 16, 32 or 64 bytes straddles two.
-    if (s.cut == s.uncut) {
-        s.cut = static_cast<unsigned char*>(::operator new(kRegionBytes, std::align_val_t{kRegionBytes}));
-        s.uncut = s.cut + kRegionBytes;
-        s.regions.push_back(s.cut);
-#ifdef MADV_HUGEPAGE
-        ::madvise(s.cut, kRegionBytes, MADV_HUGEPAGE);  // advice: a kernel without huge pages ignores it
-#endif
-    }
-    unsigned char* const slab = s.cut;
-    s.cut += kSlabBytes;
-    for (size_t i = 0; i < count; ++i)
-        reinterpret_cast<Block*>(slab + i * size)->next = i + 1 < count ? reinterpret_cast<Block*>(slab + (i + 1) * size) : nullptr;
-    return reinterpret_cast<Block*>(slab);
+    s.heaps.push_back(new Heap);
+    return s.heaps.back();
 }
 
 }  // namespace
@@ -95,24 +221,16 @@ void* BlockPool::allocateElsewhere(size_t size) {
     return ::operator new(size);
 #else
     if (size == 0 || size > kLargestBlock) return ::operator new(size);
-    // The thread's list of this size is empty.
-    detail::BlockPoolLocal& local = detail::tBlockPoolLocal;
+    // The current slab of this size has no free block left.
+    Local& local = detail::tBlockPoolLocal;
     const size_t c = classOf(size);
     if (local.ended) {
-        // The thread is ending: hand out one block and give the rest back at once.
-        Block* head = refill(c);
         PoolShared& s = poolShared();
         std::lock_guard lock(s.mutex);
-        pushList(s.free[c], head->next);
-        return head;
+        return refill(s.endingLocal, s.ending, c, true);
     }
-    static_cast<void>(&tLocalEnd);  // makes sure the lists are handed back when the thread ends
-    Block* block = refill(c);
-    Block* tail = block;  // once a refill: a slab's blocks or a shared list
-    while (tail->next) tail = tail->next;
-    local.free[c] = block->next;
-    local.last[c] = tail;
-    return block;
+    if (!local.heap) local.heap = takeHeap();
+    return refill(local, *local.heap, c, false);
 #endif
 }
 
@@ -126,12 +244,18 @@ void BlockPool::deallocateElsewhere(void* block, size_t size) noexcept {
         ::operator delete(block);
         return;
     }
-    // The thread is ending: its lists went to the shared ones.
-    auto* b = static_cast<Block*>(block);
-    PoolShared& s = poolShared();
-    std::lock_guard lock(s.mutex);
-    b->next = s.free[classOf(size)];
-    s.free[classOf(size)] = b;
+    Heap* const heap = detail::blockPoolSlabOf(block)->heap;
+    Local& local = detail::tBlockPoolLocal;
+    if (heap == local.heap) {
+        // The thread's own block, of a full slab.
+        giveBack(local, *heap, block);
+        return;
+    }
+    // Another heap's block: to its inbox, which its thread empties when it needs blocks.
+    void* head = heap->inbox.load(std::memory_order_relaxed);
+    do {
+        *static_cast<void**>(block) = head;
+    } while (!heap->inbox.compare_exchange_weak(head, block, std::memory_order_release, std::memory_order_relaxed));
 #endif
 }
 

@@ -15,25 +15,29 @@ namespace gw {
 // U+10FFFF, no sequence cut short.
 bool mqIsValidUtf8(std::string_view text) noexcept;
 
-// Appends the UTF-8 encoding of `codePoint` (at most U+10FFFF, not a surrogate), in one step: inline,
-// for the reader takes an escaped character this way.
-inline void mqAppendUtf8(std::string& out, uint32_t cp) {
+// Writes the UTF-8 encoding of `cp` (at most U+10FFFF, not a surrogate) at `p`, which has room for
+// four bytes; answers the end. Inline, for the reader takes an escaped character this way.
+inline char* mqPutUtf8(char* p, uint32_t cp) {
     if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-        return;
+        *p = static_cast<char>(cp);
+        return p + 1;
     }
     if (cp < 0x800) {
-        const char bytes[2] = {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))};
-        out.append(bytes, 2);
-    } else if (cp < 0x10000) {
-        const char bytes[3] = {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
-                               static_cast<char>(0x80 | (cp & 0x3F))};
-        out.append(bytes, 3);
-    } else {
-        const char bytes[4] = {static_cast<char>(0xF0 | (cp >> 18)), static_cast<char>(0x80 | ((cp >> 12) & 0x3F)),
-                               static_cast<char>(0x80 | ((cp >> 6) & 0x3F)), static_cast<char>(0x80 | (cp & 0x3F))};
-        out.append(bytes, 4);
+        p[0] = static_cast<char>(0xC0 | (cp >> 6));
+        p[1] = static_cast<char>(0x80 | (cp & 0x3F));
+        return p + 2;
     }
+    if (cp < 0x10000) {
+        p[0] = static_cast<char>(0xE0 | (cp >> 12));
+        p[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        p[2] = static_cast<char>(0x80 | (cp & 0x3F));
+        return p + 3;
+    }
+    p[0] = static_cast<char>(0xF0 | (cp >> 18));
+    p[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    p[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    p[3] = static_cast<char>(0x80 | (cp & 0x3F));
+    return p + 4;
 }
 
 // The end of the run of bytes from `p` that a JSON string holds as they are: up to the first quote,

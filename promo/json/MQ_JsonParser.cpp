@@ -1,5 +1,7 @@
 #include "promo/json/MQ_JsonParser.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -10,6 +12,7 @@
 #include <utility>
 
 #include "platform/foundation/TextCodec.h"
+#include "promo/json/MQDecimal.h"
 #include "promo/json/MQUtf8.h"
 
 namespace gw {
@@ -233,16 +236,6 @@ bool MQ_JsonParser::parseValue(Value& out) {
     }
 }
 
-bool MQ_JsonParser::appendRun(std::string& out, const char* end, bool utf8) {
-    if (!utf8) {
-        addErrorWithCode(MQJsonError::BadUtf8, "Invalid UTF-8 in string");
-        return false;
-    }
-    out.append(c_, end);
-    c_ = end;
-    return true;
-}
-
 inline bool MQ_JsonParser::parseString(std::string_view& out) {
 #if defined(__SSE2__)
     // Most strings and keys are short and plain ASCII: the closing quote within the next sixteen
@@ -264,70 +257,141 @@ bool MQ_JsonParser::parseLongString(std::string_view& out) {
     // Most strings have no escapes: they are one run up to the closing quote, checked as it is scanned.
     bool utf8 = true;
     const char* run = mqScanPlainRun(c_, end_, utf8);
+    if (!utf8) {
+        addErrorWithCode(MQJsonError::BadUtf8, "Invalid UTF-8 in string");
+        return false;
+    }
     if (run < end_ && *run == '"') {
-        if (!utf8) {
-            addErrorWithCode(MQJsonError::BadUtf8, "Invalid UTF-8 in string");
-            return false;
-        }
         out = std::string_view(c_, static_cast<size_t>(run - c_));
         c_ = run + 1;
         return true;
     }
-    unescaped_.clear();
-    if (!parseEscapedString(unescaped_)) return false;
-    out = unescaped_;
+    // The run so far is the start of the text; the rest is unescaped after it.
+    const auto length = static_cast<size_t>(run - c_);
+    if (unescaped_.size() < length) unescaped_.resize(std::max(2 * unescaped_.size(), length));
+    std::memcpy(unescaped_.data(), c_, length);
+    c_ = run;
+    char* at = unescaped_.data() + length;
+    if (!parseEscapedString(at)) return false;
+    out = std::string_view(unescaped_.data(), static_cast<size_t>(at - unescaped_.data()));
     return true;
 }
 
-bool MQ_JsonParser::parseEscapedString(std::string& out) {
+// The character each escape of one letter stands for; 0 for any other byte.
+constexpr std::array<char, 256> kJsonEscapedChars = [] {
+    std::array<char, 256> t{};
+    t['"'] = '"';
+    t['\\'] = '\\';
+    t['/'] = '/';
+    t['b'] = '\b';
+    t['f'] = '\f';
+    t['n'] = '\n';
+    t['r'] = '\r';
+    t['t'] = '\t';
+    return t;
+}();
+
+bool MQ_JsonParser::parseEscapedString(char*& at) {
+    // The text is written at `at` into `unescaped_`, whose whole size is room.
+    char* room = unescaped_.data() + unescaped_.size();
+    auto ensureRoom = [&](size_t n) {
+        if (static_cast<size_t>(room - at) >= n) return;
+        const auto used = static_cast<size_t>(at - unescaped_.data());
+        unescaped_.resize(std::max({2 * unescaped_.size(), used + n, size_t{256}}));
+        at = unescaped_.data() + used;
+        room = unescaped_.data() + unescaped_.size();
+    };
     for (;;) {
-        // An escape that follows an escape needs no scan for a run between them.
-        if (c_ >= end_ || *c_ != '\\') {
-            bool utf8 = true;
-            const char* run = mqScanPlainRun(c_, end_, utf8);
-            if (run != c_ && !appendRun(out, run, utf8)) return false;
-        }
+        // At a byte that ends a run: the closing quote, an escape, a control byte or the input's end.
         const char ch = peek();
         if (ch == '"' && !atEnd()) {
             ++c_;
             return true;
         }
-        if (ch == '\\' && !atEnd()) {
+        if (ch != '\\' || atEnd()) {
+            addErrorWithCode(MQJsonError::ControlCharacter,
+                             "Unescaped control character '" + hexText(static_cast<unsigned char>(ch)) + "'");
+            return false;
+        }
+        ++c_;
+        if (atEnd()) {
+            addErrorWithCode(MQJsonError::EndOfInput, "Unexpected EOF while parsing string");
+            return false;
+        }
+        ensureRoom(4);
+        const char esc = *c_;
+        if (const char plain = kJsonEscapedChars[static_cast<unsigned char>(esc)]) {
+            *at++ = plain;
             ++c_;
-            if (atEnd()) {
-                addErrorWithCode(MQJsonError::EndOfInput, "Unexpected EOF while parsing string");
+        } else if (esc != 'u') {
+            addErrorWithCode(MQJsonError::BadEscape, "Illegal escape sequence '" + hexText(static_cast<unsigned char>(esc)) + "'");
+            return false;
+        } else if (!appendUnicodeEscape(at)) {
+            ++c_;
+            if (!parseUnicodeEscape(at)) {
+                addErrorWithCode(MQJsonError::BadUnicodeEscape, "Broken unicode character");
                 return false;
             }
-            const char esc = *c_;
-            if (esc == 'u' && appendUnicodeEscape(out)) continue;
-            char plain = 0;
-            switch (esc) {
-                case '"': case '/': case '\\': plain = esc; break;
-                case 'b': plain = '\b'; break;
-                case 'f': plain = '\f'; break;
-                case 'n': plain = '\n'; break;
-                case 'r': plain = '\r'; break;
-                case 't': plain = '\t'; break;
-                case 'u':
-                    ++c_;
-                    if (!parseUnicodeEscape(out)) {
-                        addErrorWithCode(MQJsonError::BadUnicodeEscape, "Broken unicode character");
-                        return false;
-                    }
-                    continue;
-                default:
-                    addErrorWithCode(MQJsonError::BadEscape,
-                                     "Illegal escape sequence '" + hexText(static_cast<unsigned char>(esc)) + "'");
-                    return false;
-            }
-            out.push_back(plain);
-            ++c_;
-            continue;
         }
-        // A control byte, or the end of the input (which reads as a NUL).
-        addErrorWithCode(MQJsonError::ControlCharacter,
-                         "Unescaped control character '" + hexText(static_cast<unsigned char>(ch)) + "'");
-        return false;
+#if defined(__SSE2__)
+        // The runs and escapes after it. Between escapes are mostly a few bytes of ASCII: a block of
+        // sixteen bytes is looked at once, and each run in it copied and each escape in it taken
+        // in turn from the block's mask of stops, until the block holds bytes above ASCII (which
+        // go through the scan that checks them) or a stop that is no escape taken here.
+        const char* p = c_;
+        bool atStop = false;
+        while (end_ - p >= 16) {
+            ensureRoom(48);  // a block's text, an escape past its end, and the last copy's sixteen
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const auto [stops, highs] = mqBlockMasks(block);
+            if (highs) break;
+            unsigned left = stops, done = 0;
+            for (;;) {
+                const auto stop = static_cast<unsigned>(__builtin_ctz(left | 0x10000u));
+                // The run before it, sixteen bytes moved at once where the input has them.
+                if (end_ - (p + done) >= 16)
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + done)));
+                else
+                    std::memcpy(at, p + done, stop - done);
+                at += stop - done;
+                done = stop;
+                if (stop == 16) break;
+                const char* const escape = p + stop;
+                if (*escape != '\\' || end_ - escape < 2) {
+                    atStop = true;
+                    break;
+                }
+                if (const char plain = kJsonEscapedChars[static_cast<unsigned char>(escape[1])]) {
+                    *at++ = plain;
+                    done = stop + 2;
+                } else {
+                    c_ = escape + 1;
+                    if (escape[1] != 'u' || !appendUnicodeEscape(at)) {
+                        atStop = true;
+                        break;
+                    }
+                    done = static_cast<unsigned>(c_ - p);
+                }
+                if (done >= 16) break;
+                left &= ~0u << done;
+            }
+            p += done;
+            if (atStop) break;
+        }
+        c_ = p;
+        if (atStop) continue;
+#endif
+        bool utf8 = true;
+        const char* const run = mqScanPlainRun(c_, end_, utf8);
+        if (!utf8) {
+            addErrorWithCode(MQJsonError::BadUtf8, "Invalid UTF-8 in string");
+            return false;
+        }
+        const auto length = static_cast<size_t>(run - c_);
+        ensureRoom(length);
+        std::memcpy(at, c_, length);
+        at += length;
+        c_ = run;
     }
 }
 
@@ -347,10 +411,10 @@ bool MQ_JsonParser::parseQuad(uint32_t& out) {
 }
 
 // At the "u" of "\u" with the whole escape in the input: the character it stands for, or the pair of
-// surrogates it starts with the next, appended as UTF-8 in one step. False, the read position as it
+// surrogates it starts with the next, written at `at` as UTF-8 in one step. False, the read position as it
 // was, for anything else (a lone surrogate, a digit missing, the input's end), which
 // parseUnicodeEscape then reads and reports.
-inline bool MQ_JsonParser::appendUnicodeEscape(std::string& out) {
+inline bool MQ_JsonParser::appendUnicodeEscape(char*& at) {
     if (end_ - c_ < 5) return false;
     const uint32_t unit = hexQuad(c_ + 1);
     if (unit > 0xFFFF) return false;  // not four digits
@@ -364,13 +428,13 @@ inline bool MQ_JsonParser::appendUnicodeEscape(std::string& out) {
         codePoint = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
         length = 11;
     }
-    mqAppendUtf8(out, codePoint);
+    at = mqPutUtf8(at, codePoint);
     c_ += length;
     return true;
 }
 
-// After "\u": one escaped character, or a surrogate pair, appended as UTF-8.
-bool MQ_JsonParser::parseUnicodeEscape(std::string& out) {
+// After "\u": one escaped character, or a surrogate pair, written at `at` as UTF-8.
+bool MQ_JsonParser::parseUnicodeEscape(char*& at) {
     uint32_t unit = 0;
     if (!parseQuad(unit)) return false;
     uint32_t codePoint = unit;
@@ -391,7 +455,7 @@ bool MQ_JsonParser::parseUnicodeEscape(std::string& out) {
         addErrorWithCode(MQJsonError::BadUnicodeEscape, "Invalid high character in surrogate pair");
         return false;
     }
-    mqAppendUtf8(out, codePoint);
+    at = mqPutUtf8(at, codePoint);
     return true;
 }
 
@@ -451,7 +515,8 @@ bool MQ_JsonParser::parseNumber(Value& out) {
         }
     }
     // A significand and a power of ten that a double holds exactly give the correctly rounded value
-    // in one multiplication or division; anything else is left to the full conversion.
+    // in one multiplication or division; others of up to 19 digits, in one or two multiplications of
+    // 64 bits; anything else is left to the full conversion.
     static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -462,6 +527,10 @@ bool MQ_JsonParser::parseNumber(Value& out) {
         return true;
     }
     double d = 0;
+    if (significand.dropped == 0 && mqDecimalToDouble(digits, exponent, negative, d)) {
+        makeIn(out, d);
+        return true;
+    }
     auto [q, ec] = std::from_chars(start, p, d);
     if (ec != std::errc() || q != p || !std::isfinite(d)) {
         addErrorWithCode(MQJsonError::BadNumber, "Failed creating decimal instance");

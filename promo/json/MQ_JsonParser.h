@@ -36,14 +36,15 @@ private:
     bool parseString(std::string_view& out);
     // parseString's way for a string that is long, has escapes or bytes above ASCII, or ends the input.
     bool parseLongString(std::string_view& out);
-    bool parseEscapedString(std::string& out);
-    bool appendUnicodeEscape(std::string& out);
-    bool parseUnicodeEscape(std::string& out);
+    // From an escape on (the text before it written into `unescaped_` up to `at`): the rest of a
+    // string with escapes, written on at `at`, past the closing quote.
+    bool parseEscapedString(char*& at);
+    bool appendUnicodeEscape(char*& at);
+    bool parseUnicodeEscape(char*& at);
     bool parseQuad(uint32_t& out);
     bool parseNumber(Value& out);
     // A container (`open` is its opening bracket or brace, at the read position) with everything in it.
     bool parseContainer(char open, Value& out);
-    bool appendRun(std::string& out, const char* end, bool utf8);
 
     // The byte at the read position; 0 at the end of the input, as a terminating NUL would be.
     char peek() const { return c_ < end_ ? *c_ : '\0'; }
@@ -69,7 +70,8 @@ private:
     // Scratch space kept across values, so a container is built once at its final size and a string
     // with escapes is assembled without growing its final storage: the elements of every open array
     // and the members of every open object (each owns the top of its stack from where it began; both
-    // stacks' storage is the thread's, lent for the read), and the text being unescaped.
+    // stacks' storage is the thread's, lent for the read), and the text being unescaped (its whole
+    // size is room; a string read into it is a view of its start).
     std::vector<Value> elements_;
     Value::Dictionary::Entries members_;
     std::vector<Frame> frames_;  // the open containers, innermost last

@@ -4,8 +4,10 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
+#include "promo/json/MQJsonText.h"
 #include "promo/json/MQUtf8.h"
 
 namespace gw {
@@ -22,63 +24,46 @@ constexpr std::array<bool, 256> kNotPlain = [] {
     return t;
 }();
 
-}  // namespace
+// Nonzero when a byte of `w` is one that kNotPlain marks: a control byte, the quote, the backslash, or
+// one of 0x80 and above. Bytes are tested all at once: a byte below 0x20 borrows into its high bit
+// when 0x20 is taken from it, and a byte equal to the quote or the backslash is zero once xored with it.
+template <typename Word>
+constexpr Word jsonNotPlainBytes(Word w) {
+    constexpr Word kOnes = static_cast<Word>(0x0101010101010101ull), kHighs = static_cast<Word>(0x8080808080808080ull);
+    auto anyZero = [](Word v) { return static_cast<Word>((v - kOnes) & ~v & kHighs); };
+    return static_cast<Word>((w & kHighs) | ((w - kOnes * 0x20) & ~w & kHighs) | anyZero(w ^ (kOnes * '"')) |
+                             anyZero(w ^ (kOnes * '\\')));
+}
 
-// The text being written: a std::string whose size runs ahead of what is written, so a token is put
-// down with plain stores after one test for room (the string's own push_back and append test for room,
-// store the terminating NUL and update the size on every call). finish() cuts it to what was written.
-class MQ_JsonWriter::Output {
-public:
-    explicit Output(std::string& text) : text_(text), at_(text.data()), end_(text.data()) { grow(128); }
-
-    // Room for `n` more bytes from the answered position; commit() the position past what was written.
-    char* room(size_t n) {
-        if (static_cast<size_t>(end_ - at_) < n) grow(n);
-        return at_;
-    }
-    void commit(char* p) { at_ = p; }
-    void put(char ch) {
-        room(1);
-        *at_++ = ch;
-    }
-    void put(const char* s, size_t n) {
-        char* p = room(n);
-        std::memcpy(p, s, n);
-        at_ = p + n;
-    }
-    // `s` between quotes, as it is.
-    void putQuoted(std::string_view s) {
-        char* p = room(s.size() + 2);
-        *p = '"';
-        std::memcpy(p + 1, s.data(), s.size());
-        p[s.size() + 1] = '"';
-        at_ = p + s.size() + 2;
-    }
-    // Takes back the last byte written.
-    void drop() { --at_; }
-    void finish() { text_.resize(static_cast<size_t>(at_ - text_.data())); }
-
-private:
-    void grow(size_t n) {
-        const size_t used = static_cast<size_t>(at_ - text_.data());
-        text_.resize(std::max(text_.size() * 2, used + n));
-        at_ = text_.data() + used;
-        end_ = text_.data() + text_.size();
-    }
-
-    std::string& text_;
-    char* at_;
-    char* end_;
+// How each byte that a string cannot hold as it is (the quote, the backslash, control characters) is
+// written: its escape, padded to eight bytes so that it is stored in one move.
+struct JsonEscape {
+    char text[8];
+    size_t length;
 };
+constexpr std::array<JsonEscape, 256> kJsonEscapes = [] {
+    std::array<JsonEscape, 256> t{};
+    constexpr char kHex[] = "0123456789abcdef";
+    for (int b = 0; b < 32; ++b) t[b] = {{'\\', 'u', '0', '0', kHex[b >> 4], kHex[b & 0xF]}, 6};
+    auto two = [&t](int b, char letter) { t[b] = {{'\\', letter}, 2}; };
+    two('"', '"');
+    two('\\', '\\');
+    two('\b', 'b');
+    two('\t', 't');
+    two('\n', 'n');
+    two('\f', 'f');
+    two('\r', 'r');
+    return t;
+}();
+
+}  // namespace
 
 std::optional<std::string> MQ_JsonWriter::stringWithFragment(const Value& value) {
     clearErrorTrace();
     depth_ = 0;
-    std::string text;
-    Output out(text);
+    MQJsonText out;
     if (!appendValue(out, value)) return std::nullopt;
-    out.finish();
-    return text;
+    return out.take();
 }
 
 std::optional<std::string> MQ_JsonWriter::stringWithObject(const Value& value) {
@@ -90,7 +75,7 @@ std::optional<std::string> MQ_JsonWriter::stringWithObject(const Value& value) {
     return stringWithFragment(value);
 }
 
-void MQ_JsonWriter::appendIndent(Output& out) const {
+void MQ_JsonWriter::appendIndent(MQJsonText& out) const {
     const size_t spaces = 2 * static_cast<size_t>(depth_);
     char* p = out.room(1 + spaces);
     *p = '\n';
@@ -98,7 +83,7 @@ void MQ_JsonWriter::appendIndent(Output& out) const {
     out.commit(p + 1 + spaces);
 }
 
-bool MQ_JsonWriter::appendValue(Output& out, const Value& value) {
+bool MQ_JsonWriter::appendValue(MQJsonText& out, const Value& value) {
     // A container's members are each followed by a comma, and the last one is taken back at its end.
     switch (value.kind()) {
         case Value::Kind::Dictionary: {
@@ -181,27 +166,67 @@ bool MQ_JsonWriter::appendValue(Output& out, const Value& value) {
     return false;
 }
 
-bool MQ_JsonWriter::appendString(Output& out, std::string_view s) {
-    // Most strings (keys above all) are short plain ASCII: such a one is classed a byte at a time and
-    // put down whole.
-    if (s.size() <= 16) {
-        bool plain = true;
+bool MQ_JsonWriter::appendString(MQJsonText& out, std::string_view s) {
+    // Most strings (keys above all) are short plain ASCII: such a one is classed a word at a time (two
+    // words that may overlap, read within the string) and put down whole.
+    const size_t n = s.size();
+    bool plain = false;
+    if (n >= 8 && n <= 16) {
+        uint64_t head, tail;
+        std::memcpy(&head, s.data(), 8);
+        std::memcpy(&tail, s.data() + n - 8, 8);
+        plain = (jsonNotPlainBytes<uint64_t>(head) | jsonNotPlainBytes<uint64_t>(tail)) == 0;
+    } else if (n >= 4 && n < 8) {
+        uint32_t head, tail;
+        std::memcpy(&head, s.data(), 4);
+        std::memcpy(&tail, s.data() + n - 4, 4);
+        plain = (jsonNotPlainBytes<uint32_t>(head) | jsonNotPlainBytes<uint32_t>(tail)) == 0;
+    } else if (n < 4) {
+        plain = true;
         for (unsigned char b : s) plain &= !kNotPlain[b];
-        if (plain) {
-            out.putQuoted(s);
-            return true;
-        }
+    }
+    if (plain) {
+        out.putQuoted(s);
+        return true;
     }
     return appendScannedString(out, s);
 }
 
-bool MQ_JsonWriter::appendScannedString(Output& out, std::string_view s) {
-    // Run by run: each scanned in blocks for the byte that ends it and checked as UTF-8 on the way,
-    // copied whole, then that byte escaped.
+bool MQ_JsonWriter::appendScannedString(MQJsonText& out, std::string_view s) {
+    // Run by run: each scanned for the byte that ends it and checked as UTF-8 on the way, copied
+    // whole, then that byte escaped.
     out.put('"');
     const char* at = s.data();
     const char* const end = at + s.size();
     for (;;) {
+#if defined(__SSE2__)
+        // Runs of ASCII between escapes are often a few bytes: a block of sixteen is looked at once,
+        // each run in it copied and each byte to escape escaped in turn from the block's mask, until
+        // a block holds bytes above ASCII, which go through the scan that checks them.
+        while (end - at >= 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            const auto [stops, highs] = mqBlockMasks(block);
+            if (highs) break;
+            char* p = out.room(16 * 6 + 16);
+            unsigned left = stops, done = 0;
+            for (;;) {
+                const auto stop = static_cast<unsigned>(__builtin_ctz(left | 0x10000u));
+                if (end - (at + done) >= 16)
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + done)));
+                else
+                    std::memcpy(p, at + done, stop - done);
+                p += stop - done;
+                if (stop == 16) break;
+                const JsonEscape& escape = kJsonEscapes[static_cast<unsigned char>(at[stop])];
+                std::memcpy(p, escape.text, sizeof escape.text);
+                p += escape.length;
+                done = stop + 1;
+                left &= left - 1;
+            }
+            out.commit(p);
+            at += 16;
+        }
+#endif
         bool utf8 = true;
         const char* const run = mqScanPlainRun(at, end, utf8);
         if (!utf8) {
@@ -209,8 +234,7 @@ bool MQ_JsonWriter::appendScannedString(Output& out, std::string_view s) {
             return false;
         }
         const auto length = static_cast<size_t>(run - at);
-        constexpr size_t kLongestEscape = 6;  // "\u001f"
-        char* p = out.room(length + kLongestEscape + 1);
+        char* p = out.room(length + sizeof(JsonEscape::text) + 1);
         std::memcpy(p, at, length);
         p += length;
         if (run == end) {
@@ -218,27 +242,9 @@ bool MQ_JsonWriter::appendScannedString(Output& out, std::string_view s) {
             out.commit(p);
             return true;
         }
-        const auto b = static_cast<unsigned char>(*run);
-        *p++ = '\\';
-        switch (b) {
-            case '"': *p++ = '"'; break;
-            case '\\': *p++ = '\\'; break;
-            case '\b': *p++ = 'b'; break;
-            case '\t': *p++ = 't'; break;
-            case '\n': *p++ = 'n'; break;
-            case '\f': *p++ = 'f'; break;
-            case '\r': *p++ = 'r'; break;
-            default: {
-                static constexpr char kHex[] = "0123456789abcdef";
-                p[0] = 'u';
-                p[1] = '0';
-                p[2] = '0';
-                p[3] = kHex[b >> 4];
-                p[4] = kHex[b & 0xF];
-                p += 5;
-            }
-        }
-        out.commit(p);
+        const JsonEscape& escape = kJsonEscapes[static_cast<unsigned char>(*run)];
+        std::memcpy(p, escape.text, sizeof escape.text);
+        out.commit(p + escape.length);
         at = run + 1;
     }
 }

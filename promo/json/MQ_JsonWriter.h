@@ -19,6 +19,8 @@
 
 namespace gw {
 
+class MQJsonText;
+
 class MQ_JsonWriter : public MQ_JsonBase {
 public:
     // Any writable value at top level. Answers the text, or nullopt with the reasons in errorTrace().
@@ -34,13 +36,11 @@ public:
     void setHumanReadable(bool on) { humanReadable_ = on; }
 
 private:
-    class Output;  // the text being written (in the .cpp)
-
-    bool appendValue(Output& out, const Value& value);
-    bool appendString(Output& out, std::string_view s);
+    bool appendValue(MQJsonText& out, const Value& value);
+    bool appendString(MQJsonText& out, std::string_view s);
     // appendString's way for a string that is long, or has bytes to escape or to check as UTF-8.
-    bool appendScannedString(Output& out, std::string_view s);
-    void appendIndent(Output& out) const;
+    bool appendScannedString(MQJsonText& out, std::string_view s);
+    void appendIndent(MQJsonText& out) const;
 
     bool sortKeys_ = false;
     bool humanReadable_ = false;

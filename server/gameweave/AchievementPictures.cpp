@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "server/gameweave/DrawnPicture.h"
 #include "server/gameweave/PictureDrawing.h"
 #include "server/gameweave/PngWriter.h"
 
@@ -61,24 +62,28 @@ bool inSign(Sign sign, double x, double y) {
     return false;
 }
 
+// The PNG of `picture`: its sign in ink on its ground, within a rim.
+std::string drawAchievement(const Picture& picture) {
+    return encodePng(kSize, kSize, [&](uint32_t px, uint32_t py) -> Rgba {
+        const double x = (px + 0.5) / kSize * 2 - 1, y = (py + 0.5) / kSize * 2 - 1;
+        const double corner = std::max(std::abs(x), std::abs(y));
+        if (corner > 0.94) return kRim;
+        if (inSign(picture.sign, x / 0.8, y / 0.8)) return kInk;
+        // The ground darkens towards the bottom, as the game's buttons do.
+        const double shade = 1.0 - 0.25 * (y + 1) / 2;
+        return {static_cast<uint8_t>(picture.ground[0] * shade), static_cast<uint8_t>(picture.ground[1] * shade),
+                static_cast<uint8_t>(picture.ground[2] * shade), 255};
+    });
+}
+
 }  // namespace
 
 std::string AchievementPictures::pathOf(int64_t id) { return "images/achievements/" + std::to_string(id) + ".png"; }
 
 std::optional<std::string> AchievementPictures::png(int64_t id) {
-    for (const Picture& picture : kPictures) {
-        if (picture.id != id) continue;
-        return encodePng(kSize, kSize, [&](uint32_t px, uint32_t py) -> Rgba {
-            const double x = (px + 0.5) / kSize * 2 - 1, y = (py + 0.5) / kSize * 2 - 1;
-            const double corner = std::max(std::abs(x), std::abs(y));
-            if (corner > 0.94) return kRim;
-            if (inSign(picture.sign, x / 0.8, y / 0.8)) return kInk;
-            // The ground darkens towards the bottom, as the game's buttons do.
-            const double shade = 1.0 - 0.25 * (y + 1) / 2;
-            return {static_cast<uint8_t>(picture.ground[0] * shade), static_cast<uint8_t>(picture.ground[1] * shade),
-                    static_cast<uint8_t>(picture.ground[2] * shade), 255};
-        });
-    }
+    static DrawnPicture drawn[std::size(kPictures)];
+    for (size_t i = 0; i < std::size(kPictures); ++i)
+        if (kPictures[i].id == id) return drawn[i].png([&] { return drawAchievement(kPictures[i]); });
     return std::nullopt;
 }
 

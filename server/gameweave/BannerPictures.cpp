@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "server/gameweave/DrawnPicture.h"
 #include "server/gameweave/PictureDrawing.h"
 #include "server/gameweave/PngWriter.h"
 
@@ -55,25 +56,26 @@ Rgba galleon(double x, double y) {
     return {static_cast<uint8_t>(196 + 40 * t), static_cast<uint8_t>(124 + 90 * t), static_cast<uint8_t>(36 + 150 * t), 255};
 }
 
-const Painter* painterOf(const std::string& name) {
-    static const std::pair<const char*, Painter> kBanners[] = {{"picks", picks}, {"strategy", strategy}, {"galleon", galleon}};
-    for (const auto& [banner, painter] : kBanners)
-        if (name == banner) return &painter;
-    return nullptr;
-}
+const std::pair<const char*, Painter> kBanners[] = {{"picks", picks}, {"strategy", strategy}, {"galleon", galleon}};
 
 }  // namespace
 
 std::string BannerPictures::pathOf(const std::string& name) { return "images/banners/" + name + ".png"; }
 
 std::optional<std::string> BannerPictures::png(const std::string& name) {
-    const Painter* painter = painterOf(name);
-    if (!painter) return std::nullopt;
-    return encodePng(kWidth, kHeight, [&](uint32_t px, uint32_t py) -> Rgba {
-        // A one-pixel dark rim at the top and the bottom separates the banner from the rows beside it.
-        if (py == 0 || py == kHeight - 1) return kRim;
-        return (*painter)(px + 0.5, py + 0.5);
-    });
+    static DrawnPicture drawn[std::size(kBanners)];
+    for (size_t i = 0; i < std::size(kBanners); ++i) {
+        if (name != kBanners[i].first) continue;
+        const Painter& painter = kBanners[i].second;
+        return drawn[i].png([&] {
+            return encodePng(kWidth, kHeight, [&](uint32_t px, uint32_t py) -> Rgba {
+                // A one-pixel dark rim at the top and the bottom separates the banner from the rows beside it.
+                if (py == 0 || py == kHeight - 1) return kRim;
+                return painter(px + 0.5, py + 0.5);
+            });
+        });
+    }
+    return std::nullopt;
 }
 
 }  // namespace gw::server

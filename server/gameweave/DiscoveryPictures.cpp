@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "server/gameweave/DrawnPicture.h"
 #include "server/gameweave/PictureDrawing.h"
 
 namespace gw::server {
@@ -91,10 +92,14 @@ const Picture kPictures[] = {
 std::string DiscoveryPictures::pathOf(const std::string& name) { return "images/discovery/" + name + ".png"; }
 
 std::optional<std::string> DiscoveryPictures::png(const std::string& name) {
-    for (const auto& picture : discovery_motifs::kPictures) {
+    static DrawnPicture drawn[std::size(discovery_motifs::kPictures)];
+    for (size_t i = 0; i < std::size(discovery_motifs::kPictures); ++i) {
+        const auto& picture = discovery_motifs::kPictures[i];
         if (name != picture.name) continue;
-        if (name == kNews) return framedPng(kNewsSize, kNewsSize, picture.ground, picture.motif);
-        return framedPng(kCategoryWidth, kCategoryHeight, picture.ground, picture.motif);
+        return drawn[i].png([&] {
+            if (name == kNews) return framedPng(kNewsSize, kNewsSize, picture.ground, picture.motif);
+            return framedPng(kCategoryWidth, kCategoryHeight, picture.ground, picture.motif);
+        });
     }
     return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "server/gameweave/DrawnPicture.h"
 #include "server/gameweave/PictureDrawing.h"
 
 namespace gw::server {
@@ -167,8 +168,11 @@ std::string GameIcons::pathOf(const std::string& shortName) {
 }
 
 std::optional<std::string> GameIcons::png(const std::string& name) {
-    for (const auto& icon : game_icon_motifs::kIcons)
-        if (name == icon.name) return framedPng(kSize, kSize, icon.ground, icon.motif);
+    static DrawnPicture drawn[std::size(game_icon_motifs::kIcons)];
+    for (size_t i = 0; i < std::size(game_icon_motifs::kIcons); ++i) {
+        const auto& icon = game_icon_motifs::kIcons[i];
+        if (name == icon.name) return drawn[i].png([&] { return framedPng(kSize, kSize, icon.ground, icon.motif); });
+    }
     return std::nullopt;
 }
 

@@ -5,10 +5,16 @@
 #include <boost/beast/http/error.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "server/http/FormParameters.h"
 
@@ -84,6 +90,32 @@ bool framerHostValue(std::string_view authority) {
     return std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The value of each hexadecimal digit (either case); 0xFF for any other byte.
+constexpr std::array<uint8_t, 256> kFramerHexDigits = [] {
+    std::array<uint8_t, 256> t{};
+    t.fill(0xFF);
+    for (int c = '0'; c <= '9'; ++c) t[c] = static_cast<uint8_t>(c - '0');
+    for (int c = 'a'; c <= 'f'; ++c) t[c] = static_cast<uint8_t>(c - 'a' + 10);
+    for (int c = 'A'; c <= 'F'; ++c) t[c] = static_cast<uint8_t>(c - 'A' + 10);
+    return t;
+}();
+
+// Most chunk lines are a size alone, of a few digits: the length of the line at `line` (`n` bytes in
+// view) when it is one, whole, of a size from 1 to `most` (stored in `size`), else 0 for the general
+// reading (extensions, the last chunk, a line cut by the end of the view, anything else).
+inline size_t framerPlainSizeLine(const char* line, size_t n, uint64_t most, uint64_t& size) {
+    const size_t bound = std::min<size_t>(n, kFramerPlainSizeDigits + 2);
+    size_t digits = 0;
+    uint64_t value = 0;
+    for (uint8_t digit; digits < bound && (digit = kFramerHexDigits[static_cast<unsigned char>(line[digits])]) != 0xFF; ++digits)
+        value = value << 4 | digit;
+    if (digits == 0 || digits > kFramerPlainSizeDigits || value == 0 || value > most || digits + 2 > bound || line[digits] != '\r' ||
+        line[digits + 1] != '\n')
+        return 0;
+    size = value;
+    return digits + 2;
+}
+
 // The first line feed of the `n` bytes at `from`, or nothing; a short run is looked at byte by byte
 // (a piece of a byte or two arrives as often as a long one).
 const char* framerLineFeed(const char* from, size_t n) {
@@ -93,12 +125,26 @@ const char* framerLineFeed(const char* from, size_t n) {
     return nullptr;
 }
 
+// An answer of feed() written as whole words, which are read back whole as it is returned in
+// registers: fields stored a byte at a time and read back as words made every call wait for the stores.
+HttpRequestFramer::Result framerResult(HttpRequestFramer::Result::Kind kind, int status, bool keepAlive, bool sendContinue) {
+    static_assert(sizeof(HttpRequestFramer::Result) == 12 && offsetof(HttpRequestFramer::Result, status) == 4 &&
+                  offsetof(HttpRequestFramer::Result, keepAlive) == 8 && offsetof(HttpRequestFramer::Result, sendContinue) == 9);
+    const uint64_t first = static_cast<uint32_t>(kind) | static_cast<uint64_t>(static_cast<uint32_t>(status)) << 32;
+    const uint32_t second = static_cast<uint32_t>(keepAlive) | static_cast<uint32_t>(sendContinue) << 8;
+    HttpRequestFramer::Result result;
+    std::memcpy(static_cast<void*>(&result), &first, sizeof first);
+    std::memcpy(reinterpret_cast<unsigned char*>(&result) + sizeof first, &second, sizeof second);
+    return result;
+}
+
 }  // namespace
 
 // Beast's parser reading one request into an HttpRequest, with the checks Beast leaves to its user.
 class HttpRequestFramer::Parser final : public beasthttp::basic_parser<true> {
 public:
-    Parser(size_t maxHeadBytes, size_t maxBodyBytes) : mMaxBodyBytes(maxBodyBytes) {
+    Parser(size_t maxHeadBytes, size_t maxBodyBytes)
+        : mMaxBodyBytes(maxBodyBytes), mBlockBytes(std::min(kFramerBodyBlock, std::max<size_t>(maxBodyBytes, 1))) {
         header_limit(static_cast<std::uint32_t>(std::min<size_t>(maxHeadBytes, UINT32_MAX)));
         body_limit(static_cast<std::uint64_t>(maxBodyBytes));
         eager(true);
@@ -111,16 +157,17 @@ public:
         return counted <= mMaxBodyBytes;
     }
 
-    // The body whole, once the request is: one block is the body, more are joined.
+    // The body whole, once the request is: the string of its announced length, or the blocks joined.
     std::string body() {
-        if (blocks.size() == 1) return std::move(blocks.front());
-        std::string whole;
-        whole.reserve(blocks.empty() ? 0 : (blocks.size() - 1) * kFramerBodyBlock + blocks.back().size());
-        for (const std::string& block : blocks) whole += block;
-        return whole;
+        if (blocks.empty()) return std::move(whole);  // (empty but for a body in its string)
+        std::string joined;
+        joined.reserve((blocks.size() - 1) * mBlockBytes + lastBlockUsed());
+        for (size_t i = 0; i + 1 < blocks.size(); ++i) joined.append(blocks[i].get(), mBlockBytes);
+        joined.append(blocks.back().get(), lastBlockUsed());
+        return joined;
     }
-
-    std::vector<std::string> blocks;  // the body so far
+    // The bytes the body holds: its blocks, or the string of its announced length.
+    size_t bodyBytes() const { return blocks.size() * mBlockBytes + (inWhole ? whole.capacity() : 0); }
 
     HttpRequest request;
     int fault = 0;                 // a status a check chose
@@ -129,10 +176,22 @@ public:
     bool sawChunk = false;         // a chunk with data was read: a line break ends its data
     uint64_t dataLeft = 0;         // of the current chunk
     uint64_t counted = 0;          // a chunked body's data and framing beyond plain sizes
-    // What the lines of the chunks delimited but not read yet carry beyond a plain size, from
-    // `framingRead` on.
-    std::vector<uint64_t> framing;
+    // A chunk delimited by the framer, whose line (or trailers) carries `bytes` beyond a plain size.
+    void delimitedChunk(uint64_t bytes) {
+        if (bytes) framing.push_back({chunksDelimited, bytes});
+        ++chunksDelimited;
+    }
+    // What the lines of the chunks delimited but not read yet carry beyond a plain size, for those
+    // that carry any, from `framingRead` on; chunks are counted as the framer delimits them and as
+    // Beast reads them.
+    struct Framing {
+        uint64_t chunk;
+        uint64_t bytes;
+    };
+    std::vector<Framing> framing;
     size_t framingRead = 0;
+    uint64_t chunksDelimited = 0;
+    uint64_t chunksRead = 0;
 
 private:
     using error_code = beast::error_code;
@@ -169,7 +228,7 @@ private:
         }
         const size_t query = request.target.find('?');
         request.path = percentDecode(std::string_view(request.target).substr(0, query), false);
-        if (query != std::string::npos) request.query = request.target.substr(query + 1);
+        if (query != std::string::npos) request.query.assign(request.target, query + 1);
     }
 
     void on_response_impl(int, string_view, int, error_code& ec) override { ec = beasthttp::error::bad_method; }
@@ -200,7 +259,9 @@ private:
             default:
                 break;
         }
-        request.fields.push_back({std::string(nameText.data(), nameText.size()), std::string(value)});
+        HttpField& field = request.fields.emplace_back();
+        field.name.assign(nameText.data(), nameText.size());
+        field.value.assign(value);
     }
 
     void on_header_impl(error_code& ec) override {
@@ -216,23 +277,56 @@ private:
         if (length) mLength = *length;
     }
 
-    // The body as it comes, in blocks: it grows without copying what it has, a body that stalls holds
-    // only what came, and blocks of one size let go are taken again by the next body.
+    // The body as it comes. A body of a length up to a block takes a string of that length at once.
+    // Others come in blocks: the body grows without copying what it has, one that stalls holds only
+    // what came, and blocks let go are taken again by the next body; a body of a known length takes
+    // its string once half of it has come (holding at most twice what came, and copied once less
+    // than blocks joined at the end), and a chunked one is joined once whole.
     void keep(string_view data) {
-        while (!data.empty()) {
-            if (blocks.empty() || blocks.back().size() == kFramerBodyBlock) {
-                blocks.emplace_back();
-                // A small body takes what it says it needs, or at most its bound; a larger one whole blocks.
-                size_t room = std::min(kFramerBodyBlock, std::max<size_t>(mMaxBodyBytes, 1));
-                if (blocks.size() == 1 && mLength) room = static_cast<size_t>(std::min<uint64_t>(mLength, room));
-                blocks.back().reserve(room);
+        if (static_cast<size_t>(mKeepEnd - mKeepAt) >= data.size() && mKeepAt) {
+            // A chunk of a few bytes is copied in place, without a call.
+            if (data.size() <= 8) {
+                for (char c : data) *mKeepAt++ = c;
+            } else {
+                std::memcpy(mKeepAt, data.data(), data.size());
+                mKeepAt += data.size();
             }
-            std::string& block = blocks.back();
-            const size_t n = std::min(data.size(), std::max(block.capacity(), kFramerBodyBlock) - block.size());
-            block.append(data.data(), n);
-            data.remove_prefix(n);
+            return;
         }
+        keepFurther(data.data(), data.size());
     }
+    void keepFurther(const char* data, size_t n) {
+        if (!inWhole && blocks.empty() && mLength && mLength <= mBlockBytes) {
+            whole.reserve(static_cast<size_t>(mLength));
+            inWhole = true;
+        }
+        while (n > 0 && !inWhole) {
+            if (mKeepAt == mKeepEnd) {
+                if (mLength > mBlockBytes && blocks.size() * mBlockBytes >= mLength / 2) {
+                    whole.reserve(static_cast<size_t>(mLength));
+                    for (const auto& block : blocks) whole.append(block.get(), mBlockBytes);
+                    blocks.clear();
+                    mKeepAt = mKeepEnd = nullptr;
+                    inWhole = true;
+                    break;
+                }
+                blocks.emplace_back(new char[mBlockBytes]);
+                mKeepAt = blocks.back().get();
+                mKeepEnd = mKeepAt + mBlockBytes;
+            }
+            const size_t take = std::min(n, static_cast<size_t>(mKeepEnd - mKeepAt));
+            std::memcpy(mKeepAt, data, take);
+            mKeepAt += take;
+            data += take;
+            n -= take;
+        }
+        if (n > 0) whole.append(data, n);
+    }
+    size_t lastBlockUsed() const { return static_cast<size_t>(mKeepAt - blocks.back().get()); }
+
+    std::vector<std::unique_ptr<char[]>> blocks;  // the body so far, each block full but the last
+    std::string whole;                            // or, once `inWhole`, the body of a known length
+    bool inWhole = false;
 
     size_t on_body_impl(string_view data, error_code&) override {
         keep(data);
@@ -244,7 +338,8 @@ private:
         sawChunk |= size > 0;
         // Counted as Beast reads the chunks, in their order, with what the framer found their lines carry.
         uint64_t extra = 0;
-        if (framingRead < framing.size()) extra = framing[framingRead++];
+        if (framingRead < framing.size() && framing[framingRead].chunk == chunksRead) extra = framing[framingRead++].bytes;
+        ++chunksRead;
         if (framingRead == framing.size()) {
             framing.clear();
             framingRead = 0;
@@ -264,10 +359,13 @@ private:
     void on_finish_impl(error_code&) override {}
 
     size_t mMaxBodyBytes;
+    size_t mBlockBytes;  // a block of the body: whole blocks, or the body's bound when smaller
     size_t mHosts = 0;
     bool mEncoded = false;
     uint64_t mLength = 0;     // a body's announced length; 0 when chunked
     std::string mAuthority;   // an absolute-form target's
+    char* mKeepAt = nullptr;  // where the last block is written next
+    char* mKeepEnd = nullptr; // and its end
 };
 
 HttpRequestFramer::HttpRequestFramer(size_t maxHeadBytes, size_t maxBodyBytes)
@@ -283,10 +381,8 @@ size_t HttpRequestFramer::heldBytes() const {
     const HttpRequest& request = mParser->request;
     size_t fields = 0;
     for (const HttpField& field : request.fields) fields += field.name.capacity() + field.value.capacity() + sizeof field;
-    size_t body = 0;
-    for (const std::string& block : mParser->blocks) body += block.capacity();
-    return mPending.capacity() + body + request.target.capacity() + request.path.capacity() + request.query.capacity() +
-           fields;
+    return mPending.capacity() + mParser->bodyBytes() + request.target.capacity() + request.path.capacity() +
+           request.query.capacity() + fields;
 }
 
 bool HttpRequestFramer::headWhole() const { return mParser->is_header_done(); }
@@ -320,10 +416,40 @@ size_t HttpRequestFramer::nextLineFeed(std::string_view view, size_t lineStart, 
 }
 
 size_t HttpRequestFramer::headLength(std::string_view view) {
-    // Reads on from where the last look stopped, a line at a time, up to the blank line.
+    // Reads on from where the last look stopped, each line feed in turn, up to the blank line; a head
+    // in view is looked at sixteen bytes at a time.
     const size_t bound = std::min(view.size(), mMaxHeadBytes);
-    for (size_t lineEnd; (lineEnd = nextLineFeed(view, 0, bound)) != std::string_view::npos;)
-        if (lineEnd >= 3 && view.substr(lineEnd - 3, 4) == "\r\n\r\n") return lineEnd + 1;
+    const char* const text = view.data();
+    // At a line feed: 1 where it ends the head, 0 where the head goes on, -1 where it has no carriage
+    // return before it (the request fails, 400).
+    auto atLineFeed = [this, text](size_t lineFeed) {
+        if (lineFeed == 0 || text[lineFeed - 1] != '\r') {
+            fail(400);
+            return -1;
+        }
+        return lineFeed >= 3 && text[lineFeed - 3] == '\r' && text[lineFeed - 2] == '\n' ? 1 : 0;
+    };
+    size_t at = mScanned;
+#if defined(__SSE2__)
+    for (; bound > at && bound - at >= 16; at += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+        for (auto feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n')))); feeds; feeds &= feeds - 1) {
+            const size_t lineFeed = at + static_cast<size_t>(__builtin_ctz(feeds));
+            if (const int ends = atLineFeed(lineFeed)) {
+                mScanned = lineFeed + 1;
+                return ends > 0 ? lineFeed + 1 : 0;
+            }
+        }
+    }
+#endif
+    for (; at < bound; ++at) {
+        if (text[at] != '\n') continue;
+        if (const int ends = atLineFeed(at)) {
+            mScanned = at + 1;
+            return ends > 0 ? at + 1 : 0;
+        }
+    }
+    mScanned = std::max(mScanned, bound);
     if (mScanned >= mMaxHeadBytes) fail(431);
     return 0;
 }
@@ -343,6 +469,12 @@ size_t HttpRequestFramer::chunkLineLength(std::string_view view, bool afterData)
         }
         start = 2;
     }
+    if (mScanned <= start && mSizeLineEnd == 0) {
+        if (const size_t length = framerPlainSizeLine(view.data() + start, view.size() - start, mMaxBodyBytes, mChunkSize)) {
+            mParser->delimitedChunk(0);
+            return start + length;
+        }
+    }
     const size_t bound = std::min(view.size(), start + mMaxHeadBytes);
     mScanned = std::max(mScanned, start);
     for (size_t lineEnd; (lineEnd = nextLineFeed(view, start, bound)) != std::string_view::npos;) {
@@ -354,16 +486,16 @@ size_t HttpRequestFramer::chunkLineLength(std::string_view view, bool afterData)
             size_t digits = 0;
             uint64_t size = 0;
             bool zero = true;
-            while (digits < line.size() && std::isxdigit(static_cast<unsigned char>(line[digits]))) {
-                const char c = line[digits++];
-                zero &= c == '0';
-                size = size << 4 | static_cast<uint64_t>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+            while (digits < line.size() && kFramerHexDigits[static_cast<unsigned char>(line[digits])] != 0xFF) {
+                const uint8_t value = kFramerHexDigits[static_cast<unsigned char>(line[digits++])];
+                zero &= value == 0;
+                size = size << 4 | value;
                 if (size > mMaxBodyBytes) size = mMaxBodyBytes + 1;  // Beast refuses it; never wraps here
             }
             mUnitFraming = line.size() - std::min(digits, kFramerPlainSizeDigits);
             mChunkSize = size;
             if (digits == 0 || !zero) {
-                mParser->framing.push_back(mUnitFraming);
+                mParser->delimitedChunk(mUnitFraming);
                 return mScanned;
             }
             continue;
@@ -371,7 +503,7 @@ size_t HttpRequestFramer::chunkLineLength(std::string_view view, bool afterData)
         // A trailer, or the blank line that ends them; the trailers count as framing, the blank
         // line (as the line break after a chunk's data) does not.
         if (view[lineEnd - 2] == '\n') {
-            mParser->framing.push_back(mUnitFraming + (mScanned - mSizeLineEnd - 2));
+            mParser->delimitedChunk(mUnitFraming + (mScanned - mSizeLineEnd - 2));
             return mScanned;
         }
     }
@@ -404,7 +536,6 @@ size_t HttpRequestFramer::put(std::string_view view) {
 }
 
 HttpRequestFramer::Result HttpRequestFramer::feed(std::string_view bytes, size_t& taken) {
-    Result result;
     size_t at = 0;  // bytes of `bytes` read, by Beast or into the unit kept
     while (!mFault && !mParser->is_done()) {
         const Unit unit = next();
@@ -427,7 +558,15 @@ HttpRequestFramer::Result HttpRequestFramer::feed(std::string_view bytes, size_t
             int later = 0;  // a fault of a unit after others that ended: Beast reads those first
             while (true) {
                 const std::string_view rest = view.substr(span);
-                const size_t length = unitLength(rest, unit, afterData);
+                // A chunk's data line break and a plain size line after it, taken here without a call.
+                size_t length = 0;
+                if (unit == Unit::ChunkLine && afterData && rest.size() > 2 && rest[0] == '\r' && rest[1] == '\n' && mScanned == 0 &&
+                    (length = framerPlainSizeLine(rest.data() + 2, rest.size() - 2, mMaxBodyBytes, mChunkSize)) != 0) {
+                    length += 2;
+                    mParser->delimitedChunk(0);
+                } else {
+                    length = unitLength(rest, unit, afterData);
+                }
                 if (mFault && span > 0) std::swap(later, mFault);
                 if (mFault || length == 0) break;
                 const size_t data = static_cast<size_t>(std::min<uint64_t>(mChunkSize, rest.size() - length));
@@ -464,23 +603,30 @@ HttpRequestFramer::Result HttpRequestFramer::feed(std::string_view bytes, size_t
             mPending.clear();
     }
 
+    // The answer is made from scalars and returned in one place, so that it goes back in registers.
+    Result::Kind kind = Result::Kind::Waiting;
+    int status = 0;
+    bool keepAlive = false, sendContinue = false;
     if (mFault) {
         taken = bytes.size();
-        result.kind = Result::Kind::Fault;
-        result.status = mFault;
-        return result;
-    }
-    if (!mParser->is_done()) {
+        kind = Result::Kind::Fault;
+        status = mFault;
+    } else if (!mParser->is_done()) {
         taken = bytes.size();
-        result.sendContinue = mParser->is_header_done() && mParser->expectsContinue && !mContinueSent;
-        mContinueSent |= result.sendContinue;
-        return result;
+        sendContinue = mParser->is_header_done() && mParser->expectsContinue && !mContinueSent;
+        mContinueSent |= sendContinue;
+    } else {
+        // Whole: what came after it belongs to the next request.
+        taken = at;
+        kind = Result::Kind::Whole;
+        // RFC 9112: an HTTP/1.0 request with a Transfer-Encoding closes its connection once answered.
+        keepAlive = mParser->keep_alive() && !(mParser->transferCoded && mParser->request.version < 11);
+        takeWhole();
     }
-    // Whole: what came after it belongs to the next request.
-    taken = at;
-    result.kind = Result::Kind::Whole;
-    // RFC 9112: an HTTP/1.0 request with a Transfer-Encoding closes its connection once answered.
-    result.keepAlive = mParser->keep_alive() && !(mParser->transferCoded && mParser->request.version < 11);
+    return framerResult(kind, status, keepAlive, sendContinue);
+}
+
+void HttpRequestFramer::takeWhole() {
     mWhole = std::move(mParser->request);
     mWhole.body = mParser->body();
     // The next request's parser in the same place: Beast's cannot be reset.
@@ -489,7 +635,6 @@ HttpRequestFramer::Result HttpRequestFramer::feed(std::string_view bytes, size_t
     mScanned = 0;
     mSizeLineEnd = 0;
     mContinueSent = false;
-    return result;
 }
 
 }  // namespace gw::server

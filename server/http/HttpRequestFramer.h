@@ -81,6 +81,8 @@ private:
     size_t chunkLineLength(std::string_view view, bool afterData);
     // Feeds Beast `view` (a whole unit, or data); answers the bytes it read.
     size_t put(std::string_view view);
+    // Takes the whole request from the parser into mWhole, and sets up the parser for the next.
+    void takeWhole();
     void fail(int status);
 
     size_t mMaxHeadBytes;

@@ -71,6 +71,43 @@ TEST(JsonReader, NumbersReadAsTheFullConversion) {
     }
 }
 
+// Significands of 1 to 19 digits at every power of ten a double reaches and a little beyond, and
+// numbers halfway between two doubles (ties go to even), read bit for bit as the full conversion
+// reads them; those it finds out of range are refused.
+TEST(JsonReader, NumbersOfEveryMagnitudeReadAsTheFullConversion) {
+    std::mt19937_64 rng(20261214);
+    std::vector<std::string> texts;
+    for (int i = 0; i < 200000; ++i) {
+        const uint64_t w = rng() >> (rng() % 64);
+        const int q = static_cast<int>(rng() % 720) - 380;
+        texts.push_back((rng() % 2 ? "-" : "") + std::to_string(w) + "e" + std::to_string(q));
+    }
+    for (int i = 0; i < 20000; ++i) {
+        // (2m + 1) · 2^k: halfway between two doubles of a 53-bit significand m, as a whole number;
+        // and (2m + 1) / 2^j written with j decimals.
+        const uint64_t m = (rng() >> 11) | uint64_t{1} << 52;
+        const unsigned __int128 half = static_cast<unsigned __int128>(2 * m + 1) << (rng() % 11);
+        if (half < 10000000000000000000ull) texts.push_back(std::to_string(static_cast<uint64_t>(half)) + "e0");
+        const int j = 1 + static_cast<int>(rng() % 2);
+        unsigned __int128 scaled = 2 * m + 1;
+        for (int k = 0; k < j; ++k) scaled *= 5;
+        if (scaled < 10000000000000000000ull)
+            texts.push_back(std::to_string(static_cast<uint64_t>(scaled)) + "e-" + std::to_string(j) + "");
+    }
+    MQ_JsonParser p;
+    for (const std::string& text : texts) {
+        double expected = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), expected);
+        const std::optional<Value> v = p.fragmentWithString(text);
+        if (ec != std::errc()) {
+            ASSERT_FALSE(v) << text;
+            continue;
+        }
+        ASSERT_TRUE(v && v->isDouble()) << text << " " << p.errorTraceDescription();
+        ASSERT_EQ(std::bit_cast<uint64_t>(v->asDouble()), std::bit_cast<uint64_t>(expected)) << text;
+    }
+}
+
 // Whole numbers are integers while they fit 64 bits, with every count of digits; beyond, doubles.
 TEST(JsonReader, WholeNumbersAtTheIntegerRange) {
     MQ_JsonParser p;

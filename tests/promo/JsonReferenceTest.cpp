@@ -7,9 +7,13 @@
 //   is read back by the reference to the same value, compactly and indented.
 // - Random text, with and without faults in its UTF-8, is read and written exactly when the
 //   reference takes it; the platform's UTF-8 check agrees.
+// - Strings dense with escapes, at every offset and near the input's end, are read as the reference
+//   reads them and written byte for byte as it writes them, also in texts of megabytes.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -276,6 +280,138 @@ TEST(JsonReference, UnicodeEscapesAreReadAsTheReferenceReadsThem) {
         EXPECT_EQ(ours->stringView(), theirs.get<std::string>());
     }
     EXPECT_GT(read, 500);
+}
+
+// Text dense with what a JSON string escapes: runs of 0 to 40 bytes of ASCII (now and then a few
+// hundred), between control characters, quotes, backslashes and characters of two to four bytes.
+std::string escapeDenseText(std::mt19937& rng) {
+    static const char* const others[] = {"\"", "\\", "\n", "\t", "\r", "\b", "\f", "\x01", "\x1f", "\x7f", "/",
+                                         "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x8E\xB2"};
+    std::string s;
+    for (size_t pieces = rng() % 30; pieces > 0; --pieces) {
+        const size_t run = rng() % 12 == 0 ? 100 + rng() % 300 : rng() % 41;
+        for (size_t i = 0; i < run; ++i) s += static_cast<char>(' ' + rng() % 95);
+        s += others[rng() % std::size(others)];
+        if (rng() % 4 == 0) s += static_cast<char>(rng() % 32);
+    }
+    return s;
+}
+
+// `text` as a JSON literal, each character escaped in one of the ways JSON allows or left as it is
+// where it may be: a control character as its letter or \u escape, a quote or backslash with a
+// backslash, and now and then any ASCII character (the slash too) as a \u escape of either case.
+std::string anyWayEscaped(std::mt19937& rng, std::string_view text) {
+    std::string out = "\"";
+    char buf[8];
+    for (unsigned char c : text) {
+        const bool asUnicode = c < 0x20 ? rng() % 2 == 0 : c < 0x80 && rng() % 16 == 0;
+        if (asUnicode) {
+            std::snprintf(buf, sizeof buf, rng() % 2 ? "\\u%04x" : "\\u%04X", c);
+            out += buf;
+        } else if (c == '"' || c == '\\' || (c == '/' && rng() % 2)) {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            const char* letters = "\b\bt\tn\nf\fr\r";
+            const char* at = std::strchr(letters + 1, c);
+            if (at && at[-1] != c) {
+                out += '\\';
+                out += at[-1];
+            } else {
+                std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                out += buf;
+            }
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+TEST(JsonReference, StringsDenseWithEscapesAreReadAndWrittenAsTheReferenceDoes) {
+    std::mt19937 rng(52);
+    int refused = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string text = escapeDenseText(rng);
+        SCOPED_TRACE(::testing::PrintToString(text));
+        // Written: byte for byte as the reference writes it.
+        MQ_JsonWriter writer;
+        const std::optional<std::string> written = writer.stringWithFragment(Value(text));
+        ASSERT_TRUE(written) << writer.errorTraceDescription();
+        ASSERT_EQ(*written, json(text).dump());
+        // Read: escaped any way, after 0 to 31 bytes of white space (every offset of a block), as the
+        // last thing in the input or inside an array; now and then spoilt by a raw control
+        // character, a letter no escape has, or a cut.
+        std::string literal = anyWayEscaped(rng, text);
+        const size_t inside = 1 + rng() % (literal.size() - 1);  // after the opening quote
+        switch (rng() % 10) {
+            case 0: literal.insert(inside, 1, static_cast<char>(rng() % 32)); break;
+            case 1: literal.insert(inside, "\\q"); break;
+            case 2: literal.resize(inside); break;
+            default: break;
+        }
+        literal.insert(0, rng() % 32, ' ');
+        if (rng() % 2) literal = "[" + literal + ", 1]";
+        const json theirs = json::parse(literal, nullptr, false);
+        MQ_JsonParser parser;
+        const std::optional<Value> ours = parser.fragmentWithString(literal);
+        ASSERT_EQ(ours.has_value(), !theirs.is_discarded()) << literal << "\n" << parser.errorTraceDescription();
+        if (!ours) {
+            ++refused;
+            continue;
+        }
+        ASSERT_EQ(*ours, fromReference(theirs)) << literal;
+    }
+    EXPECT_GT(refused, 300);
+    EXPECT_LT(refused, 1500);
+}
+
+// Every byte at every place of a short string (the lengths the writer classes a word at a time and
+// those around them): written as the reference writes it, or refused where it is no UTF-8.
+TEST(JsonReference, EveryByteOfAShortStringIsWrittenAsTheReferenceWritesIt) {
+    for (size_t length = 1; length <= 18; ++length) {
+        for (size_t at = 0; at < length; ++at) {
+            for (int byte = 0; byte < 256; ++byte) {
+                std::string text(length, 'a');
+                text[at] = static_cast<char>(byte);
+                MQ_JsonWriter writer;
+                const std::optional<std::string> written = writer.stringWithFragment(Value(text));
+                if (byte >= 0x80) {
+                    ASSERT_FALSE(written) << length << " " << at << " " << byte;
+                    continue;
+                }
+                ASSERT_TRUE(written) << length << " " << at << " " << byte;
+                ASSERT_EQ(*written, json(text).dump()) << length << " " << at << " " << byte;
+            }
+        }
+    }
+}
+
+// Texts of megabytes, past the writer's first block and over several of its runs, one string alone
+// longer than a run: written as the reference writes them, read back to the same value.
+TEST(JsonReference, LargeTextsAreWrittenAsTheReferenceWritesThem) {
+    std::mt19937 rng(53);
+    json doc = json::array();
+    size_t bytes = 0;
+    while (bytes < 6 * 1024 * 1024) {
+        std::string text = escapeDenseText(rng);
+        bytes += text.size();
+        doc.push_back(json::object({{"text", std::move(text)}, {"n", static_cast<int64_t>(rng())}}));
+    }
+    std::string huge;
+    while (huge.size() < 3 * 1024 * 1024) huge += escapeDenseText(rng);
+    doc.push_back(huge);
+    const Value value = fromReference(doc);
+    MQ_JsonWriter writer;
+    const std::optional<std::string> written = writer.stringWithObject(value);
+    ASSERT_TRUE(written);
+    const std::string expected = doc.dump();
+    ASSERT_EQ(written->size(), expected.size());
+    ASSERT_TRUE(*written == expected);
+    MQ_JsonParser parser;
+    const std::optional<Value> read = parser.objectWithString(*written);
+    ASSERT_TRUE(read) << parser.errorTraceDescription();
+    EXPECT_TRUE(*read == value);
 }
 
 }  // namespace

@@ -85,11 +85,27 @@ int convert(BUFFEREDISTREAM* r) {
 
 int BufferedIStream_Init(BUFFEREDISTREAM* r, int blocksize) {
     std::memset(r, 0, sizeof(*r));
+    return BufferedIStream_Restart(r, blocksize);
+}
+
+int BufferedIStream_Restart(BUFFEREDISTREAM* r, int blocksize) {
+    unsigned char* const buf = r->buf;
+    unsigned char* const inbuf = r->inbuf;
+    const int bufsize = r->bufsize, inbufsize = r->inbufsize;
+    std::memset(r, 0, sizeof(*r));
     r->blocksize = blocksize > 0 ? blocksize : 512;
     r->maxbufsize = INT_MAX;
-    r->inbufsize = kSpareBytes + r->blocksize;
-    r->inbuf = static_cast<unsigned char*>(XMLMemory_Alloc(static_cast<size_t>(r->inbufsize)));
-    if (!r->inbuf) return BIS_ERR_MEMALLOC;
+    r->buf = buf;
+    r->bufsize = bufsize;
+    r->inbuf = inbuf;
+    r->inbufsize = inbufsize;
+    if (r->inbufsize < kSpareBytes + r->blocksize) {
+        void* grown = XMLMemory_Realloc(r->inbuf, static_cast<size_t>(kSpareBytes + r->blocksize));
+        if (!grown) return BIS_ERR_MEMALLOC;
+        r->inbuf = static_cast<unsigned char*>(grown);
+        r->inbufsize = kSpareBytes + r->blocksize;
+    }
+    terminate(r);
     return 0;
 }
 

@@ -46,6 +46,9 @@ struct BUFFEREDISTREAM {
 
 // Sets up an empty reader asking for `blocksize` bytes at a time. Returns 0 or BIS_ERR_MEMALLOC.
 int BufferedIStream_Init(BUFFEREDISTREAM* r, int blocksize);
+// Sets the reader up for a new input as BufferedIStream_Init does, keeping the buffers it has (a
+// parser that reads one document after another grows them once). Returns 0 or BIS_ERR_MEMALLOC.
+int BufferedIStream_Restart(BUFFEREDISTREAM* r, int blocksize);
 // Makes at least `count` converted bytes available from the read position, reading and converting
 // blocks as needed. Returns 0, BIS_EOF when the input ended with fewer, or a BIS_ERR_* code.
 int BufferedIStream_Peek(BUFFEREDISTREAM* r, int count);

@@ -13,6 +13,43 @@ namespace {
 // Up to this many attributes an element's are set in turn into their order; more are sorted at once.
 constexpr size_t kAttributesSetInTurn = 16;
 
+// What the thread keeps from one document to the next: its parser, whose buffers have grown to the
+// largest tag and text read so far, and the list of an element's attribute names and values. A new
+// process's C heap hands large blocks freed at the end of a document back to the kernel (past 128 KiB
+// at the top of the heap), and a parser made for each reply took them and faulted them in again. The
+// parser is kept while it holds up to kKeptParserBytes; one that a document grew past that is freed.
+constexpr size_t kKeptParserBytes = 4 * 1024 * 1024;
+constexpr size_t kKeptAttributeNames = 65536;
+struct DocumentScratch {
+    LPXMLPARSER parser = nullptr;
+    bool parserLent = false;
+    std::vector<std::string_view> names, values;
+
+    ~DocumentScratch() { XMLParser_Free(parser); }
+
+    // The thread's parser, or a new one while it is lent (a document read while another is, on the
+    // same thread); null when memory runs out.
+    LPXMLPARSER lend() {
+        if (parserLent) return XMLParser_Create(nullptr);
+        if (!parser) parser = XMLParser_Create(nullptr);
+        parserLent = parser != nullptr;
+        return parser;
+    }
+    void giveBack(LPXMLPARSER lent) {
+        if (lent != parser) {
+            XMLParser_Free(lent);
+            return;
+        }
+        parserLent = false;
+        parser->UserData = nullptr;
+        if (XMLParser_HeldBytes(parser) > kKeptParserBytes) {
+            XMLParser_Free(parser);
+            parser = nullptr;
+        }
+    }
+};
+thread_local DocumentScratch tDocumentScratch;
+
 // The reply's bytes, copied into the parser's blocks as it asks for them.
 struct ReplyInput {
     const uint8_t* bytes;
@@ -43,13 +80,20 @@ int onStartElement(void* user, const char*, const char*, const char* qName, LPXM
             }
         } else {
             // Many: set one by one into their order, they would move about count² / 4 times.
-            std::vector<std::string_view> names(count), values(count);
+            std::vector<std::string_view>& names = tDocumentScratch.names;
+            std::vector<std::string_view>& values = tDocumentScratch.values;
+            names.resize(count);
+            values.resize(count);
             for (size_t i = 0; i < count; ++i) {
                 auto* a = static_cast<XMLRUNTIMEATT*>(XMLVector_Get(atts, static_cast<int>(i)));
                 names[i] = a->qname;
                 values[i] = std::string_view(a->value, static_cast<size_t>(a->valueLength));
             }
             attributes->assign(names.data(), values.data(), count);
+            if (count > kKeptAttributeNames) {
+                std::vector<std::string_view>().swap(names);
+                std::vector<std::string_view>().swap(values);
+            }
         }
         element->setAttributes(std::move(attributes));
     }
@@ -91,8 +135,7 @@ void GWXmlDocument::initWithData(const uint8_t* bytes, size_t length) {
     GWPointer<GWXmlElement> root(new GWXmlElement("root"));
     mOpen.push_back({root.get(), false});
 
-    LPXMLPARSER parser = XMLParser_Create(nullptr);
-    if (parser) {
+    if (LPXMLPARSER parser = tDocumentScratch.lend()) {
         parser->UserData = this;
         parser->startElementHandler = onStartElement;
         parser->endElementHandler = onEndElement;
@@ -101,7 +144,7 @@ void GWXmlDocument::initWithData(const uint8_t* bytes, size_t length) {
         ReplyInput input{bytes, bytes ? length : 0};
         // A failed parse keeps what was built before the fault.
         mWellFormed = XMLParser_Parse(parser, readReply, &input, nullptr) == 1;
-        XMLParser_Free(parser);
+        tDocumentScratch.giveBack(parser);
     }
     // Elements left open by a failed parse keep the text read so far as their value, and stay on
     // the cursor's stack.

@@ -130,7 +130,6 @@ int resetParser(LPXMLPARSER parser) {
     parser->ErrorCode = 0;
     parser->ErrorString[0] = '\0';
     parser->ErrorLine = parser->ErrorColumn = 0;
-    BufferedIStream_Free(parser->reader);
     XMLRUNTIME* rt = parser->runtime;
     rt->started = rt->atEnd = rt->seenDoctype = rt->rootClosed = 0;
     rt->line = 1;
@@ -138,7 +137,9 @@ int resetParser(LPXMLPARSER parser) {
     rt->pendingCR = 0;
     rt->counted = 0;
     rt->textbuf.len = 0;
-    return BufferedIStream_Init(parser->reader, (parser->XMLFlags & XMLFLAG_SPLIT_TEXT) ? kSplitBlockSize : kBlockSize) == 0;
+    rt->atttext.len = 0;
+    // The reader's buffers stay from the last document: one parser reading many grows them once.
+    return BufferedIStream_Restart(parser->reader, (parser->XMLFlags & XMLFLAG_SPLIT_TEXT) ? kSplitBlockSize : kBlockSize) == 0;
 }
 
 // The end of a parse: what must hold once the input is exhausted.
@@ -282,6 +283,15 @@ void XMLParser_Free(LPXMLPARSER parser) {
     XMLMemory_Free(parser->reader);
     freeRuntime(parser->runtime);
     XMLMemory_Free(parser);
+}
+
+size_t XMLParser_HeldBytes(LPXMLPARSER parser) {
+    const XMLRUNTIME* rt = parser->runtime;
+    auto vectorBytes = [](const XMLVECTOR* v) { return static_cast<size_t>(v->capacity) * static_cast<size_t>(v->itemSize); };
+    return static_cast<size_t>(parser->reader->bufsize) + static_cast<size_t>(parser->reader->inbufsize) +
+           vectorBytes(rt->atts) + vectorBytes(rt->tagstack) + static_cast<size_t>(rt->textbuf.capacity) +
+           static_cast<size_t>(rt->atttext.capacity) +
+           rt->attNames->size * 7 * sizeof(void*);  // a bucket, and nodes for the two entries it holds at most
 }
 
 int XMLParser_Parse(LPXMLPARSER parser, XML_INPUTSOURCE inputSource, void* inputData, const char* encoding) {

@@ -8,6 +8,8 @@
 // XMLParser_Free. A parser belongs to one thread at a time. Every string handed to a callback is
 // zero-terminated UTF-8 (character data comes with a length) and is valid only during the call.
 
+#include <cstddef>
+
 #include "sdk/kernel/xml/BufferedIStream.h"
 #include "sdk/kernel/xml/XMLHTable.h"
 #include "sdk/kernel/xml/XMLPool.h"
@@ -137,6 +139,9 @@ LPXMLPARSER XMLParser_Create(LPXMLPARSER* parser);
 int XMLParser_Parse(LPXMLPARSER parser, XML_INPUTSOURCE inputSource, void* inputData, const char* encoding);
 // Frees the parser and everything it owns; null is allowed.
 void XMLParser_Free(LPXMLPARSER parser);
+// About the bytes the parser holds between documents: its reader's buffers, its attribute list, text
+// buffers and name table, which keep the size the largest tag and text read so far needed.
+size_t XMLParser_HeldBytes(LPXMLPARSER parser);
 // The line of the read position (from 1), -1 when nothing was read.
 int XMLParser_GetCurrentLine(LPXMLPARSER parser);
 // The column of the read position in characters (from 1), -1 when nothing was read.

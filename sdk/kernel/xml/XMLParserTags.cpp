@@ -157,7 +157,7 @@ void freeAttributes(XMLRUNTIME* rt) {
         auto* a = static_cast<XMLRUNTIMEATT*>(XMLVector_Get(rt->atts, i));
         if (a->qname && !clearNames) XMLHTable_Remove(rt->attNames, a->qname);
     }
-    XMLVector_Resize(rt->atts, 0);
+    XMLVector_Clear(rt->atts);  // its room stays for the next tag
     rt->atttext.len = 0;
 }
 

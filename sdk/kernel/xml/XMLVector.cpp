@@ -94,6 +94,8 @@ int XMLVector_Resize(LPXMLVECTOR v, int newLength) {
     return 1;
 }
 
+void XMLVector_Clear(LPXMLVECTOR v) { v->length = 0; }
+
 void XMLVector_Free(LPXMLVECTOR v) {
     if (!v) return;
     XMLMemory_Free(v->array);

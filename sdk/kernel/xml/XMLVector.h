@@ -30,6 +30,8 @@ int XMLVector_Remove(LPXMLVECTOR vector, int index);
 // Sets the count to `newLength` (new items zero-filled); the capacity becomes the next multiple of the
 // growth step (one step for 0). Returns 1, or 0 when memory runs out (unchanged then).
 int XMLVector_Resize(LPXMLVECTOR vector, int newLength);
+// Empties the vector, keeping its room for the items to come.
+void XMLVector_Clear(LPXMLVECTOR vector);
 // Frees the vector and its items; null is allowed.
 void XMLVector_Free(LPXMLVECTOR vector);
 

@@ -1,6 +1,8 @@
 // The block pool: blocks of every size, and of several of its regions, keep what is written into them
-// apart from each other, and values built on one thread are read and freed on another, also after the
-// building thread ended.
+// apart from each other; blocks taken one after another lie together in address order whatever order
+// the blocks before them were freed in; blocks freed on another thread come back to the thread that
+// took them; values built on one thread are read and freed on another, also after the building
+// thread ended.
 #include "platform/foundation/BlockPool.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +10,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,6 +66,74 @@ TEST(BlockPoolTest, BlocksFromSeveralRegionsAreApart) {
             BlockPool::deallocate(taken[i], kSize);
         }
     }
+}
+
+// The blocks a tree takes do not depend on what was freed before it: after blocks freed in shuffled
+// order, a run of blocks of their size is taken in ascending addresses, a slab (32 KiB) after
+// another, as from a fresh pool. (A list of free blocks hands them back strewn as they were freed.)
+TEST(BlockPoolTest, BlocksTakenInARowLieTogetherWhateverWasFreedBefore) {
+#ifdef GW_BLOCK_POOL_OFF
+    GTEST_SKIP() << "the blocks come from the C heap in this build";
+#endif
+    std::thread([] {
+        std::mt19937 rng(3);
+        for (size_t size : {48u, 32u, 200u}) {
+            std::vector<void*> taken(20000);
+            for (void*& block : taken) block = BlockPool::allocate(size);
+            std::shuffle(taken.begin(), taken.end(), rng);
+            for (void* block : taken) BlockPool::deallocate(block, size);
+            // A run taken now, of the blocks freed: each slab in one stretch, in ascending addresses
+            // (but once, where the blocks the thread held at hand come first).
+            std::vector<uintptr_t> run(3000);
+            for (uintptr_t& at : run) at = reinterpret_cast<uintptr_t>(BlockPool::allocate(size));
+            std::set<uintptr_t> slabs;
+            size_t stretches = 0, descents = 0;
+            for (size_t i = 0; i < run.size(); ++i) {
+                const uintptr_t slab = run[i] / (32 * 1024);
+                slabs.insert(slab);
+                if (i == 0 || slab != run[i - 1] / (32 * 1024))
+                    ++stretches;
+                else
+                    descents += run[i] < run[i - 1];
+            }
+            EXPECT_EQ(stretches, slabs.size()) << size;
+            EXPECT_LE(descents, 1u) << size;
+            for (uintptr_t at : run) BlockPool::deallocate(reinterpret_cast<void*>(at), size);
+        }
+    }).join();
+}
+
+// Blocks freed on another thread go back to the thread that took them: taken again there, they come
+// from the slabs they came from (no new memory), and what is written into them stays apart.
+TEST(BlockPoolTest, BlocksFreedOnAnotherThreadComeBackToTheirOwn) {
+#ifdef GW_BLOCK_POOL_OFF
+    GTEST_SKIP() << "the blocks come from the C heap in this build";
+#endif
+    std::thread([] {
+        constexpr size_t kSize = 64, kCount = 5000;
+        std::vector<uint64_t*> taken(kCount);
+        for (uint64_t*& block : taken) block = static_cast<uint64_t*>(BlockPool::allocate(kSize));
+        auto slabsOf = [](const std::vector<uint64_t*>& blocks) {
+            std::set<uintptr_t> slabs;
+            for (uint64_t* block : blocks) slabs.insert(reinterpret_cast<uintptr_t>(block) / (32 * 1024));
+            return slabs;
+        };
+        const std::set<uintptr_t> first = slabsOf(taken);
+        std::thread([&taken] {
+            for (uint64_t* block : taken) BlockPool::deallocate(block, kSize);
+        }).join();
+        for (size_t i = 0; i < kCount; ++i) {
+            taken[i] = static_cast<uint64_t*>(BlockPool::allocate(kSize));
+            std::fill(taken[i], taken[i] + kSize / sizeof(uint64_t), i);
+        }
+        EXPECT_EQ(slabsOf(taken), first);
+        EXPECT_EQ(std::set<uint64_t*>(taken.begin(), taken.end()).size(), kCount);
+        for (size_t i = 0; i < kCount; ++i) {
+            ASSERT_EQ(taken[i][0], i);
+            ASSERT_EQ(taken[i][kSize / sizeof(uint64_t) - 1], i);
+            BlockPool::deallocate(taken[i], kSize);
+        }
+    }).join();
 }
 
 Value document(int tag) {

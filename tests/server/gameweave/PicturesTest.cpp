@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <set>
+#include <thread>
 
+#include "server/gameweave/AchievementPictures.h"
 #include "server/gameweave/BannerPictures.h"
 #include "server/gameweave/DiscoveryPictures.h"
 #include "server/gameweave/GameIcons.h"
@@ -103,6 +106,34 @@ TEST_F(PicturesTest, IconsAndDiscoveryPicturesAreServedAtTheirCellsSizes) {
         EXPECT_EQ(pngSize(reply->body), c.size);
         EXPECT_TRUE(bodies.insert(reply->body).second) << "drawn like another";
     }
+}
+
+// A picture is drawn once and kept: threads asking for every picture at once, before any was drawn,
+// each get every picture whole, the same bytes as the others.
+TEST(DrawnPictureTest, PicturesAskedForFromManyThreadsAtOnceAreTheSameWholePictures) {
+    auto everyPicture = [] {
+        std::vector<std::optional<std::string>> pngs;
+        for (const char* name : {"brainloaf", "mudslide", "lantern", "orbit", "galleon", "tidepool", "nosuch"})
+            pngs.push_back(server::GameIcons::png(name));
+        for (const char* name : {"picks", "strategy", "galleon", "nosuch"}) pngs.push_back(server::BannerPictures::png(name));
+        for (const char* name : {"puzzles", "action", "news", "nosuch"}) pngs.push_back(server::DiscoveryPictures::png(name));
+        for (int64_t id : {550472, 550532, 1}) pngs.push_back(server::AchievementPictures::png(id));
+        return pngs;
+    };
+    std::vector<std::vector<std::optional<std::string>>> seen(8);
+    std::vector<std::thread> threads;
+    for (auto& pngs : seen) threads.emplace_back([&pngs, &everyPicture] { pngs = everyPicture(); });
+    for (std::thread& t : threads) t.join();
+    for (const auto& pngs : seen) {
+        ASSERT_EQ(pngs, seen.front());
+        for (const auto& png : pngs) {
+            if (png) {
+                EXPECT_NE(pngSize(*png).first, 0u);
+            }
+        }
+    }
+    EXPECT_EQ(std::count(seen.front().begin(), seen.front().end(), std::nullopt), 4);
+    EXPECT_EQ(everyPicture(), seen.front());
 }
 
 TEST_F(PicturesTest, TheSeededGamesAndCategoriesNameTheServersOwnPictures) {

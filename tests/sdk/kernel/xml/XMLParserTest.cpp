@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -276,6 +277,45 @@ TEST(XMLParser, PositionsAndReuse) {
     ASSERT_EQ(XMLParser_Parse(p.get(), readSource, &again, nullptr), 1);
     EXPECT_STREQ(p->DocumentElement, "z");
     EXPECT_EQ(p->ErrorCode, 0);
+}
+
+// A parser keeps its buffers from one document to the next (the document model keeps one a thread):
+// read one after another in any order, documents that fail anywhere, large tags and texts, Latin-1
+// and namespaces among them, each gives what a new parser gives it, events, error and position.
+TEST(XMLParser, OneParserReadsDocumentAfterDocumentAsANewParserDoes) {
+    std::string many = "<r xmlns:p='urn:p'";
+    for (int i = 0; i < 3000; ++i) many += " p:a" + std::to_string(i) + "='" + std::to_string(i) + "&amp;'";
+    const std::vector<std::string> documents = {
+        "<?xml version='1.0'?><a x='1'><b>text &lt; more</b><![CDATA[c]]><!--k--></a>",
+        many + "/>",
+        many + " p:a17='again'/>",                                       // a repeated name, late in a large tag
+        many + " q:z='1'/>",                                             // an unbound prefix
+        "<a><b x='1' y='2'",                                              // cut inside a tag
+        "<a>" + std::string(200000, 't') + "&#65;</a>",                  // a long text
+        "<a>" + std::string(70000, 't') + "<b></c></a>",                 // a wrong end tag after it
+        "<?xml version='1.0' encoding='ISO-8859-1'?><a>\xE9t\xE9</a>",
+        "\xEF\xBB\xBF<a xmlns='urn:d'><b/></a>",
+        "<a>\x01</a>",
+        "<a/><b/>",
+        "",
+    };
+    std::mt19937 rng(9);
+    LPXMLPARSER parser = XMLParser_Create(nullptr);
+    ASSERT_NE(parser, nullptr);
+    for (int round = 0; round < 60; ++round) {
+        const std::string& document = documents[rng() % documents.size()];
+        const int chunk = rng() % 3 == 0 ? 1 + static_cast<int>(rng() % 700) : 0;
+        SCOPED_TRACE(document.substr(0, 80) + " in pieces of " + std::to_string(chunk));
+        const ParseOutcome again = parseWithOurs(parser, document, chunk);
+        const ParseOutcome fresh = parseWithOurs(document, chunk);
+        EXPECT_EQ(again.ok, fresh.ok);
+        EXPECT_EQ(again.events, fresh.events);
+        EXPECT_EQ(again.errorCode, fresh.errorCode);
+        EXPECT_EQ(again.errorMessage, fresh.errorMessage);
+        EXPECT_EQ(again.line, fresh.line);
+        EXPECT_EQ(again.column, fresh.column);
+    }
+    XMLParser_Free(parser);
 }
 
 TEST(XMLParser, NameCharactersMatchTheReferenceAcrossThePlane) {

@@ -144,11 +144,17 @@ void XMLCALL exDoctype(void* u, const XML_Char* n, const XML_Char* sys, const XM
 }  // namespace
 
 ParseOutcome parseWithOurs(const std::string& document, int chunk, int flags) {
+    LPXMLPARSER parser = XMLParser_Create(nullptr);
+    if (!parser) return ParseOutcome();
+    if (flags >= 0) parser->XMLFlags = flags;
+    ParseOutcome out = parseWithOurs(parser, document, chunk);
+    XMLParser_Free(parser);
+    return out;
+}
+
+ParseOutcome parseWithOurs(LPXMLPARSER parser, const std::string& document, int chunk) {
     ParseOutcome out;
     Log log;
-    LPXMLPARSER parser = XMLParser_Create(nullptr);
-    if (!parser) return out;
-    if (flags >= 0) parser->XMLFlags = flags;
     parser->UserData = &log;
     parser->startElementHandler = onStart;
     parser->endElementHandler = onEnd;
@@ -167,7 +173,7 @@ ParseOutcome parseWithOurs(const std::string& document, int chunk, int flags) {
     out.line = parser->ErrorLine;
     out.column = parser->ErrorColumn;
     out.events = std::move(log.events);
-    XMLParser_Free(parser);
+    parser->UserData = nullptr;
     return out;
 }
 

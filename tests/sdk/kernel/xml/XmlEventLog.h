@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "sdk/kernel/xml/XMLParser.h"
+
 namespace gw::test {
 
 struct ParseOutcome {
@@ -20,6 +22,8 @@ struct ParseOutcome {
 
 // Our parser, fed `chunk` bytes per call of the input callback (0: as many as asked).
 ParseOutcome parseWithOurs(const std::string& document, int chunk = 0, int flags = -1);
+// The same with `parser`, which may have read other documents before.
+ParseOutcome parseWithOurs(LPXMLPARSER parser, const std::string& document, int chunk = 0);
 // Expat, with namespace processing.
 ParseOutcome parseWithExpat(const std::string& document);
 
