@@ -54,42 +54,6 @@ bool framerEncoded(std::string_view value) {
     return false;
 }
 
-// Whether `authority` is a Host field's value (RFC 9110): a host, an IP literal in brackets or a
-// registered name of unreserved, percent-encoded and sub-delimiter characters, and an optional port of
-// digits; or nothing.
-bool framerHostValue(std::string_view authority) {
-    std::string_view host = authority;
-    if (!host.empty() && host.front() == '[') {
-        const size_t close = host.find(']');
-        if (close == std::string_view::npos || close == 1) return false;
-        const std::string_view literal = host.substr(1, close - 1);
-        if (!std::all_of(literal.begin(), literal.end(), [](char c) {
-                return std::isxdigit(static_cast<unsigned char>(c)) || c == ':' || c == '.' || c == 'v' || c == 'V';
-            }))
-            return false;
-        host = host.substr(close + 1);
-        if (!host.empty() && host.front() != ':') return false;
-    } else {
-        const size_t colon = host.find(':');
-        const std::string_view name = host.substr(0, colon);
-        for (size_t at = 0; at < name.size(); ++at) {
-            const unsigned char c = static_cast<unsigned char>(name[at]);
-            if (c == '%') {
-                if (at + 2 >= name.size() || !std::isxdigit(static_cast<unsigned char>(name[at + 1])) ||
-                    !std::isxdigit(static_cast<unsigned char>(name[at + 2])))
-                    return false;
-                at += 2;
-            } else if (!std::isalnum(c) && !std::strchr("-._~!$&'()*+,;=", c)) {
-                return false;
-            }
-        }
-        host = colon == std::string_view::npos ? std::string_view() : host.substr(colon);
-    }
-    if (host.empty()) return true;
-    const std::string_view port = host.substr(1);
-    return std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // The value of each hexadecimal digit (either case); 0xFF for any other byte.
 constexpr std::array<uint8_t, 256> kFramerHexDigits = [] {
     std::array<uint8_t, 256> t{};
@@ -99,6 +63,51 @@ constexpr std::array<uint8_t, 256> kFramerHexDigits = [] {
     for (int c = 'A'; c <= 'F'; ++c) t[c] = static_cast<uint8_t>(c - 'A' + 10);
     return t;
 }();
+
+// The bytes a registered name may hold as they are (RFC 3986: unreserved and sub-delimiters), in
+// ASCII whatever the locale.
+constexpr std::array<bool, 256> kFramerNameBytes = [] {
+    std::array<bool, 256> t{};
+    for (int c = '0'; c <= '9'; ++c) t[c] = true;
+    for (int c = 'a'; c <= 'z'; ++c) t[c] = true;
+    for (int c = 'A'; c <= 'Z'; ++c) t[c] = true;
+    for (const char c : std::string_view("-._~!$&'()*+,;=")) t[static_cast<unsigned char>(c)] = true;
+    return t;
+}();
+
+bool framerHexDigit(char c) { return kFramerHexDigits[static_cast<unsigned char>(c)] != 0xFF; }
+
+// Whether `authority` is a Host field's value (RFC 9110): a host, an IP literal in brackets or a
+// registered name of unreserved, percent-encoded and sub-delimiter characters, and an optional port of
+// digits; or nothing.
+bool framerHostValue(std::string_view authority) {
+    std::string_view host = authority;
+    if (!host.empty() && host.front() == '[') {
+        const size_t close = host.find(']');
+        if (close == std::string_view::npos || close == 1) return false;
+        const std::string_view literal = host.substr(1, close - 1);
+        if (!std::all_of(literal.begin(), literal.end(),
+                         [](char c) { return framerHexDigit(c) || c == ':' || c == '.' || c == 'v' || c == 'V'; }))
+            return false;
+        host = host.substr(close + 1);
+        if (!host.empty() && host.front() != ':') return false;
+    } else {
+        size_t at = 0;
+        for (; at < host.size() && host[at] != ':'; ++at) {
+            const char c = host[at];
+            if (c == '%') {
+                if (at + 2 >= host.size() || !framerHexDigit(host[at + 1]) || !framerHexDigit(host[at + 2])) return false;
+                at += 2;
+            } else if (!kFramerNameBytes[static_cast<unsigned char>(c)]) {
+                return false;
+            }
+        }
+        host.remove_prefix(at);
+    }
+    if (host.empty()) return true;
+    const std::string_view port = host.substr(1);
+    return std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 // Most chunk lines are a size alone, of a few digits: the length of the line at `line` (`n` bytes in
 // view) when it is one, whole, of a size from 1 to `most` (stored in `size`), else 0 for the general
