@@ -25,13 +25,13 @@
 #include <utility>
 #include <vector>
 
-#include "server/gameweave/FailureControls.h"
-#include "server/http/HttpGuardOptions.h"
-#include "server/http/HttpMessage.h"
-#include "server/http/FormParameters.h"
 #include "server/gameweave/OAuthVerifier.h"
 #include "server/gameweave/RouteRegistry.h"
 #include "server/gameweave/ServerState.h"
+#include "server/http/FailureControls.h"
+#include "server/http/FormParameters.h"
+#include "server/http/HttpGuardOptions.h"
+#include "server/http/HttpMessage.h"
 
 namespace gw::server {
 

@@ -1,12 +1,12 @@
 #include "server/gameweave/ServerDatabase.h"
 
-#include "server/http/FormParameters.h"
+#include <iterator>
 
 namespace gw::server {
 namespace {
 
 // Each entry brings the schema from version (index) to version (index + 1).
-const char* const kMigrations[] = {
+const char* const kServerDatabaseSteps[] = {
     // 0 -> 1: consumers, players and their devices, OAuth tokens, usage statistics, settings that the
     // bootstrap reply carries, the activity feed and server notices.
     R"sql(
@@ -495,170 +495,10 @@ const char* const kMigrations[] = {
     );
     )sql",
 };
-static_assert(sizeof kMigrations / sizeof kMigrations[0] == ServerDatabase::kSchemaVersion);
-
-void bindAll(sqlite3_stmt* statement, const std::vector<ServerDatabase::Value>& args) {
-    for (size_t i = 0; i < args.size(); ++i) {
-        int index = static_cast<int>(i + 1);
-        if (auto* number = std::get_if<int64_t>(&args[i])) {
-            sqlite3_bind_int64(statement, index, *number);
-        } else if (auto* text = std::get_if<std::string>(&args[i])) {
-            sqlite3_bind_text(statement, index, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
-        } else {
-            sqlite3_bind_null(statement, index);
-        }
-    }
-}
+static_assert(std::size(kServerDatabaseSteps) == ServerDatabase::kSchemaVersion);
 
 }  // namespace
 
-ServerDatabase::ServerDatabase(const std::string& path) {
-    if (sqlite3_open_v2(path.c_str(), &mDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-        SQLITE_OK) {
-        std::string message = mDb ? sqlite3_errmsg(mDb) : "out of memory";
-        sqlite3_close(mDb);
-        mDb = nullptr;
-        throw DatabaseError("cannot open database " + path + ": " + message);
-    }
-    sqlite3_busy_timeout(mDb, 5000);
-    try {
-        execute("PRAGMA foreign_keys = ON");
-        migrate();
-    } catch (...) {
-        sqlite3_close(mDb);
-        mDb = nullptr;
-        throw;
-    }
-}
-
-ServerDatabase::~ServerDatabase() { sqlite3_close(mDb); }
-
-std::optional<uint64_t> ServerDatabase::valueLength(const std::string& table, const std::string& column, int64_t rowid) {
-    std::lock_guard lock(mMutex);
-    sqlite3_blob* blob = nullptr;
-    if (sqlite3_blob_open(mDb, "main", table.c_str(), column.c_str(), rowid, 0, &blob) != SQLITE_OK) {
-        sqlite3_blob_close(blob);
-        return std::nullopt;
-    }
-    const int length = sqlite3_blob_bytes(blob);
-    sqlite3_blob_close(blob);
-    return static_cast<uint64_t>(length);
-}
-
-std::optional<std::string> ServerDatabase::readValue(const std::string& table, const std::string& column, int64_t rowid, uint64_t offset,
-                                                     size_t size) {
-    std::lock_guard lock(mMutex);
-    sqlite3_blob* blob = nullptr;
-    std::optional<std::string> piece;
-    if (sqlite3_blob_open(mDb, "main", table.c_str(), column.c_str(), rowid, 0, &blob) == SQLITE_OK &&
-        offset + size <= static_cast<uint64_t>(sqlite3_blob_bytes(blob))) {
-        piece.emplace(size, '\0');
-        if (sqlite3_blob_read(blob, piece->data(), static_cast<int>(size), static_cast<int>(offset)) != SQLITE_OK) piece.reset();
-    }
-    sqlite3_blob_close(blob);
-    return piece;
-}
-
-std::vector<ServerDatabase::Row> ServerDatabase::query(const std::string& sql, const std::vector<Value>& args) {
-    std::lock_guard lock(mMutex);
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(mDb, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK)
-        throw DatabaseError(std::string("cannot prepare: ") + sqlite3_errmsg(mDb) + " in " + sql);
-    bindAll(statement, args);
-    std::vector<Row> rows;
-    int result;
-    while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
-        Row row;
-        int columns = sqlite3_column_count(statement);
-        for (int c = 0; c < columns; ++c) {
-            if (sqlite3_column_type(statement, c) == SQLITE_NULL) {
-                row.emplace_back();
-            } else {
-                auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
-                row.emplace_back(std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, c))));
-            }
-        }
-        rows.push_back(std::move(row));
-    }
-    sqlite3_finalize(statement);
-    if ((result & 0xff) == SQLITE_CONSTRAINT)
-        throw ConstraintError(std::string("statement refused: ") + sqlite3_errmsg(mDb) + " in " + sql);
-    if (result != SQLITE_DONE) throw DatabaseError(std::string("statement failed: ") + sqlite3_errmsg(mDb) + " in " + sql);
-    return rows;
-}
-
-std::optional<ServerDatabase::Row> ServerDatabase::queryRow(const std::string& sql, const std::vector<Value>& args) {
-    auto rows = query(sql, args);
-    if (rows.empty()) return std::nullopt;
-    return std::move(rows.front());
-}
-
-int64_t ServerDatabase::execute(const std::string& sql, const std::vector<Value>& args) {
-    std::lock_guard lock(mMutex);
-    query(sql, args);
-    return sqlite3_last_insert_rowid(mDb);
-}
-
-void ServerDatabase::transaction(const std::function<void()>& work) {
-    std::lock_guard lock(mMutex);
-    if (mTransactionDepth > 0) {
-        ++mTransactionDepth;
-        try {
-            work();
-        } catch (...) {
-            --mTransactionDepth;
-            throw;
-        }
-        --mTransactionDepth;
-        return;
-    }
-    execute("BEGIN IMMEDIATE");
-    ++mTransactionDepth;
-    try {
-        work();
-    } catch (...) {
-        mTransactionDepth = 0;
-        sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
-    mTransactionDepth = 0;
-    if (sqlite3_exec(mDb, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        std::string message = sqlite3_errmsg(mDb);
-        sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw DatabaseError("cannot commit: " + message);
-    }
-}
-
-int ServerDatabase::schemaVersion() {
-    auto row = queryRow("PRAGMA user_version");
-    return row ? static_cast<int>(integerAt(*row, 0)) : 0;
-}
-
-int64_t ServerDatabase::integerAt(const Row& row, size_t index) {
-    if (index >= row.size() || !row[index]) return 0;
-    return parseInteger(*row[index]).value_or(0);
-}
-
-std::string ServerDatabase::textAt(const Row& row, size_t index) {
-    return index < row.size() && row[index] ? *row[index] : std::string();
-}
-
-void ServerDatabase::migrate() {
-    int version = schemaVersion();
-    if (version > kSchemaVersion)
-        throw DatabaseError("database schema version " + std::to_string(version) + " is newer than this server's " +
-                            std::to_string(kSchemaVersion));
-    for (; version < kSchemaVersion; ++version) {
-        transaction([&] {
-            char* error = nullptr;
-            if (sqlite3_exec(mDb, kMigrations[version], nullptr, nullptr, &error) != SQLITE_OK) {
-                std::string message = error ? error : "unknown error";
-                sqlite3_free(error);
-                throw DatabaseError("schema migration to version " + std::to_string(version + 1) + " failed: " + message);
-            }
-            execute("PRAGMA user_version = " + std::to_string(version + 1));
-        });
-    }
-}
+ServerDatabase::ServerDatabase(const std::string& path) : SqliteDatabase(path) { upgradeSchema(kServerDatabaseSteps); }
 
 }  // namespace gw::server

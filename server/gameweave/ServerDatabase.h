@@ -1,81 +1,23 @@
 #pragma once
-// The server's state in one SQLite database: opened (and created) from a file, or private to the
-// process with ":memory:". The schema lives in code with a version number kept in the database's
-// user_version; opening a database of an older version brings it up to date, a newer one is refused.
-//
-// Every call locks the one connection, so any thread of the server may use the database; a
-// transaction() holds the lock for the whole of its function. Values travel as text or integers;
-// rows come back as text (NULL as nothing).
+// The Gameweave server's state in one SQLite database (the shared connection, SqliteDatabase): opened
+// (and created) from a file, or private to the process with ":memory:". The schema lives in code with
+// a version number kept in the database's user_version; opening a database of an older version brings
+// it up to date, a newer one is refused.
 
-#include <sqlite3.h>
-
-#include <cstdint>
-#include <functional>
-#include <mutex>
-#include <optional>
-#include <stdexcept>
 #include <string>
-#include <variant>
-#include <vector>
+
+#include "server/store/SqliteDatabase.h"
 
 namespace gw::server {
 
-// A failure of the database (it cannot be opened, a statement does not prepare or run).
-struct DatabaseError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-// A statement that breaks a rule of the tables (a key taken, a check failed): a request that asks for
-// what cannot be, or two that raced; never a fault of the server.
-struct ConstraintError : DatabaseError {
-    using DatabaseError::DatabaseError;
-};
-
-
-class ServerDatabase {
+class ServerDatabase : public SqliteDatabase {
 public:
     static constexpr int kSchemaVersion = 15;
-
-    using Value = std::variant<std::nullptr_t, int64_t, std::string>;
-    using Row = std::vector<std::optional<std::string>>;
 
     // Opens `path` (":memory:" for a database private to this object) and brings its schema to
     // kSchemaVersion. Throws DatabaseError when the file cannot be opened, is not a database, or was
     // written by a newer schema.
     explicit ServerDatabase(const std::string& path);
-    ~ServerDatabase();
-    ServerDatabase(const ServerDatabase&) = delete;
-    ServerDatabase& operator=(const ServerDatabase&) = delete;
-
-    // Runs `sql` with `args` bound to its "?" parameters in order and answers every row. Throws
-    // DatabaseError when the statement fails.
-    std::vector<Row> query(const std::string& sql, const std::vector<Value>& args = {});
-    // The first row of query(), or nothing.
-    std::optional<Row> queryRow(const std::string& sql, const std::vector<Value>& args = {});
-    // Runs a statement without rows; answers the rowid of the last insert.
-    int64_t execute(const std::string& sql, const std::vector<Value>& args = {});
-    // Runs `work` inside one transaction under the lock: committed when it returns, rolled back when
-    // it throws (the exception goes on to the caller).
-    void transaction(const std::function<void()>& work);
-
-    int schemaVersion();
-
-    // The length in bytes of the text or blob in `column` of row `rowid` of `table`, and `size` bytes of
-    // it from `offset` on, read without the whole value in memory; nothing when the row is gone, holds
-    // no text or blob there, or is shorter.
-    std::optional<uint64_t> valueLength(const std::string& table, const std::string& column, int64_t rowid);
-    std::optional<std::string> readValue(const std::string& table, const std::string& column, int64_t rowid, uint64_t offset, size_t size);
-
-    // Column `index` of `row` as a whole number; 0 when it is NULL, missing or not a number.
-    static int64_t integerAt(const Row& row, size_t index);
-    // Column `index` of `row` as text; "" when it is NULL or missing.
-    static std::string textAt(const Row& row, size_t index);
-
-private:
-    void migrate();
-
-    std::recursive_mutex mMutex;  // guards mDb; held across a transaction
-    sqlite3* mDb = nullptr;       // owned
-    int mTransactionDepth = 0;    // nested transaction() calls join the outer one
 };
 
 }  // namespace gw::server

@@ -1,10 +1,11 @@
 #include "server/gameweave/TokenStore.h"
 
 #include <openssl/crypto.h>
-#include <openssl/evp.h>
 #include <openssl/rand.h>
 
 #include <vector>
+
+#include "server/store/TokenDigest.h"
 
 namespace gw::server {
 namespace {
@@ -40,22 +41,9 @@ std::string randomHex(size_t bytes) {
     return out;
 }
 
-std::string TokenStore::digest(const std::string& text) {
-    unsigned char out[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    if (EVP_Digest(text.data(), text.size(), out, &size, EVP_sha256(), nullptr) != 1) throw DatabaseError("SHA-256 failed");
-    static const char kHex[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned int i = 0; i < size; ++i) {
-        hex += kHex[out[i] >> 4];
-        hex += kHex[out[i] & 15];
-    }
-    return hex;
-}
-
 bool TokenStore::isSessionHandle(const TokenRecord& record, const std::string& handle) {
     if (record.sessionHandleDigest.empty() || handle.empty()) return false;
-    const std::string given = digest(handle);
+    const std::string given = tokenDigest(handle);
     return given.size() == record.sessionHandleDigest.size() &&
            CRYPTO_memcmp(given.data(), record.sessionHandleDigest.data(), given.size()) == 0;
 }
@@ -82,7 +70,7 @@ TokenRecord TokenStore::issueRequestToken(const std::string& consumerKey, int64_
     record.userId = userId;
     record.authorized = userId != 0;
     mDatabase.execute("INSERT INTO tokens (token, secret, kind, consumer_key, user_id, authorized) VALUES (?, ?, 'request', ?, ?, ?)",
-                      {digest(record.token), record.secret, consumerKey, userId ? ServerDatabase::Value(userId) : nullptr,
+                      {tokenDigest(record.token), record.secret, consumerKey, userId ? ServerDatabase::Value(userId) : nullptr,
                        int64_t(record.authorized)});
     return record;
 }
@@ -100,8 +88,8 @@ TokenRecord TokenStore::issueAccessToken(const std::string& consumerKey, int64_t
     mDatabase.execute(
         "INSERT INTO tokens (token, secret, kind, consumer_key, user_id, authorized, session_handle, expires_at) "
         "VALUES (?, ?, 'access', ?, ?, 1, ?, ?)",
-        {digest(record.token), record.secret, consumerKey, userId, digest(record.sessionHandle), record.expiresAt});
-    record.sessionHandleDigest = digest(record.sessionHandle);
+        {tokenDigest(record.token), record.secret, consumerKey, userId, tokenDigest(record.sessionHandle), record.expiresAt});
+    record.sessionHandleDigest = tokenDigest(record.sessionHandle);
     return record;
 }
 
@@ -110,15 +98,15 @@ bool TokenStore::authorize(const std::string& token, int64_t userId) {
     mDatabase.transaction([&] {
         auto record = find(token);
         if (!record || record->kind != TokenRecord::Kind::Request) return;
-        mDatabase.execute("UPDATE tokens SET authorized = 1, user_id = ? WHERE token = ?", {userId, digest(token)});
+        mDatabase.execute("UPDATE tokens SET authorized = 1, user_id = ? WHERE token = ?", {userId, tokenDigest(token)});
         done = true;
     });
     return done;
 }
 
-std::optional<TokenRecord> TokenStore::findByDigest(const std::string& tokenDigest) const {
-    if (tokenDigest.empty()) return std::nullopt;
-    auto row = mDatabase.queryRow(kTokenSelect, {tokenDigest});
+std::optional<TokenRecord> TokenStore::findByDigest(const std::string& digest) const {
+    if (digest.empty()) return std::nullopt;
+    auto row = mDatabase.queryRow(kTokenSelect, {digest});
     if (!row) return std::nullopt;
     TokenRecord record = fromRow(*row);
     record.token.clear();
@@ -127,7 +115,7 @@ std::optional<TokenRecord> TokenStore::findByDigest(const std::string& tokenDige
 
 std::optional<TokenRecord> TokenStore::find(const std::string& token) const {
     if (token.empty()) return std::nullopt;
-    const std::string stored = digest(token);
+    const std::string stored = tokenDigest(token);
     auto row = mDatabase.queryRow(kTokenSelect, {stored});
     if (!row) {
         // An older server stored tokens and handles in clear: such a row is kept as digests from now on.
@@ -135,7 +123,7 @@ std::optional<TokenRecord> TokenStore::find(const std::string& token) const {
             auto clear = mDatabase.queryRow(kTokenSelect, {token});
             if (!clear) return;
             mDatabase.execute("UPDATE tokens SET token = ?, session_handle = ? WHERE token = ?",
-                              {stored, ServerDatabase::textAt(*clear, 6).empty() ? std::string() : digest(ServerDatabase::textAt(*clear, 6)),
+                              {stored, ServerDatabase::textAt(*clear, 6).empty() ? std::string() : tokenDigest(ServerDatabase::textAt(*clear, 6)),
                                token});
             row = mDatabase.queryRow(kTokenSelect, {stored});
         });
@@ -149,7 +137,7 @@ std::optional<TokenRecord> TokenStore::find(const std::string& token) const {
 bool TokenStore::hasExpired(const TokenRecord& record) const { return record.expiresAt != 0 && mNow() >= record.expiresAt; }
 
 void TokenStore::revoke(const std::string& token) {
-    mDatabase.execute("DELETE FROM tokens WHERE token IN (?, ?)", {digest(token), token});
+    mDatabase.execute("DELETE FROM tokens WHERE token IN (?, ?)", {tokenDigest(token), token});
 }
 
 }  // namespace gw::server

@@ -52,16 +52,14 @@ public:
     // The token record of `token` (its `token` the one given), or nothing when unknown. A token stored
     // in clear by an older server is stored as its digest from then on.
     std::optional<TokenRecord> find(const std::string& token) const;
-    // The token record stored under `tokenDigest` (digest()), its `token` empty; nothing when unknown.
-    // How another server that keeps only the digest of a token asks about it.
-    std::optional<TokenRecord> findByDigest(const std::string& tokenDigest) const;
+    // The token record stored under `digest` (tokenDigest(), server/store/TokenDigest.h), its `token`
+    // empty; nothing when unknown. How another server that keeps only the digest of a token asks about it.
+    std::optional<TokenRecord> findByDigest(const std::string& digest) const;
     // Whether `record` has expired by now.
     bool hasExpired(const TokenRecord& record) const;
     // Deletes `token`; nothing when unknown.
     void revoke(const std::string& token);
 
-    // The stored form of a token or session handle: SHA-256, in hexadecimal.
-    static std::string digest(const std::string& text);
     // Whether `handle` is the session handle of `record`.
     static bool isSessionHandle(const TokenRecord& record, const std::string& handle);
 

@@ -10,9 +10,9 @@
 
 #include "server/gameweave/GameweaveServer.h"
 #include "server/gameweave/PresenceLink.h"
-#include "server/gameweave/ProgramFolder.h"
 #include "server/gameweave/ServerSettings.h"
 #include "server/gameweave/SocialWorld.h"
+#include "server/store/ProgramFolder.h"
 
 namespace {
 

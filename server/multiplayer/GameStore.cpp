@@ -25,8 +25,8 @@ constexpr const char* kGameColumns =
 constexpr const char* kSeatColumns =
     "game_id, player, user_id, slot, close_state, challenge_state, slot_close_state, next_serial, rank";
 
-using V = ServerDatabase::Value;
-int64_t I(const ServerDatabase::Row& r, size_t i) { return ServerDatabase::integerAt(r, i); }
+using V = SqliteDatabase::Value;
+int64_t I(const SqliteDatabase::Row& r, size_t i) { return SqliteDatabase::integerAt(r, i); }
 
 }  // namespace
 
@@ -34,7 +34,7 @@ GameStore::GameStore(const std::string& path, std::function<int64_t()> clock) : 
     for (const char* sql : kSchema) mDb.execute(sql);
     // A database made before logins kept their access token's digest gains the column.
     bool hasDigest = false;
-    for (const auto& column : mDb.query("PRAGMA table_info(mp_tokens)")) hasDigest |= ServerDatabase::textAt(column, 1) == "access_digest";
+    for (const auto& column : mDb.query("PRAGMA table_info(mp_tokens)")) hasDigest |= SqliteDatabase::textAt(column, 1) == "access_digest";
     if (!hasDigest) mDb.execute("ALTER TABLE mp_tokens ADD COLUMN access_digest TEXT");
 }
 
@@ -60,21 +60,21 @@ uint32_t GameStore::login(const std::string& userId, const std::string& accessDi
 std::optional<std::string> GameStore::userOfToken(uint32_t token) {
     auto row = mDb.queryRow("SELECT user_id FROM mp_tokens WHERE token = ?", {V(int64_t(token))});
     if (!row) return std::nullopt;
-    return ServerDatabase::textAt(*row, 0);
+    return SqliteDatabase::textAt(*row, 0);
 }
 
 std::optional<std::pair<std::string, std::string>> GameStore::loginOf(uint32_t token) {
     auto row = mDb.queryRow("SELECT user_id, access_digest FROM mp_tokens WHERE token = ?", {V(int64_t(token))});
     if (!row) return std::nullopt;
-    return std::pair(ServerDatabase::textAt(*row, 0), ServerDatabase::textAt(*row, 1));
+    return std::pair(SqliteDatabase::textAt(*row, 0), SqliteDatabase::textAt(*row, 1));
 }
 
 void GameStore::logout(uint32_t token) { mDb.execute("DELETE FROM mp_tokens WHERE token = ?", {V(int64_t(token))}); }
 
-StoredGame GameStore::gameFrom(const ServerDatabase::Row& r) {
+StoredGame GameStore::gameFrom(const SqliteDatabase::Row& r) {
     StoredGame g;
     g.id = static_cast<uint64_t>(I(r, 0));
-    g.definitionId = ServerDatabase::textAt(r, 1);
+    g.definitionId = SqliteDatabase::textAt(r, 1);
     g.rseed = static_cast<uint32_t>(I(r, 2));
     g.startDate = static_cast<uint32_t>(I(r, 3));
     g.turnTime = static_cast<uint32_t>(I(r, 4));
@@ -86,15 +86,15 @@ StoredGame GameStore::gameFrom(const ServerDatabase::Row& r) {
     g.simultaneous = I(r, 10) != 0;
     if (r.size() > 11 && r[11]) g.config = *r[11];
     g.turnStart = I(r, 12);
-    g.challenger = ServerDatabase::textAt(r, 13);
+    g.challenger = SqliteDatabase::textAt(r, 13);
     return g;
 }
 
-Seat GameStore::seatFrom(const ServerDatabase::Row& r) {
+Seat GameStore::seatFrom(const SqliteDatabase::Row& r) {
     Seat s;
     s.gameId = static_cast<uint64_t>(I(r, 0));
     s.player = static_cast<uint8_t>(I(r, 1));
-    s.userId = ServerDatabase::textAt(r, 2);
+    s.userId = SqliteDatabase::textAt(r, 2);
     s.slot = static_cast<int>(I(r, 3));
     s.closeState = static_cast<uint8_t>(I(r, 4));
     s.challengeState = static_cast<uint8_t>(I(r, 5));
@@ -137,7 +137,7 @@ std::vector<StoredMove> GameStore::moves(uint64_t gameId, uint16_t from, size_t 
         m.player = static_cast<uint8_t>(I(r, 1));
         m.serial = static_cast<uint16_t>(I(r, 2));
         m.code = static_cast<uint8_t>(I(r, 3));
-        m.payload = ServerDatabase::textAt(r, 4);
+        m.payload = SqliteDatabase::textAt(r, 4);
         out.push_back(std::move(m));
     }
     return out;
@@ -159,7 +159,7 @@ std::optional<StoredMove> GameStore::moveBySerial(uint64_t gameId, uint8_t playe
     m.player = static_cast<uint8_t>(I(*r, 1));
     m.serial = static_cast<uint16_t>(I(*r, 2));
     m.code = static_cast<uint8_t>(I(*r, 3));
-    m.payload = ServerDatabase::textAt(*r, 4);
+    m.payload = SqliteDatabase::textAt(*r, 4);
     return m;
 }
 
@@ -203,7 +203,7 @@ void GameStore::saveSeat(const Seat& s) {
 
 size_t GameStore::pendingChallenges(const std::string& userId) {
     auto row = mDb.queryRow("SELECT COUNT(*) FROM mp_seats WHERE user_id = ? AND challenge_state = 1", {V(userId)});
-    return row ? static_cast<size_t>(ServerDatabase::integerAt(*row, 0)) : 0;
+    return row ? static_cast<size_t>(SqliteDatabase::integerAt(*row, 0)) : 0;
 }
 
 void GameStore::addMove(uint64_t gameId, const StoredMove& m) {

@@ -4,6 +4,10 @@
 // lobby slot shows the game, challenge and close states, the next move serial expected), and the
 // moves in the order the server numbered them. Thread-safe through the database's lock; every
 // operation that reads and then writes runs in one transaction.
+//
+// Its tables are all named mp_ and laid out by statements that skip what is there, so a file keeps
+// whatever else it holds: older servers opened the Gameweave server's schema in it too (its tables and
+// user_version 15), which stay as they are, unread.
 
 #include <cstdint>
 #include <functional>
@@ -12,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "server/gameweave/ServerDatabase.h"
+#include "server/store/SqliteDatabase.h"
 
 namespace gw::server {
 
@@ -89,13 +93,13 @@ public:
     void addMove(uint64_t gameId, const StoredMove& move);
 
     int64_t now() const { return mClock(); }
-    ServerDatabase& database() { return mDb; }
+    SqliteDatabase& database() { return mDb; }
 
 private:
-    static StoredGame gameFrom(const ServerDatabase::Row& row);
-    static Seat seatFrom(const ServerDatabase::Row& row);
+    static StoredGame gameFrom(const SqliteDatabase::Row& row);
+    static Seat seatFrom(const SqliteDatabase::Row& row);
 
-    ServerDatabase mDb;
+    SqliteDatabase mDb;
     std::function<int64_t()> mClock;
 };
 

@@ -23,7 +23,7 @@
 #include <string>
 #include <thread>
 
-#include "server/gameweave/FailureControls.h"
+#include "server/http/FailureControls.h"
 #include "server/http/HttpGuardOptions.h"
 #include "server/http/HttpMessage.h"
 #include "server/multiplayer/GameStore.h"

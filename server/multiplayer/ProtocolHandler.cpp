@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <random>
 
-#include "server/gameweave/TokenStore.h"
+#include "server/store/TokenDigest.h"
 
 namespace gw::server {
 namespace {
@@ -158,7 +158,7 @@ std::string ProtocolHandler::login(WireReader& in, const TokenCheck& check) {
     in.options(loginOptionSlots());
     if (in.failed() || in.left() || !user || !accessToken || user->size() > kMaxUserIdBytes) return header(kStatusRefused);
     // Only the token's digest is asked about and kept: a copy of the database logs nobody in.
-    const std::string digest = TokenStore::digest(*accessToken);
+    const std::string digest = tokenDigest(*accessToken);
     if (check && check(*user, digest) != TokenState::Live) return header(kStatusRefused);
     std::lock_guard lock(mMutex);
     WireWriter out;
@@ -329,9 +329,9 @@ bool ProtocolHandler::find(const std::string& user, int slot, const std::string&
     auto rows = mStore.database().query(
         "SELECT id FROM mp_games WHERE state = 1 AND definition = ? AND challenger = '' AND id NOT IN"
         " (SELECT game_id FROM mp_seats WHERE user_id = ?) ORDER BY id",
-        {ServerDatabase::Value(definition), ServerDatabase::Value(user)});
+        {SqliteDatabase::Value(definition), SqliteDatabase::Value(user)});
     for (const auto& row : rows) {
-        auto game = mStore.game(static_cast<uint64_t>(ServerDatabase::integerAt(row, 0)));
+        auto game = mStore.game(static_cast<uint64_t>(SqliteDatabase::integerAt(row, 0)));
         auto seats = mStore.seats(game->id);
         if (seats.size() >= game->maxPlayers || !takesTurnTime(turnTimes, game->turnTime)) continue;
         Seat seat;

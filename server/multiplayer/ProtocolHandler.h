@@ -86,7 +86,7 @@ enum class TokenState { Live, Ended, Unknown };
 
 class ProtocolHandler {
 public:
-    // Asks about the access token whose digest (TokenStore::digest) is given: a login is taken only
+    // Asks about the access token whose digest (tokenDigest()) is given: a login is taken only
     // when its token is live, and its session lasts as long: a request of a session whose token has
     // ended ends the session (status 4). While the Gameweave server cannot say, the session goes on.
     using TokenCheck = std::function<TokenState(const std::string& userId, const std::string& accessTokenDigest)>;

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "server/http/FormParameters.h"
-#include "server/gameweave/ProgramFolder.h"
 #include "server/multiplayer/MultiplayerServer.h"
+#include "server/store/ProgramFolder.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "server/gameweave/ServerState.h"
 #include "server/gameweave/XmlReplyWriter.h"
 #include "server/gameweave/routes/ServiceRoutes.h"
+#include "server/store/TokenDigest.h"
 
 namespace gw::server {
 namespace {
@@ -352,7 +353,7 @@ ServerReply resetPassword(ServerRequest& request) {
         // A new link ends the ones mailed before.
         state.database.execute("DELETE FROM password_resets WHERE credential_id = ?", {credential->id});
         state.database.execute("INSERT INTO password_resets (token_digest, credential_id, expires_at) VALUES (?, ?, ?)",
-                               {TokenStore::digest(token), credential->id, state.now() + kResetLinkLifetime});
+                               {tokenDigest(token), credential->id, state.now() + kResetLinkLifetime});
         state.database.execute(
             "INSERT INTO mail_outbox (address, subject, body, sent_at) VALUES (?, ?, ?, ?)",
             {credential->identifier, std::string("A link to choose a new Gameweave password"),
@@ -368,7 +369,7 @@ ServerReply resetPassword(ServerRequest& request) {
 // The credential a reset link's token still stands for.
 std::optional<int64_t> resetCredential(ServerState& state, const std::string& token) {
     auto row = state.database.queryRow("SELECT credential_id FROM password_resets WHERE token_digest = ? AND expires_at > ?",
-                                       {TokenStore::digest(token), state.now()});
+                                       {tokenDigest(token), state.now()});
     if (!row) return std::nullopt;
     return ServerDatabase::integerAt(*row, 0);
 }

@@ -22,8 +22,8 @@
 #include "sdk/multiplayer/GWMultiplayerNotificationData.h"
 #include "sdk/multiplayer/GWMultiplayerService.h"
 #include "sdk/services/GWUser.h"
-#include "server/gameweave/TokenStore.h"
 #include "server/multiplayer/MultiplayerServer.h"
+#include "server/store/TokenDigest.h"
 #include "tests/sdk/gameweave/FacadeSupport.h"
 #include "tests/support/LoadedMachine.h"
 #include "tests/support/MultiplayerPeer.h"
@@ -114,7 +114,7 @@ TEST_F(MultiplayerAddOnTest, TheSdkStartsTheServiceWhichLogsInAsTheFacadesPlayer
     // The token is asked about by its digest, at the login and at each request of its session.
     const std::vector<std::string> logins = takenLogins();
     ASSERT_FALSE(logins.empty());
-    EXPECT_EQ(logins.front(), userId + " " + server::TokenStore::digest(*GameweaveSession::provider()->getAccessToken()));
+    EXPECT_EQ(logins.front(), userId + " " + server::tokenDigest(*GameweaveSession::provider()->getAccessToken()));
     EXPECT_EQ(mpServer->store().userOfToken(Service::sharedInstance()->loginToken()), userId);
 
     // The lobby is polled while viewed, until the player logs out.

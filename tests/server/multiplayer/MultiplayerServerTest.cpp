@@ -1,7 +1,8 @@
 // The loopback multiplayer server against the SDK's wire layer: the CRC and token checks, the lobby
 // rules (find, challenges, cancel, close, rematch), the turn rules and the serial check that keeps a
-// resent move from being stored twice, its state surviving a restart, and every reply it made reaching a
-// client that shut its side after the request.
+// resent move from being stored twice, its state surviving a restart and the files of earlier servers
+// opening with their games, and every reply it made reaching a client that shut its side after the
+// request.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,10 +10,13 @@
 #include <functional>
 #include <optional>
 
+#include "sdk/multiplayer/GWMultiplayerMove.h"
 #include "sdk/multiplayer/wn_stream_crc32.h"
 #include "server/multiplayer/MultiplayerServer.h"
+#include "server/store/SqliteDatabase.h"
 #include "tests/support/MultiplayerPeer.h"
 #include "tests/support/RawHttpClient.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace gw {
 namespace {
@@ -372,6 +376,79 @@ TEST_F(MultiplayerServerTest, GamesSurviveARestart) {
     EXPECT_EQ(p.getMoves(game, 0).moves.at(0).move.data, (std::vector<uint8_t>{7, 7}));
     second.stop();
     std::filesystem::remove(path);
+}
+
+// Earlier servers opened the Gameweave server's schema in their file too (its tables, user_version
+// 15; two of its tables stand for them here) beside the mp_ tables, whose logins kept no access token's
+// digest at first. Such a file opens with its games, moves and logins, and keeps the rest as it was.
+TEST_F(MultiplayerServerTest, FilesOfEarlierServersOpenWithTheirGames) {
+    const std::vector<const char*> gameweaveSchema = {
+        "CREATE TABLE users (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, profile_picture_url TEXT NOT NULL"
+        " DEFAULT '', gamer_score INTEGER NOT NULL DEFAULT 0, has_set_name INTEGER NOT NULL DEFAULT 0, chat_enabled INTEGER"
+        " NOT NULL DEFAULT 1, share_location INTEGER NOT NULL DEFAULT 0, created_at INTEGER NOT NULL)",
+        "CREATE TABLE tokens (token TEXT PRIMARY KEY, secret TEXT NOT NULL, kind TEXT NOT NULL CHECK (kind IN ('request',"
+        " 'access')), consumer_key TEXT NOT NULL, user_id INTEGER, authorized INTEGER NOT NULL DEFAULT 0, session_handle"
+        " TEXT, expires_at INTEGER NOT NULL DEFAULT 0)",
+        "INSERT INTO users (name, created_at) VALUES ('kept', 1)",
+        "PRAGMA user_version = 15",
+    };
+    const std::vector<const char*> gameTables = {
+        "CREATE TABLE mp_games (id INTEGER PRIMARY KEY AUTOINCREMENT, definition TEXT NOT NULL, rseed INTEGER, start_date"
+        " INTEGER, turn_time INTEGER, min_players INTEGER, max_players INTEGER, state INTEGER, current_player INTEGER,"
+        " first_player INTEGER, simultaneous INTEGER, config TEXT, turn_start INTEGER, challenger TEXT)",
+        "CREATE TABLE mp_seats (game_id INTEGER NOT NULL, player INTEGER NOT NULL, user_id TEXT NOT NULL, slot INTEGER,"
+        " close_state INTEGER, challenge_state INTEGER, slot_close_state INTEGER, next_serial INTEGER, rank INTEGER,"
+        " PRIMARY KEY (game_id, player))",
+        "CREATE TABLE mp_moves (game_id INTEGER NOT NULL, number INTEGER NOT NULL, player INTEGER, serial INTEGER, code"
+        " INTEGER, payload TEXT, PRIMARY KEY (game_id, number))",
+        "INSERT INTO mp_games VALUES (9, 'def', 1, 1800000000, 86400, 2, 2, 2, 1, 0, 0, NULL, 1800000000, '')",
+        "INSERT INTO mp_seats VALUES (9, 0, 'alice', 3, 0, 0, 0, 2, 0), (9, 1, 'bob', 1, 0, 0, 0, 0, 0)",
+    };
+    struct Case {
+        const char* what;
+        const char* logins;
+    };
+    for (const Case& c :
+         {Case{"logins with digests", "CREATE TABLE mp_tokens (token INTEGER PRIMARY KEY, user_id TEXT NOT NULL UNIQUE, access_digest TEXT)"},
+          Case{"logins without", "CREATE TABLE mp_tokens (token INTEGER PRIMARY KEY, user_id TEXT NOT NULL UNIQUE)"}}) {
+        SCOPED_TRACE(c.what);
+        test::TempDir folder;
+        const std::string path = (folder.path() / "multiplayer-server.db").string();
+        {
+            server::SqliteDatabase file(path);
+            for (const char* sql : gameweaveSchema) file.execute(sql);
+            for (const char* sql : gameTables) file.execute(sql);
+            file.execute(c.logins);
+            file.execute("INSERT INTO mp_tokens (token, user_id) VALUES (77, 'alice')");
+            // Her move 7, 7 (its length, then its bytes, as the client sent them) and the end of her turn.
+            file.execute("INSERT INTO mp_moves VALUES (9, 0, 0, 0, ?, ?), (9, 1, 0, 1, ?, '')",
+                         {int64_t(GWMultiplayerMove::kMove), std::string("\x02\x00\x07\x07", 4), int64_t(GWMultiplayerMove::kEndTurn)});
+        }
+        {
+            MultiplayerServer::Options options = test::withLoopbackGuard<MultiplayerServer::Options>();
+            options.databasePath = path;
+            MultiplayerServer earlier(options);
+            earlier.start();
+            MultiplayerPeer p(earlier.serverUrl());
+            p.token = 77;
+            auto lobby = p.getGames();
+            ASSERT_EQ(lobby.games.size(), 1u);
+            EXPECT_EQ(lobby.games[0].gameId, 9u);
+            EXPECT_EQ(lobby.games[0].moveCount, 2u);
+            EXPECT_EQ(lobby.games[0].currentPlayer, 1);
+            EXPECT_EQ(p.getMoves(9, 0).moves.at(0).move.data, (std::vector<uint8_t>{7, 7}));
+            // Bob logs in anew and moves: the file takes what the server writes now.
+            MultiplayerPeer q(earlier.serverUrl());
+            ASSERT_NE(q.login("bob").token, 0u);
+            EXPECT_EQ(q.sendMoves(9, {q.move({1, 2}), q.endTurn(1, 0)}).header.status, 0);
+            earlier.stop();
+        }
+        using server::SqliteDatabase;
+        SqliteDatabase file(path);
+        EXPECT_EQ(file.schemaVersion(), 15);
+        EXPECT_EQ(SqliteDatabase::textAt(file.query("SELECT group_concat(name) FROM users").at(0), 0), "kept");
+        EXPECT_EQ(SqliteDatabase::integerAt(file.query("SELECT COUNT(*) FROM mp_moves WHERE game_id = 9").at(0), 0), 4);
+    }
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "sdk/accounts/flows/GWWebApprovalController.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveSession.h"
-#include "server/gameweave/FailureControls.h"
+#include "server/http/FailureControls.h"
 #include "tests/sdk/accounts/flows/AccountFlowFixture.h"
 
 namespace gw::testing {

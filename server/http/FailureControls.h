@@ -1,8 +1,9 @@
 #pragma once
-// The failures a test (or a person trying the game) can make the server show, for one path or for
-// every path: answer a status of its choice, hold the reply until released, send part of the reply
-// and then stall until released ("trickle"), close the connection without answering (before or after
-// handling the request), answer bytes that are not XML, or cut the real reply short. A rule may apply to the next N requests only.
+// The failures a test (or a person trying the game) can make a loopback server show, for one path (or
+// command) or for every one: answer a status of its choice, hold the reply until released, send part
+// of the reply and then stall until released ("trickle"), close the connection without answering
+// (before or after handling the request), answer bytes the client cannot read, or cut the real reply
+// short. A rule may apply to the next N requests only. Each server applies the rules to its replies.
 // Nothing here sleeps: a held or stalled reply waits on a condition that release() (or the server's
 // stop) ends. Thread-safe.
 

@@ -1,4 +1,4 @@
-#include "server/gameweave/FailureControls.h"
+#include "server/http/FailureControls.h"
 
 namespace gw::server {
 
