@@ -24,8 +24,13 @@
 namespace gw::test {
 
 // A connection to 127.0.0.1:`port` from 127.0.0.<source> (another loopback host for each source).
-inline int connectToLoopback(int port, int source = 1) {
+// A `receiveBuffer` of bytes fixes the socket's receive buffer (the kernel then never grows it): a
+// client that stops reading takes no more of a reply than that, whatever it read before.
+inline int connectToLoopback(int port, int source = 1, int receiveBuffer = 0) {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (receiveBuffer > 0) {
+        EXPECT_EQ(::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer), 0);
+    }
     if (source != 1) {
         sockaddr_in local{};
         local.sin_family = AF_INET;
@@ -42,7 +47,7 @@ inline int connectToLoopback(int port, int source = 1) {
 
 class RawHttpClient {
 public:
-    explicit RawHttpClient(int port, int source = 1) : mFd(connectToLoopback(port, source)) {}
+    explicit RawHttpClient(int port, int source = 1, int receiveBuffer = 0) : mFd(connectToLoopback(port, source, receiveBuffer)) {}
     ~RawHttpClient() { ::close(mFd); }
     RawHttpClient(const RawHttpClient&) = delete;
     RawHttpClient& operator=(const RawHttpClient&) = delete;

@@ -129,12 +129,22 @@ TEST(ReplyWritingTest, ABodyMadeInPiecesArrivesWholeWhileTheServerHoldsABoundedP
         peak = std::max(peak, http.heldBytes());
         return false;
     };
+    // Their receive buffers are fixed and small, so that the kernel cannot take their replies off the
+    // server's hands (it grows a buffer after a read as fast as a loaded machine's scheduling allows).
     std::vector<std::unique_ptr<RawHttpClient>> stalled;
     for (int i = 0; i < 19; ++i) {
-        stalled.push_back(std::make_unique<RawHttpClient>(port));
+        stalled.push_back(std::make_unique<RawHttpClient>(port, 1, 4096));
         stalled.back()->send("GET /object HTTP/1.1\r\nHost: x\r\n\r\n");
     }
     for (auto& client : stalled) client->receive([&](const std::string& text) { return watch(text) || !text.empty(); });
+    // Nineteen replies ask for more room than the bound holds, so once the kernel has taken what it
+    // will of each, no piece more fits: only then does the reader come, and it must be given way to.
+    // (Polled, for as long as a loaded machine may need: the server tells no event of it.)
+    constexpr size_t kPiece = 64 << 10;
+    const auto full = std::chrono::steady_clock::now() + std::chrono::seconds(static_cast<int>(test::kRealTimeBound));
+    while (http.heldBytes() + kPiece <= kBound && std::chrono::steady_clock::now() < full)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GT(http.heldBytes() + kPiece, kBound) << "the stalled replies never took all the room";
     RawHttpClient reader(port);
     reader.send("GET /object HTTP/1.1\r\nHost: x\r\n\r\n");
     const std::string got = reader.receive(
@@ -152,7 +162,11 @@ TEST(ReplyWritingTest, ABodyMadeInPiecesArrivesWholeWhileTheServerHoldsABoundedP
     EXPECT_EQ(wrong, 0u);
     EXPECT_LE(peak, kBound + kHeads);
     // The stalled replies that gave way end with their connections: each client reads what the
-    // kernel still holds for it, then the end (waited for as long as a loaded machine may need).
+    // kernel still holds for it, then the end (waited for as long as a loaded machine may need). A
+    // client whose window was full may have let the server's reset pass unseen (a reset out of its
+    // window is ignored, RFC 5961), so each ends its side too: a connection the server dropped answers
+    // that with a reset the client takes.
+    for (auto& client : stalled) client->shutdownWrite();
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(static_cast<int>(test::kRealTimeBound));
     const auto anyEnded = [&] {
         return std::any_of(stalled.begin(), stalled.end(), [](const auto& client) { return client->closed(); });
