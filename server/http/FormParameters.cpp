@@ -23,12 +23,14 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 }  // namespace
 
 std::string percentDecode(std::string_view text, bool plusIsSpace) {
-    // Runs without an escape (or a "+" to read as a blank) are copied whole.
+    // Runs without an escape (or a "+" to read as a blank) are copied whole; most texts are one.
+    size_t special = plusIsSpace ? text.find_first_of("%+") : text.find('%');
+    if (special == std::string_view::npos) return std::string(text);
     std::string out;
     out.reserve(text.size());
     size_t at = 0;
     while (at < text.size()) {
-        const size_t special = plusIsSpace ? text.find_first_of("%+", at) : text.find('%', at);
+        if (at > 0) special = plusIsSpace ? text.find_first_of("%+", at) : text.find('%', at);
         if (special == std::string_view::npos) {
             out.append(text.substr(at));
             break;

@@ -92,16 +92,15 @@ bool framerHostValue(std::string_view authority) {
         host = host.substr(close + 1);
         if (!host.empty() && host.front() != ':') return false;
     } else {
+        // Runs of name bytes, each escape between them checked; the name ends at a colon.
         size_t at = 0;
-        for (; at < host.size() && host[at] != ':'; ++at) {
-            const char c = host[at];
-            if (c == '%') {
-                if (at + 2 >= host.size() || !framerHexDigit(host[at + 1]) || !framerHexDigit(host[at + 2])) return false;
-                at += 2;
-            } else if (!kFramerNameBytes[static_cast<unsigned char>(c)]) {
-                return false;
-            }
+        while (true) {
+            while (at < host.size() && kFramerNameBytes[static_cast<unsigned char>(host[at])]) ++at;
+            if (at == host.size() || host[at] != '%') break;
+            if (at + 2 >= host.size() || !framerHexDigit(host[at + 1]) || !framerHexDigit(host[at + 2])) return false;
+            at += 3;
         }
+        if (at < host.size() && host[at] != ':') return false;
         host.remove_prefix(at);
     }
     if (host.empty()) return true;
@@ -212,7 +211,9 @@ private:
     }
 
     void on_request_impl(beasthttp::verb, string_view methodText, string_view targetText, int version, error_code& ec) override {
-        request.method.assign(methodText.data(), methodText.size());
+        // The parser's request is new: its strings are empty, and each is written once (appending to
+        // an empty string costs less than assigning to it).
+        request.method.append(methodText.data(), methodText.size());
         request.version = version;
         request.fields.reserve(8);
         std::string_view target(targetText.data(), targetText.size());
@@ -233,11 +234,12 @@ private:
             target = pathAt == std::string_view::npos ? std::string_view("/") : rest.substr(pathAt);
             request.target = target.front() == '?' ? "/" + std::string(target) : std::string(target);
         } else {
-            request.target.assign(target);
+            request.target.append(target);
         }
-        const size_t query = request.target.find('?');
-        request.path = percentDecode(std::string_view(request.target).substr(0, query), false);
-        if (query != std::string::npos) request.query.assign(request.target, query + 1);
+        const std::string_view whole = request.target;
+        const size_t query = whole.find('?');
+        request.path = percentDecode(whole.substr(0, query), false);
+        if (query != std::string_view::npos) request.query.append(whole.substr(query + 1));
     }
 
     void on_response_impl(int, string_view, int, error_code& ec) override { ec = beasthttp::error::bad_method; }
@@ -268,9 +270,10 @@ private:
             default:
                 break;
         }
+        // Written into the new field's empty strings, not moved there: a short one is copied once.
         HttpField& field = request.fields.emplace_back();
-        field.name.assign(nameText.data(), nameText.size());
-        field.value.assign(value);
+        field.name.append(nameText.data(), nameText.size());
+        field.value.append(value);
     }
 
     void on_header_impl(error_code& ec) override {
@@ -425,38 +428,62 @@ size_t HttpRequestFramer::nextLineFeed(std::string_view view, size_t lineStart, 
 }
 
 size_t HttpRequestFramer::headLength(std::string_view view) {
-    // Reads on from where the last look stopped, each line feed in turn, up to the blank line; a head
-    // in view is looked at sixteen bytes at a time.
+    // Reads on from where the last look stopped, up to the blank line, failing at a line feed without
+    // its carriage return. A head in view is looked at 64 bytes at a time, then 16: each byte's line
+    // feed and carriage return as a bit, beside those of the three bytes before it.
     const size_t bound = std::min(view.size(), mMaxHeadBytes);
     const char* const text = view.data();
-    // At a line feed: 1 where it ends the head, 0 where the head goes on, -1 where it has no carriage
-    // return before it (the request fails, 400).
-    auto atLineFeed = [this, text](size_t lineFeed) {
-        if (lineFeed == 0 || text[lineFeed - 1] != '\r') {
-            fail(400);
-            return -1;
-        }
-        return lineFeed >= 3 && text[lineFeed - 3] == '\r' && text[lineFeed - 2] == '\n' ? 1 : 0;
-    };
     size_t at = mScanned;
 #if defined(__SSE2__)
-    for (; bound > at && bound - at >= 16; at += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
-        for (auto feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n')))); feeds; feeds &= feeds - 1) {
-            const size_t lineFeed = at + static_cast<size_t>(__builtin_ctz(feeds));
-            if (const int ends = atLineFeed(lineFeed)) {
-                mScanned = lineFeed + 1;
-                return ends > 0 ? lineFeed + 1 : 0;
-            }
+    if (bound > at && bound - at >= 16) {
+        // The three bytes before the run's: bit 2 the one just before, bit 0 the third back.
+        uint64_t feedsBefore = 0, returnsBefore = 0;
+        for (size_t back = 1; back <= 3 && back <= at; ++back) {
+            feedsBefore |= static_cast<uint64_t>(text[at - back] == '\n') << (3 - back);
+            returnsBefore |= static_cast<uint64_t>(text[at - back] == '\r') << (3 - back);
         }
+        // The first line feed of a run of `width` bytes that is bare or ends the head, or `width`.
+        auto look = [&](uint64_t feeds, uint64_t returns, unsigned width, bool& bare) {
+            const uint64_t returnBefore = returns << 1 | returnsBefore >> 2;
+            const uint64_t ends = feeds & returnBefore & (feeds << 2 | feedsBefore >> 1) & (returns << 3 | returnsBefore);
+            const uint64_t bares = feeds & ~returnBefore;
+            feedsBefore = feeds >> (width - 3) & 7;
+            returnsBefore = returns >> (width - 3) & 7;
+            const uint64_t found = ends | bares;
+            if (!found) return width;
+            const unsigned first = static_cast<unsigned>(__builtin_ctzll(found));
+            bare = bares >> first & 1;
+            return first;
+        };
+        auto block = [text](size_t from, char c) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
+            return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)))));
+        };
+        auto wide = [&block](size_t from, char c) {
+            return block(from, c) | block(from + 16, c) << 16 | block(from + 32, c) << 32 | block(from + 48, c) << 48;
+        };
+        // At the line feed found: the head's length, or 0 and a fault when it is bare.
+        auto stop = [this](size_t lineFeed, bool bare) -> size_t {
+            mScanned = lineFeed + 1;
+            if (!bare) return lineFeed + 1;
+            fail(400);  // a line break without its carriage return
+            return 0;
+        };
+        bool bare = false;
+        for (unsigned first; bound - at >= 64; at += 64)
+            if ((first = look(wide(at, '\n'), wide(at, '\r'), 64, bare)) < 64) return stop(at + first, bare);
+        for (unsigned first; bound - at >= 16; at += 16)
+            if ((first = look(block(at, '\n'), block(at, '\r'), 16, bare)) < 16) return stop(at + first, bare);
     }
 #endif
     for (; at < bound; ++at) {
         if (text[at] != '\n') continue;
-        if (const int ends = atLineFeed(at)) {
-            mScanned = at + 1;
-            return ends > 0 ? at + 1 : 0;
+        mScanned = at + 1;
+        if (at == 0 || text[at - 1] != '\r') {
+            fail(400);  // a line break without its carriage return
+            return 0;
         }
+        if (at >= 3 && text[at - 3] == '\r' && text[at - 2] == '\n') return at + 1;
     }
     mScanned = std::max(mScanned, bound);
     if (mScanned >= mMaxHeadBytes) fail(431);
@@ -545,6 +572,7 @@ size_t HttpRequestFramer::put(std::string_view view) {
 }
 
 HttpRequestFramer::Result HttpRequestFramer::feed(std::string_view bytes, size_t& taken) {
+    if (mParser->is_done()) restart();  // a whole request not taken
     size_t at = 0;  // bytes of `bytes` read, by Beast or into the unit kept
     while (!mFault && !mParser->is_done()) {
         const Unit unit = next();
@@ -630,14 +658,19 @@ HttpRequestFramer::Result HttpRequestFramer::feed(std::string_view bytes, size_t
         kind = Result::Kind::Whole;
         // RFC 9112: an HTTP/1.0 request with a Transfer-Encoding closes its connection once answered.
         keepAlive = mParser->keep_alive() && !(mParser->transferCoded && mParser->request.version < 11);
-        takeWhole();
+        mParser->request.body = mParser->body();
     }
     return framerResult(kind, status, keepAlive, sendContinue);
 }
 
-void HttpRequestFramer::takeWhole() {
-    mWhole = std::move(mParser->request);
-    mWhole.body = mParser->body();
+HttpRequest HttpRequestFramer::takeRequest() {
+    const bool whole = mParser->is_done();
+    HttpRequest request = whole ? std::move(mParser->request) : HttpRequest();
+    if (whole) restart();
+    return request;
+}
+
+void HttpRequestFramer::restart() {
     // The next request's parser in the same place: Beast's cannot be reset.
     mParser->~Parser();
     new (mParser.get()) Parser(mMaxHeadBytes, mMaxBodyBytes);

@@ -56,8 +56,8 @@ public:
     // framer frames the next one; after a fault it answers the fault again.
     Result feed(std::string_view bytes, size_t& taken);
     // After feed() answered a whole request: that request as read (its client's address is the
-    // caller's to fill in). Once.
-    HttpRequest takeRequest() { return std::move(mWhole); }
+    // caller's to fill in). Once; an empty request at any other time.
+    HttpRequest takeRequest();
     // The memory the request so far holds: its head, its body and a unit awaiting its end.
     size_t heldBytes() const;
     // Whether the request so far has its whole head (request line and fields), and the request so far:
@@ -81,14 +81,13 @@ private:
     size_t chunkLineLength(std::string_view view, bool afterData);
     // Feeds Beast `view` (a whole unit, or data); answers the bytes it read.
     size_t put(std::string_view view);
-    // Takes the whole request from the parser into mWhole, and sets up the parser for the next.
-    void takeWhole();
+    // Sets up the parser for the next request.
+    void restart();
     void fail(int status);
 
     size_t mMaxHeadBytes;
     size_t mMaxBodyBytes;
     std::unique_ptr<Parser> mParser;
-    HttpRequest mWhole;      // the last whole request
     std::string mPending;    // a unit cut by the end of a piece, until it ends
     size_t mScanned = 0;     // bytes of the unit looked at for its end
     size_t mSizeLineEnd = 0; // the end of a chunk's size line within its unit, once found

@@ -138,5 +138,35 @@ TEST(HttpRequestFramerTest, RequestsAreFramedAsBeastReadsThemHoweverTheyArrive) 
     }
 }
 
+// The end of a head and a line feed without its carriage return are found wherever they fall: at
+// every offset of a head up to a few hundred bytes, whole and cut in two anywhere.
+TEST(HttpRequestFramerTest, HeadsEndAndBareLineFeedsFailWhereverTheyFall) {
+    const auto frame = [](const std::string& wire, size_t cut) {
+        HttpRequestFramer framer(kHeadBound, kBodyBound);
+        size_t taken = 0;
+        HttpRequestFramer::Result result = framer.feed(std::string_view(wire).substr(0, cut), taken);
+        size_t used = taken;
+        if (result.kind == HttpRequestFramer::Result::Kind::Waiting && cut < wire.size()) {
+            result = framer.feed(std::string_view(wire).substr(cut), taken);
+            used += taken;
+        }
+        return std::make_pair(result, used);
+    };
+    for (size_t pad = 0; pad < 300; ++pad) {
+        const std::string head = "GET /x HTTP/1.1\r\nHost: a\r\nX-Pad: " + std::string(pad, 'p') + "\r\n\r\n";
+        std::string bare = head;
+        bare.erase(bare.size() - 4, 1);  // the pad's line ends with a line feed alone
+        for (const size_t cut : {head.size(), head.size() / 2, head.size() - 1, size_t{1}}) {
+            SCOPED_TRACE("pad " + std::to_string(pad) + ", cut at " + std::to_string(cut));
+            const auto [whole, used] = frame(head + "GET", cut);
+            EXPECT_EQ(whole.kind, HttpRequestFramer::Result::Kind::Whole);
+            EXPECT_EQ(used, head.size());
+            const auto [fault, ignored] = frame(bare + "\r\n", std::min(cut, bare.size()));
+            EXPECT_EQ(fault.kind, HttpRequestFramer::Result::Kind::Fault);
+            EXPECT_EQ(fault.status, 400);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace gw::test
