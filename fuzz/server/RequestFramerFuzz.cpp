@@ -3,13 +3,19 @@
 // two bytes. Both must frame alike (the same whole requests, the same fault or none), each whole
 // request's body must be as long as its Content-Length says when it has one, and within its bound,
 // "100 Continue" is asked for at most once a request, and the framer never holds more than its bounds
-// allow.
+// allow. Beside Boost.Beast's own request parser reading the same bytes whole, a stricter reader may
+// refuse more, never read otherwise: each request the framer reads whole Beast reads alike.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <boost/asio/buffer.hpp>
+#include <boost/beast/core/string.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/string_body.hpp>
 
 #include "server/http/HttpRequestFramer.h"
 
@@ -38,7 +44,8 @@ std::string checkWhole(const gw::server::HttpRequest& request) {
 }
 
 // Feeds `bytes` and whatever requests follow within them.
-void feedAll(HttpRequestFramer& framer, std::string_view bytes, Framed& framed, int& continues) {
+// Keeps the requests in `read` when given.
+void feedAll(HttpRequestFramer& framer, std::string_view bytes, Framed& framed, int& continues, std::vector<gw::server::HttpRequest>* read) {
     if (framed.fault) return;
     HttpRequestFramer::Result result;
     do {
@@ -51,11 +58,45 @@ void feedAll(HttpRequestFramer& framer, std::string_view bytes, Framed& framed, 
         if (result.kind == HttpRequestFramer::Result::Kind::Whole) {
             if (continues > 1) std::abort();
             continues = 0;
-            framed.requests.push_back(checkWhole(framer.takeRequest()));
+            gw::server::HttpRequest request = framer.takeRequest();
+            framed.requests.push_back(checkWhole(request));
+            if (read) read->push_back(std::move(request));
         }
         if (result.kind == HttpRequestFramer::Result::Kind::Fault) framed.fault = result.status;
     } while (result.kind == HttpRequestFramer::Result::Kind::Whole);
     if (result.kind == HttpRequestFramer::Result::Kind::Waiting && !bytes.empty()) std::abort();
+}
+
+// Beast reading `input` whole, request after request (blank lines between them skipped, as the
+// framer does), as many as the framer read whole (`read`): each must be read whole and as the framer
+// read it (Beast keeps the trailers with the fields; a target in absolute form is the framer's own to
+// take apart).
+void checkBesideBeast(std::string_view input, const std::vector<gw::server::HttpRequest>& read) {
+    namespace http = boost::beast::http;
+    for (const gw::server::HttpRequest& ours : read) {
+        while (!input.empty() && (input.front() == '\r' || input.front() == '\n')) input.remove_prefix(1);
+        http::request_parser<http::string_body> parser;
+        parser.header_limit(kFuzzHeadBytes);
+        parser.body_limit(kFuzzBodyBytes);
+        parser.eager(true);
+        boost::beast::error_code ec;
+        while (!ec && !parser.is_done() && !input.empty()) input.remove_prefix(parser.put(boost::asio::buffer(input.data(), input.size()), ec));
+        if (ec || !parser.is_done()) std::abort();
+        const auto& message = parser.get();
+        if (message.method_string() != ours.method || message.body() != ours.body) std::abort();
+        if (message.target().empty() || message.target().front() != '/') continue;
+        if (message.target() != ours.target) std::abort();
+        // Beast keeps a field after those of its name that came before it: each field is the one of
+        // its place among those of its name.
+        for (size_t i = 0; i < ours.fields.size(); ++i) {
+            const std::string& name = ours.fields[i].name;
+            size_t place = 0;
+            for (size_t j = 0; j < i; ++j) place += boost::beast::iequals(ours.fields[j].name, name);
+            auto [field, end] = message.equal_range(name);
+            for (; field != end && place > 0; --place) ++field;
+            if (field == end || field->name_string() != name || field->value() != ours.fields[i].value) std::abort();
+        }
+    }
 }
 
 }  // namespace
@@ -67,7 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Framed whole;
     int continues = 0;
     HttpRequestFramer once(kFuzzHeadBytes, kFuzzBodyBytes);
-    feedAll(once, input, whole, continues);
+    std::vector<gw::server::HttpRequest> read;
+    feedAll(once, input, whole, continues, &read);
+    checkBesideBeast(input, read);
 
     // Pieces of 1 to 64 bytes, their sizes from a small generator seeded by the first two bytes.
     Framed pieces;
@@ -77,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t at = 0; at < input.size();) {
         state = state * 1103515245u + 12345u;
         const size_t piece = std::min<size_t>(input.size() - at, 1 + (state >> 16) % 64);
-        feedAll(split, input.substr(at, piece), pieces, continues);
+        feedAll(split, input.substr(at, piece), pieces, continues, nullptr);
         at += piece;
     }
     if (!(whole == pieces)) std::abort();

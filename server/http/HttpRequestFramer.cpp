@@ -81,31 +81,29 @@ bool framerHexDigit(char c) { return kFramerHexDigits[static_cast<unsigned char>
 // registered name of unreserved, percent-encoded and sub-delimiter characters, and an optional port of
 // digits; or nothing.
 bool framerHostValue(std::string_view authority) {
-    std::string_view host = authority;
-    if (!host.empty() && host.front() == '[') {
-        const size_t close = host.find(']');
-        if (close == std::string_view::npos || close == 1) return false;
-        const std::string_view literal = host.substr(1, close - 1);
-        if (!std::all_of(literal.begin(), literal.end(),
-                         [](char c) { return framerHexDigit(c) || c == ':' || c == '.' || c == 'v' || c == 'V'; }))
-            return false;
-        host = host.substr(close + 1);
-        if (!host.empty() && host.front() != ':') return false;
+    const char* at = authority.data();
+    const char* const end = at + authority.size();
+    if (at < end && *at == '[') {
+        const char* const close = static_cast<const char*>(std::memchr(at, ']', authority.size()));
+        if (!close || close == at + 1) return false;
+        for (++at; at < close; ++at)
+            if (!framerHexDigit(*at) && *at != ':' && *at != '.' && *at != 'v' && *at != 'V') return false;
+        ++at;
     } else {
-        // Runs of name bytes, each escape between them checked; the name ends at a colon.
-        size_t at = 0;
+        // Runs of name bytes, each escape between them checked.
         while (true) {
-            while (at < host.size() && kFramerNameBytes[static_cast<unsigned char>(host[at])]) ++at;
-            if (at == host.size() || host[at] != '%') break;
-            if (at + 2 >= host.size() || !framerHexDigit(host[at + 1]) || !framerHexDigit(host[at + 2])) return false;
+            while (at < end && kFramerNameBytes[static_cast<unsigned char>(*at)]) ++at;
+            if (at == end || *at != '%') break;
+            if (end - at < 3 || !framerHexDigit(at[1]) || !framerHexDigit(at[2])) return false;
             at += 3;
         }
-        if (at < host.size() && host[at] != ':') return false;
-        host.remove_prefix(at);
     }
-    if (host.empty()) return true;
-    const std::string_view port = host.substr(1);
-    return std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; });
+    // The host ends the value, or a colon and a port of digits do.
+    if (at == end) return true;
+    if (*at != ':') return false;
+    while (++at < end)
+        if (*at < '0' || *at > '9') return false;
+    return true;
 }
 
 // Most chunk lines are a size alone, of a few digits: the length of the line at `line` (`n` bytes in
@@ -131,6 +129,14 @@ const char* framerLineFeed(const char* from, size_t n) {
     for (const char* end = from + n; from < end; ++from)
         if (*from == '\n') return from;
     return nullptr;
+}
+
+// The status of a fault Beast reported: the one a check chose, else the one of Beast's error.
+int framerFault(int chosen, const beast::error_code& ec) {
+    return chosen                                 ? chosen
+           : ec == beasthttp::error::header_limit ? 431
+           : ec == beasthttp::error::body_limit   ? 413
+                                                  : 400;
 }
 
 // An answer of feed() written as whole words, which are read back whole as it is returned in
@@ -181,25 +187,31 @@ public:
     int fault = 0;                 // a status a check chose
     bool expectsContinue = false;
     bool transferCoded = false;    // it named a Transfer-Encoding
-    bool sawChunk = false;         // a chunk with data was read: a line break ends its data
+    bool sawChunk = false;         // Beast read a chunk with data: it reads a line break before the next chunk's line
     uint64_t dataLeft = 0;         // of the current chunk
     uint64_t counted = 0;          // a chunked body's data and framing beyond plain sizes
-    // A chunk delimited by the framer, whose line (or trailers) carries `bytes` beyond a plain size.
-    void delimitedChunk(uint64_t bytes) {
-        if (bytes) framing.push_back({chunksDelimited, bytes});
-        ++chunksDelimited;
+    // What the line of the chunk Beast reads next (or the last chunk with its trailers) carries beyond
+    // a plain size, as the framer found when it delimited it.
+    uint64_t framing = 0;
+
+    // The body as it comes. A body of a length up to a block takes a string of that length at once.
+    // Others come in blocks: the body grows without copying what it has, one that stalls holds only
+    // what came, and blocks let go are taken again by the next body; a body of a known length takes
+    // its string once half of it has come (holding at most twice what came, and copied once less
+    // than blocks joined at the end), and a chunked one is joined once whole.
+    void keep(const char* data, size_t n) {
+        if (static_cast<size_t>(mKeepEnd - mKeepAt) >= n && mKeepAt) {
+            // A chunk of a few bytes is copied in place, without a call.
+            if (n <= 8) {
+                for (const char* end = data + n; data < end;) *mKeepAt++ = *data++;
+            } else {
+                std::memcpy(mKeepAt, data, n);
+                mKeepAt += n;
+            }
+            return;
+        }
+        keepFurther(data, n);
     }
-    // What the lines of the chunks delimited but not read yet carry beyond a plain size, for those
-    // that carry any, from `framingRead` on; chunks are counted as the framer delimits them and as
-    // Beast reads them.
-    struct Framing {
-        uint64_t chunk;
-        uint64_t bytes;
-    };
-    std::vector<Framing> framing;
-    size_t framingRead = 0;
-    uint64_t chunksDelimited = 0;
-    uint64_t chunksRead = 0;
 
 private:
     using error_code = beast::error_code;
@@ -289,24 +301,6 @@ private:
         if (length) mLength = *length;
     }
 
-    // The body as it comes. A body of a length up to a block takes a string of that length at once.
-    // Others come in blocks: the body grows without copying what it has, one that stalls holds only
-    // what came, and blocks let go are taken again by the next body; a body of a known length takes
-    // its string once half of it has come (holding at most twice what came, and copied once less
-    // than blocks joined at the end), and a chunked one is joined once whole.
-    void keep(string_view data) {
-        if (static_cast<size_t>(mKeepEnd - mKeepAt) >= data.size() && mKeepAt) {
-            // A chunk of a few bytes is copied in place, without a call.
-            if (data.size() <= 8) {
-                for (char c : data) *mKeepAt++ = c;
-            } else {
-                std::memcpy(mKeepAt, data.data(), data.size());
-                mKeepAt += data.size();
-            }
-            return;
-        }
-        keepFurther(data.data(), data.size());
-    }
     void keepFurther(const char* data, size_t n) {
         if (!inWhole && blocks.empty() && mLength && mLength <= mBlockBytes) {
             whole.reserve(static_cast<size_t>(mLength));
@@ -341,21 +335,15 @@ private:
     bool inWhole = false;
 
     size_t on_body_impl(string_view data, error_code&) override {
-        keep(data);
+        keep(data.data(), data.size());
         return data.size();
     }
 
     void on_chunk_header_impl(std::uint64_t size, string_view, error_code& ec) override {
         dataLeft = size;
         sawChunk |= size > 0;
-        // Counted as Beast reads the chunks, in their order, with what the framer found their lines carry.
-        uint64_t extra = 0;
-        if (framingRead < framing.size() && framing[framingRead].chunk == chunksRead) extra = framing[framingRead++].bytes;
-        ++chunksRead;
-        if (framingRead == framing.size()) {
-            framing.clear();
-            framingRead = 0;
-        }
+        const uint64_t extra = framing;
+        framing = 0;
         if (!countFraming(size + extra)) {
             fault = 413;
             ec = beasthttp::error::body_limit;
@@ -363,7 +351,7 @@ private:
     }
 
     size_t on_chunk_body_impl(std::uint64_t remain, string_view data, error_code&) override {
-        keep(data);
+        keep(data.data(), data.size());
         dataLeft = remain - data.size();
         return data.size();
     }
@@ -507,7 +495,8 @@ size_t HttpRequestFramer::chunkLineLength(std::string_view view, bool afterData)
     }
     if (mScanned <= start && mSizeLineEnd == 0) {
         if (const size_t length = framerPlainSizeLine(view.data() + start, view.size() - start, mMaxBodyBytes, mChunkSize)) {
-            mParser->delimitedChunk(0);
+            mUnitFraming = 0;
+            mPlainChunk = true;
             return start + length;
         }
     }
@@ -531,7 +520,7 @@ size_t HttpRequestFramer::chunkLineLength(std::string_view view, bool afterData)
             mUnitFraming = line.size() - std::min(digits, kFramerPlainSizeDigits);
             mChunkSize = size;
             if (digits == 0 || !zero) {
-                mParser->delimitedChunk(mUnitFraming);
+                mPlainChunk = digits > 0 && mUnitFraming == 0 && size <= mMaxBodyBytes;
                 return mScanned;
             }
             continue;
@@ -539,7 +528,7 @@ size_t HttpRequestFramer::chunkLineLength(std::string_view view, bool afterData)
         // A trailer, or the blank line that ends them; the trailers count as framing, the blank
         // line (as the line break after a chunk's data) does not.
         if (view[lineEnd - 2] == '\n') {
-            mParser->delimitedChunk(mUnitFraming + (mScanned - mSizeLineEnd - 2));
+            mUnitFraming += mScanned - mSizeLineEnd - 2;
             return mScanned;
         }
     }
@@ -549,6 +538,7 @@ size_t HttpRequestFramer::chunkLineLength(std::string_view view, bool afterData)
 
 size_t HttpRequestFramer::unitLength(std::string_view view, Unit unit, bool afterData) {
     mChunkSize = 0;
+    mPlainChunk = false;
     const size_t length = unit == Unit::Head ? headLength(view) : chunkLineLength(view, afterData);
     if (length) {
         mScanned = 0;
@@ -561,19 +551,82 @@ size_t HttpRequestFramer::put(std::string_view view) {
     beast::error_code ec;
     const size_t used = mParser->put(boost::asio::const_buffer(view.data(), view.size()), ec);
     if (ec && ec != beasthttp::error::need_more) {
-        fail(mParser->fault                             ? mParser->fault
-             : ec == beasthttp::error::header_limit ? 431
-             : ec == beasthttp::error::body_limit   ? 413
-                                                    : 400);
+        fail(framerFault(mParser->fault, ec));
     } else if (used != view.size() && !mParser->is_done()) {
         fail(400);  // a whole unit that Beast cannot read whole
     }
     return used;
 }
 
+bool HttpRequestFramer::ownChunk(uint64_t size) {
+    if (!mParser->countFraming(size)) {
+        fail(413);
+        return false;
+    }
+    mParser->dataLeft = size;
+    mOwnData = true;
+    mLineBreakNext = true;
+    return true;
+}
+
+size_t HttpRequestFramer::ownChunks(std::string_view view) {
+    size_t at = 0;
+    while (true) {
+        const size_t start = mLineBreakNext ? 2 : 0;
+        uint64_t size = 0;
+        size_t length = 0;
+        if (view.size() - at <= start || (start && (view[at] != '\r' || view[at + 1] != '\n')) ||
+            (length = framerPlainSizeLine(view.data() + at + start, view.size() - at - start, mMaxBodyBytes, size)) == 0 || !ownChunk(size))
+            break;
+        at += start + length;
+        const size_t data = static_cast<size_t>(std::min<uint64_t>(size, view.size() - at));
+        mParser->keep(view.data() + at, data);
+        mParser->dataLeft -= data;
+        at += data;
+        if (mParser->dataLeft) break;
+    }
+    return at;
+}
+
+size_t HttpRequestFramer::readHead(std::string_view view) {
+    // Beast reads no further than the head (it stops there when not eager), and no further than a
+    // head may reach: it finds the head's end as the framer would.
+    beast::error_code ec;
+    mParser->eager(false);
+    const size_t used = mParser->put(boost::asio::const_buffer(view.data(), std::min(view.size(), mMaxHeadBytes)), ec);
+    mParser->eager(true);
+    if (!ec) return used;
+    // Beast stopped short of the head's end, or refused what it read. A line feed without its carriage
+    // return before the head's end fails it first, as when the head comes in pieces; when the head
+    // has not ended, the framer's own look goes on with it as with any head cut by a piece's end
+    // (Beast, which keeps where its own look stopped, starts again on the whole head).
+    const bool ended = headLength(view) != 0;
+    if (!ended && !mFault) {
+        restart();
+        return 0;
+    }
+    fail(framerFault(mParser->fault, ec));
+    return 0;
+}
+
+size_t HttpRequestFramer::readUnit(std::string_view view, size_t length, Unit unit) {
+    if (unit == Unit::ChunkLine && mPlainChunk) {
+        ownChunk(mChunkSize);
+        return length;
+    }
+    // Beast reads the unit, and a chunk's data that came with it. A line break that ends data Beast
+    // did not read is not Beast's to read.
+    const size_t skip = unit == Unit::ChunkLine && mLineBreakNext && !mParser->sawChunk ? 2 : 0;
+    const size_t data = static_cast<size_t>(std::min<uint64_t>(mChunkSize, view.size() - length));
+    mParser->framing = mUnitFraming;
+    mOwnData = false;
+    mLineBreakNext |= mChunkSize > 0;
+    return skip + put(view.substr(skip, length - skip + data));
+}
+
 HttpRequestFramer::Result HttpRequestFramer::feed(std::string_view bytes, size_t& taken) {
     if (mParser->is_done()) restart();  // a whole request not taken
-    size_t at = 0;  // bytes of `bytes` read, by Beast or into the unit kept
+    size_t at = 0;  // bytes of `bytes` read, by Beast, by the framer, or into the unit kept
     while (!mFault && !mParser->is_done()) {
         const Unit unit = next();
         if (mPending.empty()) {
@@ -583,44 +636,40 @@ HttpRequestFramer::Result HttpRequestFramer::feed(std::string_view bytes, size_t
             const std::string_view view = bytes.substr(at);
             if (view.empty()) break;
             if (unit == Unit::Data) {
-                // A chunk's data up to its end: the line after it is delimited first.
+                // Data up to its chunk's end: the line after it is delimited first.
                 const size_t data = mParser->chunked() ? static_cast<size_t>(std::min<uint64_t>(view.size(), mParser->dataLeft)) : view.size();
-                at += put(view.substr(0, data));
+                if (mOwnData) {
+                    mParser->keep(view.data(), data);
+                    mParser->dataLeft -= data;
+                    at += data;
+                } else {
+                    at += put(view.substr(0, data));
+                }
                 continue;
             }
-            // The units that ended here go to Beast in one call, each chunk's line with its data: as
-            // many chunks as came whole, and the data of one cut by the end of these bytes.
-            size_t span = 0;
-            bool afterData = mParser->sawChunk;
-            int later = 0;  // a fault of a unit after others that ended: Beast reads those first
-            while (true) {
-                const std::string_view rest = view.substr(span);
-                // A chunk's data line break and a plain size line after it, taken here without a call.
-                size_t length = 0;
-                if (unit == Unit::ChunkLine && afterData && rest.size() > 2 && rest[0] == '\r' && rest[1] == '\n' && mScanned == 0 &&
-                    (length = framerPlainSizeLine(rest.data() + 2, rest.size() - 2, mMaxBodyBytes, mChunkSize)) != 0) {
-                    length += 2;
-                    mParser->delimitedChunk(0);
-                } else {
-                    length = unitLength(rest, unit, afterData);
+            if (unit == Unit::Head) {
+                if (const size_t read = readHead(view)) {
+                    at += read;
+                    continue;
                 }
-                if (mFault && span > 0) std::swap(later, mFault);
-                if (mFault || length == 0) break;
-                const size_t data = static_cast<size_t>(std::min<uint64_t>(mChunkSize, rest.size() - length));
-                span += length + data;
-                // After the head Beast tells what comes; the last chunk ends the body.
-                if (unit == Unit::Head || mChunkSize == 0 || data < mChunkSize) break;
-                afterData = true;
+                if (mFault) break;
+            } else {
+                // Chunks of a plain size, as many as came whole, are read here without a call.
+                if (const size_t read = ownChunks(view)) {
+                    at += read;
+                    continue;
+                }
+                if (mFault) break;
             }
-            if (span > 0) at += put(view.substr(0, span));
-            if (later) fail(later);
+            const size_t length = unitLength(view, unit, mLineBreakNext);
             if (mFault) break;
-            if (span == 0) {
+            if (length == 0) {
                 // The unit goes on past these bytes: kept until it ends.
                 mPending.assign(view);
                 at = bytes.size();
                 break;
             }
+            at += readUnit(view, length, unit);
             continue;
         }
         // A unit begun in an earlier piece: as many more bytes as it may still need.
@@ -628,9 +677,9 @@ HttpRequestFramer::Result HttpRequestFramer::feed(std::string_view bytes, size_t
         const size_t more = std::min(bytes.size() - at, mMaxHeadBytes + 8);
         mPending.append(bytes.substr(at, more));
         at += more;
-        const size_t length = unitLength(mPending, unit, mParser->sawChunk);
+        const size_t length = unitLength(mPending, unit, mLineBreakNext);
         if (mFault || length == 0) continue;
-        put(std::string_view(mPending).substr(0, length));
+        readUnit(std::string_view(mPending).substr(0, length), length, unit);
         // What came after the unit is read where it is. A small buffer stays for the next unit cut by
         // a piece's end.
         at -= mPending.size() - length;
@@ -677,6 +726,8 @@ void HttpRequestFramer::restart() {
     mScanned = 0;
     mSizeLineEnd = 0;
     mContinueSent = false;
+    mOwnData = false;
+    mLineBreakNext = false;
 }
 
 }  // namespace gw::server
