@@ -1,13 +1,17 @@
 #include "server/plaza/PlazaServer.h"
 
-#include <openssl/rand.h>
-
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <deque>
 #include <map>
 #include <mutex>
 
 #include "platform/foundation/TextCodec.h"
 #include "server/http/FormParameters.h"
 #include "server/http/GuardedHttpServer.h"
+#include "server/store/LoginThrottle.h"
+#include "server/store/SecureRandom.h"
 
 namespace gw::server {
 namespace {
@@ -40,16 +44,53 @@ std::string field(const HttpRequest& req, const std::string& name) {
     return {};
 }
 
-std::string randomHex(size_t bytes) {
-    std::vector<unsigned char> buffer(bytes);
-    if (RAND_bytes(buffer.data(), static_cast<int>(bytes)) != 1) return {};
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char b : buffer) {
-        out += digits[b >> 4];
-        out += digits[b & 15];
+// Keys issued to users (auth tokens, session keys), the latest `kept` of each: an older one ends when
+// newer ones push it out, so that a user who logs in again and again holds a bounded number.
+class PlazaIssuedKeys {
+public:
+    explicit PlazaIssuedKeys(size_t kept) : mKept(kept) {}
+    void add(const std::string& key, uint64_t uid) {
+        std::deque<std::string>& own = mByUser[uid];
+        own.push_back(key);
+        mOwners[key] = uid;
+        if (own.size() > mKept) {
+            mOwners.erase(own.front());
+            own.pop_front();
+        }
     }
-    return out;
+    // The key's user; 0 when it was not issued or has ended.
+    uint64_t owner(const std::string& key) const {
+        auto it = mOwners.find(key);
+        return it == mOwners.end() ? 0 : it->second;
+    }
+    void erase(const std::string& key) {
+        auto it = mOwners.find(key);
+        if (it == mOwners.end()) return;
+        std::deque<std::string>& own = mByUser[it->second];
+        own.erase(std::find(own.begin(), own.end(), key));
+        if (own.empty()) mByUser.erase(it->second);
+        mOwners.erase(it);
+    }
+
+private:
+    size_t mKept;
+    std::map<std::string, uint64_t> mOwners;
+    std::map<uint64_t, std::deque<std::string>> mByUser;
+};
+
+// The account a login names for the throttle: the e-mail address trimmed and in lower case.
+std::string plazaLoginAccount(std::string email) {
+    auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
+    email.erase(email.begin(), std::find_if_not(email.begin(), email.end(), blank));
+    email.erase(std::find_if_not(email.rbegin(), email.rend(), blank).base(), email.end());
+    std::transform(email.begin(), email.end(), email.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return "plaza:" + email;
+}
+
+// Whether `name` reads as an extended permission ("publish_stream", "offline_access").
+bool isPermissionName(const std::string& name) {
+    return !name.empty() && name.size() <= PlazaServer::kMaxPermissionBytes &&
+           std::all_of(name.begin(), name.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; });
 }
 
 // Only Plaza's own page addresses may follow a page; anything else would let a link in the address
@@ -70,21 +111,26 @@ std::string page(const std::string& title, const std::string& body, const std::s
 }  // namespace
 
 struct PlazaServer::Impl {
-    explicit Impl(Options o) : options(std::move(o)), http(options.guard) {}
+    explicit Impl(Options o)
+        : options(std::move(o)), http(options.guard),
+          logins(options.clock ? options.clock : [] { return static_cast<int64_t>(std::time(nullptr)); }) {}
 
     Options options;
     GuardedHttpServer http;
+    LoginThrottle logins;  // wrong passwords by account, at each address and from all
     int port = 0;
     mutable std::mutex mutex;
-    std::map<std::string, uint64_t> authTokens;   // issued by the login page, used once
-    std::map<std::string, uint64_t> sessions;     // session key -> uid
-    std::map<uint64_t, std::vector<std::string>> granted;
-    std::vector<std::string> published;
-    std::vector<std::string> paths;
+    PlazaIssuedKeys authTokens{kKeysPerUser};  // issued by the login page, used once
+    PlazaIssuedKeys sessions{kKeysPerUser};
+    std::map<uint64_t, std::vector<std::string>> granted;  // each name once, at most kMaxPermissions a user
+    std::deque<std::string> published;  // the latest, at most kKeptStoryBytes in all
+    size_t publishedBytes = 0;
+    std::deque<std::string> paths;  // the latest kKeptRequests
 
     void record(const HttpRequest& req) {
         std::lock_guard lock(mutex);
         paths.push_back(req.path.empty() ? req.path : req.path.substr(1));
+        if (paths.size() > kKeptRequests) paths.pop_front();
     }
 
     const User* userByEmail(const std::string& email, const std::string& password) const {
@@ -122,17 +168,26 @@ struct PlazaServer::Impl {
             loginPage(req, res, "");
             return;
         }
+        // Guesses are bounded per account, at each address and from all together (the addresses its
+        // owner logged in from apart); while it waits, not even the right password is looked at.
+        const std::string account = plazaLoginAccount(field(req, "email"));
+        if (int64_t wait = logins.wait(account, req.remoteAddress)) {
+            loginPage(req, res, "Too many wrong passwords. Please try again in " + std::to_string(wait) + (wait == 1 ? " second." : " seconds."));
+            return;
+        }
         const User* user = userByEmail(field(req, "email"), field(req, "pass"));
+        if (!user) logins.failed(account, req.remoteAddress);
         if (!user || field(req, "api_key") != options.apiKey) {
             loginPage(req, res, user ? "This application is not known to Plaza." : "Incorrect e-mail address or password.");
             return;
         }
+        logins.succeeded(account, req.remoteAddress);
         std::string next = field(req, "next");
         if (!isDialogAddress(next)) next = "plazaconnect://success";
-        std::string token = randomHex(16);
+        std::string token = secureRandomHex();
         {
             std::lock_guard lock(mutex);
-            authTokens[token] = user->uid;
+            authTokens.add(token, user->uid);
         }
         std::string target = next + (next.find('?') == std::string::npos ? "?" : "&") + "auth_token=" + token;
         res.setContent(page("Logged in", "<p>Welcome, " + escapeHtml(user->name) + ".</p>",
@@ -142,8 +197,8 @@ struct PlazaServer::Impl {
 
     // A new session key of `uid`; the caller holds the lock.
     std::string newSession(uint64_t uid) {
-        std::string key = randomHex(12) + "-" + std::to_string(uid);
-        sessions[key] = uid;
+        std::string key = secureRandomHex() + "-" + std::to_string(uid);
+        sessions.add(key, uid);
         return key;
     }
 
@@ -161,17 +216,16 @@ struct PlazaServer::Impl {
     // The session of an auth token, as Plaza's reply or the proxy's.
     std::string sessionReply(const std::string& token, bool& ok) {
         std::lock_guard lock(mutex);
-        auto it = authTokens.find(token);
-        ok = it != authTokens.end();
+        const uint64_t uid = authTokens.owner(token);
+        ok = uid != 0;
         if (!ok) {
             return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><error_response><error_code>100</error_code>"
                    "<error_msg>Invalid parameter: auth_token</error_msg></error_response>";
         }
-        uint64_t uid = it->second;
-        authTokens.erase(it);
+        authTokens.erase(token);
         std::string key = newSession(uid);
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><auth_getSession_response><session_key>" + key +
-               "</session_key><uid>" + std::to_string(uid) + "</uid><expires>0</expires><secret>" + randomHex(16) +
+               "</session_key><uid>" + std::to_string(uid) + "</uid><expires>0</expires><secret>" + secureRandomHex() +
                "</secret></auth_getSession_response>";
     }
 
@@ -240,8 +294,7 @@ struct PlazaServer::Impl {
 
     uint64_t sessionUser(const std::string& key) const {
         std::lock_guard lock(mutex);
-        auto it = sessions.find(key);
-        return it == sessions.end() ? 0 : it->second;
+        return sessions.owner(key);
     }
 
     void permission(const HttpRequest& req, HttpReply& res) {
@@ -273,9 +326,11 @@ struct PlazaServer::Impl {
         uint64_t uid = sessionUser(field(req, "session_key"));
         std::string next = field(req, "next");
         if (!isDialogAddress(next)) next = "plazaconnect:success";
-        if (uid) {
+        // A name that is no permission is not kept, nor one granted already, nor more than a user may hold.
+        if (const std::string perm = field(req, "ext_perm"); uid && isPermissionName(perm)) {
             std::lock_guard lock(mutex);
-            granted[uid].push_back(field(req, "ext_perm"));
+            std::vector<std::string>& own = granted[uid];
+            if (own.size() < kMaxPermissions && std::find(own.begin(), own.end(), perm) == own.end()) own.push_back(perm);
         }
         res.setContent(page("Plaza", "<p>Thank you.</p>", "setTimeout(function(){location.href='" + escapeScript(next) + "';},0);"),
                         "text/html; charset=utf-8");
@@ -296,8 +351,15 @@ struct PlazaServer::Impl {
         }
         if (!field(req, "publish").empty()) {
             {
+                // The stream keeps the latest stories, within a bound of bytes.
+                std::string story = field(req, "attachment");
                 std::lock_guard lock(mutex);
-                published.push_back(field(req, "attachment"));
+                publishedBytes += story.size();
+                published.push_back(std::move(story));
+                while (publishedBytes > kKeptStoryBytes && published.size() > 1) {
+                    publishedBytes -= published.front().size();
+                    published.pop_front();
+                }
             }
             res.setContent(page("Plaza", "<p>Published.</p>", "setTimeout(function(){location.href='" + escapeScript(callback) + "';},0);"),
                             "text/html; charset=utf-8");
@@ -351,12 +413,12 @@ std::string PlazaServer::openSession(uint64_t uid) {
 
 std::vector<std::string> PlazaServer::stories() const {
     std::lock_guard lock(mImpl->mutex);
-    return mImpl->published;
+    return {mImpl->published.begin(), mImpl->published.end()};
 }
 
 std::vector<std::string> PlazaServer::requests() const {
     std::lock_guard lock(mImpl->mutex);
-    return mImpl->paths;
+    return {mImpl->paths.begin(), mImpl->paths.end()};
 }
 
 }  // namespace gw::server
