@@ -33,16 +33,23 @@ std::string escapeScript(const std::string& text) {
     return out;
 }
 
-// A parameter of the query, or a form field sent url-encoded or as a part of a multipart body (the
-// stream dialog and the REST calls post so).
-std::string field(const HttpRequest& req, const std::string& name) {
-    std::vector<UploadedFile> files;
-    std::optional<FormParameters> params = requestParameters(req, files);
-    if (params && params->has(name)) return params->value(name);
-    for (const UploadedFile& file : files)
-        if (file.name == name) return file.content;
-    return {};
-}
+// A request's parameters: those of the query, and the form fields sent url-encoded or as the parts of a
+// multipart body (the stream dialog and the REST calls post so). Read once a request: a body may be
+// megabytes.
+class PlazaForm {
+public:
+    explicit PlazaForm(const HttpRequest& req) { mParams = requestParameters(req, mFiles); }
+    std::string value(const std::string& name) const {
+        if (mParams && mParams->has(name)) return mParams->value(name);
+        for (const UploadedFile& file : mFiles)
+            if (file.name == name) return file.content;
+        return {};
+    }
+
+private:
+    std::optional<FormParameters> mParams;
+    std::vector<UploadedFile> mFiles;
+};
 
 // Keys issued to users (auth tokens, session keys), the latest `kept` of each: an older one ends when
 // newer ones push it out, so that a user who logs in again and again holds a bounded number.
@@ -112,8 +119,15 @@ std::string page(const std::string& title, const std::string& body, const std::s
 
 struct PlazaServer::Impl {
     explicit Impl(Options o)
-        : options(std::move(o)), http(options.guard),
+        : options(std::move(o)), http(guardOf(options.guard)),
           logins(options.clock ? options.clock : [] { return static_cast<int64_t>(std::time(nullptr)); }) {}
+
+    // Plaza's forms are short (a login, a permission, a story): a body past kMaxBodyBytes is refused
+    // (413) before it is held.
+    static HttpGuardOptions guardOf(HttpGuardOptions guard) {
+        guard.maxBodyBytes = std::min(guard.maxBodyBytes, kMaxBodyBytes);
+        return guard;
+    }
 
     Options options;
     GuardedHttpServer http;
@@ -139,16 +153,16 @@ struct PlazaServer::Impl {
         return nullptr;
     }
 
-    void loginPage(const HttpRequest& req, HttpReply& res, const std::string& error) {
-        std::string next = field(req, "next");
+    void loginPage(const PlazaForm& form, HttpReply& res, const std::string& error) {
+        std::string next = form.value("next");
         if (!isDialogAddress(next)) next = "plazaconnect://success";
         std::string body = "<h1>Log in to Plaza</h1>";
         if (!error.empty()) body += "<p class=\"error\" id=\"error\">" + escapeHtml(error) + "</p>";
         body += "<form id=\"login\" method=\"post\" action=\"login.php\">"
-                "<input type=\"hidden\" name=\"api_key\" value=\"" + escapeHtml(field(req, "api_key")) + "\">"
+                "<input type=\"hidden\" name=\"api_key\" value=\"" + escapeHtml(form.value("api_key")) + "\">"
                 "<input type=\"hidden\" name=\"next\" value=\"" + escapeHtml(next) + "\">"
                 "<label>E-mail<input id=\"email\" name=\"email\" type=\"email\" value=\"" +
-                escapeHtml(field(req, "email")) + "\"></label>"
+                escapeHtml(form.value("email")) + "\"></label>"
                 "<label>Password<input id=\"pass\" name=\"pass\" type=\"password\"></label>"
                 "<button id=\"login_button\" type=\"submit\">Log In</button>"
                 "<button id=\"cancel_button\" class=\"secondary\" type=\"button\">Cancel</button></form>";
@@ -157,32 +171,32 @@ struct PlazaServer::Impl {
         res.setContent(page("Log in to Plaza", body, script), "text/html; charset=utf-8");
     }
 
-    void login(const HttpRequest& req, HttpReply& res) {
+    void login(const HttpRequest& req, const PlazaForm& form, HttpReply& res) {
         record(req);
         if (req.method == "GET") {
-            if (field(req, "api_key") != options.apiKey) {
+            if (form.value("api_key") != options.apiKey) {
                 res.status = 400;
                 res.setContent(page("Plaza", "<p class=\"error\">This application is not known to Plaza.</p>", ""), "text/html");
                 return;
             }
-            loginPage(req, res, "");
+            loginPage(form, res, "");
             return;
         }
         // Guesses are bounded per account, at each address and from all together (the addresses its
         // owner logged in from apart); while it waits, not even the right password is looked at.
-        const std::string account = plazaLoginAccount(field(req, "email"));
+        const std::string account = plazaLoginAccount(form.value("email"));
         if (int64_t wait = logins.wait(account, req.remoteAddress)) {
-            loginPage(req, res, "Too many wrong passwords. Please try again in " + std::to_string(wait) + (wait == 1 ? " second." : " seconds."));
+            loginPage(form, res, "Too many wrong passwords. Please try again in " + std::to_string(wait) + (wait == 1 ? " second." : " seconds."));
             return;
         }
-        const User* user = userByEmail(field(req, "email"), field(req, "pass"));
+        const User* user = userByEmail(form.value("email"), form.value("pass"));
         if (!user) logins.failed(account, req.remoteAddress);
-        if (!user || field(req, "api_key") != options.apiKey) {
-            loginPage(req, res, user ? "This application is not known to Plaza." : "Incorrect e-mail address or password.");
+        if (!user || form.value("api_key") != options.apiKey) {
+            loginPage(form, res, user ? "This application is not known to Plaza." : "Incorrect e-mail address or password.");
             return;
         }
         logins.succeeded(account, req.remoteAddress);
-        std::string next = field(req, "next");
+        std::string next = form.value("next");
         if (!isDialogAddress(next)) next = "plazaconnect://success";
         std::string token = secureRandomHex();
         {
@@ -229,20 +243,20 @@ struct PlazaServer::Impl {
                "</secret></auth_getSession_response>";
     }
 
-    void rest(const HttpRequest& req, HttpReply& res) {
+    void rest(const HttpRequest& req, const PlazaForm& form, HttpReply& res) {
         record(req);
         bool ok = false;
         std::string body;
-        const std::string method = field(req, "method");
-        if (field(req, "api_key") != options.apiKey) {
+        const std::string method = form.value("method");
+        if (form.value("api_key") != options.apiKey) {
             body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><error_response><error_code>101</error_code>"
                    "<error_msg>Invalid API key</error_msg></error_response>";
         } else if (method == "plaza.auth.getSession") {
-            body = sessionReply(field(req, "auth_token"), ok);
+            body = sessionReply(form.value("auth_token"), ok);
         } else if (method == "plaza.users.getLoggedInUser") {
-            body = loggedInUserReply(field(req, "session_key"));
+            body = loggedInUserReply(form.value("session_key"));
         } else if (method == "plaza.intl.getTranslations") {
-            body = translationsReply(field(req, "locale"));
+            body = translationsReply(form.value("locale"));
         } else {
             body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><error_response><error_code>3</error_code>"
                    "<error_msg>Unknown method</error_msg></error_response>";
@@ -284,10 +298,10 @@ struct PlazaServer::Impl {
         res.setContent(body + "</dict></plist>", "application/xml");
     }
 
-    void proxy(const HttpRequest& req, HttpReply& res) {
+    void proxy(const HttpRequest& req, const PlazaForm& form, HttpReply& res) {
         record(req);
         bool ok = false;
-        std::string body = sessionReply(field(req, "auth_token"), ok);
+        std::string body = sessionReply(form.value("auth_token"), ok);
         if (!ok) res.status = 400;
         res.setContent(body, "text/xml");
     }
@@ -297,10 +311,10 @@ struct PlazaServer::Impl {
         return sessions.owner(key);
     }
 
-    void permission(const HttpRequest& req, HttpReply& res) {
+    void permission(const HttpRequest& req, const PlazaForm& form, HttpReply& res) {
         record(req);
-        uint64_t uid = sessionUser(field(req, "session_key"));
-        std::string next = field(req, "next"), cancel = field(req, "cancel");
+        uint64_t uid = sessionUser(form.value("session_key"));
+        std::string next = form.value("next"), cancel = form.value("cancel");
         if (!isDialogAddress(next)) next = "plazaconnect:success";
         if (!isDialogAddress(cancel)) cancel = "plazaconnect:cancel";
         if (!uid) {
@@ -309,10 +323,10 @@ struct PlazaServer::Impl {
                             "text/html; charset=utf-8");
             return;
         }
-        std::string perm = field(req, "ext_perm");
+        std::string perm = form.value("ext_perm");
         std::string body = "<h1>Allow Brainloaf to " + escapeHtml(perm == "publish_stream" ? "post to your stream" : perm) +
                            "?</h1><form id=\"grant\" method=\"post\" action=\"/connect/prompt_permission.php\">"
-                           "<input type=\"hidden\" name=\"session_key\" value=\"" + escapeHtml(field(req, "session_key")) + "\">"
+                           "<input type=\"hidden\" name=\"session_key\" value=\"" + escapeHtml(form.value("session_key")) + "\">"
                            "<input type=\"hidden\" name=\"ext_perm\" value=\"" + escapeHtml(perm) + "\">"
                            "<input type=\"hidden\" name=\"next\" value=\"" + escapeHtml(next) + "\">"
                            "<button id=\"allow_button\" type=\"submit\">Allow</button>"
@@ -321,13 +335,13 @@ struct PlazaServer::Impl {
         res.setContent(page("Request for Permission", body, script), "text/html; charset=utf-8");
     }
 
-    void grant(const HttpRequest& req, HttpReply& res) {
+    void grant(const HttpRequest& req, const PlazaForm& form, HttpReply& res) {
         record(req);
-        uint64_t uid = sessionUser(field(req, "session_key"));
-        std::string next = field(req, "next");
+        uint64_t uid = sessionUser(form.value("session_key"));
+        std::string next = form.value("next");
         if (!isDialogAddress(next)) next = "plazaconnect:success";
         // A name that is no permission is not kept, nor one granted already, nor more than a user may hold.
-        if (const std::string perm = field(req, "ext_perm"); uid && isPermissionName(perm)) {
+        if (const std::string perm = form.value("ext_perm"); uid && isPermissionName(perm)) {
             std::lock_guard lock(mutex);
             std::vector<std::string>& own = granted[uid];
             if (own.size() < kMaxPermissions && std::find(own.begin(), own.end(), perm) == own.end()) own.push_back(perm);
@@ -336,23 +350,23 @@ struct PlazaServer::Impl {
                         "text/html; charset=utf-8");
     }
 
-    void feed(const HttpRequest& req, HttpReply& res) {
+    void feed(const HttpRequest& req, const PlazaForm& form, HttpReply& res) {
         record(req);
-        std::string callback = field(req, "callback"), cancel = field(req, "cancel");
+        std::string callback = form.value("callback"), cancel = form.value("cancel");
         if (!isDialogAddress(callback)) callback = "plazaconnect:success";
         if (!isDialogAddress(cancel)) cancel = "plazaconnect:cancel";
         // Only a player logged in to Plaza publishes to his stream.
-        const std::string sessionKey = field(req, "session_key");
+        const std::string sessionKey = form.value("session_key");
         if (!sessionUser(sessionKey)) {
             res.setContent(page("Plaza", "<p class=\"error\">Please log in to Plaza first.</p>",
                                  "setTimeout(function(){location.href='" + escapeScript(cancel) + "';},0);"),
                             "text/html; charset=utf-8");
             return;
         }
-        if (!field(req, "publish").empty()) {
+        if (!form.value("publish").empty()) {
             {
                 // The stream keeps the latest stories, within a bound of bytes.
-                std::string story = field(req, "attachment");
+                std::string story = form.value("attachment");
                 std::lock_guard lock(mutex);
                 publishedBytes += story.size();
                 published.push_back(std::move(story));
@@ -365,11 +379,11 @@ struct PlazaServer::Impl {
                             "text/html; charset=utf-8");
             return;
         }
-        std::string body = "<h1>Publish this story?</h1><p id=\"prompt\">" + escapeHtml(field(req, "user_message_prompt")) +
+        std::string body = "<h1>Publish this story?</h1><p id=\"prompt\">" + escapeHtml(form.value("user_message_prompt")) +
                            "</p><form id=\"story\" method=\"post\" action=\"/connect/prompt_feed.php\">"
                            "<input type=\"hidden\" name=\"publish\" value=\"1\">"
                            "<input type=\"hidden\" name=\"session_key\" value=\"" + escapeHtml(sessionKey) + "\">"
-                           "<input type=\"hidden\" name=\"attachment\" value=\"" + escapeHtml(field(req, "attachment")) + "\">"
+                           "<input type=\"hidden\" name=\"attachment\" value=\"" + escapeHtml(form.value("attachment")) + "\">"
                            "<input type=\"hidden\" name=\"callback\" value=\"" + escapeHtml(callback) + "\">"
                            "<button id=\"publish_button\" type=\"submit\">Publish</button>"
                            "<button id=\"skip_button\" class=\"secondary\" type=\"button\">Skip</button></form>";
@@ -380,16 +394,16 @@ struct PlazaServer::Impl {
 
 PlazaServer::PlazaServer(Options options) : mImpl(std::make_unique<Impl>(std::move(options))) {
     Impl* impl = mImpl.get();
-    impl->http.route("GET", "/login.php", [impl](const HttpRequest& q, HttpReply& r) { impl->login(q, r); });
-    impl->http.route("POST", "/login.php", [impl](const HttpRequest& q, HttpReply& r) { impl->login(q, r); });
-    impl->http.route("POST", "/restserver.php", [impl](const HttpRequest& q, HttpReply& r) { impl->rest(q, r); });
-    impl->http.route("GET", "/restserver.php", [impl](const HttpRequest& q, HttpReply& r) { impl->rest(q, r); });
+    impl->http.route("GET", "/login.php", [impl](const HttpRequest& q, HttpReply& r) { impl->login(q, PlazaForm(q), r); });
+    impl->http.route("POST", "/login.php", [impl](const HttpRequest& q, HttpReply& r) { impl->login(q, PlazaForm(q), r); });
+    impl->http.route("POST", "/restserver.php", [impl](const HttpRequest& q, HttpReply& r) { impl->rest(q, PlazaForm(q), r); });
+    impl->http.route("GET", "/restserver.php", [impl](const HttpRequest& q, HttpReply& r) { impl->rest(q, PlazaForm(q), r); });
     impl->http.route("GET", "/translations/AppleToPzLocales.plist",
                    [impl](const HttpRequest& q, HttpReply& r) { impl->localeMap(q, r); });
-    impl->http.route("GET", "/plazaconnect/get_session", [impl](const HttpRequest& q, HttpReply& r) { impl->proxy(q, r); });
-    impl->http.route("GET", "/connect/prompt_permission.php", [impl](const HttpRequest& q, HttpReply& r) { impl->permission(q, r); });
-    impl->http.route("POST", "/connect/prompt_permission.php", [impl](const HttpRequest& q, HttpReply& r) { impl->grant(q, r); });
-    impl->http.route("POST", "/connect/prompt_feed.php", [impl](const HttpRequest& q, HttpReply& r) { impl->feed(q, r); });
+    impl->http.route("GET", "/plazaconnect/get_session", [impl](const HttpRequest& q, HttpReply& r) { impl->proxy(q, PlazaForm(q), r); });
+    impl->http.route("GET", "/connect/prompt_permission.php", [impl](const HttpRequest& q, HttpReply& r) { impl->permission(q, PlazaForm(q), r); });
+    impl->http.route("POST", "/connect/prompt_permission.php", [impl](const HttpRequest& q, HttpReply& r) { impl->grant(q, PlazaForm(q), r); });
+    impl->http.route("POST", "/connect/prompt_feed.php", [impl](const HttpRequest& q, HttpReply& r) { impl->feed(q, PlazaForm(q), r); });
     impl->port = impl->http.listen("127.0.0.1", impl->options.port);
 }
 

@@ -8,7 +8,8 @@
 // auth tokens and sessions (an older one ends), kMaxPermissions permission names of kMaxPermissionBytes
 // each (another is not kept), the latest stories within kKeptStoryBytes and the latest kKeptRequests
 // paths. Wrong passwords are bounded per account from all addresses together (LoginThrottle: the
-// addresses an account's owner logged in from keep a turn of their own). Served by a GuardedHttpServer,
+// addresses an account's owner logged in from keep a turn of their own). A request body past
+// kMaxBodyBytes is refused (413): Plaza's forms are short. Served by a GuardedHttpServer,
 // bound to 127.0.0.1; tests start one per test, a person runs `plaza-server`.
 //
 // The pages end by navigating to the addresses the dialog gave them ("plazaconnect://success?auth_token=…",
@@ -59,10 +60,11 @@ public:
         // The server's clock in seconds since 1970 (the login throttle's); the system clock when empty.
         std::function<int64_t()> clock;
     };
+    static constexpr size_t kMaxBodyBytes = 256 * 1024;
     static constexpr size_t kKeysPerUser = 16;
     static constexpr size_t kMaxPermissions = 32;
     static constexpr size_t kMaxPermissionBytes = 64;
-    static constexpr size_t kKeptStoryBytes = 16 * 1024 * 1024;
+    static constexpr size_t kKeptStoryBytes = 1024 * 1024;
     static constexpr size_t kKeptRequests = 1024;
 
     explicit PlazaServer(Options options);

@@ -1,6 +1,6 @@
 // The loopback Plaza server against hostile clients: wrong passwords at one account from sixty loopback
 // addresses are bounded for the account while its owner, from his own address, still logs in; and
-// what the server keeps of requests of megabytes (permissions, stories, sessions, paths) is bounded.
+// what the server keeps of requests (permissions, stories, sessions, paths) is bounded.
 #include <gtest/gtest.h>
 
 #include <httplib.h>
@@ -84,21 +84,23 @@ TEST_F(PlazaServerTest, GuessesAtOneAccountFromManyAddressesAreBoundedWhileItsOw
 TEST_F(PlazaServerTest, WhatItKeepsOfRequestsIsBounded) {
     const std::string session = plaza.openSession(kPlazaUid);
     httplib::Client client("127.0.0.1", plaza.port());
-    const std::string megabytes(4 * 1024 * 1024, 'x');
+    const std::string large(200 * 1024, 'x');
     auto post = [&](const std::string& path, httplib::Params params) {
         params.emplace("session_key", session);
         auto reply = client.Post(path, params);
         return reply ? reply->status : 0;
     };
     // Permissions: a name that is none is not kept, nor one granted already.
-    for (const std::string& perm : {std::string("publish_stream"), megabytes, std::string("publish_stream"), std::string("Offline Access")})
+    for (const std::string& perm : {std::string("publish_stream"), large, std::string("publish_stream"), std::string("Offline Access")})
         EXPECT_EQ(post("/connect/prompt_permission.php", {{"ext_perm", perm}, {"next", "plazaconnect:success"}}), 200);
     for (int i = 0; i < 40; ++i) post("/connect/prompt_permission.php", {{"ext_perm", "perm_" + std::to_string(i)}});
     const std::vector<std::string> granted = plaza.permissions(kPlazaUid);
     EXPECT_EQ(granted.size(), PlazaServer::kMaxPermissions);
     EXPECT_EQ(granted.front(), "publish_stream");
-    // Stories of megabytes: the latest are kept, within the bound.
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(post("/connect/prompt_feed.php", {{"publish", "1"}, {"attachment", std::to_string(i) + megabytes}}), 200);
+    // A body of megabytes is refused before it is held; stories within the bound of a body are kept,
+    // the latest within the bound of the stream.
+    EXPECT_EQ(post("/connect/prompt_feed.php", {{"publish", "1"}, {"attachment", std::string(4 << 20, 'x')}}), 413);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(post("/connect/prompt_feed.php", {{"publish", "1"}, {"attachment", std::to_string(i) + large}}), 200);
     const std::vector<std::string> stories = plaza.stories();
     size_t bytes = 0;
     for (const std::string& story : stories) bytes += story.size();
