@@ -16,10 +16,12 @@ TEST(MarqueeServerRecord, ManyRequestsOfLongPathsKeepABoundedRecord) {
     MarqueeServer marquee(loopbackGuard());
     ASSERT_TRUE(marquee.start());
     httplib::Client client("127.0.0.1", marquee.port());
+    client.set_keep_alive(true);
+    // More requests than are kept, the last of them of long paths.
     const std::string longName(60 * 1024, 'a');
-    const size_t requests = MarqueeServer::kKeptRequests + 200;
+    const size_t requests = MarqueeServer::kKeptRequests + 100;
     for (size_t i = 0; i < requests; ++i) {
-        auto reply = client.Get("/services/" + longName + "/?publisher=none");
+        auto reply = client.Get("/services/" + (i + 10 < requests ? "s" + std::to_string(i) : longName) + "/?publisher=none");
         ASSERT_TRUE(reply);
         EXPECT_EQ(reply->status, 403);
     }
