@@ -196,6 +196,16 @@ protected:
         tapCell(mine.to.x, mine.to.y);
         return pumpUntil([] { return shownSheet() != nullptr; }) ? gameId : 0;
     }
+    // As aliceHoldsTheEndTurnSheet, and then Bob surrenders (his finish is on the server, Alice's service
+    // has not heard of it yet); 0 when that fails.
+    uint64_t bobSurrendersWhileAliceHoldsTheEndTurnSheet(GameState& before) {
+        const uint64_t gameId = aliceHoldsTheEndTurnSheet(before);
+        GWMPAnomalyRecord surrender;
+        surrender.action = 2;
+        surrender.finishStates = {1, 0};  // by player number: Alice won, Bob gave up
+        if (gameId == 0 || bob->sendAnomalies(gameId, {surrender}).header.status != 0) return 0;
+        return gameId;
+    }
     // An alert is up (titled `title`, or any when empty); left up.
     static bool alertUp(const std::string& title = {}) {
         for (View* popup : PopupPresenter::popups())
@@ -728,12 +738,8 @@ TEST_F(OnlineGame, TheMoveThatEndsTheGameIsPlayedOutBeforeTheLosersEnd) {
 // win's picture with nothing over it and a banner that says Bob surrendered.
 TEST_F(OnlineGame, EndTurnAfterTheOpponentSurrenderedShowsTheWinAndTellsOfTheSurrender) {
     GameState before;
-    const uint64_t gameId = aliceHoldsTheEndTurnSheet(before);
+    const uint64_t gameId = bobSurrendersWhileAliceHoldsTheEndTurnSheet(before);
     ASSERT_NE(gameId, 0u);
-    GWMPAnomalyRecord surrender;
-    surrender.action = 2;
-    surrender.finishStates = {1, 0};  // by player number: Alice won, Bob gave up
-    ASSERT_EQ(bob->sendAnomalies(gameId, {surrender}).header.status, 0);
     ASSERT_TRUE(pumpUntil([] { return myGame->isFinished(); }));
     const uint32_t stored = server->store().moveCount(gameId);
 
@@ -750,12 +756,7 @@ TEST_F(OnlineGame, EndTurnAfterTheOpponentSurrenderedShowsTheWinAndTellsOfTheSur
 // her win as above.
 TEST_F(OnlineGame, ATurnRefusedAfterTheOpponentSurrenderedIsToldThenTheWinShows) {
     GameState before;
-    const uint64_t gameId = aliceHoldsTheEndTurnSheet(before);
-    ASSERT_NE(gameId, 0u);
-    GWMPAnomalyRecord surrender;
-    surrender.action = 2;
-    surrender.finishStates = {1, 0};
-    ASSERT_EQ(bob->sendAnomalies(gameId, {surrender}).header.status, 0);
+    ASSERT_NE(bobSurrendersWhileAliceHoldsTheEndTurnSheet(before), 0u);
     ASSERT_FALSE(myGame->isFinished());
 
     answer(shownSheet(), shownSheet()->destructiveButtonIndex());  // "End Turn"
