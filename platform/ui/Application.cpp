@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/PopupPresenter.h"
 #include "platform/ui/StatusBar.h"
@@ -121,7 +122,24 @@ View* Application::sendTouch(long id, TouchPhase phase, Point p, double ts) {
     return nullptr;
 }
 
+void Application::registerForRemoteNotificationTypes(unsigned types) {
+    RunLoop::main().performAfterDelay(0, [this, types] {
+        NotificationCenter& center = NotificationCenter::defaultCenter();
+        if (!pushToken_) {
+            center.post(Notification(kApplicationDidFailToRegisterForRemoteNotificationsNotification, this,
+                                     Value::dict({{"error", Value("remote notifications are not supported on this system")}})));
+            return;
+        }
+        remoteTypes_ = types;
+        center.post(Notification(kApplicationDidRegisterForRemoteNotificationsNotification, this,
+                                 Value::dict({{"deviceToken", Value::data(pushToken_->data(), pushToken_->size())}})));
+    }, this);
+}
+
 void Application::reset() {
+    RunLoop::main().cancelPerforms(this);
+    remoteTypes_ = 0;
+    pushToken_.reset();
     orientation_ = InterfaceOrientation::Portrait;
     statusBarHidden_ = false;
     statusBarAnimation_ = StatusBarAnimation::None;
