@@ -91,11 +91,8 @@ void GWChatRoomInstanceService::attemptToJoinRoom(GWChatRoomInstance* room, bool
     Parameters params = GWService::newParameters();
     params->addAsciiParameter("chat_room_instance_id", room->resourceId().value_or(""));
     auto chained = GWDelegateChained::delegateWith(onSuccess);
-    // A rejoin is the chat page coming back into view, and its failure is the page's to tell ("Room
-    // Full!" and the pop): it skips the request layer's error pages, which in an outage would take the
-    // room's place under the player's finger.
     self->getAction("chat_room_instances/join", params, GWDelegate(self, &GWChatRoomInstanceService::_onJoined, chained.get()),
-                    onFailure, rejoining ? 3 : 2, chatServicesNotice("Joined Chat Room").get());
+                    onFailure, 2, chatServicesNotice("Joined Chat Room").get());
 }
 
 void GWChatRoomInstanceService::_onJoined(Object* series, Object* callersSuccess) {

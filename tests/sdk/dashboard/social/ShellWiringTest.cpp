@@ -8,6 +8,7 @@
 // Back), the offline page going when the server is back and staying gone after Back, and a message the
 // presence server pushes waiting under the inbox's badge.
 
+#include <algorithm>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -347,9 +348,9 @@ TEST_F(ShellWiringTest, AfterALineSentInARoomBackKeepsTheBarForEveryPageAndTheRo
 }
 
 // In an outage the room stays where it is and says on itself that the server is out of reach: no
-// error page takes its place (a tap meant for its box stays in it), a line said meanwhile comes back
-// into the box with an alert in the player's words, and coming back to the room joins it once the
-// server answers again.
+// error page takes its place while the player is in it, and a line said meanwhile comes back into the
+// box with an alert in the player's words. Coming back to the room from another page rejoins it, and
+// that request's failure brings the offline page; once the server answers, the room is joined again.
 TEST_F(ShellWiringTest, InAnOutageTheRoomStaysAndSaysItselfThatTheServerIsOutOfReach) {
     GWFramedNavigationController* nav = framed();
     ASSERT_NE(nav, nullptr);
@@ -378,21 +379,29 @@ TEST_F(ShellWiringTest, InAnOutageTheRoomStaysAndSaysItselfThatTheServerIsOutOfR
     wait(2.0);
     EXPECT_EQ(nav->topViewController(), room.get());
 
-    // A page over the room and back: the rejoin finds nobody either; the room stays and says so.
+    // A page over the room and back: the rejoin finds nobody either. It is a request like any other:
+    // the offline page comes over the room, and the room, seeing an error page, neither pops nor
+    // says "Room Full!".
     nav->pushViewController(GWControllerLoader::load("MyWeave", nullptr), true);
     wait(2.0);
     const size_t joinsBefore = requestsTo("chat_room_instances/join");
     back();
+    ASSERT_TRUE(loop().runUntil([&] { return errorPage() != nullptr; }));
     wait(4.0);
-    EXPECT_EQ(nav->topViewController(), room.get());
-    EXPECT_FALSE(room->noticeLabel()->isHidden());
+    ASSERT_NE(errorPage(), nullptr);
+    EXPECT_TRUE(errorPage()->isOfflinePage());
     EXPECT_TRUE(alerts().empty()) << alerts().front();
+    const auto& stack = nav->viewControllers();
+    EXPECT_TRUE(std::any_of(stack.begin(), stack.end(), [&](const auto& page) { return page.get() == room.get(); }));
 
-    // The server is back: the next poll takes the notice away and the room is joined again.
+    // The server is back: the offline page goes by itself, the room shows again and is joined again.
     server->start();
+    wait(GWServerWatch::kIntervalSeconds + 1.0);
+    ASSERT_TRUE(loop().runUntil([&] { return errorPage() == nullptr; }));
+    ASSERT_TRUE(loop().runUntil([&] { return requestsTo("chat_room_instances/join") > joinsBefore; }));
     wait(4.0);
-    ASSERT_TRUE(loop().runUntil([&] { return room->noticeLabel()->isHidden() && requestsTo("chat_room_instances/join") > joinsBefore; }));
     EXPECT_EQ(nav->topViewController(), room.get());
+    EXPECT_TRUE(room->noticeLabel()->isHidden());
     EXPECT_TRUE(alerts().empty());
     nav->popToRootViewController(false);
     loop().advance(1.0);
