@@ -29,7 +29,7 @@ void GWChallengeListController::onHistorySelected() {
     reloadDataFromServer();
 }
 
-void GWChallengeListController::profileUsersChanged(Object*, Object*) { reloadDataFromServer(); }
+void GWChallengeListController::profileUsersChanged(GWUser*, GWUser*) { reloadDataFromServer(); }
 
 std::optional<std::string> GWChallengeListController::getTableHeaderControllerName() {
     if (mListType == History) return std::nullopt;
