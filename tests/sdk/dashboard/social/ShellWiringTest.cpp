@@ -118,6 +118,14 @@ protected:
     int64_t everyoneRoom = 0;  // the room of openChatRooms' world
 
     // `view`'s frame in the coordinates of its ancestor `in` (no transforms between them).
+    // A conversation with Ann begun on `nav`, once its first page is in; null when it did not start.
+    Ref<GWConversationController> conversationWithAnn(GWFramedNavigationController* nav) {
+        auto page = GWConversationController::conversationWithId(std::nullopt, annUser());
+        nav->pushViewController(page, true);
+        loop().advance(1.0);
+        if (!loop().runUntil([&] { return page->conversationId().has_value() && page->hasCompletedInitialIndex(); })) return nullptr;
+        return page;
+    }
     static Rect frameIn(View* view, View* in) {
         Rect f = view->frame();
         double x = f.x(), y = f.y();
@@ -189,10 +197,8 @@ TEST_F(ShellWiringTest, TheOwnFriendsListStaysTheOwnAfterAFriendsProfile) {
 TEST_F(ShellWiringTest, AConversationsBoxLiesUnderTheFrameAndTakesTypedText) {
     GWFramedNavigationController* nav = framed();
     ASSERT_NE(nav, nullptr);
-    auto page = GWConversationController::conversationWithId(std::nullopt, annUser());
-    nav->pushViewController(page, true);
-    loop().advance(1.0);
-    ASSERT_TRUE(loop().runUntil([&] { return page->conversationId().has_value() && page->hasCompletedInitialIndex(); }));
+    Ref<GWConversationController> page = conversationWithAnn(nav);
+    ASSERT_NE(page, nullptr);
 
     // The stack shows the box as its bottom view, under the page's list and inside the window.
     View* box = page->messageBox()->view();
@@ -226,10 +232,8 @@ TEST_F(ShellWiringTest, AConversationsBoxLiesUnderTheFrameAndTakesTypedText) {
 TEST_F(ShellWiringTest, TheConversationsBoxRestsOnTheKeyboardAndGrowsWithItsText) {
     GWFramedNavigationController* nav = framed();
     ASSERT_NE(nav, nullptr);
-    auto page = GWConversationController::conversationWithId(std::nullopt, annUser());
-    nav->pushViewController(page, true);
-    loop().advance(1.0);
-    ASSERT_TRUE(loop().runUntil([&] { return page->conversationId().has_value() && page->hasCompletedInitialIndex(); }));
+    Ref<GWConversationController> page = conversationWithAnn(nav);
+    ASSERT_NE(page, nullptr);
     View* box = page->messageBox()->view();
     const double bottom = nav->view()->bounds().height();
     ASSERT_NEAR(frameIn(box, nav->view()).maxY(), bottom, 0.5);
