@@ -88,7 +88,11 @@ void GWFriendPickerController::onTableHeaderCreated(Object*) {
 }
 
 Ref<ViewController> GWFriendPickerController::getNoDataFoundViewController() {
-    return GWControllerLoader::load("ImportFriends", nullptr);
+    // The import page stands in the picker's list: its ways to find friends push onto the picker's
+    // stack, so it is told the picker is the page it reports to.
+    Ref<ViewController> import = GWControllerLoader::load("ImportFriends", nullptr);
+    if (auto* loadable = dynamic_cast<GWLoadableController*>(import.get())) loadable->performObjectSetter("setController", this);
+    return import;
 }
 
 void GWFriendPickerController::onCellWasClicked(Object* resource, IndexPath path) {
