@@ -96,7 +96,7 @@ void GWDeadEndErrorController::viewWillAppear(bool animated) {
     // dashboard instead.
     NavigationController* nav = navigationController();
     if (nav && nav->parentViewController() && !rightBarButton()) {
-        GWNavigationController::addCloseButtonToViewController(this, [this] { dismiss(); });
+        GWNavigationController::addCloseButtonToViewController(this, [this] { dismiss(); }, false, BarButtonSystemItem::Done);
     }
     setTitle("Error");
     if (mMessageLabel) mMessageLabel->setText(mMessage);

@@ -3,7 +3,7 @@
 // button that switches the dashboard to its offline mode), and "EmptyDataSet", the message where a
 // list has nothing to show (the table pages put its view under the table). Their layouts connect the
 // label `messageLabel` and may connect the button `offlineButton` (action `offlinePressed`).
-// A dead-end page in a navigation controller that was presented modally gets a "Close" button that
+// A dead-end page in a navigation controller that was presented modally gets a "Done" button that
 // closes the dashboard.
 // The page with the offline button, or with the request road's offline words
 // (GWActionRequest::kOfflineMessage), is the offline page: while it is shown it watches for the server
