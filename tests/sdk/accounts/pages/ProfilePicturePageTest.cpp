@@ -17,6 +17,7 @@
 #include "sdk/services/social/GWUsersCredential.h"
 #include "sdk/services/social/GWUsersCredentialService.h"
 #include "tests/sdk/accounts/pages/AccountPagesFixture.h"
+#include "tests/support/ScopedTabletScreen.h"
 
 namespace gw::testing {
 namespace {
@@ -191,14 +192,11 @@ TEST_F(ProfilePicturePageTest, ARefreshThatSeesNoChangeGivesUpAfterThreeDownload
 // that picture and closes it; Cancel closes it with nothing sent.
 class LargeScreenProfilePicturePageTest : public ProfilePicturePageTest {
 protected:
+    // Made before the fixture's SetUp: the tablet's screen is in place when the dashboard starts.
+    test::ScopedTabletScreen tablet;
     void SetUp() override {
-        Application::setScreenSize(Size{768, 1024});
         ProfilePicturePageTest::SetUp();
         window->setFrame(Rect(Point{0, 0}, Application::screenSize()));  // the tablet's whole screen
-    }
-    void TearDown() override {
-        ProfilePicturePageTest::TearDown();
-        Application::setScreenSize(Application::kPhoneScreen);
     }
     ImagePickerController* shownPicker(GWSelectProfilePictureController* page) {
         PopoverController* popover = page->imagePickerPopoverController();

@@ -21,6 +21,7 @@
 #include "sdk/services/social/GWInviteService.h"
 #include "sdk/ui/widgets/GWUserCell.h"
 #include "tests/sdk/dashboard/invites/InviteFixture.h"
+#include "tests/support/ScopedTabletScreen.h"
 
 namespace gw::testing {
 namespace {
@@ -348,14 +349,11 @@ TEST_F(SendInvitesTest, TheFacadesLaunchesOpenTheInvitePage) {
 // when a value is picked or the picker is cancelled.
 class LargeScreenSendInvitesTest : public SendInvitesTest {
 protected:
+    // Made before the fixture's SetUp: the tablet's screen is in place when the dashboard starts.
+    test::ScopedTabletScreen tablet;
     void SetUp() override {
-        Application::setScreenSize(Size{768, 1024});
         SendInvitesTest::SetUp();
         window->setFrame(Rect(Point{0, 0}, Application::screenSize()));  // the tablet's whole screen
-    }
-    void TearDown() override {
-        SendInvitesTest::TearDown();
-        Application::setScreenSize(Application::kPhoneScreen);
     }
 };
 

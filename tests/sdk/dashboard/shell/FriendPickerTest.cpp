@@ -18,6 +18,7 @@
 #include "sdk/ui/widgets/GWUserCell.h"
 #include "server/gameweave/SocialWorld.h"
 #include "tests/sdk/dashboard/shell/ShellFixture.h"
+#include "tests/support/ScopedTabletScreen.h"
 
 namespace gw::testing {
 namespace {
@@ -195,14 +196,8 @@ TEST_F(FriendPickerTest, OfflineNothingOpensAndNobodyIsTold) {
 // the dashboard open.
 class LargeScreenFriendPickerTest : public FriendPickerTest {
 protected:
-    void SetUp() override {
-        Application::setScreenSize(Size{768, 1024});
-        FriendPickerTest::SetUp();
-    }
-    void TearDown() override {
-        FriendPickerTest::TearDown();
-        Application::setScreenSize(Application::kPhoneScreen);
-    }
+    // Made before the fixture's SetUp: the tablet's screen is in place when the dashboard starts.
+    test::ScopedTabletScreen tablet;
     // The picker shown in a popover, or null.
     GWFriendPickerController* popoverPicker() {
         std::function<GWFriendPickerController*(View*)> find = [&](View* v) -> GWFriendPickerController* {
