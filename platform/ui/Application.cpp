@@ -7,6 +7,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/PopupPresenter.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -148,6 +149,22 @@ void Application::reset() {
     keyWindow_ = nullptr;
     touchWindows_.clear();
     Keyboard::reset();
+}
+
+namespace {
+void collectScrollsToTop(View* view, std::vector<ScrollView*>& found) {
+    if (view->isHidden() || view->alpha() < 0.01) return;
+    if (auto* scroll = dynamic_cast<ScrollView*>(view); scroll && scroll->scrollsToTop()) found.push_back(scroll);
+    for (const Ref<View>& sub : view->subviews()) collectScrollsToTop(sub.get(), found);
+}
+}  // namespace
+
+void Application::statusBarTapped() {
+    if (!keyWindow_) return;
+    std::vector<ScrollView*> found;
+    collectScrollsToTop(keyWindow_, found);
+    if (found.size() != 1) return;
+    found.front()->setContentOffset({found.front()->contentOffset().x, 0}, true);
 }
 
 }  // namespace gw

@@ -97,6 +97,10 @@ public:
     // the touch went nowhere).
     View* sendTouch(long id, TouchPhase phase, Point windowPoint, double timestamp);
 
+    // A tap on the status bar: the one scroll view shown in the key window that scrolls to top
+    // (ScrollView::scrollsToTop) goes to its top; with none or several, nothing moves.
+    void statusBarTapped();
+
     // Forgets windows and touches and restores the start state; for tests.
     void reset();
 

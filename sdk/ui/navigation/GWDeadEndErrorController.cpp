@@ -88,7 +88,8 @@ void GWDeadEndErrorController::viewDidLoad() {
     ViewController::viewDidLoad();
     // A stack with a modal page up gets a way to close the dashboard on this page.
     NavigationController* nav = navigationController();
-    if (nav && nav->modalViewController()) GWNavigationController::addCloseButtonToViewController(this, [this] { dismiss(); });
+    if (nav && nav->modalViewController())
+        GWNavigationController::addCloseButtonToViewController(this, [this] { dismiss(); }, false, BarButtonSystemItem::Done);
     if (mMessageLabel) mMessageLabel->setText(mMessage);
     Size screen = Application::screenSize();
     view()->setFrame(Rect(0, 0, screen.width, 0.4 * screen.height));
@@ -103,7 +104,7 @@ void GWDeadEndErrorController::viewWillAppear(bool animated) {
     const bool presentedAlone = presenter && presenter->modalViewController() == nav;
     const bool noWayBack = hidesBackButton() || (nav && !nav->viewControllers().empty() && nav->viewControllers().front() == this);
     if (presentedAlone && noWayBack && !rightBarButton())
-        GWNavigationController::addCloseButtonToViewController(this, [this] { dismiss(); });
+        GWNavigationController::addCloseButtonToViewController(this, [this] { dismiss(); }, false, BarButtonSystemItem::Done);
     setTitle("Error");
     if (mMessageLabel) mMessageLabel->setText(mMessage);
 }
