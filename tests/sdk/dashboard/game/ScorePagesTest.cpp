@@ -229,7 +229,10 @@ TEST_F(ScorePagesTest, TheBarsMapButtonOpensTheScoreMapInAStackOfItsOwn) {
     Button* mapButton = nav->navigationBar()->rightButton();
     ASSERT_TRUE(mapButton);
     EXPECT_EQ(mapButton, scores->mapButton());
-    EXPECT_TRUE(mapButton->image());
+    ASSERT_TRUE(mapButton->image());
+    // The bar gives the image its whole width.
+    nav->navigationBar()->layoutIfNeeded();
+    EXPECT_GE(mapButton->frame().width(), mapButton->image()->size().width);
     ASSERT_TRUE(driver.tap(mapButton));
     loop().advance(1.0);
     auto* framed = dynamic_cast<GWFramedNavigationController*>(nav->modalViewController());
