@@ -4,9 +4,21 @@
 
 namespace gw {
 
-Ref<ViewController> GWDiscoveryPageLinks::gameProfile(const std::string& clientApplicationId) {
-    return GWControllerLoader::loadWithParamsDictionary("GameProfile", Value::dict({{"clientApplicationId", Value(clientApplicationId)}}),
-                                                        nullptr);
+namespace {
+
+GWDiscoveryPageLinks::GameProfileShower& discoveryGameProfileShower() {
+    static GWDiscoveryPageLinks::GameProfileShower shower;
+    return shower;
+}
+
+}  // namespace
+
+void GWDiscoveryPageLinks::installGameProfileShower(GameProfileShower shower) { discoveryGameProfileShower() = std::move(shower); }
+
+bool GWDiscoveryPageLinks::showGameProfile(const std::string& clientApplicationId, GWUser* compareToUser) {
+    if (!discoveryGameProfileShower()) return false;
+    discoveryGameProfileShower()(clientApplicationId, compareToUser);
+    return true;
 }
 
 Ref<ViewController> GWDiscoveryPageLinks::applicationDescription(const std::string& applicationId, const std::string& placement) {

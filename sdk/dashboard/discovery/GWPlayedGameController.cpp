@@ -160,10 +160,10 @@ bool GWPlayedGameController::openResource(Object* resource, IndexPath path) {
     char placement[256];
     std::snprintf(placement, sizeof placement, "playedGameController_%s_%d", mTargetDiscoveryPageName.c_str(), row);
     if (auto* game = dynamic_cast<GWPlayedGame*>(resource)) {
+        // A game the player has: its profile, compared with the player whose list this is.
+        if (game->isOwnedByCurrentUser()) return GWDiscoveryPageLinks::showGameProfile(game->clientApplicationId(), contextUser());
         Ref<ViewController> page;
-        if (game->isOwnedByCurrentUser())
-            page = GWDiscoveryPageLinks::gameProfile(game->clientApplicationId());
-        else if (!game->iconUrl().empty() && !game->clientApplicationId().empty())
+        if (!game->iconUrl().empty() && !game->clientApplicationId().empty())
             page = GWDiscoveryPageLinks::applicationDescription(game->clientApplicationId(), placement);
         if (!page) return false;
         nav->pushViewController(page, true);

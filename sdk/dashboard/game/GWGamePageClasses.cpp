@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "sdk/dashboard/discovery/GWDiscoveryClasses.h"
+#include "sdk/dashboard/discovery/GWDiscoveryPageLinks.h"
 #include "sdk/dashboard/game/GWAchievementCells.h"
 #include "sdk/dashboard/game/GWAchievementListController.h"
 #include "sdk/dashboard/game/GWChallengeCells.h"
@@ -50,6 +51,10 @@ void registerGamePageClasses() {
     });
     // The services open the challenge pages through their host.
     GWSendChallengeController::install();
+    // The lists of games open a game's profile as the game's pages do.
+    GWDiscoveryPageLinks::installGameProfileShower([](const std::string& clientApplicationId, GWUser* compareToUser) {
+        GWGameProfileController::showGameProfileWithClientApplicationId(clientApplicationId, compareToUser);
+    });
 }
 
 }  // namespace gw

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "sdk/core/GWImageLoader.h"
+#include "sdk/dashboard/discovery/GWDiscoveryPageLinks.h"
 #include "sdk/dashboard/discovery/GWPlayedGameCell.h"
 #include "sdk/dashboard/discovery/GWPlayedGameController.h"
 #include "sdk/dashboard/shell/GWDefaultLeadingCell.h"
@@ -102,6 +103,25 @@ TEST_F(PlayedGamesPageTest, AnotherPlayersGamesAreComparedWithTheLocalPlayers) {
         EXPECT_FALSE(row->comparisonDividerIcon()->isHidden());
         EXPECT_EQ(row->secondStatView()->isHidden(), !row->shoppingCartButton()->isHidden());
     }
+
+    // A game the player has opens its profile compared with her.
+    std::vector<std::pair<std::string, std::string>> shown;
+    GWDiscoveryPageLinks::installGameProfileShower([&](const std::string& id, GWUser* compared) {
+        shown.emplace_back(id, compared ? compared->name() : "");
+    });
+    struct Uninstall {
+        ~Uninstall() { GWDiscoveryPageLinks::installGameProfileShower({}); }
+    } uninstall;
+    for (int r = 0; r < page->tableView()->numberOfRowsInSection(0); ++r) {
+        auto* game = dynamic_cast<GWPlayedGame*>(page->getCellAtIndexPath({0, r}).get());
+        if (!game || !game->isOwnedByCurrentUser()) continue;
+        ASSERT_TRUE(driver.tapTableRow(page->tableView(), {0, r}));
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].first, game->clientApplicationId());
+        EXPECT_EQ(shown[0].second, other->name());
+        break;
+    }
+    EXPECT_EQ(shown.size(), 1u);
 }
 
 TEST_F(PlayedGamesPageTest, AnEmptyListSaysWhoseListIsEmpty) {
