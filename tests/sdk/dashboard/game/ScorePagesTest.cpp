@@ -142,9 +142,12 @@ TEST_F(ScorePagesTest, EveryoneAndFriendsForEachTimeScopeWithThePlayersOwnRowOnT
     // The friends: Ann and the player.
     ASSERT_EQ(scores->tableView()->numberOfRowsInSection(1), 2);
     EXPECT_EQ(cell(scores.get(), {1, 0})->nameLabel()->text(), "1. Ann");
+    // The player follows Ann: her rows carry the mark, Bob's not.
+    EXPECT_FALSE(cell(scores.get(), {1, 0})->relationshipIndicator()->isHidden());
     // Everyone.
     ASSERT_EQ(scores->tableView()->numberOfRowsInSection(2), 4);
     EXPECT_EQ(cell(scores.get(), {2, 1})->nameLabel()->text(), "2. Bob");
+    EXPECT_TRUE(cell(scores.get(), {2, 1})->relationshipIndicator()->isHidden());
     EXPECT_EQ(scores->timeScope(), 2u);
     auto allTime = lastRequestTo("client_applications/@me/high_scores.xml");
     EXPECT_FALSE(allTime->params.get("interval"));
