@@ -172,21 +172,26 @@ private:
             return std::less<Connection*>()(connection, other.connection);
         }
     };
-    // The connections of one client address, the bytes they hold, and those of them that may give way
-    // to a newcomer at the bound of connections (sending a head or yet to begin one, a reply its client
-    // has yet to take, lingering after its last reply), by since when they have cost the others.
+    // The connections of one client address, the bytes they hold, those of them that may give way to
+    // a newcomer at the bound of connections (sending a head or yet to begin one, a reply its client
+    // has yet to take, lingering after its last reply) by since when they have cost the others, and
+    // those holding replies their clients have yet to take by when their clients last took some.
     struct Address {
         std::unordered_set<Connection*> members;
         size_t held = 0;
         std::set<Since> yielding;
-        size_t filedMembers = 0;  // its count of connections as filed among the addresses that may give way
+        std::set<Since> replying;
+        // Whether it is filed among the addresses (with the count of its connections and its bytes it
+        // was filed under).
+        bool filed = false;
+        size_t filedMembers = 0, filedHeld = 0;
     };
-    // An address filed among those that may give way: the most connections first.
-    struct Crowd {
-        size_t members;
+    // An address filed under an amount (of connections, of bytes), the largest first.
+    struct Ranked {
+        size_t amount;
         Address* address;
-        bool operator<(const Crowd& other) const {
-            return members != other.members ? members > other.members : std::less<Address*>()(address, other.address);
+        bool operator<(const Ranked& other) const {
+            return amount != other.amount ? amount > other.amount : std::less<Address*>()(address, other.address);
         }
     };
     struct Connection {
@@ -256,7 +261,8 @@ private:
     // Files `connection` where it stands now in the orders of giving way, and counts whether it is
     // sending a head (or awaits one).
     void file(Connection& connection);
-    // Takes `address` out of the addresses that may give way, and files it there again as it stands.
+    // Takes `address` out of the orders of addresses (before its connections or bytes change), and
+    // files it there again as it stands.
     void unfileAddress(Address& address);
     void fileAddress(Address& address);
     void readable(Connection& connection);
@@ -268,6 +274,10 @@ private:
     // reply whose client took none of it), the longest stalled first; then the request arriving the
     // slowest. None when nothing may give way.
     Connection* nextToGiveWay(Clock::time_point now) const;
+    // The reply that gives way to `asking` holding `more` besides, when nothing stalled or slower
+    // does: of the address holding the most, the one whose client has taken none of it the longest,
+    // if `asking`'s address would still hold less. None when there is no such address.
+    Connection* richerReply(const Connection& asking, size_t more) const;
     void dispatch(const ConnectionRef& connection, HttpRequest request, bool keepAlive);
     void replyReady(const ConnectionRef& connection, Outgoing out);
     void askPiece(Connection& connection);
@@ -296,8 +306,8 @@ private:
     // Counts what `connection` holds now.
     void charge(Connection& connection);
     // Makes room for `asking`'s bytes and `more` besides: requests and replies that stalled, then the
-    // requests arriving the slowest give way (nextToGiveWay), until the bytes held fit or `asking` is
-    // next. Answers whether they fit.
+    // requests arriving the slowest give way (nextToGiveWay) until `asking` is next, then replies of
+    // addresses holding more (richerReply), until the bytes held fit. Answers whether they fit.
     bool makeRoom(Connection& asking, size_t more);
     // Pieces that waited for room are asked for while it lasts.
     void resumeAwaiting();
@@ -338,7 +348,9 @@ private:
     std::set<Since> mArrivingByRead;
     std::set<Pace> mArrivingByPace;
     std::set<Since> mReplying;
-    std::set<Crowd> mYielding;
+    std::set<Ranked> mYielding;
+    // The addresses holding replies their clients have yet to take, the most bytes held first.
+    std::set<Ranked> mHolding;
     // The replies whose next piece waits for room, the client that read last first.
     struct LaterFirst {
         bool operator()(const Since& a, const Since& b) const { return b < a; }
@@ -450,6 +462,7 @@ void GuardedHttpServer::EventLoop::release() {
     mArrivingByPace.clear();
     mReplying.clear();
     mYielding.clear();
+    mHolding.clear();
     mAwaitingRoom.clear();
     mHeld = 0;
     std::vector<std::function<void()>> dropped;  // destroyed after the lock: they hold connections
@@ -569,31 +582,44 @@ void GuardedHttpServer::EventLoop::file(Connection& connection) {
             mArrivingByPace.insert(now.pace);
         }
     }
+    Address& address = *connection.address;
+    unfileAddress(address);
     if (was.replying != now.replying || (now.replying && was.drained != now.drained)) {
-        if (was.replying) mReplying.erase({was.drained, &connection});
-        if (now.replying) mReplying.insert({now.drained, &connection});
+        if (was.replying) {
+            mReplying.erase({was.drained, &connection});
+            address.replying.erase({was.drained, &connection});
+        }
+        if (now.replying) {
+            mReplying.insert({now.drained, &connection});
+            address.replying.insert({now.drained, &connection});
+        }
     }
     if (was.awaiting != now.awaiting || (now.awaiting && was.drained != now.drained)) {
         if (was.awaiting) mAwaitingRoom.erase({was.drained, &connection});
         if (now.awaiting) mAwaitingRoom.insert({now.drained, &connection});
     }
     if (was.yielding != now.yielding || (now.yielding && was.yieldSince != now.yieldSince)) {
-        Address& address = *connection.address;
-        unfileAddress(address);
         if (was.yielding) address.yielding.erase({was.yieldSince, &connection});
         if (now.yielding) address.yielding.insert({now.yieldSince, &connection});
-        fileAddress(address);
     }
+    fileAddress(address);
     was = now;
 }
 
 void GuardedHttpServer::EventLoop::unfileAddress(Address& address) {
-    if (!address.yielding.empty()) mYielding.erase({address.filedMembers, &address});
+    if (!address.filed) return;
+    mYielding.erase({address.filedMembers, &address});
+    mHolding.erase({address.filedHeld, &address});
+    address.filed = false;
 }
 
 void GuardedHttpServer::EventLoop::fileAddress(Address& address) {
+    if (address.filed) return;
+    address.filed = true;
     address.filedMembers = address.members.size();
+    address.filedHeld = address.held;
     if (!address.yielding.empty()) mYielding.insert({address.filedMembers, &address});
+    if (!address.replying.empty()) mHolding.insert({address.filedHeld, &address});
 }
 
 void GuardedHttpServer::EventLoop::arm(Connection& connection, std::chrono::microseconds after) {
@@ -695,6 +721,7 @@ void GuardedHttpServer::EventLoop::charge(Connection& connection) {
         bytes = connection.framer.heldBytes() + unread(connection) + unsent(connection) + connection.requestBytes +
                 (connection.pieceAsked ? kGuardedPieceBytes : 0);
     const bool less = bytes < connection.held;
+    unfileAddress(*connection.address);
     mHeld = mHeld - connection.held + bytes;
     connection.address->held = connection.address->held - connection.held + bytes;
     connection.held = bytes;
@@ -717,12 +744,20 @@ GuardedHttpServer::EventLoop::Connection* GuardedHttpServer::EventLoop::nextToGi
     return mArrivingByPace.empty() ? nullptr : mArrivingByPace.begin()->connection;
 }
 
+GuardedHttpServer::EventLoop::Connection* GuardedHttpServer::EventLoop::richerReply(const Connection& asking, size_t more) const {
+    if (mHolding.empty()) return nullptr;
+    const Address& richest = *mHolding.begin()->address;
+    if (asking.address->held + more >= richest.held) return nullptr;
+    return richest.replying.begin()->connection;
+}
+
 bool GuardedHttpServer::EventLoop::makeRoom(Connection& asking, size_t more) {
     // Room is made for a piece more than is asked, so that the next reads do not look again at once.
     const auto now = Clock::now();
     while (mHeld + more + kGuardedPieceBytes > mOptions.maxHeldBytes) {
         Connection* next = nextToGiveWay(now);
-        if (!next || next == &asking) break;
+        if (!next || next == &asking) next = richerReply(asking, more);
+        if (!next) break;
         // A request is refused (its client reads why), a reply's connection dropped (its client owes
         // the server the taking of it).
         if (next->phase == Phase::Sending)

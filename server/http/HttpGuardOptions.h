@@ -45,9 +45,10 @@ struct HttpGuardOptions {
     // answered (waiting for a worker too), a reply's until the socket took them. When a request's or a
     // reply's bytes would pass it, those that stalled give way first (an unfinished request refused
     // with 503, the client may try again; a reply whose client has taken none of it for `stallTime`,
-    // its connection dropped), then the unfinished requests arriving the slowest, the request itself
-    // once it is the slowest; a reply to a GET or HEAD that still finds no room is refused so, its
-    // body let go, while any other is written, its work done. A whole request waiting for a worker
+    // its connection dropped), then the unfinished requests arriving the slowest, then a reply of the
+    // address holding the most bytes while the asking one would still hold less, the request itself
+    // once none of these is left; a reply to a GET or HEAD that still finds no room is refused so,
+    // its body let go, while any other is written, its work done. A whole request waiting for a worker
     // never gives way for bytes. A reply made in pieces waits for room, which stalled replies give way
     // to.
     size_t maxHeldBytes = 64 * 1024 * 1024;
