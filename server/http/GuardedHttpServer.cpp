@@ -174,12 +174,15 @@ private:
     };
     // The connections of one client address, the bytes they hold, those of them that may give way to
     // a newcomer at the bound of connections (sending a head or yet to begin one, a reply its client
-    // has yet to take, lingering after its last reply) by since when they have cost the others, and
-    // those holding replies their clients have yet to take by when their clients last took some.
+    // has yet to take, lingering after its last reply) by since when they have cost the others, those
+    // whose whole request waits for its answer (which give way only when none of the others is left)
+    // by since when, and those holding replies their clients have yet to take by when their clients
+    // last took some.
     struct Address {
         std::unordered_set<Connection*> members;
         size_t held = 0;
         std::set<Since> yielding;
+        std::set<Since> answering;
         std::set<Since> replying;
         // Whether it is filed among the addresses (with the count of its connections and its bytes it
         // was filed under).
@@ -208,9 +211,9 @@ private:
         HttpRequestFramer framer;  // how far the current request has come
         size_t requestBytes = 0;   // a whole request's, until it is answered
         size_t held = 0;           // the bytes counted for this connection
-        // Sending a head or awaiting one, since when.
+        // Sending a head or awaiting one, since when; since when its whole request waits for its answer.
         bool inHead = false;
-        Clock::time_point headSince;
+        Clock::time_point headSince, answeringSince;
         // The pace at which the current request arrives: a weighted sum of its bytes, each weighing
         // less as it ages (kGuardedPaceSeconds), as of its last read.
         Clock::time_point requestBegan, lastRead;
@@ -242,9 +245,9 @@ private:
         uint64_t takenAtCheck = 0;
         // Where it was filed in the orders of giving way, under what (so that it is found there again).
         struct Filed {
-            bool arriving = false, replying = false, yielding = false, awaiting = false;
+            bool arriving = false, replying = false, yielding = false, answering = false, awaiting = false;
             Pace pace{};
-            Clock::time_point read, drained, yieldSince;
+            Clock::time_point read, drained, yieldSince, answeringSince;
         } filed;
         // Set by the loop when it closes the connection; a worker still answering drops its reply.
         std::atomic<bool> gone{false};
@@ -255,8 +258,9 @@ private:
     void runPosted();
     void accept(evutil_socket_t fd, sockaddr* address, int length);
     // At the bound of connections: of the address with the most connections, the one that has cost the
-    // others the longest (a head, a reply its client does not take, a lingering end) is dropped. False
-    // when none may give way.
+    // others the longest (a head, a reply its client does not take, a lingering end) is dropped, or
+    // when it has none such, the one whose request has waited for its answer the longest. False when
+    // none may give way.
     bool evictForNewcomer();
     // Files `connection` where it stands now in the orders of giving way, and counts whether it is
     // sending a head (or awaits one).
@@ -551,7 +555,8 @@ void GuardedHttpServer::EventLoop::accept(evutil_socket_t fd, sockaddr* address,
 
 bool GuardedHttpServer::EventLoop::evictForNewcomer() {
     if (mYielding.empty()) return false;
-    drop(*mYielding.begin()->address->yielding.begin()->connection);
+    const Address& most = *mYielding.begin()->address;
+    drop(*(most.yielding.empty() ? most.answering : most.yielding).begin()->connection);
     return true;
 }
 
@@ -570,6 +575,8 @@ void GuardedHttpServer::EventLoop::file(Connection& connection) {
     now.read = connection.lastRead;
     now.drained = connection.lastDrained;
     now.yieldSince = head ? connection.headSince : now.replying ? connection.lastDrained : connection.lingerSince;
+    now.answering = open && connection.phase == Phase::Answering;
+    now.answeringSince = connection.answeringSince;
     Connection::Filed& was = connection.filed;
     const bool arrivingMoved = was.arriving != now.arriving || (now.arriving && (was.read != now.read || was.pace < now.pace || now.pace < was.pace));
     if (arrivingMoved) {
@@ -602,6 +609,10 @@ void GuardedHttpServer::EventLoop::file(Connection& connection) {
         if (was.yielding) address.yielding.erase({was.yieldSince, &connection});
         if (now.yielding) address.yielding.insert({now.yieldSince, &connection});
     }
+    if (was.answering != now.answering || (now.answering && was.answeringSince != now.answeringSince)) {
+        if (was.answering) address.answering.erase({was.answeringSince, &connection});
+        if (now.answering) address.answering.insert({now.answeringSince, &connection});
+    }
     fileAddress(address);
     was = now;
 }
@@ -618,7 +629,7 @@ void GuardedHttpServer::EventLoop::fileAddress(Address& address) {
     address.filed = true;
     address.filedMembers = address.members.size();
     address.filedHeld = address.held;
-    if (!address.yielding.empty()) mYielding.insert({address.filedMembers, &address});
+    if (!address.yielding.empty() || !address.answering.empty()) mYielding.insert({address.filedMembers, &address});
     if (!address.replying.empty()) mHolding.insert({address.filedHeld, &address});
 }
 
@@ -770,6 +781,7 @@ bool GuardedHttpServer::EventLoop::makeRoom(Connection& asking, size_t more) {
 
 void GuardedHttpServer::EventLoop::dispatch(const ConnectionRef& connection, HttpRequest request, bool keepAlive) {
     connection->phase = Phase::Answering;
+    connection->answeringSince = Clock::now();
     file(*connection);
     evtimer_del(connection->timer);
     request.remoteAddress = connection->peer;

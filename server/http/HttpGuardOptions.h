@@ -28,7 +28,8 @@ struct HttpGuardOptions {
     // limit of open files). A connection past its address's bound is closed at once; past the bound
     // of all, of the address with the most connections the one that has cost the others the longest
     // gives way to it (sending a head or idle before one, holding a reply its client has yet to take,
-    // lingering after its last reply), and it is closed only when none costs the others so.
+    // lingering after its last reply; else one whose request waits for its answer), and it is closed
+    // only when none is left but bodies on their way.
     size_t connectionsPerAddress = 128;
     size_t maxConnections = 10000;
     // Requests a connection carries; the last one's reply closes it.

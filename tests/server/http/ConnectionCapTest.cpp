@@ -1,17 +1,22 @@
 // GuardedHttpServer at its bound of connections, filled from many addresses by connections that cost
 // the others (slow heads, replies their clients never take, connections lingering after their last
-// reply): a newcomer is not closed unanswered; the connection that has cost the others the longest
-// gives way to it, of the address with the most connections first.
+// reply), or by whole requests waiting for their worker: a newcomer is not closed unanswered; the
+// connection that has cost the others the longest gives way to it (a waiting request only when no
+// other is left), of the address with the most connections first.
 #include <gtest/gtest.h>
 
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -38,6 +43,16 @@ public:
     CapFilled(const char* what, const std::string& start) : mWhat(what) {
         mHttp.route("GET", "/hello", [](const HttpRequest&, HttpReply& res) { res.setContent("hello", "text/plain"); });
         mHttp.route("GET", "/big", [](const HttpRequest&, HttpReply& res) { res.setContent(std::string(512 << 10, 'b'), "text/plain"); });
+        // Answered by the one costly thread, which waits until the end: the others wait for it.
+        mHttp.route("GET", "/wait", [this](const HttpRequest&, HttpReply&) {
+            std::unique_lock lock(mMutex);
+            mReleased.wait(lock, [this] { return mRelease; });
+        });
+        mHttp.setCostlyRequests([](const HttpRequest& req) { return req.path == "/wait"; },
+                                [this](const HttpRequest&) {
+                                    ++mWaiting;  // handed over to wait for the costly thread
+                                    return std::string();
+                                });
         mPort = mHttp.listen("127.0.0.1", 0);
         for (int source = 10; source < 19; ++source)
             for (int i = 0; i < (source == 10 ? 40 : 10); ++i) {
@@ -46,13 +61,22 @@ public:
                 EXPECT_EQ(::send(holders.back().fd, start.data(), start.size(), MSG_NOSIGNAL), static_cast<ssize_t>(start.size())) << what;
             }
         // A holder that is answered has its reply before the newcomers come.
-        if (start.find("\r\n\r\n") != std::string::npos)
+        if (start.find("\r\n\r\n") != std::string::npos && start.find("/wait") == std::string::npos)
             for (const Holder& holder : holders) {
                 pollfd entry{holder.fd, POLLIN, 0};
                 EXPECT_EQ(::poll(&entry, 1, static_cast<int>(test::kRealTimeBound * 1000)), 1) << what;
             }
+        // Requests that wait for the costly thread all do before the newcomers come.
+        const auto end = std::chrono::steady_clock::now() + kCapWait;
+        while (start.find("/wait") != std::string::npos && mWaiting < 120 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~CapFilled() {
+        {
+            std::lock_guard lock(mMutex);
+            mRelease = true;
+        }
+        mReleased.notify_all();
         for (const Holder& holder : holders) ::close(holder.fd);
     }
 
@@ -71,8 +95,16 @@ public:
 
 private:
     const char* mWhat;
+    std::mutex mMutex;
+    std::condition_variable mReleased;
+    bool mRelease = false;
+    std::atomic<int> mWaiting{0};
     // Every bound in time long: a holder is never closed for its time here.
-    GuardedHttpServer mHttp{test::loopbackGuard([](HttpGuardOptions& g) { g.maxConnections = 120; })};
+    GuardedHttpServer mHttp{test::loopbackGuard([](HttpGuardOptions& g) {
+        g.maxConnections = 120;
+        g.costlyWorkers = 1;
+        g.costlyQueuePerAddress = 64;
+    })};
     int mPort = 0;
 };
 
@@ -81,6 +113,7 @@ TEST(ConnectionCapTest, ConnectionsThatCostTheOthersGiveWayToNewcomers) {
              {"a reply never taken", "GET /big HTTP/1.1\r\nHost: x\r\n\r\n"},
              {"lingering after the last reply", "GET /hello HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"},
              {"idle after a reply", "GET /hello HTTP/1.1\r\nHost: x\r\n\r\n"},
+             {"a whole request waiting for its worker", "GET /wait HTTP/1.1\r\nHost: x\r\n\r\n"},
          })
         CapFilled(what, start).answerNewcomers();
 }
