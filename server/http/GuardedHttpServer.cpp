@@ -172,18 +172,26 @@ private:
             return std::less<Connection*>()(connection, other.connection);
         }
     };
+    // A connection filed under the bytes it would let go, the most first.
+    struct Held {
+        size_t bytes;
+        Connection* connection;
+        bool operator<(const Held& other) const {
+            return bytes != other.bytes ? bytes > other.bytes : std::less<Connection*>()(connection, other.connection);
+        }
+    };
     // The connections of one client address, the bytes they hold, those of them that may give way to
     // a newcomer at the bound of connections (sending a head or yet to begin one, a reply its client
     // has yet to take, lingering after its last reply) by since when they have cost the others, those
     // whose whole request waits for its answer (which give way only when none of the others is left)
-    // by since when, and those holding replies their clients have yet to take by when their clients
-    // last took some.
+    // by since when, and those holding bytes that may give way to another address's (a request on
+    // its way, a reply, requests read ahead of the one answered) by how many, the most first.
     struct Address {
         std::unordered_set<Connection*> members;
         size_t held = 0;
         std::set<Since> yielding;
         std::set<Since> answering;
-        std::set<Since> replying;
+        std::set<Held> holding;
         // Whether it is filed among the addresses (with the count of its connections and its bytes it
         // was filed under).
         bool filed = false;
@@ -227,6 +235,7 @@ private:
         bool costly = false;  // its request is one the server calls costly
         std::unique_ptr<Outgoing> delayed;  // a reply held back until the timer fires
         bool closeAfterReply = false;
+        bool endAfterReply = false;  // the requests read ahead gave way: the connection ends after its reply
         bool peerDone = false;  // the client shut its side: nothing more comes
         bool shutDown = false;  // the server shut its side
         Clock::time_point lingerSince, lingerEnd;  // since when a lingering connection is, until when it is read at the latest
@@ -246,6 +255,7 @@ private:
         // Where it was filed in the orders of giving way, under what (so that it is found there again).
         struct Filed {
             bool arriving = false, replying = false, yielding = false, answering = false, awaiting = false;
+            size_t yieldable = 0;
             Pace pace{};
             Clock::time_point read, drained, yieldSince, answeringSince;
         } filed;
@@ -278,10 +288,15 @@ private:
     // reply whose client took none of it), the longest stalled first; then the request arriving the
     // slowest. None when nothing may give way.
     Connection* nextToGiveWay(Clock::time_point now) const;
-    // The reply that gives way to `asking` holding `more` besides, when nothing stalled or slower
-    // does: of the address holding the most, the one whose client has taken none of it the longest,
-    // if `asking`'s address would still hold less. None when there is no such address.
-    Connection* richerReply(const Connection& asking, size_t more) const;
+    // The connection that gives way to `asking` holding `more` besides, when nothing stalled or slower
+    // does: of the address holding the most bytes, the one holding the most of them (a request on
+    // its way, a reply, requests read ahead of the one answered), if `asking`'s address would still
+    // hold less. None when there is no such address.
+    Connection* richerHolder(const Connection& asking, size_t more) const;
+    // `connection` lets its bytes go for others: a request on its way is refused, a reply's
+    // connection dropped, requests read ahead of the one answered are dropped and the connection
+    // ends after its reply.
+    void giveWay(Connection& connection);
     void dispatch(const ConnectionRef& connection, HttpRequest request, bool keepAlive);
     void replyReady(const ConnectionRef& connection, Outgoing out);
     void askPiece(Connection& connection);
@@ -311,7 +326,7 @@ private:
     void charge(Connection& connection);
     // Makes room for `asking`'s bytes and `more` besides: requests and replies that stalled, then the
     // requests arriving the slowest give way (nextToGiveWay) until `asking` is next, then replies of
-    // addresses holding more (richerReply), until the bytes held fit. Answers whether they fit.
+    // addresses holding more (richerHolder), until the bytes held fit. Answers whether they fit.
     bool makeRoom(Connection& asking, size_t more);
     // Pieces that waited for room are asked for while it lasts.
     void resumeAwaiting();
@@ -569,6 +584,8 @@ void GuardedHttpServer::EventLoop::file(Connection& connection) {
     Connection::Filed now;
     now.arriving = open && connection.phase == Phase::Reading && connection.held > 0;
     now.replying = open && connection.phase == Phase::Sending && unsent(connection) > 0;
+    if (open && (connection.phase == Phase::Sending || connection.phase == Phase::Reading)) now.yieldable = connection.held;
+    if (open && connection.phase == Phase::Answering) now.yieldable = unread(connection);
     now.yielding = head || now.replying || (open && connection.phase == Phase::Lingering);
     now.awaiting = open && connection.awaitingRoom;
     if (now.arriving) now.pace = {paceKey(connection), connection.held, &connection};
@@ -592,14 +609,12 @@ void GuardedHttpServer::EventLoop::file(Connection& connection) {
     Address& address = *connection.address;
     unfileAddress(address);
     if (was.replying != now.replying || (now.replying && was.drained != now.drained)) {
-        if (was.replying) {
-            mReplying.erase({was.drained, &connection});
-            address.replying.erase({was.drained, &connection});
-        }
-        if (now.replying) {
-            mReplying.insert({now.drained, &connection});
-            address.replying.insert({now.drained, &connection});
-        }
+        if (was.replying) mReplying.erase({was.drained, &connection});
+        if (now.replying) mReplying.insert({now.drained, &connection});
+    }
+    if (was.yieldable != now.yieldable) {
+        if (was.yieldable) address.holding.erase({was.yieldable, &connection});
+        if (now.yieldable) address.holding.insert({now.yieldable, &connection});
     }
     if (was.awaiting != now.awaiting || (now.awaiting && was.drained != now.drained)) {
         if (was.awaiting) mAwaitingRoom.erase({was.drained, &connection});
@@ -630,7 +645,7 @@ void GuardedHttpServer::EventLoop::fileAddress(Address& address) {
     address.filedMembers = address.members.size();
     address.filedHeld = address.held;
     if (!address.yielding.empty() || !address.answering.empty()) mYielding.insert({address.filedMembers, &address});
-    if (!address.replying.empty()) mHolding.insert({address.filedHeld, &address});
+    if (!address.holding.empty()) mHolding.insert({address.filedHeld, &address});
 }
 
 void GuardedHttpServer::EventLoop::arm(Connection& connection, std::chrono::microseconds after) {
@@ -755,11 +770,22 @@ GuardedHttpServer::EventLoop::Connection* GuardedHttpServer::EventLoop::nextToGi
     return mArrivingByPace.empty() ? nullptr : mArrivingByPace.begin()->connection;
 }
 
-GuardedHttpServer::EventLoop::Connection* GuardedHttpServer::EventLoop::richerReply(const Connection& asking, size_t more) const {
+GuardedHttpServer::EventLoop::Connection* GuardedHttpServer::EventLoop::richerHolder(const Connection& asking, size_t more) const {
     if (mHolding.empty()) return nullptr;
     const Address& richest = *mHolding.begin()->address;
     if (asking.address->held + more >= richest.held) return nullptr;
-    return richest.replying.begin()->connection;
+    return richest.holding.begin()->connection;
+}
+
+void GuardedHttpServer::EventLoop::giveWay(Connection& connection) {
+    // A request is refused (its client reads why), a reply's connection dropped (its client owes the
+    // server the taking of it), requests read ahead dropped unanswered (a client that pipelines asks
+    // again for what was left unanswered when the connection ends).
+    if (connection.phase == Phase::Sending) return drop(connection);
+    if (connection.phase != Phase::Answering) return refuse(connection, 503);
+    connection.endAfterReply = true;
+    evbuffer_drain(bufferevent_get_input(connection.bev), unread(connection));
+    charge(connection);
 }
 
 bool GuardedHttpServer::EventLoop::makeRoom(Connection& asking, size_t more) {
@@ -767,14 +793,9 @@ bool GuardedHttpServer::EventLoop::makeRoom(Connection& asking, size_t more) {
     const auto now = Clock::now();
     while (mHeld + more + kGuardedPieceBytes > mOptions.maxHeldBytes) {
         Connection* next = nextToGiveWay(now);
-        if (!next || next == &asking) next = richerReply(asking, more);
+        if (!next || next == &asking) next = richerHolder(asking, more);
         if (!next) break;
-        // A request is refused (its client reads why), a reply's connection dropped (its client owes
-        // the server the taking of it).
-        if (next->phase == Phase::Sending)
-            drop(*next);
-        else
-            refuse(*next, 503);
+        giveWay(*next);
     }
     return mHeld + more <= mOptions.maxHeldBytes;
 }
@@ -862,7 +883,7 @@ void GuardedHttpServer::EventLoop::replyReady(const ConnectionRef& connection, O
         evbuffer_add(output, out.body.data(), out.body.size());
     }
     connection->phase = Phase::Sending;
-    connection->closeAfterReply = !out.keepOpen;
+    connection->closeAfterReply = !out.keepOpen || connection->endAfterReply;
     connection->source = std::move(out.source);
     connection->sourceAt = 0;
     connection->lastDrained = connection->paidUpTo = Clock::now();

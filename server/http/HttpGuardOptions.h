@@ -46,9 +46,10 @@ struct HttpGuardOptions {
     // answered (waiting for a worker too), a reply's until the socket took them. When a request's or a
     // reply's bytes would pass it, those that stalled give way first (an unfinished request refused
     // with 503, the client may try again; a reply whose client has taken none of it for `stallTime`,
-    // its connection dropped), then the unfinished requests arriving the slowest, then a reply of the
-    // address holding the most bytes while the asking one would still hold less, the request itself
-    // once none of these is left; a reply to a GET or HEAD that still finds no room is refused so,
+    // its connection dropped), then the unfinished requests arriving the slowest, then what the
+    // address holding the most bytes holds while the asking one would still hold less (requests read
+    // ahead of the one answered are dropped, its connection ending after its reply), the request
+    // itself once none of these is left; a reply to a GET or HEAD that still finds no room is refused so,
     // its body let go, while any other is written, its work done. A whole request waiting for a worker
     // never gives way for bytes. A reply made in pieces waits for room, which stalled replies give way
     // to.
