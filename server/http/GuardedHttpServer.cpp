@@ -671,8 +671,10 @@ void GuardedHttpServer::EventLoop::readable(Connection& connection) {
         connection.headSeen = connection.costlyHead = false;
         arm(connection, mOptions.requestDeadline);
     }
-    // A request that waits for its worker (or a reply being written) leaves what follows it unread.
-    if (connection.phase == Phase::Reading) frame(connection);
+    // A request that waits for its worker (or a reply being written) leaves what follows it unread,
+    // held.
+    if (connection.phase == Phase::Reading) return frame(connection);
+    charge(connection);
 }
 
 double GuardedHttpServer::EventLoop::paceKey(const Connection& connection) const {

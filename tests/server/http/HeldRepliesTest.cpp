@@ -1,8 +1,9 @@
 // GuardedHttpServer's bound on the bytes all connections hold, against clients of many addresses that
 // ask for replies held whole and never read them: the replies stay within the bound however many ask
 // (a reply to a request that changes nothing, finding no room, is refused and its body let go; one to
-// a request that may have changed something is written, its work done), and once they have stalled
-// they give way to the requests and replies of a client that reads.
+// a request that may have changed something is written, its work done), and once they have stalled,
+// or while their address holds more than the reader's, they give way to the requests and replies of
+// a client that reads, as do requests pipelined ahead of the one answered.
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
@@ -12,7 +13,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,6 +41,8 @@ protected:
         http = std::make_unique<GuardedHttpServer>(test::loopbackGuard([&](HttpGuardOptions& g) {
             g.maxHeldBytes = kHeldRepliesBound;
             g.stallTime = stallTime;
+            g.costlyWorkers = 1;
+            g.costlyQueuePerAddress = 64;
         }));
         const auto picture = [this](const HttpRequest&, HttpReply& res) {
             res.setContent(std::string(kHeldReplyBody, 'p'), "image/jpeg");
@@ -46,7 +51,21 @@ protected:
         http->route("GET", "/picture", picture);
         http->route("POST", "/picture", picture);
         http->route("POST", "/size", [](const HttpRequest& req, HttpReply& res) { res.setContent(std::to_string(req.body.size()), "text/plain"); });
+        // Answered by the one costly thread, which waits until the test ends.
+        http->route("GET", "/wait", [this](const HttpRequest&, HttpReply& res) {
+            std::unique_lock lock(mutex);
+            released.wait(lock, [this] { return release; });
+            res.setContent("done", "text/plain");
+        });
+        http->setCostlyRequests([](const HttpRequest& req) { return req.path == "/wait"; });
         port = http->listen("127.0.0.1", 0);
+    }
+    void TearDown() override {
+        {
+            std::lock_guard lock(mutex);
+            release = true;
+        }
+        released.notify_all();
     }
     // `count` strangers of `addresses` addresses (127.0.0.10 and on) that ask for the picture with
     // `method` and never read it; their receive buffers are small, so the kernel takes little of it.
@@ -68,6 +87,9 @@ protected:
         });
     }
 
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
     std::unique_ptr<GuardedHttpServer> http;
     int port = 0;
     std::atomic<int> made{0};
@@ -139,16 +161,44 @@ TEST_F(HeldRepliesTest, AReaderTakesRoomFromTheAddressHoldingTheMostBeforeAnyRep
     // here. A reader from an address holding less is given room by the address holding the most, for
     // its picture as for an upload, however often it comes.
     serve(std::chrono::seconds(static_cast<int>(test::kRealTimeBound)));
-    const auto strangers = this->strangers(40, 2, "GET");
+    auto strangers = this->strangers(40, 2, "GET");
+    // More come while the kernel's taking the start of their replies leaves room for a picture.
     const auto end = std::chrono::steady_clock::now() + kHeldRepliesWait;
-    while ((made < 40 || http->heldBytes() + kHeldReplyBody <= kHeldRepliesBound) && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int more = 0; http->heldBytes() + kHeldReplyBody <= kHeldRepliesBound && std::chrono::steady_clock::now() < end; ++more) {
+        const int before = made;
+        if (more > 0) strangers.push_back(std::move(this->strangers(1, 1, "GET").front()));
+        for (const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+             (made < 40 || made == before) && std::chrono::steady_clock::now() < std::max(settled, end);)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     ASSERT_GT(http->heldBytes() + kHeldReplyBody, kHeldRepliesBound) << "the strangers never held the room";
     for (int i = 0; i < 5; ++i) {
         const std::string picture = readPicture();
         EXPECT_EQ(picture.substr(0, 13), "HTTP/1.1 200 ") << i << ": " << picture.substr(0, 200);
         EXPECT_EQ(picture.size() - picture.find("\r\n\r\n") - 4, kHeldReplyBody) << i;
     }
+    RawHttpClient honest(port);
+    honest.send("POST /size HTTP/1.1\r\nHost: x\r\nContent-Length: 524288\r\n\r\n" + std::string(512 << 10, 'u'));
+    const std::string uploaded = honest.receive([](const std::string& text) { return text.find("\r\n\r\n524288") != std::string::npos; });
+    EXPECT_EQ(uploaded.substr(0, 13), "HTTP/1.1 200 ") << uploaded.substr(0, 200);
+}
+
+TEST_F(HeldRepliesTest, RequestsPipelinedAheadGiveWayToAnAddressHoldingLess) {
+    // Forty clients of two addresses each send a request that waits for its worker and 60 KiB of
+    // requests behind it, more than the bound holds in all, and never read. An upload from an address
+    // holding less is taken: the requests read ahead of the one answered give way.
+    serve(std::chrono::seconds(static_cast<int>(test::kRealTimeBound)));
+    std::string pipelined = "GET /wait HTTP/1.1\r\nHost: x\r\n\r\n";
+    while (pipelined.size() < (60 << 10)) pipelined += "GET /picture HTTP/1.1\r\nHost: x\r\n\r\n";
+    std::vector<std::unique_ptr<RawHttpClient>> strangers;
+    for (int i = 0; i < 40; ++i) {
+        strangers.push_back(std::make_unique<RawHttpClient>(port, 10 + i % 2, 4096));
+        strangers.back()->send(pipelined);
+    }
+    const auto end = std::chrono::steady_clock::now() + kHeldRepliesWait;
+    while (http->heldBytes() + (512 << 10) <= kHeldRepliesBound && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GT(http->heldBytes() + (512 << 10), kHeldRepliesBound) << "the strangers never held the room";
     RawHttpClient honest(port);
     honest.send("POST /size HTTP/1.1\r\nHost: x\r\nContent-Length: 524288\r\n\r\n" + std::string(512 << 10, 'u'));
     const std::string uploaded = honest.receive([](const std::string& text) { return text.find("\r\n\r\n524288") != std::string::npos; });
