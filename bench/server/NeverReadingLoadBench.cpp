@@ -1,7 +1,8 @@
 // Loads of clients that hold what the others need, against each loopback server (Gameweave,
 // multiplayer, Marquee, Plaza; in this process on 127.0.0.1, its default options, the load in a
 // process of its own), one iteration each, beside an honest client's requests from 127.0.0.1 with the
-// same server without the load in the same run (5 s before it):
+// same server without the load in the same run (5 s before it; under the load, four such clients at
+// once, so that a load that slows each request still leaves many to count):
 //   NeverReadReplies/<server>/<connections>: connections of two addresses (eight for a thousand) ask
 //     for the server's largest reply held whole (the Gameweave server: a player's uploaded picture of
 //     1 MiB) and never read it, opened again as soon as the server ends them; for 20 s the honest
@@ -94,6 +95,18 @@ struct NeverHonest {
             ms.push_back(std::chrono::duration<double, std::milli>(NeverClock::now() - start).count());
         }
     }
+    // The same from `clients` clients at once, their figures together.
+    void runTogether(int clients, int port, const std::vector<std::string>& paths, NeverClock::duration span) {
+        std::vector<NeverHonest> each(static_cast<size_t>(clients));
+        std::vector<std::thread> threads;
+        for (NeverHonest& client : each) threads.emplace_back([&client, port, &paths, span] { client.run(port, paths, span); });
+        for (std::thread& thread : threads) thread.join();
+        for (const NeverHonest& client : each) {
+            asked += client.asked;
+            answered += client.answered;
+            ms.insert(ms.end(), client.ms.begin(), client.ms.end());
+        }
+    }
     double median() {
         if (ms.empty()) return 0;
         std::sort(ms.begin(), ms.end());
@@ -164,7 +177,7 @@ void neverMeasure(benchmark::State& state, const NeverServer& server, const std:
     LoadMemory memory;
     const pid_t child = loadFork([&] { load(opened); });
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    loaded.run(server.port, paths, std::chrono::seconds(20));
+    loaded.runTogether(4, server.port, paths, std::chrono::seconds(20));
     loadEnd(child);
     memory.report(state);
     state.counters["honest_answered"] = loaded.asked ? static_cast<double>(loaded.answered) / loaded.asked : 0;

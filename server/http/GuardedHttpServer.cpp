@@ -1185,8 +1185,12 @@ void GuardedHttpServer::EventLoop::onTimer(evutil_socket_t, short, void* raw) {
     auto* connection = static_cast<Connection*>(raw);
     EventLoop& loop = *connection->loop;
     switch (connection->phase) {
-        case Phase::Idle:
+        case Phase::Idle: {
+            // Bytes that came while the loop was busy are a request, read next, not silence.
+            int pending = 0;
+            if (::ioctl(connection->fd, FIONREAD, &pending) == 0 && pending > 0) return loop.arm(*connection, loop.mOptions.idleTimeout);
             return loop.close(*connection);
+        }
         case Phase::Reading:
             return loop.drop(*connection);
         case Phase::Sending:
