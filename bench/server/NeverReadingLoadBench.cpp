@@ -1,8 +1,8 @@
 // Loads of clients that hold what the others need, against each loopback server (Gameweave,
 // multiplayer, Marquee, Plaza; in this process on 127.0.0.1, its default options, the load in a
 // process of its own), one iteration each, beside an honest client's requests from 127.0.0.1 with the
-// same server without the load in the same run (5 s before it; under the load, four such clients at
-// once, so that a load that slows each request still leaves many to count):
+// same server without the load in the same run (5 s before it; a request each 20 ms at most; under the
+// load, four such clients at once, so that a load that slows each request still leaves many to count):
 //   NeverReadReplies/<server>/<connections>: connections of two addresses (eight for a thousand) ask
 //     for the server's largest reply held whole (the Gameweave server: a player's uploaded picture of
 //     1 MiB) and never read it, opened again as soon as the server ends them; for 20 s the honest
@@ -93,6 +93,9 @@ struct NeverHonest {
             ++asked;
             answered += status / 100 == 2;
             ms.push_back(std::chrono::duration<double, std::milli>(NeverClock::now() - start).count());
+            // A request each 20 ms at most, as a player's: each connection ends in TIME_WAIT on this
+            // side, and 127.0.0.1 has some 28,000 ports for them.
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(20));
         }
     }
     // The same from `clients` clients at once, their figures together.
