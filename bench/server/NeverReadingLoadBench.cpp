@@ -2,7 +2,9 @@
 // multiplayer, Marquee, Plaza; in this process on 127.0.0.1, its default options, the load in a
 // process of its own), one iteration each, beside an honest client's requests from 127.0.0.1 with the
 // same server without the load in the same run (5 s before it; a request each 20 ms at most; under the
-// load, four such clients at once, so that a load that slows each request still leaves many to count):
+// loads of few addresses, four such clients at once, so that a load that slows each request still
+// leaves many to count; beside loads of thousands of addresses one, as the address with the most
+// connections gives way first):
 //   NeverReadReplies/<server>/<connections>: connections of two addresses (eight for a thousand) ask
 //     for the server's largest reply held whole (the Gameweave server: a player's uploaded picture of
 //     1 MiB) and never read it, opened again as soon as the server ends them; for 20 s the honest
@@ -171,7 +173,7 @@ struct NeverSlot {
 // The honest client alone for 5 s, then beside `load` (started in a process of its own, given 2 s to
 // connect) for 20 s; the counters.
 void neverMeasure(benchmark::State& state, const NeverServer& server, const std::vector<std::string>& paths,
-                  const std::function<void(std::atomic<long>*)>& load) {
+                  const std::function<void(std::atomic<long>*)>& load, int clients = 4) {
     NeverHonest quiet, loaded;
     quiet.run(server.port, paths, std::chrono::seconds(5));
     auto* opened = static_cast<std::atomic<long>*>(
@@ -180,7 +182,7 @@ void neverMeasure(benchmark::State& state, const NeverServer& server, const std:
     LoadMemory memory;
     const pid_t child = loadFork([&] { load(opened); });
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    loaded.runTogether(4, server.port, paths, std::chrono::seconds(20));
+    loaded.runTogether(clients, server.port, paths, std::chrono::seconds(20));
     loadEnd(child);
     memory.report(state);
     state.counters["honest_answered"] = loaded.asked ? static_cast<double>(loaded.answered) / loaded.asked : 0;
@@ -230,7 +232,7 @@ void BM_Load_SlowHeadsOfManyAddresses(benchmark::State& state) {
         neverMeasure(state, server, {server.small}, [&](std::atomic<long>* opened) {
             // The request line whole, then a byte a second.
             neverLoad(server.port, neverSources(6000, 2), head, head.size() - 40, true, opened);
-        });
+        }, 1);
     }
 }
 
@@ -241,7 +243,7 @@ void BM_Load_StalledBodiesOfManyAddresses(benchmark::State& state) {
                                    std::string(20480, 'b');
         neverMeasure(state, server, {server.small}, [&](std::atomic<long>* opened) {
             neverLoad(server.port, neverSources(254, 30), upload, 10240, false, opened);
-        });
+        }, 1);
     }
 }
 
