@@ -19,12 +19,15 @@
 //     client as above.
 // Counters: `honest_answered` (the share of honest requests answered 2xx), `honest_median_ms`,
 // `honest_max_ms` and `quiet_median_ms`, `quiet_max_ms` (the same without the load), `median_ratio`
-// (the first median over the second), `rss_growth_mb` (the peak of the process's resident memory
+// (the first median over the second), how the others failed (`honest_unconnected`, `honest_refused`: a
+// status other than 2xx, `honest_ended` and `honest_reset`: the connection closed or reset before a
+// whole reply, `honest_timed_out`: none in 60 s), `rss_growth_mb` (the peak of the process's resident memory
 // over what it was before the load), `load_opened` (connections the load opened, each re-opening
 // counted). Give the server's process two cores (`taskset -c 0,1`): the load takes the others.
 #include <poll.h>
 #include <sys/mman.h>
 
+#include <cerrno>
 #include <memory>
 #include <vector>
 
@@ -81,6 +84,9 @@ std::string neverGet(const std::string& path) { return "GET " + path + " HTTP/1.
 // The honest client's requests over a span: how many were asked and answered, and how long each took.
 struct NeverHonest {
     int asked = 0, answered = 0;
+    // How those not answered failed: never connected, answered with another status, the connection
+    // ended (closed, or reset) before a whole reply, or no reply in the client's time.
+    int unconnected = 0, refused = 0, ended = 0, reset = 0, timedOut = 0;
     std::vector<double> ms;
 
     // Asks for `paths` in turn, each on a connection of its own from 127.0.0.1, for `span`.
@@ -90,10 +96,22 @@ struct NeverHonest {
             const auto start = NeverClock::now();
             const int fd = loadConnect(port, 1);
             bool closes = false;
+            errno = 0;
             const int status = fd >= 0 && loadSendAll(fd, neverGet(paths[i % paths.size()])) ? loadReadReply(fd, closes) : 0;
+            const int failure = errno;
             if (fd >= 0) ::close(fd);
             ++asked;
             answered += status / 100 == 2;
+            if (fd < 0)
+                ++unconnected;
+            else if (status != 0)
+                refused += status / 100 != 2;
+            else if (failure == EAGAIN || failure == EWOULDBLOCK)
+                ++timedOut;
+            else if (failure == ECONNRESET || failure == EPIPE)
+                ++reset;
+            else
+                ++ended;
             ms.push_back(std::chrono::duration<double, std::milli>(NeverClock::now() - start).count());
             // A request each 20 ms at most, as a player's: each connection ends in TIME_WAIT on this
             // side, and 127.0.0.1 has some 28,000 ports for them.
@@ -109,6 +127,11 @@ struct NeverHonest {
         for (const NeverHonest& client : each) {
             asked += client.asked;
             answered += client.answered;
+            unconnected += client.unconnected;
+            refused += client.refused;
+            ended += client.ended;
+            reset += client.reset;
+            timedOut += client.timedOut;
             ms.insert(ms.end(), client.ms.begin(), client.ms.end());
         }
     }
@@ -188,6 +211,11 @@ void neverMeasure(benchmark::State& state, const NeverServer& server, const std:
     state.counters["honest_answered"] = loaded.asked ? static_cast<double>(loaded.answered) / loaded.asked : 0;
     state.counters["honest_median_ms"] = loaded.median();
     state.counters["honest_max_ms"] = loaded.slowest();
+    state.counters["honest_unconnected"] = loaded.unconnected;
+    state.counters["honest_refused"] = loaded.refused;
+    state.counters["honest_ended"] = loaded.ended;
+    state.counters["honest_reset"] = loaded.reset;
+    state.counters["honest_timed_out"] = loaded.timedOut;
     state.counters["quiet_answered"] = quiet.asked ? static_cast<double>(quiet.answered) / quiet.asked : 0;
     state.counters["quiet_median_ms"] = quiet.median();
     state.counters["quiet_max_ms"] = quiet.slowest();

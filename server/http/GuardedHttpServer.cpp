@@ -8,6 +8,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
@@ -225,6 +226,9 @@ private:
         // The pace at which the current request arrives: a weighted sum of its bytes, each weighing
         // less as it ages (kGuardedPaceSeconds), as of its last read.
         Clock::time_point requestBegan, lastRead;
+        // When its client was last heard from: its last read, or the last time bytes of it were found
+        // waiting in the socket for the loop (busy elsewhere).
+        Clock::time_point heard;
         double arrival = 0;
         size_t arrived = 0;       // the current request's bytes so far
         bool headSeen = false;    // its head was looked at once whole
@@ -247,7 +251,7 @@ private:
         bool pieceAsked = false;
         bool awaitingRoom = false;
         uint64_t drained = 0;                // reply bytes the socket took
-        Clock::time_point lastDrained;       // when it last took some
+        Clock::time_point lastDrained;       // when it last took some (or would have, but the loop was busy)
         // How far the client has taken its replies at the least pace: the time up to which what it
         // took pays for it, and what it had taken at the last look.
         Clock::time_point paidUpTo;
@@ -257,7 +261,7 @@ private:
             bool arriving = false, replying = false, yielding = false, answering = false, awaiting = false;
             size_t yieldable = 0;
             Pace pace{};
-            Clock::time_point read, drained, yieldSince, answeringSince;
+            Clock::time_point heard, drained, yieldSince, answeringSince;
         } filed;
         // Set by the loop when it closes the connection; a worker still answering drops its reply.
         std::atomic<bool> gone{false};
@@ -287,7 +291,15 @@ private:
     // The connection that gives way next for bytes: one that stalled (a request nothing came for, a
     // reply whose client took none of it), the longest stalled first; then the request arriving the
     // slowest. None when nothing may give way.
-    Connection* nextToGiveWay(Clock::time_point now) const;
+    Connection* nextToGiveWay(Clock::time_point now);
+    // A request or reply that seems to have stalled may only have waited for the loop, busy elsewhere:
+    // its client's bytes wait unread in the socket, or the socket would take more of the reply. Such
+    // ones count as heard from `now`, the longest seeming stalled first, until the first of each order
+    // has truly stalled or has not seemed so long enough.
+    void hearWaiting(Clock::time_point now);
+    // Bytes the client sent that wait in the socket; whether the socket would take more of a reply.
+    size_t pending(const Connection& connection) const;
+    bool takesMore(const Connection& connection) const;
     // The connection that gives way to `asking` holding `more` besides, when nothing stalled or slower
     // does: of the address holding the most bytes, the one holding the most of them (a request on
     // its way, a reply, requests read ahead of the one answered), if `asking`'s address would still
@@ -589,20 +601,20 @@ void GuardedHttpServer::EventLoop::file(Connection& connection) {
     now.yielding = head || now.replying || (open && connection.phase == Phase::Lingering);
     now.awaiting = open && connection.awaitingRoom;
     if (now.arriving) now.pace = {paceKey(connection), connection.held, &connection};
-    now.read = connection.lastRead;
+    now.heard = connection.heard;
     now.drained = connection.lastDrained;
     now.yieldSince = head ? connection.headSince : now.replying ? connection.lastDrained : connection.lingerSince;
     now.answering = open && connection.phase == Phase::Answering;
     now.answeringSince = connection.answeringSince;
     Connection::Filed& was = connection.filed;
-    const bool arrivingMoved = was.arriving != now.arriving || (now.arriving && (was.read != now.read || was.pace < now.pace || now.pace < was.pace));
+    const bool arrivingMoved = was.arriving != now.arriving || (now.arriving && (was.heard != now.heard || was.pace < now.pace || now.pace < was.pace));
     if (arrivingMoved) {
         if (was.arriving) {
-            mArrivingByRead.erase({was.read, &connection});
+            mArrivingByRead.erase({was.heard, &connection});
             mArrivingByPace.erase(was.pace);
         }
         if (now.arriving) {
-            mArrivingByRead.insert({now.read, &connection});
+            mArrivingByRead.insert({now.heard, &connection});
             mArrivingByPace.insert(now.pace);
         }
     }
@@ -665,7 +677,7 @@ void GuardedHttpServer::EventLoop::readable(Connection& connection) {
     if (connection.phase == Phase::Idle) {
         // The request's deadline counts from its first byte.
         connection.phase = Phase::Reading;
-        connection.requestBegan = connection.lastRead = Clock::now();
+        connection.requestBegan = connection.lastRead = connection.heard = Clock::now();
         connection.arrival = 0;
         connection.arrived = 0;
         connection.headSeen = connection.costlyHead = false;
@@ -709,7 +721,7 @@ void GuardedHttpServer::EventLoop::frame(Connection& connection) {
     const auto now = Clock::now();
     const double since = std::chrono::duration<double>(now - connection.lastRead).count();
     connection.arrival = connection.arrival * std::exp(-since / kGuardedPaceSeconds) + static_cast<double>(arrived) / kGuardedPaceSeconds;
-    connection.lastRead = now;
+    connection.lastRead = connection.heard = now;
     connection.arrived += arrived;
 
     using Kind = HttpRequestFramer::Result::Kind;
@@ -757,7 +769,32 @@ void GuardedHttpServer::EventLoop::charge(Connection& connection) {
     if (less && !mAwaitingRoom.empty() && mRoom) event_active(mRoom, 0, 0);
 }
 
-GuardedHttpServer::EventLoop::Connection* GuardedHttpServer::EventLoop::nextToGiveWay(Clock::time_point now) const {
+size_t GuardedHttpServer::EventLoop::pending(const Connection& connection) const {
+    int bytes = 0;
+    return connection.fd >= 0 && ::ioctl(connection.fd, FIONREAD, &bytes) == 0 && bytes > 0 ? static_cast<size_t>(bytes) : 0;
+}
+
+bool GuardedHttpServer::EventLoop::takesMore(const Connection& connection) const {
+    pollfd writable{connection.fd, POLLOUT, 0};
+    return connection.fd >= 0 && ::poll(&writable, 1, 0) == 1 && (writable.revents & POLLOUT);
+}
+
+void GuardedHttpServer::EventLoop::hearWaiting(Clock::time_point now) {
+    const auto span = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kGuardedPaceSeconds));
+    while (!mArrivingByRead.empty() && mArrivingByRead.begin()->time + span <= now && pending(*mArrivingByRead.begin()->connection) > 0) {
+        Connection& waiting = *mArrivingByRead.begin()->connection;
+        waiting.heard = now;
+        file(waiting);
+    }
+    while (!mReplying.empty() && mReplying.begin()->time + mOptions.stallTime <= now && takesMore(*mReplying.begin()->connection)) {
+        Connection& waiting = *mReplying.begin()->connection;
+        waiting.lastDrained = now;
+        file(waiting);
+    }
+}
+
+GuardedHttpServer::EventLoop::Connection* GuardedHttpServer::EventLoop::nextToGiveWay(Clock::time_point now) {
+    hearWaiting(now);
     const auto span = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kGuardedPaceSeconds));
     Connection* stalled = nullptr;
     Clock::time_point since = now;
@@ -930,8 +967,10 @@ void GuardedHttpServer::EventLoop::askPiece(Connection& connection) {
 }
 
 bool GuardedHttpServer::EventLoop::roomForPiece(Connection& asking) {
-    const auto stalled = Clock::now() - mOptions.stallTime;
+    const auto now = Clock::now();
+    const auto stalled = now - mOptions.stallTime;
     while (mHeld + kGuardedPieceBytes > mOptions.maxHeldBytes) {
+        hearWaiting(now);
         // The reply whose client has taken none of what waits for it for the longest gives way, once
         // that is the stall time.
         auto oldest = mReplying.begin();
@@ -1187,8 +1226,7 @@ void GuardedHttpServer::EventLoop::onTimer(evutil_socket_t, short, void* raw) {
     switch (connection->phase) {
         case Phase::Idle: {
             // Bytes that came while the loop was busy are a request, read next, not silence.
-            int pending = 0;
-            if (::ioctl(connection->fd, FIONREAD, &pending) == 0 && pending > 0) return loop.arm(*connection, loop.mOptions.idleTimeout);
+            if (loop.pending(*connection) > 0) return loop.arm(*connection, loop.mOptions.idleTimeout);
             return loop.close(*connection);
         }
         case Phase::Reading:

@@ -37,9 +37,9 @@ constexpr std::chrono::seconds kHeldRepliesWait{static_cast<int>(test::kRealTime
 class HeldRepliesTest : public ::testing::Test {
 protected:
     // Every bound in time long but the stall time: the tests here bound bytes.
-    void serve(std::chrono::milliseconds stallTime) {
+    void serve(std::chrono::milliseconds stallTime, size_t bound = kHeldRepliesBound) {
         http = std::make_unique<GuardedHttpServer>(test::loopbackGuard([&](HttpGuardOptions& g) {
-            g.maxHeldBytes = kHeldRepliesBound;
+            g.maxHeldBytes = bound;
             g.stallTime = stallTime;
             g.costlyWorkers = 1;
             g.costlyQueuePerAddress = 64;
@@ -57,13 +57,37 @@ protected:
             released.wait(lock, [this] { return release; });
             res.setContent("done", "text/plain");
         });
-        http->setCostlyRequests([](const HttpRequest& req) { return req.path == "/wait"; });
+        // The loop asks this of every request's head: for /busy it is held there until the test frees it.
+        http->setCostlyRequests([this](const HttpRequest& req) {
+            if (req.path == "/busy") {
+                std::unique_lock lock(mutex);
+                loopHeld = true;
+                released.notify_all();
+                released.wait(lock, [this] { return loopFreed || release; });
+            }
+            return req.path == "/wait";
+        });
         port = http->listen("127.0.0.1", 0);
     }
     void TearDown() override {
         {
             std::lock_guard lock(mutex);
             release = true;
+        }
+        released.notify_all();
+    }
+    // Holds the loop on a request for /busy from 127.0.0.`source` until freeLoop(): the client.
+    std::unique_ptr<RawHttpClient> holdLoop(int source) {
+        auto busy = std::make_unique<RawHttpClient>(port, source);
+        busy->send("GET /busy HTTP/1.1\r\nHost: x\r\n\r\n");
+        std::unique_lock lock(mutex);
+        EXPECT_TRUE(released.wait_for(lock, kHeldRepliesWait, [this] { return loopHeld; })) << "the loop never read /busy";
+        return busy;
+    }
+    void freeLoop() {
+        {
+            std::lock_guard lock(mutex);
+            loopFreed = true;
         }
         released.notify_all();
     }
@@ -90,6 +114,7 @@ protected:
     std::mutex mutex;
     std::condition_variable released;
     bool release = false;
+    bool loopHeld = false, loopFreed = false;
     std::unique_ptr<GuardedHttpServer> http;
     int port = 0;
     std::atomic<int> made{0};
@@ -203,6 +228,30 @@ TEST_F(HeldRepliesTest, RequestsPipelinedAheadGiveWayToAnAddressHoldingLess) {
     honest.send("POST /size HTTP/1.1\r\nHost: x\r\nContent-Length: 524288\r\n\r\n" + std::string(512 << 10, 'u'));
     const std::string uploaded = honest.receive([](const std::string& text) { return text.find("\r\n\r\n524288") != std::string::npos; });
     EXPECT_EQ(uploaded.substr(0, 13), "HTTP/1.1 200 ") << uploaded.substr(0, 200);
+}
+
+TEST_F(HeldRepliesTest, AReplyWaitingForTheBusyLoopHasNotStalled) {
+    // A reader's picture, larger than the bound, is on its way when the loop is held elsewhere for
+    // twice the stall time, while the reader takes all the kernel had of it. A request then needs room
+    // that the picture holds: the picture has not stalled (the loop wrote nothing), so it goes on, and
+    // the request, from the reader's own address, is refused.
+    serve(kHeldRepliesStall, 128 << 10);
+    RawHttpClient reader(port, 10, 4096);
+    reader.send("GET /picture HTTP/1.1\r\nHost: x\r\n\r\n");
+    reader.receive([](const std::string& text) { return !text.empty(); });
+    auto busy = holdLoop(10);
+    const auto freed = std::chrono::steady_clock::now() + 2 * kHeldRepliesStall;
+    reader.receive([](const std::string&) { return false; }, kHeldRepliesStall / 2);
+    std::this_thread::sleep_until(freed);
+    freeLoop();
+    const std::string picture = reader.receive([](const std::string& text) {
+        const size_t head = text.find("\r\n\r\n");
+        return head != std::string::npos && text.size() - head - 4 >= kHeldReplyBody;
+    });
+    EXPECT_FALSE(reader.reset());
+    EXPECT_EQ(picture.substr(0, 13), "HTTP/1.1 200 ") << picture.substr(0, 200);
+    EXPECT_EQ(picture.size() - picture.find("\r\n\r\n") - 4, kHeldReplyBody);
+    EXPECT_EQ(busy->receive([](const std::string& text) { return text.size() >= 12; }).substr(0, 12), "HTTP/1.1 503");
 }
 
 }  // namespace
