@@ -18,12 +18,12 @@
 //     upload (more than the 64 MiB the Gameweave server holds), sent again when refused; the honest
 //     client as above.
 // Counters: `honest_answered` (the share of honest requests answered 2xx), `honest_median_ms`,
-// `honest_max_ms` and `quiet_median_ms`, `quiet_max_ms` (the same without the load), `median_ratio`
-// (the first median over the second), how the others failed (`honest_unconnected`, `honest_refused`: a
-// status other than 2xx, `honest_ended` and `honest_reset`: the connection closed or reset before a
-// whole reply, `honest_timed_out`: none in 60 s), `rss_growth_mb` (the peak of the process's resident memory
-// over what it was before the load), `load_opened` (connections the load opened, each re-opening
-// counted). Give the server's process two cores (`taskset -c 0,1`): the load takes the others.
+// `honest_p99_ms`, `honest_max_ms` and `quiet_median_ms`, `quiet_max_ms` (the same without the load),
+// `median_ratio` (the first median over the second), how the others failed (`honest_unconnected`,
+// `honest_refused`: a status other than 2xx, `honest_ended` and `honest_reset`: the connection closed
+// or reset before a whole reply, `honest_timed_out`: none in 60 s), `rss_growth_mb` (the peak of the
+// process's resident memory over what it was before the load), `load_opened` (connections the load
+// opened, each re-opening counted). Give the server's process two cores (`taskset -c 0,1`): the load takes the others.
 #include <poll.h>
 #include <sys/mman.h>
 
@@ -135,11 +135,13 @@ struct NeverHonest {
             ms.insert(ms.end(), client.ms.begin(), client.ms.end());
         }
     }
-    double median() {
+    // The time within which `share` of the requests were answered (0.5: the median).
+    double within(double share) {
         if (ms.empty()) return 0;
         std::sort(ms.begin(), ms.end());
-        return ms[ms.size() / 2];
+        return ms[std::min(ms.size() - 1, static_cast<size_t>(share * static_cast<double>(ms.size())))];
     }
+    double median() { return within(0.5); }
     double slowest() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
 };
 
@@ -210,6 +212,7 @@ void neverMeasure(benchmark::State& state, const NeverServer& server, const std:
     memory.report(state);
     state.counters["honest_answered"] = loaded.asked ? static_cast<double>(loaded.answered) / loaded.asked : 0;
     state.counters["honest_median_ms"] = loaded.median();
+    state.counters["honest_p99_ms"] = loaded.within(0.99);
     state.counters["honest_max_ms"] = loaded.slowest();
     state.counters["honest_unconnected"] = loaded.unconnected;
     state.counters["honest_refused"] = loaded.refused;

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -46,6 +47,10 @@ constexpr size_t kGuardedByReferenceBytes = 16 * 1024;
 // What the loop reads of a connection beyond the request it has (the next one, pipelined) before it
 // stops reading it.
 constexpr size_t kGuardedReadAhead = 64 * 1024;
+// Replies in a row a connection gets in its turn while its client sends requests without waiting for
+// them (its next request came before the reply was out); past them, each further request waits for
+// the loop to have nothing else to do, the connections so waiting taking turns.
+constexpr size_t kGuardedAheadReplies = 1;
 // The span over which the pace of a request's arrival is weighed (its bytes of the last second or so).
 constexpr double kGuardedPaceSeconds = 1.0;
 // How often the pace at which a client takes its reply is checked.
@@ -240,6 +245,10 @@ private:
         std::unique_ptr<Outgoing> delayed;  // a reply held back until the timer fires
         bool closeAfterReply = false;
         bool endAfterReply = false;  // the requests read ahead gave way: the connection ends after its reply
+        // Replies in a row whose next request came before they were out (the client did not wait for
+        // them); whether its next request waits for the loop to have nothing else to do.
+        size_t ahead = 0;
+        bool deferred = false;
         bool peerDone = false;  // the client shut its side: nothing more comes
         bool shutDown = false;  // the server shut its side
         Clock::time_point lingerSince, lingerEnd;  // since when a lingering connection is, until when it is read at the latest
@@ -317,6 +326,10 @@ private:
     void pieceRead(const ConnectionRef& connection, std::optional<std::string> piece);
     void drainedBytes(Connection& connection, size_t bytes);
     void replied(Connection& connection);
+    // `connection`'s next request, sent without waiting for its replies, waits for its turn among
+    // such ones, taken when the loop has nothing else to do.
+    void defer(Connection& connection);
+    void resumeDeferred();
     void peerClosed(Connection& connection);
     void refuse(Connection& connection, int status);
     void linger(Connection& connection);
@@ -356,6 +369,7 @@ private:
     static void onWake(evutil_socket_t, short, void* self);
     static void onResume(evutil_socket_t, short, void* self);
     static void onRoom(evutil_socket_t, short, void* self);
+    static void onDeferred(evutil_socket_t, short, void* self);
 
     GuardedHttpServer& mServer;
     Options mOptions;
@@ -364,6 +378,10 @@ private:
     event* mWake = nullptr;
     event* mResume = nullptr;  // accepting again after the process ran out of descriptors
     event* mRoom = nullptr;    // room was let go, or holders may have stalled: pieces that wait are asked for
+    // Run when nothing else is: the next of the connections whose requests came without waiting for
+    // their replies (in the order they began to wait) reads its next request.
+    event* mDeferred = nullptr;
+    std::deque<ConnectionRef> mDeferredTurns;
     int mWakeFd = -1;
     std::thread mThread;
     std::unique_ptr<KeyedWorkerPool> mWorkers;
@@ -416,6 +434,12 @@ int GuardedHttpServer::EventLoop::bind(const std::string& host, int port) {
     if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0 || !found)
         throw ListenError("cannot listen on " + host + ":" + std::to_string(port));
     mBase = event_base_new();
+    // Every event runs before the deferred requests' (the last of three priorities; the others take
+    // the middle one, libevent's default).
+    if (mBase && event_base_priority_init(mBase, 3) != 0) {
+        event_base_free(mBase);
+        mBase = nullptr;
+    }
     if (mBase) {
         for (addrinfo* at = found; at && !mListener; at = at->ai_next)
             mListener = evconnlistener_new_bind(mBase, &EventLoop::onAccept, this,
@@ -432,7 +456,8 @@ int GuardedHttpServer::EventLoop::bind(const std::string& host, int port) {
     mWake = event_new(mBase, mWakeFd, EV_READ | EV_PERSIST, &EventLoop::onWake, this);
     mResume = evtimer_new(mBase, &EventLoop::onResume, this);
     mRoom = evtimer_new(mBase, &EventLoop::onRoom, this);
-    if (mWakeFd < 0 || !mWake || !mResume || !mRoom || event_add(mWake, nullptr) != 0) {
+    mDeferred = event_new(mBase, -1, 0, &EventLoop::onDeferred, this);
+    if (mWakeFd < 0 || !mWake || !mResume || !mRoom || !mDeferred || event_priority_set(mDeferred, 2) != 0 || event_add(mWake, nullptr) != 0) {
         release();
         throw ListenError("cannot start the event loop for " + host + ":" + std::to_string(port));
     }
@@ -495,6 +520,7 @@ void GuardedHttpServer::EventLoop::release() {
     mYielding.clear();
     mHolding.clear();
     mAwaitingRoom.clear();
+    mDeferredTurns.clear();
     mHeld = 0;
     std::vector<std::function<void()>> dropped;  // destroyed after the lock: they hold connections
     {
@@ -506,10 +532,11 @@ void GuardedHttpServer::EventLoop::release() {
     if (mWake) event_free(mWake);
     if (mResume) event_free(mResume);
     if (mRoom) event_free(mRoom);
+    if (mDeferred) event_free(mDeferred);
     if (mWakeFd >= 0) ::close(mWakeFd);
     if (mBase) event_base_free(mBase);
     mListener = nullptr;
-    mWake = mResume = mRoom = nullptr;
+    mWake = mResume = mRoom = mDeferred = nullptr;
     mWakeFd = -1;
     mBase = nullptr;
 }
@@ -1054,10 +1081,41 @@ void GuardedHttpServer::EventLoop::replied(Connection& connection) {
     connection.phase = Phase::Idle;
     file(connection);
     const bool more = unread(connection) > 0;
+    // A client that sent its next request before this reply was out did not wait for it: past
+    // kGuardedAheadReplies such replies in a row, its further requests wait for the loop to have
+    // nothing else to do, in turn with other such clients' (a client that never reads its replies so
+    // takes no more of the loop than one that waits for each).
+    connection.ahead = more || pending(connection) > 0 ? connection.ahead + 1 : 0;
+    if (connection.ahead > kGuardedAheadReplies) return defer(connection);
     if (!more && connection.peerDone) return linger(connection);
     if (!connection.peerDone) bufferevent_enable(connection.bev, EV_READ);
     if (more) return readable(connection);
     arm(connection, mOptions.idleTimeout);
+}
+
+void GuardedHttpServer::EventLoop::defer(Connection& connection) {
+    connection.deferred = true;
+    mDeferredTurns.push_back(mConnections.at(&connection));
+    event_active(mDeferred, 0, 0);
+}
+
+void GuardedHttpServer::EventLoop::resumeDeferred() {
+    while (!mDeferredTurns.empty()) {
+        ConnectionRef connection = std::move(mDeferredTurns.front());
+        mDeferredTurns.pop_front();
+        if (connection->gone || !connection->deferred) continue;
+        connection->deferred = false;
+        const bool more = unread(*connection) > 0;
+        if (!connection->peerDone) bufferevent_enable(connection->bev, EV_READ);
+        if (more)
+            readable(*connection);
+        else if (connection->peerDone)
+            linger(*connection);
+        else
+            arm(*connection, mOptions.idleTimeout);
+        break;
+    }
+    if (!mDeferredTurns.empty()) event_active(mDeferred, 0, 0);
 }
 
 void GuardedHttpServer::EventLoop::peerClosed(Connection& connection) {
@@ -1192,6 +1250,8 @@ void GuardedHttpServer::EventLoop::onResume(evutil_socket_t, short, void* self) 
 }
 
 void GuardedHttpServer::EventLoop::onRoom(evutil_socket_t, short, void* self) { static_cast<EventLoop*>(self)->resumeAwaiting(); }
+
+void GuardedHttpServer::EventLoop::onDeferred(evutil_socket_t, short, void* self) { static_cast<EventLoop*>(self)->resumeDeferred(); }
 
 void GuardedHttpServer::EventLoop::onRead(bufferevent*, void* raw) {
     auto* connection = static_cast<Connection*>(raw);
