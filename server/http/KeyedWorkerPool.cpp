@@ -19,9 +19,9 @@ uint64_t KeyedWorkerPool::enqueue(const std::string& key, Task task, const std::
     if (known != mGroups.end() && known->second >= mMaxQueuedPerGroup) return 0;
     ++mGroups[counted];
     auto [queue, added] = mQueues.try_emplace(key);
-    if (added) mTurns.push_back(key);
+    if (added) queue->second.turn = mTurns.insert(mTurns.end(), key);
     const uint64_t ticket = mNextTicket++;
-    queue->second.push_back({ticket, std::move(task), counted});
+    queue->second.entries.emplace_hint(queue->second.entries.end(), ticket, Entry{std::move(task), counted});
     ++mQueued;
     mReady.notify_one();
     return ticket;
@@ -33,16 +33,16 @@ bool KeyedWorkerPool::cancel(const std::string& key, uint64_t ticket) {
         std::lock_guard lock(mMutex);
         auto queue = mQueues.find(key);
         if (queue == mQueues.end()) return false;
-        auto& entries = queue->second;
-        auto entry = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.ticket == ticket; });
+        auto& entries = queue->second.entries;
+        auto entry = entries.find(ticket);
         if (entry == entries.end()) return false;
-        dropped = std::move(entry->task);
-        dequeued(entry->group);
+        dropped = std::move(entry->second.task);
+        dequeued(entry->second.group);
         entries.erase(entry);
         --mQueued;
         if (entries.empty()) {
+            mTurns.erase(queue->second.turn);
             mQueues.erase(queue);
-            mTurns.erase(std::find(mTurns.begin(), mTurns.end(), key));
         }
     }
     return true;
@@ -56,17 +56,18 @@ void KeyedWorkerPool::work() {
             mReady.wait(lock, [&] { return mStopping || !mTurns.empty(); });
             if (mStopping) return;
             // The key whose turn it is gives its oldest task, and goes to the back while it has more.
-            std::string key = std::move(mTurns.front());
-            mTurns.pop_front();
-            auto queue = mQueues.find(key);
-            task = std::move(queue->second.front().task);
-            dequeued(queue->second.front().group);
-            queue->second.pop_front();
+            auto queue = mQueues.find(mTurns.front());
+            auto& entries = queue->second.entries;
+            task = std::move(entries.begin()->second.task);
+            dequeued(entries.begin()->second.group);
+            entries.erase(entries.begin());
             --mQueued;
-            if (queue->second.empty())
+            if (entries.empty()) {
+                mTurns.erase(queue->second.turn);
                 mQueues.erase(queue);
-            else
-                mTurns.push_back(std::move(key));
+            } else {
+                mTurns.splice(mTurns.end(), mTurns, queue->second.turn);
+            }
         }
         task();
     }
@@ -86,7 +87,7 @@ void KeyedWorkerPool::shutdown() {
     mReady.notify_all();
     for (std::thread& thread : mThreads) thread.join();
     mThreads.clear();
-    std::unordered_map<std::string, std::deque<Entry>> dropped;
+    std::unordered_map<std::string, Queue> dropped;
     {
         std::lock_guard lock(mMutex);
         dropped.swap(mQueues);

@@ -8,8 +8,9 @@
 
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
+#include <list>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -32,16 +33,20 @@ public:
     // it back by, or 0 when the group or the pool has all it may queue (the task is then dropped).
     uint64_t enqueue(const std::string& key, Task task, const std::string& group = {});
     // Takes back a task still queued, which never runs (it is destroyed on the calling thread); false
-    // when it has begun or is done.
+    // when it has begun or is done. It costs a logarithm of the key's tasks, whatever the number of keys.
     bool cancel(const std::string& key, uint64_t ticket);
     // Lets the tasks that run finish, drops the queued ones and joins the threads.
     void shutdown();
 
 private:
     struct Entry {
-        uint64_t ticket;
         Task task;
         std::string group;
+    };
+    // A key's tasks by ticket (in the order they came), and its place among the turns.
+    struct Queue {
+        std::map<uint64_t, Entry> entries;
+        std::list<std::string>::iterator turn;
     };
     void work();
     // One task of `group` left the queue.
@@ -51,8 +56,8 @@ private:
     const size_t mMaxQueued;
     std::mutex mMutex;
     std::condition_variable mReady;
-    std::unordered_map<std::string, std::deque<Entry>> mQueues;  // by key; a key with none is left out
-    std::deque<std::string> mTurns;  // the keys that have tasks queued, in the order they are served
+    std::unordered_map<std::string, Queue> mQueues;  // by key; a key with none is left out
+    std::list<std::string> mTurns;  // the keys that have tasks queued, in the order they are served
     std::unordered_map<std::string, size_t> mGroups;  // tasks queued by group; a group with none is left out
     size_t mQueued = 0;
     uint64_t mNextTicket = 1;
