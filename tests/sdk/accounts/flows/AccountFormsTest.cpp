@@ -4,6 +4,7 @@
 
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/Device.h"
@@ -15,6 +16,7 @@
 #include "sdk/accounts/flows/GWLinkSocialNetworksController.h"
 #include "sdk/accounts/flows/GWSocialAccountForms.h"
 #include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveHost.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "tests/sdk/accounts/flows/AccountFlowFixture.h"
 #include "tests/support/GoldenImage.h"
@@ -135,6 +137,52 @@ TEST_F(AccountFormsTest, ChangingEmailNameAndPassword) {
     auto credential = server->state().credentials.find("http_basic", "new@example.com");
     EXPECT_TRUE(server->state().credentials.verify(credential->id, "second-pass"));
     EXPECT_FALSE(server->state().credentials.verify(credential->id, "first-pass"));
+}
+
+// Stands in for the dashboard: counts the reloads of the tabs not shown.
+class TabsShell : public GameweaveHost::Shell {
+public:
+    void reloadInactiveTabBars() override { ++reloads; }
+    int reloads = 0;
+};
+
+// The other tabs show the player's name and address from before: an accepted change reloads them, a
+// refused one leaves them.
+TEST_F(AccountFormsTest, AnAcceptedChangeOfEmailOrNameReloadsTheOtherTabs) {
+    seedPlayer("Taken", "taken@example.com", "other-pass", false);
+    server->state().credentials.add(me, "http_basic", "old@example.com", "first-pass");
+    TabsShell tabs;
+    GameweaveHost::Shell::install(&tabs);
+    struct Case {
+        std::function<void()> open;
+        const char *submit, *refused, *accepted;
+    };
+    for (const Case& c : {Case{[&] { show(make<GWChangeEmailController>()); }, "Change Email", "taken@example.com", "new@example.com"},
+                          Case{[&] { show(make<GWChangeNameController>()); }, "Change Name", "", "Quill"}}) {
+        SCOPED_TRACE(c.submit);
+        c.open();
+        tabs.reloads = 0;
+        type(1, c.refused);
+        submit(c.submit);
+        EXPECT_EQ(alertTexts().size(), 1u);
+        dismissAlerts();
+        EXPECT_EQ(tabs.reloads, 0);
+        type(1, c.accepted);
+        submit(c.submit);
+        EXPECT_NE(message().find(c.accepted), std::string::npos) << message();
+        EXPECT_EQ(tabs.reloads, 1);
+    }
+    GameweaveHost::Shell::install(nullptr);
+}
+
+// An account whose e-mail credential holds no address: the lookup succeeded, and the page shows that.
+TEST_F(AccountFormsTest, TheEmailPageShowsAnEmptyAddressItWasGiven) {
+    ASSERT_TRUE(server->state().credentials.add(me, "http_basic", "", "first-pass"));
+    size_t before = requestsTo("http_basic_credentials/me.xml");
+    auto* email = show(make<GWChangeEmailController>());
+    ASSERT_TRUE(runUntil([&] { return requestsTo("http_basic_credentials/me.xml") > before; }));
+    settle();
+    EXPECT_EQ(email->currentEmailLabel()->text(), "");
 }
 
 TEST_F(AccountFormsTest, TheEmailPageSaysWhenTheLookupFailsAndTheResetMailsALink) {
