@@ -33,6 +33,11 @@ GWPlazaAccountController::~GWPlazaAccountController() {
     if (mLinkAlert) mLinkAlert->setDelegate(nullptr);
 }
 
+void GWPlazaAccountController::viewDidLoad() {
+    setHidesBackButton(true);
+    GWAccountSetupBaseController::viewDidLoad();
+}
+
 void GWPlazaAccountController::viewWillAppear(bool animated) {
     GWAccountSetupBaseController::viewWillAppear(animated);
     if (mStatusImageView) mStatusImageView->setImage(GWImageLoader::loadImage("GameweaveStatusIconNotificationFailure.png"));

@@ -56,6 +56,7 @@ public:
     std::string getLoadingScreenText() override;
     void onPresentingErrorDialog() override { promptToLogin(); }
 
+    void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;

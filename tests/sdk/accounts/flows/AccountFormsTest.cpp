@@ -14,6 +14,7 @@
 #include "sdk/accounts/flows/GWIntroNavigationController.h"
 #include "sdk/accounts/flows/GWIntroPresenter.h"
 #include "sdk/accounts/flows/GWLinkSocialNetworksController.h"
+#include "sdk/accounts/flows/GWNewAccountController.h"
 #include "sdk/accounts/flows/GWSocialAccountForms.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveHost.h"
@@ -251,6 +252,8 @@ TEST_F(AccountFormsTest, LoggingInWithTwitterThroughTheAccountTypes) {
     settle();
     auto* twitter = top<GWTwitterAccountLoginController>();
     EXPECT_EQ(twitter->integrationInfoLabel()->text(), "Enter the Twitter credentials you used to secure your Gameweave account.");
+    TabsShell tabs;
+    GameweaveHost::Shell::install(&tabs);
     EXPECT_TRUE(twitter->streamIntegrationSwitch()->isHidden());
     type(1, "tweeter");
     type(2, "tweet-pass");
@@ -259,6 +262,27 @@ TEST_F(AccountFormsTest, LoggingInWithTwitterThroughTheAccountTypes) {
     settle();
     EXPECT_EQ(message(), "You are now logged into Gameweave as:\n Tweeter");
     EXPECT_TRUE(GameweaveUserOptions::loggedInUserHasTwitterCredential());
+    EXPECT_EQ(tabs.reloads, 1) << "the other tabs showed the account before";
+    EXPECT_TRUE(top<GWAccountMessageController>()->hidesBackButton());
+    GameweaveHost::Shell::install(nullptr);
+}
+
+// While the new account is made the form offers no way back; a failure gives it back. The naming page
+// that follows offers none into the form the account came from.
+TEST_F(AccountFormsTest, ANewAccountFromTheLogInPageLeavesNoWayBack) {
+    auto* login = show(make<GWGameweaveAccountLoginController>());
+    EXPECT_FALSE(login->hidesBackButton());
+    server->failures().set("bootstrap.xml", server::FailureRule::withStatus(500, "").once());
+    ASSERT_TRUE(driver.pressButton("New Account"));
+    EXPECT_TRUE(login->hidesBackButton());
+    ASSERT_TRUE(runUntil([&] { return !alertTexts().empty(); }));
+    EXPECT_EQ(alertTexts(), std::vector<std::string>{std::string("Error: ") + GWGameweaveAccountLoginController::kCreateFailedMessage});
+    dismissAlerts();
+    EXPECT_FALSE(login->hidesBackButton());
+    ASSERT_TRUE(driver.pressButton("New Account"));
+    ASSERT_TRUE(runUntil([&] { return top<GWNewAccountController>() != nullptr; }));
+    settle();
+    EXPECT_TRUE(top<GWNewAccountController>()->hidesBackButton());
 }
 
 // The player's stored settings, as the Settings page lists them ("presence" on by default).

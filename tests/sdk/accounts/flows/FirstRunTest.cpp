@@ -15,6 +15,9 @@
 #include "sdk/accounts/flows/GWAccountViews.h"
 #include "sdk/accounts/flows/GWDoBootstrapController.h"
 #include "sdk/accounts/flows/GWEnableGameweaveInDashboardController.h"
+#include "sdk/dashboard/game/GWGamePageClasses.h"
+#include "sdk/dashboard/game/GWLeaderboardController.h"
+#include "sdk/services/GWGameProfilePageInfo.h"
 #include "sdk/accounts/flows/GWExistingAccountController.h"
 #include "sdk/accounts/flows/GWGameweaveAccountLoginController.h"
 #include "sdk/accounts/flows/GWIntroPresenter.h"
@@ -171,6 +174,32 @@ TEST_F(FirstRunTest, ADeclinedPlayerEnablesGameweaveFromTheDashboardPage) {
     EXPECT_EQ(GWIntroPresenter::presented(), nullptr);
     EXPECT_TRUE(GameweaveSession::areErrorScreensAllowed()) << "the flow's end switches the page back on";
     EXPECT_EQ(game.events, std::vector<std::string>{"online " + GameweaveUserOptions::lastLoggedInUserId()});
+    tab->view()->removeFromSuperview();
+}
+
+// A game with leaderboards: the page's second button opens them for the stored game, so that an empty
+// list names the game.
+TEST_F(FirstRunTest, TheEnablePagesLeaderboardsAreTheStoredGames) {
+    registerGamePageClasses();
+    auto info = make<GWGameProfilePageInfo>();
+    info->setName("Brainloaf");
+    info->setResourceId("4");
+    info->setHasLeaderboards(true);
+    GameweaveUserOptions::setLocalGameProfileInfo(info);
+    Ref<ViewController> page = GWControllerLoader::load("EnableGameweaveInDashboard", nullptr);
+    auto tab = make<NavigationController>(page);
+    tab->view()->setFrame(Rect(0, 0, 480, 320));
+    root->view()->addSubview(tab->view());
+    tab->viewWillAppear(false);
+    tab->viewDidAppear(false);
+    settle();
+    ASSERT_TRUE(driver.pressButton("Leaderboards"));
+    settle();
+    auto* leaderboards = dynamic_cast<GWLeaderboardController*>(tab->topViewController());
+    ASSERT_NE(leaderboards, nullptr);
+    ASSERT_NE(leaderboards->gameProfileInfo(), nullptr);
+    EXPECT_EQ(leaderboards->gameProfileInfo()->resourceId(), std::optional<std::string>("4"));
+    EXPECT_EQ(leaderboards->getNoDataFoundMessage(), "There are no leaderboards for Brainloaf");
     tab->view()->removeFromSuperview();
 }
 
