@@ -127,6 +127,11 @@ void GWGameCenterIntegrationController::loadView() {
     setView(root);
 }
 
+void GWGameCenterIntegrationController::viewWillAppear(bool animated) {
+    setHidesBackButton(true);
+    GWViewController::viewWillAppear(animated);
+}
+
 void GWGameCenterIntegrationController::viewDidAppear(bool animated) {
     if (NavigationController* nav = navigationController()) nav->setNavigationBarHidden(true);
     GWViewController::viewDidAppear(animated);

@@ -59,6 +59,7 @@ public:
     void onContinue();
 
     void loadView() override;
+    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     std::string className() const override { return "GWGameCenterIntegrationController"; }
 };

@@ -115,6 +115,7 @@ TEST_F(FirstRunTest, WithGameCenterTheFlowEndsOnTheGameCenterPage) {
     }));
     settle(3.0);
     ASSERT_NE(top<GWGameCenterIntegrationController>(), nullptr) << describe();
+    EXPECT_TRUE(top<GWGameCenterIntegrationController>()->hidesBackButton()) << "its button is the way on";
     EXPECT_TRUE(GameweaveUserOptions::doneWithGetTheMost());
     EXPECT_FALSE(GameweaveSession::areErrorScreensAllowed()) << "not before the flow has ended";
     EXPECT_TRUE(test::matchesGolden(frame(), "sdk/accounts/flows/golden/game_center_integration.png", 2));

@@ -13,6 +13,7 @@
 #include "sdk/accounts/flows/GWIntroPresenter.h"
 #include "sdk/accounts/flows/GWLinkSocialNetworksController.h"
 #include "sdk/accounts/flows/GWPlazaAccountController.h"
+#include "sdk/accounts/plaza/PZRequest.h"
 #include "sdk/accounts/plaza/PZSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/kernel/GWSettings.h"
@@ -141,6 +142,22 @@ TEST_F(PlazaLinkTest, TheLinkingPagesPlazaButtonLinksOrImports) {
     ASSERT_TRUE(runUntil([&] { return requestsTo("users_credentials/import_friends") == 1; }));
     settle();
     EXPECT_EQ(top<GWPlazaAccountLoginController>(), nullptr) << "no form for a linked network";
+}
+
+// A Plaza request of the page's own that is cancelled means Plaza withheld the player's name.
+TEST_F(PlazaLinkTest, ACancelledPlazaRequestSaysWhatToCheckOnPlaza) {
+    GWPlazaAccountLoginController* page = connectPlaza();
+    ASSERT_NE(page->loginDialog(), nullptr);
+    Ref<PZRequest> request = PZRequest::requestWithSession(page->loginDialog()->session(), page);
+    request->post(plaza->baseUrl() + "restserver.php", {{"method", Value("plaza.users.getLoggedInUser")}});
+    ASSERT_TRUE(request->loading());
+    request->cancel();
+    ASSERT_EQ(alertTexts().size(), 1u);
+    EXPECT_EQ(alertTexts().front().rfind("Plaza Connect Error: Unable to get your name from Plaza. Please make sure the "
+                                         "proper permissions are set on your profile at http",
+                                         0),
+              0u)
+        << alertTexts().front();
 }
 
 TEST_F(PlazaLinkTest, APlazaThatCannotBeReachedShowsTheConnectError) {
