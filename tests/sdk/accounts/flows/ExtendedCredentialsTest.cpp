@@ -149,7 +149,7 @@ TEST_F(ExtendedCredentialsTest, PlazaLogsInAsksToPublishPostsAndSendsAgain) {
     publishRefusedWith(kNeedsPlaza);
     ASSERT_TRUE(runUntil([this] { return top<GWPlazaExtendedCredentialController>() != nullptr; }));
     settle();
-    auto* page = top<GWPlazaExtendedCredentialController>();
+    Ref<GWPlazaExtendedCredentialController> page(top<GWPlazaExtendedCredentialController>());  // kept past the flow
     ASSERT_TRUE(driver.pressButton("Log In to Plaza"));
     ASSERT_TRUE(runUntil([&] { return page->loginDialog() && page->loginDialog()->title() == "Log in to Plaza"; }));
     page->loginDialog()->webView()->stringByEvaluatingJavaScriptFromString(
