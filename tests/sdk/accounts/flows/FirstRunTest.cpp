@@ -211,6 +211,7 @@ TEST_F(FirstRunTest, AnAccountUsedOnThisDeviceIsGreetedAndKept) {
     ASSERT_NE(greeting, nullptr);
     EXPECT_EQ(GameweaveUserOptions::lastLoggedInUserId(), std::to_string(id));
     EXPECT_EQ(greeting->usernameLabel()->text(), "Tobias");
+    EXPECT_TRUE(greeting->hidesBackButton()) << "no way back into the account check";
     EXPECT_EQ(greeting->appNameLabel()->text(), "Now Playing Brainloaf");
     EXPECT_TRUE(test::matchesGolden(frame(), "sdk/accounts/flows/golden/existing_account.png", 2));
     ASSERT_TRUE(driver.pressButton("OK"));
@@ -346,6 +347,7 @@ TEST_F(FirstRunTest, OfflineTheAccountCheckSaysSoAndStays) {
     auto* check = top<GWDoBootstrapController>();
     EXPECT_EQ(check->titleLabel()->text(), "Error");
     EXPECT_EQ(check->messageLabel()->text(), GWDoBootstrapController::kOfflineMessage);
+    EXPECT_TRUE(check->hidesBackButton());
 }
 
 }  // namespace
