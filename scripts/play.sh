@@ -11,7 +11,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/setup.sh"
 dir="$root/build/release"
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$dir" -j "$(nproc)" --target brainloaf marquee_server gameweave-server multiplayer-server plaza-server
+cmake --build "$dir" -j "$(nproc)" --target brainloaf marquee-server gameweave-server multiplayer-server plaza-server
 
 servers=()
 broker_dir="$root/build/servers/presence-broker"
@@ -23,7 +23,7 @@ stop_servers() {
 trap stop_servers EXIT
 mkdir -p "$root/build/servers"
 if [ -z "${GW_MARQUEE_URL:-}" ]; then
-  "$dir/server/marquee/marquee_server" 8471 &
+  "$dir/server/marquee/marquee-server" --port 8471 &
   servers+=($!)
 fi
 plaza_key=$(sed -n 's/.*GW_DEFAULT_PLAZA_APPLICATION_KEY "\(.*\)"/\1/p' "$root/sdk/kernel/GWSettings.cpp")
