@@ -42,7 +42,7 @@ endif()
 # Files of one library or test program share a translation unit: helpers at file scope (anonymous
 # namespaces, statics, aliases, enumerators, macros) need names distinct within their library or
 # program; a clash is a compile error. Batches of 16, not one translation unit a library, keep the build
-# parallel and an edit to one file of `sdk/services` from recompiling all 74.
+# parallel and an edit to one file of `sdk/services` from recompiling all 77.
 option(GW_UNITY_BUILD "Compile libraries and test programs as unity builds" ON)
 
 # gw_add_library(NAME name SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])

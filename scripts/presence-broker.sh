@@ -51,7 +51,10 @@ boot_node() {
     local booted
     booted=$(boots)
     (
-        export HOME="$dir/home" ERL_EPMD_PORT=$EPMD_PORT
+        # The node's port mapper and its node-to-node port listen on the loopback address alone, as
+        # its other listeners do.
+        export HOME="$dir/home" ERL_EPMD_PORT=$EPMD_PORT ERL_EPMD_ADDRESS=127.0.0.1
+        export RABBITMQ_SERVER_ADDITIONAL_ERL_ARGS="-kernel inet_dist_use_interface {127,0,0,1}"
         export RABBITMQ_NODENAME="$NODE" RABBITMQ_DIST_PORT=$DIST_PORT
         export RABBITMQ_CONFIG_FILE="$dir/rabbitmq.conf" RABBITMQ_ENABLED_PLUGINS_FILE="$dir/enabled_plugins"
         export RABBITMQ_MNESIA_BASE="$dir/mnesia" RABBITMQ_LOG_BASE="$dir/log" RABBITMQ_CONF_ENV_FILE=/nonexistent

@@ -1,13 +1,16 @@
 // The loopback servers' request framer (HttpRequestFramer) on a request arriving in pieces as the loop
 // reads them (16 KiB, or a byte at a time), beside Boost.Beast's own request parser with a string body
 // doing the same work the usual way (a flat buffer that the pieces are appended to and the parser
-// consumes): `ratio` = our time / Beast's, timed in alternating rounds within each iteration. Shapes: a
+// consumes): `ratio` = our time / Beast's, the median of eleven rounds that each time ours and Beast
+// in turn as the thread's CPU time (`ratio_lo`, `ratio_hi`: the least and most of the rounds). Shapes: a
 // body by its Content-Length, a body in 64 KiB chunks, and one in chunks of a byte (six bytes on the
 // wire for each byte of body) at 1 and 8 MiB, whose time a byte shows that framing is linear; and 100
 // or 400 pipelined GETs (of 160 bytes, as the SDK's) arriving in one read, framed one after another
 // out of it (Beast: a parser a request, over the same flat buffer), whose time a request shows that a
-// request costs the same however many follow it in the read; and a head of a dozen fields arriving a
-// byte at a time.
+// request costs the same however many follow it in the read; 250, 1,000 or 4,000 tiny pipelined
+// POSTs (a score of a few bytes) in one read; a head of a dozen fields arriving a byte at a time; and
+// 1 MiB in chunks of 64 bytes whose lines carry an extension (`40;v=1`), read in pieces of a TCP
+// segment's payload (1,448 bytes).
 #include <benchmark/benchmark.h>
 
 #include <boost/beast/core/flat_buffer.hpp>
@@ -18,8 +21,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "server/http/HttpRequestFramer.h"
 
@@ -40,6 +45,18 @@ std::string chunkedRequest(size_t body, size_t chunk) {
     for (size_t at = 0; at < body; at += chunk) {
         const size_t n = std::min(chunk, body - at);
         request.append(size, static_cast<size_t>(std::snprintf(size, sizeof size, "%zx\r\n", n)));
+        request.append(n, 'b').append("\r\n");
+    }
+    return request.append("0\r\n\r\n");
+}
+
+// Chunks of `chunk` bytes whose size lines carry the extension `;v=1`.
+std::string chunkedWithExtension(size_t body, size_t chunk) {
+    std::string request = "POST /storage HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/octet-stream\r\nTransfer-Encoding: chunked\r\n\r\n";
+    char size[32];
+    for (size_t at = 0; at < body; at += chunk) {
+        const size_t n = std::min(chunk, body - at);
+        request.append(size, static_cast<size_t>(std::snprintf(size, sizeof size, "%zx;v=1\r\n", n)));
         request.append(n, 'b').append("\r\n");
     }
     return request.append("0\r\n\r\n");
@@ -100,6 +117,16 @@ std::string pipelinedRequests(size_t count) {
     return wire;
 }
 
+// `count` tiny POSTs of a score (about 90 bytes each), one after another.
+std::string pipelinedPosts(size_t count) {
+    std::string wire;
+    for (size_t i = 0; i < count; ++i) {
+        const std::string body = "score=" + std::to_string(1000 + i % 9000);
+        wire += "POST /scores HTTP/1.1\r\nHost: 127.0.0.1:8470\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    }
+    return wire;
+}
+
 size_t frameOursPipelined(std::string_view wire) {
     HttpRequestFramer framer(64 * 1024, kBodyBound);
     size_t requests = 0;
@@ -133,22 +160,44 @@ size_t frameBeastPipelined(std::string_view wire) {
     return requests;
 }
 
+// The CPU time of the calling thread, which time spent waiting for a core on a busy machine does not add to.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Times `ours` (the benchmark's time), then sets `ratio`: the median of eleven rounds that each run
+// ours and then `beast` as many times as take ours about 20 ms, as the thread's CPU time.
+template <class Ours, class Beast>
+void timeBesideBeast(benchmark::State& state, const Ours& ours, const Beast& beast) {
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        benchmark::DoNotOptimize(ours());
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    const double once = threadSeconds();
+    benchmark::DoNotOptimize(ours());
+    const int repeats = std::max(1, static_cast<int>(0.02 / std::max(threadSeconds() - once, 1e-7)));
+    std::vector<double> ratios;
+    for (int round = 0; round < 11; ++round) {
+        const double start = threadSeconds();
+        for (int i = 0; i < repeats; ++i) benchmark::DoNotOptimize(ours());
+        const double middle = threadSeconds();
+        for (int i = 0; i < repeats; ++i) benchmark::DoNotOptimize(beast());
+        ratios.push_back((middle - start) / (threadSeconds() - middle));
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["ratio"] = ratios[ratios.size() / 2];
+    state.counters["ratio_lo"] = ratios.front();
+    state.counters["ratio_hi"] = ratios.back();
+}
+
 void runFramers(benchmark::State& state, const std::string& wire, size_t piece) {
     if (frameOurs(wire, piece) != frameBeast(wire, piece) || frameOurs(wire, piece) == 0)
         return state.SkipWithError("the request was not framed as Beast frames it");
-    double ours = 0, beast = 0;
-    for (auto _ : state) {
-        auto start = Clock::now();
-        benchmark::DoNotOptimize(frameOurs(wire, piece));
-        auto middle = Clock::now();
-        benchmark::DoNotOptimize(frameBeast(wire, piece));
-        auto end = Clock::now();
-        ours += std::chrono::duration<double>(middle - start).count();
-        beast += std::chrono::duration<double>(end - middle).count();
-        state.SetIterationTime(std::chrono::duration<double>(middle - start).count());
-    }
+    timeBesideBeast(state, [&] { return frameOurs(wire, piece); }, [&] { return frameBeast(wire, piece); });
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * wire.size()));
-    state.counters["ratio"] = ours / beast;
 }
 
 void BM_Frame_Length_VersusBeast(benchmark::State& state) { runFramers(state, lengthRequest(size_t(state.range(0)) << 20), 16384); }
@@ -159,26 +208,22 @@ void BM_Frame_ChunksOfAByte_ByteByByte_VersusBeast(benchmark::State& state) { ru
 // A head of a dozen fields (about 600 bytes) and no body, arriving a byte at a time.
 void BM_Frame_Head_ByteByByte_VersusBeast(benchmark::State& state) { runFramers(state, headOfFields(), 1); }
 
-// Pipelined requests in one read of 16 or 64 KiB.
-void BM_Frame_PipelinedGets_VersusBeast(benchmark::State& state) {
-    const std::string wire = pipelinedRequests(static_cast<size_t>(state.range(0)));
-    double ours = 0, beast = 0;
-    for (auto _ : state) {
-        auto start = Clock::now();
-        benchmark::DoNotOptimize(frameOursPipelined(wire));
-        auto middle = Clock::now();
-        benchmark::DoNotOptimize(frameBeastPipelined(wire));
-        auto end = Clock::now();
-        ours += std::chrono::duration<double>(middle - start).count();
-        beast += std::chrono::duration<double>(end - middle).count();
-        state.SetIterationTime(std::chrono::duration<double>(middle - start).count());
-    }
+// 64-byte chunks with an extension, read in pieces of 1,448 bytes.
+void BM_Frame_ExtendedChunks_VersusBeast(benchmark::State& state) { runFramers(state, chunkedWithExtension(1 << 20, 64), 1448); }
+
+// Pipelined requests in one read.
+void runPipelined(benchmark::State& state, const std::string& wire) {
     if (frameOursPipelined(wire) != static_cast<size_t>(state.range(0)) || frameBeastPipelined(wire) != static_cast<size_t>(state.range(0)))
-        state.SkipWithError("a request was not framed");
+        return state.SkipWithError("a request was not framed");
+    timeBesideBeast(state, [&] { return frameOursPipelined(wire); }, [&] { return frameBeastPipelined(wire); });
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * state.range(0)));
-    state.counters["ratio"] = ours / beast;
 }
 
+void BM_Frame_PipelinedGets_VersusBeast(benchmark::State& state) { runPipelined(state, pipelinedRequests(static_cast<size_t>(state.range(0)))); }
+void BM_Frame_PipelinedPosts_VersusBeast(benchmark::State& state) { runPipelined(state, pipelinedPosts(static_cast<size_t>(state.range(0)))); }
+
+BENCHMARK(BM_Frame_PipelinedPosts_VersusBeast)->Arg(250)->Arg(1000)->Arg(4000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame_ExtendedChunks_VersusBeast)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame_PipelinedGets_VersusBeast)->Arg(100)->Arg(400)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Frame_Length_VersusBeast)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame_Chunks64KiB_VersusBeast)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);

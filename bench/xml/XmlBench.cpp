@@ -1,11 +1,13 @@
 // The XML parser beside expat, with namespace processing and the three callbacks the document model
-// installs, on four shapes of server reply: a list of users (a typical 2 KiB reply and a large one of
+// installs, on five shapes of server reply: a list of users (a typical 2 KiB reply and a large one of
 // 2 MiB), a 2 MiB reply of many small elements (short names, short values, attributes), a 2 MiB one
-// of long texts (descriptions of a few kilobytes, with entities and line breaks), and one element of
-// many attributes (1,000 and 10,000 in shuffled order, 10,000 in name order). Each of our benchmarks
-// also reports `vs_expat`: our bytes a second divided by expat's on the same reply, the median of
-// eleven rounds that each time ours and expat in turn, as the thread's CPU time, and the least and
-// the most of the rounds (`vs_expat_lo`, `vs_expat_hi`).
+// of long texts (descriptions of a few kilobytes, with entities and line breaks), one long text of
+// 2 MiB under few tags (lines of prose, and short lines of a number each, where counting lines and
+// columns is much of the work), and one element of many attributes (1,000 and 10,000 in shuffled
+// order, 10,000 in name order). Each of our benchmarks also reports `vs_expat`: our bytes a second
+// divided by expat's on the same reply, the median of eleven rounds that each time ours and expat in
+// turn, as the thread's CPU time, and the least and the most of the rounds (`vs_expat_lo`,
+// `vs_expat_hi`).
 
 #include <benchmark/benchmark.h>
 #include <expat.h>
@@ -65,6 +67,26 @@ std::string longTexts(size_t targetBytes) {
     return s;
 }
 
+// One long text under few tags: a page of rules, lines of plain prose of about seventy characters.
+std::string oneLongText(size_t targetBytes) {
+    const std::string lines =
+        "The zombies move first and may step onto any empty square beside them;\n"
+        "the cops close in from the edges, and the mayor escapes by a corner.\n"
+        "A piece caught between two of the other side is taken off the board.\n";
+    std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<page><title>Rules</title><body>";
+    while (s.size() + lines.size() + 20 < targetBytes) s += lines;
+    s += "</body></page>\n";
+    return s;
+}
+
+// One long text of short lines under few tags: a score a line, a line feed in every eight bytes.
+std::string shortLines(size_t targetBytes) {
+    std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<page><title>Scores</title><body>";
+    for (int i = 0; s.size() + 20 < targetBytes; ++i) s += std::to_string(1000000 + i % 9000000) + "\n";
+    s += "</body></page>\n";
+    return s;
+}
+
 // One element of `count` attributes (`player-12345="v12345"`) in shuffled order or in name order.
 std::string manyAttributes(size_t count, bool shuffled) {
     std::vector<std::string> names;
@@ -93,6 +115,14 @@ const std::string& smallElements2M() {
 }
 const std::string& longTexts2M() {
     static const std::string r = longTexts(2 * 1024 * 1024);
+    return r;
+}
+const std::string& oneLongText2M() {
+    static const std::string r = oneLongText(2 * 1024 * 1024);
+    return r;
+}
+const std::string& shortLines2M() {
+    static const std::string r = shortLines(2 * 1024 * 1024);
     return r;
 }
 const std::string& attributes1000() {
@@ -208,11 +238,14 @@ void BM_Parser_Reply2M(benchmark::State& state) { run<parseOurs>(state, reply2M(
 void BM_Expat_Reply2M(benchmark::State& state) { run<parseExpat>(state, reply2M(), false); }
 void BM_Parser_SmallElements2M(benchmark::State& state) { run<parseOurs>(state, smallElements2M(), true); }
 void BM_Parser_LongTexts2M(benchmark::State& state) { run<parseOurs>(state, longTexts2M(), true); }
+void BM_Parser_OneLongText2M(benchmark::State& state) { run<parseOurs>(state, oneLongText2M(), true); }
+void BM_Parser_ShortLines2M(benchmark::State& state) { run<parseOurs>(state, shortLines2M(), true); }
 // The whole path a service takes: parse into the tree (vs_expat still against bare expat).
 void BM_Document_Reply2K(benchmark::State& state) { run<buildDocument>(state, reply2K(), true); }
 void BM_Document_Reply2M(benchmark::State& state) { run<buildDocument>(state, reply2M(), true); }
 void BM_Document_SmallElements2M(benchmark::State& state) { run<buildDocument>(state, smallElements2M(), true); }
 void BM_Document_LongTexts2M(benchmark::State& state) { run<buildDocument>(state, longTexts2M(), true); }
+void BM_Document_OneLongText2M(benchmark::State& state) { run<buildDocument>(state, oneLongText2M(), true); }
 void BM_Document_Attributes1000(benchmark::State& state) { run<buildDocument>(state, attributes1000(), true); }
 void BM_Document_Attributes10000(benchmark::State& state) { run<buildDocument>(state, attributes10000(), true); }
 void BM_Document_Attributes10000InOrder(benchmark::State& state) {
@@ -225,10 +258,13 @@ BENCHMARK(BM_Parser_Reply2M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Expat_Reply2M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Parser_SmallElements2M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Parser_LongTexts2M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Parser_OneLongText2M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Parser_ShortLines2M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Document_Reply2K);
 BENCHMARK(BM_Document_Reply2M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Document_SmallElements2M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Document_LongTexts2M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Document_OneLongText2M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Document_Attributes1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Document_Attributes10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Document_Attributes10000InOrder)->Unit(benchmark::kMillisecond);

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "server/base/DecimalNumber.h"
 #include "server/http/HttpMessage.h"
 
 namespace gw::server {
@@ -75,8 +76,5 @@ std::string percentDecode(std::string_view text, bool plusIsSpace);
 // The OAuth percent-encoding: ASCII letters, digits, "-", ".", "_" and "~" stay, every other byte
 // becomes "%" and two upper-case hexadecimal digits.
 std::string percentEncode(std::string_view text);
-// Parses a whole decimal number (optional sign, nothing else); nothing when it is not one or does not
-// fit.
-std::optional<long long> parseInteger(std::string_view text);
 
 }  // namespace gw::server

@@ -77,6 +77,84 @@ constexpr std::array<bool, 256> kFramerNameBytes = [] {
 
 bool framerHexDigit(char c) { return kFramerHexDigits[static_cast<unsigned char>(c)] != 0xFF; }
 
+// The bytes of a token (RFC 9110 tchar).
+constexpr std::array<bool, 256> kFramerTokenBytes = [] {
+    std::array<bool, 256> t{};
+    for (int c = '0'; c <= '9'; ++c) t[c] = true;
+    for (int c = 'a'; c <= 'z'; ++c) t[c] = true;
+    for (int c = 'A'; c <= 'Z'; ++c) t[c] = true;
+    for (const char c : std::string_view("!#$%&'*+-.^_`|~")) t[static_cast<unsigned char>(c)] = true;
+    return t;
+}();
+
+// Whether `ext`, what follows a chunk's size on its line (without the line break), is a list of
+// extensions read as Beast reads them: *( BWS ";" BWS name [ BWS "=" BWS value ] ), a name a token,
+// a value a token or a quoted string (any bytes but an unescaped quote); a carriage return is none of
+// it (it would end the line early).
+bool framerChunkExtensions(std::string_view ext) {
+    if (ext.find('\r') != std::string_view::npos) return false;
+    const char* at = ext.data();
+    const char* const end = at + ext.size();
+    auto spaces = [&at, end] {
+        const char* const from = at;
+        while (at < end && (*at == ' ' || *at == '\t')) ++at;
+        return at != from;
+    };
+    auto token = [&at, end] {
+        const char* const from = at;
+        while (at < end && kFramerTokenBytes[static_cast<unsigned char>(*at)]) ++at;
+        return at != from;
+    };
+    while (at < end) {
+        spaces();
+        if (at == end || *at != ';') return false;
+        // One extension after another: a name, then another ';', the line's end, or '=' and a value.
+        bool named = false;
+        while (!named) {
+            ++at;  // the ';'
+            spaces();
+            if (!token()) return false;
+            const bool spaced = spaces();
+            if (at == end) return !spaced;
+            if (*at != ';') named = true;
+        }
+        if (*at != '=') return false;
+        ++at;
+        spaces();
+        if (at == end) return false;
+        if (*at != '"') {
+            if (!token()) return false;
+            continue;
+        }
+        for (++at;; ++at) {
+            if (at == end) return false;
+            if (*at == '"') break;
+            if (*at == '\\' && ++at == end) return false;
+        }
+        ++at;
+    }
+    return true;
+}
+
+// How a chunk's size line (without its line break) reads: the size of a chunk that carries data, and
+// what the line carries beyond a plain size (extensions, size digits past sixteen) as `framing`; or
+// the last chunk's (a size of zeros; its extensions are read with its trailers); or a fault.
+enum class FramerChunkLine { Data, Last, Malformed, TooLarge };
+
+FramerChunkLine framerReadChunkLine(std::string_view line, uint64_t most, uint64_t& size, uint64_t& framing) {
+    size_t digits = 0, significant = 0;
+    size = 0;
+    for (uint8_t digit; digits < line.size() && (digit = kFramerHexDigits[static_cast<unsigned char>(line[digits])]) != 0xFF; ++digits) {
+        significant += significant > 0 || digit != 0;
+        if (significant <= kFramerPlainSizeDigits) size = size << 4 | digit;
+    }
+    framing = line.size() - std::min(digits, kFramerPlainSizeDigits);
+    if (digits == 0 || significant > kFramerPlainSizeDigits) return FramerChunkLine::Malformed;  // no size, or past 64 bits
+    if (size == 0) return FramerChunkLine::Last;
+    if (size > most) return FramerChunkLine::TooLarge;
+    return framerChunkExtensions(line.substr(digits)) ? FramerChunkLine::Data : FramerChunkLine::Malformed;
+}
+
 // Whether `authority` is a Host field's value (RFC 9110): a host, an IP literal in brackets or a
 // registered name of unreserved, percent-encoded and sub-delimiter characters, and an optional port of
 // digits; or nothing.
@@ -90,9 +168,11 @@ bool framerHostValue(std::string_view authority) {
             if (!framerHexDigit(*at) && *at != ':' && *at != '.' && *at != 'v' && *at != 'V') return false;
         ++at;
     } else {
-        // Runs of name bytes, each escape between them checked.
+        // Runs of name bytes (four at a time while they last), each escape between them checked.
+        auto nameByte = [](char c) { return static_cast<unsigned>(kFramerNameBytes[static_cast<unsigned char>(c)]); };
         while (true) {
-            while (at < end && kFramerNameBytes[static_cast<unsigned char>(*at)]) ++at;
+            while (end - at >= 4 && nameByte(at[0]) & nameByte(at[1]) & nameByte(at[2]) & nameByte(at[3])) at += 4;
+            while (at < end && nameByte(*at)) ++at;
             if (at == end || *at != '%') break;
             if (end - at < 3 || !framerHexDigit(at[1]) || !framerHexDigit(at[2])) return false;
             at += 3;
@@ -120,6 +200,17 @@ inline size_t framerPlainSizeLine(const char* line, size_t n, uint64_t most, uin
         return 0;
     size = value;
     return digits + 2;
+}
+
+// A chunk's size line with extensions, whole within the `n` bytes at `line` and at most `longest`
+// bytes long, of a chunk with data: its length (size and framing stored), else 0 for the general
+// reading (which finds any fault).
+size_t framerExtendedSizeLine(const char* line, size_t n, size_t longest, uint64_t most, uint64_t& size, uint64_t& framing) {
+    const char* const feed = static_cast<const char*>(std::memchr(line, '\n', std::min(n, longest)));
+    if (!feed || feed == line || feed[-1] != '\r') return 0;
+    const std::string_view text(line, static_cast<size_t>(feed - 1 - line));
+    if (framerReadChunkLine(text, most, size, framing) != FramerChunkLine::Data) return 0;
+    return text.size() + 2;
 }
 
 // The first line feed of the `n` bytes at `from`, or nothing; a short run is looked at byte by byte
@@ -171,27 +262,26 @@ public:
         return counted <= mMaxBodyBytes;
     }
 
-    // The body whole, once the request is: the string of its announced length, or the blocks joined.
-    std::string body() {
-        if (blocks.empty()) return std::move(whole);  // (empty but for a body in its string)
-        std::string joined;
-        joined.reserve((blocks.size() - 1) * mBlockBytes + lastBlockUsed());
-        for (size_t i = 0; i + 1 < blocks.size(); ++i) joined.append(blocks[i].get(), mBlockBytes);
-        joined.append(blocks.back().get(), lastBlockUsed());
-        return joined;
+    // Makes the request's body whole, once the request is: a body kept in blocks is joined into it (a
+    // body of a known length is there already).
+    void joinBody() {
+        if (blocks.empty()) return;
+        request.body.reserve((blocks.size() - 1) * mBlockBytes + lastBlockUsed());
+        for (size_t i = 0; i + 1 < blocks.size(); ++i) request.body.append(blocks[i].get(), mBlockBytes);
+        request.body.append(blocks.back().get(), lastBlockUsed());
+        blocks.clear();
     }
-    // The bytes the body holds: its blocks, or the string of its announced length.
-    size_t bodyBytes() const { return blocks.size() * mBlockBytes + (inWhole ? whole.capacity() : 0); }
+    // The bytes the body holds: its blocks, or the request's body of its announced length.
+    size_t bodyBytes() const { return blocks.size() * mBlockBytes + (inWhole ? request.body.capacity() : 0); }
 
     HttpRequest request;
     int fault = 0;                 // a status a check chose
     bool expectsContinue = false;
     bool transferCoded = false;    // it named a Transfer-Encoding
-    bool sawChunk = false;         // Beast read a chunk with data: it reads a line break before the next chunk's line
     uint64_t dataLeft = 0;         // of the current chunk
     uint64_t counted = 0;          // a chunked body's data and framing beyond plain sizes
-    // What the line of the chunk Beast reads next (or the last chunk with its trailers) carries beyond
-    // a plain size, as the framer found when it delimited it.
+    // What the last chunk's line and its trailers carry beyond a plain size, as the framer found
+    // when it delimited them.
     uint64_t framing = 0;
 
     // The body as it comes. A body of a length up to a block takes a string of that length at once.
@@ -250,7 +340,11 @@ private:
         }
         const std::string_view whole = request.target;
         const size_t query = whole.find('?');
-        request.path = percentDecode(whole.substr(0, query), false);
+        const std::string_view path = whole.substr(0, query);
+        if (path.find('%') == std::string_view::npos)
+            request.path.append(path);  // nothing to decode: written once
+        else
+            request.path = percentDecode(path, false);
         if (query != std::string_view::npos) request.query.append(whole.substr(query + 1));
     }
 
@@ -295,6 +389,9 @@ private:
         if (!mAuthority.empty())
             for (HttpField& field : request.fields)
                 if (framerSameText(field.name, "host")) field.value = mAuthority;
+        // A body of a length that came with its head is read in the same call (a chunked one's
+        // chunks are the framer's).
+        if (!chunked()) eager(true);
     }
 
     void on_body_init_impl(const boost::optional<std::uint64_t>& length, error_code&) override {
@@ -303,14 +400,14 @@ private:
 
     void keepFurther(const char* data, size_t n) {
         if (!inWhole && blocks.empty() && mLength && mLength <= mBlockBytes) {
-            whole.reserve(static_cast<size_t>(mLength));
+            request.body.reserve(static_cast<size_t>(mLength));
             inWhole = true;
         }
         while (n > 0 && !inWhole) {
             if (mKeepAt == mKeepEnd) {
                 if (mLength > mBlockBytes && blocks.size() * mBlockBytes >= mLength / 2) {
-                    whole.reserve(static_cast<size_t>(mLength));
-                    for (const auto& block : blocks) whole.append(block.get(), mBlockBytes);
+                    request.body.reserve(static_cast<size_t>(mLength));
+                    for (const auto& block : blocks) request.body.append(block.get(), mBlockBytes);
                     blocks.clear();
                     mKeepAt = mKeepEnd = nullptr;
                     inWhole = true;
@@ -326,13 +423,12 @@ private:
             data += take;
             n -= take;
         }
-        if (n > 0) whole.append(data, n);
+        if (n > 0) request.body.append(data, n);
     }
     size_t lastBlockUsed() const { return static_cast<size_t>(mKeepAt - blocks.back().get()); }
 
     std::vector<std::unique_ptr<char[]>> blocks;  // the body so far, each block full but the last
-    std::string whole;                            // or, once `inWhole`, the body of a known length
-    bool inWhole = false;
+    bool inWhole = false;  // or, once this is set, the request's body, of a known length
 
     size_t on_body_impl(string_view data, error_code&) override {
         keep(data.data(), data.size());
@@ -341,7 +437,6 @@ private:
 
     void on_chunk_header_impl(std::uint64_t size, string_view, error_code& ec) override {
         dataLeft = size;
-        sawChunk |= size > 0;
         const uint64_t extra = framing;
         framing = 0;
         if (!countFraming(size + extra)) {
@@ -496,7 +591,7 @@ size_t HttpRequestFramer::chunkLineLength(std::string_view view, bool afterData)
     if (mScanned <= start && mSizeLineEnd == 0) {
         if (const size_t length = framerPlainSizeLine(view.data() + start, view.size() - start, mMaxBodyBytes, mChunkSize)) {
             mUnitFraming = 0;
-            mPlainChunk = true;
+            mOwnChunk = true;
             return start + length;
         }
     }
@@ -504,26 +599,23 @@ size_t HttpRequestFramer::chunkLineLength(std::string_view view, bool afterData)
     mScanned = std::max(mScanned, start);
     for (size_t lineEnd; (lineEnd = nextLineFeed(view, start, bound)) != std::string_view::npos;) {
         if (mSizeLineEnd == 0) {
-            // The size line: hexadecimal digits, then extensions. Its framing beyond a plain size
-            // counts against the body's bound; the last chunk (a size of zeros) waits for the trailers.
+            // The size line: hexadecimal digits, then extensions. A chunk with data is the framer's to
+            // read, its framing beyond a plain size counted against the body's bound; the last chunk
+            // (a size of zeros) waits for the trailers, and goes to Beast with them.
             mSizeLineEnd = mScanned;
-            const std::string_view line = view.substr(start, lineEnd - 1 - start);
-            size_t digits = 0;
-            uint64_t size = 0;
-            bool zero = true;
-            while (digits < line.size() && kFramerHexDigits[static_cast<unsigned char>(line[digits])] != 0xFF) {
-                const uint8_t value = kFramerHexDigits[static_cast<unsigned char>(line[digits++])];
-                zero &= value == 0;
-                size = size << 4 | value;
-                if (size > mMaxBodyBytes) size = mMaxBodyBytes + 1;  // Beast refuses it; never wraps here
+            switch (framerReadChunkLine(view.substr(start, lineEnd - 1 - start), mMaxBodyBytes, mChunkSize, mUnitFraming)) {
+                case FramerChunkLine::Data:
+                    mOwnChunk = true;
+                    return mScanned;
+                case FramerChunkLine::Last:
+                    continue;
+                case FramerChunkLine::Malformed:
+                    fail(400);
+                    return 0;
+                case FramerChunkLine::TooLarge:
+                    fail(413);
+                    return 0;
             }
-            mUnitFraming = line.size() - std::min(digits, kFramerPlainSizeDigits);
-            mChunkSize = size;
-            if (digits == 0 || !zero) {
-                mPlainChunk = digits > 0 && mUnitFraming == 0 && size <= mMaxBodyBytes;
-                return mScanned;
-            }
-            continue;
         }
         // A trailer, or the blank line that ends them; the trailers count as framing, the blank
         // line (as the line break after a chunk's data) does not.
@@ -538,7 +630,7 @@ size_t HttpRequestFramer::chunkLineLength(std::string_view view, bool afterData)
 
 size_t HttpRequestFramer::unitLength(std::string_view view, Unit unit, bool afterData) {
     mChunkSize = 0;
-    mPlainChunk = false;
+    mOwnChunk = false;
     const size_t length = unit == Unit::Head ? headLength(view) : chunkLineLength(view, afterData);
     if (length) {
         mScanned = 0;
@@ -558,8 +650,8 @@ size_t HttpRequestFramer::put(std::string_view view) {
     return used;
 }
 
-bool HttpRequestFramer::ownChunk(uint64_t size) {
-    if (!mParser->countFraming(size)) {
+bool HttpRequestFramer::ownChunk(uint64_t size, uint64_t framing) {
+    if (!mParser->countFraming(size + framing)) {
         fail(413);
         return false;
     }
@@ -573,11 +665,13 @@ size_t HttpRequestFramer::ownChunks(std::string_view view) {
     size_t at = 0;
     while (true) {
         const size_t start = mLineBreakNext ? 2 : 0;
-        uint64_t size = 0;
-        size_t length = 0;
-        if (view.size() - at <= start || (start && (view[at] != '\r' || view[at + 1] != '\n')) ||
-            (length = framerPlainSizeLine(view.data() + at + start, view.size() - at - start, mMaxBodyBytes, size)) == 0 || !ownChunk(size))
-            break;
+        if (view.size() - at <= start || (start && (view[at] != '\r' || view[at + 1] != '\n'))) break;
+        const char* const line = view.data() + at + start;
+        const size_t n = view.size() - at - start;
+        uint64_t size = 0, framing = 0;
+        size_t length = framerPlainSizeLine(line, n, mMaxBodyBytes, size);
+        if (length == 0) length = framerExtendedSizeLine(line, n, mMaxHeadBytes, mMaxBodyBytes, size, framing);
+        if (length == 0 || !ownChunk(size, framing)) break;
         at += start + length;
         const size_t data = static_cast<size_t>(std::min<uint64_t>(size, view.size() - at));
         mParser->keep(view.data() + at, data);
@@ -589,8 +683,9 @@ size_t HttpRequestFramer::ownChunks(std::string_view view) {
 }
 
 size_t HttpRequestFramer::readHead(std::string_view view) {
-    // Beast reads no further than the head (it stops there when not eager), and no further than a
-    // head may reach: it finds the head's end as the framer would.
+    // Beast reads no further than the head (it stops there when not eager; the head of a body of a
+    // length makes it eager again, and it reads on into that body), and no further than a head may
+    // reach: it finds the head's end as the framer would.
     beast::error_code ec;
     mParser->eager(false);
     const size_t used = mParser->put(boost::asio::const_buffer(view.data(), std::min(view.size(), mMaxHeadBytes)), ec);
@@ -610,18 +705,16 @@ size_t HttpRequestFramer::readHead(std::string_view view) {
 }
 
 size_t HttpRequestFramer::readUnit(std::string_view view, size_t length, Unit unit) {
-    if (unit == Unit::ChunkLine && mPlainChunk) {
-        ownChunk(mChunkSize);
+    if (unit == Unit::ChunkLine && mOwnChunk) {
+        ownChunk(mChunkSize, mUnitFraming);
         return length;
     }
-    // Beast reads the unit, and a chunk's data that came with it. A line break that ends data Beast
-    // did not read is not Beast's to read.
-    const size_t skip = unit == Unit::ChunkLine && mLineBreakNext && !mParser->sawChunk ? 2 : 0;
-    const size_t data = static_cast<size_t>(std::min<uint64_t>(mChunkSize, view.size() - length));
+    // Beast reads the head, or the last chunk with the trailers. The line break that ends the data
+    // before it is not Beast's to read: it read none of the chunks.
+    const size_t skip = unit == Unit::ChunkLine && mLineBreakNext ? 2 : 0;
     mParser->framing = mUnitFraming;
     mOwnData = false;
-    mLineBreakNext |= mChunkSize > 0;
-    return skip + put(view.substr(skip, length - skip + data));
+    return skip + put(view.substr(skip, length - skip));
 }
 
 HttpRequestFramer::Result HttpRequestFramer::feed(std::string_view bytes, size_t& taken) {
@@ -654,7 +747,7 @@ HttpRequestFramer::Result HttpRequestFramer::feed(std::string_view bytes, size_t
                 }
                 if (mFault) break;
             } else {
-                // Chunks of a plain size, as many as came whole, are read here without a call.
+                // Chunks with data, as many as came whole, are read here without a call.
                 if (const size_t read = ownChunks(view)) {
                     at += read;
                     continue;
@@ -707,15 +800,25 @@ HttpRequestFramer::Result HttpRequestFramer::feed(std::string_view bytes, size_t
         kind = Result::Kind::Whole;
         // RFC 9112: an HTTP/1.0 request with a Transfer-Encoding closes its connection once answered.
         keepAlive = mParser->keep_alive() && !(mParser->transferCoded && mParser->request.version < 11);
-        mParser->request.body = mParser->body();
+        mParser->joinBody();
     }
     return framerResult(kind, status, keepAlive, sendContinue);
 }
 
 HttpRequest HttpRequestFramer::takeRequest() {
-    const bool whole = mParser->is_done();
-    HttpRequest request = whole ? std::move(mParser->request) : HttpRequest();
-    if (whole) restart();
+    HttpRequest request;
+    if (!mParser->is_done()) return request;
+    // What the framer wrote, each moved on its own: a short string's move copies its bytes, and an
+    // empty one (often the query) is skipped. The address and the route's matches are the caller's.
+    HttpRequest& read = mParser->request;
+    request.method = std::move(read.method);
+    request.target = std::move(read.target);
+    request.path = std::move(read.path);
+    request.query = std::move(read.query);
+    request.version = read.version;
+    request.fields = std::move(read.fields);
+    request.body = std::move(read.body);
+    restart();
     return request;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Frames one HTTP request at a time out of a connection's bytes as they come, in any pieces, with
 // Boost.Beast's request parser: it reads the request line, the fields, a body by its Content-Length,
-// a chunk's line that carries more than a size (and that chunk's data), and the last chunk with the
-// trailers; the framer reads a chunk of a plain size itself, and hands the request over as read (an
+// and the last chunk with the trailers; the framer reads a chunk with data itself (its size line,
+// extensions checked as Beast checks them, and its data), and hands the request over as read (an
 // HttpRequest: what a route sees). Beast reads a head that came whole in a piece where it is, having
 // found its end itself; the framer delimits what else Beast must see whole (a head cut by a piece's
 // end, a chunk's line, the last chunk with the trailers) and bounds it, so that Beast reads the same
@@ -81,14 +81,15 @@ private:
     size_t nextLineFeed(std::string_view view, size_t lineStart, size_t bound);
     size_t headLength(std::string_view view);
     size_t chunkLineLength(std::string_view view, bool afterData);
-    // Reads the unit of `length` that `view` begins with: a chunk of a plain size is the framer's to
-    // read, any other unit Beast's, with the data that came after it; answers the bytes read.
+    // Reads the unit of `length` that `view` begins with: a chunk with data is the framer's to
+    // read, any other unit Beast's; answers the bytes read.
     size_t readUnit(std::string_view view, size_t length, Unit unit);
-    // Reads the chunks of a plain size that `view` begins with, while their lines came whole, and
-    // their data; answers the bytes read (0 when it begins with no such chunk).
+    // Reads the chunks with data that `view` begins with, while their lines came whole, and their
+    // data; answers the bytes read (0 when it begins with no such chunk).
     size_t ownChunks(std::string_view view);
-    // Takes up a chunk of a plain size `size` as the framer's; false past the body's bound (413).
-    bool ownChunk(uint64_t size);
+    // Takes up a chunk of `size` as the framer's, its line carrying `framing` beyond a plain size;
+    // false past the body's bound (413).
+    bool ownChunk(uint64_t size, uint64_t framing);
     // Has Beast read the head that `view` begins with when it is whole; answers the bytes read (0 when
     // it is not whole, or on a fault).
     size_t readHead(std::string_view view);
@@ -106,7 +107,7 @@ private:
     size_t mSizeLineEnd = 0; // the end of a chunk's size line within its unit, once found
     uint64_t mChunkSize = 0; // the size that line gives
     uint64_t mUnitFraming = 0;  // what the unit's lines carry beyond a plain size
-    bool mPlainChunk = false;   // the unit is a chunk's line of a plain size alone
+    bool mOwnChunk = false;     // the unit is the line of a chunk with data, the framer's to read
     bool mOwnData = false;      // the current chunk's data is the framer's to read, not Beast's
     bool mLineBreakNext = false;  // a chunk's data was read: a line break comes before the next chunk's line
     int mFault = 0;

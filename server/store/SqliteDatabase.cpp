@@ -1,6 +1,6 @@
 #include "server/store/SqliteDatabase.h"
 
-#include "server/http/FormParameters.h"
+#include "server/base/DecimalNumber.h"
 
 namespace gw::server {
 namespace {

@@ -3,9 +3,9 @@
 
 The layers are the numbered list between the "layers" markers of sdk/README.md, lowest first. A file
 belongs to the longest layer path that prefixes it; the loopback servers (server/<name>) may include
-platform, server/http, server/store and their own folder only (none another server's), server/store
-(what they share beyond HTTP) server/http only, and server/http (the HTTP layer they share) nothing of
-the others. Prints every offending include and exits 1 if there is one.
+platform, server/base, server/http, server/store and their own folder only (none another server's),
+server/store (what they share beyond HTTP) and server/http (the HTTP layer they share) server/base
+only, and server/base (what every part of them stands on) nothing of the others. Prints every offending include and exits 1 if there is one.
 """
 import os
 import re
@@ -44,16 +44,20 @@ def main():
                     if not match or "/" not in match.group(1):
                         continue
                     target = match.group(1)
+                    if source.startswith("server/base/"):
+                        if not target.startswith("server/base/"):
+                            faults.append(f"{source}:{number}: the servers' base includes {target}")
+                        continue
                     if source.startswith("server/http/"):
-                        if not target.startswith("server/http/"):
+                        if not target.startswith(("server/base/", "server/http/")):
                             faults.append(f"{source}:{number}: the servers' HTTP layer includes {target}")
                         continue
                     if source.startswith("server/store/"):
-                        if not target.startswith(("server/http/", "server/store/")):
+                        if not target.startswith(("server/base/", "server/store/")):
                             faults.append(f"{source}:{number}: the servers' shared store includes {target}")
                         continue
                     if source.startswith("server/"):
-                        allowed = target.startswith(("platform/", "server/http/", "server/store/", "/".join(source.split("/")[:2]) + "/"))
+                        allowed = target.startswith(("platform/", "server/base/", "server/http/", "server/store/", "/".join(source.split("/")[:2]) + "/"))
                         if not allowed:
                             faults.append(f"{source}:{number}: a loopback server includes {target}")
                         continue

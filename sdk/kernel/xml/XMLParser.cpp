@@ -64,8 +64,11 @@ void countBytes(XMLRUNTIME* rt, const unsigned char* p, const unsigned char* end
             if (anyZero(v ^ (kOnes * '\n'))) {
                 // Line feeds without carriage returns: count them, then the columns after the last.
                 if (*pendingCR) break;
+                // One bit a line feed, at the top of its byte; moved to the bottom, the
+                // multiplication sums them as it does the continuation bytes below (no popcount
+                // call: the build targets processors without the instruction).
                 const uint64_t lf = exactZeros(v ^ (kOnes * '\n'));
-                *line += __builtin_popcountll(lf);
+                *line += static_cast<int>(((lf >> 7) * kOnes) >> 56);
                 const int after = __builtin_clzll(lf) / 8;  // bytes after the last line feed
                 const uint64_t rest = after ? v >> (64 - 8 * after) : 0;
                 const uint64_t continuation = (rest & kHighs & ~(rest << 1)) >> 7;

@@ -168,5 +168,39 @@ TEST(HttpRequestFramerTest, HeadsEndAndBareLineFeedsFailWhereverTheyFall) {
     }
 }
 
+// A chunk's extensions are taken or refused as Beast takes or refuses them: every text of up to five
+// bytes drawn from those extensions are made of (and a carriage return, and a byte past ASCII) after
+// a chunk's size, framed whole and a byte at a time.
+TEST(HttpRequestFramerTest, ChunkExtensionsAreReadAsBeastReadsThem) {
+    const std::string alphabet = ";= \"\\x\r\x80";  // (no hexadecimal digit: it would lengthen the size)
+    const std::string head = "POST /x HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n";
+    // Ours: the body read, or the fault's status.
+    const auto ours = [](const std::string& wire, size_t piece) -> std::string {
+        HttpRequestFramer framer(kHeadBound, kBodyBound);
+        for (size_t at = 0; at < wire.size(); at += piece) {
+            size_t taken = 0;
+            const HttpRequestFramer::Result result = framer.feed(std::string_view(wire).substr(at, piece), taken);
+            if (result.kind == HttpRequestFramer::Result::Kind::Fault) return std::to_string(result.status);
+            if (result.kind == HttpRequestFramer::Result::Kind::Whole) return framer.takeRequest().body;
+        }
+        return "waiting";
+    };
+    size_t taken = 0;
+    for (size_t length = 0, cases = 1; length <= 5; ++length, cases *= alphabet.size()) {
+        for (size_t n = 0; n < cases; ++n) {
+            std::string extension;
+            for (size_t digits = n, i = 0; i < length; ++i, digits /= alphabet.size()) extension += alphabet[digits % alphabet.size()];
+            const std::string wire = head + "3" + extension + "\r\nabc\r\n0\r\n\r\n";
+            const std::vector<std::string> beast = readByBeast(wire);
+            const std::string expected = beast.size() == 1 ? "abc" : "400";
+            taken += expected == "abc";
+            SCOPED_TRACE(::testing::PrintToString(extension));
+            EXPECT_EQ(ours(wire, wire.size()), expected);
+            EXPECT_EQ(ours(wire, 1), expected);
+        }
+    }
+    EXPECT_GT(taken, 20u);  // the table holds extensions Beast takes, not only refusals
+}
+
 }  // namespace
 }  // namespace gw::test
