@@ -545,6 +545,11 @@ void freeContainer(Shared* block, bool dictionary, uint32_t slots) noexcept {
 // element's address. A finished container's storage and block are handed back without running the
 // destructors of what was let go of one by one. An array's elements, a dictionary's keys and values
 // each let go of their own block in place, as ~Value would.
+//
+// Each container's items are let go of from the last to the first: the tree is then visited in the
+// reverse of the order its blocks were made in by a reader (a container's block is made when it
+// closes, after those of everything in it), so the blocks of each size come in one run of falling
+// addresses, which the processor fetches ahead, rather than each a wait for memory of its own.
 void Value::destroyContainer(Shared* root, Tag rootTag) noexcept {
     static_assert(sizeof(ValueDictionary::value_type) == 2 * sizeof(Value), "an entry is a key and a value");
     Shared* block = root;
@@ -552,16 +557,19 @@ void Value::destroyContainer(Shared* root, Tag rootTag) noexcept {
     const uint32_t rootSlots = slotsOf(root, dictionary);
     Value* const noWayBack = nullptr;
     std::memcpy(static_cast<void*>(root), &noWayBack, sizeof noWayBack);
-    Value* at = firstHeld(block, dictionary);
-    Value* end = endHeld(block, dictionary);
+    Value* first = firstHeld(block, dictionary);
+    Value* at = endHeld(block, dictionary);
     for (;;) {
-        while (at != end) {
+        while (at != first) {
+            Value* element;
             if (dictionary) {
+                at -= 2;
                 // A key holds a string, at most a block of characters.
                 if (at->tag() == Tag::String && at->shared()->unshare()) StringBlock::destroy(static_cast<StringBlock*>(at->shared()));
-                ++at;
+                element = at + 1;
+            } else {
+                element = --at;
             }
-            Value* const element = at++;
             if (!element->holdsShared() || !element->shared()->unshare()) continue;
             Shared* const inner = element->shared();
             const Tag innerTag = element->tag();
@@ -590,10 +598,10 @@ void Value::destroyContainer(Shared* root, Tag rootTag) noexcept {
             std::memcpy(static_cast<void*>(inner), &element, sizeof element);
             block = inner;
             dictionary = innerDictionary;
-            at = innerFirst;
-            end = innerEnd;
+            first = innerFirst;
+            at = innerEnd;
         }
-        // Back up to the container this one was in, if any, after the element that held it.
+        // Back up to the container this one was in, if any, before the item that held it.
         Value* wayBack;
         std::memcpy(&wayBack, static_cast<const void*>(block), sizeof wayBack);
         uint32_t slots = rootSlots;
@@ -602,8 +610,8 @@ void Value::destroyContainer(Shared* root, Tag rootTag) noexcept {
         if (!wayBack) return;
         block = wayBack->shared();
         dictionary = wayBack->tag() == Tag::Dictionary;
-        at = wayBack + 1;
-        end = endHeld(block, dictionary);
+        at = dictionary ? wayBack - 1 : wayBack;
+        first = firstHeld(block, dictionary);
     }
 }
 
