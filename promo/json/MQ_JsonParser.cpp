@@ -547,7 +547,7 @@ Value MQ_JsonParser::longDecimal(const char* digits, const char* end, bool negat
 bool MQ_JsonParser::parseContainer(char open, Value& out) {
     const size_t outer = frames_.size();
     // Enters the container whose opening bracket or brace is at the read position.
-    auto enter = [this](char bracket) {
+    auto enter = [this](char bracket) __attribute__((always_inline)) {
         ++c_;
         if (!enterLevel()) return false;
         const bool object = bracket == '{';
