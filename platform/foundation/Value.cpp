@@ -340,6 +340,21 @@ struct DecimalBlock : Shared {
 // The decimal digits of every uint64_t fit in 20 characters.
 constexpr size_t kMostUint64Digits = 20;
 
+// A decimal's digits, the power of ten of its last digit, and its sign.
+struct DecimalParts {
+    std::string_view digits;
+    int64_t exponent;
+    bool negative;
+};
+DecimalParts decimalPartsOf(const DecimalBlock* block) noexcept {
+    return {block->digits(), block->exponent, block->negative};
+}
+// An inline significand's digits are written into `buffer`.
+DecimalParts decimalPartsOf(char (&buffer)[kMostUint64Digits], uint64_t significand, int32_t exponent, bool negative) noexcept {
+    const char* end = std::to_chars(buffer, buffer + sizeof buffer, significand).ptr;
+    return {std::string_view(buffer, static_cast<size_t>(end - buffer)), exponent, negative};
+}
+
 // Digits × 10^exponent written without an exponent, `digits` having no leading zero.
 char* writePositional(char* out, std::string_view digits, int64_t exponent, bool negative) noexcept {
     if (negative) *out++ = '-';
@@ -473,15 +488,12 @@ size_t Value::decimalLengthBound() const noexcept {
 }
 
 char* Value::writeDecimal(char* out) const noexcept {
-    if (tag() == Tag::LongDecimal) {
-        const auto* block = static_cast<const DecimalBlock*>(shared());
-        return writePositional(out, block->digits(), block->exponent, block->negative);
-    }
-    if (tag() != Tag::Decimal) return out;
-    char digits[kMostUint64Digits];
-    const char* end = std::to_chars(digits, digits + sizeof digits, word<uint64_t>()).ptr;
-    return writePositional(out, std::string_view(digits, static_cast<size_t>(end - digits)),
-                           decimalExponent(), decimalNegative());
+    if (tag() != Tag::Decimal && tag() != Tag::LongDecimal) return out;
+    char buffer[kMostUint64Digits];
+    const auto [digits, exponent, negative] =
+        tag() == Tag::LongDecimal ? decimalPartsOf(static_cast<const DecimalBlock*>(shared()))
+                                  : decimalPartsOf(buffer, word<uint64_t>(), decimalExponent(), decimalNegative());
+    return writePositional(out, digits, exponent, negative);
 }
 
 std::string Value::decimalString() const {
@@ -706,19 +718,9 @@ int64_t Value::asInt(int64_t fallback) const noexcept {
 int64_t Value::decimalToInt() const noexcept {
     // The whole part's digits, truncated toward zero, clamped to the range.
     char buffer[kMostUint64Digits];
-    std::string_view digits;
-    int64_t exponent;
-    bool negative;
-    if (tag() == Tag::LongDecimal) {
-        const auto* block = static_cast<const DecimalBlock*>(shared());
-        digits = block->digits();
-        exponent = block->exponent;
-        negative = block->negative;
-    } else {
-        digits = std::string_view(buffer, static_cast<size_t>(std::to_chars(buffer, buffer + sizeof buffer, word<uint64_t>()).ptr - buffer));
-        exponent = decimalExponent();
-        negative = decimalNegative();
-    }
+    const auto [digits, exponent, negative] =
+        tag() == Tag::LongDecimal ? decimalPartsOf(static_cast<const DecimalBlock*>(shared()))
+                                  : decimalPartsOf(buffer, word<uint64_t>(), decimalExponent(), decimalNegative());
     const int64_t whole = static_cast<int64_t>(digits.size()) + exponent;
     const uint64_t limit = negative ? uint64_t{1} << 63 : uint64_t{INT64_MAX};
     uint64_t magnitude = 0;
@@ -765,19 +767,9 @@ double Value::decimalToDouble() const noexcept {
     // Digits, "e" and the exponent, which the standard library reads correctly rounded; beyond the
     // range of a double, infinity or zero.
     char buffer[kMostUint64Digits];
-    std::string_view digits;
-    int64_t exponent;
-    bool negative;
-    if (tag() == Tag::LongDecimal) {
-        const auto* block = static_cast<const DecimalBlock*>(shared());
-        digits = block->digits();
-        exponent = block->exponent;
-        negative = block->negative;
-    } else {
-        digits = std::string_view(buffer, static_cast<size_t>(std::to_chars(buffer, buffer + sizeof buffer, word<uint64_t>()).ptr - buffer));
-        exponent = decimalExponent();
-        negative = decimalNegative();
-    }
+    auto [digits, exponent, negative] =
+        tag() == Tag::LongDecimal ? decimalPartsOf(static_cast<const DecimalBlock*>(shared()))
+                                  : decimalPartsOf(buffer, word<uint64_t>(), decimalExponent(), decimalNegative());
     // Digits past the 800th cannot move the nearest double; they only need to say "more".
     constexpr size_t kMostRead = 800;
     std::string text;
