@@ -162,6 +162,17 @@ std::string exponents(size_t targetBytes) {
     });
 }
 
+// One array of as many copies of `nest` as fill `targetBytes`.
+std::string arrayOfCopies(const std::string& nest, size_t targetBytes) {
+    std::string s = "[";
+    while (s.size() + nest.size() + 2 < targetBytes) {
+        if (s.size() > 1) s += ",";
+        s += nest;
+    }
+    s += "]";
+    return s;
+}
+
 // Arrays and objects nested `depth` deep in turn (200 unless said), a string at the bottom:
 // [{"a":[{"a":[ ... ]}]}], about 800 bytes at 200. A larger text is an array of such nests.
 std::string deep(size_t targetBytes, int kDepth = 200) {
@@ -170,13 +181,7 @@ std::string deep(size_t targetBytes, int kDepth = 200) {
     nest += "\"bottom\"";
     for (int level = kDepth; level-- > 0;) nest += level % 2 ? "}" : "]";
     if (targetBytes <= nest.size() * 2) return nest;
-    std::string s = "[";
-    while (s.size() + nest.size() + 2 < targetBytes) {
-        if (s.size() > 1) s += ",";
-        s += nest;
-    }
-    s += "]";
-    return s;
+    return arrayOfCopies(nest, targetBytes);
 }
 
 // One object of `count` members, each a key and a short string ("user-name-12345":"v12345"): long keys
@@ -338,13 +343,7 @@ std::string doubles(size_t count) {
 // such nests as fill `targetBytes` in one array around them.
 std::string nestedArrays(size_t targetBytes, int depth) {
     const std::string nest = std::string(static_cast<size_t>(depth), '[') + "1,2,3" + std::string(static_cast<size_t>(depth), ']');
-    std::string s = "[";
-    while (s.size() + nest.size() + 2 < targetBytes) {
-        if (s.size() > 1) s += ",";
-        s += nest;
-    }
-    s += "]";
-    return s;
+    return arrayOfCopies(nest, targetBytes);
 }
 
 enum class Shape {
