@@ -10,8 +10,10 @@
 // 4 KiB and 1 MiB; integers of every length and strings dense with escapes (line feeds, tabs and
 // quotes every few bytes) at 4 KiB, 1 MiB and 64 MiB (the integers also at 20 MB); the reply, the
 // numbers and the small objects at 64 MiB too; one object of 20,000 timestamp keys read after a
-// 1 MiB document nested 512 deep on the same thread, and that document itself. Each of our JSON
-// benchmarks
+// 1 MiB document nested 512 deep on the same thread, and that document itself; an array of a million
+// doubles at full precision (21.5 MB), arrays alone nested 25, 100 and 500 deep (1 MiB), and replies
+// of 1, 2 and 5 KiB, also as the first document a process reads (in a child process forked for
+// each read, mine and RapidJSON's in turn: `ours_us`, and the ratios). Each of our JSON benchmarks
 // reports `vs_nlohmann`, `vs_rapidjson` and `vs_rapidjson_same`: our bytes a second divided by the
 // reference's on the same text, the median of eleven rounds that each time all four in turn (above 1
 // means faster), and for RapidJSON the least and the most of the rounds (`_lo`, `_hi`). RapidJSON is timed with its DOM (Document::Parse) and its Writer over a
@@ -33,6 +35,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "promo/json/MQ_JsonParser.h"
@@ -158,6 +162,17 @@ std::string exponents(size_t targetBytes) {
     });
 }
 
+// One array of as many copies of `nest` as fill `targetBytes`.
+std::string arrayOfCopies(const std::string& nest, size_t targetBytes) {
+    std::string s = "[";
+    while (s.size() + nest.size() + 2 < targetBytes) {
+        if (s.size() > 1) s += ",";
+        s += nest;
+    }
+    s += "]";
+    return s;
+}
+
 // Arrays and objects nested `depth` deep in turn (200 unless said), a string at the bottom:
 // [{"a":[{"a":[ ... ]}]}], about 800 bytes at 200. A larger text is an array of such nests.
 std::string deep(size_t targetBytes, int kDepth = 200) {
@@ -166,13 +181,7 @@ std::string deep(size_t targetBytes, int kDepth = 200) {
     nest += "\"bottom\"";
     for (int level = kDepth; level-- > 0;) nest += level % 2 ? "}" : "]";
     if (targetBytes <= nest.size() * 2) return nest;
-    std::string s = "[";
-    while (s.size() + nest.size() + 2 < targetBytes) {
-        if (s.size() > 1) s += ",";
-        s += nest;
-    }
-    s += "]";
-    return s;
+    return arrayOfCopies(nest, targetBytes);
 }
 
 // One object of `count` members, each a key and a short string ("user-name-12345":"v12345"): long keys
@@ -313,9 +322,34 @@ std::string timestampKeys(size_t count) {
     return s;
 }
 
+// One array of `count` doubles at full precision, of every magnitude from 10^-20 to 10^20
+// ("-3.1415926535897931e-07"): 21.5 MB for a million.
+std::string doubles(size_t count) {
+    std::mt19937_64 rng(37);
+    std::uniform_real_distribution<double> unit(1.0, 10.0);
+    std::string s = "[";
+    char buf[40];
+    for (size_t i = 0; i < count; ++i) {
+        if (i) s += ",";
+        const double d = (rng() % 2 ? -1 : 1) * unit(rng) * std::pow(10.0, static_cast<int>(rng() % 41) - 20);
+        std::snprintf(buf, sizeof buf, "%.17g", d);
+        s += buf;
+    }
+    s += "]";
+    return s;
+}
+
+// Arrays alone nested `depth` deep around three small integers ([[[ ... [1,2,3] ... ]]]), as many
+// such nests as fill `targetBytes` in one array around them.
+std::string nestedArrays(size_t targetBytes, int depth) {
+    const std::string nest = std::string(static_cast<size_t>(depth), '[') + "1,2,3" + std::string(static_cast<size_t>(depth), ']');
+    return arrayOfCopies(nest, targetBytes);
+}
+
 enum class Shape {
     Reply, Numbers, SmallObjects, NonAscii, Exponents, Deep, LongKeys, ShortKeys, LongKeysInOrder, Records64,
-    SurrogatePairs, Integers, EscapeDense, Deep512, TimestampKeys
+    SurrogatePairs, Integers, EscapeDense, Deep512, TimestampKeys, Doubles, NestedArrays25, NestedArrays100,
+    NestedArrays500
 };
 
 const std::string& text(Shape shape, size_t bytes) {
@@ -339,6 +373,10 @@ const std::string& text(Shape shape, size_t bytes) {
             case Shape::EscapeDense: t = escapeDense(bytes); break;
             case Shape::Deep512: t = deep(bytes, 511); break;  // 512 with the array around the nests
             case Shape::TimestampKeys: t = timestampKeys(bytes); break;
+            case Shape::Doubles: t = doubles(bytes); break;
+            case Shape::NestedArrays25: t = nestedArrays(bytes, 25); break;
+            case Shape::NestedArrays100: t = nestedArrays(bytes, 100); break;
+            case Shape::NestedArrays500: t = nestedArrays(bytes, 500); break;
         }
         it = made.emplace(std::make_pair(shape, bytes), std::move(t)).first;
     }
@@ -480,7 +518,7 @@ void alone(benchmark::State& state, const std::string& text) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 
-constexpr size_t k4K = 4096, k1M = 1024 * 1024, k20M = 20'000'000, k64M = 64 * k1M, k800 = 800, k20000Keys = 20000;
+constexpr size_t k1K = 1024, k2K = 2048, k5K = 5120, kMillion = 1'000'000, k4K = 4096, k1M = 1024 * 1024, k20M = 20'000'000, k64M = 64 * k1M, k800 = 800, k20000Keys = 20000;
 
 template <Shape S, size_t Bytes>
 void BM_JsonRead(benchmark::State& s) {
@@ -498,9 +536,63 @@ void BM_JsonRead_TimestampKeysAfterDeep(benchmark::State& s) {
     compare<readOurs, readNlohmann, readRapid, readRapidSame>(s, text(Shape::TimestampKeys, k20000Keys));
 }
 void BM_NlohmannRead_1M(benchmark::State& s) { alone<readNlohmann>(s, reply1M()); }
+
+// The thread's CPU time of one read of `text` by `read` in a child process forked for it: a process
+// that has read nothing yet when the benchmark runs alone (bench/run-alone.sh), so the first
+// document's one-time costs (its memory's first use above all) are counted. 0 when the child fails.
+double firstReadSeconds(size_t (*reader)(const std::string&), const std::string& text) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return 0;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        const double start = threadSeconds();
+        const size_t size = reader(text);
+        double seconds = threadSeconds() - start;
+        if (size == 0) seconds = 0;
+        const ssize_t written = write(pipeEnds[1], &seconds, sizeof seconds);
+        _exit(written == sizeof seconds ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    double seconds = 0;
+    if (child < 0 || read(pipeEnds[0], &seconds, sizeof seconds) != sizeof seconds) seconds = 0;
+    close(pipeEnds[0]);
+    if (child > 0) waitpid(child, nullptr, 0);
+    return seconds;
+}
+
+// The first document a process reads: ours against RapidJSON's in both modes, each in processes of
+// its own, the median of eleven rounds of the three in turn.
+template <Shape S, size_t Bytes>
+void BM_JsonReadFirst(benchmark::State& state) {
+    const std::string& t = text(S, Bytes);
+    for (auto _ : state) benchmark::DoNotOptimize(firstReadSeconds(readOurs, t));
+    std::vector<double> vsFast, vsFastSame, ours;
+    for (int round = 0; round < 11; ++round) {
+        const double mine = firstReadSeconds(readOurs, t);
+        const double fast = firstReadSeconds(readRapid, t), same = firstReadSeconds(readRapidSame, t);
+        if (mine <= 0 || fast <= 0 || same <= 0) return state.SkipWithError("a child process failed");
+        ours.push_back(mine * 1e6);
+        vsFast.push_back(fast / mine);
+        vsFastSame.push_back(same / mine);
+    }
+    state.counters["ours_us"] = median(ours);
+    reportRounds(state, "vs_rapidjson", vsFast);
+    reportRounds(state, "vs_rapidjson_same", vsFastSame);
+}
 void BM_NlohmannWrite_1M(benchmark::State& s) { alone<writeNlohmann>(s, reply1M()); }
 
+BENCHMARK(BM_JsonRead<Shape::Reply, k1K>)->Name("BM_JsonRead_1K");
+BENCHMARK(BM_JsonRead<Shape::Reply, k2K>)->Name("BM_JsonRead_2K");
 BENCHMARK(BM_JsonRead<Shape::Reply, k4K>)->Name("BM_JsonRead_4K");
+BENCHMARK(BM_JsonRead<Shape::Reply, k5K>)->Name("BM_JsonRead_5K");
+BENCHMARK(BM_JsonReadFirst<Shape::Reply, k1K>)->Name("BM_JsonReadFirst_1K")->Iterations(1);
+BENCHMARK(BM_JsonReadFirst<Shape::Reply, k5K>)->Name("BM_JsonReadFirst_5K")->Iterations(1);
+BENCHMARK(BM_JsonReadFirst<Shape::Doubles, kMillion>)->Name("BM_JsonReadFirst_Doubles_1000000")->Iterations(1);
+BENCHMARK(BM_JsonRead<Shape::Doubles, kMillion>)->Name("BM_JsonRead_Doubles_1000000")->Iterations(1);
+BENCHMARK(BM_JsonRead<Shape::NestedArrays25, k1M>)->Name("BM_JsonRead_NestedArrays25_1M");
+BENCHMARK(BM_JsonRead<Shape::NestedArrays100, k1M>)->Name("BM_JsonRead_NestedArrays100_1M");
+BENCHMARK(BM_JsonRead<Shape::NestedArrays500, k1M>)->Name("BM_JsonRead_NestedArrays500_1M");
 BENCHMARK(BM_JsonRead<Shape::Reply, k1M>)->Name("BM_JsonRead_1M");
 BENCHMARK(BM_JsonRead<Shape::Numbers, k4K>)->Name("BM_JsonRead_Numbers_4K");
 BENCHMARK(BM_JsonRead<Shape::Numbers, k1M>)->Name("BM_JsonRead_Numbers_1M");
@@ -533,7 +625,13 @@ BENCHMARK(BM_JsonRead<Shape::Integers, k20M>)->Name("BM_JsonRead_Integers_20M")-
 BENCHMARK(BM_JsonRead<Shape::Integers, k64M>)->Name("BM_JsonRead_Integers_64M")->Iterations(1);
 BENCHMARK(BM_JsonRead<Shape::EscapeDense, k64M>)->Name("BM_JsonRead_EscapeDense_64M")->Iterations(1);
 BENCHMARK(BM_NlohmannRead_1M);
+BENCHMARK(BM_JsonWrite<Shape::Reply, k1K>)->Name("BM_JsonWrite_1K");
 BENCHMARK(BM_JsonWrite<Shape::Reply, k4K>)->Name("BM_JsonWrite_4K");
+BENCHMARK(BM_JsonWrite<Shape::Reply, k5K>)->Name("BM_JsonWrite_5K");
+BENCHMARK(BM_JsonWrite<Shape::Doubles, kMillion>)->Name("BM_JsonWrite_Doubles_1000000")->Iterations(1);
+BENCHMARK(BM_JsonWrite<Shape::NestedArrays25, k1M>)->Name("BM_JsonWrite_NestedArrays25_1M");
+BENCHMARK(BM_JsonWrite<Shape::NestedArrays100, k1M>)->Name("BM_JsonWrite_NestedArrays100_1M");
+BENCHMARK(BM_JsonWrite<Shape::NestedArrays500, k1M>)->Name("BM_JsonWrite_NestedArrays500_1M");
 BENCHMARK(BM_JsonWrite<Shape::Reply, k1M>)->Name("BM_JsonWrite_1M");
 BENCHMARK(BM_JsonWrite<Shape::Numbers, k4K>)->Name("BM_JsonWrite_Numbers_4K");
 BENCHMARK(BM_JsonWrite<Shape::Numbers, k1M>)->Name("BM_JsonWrite_Numbers_1M");

@@ -310,6 +310,7 @@ void writeValue(std::string& out, const Value& v, int level) {
         case Value::Kind::Bool: out += v.asBool() ? "<true/>\n" : "<false/>\n"; break;
         case Value::Kind::Integer: out += "<integer>" + std::to_string(v.asInt()) + "</integer>\n"; break;
         case Value::Kind::Double: out += "<real>" + formatReal(v.asDouble()) + "</real>\n"; break;
+        case Value::Kind::Decimal: out += "<real>" + v.decimalString() + "</real>\n"; break;
         case Value::Kind::String:
             out += "<string>";
             TextCodec::appendXmlText(out, v.stringView());

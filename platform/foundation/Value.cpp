@@ -310,6 +310,76 @@ struct StringBlock : Shared {
     }
 };
 
+// A decimal whose significand does not fit 64 bits: its exponent, sign and digits (no leading or
+// trailing zeros) in the block itself.
+struct DecimalBlock : Shared {
+    int32_t exponent = 0;
+    uint32_t size = 0;
+    bool negative = false;
+    char* chars() noexcept { return reinterpret_cast<char*>(this + 1); }
+    const char* chars() const noexcept { return reinterpret_cast<const char*>(this + 1); }
+    std::string_view digits() const noexcept { return {chars(), size}; }
+
+    static DecimalBlock* make(std::string_view digits, int32_t exponent, bool negative) {
+        if (digits.size() > UINT32_MAX) throw std::length_error("decimal too long");
+        void* memory = BlockPool::allocate(sizeof(DecimalBlock) + digits.size());
+        auto* block = new (memory) DecimalBlock;
+        block->exponent = exponent;
+        block->size = static_cast<uint32_t>(digits.size());
+        block->negative = negative;
+        std::memcpy(block->chars(), digits.data(), digits.size());
+        return block;
+    }
+    static void destroy(DecimalBlock* block) noexcept {
+        const size_t bytes = sizeof(DecimalBlock) + block->size;
+        block->~DecimalBlock();
+        BlockPool::deallocate(block, bytes);
+    }
+};
+
+// The decimal digits of every uint64_t fit in 20 characters.
+constexpr size_t kMostUint64Digits = 20;
+
+// A decimal's digits, the power of ten of its last digit, and its sign.
+struct DecimalParts {
+    std::string_view digits;
+    int64_t exponent;
+    bool negative;
+};
+DecimalParts decimalPartsOf(const DecimalBlock* block) noexcept {
+    return {block->digits(), block->exponent, block->negative};
+}
+// An inline significand's digits are written into `buffer`.
+DecimalParts decimalPartsOf(char (&buffer)[kMostUint64Digits], uint64_t significand, int32_t exponent, bool negative) noexcept {
+    const char* end = std::to_chars(buffer, buffer + sizeof buffer, significand).ptr;
+    return {std::string_view(buffer, static_cast<size_t>(end - buffer)), exponent, negative};
+}
+
+// Digits × 10^exponent written without an exponent, `digits` having no leading zero.
+char* writePositional(char* out, std::string_view digits, int64_t exponent, bool negative) noexcept {
+    if (negative) *out++ = '-';
+    const int64_t n = static_cast<int64_t>(digits.size());
+    if (exponent >= 0) {
+        std::memcpy(out, digits.data(), digits.size());
+        out += digits.size();
+        std::memset(out, '0', static_cast<size_t>(exponent));
+        return out + exponent;
+    }
+    if (n + exponent > 0) {
+        const auto whole = static_cast<size_t>(n + exponent);
+        std::memcpy(out, digits.data(), whole);
+        out[whole] = '.';
+        std::memcpy(out + whole + 1, digits.data() + whole, digits.size() - whole);
+        return out + digits.size() + 1;
+    }
+    out[0] = '0';
+    out[1] = '.';
+    const auto zeros = static_cast<size_t>(-exponent - n);
+    std::memset(out + 2, '0', zeros);
+    std::memcpy(out + 2 + zeros, digits.data(), digits.size());
+    return out + 2 + zeros + digits.size();
+}
+
 template <typename T>
 Shared* box(T&& value) {
     return new Boxed<std::remove_cvref_t<T>>(std::forward<T>(value));
@@ -372,6 +442,66 @@ Value Value::arrayFromElements(Value* first, Value* last) {
     return v;
 }
 
+Value Value::decimal(std::string_view digits, int32_t exponent, bool negative) {
+    const size_t first = digits.find_first_not_of('0');
+    if (first == std::string_view::npos) return decimal(uint64_t{0}, 0);
+    digits.remove_prefix(first);
+    size_t trailing = 0;
+    while (digits[digits.size() - 1 - trailing] == '0' && exponent < INT32_MAX) {
+        ++trailing;
+        ++exponent;
+    }
+    digits.remove_suffix(trailing);
+    // A significand that fits 64 bits is held inline, as every decimal of its value is.
+    uint64_t significand = 0;
+    if (digits.size() <= kMostUint64Digits) {
+        auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), significand);
+        if (ec == std::errc() && end == digits.data() + digits.size()) return decimal(significand, exponent, negative);
+    }
+    Value v;
+    v.setShared(DecimalBlock::make(digits, exponent, negative), Tag::LongDecimal);
+    return v;
+}
+
+Value Value::decimal(double d) {
+    // The shortest digits in scientific form, "d.ddde-x": the digits, then the power of the first.
+    char text[32];
+    const char* end = std::to_chars(text, text + sizeof text, std::fabs(d), std::chars_format::scientific).ptr;
+    char digits[20];
+    size_t n = 0;
+    const char* p = text;
+    for (; p < end && *p != 'e'; ++p)
+        if (*p != '.') digits[n++] = *p;
+    int leading = 0;
+    if (p < end) std::from_chars(p + 1 + (p[1] == '+'), end, leading);
+    return decimal(std::string_view(digits, n), leading - static_cast<int32_t>(n) + 1, std::signbit(d));
+}
+
+size_t Value::decimalLengthBound() const noexcept {
+    // The digits, a sign, a point and a leading zero, and the zeros the exponent adds on either side.
+    if (tag() == Tag::LongDecimal) {
+        const auto* block = static_cast<const DecimalBlock*>(shared());
+        return block->size + 3 + static_cast<size_t>(std::abs(int64_t{block->exponent}));
+    }
+    if (tag() != Tag::Decimal) return 0;
+    return kMostUint64Digits + 3 + static_cast<size_t>(std::abs(int64_t{decimalExponent()}));
+}
+
+char* Value::writeDecimal(char* out) const noexcept {
+    if (tag() != Tag::Decimal && tag() != Tag::LongDecimal) return out;
+    char buffer[kMostUint64Digits];
+    const auto [digits, exponent, negative] =
+        tag() == Tag::LongDecimal ? decimalPartsOf(static_cast<const DecimalBlock*>(shared()))
+                                  : decimalPartsOf(buffer, word<uint64_t>(), decimalExponent(), decimalNegative());
+    return writePositional(out, digits, exponent, negative);
+}
+
+std::string Value::decimalString() const {
+    std::string out(decimalLengthBound(), '\0');
+    out.resize(static_cast<size_t>(writeDecimal(out.data()) - out.data()));
+    return out;
+}
+
 void Value::releaseShared() noexcept {
     const Tag tag = this->tag();
     setTag(Tag::Null);
@@ -382,6 +512,7 @@ void Value::destroyShared(detail::ValueShared* shared, Tag tag) noexcept {
     switch (tag) {
         case Tag::String: StringBlock::destroy(static_cast<StringBlock*>(shared)); break;
         case Tag::Data: delete static_cast<Boxed<Bytes>*>(shared); break;
+        case Tag::LongDecimal: DecimalBlock::destroy(static_cast<DecimalBlock*>(shared)); break;
         case Tag::Array:
         case Tag::Dictionary: destroyContainer(shared, tag); break;
         default: break;
@@ -426,6 +557,11 @@ void freeContainer(Shared* block, bool dictionary, uint32_t slots) noexcept {
 // element's address. A finished container's storage and block are handed back without running the
 // destructors of what was let go of one by one. An array's elements, a dictionary's keys and values
 // each let go of their own block in place, as ~Value would.
+//
+// Each container's items are let go of from the last to the first: the tree is then visited in the
+// reverse of the order its blocks were made in by a reader (a container's block is made when it
+// closes, after those of everything in it), so the blocks of each size come in one run of falling
+// addresses, which the processor fetches ahead, rather than each a wait for memory of its own.
 void Value::destroyContainer(Shared* root, Tag rootTag) noexcept {
     static_assert(sizeof(ValueDictionary::value_type) == 2 * sizeof(Value), "an entry is a key and a value");
     Shared* block = root;
@@ -433,16 +569,19 @@ void Value::destroyContainer(Shared* root, Tag rootTag) noexcept {
     const uint32_t rootSlots = slotsOf(root, dictionary);
     Value* const noWayBack = nullptr;
     std::memcpy(static_cast<void*>(root), &noWayBack, sizeof noWayBack);
-    Value* at = firstHeld(block, dictionary);
-    Value* end = endHeld(block, dictionary);
+    Value* first = firstHeld(block, dictionary);
+    Value* at = endHeld(block, dictionary);
     for (;;) {
-        while (at != end) {
+        while (at != first) {
+            Value* element;
             if (dictionary) {
+                at -= 2;
                 // A key holds a string, at most a block of characters.
                 if (at->tag() == Tag::String && at->shared()->unshare()) StringBlock::destroy(static_cast<StringBlock*>(at->shared()));
-                ++at;
+                element = at + 1;
+            } else {
+                element = --at;
             }
-            Value* const element = at++;
             if (!element->holdsShared() || !element->shared()->unshare()) continue;
             Shared* const inner = element->shared();
             const Tag innerTag = element->tag();
@@ -452,6 +591,10 @@ void Value::destroyContainer(Shared* root, Tag rootTag) noexcept {
             }
             if (innerTag == Tag::Data) {
                 delete static_cast<Boxed<Bytes>*>(inner);
+                continue;
+            }
+            if (innerTag == Tag::LongDecimal) {
+                DecimalBlock::destroy(static_cast<DecimalBlock*>(inner));
                 continue;
             }
             const bool innerDictionary = innerTag == Tag::Dictionary;
@@ -467,10 +610,10 @@ void Value::destroyContainer(Shared* root, Tag rootTag) noexcept {
             std::memcpy(static_cast<void*>(inner), &element, sizeof element);
             block = inner;
             dictionary = innerDictionary;
-            at = innerFirst;
-            end = innerEnd;
+            first = innerFirst;
+            at = innerEnd;
         }
-        // Back up to the container this one was in, if any, after the element that held it.
+        // Back up to the container this one was in, if any, before the item that held it.
         Value* wayBack;
         std::memcpy(&wayBack, static_cast<const void*>(block), sizeof wayBack);
         uint32_t slots = rootSlots;
@@ -479,8 +622,8 @@ void Value::destroyContainer(Shared* root, Tag rootTag) noexcept {
         if (!wayBack) return;
         block = wayBack->shared();
         dictionary = wayBack->tag() == Tag::Dictionary;
-        at = wayBack + 1;
-        end = endHeld(block, dictionary);
+        at = dictionary ? wayBack - 1 : wayBack;
+        first = firstHeld(block, dictionary);
     }
 }
 
@@ -539,6 +682,7 @@ const char* Value::kindName(Kind k) {
         case Kind::Date: return "date";
         case Kind::Array: return "array";
         case Kind::Dictionary: return "dictionary";
+        case Kind::Decimal: return "decimal";
     }
     return "?";
 }
@@ -548,6 +692,8 @@ bool Value::asBool(bool fallback) const noexcept {
         case Tag::Bool: return word<bool>();
         case Tag::Integer: return word<int64_t>() != 0;
         case Tag::Double: return word<double>() != 0.0;
+        case Tag::Decimal: return word<uint64_t>() != 0;
+        case Tag::LongDecimal: return true;  // its digits are not all zero
         default: return fallback;
     }
 }
@@ -563,8 +709,34 @@ int64_t Value::asInt(int64_t fallback) const noexcept {
             if (d <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
             return static_cast<int64_t>(d);
         }
+        case Tag::Decimal:
+        case Tag::LongDecimal: return decimalToInt();
         default: return fallback;
     }
+}
+
+int64_t Value::decimalToInt() const noexcept {
+    // The whole part's digits, truncated toward zero, clamped to the range.
+    char buffer[kMostUint64Digits];
+    const auto [digits, exponent, negative] =
+        tag() == Tag::LongDecimal ? decimalPartsOf(static_cast<const DecimalBlock*>(shared()))
+                                  : decimalPartsOf(buffer, word<uint64_t>(), decimalExponent(), decimalNegative());
+    const int64_t whole = static_cast<int64_t>(digits.size()) + exponent;
+    const uint64_t limit = negative ? uint64_t{1} << 63 : uint64_t{INT64_MAX};
+    uint64_t magnitude = 0;
+    if (whole > 19) {
+        magnitude = limit;
+    } else {
+        for (int64_t i = 0; i < whole; ++i) {
+            const unsigned digit = i < static_cast<int64_t>(digits.size()) ? static_cast<unsigned>(digits[static_cast<size_t>(i)] - '0') : 0;
+            if (magnitude > (limit - digit) / 10) {
+                magnitude = limit;
+                break;
+            }
+            magnitude = magnitude * 10 + digit;
+        }
+    }
+    return negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
 }
 
 double Value::asDouble(double fallback) const noexcept {
@@ -572,8 +744,55 @@ double Value::asDouble(double fallback) const noexcept {
         case Tag::Bool: return word<bool>() ? 1.0 : 0.0;
         case Tag::Integer: return static_cast<double>(word<int64_t>());
         case Tag::Double: return word<double>();
+        case Tag::Decimal: {
+            // Exact operands give the nearest double in one operation; others are read as text.
+            static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+            const uint64_t significand = word<uint64_t>();
+            const int32_t exponent = decimalExponent();
+            if (significand <= uint64_t{1} << 53 && exponent >= -22 && exponent <= 22) {
+                const double d = static_cast<double>(significand);
+                const double magnitude = exponent < 0 ? d / kPowersOfTen[-exponent] : d * kPowersOfTen[exponent];
+                return decimalNegative() ? -magnitude : magnitude;
+            }
+            return decimalToDouble();
+        }
+        case Tag::LongDecimal: return decimalToDouble();
         default: return fallback;
     }
+}
+
+double Value::decimalToDouble() const noexcept {
+    // Digits, "e" and the exponent, which the standard library reads correctly rounded; beyond the
+    // range of a double, infinity or zero.
+    char buffer[kMostUint64Digits];
+    auto [digits, exponent, negative] =
+        tag() == Tag::LongDecimal ? decimalPartsOf(static_cast<const DecimalBlock*>(shared()))
+                                  : decimalPartsOf(buffer, word<uint64_t>(), decimalExponent(), decimalNegative());
+    // Digits past the 800th cannot move the nearest double; they only need to say "more".
+    constexpr size_t kMostRead = 800;
+    std::string text;
+    if (digits.size() > kMostRead) {
+        exponent += static_cast<int64_t>(digits.size() - kMostRead);
+        text.assign(digits.substr(0, kMostRead - 1));
+        text += '1';
+    } else {
+        text.assign(digits);
+    }
+    const int64_t adjusted = exponent + static_cast<int64_t>(text.size());
+    double magnitude;
+    if (adjusted > 400) {
+        magnitude = std::numeric_limits<double>::infinity();
+    } else if (adjusted < -400) {
+        magnitude = 0;
+    } else {
+        text += 'e';
+        text += std::to_string(exponent);
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
+        if (ec == std::errc::result_out_of_range) magnitude = adjusted > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    }
+    return negative ? -magnitude : magnitude;
 }
 
 Date Value::asDate(Date fallback) const noexcept { return isDate() ? Date{word<double>()} : fallback; }
@@ -651,6 +870,14 @@ bool operator==(const Value& a, const Value& b) noexcept {
         case Kind::Data: return a.dataRef() == b.dataRef();
         case Kind::Array: return a.arrayRef() == b.arrayRef();
         case Kind::Dictionary: return a.dictRef() == b.dictRef();
+        case Kind::Decimal: {
+            // Each value has one form: a significand that fits 64 bits is always held inline.
+            if (a.tag() != b.tag()) return false;
+            if (a.tag() == Value::Tag::Decimal) return std::memcmp(a.raw_, b.raw_, 13) == 0;
+            const auto* x = static_cast<const DecimalBlock*>(a.shared());
+            const auto* y = static_cast<const DecimalBlock*>(b.shared());
+            return x->exponent == y->exponent && x->negative == y->negative && x->digits() == y->digits();
+        }
     }
     return false;
 }
@@ -674,6 +901,7 @@ void dumpValue(std::string& out, const Value& v, int indent, int level) {
             out += d;
             break;
         }
+        case Value::Kind::Decimal: out += v.decimalString(); break;
         case Value::Kind::String: dumpString(out, v.stringView()); break;
         case Value::Kind::Data: {
             const auto& bytes = v.dataRef();

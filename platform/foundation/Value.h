@@ -1,7 +1,8 @@
 #pragma once
 // The dynamic value of the platform: what a property list, a settings dictionary, a notification's
-// user info or a JSON document holds. A Value is one of null, bool, integer (int64), double, string
-// (UTF-8), data (bytes), date, array or dictionary.
+// user info or a JSON document holds. A Value is one of null, bool, integer (int64), double, decimal
+// (an exact decimal number of any number of digits), string (UTF-8), data (bytes), date, array or
+// dictionary.
 //
 // A Value takes 16 bytes. Copying is cheap: scalars and strings of up to 14 bytes are stored inline;
 // longer strings, data, arrays and dictionaries live in counted shared storage that is never changed
@@ -15,9 +16,10 @@
 // They are sorted arrays (ValueDictionary): changing one moves its entries.
 //
 // Typed accessors never throw: asking a value for a kind it does not hold answers the default given
-// (or an empty string, data, array or dictionary). Bool, integer and double are the three kinds of
-// number and convert among themselves as the platform's number object does (true is 1, a double is
-// truncated toward zero and clamped to the int64 range, NaN gives 0).
+// (or an empty string, data, array or dictionary). Bool, integer, double and decimal are the kinds of
+// number and convert among themselves as the platform's number object does (true is 1, a double or a
+// decimal is truncated toward zero and clamped to the int64 range, NaN gives 0, a decimal becomes the
+// nearest double).
 
 #include <sys/single_threaded.h>
 
@@ -93,7 +95,7 @@ struct Date {
 
 class Value {
 public:
-    enum class Kind : uint8_t { Null, Bool, Integer, Double, String, Data, Date, Array, Dictionary };
+    enum class Kind : uint8_t { Null, Bool, Integer, Double, String, Data, Date, Array, Dictionary, Decimal };
     using Bytes = std::vector<uint8_t>;
     using Array = ValueArray;
     using Dictionary = ValueDictionary;
@@ -132,6 +134,26 @@ public:
     // An array: Value::array({1, "two", 3.0}).
     static Value array(std::initializer_list<Value> items = {});
     static Value data(const void* bytes, size_t size);
+    // The decimal number `significand` × 10^`exponent`, negative when `negative` (zero has no sign).
+    // It is kept exactly, trailing zeros of the significand moved into the exponent, so that equal
+    // numbers are equal Values.
+    static Value decimal(uint64_t significand, int32_t exponent, bool negative = false) noexcept {
+        Value v;
+        if (significand == 0) {
+            exponent = 0;
+            negative = false;
+        }
+        while (significand != 0 && significand % 10 == 0 && exponent < INT32_MAX) {
+            significand /= 10;
+            ++exponent;
+        }
+        v.setWords(significand, Tag::Decimal, static_cast<uint32_t>(exponent) | uint64_t{negative} << 32);
+        return v;
+    }
+    // The same with a significand of any length, written as decimal digits ('0' to '9' only).
+    static Value decimal(std::string_view digits, int32_t exponent, bool negative = false);
+    // The shortest decimal that reads back as the finite double `d` (zero for either zero).
+    static Value decimal(double d);
 
     Value(const Value& other) noexcept {
         std::memcpy(raw_, other.raw_, sizeof raw_);
@@ -165,12 +187,13 @@ public:
     }
 
     // Kind -------------------------------------------------------------------------------------------
-    Kind kind() const noexcept { return tag() == Tag::ShortString ? Kind::String : static_cast<Kind>(tag()); }
+    Kind kind() const noexcept { return kKindOfTag[raw_[kTagByte]]; }
     bool isNull() const noexcept { return kind() == Kind::Null; }
     bool isBool() const noexcept { return kind() == Kind::Bool; }
     bool isInteger() const noexcept { return kind() == Kind::Integer; }
     bool isDouble() const noexcept { return kind() == Kind::Double; }
-    bool isNumber() const noexcept { return isBool() || isInteger() || isDouble(); }
+    bool isDecimal() const noexcept { return kind() == Kind::Decimal; }
+    bool isNumber() const noexcept { return isBool() || isInteger() || isDouble() || isDecimal(); }
     bool isString() const noexcept { return tag() == Tag::String || tag() == Tag::ShortString; }
     bool isData() const noexcept { return kind() == Kind::Data; }
     bool isDate() const noexcept { return kind() == Kind::Date; }
@@ -185,6 +208,12 @@ public:
     Date asDate(Date fallback = {}) const noexcept;
     // The string, or `fallback` when this is not a string.
     std::string asString(std::string_view fallback = {}) const;
+    // A decimal's exact digits without an exponent ("-12.5", "1500", "0.001"); empty for other kinds.
+    // writeDecimal() writes the same at `out`, which has room for decimalLengthBound() bytes, and
+    // answers its end.
+    std::string decimalString() const;
+    size_t decimalLengthBound() const noexcept;
+    char* writeDecimal(char* out) const noexcept;
     // The string's characters; empty when this is not a string. Views and references stay valid while
     // this Value is alive and unchanged; an empty static on a mismatch.
     std::string_view stringView() const noexcept {
@@ -230,13 +259,22 @@ public:
 
 private:
     friend class ValueDictionary::Key;
-    // Kind's values, with a string stored inline told apart from one stored in a block.
-    enum class Tag : uint8_t { Null, Bool, Integer, Double, String, Data, Date, Array, Dictionary, ShortString };
+    // Kind's values, with a string stored inline told apart from one stored in a block, and a decimal
+    // whose significand takes 64 bits (stored inline) from a longer one (in a block).
+    enum class Tag : uint8_t {
+        Null, Bool, Integer, Double, String, Data, Date, Array, Dictionary, Decimal, ShortString, LongDecimal
+    };
     static constexpr size_t kShortStringCapacity = 14;
+    static constexpr Kind kKindOfTag[] = {Kind::Null,   Kind::Bool,  Kind::Integer,    Kind::Double,
+                                          Kind::String, Kind::Data,  Kind::Date,       Kind::Array,
+                                          Kind::Dictionary, Kind::Decimal, Kind::String, Kind::Decimal};
+    static constexpr uint32_t kSharedTags = 1u << unsigned(Tag::String) | 1u << unsigned(Tag::Data) |
+                                            1u << unsigned(Tag::Array) | 1u << unsigned(Tag::Dictionary) |
+                                            1u << unsigned(Tag::LongDecimal);
 
     Tag tag() const noexcept { return static_cast<Tag>(raw_[kTagByte]); }
     void setTag(Tag tag) noexcept { raw_[kTagByte] = static_cast<unsigned char>(tag); }
-    bool holdsShared() const noexcept { return tag() >= Tag::String && tag() <= Tag::Dictionary && tag() != Tag::Date; }
+    bool holdsShared() const noexcept { return (kSharedTags >> raw_[kTagByte]) & 1; }
     // Lets go of the shared block, if any, and leaves a null Value. Only the test is inline: most
     // Values a document lets go of (scalars, short strings, the moved-from) hold no block.
     void release() noexcept {
@@ -245,6 +283,8 @@ private:
     void releaseShared() noexcept;
     std::string_view longStringView() const noexcept;
     static void destroyShared(detail::ValueShared* shared, Tag tag) noexcept;
+    int64_t decimalToInt() const noexcept;
+    double decimalToDouble() const noexcept;
     static void destroyContainer(detail::ValueShared* root, Tag tag) noexcept;
     template <typename T>
     T& unique(Tag tag);
@@ -252,11 +292,14 @@ private:
     // The first eight bytes hold a scalar (a date as its seconds) or the shared block's address, a
     // short string all 14. They are read and written with memcpy, which compiles to a plain move.
     template <typename T>
-    T word() const noexcept {
+    T word(size_t offset = 0) const noexcept {
         T value;
-        std::memcpy(&value, raw_, sizeof value);
+        std::memcpy(&value, raw_ + offset, sizeof value);
         return value;
     }
+    // An inline decimal's significand is the word; its exponent and sign follow it.
+    int32_t decimalExponent() const noexcept { return word<int32_t>(8); }
+    bool decimalNegative() const noexcept { return raw_[12] != 0; }
     // A Value's content is written with one 16-byte store: the word, then the high half with the tag
     // in its top byte (`high` may carry a short string's last bytes and length). A move or copy right
     // after reads all sixteen bytes at once, and a read that spans several smaller stores would wait

@@ -22,10 +22,9 @@ void MQStaticHtmlOperation::stop() {
 }
 
 void MQStaticHtmlOperation::webViewDidFinishLoad(MQWebView& view) {
+    // A page that sets no token gives the empty one, which the bootstrap sends as it is.
     auto token = view.stringByRequestingBundleToken();
-    if (token && !token->empty()) {
-        if (auto data = view.data()) data->setBundleToken(*token);
-    }
+    if (auto data = view.data(); token && data) data->setBundleToken(*token);
     stop();
 }
 

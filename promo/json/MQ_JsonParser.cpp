@@ -12,7 +12,6 @@
 #include <utility>
 
 #include "platform/foundation/TextCodec.h"
-#include "promo/json/MQDecimal.h"
 #include "promo/json/MQUtf8.h"
 
 namespace gw {
@@ -482,16 +481,13 @@ bool MQ_JsonParser::parseNumber(Value& out) {
         significand.take(p, end);
     }
     int exponent = significand.dropped;  // of the last digit kept
-    bool integral = true;
     if (p < end && *p == '.') {
-        integral = false;
         if (!digitAt(++p)) return fail(p, "No digits after decimal point");
         if (significand.value == 0)
             for (; p < end && *p == '0'; ++p) --exponent;
         exponent -= significand.take(p, end);
     }
     if (p < end && (*p == 'e' || *p == 'E')) {
-        integral = false;
         ++p;
         const bool negativeExponent = p < end && *p == '-';
         if (p < end && (*p == '+' || *p == '-')) ++p;
@@ -502,42 +498,45 @@ bool MQ_JsonParser::parseNumber(Value& out) {
         exponent += negativeExponent ? -written : written;
     }
     c_ = p;
-    // A whole number in the int64 range is an integer; one beyond it (19 digits and more) a double.
-    const uint64_t digits = significand.value;
-    if (integral && significand.dropped == 0) {
-        if (!negative && digits <= static_cast<uint64_t>(INT64_MAX)) {
-            makeIn(out, static_cast<int64_t>(digits));
-            return true;
-        }
-        if (negative && digits <= uint64_t{1} << 63) {
-            makeIn(out, static_cast<int64_t>(0 - digits));
-            return true;
+    // The value is kept exactly: the significand's digits and the power of ten of its last one.
+    if (significand.digits > 0) {
+        // The power of ten of the first digit (`exponent` is the last kept digit's).
+        const int leading = exponent + significand.digits - 1;
+        if (leading < kMQJsonLeastDecimalPower || leading > kMQJsonMostDecimalPower) {
+            addErrorWithCode(MQJsonError::BadNumber, "Failed creating decimal instance");
+            return false;
         }
     }
-    // A significand and a power of ten that a double holds exactly give the correctly rounded value
-    // in one multiplication or division; others of up to 19 digits, in one or two multiplications of
-    // 64 bits; anything else is left to the full conversion.
-    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    if (significand.dropped == 0 && digits <= (uint64_t{1} << 53) && exponent >= -22 && exponent <= 22) {
-        double d = static_cast<double>(digits);
-        d = exponent < 0 ? d / kPowersOfTen[-exponent] : d * kPowersOfTen[exponent];
-        makeIn(out, negative ? -d : d);
+    if (significand.dropped == 0) {
+        makeIn(out, Value::decimal(significand.value, exponent, negative));
         return true;
     }
-    double d = 0;
-    if (significand.dropped == 0 && mqDecimalToDouble(digits, exponent, negative, d)) {
-        makeIn(out, d);
-        return true;
-    }
-    auto [q, ec] = std::from_chars(start, p, d);
-    if (ec != std::errc() || q != p || !std::isfinite(d)) {
-        addErrorWithCode(MQJsonError::BadNumber, "Failed creating decimal instance");
-        return false;
-    }
-    makeIn(out, d);
+    makeIn(out, longDecimal(start + negative, p, negative));
     return true;
+}
+
+Value MQ_JsonParser::longDecimal(const char* digits, const char* end, bool negative) {
+    // A number of more than 19 significant digits, read again from its text (a well-formed number).
+    std::string significand;
+    significand.reserve(static_cast<size_t>(end - digits));
+    const char* p = digits;
+    for (; p < end && isDigit(*p); ++p) significand += *p;
+    int32_t exponent = 0;
+    if (p < end && *p == '.')
+        for (++p; p < end && isDigit(*p); ++p) {
+            significand += *p;
+            --exponent;
+        }
+    if (p < end) {  // the exponent, within the bounds checked before
+        ++p;
+        const bool negativeExponent = *p == '-';
+        if (*p == '+' || *p == '-') ++p;
+        int32_t written = 0;
+        for (; p < end && isDigit(*p); ++p)
+            if (written < 100000) written = written * 10 + (*p - '0');
+        exponent += negativeExponent ? -written : written;
+    }
+    return Value::decimal(significand, exponent, negative);
 }
 
 // A container and every container inside it in one loop, without recursion: each open container has
@@ -548,7 +547,7 @@ bool MQ_JsonParser::parseNumber(Value& out) {
 bool MQ_JsonParser::parseContainer(char open, Value& out) {
     const size_t outer = frames_.size();
     // Enters the container whose opening bracket or brace is at the read position.
-    auto enter = [this](char bracket) {
+    auto enter = [this](char bracket) __attribute__((always_inline)) {
         ++c_;
         if (!enterLevel()) return false;
         const bool object = bracket == '{';

@@ -1,8 +1,10 @@
 #pragma once
 // The promotion client's strict JSON reader: UTF-8 text in, gw::Value out. Objects become
 // dictionaries, arrays arrays, strings strings, true and false bools and null the null Value.
-// A number whose text is a plain integer that fits 64 bits becomes an integer Value; every other
-// number becomes a double (so digits beyond a double's precision are not kept).
+// Numbers become exact decimals (Value::decimal) with every digit they were written with, whatever
+// their form: "2", "2.0" and "0.2e1" are the same number. One whose first digit stands for a power of
+// ten beyond a double's range (below 10^-324 or above 10^308) is refused ("Failed creating decimal
+// instance"), so that a few bytes of input never stand for a huge text written back.
 //
 // Beyond RFC 8259 it accepts what the promotion server's JavaScript has always been allowed to
 // send: vertical tab and form feed count as white space, and the comma between array elements or
@@ -19,6 +21,10 @@
 #include "promo/json/MQ_JsonBase.h"
 
 namespace gw {
+
+// The powers of ten a number's first digit may stand for.
+constexpr int kMQJsonLeastDecimalPower = -324;
+constexpr int kMQJsonMostDecimalPower = 308;
 
 class MQ_JsonParser : public MQ_JsonBase {
 public:
@@ -43,6 +49,8 @@ private:
     bool parseUnicodeEscape(char*& at);
     bool parseQuad(uint32_t& out);
     bool parseNumber(Value& out);
+    // The number written from `digits` (past its sign) to `end`, of more than 19 significant digits.
+    static Value longDecimal(const char* digits, const char* end, bool negative);
     // A container (`open` is its opening bracket or brace, at the read position) with everything in it.
     bool parseContainer(char open, Value& out);
 

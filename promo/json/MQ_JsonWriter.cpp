@@ -141,20 +141,18 @@ bool MQ_JsonWriter::appendValue(MQJsonText& out, const Value& value) {
             out.commit(std::to_chars(p, p + kMost, value.asInt()).ptr);
             return true;
         }
+        case Value::Kind::Decimal: {
+            char* p = out.room(value.decimalLengthBound());
+            out.commit(value.writeDecimal(p));
+            return true;
+        }
         case Value::Kind::Double: {
+            // As a decimal: the shortest digits that read back as the same double.
             const double d = value.asDouble();
             if (!std::isfinite(d)) break;
-            constexpr size_t kMost = 32;  // the longest is 24 ("-2.2250738585072014e-308"); ".0" fits after
-            char* p = out.room(kMost + 2);
-            char* const written = std::to_chars(p, p + kMost, d).ptr;
-            // An integral double keeps a fraction, so that it reads back as a double (and -0 as -0).
-            if (std::find_if(p, written, [](char ch) { return ch == '.' || ch == 'e'; }) != written) {
-                out.commit(written);
-            } else {
-                written[0] = '.';
-                written[1] = '0';
-                out.commit(written + 2);
-            }
+            const Value exact = Value::decimal(d);
+            char* p = out.room(exact.decimalLengthBound());
+            out.commit(exact.writeDecimal(p));
             return true;
         }
         case Value::Kind::Null: out.put("null", 4); return true;

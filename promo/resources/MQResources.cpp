@@ -22,12 +22,8 @@ std::recursive_mutex& cacheLock() {
     return lock;
 }
 
-std::string setAsideNote(const fs::path& aside) {
-    return aside.empty() ? "could not move it aside" : "kept it as " + aside.string();
-}
-
 // What reading a cached file gave.
-enum class ReadOutcome { Text, Missing, Damaged, Unreadable };
+enum class ReadOutcome { Text, Missing, Unreadable };
 
 ReadOutcome readResource(const fs::path& path, std::string& text, std::string& why) {
     AtomicFile::removeLeftovers(path);  // of a writer killed while caching it
@@ -40,12 +36,12 @@ ReadOutcome readResource(const fs::path& path, std::string& text, std::string& w
     }
     if (!fs::is_regular_file(fs::status(path, ec))) {
         why = "not a regular file";
-        return ReadOutcome::Damaged;
+        return ReadOutcome::Unreadable;
     }
     const std::uintmax_t size = fs::file_size(path, ec);
     if (!ec && size > MQResources::kMaxResourceBytes) {
         why = "larger than " + std::to_string(MQResources::kMaxResourceBytes) + " bytes";
-        return ReadOutcome::Damaged;
+        return ReadOutcome::Unreadable;
     }
     if (!AtomicFile::read(path, text, ec)) {
         if (ec == std::errc::no_such_file_or_directory) return ReadOutcome::Missing;
@@ -54,7 +50,7 @@ ReadOutcome readResource(const fs::path& path, std::string& text, std::string& w
     }
     if (!mqIsValidUtf8(text)) {
         why = "not UTF-8 text";
-        return ReadOutcome::Damaged;
+        return ReadOutcome::Unreadable;
     }
     return ReadOutcome::Text;
 }
@@ -79,10 +75,9 @@ std::optional<fs::path> MQResources::ourAppSupportDirectory() {
     std::error_code ec;
     if (fs::is_directory(dir, ec)) return dir;
     if (fs::exists(fs::symlink_status(dir, ec))) {
-        // The folder's name is ours; whatever stands there is kept aside rather than deleted.
-        const fs::path aside = AtomicFile::setAside(dir);
-        mqLog('E', "Incompatible file system structure for MarqueeSDK. (" + setAsideNote(aside) + ")");
-        if (aside.empty()) return std::nullopt;
+        // Whatever stands there is someone's: it is left alone, and the cache does without a folder.
+        mqLog('E', "Incompatible file system structure for MarqueeSDK.");
+        return std::nullopt;
     }
     fs::create_directories(dir, ec);
     if (ec || !fs::is_directory(dir)) {
@@ -105,15 +100,9 @@ std::string MQResources::resourceAtPath(std::string_view fileName, const std::fu
     case ReadOutcome::Text:
         return text;
     case ReadOutcome::Unreadable:
+        // The file stays as it is, for the next command that replaces it.
         mqLog('E', "Couldn't read cached " + std::string(fileName) + ": " + why + "; using the built-in text.");
         return makeDefault();
-    case ReadOutcome::Damaged: {
-        const fs::path aside = AtomicFile::setAside(path);
-        mqLog('E', "Cached " + std::string(fileName) + " is damaged (" + why + "); " + setAsideNote(aside) +
-                       " and restored the built-in text.");
-        if (aside.empty()) return makeDefault();
-        break;
-    }
     case ReadOutcome::Missing:
         break;
     }

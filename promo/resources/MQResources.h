@@ -3,9 +3,9 @@
 // Application Support folder: three templates the promotion service can replace through commands of
 // the page bridge, and the rendered bundle page that the bootstrap loads first.
 //
-// A missing file is replaced by its built-in default, which is then written out. A damaged file (not
-// a regular file, bytes that are not UTF-8, or implausibly large) is logged at level "E", moved aside
-// with AtomicFile::setAside so that nothing is lost, and replaced by the default. Every write is
+// A missing file is replaced by its built-in default, which is then written out. A file that cannot be
+// read (not a regular file, bytes that are not UTF-8, implausibly large, no permission, an I/O error)
+// is logged at level "E" and left as it is, and its default answered in its place. Every write is
 // atomic: a reader sees the old text or the new one. All operations are safe from any thread; they
 // are serialised by one process-wide lock, so that a default written for a missing file never
 // replaces a text that another thread stored meanwhile.
@@ -21,17 +21,16 @@ namespace gw {
 
 class MQResources {
 public:
-    // The cache folder, created (with any missing parents) when missing. A file standing where the
-    // folder belongs is logged ("Incompatible file system structure for MarqueeSDK."), set aside and
-    // replaced by the folder. nullopt, logged as "Couldn't create file system structure for
-    // MarqueeSDK: <reason>", when no folder can be made; the getters then answer their defaults
-    // and the setters fail.
+    // The cache folder, created (with any missing parents) when missing. nullopt when a file stands
+    // where the folder belongs (logged as "Incompatible file system structure for MarqueeSDK.", and
+    // left alone) or when no folder can be made (logged as "Couldn't create file system structure for
+    // MarqueeSDK: <reason>"); the getters then answer their defaults and the setters fail.
     static std::optional<std::filesystem::path> ourAppSupportDirectory();
 
     // The text of the cached file `fileName`. When there is no usable file, `makeDefault()` is
     // called (at most once, under the cache's lock; it may itself read other resources) and its
-    // text is answered and written out. An unreadable file that is not damaged (no permission, an
-    // I/O error) is logged and left alone; the default is then answered without being written.
+    // text is answered, and written out when the file was missing. A file that cannot be read is
+    // logged and left alone; the default is then answered without being written.
     static std::string resourceAtPath(std::string_view fileName, const std::function<std::string()>& makeDefault);
     // The same with a fixed default text.
     static std::string resourceAtPath(std::string_view fileName, std::string_view defaultText);

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "promo/json/MQ_JsonWriter.h"
+#include "promo/template/MQKeyValueCoding.h"
 #include "promo/template/MQTemplateStandardFilters.h"
 #include "promo/template/MQTemplateStandardMarkers.h"
 
@@ -147,15 +148,8 @@ std::string MQTemplateEngine::textForValue(const Value& value) {
         case Value::Kind::Bool: return value.asBool() ? "1" : "0";
         case Value::Kind::Date: return value.asDate().iso8601();
         case Value::Kind::Data: return value.dump();
-        case Value::Kind::Double: {
-            // The number as a reader of the page expects it: 2 rather than 2.0.
-            const double d = value.asDouble();
-            if (!std::isfinite(d)) return value.dump();
-            char buf[32];
-            auto r = std::to_chars(buf, buf + sizeof buf, d);
-            return std::string(buf, r.ptr);
-        }
         default: {
+            // Numbers as exact decimals ("2", "1500", "0.25"), containers as their JSON text.
             MQ_JsonWriter writer;
             std::optional<std::string> text = writer.stringWithFragment(value);
             return text ? *text : value.dump();
@@ -185,10 +179,11 @@ std::optional<Value> MQTemplateEngine::resolveVariable(std::string_view name) co
         }
     }
     if (!container) return std::nullopt;
+    if (std::optional<Value> v = mqValueForKeyPath(*container, name)) return v;
+    if (parts.size() == 1) return std::nullopt;
+    // Without a key-path value, component by component, a list's component taken as an index.
     const Value* v = container;
     for (std::string_view part : parts) {
-        if (part == "@count" && (v->isArray() || v->isDictionary()))
-            return Value(static_cast<int64_t>(v->size()));
         v = step(*v, part);
         if (!v) return std::nullopt;
     }

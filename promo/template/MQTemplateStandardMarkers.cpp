@@ -80,7 +80,7 @@ bool MQTemplateStandardMarkers::argIsNumeric(const std::string& arg, int64_t& va
     if (!checkVariables) return false;
     std::optional<Value> v = engine_.resolveVariable(arg);
     if (!v) return false;
-    if (v->isInteger() || v->isDouble()) {
+    if (v->isInteger() || v->isDouble() || v->isDecimal()) {
         value = v->asInt();
         return true;
     }

@@ -25,13 +25,9 @@ std::string queryValueText(const Value& v) {
         return v.asBool() ? "1" : "0";
     case Value::Kind::Integer:
         return std::to_string(v.asInt());
-    case Value::Kind::Double: {
-        char buf[32];
-        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v.asDouble());
-        return ec == std::errc() ? std::string(buf, end) : std::string();
-    }
     default:
-        // Arrays and dictionaries (a page's decoded parameters) travel as their JSON text.
+        // Other numbers as their exact decimals, arrays and dictionaries (a page's decoded
+        // parameters) as their JSON text.
         return MQJsonUtil::encode(v).value_or(std::string());
     }
 }

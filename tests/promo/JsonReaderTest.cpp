@@ -5,12 +5,15 @@
 #include <bit>
 #include <charconv>
 #include <cstdint>
+#include <fstream>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "promo/json/MQ_JSON.h"
 #include "promo/json/MQ_JsonParser.h"
+#include "promo/json/MQ_JsonWriter.h"
 
 namespace gw {
 namespace {
@@ -28,24 +31,47 @@ TEST(JsonReader, ReadsEveryKindOfValue) {
         R"("t":true,"f":false,"n":null,"a":[1,[],{}],"o":{"k":"v"},"k":1,"k":2} )");
     ASSERT_TRUE(v) << p.errorTraceDescription();
     EXPECT_EQ((*v)["s"], Value("a\"b\\c/d\b\f\n\r\t"));
-    EXPECT_EQ((*v)["i"], Value(-12));
-    EXPECT_EQ((*v)["z"], Value(0));
-    EXPECT_EQ((*v)["d"], Value(2.5));
-    EXPECT_EQ((*v)["e"], Value(100.0));
-    EXPECT_EQ((*v)["neg"], Value(-0.05));
+    EXPECT_EQ((*v)["i"], Value::decimal(12, 0, true));
+    EXPECT_EQ((*v)["z"], Value::decimal(0, 0));
+    EXPECT_EQ((*v)["d"], Value::decimal(25, -1));
+    EXPECT_EQ((*v)["e"], Value::decimal(1, 2));
+    EXPECT_EQ((*v)["neg"], Value::decimal(5, -2, true));
     EXPECT_EQ((*v)["t"], Value(true));
     EXPECT_EQ((*v)["f"], Value(false));
     EXPECT_TRUE((*v)["n"].isNull());
-    EXPECT_EQ((*v)["a"], Value::array({1, Value::array(), Value::dict()}));
+    EXPECT_EQ((*v)["a"], Value::array({Value::decimal(1, 0), Value::array(), Value::dict()}));
     EXPECT_EQ((*v)["o"], Value::dict({{"k", "v"}}));
-    EXPECT_EQ((*v)["k"], Value(2)) << "a later duplicate key replaces the earlier value";
+    EXPECT_EQ((*v)["k"], Value::decimal(2, 0)) << "a later duplicate key replaces the earlier value";
     EXPECT_TRUE(p.errorTrace().empty());
 }
 
-// Every number that is not a plain integer reads as the correctly rounded double of its text, bit
-// for bit as the standard library's full conversion makes it: short decimals, long ones, exponents at
-// and beyond the powers of ten a double holds exactly, and the edges of the range.
-TEST(JsonReader, NumbersReadAsTheFullConversion) {
+// Every number reads as the exact decimal it is written as, with all its digits, and is written back
+// so, without an exponent: checked against a table of Python's decimal module (data/decimals.tsv).
+TEST(JsonReader, NumbersAreExactDecimals) {
+    std::ifstream table(GW_PROMO_DECIMALS);
+    std::string line;
+    int rows = 0;
+    MQ_JsonParser p;
+    MQ_JsonWriter w;
+    while (std::getline(table, line)) {
+        const size_t tab = line.find('\t');
+        ASSERT_NE(tab, std::string::npos) << line;
+        const std::string text = line.substr(0, tab), exact = line.substr(tab + 1);
+        SCOPED_TRACE(text);
+        const std::optional<Value> v = p.fragmentWithString(text);
+        ASSERT_TRUE(v && v->isDecimal()) << p.errorTraceDescription();
+        EXPECT_EQ(v->decimalString(), exact);
+        EXPECT_EQ(w.stringWithFragment(*v), exact);
+        EXPECT_EQ(p.fragmentWithString(exact), *v) << "one number, one value";
+        ++rows;
+    }
+    EXPECT_GT(rows, 400);
+}
+
+// A number's nearest double is the correctly rounded one, bit for bit as the standard library's full
+// conversion makes it: short decimals, long ones, exponents at and beyond the powers of ten a double
+// holds exactly, and the edges of the range.
+TEST(JsonReader, NumbersGiveTheirNearestDouble) {
     std::vector<std::string> texts = {"0.1", "-0.0", "0e5", "-0e-5", "1e22", "1e23", "9007199254740993.0",
                                       "9007199254740992e1", "4.9e-324", "2.2250738585072014e-308",
                                       "1.7976931348623157e308", "123456789012345678901234567890.5",
@@ -58,7 +84,7 @@ TEST(JsonReader, NumbersReadAsTheFullConversion) {
         if (point == 0) text += "0";
         if (point < digits.size()) text += "." + digits.substr(point);
         if (rng() % 2) text += "e" + std::to_string(static_cast<int>(rng() % 61) - 30);
-        if (text.find_first_of(".e") != std::string::npos) texts.push_back(text);
+        texts.push_back(text);
     }
     MQ_JsonParser p;
     for (const std::string& text : texts) {
@@ -66,15 +92,16 @@ TEST(JsonReader, NumbersReadAsTheFullConversion) {
         double expected = 0;
         const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), expected);
         ASSERT_EQ(ec, std::errc()) << text;
-        ASSERT_TRUE(v && v->isDouble()) << text << " " << p.errorTraceDescription();
-        EXPECT_EQ(std::bit_cast<uint64_t>(v->asDouble()), std::bit_cast<uint64_t>(expected)) << text;
+        ASSERT_TRUE(v && v->isDecimal()) << text << " " << p.errorTraceDescription();
+        EXPECT_EQ(std::bit_cast<uint64_t>(v->asDouble()), std::bit_cast<uint64_t>(std::abs(expected) == 0 ? 0.0 : expected))
+            << text << " (a decimal zero has no sign)";
     }
 }
 
 // Significands of 1 to 19 digits at every power of ten a double reaches and a little beyond, and
-// numbers halfway between two doubles (ties go to even), read bit for bit as the full conversion
-// reads them; those it finds out of range are refused.
-TEST(JsonReader, NumbersOfEveryMagnitudeReadAsTheFullConversion) {
+// numbers halfway between two doubles (ties go to even): the nearest double as the full conversion
+// finds it, and numbers whose first digit lies beyond a double's powers of ten refused.
+TEST(JsonReader, NumbersOfEveryMagnitude) {
     std::mt19937_64 rng(20261214);
     std::vector<std::string> texts;
     for (int i = 0; i < 200000; ++i) {
@@ -96,39 +123,64 @@ TEST(JsonReader, NumbersOfEveryMagnitudeReadAsTheFullConversion) {
     }
     MQ_JsonParser p;
     for (const std::string& text : texts) {
-        double expected = 0;
-        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), expected);
         const std::optional<Value> v = p.fragmentWithString(text);
-        if (ec != std::errc()) {
+        // The power of ten of the first digit: the digits' count less one, plus the exponent.
+        const size_t e = text.find('e');
+        const std::string digits = text.substr(text[0] == '-', e - (text[0] == '-'));
+        const int leading = static_cast<int>(digits.size()) - 1 + std::stoi(text.substr(e + 1));
+        if (digits != "0" && (leading < -324 || leading > 308)) {
             ASSERT_FALSE(v) << text;
+            ASSERT_EQ(descriptions(p).back(), "2 Failed creating decimal instance") << text;
             continue;
         }
-        ASSERT_TRUE(v && v->isDouble()) << text << " " << p.errorTraceDescription();
+        ASSERT_TRUE(v && v->isDecimal()) << text << " " << p.errorTraceDescription();
+        double expected = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), expected);
+        if (ec == std::errc::result_out_of_range) {
+            // Past the largest double, infinity; below half the least, zero.
+            expected = leading > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+            if (text[0] == '-') expected = -expected;
+        }
+        if (digits == "0") expected = 0;
         ASSERT_EQ(std::bit_cast<uint64_t>(v->asDouble()), std::bit_cast<uint64_t>(expected)) << text;
     }
 }
 
-// Whole numbers are integers while they fit 64 bits, with every count of digits; beyond, doubles.
-TEST(JsonReader, WholeNumbersAtTheIntegerRange) {
+// Whole numbers keep every digit at and past the 64-bit range, and convert to integers clamped to it.
+TEST(JsonReader, WholeNumbersAtAndPastTheIntegerRange) {
     MQ_JsonParser p;
     std::mt19937_64 rng(13);
     for (int i = 0; i < 2000; ++i) {
         const int64_t n = static_cast<int64_t>(rng()) >> (rng() % 64);
-        EXPECT_EQ(p.fragmentWithString(std::to_string(n)), Value(n)) << n;
+        const std::optional<Value> v = p.fragmentWithString(std::to_string(n));
+        ASSERT_TRUE(v && v->isDecimal());
+        EXPECT_EQ(v->asInt(), n);
+        EXPECT_EQ(v->decimalString(), std::to_string(n));
     }
-    EXPECT_EQ(p.fragmentWithString("9223372036854775807"), Value(INT64_MAX));
-    EXPECT_EQ(p.fragmentWithString("-9223372036854775808"), Value(INT64_MIN));
-    EXPECT_EQ(p.fragmentWithString("-0"), Value(0));
-    EXPECT_EQ(p.fragmentWithString("9223372036854775808"), Value(9223372036854775808.0));
-    EXPECT_EQ(p.fragmentWithString("-9223372036854775809"), Value(-9223372036854775809.0));
-    EXPECT_EQ(p.fragmentWithString("123456789012345678901234567890"), Value(123456789012345678901234567890.0));
+    const std::pair<const char*, int64_t> wide[] = {
+        {"9223372036854775807", INT64_MAX},
+        {"-9223372036854775808", INT64_MIN},
+        {"9223372036854775808", INT64_MAX},
+        {"-9223372036854775809", INT64_MIN},
+        {"123456789012345678901234567890", INT64_MAX},
+        {"-123456789012345678901234567890.9", INT64_MIN},
+        {"12345.999999999999999999999", 12345},
+        {"-0.99999999999999999999999", 0},
+        {"1e19", INT64_MAX},
+        {"-1.5e3", -1500},
+    };
+    for (const auto& [text, n] : wide) {
+        const std::optional<Value> v = p.fragmentWithString(text);
+        ASSERT_TRUE(v && v->isDecimal()) << text;
+        EXPECT_EQ(v->asInt(), n) << text;
+    }
 }
 
 TEST(JsonReader, FragmentsOnlyWhereAllowed) {
     MQ_JsonParser p;
     auto v = p.fragmentWithString("  42  ");
     ASSERT_TRUE(v);
-    EXPECT_EQ(*v, Value(42));
+    EXPECT_EQ(*v, Value::decimal(42, 0));
     EXPECT_FALSE(p.objectWithString("  42  "));
     EXPECT_EQ(descriptions(p), std::vector<std::string>{"4 Valid fragment, but not JSON"});
     EXPECT_EQ(p.fragmentWithString("\"x\""), Value("x"));
@@ -145,9 +197,10 @@ TEST(JsonReader, StringsKeepUnicode) {
 
 TEST(JsonReader, AcceptsMissingCommasAndExtraWhiteSpace) {
     MQ_JsonParser p;
-    EXPECT_EQ(p.objectWithString("[1 2]"), Value::array({1, 2}));
-    EXPECT_EQ(p.objectWithString(R"({"a":1 "b":2})"), Value::dict({{"a", 1}, {"b", 2}}));
-    EXPECT_EQ(p.objectWithString("\v\f[\v1\f]\r\n"), Value::array({1}));
+    const Value one = Value::decimal(1, 0), two = Value::decimal(2, 0);
+    EXPECT_EQ(p.objectWithString("[1 2]"), Value::array({one, two}));
+    EXPECT_EQ(p.objectWithString(R"({"a":1 "b":2})"), Value::dict({{"a", one}, {"b", two}}));
+    EXPECT_EQ(p.objectWithString("\v\f[\v1\f]\r\n"), Value::array({one}));
 }
 
 struct Fault {
@@ -284,7 +337,7 @@ TEST(JsonFacade, CopiesTheInnerTraceAndReportsTheOutermostError) {
     EXPECT_FALSE(json.objectWithString("[1,@]", &error));
     EXPECT_EQ(error, (MQJsonError{3, "Expected value while parsing array"}));
     EXPECT_EQ(json.errorTrace().size(), 2u);
-    EXPECT_EQ(json.fragmentWithString("7"), Value(7));
+    EXPECT_EQ(json.fragmentWithString("7"), Value::decimal(7, 0));
     EXPECT_FALSE(json.objectWithString("7", &error));
     EXPECT_EQ(error.code, MQJsonError::NotACollection);
 

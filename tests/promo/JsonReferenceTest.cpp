@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -30,18 +33,27 @@ namespace {
 
 using nlohmann::json;
 
-// The reference's value as ours: integers that fit int64 as integers, every other number a double.
+// The reference's value as ours: its integers exactly, its doubles as the shortest decimal that reads
+// back as each.
 Value fromReference(const json& j) {
     switch (j.type()) {
         case json::value_t::null: return Value();
         case json::value_t::boolean: return Value(j.get<bool>());
-        case json::value_t::number_integer: return Value(j.get<int64_t>());
-        case json::value_t::number_unsigned: {
-            const auto u = j.get<uint64_t>();
-            if (u <= static_cast<uint64_t>(INT64_MAX)) return Value(static_cast<int64_t>(u));
-            return Value(static_cast<double>(u));
+        case json::value_t::number_integer: {
+            const auto n = j.get<int64_t>();
+            return Value::decimal(n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n), 0, n < 0);
         }
-        case json::value_t::number_float: return Value(j.get<double>());
+        case json::value_t::number_unsigned: return Value::decimal(j.get<uint64_t>(), 0);
+        case json::value_t::number_float: {
+            char text[64];
+            const double d = j.get<double>();
+            const char* end = std::to_chars(text, text + sizeof text, std::abs(d), std::chars_format::scientific).ptr;
+            const char* e = std::find(static_cast<const char*>(text), end, 'e');
+            std::string digits(static_cast<const char*>(text), e);
+            std::erase(digits, '.');
+            const int exponent = std::stoi(std::string(e + 1, end)) - static_cast<int>(digits.size()) + 1;
+            return Value::decimal(digits, exponent, d < 0);
+        }
         case json::value_t::string: return Value(j.get<std::string>());
         case json::value_t::array: {
             Value::Array a;
@@ -54,6 +66,29 @@ Value fromReference(const json& j) {
             return Value(std::move(d));
         }
         default: return Value("<unexpected>");
+    }
+}
+
+// Whether a value we read is the one the reference read: its integers exactly, and for its doubles
+// (which keep no more than a double holds) our number's nearest double.
+bool agrees(const Value& ours, const json& theirs) {
+    switch (theirs.type()) {
+        case json::value_t::number_integer:
+        case json::value_t::number_unsigned: return ours == fromReference(theirs);
+        case json::value_t::number_float: return ours.isDecimal() && ours.asDouble() == theirs.get<double>();
+        case json::value_t::array: {
+            if (!ours.isArray() || ours.size() != theirs.size()) return false;
+            for (size_t i = 0; i < ours.size(); ++i)
+                if (!agrees(ours[i], theirs[i])) return false;
+            return true;
+        }
+        case json::value_t::object: {
+            if (!ours.isDictionary() || ours.size() != theirs.size()) return false;
+            for (auto it = theirs.begin(); it != theirs.end(); ++it)
+                if (!ours.contains(it.key()) || !agrees(ours[it.key()], it.value())) return false;
+            return true;
+        }
+        default: return ours == fromReference(theirs);
     }
 }
 
@@ -78,7 +113,7 @@ TEST(JsonReference, CorpusAgreesWithTheReference) {
             case 'y':
                 ASSERT_TRUE(mine);
                 ASSERT_TRUE(theyRead);
-                EXPECT_EQ(*mine, fromReference(theirs));
+                EXPECT_TRUE(agrees(*mine, theirs)) << *mine;
                 break;
             case 'n':
                 EXPECT_FALSE(mine);
@@ -142,7 +177,7 @@ TEST(JsonReference, RandomDocumentsRoundTrip) {
             MQ_JsonParser parser;
             const std::optional<Value> read = parser.fragmentWithString(text);
             ASSERT_TRUE(read) << text << "\n" << parser.errorTraceDescription();
-            ASSERT_EQ(*read, expected) << text;
+            ASSERT_TRUE(agrees(*read, doc)) << text;
         }
         for (bool indented : {false, true}) {
             MQ_JsonWriter writer;
@@ -151,7 +186,7 @@ TEST(JsonReference, RandomDocumentsRoundTrip) {
             ASSERT_TRUE(written) << writer.errorTraceDescription();
             const json back = json::parse(*written, nullptr, false);
             ASSERT_FALSE(back.is_discarded()) << *written;
-            ASSERT_EQ(fromReference(back), expected) << *written;
+            ASSERT_TRUE(agrees(expected, back)) << *written;
         }
     }
 }
@@ -360,7 +395,7 @@ TEST(JsonReference, StringsDenseWithEscapesAreReadAndWrittenAsTheReferenceDoes) 
             ++refused;
             continue;
         }
-        ASSERT_EQ(*ours, fromReference(theirs)) << literal;
+        ASSERT_TRUE(agrees(*ours, theirs)) << literal;
     }
     EXPECT_GT(refused, 300);
     EXPECT_LT(refused, 1500);

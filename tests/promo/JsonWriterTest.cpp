@@ -14,8 +14,8 @@ namespace {
 
 struct Written {
     Value value;
-    const char* compact;
-    const char* indented;
+    std::string compact;
+    std::string indented;
 };
 
 class JsonWriterText : public testing::TestWithParam<Written> {};
@@ -41,9 +41,20 @@ INSTANTIATE_TEST_SUITE_P(
         Written{Value(int64_t{-9223372036854775807 - 1}), "-9223372036854775808", "-9223372036854775808"},
         Written{Value(2.5), "2.5", "2.5"},
         Written{Value(0.1), "0.1", "0.1"},
-        Written{Value(1e300), "1e+300", "1e+300"},
-        Written{Value(100.0), "100.0", "100.0"},
-        Written{Value(-0.0), "-0.0", "-0.0"},
+        // Every number as an exact decimal, without an exponent.
+        Written{Value(1e300), "1" + std::string(300, '0'), "1" + std::string(300, '0')},
+        Written{Value(1e22), "10000000000000000000000", "10000000000000000000000"},
+        Written{Value(100.0), "100", "100"},
+        Written{Value(-0.0), "0", "0"},
+        Written{Value(1.5e-7), "0.00000015", "0.00000015"},
+        Written{Value::decimal(15, 2), "1500", "1500"},
+        Written{Value::decimal(20, -1), "2", "2"},
+        Written{Value::decimal(5, -7, true), "-0.0000005", "-0.0000005"},
+        Written{Value::decimal(0, 5, true), "0", "0"},
+        Written{Value::decimal(UINT64_MAX, -20), "0.18446744073709551615", "0.18446744073709551615"},
+        Written{Value::decimal("00123456789012345678901234567890", -5), "1234567890123456789012345.6789",
+                "1234567890123456789012345.6789"},
+        Written{Value::decimal("9000000000000000000000", -21, true), "-9", "-9"},
         Written{Value(), "null", "null"},
         Written{Value("plain / \xE2\x82\xAC"), "\"plain / \xE2\x82\xAC\"", "\"plain / \xE2\x82\xAC\""},
         Written{Value("a\nb\x01" "c\"d\\e\b\f\r\t\x1f"), "\"a\\nb\\u0001c\\\"d\\\\e\\b\\f\\r\\t\\u001f\"",

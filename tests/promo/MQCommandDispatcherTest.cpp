@@ -2,6 +2,7 @@
 // client's own commands.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "platform/foundation/ExternalURLOpener.h"
 #include "platform/foundation/Log.h"
 #include "promo/bootstrap/MQBootstrapScripts.h"
+#include "promo/bridge/MQCommandDispatcherOperation.h"
 #include "promo/bridge/MQURLOpenerCommandOperation.h"
 #include "promo/bridge/MQWebViewCommandDispatcher.h"
 #include "promo/resources/MQResources.h"
@@ -119,6 +121,13 @@ TEST_F(MQCommandDispatcherTest, ClientCommandsAnswerThroughTheirCallbacks) {
     EXPECT_NE(MQResources::bundlesHtml().find("\"T7\""), std::string::npos);
     EXPECT_EQ(call("/error/update", "&value=ERR"), "null");
     EXPECT_EQ(MQResources::errorHtmlTemplate(), "ERR");
+
+    // A bundle page that cannot be stored leaves the token of the page that is.
+    const auto page = *MQResources::ourAppSupportDirectory() / MQResources::kBundlesHtmlFile;
+    std::filesystem::remove(page);
+    std::filesystem::create_directories(page / "in the way");
+    EXPECT_EQ(call("/bundles/update", "&token=T8"), "null");
+    EXPECT_EQ(data->bundleToken().value_or(""), "T7");
 }
 
 TEST_F(MQCommandDispatcherTest, PageHashFunctionMatchesTheClientsDigest) {
@@ -201,6 +210,21 @@ TEST_F(MQCommandDispatcherTest, OpensAddressesOutsideAfterTheRedirectsAsked) {
     EXPECT_EQ(opened.size(), 3u);
     ExternalURLOpener::setOpener({});
     EXPECT_FALSE(ExternalURLOpener::openURL("javascript:alert(1)"));
+}
+
+TEST(MQCommandDispatcherOperation, AnswersWithItsHandlerAndTellsAMissingQuery) {
+    test::LogCapture log;
+    auto op = MQCommandDispatcherOperation::operationWithTarget(
+        nullptr, [](const Value& q) -> std::optional<Value> { return Value(q.get("n").asString() + "!"); });
+    op->setQuery(Value::dict({{"n", "7"}}));
+    op->start();
+    EXPECT_EQ(op->result(), Value("7!"));
+    EXPECT_TRUE(op->isFinished());
+
+    auto bare = MQCommandDispatcherOperation::operationWithTarget(nullptr, nullptr);
+    bare->start();
+    EXPECT_TRUE(log.contains("[OPERATION] Operation started before given query"));
+    EXPECT_EQ(bare->result(), std::nullopt);
 }
 
 TEST(MQURLOpenerFollowCount, ReadsTheFollowField) {

@@ -1,5 +1,5 @@
 // The resource cache on a private data root: defaults written on first use, texts replaced by the
-// bridge's commands, damaged files kept aside and replaced, and the configuration's levels.
+// bridge's commands, unreadable files left alone, and the configuration's levels.
 
 #include <gtest/gtest.h>
 
@@ -28,14 +28,6 @@ std::string readResourceFile(const fs::path& p) {
 void writeFile(const fs::path& p, std::string_view bytes) {
     std::ofstream out(p, std::ios::binary);
     out << bytes;
-}
-
-// The files beside `file` that were set aside from it.
-std::vector<fs::path> setAsideCopies(const fs::path& file) {
-    std::vector<fs::path> out;
-    for (const auto& e : fs::directory_iterator(file.parent_path()))
-        if (e.path().filename().string().starts_with(file.filename().string() + ".corrupt-")) out.push_back(e.path());
-    return out;
 }
 
 class MQResourcesTest : public test::PlatformTest {
@@ -121,23 +113,27 @@ TEST_F(MQResourcesTest, DefaultErrorPageRendersWithItsMessageAndPictures) {
     EXPECT_EQ(readResourceFile(cacheDir() / "marquee_error_template.html"), MQResourceDefaults::errorHtmlTemplate());
 }
 
-TEST_F(MQResourcesTest, DamagedFilesAreKeptAsideAndReplacedByTheDefault) {
+TEST_F(MQResourcesTest, UnreadableFilesGiveTheDefaultAndStayAsTheyAre) {
     struct Damage {
         const char* name;
         void (*make)(const fs::path&);
+        void (*check)(const fs::path&);
     };
     const Damage damages[] = {
-        {"bytes that are not UTF-8", [](const fs::path& p) { writeFile(p, "<p>\xC3\x28 broken</p>"); }},
+        {"bytes that are not UTF-8", [](const fs::path& p) { writeFile(p, "<p>\xC3\x28 broken</p>"); },
+         [](const fs::path& p) { EXPECT_EQ(readResourceFile(p), "<p>\xC3\x28 broken</p>"); }},
         {"a folder in place of the file",
          [](const fs::path& p) {
              fs::create_directories(p);
              writeFile(p / "inside", "kept");
-         }},
+         },
+         [](const fs::path& p) { EXPECT_EQ(readResourceFile(p / "inside"), "kept"); }},
         {"an implausibly large file",
          [](const fs::path& p) {
              writeFile(p, "x");
              fs::resize_file(p, MQResources::kMaxResourceBytes + 1);
-         }},
+         },
+         [](const fs::path& p) { EXPECT_EQ(fs::file_size(p), MQResources::kMaxResourceBytes + 1); }},
     };
     const fs::path file = cacheDir() / "marquee_bundles_body_template.html";
     for (const Damage& d : damages) {
@@ -145,31 +141,32 @@ TEST_F(MQResourcesTest, DamagedFilesAreKeptAsideAndReplacedByTheDefault) {
         log.clear();
         fs::create_directories(cacheDir());
         d.make(file);
-        const bool wasFolder = fs::is_directory(file);
 
         EXPECT_EQ(MQResources::bundlesBodyTemplate(), MQResourceDefaults::bundlesBodyTemplate());
-        EXPECT_TRUE(logged("[Marquee-0.3.4:E] Cached marquee_bundles_body_template.html is damaged"));
-        const std::vector<fs::path> aside = setAsideCopies(file);
-        ASSERT_EQ(aside.size(), 1u);
-        if (wasFolder) {
-            EXPECT_EQ(readResourceFile(aside[0] / "inside"), "kept");
+        EXPECT_TRUE(logged("[Marquee-0.3.4:E] Couldn't read cached marquee_bundles_body_template.html"));
+        d.check(file);
+        EXPECT_EQ(std::distance(fs::directory_iterator(cacheDir()), fs::directory_iterator()), 1)
+            << "nothing is written beside it";
+        // A command's text still replaces it.
+        if (!fs::is_directory(file)) {
+            EXPECT_TRUE(MQResources::setBundlesBodyTemplate("new"));
+            EXPECT_EQ(MQResources::bundlesBodyTemplate(), "new");
         }
-        EXPECT_EQ(readResourceFile(file), MQResourceDefaults::bundlesBodyTemplate()) << "the default takes its place";
         fs::remove_all(cacheDir());
     }
 }
 
-TEST_F(MQResourcesTest, AFileInPlaceOfTheCacheFolderIsKeptAside) {
+TEST_F(MQResourcesTest, AFileInPlaceOfTheCacheFolderIsLeftAloneAndDefaultsServe) {
     const fs::path support = dataRoot() / "Application Support";
     fs::create_directories(support);
     writeFile(support / "MarqueeSDK", "someone's file");
 
-    EXPECT_EQ(MQResources::ourAppSupportDirectory(), cacheDir());
-    EXPECT_TRUE(fs::is_directory(cacheDir()));
+    EXPECT_EQ(MQResources::ourAppSupportDirectory(), std::nullopt);
     EXPECT_TRUE(logged("[Marquee-0.3.4:E] Incompatible file system structure for MarqueeSDK."));
-    const std::vector<fs::path> aside = setAsideCopies(cacheDir());
-    ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(readResourceFile(aside[0]), "someone's file");
+    EXPECT_EQ(MQResources::errorHtmlTemplate(), MQResourceDefaults::errorHtmlTemplate());
+    EXPECT_FALSE(MQResources::setErrorHtmlTemplate("x"));
+    EXPECT_EQ(readResourceFile(support / "MarqueeSDK"), "someone's file");
+    EXPECT_EQ(std::distance(fs::directory_iterator(support), fs::directory_iterator()), 1);
 }
 
 TEST_F(MQResourcesTest, WithoutAUsableFolderDefaultsAreServedAndWritesFail) {

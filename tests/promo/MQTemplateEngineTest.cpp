@@ -43,10 +43,32 @@ INSTANTIATE_TEST_SUITE_P(
         Render{"PlainText", "no tags at all", "{}", "no tags at all"},
         Render{"Variables", "[[ a ]]-[[ o.b ]]-[[ l.1 ]]-[[ l.0.x ]]-[[ l.@count ]]",
                R"({"a":"A","o":{"b":2},"l":[{"x":"X"},"second"]})", "A-2-second-X-2"},
+        // Key paths through lists and their collection operators.
+        // (A null in a list answers no key, so the third path has no value.)
+        Render{"KeyPathThroughAList", "[[ items.title ]]|[[ items.price ]]|[[ items.tag.name ]]|[[ items.0.title ]]",
+               R"({"items":[{"title":"A","price":1.5,"tag":{"name":"n"}},{"title":"B","price":2.5},{"title":"C"}]})",
+               "[\"A\",\"B\",\"C\"]|[1.5,2.5,null]||A"},
+        Render{"CollectionOperators",
+               "[[ items.@count ]] [[ items.@sum.price ]] [[ items.@avg.price ]] [[ items.@max.price ]] "
+               "[[ items.@min.title ]] [[ items.@distinctUnionOfObjects.kind ]] [[ items.@unionOfObjects.kind ]] "
+               "[[ lists.@unionOfArrays.n ]] [[ lists.@distinctUnionOfArrays.n ]] [[ o.@count ]] [[ tenths.@sum ]] "
+               "[[ tenths.@avg ]] [[ none.@sum.x ]] [[ none.@avg.x ]]",
+               R"({"items":[{"title":"B","price":1.5,"kind":"x"},{"title":"A","price":3.5,"kind":"x"},)"
+               R"({"title":"C","price":2.5,"kind":"y"},{"title":"D"}],"lists":[{"n":[1,2]},{"n":[2,3]}],)"
+               R"("o":{"a":1,"b":2},"tenths":[0.1,0.2],"none":[]})",
+               "4 7.5 1.875 3.5 A [\"x\",\"y\"] [\"x\",\"x\",\"y\"] [1,2,2,3] [1,2,3] 2 0.3 0.15 0 0"},
+        Render{"KeyPathsThatLeadNowhere",
+               "<[[ items.@nope ]]><[[ s.x ]]><[[ items.@sum.title ]]><[[ items.@max.x ]]><[[ items.@min ]]><[[ n.x ]]>",
+               R"({"items":[{"title":"B"},{"title":2}],"s":"text","n":null})", "<><><><><><>"},
+        Render{"CountInACondition", "[% if items.@count > 2 %]many[% else %]few[% /if %]", R"({"items":[1,2,3]})",
+               "many"},
         Render{"MissingVariableOutputsNothing", "<[[ nope ]]><[[ o.nope ]]><[[ l.9 ]]>", R"({"o":{},"l":[]})",
                "<><><>"},
-        Render{"ValueTexts", "[[ t ]] [[ f ]] [[ n ]] [[ d ]] [[ w ]] [[ arr ]]",
-               R"({"t":true,"f":false,"n":null,"d":1.5,"w":2.0,"arr":[1,"a",2.0]})", "1 0  1.5 2 [1,\"a\",2.0]"},
+        Render{"ValueTexts", "[[ t ]] [[ f ]] [[ n ]] [[ d ]] [[ w ]] [[ e ]] [[ g ]] [[ big ]] [[ arr ]]",
+               R"({"t":true,"f":false,"n":null,"d":1.5,"w":2.0,"e":1.5e3,"g":1e22,)"
+               R"("big":-123456789012345678901234567890.12345678901234567890,"arr":[1,"a",2.0]})",
+               "1 0  1.5 2 1500 10000000000000000000000 -123456789012345678901234567890.1234567890123456789 "
+               "[1,\"a\",2]"},
         Render{"Literal", "[% literal %][[ x ]][% if %][% /literal %][[ x ]]", R"({"x":"X"})", "[[ x ]][% if %]X"},
         Render{"LiteralInsideLiteral", "[% literal %]a[% literal %]b[% /literal %]", "{}", "a[% literal %]b"},
         Render{"ForCollection", "[% for item in items %][[ item ]],[% /for %]", R"({"items":["a","b","c"]})",

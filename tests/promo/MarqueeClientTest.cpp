@@ -17,6 +17,7 @@
 #include "promo/facade/MQOperationController.h"
 #include "promo/bridge/MQWebViewCommandDispatcher.h"
 #include "promo/facade/Marquee.h"
+#include "promo/resources/MQResources.h"
 #include "promo/util/MQClientConstants.h"
 #include "promo/util/MQEndpoint.h"
 #include "promo/view/MQPlatformWebPage.h"
@@ -139,6 +140,16 @@ TEST_F(MarqueeClientTest, ChartsLoadsRunsACommandThroughTheBridgeAndIsDismissed)
     EXPECT_EQ(view->superview(), nullptr);
     EXPECT_TRUE(game->allOnMain());
     EXPECT_EQ(server.refusedCount(), 0);
+}
+
+TEST_F(MarqueeClientTest, ABundlePageWithoutATokenBootstrapsWithTheEmptyOne) {
+    ASSERT_TRUE(MQResources::setBundlesHtmlTemplate("<html><body>[[ body ]]</body></html>"));
+    ASSERT_TRUE(MQResources::setBundlesHtml(MQResources::renderBundlesHtmlTemplate("unused")));
+    ASSERT_TRUE(preloadAndWait());
+    auto view = MQOperationController::sharedView();
+    EXPECT_TRUE(view->data()->bootstrapped());
+    EXPECT_EQ(view->data()->bundleToken(), std::optional<std::string>(""));
+    EXPECT_FALSE(logged("Couldn't bootstrap without bundle token."));
 }
 
 TEST_F(MarqueeClientTest, ATappedGameOpensItsPageHereOrInTheBrowserAsTheGameAsks) {

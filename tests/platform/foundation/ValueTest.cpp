@@ -65,6 +65,53 @@ TEST(ValueTest, NumbersConvertAmongThemselves) {
     EXPECT_EQ(Value(int64_t(1) << 40).asDouble(), 1099511627776.0);
 }
 
+// A decimal keeps its exact value in one form whatever its digits (a significand past 64 bits in a
+// block), reads as its nearest double and as its whole part clamped to the integer range.
+TEST(ValueTest, DecimalsAreExactAndConvert) {
+    const std::string wide = "123456789012345678901234567890";
+    struct Case {
+        Value value;
+        std::string text;
+        int64_t whole;
+        double nearest;
+    };
+    const Case cases[] = {
+        {Value::decimal(15, 2), "1500", 1500, 1500.0},
+        {Value::decimal(1500, 0), "1500", 1500, 1500.0},
+        {Value::decimal(25, -1, true), "-2.5", -2, -2.5},
+        {Value::decimal(7, -4), "0.0007", 0, 0.0007},
+        {Value::decimal(0, 9, true), "0", 0, 0.0},
+        {Value::decimal(1, 22), "10000000000000000000000", INT64_MAX, 1e22},
+        {Value::decimal(UINT64_MAX, 0, true), "-18446744073709551615", INT64_MIN, -18446744073709551615.0},
+        {Value::decimal("000" + wide + "000", -33), "0.12345678901234567890123456789", 0, 0.12345678901234568},
+        {Value::decimal(wide, -20), "1234567890.1234567890123456789", 1234567890, 1234567890.1234567},
+        {Value::decimal(wide, 400), wide + std::string(400, '0'), INT64_MAX, std::numeric_limits<double>::infinity()},
+        {Value::decimal(wide, -500), "0." + std::string(470, '0') + "12345678901234567890123456789", 0, 0.0},
+        {Value::decimal(std::string(1000, '3'), -999), "3." + std::string(999, '3'), 3, 10.0 / 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_TRUE(c.value.isDecimal() && c.value.isNumber());
+        EXPECT_EQ(c.value.decimalString(), c.text);
+        EXPECT_EQ(c.value.dump(), c.text);
+        EXPECT_EQ(c.value.asInt(), c.whole);
+        EXPECT_EQ(c.value.asDouble(), c.nearest);
+        EXPECT_EQ(c.value.asBool(), c.text != "0");
+        const Value copy = c.value;
+        EXPECT_EQ(copy, c.value);
+    }
+    EXPECT_EQ(Value::decimal(wide, 0), Value::decimal(wide + "00", -2)) << "equal numbers, equal values";
+    EXPECT_EQ(Value::decimal("18446744073709551615", 0), Value::decimal(UINT64_MAX, 0));
+    EXPECT_NE(Value::decimal(wide, 0), Value::decimal(wide, 1));
+    EXPECT_NE(Value::decimal(wide, 0), Value::decimal(wide, 0, true));
+    EXPECT_NE(Value::decimal(2, 0), Value(2)) << "numbers of different kinds stay unequal";
+    // A double's shortest digits.
+    EXPECT_EQ(Value::decimal(0.1), Value::decimal(1, -1));
+    EXPECT_EQ(Value::decimal(-1e22), Value::decimal(1, 22, true));
+    EXPECT_EQ(Value::decimal(5e-324).decimalString(), "0." + std::string(323, '0') + "5");
+    EXPECT_EQ(Value::decimal(-0.0), Value::decimal(0, 0));
+}
+
 TEST(ValueTest, EqualityIsDeepAndKindStrict) {
     EXPECT_EQ(Value(), Value(nullptr));
     EXPECT_NE(Value(1), Value(1.0));
@@ -152,7 +199,8 @@ TEST(ValueTest, DeepTreesAreFreedWithoutRecursion) {
             if (level % 2)
                 tree = Value::dict({{"inner", std::move(tree)}, {longText, longText}, {"level", level}});
             else
-                tree = Value::array({std::move(tree), Value::data("xy", 2), Value::array(), Value::dict()});
+                tree = Value::array({std::move(tree), Value::data("xy", 2), Value::array(), Value::dict(),
+                                     Value::decimal(std::string(30, '7'), -level)});
             if (level == kKeptLevel) kept = tree;
         }
     }
@@ -163,7 +211,8 @@ TEST(ValueTest, DeepTreesAreFreedWithoutRecursion) {
             ASSERT_EQ((*at)[longText].asString(), longText);
             at = &(*at)["inner"];
         } else {
-            ASSERT_EQ(at->size(), 4u) << level;
+            ASSERT_EQ(at->size(), 5u) << level;
+            ASSERT_EQ((*at)[4], Value::decimal(std::string(30, '7'), -level));
             ASSERT_EQ((*at)[1].dataRef().size(), 2u);
             at = &(*at)[0];
         }
