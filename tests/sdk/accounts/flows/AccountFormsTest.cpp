@@ -8,6 +8,7 @@
 
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/Device.h"
+#include "platform/http/URLConnection.h"
 #include "sdk/accounts/flows/GWAccountMessageController.h"
 #include "sdk/accounts/flows/GWChangeAccountForms.h"
 #include "sdk/accounts/flows/GWGameweaveAccountLoginController.h"
@@ -19,8 +20,12 @@
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveHost.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
+#include "sdk/kernel/GWSettings.h"
+#include "sdk/presence/GWPresenceService.h"
 #include "tests/sdk/accounts/flows/AccountFlowFixture.h"
+#include "tests/support/FakeStompBroker.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/TestCertificate.h"
 
 namespace gw::testing {
 namespace {
@@ -292,34 +297,83 @@ void defineSharingSettings(server::GameweaveServer& server) {
         "('presence', 'Show when I''m online', 'bool', 'true'), ('location', 'Share my location', 'bool', 'false')");
 }
 
-// The location is stored when its switch changed; the online choice is stored as the player left it,
-// as the switch shows the login's answer rather than the stored setting. Settings then shows both.
-TEST_F(AccountFormsTest, TheLinkingPagesChoicesAreWhatTheSettingsShow) {
+// The player's stored setting `key` on the server, "(default)" when none was stored.
+std::string storedSetting(server::GameweaveServer& server, const char* key) {
+    auto row = server.state().database.queryRow(
+        "SELECT s.value FROM user_settings s JOIN setting_definitions d ON d.id = s.setting_id WHERE d.key = ?",
+        {std::string(key)});
+    return row ? server::ServerDatabase::textAt(*row, 0) : std::string("(default)");
+}
+
+// Only a switch the player moved reaches the server; the page is finished either way.
+TEST_F(AccountFormsTest, TheLinkingPageSendsOnlyTheSwitchesThatChanged) {
     defineSharingSettings(*server);
-    GameweaveUserOptions::setUserDistanceUnit(1);
-    GameweaveUserOptions::setLoggedInUserSharesOnlineStatus(false);  // the login does not start presence
-    auto* page = show(make<GWLinkSocialNetworksController>());
-    EXPECT_FALSE(page->shareLocationSwitch()->isOn());
-    EXPECT_FALSE(page->shareOnlineStatusSwitch()->isOn());
-    ASSERT_TRUE(driver.flipSwitch(page->shareLocationSwitch()));
-    ASSERT_TRUE(driver.pressButton("Continue"));
-    ASSERT_TRUE(runUntil([this] { return requestsTo("users/@me/settings.xml") == 2; }));
-    settle();
-    server::ServerDatabase& db = server->state().database;
-    auto stored = [&](const char* key) {
-        auto row = db.queryRow("SELECT s.value FROM user_settings s JOIN setting_definitions d ON d.id = s.setting_id "
-                               "WHERE d.key = ?", {std::string(key)});
-        return row ? server::ServerDatabase::textAt(*row, 0) : std::string("(default)");
+    struct Case {
+        const char* what;
+        bool flipLocation, flipOnline;
+        const char* location;
+        const char* presence;
+    } cases[] = {
+        {"nothing touched", false, false, "(default)", "(default)"},
+        {"location turned on", true, false, "true", "(default)"},
+        {"online status turned on", false, true, "(default)", "true"},
     };
-    EXPECT_EQ(stored("presence"), "false") << "left off, it is off in Settings";
-    EXPECT_EQ(stored("location"), "true");
-    auto shares = db.queryRow("SELECT share_location FROM users WHERE id = ?",
-                              {std::stoll(GameweaveUserOptions::lastLoggedInUserId())});
+    server::ServerDatabase& db = server->state().database;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.execute("DELETE FROM user_settings");
+        size_t before = requestsTo("users/@me/settings.xml");
+        GameweaveUserOptions::setUserDistanceUnit(1);
+        GameweaveUserOptions::setDoneWithGetTheMost(false);
+        GameweaveUserOptions::setLoggedInUserSharesOnlineStatus(false);
+        auto* page = show(make<GWLinkSocialNetworksController>());
+        EXPECT_FALSE(page->shareLocationSwitch()->isOn());
+        EXPECT_FALSE(page->shareOnlineStatusSwitch()->isOn());
+        if (c.flipLocation) {
+            ASSERT_TRUE(driver.flipSwitch(page->shareLocationSwitch()));
+        }
+        if (c.flipOnline) {
+            ASSERT_TRUE(driver.flipSwitch(page->shareOnlineStatusSwitch()));
+        }
+        ASSERT_TRUE(driver.pressButton("Continue"));
+        ASSERT_TRUE(runUntil([] { return URLConnection::runningOnThisThread() == 0; }));
+        settle();
+        EXPECT_EQ(requestsTo("users/@me/settings.xml"), before + size_t(c.flipLocation) + size_t(c.flipOnline));
+        EXPECT_EQ(storedSetting(*server, "location"), c.location);
+        EXPECT_EQ(storedSetting(*server, "presence"), c.presence);
+        EXPECT_EQ(GameweaveUserOptions::userDistanceUnit(), c.flipLocation ? 0 : 1);
+        EXPECT_TRUE(GameweaveUserOptions::doneWithGetTheMost());
+        EXPECT_EQ(GWIntroPresenter::presented(), nullptr) << "without Game Center the flow ends here";
+    }
+    auto shares = db.queryRow("SELECT share_location FROM users WHERE id = ?", {me});
     ASSERT_TRUE(shares);
-    EXPECT_EQ(server::ServerDatabase::integerAt(*shares, 0), 1);
-    EXPECT_EQ(GameweaveUserOptions::userDistanceUnit(), 0);
-    EXPECT_TRUE(GameweaveUserOptions::doneWithGetTheMost());
-    EXPECT_EQ(GWIntroPresenter::presented(), nullptr) << "without Game Center the flow ends here";
+    EXPECT_EQ(server::ServerDatabase::integerAt(*shares, 0), 1) << "the location choice reached the player's row";
+}
+
+// A player who turns "Show when I am online" off is off the presence server before the page is gone.
+TEST_F(AccountFormsTest, TurningOnlineStatusOffClosesThePresenceConnection) {
+    defineSharingSettings(*server);
+    test::TestCertificate certificate = test::makeTestCertificate(dataRoot());
+    test::FakeStompBroker broker(&certificate);
+    GWSettings* settings = GWSettings::Instance();
+    settings->setDefault("presence-host", "localhost");
+    settings->setDefault("presence-port", std::to_string(broker.port()));
+    settings->setDefault("presence-trusted-certificates", certificate.certificateFile.string());
+    GWPresenceService* presence = GWPresenceService::sharedInstance();
+    ASSERT_NE(presence, nullptr);
+    presence->connect();
+    ASSERT_TRUE(runUntil([&] { return presence->httpPipeAvailable(); })) << "subscribed to the player's queue";
+    GameweaveUserOptions::setLoggedInUserSharesOnlineStatus(true);
+    auto* page = show(make<GWLinkSocialNetworksController>());
+    EXPECT_TRUE(page->shareOnlineStatusSwitch()->isOn());
+    ASSERT_TRUE(driver.flipSwitch(page->shareOnlineStatusSwitch()));
+    ASSERT_TRUE(driver.pressButton("Continue"));
+    EXPECT_FALSE(presence->isActive());
+    ASSERT_TRUE(runUntil([&] { return !presence->hasPresenceThread(); }));
+    ASSERT_TRUE(runUntil([this] { return requestsTo("users/@me/settings.xml") == 1; }));
+    settle();
+    EXPECT_EQ(storedSetting(*server, "presence"), "false");
+    EXPECT_EQ(storedSetting(*server, "location"), "(default)");
 }
 
 TEST_F(AccountFormsTest, TheLinkingPageShowsWhichNetworksAreConnected) {
