@@ -20,12 +20,8 @@
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveHost.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
-#include "sdk/kernel/GWSettings.h"
-#include "sdk/presence/GWPresenceService.h"
 #include "tests/sdk/accounts/flows/AccountFlowFixture.h"
-#include "tests/support/FakeStompBroker.h"
 #include "tests/support/GoldenImage.h"
-#include "tests/support/TestCertificate.h"
 
 namespace gw::testing {
 namespace {
@@ -290,24 +286,9 @@ TEST_F(AccountFormsTest, ANewAccountFromTheLogInPageLeavesNoWayBack) {
     EXPECT_TRUE(top<GWNewAccountController>()->hidesBackButton());
 }
 
-// The player's stored settings, as the Settings page lists them ("presence" on by default).
-void defineSharingSettings(server::GameweaveServer& server) {
-    server.state().database.execute(
-        "INSERT INTO setting_definitions (key, name, value_type, default_value) VALUES "
-        "('presence', 'Show when I''m online', 'bool', 'true'), ('location', 'Share my location', 'bool', 'false')");
-}
-
-// The player's stored setting `key` on the server, "(default)" when none was stored.
-std::string storedSetting(server::GameweaveServer& server, const char* key) {
-    auto row = server.state().database.queryRow(
-        "SELECT s.value FROM user_settings s JOIN setting_definitions d ON d.id = s.setting_id WHERE d.key = ?",
-        {std::string(key)});
-    return row ? server::ServerDatabase::textAt(*row, 0) : std::string("(default)");
-}
-
 // Only a switch the player moved reaches the server; the page is finished either way.
 TEST_F(AccountFormsTest, TheLinkingPageSendsOnlyTheSwitchesThatChanged) {
-    defineSharingSettings(*server);
+    defineSharingSettings();
     struct Case {
         const char* what;
         bool flipLocation, flipOnline;
@@ -339,8 +320,8 @@ TEST_F(AccountFormsTest, TheLinkingPageSendsOnlyTheSwitchesThatChanged) {
         ASSERT_TRUE(runUntil([] { return URLConnection::runningOnThisThread() == 0; }));
         settle();
         EXPECT_EQ(requestsTo("users/@me/settings.xml"), before + size_t(c.flipLocation) + size_t(c.flipOnline));
-        EXPECT_EQ(storedSetting(*server, "location"), c.location);
-        EXPECT_EQ(storedSetting(*server, "presence"), c.presence);
+        EXPECT_EQ(storedSetting("location"), c.location);
+        EXPECT_EQ(storedSetting("presence"), c.presence);
         EXPECT_EQ(GameweaveUserOptions::userDistanceUnit(), c.flipLocation ? 0 : 1);
         EXPECT_TRUE(GameweaveUserOptions::doneWithGetTheMost());
         EXPECT_EQ(GWIntroPresenter::presented(), nullptr) << "without Game Center the flow ends here";
@@ -348,32 +329,6 @@ TEST_F(AccountFormsTest, TheLinkingPageSendsOnlyTheSwitchesThatChanged) {
     auto shares = db.queryRow("SELECT share_location FROM users WHERE id = ?", {me});
     ASSERT_TRUE(shares);
     EXPECT_EQ(server::ServerDatabase::integerAt(*shares, 0), 1) << "the location choice reached the player's row";
-}
-
-// A player who turns "Show when I am online" off is off the presence server before the page is gone.
-TEST_F(AccountFormsTest, TurningOnlineStatusOffClosesThePresenceConnection) {
-    defineSharingSettings(*server);
-    test::TestCertificate certificate = test::makeTestCertificate(dataRoot());
-    test::FakeStompBroker broker(&certificate);
-    GWSettings* settings = GWSettings::Instance();
-    settings->setDefault("presence-host", "localhost");
-    settings->setDefault("presence-port", std::to_string(broker.port()));
-    settings->setDefault("presence-trusted-certificates", certificate.certificateFile.string());
-    GWPresenceService* presence = GWPresenceService::sharedInstance();
-    ASSERT_NE(presence, nullptr);
-    presence->connect();
-    ASSERT_TRUE(runUntil([&] { return presence->httpPipeAvailable(); })) << "subscribed to the player's queue";
-    GameweaveUserOptions::setLoggedInUserSharesOnlineStatus(true);
-    auto* page = show(make<GWLinkSocialNetworksController>());
-    EXPECT_TRUE(page->shareOnlineStatusSwitch()->isOn());
-    ASSERT_TRUE(driver.flipSwitch(page->shareOnlineStatusSwitch()));
-    ASSERT_TRUE(driver.pressButton("Continue"));
-    EXPECT_FALSE(presence->isActive());
-    ASSERT_TRUE(runUntil([&] { return !presence->hasPresenceThread(); }));
-    ASSERT_TRUE(runUntil([this] { return requestsTo("users/@me/settings.xml") == 1; }));
-    settle();
-    EXPECT_EQ(storedSetting(*server, "presence"), "false");
-    EXPECT_EQ(storedSetting(*server, "location"), "(default)");
 }
 
 TEST_F(AccountFormsTest, TheLinkingPageShowsWhichNetworksAreConnected) {
