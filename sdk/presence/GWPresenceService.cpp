@@ -274,6 +274,8 @@ void GWPresenceService::stompClientMessageReceived(GWStompClient& client, const 
                     status = 0;
                 }
             }
+            // The reply reaches its delegate on the main thread, where the delegate lives (called from
+            // here it would race with the main thread's use of it).
             performOnMain([entry = std::move(entry), status, content = std::move(content)] {
                 auto response = make<GWPresenceHTTPResponse>(entry.request.url, status);
                 URLConnection& connection = *entry.connection;
@@ -350,7 +352,9 @@ void GWPresenceService::sendPipedRequest(const std::string& key) {
         request = it->second.request;
     }
     if (request.headers.value("Content-Type")) {
-        // Typed bodies (uploads) travel over ordinary HTTP, started where their delegate lives.
+        // Typed bodies (uploads) travel over ordinary HTTP, started where their delegate lives: the
+        // SDK's request delegates are main-thread objects, and a connection run on this thread would
+        // call them while the main thread uses them.
         PipedRequest entry;
         if (takePipedRequest(key, &entry)) performOnMain([connection = entry.connection] { connection->start(); });
         return;

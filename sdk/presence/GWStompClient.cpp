@@ -193,6 +193,8 @@ void GWStompClient::onSocketDidSecure(GWAsyncSocket& socket, bool secured) {
     if (doAutoconnect_) connect();
 }
 
+// Logged only: with the server's certificate checked, a refused certificate would otherwise end the
+// connection without a word of why.
 void GWStompClient::onSocketWillDisconnectWithError(GWAsyncSocket&, const NetError* error) {
     if (error) logf("StompService error: %s", error->toString().c_str());
 }

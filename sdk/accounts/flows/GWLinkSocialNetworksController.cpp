@@ -96,12 +96,12 @@ void GWLinkSocialNetworksController::onSkip() {
         setUserSetting("location", location);
         GameweaveUserOptions::setUserDistanceUnit(location ? 0 : 1);
     }
-    // The switch starts from the login's answer (whether presence starts), not from the stored
-    // setting: the choice the player saw is stored, so that Settings shows the same.
     bool online = mShareOnlineStatusSwitch->isOn();
-    setUserSetting("presence", online);
-    if (!online && mShareOnlineStatusOriginalState)
-        if (GWPresenceService* presence = GWPresenceService::sharedInstance()) presence->disconnect();
+    if (online != mShareOnlineStatusOriginalState) {
+        setUserSetting("presence", online);
+        if (!online)
+            if (GWPresenceService* presence = GWPresenceService::sharedInstance()) presence->disconnect();
+    }
     GameweaveUserOptions::setDoneWithGetTheMost(true);
     NavigationController* nav = navigationController();
     if (GameweaveSession::isUsingGameCenter() && nav) {

@@ -298,11 +298,13 @@ protected:
     // What a test adds to the server's end of the pipe before it starts.
     virtual void configurePipe(server::PresencePipeEnd::Options&) {}
 
-    // Sends a GET signed as the player, piped or not as the service decides; `listener` hears it.
-    Ref<OAuthConnection> request(const std::string& path, PipeListener& listener) {
+    // Sends a request signed as the player (a GET unless `method` says otherwise), piped or not as the
+    // service decides; `listener` hears it.
+    Ref<OAuthConnection> request(const std::string& path, PipeListener& listener, const std::string& method = "GET") {
         auto url = URL::parse(server_->baseUrl() + path);
         EXPECT_TRUE(url);
         auto signedRequest = make<OAuthURLRequest>(*url);
+        signedRequest->setHttpMethod(method);
         return OAuthConnection::connectionWithRequest(*signedRequest, &listener, nullptr, credentials_);
     }
 
@@ -342,6 +344,25 @@ TEST_F(PresencePipeTest, APipedRequestIsAnsweredThroughTheBrokerByteForByteAsADi
         EXPECT_EQ(piped.status, direct.status);
         EXPECT_EQ(piped.body, direct.body);
     }
+    EXPECT_EQ(service_->pendingHttpRequestCount(), 0u);
+}
+
+// A request with a typed body (every POST) goes over ordinary HTTP, also while the pipe is open.
+TEST_F(PresencePipeTest, ATypedRequestTravelsOverHttpWhileThePipeIsOpen) {
+    service_->setPipeHttpOverPresence(true);
+    service_->connect();
+    ASSERT_TRUE(waitForSubscription());
+    ASSERT_TRUE(GWHttpPipe::isEnabled());
+    PipeListener& posted = listener();
+    const size_t answered = pipeEnd_->answeredCount();
+    const size_t direct = server_->requestCount();
+    ASSERT_TRUE(request("presence/queue.xml", posted, "POST"));
+    ASSERT_TRUE(loop().runUntil([&] { return posted.endings == 1; }, test::kRealTimeBound));
+    EXPECT_TRUE(posted.finished) << posted.failure;
+    EXPECT_EQ(posted.status, 200);
+    EXPECT_NE(posted.body.find("<presence_queue>"), std::string::npos) << posted.body;
+    EXPECT_EQ(server_->requestCount(), direct + 1);
+    EXPECT_EQ(pipeEnd_->answeredCount(), answered) << "nothing went through the broker";
     EXPECT_EQ(service_->pendingHttpRequestCount(), 0u);
 }
 

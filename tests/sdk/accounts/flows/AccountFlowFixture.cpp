@@ -150,4 +150,17 @@ size_t AccountFlowTest::requestsTo(const std::string& path) const {
     return n;
 }
 
+void AccountFlowTest::defineSharingSettings() {
+    server->state().database.execute(
+        "INSERT INTO setting_definitions (key, name, value_type, default_value) VALUES "
+        "('presence', 'Show when I''m online', 'bool', 'true'), ('location', 'Share my location', 'bool', 'false')");
+}
+
+std::string AccountFlowTest::storedSetting(const char* key) const {
+    auto row = server->state().database.queryRow(
+        "SELECT s.value FROM user_settings s JOIN setting_definitions d ON d.id = s.setting_id WHERE d.key = ?",
+        {std::string(key)});
+    return row ? server::ServerDatabase::textAt(*row, 0) : std::string("(default)");
+}
+
 }  // namespace gw::testing

@@ -59,6 +59,11 @@ protected:
     std::vector<std::string> alertTexts() const;
     void dismissAlerts();
     size_t requestsTo(const std::string& path) const;
+    // Defines the player settings "presence" (on by default) and "location" on the server, as the
+    // Settings page lists them.
+    void defineSharingSettings();
+    // The player's stored setting `key` on the server, "(default)" when none was stored.
+    std::string storedSetting(const char* key) const;
 
     std::unique_ptr<server::GameweaveServer> server;
     // The game asks for the server's approval page, and uses Game Center (set before startSdk).

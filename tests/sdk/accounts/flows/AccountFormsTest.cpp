@@ -8,6 +8,7 @@
 
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/Device.h"
+#include "platform/http/URLConnection.h"
 #include "sdk/accounts/flows/GWAccountMessageController.h"
 #include "sdk/accounts/flows/GWChangeAccountForms.h"
 #include "sdk/accounts/flows/GWGameweaveAccountLoginController.h"
@@ -285,41 +286,49 @@ TEST_F(AccountFormsTest, ANewAccountFromTheLogInPageLeavesNoWayBack) {
     EXPECT_TRUE(top<GWNewAccountController>()->hidesBackButton());
 }
 
-// The player's stored settings, as the Settings page lists them ("presence" on by default).
-void defineSharingSettings(server::GameweaveServer& server) {
-    server.state().database.execute(
-        "INSERT INTO setting_definitions (key, name, value_type, default_value) VALUES "
-        "('presence', 'Show when I''m online', 'bool', 'true'), ('location', 'Share my location', 'bool', 'false')");
-}
-
-// The location is stored when its switch changed; the online choice is stored as the player left it,
-// as the switch shows the login's answer rather than the stored setting. Settings then shows both.
-TEST_F(AccountFormsTest, TheLinkingPagesChoicesAreWhatTheSettingsShow) {
-    defineSharingSettings(*server);
-    GameweaveUserOptions::setUserDistanceUnit(1);
-    GameweaveUserOptions::setLoggedInUserSharesOnlineStatus(false);  // the login does not start presence
-    auto* page = show(make<GWLinkSocialNetworksController>());
-    EXPECT_FALSE(page->shareLocationSwitch()->isOn());
-    EXPECT_FALSE(page->shareOnlineStatusSwitch()->isOn());
-    ASSERT_TRUE(driver.flipSwitch(page->shareLocationSwitch()));
-    ASSERT_TRUE(driver.pressButton("Continue"));
-    ASSERT_TRUE(runUntil([this] { return requestsTo("users/@me/settings.xml") == 2; }));
-    settle();
-    server::ServerDatabase& db = server->state().database;
-    auto stored = [&](const char* key) {
-        auto row = db.queryRow("SELECT s.value FROM user_settings s JOIN setting_definitions d ON d.id = s.setting_id "
-                               "WHERE d.key = ?", {std::string(key)});
-        return row ? server::ServerDatabase::textAt(*row, 0) : std::string("(default)");
+// Only a switch the player moved reaches the server; the page is finished either way.
+TEST_F(AccountFormsTest, TheLinkingPageSendsOnlyTheSwitchesThatChanged) {
+    defineSharingSettings();
+    struct Case {
+        const char* what;
+        bool flipLocation, flipOnline;
+        const char* location;
+        const char* presence;
+    } cases[] = {
+        {"nothing touched", false, false, "(default)", "(default)"},
+        {"location turned on", true, false, "true", "(default)"},
+        {"online status turned on", false, true, "(default)", "true"},
     };
-    EXPECT_EQ(stored("presence"), "false") << "left off, it is off in Settings";
-    EXPECT_EQ(stored("location"), "true");
-    auto shares = db.queryRow("SELECT share_location FROM users WHERE id = ?",
-                              {std::stoll(GameweaveUserOptions::lastLoggedInUserId())});
+    server::ServerDatabase& db = server->state().database;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.execute("DELETE FROM user_settings");
+        size_t before = requestsTo("users/@me/settings.xml");
+        GameweaveUserOptions::setUserDistanceUnit(1);
+        GameweaveUserOptions::setDoneWithGetTheMost(false);
+        GameweaveUserOptions::setLoggedInUserSharesOnlineStatus(false);
+        auto* page = show(make<GWLinkSocialNetworksController>());
+        EXPECT_FALSE(page->shareLocationSwitch()->isOn());
+        EXPECT_FALSE(page->shareOnlineStatusSwitch()->isOn());
+        if (c.flipLocation) {
+            ASSERT_TRUE(driver.flipSwitch(page->shareLocationSwitch()));
+        }
+        if (c.flipOnline) {
+            ASSERT_TRUE(driver.flipSwitch(page->shareOnlineStatusSwitch()));
+        }
+        ASSERT_TRUE(driver.pressButton("Continue"));
+        ASSERT_TRUE(runUntil([] { return URLConnection::runningOnThisThread() == 0; }));
+        settle();
+        EXPECT_EQ(requestsTo("users/@me/settings.xml"), before + size_t(c.flipLocation) + size_t(c.flipOnline));
+        EXPECT_EQ(storedSetting("location"), c.location);
+        EXPECT_EQ(storedSetting("presence"), c.presence);
+        EXPECT_EQ(GameweaveUserOptions::userDistanceUnit(), c.flipLocation ? 0 : 1);
+        EXPECT_TRUE(GameweaveUserOptions::doneWithGetTheMost());
+        EXPECT_EQ(GWIntroPresenter::presented(), nullptr) << "without Game Center the flow ends here";
+    }
+    auto shares = db.queryRow("SELECT share_location FROM users WHERE id = ?", {me});
     ASSERT_TRUE(shares);
-    EXPECT_EQ(server::ServerDatabase::integerAt(*shares, 0), 1);
-    EXPECT_EQ(GameweaveUserOptions::userDistanceUnit(), 0);
-    EXPECT_TRUE(GameweaveUserOptions::doneWithGetTheMost());
-    EXPECT_EQ(GWIntroPresenter::presented(), nullptr) << "without Game Center the flow ends here";
+    EXPECT_EQ(server::ServerDatabase::integerAt(*shares, 0), 1) << "the location choice reached the player's row";
 }
 
 TEST_F(AccountFormsTest, TheLinkingPageShowsWhichNetworksAreConnected) {

@@ -10,6 +10,7 @@
 #include "platform/foundation/SecureStore.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/http/NetworkReachability.h"
+#include "platform/http/URLConnection.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "sdk/accounts/flows/GWAccountViews.h"
@@ -90,11 +91,10 @@ TEST_F(FirstRunTest, ApprovingCreatesANamedAccountAndEndsOnTheLinkingPage) {
     settle();
     EXPECT_EQ(GWIntroPresenter::presented(), nullptr);
     EXPECT_TRUE(GameweaveUserOptions::doneWithGetTheMost());
-    // The online choice is stored as the player saw it (Settings shows the same); the untouched
-    // location switch sends nothing.
-    ASSERT_TRUE(runUntil([this] { return requestsTo("users/@me/settings.xml") >= 1u; }));
+    // The untouched switches send nothing.
+    ASSERT_TRUE(runUntil([] { return URLConnection::runningOnThisThread() == 0; }));
     settle();
-    EXPECT_EQ(requestsTo("users/@me/settings.xml"), 1u);
+    EXPECT_EQ(requestsTo("users/@me/settings.xml"), 0u);
     ASSERT_EQ(game.events, std::vector<std::string>{"online " + GameweaveUserOptions::lastLoggedInUserId()});
 }
 
@@ -109,12 +109,9 @@ TEST_F(FirstRunTest, WithGameCenterTheFlowEndsOnTheGameCenterPage) {
     ASSERT_TRUE(runUntil([this] { return top<GWLinkSocialNetworksController>() != nullptr; })) << describe();
     settle();
     ASSERT_TRUE(driver.pressButton("Continue"));
-    // The stored setting's banner slides in when its reply has been handled and is gone 2.75 s later.
-    ASSERT_TRUE(runUntil([this] {
-        return requestsTo("users/@me/settings.xml") >= 1u && GWCoreHost::current().provider()->pendingRequests().empty();
-    }));
+    ASSERT_TRUE(runUntil([this] { return top<GWGameCenterIntegrationController>() != nullptr; })) << describe();
+    // The naming page's "Submitting" banner is gone 2.75 s after it came.
     settle(3.0);
-    ASSERT_NE(top<GWGameCenterIntegrationController>(), nullptr) << describe();
     EXPECT_TRUE(top<GWGameCenterIntegrationController>()->hidesBackButton()) << "its button is the way on";
     EXPECT_TRUE(GameweaveUserOptions::doneWithGetTheMost());
     EXPECT_FALSE(GameweaveSession::areErrorScreensAllowed()) << "not before the flow has ended";
