@@ -49,7 +49,7 @@ public:
     Rect bounds() const { return layer_->model().bounds; }
     void setBounds(const Rect& bounds);
     Point center() const { return layer_->model().position; }
-    void setCenter(Point center);
+    virtual void setCenter(Point center);
     AffineTransform transform() const { return layer_->model().transform; }
     void setTransform(const AffineTransform& transform);
 

@@ -62,6 +62,8 @@ TEST_F(WidgetTest, ABadgeButtonCarriesItsBadgeBesideIt) {
     EXPECT_EQ(b->badgeNumber(), 4);
     b->setFrame(Rect(50, 60, 80, 40));
     EXPECT_EQ(b->badgeView()->frame().origin, (Point{120, 52}));
+    b->setCenter({100, 100});  // moved by its centre: the badge comes along at once
+    EXPECT_EQ(b->badgeView()->frame().origin, (Point{130, 72}));
     // Moved to another superview, the badge follows and stands just above the button.
     View other;
     other.addSubview(b);
