@@ -5,9 +5,16 @@
 
 namespace gw {
 
-BarButton::BarButton(BarButtonSystemItem item) : item_(item) {
+BarButton::BarButton(BarButtonSystemItem item)
+    : item_(item), style_(item == BarButtonSystemItem::Done ? BarButtonStyle::Done : BarButtonStyle::Bordered) {
     titleLabel()->setFont(Font::boldSystem(item == BarButtonSystemItem::Add || item == BarButtonSystemItem::Refresh ? 18 : 12));
     setTitle(titleOf(item));
+}
+
+BarButton::BarButton(const std::string& title, BarButtonStyle style)
+    : item_(style == BarButtonStyle::Done ? BarButtonSystemItem::Done : BarButtonSystemItem::Cancel), style_(style) {
+    titleLabel()->setFont(Font::boldSystem(12));
+    setTitle(title);
 }
 
 std::string BarButton::titleOf(BarButtonSystemItem item) {
@@ -24,8 +31,8 @@ std::string BarButton::titleOf(BarButtonSystemItem item) {
 
 void BarButton::draw(GraphicsContext& ctx, const Rect& rect) {
     const Rect b = bounds().insetBy(0.5, 0.5);
-    // "Done" confirms: it stands out in the phone's blue whatever the bar's tint.
-    Color fill = item_ == BarButtonSystemItem::Done ? Color::rgb(0.16, 0.38, 0.85)
+    // The done style confirms: it stands out in the phone's blue whatever the bar's tint.
+    Color fill = style_ == BarButtonStyle::Done ? Color::rgb(0.16, 0.38, 0.85)
                                                     : Color{tint_.r * 0.8, tint_.g * 0.8, tint_.b * 0.8, 1};
     ctx.setFillColor(fill);
     ctx.setStrokeColor(Color::white(0, 0.4));

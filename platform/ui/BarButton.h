@@ -1,7 +1,8 @@
 #pragma once
-// A navigation bar's button of one of the phone's standard kinds ("Done", "Cancel", ...): a rounded,
-// bordered button in a darker shade of the bar's tint, "Done" in the phone's blue. It draws its own
-// shape, so that a picture laid behind the bar's items does not hide it.
+// A navigation bar's button: one of the phone's standard kinds ("Done", "Cancel", ...) or a title of
+// the page's own, in the bordered style (a rounded button in a darker shade of the bar's tint) or the
+// done style (the same in the phone's blue; the standard "Done" has it). It draws its own shape, so
+// that a picture laid behind the bar's items does not hide it.
 
 #include <string>
 
@@ -19,11 +20,22 @@ enum class BarButtonSystemItem {
     Refresh = 13,
 };
 
+// The phone's numbering of a bar button's styles (the plain style is a bare button, not a BarButton).
+enum class BarButtonStyle {
+    Bordered = 1,
+    Done = 2,
+};
+
 class BarButton : public Button {
 public:
     explicit BarButton(BarButtonSystemItem item);
+    // A button showing `title` in `style`; its system item reads as Done or Cancel but is none.
+    BarButton(const std::string& title, BarButtonStyle style);
 
+    // The standard kind; meaningless for a button made with a title of its own.
     BarButtonSystemItem systemItem() const { return item_; }
+    BarButtonStyle style() const { return style_; }
+    void setStyle(BarButtonStyle style) { style_ = style; }
     // The words (or sign) a kind shows.
     static std::string titleOf(BarButtonSystemItem item);
 
@@ -34,6 +46,7 @@ public:
 
 private:
     BarButtonSystemItem item_;
+    BarButtonStyle style_;
     Color tint_ = Color::rgb(0.43, 0.52, 0.64);
 };
 

@@ -99,6 +99,9 @@ void drawImageInRect(GraphicsContext& ctx, const Picture& img, const Rect& b, Co
         case ContentMode::Left:  // at its own size against the left edge, centred vertically
             dest = Rect(b.x(), std::round(b.midY() - s.height / 2), s.width, s.height);
             break;
+        case ContentMode::TopLeft:  // at its own size in the top left corner
+            dest = Rect(b.x(), b.y(), s.width, s.height);
+            break;
     }
     ctx.drawImage(img, dest);
 }

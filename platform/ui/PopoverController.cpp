@@ -6,6 +6,7 @@
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/PopupPresenter.h"
 #include "platform/ui/ViewAnimation.h"
+#include "platform/ui/Window.h"
 
 namespace gw {
 namespace {
@@ -82,6 +83,18 @@ public:
     }
 };
 
+// Rides along in the top view of the screen the popover was presented from (the window's child holding
+// the view it points at): when that view leaves the screen, or this watcher is taken out of it, the
+// popover goes with it.
+class PopoverPresenterWatchView : public View {
+public:
+    PopoverController* owner = nullptr;  // not retained; cleared when the popover goes
+
+    void didMoveToWindow() override {
+        if (owner && !window()) owner->presenterLeft();
+    }
+};
+
 void removePopoverBackdrop(const Ref<View>& backdrop, const Ref<ViewController>& content) {
     PopupPresenter::dismiss(backdrop.get());
     if (content->isViewLoaded()) content->view()->removeFromSuperview();
@@ -141,6 +154,7 @@ void PopoverController::presentPopoverFromRect(const Rect& rect, View* view, uns
     contentView->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     holder->addSubview(contentView);
 
+    watchPresenter(view);
     content_->viewWillAppear(animated);
     PopupPresenter::present(backdrop_.get(), Color::clear());
     visible_ = true;
@@ -155,6 +169,33 @@ void PopoverController::presentPopoverFromRect(const Rect& rect, View* view, uns
     ViewAnimation::setDidStop([content](const std::string&, bool, void*) { content->viewDidAppear(true); });
     frame_->setAlpha(1);
     ViewAnimation::commit();
+}
+
+void PopoverController::watchPresenter(View* view) {
+    if (!view->window()) return;
+    View* top = view;
+    while (top->superview() && !dynamic_cast<Window*>(top->superview())) top = top->superview();
+    if (dynamic_cast<Window*>(top)) return;  // a window stays on screen
+    auto watch = make<PopoverPresenterWatchView>();
+    watch->setHidden(true);
+    watch->setUserInteractionEnabled(false);
+    top->addSubview(watch);
+    watch->owner = this;
+    presenterWatch_ = watch;
+}
+
+void PopoverController::stopWatchingPresenter() {
+    Ref<View> watch = std::move(presenterWatch_);
+    if (!watch) return;
+    static_cast<PopoverPresenterWatchView*>(watch.get())->owner = nullptr;
+    watch->removeFromSuperview();
+}
+
+void PopoverController::presenterLeft() {
+    if (!visible_) return;
+    Ref<PopoverController> keep(this);
+    dismissPopoverAnimated(false);
+    if (delegate_) delegate_->popoverControllerDidDismissPopover(*this);
 }
 
 void PopoverController::place(const Rect& anchor) {
@@ -219,6 +260,7 @@ void PopoverController::dismissPopoverAnimated(bool animated) {
     auto& shown = shownPopovers();
     shown.erase(std::remove(shown.begin(), shown.end(), keep), shown.end());
     if (auto* b = dynamic_cast<PopoverBackdropView*>(backdrop_.get())) b->owner = nullptr;
+    stopWatchingPresenter();
     Ref<View> backdrop = backdrop_, frame = frame_;
     Ref<ViewController> content = content_;
     backdrop_.reset();

@@ -2,7 +2,9 @@
 // A popover, as a large screen shows one: a controller's view in a dark rounded frame whose arrow
 // points at the rectangle or bar button it was presented from, above every window but alerts that come
 // after it. A tap outside it dismisses it (when its delegate agrees, which is then told); the owner
-// dismisses it in code too. While shown, the popover keeps itself alive.
+// dismisses it in code too. When the screen it was presented from goes (the window's view that held
+// the view it points at leaves the window, as a closed dashboard's does), it goes at once and its
+// delegate is told. While shown, the popover keeps itself alive.
 
 #include <vector>
 
@@ -30,7 +32,8 @@ public:
         (void)popover;
         return true;
     }
-    // The popover went because of a tap outside it (not when its owner dismissed it).
+    // The popover went because of a tap outside it or because the screen it was presented from went
+    // (not when its owner dismissed it).
     virtual void popoverControllerDidDismissPopover(PopoverController& popover) { (void)popover; }
 };
 
@@ -65,14 +68,19 @@ public:
 
     // A tap landed outside the popover (the backdrop reports it).
     void tappedOutside();
+    // The screen it was presented from left the window (its watcher reports it).
+    void presenterLeft();
 
 private:
     void place(const Rect& anchor);
+    void watchPresenter(View* view);
+    void stopWatchingPresenter();
 
     Ref<ViewController> content_;
     Size contentSize_{320, 480};
     PopoverControllerDelegate* delegate_ = nullptr;  // not retained
     Ref<View> backdrop_, frame_;
+    Ref<View> presenterWatch_;  // in the presenting screen's top view while shown
     unsigned arrow_ = 0;
     bool visible_ = false;
 };

@@ -34,7 +34,7 @@ enum Autoresizing : unsigned {
 };
 
 // How a view's content (an image) fills its bounds; the phone's values.
-enum class ContentMode { ScaleToFill = 0, ScaleAspectFit = 1, ScaleAspectFill = 2, Redraw = 3, Center = 4, Left = 7 };
+enum class ContentMode { ScaleToFill = 0, ScaleAspectFit = 1, ScaleAspectFill = 2, Redraw = 3, Center = 4, Left = 7, TopLeft = 9 };
 
 class View : public Responder {
 public:
@@ -49,7 +49,7 @@ public:
     Rect bounds() const { return layer_->model().bounds; }
     void setBounds(const Rect& bounds);
     Point center() const { return layer_->model().position; }
-    void setCenter(Point center);
+    virtual void setCenter(Point center);
     AffineTransform transform() const { return layer_->model().transform; }
     void setTransform(const AffineTransform& transform);
 

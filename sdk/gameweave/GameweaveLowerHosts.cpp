@@ -94,6 +94,7 @@ public:
         return static_cast<InterfaceOrientation>(GameweaveSession::getDashboardOrientation());
     }
     Rect dashboardBounds() const override { return GameweaveDashboardLaunch::getDashboardBounds(); }
+    View* topLevelView() const override { return GameweaveDashboardLaunch::getTopLevelView(); }
     bool hasUserApprovedWeave() const override { return GameweaveUserOptions::hasUserApprovedWeave(); }
     void dismissDashboard() override { Gameweave::dismissDashboard(); }
     void switchToOfflineDashboard() override { GameweaveHooks::switchToOfflineDashboard(); }

@@ -44,6 +44,9 @@ public:
     virtual InterfaceOrientation dashboardOrientation() const;
     // The dashboard's bounds in its orientation (480 × 320 in landscape on the phone).
     virtual Rect dashboardBounds() const;
+    // The view the dashboard's pages stand in, in the dashboard's orientation; null without a
+    // dashboard (the default), when positions are taken in window space.
+    virtual View* topLevelView() const { return nullptr; }
     // Whether the player has approved Gameweave (tabs load their "disabled" pages until then).
     virtual bool hasUserApprovedWeave() const;
 

@@ -6,6 +6,7 @@
 #include "platform/photos/ImagePicker.h"
 #include "platform/photos/ImagePickerController.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/BarButton.h"
 #include "platform/ui/NavigationController.h"
 #include "sdk/accounts/flows/GWUsersCredentialCell.h"
 #include "sdk/accounts/pages/GWProfilePictureCell.h"
@@ -43,8 +44,7 @@ GWSelectProfilePictureController::~GWSelectProfilePictureController() {
 void GWSelectProfilePictureController::viewDidLoad() {
     setTitle("Change Profile Picture");
     GWTableSequenceControllerHelper::viewDidLoad();
-    mRefreshButton = make<Button>(Rect(0, 0, 64, 30));
-    mRefreshButton->setTitle("Refresh");
+    mRefreshButton = make<BarButton>(BarButtonSystemItem::Refresh);
     mRefreshButton->addTarget(this, [this](Control&) { _clickedRefresh(); }, TouchUpInside);
     setRightBarButton(mRefreshButton);
 }

@@ -17,6 +17,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/PopoverController.h"
 #include "sdk/services/social/GWDeviceContact.h"
+#include "sdk/dashboard/shell/GWFramedPageProtocols.h"
 #include "sdk/ui/tables/GWTableSequenceControllerHelper.h"
 
 namespace gw {
@@ -63,8 +64,10 @@ private:
     GWSelectContactsToInviteController* mContactInviteController = nullptr;  // not retained
 };
 
-class GWSelectContactsToInviteController : public GWTableSequenceControllerHelper {
+class GWSelectContactsToInviteController : public GWTableSequenceControllerHelper, public GWFramedNavigationControllerBehavior {
 public:
+    // On a framed stack the picker keeps the bar, where its "Done" is.
+    bool shouldShowNavBar() override { return true; }
     // Loads "SelectContactsToInvite" for `inviteTypeController` with copies of its added and chosen
     // contacts; null when the page is not in the program.
     static Ref<GWSelectContactsToInviteController> inviteController(GWSelectInviteTypeController* inviteTypeController,

@@ -121,7 +121,6 @@ void GWSelectFriendsToInviteController::cancel() {
 
 Ref<ViewController> GWSelectFriendsToInviteController::getNoDataFoundViewController() {
     Ref<ViewController> page = GWControllerLoader::load("HeaderedFullscreenImportFriendsMessage", nullptr);
-    if (!page) page = GWControllerLoader::load("FullscreenImportFriendsMessage", nullptr);
     auto* message = dynamic_cast<GWFullScreenImportFriendsMessage*>(page.get());
     if (!message) return page;
     message->setOwner(this);

@@ -14,14 +14,17 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "sdk/services/GWUser.h"
+#include "sdk/dashboard/shell/GWFramedPageProtocols.h"
 #include "sdk/ui/tables/GWTableSequenceControllerHelper.h"
 
 namespace gw {
 
 class GWSelectInviteTypeController;
 
-class GWSelectFriendsToInviteController : public GWTableSequenceControllerHelper {
+class GWSelectFriendsToInviteController : public GWTableSequenceControllerHelper, public GWFramedNavigationControllerBehavior {
 public:
+    // On a framed stack the picker keeps the bar, where its "Done" is.
+    bool shouldShowNavBar() override { return true; }
     static constexpr int kUserNotSelected = -1;
     static constexpr double kRefreshDelay = 5.0;
 

@@ -6,6 +6,7 @@
 #include "platform/http/URL.h"
 #include "platform/http/URLConnection.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/BarButton.h"
 #include "platform/ui/ViewAnimation.h"
 #include "sdk/dashboard/shell/GWRootController.h"
 #include "sdk/dashboard/web/GWWebLinkHosts.h"
@@ -146,9 +147,16 @@ void GWWebNavController::didTapBarButton() {
     ViewController* top = topViewController();
     Button* button = top ? top->rightBarButton() : nullptr;
     if (!button) return;
-    if (button->title() == "Edit") button->setTitle("Done");
-    else if (button->title() == "Done") button->setTitle("Edit");
-    else return;
+    auto* styled = dynamic_cast<BarButton*>(button);
+    if (button->title() == "Edit") {
+        button->setTitle("Done");
+        if (styled) styled->setStyle(BarButtonStyle::Done);
+    } else if (button->title() == "Done") {
+        button->setTitle("Edit");
+        if (styled) styled->setStyle(BarButtonStyle::Bordered);
+    } else {
+        return;
+    }
     updateBar();
 }
 
@@ -228,8 +236,7 @@ void GWWebNavController::actionAddBarButton(const std::optional<Options>& option
             }
         }
     } else if (hasOption(options, "barButton")) {
-        button = make<Button>(Rect(0, 0, 60, 30), ButtonType::RoundedRect);
-        button->setTitle(option(options, "barButton"));
+        button = make<BarButton>(option(options, "barButton"), BarButtonStyle::Bordered);
     }
     if (button)
         button->addTarget(this, [this](Control&) { didTapBarButton(); }, TouchUpInside);
@@ -300,6 +307,7 @@ void GWWebNavController::viewDidLoad() {
 
     mTransitionImage = make<ImageView>(content);
     mTransitionImage->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    mTransitionImage->setContentMode(ContentMode::TopLeft);
 
     mWebView = make<WebView>(content);
     mWebView->setAutoresizingMask(FlexibleWidth | FlexibleHeight);

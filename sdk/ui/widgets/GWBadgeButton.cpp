@@ -35,6 +35,11 @@ void GWBadgeButton::setFrame(const Rect& frame) {
     positionBadge();
 }
 
+void GWBadgeButton::setCenter(Point center) {
+    Button::setCenter(center);
+    positionBadge();
+}
+
 void GWBadgeButton::layoutSubviews() {
     positionBadge();
     Button::layoutSubviews();

@@ -23,6 +23,7 @@ public:
     // Records the offset and places the badge.
     void awakeFromLayout() override;
     void setFrame(const Rect& frame) override;
+    void setCenter(Point center) override;
     void layoutSubviews() override;
     void didMoveToSuperview() override;
 

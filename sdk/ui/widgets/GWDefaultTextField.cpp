@@ -32,7 +32,7 @@ void GWDefaultTextFieldDelegate::keyboardDidShow(const Notification& n) {
     ScrollView* scroll = getScrollView();
     if (manageScrollViewOnFocus && scroll) {
         double keyboard = WindowGameweave::GWgetKeyboardSize(n.userInfo).height;
-        double originY = scroll->convertPointTo({0, 0}, nullptr).y;
+        double originY = scroll->convertPointTo({0, 0}, GWDashboardHost::current().topLevelView()).y;
         Rect f = scroll->frame();
         mViewHeightWithoutKeyboard = f.height();
         ViewAnimation::begin("fieldKeyboard");

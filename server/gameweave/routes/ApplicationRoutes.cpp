@@ -6,8 +6,9 @@
 //   ("client_application_user[favorite]", "[review]", 1000 bytes at most), GET
 //   client_application_users/fan_club, GET
 //   client_applications/<id>/application_descriptions.xml;
-//   GET profiles/<user>/ (the player, the gamerscore, the games played with the statistics of the
-//   player and of "compared_to_user_id", and the linked credentials), profiles/<user>/gamerscore,
+//   GET profiles/<user>/ (in sections: the player with the gamerscore, the friends, the games played
+//   with the statistics of the player and of "compared_to_user_id", and the linked credentials),
+//   profiles/<user>/gamerscore,
 //   profiles/<user>/list_games ("page", "per_page", "only_favorites"), profiles/viewed_own;
 //   GET game_discovery_categories (the index) and game_discovery_categories/<name>.xml (a page),
 //   both with "page" and "orientation" (ipad, landscape or portrait).
@@ -63,6 +64,10 @@ ServerReply listGames(ServerRequest& request) {
     return gamePage(request, idsOf(request.state->database.query(sql, {*user})), statsOf);
 }
 
+// The profile comes in sections: "profile" (the player and the gamerscore), "friends" (the first page
+// of the players the player follows), "games" (the first page of the games the player played, with the
+// statistics of the player and of the one compared with) and "credentials" (the linked credentials).
+// The pages' headers carry the totals the profile page counts.
 ServerReply profile(ServerRequest& request) {
     std::optional<int64_t> user = namedUser(request, request.capture("user_id"));
     if (!user) return ServerReply::error(404, "no such user");
@@ -74,14 +79,36 @@ ServerReply profile(ServerRequest& request) {
         if (*compared != *user) statsOf.push_back(*compared);
     }
     XmlReplyWriter xml;
-    xml.open("resources");
+    xml.open("resource_sections");
+
+    openResourceSection(xml, "Profile", "profile");
     writeSocialUser(xml, db, request.userId, *user);
     auto score = db.queryRow("SELECT gamer_score FROM users WHERE id = ?", {*user});
     xml.open("gamerscore").field("id", *user).field("user_id", *user).field("gamerscore", ServerDatabase::integerAt(*score, 0)).close();
-    for (int64_t app : idsOf(db.query("SELECT application_id FROM application_players WHERE user_id = ? "
-                                      "ORDER BY last_played_at DESC, application_id",
-                                      {*user})))
-        writePlayedGame(xml, db, request.state->pictures, request.userId, app, statsOf);
+    xml.close().close();
+
+    const std::vector<int64_t> friends = idsOf(db.query(
+        "SELECT f.followed_id FROM follows f JOIN users u ON u.id = f.followed_id WHERE f.follower_id = ? "
+        "ORDER BY f.created_at DESC, f.rowid DESC",
+        {*user}));
+    PageInfo friendsPage = applicationRoutesPageOf(request, static_cast<int64_t>(friends.size()));
+    openResourceSection(xml, "Friends", "friends");
+    writePaginationHeader(xml, friendsPage);
+    for (int64_t i = friendsPage.currentOffset; i < static_cast<int64_t>(friends.size()) && i < friendsPage.currentOffset + friendsPage.perPage; ++i)
+        writeSocialUser(xml, db, request.userId, friends[i]);
+    xml.close().close();
+
+    const std::vector<int64_t> games = idsOf(db.query("SELECT application_id FROM application_players WHERE user_id = ? "
+                                                      "ORDER BY last_played_at DESC, application_id",
+                                                      {*user}));
+    PageInfo gamesPage = applicationRoutesPageOf(request, static_cast<int64_t>(games.size()));
+    openResourceSection(xml, "Games", "games");
+    writePaginationHeader(xml, gamesPage);
+    for (int64_t i = gamesPage.currentOffset; i < static_cast<int64_t>(games.size()) && i < gamesPage.currentOffset + gamesPage.perPage; ++i)
+        writePlayedGame(xml, db, request.state->pictures, request.userId, games[i], statsOf);
+    xml.close().close();
+
+    openResourceSection(xml, "Credentials", "credentials");
     for (const auto& row : db.query("SELECT id, credential_type, profile_picture_url, profile_picture_updated_at, "
                                     "has_global_permissions FROM users_credentials WHERE user_id = ? AND credential_type "
                                     "!= 'http_basic' ORDER BY id",
@@ -94,6 +121,7 @@ ServerReply profile(ServerRequest& request) {
             .field("has_global_permissions", ServerDatabase::integerAt(row, 4) != 0)
             .field("is_linked", true)
             .close();
+    xml.close().close();
     return ServerReply::xml(xml.finish());
 }
 

@@ -159,5 +159,32 @@ TEST_F(PopoverTest, DismissedInCodeItTellsNoDelegate) {
     EXPECT_TRUE(content->view()->window());
 }
 
+TEST_F(PopoverTest, ItGoesWithTheScreenItWasPresentedFrom) {
+    auto inner = make<View>(Rect(100, 100, 60, 60));
+    root->view()->addSubview(inner);
+    popover->presentPopoverFromRect(inner->bounds(), inner.get(), PopoverArrowAny, true);
+    loop().advance(0.25);
+    // The view it points at coming and going inside the screen leaves it alone (a table's row being
+    // reused, say); the screen leaving the window takes it away, told as the system's dismissal.
+    inner->removeFromSuperview();
+    root->view()->addSubview(inner);
+    EXPECT_TRUE(popover->isPopoverVisible());
+    EXPECT_TRUE(driver.findByText("Pick"));
+    root->view()->removeFromSuperview();
+    EXPECT_FALSE(popover->isPopoverVisible());
+    EXPECT_EQ(watcher.told, 1);
+    EXPECT_FALSE(content->view()->window());
+    EXPECT_EQ(content->log.back(), "didDisappear");
+
+    // Shown again from the screen put back, it leaves no watcher behind once dismissed in code.
+    window->addSubview(root->view());
+    const size_t views = root->view()->subviews().size();
+    popover->presentPopoverFromRect(inner->bounds(), inner.get(), PopoverArrowAny, false);
+    popover->dismissPopoverAnimated(false);
+    EXPECT_EQ(root->view()->subviews().size(), views);
+    root->view()->removeFromSuperview();
+    EXPECT_EQ(watcher.told, 1);
+}
+
 }  // namespace
 }  // namespace gw

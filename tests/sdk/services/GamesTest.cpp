@@ -6,6 +6,8 @@
 
 #include "platform/media/JpegEncoder.h"
 #include "sdk/core/GWPaginatedSeries.h"
+#include "sdk/core/GWPaginatedSeriesHeader.h"
+#include "sdk/core/GWTableSectionDescription.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/social/GWClientApplication.h"
 #include "sdk/services/social/GWGameDiscovery.h"
@@ -31,17 +33,31 @@ TEST_F(GamesTest, ProfilesOfThePlayerAndOfAnotherComparedWithHim) {
     GWProfileService::getProfileForUser(std::to_string(bram), caller->success(), caller->failure());
     waitForCalls(2);
     EXPECT_EQ(lastParameters().value("compared_to_user_id"), "me");
-    ASSERT_EQ(objectsOf<GWUser>(1).size(), 1u);
-    EXPECT_EQ(objectsOf<GWUser>(1)[0]->name(), "Bram Okafor");
-    auto games = objectsOf<GWPlayedGame>(1);
+    // The reply comes in sections: the player, his friends and games (pages whose headers carry the
+    // totals), his linked credentials.
+    auto sections = objectsOf<GWTableSectionDescription>(1);
+    ASSERT_EQ(sections.size(), 4u);
+    std::vector<std::string> identifiers;
+    for (const auto& section : sections) identifiers.push_back(section->identifier().value_or(""));
+    EXPECT_EQ(identifiers, (std::vector<std::string>{"profile", "friends", "games", "credentials"}));
+    auto pageOf = [&](size_t i) { return sections[i]->page(); };
+    auto players = pageOf(0)->objectsOf<GWUser>();
+    ASSERT_EQ(players.size(), 1u);
+    EXPECT_EQ(players[0]->name(), "Bram Okafor");
+    auto scores = pageOf(0)->objectsOf<GWGamerscore>();
+    ASSERT_EQ(scores.size(), 1u);
+    EXPECT_GT(scores[0]->gamerscore(), 0u);
+    ASSERT_TRUE(pageOf(1)->header());
+    EXPECT_EQ(pageOf(1)->header()->totalObjects(), 5u);
+    EXPECT_EQ(pageOf(1)->objectsOf<GWUser>().size(), 5u);
+    auto games = pageOf(2)->objectsOf<GWPlayedGame>();
     ASSERT_EQ(games.size(), 4u);
+    ASSERT_TRUE(pageOf(2)->header());
+    EXPECT_EQ(pageOf(2)->header()->totalObjects(), 4u);
     ASSERT_EQ(games[0]->userGameStats().size(), 2u);  // Bram's and the player's
     EXPECT_TRUE(games[0]->userGameStats()[0]->userHasGame());
     EXPECT_FALSE(games[0]->isOwnedByCurrentUser());
-    auto scores = objectsOf<GWGamerscore>(1);
-    ASSERT_EQ(scores.size(), 1u);
-    EXPECT_GT(scores[0]->gamerscore(), 0u);
-    EXPECT_EQ(objectsOf<GWUsersCredential>(1).size(), 1u);
+    EXPECT_EQ(pageOf(3)->objectsOf<GWUsersCredential>().size(), 1u);
 
     GWProfileService::getGamerscoreForUser(std::to_string(bram), caller->success(), caller->failure());
     waitForCalls(3);

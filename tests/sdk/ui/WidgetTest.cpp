@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "sdk/core/GWImageLoader.h"
 #include "platform/foundation/ClassRegistry.h"
 #include "sdk/ui/loader/GWLayout.h"
@@ -12,6 +14,7 @@
 #include "platform/ui/Window.h"
 #include "sdk/ui/widgets/GWDefaultButton.h"
 #include "sdk/ui/widgets/GWDefaultTextField.h"
+#include "sdk/core/WindowGameweave.h"
 #include "sdk/ui/widgets/GWSmallControls.h"
 #include "sdk/ui/widgets/GWTextViews.h"
 #include "tests/sdk/ui/DashboardTest.h"
@@ -62,6 +65,8 @@ TEST_F(WidgetTest, ABadgeButtonCarriesItsBadgeBesideIt) {
     EXPECT_EQ(b->badgeNumber(), 4);
     b->setFrame(Rect(50, 60, 80, 40));
     EXPECT_EQ(b->badgeView()->frame().origin, (Point{120, 52}));
+    b->setCenter({100, 100});  // moved by its centre: the badge comes along at once
+    EXPECT_EQ(b->badgeView()->frame().origin, (Point{130, 72}));
     // Moved to another superview, the badge follows and stands just above the button.
     View other;
     other.addSubview(b);
@@ -155,6 +160,38 @@ TEST_F(WidgetTest, AManagedFieldKeepsItselfAboveTheKeyboardInItsScrollView) {
     deep->addSubview(cell);
     scroll->addSubview(deep);
     EXPECT_FALSE(field->intermediateDelegate()->getScrollView());  // three levels: not managed
+}
+
+TEST_F(WidgetTest, AManagedFieldMeasuresItsScrollViewInTheDashboardsTurnedView) {
+    // A landscape dashboard in a portrait window: its pages' view is turned a quarter.
+    struct TurnedHost : GWDashboardHost {
+        View* top = nullptr;
+        Rect dashboardBounds() const override { return Rect(0, 0, 480, 320); }
+        View* topLevelView() const override { return top; }
+    } turned;
+    auto window = make<Window>();
+    auto dashboard = make<View>(Rect(0, 0, 480, 320));
+    dashboard->setCenter({160, 240});
+    dashboard->setTransform(AffineTransform::rotation(M_PI / 2));
+    auto scroll = make<ScrollView>(Rect(0, 60, 480, 260));
+    scroll->setContentSize({480, 600});
+    auto field = make<GWDefaultTextField>(Rect(10, 200, 200, 30));
+    window->addSubview(dashboard);
+    dashboard->addSubview(scroll);
+    scroll->addSubview(field);
+    window->makeKeyAndVisible();
+    turned.top = dashboard.get();
+    GWDashboardHost::install(&turned);
+    field->setManageScrollViewOnFocus(true);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    loop().advance(0.5);
+    // Above the keyboard, measured from the scroll view's top in the dashboard's own orientation.
+    const double keyboard = WindowGameweave::GWgetKeyboardSize(Keyboard::userInfo()).height;
+    EXPECT_EQ(scroll->frame().height(), 320 - keyboard - 60);
+    field->resignFirstResponder();
+    loop().advance(0.5);
+    EXPECT_EQ(scroll->frame().height(), 260);
+    GWDashboardHost::install(&host);  // the fixture's again
 }
 
 TEST_F(WidgetTest, SmallControls) {

@@ -29,6 +29,16 @@ void GWFullScreenImportFriendsMessage::onImportFriendsPressed() {
     if (mOwner) GWSocialPages::pushPage(mOwner, "ImportFriends");
 }
 
+bool GWFullScreenImportFriendsMessage::connectOutlet(const std::string& name, Object* object) {
+    if (name == "messageLabel") return takeOutlet(mMessageLabel, object);
+    return false;
+}
+
+Control::Action GWFullScreenImportFriendsMessage::actionNamed(const std::string& name) {
+    if (name == "onImportFriendsPressed") return [this](Control&) { onImportFriendsPressed(); };
+    return {};
+}
+
 void GWFullScreenImportFriendsMessage::loadView() {
     auto root = make<View>(Rect(0, 0, 320, 300));
     root->setAutoresizingMask(FlexibleWidth);

@@ -1,6 +1,8 @@
 #pragma once
 // The page "FullscreenImportFriendsMessage": a message inviting the player to import friends from the
-// networks not linked yet, with a button that opens the import page on its owner's navigation.
+// networks not linked yet, with a button that opens the import page on its owner's navigation. Its
+// variant "HeaderedFullscreenImportFriendsMessage" (a layout of this class) shows the same under a
+// header, for the lists whose rows stand under section headers.
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -22,6 +24,9 @@ public:
     Label* messageLabel() const { return mMessageLabel.get(); }
     void onImportFriendsPressed();
 
+    // Layout outlets: "messageLabel"; action "onImportFriendsPressed".
+    bool connectOutlet(const std::string& name, Object* object) override;
+    Control::Action actionNamed(const std::string& name) override;
     void loadView() override;
     std::string className() const override { return "GWFullScreenImportFriendsMessage"; }
 

@@ -2,6 +2,7 @@
 
 #include "platform/ui/ScrollView.h"
 #include "sdk/core/GWPaginatedSeriesHeader.h"
+#include "sdk/core/GWTableSectionDescription.h"
 #include "sdk/dashboard/shell/GWFramedNavigationController.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/social/conversations/GWConversationController.h"
@@ -14,7 +15,6 @@
 #include "sdk/services/community/GWConversationService.h"
 #include "sdk/services/community/GWForumPost.h"
 #include "sdk/services/social/GWFriendsService.h"
-#include "sdk/services/social/GWPlayedGame.h"
 #include "sdk/services/social/GWProfileService.h"
 #include "sdk/ui/GWPageContext.h"
 #include "sdk/ui/widgets/GWDefaultButton.h"
@@ -158,27 +158,33 @@ void GWProfileController::onFlag() {
     }
 }
 
-void GWProfileController::profileDownloadSucceeded(GWPaginatedSeries& reply) {
-    // The profile names the player and the games he played; the friends' total is the header of the
-    // first page of his friends.
-    GWUser* shown = user();
-    const auto games = static_cast<uint32_t>(reply.objectsOf<GWPlayedGame>().size());
-    for (const Ref<GWUser>& player : reply.objectsOf<GWUser>()) {
-        if (shown && player->resourceId() == shown->resourceId())
-            shown->setFollowedByLocalUser(player->followedByLocalUser()), shown->setFollowsLocalUser(player->followsLocalUser());
+namespace {
+// The page header of the reply's section `identifier`; a page the server sent without one counts its
+// objects. Null without such a section.
+Ref<GWPaginatedSeriesHeader> profileSectionHeader(GWPaginatedSeries& sections, const std::string& identifier) {
+    for (const Ref<GWTableSectionDescription>& section : sections.objectsOf<GWTableSectionDescription>()) {
+        if (section->identifier() != identifier || !section->page()) continue;
+        if (section->page()->header()) return section->page()->header();
+        const auto count = static_cast<uint32_t>(section->page()->count());
+        return make<GWPaginatedSeriesHeader>(0, 1, 1, count, count);
     }
-    mGamesInfo = make<GWPaginatedSeriesHeader>(0, 1, 1, games, games);
-    if (!shown) return profileDownloadFailed(nullptr);
-    GWFriendsService::getUsersFollowedByUser(shown->userId(), 1, GWDelegate(this, &GWProfileController::friendsCounted),
-                                             GWDelegate(this, &GWProfileController::profileDownloadFailed));
+    return nullptr;
 }
+}  // namespace
 
-void GWProfileController::friendsCounted(GWPaginatedSeries& reply) {
+void GWProfileController::profileDownloadSucceeded(GWPaginatedSeries& sections) {
     hideLoadingScreen();
-    const uint32_t friends = reply.header() ? reply.header()->totalObjects() : static_cast<uint32_t>(reply.count());
-    mFriendsInfo = make<GWPaginatedSeriesHeader>(0, 1, 1, friends, friends);
+    mFriendsInfo = profileSectionHeader(sections, "friends");
+    mGamesInfo = profileSectionHeader(sections, "games");
     GWUser* shown = user();
     if (!shown) return;
+    // The player's record in the reply tells how he and the local player follow each other now.
+    for (const Ref<GWTableSectionDescription>& section : sections.objectsOf<GWTableSectionDescription>()) {
+        if (section->identifier() != "profile" || !section->page()) continue;
+        for (const Ref<GWUser>& player : section->page()->objectsOf<GWUser>())
+            if (player->resourceId() == shown->resourceId())
+                shown->setFollowedByLocalUser(player->followedByLocalUser()), shown->setFollowsLocalUser(player->followsLocalUser());
+    }
     mActionPanelView->setHidden(shown->isLocalUser());
     updateFriendButtonState(shown->followedByLocalUser());
     showTexts();

@@ -63,7 +63,6 @@ public:
 
     void profileDownloadSucceeded(GWPaginatedSeries& sections);
     void profileDownloadFailed(Object* failure);
-    void friendsCounted(GWPaginatedSeries& reply);
     void onFollowChangedState(Object* reply);
     void onFollowFailedChangingState(Object* failure);
     void conversationStarted(GWPaginatedSeries& reply);

@@ -9,6 +9,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/photos/ImagePicker.h"
 #include "platform/photos/ImagePickerController.h"
+#include "platform/ui/BarButton.h"
 #include "sdk/gameweave/GameweaveNotifications.h"
 #include "sdk/accounts/pages/GWProfilePictureCell.h"
 #include "sdk/accounts/pages/GWSelectProfilePictureController.h"
@@ -166,6 +167,11 @@ TEST_F(ProfilePicturePageTest, ARefreshThatSeesNoChangeGivesUpAfterThreeDownload
     sql("CREATE TEMP TRIGGER keep_pictures BEFORE UPDATE ON profile_pictures BEGIN SELECT RAISE(IGNORE); END");
     sql("CREATE TEMP TRIGGER keep_new_pictures BEFORE INSERT ON profile_pictures BEGIN SELECT RAISE(IGNORE); END");
     const int before = requestsTo("GET", "profile_picture");
+    // The bar's button is the phone's refresh symbol.
+    auto* symbol = dynamic_cast<BarButton*>(page->rightBarButton());
+    ASSERT_TRUE(symbol);
+    EXPECT_EQ(symbol, page->refreshButton());
+    EXPECT_EQ(symbol->systemItem(), BarButtonSystemItem::Refresh);
     ASSERT_TRUE(driver.tap(page->refreshButton()));
     EXPECT_FALSE(page->refreshButton()->isEnabled());
     ASSERT_TRUE(loop().runUntil([&] { return page->refreshCount() == 1 && !page->isDownloading(); }));

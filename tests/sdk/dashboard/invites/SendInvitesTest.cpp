@@ -15,6 +15,7 @@
 #include "sdk/dashboard/invites/GWSelectInviteTypeController.h"
 #include "sdk/dashboard/invites/GWSelectInviteTypeHeaderController.h"
 #include "sdk/dashboard/shell/GWFramedNavigationController.h"
+#include "sdk/dashboard/social/players/GWImportFriendsController.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/gameweave/GameweaveSession.h"
@@ -252,6 +253,31 @@ TEST_F(SendInvitesTest, TheFriendPickerKeepsEarlierChoicesAndWaitsBeforeLaterRef
     EXPECT_TRUE(loading());
     loop().advance(0.2);
     ASSERT_TRUE(loop().runUntil([&] { return requestsTo("GET", "invites/new/invitable_friends") == before + 1 && !loading(); }));
+}
+
+TEST_F(SendInvitesTest, AFriendPickerWithNobodyToInviteShowsTheHeaderedImportMessage) {
+    // Every friend of the player already plays the game: none is left to invite.
+    server->state().database.execute(
+        "INSERT OR IGNORE INTO application_players (user_id, application_id) SELECT followed_id, ? FROM follows WHERE follower_id = ?",
+        {std::stoll(GameweaveUserOptions::clientApplicationId()), me});
+    GWSelectInviteTypeController* page = showInviteType();
+    tapRow(page, GWSelectInviteTypeController::kFriends);
+    auto* friends = waitForTop<GWSelectFriendsToInviteController>();
+    ASSERT_TRUE(friends);
+    ASSERT_TRUE(loop().runUntil([&] { return friends->tableView()->tableFooterView() && !loading(); }));
+    EXPECT_EQ(friends->getNumCellsInTable(), 0);
+    View* message = friends->tableView()->tableFooterView();
+    // The message stands under its own header, as the rows would under theirs.
+    auto labelReading = [&](const std::string& text) {
+        View* label = driver.findByText(text);
+        return label && label->isDescendantOf(message);
+    };
+    EXPECT_TRUE(labelReading("Friends To Invite"));
+    EXPECT_TRUE(labelReading("All of your friends have " + GameweaveSession::applicationDisplayName() +
+                             ". You can make more friends by importing them from Plaza or Twitter or find friends by "
+                             "their Gameweave name."));
+    ASSERT_TRUE(driver.pressButton("Import Friends"));
+    EXPECT_TRUE(waitForTop<GWImportFriendsController>());
 }
 
 TEST_F(SendInvitesTest, TheComposePageRestoresAnEmptyMessageAndReportsFailures) {

@@ -216,6 +216,29 @@ protected:
     }
 };
 
+TEST_F(LargeScreenFriendPickerTest, TheDashboardClosedInCodeTakesThePopoverWithIt) {
+    startAndLogIn();
+    openDashboard();
+    NavigationController* stack = GameweaveDashboardLaunch::getActiveNavigationController();
+    ASSERT_NE(stack, nullptr);
+    auto compose = make<Button>();
+    compose->setTitle("Compose");
+    stack->topViewController()->setRightBarButton(compose);
+    stack->navigationBar()->layoutIfNeeded();
+    GWFriendPickerController::launchPickerWithDelegate(&caller, "Select a friend to message");
+    loop().advance(0.6);
+    ASSERT_NE(popoverPicker(), nullptr);
+    EXPECT_FALSE(GameweaveSession::areErrorScreensAllowed());
+
+    GameweaveDashboardLaunch::dismissRootController();
+    loop().advance(1.0);
+    EXPECT_EQ(GameweaveDashboardLaunch::getRootController(), nullptr);
+    EXPECT_EQ(popoverPicker(), nullptr);
+    EXPECT_TRUE(PopupPresenter::popups().empty());
+    EXPECT_TRUE(GameweaveSession::areErrorScreensAllowed());
+    EXPECT_TRUE(compose->isEnabled());
+}
+
 TEST_F(LargeScreenFriendPickerTest, OverAnOpenDashboardThePickerIsAPopoverAtTheLaunchingButton) {
     startAndLogIn();
     openDashboard();

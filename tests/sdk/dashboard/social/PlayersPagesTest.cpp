@@ -207,6 +207,28 @@ TEST_F(PlayersPagesTest, AProfileIsFollowedUnfollowedMessagedAndReported) {
     EXPECT_EQ(top()->title(), "Ann");
 }
 
+TEST_F(PlayersPagesTest, AProfileCountsFriendsAndGamesFromTheTotalsOfItsOneReply) {
+    server::SocialWorld::seed(state());  // the games of the network
+    for (int i = 0; i < 30; ++i) follows(ann, state().users.create("Pal " + std::to_string(i)).id);
+    state().database.execute("INSERT INTO application_players (user_id, application_id) VALUES (?, 1), (?, 1001)", {ann, ann});
+    show(make<ViewController>());
+    const size_t users = requestsTo("users.xml");
+    GWProfileController::showProfileForUser(userNamed(ann, "Ann").get(), nav->topViewController());
+    settle();
+    auto* profile = topAs<GWProfileController>();
+    ASSERT_TRUE(profile);
+    ASSERT_TRUE(until([&] { return profile->friendsInfo() != nullptr; }));
+    // More friends than the reply's first page holds: the section's header tells the total.
+    EXPECT_EQ(profile->friendsSubtextLabel()->text(), "Ann has 30 friends");
+    EXPECT_EQ(profile->gamesSubtextLabel()->text(), "Ann has played 2 games");
+    EXPECT_EQ(requestsTo("profiles/" + std::to_string(ann) + "/"), 1u);
+    EXPECT_EQ(requestsTo("users.xml"), users);  // no second request for the friends
+
+    ASSERT_TRUE(driver.pressButton("Friends"));
+    settle();
+    EXPECT_TRUE(topAs<GWFriendsController>());
+}
+
 TEST_F(PlayersPagesTest, TheLocalPlayersProfileHidesItsActionsAndCountsInTheSecondPerson) {
     show(make<ViewController>());
     GWProfileController::showProfileForUser(GameweaveUserOptions::localUser().get(), nav->topViewController());

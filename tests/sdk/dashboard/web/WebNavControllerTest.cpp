@@ -8,6 +8,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/BarButton.h"
 #include "sdk/dashboard/web/GWWebNavContentController.h"
 #include "sdk/dashboard/web/GWWebNavController.h"
 #include "sdk/dashboard/web/ViewControllerGameweave.h"
@@ -212,13 +213,22 @@ TEST_F(WebNavControllerTest, QueryOptionsAndTheEditButton) {
 
     present("web_views/dashboard_welcome");
     ASSERT_TRUE(shows("Welcome"));
-    auto edit = make<Button>(Rect(0, 0, 60, 30), ButtonType::RoundedRect);
-    edit->setTitle("Edit");
-    top()->setRightBarButton(edit);
+    // The page's titled bar button is bordered; as "Done" it takes the done style, and back.
+    top()->setRightBarButton(nullptr);
+    stack->performAction("gameweave://action/addBarButton?barButton=Edit");
+    loop().advance(0.2);
+    auto* edit = dynamic_cast<BarButton*>(top()->rightBarButton());
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->title(), "Edit");
+    EXPECT_EQ(edit->style(), BarButtonStyle::Bordered);
     stack->didTapBarButton();
     EXPECT_EQ(edit->title(), "Done");
+    EXPECT_EQ(edit->style(), BarButtonStyle::Done);
     stack->didTapBarButton();
     EXPECT_EQ(edit->title(), "Edit");
+    EXPECT_EQ(edit->style(), BarButtonStyle::Bordered);
+    // Pictures of the levels keep their size, in the top left corner.
+    EXPECT_EQ(stack->transitionImage()->contentMode(), ContentMode::TopLeft);
 }
 
 TEST_F(WebNavControllerTest, AFailedFirstPageAlertsAndDismissesTheStack) {
