@@ -156,6 +156,40 @@ TEST_F(OAuthClientTest, BadAndTruncatedRepliesChangeNoCredentials) {
     EXPECT_FALSE(api->credentials()->accessTokenSecret());
 }
 
+// A reply is read in the character set its header names; UTF-8 when it names none or one unknown.
+TEST_F(OAuthClientTest, RepliesAreReadInTheCharacterSetTheyName) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string body, contentType;
+        std::optional<std::string> text;
+    };
+    const Case cases[] = {
+        {"\x80 caf\xe9", "text/plain; charset=windows-1252", "\xe2\x82\xac caf\xc3\xa9"},
+        {"caf\xe9", "text/plain; charset=ISO-8859-1", "caf\xc3\xa9"},
+        {"\xff\xfeo\0k\0"s, "text/plain; charset=UTF-16", "ok"},
+        {"\0o\0k"s, "text/plain; charset=utf-16be", "ok"},
+        {"\x93\xfa\x96\x7b", "text/plain; charset=Shift_JIS", "\xe6\x97\xa5\xe6\x9c\xac"},
+        {"\xc4\xf1", "text/plain; charset=\"koi8-r\"", "\xd0\xb4\xd0\xaf"},
+        {"caf\xc3\xa9", "text/plain; charset=x-no-such-set", "caf\xc3\xa9"},
+        {"caf\xc3\xa9", "text/plain", "caf\xc3\xa9"},
+        {"caf\xe9", "text/plain; charset=utf-8", std::nullopt},
+        {"\0\xd8"s, "text/plain; charset=utf-16le", std::nullopt},  // half a surrogate pair
+    };
+    auto api = client();
+    for (const Case& c : cases) {
+        server.reply("/text", 200, c.body, c.contentType);
+        Ref<OAuthAPIRequestLoader> loader;
+        load(*api, "text", &loader);
+        EXPECT_EQ(loader->responseString(), c.text) << c.contentType;
+    }
+    // A token reply in UTF-16 is a token reply.
+    std::string utf16;
+    for (char ch : std::string("oauth_token=abc&oauth_token_secret=def")) utf16 += std::string(1, ch) + "\0"s;
+    server.reply("/token", 200, utf16, "text/plain; charset=utf-16le");
+    load(*api, "token");
+    EXPECT_EQ(api->credentials()->requestToken(), "abc");
+}
+
 TEST_F(OAuthClientTest, CancelSilencesALoadAlreadyUnderWay) {
     server.hold("/slow");
     server.reply("/fast", 200, "ok");

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "platform/foundation/Paths.h"
+#include "sdk/kernel/GWSettings.h"
 #include "sdk/kernel/OAuthConnection.h"
 #include "sdk/kernel/OAuthSignatureParameter.h"
 #include "sdk/kernel/URLAdditions.h"
@@ -133,7 +135,9 @@ TEST(OAuthSigningTest, UrlHelpers) {
     EXPECT_EQ(urlByAddingParameterDictionary(u, {{"x", "9"}, {"z", "2"}}), "http://h.com/p?x=1&z=2");
     EXPECT_EQ(urlByAddingParameterDictionary(*URL::parse("http://h.com/p"), {}), "http://h.com/p");
     EXPECT_EQ(absoluteNormalizedString(*URL::parse("http://h.com?q=1")), "http://h.com?q=1");
-    const std::pair<const char*, bool> ips[] = {{"10.0.0.1", true}, {"1..2.3", true}, {"1.2.3.255", false}, {"1.2.3", false}, {"a.b.c.d", false}};
+    const std::pair<const char*, bool> ips[] = {{"10.0.0.1", true},  {"1..2.3", true},   {"1.2.3.255", false}, {"1.2.3", false}, {"a.b.c.d", false},
+                                               {"010.0.0.0254", true}, {"0001.2.3.4", true}, {"1.2.3.00255", false}, {"1.2.3.99999999999", false},
+                                               {"1.2.3.4.5", false},   {"1.2.3.-4", false}};
     for (auto [text, want] : ips) EXPECT_EQ(isIPAddress(text), want) << text;
     EXPECT_TRUE(domainMatches(*URL::parse("http://api.example.com/"), "example.com"));
     EXPECT_TRUE(domainMatches(*URL::parse("http://example.com/"), ".EXAMPLE.com"));
@@ -191,6 +195,19 @@ TEST_F(SignedRequestTest, GetSignsSortedParametersButSendsThemInWrittenOrder) {
     EXPECT_TRUE(baseString("GET", url.absoluteString(), signedParams).find("&a%3D1%26b%3D2%26") != std::string::npos);
 }
 
+// The game's bundle names itself and its version; every signed request says both.
+TEST_F(SignedRequestTest, CarriesTheBundlesIdentifierAndVersion) {
+    GWSettings::Initialize();
+    Value info = Paths::bundleInfoDictionary();
+    ASSERT_FALSE(info["CFBundleIdentifier"].asString().empty()) << "the bundle's Info.plist";
+    ASSERT_FALSE(info["CFBundleVersion"].asString().empty());
+    OAuthURLRequest request(*URL::parse(server.baseUrl() + "api/items.xml"), params({}));
+    auto got = send(request);
+    GWSettings::Shutdown();
+    EXPECT_EQ(got.param("info_client_application_bundle_id"), info["CFBundleIdentifier"].asString());
+    EXPECT_EQ(got.param("info_client_application_version"), info["CFBundleVersion"].asString());
+}
+
 TEST_F(SignedRequestTest, PostSendsAFormBodyAndSignsIt) {
     auto url = *URL::parse(server.baseUrl() + "api/items.xml");
     OAuthURLRequest request(url, params({{"user[name]", "Zoë & co"}}));
@@ -218,7 +235,8 @@ TEST_F(SignedRequestTest, PostWithABlobSendsItAsAFilePartSignedByItsLength) {
     EXPECT_EQ(got.header("Content-Type"), "multipart/form-data,boundary=sadf8as9fha3fpaef8ah");
     ASSERT_TRUE(request.urlRequest());
     const auto& body = request.urlRequest()->body;
-    EXPECT_TRUE(std::string(body.begin(), body.end()).ends_with("\r\n--sadf8as9fha3fpaef8ah--\r\n"));
+    // The end marker closes the body: nothing after it.
+    EXPECT_TRUE(std::string(body.begin(), body.end()).ends_with("\r\n--sadf8as9fha3fpaef8ah--"));
     auto file = got.parts.find("file");
     ASSERT_NE(file, got.parts.end());
     EXPECT_EQ(file->second.filename, "file.blob");
