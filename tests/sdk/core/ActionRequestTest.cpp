@@ -133,7 +133,7 @@ TEST_F(ActionRequestTest, FailureTable) {
     EXPECT_TRUE(caller->successes.empty());
 }
 
-TEST_F(ActionRequestTest, ConnectionErrorIsToldInAPlayersWordsWithTheOfflineButtonOnlyInTheHubAndLoggedWithItsCode) {
+TEST_F(ActionRequestTest, ConnectionErrorShowsItsDescriptionAndCodeWithTheOfflineButtonOnlyInTheHub) {
     int port;
     {
         test::FakeHttpServer closed;
@@ -147,8 +147,9 @@ TEST_F(ActionRequestTest, ConnectionErrorIsToldInAPlayersWordsWithTheOfflineButt
         test::LogCapture log;
         ASSERT_TRUE(get("messages.xml"));
         ASSERT_TRUE(loop().runUntil([&] { return caller->failures.size() == 1; }));
-        EXPECT_EQ(host.shown, std::vector<std::string>{(hub ? "offline: " : "error: ") + std::string(GWActionRequest::kOfflineMessage)});
-        EXPECT_EQ(log.count("(URLErrorDomain[-1004])"), 1u);
+        EXPECT_EQ(host.shown, std::vector<std::string>{(hub ? "offline: " : "error: ") +
+                                                       std::string("Could not connect to the server. (URLErrorDomain[-1004])")});
+        EXPECT_EQ(log.count("[-1004]"), 1u);
     }
     // A caller that tells its failures itself: logged, no page.
     host.shown.clear();
