@@ -6,8 +6,10 @@
 #include <openssl/hmac.h>
 
 #include <algorithm>
+#include <map>
 
 #include "platform/foundation/Paths.h"
+#include "server/http/FormParameters.h"
 #include "sdk/kernel/GWSettings.h"
 #include "sdk/kernel/OAuthConnection.h"
 #include "sdk/kernel/OAuthSignatureParameter.h"
@@ -223,6 +225,8 @@ TEST_F(SignedRequestTest, PostSendsAFormBodyAndSignsIt) {
     EXPECT_EQ(got.param("oauth_signature"), opensslSignature(baseString("POST", url.absoluteString(), signedParams), "se%20cret&tsec%26"));
 }
 
+// The multipart body ends with its end marker and nothing after it, which the loopback servers' form
+// reader takes (it is the one that reads these bodies; cpp-httplib wants a line break there).
 TEST_F(SignedRequestTest, PostWithABlobSendsItAsAFilePartSignedByItsLength) {
     auto url = *URL::parse(server.baseUrl() + "api/items.xml");
     std::vector<uint8_t> blob(1000);
@@ -231,26 +235,31 @@ TEST_F(SignedRequestTest, PostWithABlobSendsItAsAFilePartSignedByItsLength) {
     list.push_back(URLRequestParameter::withBlob("file", blob, "blob"));
     OAuthURLRequest request(url, list);
     request.setHttpMethod("POST");
-    auto got = send(request);
-    EXPECT_EQ(got.header("Content-Type"), "multipart/form-data,boundary=sadf8as9fha3fpaef8ah");
-    ASSERT_TRUE(request.urlRequest());
-    const auto& body = request.urlRequest()->body;
-    // The end marker closes the body: nothing after it.
-    EXPECT_TRUE(std::string(body.begin(), body.end()).ends_with("\r\n--sadf8as9fha3fpaef8ah--"));
-    auto file = got.parts.find("file");
-    ASSERT_NE(file, got.parts.end());
+    std::optional<URLRequest> sent = OAuthConnection::configuredRequest(request, *store);
+    ASSERT_TRUE(sent);
+    const std::string contentType = sent->headers.value("Content-Type").value_or("");
+    EXPECT_EQ(contentType, "multipart/form-data,boundary=sadf8as9fha3fpaef8ah");
+    const std::string body(sent->body.begin(), sent->body.end());
+    EXPECT_TRUE(body.ends_with("\r\n--sadf8as9fha3fpaef8ah--")) << "the end marker closes the body";
+    EXPECT_EQ(sent->headers.value("Content-Length"), std::to_string(body.size()));
+    std::optional<std::vector<server::UploadedFile>> parts = server::parseMultipart(body, "sadf8as9fha3fpaef8ah");
+    ASSERT_TRUE(parts);
+    std::map<std::string, server::UploadedFile> byName;
+    for (const auto& part : *parts) byName.emplace(part.name, part);
+    auto file = byName.find("file");
+    ASSERT_NE(file, byName.end());
     EXPECT_EQ(file->second.filename, "file.blob");
     EXPECT_EQ(file->second.contentType, "blob");
     EXPECT_EQ(file->second.content, std::string(blob.begin(), blob.end()));
     const std::string key = "se%20cret&tsec%26";
-    EXPECT_EQ(got.parts.find("file_signature")->second.content, opensslSignature("1000", key));
+    EXPECT_EQ(byName.find("file_signature")->second.content, opensslSignature("1000", key));
 
     Pairs signedParams;
-    for (const auto& [k, part] : got.parts)
+    for (const auto& [k, part] : byName)
         if (k != "oauth_signature" && k != "file") signedParams.emplace_back(k, part.content);
     std::string base = baseString("POST", url.absoluteString(), signedParams);
     EXPECT_NE(base.find("file_signature"), std::string::npos);
-    EXPECT_EQ(got.parts.find("oauth_signature")->second.content, opensslSignature(base, key));
+    EXPECT_EQ(byName.find("oauth_signature")->second.content, opensslSignature(base, key));
 }
 
 TEST_F(SignedRequestTest, UnsupportedSignatureMethodSignsNothing) {
