@@ -32,7 +32,10 @@ protected:
             std::string entry = n.name;
             if (n.userInfo.isDictionary()) {
                 for (const auto& [key, value] : n.userInfo.dictRef()) {
-                    entry += " " + (value.isString() ? value.asString() : std::to_string(value.asInt()));
+                    // A user travels as his archive: written as his id.
+                    entry += " " + (value.isString()       ? value.asString()
+                                    : value.isDictionary() ? value["resource_id"].asString()
+                                                           : std::to_string(value.asInt()));
                 }
             }
             posted.push_back(entry);
@@ -209,6 +212,46 @@ TEST_F(FacadeOptionsTest, AStoredPlayerThatIsNoArchiveReadsAsNobody) {
     GameweaveUserOptions::loggedInUserChangedNameTo("Bea");
     EXPECT_EQ(GameweaveUserOptions::lastLoggedInUserName(), "Bea");
     EXPECT_TRUE(GameweaveUserOptions::lastLoggedInUserHasSetName());
+}
+
+// The notices about players carry the players themselves, as the pages that follow them need them.
+TEST_F(FacadeOptionsTest, PlayerNoticesCarryThePlayers) {
+    std::vector<Notification> heard;
+    std::vector<Observation> listening;
+    for (const char* name : {GWNSNotificationUserChanged, GWNSNotificationAddFriend, GWNSNotificationRemoveFriend,
+                             GWNSNotificationFriendPresenceChanged})
+        listening.push_back(NotificationCenter::defaultCenter().observe(name, nullptr, [&](const Notification& n) { heard.push_back(n); }));
+    Ref<GWUser> ann = make<GWUser>();
+    ann->setResourceId(std::string("12"));
+    ann->setName("Ann");
+    GameweaveUserOptions::setLocalUser(ann);
+    ASSERT_EQ(heard.size(), 1u);
+    Ref<GWUser> current = GWUser::unarchive(heard[0].userInfo[GWNSNotificationInfoCurrentUser]);
+    ASSERT_TRUE(current);
+    EXPECT_EQ(current->name(), "Ann");
+    Ref<GWUser> previous = GWUser::unarchive(heard[0].userInfo[GWNSNotificationInfoPreviousUser]);
+    ASSERT_TRUE(previous);
+    EXPECT_EQ(previous->userId(), GWUser::kInvalidUserId);
+
+    Ref<GWUser> bea = make<GWUser>();
+    bea->setResourceId(std::string("13"));
+    bea->setName("Bea");
+    GameweaveNotifications::postAddFriend(*bea);
+    GameweaveNotifications::postRemoveFriend(*bea);
+    GameweaveNotifications::postFriendPresenceChanged(*bea);
+    ASSERT_EQ(heard.size(), 4u);
+    for (size_t i : {1u, 2u}) {
+        Ref<GWUser> friendUser = GWUser::unarchive(heard[i].userInfo[GWNSNotificationInfoFriend]);
+        ASSERT_TRUE(friendUser) << heard[i].name;
+        EXPECT_EQ(friendUser->name(), "Bea");
+        EXPECT_EQ(heard[i].userObject.get(), bea.get());
+    }
+    EXPECT_EQ(heard[1].name, GWNSNotificationAddFriend);
+    EXPECT_EQ(heard[2].name, GWNSNotificationRemoveFriend);
+    Ref<GWUser> present = GWUser::unarchive(heard[3].userInfo["user"]);
+    ASSERT_TRUE(present);
+    EXPECT_EQ(present->name(), "Bea");
+    EXPECT_FALSE(heard[3].userInfo["presence"].asBool());
 }
 
 }  // namespace
