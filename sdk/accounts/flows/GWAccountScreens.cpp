@@ -24,7 +24,6 @@
 #include "sdk/accounts/flows/GWWebApprovalController.h"
 #include "sdk/accounts/plaza/PZSession.h"
 #include "sdk/gameweave/Gameweave.h"
-#include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/kernel/xml/GWXmlDocument.h"
@@ -93,14 +92,7 @@ void GWAccountScreens::presentUserWeaveApproval(const GWDelegate& approved, cons
         return;
     }
     approval->setApprovedDelegate(approved, denied);
-    // Over the open hub as its modal page; otherwise as the dashboard's content, so that the game hears
-    // the dashboard appear and pauses under the question.
-    Ref<GWIntroNavigationController> container = GWIntroPresenter::wrap(page);
-    if (GameweaveDashboardLaunch::isDashboardHubOpen()) {
-        GWIntroPresenter::presentOverDashboard(container);
-    } else {
-        GWIntroPresenter::presentAsDashboard(container);
-    }
+    GWIntroPresenter::present(GWIntroPresenter::wrap(page), false);
 }
 
 void GWAccountScreens::showWaitingIntro() {
@@ -114,24 +106,15 @@ bool GWAccountScreens::isIntroActive() const {
     return GWIntroNavigationController::activeIntroNavigationController() != nullptr || GameweaveHost::Screens::isIntroActive();
 }
 
-void GWAccountScreens::presentConfirmAccount(const GWDelegate& complete, bool useModalInDashboard) {
+void GWAccountScreens::presentConfirmAccount(const GWDelegate& complete) {
     Ref<ViewController> page = GWControllerLoader::load("DoBootstrap", nullptr);
     auto* check = dynamic_cast<GWDoBootstrapController*>(page.get());
     if (!check) {
-        GameweaveHost::Screens::presentConfirmAccount(complete, useModalInDashboard);
+        GameweaveHost::Screens::presentConfirmAccount(complete);
         return;
     }
     check->setCompleteDelegate(complete);
-    if (!GameweaveDashboardLaunch::isShowingFullScreen()) {
-        GWIntroPresenter::presentAsDashboard(GWIntroPresenter::wrap(page));
-    } else if (useModalInDashboard) {
-        GWIntroPresenter::presentOverDashboard(GWIntroPresenter::wrap(page));
-    } else if (NavigationController* nav = GameweaveDashboardLaunch::getActiveNavigationController()) {
-        // The approval page's own stack (or the page's the player is on) takes the check.
-        nav->pushViewController(page, true);
-    } else {
-        GWIntroPresenter::presentOverDashboard(GWIntroPresenter::wrap(page));
-    }
+    GWIntroPresenter::present(GWIntroPresenter::wrap(page), false);
 }
 
 void GWAccountScreens::presentLinkSocialNetworks() {
@@ -145,7 +128,7 @@ void GWAccountScreens::presentLinkSocialNetworks() {
         GameweaveHost::Screens::presentLinkSocialNetworks();
         return;
     }
-    GWIntroPresenter::present(GWIntroPresenter::wrap(page));
+    GWIntroPresenter::present(GWIntroPresenter::wrap(page), false);
 }
 
 bool GWAccountScreens::hasSessionSeenLinkSocialNetworksScreen() const {
@@ -186,7 +169,7 @@ void GWAccountScreens::launchGetExtendedCredentialsFlow(GWActionRequest* request
         first->setSocialNotification(noticeUserData);
         if (second) first->setNextController(plazaPage);
     }
-    GWIntroPresenter::presentOverlay(GWIntroPresenter::wrap(first ? twitterPage : plazaPage));
+    GWIntroPresenter::present(GWIntroPresenter::wrap(first ? twitterPage : plazaPage), false);
 }
 
 void GWAccountScreens::closeScreens() {
