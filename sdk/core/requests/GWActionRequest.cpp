@@ -162,4 +162,14 @@ const char* GWActionRequest::playerMessageFor(const URLError& error) {
     return code == -1009 || code == -1004 ? kOfflineMessage : kTryAgainMessage;
 }
 
+bool GWActionRequest::isUnreachableMessage(const std::string& message) {
+    if (message == kOfflineMessage) return true;
+    for (int32_t code : {-1009, -1004}) {
+        const std::string tail = std::string(" (") + kErrorDomain + "[" + std::to_string(code) + "])";
+        if (message.size() > tail.size() && message.compare(message.size() - tail.size(), tail.size(), tail) == 0)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace gw

@@ -89,6 +89,9 @@ public:
     static int32_t errorCodeFor(const URLError& error);
     static std::string errorMessageFor(const URLError& error);
     static const char* playerMessageFor(const URLError& error);
+    // Whether `message` tells that the network or the server cannot be reached: kOfflineMessage, or
+    // the error screen's account of a -1009 or -1004 failure.
+    static bool isUnreachableMessage(const std::string& message);
 
     std::string className() const override { return "GWActionRequest"; }
 

@@ -5,8 +5,8 @@
 // label `messageLabel` and may connect the button `offlineButton` (action `offlinePressed`).
 // A dead-end page in a navigation controller that was presented modally gets a "Close" button that
 // closes the dashboard.
-// The page with the offline button, or with the request road's offline words
-// (GWActionRequest::kOfflineMessage), is the offline page: while it is shown it watches for the server
+// The page with the offline button, or whose message tells that the server cannot be reached
+// (GWActionRequest::isUnreachableMessage), is the offline page: while it is shown it watches for the server
 // (GWServerWatch) and goes by itself once the server answers again. When the player leaves it with
 // Back instead, its dashboard stack (GWNavigationController) remembers the page it covered, so that
 // this page's failures for want of the server are not told again.
