@@ -225,9 +225,8 @@ void GameweaveLogin::userDidApproveWeave(bool approved, const GWDelegate& accoun
 }
 
 void GameweaveLogin::presentConfirmAccountModal(const GWDelegate& delegate, bool useModalInDashboard) {
-    (void)useModalInDashboard;  // where the page goes is the dashboard's affair
     if (GameweaveSession* self = GameweaveSession::sharedInstance()) self->mIsConfirmAccountFlowActive = true;
-    GameweaveHost::screens().presentConfirmAccount(delegate);
+    GameweaveHost::screens().presentConfirmAccount(delegate, useModalInDashboard);
 }
 
 void GameweaveUserOptions::_resetHasUserSetWeaveAccess() {

@@ -22,7 +22,7 @@ void GWExtendedCredentialChain::finish() {
     Ref<ViewController> next = std::move(mNextController);
     GWIntroPresenter::dismiss(false);
     if (next) {
-        GWIntroPresenter::present(GWIntroPresenter::wrap(next), false);
+        GWIntroPresenter::presentOverlay(GWIntroPresenter::wrap(next));
     } else if (request) {
         request->dispatch();
     }

@@ -32,7 +32,7 @@ protected:
     // Shows `page` as the first page of an account flow.
     template <typename T>
     T* show(Ref<T> page) {
-        GWIntroPresenter::present(GWIntroPresenter::wrap(page), false);
+        GWIntroPresenter::presentAsDashboard(GWIntroPresenter::wrap(page));
         settle();
         return page.get();
     }

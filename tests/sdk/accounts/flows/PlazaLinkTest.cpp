@@ -53,7 +53,7 @@ protected:
     GWPlazaAccountLoginController* connectPlaza() {
         auto page = make<GWPlazaAccountLoginController>();
         page->setAddingAdditionalCredential(true);
-        GWIntroPresenter::present(GWIntroPresenter::wrap(page), false);
+        GWIntroPresenter::presentAsDashboard(GWIntroPresenter::wrap(page));
         settle();
         EXPECT_NE(page->loginDialog(), nullptr);
         if (!page->loginDialog()) return page.get();
@@ -118,7 +118,7 @@ TEST_F(PlazaLinkTest, APlazaThatCannotBeReachedShowsTheConnectError) {
     ::setenv("GW_PLAZA_URL", "http://127.0.0.1:1/", 1);
     auto page = make<GWPlazaAccountLoginController>();
     page->setAddingAdditionalCredential(true);
-    GWIntroPresenter::present(GWIntroPresenter::wrap(page), false);
+    GWIntroPresenter::presentAsDashboard(GWIntroPresenter::wrap(page));
     ASSERT_TRUE(runUntil([&] { return !alertTexts().empty(); }));
     EXPECT_EQ(alertTexts().front().rfind("Plaza Connect Error: ", 0), 0u) << alertTexts().front();
     EXPECT_EQ(page->loginDialog(), nullptr);
