@@ -69,9 +69,9 @@ void GameweaveLogin::doBootstrap(bool forceCreate, const std::optional<std::stri
         addBootstrapDelegates(onSuccess, onFailure);
         self->mIsBootstrapInProgress = true;
         self->mForceCreateAccountOnBootstrap = forceCreate;
-        GWBootstrapService::doBootstrapWithDeviceToken(std::nullopt, forceCreate, userId,
-                                                       GWDelegate(self, &GameweaveSession::_succeededBootstrapping),
-                                                       GWDelegate(self, &GameweaveSession::_failedBootstrapping));
+        self->mProvider->loginAndBootstrapWithDeviceToken(std::nullopt, forceCreate, userId,
+                                                          GWDelegate(self, &GameweaveSession::_succeededBootstrapping),
+                                                          GWDelegate(self, &GameweaveSession::_failedBootstrapping));
     } else if (GameweaveUserOptions::hasUserSetWeaveAccess()) {
         GameweaveSession::initializeGameCenter();
     } else {
