@@ -23,6 +23,21 @@
 //   SpreadSlowReaders: a connection of each address reads the 7.5 MiB object at 8 KiB/s for 20 s; or
 //     40 of them read nothing for 45 s; then all close.
 //   SlowestHonestReader: one client reads the 7.5 MiB object at 4.4 KiB/s for 125 s.
+// The attacks on the servers' own state, each beside the same honest requests without it:
+//   SpreadGuessesAtOneAccount: 60 addresses guess one Gameweave account's password 5 times each (never
+//     enough at one address to wait there) while its owner logs in from his address three times;
+//     `checked_guesses` counts the guesses hashed.
+//   PlazaSpreadGuesses: the same at the Plaza server's login page (no hashing there: `checked_guesses`
+//     counts the guesses answered as wrong rather than told to wait).
+//   Searches: 1,500 multiplayer accounts each seek a game with a turn time no other takes, sending their
+//     find from 200 addresses once a lobby period (as their clients poll) or again and again at full
+//     speed (and, for reference, the same accounts reading their lobbies at full speed without a
+//     search), while an honest pair reads its lobby and plays moves; `get_games_ms`, `send_moves_ms`
+//     are medians (`_quiet_ms` without the seekers), `_ratio` the two.
+//   MarqueeLongPaths: 5,000 GETs of a 60 KB path to the Marquee server; `rss_growth_mb` is what the
+//     process keeps after them (its heap trimmed).
+//   PlazaLargeRequests: 40 permission grants and 40 stories of 4 MiB each to the Plaza server (or of 250
+//     KiB, within its bound of a body), as above; `heap_in_use_mb` is what the heap holds after them.
 // The floods run in a process of their own (pinned to the cores the benchmark's process was not given,
 // when it was given some), so that the memory measured is the server's.
 // Counters: `rss_growth_mb` (the peak of the resident memory over what it was before the load;
@@ -65,6 +80,10 @@
 
 #include "server/gameweave/GameweaveServer.h"
 #include "server/gameweave/OAuthVerifier.h"
+#include "server/marquee/MarqueeServer.h"
+#include "server/multiplayer/MultiplayerServer.h"
+#include "server/plaza/PlazaServer.h"
+#include "tests/support/MultiplayerPeer.h"
 
 namespace gw::server {
 namespace {
@@ -337,14 +356,16 @@ struct LoadFixture {
 
     // Logs in to the honest account `times` times from 127.0.0.1: how many were refused, and the
     // slowest time.
-    std::pair<int, double> honestLogins(int times) {
+    std::pair<int, double> honestLogins(int times) { return honestLoginTo("honest@example.com", "right-password", times); }
+    // The same for the account of `email`.
+    std::pair<int, double> honestLoginTo(const std::string& email, const std::string& password, int times = 1) {
         int refused = 0;
         double slowest = 0;
         for (int i = 0; i < times; ++i) {
             const auto start = Clock::now();
             int fd = loadConnect(server->port(), 1);
             bool closes = false;
-            const int status = loadSendAll(fd, login("honest@example.com", "right-password")) ? loadReadReply(fd, closes) : 0;
+            const int status = loadSendAll(fd, login(email, password)) ? loadReadReply(fd, closes) : 0;
             ::close(fd);
             refused += status != 200;
             slowest = std::max(slowest, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
@@ -744,6 +765,232 @@ BENCHMARK(BM_Load_SpreadSlowHeads)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_Load_SpreadSlowReaders)->Args({8192, 200, 20})->Args({0, 40, 45})->Iterations(1)->Unit(benchmark::kSecond);
 // {the reader's receive buffer: the system's default when 0}
 BENCHMARK(BM_Load_SlowestHonestReader)->Arg(0)->Arg(16384)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Attacks on the servers' own state -------------------------------------------------------------------
+
+// The median of `times`.
+double attackMedian(std::vector<double> times) {
+    if (times.empty()) return 0;
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    return times[times.size() / 2];
+}
+
+// Sends `request` on a new connection from 127.0.0.<source> and reads until the server closes: the
+// reply's status and its whole text.
+std::pair<int, std::string> attackExchange(int port, int source, const std::string& request) {
+    int fd = loadConnect(port, source);
+    std::string in;
+    if (loadSendAll(fd, request)) {
+        char buffer[65536];
+        for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) in.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return {in.size() > 12 ? std::atoi(in.c_str() + 9) : 0, in};
+}
+
+void BM_Load_SpreadGuessesAtOneAccount(benchmark::State& state) {
+    for (auto _ : state) {
+        LoadFixture fixture;
+        // The owner logs in from 127.0.0.1 (his address from then on); one hash's iterations.
+        const uint64_t start = fixture.server->state().credentials.iterationsWorked();
+        fixture.honestLoginTo("victim-0@example.com", "victim-password");
+        const uint64_t perHash = fixture.server->state().credentials.iterationsWorked() - start;
+        const auto [quietRefused, quiet] = fixture.honestLoginTo("victim-0@example.com", "victim-password", 3);
+        const uint64_t before = fixture.server->state().credentials.iterationsWorked();
+        const auto [refused, slowest] = underWrongLogins(fixture, 60, 1, false, [&] {
+            auto result = fixture.honestLoginTo("victim-0@example.com", "victim-password", 3);
+            // Every guess answered: the hashing has stopped for as long as three hashes take.
+            for (uint64_t last = 0; last != fixture.server->state().credentials.iterationsWorked();) {
+                last = fixture.server->state().credentials.iterationsWorked();
+                std::this_thread::sleep_for(3 * quiet * 1ms);
+            }
+            return result;
+        }, 60, 5);
+        const uint64_t hashes = (fixture.server->state().credentials.iterationsWorked() - before) / std::max<uint64_t>(perHash, 1);
+        state.counters["checked_guesses"] = static_cast<double>(hashes - std::min<uint64_t>(hashes, 3));
+        state.counters["honest_refused"] = refused + quietRefused;
+        state.counters["honest_ms"] = slowest;
+        state.counters["honest_quiet_ms"] = quiet;
+    }
+}
+
+void BM_Load_PlazaSpreadGuesses(benchmark::State& state) {
+    for (auto _ : state) {
+        PlazaServer::Options options;
+        options.users = {{100000000001ULL, "plaza@example.com", "plaza-pass", "Pat Plaza"}};
+        PlazaServer plaza(options);
+        auto login = [&](const std::string& password, int source) {
+            const std::string body = "api_key=brainloaf-plaza-key&next=plazaconnect%3A%2F%2Fsuccess&email=plaza%40example.com&pass=" + password;
+            return attackExchange(plaza.port(), source,
+                                  "POST /login.php HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Type: "
+                                  "application/x-www-form-urlencoded\r\nContent-Length: " +
+                                      std::to_string(body.size()) + "\r\n\r\n" + body)
+                .second;
+        };
+        auto owner = [&](int times) {
+            std::vector<double> took;
+            int refused = 0;
+            for (int i = 0; i < times; ++i) {
+                const auto start = Clock::now();
+                refused += login("plaza-pass", 1).find("auth_token=") == std::string::npos;
+                took.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            }
+            return std::pair(refused, *std::max_element(took.begin(), took.end()));
+        };
+        const auto [quietRefused, quiet] = owner(3);
+        std::atomic<int> checked{0};
+        std::vector<std::thread> guessers;
+        for (int t = 0; t < 6; ++t) {
+            guessers.emplace_back([&, t] {
+                for (int source = 10 + t * 10; source < 20 + t * 10; ++source)
+                    for (int i = 0; i < 5; ++i) checked += login("guess-" + std::to_string(i), source).find("Incorrect e-mail") != std::string::npos;
+            });
+        }
+        const auto [refused, slowest] = owner(3);
+        for (auto& thread : guessers) thread.join();
+        state.counters["checked_guesses"] = checked.load();
+        state.counters["honest_refused"] = refused + quietRefused;
+        state.counters["honest_ms"] = slowest;
+        state.counters["honest_quiet_ms"] = quiet;
+    }
+}
+
+void BM_Load_Searches(benchmark::State& state) {
+    const int seekers = static_cast<int>(state.range(0));
+    const int mode = static_cast<int>(state.range(1));  // 0 paced finds, 1 finds at full speed, 2 lobby reads at full speed
+    for (auto _ : state) {
+        MultiplayerServer server;
+        server.start();
+        const int port = server.port();
+        test::MultiplayerPeer alice(server.serverUrl()), bob(server.serverUrl()), seeker(server.serverUrl());
+        alice.login("alice");
+        bob.login("bob");
+        alice.getGames({test::lobbyAction(1, 0)});
+        const uint64_t game = bob.getGames({test::lobbyAction(2, 0)}).games.at(0).gameId;
+        // Each seeker's find, with a turn time no other takes, as a request of its own.
+        GWMPOptionTables tables;
+        GWMPRequestEncoder encoder(tables);
+        std::vector<uint8_t> buffer(kGWMPRequestBufferSize);
+        std::vector<std::string> finds;
+        for (int i = 0; i < seekers; ++i) {
+            const uint32_t token = seeker.login("seeker-" + std::to_string(i)).token;
+            std::vector<GWMPLobbyAction> actions;
+            if (mode != 2) actions.push_back(test::lobbyAction(2, 0, Value::dict({{"turnTimeFilter", Value::array({Value(100000 + i)})}})));
+            auto encoded = encoder.getGames({token, 10, std::move(actions)}, buffer);
+            const std::string body(reinterpret_cast<const char*>(buffer.data()), encoded.size);
+            finds.push_back("POST /mp HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                            std::to_string(body.size()) + "\r\n\r\n" + body);
+        }
+        // The honest pair: a lobby read, then a move and an end of turn by whoever is on turn.
+        auto honest = [&](int rounds) {
+            std::vector<double> lobby, moves;
+            for (int i = 0; i < rounds; ++i) {
+                auto start = Clock::now();
+                alice.getGames();
+                lobby.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                test::MultiplayerPeer& mover = i % 2 ? bob : alice;
+                start = Clock::now();
+                mover.sendMoves(game, {mover.move({1, 2, 3}), mover.endTurn(static_cast<uint8_t>(i % 2), static_cast<uint8_t>(1 - i % 2))});
+                moves.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            }
+            return std::pair(attackMedian(lobby), attackMedian(moves));
+        };
+        const auto [lobbyQuiet, movesQuiet] = honest(40);
+        std::atomic<bool> stop{false};
+        std::vector<std::thread> flood;
+        for (int t = 0; t < 8; ++t) {
+            flood.emplace_back([&, t] {
+                int fd = -1;
+                // Paced, each account asks once a lobby period (5 s), as its client polls.
+                const auto every = std::chrono::microseconds(5'000'000LL * 8 / seekers);
+                auto next = Clock::now();
+                for (size_t i = static_cast<size_t>(t); !stop; i = (i + 8) % finds.size()) {
+                    if (mode == 0) std::this_thread::sleep_until(next += every);
+                    if (fd < 0) fd = loadConnect(port, 2 + static_cast<int>(i % 200));
+                    bool closes = false;
+                    if (!loadSendAll(fd, finds[i]) || loadReadReply(fd, closes) == 0 || closes) {
+                        ::close(fd);
+                        fd = -1;
+                    }
+                }
+                if (fd >= 0) ::close(fd);
+            });
+        }
+        std::this_thread::sleep_for(mode == 0 ? 6s : 2s);  // every seeker has sought once
+        const auto [lobbyBusy, movesBusy] = honest(40);
+        stop = true;
+        for (auto& thread : flood) thread.join();
+        state.counters["get_games_ms"] = lobbyBusy;
+        state.counters["get_games_quiet_ms"] = lobbyQuiet;
+        state.counters["get_games_ratio"] = lobbyBusy / std::max(lobbyQuiet, 1e-6);
+        state.counters["send_moves_ms"] = movesBusy;
+        state.counters["send_moves_quiet_ms"] = movesQuiet;
+        state.counters["send_moves_ratio"] = movesBusy / std::max(movesQuiet, 1e-6);
+    }
+}
+
+void BM_Load_MarqueeLongPaths(benchmark::State& state) {
+    for (auto _ : state) {
+        MarqueeServer marquee;
+        marquee.start();
+        const std::string request = "GET /services/" + std::string(60 * 1000, 'a') + "/?publisher=none HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        ::malloc_trim(0);
+        const size_t before = loadResident();
+        std::vector<std::thread> clients;
+        for (int t = 0; t < 8; ++t) {
+            clients.emplace_back([&, t] {
+                int fd = -1;
+                for (int i = 0; i < 5000 / 8; ++i) {
+                    if (fd < 0) fd = loadConnect(marquee.port(), 2 + t);
+                    bool closes = false;
+                    if (!loadSendAll(fd, request) || loadReadReply(fd, closes) == 0 || closes) {
+                        ::close(fd);
+                        fd = -1;
+                    }
+                }
+                if (fd >= 0) ::close(fd);
+            });
+        }
+        for (auto& thread : clients) thread.join();
+        ::malloc_trim(0);
+        state.counters["rss_growth_mb"] = (static_cast<double>(loadResident()) - static_cast<double>(before)) / (1 << 20);
+        state.counters["requests_kept"] = static_cast<double>(marquee.requestPaths().size());
+    }
+}
+
+void BM_Load_PlazaLargeRequests(benchmark::State& state) {
+    for (auto _ : state) {
+        PlazaServer plaza(PlazaServer::Options{});
+        const std::string session = plaza.openSession(100000000001ULL);
+        const std::string megabytes(static_cast<size_t>(state.range(0)) << 10, 'x');
+        ::malloc_trim(0);
+        const size_t before = loadResident();
+        for (int i = 0; i < 40; ++i) {
+            for (const std::string& form : {"ext_perm=" + megabytes + "&session_key=" + session,
+                                            "publish=1&attachment=" + std::to_string(i) + megabytes + "&session_key=" + session}) {
+                const char* path = form.rfind("ext_perm", 0) == 0 ? "/connect/prompt_permission.php" : "/connect/prompt_feed.php";
+                attackExchange(plaza.port(), 2 + i % 8,
+                               std::string("POST ") + path +
+                                   " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                                   "Content-Length: " +
+                                   std::to_string(form.size()) + "\r\n\r\n" + form);
+            }
+        }
+        ::malloc_trim(0);
+        state.counters["rss_growth_mb"] = (static_cast<double>(loadResident()) - static_cast<double>(before)) / (1 << 20);
+        state.counters["stories_kept"] = static_cast<double>(plaza.stories().size());
+        const struct mallinfo2 heap = ::mallinfo2();
+        state.counters["heap_in_use_mb"] = static_cast<double>(heap.uordblks + heap.hblkhd) / (1 << 20);
+    }
+}
+
+BENCHMARK(BM_Load_SpreadGuessesAtOneAccount)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_Load_PlazaSpreadGuesses)->Iterations(1)->Unit(benchmark::kSecond);
+// {seeking accounts, 0 paced finds | 1 finds at full speed | 2 lobby reads at full speed (no search)}
+BENCHMARK(BM_Load_Searches)->Args({1500, 0})->Args({1500, 1})->Args({1500, 2})->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_Load_MarqueeLongPaths)->Iterations(1)->Unit(benchmark::kSecond);
+// {KiB a request}
+BENCHMARK(BM_Load_PlazaLargeRequests)->Arg(4096)->Arg(250)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace gw::server

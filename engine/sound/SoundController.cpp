@@ -126,14 +126,18 @@ ALuint SoundController::EffectBuffer(uint32_t id) const {
 
 void SoundController::LoadSound(uint32_t id, const std::string& name, const std::string& ext) {
     const std::string path = FileUtil::getInstance()->getPathToFile(name, ext);
-    if (path.empty()) {
-        gw::logf("ERROR SoundEngine: Cannot open file: %s.%s (not in the bundle)", name.c_str(), ext.c_str());
+    std::string error;
+    bool opened = false;
+    std::optional<gw::PcmSound> sound = path.empty() ? std::nullopt : gw::readSoundFile(path, &error, &opened);
+    if (!opened) {
+        // A resource the bundle lacks has no path: its name stands for it.
+        gw::logf("ERROR SoundEngine: Cannot open file: %s", path.empty() ? (name + "." + ext).c_str() : path.c_str());
+        if (!error.empty()) gw::logf("SoundEngine: %s", error.c_str());
         return;
     }
-    std::string error;
-    std::optional<gw::PcmSound> sound = gw::readSoundFile(path, &error);
     if (!sound) {
-        gw::logf("ERROR SoundEngine: Cannot load sound: %s (%s)", path.c_str(), error.c_str());
+        gw::logf("ERROR SoundEngine: Cannot load sound: %s", path.c_str());
+        gw::logf("SoundEngine: %s", error.c_str());
         return;
     }
     if (sound->channels != 1 && sound->channels != 2) {

@@ -44,10 +44,21 @@ void GameController::applicationDidFinishLaunching() {
                                       [this](const Notification&) { applicationWillResignActive(); });
         becomeToken_ = center.observe(kApplicationDidBecomeActiveNotification, nullptr,
                                       [this](const Notification&) { applicationDidBecomeActive(); });
+        registeredToken_ = center.observe(kApplicationDidRegisterForRemoteNotificationsNotification, nullptr,
+                                          [this](const Notification& n) {
+                                              applicationDidRegisterForRemoteNotificationsWithDeviceToken(
+                                                  n.userInfo["deviceToken"].isData() ? n.userInfo["deviceToken"].dataRef()
+                                                                                     : std::vector<uint8_t>{});
+                                          });
+        refusedToken_ = center.observe(kApplicationDidFailToRegisterForRemoteNotificationsNotification, nullptr,
+                                       [this](const Notification&) { applicationDidFailToRegisterForRemoteNotifications(); });
     }
+    app.registerForRemoteNotificationTypes(kRemoteNotificationTypeBadge | kRemoteNotificationTypeSound |
+                                           kRemoteNotificationTypeAlert);
     if (!coreGame) coreGame = new Game;
     window = make<Window>(Rect(0, 0, 320, 480));
     controller = make<GameViewController>();
+    controller->setWantsFullScreenLayout(true);
     settingsHostController = controller.get();
     QuillonController::getInstance()->Init(controller.get(), window.get(), coreGame, true, 2, false);
     SoundController::getInstance()->SetSFXVolume(1.0f);

@@ -38,6 +38,8 @@ public:
     void applicationDidBecomeActive();
     // Saves the single-player game and the settings, then shuts the SDK down.
     void applicationWillTerminate();
+    // The push service's answer to the registration made at launch (and after each bootstrap), passed
+    // on to the SDK.
     void applicationDidRegisterForRemoteNotificationsWithDeviceToken(const std::vector<uint8_t>& deviceToken);
     void applicationDidFailToRegisterForRemoteNotifications();
 
@@ -68,6 +70,8 @@ private:
     Observation stopToken_;
     Observation resignToken_;
     Observation becomeToken_;
+    Observation registeredToken_;  // the push service's answers
+    Observation refusedToken_;
     std::string multiplayerUserId_;  // the player the multiplayer service last logged in for
 };
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <numbers>
@@ -13,6 +14,18 @@
 #include "platform/ui/Picture.h"
 
 namespace gw {
+
+namespace {
+
+// The animator's set-up is the application's own fixed configuration: a check that fails is a fault
+// of the program, which stops with the check's message.
+void animatorRequire(bool holds, const char* message) {
+    if (holds) return;
+    gw::logLine(message);
+    std::abort();
+}
+
+}  // namespace
 
 std::vector<std::string> ImageAnimatorViewController::arrayWithNumberedNames(const std::string& prefix, int first,
                                                                              int last, const char* suffixFormat) {
@@ -48,18 +61,14 @@ void ImageAnimatorViewController::setAnimationURLs(const std::vector<std::string
 void ImageAnimatorViewController::loadView() {
     const Rect frame = Application::shared().applicationFrame();
     auto view = make<View>(frame);
-    if (animationOrientation == 2 || animationOrientation == 3) {
-        // The frames are landscape pictures: the view is turned to show them across the portrait window.
-        const double turn = animationOrientation == 2 ? std::numbers::pi / 2 : -std::numbers::pi / 2;
-        const Point centre = view->center();
-        view->setBounds(Rect(0, 0, frame.size.height, frame.size.width));
-        view->setCenter(centre);
-        view->setTransform(AffineTransform::rotation(turn));
-    } else if (animationOrientation != 0) {
-        gw::logf("Unsupported animationOrientation %d", animationOrientation);
-    }
-    if (animationURLs.empty()) gw::logLine("animationURLs was not defined");
-    if (animationFrameDuration <= 0) animationFrameDuration = 1.0 / 18.0;
+    animatorRequire(animationOrientation == 0 || animationOrientation == 2 || animationOrientation == 3,
+                    "Unsupported animationOrientation");
+    if (animationOrientation == 0) rotateToPortrait(*view);
+    if (animationOrientation == 2) rotateToLandscape(*view);
+    if (animationOrientation == 3) rotateToLandscapeRight(*view);
+    animatorRequire(!animationURLs.empty(), "animationURLs was not defined");
+    animatorRequire(!animationData.empty(), "animationData was not defined");
+    animatorRequire(animationFrameDuration != 0, "animationFrameDuration was not defined");
     imageView = make<ImageView>(view->bounds());
     view->addSubview(imageView.get());
     setView(view);
@@ -69,11 +78,39 @@ void ImageAnimatorViewController::loadView() {
     animationStep = 1;
 }
 
+namespace {
+
+// The frames are landscape pictures: the view is turned by `angle` to show them across the portrait
+// window, about its centre.
+void turnAnimatorView(View& view, double angle) {
+    const Rect frame = view.frame();
+    const Point centre = view.center();
+    view.setBounds(Rect(0, 0, frame.size.height, frame.size.width));
+    view.setCenter(centre);
+    view.setTransform(AffineTransform::rotation(angle));
+}
+
+}  // namespace
+
+void ImageAnimatorViewController::rotateToPortrait(View& view) { view.setTransform(AffineTransform()); }
+void ImageAnimatorViewController::rotateToLandscape(View& view) { turnAnimatorView(view, std::numbers::pi / 2); }
+void ImageAnimatorViewController::rotateToLandscapeRight(View& view) { turnAnimatorView(view, -std::numbers::pi / 2); }
+
 void ImageAnimatorViewController::startAnimating() {
     view();
     animationTimer = RunLoop::current().scheduleTimer(animationFrameDuration, true,
                                                        [this](Timer&) { animationTimerCallback(); });
+    startAnimationCallback();
+}
+
+void ImageAnimatorViewController::startAnimationCallback() {
     NotificationCenter::defaultCenter().post("ImageAnimatorDidStartNotification", this);
+}
+
+void ImageAnimatorViewController::didReceiveMemoryWarning() {
+    if (isAnimating()) stopAnimating();
+    animationURLs.clear();
+    animationData.clear();
 }
 
 void ImageAnimatorViewController::stopAnimating() {

@@ -27,11 +27,17 @@ public:
     // Keeps the paths and reads every file's bytes, in order.
     void setAnimationURLs(const std::vector<std::string>& urls);
     // The view: the screen's frame turned for `animationOrientation` (0 none, 2 +90°, 3 -90°), with
-    // an image view showing frame 0. Frames must have been set and the frame duration must not be 0;
-    // an orientation other than 0, 2 or 3 is taken as 0 and logged.
+    // an image view showing frame 0. The set-up is the application's own: an orientation other than 0,
+    // 2 or 3, no URLs, no frame data or a frame duration of 0 stop the program with the check's
+    // message ("Unsupported animationOrientation", "animationURLs was not defined", ...).
     void loadView() override;
+    // Turn `view` for the pictures: none, +90° (landscape) and -90° (landscape right).
+    static void rotateToPortrait(View& view);
+    static void rotateToLandscape(View& view);
+    static void rotateToLandscapeRight(View& view);
     // Starts the timer and posts the start notification.
     void startAnimating();
+    void startAnimationCallback();
     // Stops the timer; the next frame is frame 0.
     void stopAnimating();
     bool isAnimating() const { return bool(animationTimer); }
@@ -39,6 +45,8 @@ public:
     void animationShowFrame(int index);
     void animationTimerCallback();
     void endAnimationCallback();
+    // Stops, and lets go of the paths and the frames' bytes.
+    void didReceiveMemoryWarning() override;
     // The frame shown last (-1 before any), for tests.
     int shownFrame() const { return shownFrame_; }
 

@@ -66,9 +66,10 @@ int countPieces(int piece) {
 // Whether the online game on the board has ended: the lobby opened a finished game (its result is up
 // at once, its moves laid out under it), or the server says so and the board has played every move of
 // the game (the move that ended it, which comes with the finish, is played out first). While the
-// player's last turn is still being uploaded, it has not ended for this board yet.
+// player's last turn is still being uploaded, it has not ended for this board yet; nor while one of the
+// board's alerts is up, which would hide the end's picture and run out its time unseen.
 bool onlineGameOver() {
-    if (!IsMpGame || waitingOnSend) return false;
+    if (!IsMpGame || waitingOnSend || BoardAlertUp()) return false;
     if (gameOver) return true;
     // Once a side has won on the board it takes no further move (ExecuteQueuedMove).
     const bool atRest = !Animating && (moveQueue.empty() || zombiesWon || copsWon);
@@ -76,8 +77,10 @@ bool onlineGameOver() {
 }
 
 // The picture and cue of an online game's end, from the player's rank, the player's number and the
-// side the game's creator (player 0) chose. No picture for a rank other than won (1) or lost (0).
-void onlineEnding(const char*& frame, unsigned& cue) {
+// side the game's creator (player 0) chose. No picture for a rank other than won (1) or lost (0). An end
+// that no side reached on the board (the opponent surrendered, or declared victory when the player's
+// time ran out) gets a banner that says so, unless the finished game is only being viewed.
+void onlineEnding(const char*& frame, unsigned& cue, const char*& banner) {
     if (!myGame) return;
     const unsigned p = myGame->player;
     const int s = myOriginalSide;
@@ -90,18 +93,22 @@ void onlineEnding(const char*& frame, unsigned& cue) {
         frame = cops ? "coplose" : "zombielose";
         cue = cops ? SND_LOSE_LAUGH : SND_WIN_TUNE;
     }
+    if (gameOver || zombiesWon || copsWon) return;
+    if (rank == 1) banner = kOpponentSurrenderedText;
+    if (rank == 0) banner = kTurnTimeRanOutText;
 }
 
 // The winner's or loser's picture, its cue in the first frame and the achievements once.
 void drawEndOfGame() {
     const char* frame = nullptr;
+    const char* banner = nullptr;
     unsigned cue = 0;
     std::vector<const char*> achievements;
     const int mode = computerOpponent.AIColor;
     const bool hard = computerOpponent.AIDifficulty == 2;
     if (IsMpGame) {
         if (!onlineGameOver()) return;
-        onlineEnding(frame, cue);
+        onlineEnding(frame, cue, banner);
     } else if (copsWon) {
         cue = SND_WIN_TUNE;
         frame = mode == AI_PLAYS_COPS ? "zombielose" : "copwin";
@@ -127,6 +134,7 @@ void drawEndOfGame() {
     if (!promptUP) {
         if (frame) SoundController::getInstance()->PlaySound(cue, 1.0f, 1.0f, false);
         for (const char* id : achievements) UnlockAchievement(id);
+        if (banner) AddGLNotification(banner);
         promptUP = true;
     }
 }

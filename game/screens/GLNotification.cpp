@@ -24,14 +24,18 @@ void AddGLNotification(const std::string& text) {
 }
 
 void DrawGLNotifications(float ms) {
+    bool taken = false;
     if (!currentNotification) {
         if (notificationQueue.empty()) return;
         currentNotification = std::make_unique<GLNotification>(notificationQueue.front());
         notificationQueue.pop_front();
         currentNotification->elapsed = 0;
+        taken = true;
     }
     GLNotification& banner = *currentNotification;
-    banner.elapsed += ms;
+    // A banner's time starts with the frame that takes it: the frame's time was spent before it (the
+    // first frame after the frame loop was paused for a prompt counts the whole pause).
+    if (!taken) banner.elapsed += ms;
     if (banner.position.y > 280 && banner.elapsed < 1800) {
         banner.position.y -= 1;
     } else if (banner.elapsed >= 5000) {

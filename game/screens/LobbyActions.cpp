@@ -7,10 +7,11 @@
 #include "game/Game.h"
 #include "game/GameGlobals.h"
 #include "game/app/OnlineServices.h"
+#include "game/screens/Base64.h"
 #include "game/screens/LobbyScreens.h"
 #include "game/screens/OnlineTurn.h"
+#include "game/screens/PacketReader.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/foundation/TextCodec.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
@@ -121,9 +122,11 @@ int creatorSide(const GWMultiplayerGame& game) {
     const Value& config = game.options[GWMultiplayer::LOBBY_OPTION_CONFIG];
     if (!config.isString()) return game.options[GWMultiplayer::LOBBY_OPTION_FIRST_PLAYER].asInt() == 1 ? COP_SIDE : ZOMBIE_SIDE;
     const std::string_view text = config.stringView();
-    const std::optional<std::vector<uint8_t>> bytes = TextCodec::base64Decode(text);
-    if (!bytes) return 0;
-    return bytes->size() >= 2 ? (*bytes)[1] : 0;
+    std::vector<unsigned char> bytes(static_cast<size_t>(base64::GetByteLengthDecoded(static_cast<int>(text.size()))));
+    const int length = base64::decode(text.data(), text.data() + text.size(), bytes.data());
+    PacketReader reader(bytes.data(), length);
+    reader.ReadByte();  // the creator's theme
+    return reader.ReadByte();
 }
 
 // Whom the player's waiting game challenges: the game's challenger option where it names someone
@@ -287,8 +290,11 @@ void PickerFinishedWithSelectedUser(GWUser* user) {
 
 void CreateOnlineGame(int side) {
     if (!SelectedGame) return;
-    const uint8_t config[2] = {static_cast<uint8_t>(selectedTheme), static_cast<uint8_t>(side)};
-    Value options = Value::dict({{GWMultiplayer::LOBBY_OPTION_CONFIG, TextCodec::base64Encode(config, sizeof config)},
+    const unsigned char config[2] = {static_cast<unsigned char>(selectedTheme), static_cast<unsigned char>(side)};
+    std::string text(static_cast<size_t>(base64::GetByteLengthEncoded(sizeof config)), '\0');
+    unsigned char* out = reinterpret_cast<unsigned char*>(text.data());
+    text.resize(static_cast<size_t>(base64::encode(config, config + sizeof config, out) - out));
+    Value options = Value::dict({{GWMultiplayer::LOBBY_OPTION_CONFIG, text},
                                  {GWMultiplayer::LOBBY_OPTION_TURN_TIME, 86400}});
     if (side == COP_SIDE) options.set(GWMultiplayer::LOBBY_OPTION_FIRST_PLAYER, 1);
     const bool challenge = challengeSelected != nullptr;

@@ -39,6 +39,10 @@ constexpr const char* kPushText = "Brainloaf has games which require your attent
 // The upload error has been shown since the last successful send.
 bool sendFailureShown = false;
 
+// The board's own alert while it may be up (the upload error, a turn not taken): the end of the game
+// waits for it, so that it is never drawn over the end's picture.
+Ref<AlertView> boardAlert;
+
 // The last received move that did not fit the board, and whether the game was laid out again for it.
 struct UnfitMove {
     uint64_t gameId = 0;
@@ -68,8 +72,9 @@ std::vector<uint8_t> ranks(uint8_t own, uint8_t other) {
     return out;
 }
 
-// Handles the answers of the two board prompts.
-class UIHandler : public ActionSheetDelegate {
+// Handles the answers of the two board prompts and is the delegate of the board's alerts, which need
+// no answer.
+class UIHandler : public ActionSheetDelegate, public AlertViewDelegate {
 public:
     void actionSheetClickedButtonAtIndex(ActionSheet& sheet, int index) override {
         const bool destructive = index == sheet.destructiveButtonIndex();
@@ -78,6 +83,13 @@ public:
     }
 };
 UIHandler ActionHandler;
+
+// Shows one of the board's alerts (tag 6000, one "Okay" button).
+void showBoardAlert(const std::string& title) {
+    boardAlert = make<CustomAlert>(title, "", &ActionHandler, "", std::vector<std::string>{"Okay"});
+    boardAlert->setTag(6000);
+    boardAlert->show();
+}
 
 View* promptParent() { return Application::shared().keyWindow(); }
 
@@ -150,21 +162,18 @@ void takeTurnMoveBack() {
     zombiesWon = CheckWin(gameState, ZOMBIE_SIDE);
 }
 
-// The turn could not be handed over, and nothing of it leaves the board: the player hears so at once
-// (in an alert: the board's first frame after the sheet counts all the time the sheet was up, which a
-// banner would spend at once), and the move is taken back. A game that ended meanwhile (the opponent
-// surrendered while the player decided) then ends on this board with its result, once the board has
-// played every move of it; in any other case the board is laid out again from the server's moves.
+// The turn could not be handed over, and nothing of it leaves the board: the move is taken back. A
+// game that ended meanwhile (the opponent surrendered while the player decided) then ends on this board
+// as any other end, its picture with the result and a banner that says how it ended; in any other case
+// the player hears so at once and the board is laid out again from the server's moves.
 void turnNotHandedOver() {
     const bool ended = myGame && myGame->isFinished();
     logf("online: the turn of game %llu was not sent: %s", static_cast<unsigned long long>(myGame ? myGame->gameId : 0),
          ended ? "the game has ended" : "the game takes no move from the player now");
     takeTurnMoveBack();
-    if (!ended) ReloadOnlineGame();
-    auto alert = make<CustomAlert>(ended ? kGameEndedFirstText : kTurnNotSentText, "", nullptr, "",
-                                   std::vector<std::string>{"Okay"});
-    alert->setTag(6000);
-    alert->show();
+    if (ended) return;
+    ReloadOnlineGame();
+    showBoardAlert(kTurnNotSentText);
 }
 
 }  // namespace
@@ -261,11 +270,10 @@ void DoSendMovePrompt() {
 
 void DoSendErrorPrompt() {
     validResume = false;
-    auto alert = make<CustomAlert>("Error Uploading Turn Data\nPlease check your connection, or try again later..", "",
-                                   nullptr, "", std::vector<std::string>{"Okay"});
-    alert->setTag(6000);
-    alert->show();
+    showBoardAlert("Error Uploading Turn Data\nPlease check your connection, or try again later..");
 }
+
+bool BoardAlertUp() { return boardAlert && boardAlert->isVisible(); }
 
 void Game::SuccessfulSend() {
     // The upload alert stays a moment so that the player sees the turn leave; the run loop goes on.
@@ -289,27 +297,28 @@ void Game::FailedSend(unsigned status) {
     if (sendalert) sendalert->dismissWithClickedButtonIndex(0, true);
     sendalert.reset();
     if (status == kGWMPStatusRefused) {
-        // Never taken: the turn is not the player's to keep; the board shows the server's game.
+        // Never taken: the turn is not the player's to keep; the board shows the server's game. A game
+        // known to have ended meanwhile says so with its end instead.
         sendFailureShown = false;
+        const bool ended = myGame && myGame->isFinished();
         ReloadOnlineGame();
-        auto alert = make<CustomAlert>(kTurnRefusedText, "", nullptr, "", std::vector<std::string>{"Okay"});
-        alert->setTag(6000);
-        alert->show();
+        if (!ended) showBoardAlert(kTurnRefusedText);
+        return;
+    }
+    if (status == kGWMPStatusGameFull) {
+        // No retry will ever be taken: the turn leaves the service's queue (the game is entered
+        // again), the board shows the server's game and its menu (with Surrender) is live again.
+        sendFailureShown = false;
+        validResume = false;
+        ReloadOnlineGame();
+        showBoardAlert(kGameFullText);
         return;
     }
     // The service keeps retrying and reports every failed retry: the player hears of the failure
     // once, until a send succeeds again.
     if (sendFailureShown) return;
     sendFailureShown = true;
-    if (status != kGWMPStatusGameFull) return DoSendErrorPrompt();
-    // No retry will ever be taken: the board is no longer held for the upload, and its menu (with
-    // Surrender) is live again.
-    validResume = false;
-    waitingOnSend = false;
-    promptUP = false;
-    auto alert = make<CustomAlert>(kGameFullText, "", nullptr, "", std::vector<std::string>{"Okay"});
-    alert->setTag(6000);
-    alert->show();
+    DoSendErrorPrompt();
 }
 
 }  // namespace gw

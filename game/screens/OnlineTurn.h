@@ -31,6 +31,8 @@ void popupEndTurnPrompt();
 void popupSurrenderPrompt();
 void DoSendMovePrompt();
 void DoSendErrorPrompt();
+// One of the board's alerts is up; the end of an online game waits for it.
+bool BoardAlertUp();
 // The answers, as the prompts' handler gives them (index: the sheet's button index). "End Turn" hands
 // the turn to the service, or, when it cannot take it now (the game ended meanwhile, the turn is no
 // longer the player's), tells the player at once and takes the move back: an ended game then ends on
@@ -51,9 +53,10 @@ inline constexpr const char* kTurnRefusedText =
 inline constexpr const char* kTurnNotSentText =
     "Turn Not Sent\nThe game takes no move from you now. The board shows the game as the server has it.";
 
-// The title of the alert that tells the player the game ended while he decided on his turn, which was
-// not sent.
-inline constexpr const char* kGameEndedFirstText = "Turn Not Sent\nThe game ended before your turn was sent.";
+// The banners that tell the player how an online game ended when no side has won on his board: the
+// opponent surrendered, or declared victory when the player's time for his turn ran out.
+inline constexpr const char* kOpponentSurrenderedText = "Your opponent surrendered";
+inline constexpr const char* kTurnTimeRanOutText = "Your time ran out: your opponent declared victory";
 
 // The title of the alert that tells the player his game can take no more moves.
 inline constexpr const char* kGameFullText =

@@ -98,10 +98,11 @@ std::optional<PcmSound> readAll(SNDFILE* file, const SF_INFO& info, std::string&
 
 }  // namespace
 
-std::optional<PcmSound> readSoundFile(const std::string& path, std::string* error) {
+std::optional<PcmSound> readSoundFile(const std::string& path, std::string* error, bool* opened) {
     SF_INFO info;
     std::memset(&info, 0, sizeof info);
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (opened) *opened = file != nullptr;
     if (!file) {
         if (error) *error = "cannot open sound file '" + path + "': " + sf_strerror(nullptr);
         return std::nullopt;

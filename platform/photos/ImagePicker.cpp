@@ -1,5 +1,7 @@
 #include "platform/photos/ImagePicker.h"
 
+#include <algorithm>
+
 #include "platform/foundation/RunLoop.h"
 
 namespace gw {
@@ -27,6 +29,18 @@ void ImagePicker::pick(Source source, Completion completion) {
     RunLoop::main().performAfterDelay(0, [completion = std::move(completion), outcome, picture] {
         if (completion) completion(outcome, picture);
     });
+}
+
+std::vector<Ref<Picture>> ImagePicker::pictures(Source source) const {
+    if (!isSourceTypeAvailable(source)) return {};
+    const std::deque<Ref<Picture>>& queue = source == Source::Camera ? mCameraPicks : mLibraryPicks;
+    return {queue.begin(), queue.end()};
+}
+
+void ImagePicker::take(Source source, const Picture* picture) {
+    std::deque<Ref<Picture>>& queue = source == Source::Camera ? mCameraPicks : mLibraryPicks;
+    auto it = std::find_if(queue.begin(), queue.end(), [picture](const Ref<Picture>& p) { return p.get() == picture; });
+    if (it != queue.end()) queue.erase(it);
 }
 
 void ImagePicker::queuePick(Source source, Ref<Picture> picture) {

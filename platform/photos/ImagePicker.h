@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <functional>
+#include <vector>
 
 #include "platform/foundation/Object.h"
 #include "platform/ui/Picture.h"
@@ -27,6 +28,11 @@ public:
     // Lets the player choose a picture from `source`: the next picture queued for it (Picked), else
     // Cancelled; NotAvailable when the source is not there.
     void pick(Source source, Completion completion);
+
+    // The pictures `source` offers now (empty when it is not there), in the order picks answer them.
+    std::vector<Ref<Picture>> pictures(Source source) const;
+    // The player chose `picture` among them: it answers no later pick.
+    void take(Source source, const Picture* picture);
 
     // Filling, for tests --------------------------------------------------------
     void setCameraAvailable(bool available) { mCamera = available; }

@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/PopupPresenter.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -121,7 +123,24 @@ View* Application::sendTouch(long id, TouchPhase phase, Point p, double ts) {
     return nullptr;
 }
 
+void Application::registerForRemoteNotificationTypes(unsigned types) {
+    RunLoop::main().performAfterDelay(0, [this, types] {
+        NotificationCenter& center = NotificationCenter::defaultCenter();
+        if (!pushToken_) {
+            center.post(Notification(kApplicationDidFailToRegisterForRemoteNotificationsNotification, this,
+                                     Value::dict({{"error", Value("remote notifications are not supported on this system")}})));
+            return;
+        }
+        remoteTypes_ = types;
+        center.post(Notification(kApplicationDidRegisterForRemoteNotificationsNotification, this,
+                                 Value::dict({{"deviceToken", Value::data(pushToken_->data(), pushToken_->size())}})));
+    }, this);
+}
+
 void Application::reset() {
+    RunLoop::main().cancelPerforms(this);
+    remoteTypes_ = 0;
+    pushToken_.reset();
     orientation_ = InterfaceOrientation::Portrait;
     statusBarHidden_ = false;
     statusBarAnimation_ = StatusBarAnimation::None;
@@ -130,6 +149,22 @@ void Application::reset() {
     keyWindow_ = nullptr;
     touchWindows_.clear();
     Keyboard::reset();
+}
+
+namespace {
+void collectScrollsToTop(View* view, std::vector<ScrollView*>& found) {
+    if (view->isHidden() || view->alpha() < 0.01) return;
+    if (auto* scroll = dynamic_cast<ScrollView*>(view); scroll && scroll->scrollsToTop()) found.push_back(scroll);
+    for (const Ref<View>& sub : view->subviews()) collectScrollsToTop(sub.get(), found);
+}
+}  // namespace
+
+void Application::statusBarTapped() {
+    if (!keyWindow_) return;
+    std::vector<ScrollView*> found;
+    collectScrollsToTop(keyWindow_, found);
+    if (found.size() != 1) return;
+    found.front()->setContentOffset({found.front()->contentOffset().x, 0}, true);
 }
 
 }  // namespace gw

@@ -6,6 +6,8 @@
 // bar's orientation: in orientation 3 (landscape, home button on the right) the display is 480 × 320
 // and window point (x, y) appears at display point (y, 320 − x).
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/ui/Geometry.h"
@@ -23,6 +25,16 @@ inline bool isLandscape(InterfaceOrientation o) {
 }
 // The turn that shows a view upright in `o`, applied to portrait window space (positive: clockwise).
 double rotationAngle(InterfaceOrientation o);
+
+// The answers to Application::registerForRemoteNotificationTypes, posted by the application on the
+// main run loop: the device token (data under "deviceToken"), or the failure (a text under "error").
+inline constexpr const char* kApplicationDidRegisterForRemoteNotificationsNotification =
+    "UIApplicationDidRegisterForRemoteNotificationsNotification";
+inline constexpr const char* kApplicationDidFailToRegisterForRemoteNotificationsNotification =
+    "UIApplicationDidFailToRegisterForRemoteNotificationsNotification";
+// The remote notification types, as a mask.
+inline constexpr unsigned kRemoteNotificationTypeBadge = 1, kRemoteNotificationTypeSound = 2,
+                          kRemoteNotificationTypeAlert = 4;
 
 class Application {
 public:
@@ -60,6 +72,16 @@ public:
     int64_t applicationIconBadgeNumber() const { return badgeNumber_; }
     void setApplicationIconBadgeNumber(int64_t n) { badgeNumber_ = n < 0 ? 0 : n; }
 
+    // Asks the push service for a device token for the remote notification `types`; the answer is
+    // posted later on the main run loop (one of the two notifications above). Linux has no push
+    // service: as a phone without one, it answers with the failure, unless a test gave the service a
+    // token (setPushServiceDeviceToken), which it then answers with.
+    void registerForRemoteNotificationTypes(unsigned types);
+    // The types of the last registration that was answered with a token; 0 when none was.
+    unsigned enabledRemoteNotificationTypes() const { return remoteTypes_; }
+    // The token the stand-in push service hands out (none: the service is off).
+    void setPushServiceDeviceToken(std::optional<std::vector<uint8_t>> token) { pushToken_ = std::move(token); }
+
     // Windows, back to front by level then by order of showing. Not retained: a window leaves the
     // list when it dies.
     const std::vector<Window*>& windows() const { return windows_; }
@@ -74,6 +96,10 @@ public:
     // has a view under it and stays with that window. Answers the view that received it (null when
     // the touch went nowhere).
     View* sendTouch(long id, TouchPhase phase, Point windowPoint, double timestamp);
+
+    // A tap on the status bar: the one scroll view shown in the key window that scrolls to top
+    // (ScrollView::scrollsToTop) goes to its top; with none or several, nothing moves.
+    void statusBarTapped();
 
     // Forgets windows and touches and restores the start state; for tests.
     void reset();
@@ -91,6 +117,8 @@ private:
     StatusBarAnimation statusBarAnimation_ = StatusBarAnimation::None;
     bool idleTimerDisabled_ = false;
     int64_t badgeNumber_ = 0;
+    unsigned remoteTypes_ = 0;
+    std::optional<std::vector<uint8_t>> pushToken_;
     std::vector<Window*> windows_;
     Window* keyWindow_ = nullptr;
     std::vector<std::pair<long, Window*>> touchWindows_;

@@ -153,6 +153,7 @@ void Compositor::renderView(View& view, GraphicsContext& ctx) {
     }
     auto subviews = view.subviews();
     for (auto& sub : subviews) renderView(*sub, ctx);
+    if (!view.isGLBacked()) view.drawOverSubviews(ctx, b);
     ctx.restore();
 }
 

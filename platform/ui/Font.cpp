@@ -210,4 +210,30 @@ std::string Font::truncated(std::string_view text, double maxWidth) const {
     return std::string(text.substr(0, fit)) + ellipsis;
 }
 
+std::string Font::truncatedInMiddle(std::string_view text, double maxWidth) const {
+    if (widthOf(text) <= maxWidth) return std::string(text);
+    const std::string ellipsis = "\xE2\x80\xA6";
+    std::vector<size_t> starts;  // byte offset of each character
+    for (size_t pos = 0; pos < text.size();) {
+        starts.push_back(pos);
+        nextCodepoint(text, pos);
+    }
+    const size_t n = starts.size();
+    auto piece = [&](size_t head, size_t tail) {
+        std::string s(text.substr(0, head < n ? starts[head] : text.size()));
+        s += ellipsis;
+        if (tail > 0) s += text.substr(starts[n - tail]);
+        return s;
+    };
+    // Characters are taken from the start and the end in turn while the whole still fits.
+    size_t head = 0, tail = 0;
+    while (head + tail < n) {
+        size_t h = head, t = tail;
+        (head <= tail ? h : t) += 1;
+        if (widthOf(piece(h, t)) > maxWidth) break;
+        head = h, tail = t;
+    }
+    return piece(head, tail);
+}
+
 }  // namespace gw

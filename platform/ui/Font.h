@@ -16,7 +16,7 @@
 
 namespace gw {
 
-enum class LineBreak { WordWrap, CharacterWrap, Clip, TruncateTail };
+enum class LineBreak { WordWrap, CharacterWrap, Clip, TruncateTail, TruncateMiddle };
 
 // One shaped line of a wrapped text.
 struct TextLine {
@@ -65,6 +65,9 @@ public:
     Size sizeOf(std::string_view utf8, double maxWidth, int maxLines = 0) const;
     // `utf8` cut to fit `maxWidth` with "…" at the end when it does not fit.
     std::string truncated(std::string_view utf8, double maxWidth) const;
+    // `utf8` with its middle replaced by "…" so that it fits `maxWidth`, as much of its start and
+    // end kept as fits (the start gets the odd character).
+    std::string truncatedInMiddle(std::string_view utf8, double maxWidth) const;
 
     // Glyphs along a line: calls `fn(glyph, penX)` for each character, penX in points from the line's
     // start, the glyph rasterised at `scale` pixels a point. Answers the line's width in points.

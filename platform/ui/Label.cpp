@@ -28,6 +28,7 @@ std::vector<TextLine> Label::displayedLines() const {
         std::string line = text_;
         std::replace(line.begin(), line.end(), '\n', ' ');
         if (lineBreak_ == LineBreak::TruncateTail && width > 0) line = f.truncated(line, width);
+        if (lineBreak_ == LineBreak::TruncateMiddle && width > 0) line = f.truncatedInMiddle(line, width);
         lines.push_back({line, f.widthOf(line)});
         return lines;
     }
@@ -45,6 +46,13 @@ std::vector<TextLine> Label::displayedLines() const {
         }
     }
     return lines;
+}
+
+Rect Label::textRectForBounds(const Rect& rect, int lines) const {
+    if (text_.empty()) return Rect(rect.x(), rect.y(), 0, 0);
+    Size fit = font_.sizeOf(text_, lines == 1 ? 0 : rect.width(), lines);
+    if (lines == 1) fit = {std::ceil(font_.widthOf(text_)), std::ceil(font_.lineHeight())};
+    return Rect(rect.x(), rect.y(), std::min(fit.width, rect.width()), std::min(fit.height, rect.height()));
 }
 
 Size Label::sizeThatFits(Size size) const {

@@ -48,6 +48,10 @@ public:
     // The font the label draws with (smaller than font() when adjusting to the width).
     Font effectiveFont() const;
 
+    // The rectangle the text takes within `rect` when drawn on at most `lines` lines (0: any
+    // number), at `rect`'s origin and no larger than it.
+    Rect textRectForBounds(const Rect& rect, int lines) const;
+
     Size sizeThatFits(Size size) const override;
     void draw(GraphicsContext& context, const Rect& rect) override;
     std::string displayText() const override { return text_; }

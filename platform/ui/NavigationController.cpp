@@ -27,6 +27,25 @@ NavigationBar::NavigationBar(const Rect& frame) : View(frame) {
     addSubview(back_);
 }
 
+namespace {
+// The bar's colour in each style until a tint is set.
+Color navigationBarTintOf(NavigationBar::Style style) {
+    return style == NavigationBar::Style::Black ? Color::white(0.12) : Color::rgb(0.43, 0.52, 0.64);
+}
+}  // namespace
+
+void NavigationBar::setTintColor(Color c) {
+    tint_ = c;
+    back_->setTint(c);
+    for (Button* side : {left_.get(), right_.get()})
+        if (auto* standard = dynamic_cast<BarButton*>(side)) standard->setTint(c);
+}
+
+void NavigationBar::setBarStyle(Style style) {
+    style_ = style;
+    setTintColor(navigationBarTintOf(style));
+}
+
 void NavigationBar::setTitles(const std::string& title, const std::string& backTitle) {
     title_->setText(title);
     back_->setTitle(backTitle);
@@ -45,6 +64,8 @@ void NavigationBar::setSideButtons(const Ref<Button>& left, const Ref<Button>& r
         right_ = right;
         if (right_) addSubview(right_);
     }
+    for (Button* side : {left_.get(), right_.get()})
+        if (auto* standard = dynamic_cast<BarButton*>(side)) standard->setTint(tint_);
     setNeedsLayout();
 }
 

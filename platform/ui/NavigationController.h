@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/BackButton.h"
+#include "platform/ui/BarButton.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
@@ -35,10 +36,12 @@ public:
     Label* titleLabel() const { return title_.get(); }
     Button* backButton() const { return back_.get(); }
     Color tintColor() const { return tint_; }
-    void setTintColor(Color c) {
-        tint_ = c;
-        back_->setTint(c);
-    }
+    // Also the colour the back button and the standard side buttons darken.
+    void setTintColor(Color c);
+    // The phone's bar styles: the default, and black (dark and opaque; a tint set later wins).
+    enum class Style { Default = 0, Black = 1 };
+    Style barStyle() const { return style_; }
+    void setBarStyle(Style style);
     void setTitles(const std::string& title, const std::string& backTitle);
     // The buttons at the bar's ends (null: none; a left button stands in for the back button).
     void setSideButtons(const Ref<Button>& left, const Ref<Button>& right);
@@ -57,6 +60,7 @@ private:
     Ref<Button> left_, right_;
     Ref<View> titleView_;
     Color tint_ = Color::rgb(0.43, 0.52, 0.64);
+    Style style_ = Style::Default;
 };
 
 class NavigationController : public ViewController {

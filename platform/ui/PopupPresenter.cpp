@@ -39,6 +39,8 @@ View* PopupPresenter::container() {
         st.container->setOpaque(false);
         st.window->addSubview(st.container);
     }
+    // The window covers the whole screen, a tablet's too, so that every popup in it takes touches.
+    st.window->setFrame(Rect(Point{0, 0}, Application::screenSize()));
     placeContainer(st.container.get());
     return st.container.get();
 }

@@ -34,7 +34,7 @@ enum Autoresizing : unsigned {
 };
 
 // How a view's content (an image) fills its bounds; the phone's values.
-enum class ContentMode { ScaleToFill = 0, ScaleAspectFit = 1, ScaleAspectFill = 2, Redraw = 3, Center = 4 };
+enum class ContentMode { ScaleToFill = 0, ScaleAspectFit = 1, ScaleAspectFill = 2, Redraw = 3, Center = 4, Left = 7 };
 
 class View : public Responder {
 public:
@@ -57,7 +57,8 @@ public:
     double alpha() const { return layer_->model().opacity; }
     void setAlpha(double alpha);
     bool isHidden() const { return layer_->hidden; }
-    void setHidden(bool hidden) { layer_->hidden = hidden; }
+    // Virtual: a view with parts beside it (an icon laid next to a button) hides them too.
+    virtual void setHidden(bool hidden) { layer_->hidden = hidden; }
     bool clipsToBounds() const { return layer_->masksToBounds; }
     void setClipsToBounds(bool clips) { layer_->masksToBounds = clips; }
     Color backgroundColor() const { return layer_->backgroundColor; }
@@ -148,6 +149,8 @@ public:
     // the part to draw (the bounds). Subviews are drawn afterwards by the compositor. The default
     // draws nothing.
     virtual void draw(GraphicsContext& context, const Rect& rect) { (void)context, (void)rect; }
+    // Draws over the subviews once they are drawn (a scroll view's indicators); nothing by default.
+    virtual void drawOverSubviews(GraphicsContext& context, const Rect& rect) { (void)context, (void)rect; }
     // Whether draw() is clipped to the bounds; a view whose parts stand out (a slider's thumb) says no.
     virtual bool clipsDrawingToBounds() const { return true; }
     // Views backed by the GL surface are not drawn by the compositor: the GL frame lies beneath.

@@ -9,6 +9,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/http/HTTPCookieStorage.h"
+#include "platform/ui/Application.h"
 #include "sdk/core/GWCoreHost.h"
 #include "sdk/core/banners/GWNotification.h"
 #include "sdk/core/banners/GWNotificationData.h"
@@ -68,9 +69,9 @@ void GameweaveLogin::doBootstrap(bool forceCreate, const std::optional<std::stri
         addBootstrapDelegates(onSuccess, onFailure);
         self->mIsBootstrapInProgress = true;
         self->mForceCreateAccountOnBootstrap = forceCreate;
-        GWBootstrapService::doBootstrapWithDeviceToken(std::nullopt, forceCreate, userId,
-                                                       GWDelegate(self, &GameweaveSession::_succeededBootstrapping),
-                                                       GWDelegate(self, &GameweaveSession::_failedBootstrapping));
+        self->mProvider->loginAndBootstrapWithDeviceToken(std::nullopt, forceCreate, userId,
+                                                          GWDelegate(self, &GameweaveSession::_succeededBootstrapping),
+                                                          GWDelegate(self, &GameweaveSession::_failedBootstrapping));
     } else if (GameweaveUserOptions::hasUserSetWeaveAccess()) {
         GameweaveSession::initializeGameCenter();
     } else {
@@ -126,8 +127,10 @@ void GameweaveSession::_succeededBootstrapping(Object*) {
     invokeAndClearBootstrapDelegates(true);
     if (!mAlive) return;
     GameweaveHooks::switchToOnlineDashboard();
-    // Push registration: this system has no push service, so the request is only noted.
-    if (mPushNotificationsEnabled) logf("Gameweave: registering for remote notifications (badge, sound, alert)");
+    // The application's delegate hands the answer (a device token, or the failure) to the hooks.
+    if (mPushNotificationsEnabled)
+        Application::shared().registerForRemoteNotificationTypes(kRemoteNotificationTypeBadge | kRemoteNotificationTypeSound |
+                                                                 kRemoteNotificationTypeAlert);
     if (GameweaveUserOptions::isDisabled()) {
         _invokeLoggedInDelegate();
         if (mIsConfirmAccountFlowActive) GameweaveLogin::dismissRootControllerOrItsModal();

@@ -48,7 +48,6 @@ constexpr const char* kAllowsNotifications = "GameweaveUserOptionUserAllowsNotif
 constexpr const char* kRememberedNotifications = "GameweaveUserOptionUserHasRememberedChoiceForNotifications";
 constexpr const char* kDistanceUnit = "GameweaveUserOptionDistanceUnit";
 constexpr const char* kAnnouncementDatePrefix = "GameweaveLastAnnouncementDate_UserID";
-constexpr const char* kForumRulesSeenPrefix = "GameweaveForumRulesSeen_UserID";
 constexpr const char* kDoneWithGetTheMost = "GameweaveUserOptionDoneWithGetTheMost";
 constexpr const char* kIsDisabled = "GameweaveUserOptionIsDisabled";
 constexpr const char* kSynchedAchievements = "GameweaveUserSynchedWithGameCenterAchievements";
@@ -277,14 +276,6 @@ void GameweaveUserOptions::setLastAnnouncementDateForLocalUser(Date date) {
     if (date.secondsSince1970 > stored.secondsSince1970) {
         defaults().setObject(Value(date), kAnnouncementDatePrefix + lastLoggedInUserId());
     }
-}
-
-bool GameweaveUserOptions::localUserHasSeenForumRules() {
-    return defaults().boolForKey(kForumRulesSeenPrefix + lastLoggedInUserId());
-}
-
-void GameweaveUserOptions::setLocalUserHasSeenForumRules() {
-    defaults().setBool(true, kForumRulesSeenPrefix + lastLoggedInUserId());
 }
 
 int64_t GameweaveUserOptions::getPollingFrequencyDefault() { return integerFor(kPollingDefault); }

@@ -96,10 +96,6 @@ public:
     // only later dates.
     static Date lastAnnouncementDateForLocalUser();
     static void setLastAnnouncementDateForLocalUser(Date date);
-    // Whether the local player has been shown the forums' rules (one entry per player, kept across
-    // launches: he is told them once).
-    static bool localUserHasSeenForumRules();
-    static void setLocalUserHasSeenForumRules();
     static bool doneWithGetTheMost();
     static void setDoneWithGetTheMost(bool v);
     static bool isDisabled();

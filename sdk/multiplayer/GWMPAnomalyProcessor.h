@@ -1,9 +1,10 @@
 #pragma once
 // Forced actions (a resignation or end of turn forced on a player, the finish with states) on their
 // way to the server: unprocessed until sent, in process until the server lists their serial, then
-// finished. Each belongs to the game that was active when it was made and is sent for that game,
-// whichever game is active by then. One request is out at a time; one that gets no readable answer
-// sends its forced actions again.
+// finished. Each made while a game was active belongs to that game and is sent for it, whichever game
+// is active by then; one made without an active game (game id 0) goes for the game active when it is
+// sent. One request is out at a time; one that gets no readable answer sends its forced actions again
+// at the next tick.
 
 #include <cstdint>
 #include <map>
@@ -12,7 +13,7 @@
 namespace gw {
 
 struct GWMPAnomaly {
-    uint64_t gameId = 0;  // the game it was made for
+    uint64_t gameId = 0;  // the game it was made for; 0: the game active when it is sent
     uint8_t action = 0;   // 0 forced resignation, 1 forced end of turn, 2 finish
     uint8_t player = 0;
     uint8_t nextPlayer = 0;
@@ -31,8 +32,17 @@ public:
 
     void addAnomaly(GWMPAnomaly anomaly) { unprocessed.emplace(serial++, std::move(anomaly)); }
     size_t waitingCount() const { return unprocessed.size(); }
-    // The game whose forced actions go next: the one of the oldest waiting; 0 when none waits.
-    uint64_t nextGameId() const { return unprocessed.empty() ? 0 : unprocessed.begin()->second.gameId; }
+    // The game whose forced actions go next: the one of the oldest waiting, `activeGameId` for one made
+    // without a game; 0 when none can go (none waits, or only ones made without a game and none is
+    // active).
+    uint64_t nextGameId(uint64_t activeGameId) const {
+        for (const auto& [serial, anomaly] : unprocessed) {
+            (void)serial;
+            if (anomaly.gameId != 0) return anomaly.gameId;
+            if (activeGameId != 0) return activeGameId;
+        }
+        return 0;
+    }
     // The ones in process go back to be sent again: their request got no answer that could be read,
     // so the server may not have them (taking one twice changes nothing there).
     void retryInProcess() {

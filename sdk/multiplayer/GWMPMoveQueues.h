@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Object.h"
 #include "sdk/multiplayer/GWMultiplayerMove.h"
 
@@ -32,8 +33,16 @@ public:
     size_t spaceLeft() const { return moves.size() < maxSize ? maxSize - moves.size() : 0; }
     // Stores `move` under its serial. The caller checks spaceLeft() first; serials are unique. A full
     // queue or a serial already queued refuses the move (false) instead of replacing one.
+    // Callers check the space and give unique serials: either fault is the program's, logged and refused.
     bool addMove(Ref<GWMultiplayerMove> move) {
-        if (spaceLeft() == 0 || moves.count(move->movePlayerSerial)) return false;
+        if (spaceLeft() == 0) {
+            logLine("GWMPOutgoingMoveQueue: Trying to enter into a full outgoing queue!");
+            return false;
+        }
+        if (moves.count(move->movePlayerSerial)) {
+            logLine("GWMPOutgoingMoveQueue: Move already queued!");
+            return false;
+        }
         moves.emplace(move->movePlayerSerial, std::move(move));
         return true;
     }

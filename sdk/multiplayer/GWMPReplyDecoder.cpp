@@ -61,11 +61,9 @@ public:
         if (ok()) mResult = {error, at};
     }
 
-    // The body's outcome: the first fault, or bytes left over.
-    GWMPWireResult finish() {
-        if (ok() && wn_stream_remaining(&mStream) > 0) fail(GWMPWireError::Oversized, mStream.position);
-        return mResult;
-    }
+    // The body's outcome: the first fault. Bytes after the last field are not read (a newer server may
+    // add fields at the end).
+    GWMPWireResult finish() const { return mResult; }
 
 private:
     template <typename T>

@@ -39,6 +39,7 @@ void GWMPSerializer::writeStr(const std::string& text) {
 
 uint64_t GWMPSerializer::readLE(size_t count) {
     if (mFailed || !fits(count)) {
+        if (!mFailed) logLine("GWMPSerializer: Read past input buffer");
         mFailed = true;
         return 0;
     }
@@ -53,6 +54,7 @@ std::optional<std::string> GWMPSerializer::readStr() {
     uint16_t length = readU16();
     if (mFailed || length == 0) return std::nullopt;
     if (!fits(length)) {
+        logLine("GWMPSerializer: Read past input buffer");
         mPos = start;  // the length promised more than there is: nothing is taken
         mFailed = true;
         return std::nullopt;

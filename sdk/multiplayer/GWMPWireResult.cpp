@@ -6,7 +6,7 @@ const char* GWMPWireErrorText(GWMPWireError error) {
     switch (error) {
         case GWMPWireError::None: return "no error";
         case GWMPWireError::Truncated: return "the bytes end inside a field";
-        case GWMPWireError::Oversized: return "bytes left after the last field";
+        case GWMPWireError::Oversized: return "the reply is over the size bound";
         case GWMPWireError::LyingLength: return "a count or length beyond the bytes left";
         case GWMPWireError::BadChecksum: return "CRC-32 trailer does not match";
         case GWMPWireError::InvalidOptionType: return "Invalid option serializer type";

@@ -11,7 +11,7 @@ namespace gw {
 enum class GWMPWireError : uint8_t {
     None,
     Truncated,              // the bytes end inside a field
-    Oversized,              // bytes are left after the last field, or the reply exceeds the size bound
+    Oversized,              // the reply exceeds the size bound
     LyingLength,            // a count or length asks for more entries than the bytes left could hold
     BadChecksum,            // the CRC-32 trailer does not match
     InvalidOptionType,      // an option bit with no registered option, or a type outside 0 to 5

@@ -120,8 +120,6 @@ void GWMultiplayerService::internalProcess() {
         mGetMovesTimer = mUpdateRateGetMoves;
         internalGetMoves();
     }
-    // After a send that got no accepted reply the next waits (backing off).
-    if (!runsOut(mRetryTimer, dt)) return;
     // Forced actions go for their own game, whether it is the active one or not.
     if (mAnomalyProcessor.waitingCount() > 0)
         internalSendAnomalies();
@@ -129,16 +127,9 @@ void GWMultiplayerService::internalProcess() {
         internalSendMoves();
 }
 
-void GWMultiplayerService::noteReply(bool readable, bool sendFailed) {
+void GWMultiplayerService::noteReply(bool readable) {
     // Whether the server answers (a lobby request then says whether its answer was taken).
     mLobbyReachable = readable;
-    if (sendFailed) {
-        mRetryDelay = mRetryDelay == 0 ? kFirstRetryDelay : std::min(mRetryDelay * 2, kMaxRetryDelay);
-        mRetryTimer = mRetryDelay;
-    } else if (readable) {
-        mRetryDelay = 0;
-        mRetryTimer = 0;
-    }
 }
 
 // Plain state --------------------------------------------------------------------------------------------
@@ -252,7 +243,7 @@ void GWMultiplayerService::loginResponse(std::span<const uint8_t> bytes) {
     mLoginInProcess = false;
     GWMPLoginReply reply;
     auto result = mDecoder.login(bytes, reply);
-    noteReply(result.ok() && reply.header.hasPeriods, false);
+    noteReply(result.ok() && reply.header.hasPeriods);
     if (!takeHeader(reply.header) || !GWMPReplyDecoder::accepted(reply, result) || reply.token == 0) return;
     mOutgoingMoveQueue.reset();
     mIncomingMoveQueue.reset();

@@ -9,11 +9,11 @@
 // One process-wide instance from initializeService to shutdownService; every class operation is
 // harmless without it (it answers none, 0 or false). Main run loop only; no threads, no locks.
 //
-// A server that does not answer is not pressed: after a send of moves or forced actions that got no
-// accepted reply, the next one waits kFirstRetryDelay, then twice as long after each further failure,
-// up to kMaxRetryDelay; the first readable reply to any request ends the wait at once. Forced actions
-// (and the finish) belong to the game that was active when they were made and are sent for it, also
-// after the player has entered another game.
+// Moves and forced actions that got no accepted reply go again at the next tick (one request of each
+// kind is out at a time, and the transport gives up on a silent server after its time-out). Forced
+// actions made while a game is active (and the finish, which needs one) belong to that game and are
+// sent for it, also after the player has entered another game; a forced resignation or end of turn
+// made without an active game goes for the game that is active when it is sent.
 //
 // Faults from outside never reach the game as moves: a reply that cannot be read is dropped (a
 // sendMoves reply so dropped counts as a failure, and the moves go again), and a move is taken off
@@ -24,9 +24,9 @@
 // queued until the server has answered for them: only then are the position and the serial of the
 // next own move known (the slot's record may be as old as the last lobby that came through). Moves
 // the server stores or sends pass the turn in the slot's record as well, so the lobby shows them
-// without a lobby request. A sendMoves the server refuses (status 1) is never sent again: the
-// delegate hears at once, and the game's moves come again from the first so that its board can be
-// laid out as the server has it.
+// without a lobby request. A sendMoves the server refuses, for whatever status, counts as a failure
+// like one that got no answer: its moves stay queued, and the third failure in a row (and each after
+// it) is told to the delegate, which may enter the game again to drop them.
 
 #include <cstdint>
 #include <functional>
@@ -66,8 +66,6 @@ public:
 
     static constexpr double kTickInterval = 0.1;
     static constexpr double kLoginRetryDelay = 3.0;
-    static constexpr double kFirstRetryDelay = 0.5;
-    static constexpr double kMaxRetryDelay = 4.0;
     static constexpr size_t kOutgoingQueueSize = 16;
     static constexpr size_t kIncomingQueueSize = 256;
 
@@ -168,8 +166,6 @@ public:
     const GWMPIncomingMoveQueue& incomingQueue() const { return mIncomingMoveQueue; }
     const GWMPAnomalyProcessor& anomalies() const { return mAnomalyProcessor; }
     uint32_t loginToken() const { return mLoginToken; }
-    // How long sends wait after the last one that got no accepted reply; 0 while the server answers.
-    double retryDelay() const { return mRetryDelay; }
     bool hasLaunchingGame() const { return mLaunchingGameSlot != -1; }
 
     ~GWMultiplayerService() override;
@@ -194,11 +190,11 @@ private:
     // The active game's moves are restored once the server has given them all, its lobby has told
     // whose turn it is, and the game has taken every move waiting.
     void noteRestoredIfComplete();
-    // Queues a forced action for the active game; false without one.
+    // Queues a forced action for the active game, or, without one, for the game active when it is sent
+    // (the finish needs an active game: false without one).
     bool queueAnomaly(GWMPAnomaly anomaly);
-    // A reply (or none) came: a readable one ends the wait before the next send; a send that got no
-    // accepted reply (`sendFailed`) makes it longer.
-    void noteReply(bool readable, bool sendFailed);
+    // A reply (or none) came: whether the server answered in a way that could be read.
+    void noteReply(bool readable);
     bool queueMove(const std::vector<uint8_t>& data, uint8_t code, uint8_t nextPlayer, std::vector<uint32_t> ranks);
     using ReplyCallback = int (*)(const uint8_t* bytes, size_t size);
     bool send(const GWMPEncoded& encoded, ReplyCallback callback);
@@ -253,8 +249,6 @@ private:
     std::vector<Ref<GWMultiplayerGame>> mChallenges;
     bool mChallengesAutoAssign = true;
     bool mLobbyReachable = true;
-    double mRetryDelay = 0;  // the wait after the last failed send; 0 when none
-    double mRetryTimer = 0;  // what is left of it
     // The lobby actions of the getGames request out that are safe to send twice, to be queued again
     // when it gets no readable answer.
     struct SentLobbyAction {

@@ -41,7 +41,7 @@ void GWMultiplayerService::getGamesResponse(std::span<const uint8_t> bytes) {
     mLobbyActionsSent.clear();
     GWMPGamesReply reply;
     auto result = mDecoder.getGames(bytes, reply);
-    noteReply(result.ok() && reply.header.hasPeriods, false);
+    noteReply(result.ok() && reply.header.hasPeriods);
     // The lobby asked for the active game is answered here; without an accepted answer it is asked
     // again a lobby period later. One that left before the game was entered tells nothing of it: the
     // next tick asks.

@@ -111,12 +111,16 @@ bool GWMultiplayerService::sendFinishGameWithPlayerRanks(const std::vector<uint3
 
 bool GWMultiplayerService::queueAnomaly(GWMPAnomaly anomaly) {
     GWMultiplayerGame* game = activeGame();
-    if (!game) {
-        logf("multiplayer: a forced action (%u) without a game entered is not sent", static_cast<unsigned>(anomaly.action));
+    if (!game && anomaly.action == 2) {
+        logf("multiplayer: a finish without a game entered is not sent");
         return false;
     }
-    anomaly.gameId = game->gameId;
-    if (anomaly.action != 2) anomaly.nextPlayer = static_cast<uint8_t>(game->getNextPlayerNumber());
+    // Made for the active game, it goes for that game even if another is entered before it is sent.
+    // Made without one, it goes for the game entered by then, its next player left 0.
+    if (game) {
+        anomaly.gameId = game->gameId;
+        if (anomaly.action != 2) anomaly.nextPlayer = static_cast<uint8_t>(game->getNextPlayerNumber());
+    }
     mAnomalyProcessor.addAnomaly(std::move(anomaly));
     return true;
 }
@@ -238,7 +242,7 @@ void GWMultiplayerService::sendMovesResponse(std::span<const uint8_t> bytes) {
     auto result = mDecoder.sendMoves(bytes, reply);
     // A reply that cannot be read is no acknowledgement: it counts as a failure like no reply at all.
     uint8_t status = result.ok() ? reply.header.status : kGWMPStatusNoReply;
-    noteReply(result.ok() && reply.header.hasPeriods, status != kGWMPStatusSuccess);
+    noteReply(result.ok() && reply.header.hasPeriods);
     if (!takeHeader(reply.header)) return;
     GWMultiplayerGame* game = activeGame();
     if (status == kGWMPStatusSuccess && game && reply.gameId == game->gameId) {
@@ -249,24 +253,8 @@ void GWMultiplayerService::sendMovesResponse(std::span<const uint8_t> bytes) {
         applyGameUpdate(game, reply.update);
         if (mOutgoingMoveQueue.moves.empty() && mDelegate) mDelegate->allOutgoingGameMovesSent();
     }
-    if (status == kGWMPStatusRefused) {
-        // The server read these moves and will never take them (not the player's turn, or other moves
-        // than those it holds under their serials): they leave the queue, the game's moves are taken
-        // again from the server's, and the delegate hears at once, so that the board goes back to the
-        // position the server has.
-        mOutgoingMoveQueue.moves.clear();
-        if (game) restartActiveGame(*game);
-        if (mDelegate) mDelegate->outgoingMovesFailed(status);
-        return;
-    }
-    if (status == kGWMPStatusGameFull) {
-        // The game holds all the moves it can: the server will never take these, and sending them
-        // again would only be refused again. They leave the queue, and the delegate hears at once.
-        mOutgoingMoveQueue.moves.clear();
-        mOutgoingMoveQueue.processFailureCount = 0;
-        if (mDelegate) mDelegate->outgoingMovesFailed(status);
-        return;
-    }
+    // Every other status is a failure, a refusal too: the moves stay queued and go again at the next
+    // tick; the third failure in a row, and each after it, is told.
     if (status != kGWMPStatusSuccess) {
         ++mOutgoingMoveQueue.processFailureCount;
         if (mOutgoingMoveQueue.processFailureCount > 2 && mDelegate) mDelegate->outgoingMovesFailed(status);
@@ -295,7 +283,7 @@ void GWMultiplayerService::getMovesResponse(std::span<const uint8_t> bytes) {
     mIncomingMoveQueue.gettingMoves = false;
     GWMPGetMovesReply reply;
     auto result = mDecoder.getMoves(bytes, reply);
-    noteReply(result.ok() && reply.header.hasPeriods, false);
+    noteReply(result.ok() && reply.header.hasPeriods);
     if (!takeHeader(reply.header) || !GWMPReplyDecoder::accepted(reply, result)) return;
     Ref<GWMultiplayerGame> game(activeGame());
     if (!game || reply.gameId != game->gameId) return;
@@ -359,14 +347,19 @@ void GWMultiplayerService::getMovesResponse(std::span<const uint8_t> bytes) {
 // sendAnomalies ------------------------------------------------------------------------------------------
 
 void GWMultiplayerService::internalSendAnomalies() {
-    const uint64_t gameId = mAnomalyProcessor.nextGameId();
-    if (gameId == 0 || mAnomalyProcessor.sendingGameId != 0) return;
+    if (mAnomalyProcessor.waitingCount() == 0 || mAnomalyProcessor.sendingGameId != 0) return;
+    // The oldest waiting that can go names the game: one made without a game goes for the active one,
+    // and waits while there is none.
+    const GWMultiplayerGame* active = activeGame();
+    const uint64_t activeId = active ? active->gameId : 0;
+    const uint64_t gameId = mAnomalyProcessor.nextGameId(activeId);
+    if (gameId == 0) return;
     GWMPSendAnomaliesRequest request;
     request.token = mLoginToken;
     request.gameId = gameId;
     for (const auto& [serial, a] : mAnomalyProcessor.unprocessed) {
         if (request.anomalies.size() == 255) break;
-        if (a.gameId != gameId) continue;
+        if (a.gameId != gameId && (a.gameId != 0 || gameId != activeId)) continue;
         GWMPAnomalyRecord record;
         record.serial = serial;
         record.action = a.action;
@@ -379,6 +372,7 @@ void GWMultiplayerService::internalSendAnomalies() {
     if (!send(mEncoder.sendAnomalies(request, mBufferData), onSendAnomaliesReply)) return;
     for (const auto& record : request.anomalies) {
         auto it = mAnomalyProcessor.unprocessed.find(record.serial);
+        it->second.gameId = gameId;  // sent again, it goes for the same game
         mAnomalyProcessor.inProcess.emplace(it->first, std::move(it->second));
         mAnomalyProcessor.unprocessed.erase(it);
     }
@@ -390,7 +384,7 @@ void GWMultiplayerService::sendAnomaliesResponse(std::span<const uint8_t> bytes)
     const uint64_t gameId = std::exchange(mAnomalyProcessor.sendingGameId, 0);
     GWMPSendAnomaliesReply reply;
     auto result = mDecoder.sendAnomalies(bytes, reply);
-    noteReply(result.ok() && reply.header.hasPeriods, !GWMPReplyDecoder::accepted(reply, result));
+    noteReply(result.ok() && reply.header.hasPeriods);
     if (!takeHeader(reply.header) || !result.ok() || reply.header.status == kGWMPStatusNoReply) {
         // Logged out, or no answer that could be read: they go again with the next request.
         mAnomalyProcessor.retryInProcess();

@@ -9,7 +9,6 @@
 #include "sdk/core/GWResourceNameMap.h"
 #include "sdk/core/banners/GWNotification.h"
 #include "sdk/core/banners/GWNotificationData.h"
-#include "sdk/kernel/GWDelegateChained.h"
 #include "sdk/kernel/GWSqlQuery.h"
 #include "sdk/services/GWAchievement.h"
 #include "sdk/services/GWGameCenterAchievement.h"
@@ -254,10 +253,9 @@ Ref<GWRequestHandle> GWAchievementService::updateAchievement(const std::string& 
     }
     if (!isSendableUserId(userId)) return {};
     localUpdateAchievement(achievementId, userId, percent);
-    Ref<GWRequestHandle> handle;
-    // Offline the row stays pending for the next login; Game Center still hears of it.
-    if (GWServicesHost::current().isOnline() || GWGameCenterHost::current().isLoggedIntoGameCenter())
-        handle = submitMirrored({achievementId}, {static_cast<float>(percent)}, false, false, onSuccess, onFailure);
+    // Offline too: the post fails and the caller hears it; the row stays pending for the next login.
+    Ref<GWRequestHandle> handle =
+        submitMirrored({achievementId}, {static_cast<float>(percent)}, false, false, onSuccess, onFailure);
     if (showNotification) {
         if (Ref<GWAchievement> achievement = getAchievementLocalWithUnlockInfo(achievementId))
             GWNotification::sharedInstance().showAchievementNotice(achievement.get(), percent);
@@ -293,8 +291,13 @@ Ref<GWRequestHandle> GWAchievementService::submitQueuedUpadteAchievements(const 
     std::vector<double> percents;
     ids.swap(service->mOnlySubmitToGameCenterDeferedAchievementIds);
     percents.swap(service->mOnlySubmitToGameCenterDeferedAchievementPercentCompletes);
-    if (GWCoreHost::current().hasUserApprovedWeave())
-        return sendPendingAchievements(GWServicesHost::current().lastLoggedInUserId(), false, onSuccess, onFailure);
+    const bool approved = GWCoreHost::current().hasUserApprovedWeave();
+    const std::string userId = GWServicesHost::current().lastLoggedInUserId();
+    // Unlocks deferred before the player approved the SDK are his now: stored, then sent with the rest.
+    if (approved && isSendableUserId(userId)) {
+        for (size_t i = 0; i < ids.size() && i < percents.size(); ++i) localUpdateAchievement(ids[i], userId, percents[i]);
+    }
+    if (approved) return sendPendingAchievements(userId, false, onSuccess, onFailure);
     if (GWGameCenterHost::current().isLoggedIntoGameCenter())
         make<GWSubmitAchievementToGameCenterOnly>()->submitToGameCenterOnlyWithIds(ids, percents, onSuccess, onFailure);
     return {};
@@ -365,8 +368,7 @@ Ref<GWRequestHandle> GWAchievementService::updateAchievements(const std::vector<
         return {};
     }
     Ref<GWNotificationData> notice = GWNotificationData::dataWithText("Submitted Unlocked Achivements", 6, 1);
-    return service->postAction(kPath, params, GWDelegate(service, &GWAchievementService::_onUnlocksAccepted, onSuccess),
-                               onFailure, 0, notice.get());
+    return service->postAction(kPath, params, onSuccess, onFailure, 0, notice.get());
 }
 
 void GWAchievementService::setAutomaticallyPromptToPostUnlocks(bool prompt) {
@@ -397,10 +399,10 @@ void GWAchievementService::finishAchievementsPage(Object* page, bool duringSync,
     if (prompt && unlocked > 0) GWSocialNotificationService::sendWithAchievements(static_cast<int32_t>(unlocked));
 }
 
-void GWAchievementService::_onUnlocksAccepted(Object* result, Object* chained) {
+void GWAchievementService::syncOfflineAchievements(Object* page) {
     const long long now = GWHighScoreServicePrivate::environment().nowUnix();
     const std::string userId = GWServicesHost::current().lastLoggedInUserId();
-    if (auto* series = dynamic_cast<GWPaginatedSeries*>(result)) {
+    if (auto* series = dynamic_cast<GWPaginatedSeries*>(page)) {
         for (const Ref<Object>& object : series->objects()) {
             auto* unlocked = dynamic_cast<GWUnlockedAchievement*>(object.get());
             if (!unlocked || unlocked->isInvalidResult() || !unlocked->achievement()) continue;
@@ -410,7 +412,6 @@ void GWAchievementService::_onUnlocksAccepted(Object* result, Object* chained) {
                                      achievement->unlockDate().value_or(now), unlocked->percentComplete());
         }
     }
-    if (auto* next = dynamic_cast<GWDelegateChained*>(chained)) next->invokeWith(result);
 }
 
 void GWAchievementService::synchUnlockedAchievement(const std::string& achievementId, const std::string& userId,

@@ -90,8 +90,9 @@ public:
     // so that Game Center catches up; the pending rows go with it and the next send takes what remains.
     static Ref<GWRequestHandle> sendPendingAchievements(const std::string& userId, bool syncOnly,
                                                         const GWDelegate& onSuccess, const GWDelegate& onFailure);
-    // POSTs the pairs (ids and percents, by index); an empty list fails without a request. The rows the
-    // server accepts are settled before `onSuccess` hears the reply series.
+    // POSTs the pairs (ids and percents, by index); an empty list fails without a request. `onSuccess`
+    // hears the reply series; the rows stay pending until the report they belong to has succeeded on
+    // every side (GWGameCenterAchievement then calls syncOfflineAchievements).
     static Ref<GWRequestHandle> updateAchievements(const std::vector<std::string>& achievementIds,
                                                    const std::vector<double>& percentCompletes,
                                                    const GWDelegate& onSuccess, const GWDelegate& onFailure);
@@ -108,8 +109,9 @@ public:
     // setting on, offer one post of the count unlocked. `fromBatch` changes nothing.
     static void finishAchievementsPage(Object* page, bool duringSync, bool fromBatch);
 
-    // Reply handler of a post (reached through its delegate).
-    void _onUnlocksAccepted(Object* series, Object* chained);
+    // Writes the unlocks of an accepted report's page (its GWUnlockedAchievements, not those the server
+    // marked "invalid") as confirmed, at their unlock date (now when the server gave none).
+    static void syncOfflineAchievements(Object* page);
 
     std::string className() const override { return "GWAchievementService"; }
 

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/foundation/Log.h"
+
 namespace gw {
 
 namespace {
@@ -175,6 +177,45 @@ std::optional<GWCompressableData::Bytes> GWCompressableData::legacyUncompressedD
     if (!finished) return std::nullopt;
     out.resize(produced);
     return out;
+}
+
+namespace {
+
+const char kCompressableDataSelfTestText[] =
+    "When the last light went out over the square, the mayor counted his cops again and found them fe"
+    "wer than at dusk. The zombies had learned to wait at the corners, patient as stones, and every m"
+    "ove the cops made toward safety left another gap behind. Still the old man smiled: a board is wo"
+    "n by the side that keeps its nerve longest.";
+
+bool compressableDataCheck(bool held, const char* what) {
+    if (!held) logf("GWCompressableData: self-test failed: %s", what);
+    return held;
+}
+
+}  // namespace
+
+bool GWCompressableData::runTests() {
+    const Bytes text(kCompressableDataSelfTestText, kCompressableDataSelfTestText + sizeof kCompressableDataSelfTestText - 1);
+    const Bytes abc{'A', 'B', 'C'};
+    bool passed = compressableDataCheck(text.size() == 331, "the text is 331 bytes");
+    for (const Bytes* plain : {&text, &abc}) {
+        const Bytes stored = serializedDataFromData(*plain);
+        passed &= compressableDataCheck(uncompressedDataFromSerializedData(stored) == *plain, "the stored form reads back");
+        if (!sCompressionDisabled) {
+            const bool compressed = stored.size() >= kHeaderSize && hasMagic(stored);
+            passed &= compressableDataCheck(compressed == (plain == &text), "the text is compressed, \"ABC\" is not");
+        }
+        GWCompressableData data = dataWithNSData(*plain, true);
+        passed &= compressableDataCheck(data.length() == plain->size(), "the object's plain length");
+        passed &= compressableDataCheck(data.uncompressedData() == *plain, "the object expands");
+        std::optional<GWCompressableData> parsed = dataWithSerializedData(data.serializedData());
+        passed &= compressableDataCheck(parsed && parsed->uncompressedData() == *plain, "the object's stored form parses");
+        passed &= compressableDataCheck(data.uncompress() && data.data() == *plain && data.uncompressedSize() == 0,
+                                        "the object uncompresses in place");
+        const std::optional<Bytes> legacy = legacyCompressedData(*plain);
+        passed &= compressableDataCheck(legacy && legacyUncompressedData(*legacy) == *plain, "the headerless form reads back");
+    }
+    return passed;
 }
 
 }  // namespace gw

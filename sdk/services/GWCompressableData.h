@@ -71,6 +71,12 @@ public:
     // The plain length in either state.
     size_t length() const { return mUncompressedSize != 0 ? mUncompressedSize : mData.size(); }
 
+    // The class's self-test: a 331-byte English text and the three bytes "ABC" through every path
+    // (the stored form, the object's own conversions and the headerless form), each read back byte for
+    // byte; with compression on the text must be stored compressed and "ABC" plain. True when all
+    // held; each failure is logged. Nothing in the SDK calls it.
+    static bool runTests();
+
     // The older headerless form: a bare zlib stream, used whatever its size. No data for empty input
     // or a zlib error.
     static std::optional<Bytes> legacyCompressedData(const Bytes& plain);

@@ -67,7 +67,7 @@ void GWGameCenterAchievement::testCompletion() {
         return;
     }
     if (mGameweaveStatus == GWMirrorStatusDone) {
-        // The server's unlocks were written as confirmed when its reply arrived.
+        GWAchievementService::syncOfflineAchievements(mGameweavePage.get());
         mSuccessDelegate.invoke(mGameweavePage);
         return;
     }

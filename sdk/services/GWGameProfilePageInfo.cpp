@@ -2,6 +2,7 @@
 
 #include "platform/foundation/ClassRegistry.h"
 #include "sdk/core/GWResourceDataMap.h"
+#include "sdk/services/GWArchivedValue.h"
 #include "sdk/services/GWServicesHost.h"
 
 namespace gw {
@@ -43,36 +44,39 @@ GWPointer<GWResourceDataMap> GWGameProfilePageInfo::getDataMap() const {
 Value GWGameProfilePageInfo::archive() const {
     Value v = Value::dict({{"class", kGameProfilePageInfoArchiveClass},
                            {"name", mName},
-                           {"short_name", mShortName},
-                           {"icon_url", mIconUrl},
-                           {"has_chat_rooms", mHasChatRooms},
-                           {"has_leaderboards", mHasLeaderboards},
-                           {"has_challenges", mHasChallenges},
-                           {"has_achievements", mHasAchievements},
-                           {"has_ipurchase", mHasiPurchase},
-                           {"owned_by_local_player", mOwnedByLocalPlayer},
-                           {"suggestions_forum_id", mSuggestionsForumId},
-                           {"has_featured_application", mHasFeaturedApplication}});
-    if (resourceId()) v.set("resource_id", *resourceId());
+                           {"shortName", mShortName},
+                           {"iconUrl", mIconUrl},
+                           {"hasChatRooms", mHasChatRooms},
+                           {"hasLeaderboards", mHasLeaderboards},
+                           {"hasAchievements", mHasAchievements},
+                           {"hasChallenges", mHasChallenges},
+                           {"hasiPurchase", mHasiPurchase},
+                           {"ownedByLocalPlayer", mOwnedByLocalPlayer},
+                           {"suggestionsForumId", mSuggestionsForumId},
+                           {"hasFeaturedApplication", mHasFeaturedApplication}});
+    if (resourceId()) v.set("resourceId", *resourceId());
     return v;
 }
 
 Ref<GWGameProfilePageInfo> GWGameProfilePageInfo::unarchive(const Value& archive) {
     if (!archive.isDictionary() || archive["class"].asString() != kGameProfilePageInfoArchiveClass) return {};
     Ref<GWGameProfilePageInfo> info = make<GWGameProfilePageInfo>();
-    if (archive["resource_id"].isString()) info->setResourceId(archive["resource_id"].asString());
+    const Value& id = GWArchivedValue(archive, "resourceId", "resource_id");
+    if (id.isString()) info->setResourceId(id.asString());
     info->setName(archive["name"].asString());
-    info->setShortName(archive["short_name"].asString());
-    info->setIconUrl(archive["icon_url"].asString());
-    info->setHasChatRooms(archive["has_chat_rooms"].asBool());
-    info->setHasLeaderboards(archive["has_leaderboards"].asBool());
-    info->setHasChallenges(archive["has_challenges"].asBool());
-    info->setHasAchievements(archive["has_achievements"].asBool());
-    info->setHasFeaturedApplication(archive["has_featured_application"].asBool());
-    info->setHasiPurchase(archive["has_ipurchase"].asBool());
+    info->setShortName(GWArchivedValue(archive, "shortName", "short_name").asString());
+    info->setIconUrl(GWArchivedValue(archive, "iconUrl", "icon_url").asString());
+    info->setHasChatRooms(GWArchivedValue(archive, "hasChatRooms", "has_chat_rooms").asBool());
+    info->setHasLeaderboards(GWArchivedValue(archive, "hasLeaderboards", "has_leaderboards").asBool());
+    info->setHasChallenges(GWArchivedValue(archive, "hasChallenges", "has_challenges").asBool());
+    info->setHasAchievements(GWArchivedValue(archive, "hasAchievements", "has_achievements").asBool());
+    info->setHasFeaturedApplication(
+        GWArchivedValue(archive, "hasFeaturedApplication", "has_featured_application").asBool());
+    info->setHasiPurchase(GWArchivedValue(archive, "hasiPurchase", "has_ipurchase").asBool());
     // Archives written before these fields existed were of the running game, which the player owns.
-    info->setOwnedByLocalPlayer(archive["owned_by_local_player"].isBool() ? archive["owned_by_local_player"].asBool() : true);
-    info->setSuggestionsForumId(archive["suggestions_forum_id"].asString("0"));
+    const Value& owned = GWArchivedValue(archive, "ownedByLocalPlayer", "owned_by_local_player");
+    info->setOwnedByLocalPlayer(owned.isBool() ? owned.asBool() : true);
+    info->setSuggestionsForumId(GWArchivedValue(archive, "suggestionsForumId", "suggestions_forum_id").asString("0"));
     return info;
 }
 

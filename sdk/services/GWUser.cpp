@@ -11,6 +11,7 @@
 #include "sdk/core/requests/GWRequestHandlesForModule.h"
 #include "sdk/kernel/GWDelegate.h"
 #include "sdk/kernel/GWSqlQuery.h"
+#include "sdk/services/GWArchivedValue.h"
 #include "sdk/services/GWServicesHost.h"
 #include "sdk/services/GWUserService.h"
 #include "sdk/services/social/GWFriendsService.h"
@@ -219,16 +220,16 @@ GWPointer<GWResourceDataMap> GWUser::getDataMap() const {
 
 Value GWUser::archive() const {
     return Value::dict({{"class", kUserArchiveClass},
-                        {"resource_id", userId()},
+                        {"resourceId", userId()},
                         {"name", mName},
-                        {"profile_picture_url", mProfilePictureUrl},
-                        {"profile_picture_source", mProfilePictureSource},
-                        {"uses_plaza_profile_picture", mUsesPlazaProfilePicture},
-                        {"last_played_game_id", mLastPlayedGameId},
-                        {"last_played_game_name", mLastPlayedGameName},
-                        {"follows_local_user", mFollowsLocalUser},
-                        {"followed_by_local_user", mFollowedByLocalUser},
-                        {"gamer_score", static_cast<int64_t>(mGamerScore)},
+                        {"profilePictureUrl", mProfilePictureUrl},
+                        {"profilePictureSource", mProfilePictureSource},
+                        {"usesPlazaProfilePicture", mUsesPlazaProfilePicture},
+                        {"lastPlayedGameId", mLastPlayedGameId},
+                        {"lastPlayedGameName", mLastPlayedGameName},
+                        {"followsLocalUser", mFollowsLocalUser},
+                        {"followedByLocalUser", mFollowedByLocalUser},
+                        {"gamerScore", static_cast<int64_t>(mGamerScore)},
                         {"online", mOnline},
                         {"latitude", mLatitude},
                         {"longitude", mLongitude}});
@@ -236,19 +237,20 @@ Value GWUser::archive() const {
 
 Ref<GWUser> GWUser::unarchive(const Value& archive) {
     if (!archive.isDictionary() || archive["class"].asString() != kUserArchiveClass) return {};
-    const Value& id = archive["resource_id"];
+    const Value& id = GWArchivedValue(archive, "resourceId", "resource_id");
     if (!id.isString() || id.stringView().empty()) return {};
     Ref<GWUser> user = make<GWUser>();
     user->setResourceId(id.asString());
     user->setName(archive["name"].asString());
-    user->setProfilePictureUrl(archive["profile_picture_url"].asString());
-    user->setProfilePictureSource(archive["profile_picture_source"].asString());
-    user->setUsesPlazaProfilePicture(archive["uses_plaza_profile_picture"].asBool());
-    user->setLastPlayedGameId(archive["last_played_game_id"].asString());
-    user->setLastPlayedGameName(archive["last_played_game_name"].asString());
-    user->setFollowsLocalUser(archive["follows_local_user"].asBool());
-    user->setFollowedByLocalUser(archive["followed_by_local_user"].asBool());
-    int64_t score = archive["gamer_score"].asInt();
+    user->setProfilePictureUrl(GWArchivedValue(archive, "profilePictureUrl", "profile_picture_url").asString());
+    user->setProfilePictureSource(GWArchivedValue(archive, "profilePictureSource", "profile_picture_source").asString());
+    user->setUsesPlazaProfilePicture(
+        GWArchivedValue(archive, "usesPlazaProfilePicture", "uses_plaza_profile_picture").asBool());
+    user->setLastPlayedGameId(GWArchivedValue(archive, "lastPlayedGameId", "last_played_game_id").asString());
+    user->setLastPlayedGameName(GWArchivedValue(archive, "lastPlayedGameName", "last_played_game_name").asString());
+    user->setFollowsLocalUser(GWArchivedValue(archive, "followsLocalUser", "follows_local_user").asBool());
+    user->setFollowedByLocalUser(GWArchivedValue(archive, "followedByLocalUser", "followed_by_local_user").asBool());
+    int64_t score = GWArchivedValue(archive, "gamerScore", "gamer_score").asInt();
     user->setGamerScore(score < 0 || score > static_cast<int64_t>(UINT32_MAX) ? 0 : static_cast<uint32_t>(score));
     user->setOnline(archive["online"].asBool());
     user->setLatitude(archive["latitude"].asDouble());

@@ -12,6 +12,11 @@ GWPageContext* GWPageContext::of(const ViewController* page) {
     return dynamic_cast<GWPageContext*>(page->navigationController());
 }
 
+View* GWContentWrapper::contentOf(View* view) {
+    auto* wrapper = dynamic_cast<GWContentWrapper*>(view);
+    return wrapper && wrapper->wrappedView() ? wrapper->wrappedView() : view;
+}
+
 void gwForgotToOverride(const Object* page, const char* hook) {
     logf("Controller '%s' forgot to override '%s'", page ? page->className().c_str() : "(null)", hook);
     std::abort();

@@ -11,6 +11,7 @@ namespace gw {
 
 class GWGameProfilePageInfo;
 class GWUser;
+class View;
 class ViewController;
 
 class GWPageContext {
@@ -31,6 +32,16 @@ public:
     virtual ~GWBadgeTarget() = default;
     // The badge shows the text's integer value; "0" hides it.
     virtual void setBadgeValue(const std::string& value) = 0;
+};
+
+// A view that frames a page's own view (the framed navigation's content wrapper adopts it): what the
+// page lays itself out against is the wrapped view.
+class GWContentWrapper {
+public:
+    virtual ~GWContentWrapper() = default;
+    virtual View* wrappedView() const = 0;
+    // `view`'s wrapped view when it is a wrapper, else `view` itself.
+    static View* contentOf(View* view);
 };
 
 // Stops the program: a page class left out a hook it must supply ("Controller '%s' forgot to override

@@ -2,33 +2,23 @@
 
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
-#include <openssl/rand.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 
+#include "server/store/HexText.h"
+#include "server/store/SecureRandom.h"
+
 namespace gw::server {
 namespace {
-
-std::string cloudStoreHex(const unsigned char* bytes, size_t length) {
-    std::string text;
-    char pair[3];
-    for (size_t i = 0; i < length; ++i) {
-        std::snprintf(pair, sizeof pair, "%02x", bytes[i]);
-        text += pair;
-    }
-    return text;
-}
 
 bool isAlpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 }  // namespace
 
 CloudStore::CloudStore(ServerDatabase& database, std::function<int64_t()> now) : mDatabase(database), mNow(std::move(now)) {
-    unsigned char secret[20];
-    if (RAND_bytes(secret, sizeof secret) != 1) throw DatabaseError("no random bytes for the storage secret");
-    mSecret = cloudStoreHex(secret, sizeof secret);
+    mSecret = secureRandomHex(20);
 }
 
 bool CloudStore::keyIsValid(const std::string& key) {
@@ -69,7 +59,7 @@ std::string CloudStore::sign(const std::string& text) const {
     unsigned int length = 0;
     HMAC(EVP_sha1(), mSecret.data(), static_cast<int>(mSecret.size()), reinterpret_cast<const unsigned char*>(text.data()),
          text.size(), digest, &length);
-    return cloudStoreHex(digest, length);
+    return hexText(digest, length);
 }
 
 StorageGrant CloudStore::grant(const std::string& key) const {
@@ -77,7 +67,7 @@ StorageGrant CloudStore::grant(const std::string& key) const {
     g.key = key;
     g.accessKeyId = kAccessKeyId;
     g.acl = "public-read";
-    g.policy = "expires=" + std::to_string(mNow() + kGrantLifetime) + ";key=" + key;
+    g.policy = "expires=" + std::to_string(mNow() + kGrantLifetime) + ";grant=" + secureRandomHex() + ";key=" + key;
     g.signature = sign(g.policy);
     return g;
 }
@@ -86,18 +76,47 @@ std::string CloudStore::checkGrant(const std::string& key, const std::string& ac
                                    const std::string& signature) const {
     if (accessKeyId != kAccessKeyId) return "unknown access key";
     if (signature != sign(policy)) return "the policy's signature does not match";
-    const std::string prefix = "expires=";
-    size_t separator = policy.find(";key=");
-    if (policy.compare(0, prefix.size(), prefix) != 0 || separator == std::string::npos) return "malformed policy";
-    if (policy.substr(separator + 5) != key) return "the policy is for another key";
-    int64_t expires = 0;
-    for (size_t i = prefix.size(); i < separator; ++i) {
-        if (policy[i] < '0' || policy[i] > '9') return "malformed policy";
-        expires = expires * 10 + (policy[i] - '0');
-        if (expires > (int64_t{1} << 50)) return "malformed policy";
-    }
-    if (mNow() > expires) return "the policy has expired";
+    const std::optional<Policy> parts = parsePolicy(policy);
+    if (!parts) return "malformed policy";
+    if (parts->key != key) return "the policy is for another key";
+    if (mNow() > parts->expires) return "the policy has expired";
+    if (mDatabase.queryRow("SELECT 1 FROM storage_grants_spent WHERE grant_id = ?", {parts->grant})) return "the grant has been used";
     return {};
+}
+
+std::optional<CloudStore::Policy> CloudStore::parsePolicy(const std::string& policy) {
+    // "expires=<seconds>;grant=<id>;key=<key>": the key last, as it may hold any text.
+    const std::string prefix = "expires=", grantField = ";grant=", keyField = ";key=";
+    const size_t grant = policy.find(grantField);
+    const size_t key = grant == std::string::npos ? grant : policy.find(keyField, grant);
+    if (policy.compare(0, prefix.size(), prefix) != 0 || key == std::string::npos || grant == prefix.size()) return std::nullopt;
+    Policy parts;
+    for (size_t i = prefix.size(); i < grant; ++i) {
+        if (policy[i] < '0' || policy[i] > '9') return std::nullopt;
+        parts.expires = parts.expires * 10 + (policy[i] - '0');
+        if (parts.expires > (int64_t{1} << 50)) return std::nullopt;
+    }
+    parts.grant = policy.substr(grant + grantField.size(), key - grant - grantField.size());
+    parts.key = policy.substr(key + keyField.size());
+    if (parts.grant.empty()) return std::nullopt;
+    return parts;
+}
+
+std::string CloudStore::putGrantedObject(const std::string& key, const std::string& policy, const std::string& content) {
+    const std::optional<Policy> parts = parsePolicy(policy);
+    if (!parts) return "malformed policy";
+    std::string why;
+    mDatabase.transaction([&] {
+        // Spent grants are kept only while they could still be used.
+        mDatabase.execute("DELETE FROM storage_grants_spent WHERE expires_at < ?", {mNow()});
+        if (mDatabase.queryRow("SELECT 1 FROM storage_grants_spent WHERE grant_id = ?", {parts->grant})) {
+            why = "the grant has been used";
+            return;
+        }
+        mDatabase.execute("INSERT INTO storage_grants_spent (grant_id, expires_at) VALUES (?, ?)", {parts->grant, parts->expires});
+        putObject(key, content);
+    });
+    return why;
 }
 
 void CloudStore::putObject(const std::string& key, const std::string& content) {

@@ -3,10 +3,11 @@
 // server's upload parameters land in. Blobs are kept byte for byte as the client sent them (the
 // client compresses them); the server enforces the key rule and the size limit.
 //
-// Upload parameters: the server grants one upload of one storage key with a policy naming the key
-// and an expiry time, and a signature of the policy under the bucket's secret; the bucket accepts a
-// multipart post only with that key, policy and signature, before the expiry. Safe from any thread
-// (the database locks).
+// Upload parameters: the server grants one upload of one storage key with a policy naming the key,
+// an expiry time and the grant's own random id, and a signature of the policy under the bucket's
+// secret; the bucket accepts a multipart post only with that key, policy and signature, before the
+// expiry, and only once: the grant is spent by the upload it proves (kept spent until it expires).
+// Safe from any thread (the database locks).
 
 #include <cstdint>
 #include <functional>
@@ -50,9 +51,12 @@ public:
     // The storage provider's bucket --------------------------------------------------------------------
     // A grant for one upload of `key` (any text), usable for kGrantLifetime seconds.
     StorageGrant grant(const std::string& key) const;
-    // Empty when the post proves its grant for `key`; else why not.
+    // Empty when the post proves its grant for `key`, unspent; else why not.
     std::string checkGrant(const std::string& key, const std::string& accessKeyId, const std::string& policy,
                            const std::string& signature) const;
+    // Stores `content` under `key` and spends the grant of `policy` (checked with checkGrant) in one
+    // transaction: empty when stored, else why not (another post spent the grant meanwhile).
+    std::string putGrantedObject(const std::string& key, const std::string& policy, const std::string& content);
     void putObject(const std::string& key, const std::string& content);
     std::optional<std::string> getObject(const std::string& key) const;
     // The object's length; nothing when there is none.
@@ -63,6 +67,13 @@ public:
     std::shared_ptr<HttpBodySource> objectBody(const std::string& key) const;
 
 private:
+    struct Policy {
+        int64_t expires = 0;
+        std::string grant;
+        std::string key;
+    };
+    // The parts of a policy; nothing when it is malformed.
+    static std::optional<Policy> parsePolicy(const std::string& policy);
     std::string sign(const std::string& text) const;
 
     ServerDatabase& mDatabase;

@@ -2,29 +2,16 @@
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
-#include <openssl/rand.h>
+
+#include "server/store/HexText.h"
+#include "server/store/SecureRandom.h"
 
 namespace gw::server {
 namespace {
 
 using DB = ServerDatabase;
 
-std::string credentialStoreHex(const unsigned char* bytes, size_t size) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(size * 2);
-    for (size_t i = 0; i < size; ++i) {
-        out.push_back(digits[bytes[i] >> 4]);
-        out.push_back(digits[bytes[i] & 15]);
-    }
-    return out;
-}
-
-std::string newSalt() {
-    unsigned char salt[16];
-    if (RAND_bytes(salt, sizeof salt) != 1) throw DatabaseError("no random bytes for a salt");
-    return credentialStoreHex(salt, sizeof salt);
-}
+std::string newSalt() { return secureRandomHex(); }
 
 CredentialRecord recordOf(const DB::Row& row) {
     CredentialRecord r;
@@ -52,7 +39,7 @@ std::string CredentialStore::hash(const std::string& password, const std::string
                           reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()), iterations,
                           EVP_sha256(), sizeof out, out) != 1)
         throw DatabaseError("password hashing failed");
-    return credentialStoreHex(out, sizeof out);
+    return hexText(out, sizeof out);
 }
 
 std::string CredentialStore::timedHash(const std::string& password, const std::string& salt, int iterations) const {

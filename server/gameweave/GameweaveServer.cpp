@@ -4,8 +4,9 @@
 #include <condition_variable>
 #include <ctime>
 
-#include "server/http/GuardedHttpServer.h"
+#include "server/gameweave/LoginAccount.h"
 #include "server/gameweave/XmlReplyWriter.h"
+#include "server/http/GuardedHttpServer.h"
 #include "server/gameweave/routes/ServiceRoutes.h"
 
 namespace gw::server {
@@ -111,7 +112,7 @@ void GameweaveServer::start() {
                 return {};
             FormParameters form = FormParameters::parse(req.query);
             form.append(FormParameters::parse(req.body));
-            const std::string account = LoginThrottle::account(form);
+            const std::string account = loginAccount(form);
             if (account.empty()) return {};
             return mState->logins.trusted(account, req.remoteAddress) ? account + '\n' + req.remoteAddress : account;
         });

@@ -494,6 +494,15 @@ const char* const kServerDatabaseSteps[] = {
         PRIMARY KEY (user_id, post_key)
     );
     )sql",
+    // 15 -> 16: storage grants spent by their upload, each kept until it expires, so that a grant
+    // proves one upload only.
+    R"sql(
+    CREATE TABLE IF NOT EXISTS storage_grants_spent (
+        grant_id TEXT PRIMARY KEY,
+        expires_at INTEGER NOT NULL
+    );
+    CREATE INDEX IF NOT EXISTS storage_grants_spent_by_expiry ON storage_grants_spent (expires_at);
+    )sql",
 };
 static_assert(std::size(kServerDatabaseSteps) == ServerDatabase::kSchemaVersion);
 

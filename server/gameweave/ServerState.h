@@ -13,7 +13,6 @@
 #include "server/gameweave/CloudStore.h"
 #include "server/gameweave/CredentialStore.h"
 #include "server/gameweave/ForumStore.h"
-#include "server/gameweave/LoginThrottle.h"
 #include "server/gameweave/PictureRoot.h"
 #include "server/gameweave/PresenceOutbox.h"
 #include "server/gameweave/ServerDatabase.h"
@@ -22,6 +21,7 @@
 #include "server/gameweave/TokenStore.h"
 #include "server/gameweave/UserLocationStore.h"
 #include "server/gameweave/UserStore.h"
+#include "server/store/LoginThrottle.h"
 
 namespace gw::server {
 
@@ -50,7 +50,7 @@ public:
     ForumStore forums;
     ChatStore chat;
     CredentialStore credentials;
-    LoginThrottle logins;  // wrong passwords by account at each address
+    LoginThrottle logins;  // wrong passwords by account, at each address and from all
     PresenceOutbox presence;  // pushes to the players' running games, while the presence pipe runs
 
 private:

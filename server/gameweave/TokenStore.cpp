@@ -1,10 +1,8 @@
 #include "server/gameweave/TokenStore.h"
 
 #include <openssl/crypto.h>
-#include <openssl/rand.h>
 
-#include <vector>
-
+#include "server/store/SecureRandom.h"
 #include "server/store/TokenDigest.h"
 
 namespace gw::server {
@@ -29,18 +27,6 @@ TokenRecord fromRow(const ServerDatabase::Row& row) {
 
 }  // namespace
 
-std::string randomHex(size_t bytes) {
-    std::vector<unsigned char> buffer(bytes);
-    if (RAND_bytes(buffer.data(), static_cast<int>(buffer.size())) != 1) throw DatabaseError("no random bytes for a token");
-    static const char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : buffer) {
-        out += kHex[c >> 4];
-        out += kHex[c & 15];
-    }
-    return out;
-}
-
 bool TokenStore::isSessionHandle(const TokenRecord& record, const std::string& handle) {
     if (record.sessionHandleDigest.empty() || handle.empty()) return false;
     const std::string given = tokenDigest(handle);
@@ -64,8 +50,8 @@ std::optional<std::string> TokenStore::consumerSecret(const std::string& key) co
 
 TokenRecord TokenStore::issueRequestToken(const std::string& consumerKey, int64_t userId) {
     TokenRecord record;
-    record.token = randomHex(16);
-    record.secret = randomHex(20);
+    record.token = secureRandomHex();
+    record.secret = secureRandomHex(20);
     record.consumerKey = consumerKey;
     record.userId = userId;
     record.authorized = userId != 0;
@@ -77,13 +63,13 @@ TokenRecord TokenStore::issueRequestToken(const std::string& consumerKey, int64_
 
 TokenRecord TokenStore::issueAccessToken(const std::string& consumerKey, int64_t userId, int64_t lifetimeSeconds) {
     TokenRecord record;
-    record.token = randomHex(16);
-    record.secret = randomHex(20);
+    record.token = secureRandomHex();
+    record.secret = secureRandomHex(20);
     record.kind = TokenRecord::Kind::Access;
     record.consumerKey = consumerKey;
     record.userId = userId;
     record.authorized = true;
-    record.sessionHandle = randomHex(16);
+    record.sessionHandle = secureRandomHex();
     record.expiresAt = lifetimeSeconds > 0 ? mNow() + lifetimeSeconds : 0;
     mDatabase.execute(
         "INSERT INTO tokens (token, secret, kind, consumer_key, user_id, authorized, session_handle, expires_at) "

@@ -68,7 +68,4 @@ private:
     std::function<int64_t()> mNow;
 };
 
-// `bytes` random bytes from the system's generator, as lower-case hexadecimal digits.
-std::string randomHex(size_t bytes);
-
 }  // namespace gw::server

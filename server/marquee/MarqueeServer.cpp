@@ -104,8 +104,11 @@ MarqueeServer::MarqueeServer(server::HttpGuardOptions guard) : server_(std::make
 MarqueeServer::~MarqueeServer() { stop(); }
 
 void MarqueeServer::record(const server::HttpRequest& req) {
+    // What the server keeps of its requests is bounded: the latest paths, each cut short.
+    std::string path = req.path.substr(0, kKeptPathBytes);
     std::lock_guard lock(mutex_);
-    paths_.push_back(req.path);
+    paths_.push_back(std::move(path));
+    if (paths_.size() > kKeptRequests) paths_.pop_front();
 }
 
 bool MarqueeServer::admit(const server::HttpRequest& req, server::HttpReply& res) {
@@ -133,7 +136,7 @@ std::string MarqueeServer::baseUrl() const { return "http://127.0.0.1:" + std::t
 
 std::vector<std::string> MarqueeServer::requestPaths() const {
     std::lock_guard lock(mutex_);
-    return paths_;
+    return {paths_.begin(), paths_.end()};
 }
 
 }  // namespace gw

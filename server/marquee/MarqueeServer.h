@@ -12,6 +12,7 @@
 // Safe to start and stop from any thread.
 
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -43,8 +44,11 @@ public:
     // Test switches: sign the bootstrap with a wrong hash; answer "/services/<path>/" with 500.
     void setForgeBootstrapHash(bool on) { forgeBootstrapHash_ = on; }
     void setFailServices(bool on) { failServices_ = on; }
-    // Paths of the requests served, in order ("/launch/", "/services/charts/", "/games/orbit/").
+    // Paths of the requests served, in order ("/launch/", "/services/charts/", "/games/orbit/"): the
+    // latest kKeptRequests, each of its first kKeptPathBytes.
     std::vector<std::string> requestPaths() const;
+    static constexpr size_t kKeptRequests = 1024;
+    static constexpr size_t kKeptPathBytes = 1024;
     // Requests refused for a bad signature.
     int refusedCount() const { return refused_.load(); }
 
@@ -59,7 +63,7 @@ private:
     std::atomic<bool> failServices_{false};
     std::atomic<int> refused_{0};
     mutable std::mutex mutex_;
-    std::vector<std::string> paths_;
+    std::deque<std::string> paths_;
 };
 
 // The core script the launch page carries: a template of `hash_count`, `secret` and `hash_fn` that

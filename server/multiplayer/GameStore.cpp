@@ -1,7 +1,6 @@
 #include "server/multiplayer/GameStore.h"
 
-#include <mutex>
-#include <random>
+#include "server/store/SecureRandom.h"
 
 namespace gw::server {
 namespace {
@@ -17,6 +16,9 @@ constexpr const char* kSchema[] = {
      " slot_close_state INTEGER, next_serial INTEGER, rank INTEGER, PRIMARY KEY (game_id, player))"),
     ("CREATE TABLE IF NOT EXISTS mp_moves (game_id INTEGER NOT NULL, number INTEGER NOT NULL,"
      " player INTEGER, serial INTEGER, code INTEGER, payload TEXT, PRIMARY KEY (game_id, number))"),
+    // A player's seats (every lobby reads them), and the open games a find joins, by definition.
+    ("CREATE INDEX IF NOT EXISTS mp_seats_by_user ON mp_seats (user_id)"),
+    ("CREATE INDEX IF NOT EXISTS mp_games_open ON mp_games (definition, state, turn_time)"),
 };
 
 constexpr const char* kGameColumns =
@@ -39,15 +41,10 @@ GameStore::GameStore(const std::string& path, std::function<int64_t()> clock) : 
 }
 
 uint32_t GameStore::login(const std::string& userId, const std::string& accessDigest) {
-    static std::mt19937 random{std::random_device{}()};
-    static std::mutex randomMutex;
     uint32_t token = 0;
     mDb.transaction([&] {
         for (;;) {
-            {
-                std::lock_guard lock(randomMutex);
-                token = static_cast<uint32_t>(random());
-            }
+            token = secureRandom32();
             if (token != 0 && !mDb.queryRow("SELECT 1 FROM mp_tokens WHERE token = ?", {V(int64_t(token))})) break;
         }
         mDb.execute("DELETE FROM mp_tokens WHERE user_id = ?", {V(userId)});

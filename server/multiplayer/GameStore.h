@@ -65,8 +65,9 @@ public:
     // Opens (and creates) the tables in `path`; ":memory:" keeps nothing. Throws DatabaseError.
     GameStore(const std::string& path, std::function<int64_t()> clock);
 
-    // A new token for `userId` (never 0), replacing any earlier one of that player, made with the
-    // Gameweave access token whose digest is `accessDigest`.
+    // A new token for `userId` (never 0; from the secure random source, 32 bits as the wire carries
+    // it), replacing any earlier one of that player, made with the Gameweave access token whose
+    // digest is `accessDigest`.
     uint32_t login(const std::string& userId, const std::string& accessDigest = {});
     std::optional<std::string> userOfToken(uint32_t token);
     // The login of `token`: the player and the digest of the access token it was made with (empty

@@ -13,9 +13,10 @@ namespace {
 ProtocolHandler::TokenCheck gameweaveTokenCheck(std::string url, std::string serviceKey) {
     while (!url.empty() && url.back() == '/') url.pop_back();
     return [url, serviceKey](const std::string& userId, const std::string& accessTokenDigest) {
+        // One try is short: a login asks again within its time, a session goes on meanwhile.
         httplib::Client client(url);
-        client.set_connection_timeout(2);
-        client.set_read_timeout(2);
+        client.set_connection_timeout(1);
+        client.set_read_timeout(1);
         auto reply = client.Post("/service/access_token_check", httplib::Params{{"service_key", serviceKey},
                                                                                 {"user_id", userId},
                                                                                 {"access_token_digest", accessTokenDigest}});
@@ -33,6 +34,7 @@ MultiplayerServer::MultiplayerServer(Options options) : mOptions(std::move(optio
     mProtocol = std::make_unique<ProtocolHandler>(*mStore, mOptions.getGamesPeriod, mOptions.getMovesPeriod);
     mProtocol->setMaxGameMoves(mOptions.maxGameMoves);
     if (!mOptions.gameweaveUrl.empty()) mProtocol->setTokenCheck(gameweaveTokenCheck(mOptions.gameweaveUrl, mOptions.serviceKey));
+    mProtocol->setLoginCheckTime(mOptions.loginCheckTime);
 }
 
 MultiplayerServer::~MultiplayerServer() { stop(); }

@@ -49,6 +49,9 @@ struct MultiplayerServerOptions {
     // token is taken (a test that plays without accounts).
     std::string gameweaveUrl;
     std::string serviceKey;
+    // How long a login keeps asking while the Gameweave server cannot say (busy or gone), before it
+    // is answered busy (status 2): within the client's 3 s for a request.
+    std::chrono::milliseconds loginCheckTime{2000};
     // What a slow or idle client may hold: request deadline, idle time, workers, backlog.
     HttpGuardOptions guard;
     // Called with one line per request answered; none when empty.

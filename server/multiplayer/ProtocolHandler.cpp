@@ -1,8 +1,9 @@
 #include "server/multiplayer/ProtocolHandler.h"
 
 #include <algorithm>
-#include <random>
+#include <thread>
 
+#include "server/store/SecureRandom.h"
 #include "server/store/TokenDigest.h"
 
 namespace gw::server {
@@ -69,11 +70,6 @@ std::string readPayload(WireReader& in, uint8_t code, bool anomaly) {
 // were taken already.
 bool isNewSerial(uint16_t serial, uint16_t next) { return static_cast<uint16_t>(serial - next) < 0x8000; }
 
-uint32_t randomSeed() {
-    static std::mt19937 random{std::random_device{}()};
-    return static_cast<uint32_t>(random());
-}
-
 }  // namespace
 
 // A lobby action as it arrived, before it is applied.
@@ -119,12 +115,14 @@ std::string ProtocolHandler::answer(std::span<const uint8_t> request, std::strin
 
     WireReader in(request.subspan(kHeaderSize, bodyEnd - kHeaderSize));
     TokenCheck check;
+    std::chrono::milliseconds checkTime;
     {
         std::lock_guard lock(mMutex);
         check = mTokenCheck;
+        checkTime = mLoginCheckTime;
     }
     try {
-        if (request[2] == kLogin) return login(in, check);
+        if (request[2] == kLogin) return login(in, check, checkTime);
         const uint32_t token = in.u32();
         if (in.failed()) return header(kStatusRefused);
         auto login = mStore.loginOf(token);
@@ -150,7 +148,7 @@ std::string ProtocolHandler::answer(std::span<const uint8_t> request, std::strin
     }
 }
 
-std::string ProtocolHandler::login(WireReader& in, const TokenCheck& check) {
+std::string ProtocolHandler::login(WireReader& in, const TokenCheck& check, std::chrono::milliseconds checkTime) {
     in.str();  // application id
     in.str();  // client application id
     auto user = in.str();
@@ -159,7 +157,19 @@ std::string ProtocolHandler::login(WireReader& in, const TokenCheck& check) {
     if (in.failed() || in.left() || !user || !accessToken || user->size() > kMaxUserIdBytes) return header(kStatusRefused);
     // Only the token's digest is asked about and kept: a copy of the database logs nobody in.
     const std::string digest = tokenDigest(*accessToken);
-    if (check && check(*user, digest) != TokenState::Live) return header(kStatusRefused);
+    if (check) {
+        // A Gameweave server that cannot say (busy, or gone) has not refused the token: it is asked
+        // again, pausing longer each time, while the login's time lasts; then the login is busy.
+        const auto deadline = std::chrono::steady_clock::now() + checkTime;
+        TokenState state = check(*user, digest);
+        for (auto pause = std::chrono::milliseconds(50);
+             state == TokenState::Unknown && std::chrono::steady_clock::now() + pause < deadline; pause *= 2) {
+            std::this_thread::sleep_for(pause);
+            state = check(*user, digest);
+        }
+        if (state == TokenState::Ended) return header(kStatusRefused);
+        if (state == TokenState::Unknown) return header(kStatusBusy);
+    }
     std::lock_guard lock(mMutex);
     WireWriter out;
     out.bytes(header(kStatusOk));
@@ -190,11 +200,9 @@ std::string ProtocolHandler::getGames(WireReader& in, const std::string& user) {
     if (in.failed() || in.left()) return header(kStatusRefused);
 
     // A seek the client no longer sends (it was cancelled, or the client started afresh) ends.
-    std::erase_if(mSeeks, [&](const Seek& s) {
-        return s.user == user && std::none_of(actions.begin(), actions.end(), [&](const LobbyAction& a) {
-                   return a.code == 2 && a.slot == s.slot;
-               });
-    });
+    for (int slot : mSeeks.slotsOf(user))
+        if (std::none_of(actions.begin(), actions.end(), [&](const LobbyAction& a) { return a.code == 2 && a.slot == slot; }))
+            mSeeks.remove(user, slot);
     mStore.database().transaction([&] {
         for (const auto& a : actions) applyLobbyAction(a, user);
         // Challenges go into free slots when the player lets the server place them.
@@ -236,7 +244,7 @@ void ProtocolHandler::applyLobbyAction(const LobbyAction& a, const std::string& 
             else
                 create(user, a.slot, a.definition, a.options);
         } else {
-            std::erase_if(mSeeks, [&](const Seek& s) { return s.user == user && s.slot == a.slot; });
+            mSeeks.remove(user, a.slot);
         }
         return;
     }
@@ -287,7 +295,7 @@ void ProtocolHandler::applyLobbyAction(const LobbyAction& a, const std::string& 
 void ProtocolHandler::create(const std::string& user, int slot, const std::string& definition, const OptionValues& options) {
     StoredGame game;
     game.definitionId = definition;
-    game.rseed = randomSeed();
+    game.rseed = secureRandom32();
     game.startDate = static_cast<uint32_t>(mStore.now());
     auto number = [&](const char* key, uint32_t otherwise) {
         auto it = options.find(key);
@@ -326,14 +334,25 @@ void ProtocolHandler::create(const std::string& user, int slot, const std::strin
 
 bool ProtocolHandler::find(const std::string& user, int slot, const std::string& definition,
                            const std::vector<uint32_t>& turnTimes) {
-    auto rows = mStore.database().query(
-        "SELECT id FROM mp_games WHERE state = 1 AND definition = ? AND challenger = '' AND id NOT IN"
-        " (SELECT game_id FROM mp_seats WHERE user_id = ?) ORDER BY id",
-        {SqliteDatabase::Value(definition), SqliteDatabase::Value(user)});
-    for (const auto& row : rows) {
-        auto game = mStore.game(static_cast<uint64_t>(SqliteDatabase::integerAt(row, 0)));
+    // The oldest open game of the definition with a free seat, of a turn time the player takes, that
+    // he is not in: found through the index of open games, never by walking them.
+    std::string sql =
+        "SELECT id FROM mp_games g WHERE definition = ? AND state = 1 AND challenger = ''"
+        " AND (SELECT COUNT(*) FROM mp_seats s WHERE s.game_id = g.id) < max_players"
+        " AND NOT EXISTS (SELECT 1 FROM mp_seats s WHERE s.game_id = g.id AND s.user_id = ?)";
+    std::vector<SqliteDatabase::Value> args{SqliteDatabase::Value(definition), SqliteDatabase::Value(user)};
+    if (!turnTimes.empty()) {
+        sql += " AND turn_time IN (";
+        for (size_t i = 0; i < turnTimes.size(); ++i) {
+            sql += i ? ", ?" : "?";
+            args.emplace_back(int64_t(turnTimes[i]));
+        }
+        sql += ")";
+    }
+    auto row = mStore.database().queryRow(sql + " ORDER BY id LIMIT 1", args);
+    if (row) {
+        auto game = mStore.game(static_cast<uint64_t>(SqliteDatabase::integerAt(*row, 0)));
         auto seats = mStore.seats(game->id);
-        if (seats.size() >= game->maxPlayers || !takesTurnTime(turnTimes, game->turnTime)) continue;
         Seat seat;
         seat.gameId = game->id;
         seat.player = static_cast<uint8_t>(seats.size());
@@ -348,36 +367,36 @@ bool ProtocolHandler::find(const std::string& user, int slot, const std::string&
 
 void ProtocolHandler::seek(Seek seeker) {
     const int64_t lifetime = int64_t{kSeekLifetimePeriods} * std::max<uint8_t>(mGetGamesPeriod, 1);
-    std::erase_if(mSeeks, [&](const Seek& s) { return seeker.lastAsked - s.lastAsked > lifetime; });
-    for (auto it = mSeeks.begin(); it != mSeeks.end(); ++it) {
-        if (it->user == seeker.user || it->definition != seeker.definition) continue;
-        auto turnTime = sharedTurnTime(it->turnTimes, seeker.turnTimes);
-        const auto lobby = mStore.lobbyOf(it->user);
-        const bool slotTaken = std::any_of(lobby.begin(), lobby.end(), [&](const Seat& s) { return s.slot == it->slot; });
-        if (!turnTime || slotTaken) continue;
+    mSeeks.expireBefore(seeker.lastAsked - lifetime);
+    // A partner whose slot holds a game by now seeks no more there.
+    auto partner = mSeeks.partnerOf(seeker, [&](const Seek& other) {
+        const auto lobby = mStore.lobbyOf(other.user);
+        return std::none_of(lobby.begin(), lobby.end(), [&](const Seat& s) { return s.slot == other.slot; });
+    });
+    if (partner) {
+        const Seek* it = &*partner;
+        const std::optional<uint32_t> turnTime = sharedTurnTime(it->turnTimes, seeker.turnTimes);
         StoredGame game;
         game.definitionId = seeker.definition;
-        game.rseed = randomSeed();
+        game.rseed = secureRandom32();
         game.startDate = static_cast<uint32_t>(mStore.now());
-        game.turnTime = *turnTime;
+        game.turnTime = turnTime.value_or(kSeekTurnTime);
         std::vector<Seat> seats(2);
         seats[0].userId = it->user;
         seats[0].slot = it->slot;
         seats[1].player = 1;
         seats[1].userId = seeker.user;
         seats[1].slot = seeker.slot;
-        mSeeks.erase(it);
-        std::erase_if(mSeeks, [&](const Seek& s) { return s.user == seeker.user && s.slot == seeker.slot; });
+        mSeeks.remove(it->user, it->slot);
+        mSeeks.remove(seeker.user, seeker.slot);
         game.id = mStore.createGame(game, seats);
         startIfReady(game);
         return;
     }
-    // Still seeking: asked again, the seek keeps its place in the line.
-    auto own = std::find_if(mSeeks.begin(), mSeeks.end(), [&](const Seek& s) { return s.user == seeker.user && s.slot == seeker.slot; });
-    if (own != mSeeks.end())
-        *own = std::move(seeker);
-    else
-        mSeeks.push_back(std::move(seeker));
+    // Still seeking: asked again, the seek keeps its place in the line. A player seeks a bounded
+    // number of games at once: a find past them keeps nobody waiting.
+    if (!mSeeks.find(seeker.user, seeker.slot) && mSeeks.slotsOf(seeker.user).size() >= kMaxOpenSeeks) return;
+    mSeeks.ask(std::move(seeker));
 }
 
 void ProtocolHandler::startIfReady(StoredGame& game) {
@@ -402,7 +421,7 @@ void ProtocolHandler::finish(StoredGame& game, const std::vector<uint32_t>& rank
 void ProtocolHandler::rematch(const StoredGame& old) {
     StoredGame game = old;
     game.state = 1;
-    game.rseed = randomSeed();
+    game.rseed = secureRandom32();
     game.startDate = static_cast<uint32_t>(mStore.now());
     std::vector<Seat> seats;
     for (auto seat : mStore.seats(old.id)) {

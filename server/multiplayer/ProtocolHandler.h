@@ -19,9 +19,9 @@
 // another (a client that lost track of its serials: its move would otherwise be dropped unseen).
 //
 // Bounds: user ids, definition ids and game configurations have a greatest length, slots a greatest
-// index and a player a greatest number of unanswered challenges (see below); a login past them is
-// refused, a lobby action past them does nothing, and a player who has as many challenges waiting
-// is left out of a new one. A resignation (move or forced) names the sender, or another player only
+// index, a player a greatest number of unanswered challenges and of open seeks (see below); a login
+// past them is refused, a lobby action past them does nothing, and a player who has as many
+// challenges waiting is left out of a new one. A resignation (move or forced) names the sender, or another player only
 // once that player's turn has run past the game's turn time; a forced action the server does not
 // take is left out of the reply's list. A finish (move or forced) is the game's own verdict, which
 // the server takes as sent, with one exception (see isUnearnedFinish): a forced finish from a
@@ -33,10 +33,12 @@
 // a move or a forced action).
 //
 // Statuses: 0 success, 1 a request the server refuses (malformed, bad CRC, unknown game, out of
-// turn), 3 a move refused because the game holds all the moves it can, 4 a token the server does not
-// know.
+// turn), 2 a login the server cannot check now (the Gameweave server is busy or gone: the client
+// tells its player of a network failure and logs in again later), 3 a move refused because the game
+// holds all the moves it can, 4 a token the server does not know.
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -47,6 +49,7 @@
 #include <vector>
 
 #include "server/multiplayer/GameStore.h"
+#include "server/multiplayer/SeekLine.h"
 #include "server/multiplayer/WireReader.h"
 #include "server/multiplayer/WireWriter.h"
 
@@ -54,6 +57,7 @@ namespace gw::server {
 
 inline constexpr uint8_t kStatusOk = 0;
 inline constexpr uint8_t kStatusRefused = 1;
+inline constexpr uint8_t kStatusBusy = 2;
 inline constexpr uint8_t kStatusGameFull = 3;
 inline constexpr uint8_t kStatusBadToken = 4;
 
@@ -64,6 +68,7 @@ inline constexpr size_t kMaxDefinitionBytes = 128;
 inline constexpr size_t kMaxConfigBytes = 4096;
 inline constexpr int kMaxSlots = 64;                 // a player's own slots: 0 to 63
 inline constexpr size_t kMaxPendingChallenges = 32;  // unanswered challenges to one player
+inline constexpr size_t kMaxOpenSeeks = 8;           // games one player seeks at once
 inline constexpr uint32_t kMaxGameMoves = 65536;      // moves one game holds: numbers 0 to 65535
 // The turn time of a game two seekers start when neither names one: a day, as the game's own.
 inline constexpr uint32_t kSeekTurnTime = 86400;
@@ -88,7 +93,9 @@ class ProtocolHandler {
 public:
     // Asks about the access token whose digest (tokenDigest()) is given: a login is taken only
     // when its token is live, and its session lasts as long: a request of a session whose token has
-    // ended ends the session (status 4). While the Gameweave server cannot say, the session goes on.
+    // ended ends the session (status 4). While the Gameweave server cannot say, the session goes on;
+    // a login asks again within its time (setLoginCheckTime), then is answered busy (status 2), never
+    // refused for it.
     using TokenCheck = std::function<TokenState(const std::string& userId, const std::string& accessTokenDigest)>;
 
     // `store` must outlive the handler. The periods go into every reply (seconds).
@@ -112,6 +119,12 @@ public:
         std::lock_guard lock(mMutex);
         mTokenCheck = std::move(check);
     }
+    // How long a login may keep asking the Gameweave server about its token while that cannot say
+    // (busy, or gone): within the client's time for a request. Zero: asked once.
+    void setLoginCheckTime(std::chrono::milliseconds time) {
+        std::lock_guard lock(mMutex);
+        mLoginCheckTime = time;
+    }
     // The push texts sent so far, oldest first.
     std::vector<PushRecord> pushes() const {
         std::lock_guard lock(mMutex);
@@ -119,21 +132,11 @@ public:
     }
 
 private:
-    std::string login(WireReader& in, const TokenCheck& check);
+    std::string login(WireReader& in, const TokenCheck& check, std::chrono::milliseconds checkTime);
     std::string getGames(WireReader& in, const std::string& user);
     std::string sendMoves(WireReader& in, const std::string& user);
     std::string getMoves(WireReader& in, const std::string& user);
     std::string sendAnomalies(WireReader& in, const std::string& user);
-
-    // A find that found nothing to join, kept so that the next seeker of the same game is paired
-    // with it. The client sends its find again with every lobby poll until a game arrives.
-    struct Seek {
-        std::string user;
-        int slot = 0;
-        std::string definition;
-        std::vector<uint32_t> turnTimes;  // the turn times the seeker takes; empty: any
-        int64_t lastAsked = 0;
-    };
 
     void applyLobbyAction(const LobbyAction& action, const std::string& user);
     void create(const std::string& user, int slot, const std::string& definition, const OptionValues& options);
@@ -160,15 +163,17 @@ private:
     uint8_t mGetGamesPeriod;
     uint8_t mGetMovesPeriod;
     TokenCheck mTokenCheck;
+    std::chrono::milliseconds mLoginCheckTime{2000};
     uint32_t mMaxGameMoves = kMaxGameMoves;
     std::vector<PushRecord> mPushes;
     // The serials of the forced actions taken lately, by game and sending player: one sent again
     // because its reply was lost is acknowledged again, not applied twice (nor refused because the
     // first copy already changed whose turn it is).
     std::map<std::pair<uint64_t, uint8_t>, std::deque<uint16_t>> mTakenAnomalies;
-    // The seekers, longest seeking first. Kept in memory only: after a restart every client's next
-    // find seeks again.
-    std::vector<Seek> mSeeks;
+    // A find that found nothing to join waits here, so that the next seeker of the same game is
+    // paired with it; the client sends its find again with every lobby poll until a game arrives.
+    // Kept in memory only: after a restart every client's next find seeks again.
+    SeekLine mSeeks;
     mutable std::mutex mMutex;  // one request at a time (the Gameweave server is asked before)
 };
 

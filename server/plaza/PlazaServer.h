@@ -4,14 +4,20 @@
 // endpoint for "plaza.auth.getSession", and the session proxy a game server offers its clients
 // ("plazaconnect/get_session"), and the application's translations (the locale map and
 // "plaza.intl.getTranslations"). It keeps its Plaza users, the auth tokens its login page issued, the
-// sessions and the permissions granted in memory. Served by a GuardedHttpServer, bound to 127.0.0.1;
-// tests start one per test, a person runs `plaza-server`.
+// sessions and the permissions granted in memory, each within a bound: a user's latest kKeysPerUser
+// auth tokens and sessions (an older one ends), kMaxPermissions permission names of kMaxPermissionBytes
+// each (another is not kept), the latest stories within kKeptStoryBytes and the latest kKeptRequests
+// paths. Wrong passwords are bounded per account from all addresses together (LoginThrottle: the
+// addresses an account's owner logged in from keep a turn of their own). A request body past
+// kMaxBodyBytes is refused (413): Plaza's forms are short. Served by a GuardedHttpServer,
+// bound to 127.0.0.1; tests start one per test, a person runs `plaza-server`.
 //
 // The pages end by navigating to the addresses the dialog gave them ("plazaconnect://success?auth_token=…",
 // "plazaconnect:success", "plazaconnect:cancel"); their body carries the class "plaza-page" so a test
 // can tell a loaded page. Thread-safe.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -51,7 +57,15 @@ public:
         std::vector<Translation> translations;
         // What a slow or idle client may hold of the server.
         HttpGuardOptions guard;
+        // The server's clock in seconds since 1970 (the login throttle's); the system clock when empty.
+        std::function<int64_t()> clock;
     };
+    static constexpr size_t kMaxBodyBytes = 256 * 1024;
+    static constexpr size_t kKeysPerUser = 16;
+    static constexpr size_t kMaxPermissions = 32;
+    static constexpr size_t kMaxPermissionBytes = 64;
+    static constexpr size_t kKeptStoryBytes = 1024 * 1024;
+    static constexpr size_t kKeptRequests = 1024;
 
     explicit PlazaServer(Options options);
     ~PlazaServer();
@@ -62,15 +76,15 @@ public:
     std::string baseUrl() const;
     int port() const;
 
-    // The permissions `uid` granted (in the order granted).
+    // The permissions `uid` granted (in the order first granted).
     std::vector<std::string> permissions(uint64_t uid) const;
     // Whether `sessionKey` is a session Plaza issued to `uid`.
     bool isSession(uint64_t uid, const std::string& sessionKey) const;
     // Opens a session of `uid` as a login through the dialog would, and answers its session key.
     std::string openSession(uint64_t uid);
-    // The stream stories published, as the attachment texts sent.
+    // The stream stories published, as the attachment texts sent (the latest, within kKeptStoryBytes).
     std::vector<std::string> stories() const;
-    // Paths requested, in order ("login.php", "restserver.php", ...).
+    // Paths requested, in order ("login.php", "restserver.php", ...): the latest kKeptRequests.
     std::vector<std::string> requests() const;
 
 private:

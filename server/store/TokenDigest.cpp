@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include "server/store/HexText.h"
 #include "server/store/SqliteDatabase.h"
 
 namespace gw::server {
@@ -10,14 +11,7 @@ std::string tokenDigest(const std::string& token) {
     unsigned char out[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
     if (EVP_Digest(token.data(), token.size(), out, &size, EVP_sha256(), nullptr) != 1) throw DatabaseError("SHA-256 failed");
-    static const char kHex[] = "0123456789abcdef";
-    std::string hex;
-    hex.reserve(size * 2);
-    for (unsigned int i = 0; i < size; ++i) {
-        hex += kHex[out[i] >> 4];
-        hex += kHex[out[i] & 15];
-    }
-    return hex;
+    return hexText(out, size);
 }
 
 }  // namespace gw::server

@@ -5,9 +5,11 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/sound/SoundController.h"
+#include "engine/utility/FileUtil.h"
 #include "engine/video/QLAlertTableView.h"
 #include "platform/media/LibraryMusicPlayer.h"
 #include "platform/media/MusicLibrary.h"
@@ -104,17 +106,27 @@ TEST_F(SoundControllerTest, EffectsLoadIntoBuffersAsLibsndfileReadsThem) {
     EXPECT_FALSE(alIsBuffer(old)) << "the replaced buffer is deleted";
 }
 
-TEST_F(SoundControllerTest, MissingOrBrokenEffectsAreLoggedByNameAndPlayNothing) {
+// Any effect file that cannot be opened as a sound (missing, not a sound, empty) is logged with its
+// path (a missing one by its name), and plays nothing.
+TEST_F(SoundControllerTest, EffectsThatCannotBeOpenedAreLoggedWithTheirPathAndPlayNothing) {
     engine_test::ScratchBundle bundle;
     bundle.write("noise.caff", {'c', 'a', 'f', 'f', 0, 1, 0, 0, 9, 9});
+    bundle.write("empty.caff", {});
+    const std::string noise = FileUtil::getInstance()->getPathToFile("noise", "caff");
+    const std::string empty = FileUtil::getInstance()->getPathToFile("empty", "caff");
+    ASSERT_FALSE(noise.empty());
+    ASSERT_FALSE(empty.empty());
     engine_test::LogCatcher log;
     sound->LoadSound(30, "NO_SUCH_CUE", "caff");
     sound->LoadSound(31, "noise", "caff");
-    EXPECT_TRUE(log.has({"ERROR SoundEngine: Cannot open file", "NO_SUCH_CUE.caff"}));
-    EXPECT_TRUE(log.has({"ERROR SoundEngine: Cannot load sound", "noise.caff"}));
-    EXPECT_EQ(sound->EffectBuffer(30), 0u);
-    EXPECT_EQ(sound->PlaySound(30), 0u);
-    EXPECT_EQ(sound->PlaySound(31), 0u);
+    sound->LoadSound(32, "empty", "caff");
+    const auto& lines = log.lines();
+    for (const std::string& what : {std::string("NO_SUCH_CUE.caff"), noise, empty})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "ERROR SoundEngine: Cannot open file: " + what), lines.end()) << what;
+    for (uint32_t id : {30u, 31u, 32u}) {
+        EXPECT_EQ(sound->EffectBuffer(id), 0u);
+        EXPECT_EQ(sound->PlaySound(id), 0u);
+    }
 }
 
 TEST_F(SoundControllerTest, PlayingAnEffectUsesAnIdleSourceWithTheGivenGainAndPitch) {

@@ -25,6 +25,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PopupPresenter.h"
+#include "platform/ui/ViewAnimation.h"
 #include "sdk/core/requests/GWPoller.h"
 #include "sdk/dashboard/shell/GWFriendPickerController.h"
 #include "sdk/gameweave/Gameweave.h"
@@ -125,6 +126,8 @@ TEST_F(GameControllerTest, AfterTheIntroTheGameLogsInToTheServerTheEnvironmentNa
     NetworkReachability::setSystemFlags(NetworkReachability::kReachable);
     GameweaveUserOptions::setUserApprovedWeave();       // the player answered the approval question before
     GameweaveUserOptions::setDoneWithGetTheMost(true);  // and went through the first-run pages
+    const std::vector<uint8_t> token{0xDE, 0xAD, 0xBE, 0xEF};
+    Application::shared().setPushServiceDeviceToken(token);  // a push service that answers
 
     delegate->applicationDidFinishLaunching();
     loop().advance(18.0 / 18.0);
@@ -140,12 +143,23 @@ TEST_F(GameControllerTest, AfterTheIntroTheGameLogsInToTheServerTheEnvironmentNa
     EXPECT_TRUE(Gameweave::isOnline());
     EXPECT_NE(GameweaveUserOptions::lastLoggedInUserId(), "0");
 
-    // Turning the game turns the dashboard with it.
+    // The bootstrap registered the device for remote notifications: the token reached the server.
+    ASSERT_TRUE(loop().runUntil([&] {
+        for (const auto& r : server.requests())
+            if (r.path.find("push_notification_device_tokens") != std::string::npos) return true;
+        return false;
+    }));
+    EXPECT_EQ(Application::shared().enabledRemoteNotificationTypes(), 7u);
+
+    // Turning the game turns the dashboard with it, with view animations off while the views turn.
     auto turning = make<GameViewController>();
-    turning->willRotateToInterfaceOrientation(InterfaceOrientation::LandscapeLeft, 0);
-    EXPECT_EQ(GameweaveSession::getDashboardOrientation(), 4);
-    turning->willRotateToInterfaceOrientation(InterfaceOrientation::LandscapeRight, 0);
-    EXPECT_EQ(GameweaveSession::getDashboardOrientation(), 3);
+    for (InterfaceOrientation o : {InterfaceOrientation::LandscapeLeft, InterfaceOrientation::LandscapeRight}) {
+        ASSERT_TRUE(turning->shouldAutorotateToInterfaceOrientation(o));
+        EXPECT_EQ(GameweaveSession::getDashboardOrientation(), static_cast<int>(o));
+        EXPECT_FALSE(ViewAnimation::isEnabled());
+        turning->didRotateFromInterfaceOrientation(o);
+        EXPECT_TRUE(ViewAnimation::isEnabled());
+    }
 
     // The lobby's opponent names: "???" until the one lookup the frames started has answered.
     const std::string rival = std::to_string(server.state().users.create("Rival").id);
@@ -219,6 +233,51 @@ TEST_F(GameControllerTest, AfterTheIntroTheGameLogsInToTheServerTheEnvironmentNa
     EXPECT_FALSE(Gameweave::isRunning());
     ::unsetenv("GW_SERVER_URL");
     server.stop();
+}
+
+// At launch the game registers for remote notifications (badge, sound and alert); without a push
+// service the answer is the failure, which the delegate passes on. The root controller lays out over
+// the whole screen.
+TEST_F(GameControllerTest, WithoutAPushServiceTheRegistrationAtLaunchIsAnsweredWithTheFailure) {
+    GW_MESA_KEEPS_ITS_COMPILER_STATE;
+    int refused = 0, registered = 0;
+    Observation a = NotificationCenter::defaultCenter().observe(kApplicationDidFailToRegisterForRemoteNotificationsNotification,
+                                                                nullptr, [&](const Notification&) { ++refused; });
+    Observation b = NotificationCenter::defaultCenter().observe(kApplicationDidRegisterForRemoteNotificationsNotification,
+                                                                nullptr, [&](const Notification&) { ++registered; });
+    delegate->applicationDidFinishLaunching();
+    EXPECT_EQ(refused, 0) << "the answer comes later, from the run loop";
+    loop().advance(0.01);
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(registered, 0);
+    EXPECT_EQ(Application::shared().enabledRemoteNotificationTypes(), 0u);
+    EXPECT_TRUE(delegate->controller->wantsFullScreenLayout());
+}
+
+// The intro's set-up is the application's own: a wrong one stops the program with the check's text.
+TEST(IntroAnimatorDeathTest, AWrongSetUpStopsWithItsMessage) {
+    const struct {
+        int orientation;
+        bool urls, data;
+        double duration;
+        const char* message;
+    } cases[] = {
+        {1, true, true, 0.05, "Unsupported animationOrientation"},
+        {2, false, true, 0.05, "animationURLs was not defined"},
+        {2, true, false, 0.05, "animationData was not defined"},
+        {2, true, true, 0, "animationFrameDuration was not defined"},
+    };
+    for (const auto& c : cases) {
+        auto loadView = [&c] {
+            auto animator = make<ImageAnimatorViewController>();
+            if (c.urls) animator->animationURLs = {"cp01.png"};
+            if (c.data) animator->animationData = {{1, 2, 3}};
+            animator->animationOrientation = c.orientation;
+            animator->animationFrameDuration = c.duration;
+            animator->view();
+        };
+        EXPECT_DEATH(loadView(), c.message);
+    }
 }
 
 TEST(IntroNames, NumberedNamesAndRepeats) {

@@ -196,6 +196,39 @@ protected:
         tapCell(mine.to.x, mine.to.y);
         return pumpUntil([] { return shownSheet() != nullptr; }) ? gameId : 0;
     }
+    // As aliceHoldsTheEndTurnSheet, and then Bob surrenders (his finish is on the server, Alice's service
+    // has not heard of it yet); 0 when that fails.
+    uint64_t bobSurrendersWhileAliceHoldsTheEndTurnSheet(GameState& before) {
+        const uint64_t gameId = aliceHoldsTheEndTurnSheet(before);
+        GWMPAnomalyRecord surrender;
+        surrender.action = 2;
+        surrender.finishStates = {1, 0};  // by player number: Alice won, Bob gave up
+        if (gameId == 0 || bob->sendAnomalies(gameId, {surrender}).header.status != 0) return 0;
+        return gameId;
+    }
+    // An alert is up (titled `title`, or any when empty); left up.
+    static bool alertUp(const std::string& title = {}) {
+        for (View* popup : PopupPresenter::popups())
+            if (auto* alert = dynamic_cast<AlertView*>(popup); alert && alert->isVisible() && (title.empty() || alert->title() == title))
+                return true;
+        return false;
+    }
+    // The end of the game that Alice won is up over `board` with nothing over it, she is told that Bob
+    // surrendered, and the board leaves for the main menu only once the end has been up its five
+    // seconds.
+    void expectTheWinShownWhole(const GameState& board) {
+        EXPECT_EQ(myGame->getRankWithPlayerNumber(myGame->player), 1u);
+        EXPECT_TRUE(samePieces(gameState, board)) << "the end is up over the server's position";
+        ASSERT_TRUE(pumpUntil([] { return currentNotification != nullptr; }, 5));
+        EXPECT_EQ(currentNotification->text, kOpponentSurrenderedText);
+        int frames = 0;
+        for (; State == BOARD_SCREEN && frames < 400; ++frames) {
+            ASSERT_FALSE(alertUp()) << "nothing hides the end, frame " << frames;
+            pump();
+        }
+        EXPECT_EQ(State, MAIN_MENU);
+        EXPECT_GE(frames * 33, 5000 - 33) << "the board left before the end had been seen";
+    }
     // The alert titled `title` is up; it is answered.
     static bool alertShown(const std::string& title) {
         for (View* popup : PopupPresenter::popups())
@@ -701,29 +734,43 @@ TEST_F(OnlineGame, TheMoveThatEndsTheGameIsPlayedOutBeforeTheLosersEnd) {
 }
 
 // Alice has moved and holds the End Turn sheet when Bob surrenders; "End Turn" then sends nothing and
-// leaves no spinner up: her move is taken back, an alert says why, and her board shows her win over the
-// server's position.
-TEST_F(OnlineGame, EndTurnAfterTheOpponentSurrenderedEndsTheGameWithTheWin) {
+// leaves no spinner up: her move is taken back, and the game ends on her board as any other end, her
+// win's picture with nothing over it and a banner that says Bob surrendered.
+TEST_F(OnlineGame, EndTurnAfterTheOpponentSurrenderedShowsTheWinAndTellsOfTheSurrender) {
     GameState before;
-    const uint64_t gameId = aliceHoldsTheEndTurnSheet(before);
+    const uint64_t gameId = bobSurrendersWhileAliceHoldsTheEndTurnSheet(before);
     ASSERT_NE(gameId, 0u);
-    GWMPAnomalyRecord surrender;
-    surrender.action = 2;
-    surrender.finishStates = {1, 0};  // by player number: Alice won, Bob gave up
-    ASSERT_EQ(bob->sendAnomalies(gameId, {surrender}).header.status, 0);
     ASSERT_TRUE(pumpUntil([] { return myGame->isFinished(); }));
     const uint32_t stored = server->store().moveCount(gameId);
 
     answer(shownSheet(), shownSheet()->destructiveButtonIndex());  // "End Turn"
     EXPECT_FALSE(waitingOnSend);
     EXPECT_FALSE(sendalert) << "no upload that never starts is waited for";
-    EXPECT_TRUE(alertShown(kGameEndedFirstText));
     ASSERT_TRUE(pumpUntil([] { return promptUP; }, 60));
-    EXPECT_EQ(myGame->getRankWithPlayerNumber(myGame->player), 1u);
-    EXPECT_TRUE(samePieces(gameState, before)) << "the end is up over the server's position";
-    ASSERT_TRUE(pumpUntil([] { return State == MAIN_MENU; }, 400));
-    EXPECT_FALSE(alertShown(kTurnNotSentText));
+    expectTheWinShownWhole(before);
     EXPECT_EQ(server->store().moveCount(gameId), stored) << "nothing of the turn was sent";
+}
+
+// Bob surrenders while Alice holds the End Turn sheet, and her service has not heard of it: her turn
+// goes to the server, which refuses it. She is told; the end waits until she has answered, then shows
+// her win as above.
+TEST_F(OnlineGame, ATurnRefusedAfterTheOpponentSurrenderedIsToldThenTheWinShows) {
+    GameState before;
+    ASSERT_NE(bobSurrendersWhileAliceHoldsTheEndTurnSheet(before), 0u);
+    ASSERT_FALSE(myGame->isFinished());
+
+    answer(shownSheet(), shownSheet()->destructiveButtonIndex());  // "End Turn"
+    EXPECT_TRUE(waitingOnSend);
+    ASSERT_TRUE(pumpUntil([] { return alertUp(kTurnRefusedText); }));
+    for (int i = 0; i < 300; ++i) {
+        pump();
+        ASSERT_FALSE(promptUP) << "the end waits for her answer, frame " << i;
+        ASSERT_EQ(State, BOARD_SCREEN);
+    }
+    EXPECT_TRUE(myGame->isFinished());
+    ASSERT_TRUE(alertShown(kTurnRefusedText));
+    ASSERT_TRUE(pumpUntil([] { return promptUP; }, 60));
+    expectTheWinShownWhole(before);
 }
 
 // A turn the service cannot take for another reason (here: the game is no longer the one being played)

@@ -15,10 +15,14 @@
 #include "game/save/SavedGame.h"
 #include "game/screens/BoardScreen.h"
 #include "game/screens/GLNotification.h"
+#include "game/screens/LobbyActions.h"
 #include "game/screens/LobbyScreens.h"
 #include "game/screens/MenuScreens.h"
+#include "game/screens/OnlineTurn.h"
 #include "game/sprites/Sprite.h"
 #include "platform/ui/PopupPresenter.h"
+#include "sdk/multiplayer/GWMultiplayer.h"
+#include "sdk/multiplayer/GWMultiplayerGame.h"
 #include "tests/game/BoardDiagram.h"
 #include "tests/game/GameFixture.h"
 #include "tests/support/GoldenImage.h"
@@ -285,6 +289,41 @@ TEST_F(ScreensTest, BannersAreAtLeast250WideAndShowOneAfterAnother) {
     frame(16);
     ASSERT_NE(currentNotification, nullptr);
     EXPECT_EQ(currentNotification->text, std::string(60, 'W'));
+}
+
+// The first frame after the frame loop was paused (a prompt was up) counts the whole pause; a banner
+// taken in it still shows for its five seconds.
+TEST_F(ScreensTest, ABannerTakenInTheFrameAfterAPauseShowsItsWholeTime) {
+    launch();
+    AddGLNotification("Your opponent surrendered");
+    frame(60000);
+    ASSERT_NE(currentNotification, nullptr);
+    int framesShown = 1;
+    while (currentNotification && framesShown < 1000) {
+        frame(16);
+        ++framesShown;
+    }
+    EXPECT_GE(framesShown * 16, 5000 - 16);
+}
+
+// The creator's side of an online game comes from the second byte of its configuration text, read as
+// the game's own Base64 reads it.
+TEST_F(ScreensTest, AnOnlineGamesSideIsReadFromItsConfigurationText) {
+    launch();
+    const struct {
+        const char* text;
+        int side;
+    } cases[] = {{"AAE=", COP_SIDE}, {"AA?E=", COP_SIDE}, {"AAE=x", COP_SIDE}, {"AAA=", ZOMBIE_SIDE},
+                 {"AA", ZOMBIE_SIDE}, {"A", ZOMBIE_SIDE}};
+    for (const auto& c : cases) {
+        auto game = make<GWMultiplayerGame>();
+        game->options = Value::dict({{GWMultiplayer::LOBBY_OPTION_CONFIG, Value(c.text)}});
+        myOriginalSide = 1 - c.side;
+        EnterOnlineGame(game.get(), false);
+        EXPECT_EQ(myOriginalSide, c.side) << '"' << c.text << '"';
+    }
+    myGame.reset();
+    IsMpGame = false;
 }
 
 }  // namespace

@@ -2,18 +2,23 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/Image.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/photos/ImagePicker.h"
+#include "platform/photos/ImagePickerController.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
 #include "sdk/accounts/flows/GWUsersCredentialCell.h"
+#include "sdk/accounts/pages/GWProfilePictureCell.h"
 #include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/core/GWResourceControllerMap.h"
 #include "sdk/core/GWTableSectionDescription.h"
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
+#include "sdk/gameweave/GameweaveNotifications.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/social/GWUsersCredential.h"
 #include "sdk/services/social/GWUsersCredentialService.h"
+#include "sdk/ui/GWDashboardHost.h"
 
 namespace gw {
 namespace {
@@ -31,6 +36,7 @@ GWSelectProfilePictureController::GWSelectProfilePictureController() { setTitle(
 GWSelectProfilePictureController::~GWSelectProfilePictureController() {
     RunLoop::main().cancelPerforms(this);
     if (mPictureSheet) mPictureSheet->setDelegate(nullptr);
+    if (mImagePickerPopover) mImagePickerPopover->setDelegate(nullptr);
 }
 
 void GWSelectProfilePictureController::viewDidLoad() {
@@ -139,10 +145,45 @@ void GWSelectProfilePictureController::actionSheetDidDismissWithButtonIndex(Acti
 
 void GWSelectProfilePictureController::pick(int source) {
     Ref<GWSelectProfilePictureController> self(this);
-    ImagePicker::shared().pick(static_cast<ImagePicker::Source>(source),
-                               [self](ImagePicker::Outcome outcome, Ref<Picture> picture) {
-                                   if (outcome == ImagePicker::Outcome::Picked && picture) self->_imageSelected(picture);
-                               });
+    // A picture chosen, or the picker cancelled, closes the picker.
+    auto picked = [self](ImagePicker::Outcome outcome, Ref<Picture> picture) {
+        self->dropImagePickerPopover(true);
+        if (outcome == ImagePicker::Outcome::Picked && picture) self->_imageSelected(picture);
+    };
+    const auto from = static_cast<ImagePicker::Source>(source);
+    TableView* table = tableView();
+    std::optional<IndexPath> selected = table ? table->indexPathForSelectedRow() : std::nullopt;
+    auto* cell = selected ? dynamic_cast<GWProfilePictureCell*>(table->cellForRowAtIndexPath(*selected)) : nullptr;
+    View* anchor = cell ? cell->credentialImageView() : nullptr;
+    if (!GWDashboardHost::current().isLargeScreen() || !anchor || !anchor->window()) {
+        ImagePicker::shared().pick(from, std::move(picked));
+        return;
+    }
+    dropImagePickerPopover(false);
+    auto picker = make<ImagePickerController>(from, std::move(picked));
+    mImagePickerPopover = make<PopoverController>(make<NavigationController>(picker));
+    mImagePickerPopover->setDelegate(this);
+    mImagePickerPopover->presentPopoverFromRect(anchor->bounds(), anchor, PopoverArrowAny, true);
+    // The popover points at a row that moves when the dashboard turns: it goes.
+    mOrientationObserver = NotificationCenter::defaultCenter().observe(
+        GWNSNotificationDashboardOrientationChanged, nullptr, [this](const Notification& n) {
+            const Value& to = n.userInfo[GWNSNotificationInfoNewOrientation];
+            const Value& from = n.userInfo[GWNSNotificationInfoOldOrientation];
+            if (!to.isNull() && !from.isNull() && to != from) dropImagePickerPopover(true);
+        });
+}
+
+void GWSelectProfilePictureController::dropImagePickerPopover(bool animated) {
+    mOrientationObserver.reset();
+    if (Ref<PopoverController> popover = std::move(mImagePickerPopover)) {
+        popover->setDelegate(nullptr);
+        popover->dismissPopoverAnimated(animated);
+    }
+}
+
+void GWSelectProfilePictureController::popoverControllerDidDismissPopover(PopoverController&) {
+    mOrientationObserver.reset();
+    mImagePickerPopover.reset();
 }
 
 Ref<Picture> GWSelectProfilePictureController::uploadPicture(const Picture& picture) {

@@ -7,7 +7,9 @@
 //   - a network not linked yet: its account page, as an added credential; back from it the list is
 //     downloaded again and a full refresh follows;
 //   - the e-mail and password row: the player's own picture, taken with the camera or chosen from the
-//     photo library (ImagePicker; without a camera straight to the library, else a sheet asks which),
+//     photo library (ImagePicker; without a camera straight to the library, else a sheet asks which;
+//     on a large screen the picker is a popover at the row's credential image, closed when the
+//     dashboard turns),
 //     drawn into 50 × 50 (stretched, proportions not kept), uploaded as JPEG, then refreshed;
 //   - a linked network: that network's picture becomes the player's;
 //   - the default row: the uploaded picture is taken away, then refreshed.
@@ -16,16 +18,18 @@
 // the list until each awaited picture's date has changed: three downloads 3 s apart at most, then an
 // alert. A failed change or refresh hides the loading screen and alerts the player. Main thread only.
 
+#include "platform/foundation/Observation.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Picture.h"
+#include "platform/ui/PopoverController.h"
 #include "sdk/ui/tables/GWTableSequenceControllerHelper.h"
 
 namespace gw {
 
 class GWUsersCredential;
 
-class GWSelectProfilePictureController : public GWTableSequenceControllerHelper {
+class GWSelectProfilePictureController : public GWTableSequenceControllerHelper, public PopoverControllerDelegate {
 public:
     // The side of an uploaded picture, in points.
     static constexpr int kUploadSide = 50;
@@ -67,6 +71,10 @@ public:
     bool isDownloading() const { return mDownloading; }
     // The own-picture sheet while shown (null otherwise).
     ActionSheet* pictureSheet() const { return mPictureSheet.get(); }
+    // The popover holding the picker on a large screen while shown (null otherwise).
+    PopoverController* imagePickerPopoverController() const { return mImagePickerPopover.get(); }
+    // A tap outside closed the picker's popover: it is dropped.
+    void popoverControllerDidDismissPopover(PopoverController& popover) override;
     std::string className() const override { return "GWSelectProfilePictureController"; }
 
 private:
@@ -77,12 +85,16 @@ private:
     void changeFailed(Object*);
     void sourceSelected(Object* reply, Object* credential);
     void ownPictureChanged(Object*);
+    // Closes the picker's popover, if any, and drops it.
+    void dropImagePickerPopover(bool animated);
 
     int mRefreshCount = 0;
     Ref<Button> mRefreshButton;
     Ref<GWUsersCredential> mPlazaWaiting, mTwitterWaiting, mHttpBasicWaiting;
     bool mRedownloadOnNextAppear = false, mRefreshOnNextRedownload = false, mDownloading = false;
     Ref<ActionSheet> mPictureSheet;
+    Ref<PopoverController> mImagePickerPopover;
+    Observation mOrientationObserver;  // while the popover is shown
 };
 
 }  // namespace gw

@@ -113,6 +113,7 @@ Ref<OAuthAPIRequestLoader> GWProvider::getRequestForAction(const std::string& pa
 void GWProvider::actionRequestWithLoader(const Ref<OAuthAPIRequestLoader>& loader, int32_t requestType, GWNotificationData* notice,
                                          bool requiringAuthentication, bool callerTellsFailure) {
     Ref<GWNotificationData> keptNotice(notice);
+    callerTellsFailure = callerTellsFailure || GWCallerTellsFailureScope::isActive();
     performOnMainAndWait([&] {
         mPendingRequests.push_back(loader);
         Ref<GWActionRequest> request =
@@ -185,5 +186,13 @@ void GWProvider::queueTokenLoader(const Ref<OAuthAPIRequestLoader>& loader, cons
     Ref<GWNotificationData> notice = GWNotificationData::dataWithText(noticeText, 2, 0);
     actionRequestWithLoader(loader, 2, notice.get(), false);
 }
+
+namespace {
+thread_local int tCallerTellsFailureDepth = 0;
+}  // namespace
+
+GWCallerTellsFailureScope::GWCallerTellsFailureScope() { ++tCallerTellsFailureDepth; }
+GWCallerTellsFailureScope::~GWCallerTellsFailureScope() { --tCallerTellsFailureDepth; }
+bool GWCallerTellsFailureScope::isActive() { return tCallerTellsFailureDepth > 0; }
 
 }  // namespace gw

@@ -126,4 +126,16 @@ private:
     std::vector<Ref<OAuthAPIRequestLoader>> mPendingRequests;  // retained; identity, not equality
 };
 
+// While one lives, the actions this thread asks the provider for leave telling the player of their
+// failure to their caller, as performAction's `callerTellsFailure` does (their special flows still
+// run): a page that tells a failed post in its own alert makes the service's call inside one.
+class GWCallerTellsFailureScope {
+public:
+    GWCallerTellsFailureScope();
+    ~GWCallerTellsFailureScope();
+    GWCallerTellsFailureScope(const GWCallerTellsFailureScope&) = delete;
+    GWCallerTellsFailureScope& operator=(const GWCallerTellsFailureScope&) = delete;
+    static bool isActive();
+};
+
 }  // namespace gw

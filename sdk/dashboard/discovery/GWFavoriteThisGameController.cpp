@@ -3,6 +3,7 @@
 #include "platform/ui/ViewAnimation.h"
 #include "sdk/core/GWImageLoader.h"
 #include "sdk/core/GWPaginatedSeries.h"
+#include "sdk/core/requests/GWProvider.h"
 #include "sdk/dashboard/discovery/GWContextGame.h"
 #include "sdk/dashboard/discovery/GWDiscoveryViews.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
@@ -147,7 +148,10 @@ void GWFavoriteThisGameController::onRequestSucceeded() {
 
 void GWFavoriteThisGameController::updateState(bool updateReview, bool makeFavorite, const GWDelegate& success) {
     showLoadingScreen();
-    const GWDelegate failure(this, &GWFavoriteThisGameController::onRequestFailed);
+    // A post the server does not take is told as every form tells it, in the form's alert, and not
+    // by an error page as well.
+    GWCallerTellsFailureScope toldHere;
+    const GWDelegate failure(this, &GWFavoriteThisGameController::requestErrored);
     if (!makeFavorite) {
         GWClientApplicationService::unfavoriteGame(gameId(), success, failure);
         return;

@@ -102,6 +102,8 @@ void GWPlayedGameController::onTableHeaderCreated(Object*) {
     tabs->showTab(mInFavoriteTab ? "Favorite Games" : "All Games");
 }
 
+void GWPlayedGameController::profileUsersChanged(GWUser*, GWUser*) { reloadDataFromServer(); }
+
 void GWPlayedGameController::onAllGamesSelected() {
     mInFavoriteTab = false;
     reloadDataFromServer();

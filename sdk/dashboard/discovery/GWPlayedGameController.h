@@ -17,7 +17,7 @@ namespace gw {
 
 class GWUser;
 
-class GWPlayedGameController : public GWTableSequenceControllerHelper, public GWBannerProvider {
+class GWPlayedGameController : public GWTableSequenceControllerHelper, public GWBannerProvider, public GWProfileFrame {
 public:
     static constexpr const char* kShufflePageName = "weave_five";
 
@@ -35,6 +35,8 @@ public:
     // The loader's parameters: "scope", "targetDiscoveryPageName".
     bool performSetter(const std::string& selector, const Value& value) override;
 
+    // The framed navigation changed its players: the list is loaded again.
+    void profileUsersChanged(GWUser* user, GWUser* comparedToUser) override;
     // The tabs of scope 0.
     void onAllGamesSelected();
     void onFavoriteGamesSelected();

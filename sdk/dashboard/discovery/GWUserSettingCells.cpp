@@ -1,11 +1,13 @@
 #include "sdk/dashboard/discovery/GWUserSettingCells.h"
 
 #include "platform/ui/AlertView.h"
+#include "sdk/core/requests/GWProvider.h"
 #include "sdk/dashboard/discovery/GWDiscoveryViews.h"
 #include "sdk/dashboard/discovery/GWUserSettingDelegate.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/social/GWUserSetting.h"
 #include "sdk/services/social/GWUserSettingService.h"
+#include "sdk/ui/GWDashboardHost.h"
 #include "sdk/ui/tables/GWTableControllerHelper.h"
 
 namespace gw {
@@ -57,6 +59,8 @@ void GWUserSettingCell::switchToggled() {
     if (!s) return;
     if (GWTableControllerHelper* page = owningTable()) page->showLoadingScreen();
     const bool on = mBooleanSwitch->isOn();
+    // The cell's alert tells a change that could not be saved: the request puts up no error page too.
+    GWCallerTellsFailureScope toldHere;
     GWUserSettingService::setUserSettingWithId(s->resourceId().value_or(""), on, GWDelegate(this, &GWUserSettingCell::onSubmitSuccess),
                                                GWDelegate(this, &GWUserSettingCell::onSubmitFailure));
     GWUserSettingDelegate::settingValueToggled(*s, on);
@@ -70,6 +74,9 @@ void GWUserSettingCell::onSubmitSuccess(Object*) {
 void GWUserSettingCell::onSubmitFailure(Object*) {
     if (GWTableControllerHelper* page = owningTable()) page->hideLoadingScreen();
     if (GWUserSetting* s = setting()) setControlToSettingValue(*s);
+    // An upgrade or maintenance page the request put up says more than the alert would.
+    GWTableControllerHelper* page = owningTable();
+    if (page && GWDashboardHost::current().isShowingErrorScreen(page->navigationController())) return;
     make<AlertView>("Oops! There was a problem",
                     "Something went wrong and we weren't able to save your change. Please try again later.", nullptr, "OK",
                     std::vector<std::string>{})

@@ -6,6 +6,8 @@
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWAchievementService.h"
 #include "sdk/services/GWUser.h"
+#include "sdk/services/social/GWGameStats.h"
+#include "sdk/services/social/GWPlayedGame.h"
 
 namespace gw {
 
@@ -20,11 +22,19 @@ void GWAchievementListController::postPushAchievementListController() {
     if (mResourceMap) populateResourceMap(mResourceMap.get());
 }
 
+void GWAchievementListController::populateContextualDataFromPlayedGame(GWPlayedGame* game) {
+    if (!game) return;
+    mApplicationName = game->name();
+    mApplicationId = game->clientApplicationId();
+    mApplicationIconUrl = game->iconUrl();
+    if (Ref<GWUserGameStat> mine = game->getLocalUsersGameStat()) mDoesUserHaveApplication = mine->userHasGame();
+}
+
 void GWAchievementListController::populateResourceMap(GWResourceControllerMap* map) {
     if (mCellName) map->addResource("GWAchievement", *mCellName);
 }
 
-void GWAchievementListController::profileUsersChanged(Object*, Object*) { reloadDataFromServer(); }
+void GWAchievementListController::profileUsersChanged(GWUser*, GWUser*) { reloadDataFromServer(); }
 
 std::optional<std::string> GWAchievementListController::getLeadingCellControllerNameForSection(GWTableSectionDescription*) {
     if (comparisonUser()) return "DefaultLeading";

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "sdk/dashboard/shell/GWFramedPageProtocols.h"
 #include "sdk/ui/tables/GWTableSequenceControllerHelper.h"
 
 namespace gw {
@@ -13,7 +14,7 @@ namespace gw {
 class GWPlayedGame;
 class GWUser;
 
-class GWAchievementListController : public GWTableSequenceControllerHelper {
+class GWAchievementListController : public GWTableSequenceControllerHelper, public GWProfileFrame {
 public:
     const std::string& applicationName() const { return mApplicationName; }
     void setApplicationName(std::string v) { mApplicationName = std::move(v); }
@@ -27,8 +28,11 @@ public:
     // Chooses the rows: the progression cell when there is no compared player (or it is the player),
     // else the comparison cell.
     void postPushAchievementListController();
+    // The game of a played-games row: its name, id and icon, and whether the local player owns it.
+    void populateContextualDataFromPlayedGame(GWPlayedGame* game);
     bool supportsComparison() const { return true; }
-    void profileUsersChanged(Object* user, Object* comparedToUser);
+    // A friend picked for comparison: the list is loaded again (its row kind stays).
+    void profileUsersChanged(GWUser* user, GWUser* comparedToUser) override;
 
     // The row kind chosen after the push (nothing before it).
     void populateResourceMap(GWResourceControllerMap* map) override;

@@ -29,7 +29,7 @@ void GWChallengeListController::onHistorySelected() {
     reloadDataFromServer();
 }
 
-void GWChallengeListController::profileUsersChanged(Object*, Object*) { reloadDataFromServer(); }
+void GWChallengeListController::profileUsersChanged(GWUser*, GWUser*) { reloadDataFromServer(); }
 
 std::optional<std::string> GWChallengeListController::getTableHeaderControllerName() {
     if (mListType == History) return std::nullopt;
@@ -109,11 +109,7 @@ std::string GWChallengeListController::getNoDataFoundMessage() {
         if (mListType == Pending) return "You have no pending challenges for this game.";
         return "You have not sent or received any challenges of this type.";
     }
-    // Each list says what it lacks: the history and the types never speak of pending challenges.
-    const std::string game = GameweaveSession::applicationDisplayName();
-    if (mListType == History) return "You have not sent or received any challenges for " + game + " yet.";
-    if (mListType == Types) return "There are no available challenge types for " + game + " at this moment.";
-    return "You don't have any pending challenges for " + game + ".";
+    return "You don't have any pending challenges for " + GameweaveSession::applicationDisplayName() + ".";
 }
 
 void GWChallengeListController::onCellWasClicked(Object* resource, IndexPath) {

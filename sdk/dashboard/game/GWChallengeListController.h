@@ -9,13 +9,14 @@
 #include <string>
 
 #include "sdk/services/challenges/GWChallengeService.h"
+#include "sdk/dashboard/shell/GWFramedPageProtocols.h"
 #include "sdk/ui/tables/GWTableSequenceControllerHelper.h"
 
 namespace gw {
 
 class GWUser;
 
-class GWChallengeListController : public GWTableSequenceControllerHelper {
+class GWChallengeListController : public GWTableSequenceControllerHelper, public GWProfileFrame {
 public:
     enum ListType { Pending = 0, History = 1, Types = 2 };
 
@@ -30,7 +31,7 @@ public:
     void onPendingSelected();
     void onHistorySelected();
     // The framed navigation changed its players: the list is loaded again.
-    void profileUsersChanged(Object* user, Object* comparedToUser);
+    void profileUsersChanged(GWUser* user, GWUser* comparedToUser) override;
     bool supportsComparison() const { return true; }
 
     std::optional<std::string> getTableHeaderControllerName() override;

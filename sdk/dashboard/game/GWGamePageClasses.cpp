@@ -17,6 +17,7 @@
 #include "sdk/dashboard/game/GWSendChallengeController.h"
 #include "sdk/dashboard/game/GWSendChallengeHeaderController.h"
 #include "sdk/dashboard/shell/GWDashboardPresentation.h"
+#include "sdk/dashboard/shell/GWGameProfileLink.h"
 #include "sdk/ui/loader/GWDashboardClasses.h"
 
 namespace gw {
@@ -53,6 +54,8 @@ void registerGamePageClasses() {
     GWSendChallengeController::install();
     // The pages a launch pushes on the game's tab learn which game they are about.
     GWDashboardPresentation::installPushControllerData(&GWGameProfileController::setPushControllerData);
+    // The pages beneath this area show a game's profile through the shell.
+    GWGameProfileLink::install(&GWGameProfileController::showGameProfileWithClientApplicationId);
 }
 
 }  // namespace gw

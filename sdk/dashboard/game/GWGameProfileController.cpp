@@ -351,9 +351,10 @@ void GWGameProfileController::pressedAchievements() {
 void GWGameProfileController::pressedChallenges() { pushControllerByName("ChallengeList"); }
 
 void GWGameProfileController::pressedDiscussions() {
-    // The rules are told to each player once, not at every visit nor again at the next launch.
-    if (!GameweaveUserOptions::localUserHasSeenForumRules()) {
-        GameweaveUserOptions::setLocalUserHasSeenForumRules();
+    // The rules are told the first time in each run of the game.
+    static bool toldForumRules = false;
+    if (!toldForumRules) {
+        toldForumRules = true;
         gameProfileControllerAlert("", kForumWarning, "Ok");
     }
     pushControllerByName("ForumTopicList");
@@ -368,7 +369,7 @@ void GWGameProfileController::pressedEnableGameweave() {
     GameweaveLogin::addBootstrapDelegates(GWDelegate(this, &GWGameProfileController::_switchToOnlineMode),
                                           GWDelegate(this, &GWGameProfileController::_stayInOfflineMode));
     GameweaveLogin::presentUserWeaveApprovalModal(GWDelegate(),
-                                                  GWDelegate(this, &GWGameProfileController::_stayInOfflineMode));
+                                                  GWDelegate(this, &GWGameProfileController::hideLoadingScreen));
 }
 
 void GWGameProfileController::_switchToOnlineMode(Object*) {

@@ -37,7 +37,7 @@ Object* GWHighScoreController::getService() { return GWHighScoreService::sharedI
 
 void GWHighScoreController::populateResourceMap(GWResourceControllerMap* map) { map->addResource("GWHighScore", "HighScore"); }
 
-void GWHighScoreController::profileUsersChanged(Object*, Object*) { reloadDataFromServer(); }
+void GWHighScoreController::profileUsersChanged(GWUser*, GWUser*) { reloadDataFromServer(); }
 
 bool GWHighScoreController::performSetter(const std::string& selector, const Value& value) {
     if (selector != "setLeaderboardId" || !value.isString()) return false;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/ui/Button.h"
+#include "sdk/dashboard/shell/GWFramedPageProtocols.h"
 #include "sdk/services/GWGameProfilePageInfo.h"
 #include "sdk/services/scores/GWLeaderboard.h"
 #include "sdk/ui/tables/GWTableSequenceControllerHelper.h"
@@ -23,7 +24,7 @@ namespace gw {
 class GWHighScore;
 class GWLeaderboard;
 
-class GWHighScoreController : public GWTableSequenceControllerHelper {
+class GWHighScoreController : public GWTableSequenceControllerHelper, public GWProfileFrame {
 public:
     // The day count sent for each time scope (0: all time).
     static constexpr unsigned kTimeScopeConversion[3] = {1, 7, 0};
@@ -47,7 +48,7 @@ public:
     void clickedMap();
     // Sent by a cell's download button.
     void downloadBlobForHighScore(GWHighScore* score);
-    void profileUsersChanged(Object* user, Object* comparedToUser);
+    void profileUsersChanged(GWUser* user, GWUser* comparedToUser) override;
     // "setLeaderboardId" (the dashboard's launch on a leaderboard): the stored board of that id.
     bool performSetter(const std::string& selector, const Value& value) override;
 

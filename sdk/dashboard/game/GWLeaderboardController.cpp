@@ -22,7 +22,7 @@ void GWLeaderboardController::viewWillAppear(bool animated) {
 
 void GWLeaderboardController::populateResourceMap(GWResourceControllerMap* map) { map->addResource("GWLeaderboard", "Leaderboard"); }
 
-void GWLeaderboardController::profileUsersChanged(Object*, Object*) { reloadDataFromServer(); }
+void GWLeaderboardController::profileUsersChanged(GWUser*, GWUser*) { reloadDataFromServer(); }
 
 void GWLeaderboardController::doIndexActionOnSuccess(const GWDelegate& success, const GWDelegate& failure) {
     GWUser* other = getPageComparisonUser();

@@ -3,18 +3,19 @@
 // compares two players; a tap opens the leaderboard's scores ("HighScore"). The game profile page
 // hands it the game's profile. Main thread only.
 
+#include "sdk/dashboard/shell/GWFramedPageProtocols.h"
 #include "sdk/services/GWGameProfilePageInfo.h"
 #include "sdk/ui/tables/GWTableSequenceControllerHelper.h"
 
 namespace gw {
 
-class GWLeaderboardController : public GWTableSequenceControllerHelper {
+class GWLeaderboardController : public GWTableSequenceControllerHelper, public GWProfileFrame {
 public:
     GWGameProfilePageInfo* gameProfileInfo() const { return mGameProfileInfo.get(); }
     void setGameProfileInfo(const Ref<GWGameProfilePageInfo>& info) { mGameProfileInfo = info; }
     bool isComparison() const { return mIsComparison; }
 
-    void profileUsersChanged(Object* user, Object* comparedToUser);
+    void profileUsersChanged(GWUser* user, GWUser* comparedToUser) override;
     bool supportsComparison() const { return false; }
 
     Object* getService() override;

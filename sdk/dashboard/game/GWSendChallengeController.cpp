@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertView.h"
 #include "sdk/core/GWResourceControllerMap.h"
 #include "sdk/dashboard/game/GWCompletedChallengeHeaderController.h"
@@ -114,6 +115,21 @@ void GWSendChallengeController::populateResourceMap(GWResourceControllerMap* map
 
 void GWSendChallengeController::doIndexActionOnSuccess(const GWDelegate& success, const GWDelegate& failure) {
     doIndexActionWithPage(1, success, failure);
+    mStallNextRefresh = true;
+}
+
+void GWSendChallengeController::refreshData() {
+    if (!mStallNextRefresh) return GWTableSequenceControllerHelper::refreshData();
+    showLoadingScreen();
+    if (mStallTimer) mStallTimer->invalidate();
+    mStallTimer = RunLoop::main().scheduleTimer(kRefreshStall, false, [this](Timer&) {
+        mStallTimer.reset();
+        GWTableSequenceControllerHelper::refreshData();
+    });
+}
+
+GWSendChallengeController::~GWSendChallengeController() {
+    if (mStallTimer) mStallTimer->invalidate();
 }
 
 void GWSendChallengeController::doIndexActionWithPage(int page, const GWDelegate& success, const GWDelegate& failure) {

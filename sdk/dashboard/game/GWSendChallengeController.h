@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/RunLoop.h"
 #include "sdk/dashboard/shell/GWFramedPageProtocols.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/challenges/GWChallengeToUser.h"
@@ -74,6 +75,10 @@ public:
     // Closes the dashboard and tells the game the player plays the challenge again.
     void tryChallengeAgain();
 
+    // Every refresh after the first load waits kRefreshStall seconds behind the loading screen.
+    static constexpr double kRefreshStall = 5.0;
+    bool stallNextRefresh() const { return mStallNextRefresh; }
+
     void challengeSubmittedSuccess(Object*);
     void challengeSubmittedFailure(Object*);
 
@@ -91,7 +96,9 @@ public:
     Ref<ViewController> getNoDataFoundViewController() override;
     void onCellResourceChanged(GWTableCellHelper* cell, Object* resource) override;
     void onCellWasClicked(Object* resource, IndexPath path) override;
+    void refreshData() override;
     std::string className() const override { return "GWSendChallengeController"; }
+    ~GWSendChallengeController() override;
 
 private:
     void post(const std::optional<Bytes>& data, const std::optional<std::string>& inResponseTo);
@@ -103,6 +110,8 @@ private:
     std::vector<Ref<GWUser>> mSelectedUsers;
     Ref<GWChallengeToUser> mUserChallenge;  // the challenge being answered
     bool mIsCompleted = false;
+    bool mStallNextRefresh = false;  // set by the first index action, and kept
+    Ref<Timer> mStallTimer;          // the held-back refresh
 };
 
 }  // namespace gw

@@ -8,6 +8,7 @@
 #include "sdk/dashboard/invites/GWContactCell.h"
 #include "sdk/dashboard/invites/GWSelectInviteTypeController.h"
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
+#include "sdk/ui/GWDashboardHost.h"
 #include "sdk/ui/widgets/GWColors.h"
 #include "sdk/ui/widgets/GWDefaultButton.h"
 
@@ -17,6 +18,8 @@ namespace gw {
 
 GWSelectContactsToInviteHeaderController::~GWSelectContactsToInviteHeaderController() {
     if (mPeoplePicker) mPeoplePicker->setPeoplePickerDelegate(nullptr);
+    // The popover keeps itself while shown: it goes with the header that opened it.
+    if (mPeoplePickerPopover) mPeoplePickerPopover->dismissPopoverAnimated(false);
 }
 
 void GWSelectContactsToInviteHeaderController::loadView() {
@@ -55,12 +58,24 @@ void GWSelectContactsToInviteHeaderController::addContact() {
     mPeoplePicker = make<PeoplePickerController>();
     mPeoplePicker->setPeoplePickerDelegate(this);
     mPeoplePicker->setDisplayedProperties({PersonProperty::Email, PersonProperty::PhoneNumber});
-    root->presentModalViewController(make<NavigationController>(Ref<ViewController>(mPeoplePicker)), true);
+    auto picker = make<NavigationController>(Ref<ViewController>(mPeoplePicker));
+    if (GWDashboardHost::current().isLargeScreen()) {
+        if (mPeoplePickerPopover) mPeoplePickerPopover->dismissPopoverAnimated(false);
+        mPeoplePickerPopover = make<PopoverController>(picker);
+        mPeoplePickerPopover->presentPopoverFromRect(mAddContactButton->frame(), view(), PopoverArrowAny, true);
+        return;
+    }
+    root->presentModalViewController(picker, true);
 }
 
 void GWSelectContactsToInviteHeaderController::_dismissPeoplePicker() {
     if (mPeoplePicker) mPeoplePicker->setPeoplePickerDelegate(nullptr);
     mPeoplePicker.reset();
+    if (GWDashboardHost::current().isLargeScreen()) {
+        if (mPeoplePickerPopover) mPeoplePickerPopover->dismissPopoverAnimated(true);
+        mPeoplePickerPopover.reset();
+        return;
+    }
     if (ViewController* root = GameweaveDashboardLaunch::getRootController()) root->dismissModalViewController(true);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // "SelectContactsToInvite" (titled "Invite Contacts"): the address-book contacts added for invitations
 // with check marks. Its header ("SelectContactsToInviteHeader") opens the platform's people picker,
-// showing phone numbers and e-mail addresses; the person and value picked become a contact (or change
+// showing phone numbers and e-mail addresses (a modal page, on a large screen a popover at the add
+// button); the person and value picked become a contact (or change
 // the contact already added for that address-book record) and are chosen. A tap chooses or unchooses a
 // contact. "Done" hands the chosen and the added contacts back to the invite-type page and pops; the
 // back button is hidden. The page never contacts the server. Main thread only.
@@ -14,6 +15,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PopoverController.h"
 #include "sdk/services/social/GWDeviceContact.h"
 #include "sdk/ui/tables/GWTableSequenceControllerHelper.h"
 
@@ -34,6 +36,8 @@ public:
     Label* addContactLabel() const { return mAddContactLabel.get(); }
     Button* addContactButton() const { return mAddContactButton.get(); }
     PeoplePickerController* peoplePicker() const { return mPeoplePicker.get(); }
+    // The popover holding the people picker on a large screen, or null.
+    PopoverController* peoplePickerPopover() const { return mPeoplePickerPopover.get(); }
     // The contact picker; not retained.
     void setContactInviteController(GWSelectContactsToInviteController* page) { mContactInviteController = page; }
 
@@ -55,6 +59,7 @@ private:
     Ref<Label> mAddContactLabel;
     Ref<Button> mAddContactButton;
     Ref<PeoplePickerController> mPeoplePicker;
+    Ref<PopoverController> mPeoplePickerPopover;
     GWSelectContactsToInviteController* mContactInviteController = nullptr;  // not retained
 };
 

@@ -2,6 +2,7 @@
 // The wrapper that keeps a framed stack's page view inside the content frame by insets.
 
 #include "platform/ui/View.h"
+#include "sdk/ui/GWPageContext.h"
 
 namespace gw {
 
@@ -16,11 +17,11 @@ public:
 
 // Holds one view inset by `contentInsets`; a wrapped scroll view keeps its content height and takes
 // the inner width.
-class GWFramedContentWrapperView : public View {
+class GWFramedContentWrapperView : public View, public GWContentWrapper {
 public:
     explicit GWFramedContentWrapperView(const Ref<View>& wrappedView);
 
-    View* wrappedView() const { return mWrappedView.get(); }
+    View* wrappedView() const override { return mWrappedView.get(); }
     EdgeInsets contentInsets() const { return mInsets; }
     void setContentInsets(const EdgeInsets& insets);
     // Not retained.

@@ -44,7 +44,8 @@ public:
 };
 
 // A page told when the player it is about, or the player it compares with, changes (a friend picked
-// for comparison). Not told for an account switch.
+// for comparison): the pages that follow the stack's players adopt it, each answering as it must
+// (most load again). Not told for an account switch.
 class GWProfileFrame {
 public:
     virtual ~GWProfileFrame() = default;

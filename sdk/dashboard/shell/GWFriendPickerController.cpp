@@ -3,13 +3,13 @@
 #include "sdk/core/GWResourceControllerMap.h"
 #include "sdk/dashboard/shell/GWFramedNavigationController.h"
 #include "sdk/dashboard/shell/GWPlainTableHeaderController.h"
-#include "sdk/dashboard/shell/GWRootController.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/gameweave/GameweaveLogin.h"
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/social/GWFriendsService.h"
+#include "sdk/ui/GWDashboardHost.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
 #include "sdk/ui/navigation/GWDeadEndErrorController.h"
 #include "sdk/ui/widgets/GWUserCell.h"
@@ -28,16 +28,50 @@ void GWFriendPickerController::launchPickerWithDelegate(GWFriendPickerDelegate* 
     GWFriendPickerController* raw = picker.get();
     GWNavigationController::addCloseButtonToViewController(raw, [raw] { raw->cancel(); });
     ViewController* root = GameweaveDashboardLaunch::getRootController();
-    auto nav = make<GWFramedNavigationController>(picker);
     if (!root) {
-        GameweaveDashboardLaunch::presentRootControllerWithModal(nav);
-    } else if (auto* dashboardRoot = dynamic_cast<GWRootController*>(root)) {
-        // A phone has no popovers: over an open dashboard the picker comes up as a modal page, turned
-        // as the dashboard is.
-        dashboardRoot->presentModalViewController(nav, true);
+        GameweaveDashboardLaunch::presentRootControllerWithModal(make<GWFramedNavigationController>(picker));
+    } else if (GWDashboardHost::current().isLargeScreen() && picker->presentInPopover()) {
+        // Shown beside the page that asked for it.
     } else {
-        root->presentModalViewController(nav, true);
+        // Over an open dashboard on a phone the picker comes up as a modal page, turned as the
+        // dashboard is.
+        root->presentModalViewController(make<GWFramedNavigationController>(picker), true);
     }
+}
+
+bool GWFriendPickerController::presentInPopover() {
+    NavigationController* stack = GameweaveDashboardLaunch::getActiveNavigationController();
+    if (!stack || !stack->isViewLoaded()) return false;
+    // The delegate's page (the one on top of the stack when the delegate is no page) and its right
+    // bar button.
+    auto* page = dynamic_cast<ViewController*>(mDelegate);
+    if (auto* nav = dynamic_cast<NavigationController*>(page)) page = nav->topViewController();
+    if (!page || !page->rightBarButton()) page = stack->topViewController();
+    setRightBarButton(nullptr);
+    auto popover = make<PopoverController>(make<GWNavigationController>(Ref<ViewController>(this)));
+    mOwningPopoverController = popover.get();
+    popover->setDelegate(this);
+    mPopoverAnchor = Ref<Button>(page ? page->rightBarButton() : nullptr);
+    if (mPopoverAnchor && mPopoverAnchor->window()) {
+        mPopoverAnchor->setEnabled(false);
+        popover->presentPopoverFromBarButton(mPopoverAnchor.get(), PopoverArrowAny, true);
+    } else {
+        mPopoverAnchor.reset();
+        NavigationBar* bar = stack->navigationBar();
+        popover->presentPopoverFromRect(bar->bounds(), bar, PopoverArrowAny, true);
+    }
+    return true;
+}
+
+void GWFriendPickerController::forgetPopover() {
+    if (mPopoverAnchor) mPopoverAnchor->setEnabled(true);
+    mPopoverAnchor.reset();
+    mOwningPopoverController = nullptr;
+}
+
+void GWFriendPickerController::popoverControllerDidDismissPopover(PopoverController&) {
+    GameweaveSession::allowErrorScreens(true);
+    forgetPopover();
 }
 
 GWFriendPickerController::GWFriendPickerController() { setTitle("Select Friend"); }
@@ -50,6 +84,11 @@ void GWFriendPickerController::viewWillAppear(bool animated) {
 void GWFriendPickerController::dismiss() {
     GameweaveSession::allowErrorScreens(true);
     Ref<GWFriendPickerController> keep(this);
+    if (PopoverController* popover = mOwningPopoverController) {
+        forgetPopover();
+        popover->dismissPopoverAnimated(true);
+        return;
+    }
     NavigationController* nav = navigationController();
     ViewController* presenter = nav ? nav->parentViewController() : nullptr;
     if (presenter && presenter->modalViewController() == nav) {
@@ -88,7 +127,11 @@ void GWFriendPickerController::onTableHeaderCreated(Object*) {
 }
 
 Ref<ViewController> GWFriendPickerController::getNoDataFoundViewController() {
-    return GWControllerLoader::load("ImportFriends", nullptr);
+    // The import page stands in the picker's list: its ways to find friends push onto the picker's
+    // stack, so it is told the picker is the page it reports to.
+    Ref<ViewController> import = GWControllerLoader::load("ImportFriends", nullptr);
+    if (auto* loadable = dynamic_cast<GWLoadableController*>(import.get())) loadable->performObjectSetter("setController", this);
+    return import;
 }
 
 void GWFriendPickerController::onCellWasClicked(Object* resource, IndexPath path) {

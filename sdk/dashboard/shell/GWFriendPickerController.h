@@ -1,12 +1,14 @@
 #pragma once
 // The friend picker ("FriendPicker"): the players the local player follows, alphabetically (only
 // those who play a given game when it is scoped), one of whom the player picks. Launched from the
-// game (it then opens the dashboard with the picker as its only page) or over an open dashboard; the
-// choice goes to a GWFriendPickerDelegate (retained until the picker goes). Error screens are held
+// game (it then opens the dashboard with the picker as its only page) or over an open dashboard (on a
+// large screen in a popover pointing at the launching page's right bar button); the choice goes to a GWFriendPickerDelegate (retained until the picker goes). Error screens are held
 // back while it is up; a failed download shows "Unable to download your friends list." with a way
 // out. Main thread only.
 
 #include <string>
+
+#include "platform/ui/PopoverController.h"
 
 #include "sdk/dashboard/shell/GWFramedPageProtocols.h"
 #include "sdk/dashboard/shell/GWFriendPickerDelegate.h"
@@ -14,7 +16,9 @@
 
 namespace gw {
 
-class GWFriendPickerController : public GWTableSequenceControllerHelper, public GWFramedNavigationControllerBehavior {
+class GWFriendPickerController : public GWTableSequenceControllerHelper,
+                                 public GWFramedNavigationControllerBehavior,
+                                 public PopoverControllerDelegate {
 public:
     // Shows the picker titled "Select Friend" with `promptText` over the list; `applicationId`
     // (empty: any game) limits it to friends who play that game. Nothing while offline. `delegate` is
@@ -33,8 +37,12 @@ public:
 
     // Closes the picker, then tells the delegate pickerCancelled.
     void cancel();
-    // Closes the picker (error screens are allowed again).
+    // Closes the picker, or the popover it is shown in (error screens are allowed again).
     void dismiss();
+    // The popover the picker is shown in on a large screen, or null. Not retained.
+    PopoverController* owningPopoverController() const { return mOwningPopoverController; }
+    // A tap outside the popover closed it: the button it pointed at works again.
+    void popoverControllerDidDismissPopover(PopoverController& popover) override;
 
     void viewWillAppear(bool animated) override;
     bool shouldShowNavBar() override { return true; }
@@ -59,7 +67,14 @@ public:
     void _customFailHandler(Object* ignored);
 
 private:
+    // Shows the picker in a popover pointing at the launching page's right bar button (or, without
+    // one, at its navigation bar); false when there is no dashboard stack to point into.
+    bool presentInPopover();
+    void forgetPopover();
+
     GWFriendPickerDelegate* mDelegate = nullptr;  // not retained
+    PopoverController* mOwningPopoverController = nullptr;  // not retained: it keeps itself while shown
+    Ref<Button> mPopoverAnchor;  // disabled while the popover points at it
     std::string mPromptText;
     std::string mScopedByApplicationId;
 };

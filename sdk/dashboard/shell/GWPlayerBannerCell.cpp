@@ -101,8 +101,6 @@ void GWPlayerBannerCell::onResourceChanged(Object* resource) {
     } else {
         mNowPlayingLabel->setText("Last played " + game);
     }
-    // Without a game the server names, the line would end at its prefix.
-    if (game.empty()) mNowPlayingLabel->setText("");
     content->addSubview(mNowPlayingLabel);
     setNeedsLayout();
     layoutIfNeeded();
@@ -118,7 +116,7 @@ void GWPlayerBannerCell::layoutSubviews() {
     }
     if (!mWeavePtsLabel) return;
     const double pointsWidth = textSize(mWeavePtsLabel.get()).width + 15;
-    mWeavePtsLabel->setContentMode(ContentMode::Redraw);
+    mWeavePtsLabel->setContentMode(ContentMode::Left);
     mWeavePtsLabel->setFrame(Rect(w - pointsWidth, 0, pointsWidth, h));
 
     const double side = large ? 50 : 36, inset = large ? 6 : 3;
@@ -159,8 +157,9 @@ void GWPlayerBannerCell::layoutSubviews() {
         mSeparatorView->setContentMode(ContentMode::ScaleToFill);
     }
     if (mWeavePtsView) {
-        mWeavePtsView->setContentMode(ContentMode::Center);
-        mWeavePtsView->setFrame(Rect(w - (pointsWidth + 19), 0, 19, h));
+        // The icon at the left end of the strip that runs under the points to the right edge.
+        mWeavePtsView->setContentMode(ContentMode::Left);
+        mWeavePtsView->setFrame(Rect(w - (pointsWidth + 19), 0, pointsWidth + 19, h));
     }
     contentView()->bringSubviewToFront(mWeavePtsLabel.get());
 }

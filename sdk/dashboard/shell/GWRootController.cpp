@@ -232,6 +232,9 @@ void GWRootController::dismissModalViewControllerAnimated(bool animated) {
 }
 
 ViewController* GWRootController::modalViewController() const {
+    // A dismissed page stays stored (hidden) until the next one replaces it, but it is no longer up:
+    // answering it would leave the ticker waiting for it for good, and make the next close "dismiss"
+    // the hidden page instead of closing the dashboard.
     if (mNonFullscreenModalController && !mNonFullscreenModalController->view()->isHidden()) {
         return mNonFullscreenModalController.get();
     }

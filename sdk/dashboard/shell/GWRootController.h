@@ -65,6 +65,8 @@ public:
     // names know nothing of the large screen's way.
     void presentModalViewController(const Ref<ViewController>& controller, bool animated);
     void dismissModalViewControllerAnimated(bool animated);
+    // The page presented inside the dashboard while it is up (a dismissed one stays stored, hidden,
+    // but no longer counts), else the platform's modal page.
     ViewController* modalViewController() const;
 
     bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation o) override;

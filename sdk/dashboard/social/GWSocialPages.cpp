@@ -69,6 +69,17 @@ bool GWSocialPages::isInFramedNavigation(const ViewController* page) {
     return page && dynamic_cast<GWFramedNavigationController*>(page->navigationController()) != nullptr;
 }
 
+void GWSocialPages::setNavigationBarHidden(ViewController* page, bool hidden) {
+    NavigationController* nav = page ? page->navigationController() : nullptr;
+    if (auto* framed = dynamic_cast<GWFramedNavigationController*>(nav)) framed->setNavigationBarHidden(hidden, true);
+    else if (nav) nav->setNavigationBarHidden(hidden);
+}
+
+void GWSocialPages::adjustForKeyboard(ViewController* page, bool shown, double height) {
+    if (auto* framed = dynamic_cast<GWFramedNavigationController*>(page ? page->navigationController() : nullptr))
+        framed->adjustForKeyboard(shown, height);
+}
+
 bool GWSocialPages::launchFriendPicker(ViewController* page, GWFriendPickerAnswer* answer, const std::string& prompt) {
     if (!friendPicker()) {
         logLine("GWSocialPages: no friend picker is installed");

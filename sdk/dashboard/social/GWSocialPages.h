@@ -59,6 +59,12 @@ public:
     // Whether `page` stands in a framed navigation stack (the dashboard shell's), which places the
     // page's bottom view and banner itself.
     static bool isInFramedNavigation(const ViewController* page);
+    // Hides or shows the navigation bar over `page`, animated (a framed stack slides it; any other
+    // stack moves it at once).
+    static void setNavigationBarHidden(ViewController* page, bool hidden);
+    // The keyboard came (`shown`) or went: a framed stack shrinks its frame by `height` and lifts the
+    // bottom view above the keyboard; any other stack is left alone.
+    static void adjustForKeyboard(ViewController* page, bool shown, double height);
     // Puts `bottom` along the bottom of `container` (flexible width, fixed to the bottom edge) and
     // shortens `table` to end above it. Pages with a message box use it while their navigation
     // controller does not place bottom views itself; with no `bottom` (a framed stack places it) the

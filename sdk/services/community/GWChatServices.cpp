@@ -92,7 +92,7 @@ void GWChatRoomInstanceService::attemptToJoinRoom(GWChatRoomInstance* room, bool
     params->addAsciiParameter("chat_room_instance_id", room->resourceId().value_or(""));
     auto chained = GWDelegateChained::delegateWith(onSuccess);
     self->getAction("chat_room_instances/join", params, GWDelegate(self, &GWChatRoomInstanceService::_onJoined, chained.get()),
-                    onFailure, rejoining ? 3 : 2, chatServicesNotice("Joined Chat Room").get());
+                    onFailure, 2, chatServicesNotice("Joined Chat Room").get());
 }
 
 void GWChatRoomInstanceService::_onJoined(Object* series, Object* callersSuccess) {

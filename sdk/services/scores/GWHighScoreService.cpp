@@ -305,7 +305,8 @@ Ref<GWRequestHandle> GWHighScoreService::sendPendingHighScores(const std::string
                                true);
         host.setSynchWithGameCenterLeaderboards(true);
     }
-    GWHighScoreServicePrivate::claimNullUserScores(userId);
+    for (const std::string& board : GWHighScoreServicePrivate::claimNullUserScores(userId))
+        GWHighScoreServicePrivate::keepOnlyBestPending(userId, board);
     GWHighScoreServicePrivate::dropSettledPostKeys(userId);
     GWHighScoreBatch batch;
     for (const GWLocalHighScore& row : GWHighScoreServicePrivate::getPendingHighScores(userId)) {

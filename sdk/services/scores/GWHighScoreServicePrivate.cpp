@@ -312,16 +312,9 @@ bool GWHighScoreServicePrivate::localSetHighScore(long long score, const std::st
     }
     sScoreToKeepQuery.resetQuery();
 
-    // On a board that keeps one score per player only the best waits for the server; a board that keeps
-    // every score sends every one of them.
-    if (!board->allowPostingLowerScores) {
-        sMakeOnlyOneSynchQuery.bind("server_sync_at", lastSync);
-        sMakeOnlyOneSynchQuery.bind("user_id", userId);
-        sMakeOnlyOneSynchQuery.bind("leaderboard_id", leaderboardId);
-        sMakeOnlyOneSynchQuery.bind("score", pendingScore);
-        sMakeOnlyOneSynchQuery.execute();
-        sMakeOnlyOneSynchQuery.resetQuery();
-    }
+    // At most one row of a board waits for the server: the best on a keep-best board, the newest on a
+    // board that allows lower scores.
+    if (!board->allowPostingLowerScores || !serverDate) makeOnlyOneSynch(userId, leaderboardId, pendingScore, lastSync);
 
     if (sAggregateDepth < kMaxAggregateDepth) {
         const long long delta = saturatingSub(score, previous);
@@ -368,6 +361,24 @@ std::vector<GWLocalHighScore> GWHighScoreServicePrivate::getPendingHighScores(co
     }
     sPendingHighScoresQuery.resetQuery();
     return rows;
+}
+
+void GWHighScoreServicePrivate::makeOnlyOneSynch(const std::string& userId, const std::string& leaderboardId,
+                                                 long long keptScore, long long syncAt) {
+    sMakeOnlyOneSynchQuery.bind("server_sync_at", syncAt);
+    sMakeOnlyOneSynchQuery.bind("user_id", userId);
+    sMakeOnlyOneSynchQuery.bind("leaderboard_id", leaderboardId);
+    sMakeOnlyOneSynchQuery.bind("score", keptScore);
+    sMakeOnlyOneSynchQuery.execute();
+    sMakeOnlyOneSynchQuery.resetQuery();
+}
+
+void GWHighScoreServicePrivate::keepOnlyBestPending(const std::string& userId, const std::string& leaderboardId) {
+    const std::optional<GWLocalLeaderboardDetails> board = sEnvironment->getLeaderboardDetails(leaderboardId);
+    if (board && board->allowPostingLowerScores) return;
+    const std::vector<GWLocalHighScore> best = readScores(leaderboardId, userId, board && board->descendingSortOrder, 1);
+    if (best.empty()) return;
+    makeOnlyOneSynch(userId, leaderboardId, best.front().score, sEnvironment->getLastSyncDateUnixForUserId(userId));
 }
 
 std::vector<std::string> GWHighScoreServicePrivate::claimNullUserScores(const std::string& userId) {

@@ -113,6 +113,13 @@ public:
     static std::vector<GWLocalHighScore> getPendingHighScores(const std::string& userId);
     // Gives the scores stored before any login to `userId`; answers the boards they were on.
     static std::vector<std::string> claimNullUserScores(const std::string& userId);
+    // On a board that `userId` has just been given scores of: every pending row of his but his best is
+    // marked synced at his last sync time. A board that allows lower scores keeps them all pending:
+    // there each one is a score of its own for the server, and the table cannot tell the newest apart.
+    static void keepOnlyBestPending(const std::string& userId, const std::string& leaderboardId);
+    // Marks every pending row of `userId` on `leaderboardId` but the one of `keptScore` synced at `syncAt`.
+    static void makeOnlyOneSynch(const std::string& userId, const std::string& leaderboardId, long long keptScore,
+                                 long long syncAt);
 
     // Attachments still to be uploaded (`high_score_uploads`, one row per server score id): recorded
     // in the same transaction that settles their score, so a score is never sent again for its

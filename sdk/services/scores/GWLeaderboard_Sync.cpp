@@ -1,9 +1,9 @@
 #include "sdk/services/scores/GWLeaderboard_Sync.h"
 
-#include <cstdio>
-#include <ctime>
+#include <cmath>
 
 #include "platform/foundation/ClassRegistry.h"
+#include "sdk/core/GWDateFormatter.h"
 #include "sdk/core/GWResourceDataMap.h"
 #include "sdk/kernel/GWSqlQuery.h"
 
@@ -20,19 +20,11 @@ std::string leaderboardSyncTextOf(const GWSqlQuery& row, const char* column) {
 }  // namespace
 
 std::optional<long long> GWLeaderboard_Sync::parseReachedAt(const std::string& text) {
-    std::string zone = text.size() > 19 ? text.substr(19) : " GMT";
-    if (text.size() < 19 || (zone != " GMT" && zone != " UTC" && zone != " +0000")) return std::nullopt;
-    struct tm parts = {};
-    char tail = 0;
-    if (std::sscanf(text.substr(0, 19).c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &parts.tm_year, &parts.tm_mon,
-                    &parts.tm_mday, &parts.tm_hour, &parts.tm_min, &parts.tm_sec, &tail) != 6)
-        return std::nullopt;
-    if (parts.tm_mon < 1 || parts.tm_mon > 12 || parts.tm_mday < 1 || parts.tm_mday > 31 || parts.tm_hour > 23 ||
-        parts.tm_min > 59 || parts.tm_sec > 60)
-        return std::nullopt;
-    parts.tm_year -= 1900;
-    parts.tm_mon -= 1;
-    return static_cast<long long>(timegm(&parts));
+    // One formatter a thread: the date library's formatters are not shared between threads.
+    thread_local const Ref<GWDateFormatter> formatter = make<GWDateFormatter>("yyy-MM-dd HH:mm:ss zzz", "GMT");
+    const std::optional<Date> date = formatter->dateFromString(text.size() == 19 ? text + " GMT" : text);
+    if (!date) return std::nullopt;
+    return static_cast<long long>(std::floor(date->timeIntervalSince1970()));
 }
 
 Ref<GWLeaderboard_Sync> GWLeaderboard_Sync::initWithLocalSQL(const GWSqlQuery& row) {

@@ -23,8 +23,9 @@ public:
     // A definition from the current row of a query over `leaderboards`; the score fields stay empty.
     static Ref<GWLeaderboard_Sync> initWithLocalSQL(const GWSqlQuery& row);
 
-    // Reads a "reached_at" text "yyyy-MM-dd HH:mm:ss" with an optional zone (only GMT and UTC are
-    // known) as seconds since 1970; nil for anything else.
+    // Reads a server date "yyyy-MM-dd HH:mm:ss zzz" as seconds since 1970: any zone the pattern takes
+    // ("PST", "GMT-08:00", "+0000", ...); a text of exactly 19 characters, without a zone, is GMT. Nil for
+    // anything else.
     static std::optional<long long> parseReachedAt(const std::string& text);
 
     std::string getResourceName() const override { return kResourceName; }

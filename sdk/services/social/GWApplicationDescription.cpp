@@ -28,11 +28,6 @@ void GWApplicationDescriptionService::populateKnownResources(GWResourceNameMap* 
     map->addResource(GWApplicationDescription::kResourceName, "GWApplicationDescription");
 }
 
-const GWRequiredFields& GWApplicationDescriptionService::requiredFields() const {
-    static const GWRequiredFields required = {{"application_description", {"name", "client_application_id"}}};
-    return required;
-}
-
 Ref<GWRequestHandle> GWApplicationDescriptionService::getShowWithId(const std::string& clientApplicationId,
                                                                     const GWDelegate& onSuccess,
                                                                     const GWDelegate& onFailure) {

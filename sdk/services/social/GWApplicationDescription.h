@@ -6,7 +6,7 @@
 #include <string>
 
 #include "sdk/core/GWResource.h"
-#include "sdk/services/social/GWStrictService.h"
+#include "sdk/services/social/GWSocialServiceHelpers.h"
 
 namespace gw {
 
@@ -50,11 +50,10 @@ private:
 };
 
 // Class operations on the shared instance; the answer is the request's handle (null when it could
-// not be sent). Replies are read strictly.
-class GWApplicationDescriptionService : public GWStrictSharedService<GWApplicationDescriptionService> {
+// not be sent).
+class GWApplicationDescriptionService : public GWSharedService<GWApplicationDescriptionService> {
 public:
     void populateKnownResources(GWResourceNameMap* map) override;
-    const GWRequiredFields& requiredFields() const override;
     std::string className() const override { return "GWApplicationDescriptionService"; }
 
     // GET "client_applications/<id>/application_descriptions.xml" under the foreground banner.

@@ -27,16 +27,6 @@ void GWClientApplicationService::populateKnownResources(GWResourceNameMap* map) 
     map->addResource("client_application_user", "GWPlayerReview");
 }
 
-const GWRequiredFields& GWClientApplicationService::requiredFields() const {
-    static const GWRequiredFields required = {{"played_game", {"name", "client_application_id"}},
-                                              {"user_game_stat", {"user_id"}},
-                                              {"user", {"id", "name"}},
-                                              {"game_profile_page_info", {"id", "name"}},
-                                              {"game_profile_page_comparison_info", {"game_profile_page_info"}},
-                                              {"client_application_user", {"favorite"}}};
-    return required;
-}
-
 Ref<GWRequestHandle> GWClientApplicationService::getPlayedGamesInScope(const std::string& scope, int32_t page,
                                                                        const GWDelegate& onSuccess,
                                                                        const GWDelegate& onFailure) {

@@ -5,20 +5,19 @@
 // server that the fan-club page was seen. A missing application id means the running game.
 //
 // Class operations on the shared instance; each answers its request's handle (null when the request
-// could not be sent, or when the answer came without one: the running game's own facts). Replies
-// are read strictly (GWStrictService.h). Main thread only.
+// could not be sent, or when the answer came without one: the running game's own facts). Main
+// thread only.
 
 #include <optional>
 #include <string>
 
-#include "sdk/services/social/GWStrictService.h"
+#include "sdk/services/social/GWSocialServiceHelpers.h"
 
 namespace gw {
 
-class GWClientApplicationService : public GWStrictSharedService<GWClientApplicationService> {
+class GWClientApplicationService : public GWSharedService<GWClientApplicationService> {
 public:
     void populateKnownResources(GWResourceNameMap* map) override;
-    const GWRequiredFields& requiredFields() const override;
     std::string className() const override { return "GWClientApplicationService"; }
 
     // GET "apps.xml" with "page" and "scope".

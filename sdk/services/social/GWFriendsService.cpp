@@ -24,12 +24,6 @@ void GWFriendsService::populateKnownResources(GWResourceNameMap* map) {
     map->addResource("users_credential", "GWUsersCredential");
 }
 
-const GWRequiredFields& GWFriendsService::requiredFields() const {
-    static const GWRequiredFields required = {{"user", {"id", "name"}}, {"game_player", {"app_id", "user"}},
-                                              {"users_credential", {"credential_type"}}};
-    return required;
-}
-
 Ref<GWRequestHandle> GWFriendsService::getUsersFollowedByUser(const std::string& userId, const Parameters& params,
                                                               const GWDelegate& onSuccess, const GWDelegate& onFailure) {
     GWFriendsService* self = sharedInstance();

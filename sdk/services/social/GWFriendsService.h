@@ -7,13 +7,13 @@
 // Class operations on the shared instance; each answers its request's handle (null when the request
 // could not be sent: without a shared instance no delegate runs; a refused action has run the
 // failure delegate). "me" names the local player in the parameters; an empty
-// user id means the local player. Replies are read strictly (GWStrictService.h). Main thread only.
+// user id means the local player. Main thread only.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-#include "sdk/services/social/GWStrictService.h"
+#include "sdk/services/social/GWSocialServiceHelpers.h"
 
 namespace gw {
 
@@ -28,11 +28,10 @@ private:
     bool mValue;
 };
 
-class GWFriendsService : public GWStrictSharedService<GWFriendsService> {
+class GWFriendsService : public GWSharedService<GWFriendsService> {
 public:
     // "user" → GWUser, "game_player" → GWGamePlayer, "users_credential" → GWUsersCredential.
     void populateKnownResources(GWResourceNameMap* map) override;
-    const GWRequiredFields& requiredFields() const override;
     std::string className() const override { return "GWFriendsService"; }
 
     // GET "users.xml" with what `params` holds, then "user_id" (the id or "me") and "scope"

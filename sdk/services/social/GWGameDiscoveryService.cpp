@@ -18,15 +18,6 @@ void GWGameDiscoveryService::populateKnownResources(GWResourceNameMap* map) {
     map->addResource(GWUserGameStat::kResourceName, "GWUserGameStat");
 }
 
-const GWRequiredFields& GWGameDiscoveryService::requiredFields() const {
-    static const GWRequiredFields required = {{"game_discovery_category", {"name"}},
-                                              {"game_discovery_image_hyperlink", {"image_url"}},
-                                              {"game_discovery_news_item", {"title"}},
-                                              {"played_game", {"name", "client_application_id"}},
-                                              {"user_game_stat", {"user_id"}}};
-    return required;
-}
-
 std::string GWGameDiscoveryService::orientation() {
     GWServicesHost& host = GWServicesHost::current();
     if (host.isLargeScreen()) return "ipad";

@@ -5,22 +5,20 @@
 //
 // Class operations on the shared instance; each answers its request's handle (null when the request
 // could not be sent: without a shared instance no delegate runs; a refused action has run the
-// failure delegate). Replies are read strictly (GWStrictService.h). Main
-// thread only.
+// failure delegate). Main thread only.
 
 #include <optional>
 #include <string>
 
-#include "sdk/services/social/GWStrictService.h"
+#include "sdk/services/social/GWSocialServiceHelpers.h"
 
 namespace gw {
 
-class GWGameDiscoveryService : public GWStrictSharedService<GWGameDiscoveryService> {
+class GWGameDiscoveryService : public GWSharedService<GWGameDiscoveryService> {
 public:
     // "game_discovery_image_hyperlink", "game_discovery_news_item", "game_discovery_category" and
     // "played_game" to their classes.
     void populateKnownResources(GWResourceNameMap* map) override;
-    const GWRequiredFields& requiredFields() const override;
     std::string className() const override { return "GWGameDiscoveryService"; }
 
     // GET "game_discovery_categories/<name>.xml" ("game_discovery_categories" without a name) with

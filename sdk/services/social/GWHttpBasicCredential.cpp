@@ -1,6 +1,7 @@
 #include "sdk/services/social/GWHttpBasicCredential.h"
 
 #include "sdk/core/GWResourceDataMap.h"
+#include "sdk/services/GWArchivedValue.h"
 
 namespace gw {
 namespace {
@@ -37,34 +38,35 @@ GWPointer<GWResourceDataMap> GWHttpBasicCredential::getDataMap() const {
 
 Value GWHttpBasicCredential::archive() const {
     return Value::dict({{"class", kHttpBasicCredentialArchiveClass},
-                        {"resource_id", resourceId().value_or("")},
-                        {"user_id", mUserId},
+                        {"resourceId", resourceId().value_or("")},
+                        {"userId", mUserId},
                         {"email", mEmail},
-                        {"crypted_password", mCryptedPassword},
+                        {"cryptedPassword", mCryptedPassword},
                         {"salt", mSalt},
-                        {"remember_token", mRememberToken},
+                        {"rememberToken", mRememberToken},
                         {"verified", mVerified},
-                        {"remember_token_expires_at", mRememberTokenExpiresAt},
-                        {"created_at", mCreatedAt},
-                        {"updated_at", mUpdatedAt},
-                        {"last_login_at", mLastLoginAt}});
+                        {"rememberTokenExpiresAt", mRememberTokenExpiresAt},
+                        {"createdAt", mCreatedAt},
+                        {"updatedAt", mUpdatedAt},
+                        {"lastLoginAt", mLastLoginAt}});
 }
 
 Ref<GWHttpBasicCredential> GWHttpBasicCredential::unarchive(const Value& archive) {
     if (!archive.isDictionary() || archive["class"].asString() != kHttpBasicCredentialArchiveClass) return {};
     Ref<GWHttpBasicCredential> credential = make<GWHttpBasicCredential>();
-    const std::string id = archive["resource_id"].asString();
+    const std::string id = GWArchivedValue(archive, "resourceId", "resource_id").asString();
     if (!id.empty()) credential->setResourceId(id);
-    credential->setUserId(archive["user_id"].asString());
+    credential->setUserId(GWArchivedValue(archive, "userId", "user_id").asString());
     credential->setEmail(archive["email"].asString());
-    credential->setCryptedPassword(archive["crypted_password"].asString());
+    credential->setCryptedPassword(GWArchivedValue(archive, "cryptedPassword", "crypted_password").asString());
     credential->setSalt(archive["salt"].asString());
-    credential->setRememberToken(archive["remember_token"].asBool());
+    credential->setRememberToken(GWArchivedValue(archive, "rememberToken", "remember_token").asBool());
     credential->setVerified(archive["verified"].asBool());
-    credential->setRememberTokenExpiresAt(archive["remember_token_expires_at"].asString());
-    credential->setCreatedAt(archive["created_at"].asString());
-    credential->setUpdatedAt(archive["updated_at"].asString());
-    credential->setLastLoginAt(archive["last_login_at"].asString());
+    credential->setRememberTokenExpiresAt(
+        GWArchivedValue(archive, "rememberTokenExpiresAt", "remember_token_expires_at").asString());
+    credential->setCreatedAt(GWArchivedValue(archive, "createdAt", "created_at").asString());
+    credential->setUpdatedAt(GWArchivedValue(archive, "updatedAt", "updated_at").asString());
+    credential->setLastLoginAt(GWArchivedValue(archive, "lastLoginAt", "last_login_at").asString());
     return credential;
 }
 

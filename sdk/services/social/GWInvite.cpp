@@ -4,7 +4,7 @@
 #include "sdk/core/GWResourceDataMap.h"
 #include "sdk/core/requests/GWRequestHandlesForModule.h"
 #include "sdk/services/social/GWInviteService.h"
-#include "sdk/services/social/GWStrictService.h"
+#include "sdk/services/social/GWSocialServiceHelpers.h"
 
 namespace gw {
 namespace {

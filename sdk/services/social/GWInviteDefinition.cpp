@@ -1,5 +1,6 @@
 #include "sdk/services/social/GWInviteDefinition.h"
 
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/Picture.h"
 #include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/core/GWResourceDataMap.h"
@@ -64,7 +65,9 @@ GWPointer<GWResourceDataMap> GWInviteDefinition::getDataMap() const {
 
 void GWInviteDefinition::setDelegate(GWInviteDefinitionDelegate* delegate) {
     inviteDefinitionDelegate() = delegate;
-    if (!delegate) GWRequestHandlesForModule::cancelAllRequestsForModule(kModule);
+    // Without a delegate what is due later for the class is dropped; the requests under way keep their
+    // handles, and their answers reach no one.
+    if (!delegate) RunLoop::main().cancelPerforms(inviteDefinitionModuleTarget());
 }
 
 GWInviteDefinitionDelegate* GWInviteDefinition::delegate() { return inviteDefinitionDelegate(); }

@@ -16,12 +16,6 @@ void GWInviteService::populateKnownResources(GWResourceNameMap* map) {
     map->addResource("invite_definition", "GWInviteDefinition");
 }
 
-const GWRequiredFields& GWInviteService::requiredFields() const {
-    static const GWRequiredFields required = {
-        {"user", {"id", "name"}}, {"invite", {"id", "state"}}, {"invite_definition", {"id", "invite_identifier"}}};
-    return required;
-}
-
 void GWInviteService::getInvitesForUser(const std::string&, int32_t pageIndex, const GWDelegate& onSuccess,
                                         const GWDelegate& onFailure) {
     GWInviteService* self = sharedInstance();

@@ -6,23 +6,21 @@
 //
 // Class operations on the shared instance; those that answer a handle answer null when the request
 // could not be sent (without a shared instance no delegate runs; a refused action has run the
-// failure delegate). Replies are read strictly (GWStrictService.h). Main
-// thread only.
+// failure delegate). Main thread only.
 
 #include <string>
 #include <vector>
 
-#include "sdk/services/social/GWStrictService.h"
+#include "sdk/services/social/GWSocialServiceHelpers.h"
 
 namespace gw {
 
 class GWInviteDefinition;
 
-class GWInviteService : public GWStrictSharedService<GWInviteService> {
+class GWInviteService : public GWSharedService<GWInviteService> {
 public:
     // "user" → GWUser, "invite" → GWInvite, "invite_definition" → GWInviteDefinition.
     void populateKnownResources(GWResourceNameMap* map) override;
-    const GWRequiredFields& requiredFields() const override;
     std::string className() const override { return "GWInviteService"; }
 
     // GET "invites.xml" with "page" and "mark_viewed" "true" (the user is not sent: the server answers

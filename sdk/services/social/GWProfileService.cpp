@@ -17,16 +17,6 @@ void GWProfileService::populateKnownResources(GWResourceNameMap* map) {
     map->addResource("game_player", "GWGamePlayer");
 }
 
-const GWRequiredFields& GWProfileService::requiredFields() const {
-    static const GWRequiredFields required = {{"played_game", {"name", "client_application_id"}},
-                                              {"gamerscore", {"user_id", "gamerscore"}},
-                                              {"user_game_stat", {"user_id"}},
-                                              {"user", {"id", "name"}},
-                                              {"users_credential", {"credential_type"}},
-                                              {"game_player", {"app_id", "user"}}};
-    return required;
-}
-
 Ref<GWRequestHandle> GWProfileService::getProfileForUser(const std::string& userId, const GWDelegate& onSuccess,
                                                          const GWDelegate& onFailure) {
     GWProfileService* self = sharedInstance();

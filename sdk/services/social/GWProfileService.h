@@ -6,20 +6,18 @@
 //
 // Class operations on the shared instance; each answers its request's handle (null when the request
 // could not be sent: without a shared instance no delegate runs; a refused action has run the
-// failure delegate). Replies are read strictly (GWStrictService.h). Main
-// thread only.
+// failure delegate). Main thread only.
 
 #include <string>
 
-#include "sdk/services/social/GWStrictService.h"
+#include "sdk/services/social/GWSocialServiceHelpers.h"
 
 namespace gw {
 
-class GWProfileService : public GWStrictSharedService<GWProfileService> {
+class GWProfileService : public GWSharedService<GWProfileService> {
 public:
     // "played_game", "gamerscore", "user_game_stat", "user", "users_credential" and "game_player".
     void populateKnownResources(GWResourceNameMap* map) override;
-    const GWRequiredFields& requiredFields() const override;
     std::string className() const override { return "GWProfileService"; }
 
     // GET "profiles/me/" for the local player (an empty id or the local player's), else

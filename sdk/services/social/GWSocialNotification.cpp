@@ -4,23 +4,23 @@
 
 namespace gw {
 
-Ref<GWSocialNotification> GWSocialNotification::initWithText(const std::string& text, const std::string& imageType,
-                                                              const std::string& imageId, const std::string& linkedUrl) {
+Ref<GWSocialNotification> GWSocialNotification::initWithText(const std::string& text, const GWSocialNotificationImage& image,
+                                                              const std::string& linkedUrl) {
     Ref<GWSocialNotification> notification = make<GWSocialNotification>();
     notification->mText = text;
-    notification->mImageType = imageType;
-    notification->mImageIdentifier = imageId;
+    notification->mImageType = image.type;
+    notification->mImageIdentifier = image.identifier;
     notification->mUrl = linkedUrl;
     return notification;
 }
 
 Ref<GWSocialNotification> GWSocialNotification::initWithText(const std::string& text) {
-    return initWithText(text, std::string(), std::string(), std::string());
+    return initWithText(text, GWSocialNotificationImage{});
 }
 
 Ref<GWSocialNotification> GWSocialNotification::initWithText(const std::string& text, const std::string& imageNamed,
                                                               const std::string& linkedUrl) {
-    return initWithText(text, kNotificationImages, imageNamed, linkedUrl);
+    return initWithText(text, GWSocialNotificationImage{kNotificationImages, imageNamed}, linkedUrl);
 }
 
 GWPointer<GWResourceDataMap> GWImageUrl::getDataMap() const {

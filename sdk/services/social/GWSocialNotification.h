@@ -13,6 +13,13 @@
 
 namespace gw {
 
+// The image of a post: its kind (GWSocialNotification::kNotificationImages,
+// kAchievementDefinitions) and its name or id within that kind.
+struct GWSocialNotificationImage {
+    std::string type;
+    std::string identifier;
+};
+
 class GWSocialNotification : public Object {
 public:
     static constexpr const char* kNotificationImages = "notification_images";
@@ -24,8 +31,8 @@ public:
     static Ref<GWSocialNotification> initWithText(const std::string& text, const std::string& imageNamed,
                                                   const std::string& linkedUrl = {});
     // An image of the given kind and id; an empty link means none.
-    static Ref<GWSocialNotification> initWithText(const std::string& text, const std::string& imageType,
-                                                  const std::string& imageId, const std::string& linkedUrl);
+    static Ref<GWSocialNotification> initWithText(const std::string& text, const GWSocialNotificationImage& image,
+                                                  const std::string& linkedUrl = {});
 
     const std::string& text() const { return mText; }
     void setText(const std::string& v) { mText = v; }

@@ -34,11 +34,6 @@ void GWSocialNotificationService::populateKnownResources(GWResourceNameMap* map)
     map->addResource(GWImageUrl::kResourceName, "GWImageUrl");
 }
 
-const GWRequiredFields& GWSocialNotificationService::requiredFields() const {
-    static const GWRequiredFields required = {{"image_url", {"url"}}};
-    return required;
-}
-
 Ref<GWRequestHandle> GWSocialNotificationService::sendWithText(const std::string& text) {
     return sendWithSocialNotification(GWSocialNotification::initWithText(text));
 }
@@ -53,7 +48,8 @@ Ref<GWRequestHandle> GWSocialNotificationService::sendWithAchievement(const GWAc
     const std::string text =
         "I unlocked \"" + achievement.title() + "\" in \"" + GWServicesHost::current().applicationShortDisplayName() + "\"!";
     Ref<GWSocialNotification> notification = GWSocialNotification::initWithText(
-        text, GWSocialNotification::kAchievementDefinitions, achievement.resourceId().value_or(""), linkedUrl);
+        text, GWSocialNotificationImage{GWSocialNotification::kAchievementDefinitions, achievement.resourceId().value_or("")},
+        linkedUrl);
     notification->setImageUrl(achievement.iconUrl());
     return sendWithSocialNotification(notification);
 }
@@ -61,8 +57,8 @@ Ref<GWRequestHandle> GWSocialNotificationService::sendWithAchievement(const GWAc
 Ref<GWRequestHandle> GWSocialNotificationService::sendWithAchievements(int32_t count) {
     const std::string text = "I unlocked " + std::to_string(count) + " achievements in \"" +
                              GWServicesHost::current().applicationShortDisplayName() + "\"!";
-    return sendWithSocialNotification(GWSocialNotification::initWithText(text, GWSocialNotification::kAchievementDefinitions,
-                                                                         "game_icon", std::string()));
+    return sendWithSocialNotification(
+        GWSocialNotification::initWithText(text, GWSocialNotificationImage{GWSocialNotification::kAchievementDefinitions, "game_icon"}));
 }
 
 Ref<GWRequestHandle> GWSocialNotificationService::sendWithSocialNotification(const Ref<GWSocialNotification>& notification) {

@@ -6,22 +6,21 @@
 // otherwise. The public API's delegate (GWSocialNotificationApi) hears that the credential query
 // went through or failed, whether or not anything was posted.
 //
-// Class operations; main thread only. Replies are read strictly (GWStrictService.h).
+// Class operations; main thread only.
 
 #include <string>
 
 #include "sdk/services/social/GWSocialNotification.h"
-#include "sdk/services/social/GWStrictService.h"
+#include "sdk/services/social/GWSocialServiceHelpers.h"
 
 namespace gw {
 
 class GWAchievement;
 
-class GWSocialNotificationService : public GWStrictSharedService<GWSocialNotificationService> {
+class GWSocialNotificationService : public GWSharedService<GWSocialNotificationService> {
 public:
     // "image_url" → GWImageUrl.
     void populateKnownResources(GWResourceNameMap* map) override;
-    const GWRequiredFields& requiredFields() const override;
     std::string className() const override { return "GWSocialNotificationService"; }
 
     static Ref<GWRequestHandle> sendWithText(const std::string& text);

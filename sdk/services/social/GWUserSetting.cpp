@@ -1,7 +1,7 @@
 #include "sdk/services/social/GWUserSetting.h"
 
 #include "sdk/core/GWResourceDataMap.h"
-#include "sdk/services/social/GWStrictService.h"
+#include "sdk/services/social/GWSocialServiceHelpers.h"
 
 namespace gw {
 

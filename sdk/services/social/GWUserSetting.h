@@ -11,7 +11,6 @@
 
 namespace gw {
 
-
 class GWUserSetting : public GWResource {
 public:
     static constexpr const char* kResourceName = "user_setting";

@@ -39,14 +39,6 @@ void GWUserSettingService::populateKnownResources(GWResourceNameMap* map) {
     map->addResource(GWNewsletterSubscription::kResourceName, "GWNewsletterSubscription");
 }
 
-const GWRequiredFields& GWUserSettingService::requiredFields() const {
-    static const GWRequiredFields required = {{"user_setting", {"id", "value_type", "value"}},
-                                              {"setting", {"id", "value_type", "value"}},
-                                              {"user_setting_push_controller", {"controller_name", "setting_title"}},
-                                              {"user", {"id", "name"}}};
-    return required;
-}
-
 Ref<GWRequestHandle> GWUserSettingService::getIndexOnSuccess(const GWDelegate& onSuccess, const GWDelegate& onFailure) {
     Parameters params = GWService::newParameters();
     GWAddText(params, "udid", Device::deviceId());

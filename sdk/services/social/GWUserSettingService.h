@@ -5,22 +5,20 @@
 //
 // Class operations on the shared instance, each under the foreground banner; each answers its
 // request's handle (null when the request could not be sent: without a shared instance no delegate
-// runs; a refused action has run the failure delegate). Replies are read strictly (GWStrictService.h).
-// Main thread only.
+// runs; a refused action has run the failure delegate). Main thread only.
 
 #include <optional>
 #include <string>
 
-#include "sdk/services/social/GWStrictService.h"
+#include "sdk/services/social/GWSocialServiceHelpers.h"
 
 namespace gw {
 
-class GWUserSettingService : public GWStrictSharedService<GWUserSettingService> {
+class GWUserSettingService : public GWSharedService<GWUserSettingService> {
 public:
     // "user_setting" and "setting" → GWUserSetting, "user_setting_push_controller" →
     // GWUserSettingPushController, "news_letter_subscription" → GWNewsletterSubscription.
     void populateKnownResources(GWResourceNameMap* map) override;
-    const GWRequiredFields& requiredFields() const override;
     std::string className() const override { return "GWUserSettingService"; }
 
     // GET "users/@me/settings.xml" with the device's "udid".

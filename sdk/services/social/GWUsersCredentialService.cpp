@@ -19,11 +19,6 @@ void GWUsersCredentialService::populateKnownResources(GWResourceNameMap* map) {
     map->addResource(GWUsersCredential::kResourceName, "GWUsersCredential");
 }
 
-const GWRequiredFields& GWUsersCredentialService::requiredFields() const {
-    static const GWRequiredFields required = {{"users_credential", {"credential_type"}}};
-    return required;
-}
-
 Ref<GWRequestHandle> GWUsersCredentialService::getIndexOnSuccess(const GWDelegate& onSuccess, const GWDelegate& onFailure,
                                                                  bool onlyIncludeLinkedCredentials) {
     GWUsersCredentialService* self = sharedInstance();

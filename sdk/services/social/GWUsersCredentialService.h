@@ -5,25 +5,23 @@
 //
 // Class operations on the shared instance; each answers its request's handle (null when the request
 // could not be sent: without a shared instance no delegate runs; a refused action has run the
-// failure delegate). Replies are read strictly (GWStrictService.h). Main
-// thread only.
+// failure delegate). Main thread only.
 
 #include <string>
 
-#include "sdk/services/social/GWStrictService.h"
+#include "sdk/services/social/GWSocialServiceHelpers.h"
 
 namespace gw {
 
 class Picture;
 
-class GWUsersCredentialService : public GWStrictSharedService<GWUsersCredentialService> {
+class GWUsersCredentialService : public GWSharedService<GWUsersCredentialService> {
 public:
     // JPEG quality of an uploaded picture.
     static constexpr float kUploadQuality = 0.7f;
 
     // "users_credential" → GWUsersCredential.
     void populateKnownResources(GWResourceNameMap* map) override;
-    const GWRequiredFields& requiredFields() const override;
     std::string className() const override { return "GWUsersCredentialService"; }
 
     // GET "users_credentials" with "only_include_linked_credentials" and "user_id" "me".

@@ -163,7 +163,14 @@ Ref<GWRequestHandle> GWCloudStorageService::getIndexOnSuccess(const GWDelegate& 
 std::optional<GWCloudStorageService::Bytes> GWCloudStorageService::compressBlob(const Bytes& blob) {
     GWCloudStorageService* self = sharedInstance();
     if (!self || !self->mUseCompression) return blob;
-    if (self->mUseLegacyHeaderlessCompression) return GWCompressableData::legacyCompressedData(blob);
+    if (self->mUseLegacyHeaderlessCompression) {
+        std::optional<Bytes> compressed = GWCompressableData::legacyCompressedData(blob);
+        if (compressed && self->mVerboseCompression) {
+            logf("Gameweave: BLOB compressed. Compressed size is %d percent of original size.",
+                 static_cast<int>(static_cast<double>(compressed->size()) / static_cast<double>(blob.size()) * 100.0));
+        }
+        return compressed;
+    }
     return GWCompressableData::serializedDataFromData(blob);
 }
 

@@ -45,6 +45,7 @@ bool GWFormControllerHelper::shouldAutorotateToInterfaceOrientation(InterfaceOri
 
 void GWFormControllerHelper::viewDidLoad() {
     // Replaces the plain page's own set-up: the form sizes its scroll container without a margin.
+    mHttpService = GWDashboardHost::current().createHttpService();
     mTagActions.clear();
     registerActionsNow();
     mViewDataMap = new GWViewDataMap();
@@ -75,6 +76,7 @@ void GWFormControllerHelper::viewDidAppear(bool animated) {
 }
 
 void GWFormControllerHelper::viewWillDisappear(bool animated) {
+    if (mHttpService) mHttpService->cancelAllRequests();
     GWViewHelper::resignFirstResponder(view());
     GWViewController::viewWillDisappear(animated);
 }
@@ -153,8 +155,10 @@ void GWFormControllerHelper::requestErrored(GWRequestFailure* failure) {
 }
 
 bool GWFormControllerHelper::isToldByRequestFlow(const GWRequestFailure* failure) {
+    // A failure handed on without its request (a service's): a page the request put up tells it.
+    if (!failure) return GWDashboardHost::current().isShowingErrorScreen(navigationController());
     // A request of type 3 runs no flow.
-    if (!failure || failure->errorDomain != "HTTP" || getRequestType() == 3) return false;
+    if (failure->errorDomain != "HTTP" || getRequestType() == 3) return false;
     // The extended-credentials flow asks the player and sends the form again: its answer comes then.
     if (failure->errorCode == 430) return true;
     // The upgrade and maintenance pages the request put up say more than an alert could.

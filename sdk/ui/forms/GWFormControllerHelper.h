@@ -61,10 +61,15 @@ public:
     void registerActionForTag(const GWDelegate& action, int tag);
     // Runs the action of the control's tag, if any.
     void onTriggerAction(View& control);
+    // The same for a navigation bar's button (its tag names the action).
+    void onTriggerBarAction(Button& item) { onTriggerAction(item); }
     // Submits unless a submission is running.
     void onSubmitForm(View* sender);
     bool isSubmitting() const { return mIsSubmitting; }
     GWViewDataMap* viewDataMap() const { return mViewDataMap.get(); }
+    // The form's own HTTP service on the Gameweave server, made when its view loads (null without a
+    // provider): what a form requests through it is cancelled when the form leaves the screen.
+    GWHttpService* httpService() const { return mHttpService.get(); }
 
     bool canReceiveCallbacksNow() const override;
     bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation o) override;
@@ -98,6 +103,7 @@ private:
     Ref<ScrollView> mScrollContainerView;
     View* mActiveTextField = nullptr;  // not retained
     GWPointer<GWViewDataMap> mViewDataMap;
+    GWPointer<GWHttpService> mHttpService;
     bool mIsKeyboardShown = false;
     double mViewHeightWithoutKeyboard = 0;
     bool mIsSubmitting = false;

@@ -110,7 +110,7 @@ Ref<ViewController> GWControllerLoader::loadWithParamsDictionary(const std::stri
     }
     for (const auto& [key, value] : parameters.dictRef()) {
         if (loadable && loadable->performSetter(buildSetterSelector(key), value)) continue;
-        std::string shown = value.isString() ? value.asString() : std::string(Value::kindName(value.kind()));
+        std::string shown = value.isString() ? value.asString() : value.dump();
         logf("ControllerLoader received unknown key %s = %s", key.str().c_str(), shown.c_str());
     }
     return controller;

@@ -85,6 +85,11 @@ void GWDeadEndErrorController::loadView() {
 }
 
 void GWDeadEndErrorController::viewDidLoad() {
+    ViewController::viewDidLoad();
+    // A stack with a modal page up gets a way to close the dashboard on this page.
+    NavigationController* nav = navigationController();
+    if (nav && nav->modalViewController())
+        GWNavigationController::addCloseButtonToViewController(this, [this] { dismiss(); }, false, BarButtonSystemItem::Done);
     if (mMessageLabel) mMessageLabel->setText(mMessage);
     Size screen = Application::screenSize();
     view()->setFrame(Rect(0, 0, screen.width, 0.4 * screen.height));
@@ -92,12 +97,14 @@ void GWDeadEndErrorController::viewDidLoad() {
 
 void GWDeadEndErrorController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
-    // A stack presented on its own (a modal) has nothing under it to go back to: the page closes the
-    // dashboard instead.
+    // In a stack presented on its own, a page that leaves no way back (the first page, or Back hidden
+    // as on the upgrade notice) would keep the player in the dashboard for good: it closes it instead.
     NavigationController* nav = navigationController();
-    if (nav && nav->parentViewController() && !rightBarButton()) {
-        GWNavigationController::addCloseButtonToViewController(this, [this] { dismiss(); });
-    }
+    ViewController* presenter = nav ? nav->parentViewController() : nullptr;
+    const bool presentedAlone = presenter && presenter->modalViewController() == nav;
+    const bool noWayBack = hidesBackButton() || (nav && !nav->viewControllers().empty() && nav->viewControllers().front() == this);
+    if (presentedAlone && noWayBack && !rightBarButton())
+        GWNavigationController::addCloseButtonToViewController(this, [this] { dismiss(); }, false, BarButtonSystemItem::Done);
     setTitle("Error");
     if (mMessageLabel) mMessageLabel->setText(mMessage);
 }

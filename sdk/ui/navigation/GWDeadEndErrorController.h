@@ -3,8 +3,9 @@
 // button that switches the dashboard to its offline mode), and "EmptyDataSet", the message where a
 // list has nothing to show (the table pages put its view under the table). Their layouts connect the
 // label `messageLabel` and may connect the button `offlineButton` (action `offlinePressed`).
-// A dead-end page in a navigation controller that was presented modally gets a "Close" button that
-// closes the dashboard.
+// A dead-end page whose view loads in a navigation controller with a modal page up gets a "Done"
+// button that closes the dashboard; so does one that leaves no way back (the first page, or Back
+// hidden) in a stack presented on its own.
 // The page with the offline button, or whose message tells that the server cannot be reached
 // (GWActionRequest::isUnreachableMessage), is the offline page: while it is shown it watches for the server
 // (GWServerWatch) and goes by itself once the server answers again. When the player leaves it with

@@ -119,18 +119,13 @@ void GWLoadingView::disappearDidStop() {
 Ref<GWLoadingController> GWLoadingController::loadingControllerWithText(const std::string& text) {
     Ref<GWLoadingController> loading = dynamicRefCast<GWLoadingController>(GWControllerLoader::load("Loading", nullptr));
     if (!loading) return nullptr;
-    loading->setText(text);
-    loading->view();
+    loading->setLoadingText(text);
+    loading->viewWillAppear(true);
     return loading;
 }
 
 GWLoadingView* GWLoadingController::loadingView() const {
     return isViewLoaded() ? dynamic_cast<GWLoadingView*>(const_cast<GWLoadingController*>(this)->view()) : nullptr;
-}
-
-void GWLoadingController::setText(const std::string& text) {
-    mText = text;
-    if (mTextLabel) mTextLabel->setText(text);
 }
 
 void GWLoadingController::showLoadingScreen(bool animated) {
@@ -146,15 +141,6 @@ void GWLoadingController::hide() {
     } else if (isViewLoaded()) {
         view()->removeFromSuperview();
     }
-}
-
-bool GWLoadingController::connectOutlet(const std::string& name, Object* object) {
-    if (name != "textLabel") return false;
-    auto* label = dynamic_cast<Label*>(object);
-    if (!label) return false;
-    mTextLabel = Ref<Label>(label);
-    mTextLabel->setText(mText);
-    return true;
 }
 
 void GWLoadingController::loadView() {
@@ -182,12 +168,12 @@ void GWLoadingController::loadView() {
     spinner->setCenter({20, 30});
     spinner->startAnimating();
     centre->addSubview(spinner);
-    mTextLabel = make<Label>(Rect(36, 18, 84, 24));
-    mTextLabel->setTextColor(Color::white(1));
-    mTextLabel->setBackgroundColor(Color::clear());
-    mTextLabel->setFont(Font::boldSystem(14));
-    mTextLabel->setText(mText.empty() ? std::string("Loading") : mText);
-    centre->addSubview(mTextLabel);
+    auto words = make<Label>(Rect(36, 18, 84, 24));
+    words->setTextColor(Color::white(1));
+    words->setBackgroundColor(Color::clear());
+    words->setFont(Font::boldSystem(14));
+    words->setText("Loading");
+    centre->addSubview(words);
     panel->addSubview(centre);
     overlay->setCenterImage(centre);
     setView(overlay);

@@ -3,8 +3,8 @@
 // GWLoadingView: a panel (spinner and a line of text between two patterned edges) that slides up from
 // the bottom edge over 0.25 s while a dark veil fades in to 0.75, and slides back down over 0.5 s
 // while the veil fades out, then takes itself off the screen. A hide asked for while the panel still
-// comes in waits for it; further hides while one is under way are ignored. Its layout may connect
-// `textLabel`; made by class it builds its own views.
+// comes in waits for it; further hides while one is under way are ignored. The panel always reads
+// "Loading": the text a page gives is not shown. Made by class it builds its own views.
 
 #include <string>
 
@@ -61,25 +61,21 @@ private:
 
 class GWLoadingController : public ViewController, public GWLayoutOwner, public GWCallbackable {
 public:
-    // The page "Loading" (by short name) with `text`, its view made; null when no such page exists.
+    // The page "Loading" (by short name), told `text` and ready to appear; null when no such page exists.
     static Ref<GWLoadingController> loadingControllerWithText(const std::string& text);
 
-    void setText(const std::string& text);
-    const std::string& text() const { return mText; }
+    // Does nothing: the panel's words are its own.
+    void setLoadingText(const std::string& text) { (void)text; }
     void showLoadingScreen() { showLoadingScreen(true); }
     void showLoadingScreen(bool animated);
     // Slides the overlay out and takes it off the screen.
     void hide();
     GWLoadingView* loadingView() const;
 
-    bool connectOutlet(const std::string& name, Object* object) override;
     void loadView() override;
     void viewDidLoad() override;
     bool canReceiveCallbacksNow() const override { return true; }
 
-private:
-    std::string mText;
-    Ref<Label> mTextLabel;  // retained outlet
 };
 
 }  // namespace gw

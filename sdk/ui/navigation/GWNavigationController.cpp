@@ -30,6 +30,7 @@ GWNavigationController::~GWNavigationController() {
 void GWNavigationController::viewDidLoad() {
     NavigationController::viewDidLoad();
     setDelegate(this);
+    navigationBar()->setBarStyle(NavigationBar::Style::Black);
     navigationBar()->setTintColor(GWColors::navBarColor());
     if (!mLoadingViewParent) mLoadingViewParent = Ref<View>(view());
     Ref<Picture> bar = GWImageLoader::loadImage("GWNavBar.png");
@@ -75,13 +76,16 @@ void GWNavigationController::hideBackground() {
 
 void GWNavigationController::addTitleLabelToViewController(ViewController* controller) {
     if (!controller) return;
-    // The bar shows the top page's title in its own label: it takes the dashboard's look.
-    Label* title = navigationBar()->titleLabel();
-    title->setFont(Font::boldSystem(18));
-    title->setTextColor(GWColors::darkGreen());
-    title->setShadowColor(GWColors::brightGreen());
-    title->setShadowOffset({-2, 2});
-    title->setBackgroundColor(Color::clear());
+    auto label = make<Label>();
+    label->setFont(Font::boldSystem(18));
+    label->setText(controller->title());
+    label->setTextColor(GWColors::darkGreen());
+    label->setShadowColor(GWColors::brightGreen());
+    label->setShadowOffset({-2, 2});
+    label->setLineBreakMode(LineBreak::TruncateMiddle);
+    label->setBackgroundColor(Color::clear());
+    label->setFrame(label->textRectForBounds(Rect(0, 0, 250, 30), 1));
+    controller->setTitleView(label);
 }
 
 void GWNavigationController::setBadgeValue(const std::string& value) {
@@ -93,11 +97,9 @@ bool GWNavigationController::shouldAutorotateToInterfaceOrientation(InterfaceOri
 }
 
 void GWNavigationController::addCloseButtonToViewController(ViewController* controller, std::function<void()> action,
-                                                           bool leftSide) {
+                                                           bool leftSide, BarButtonSystemItem systemItem) {
     if (!controller) return;
-    auto button = make<Button>();
-    button->setTitle("Close");
-    button->titleLabel()->setFont(Font::boldSystem(12));
+    auto button = make<BarButton>(systemItem);
     button->addTarget(controller, [action = std::move(action)](Control&) { if (action) action(); }, TouchUpInside);
     if (leftSide) {
         controller->setLeftBarButton(button);
@@ -141,7 +143,10 @@ void GWNavigationController::navigationWillShowViewController(NavigationControll
 void GWNavigationController::orderViewDepths() {
     mOrderTimer.reset();
     if (mNavBarBackgroundView) navigationBar()->sendSubviewToBack(mNavBarBackgroundView.get());
-    navigationBar()->bringSubviewToFront(navigationBar()->titleLabel());
+    // The visible page's title view, or the bar's own title when the page has none.
+    ViewController* top = topViewController();
+    View* title = top && top->titleView() ? top->titleView() : navigationBar()->titleLabel();
+    if (View* parent = title->superview()) parent->bringSubviewToFront(title);
 }
 
 void GWNavigationController::navigationDidShowViewController(NavigationController&, ViewController& shown,

@@ -44,10 +44,12 @@ public:
     explicit GWNavigationController(const Ref<ViewController>& root);
     ~GWNavigationController() override;
 
-    // Gives `controller` a "Close" button at the right (or left) end of the navigation bar that runs
-    // `action` when tapped. `action` must not hold `controller` (the button lives in it).
+    // Gives `controller` a standard bar button of kind `systemItem` ("Cancel" unless said otherwise) at
+    // the right (or left) end of the navigation bar that runs `action` when tapped. `action` must not
+    // hold `controller` (the button lives in it).
     static void addCloseButtonToViewController(ViewController* controller, std::function<void()> action,
-                                               bool leftSide = false);
+                                               bool leftSide = false,
+                                               BarButtonSystemItem systemItem = BarButtonSystemItem::Cancel);
 
     void showLoadingIndicator();
     void hideLoadingIndicator();
@@ -61,7 +63,8 @@ public:
     void addBackgroundAndOverlayImage(const Ref<Picture>& image);
     void hideBackground();
     View* backgroundView() const { return mBackgroundView.get(); }
-    // Gives `controller` a title label as its title view (dark green on bright green, bold 18).
+    // Gives `controller` a label of its own title as its title view (bold 18, dark green with a bright
+    // green shadow, cut in the middle when longer than 250 points).
     void addTitleLabelToViewController(ViewController* controller);
 
     bool isInHiddenTab() const { return mInHiddenTab; }

@@ -276,12 +276,11 @@ void GWTabBarItem::layoutSubviews() {
         mImageView->setFrame(bounds());
         mBackgroundView->setFrame(bounds());
     }
-    // Placed as a one-digit badge would be; a longer count grows to the right, away from the name.
+    // At the top right the badge keeps its right edge, a longer count growing towards the name.
     Rect b = mBadgeView->frame();
-    const double least = GWBadgeView::minimumSize().width, grown = (b.width() - least) / 2;
     Point c = mParent->placeBadgeTopRight
-                  ? Point{w - least / 2 + grown + mParent->badgeOffset.x, b.height() / 2 + mParent->badgeOffset.y}
-                  : Point{w / 2 + grown + mParent->badgeOffset.x, h / 2 + mParent->badgeOffset.y};
+                  ? Point{w - b.width() / 2 + mParent->badgeOffset.x, b.height() / 2 + mParent->badgeOffset.y}
+                  : Point{w / 2 + mParent->badgeOffset.x, h / 2 + mParent->badgeOffset.y};
     mBadgeView->setCenter({std::floor(c.x) + 0.5, std::floor(c.y) + 0.5});
     if (mNameLabel && mParent->textAlignment == TextAlignment::Center) {
         Rect l = mNameLabel->frame();

@@ -523,7 +523,7 @@ void GWTableControllerHelper::createAndDisplayTableHeader() {
         mTableHeaderController = GWControllerLoader::load(*name, this);
         if (!mTableHeaderController) return;
         onTableHeaderCreated(mTableHeaderController.get());
-        if (auto* header = dynamic_cast<GWTableControllerHeader*>(mTableHeaderController.get())) header->resizeView(view());
+        if (auto* header = dynamic_cast<GWTableControllerHeader*>(mTableHeaderController.get())) header->resizeView(GWContentWrapper::contentOf(view()));
         mMyTableView->setTableHeaderView(Ref<View>(mTableHeaderController->view()));
     } else if (auto viewName = getTableHeaderViewName()) {
         if (mTableHeaderView) return;

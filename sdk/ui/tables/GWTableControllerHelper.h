@@ -192,8 +192,9 @@ public:
     int sectionForSectionIndexTitle(TableView& table, const std::string& title, int index) override;
     void actionSheetDidDismissWithButtonIndex(ActionSheet& sheet, int index) override;
 
-    // Load cycle steps the paged list builds on.
-    void refreshData();
+    // Load cycle steps the paged list builds on. A refresh: the loading screen, then the index action
+    // (a page may hold it back).
+    virtual void refreshData();
     // A loaded series (`incremental` for notification and load-more results).
     void onDataLoadedWrapper(GWPaginatedSeries* series, bool incremental);
     // The resources of a refresh notification, merged as an incremental load.

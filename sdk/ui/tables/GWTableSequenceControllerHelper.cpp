@@ -158,7 +158,11 @@ void GWTableSequenceControllerHelper::onDataLoaded(GWPaginatedSeries* series, bo
     }
 
     bool sameShape = mSections && sections && mSections->size() == sections->size() && !sections->empty();
-    if (firstLoad) {
+    bool showsRows = mSections && !mSections->empty();
+    if (incremental && !sections && showsRows) {
+        // A load that adds to the list (a further page, streamed rows, a refresh whose resources the
+        // page refused) and brought nothing leaves the rows shown as they are.
+    } else if (firstLoad) {
         mSections = sections;
         if (mSections) reloadTableData();
     } else if (allowPagination() && hasStreamingSections() && sameShape) {
@@ -173,7 +177,7 @@ void GWTableSequenceControllerHelper::onDataLoaded(GWPaginatedSeries* series, bo
                     changeResourceForCell(last->page()->objectAtIndex(i), cell, row);
             }
         }
-    } else if (incremental && sections && mSections && !mSections->empty()) {
+    } else if (incremental && sections && showsRows) {
         bool paginated = isDataPaginated();
         GWTableSectionDescription* shown = mSections->back().get();
         size_t added = shown->addContentsOfSectionWhereUnique(sections->back().get(), true, !paginated);
@@ -194,6 +198,7 @@ void GWTableSequenceControllerHelper::onDataLoaded(GWPaginatedSeries* series, bo
     }
 
     if (wasAtHead) scrollToTableHead(!firstLoad);
+    else if (tableView()) tableView()->flashScrollIndicators();
     onResourcesDownloaded(series);
 }
 

@@ -35,6 +35,8 @@ public:
     virtual void onBeforeResourcesProcessed(GWPaginatedSeries* series) { (void)series; }
     virtual void onSectionsCreated(const std::optional<Sections>& sections) { (void)sections; }
     virtual void onResourcesDownloaded(GWPaginatedSeries* series) { (void)series; }
+    // Resource class → short name of a section header or footer view; the base asks for none.
+    virtual void populateSectionHeaderFooterResourceMap(GWResourceControllerMap* map) { (void)map; }
     void onRefreshingData() override { mNumLoadedPages = 1; }
     void configureCell(TableViewCell* cell, bool leading, bool trailing, bool odd) override;
 

@@ -143,8 +143,8 @@ void GWDefaultButton::setFrame(const Rect& frame) {
     setNeedsLayout();
 }
 
-void GWDefaultButton::setHiddenWithIcon(bool hidden) {
-    setHidden(hidden);
+void GWDefaultButton::setHidden(bool hidden) {
+    Button::setHidden(hidden);
     if (mIconImageView) mIconImageView->setHidden(hidden);
 }
 

@@ -35,7 +35,8 @@ public:
     bool connectOutlet(const std::string& name, Object* object) override;
 
     void setFrame(const Rect& frame) override;
-    void setHiddenWithIcon(bool hidden);
+    // Hides or shows the icon with the button.
+    void setHidden(bool hidden) override;
     void layoutSubviews() override;
 
 protected:

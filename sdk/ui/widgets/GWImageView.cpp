@@ -17,6 +17,7 @@ constexpr double kFadeStep = 1.0 / 30.0;
 GWImageView::GWImageView(const Rect& frame) : Control(frame) {
     setBackgroundColor(Color::clear());
     setOpaque(false);
+    recreateBorderPath();
 }
 
 GWImageView::~GWImageView() {
@@ -202,7 +203,28 @@ void GWImageView::setUnframed(bool unframed) {
 
 void GWImageView::setUseSharpCorners(bool sharp) {
     mUseSharpCorners = sharp;
+    recreateBorderPath();
     addImageFrame();
+}
+
+void GWImageView::setCustomClippingPath(const Ref<Path>& path) {
+    mIsBorderPathCustom = bool(path);
+    mBorderPath = path;
+    recreateBorderPath();
+}
+
+void GWImageView::recreateBorderPath() {
+    if (mIsBorderPathCustom) return;
+    mBorderPath.reset();
+    if (mUseSharpCorners) return;
+    double w = bounds().width(), h = bounds().height();
+    mBorderPath = make<Path>();
+    mBorderPath->moveTo(0, h / 2);
+    mBorderPath->addArcToPoint(0, 0, w / 2, 0, 5);
+    mBorderPath->addArcToPoint(w, 0, w, h / 2, 5);
+    mBorderPath->addArcToPoint(w, h, w / 2, h, 5);
+    mBorderPath->addArcToPoint(0, h, 0, h / 2, 5);
+    mBorderPath->closePath();
 }
 
 void GWImageView::setUsePlazaOverlay(bool on) {
@@ -238,6 +260,7 @@ void GWImageView::useGameCenterProfilePicture() {
 
 void GWImageView::setFrame(const Rect& frame) {
     Control::setFrame(frame);
+    recreateBorderPath();
     if (mImageFrame) mImageFrame->setFrame(Rect(-7, -5, bounds().width() + 12, bounds().height() + 14));
     setUsePlazaOverlay(mUsePlazaOverlay);
 }
@@ -250,15 +273,9 @@ void GWImageView::endTracking(ViewTouch& touch, const ViewTouchEvent& event) {
 void GWImageView::draw(GraphicsContext& ctx, const Rect& rect) {
     auto paint = [&](const Picture& picture, double alpha) {
         ctx.save();
-        if (!mUseSharpCorners) {
-            double w = bounds().width(), h = bounds().height();
+        if (mBorderPath) {
             ctx.beginPath();
-            ctx.moveTo(0, h / 2);
-            ctx.addArcToPoint(0, 0, w / 2, 0, 5);
-            ctx.addArcToPoint(w, 0, w, h / 2, 5);
-            ctx.addArcToPoint(w, h, w / 2, h, 5);
-            ctx.addArcToPoint(0, h, 0, h / 2, 5);
-            ctx.closePath();
+            mBorderPath->addTo(ctx);
             ctx.clip();
         }
         ctx.setAlpha(ctx.alpha() * alpha);

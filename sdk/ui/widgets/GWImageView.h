@@ -3,7 +3,7 @@
 // given directly or by URL: a URL is looked up in the shared image cache first and otherwise fetched
 // with a plain GET (absolute "http..."/"www..." URLs directly, other text as a path on the Gameweave
 // server), with the default image or a spinner meanwhile and the new image cross-faded in at 30 steps
-// a second. It clips to a rounded rectangle (radius 5), can wear a picture frame and a small Plaza
+// a second. It clips to a rounded rectangle (radius 5) or a path it is given, can wear a picture frame and a small Plaza
 // badge, and fires its touch-up-inside actions on a single tap. Main thread only.
 
 #include <string>
@@ -13,6 +13,7 @@
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Path.h"
 #include "sdk/kernel/GWCallbackable.h"
 #include "sdk/kernel/GWDelegate.h"
 #include "sdk/kernel/GWImageViewHttpServiceObserver.h"
@@ -59,6 +60,11 @@ public:
     void setUseSharpCorners(bool sharp);
     bool usePlazaOverlay() const { return mUsePlazaOverlay; }
     void setUsePlazaOverlay(bool on);
+    // Clips the pictures to `path` (in the view's own space) from now on, whatever the view's size and
+    // corners; null goes back to the rounded rectangle the view makes itself.
+    void setCustomClippingPath(const Ref<Path>& path);
+    // The clip in use: the custom path, the rounded rectangle, or null with sharp corners.
+    Path* clippingPath() const { return mBorderPath.get(); }
 
     void showLoadingIndicator();
     void addPlazaOverlay();
@@ -90,6 +96,7 @@ private:
     void addImageFrame();
     void removeImageFrame();
     void show(const Ref<Picture>& image, bool crossFading);
+    void recreateBorderPath();
 
     Ref<Picture> mDefaultImage, mImage, mImageFadingIn;
     std::string mImageUrl;
@@ -104,6 +111,8 @@ private:
     std::string mImageFrameFileName;  // empty: "GWProfilePhotoFrame.png"
     Ref<ImageView> mImageFrame, mPlazaOverlay;
     GWDelegate mDelegate;
+    Ref<Path> mBorderPath;
+    bool mIsBorderPathCustom = false;
 };
 
 }  // namespace gw

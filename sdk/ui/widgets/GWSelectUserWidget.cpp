@@ -1,6 +1,7 @@
 #include "sdk/ui/widgets/GWSelectUserWidget.h"
 
 #include "sdk/services/GWUser.h"
+#include "sdk/services/GWUserService.h"
 #include "sdk/ui/GWDashboardHost.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
 
@@ -18,6 +19,8 @@ std::string nameOf(Object* user) {
 // Controller ---------------------------------------------------------------------------------------
 
 GWSelectUserController::~GWSelectUserController() { owner = nullptr; }
+
+Object* GWSelectUserController::getService() { return GWUserService::sharedInstance(); }
 
 void GWSelectUserController::doIndexActionOnSuccess(const GWDelegate& success, const GWDelegate& failure) {
     GWDashboardHost::current().findUsersForLocalDevice(success, failure);

@@ -32,7 +32,8 @@ public:
     void replaceUsers(const GWPaginatedSeries::ObjectList& users);
     View* loadingView() const { return mLoadingView.get(); }
 
-    Object* getService() override { return nullptr; }
+    // The shared user service.
+    Object* getService() override;
     void doIndexActionOnSuccess(const GWDelegate& success, const GWDelegate& failure) override;
     void doIndexActionWithPage(int page, const GWDelegate& success, const GWDelegate& failure) override;
     void doIndexActionWithOffset(int offset, const GWDelegate& success, const GWDelegate& failure) override;

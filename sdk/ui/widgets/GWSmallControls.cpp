@@ -71,6 +71,10 @@ GWPageSelectionView::GWPageSelectionView(const Rect& frame, int maxPages) : View
     mPageScroller = make<ScrollView>(Rect(0, 0, w, h));
     mPageScroller->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     mPageScroller->setContentSize({30.0 * maxPages, h});
+    mPageScroller->setShowsHorizontalScrollIndicator(false);
+    mPageScroller->setShowsVerticalScrollIndicator(false);
+    mPageScroller->setScrollsToTop(false);
+    mPageScroller->setPagingEnabled(true);
     mPageScroller->setScrollDelegate(this);
     for (int i = 0; i < maxPages; ++i) {
         auto label = make<Label>(Rect(30.0 * i, 0, 30, h));

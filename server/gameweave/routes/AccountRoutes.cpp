@@ -14,11 +14,13 @@
 #include <utility>
 #include <vector>
 
+#include "server/gameweave/LoginAccount.h"
 #include "server/gameweave/PlazaRestClient.h"
 #include "server/gameweave/RouteRegistry.h"
 #include "server/gameweave/ServerState.h"
 #include "server/gameweave/XmlReplyWriter.h"
 #include "server/gameweave/routes/ServiceRoutes.h"
+#include "server/store/SecureRandom.h"
 #include "server/store/TokenDigest.h"
 
 namespace gw::server {
@@ -107,9 +109,9 @@ std::optional<CredentialRecord> checkLogin(ServerState& state, const ServerReque
     const std::string type = params.value("credential_type");
     if (type == "http_basic" || type == "twitter") {
         const bool mail = type == "http_basic";
-        // Guessing is slowed per account at each address; while it waits, not even the right password
-        // is looked at.
-        const std::string account = LoginThrottle::account(params);
+        // Guessing is bounded per account, at each address and from all together (its owner's
+        // addresses apart); while it waits, not even the right password is looked at.
+        const std::string account = loginAccount(params);
         const std::string identifier = account.empty() ? std::string() : account.substr(type.size() + 1);
         const std::string password = params.value("credential[password]");
         Faults faults;
@@ -348,7 +350,7 @@ ServerReply resetPassword(ServerRequest& request) {
     if (!id || *id != request.userId) return refused("base", "Only the player may reset the password.");
     auto credential = state.credentials.forPlayer(*id, "http_basic");
     if (!credential) return refused("base", "Your account has no e-mail address to send a link for a new password to.");
-    const std::string token = randomHex(16);
+    const std::string token = secureRandomHex();
     state.database.transaction([&] {
         // A new link ends the ones mailed before.
         state.database.execute("DELETE FROM password_resets WHERE credential_id = ?", {credential->id});

@@ -69,7 +69,8 @@ ServerReply postToBucket(ServerRequest& request) {
     for (const UploadedFile& part : request.files)
         if (part.name == "file") file = &part;
     if (!file) return ServerReply::error(400, "no file part");
-    request.state->cloud.putObject(key, file->content);
+    why = request.state->cloud.putGrantedObject(key, request.params.get("policy").value_or(""), file->content);
+    if (!why.empty()) return ServerReply::error(403, why);
     ServerReply reply = ServerReply::text("", 201);
     return reply;
 }

@@ -7,6 +7,8 @@
 
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PopoverController.h"
 #include "platform/ui/ScreenBridge.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Switch.h"
@@ -159,6 +161,34 @@ TEST_F(GoldenTest, SliderAndSwitchesOverTheGame) {
     ViewDriver driver;
     EXPECT_EQ(driver.tapAtDisplayPoint({358 + 47, 148 + 13}), sound.get());
     EXPECT_TRUE(sound->isOn());
+}
+
+// A black navigation bar with its standard buttons, and a popover of rows opened from the right one:
+// its arrow points at the button, its list shows its scroll indicator.
+TEST_F(GoldenTest, PopoverFromABarButton) {
+    auto page = make<ViewController>();
+    page->setTitle("Friends");
+    auto nav = make<NavigationController>(page);
+    nav->view()->setFrame(Rect(0, 0, 480, 320));
+    controller->view()->addSubview(nav->view());
+    nav->navigationBar()->setBarStyle(NavigationBar::Style::Black);
+    auto done = make<BarButton>(BarButtonSystemItem::Done);
+    page->setLeftBarButton(done);
+    auto add = make<BarButton>(BarButtonSystemItem::Cancel);
+    page->setRightBarButton(add);
+    nav->navigationBar()->layoutIfNeeded();
+
+    Playlists rows;
+    auto list = make<ViewController>();
+    auto table = make<TableView>(Rect(0, 0, 220, 150));
+    table->setDataSource(&rows);
+    list->setView(table);
+    auto popover = make<PopoverController>(list);
+    popover->setPopoverContentSize({220, 150});
+    popover->presentPopoverFromBarButton(add.get(), PopoverArrowAny, false);
+    table->flashScrollIndicators();
+    EXPECT_TRUE(test::matchesGolden(frame(), "platform/ui/golden/popover.png", 2));
+    popover->dismissPopoverAnimated(false);
 }
 
 }  // namespace

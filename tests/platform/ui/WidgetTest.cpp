@@ -4,6 +4,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
@@ -274,6 +275,62 @@ TEST_F(WidgetTest, LabelWrapsTruncatesAndLimitsLines) {
     label->setNumberOfLines(2);
     EXPECT_EQ(label->displayedLines().size(), 2u);
     EXPECT_EQ(label->sizeThatFits({120, 0}).height, std::ceil(2 * Font::system(14).lineHeight()));
+
+    // Cut in the middle, a line keeps its start and its end around the ellipsis, whatever the width.
+    const std::string text = "Surrendering will result in the current game ending";
+    label->setNumberOfLines(1);
+    label->setLineBreakMode(LineBreak::TruncateMiddle);
+    for (double width : {30.0, 60.0, 120.0, 200.0}) {
+        label->setFrame(Rect(0, 0, width, 20));
+        auto lines = label->displayedLines();
+        ASSERT_EQ(lines.size(), 1u);
+        const std::string& shown = lines[0].text;
+        EXPECT_LE(lines[0].width, width) << shown;
+        size_t cut = shown.find("\xE2\x80\xA6");
+        ASSERT_NE(cut, std::string::npos) << shown;
+        std::string head = shown.substr(0, cut), tail = shown.substr(cut + 3);
+        EXPECT_EQ(text.compare(0, head.size(), head), 0) << shown;
+        EXPECT_TRUE(text.ends_with(tail)) << shown;
+        EXPECT_LE(tail.size(), head.size()) << shown;
+    }
+    EXPECT_EQ(label->textRectForBounds(Rect(0, 0, 250, 30), 1).width(), 250);
+    label->setText("Game");
+    EXPECT_EQ(label->textRectForBounds(Rect(0, 0, 250, 30), 1).width(), std::ceil(Font::system(14).widthOf("Game")));
+}
+
+// Paging settles a drag on a whole page; the indicators show while dragging and a moment after, on
+// the axes the content is longer on and only where they are wanted; a status bar tap takes the one
+// scroll view that scrolls to top to its top.
+TEST_F(WidgetTest, ScrollViewsPageShowTheirIndicatorsAndScrollToTop) {
+    auto strip = make<ScrollView>(Rect(0, 0, 100, 50));
+    strip->setContentSize({400, 50});
+    strip->setPagingEnabled(true);
+    controller->view()->addSubview(strip);
+    strip->flashScrollIndicators();
+    EXPECT_FALSE(strip->horizontalScrollIndicatorFrame().isEmpty());
+    EXPECT_TRUE(strip->verticalScrollIndicatorFrame().isEmpty());  // nothing to scroll that way
+    loop().advance(0.6);
+    EXPECT_TRUE(strip->horizontalScrollIndicatorFrame().isEmpty());
+
+    driver.drag({90, 25}, {30, 25});  // 60 points left: past half a page
+    EXPECT_DOUBLE_EQ(strip->contentOffset().x, 100);
+    EXPECT_FALSE(strip->horizontalScrollIndicatorFrame().isEmpty());
+    driver.drag({60, 25}, {30, 25});  // 30 points: back to the same page
+    EXPECT_DOUBLE_EQ(strip->contentOffset().x, 100);
+    strip->setShowsHorizontalScrollIndicator(false);
+    strip->flashScrollIndicators();
+    EXPECT_TRUE(strip->horizontalScrollIndicatorFrame().isEmpty());
+
+    auto list = make<ScrollView>(Rect(0, 60, 200, 100));
+    list->setContentSize({200, 1000});
+    list->setContentOffset({0, 300});
+    controller->view()->addSubview(list);
+    Application::shared().statusBarTapped();  // two scroll views would: neither moves
+    EXPECT_DOUBLE_EQ(list->contentOffset().y, 300);
+    strip->setScrollsToTop(false);
+    Application::shared().statusBarTapped();
+    EXPECT_DOUBLE_EQ(list->contentOffset().y, 0);
+    EXPECT_DOUBLE_EQ(strip->contentOffset().x, 100);
 }
 
 }  // namespace

@@ -16,8 +16,10 @@
 #include "sdk/gameweave/GameweaveNotifications.h"
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
+#include "sdk/gameweave/SendDenialDelegate.h"
 #include "sdk/kernel/GWHttpNestedQueryStringWriter.h"
 #include "sdk/services/GWUser.h"
+#include "tests/support/FakeHttpServer.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace gw::testing {
@@ -34,7 +36,7 @@ protected:
                 for (const auto& [key, value] : n.userInfo.dictRef()) {
                     // A user travels as his archive: written as his id.
                     entry += " " + (value.isString()       ? value.asString()
-                                    : value.isDictionary() ? value["resource_id"].asString()
+                                    : value.isDictionary() ? value["resourceId"].asString()
                                                            : std::to_string(value.asInt()));
                 }
             }
@@ -195,6 +197,30 @@ TEST_F(FacadeOptionsTest, AnnouncementDatesOnlyMoveForward) {
     GameweaveUserOptions::setLastAnnouncementDateForLocalUser(Date::fromSecondsSince1970(2000));
     GameweaveUserOptions::setLastAnnouncementDateForLocalUser(Date::fromSecondsSince1970(1000));
     EXPECT_EQ(GameweaveUserOptions::lastAnnouncementDateForLocalUser().secondsSince1970, 2000);
+}
+
+// A denial report's answer: only 201 Created is remembered; another status or no server leaves nothing.
+TEST_F(FacadeOptionsTest, ADenialReportIsRememberedOnlyWhenTheServerCreatedIt) {
+    test::FakeHttpServer server;
+    server.reply("/refused", 500, "no");
+    server.reply("/created", 201, "ok");
+    auto send = [&](const std::string& url) {
+        auto delegate = make<SendDenialDelegate>();
+        URLRequest request;
+        request.url = url;
+        request.method = "POST";
+        auto connection = URLConnection::create(request, delegate.get(), delegate.get());
+        EXPECT_TRUE(connection);
+        EXPECT_TRUE(loop().runUntil([&] { return !connection->isRunning(); }));
+        return delegate;
+    };
+    auto& defaults = UserDefaults::standard();
+    send(server.baseUrl() + "refused");
+    send("http://127.0.0.1:1/closed");
+    EXPECT_FALSE(defaults.objectForKey(SendDenialDelegate::kSentDisapprovalToServer).isString());
+    auto created = send(server.baseUrl() + "created");
+    EXPECT_EQ(std::string(created->data().begin(), created->data().end()), "ok");
+    EXPECT_EQ(defaults.stringForKey(SendDenialDelegate::kSentDisapprovalToServer), "YES");
 }
 
 TEST_F(FacadeOptionsTest, AStoredPlayerThatIsNoArchiveReadsAsNobody) {

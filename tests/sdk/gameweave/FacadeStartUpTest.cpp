@@ -220,6 +220,13 @@ TEST_F(FacadeStartUpTest, TheGamesOverridesAreTriedBeforeTheSdksNamesAndGoWithou
     start();
     EXPECT_EQ(GWControllerLoader::getControllerClass("ScoreBoard"), std::nullopt);
     Gameweave::shutdown();
+
+    // The SDK's own names are set anew at each start, whatever was set before it.
+    ClassRegistry::registerClass("GWScoreBoardController", [] { return Ref<Object>(make<ViewController>()); });
+    GWControllerLoader::setClassNamePrefix(std::string("XX"));
+    start();
+    EXPECT_EQ(GWControllerLoader::getControllerClass("ScoreBoard"), std::optional<std::string>("GWScoreBoardController"));
+    Gameweave::shutdown();
 }
 
 TEST_F(FacadeStartUpTest, LogoutStoresTheDenialAndForgetsThePlayer) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include "platform/foundation/ExternalURLOpener.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/SecureStore.h"
@@ -31,7 +32,7 @@ protected:
                               *URL::parse(server.baseUrl()));
     }
     std::optional<std::string> item(const char* name) {
-        return SecureStore::standard().findString({"127.0.0.1", name, "oaut"});
+        return SecureStore::standard().findString({"127.0.0.1", name, "oaut", "127.0.0.1"});
     }
     // Loads `path` on `api` and waits for a delegate.
     Ref<test::CallRecorder> load(OAuthAPI& api, const std::string& path, Ref<OAuthAPIRequestLoader>* out = nullptr) {
@@ -279,6 +280,61 @@ TEST_F(OAuthClientTest, RemoveAllCredentialsKeepsTheConsumerKeyAndSchemesNameThe
     api->credentials()->setRequestToken(std::string("old"));
     EXPECT_TRUE(api->createLoaderForRequestToken());
     EXPECT_FALSE(api->getRequestToken());
+}
+
+TEST_F(OAuthClientTest, KeychainItemsLieInTheAuthenticationHostsDomain) {
+    // A token stored before items carried a domain is still the player's.
+    SecureStore::standard().addString({"127.0.0.1", OAuthAPI::kConsumerKeyItem, "oaut"}, "product-key");
+    SecureStore::standard().addString({"127.0.0.1", OAuthAPI::kAccessTokenItem, "oaut"}, "kept");
+    auto api = make<OAuthAPI>(OAuthCredentialConcreteStore::Dictionary{{kOAuthCredentialConsumerKey, "product-key"},
+                                                                       {kOAuthCredentialConsumerSecret, "secret"}},
+                              *URL::parse("http://login.example.com/"), *URL::parse(server.baseUrl()));
+    EXPECT_EQ(api->getAccessToken(), "kept");
+    EXPECT_TRUE(api->isAuthenticated());
+
+    api->setAccessToken(std::string("t"), std::string("s"));
+    auto& store = SecureStore::standard();
+    EXPECT_EQ(store.findString({"127.0.0.1", OAuthAPI::kAccessTokenItem, "oaut", "login.example.com"}), "t");
+    EXPECT_EQ(store.findString({"127.0.0.1", OAuthAPI::kAccessTokenSecretItem, "oaut", "login.example.com"}), "s");
+    EXPECT_FALSE(store.findString({"127.0.0.1", OAuthAPI::kAccessTokenItem, "oaut"}));  // the old item is replaced
+    api->removeAllCredentials();
+    for (const SecureStore::Key& key : store.keys()) EXPECT_EQ(key.account, OAuthAPI::kConsumerKeyItem);
+}
+
+TEST_F(OAuthClientTest, ThePermissionsPageOpensInTheBrowserAndSettersTakeTheirValues) {
+    std::vector<std::string> opened;
+    ExternalURLOpener::setOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    auto api = client();
+    api->authenticationRequestForUserPermissionsConfirmationAtURL(*URL::parse(server.baseUrl() + "oauth/authorize?oauth_token=abc"));
+    ExternalURLOpener::setOpener(nullptr);
+    EXPECT_EQ(opened, (std::vector<std::string>{server.baseUrl() + "oauth/authorize?oauth_token=abc"}));
+
+    // Loaders made after a new store share it; a null store is refused.
+    auto store = make<OAuthCredentialConcreteStore>(OAuthCredentialConcreteStore::Dictionary{{kOAuthCredentialConsumerKey, "other"},
+                                                                                               {kOAuthCredentialConsumerSecret, "x"}});
+    api->setCredentials(store);
+    api->setCredentials(nullptr);
+    EXPECT_EQ(api->credentials(), store);
+    server.reply("/who", 200, "ok");
+    load(*api, "who");
+    EXPECT_EQ(server.requests().back().param("oauth_consumer_key"), "other");
+
+    api->setBaseURL(*URL::parse("http://localhost:1/"));
+    api->setAuthenticationURL(*URL::parse("http://localhost:2/"));
+    EXPECT_EQ(api->baseURL().absoluteString(), "http://localhost:1/");
+    EXPECT_EQ(api->authenticationURL().absoluteString(), "http://localhost:2/");
+    auto owner = make<Object>();
+    api->setDelegate(owner.get());
+    EXPECT_EQ(api->delegate(), owner.get());
+    api->setActiveLoaders({api->createLoaderForAccessToken()});
+    EXPECT_EQ(api->activeLoaders().size(), 1u);
+    auto timer = RunLoop::current().scheduleTimer(60.0, true, [](Timer&) {});
+    api->setRefreshTimer(timer);
+    EXPECT_EQ(api->refreshTimer(), timer.get());
+    timer->invalidate();
 }
 
 TEST_F(OAuthClientTest, KeychainRefusalIsReportedAndLeavesTheItemAbsent) {

@@ -171,9 +171,9 @@ TEST_F(Replies, SendAnomalies) {
     EXPECT_EQ(r.serials, (Bytes{0, 1, 255}));
 }
 
-// Each good reply cut at every length, and with one byte too many: refused with an error, never read
-// out of bounds (the sanitizer build checks that).
-TEST_F(Replies, TruncatedAndOversizedRepliesAreRefused) {
+// Each good reply cut at every length is refused with an error, never read out of bounds (the
+// sanitizer build checks that); with bytes after its last field it reads as the reply alone.
+TEST_F(Replies, TruncatedRepliesAreRefusedAndBytesAfterTheLastFieldAreNotRead) {
     using Decode = std::function<GWMPWireResult(const Bytes&)>;
     const std::pair<Bytes, Decode> replies[] = {
         {WireBytes(ok()).u32(1), [&](const Bytes& b) { GWMPLoginReply r; return decoder.login(b, r); }},
@@ -192,10 +192,8 @@ TEST_F(Replies, TruncatedAndOversizedRepliesAreRefused) {
                 << "cut at " << n << " of " << good.size() << ": " << r.message();
         }
         Bytes longer = good;
-        longer.push_back(0);
-        const auto r = decode(longer);
-        EXPECT_EQ(r.error, GWMPWireError::Oversized);
-        EXPECT_EQ(r.offset, good.size());
+        longer.insert(longer.end(), {0, 0xFF, 7});
+        EXPECT_TRUE(decode(longer).ok()) << decode(longer).message();
     }
 }
 

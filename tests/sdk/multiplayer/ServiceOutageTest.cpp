@@ -1,11 +1,12 @@
-// The multiplayer service while its server is down, on the virtual clock: what it sends backs off
-// instead of going at every tick, and goes at once when the server answers again; a forced action
-// made for one game (a finish) ends that game only, although the player entered another meanwhile.
+// The multiplayer service while its server is down, on the virtual clock: what it sends stays queued
+// and goes again at the next tick, until the server answers; a forced action made for one game (a
+// finish) ends that game only, although the player entered another meanwhile, and one made without a
+// game goes for the game entered next.
 // A game played through an outage stays the server's: the player's stored turn is the lobby's too,
 // also while the lobby has no answer; a game entered then offers no turn until the server has given
 // its moves and told whose turn it is (and a game entered again gives every move again, the player's
 // own too, and her next move the serial after them); a move under a serial the server holds for
-// another is refused, told at once and the game taken again from the server's moves.
+// another is refused, told at the third refusal, and the game entered again takes the server's moves.
 #include <gtest/gtest.h>
 
 #include <string_view>
@@ -19,18 +20,7 @@ namespace {
 
 using namespace service_test;
 
-// The moments (on the loop's clock) at which a request found no server.
-struct FailedAttempts {
-    explicit FailedAttempts(RunLoop& loop) {
-        setLogSink([this, &loop](std::string_view line) {
-            if (line.find("GWMPNet: request failed") != std::string_view::npos) times.push_back(loop.now());
-        });
-    }
-    ~FailedAttempts() { setLogSink({}); }
-    std::vector<double> times;
-};
-
-TEST_F(ServiceTest, WhileTheServerIsDownSendsBackOffAndResumeAtOnceWhenItAnswers) {
+TEST_F(ServiceTest, WhileTheServerIsDownTheMovesStayQueuedAndGoAgainAtTheNextTick) {
     const uint64_t game = startGame();
     Service::stopViewingGames();  // only the moves go out
     const int port = server->port();
@@ -38,35 +28,21 @@ TEST_F(ServiceTest, WhileTheServerIsDownSendsBackOffAndResumeAtOnceWhenItAnswers
     ASSERT_TRUE(Service::getSlot(0)->sendMove(moveBytes(1)));
     ASSERT_TRUE(Service::getSlot(0)->sendEndTurn());
 
-    // Fifty seconds without a server: at every tick that would be 500 attempts.
-    std::vector<double> times;
-    {
-        FailedAttempts failed(loop());
-        const double until = loop().now() + 50;
-        while (loop().now() < until) tick();
-        times = failed.times;
+    // Five seconds without a server: the moves go again at every tick, and fail each time.
+    size_t failed = 0;
+    setLogSink([&](std::string_view line) { failed += line.find("GWMPNet: request failed") != std::string_view::npos; });
+    for (int i = 0; i < 50; ++i) {
+        const size_t before = failed;
+        tick();
+        EXPECT_EQ(failed, before + 1) << "tick " << i;
     }
-    ASSERT_GE(times.size(), 5u);
-    EXPECT_LE(times.size(), 20u);
-    // Each wait at least as long as the one before (to a tick), doubling from the first to the longest.
-    double gap = 0;
-    for (size_t i = 1; i < times.size(); ++i) {
-        const double next = times[i] - times[i - 1];
-        EXPECT_GE(next + Service::kTickInterval + 0.01, gap) << "attempt " << i;
-        EXPECT_LE(next, Service::kMaxRetryDelay + 2 * Service::kTickInterval) << "attempt " << i;
-        gap = next;
-    }
-    EXPECT_NEAR(times[1] - times[0], Service::kFirstRetryDelay, 2 * Service::kTickInterval);
-    EXPECT_EQ(Service::sharedInstance()->retryDelay(), Service::kMaxRetryDelay);
-    EXPECT_TRUE(Service::isSendingMoves());
+    setLogSink({});
+    const GWMPOutgoingMoveQueue& queue = Service::sharedInstance()->outgoingQueue();
+    EXPECT_EQ(queue.moves.size(), 2u);
     EXPECT_EQ(recorder.failures.back(), 255u);  // the game heard that the moves do not go
 
-    // Back: the first reply to anything (here the lobby the player opens) ends the wait at once.
     startServer(port);
-    Service::startViewingGames();
-    for (int i = 0; i < 3; ++i) tick();
-    EXPECT_FALSE(Service::isSendingMoves());
-    EXPECT_EQ(Service::sharedInstance()->retryDelay(), 0.0);
+    ASSERT_TRUE(driveUntil([] { return !Service::isSendingMoves(); }));
     EXPECT_EQ(storedMoves(game), 2u);
 }
 
@@ -100,10 +76,25 @@ TEST_F(ServiceTest, AFinishMadeForOneGameEndsOnlyThatGameAfterThePlayerEnteredAn
     EXPECT_EQ(server->store().game(second)->state, 2);  // still in play
     EXPECT_EQ(Service::getActiveGameSlot(), 1);
 
-    // A forced action needs the game it is for: with none entered nothing is queued.
+}
+
+// Without a game entered a finish is not queued; a forced resignation is, and goes for the game the
+// player enters next.
+TEST_F(ServiceTest, AForcedActionMadeWithoutAGameGoesForTheGameEnteredNext) {
+    const uint64_t first = startGame();
     Service::leaveGame();
-    Service::forceResignationForPlayer(0, 0);
+    Service::finishGameWithPlayerRanks({1, 0});
     EXPECT_FALSE(Service::isSendingMoves());
+    Service::forceResignationForPlayer(0, 0);  // the player resigns, for himself
+    EXPECT_TRUE(Service::isSendingMoves());
+    for (int i = 0; i < 20; ++i) tick();
+    EXPECT_EQ(Service::sharedInstance()->anomalies().waitingCount(), 1u) << "no game to send it for yet";
+    EXPECT_EQ(server->store().game(first)->state, 2);
+
+    Service::enterGame(Service::getSlot(0));
+    ASSERT_TRUE(driveUntil([] { return !Service::isSendingMoves(); }));
+    EXPECT_EQ(server->store().game(first)->state, 3);
+    EXPECT_EQ(server->store().seats(first)[0].rank, 0u);
 }
 
 
@@ -265,14 +256,18 @@ TEST_F(ServiceOutage, AMoveUnderASerialTheServerHoldsForAnotherIsRefusedToldAndT
         store.saveSeat(seat);
     }
 
-    // Back: refused, never acknowledged as if stored; she hears it at once, the moves leave the queue,
-    // and the game is taken again from the server's moves, her other move first.
+    // Back: refused, never acknowledged as if stored; the third refusal in a row is told, and the moves
+    // stay queued as after any failure. The game enters it again, which drops them, and the game is
+    // taken again from the server's moves, her other move first.
+    recorder.failures.clear();  // those of the outage
     startServer(port);
     ASSERT_TRUE(driveUntil([&] { return !recorder.failures.empty(); }));
     EXPECT_EQ(recorder.failures, std::vector<unsigned>{1});
     EXPECT_FALSE(recorder.heard("sent"));
-    EXPECT_FALSE(Service::isSendingMoves());
+    EXPECT_TRUE(Service::isSendingMoves());
     EXPECT_EQ(storedMoves(game), 1u);
+    Service::enterGame(slot);
+    EXPECT_FALSE(Service::isSendingMoves());
     auto got = movesUntilReady();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0]->data, moveBytes(5));

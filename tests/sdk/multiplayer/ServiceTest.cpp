@@ -111,7 +111,7 @@ TEST_F(ServiceTest, RepeatedFailuresAreReportedAndASlowServerIsNotAskedTwice) {
 
     // A slow server: the reply is held; the queued move is not sent again meanwhile.
     server->failures().set("sendMoves", FailureRule::of(FailureRule::Kind::Hold));
-    loop().advance(Service::sharedInstance()->retryDelay() + Service::kTickInterval);
+    loop().advance(Service::kTickInterval);
     ASSERT_TRUE(loop().runUntil([&] { return server->failures().waiting() == 1; }, test::kRealTimeBound));
     for (int i = 0; i < 5; ++i) loop().advance(Service::kTickInterval);
     EXPECT_EQ(server->failures().waiting(), 1u);

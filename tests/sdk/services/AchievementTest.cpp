@@ -150,6 +150,33 @@ TEST_F(AchievementTest, OnlineUpdatesPostAtOnceAndFailedPostsStayPending) {
     EXPECT_EQ(sentIds, std::vector<std::string>{"550482"});
 }
 
+// Offline an update is stored and its report still started: the post fails, the caller hears it, and
+// the row goes out with the next login.
+TEST_F(AchievementTest, AnUpdateMadeOfflineFailsToItsCallerAndWaitsForTheNextLogin) {
+    login();
+    Gameweave::shutdown();
+    loop().runUntilIdle();
+    // The login fails, and so would every request: the SDK runs offline.
+    NetworkReachability::setSystemFlags(0u);
+    server->failures().set("bootstrap.xml", server::FailureRule::withStatus(500));
+    server->failures().set(GWAchievementService::kPath, server::FailureRule::withStatus(500));
+    start();
+    waitForLogins(++logins);
+    loop().runUntilIdle();
+    ASSERT_FALSE(Gameweave::isOnline());
+    GWAchievementService::updateAchievement("550482", 40.0, false, outcome->onSuccess(), outcome->onFailure());
+    ASSERT_TRUE(loop().runUntil([&] { return outcome->failures == 1; }));
+    EXPECT_EQ(outcome->successes, 0);
+    EXPECT_EQ(GWAchievementService::getPercentComplete("550482", GameweaveUserOptions::lastLoggedInUserId()), 40.0);
+
+    Gameweave::shutdown();
+    loop().runUntilIdle();
+    NetworkReachability::setSystemFlags(NetworkReachability::kReachable);
+    server->failures().clearAll();
+    login();
+    ASSERT_TRUE(loop().runUntil([&] { return server->state().achievements.percent(me(), 550482) == 40.0; }));
+}
+
 TEST_F(AchievementTest, ABatchOfUnlocksShowsItsBannerAndOffersOnePostWhenTheGameAsks) {
     struct Case {
         const char* name;

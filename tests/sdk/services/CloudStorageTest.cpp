@@ -5,6 +5,7 @@
 
 #include <random>
 
+#include "platform/foundation/Log.h"
 #include "sdk/core/requests/GWRequestHandlesForModule.h"
 #include "sdk/kernel/GWBlobDownloadObserver.h"
 #include "sdk/services/GWCompressableData.h"
@@ -245,6 +246,22 @@ TEST_F(StorageUploadTest, UploadedBlobsAreCheckedAndKeptByteForByte) {
         ASSERT_TRUE(caller3->responses[0].first) << key;
         EXPECT_EQ(caller3->responses[0].second->data(), blob) << key;
     }
+}
+
+// With the ratio log on, a blob written in the headerless form logs how far it shrank.
+TEST_F(CloudStorageTest, VerboseHeaderlessCompressionLogsItsRatio) {
+    std::vector<std::string> lines;
+    setLogSink([&](std::string_view line) { lines.emplace_back(line); });
+    const Bytes blob = repetitive(70000);
+    service().useLegacyHeaderlessCompression();
+    ASSERT_TRUE(GWCloudStorageService::compressBlob(blob));
+    service().enableVeboseCompression();
+    const auto compressed = GWCloudStorageService::compressBlob(blob);
+    setLogSink(nullptr);
+    ASSERT_TRUE(compressed);
+    const int percent = static_cast<int>(compressed->size() * 100 / blob.size());
+    EXPECT_EQ(lines, std::vector<std::string>{"Gameweave: BLOB compressed. Compressed size is " + std::to_string(percent) +
+                                              " percent of original size."});
 }
 
 TEST_F(StorageUploadTest, ForgedGrantIsRefusedAndNothingStored) {

@@ -167,6 +167,12 @@ TEST_F(CompressableDataTest, WithCompressionDisabledEverythingPassesUnchanged) {
     EXPECT_EQ(data.uncompressedSize(), 0u);
 }
 
+TEST_F(CompressableDataTest, TheClassSelfTestPassesWithCompressionOnAndOff) {
+    EXPECT_TRUE(GWCompressableData::runTests());
+    GWCompressableData::setDisableCompression(true);
+    EXPECT_TRUE(GWCompressableData::runTests());
+}
+
 TEST_F(CompressableDataTest, DamagedStoredFormsGiveNoData) {
     Bytes plain = bytesOf(kSentence);
     Bytes stream = zlibCompress(plain);

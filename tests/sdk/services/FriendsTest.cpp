@@ -195,18 +195,24 @@ TEST_F(FriendsTest, InvitableFriendsAreThoseWithoutTheGame) {
     EXPECT_EQ(namesOf(objectsOf<GWUser>()), (std::vector<std::string>{"Ada Whitlock"}));
 }
 
-TEST_F(FriendsTest, RepliesThatAreNotWholeFailWithoutAnObject) {
+// A reply is read as the maps say: what a map does not know is skipped, a missing field keeps its
+// default, a value not of its field's type is left at the default; the players of the page all arrive.
+// Only a reply that is not XML at all fails.
+TEST_F(FriendsTest, RepliesAreReadAsTheMapsSay) {
     struct Case {
         const char* what;
         const char* body;
+        std::vector<std::string> names;  // the players read, in order
     };
     const Case cases[] = {
-        {"a player without a name", "<resources><user><id>5</id><gamer_score>3</gamer_score></user></resources>"},
-        {"a field of the wrong type", "<resources><user><id>5</id><name>Ann</name><gamer_score>lots</gamer_score></user></resources>"},
-        {"an unknown field", "<resources><user><id>5</id><name>Ann</name><shoe_size>9</shoe_size></user></resources>"},
-        {"an unknown element", "<resources><cat><id>5</id></cat></resources>"},
-        {"something else than a list", "<html><body>Oops</body></html>"},
-        {"a damaged list", "<resources><user><id>5</id><name>Ann"},
+        {"an unknown field", "<resources><user><id>5</id><name>Ann</name><shoe_size>9</shoe_size></user></resources>",
+         {"Ann"}},
+        {"an unknown element beside a player",
+         "<resources><cat><id>4</id><name>Tom</name></cat><user><id>5</id><name>Ann</name></user></resources>", {"Ann"}},
+        {"a player without a name", "<resources><user><id>5</id><gamer_score>3</gamer_score></user></resources>", {""}},
+        {"a field of the wrong type",
+         "<resources><user><id>5</id><name>Ann</name><gamer_score>lots</gamer_score></user></resources>", {"Ann"}},
+        {"an empty list", "<resources></resources>", {}},
     };
     size_t calls = 0;
     for (const Case& c : cases) {
@@ -214,19 +220,14 @@ TEST_F(FriendsTest, RepliesThatAreNotWholeFailWithoutAnObject) {
         answerNextWith("users.xml", c.body);
         GWFriendsService::getUsersFollowedByLocalUser(1, caller->success(), caller->failure());
         waitForCalls(++calls);
-        EXPECT_EQ(caller->successes.size(), 0u);
-        EXPECT_EQ(caller->failures.size(), calls);
+        ASSERT_EQ(caller->successes.size(), calls);
+        EXPECT_EQ(namesOf(objectsOf<GWUser>(calls - 1)), c.names);
     }
-    // A whole reply is read, an empty list too.
-    answerNextWith("users.xml", "<resources><user><id>5</id><name>Ann</name><online>1</online></user></resources>");
+    EXPECT_EQ(objectsOf<GWUser>(3)[0]->gamerScore(), 0u);
+    answerNextWith("users.xml", "<resources><user><id>5</id><name>Ann");
     GWFriendsService::getUsersFollowedByLocalUser(1, caller->success(), caller->failure());
-    waitForCalls(calls + 1);
-    answerNextWith("users.xml", "<resources></resources>");
-    GWFriendsService::getUsersFollowedByLocalUser(1, caller->success(), caller->failure());
-    waitForCalls(calls + 2);
-    ASSERT_EQ(caller->successes.size(), 2u);
-    EXPECT_EQ(caller->series(0)->count(), 1u);
-    EXPECT_EQ(caller->series(1)->count(), 0u);
+    waitForCalls(++calls);
+    EXPECT_EQ(caller->failures.size(), 1u);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/gamecenter/GameCenter.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
+#include "sdk/kernel/GWSqlQuery.h"
 #include "sdk/services/GWAchievement.h"
 #include "sdk/services/GWAchievementService.h"
 #include "sdk/services/GWServicesOfflineClients.h"
@@ -63,6 +64,14 @@ protected:
         for (auto& [board, score] : scores)
             batch.push_back(GWPointer<GWHighScoreBatchEntry>(new GWHighScoreBatchEntry(board, score, {}, {}, {})));
         return batch;
+    }
+
+    // Whether the local row of `achievementId` still waits for the server.
+    static bool unlockPending(const char* achievementId) {
+        GWSqlQuery query(GWOfflineService::database(),
+                         "SELECT server_sync_at FROM unlocked_achievements WHERE achievement_definition_id = :id");
+        query.bind("id", achievementId);
+        return query.execute() && !query.getText("server_sync_at");
     }
 
     Ref<Outcome> outcome;
@@ -186,10 +195,11 @@ TEST_F(GameCenterMirrorTest, AnAchievementReportWaitsForBothSidesAndFailsWhenEit
         const char* id;
         bool gameCenterFails, serverFails;
         int successes, failures;
-        bool pending;
-    } cases[] = {{"both succeed", "501", false, false, 1, 0, false},
-                 {"Game Center fails, the server keeps it", "501", true, false, 0, 1, false},
-                 {"the server fails", "502", false, true, 0, 1, true}};
+        bool pending;       // on the server
+        bool localPending;  // in the local table: sent again at the next login
+    } cases[] = {{"both succeed", "501", false, false, 1, 0, false, false},
+                 {"Game Center fails, the server keeps it", "501", true, false, 0, 1, false, true},
+                 {"the server fails", "502", false, true, 0, 1, true, true}};
     double percent = 10;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,9 +216,30 @@ TEST_F(GameCenterMirrorTest, AnAchievementReportWaitsForBothSidesAndFailsWhenEit
         server->failures().clearAll();
         const int64_t me = std::stoll(GameweaveUserOptions::lastLoggedInUserId());
         EXPECT_EQ(server->state().achievements.percent(me, std::stoll(c.id)) == percent, !c.pending);
+        EXPECT_EQ(unlockPending(c.id), c.localPending);
     }
     GameCenter::shared().failRequestsWith(std::nullopt);
     EXPECT_EQ(GameCenter::shared().reportedAchievements().size(), reportedAtLogin + 1) << "501 once; 502 is not mirrored";
+}
+
+// Unlocks deferred while the player had declined the SDK wait in memory; once he has approved it, the
+// submission stores each of them and reports them to the server and Game Center.
+TEST_F(GameCenterMirrorTest, UnlocksDeferredBeforeApprovalReachTheServerOnceApproved) {
+    startLoggedIn(true);
+    const size_t reportedBefore = GameCenter::shared().reportedAchievements().size();
+    GameweaveUserOptions::setUserDeniedWeave();
+    GWAchievementService::queueUpdateAchievement("501", 100.0, false);
+    GWAchievementService::queueUpdateAchievement("502", 50.0, false);
+    GameweaveUserOptions::setUserApprovedWeave();
+    EXPECT_TRUE(GWAchievementService::submitQueuedUpadteAchievements(outcome->onSuccess(), outcome->onFailure()));
+    waitForOutcome();
+    EXPECT_EQ(outcome->successes, 1);
+    const int64_t me = std::stoll(GameweaveUserOptions::lastLoggedInUserId());
+    EXPECT_EQ(server->state().achievements.percent(me, 501), 100.0);
+    EXPECT_EQ(server->state().achievements.percent(me, 502), 50.0);
+    EXPECT_EQ(GameCenter::shared().reportedAchievements().size(), reportedBefore + 1) << "502 is not mirrored";
+    EXPECT_FALSE(unlockPending("501"));
+    EXPECT_FALSE(unlockPending("502"));
 }
 
 TEST_F(GameCenterMirrorTest, TheFirstLoginWithGameCenterReportsEveryLocalAchievementOnce) {

@@ -181,9 +181,12 @@ TEST_F(GamesTest, FeaturedGamesReachTheClassDelegate) {
     EXPECT_EQ(games.got[1], 0u);
     answerNextWith("game_discovery_categories/developers_picks.xml",
                    "<resources><played_game><id>3</id><name>X</name><client_application_id>3</client_application_id>"
-                   "<total_gamerscore>-4</total_gamerscore></played_game></resources>");
+                   "<total_gamerscore>-4</total_gamerscore><rating>5</rating></played_game></resources>");
     GWPlayedGame::getFeaturedGames();
-    ASSERT_TRUE(loop().runUntil([&] { return games.failed == 1; }));
+    // A value out of its field's range and a field of the server's own are passed over; the game stays.
+    ASSERT_TRUE(loop().runUntil([&] { return games.got.size() == 3; }));
+    EXPECT_EQ(games.got[2], 1u);
+    EXPECT_EQ(games.failed, 0);
     GWPlayedGame::setDelegate(nullptr);
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -138,14 +139,27 @@ TEST_F(HighScoreTableTest, KeepsTheTenBestByBoardOrder) {
     sqlite3_finalize(st);
 }
 
-TEST_F(HighScoreTableTest, BoardAllowingLowerScoresSubmitsEveryScoreAndKeepsEachPending) {
-    EXPECT_TRUE(post(50, "3"));
-    EXPECT_TRUE(post(40, "3"));
-    EXPECT_TRUE(post(45, "3"));
-    std::vector<long long> pending;
-    for (const auto& row : HS::getPendingHighScores("7")) pending.push_back(row.score);
-    std::sort(pending.begin(), pending.end());
-    EXPECT_EQ(pending, (std::vector<long long>{40, 45, 50})) << "none is superseded by a later one";
+// At most one row of a board waits for the server: on a keep-best board the best, on one that allows
+// lower scores the newest; the others are marked synced at the last sync time.
+TEST_F(HighScoreTableTest, OnlyOneRowOfABoardStaysPending) {
+    struct Case {
+        const char* board;
+        std::vector<long long> posts;
+        std::map<long long, std::optional<long long>> syncAt;  // by score; nil: pending
+    };
+    const Case cases[] = {
+        // keep-best: 60 is not worth sending and settled now; 50 gave way to the better 70
+        {"1", {50, 70, 60}, {{50, kLastSync}, {60, kNow}, {70, std::nullopt}}},
+        // lower scores allowed: every post is sent, and the newest is the one that waits
+        {"3", {50, 40, 45}, {{50, kLastSync}, {40, kLastSync}, {45, std::nullopt}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.board);
+        for (long long score : c.posts) post(score, c.board);
+        std::map<long long, std::optional<long long>> syncAt;
+        for (const auto& row : HS::getHighScoresLocal(c.board)) syncAt[row.score] = row.serverSyncAt;
+        EXPECT_EQ(syncAt, c.syncAt);
+    }
 }
 
 TEST_F(HighScoreTableTest, UnknownBoardAndDirectAggregateWritesAreNotStoredButSubmitted) {

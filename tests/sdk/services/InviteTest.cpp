@@ -3,7 +3,10 @@
 // player's permission.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "sdk/core/GWPaginatedSeries.h"
+#include "sdk/core/requests/GWRequestHandlesForModule.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/social/GWDeviceContact.h"
 #include "sdk/services/social/GWInvite.h"
@@ -76,6 +79,20 @@ TEST_F(InviteTest, DefinitionsPrimaryAndByIdentifier) {
     GWInviteDefinition::getPrimaryInviteDefinition();
     GWInviteDefinition::getInviteDefinition("nope");
     ASSERT_TRUE(loop().runUntil([&] { return definitions.failed == 2; }));
+}
+
+// Unlike the other classes, clearing the definitions' delegate keeps the handles of the requests under
+// way; their answers reach no one.
+TEST_F(InviteTest, ClearingTheDefinitionsDelegateKeepsItsHandles) {
+    Ref<GWRequestHandle> handle = GWInviteDefinition::getPrimaryInviteDefinition();
+    ASSERT_TRUE(handle);
+    GWInviteDefinition::setDelegate(nullptr);
+    const auto handles = GWRequestHandlesForModule::handlesForModule(GWInviteDefinition::kModule);
+    EXPECT_NE(std::find(handles.begin(), handles.end(), handle), handles.end());
+    ASSERT_TRUE(loop().runUntil([&] { return GWRequestHandlesForModule::handlesForModule(GWInviteDefinition::kModule).empty(); }));
+    loop().runUntilIdle();
+    EXPECT_TRUE(definitions.primary.empty());
+    GWInviteDefinition::setDelegate(&definitions);
 }
 
 TEST_F(InviteTest, SentToPlayersByTextMessageAndByMail) {
@@ -227,6 +244,11 @@ TEST_F(SocialNotificationTest, TextOnlyPostsItsAbsentImageAsAnId) {
     EXPECT_TRUE(lastParameters().has("image_id"));
     EXPECT_FALSE(lastParameters().has("image_name"));
     EXPECT_EQ(GWSocialNotification::initWithText("x", "img", "")->url(), "");
+    // An image of a kind and id, without a link.
+    Ref<GWSocialNotification> unlocked = GWSocialNotification::initWithText("x", GWSocialNotificationImage{"achievement_definitions", "501"});
+    EXPECT_EQ(unlocked->imageType(), "achievement_definitions");
+    EXPECT_EQ(unlocked->imageIdentifier(), "501");
+    EXPECT_EQ(unlocked->url(), "");
 
     GWSocialNotificationService::getImageUrlForNotificationImageNamed("horde_wins", caller->success(), caller->failure());
     waitForCalls();

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -216,25 +219,44 @@ TEST_F(ScoreSubmissionTest, ScoresPostedOfflineOrDeferredWaitForTheNextLogin) {
     EXPECT_EQ(serverScores(12), std::vector<int64_t>{5});
 }
 
-TEST_F(ScoreSubmissionTest, EveryScoreDeferredOnAKeepAllBoardReachesTheServer) {
+// Scores deferred on a board: the newest waits for the server on a board that allows lower scores,
+// the best on a keep-best board; the next login sends those two.
+TEST_F(ScoreSubmissionTest, DeferredScoresLeaveOneRowABoardForTheNextLogin) {
     login();
-    // More than the ten the local table keeps of a board: none is pruned before it was sent.
-    std::vector<int64_t> fastest;
-    for (long long score = 12; score >= 1; --score) {
-        GWHighScoreService::setHighScore(score * 5, "12", outcome->onSuccess(), outcome->onFailure(),
+    for (long long score : {30, 45, 20})
+        GWHighScoreService::setHighScore(score, "12", outcome->onSuccess(), outcome->onFailure(),
                                          {.silently = true, .deferred = true});
-        fastest.insert(fastest.begin(), score * 5);
-    }
-    GWHighScoreService::setHighScore(60, "11", outcome->onSuccess(), outcome->onFailure(),
-                                     {.silently = true, .deferred = true});
-    GWHighScoreService::setHighScore(80, "11", outcome->onSuccess(), outcome->onFailure(),
-                                     {.silently = true, .deferred = true});
-    EXPECT_EQ(pendingRows(), 13u) << "twelve on the keep-all board, the best of the keep-best one";
+    for (long long score : {60, 80, 70})
+        GWHighScoreService::setHighScore(score, "11", outcome->onSuccess(), outcome->onFailure(),
+                                         {.silently = true, .deferred = true});
+    EXPECT_EQ(pendingRows(), 2u);
     restart();
     waitForPosts(1);
-    EXPECT_EQ(serverScores(12), fastest);
+    EXPECT_EQ(serverScores(12), std::vector<int64_t>{20});
     EXPECT_EQ(serverScores(11), std::vector<int64_t>{80});
     EXPECT_TRUE(loop().runUntil([&] { return pendingRows() == 0; }));
+}
+
+// Scores stored before anyone logged in become the player's at his next login; on a keep-best board
+// only his best of them and his own waits for the server, the others count as synced. On a board that
+// allows lower scores each is a score of its own and is sent.
+TEST_F(ScoreSubmissionTest, ScoresStoredBeforeLoginAreAdoptedWithOneRowABoardPending) {
+    login();
+    const std::string me = GameweaveUserOptions::lastLoggedInUserId();
+    const std::string rows = "INSERT INTO high_scores (user_id, leaderboard_id, score) VALUES "
+                             "(0, 11, 30), (0, 11, 50), (" + me + ", 11, 40), (0, 12, 25), (0, 12, 35)";
+    ASSERT_EQ(sqlite3_exec(GWOfflineService::database(), rows.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    restart();
+    waitForPosts(1);
+    EXPECT_TRUE(loop().runUntil([&] { return pendingRows() == 0; }));
+    std::vector<std::string> sent;
+    for (const auto& post : posts())
+        for (const auto& [name, value] : post.params.pairs())
+            if (name == "high_scores[][score]") sent.push_back(value);
+    std::sort(sent.begin(), sent.end());
+    EXPECT_EQ(sent, (std::vector<std::string>{"25", "35", "50"}));
+    EXPECT_EQ(serverScores(11), std::vector<int64_t>{50});
+    EXPECT_EQ(serverScores(12), (std::vector<int64_t>{25, 35}));
 }
 
 // The server stores a post once per key: sent again it answers the score stored then; a key names one

@@ -54,11 +54,14 @@ TEST_F(SettingsTest, SettingsSentUnderTheOtherNameReadTheSame) {
     waitForCalls();
     ASSERT_EQ(objectsOf<GWUserSetting>().size(), 1u);
     EXPECT_EQ(objectsOf<GWUserSetting>()[0]->key(), "allow_chat");
-    // A setting without its value is no setting.
-    answerNextWith("users/@me/settings.xml", "<resources><setting><id>9</id><value_type>boolean</value_type></setting></resources>");
+    // A setting without its value reads as one with no value; a field the map does not know is skipped.
+    answerNextWith("users/@me/settings.xml", "<resources><setting><id>9</id><value_type>boolean</value_type>"
+                                             "<colour>red</colour></setting></resources>");
     GWUserSettingService::getIndex(caller->success(), caller->failure());
     waitForCalls(2);
-    EXPECT_EQ(caller->failures.size(), 1u);
+    ASSERT_EQ(objectsOf<GWUserSetting>(1).size(), 1u);
+    EXPECT_EQ(objectsOf<GWUserSetting>(1)[0]->value(), "");
+    EXPECT_EQ(caller->failures.size(), 0u);
 }
 
 TEST_F(SettingsTest, NewsletterSubscribedReadAndCancelledOnOnePath) {

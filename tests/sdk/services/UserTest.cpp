@@ -9,11 +9,13 @@
 #include "sdk/core/GWResource.h"
 #include "sdk/core/GWResourceNameMap.h"
 #include "sdk/kernel/xml/GWXmlDocument.h"
+#include "sdk/services/GWGameProfilePageInfo.h"
 #include "sdk/services/GWOfflineService.h"
 #include "sdk/services/GWServicesHost.h"
 #include "sdk/services/GWServicesOfflineClients.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/GWUserService.h"
+#include "sdk/services/social/GWHttpBasicCredential.h"
 #include "tests/sdk/services/OfflineDatabaseServicesHost.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -192,6 +194,82 @@ TEST_F(UserTest, ArchivesKeepEveryField) {
     EXPECT_EQ(back->profilePictureSource(), "TwitterCredential");
     EXPECT_EQ(back->gamerScore(), 3999999999u);
     EXPECT_FALSE(GWUser::unarchive(Value("not a player")));
+}
+
+// The archives the user defaults keep: written under the keys of the fields' names, and archives an
+// earlier build wrote under snake-case keys still read in full.
+TEST_F(UserTest, ArchivesWriteTheirKeysAndReadTheFormerOnes) {
+    const Value formerUser = Value::dict({{"class", "GWUser"}, {"resource_id", "5"}, {"name", "Kim"},
+                                          {"profile_picture_url", "http://pics/k.png"},
+                                          {"profile_picture_source", "Upload"}, {"uses_plaza_profile_picture", true},
+                                          {"last_played_game_id", "2"}, {"last_played_game_name", "Tafl"},
+                                          {"follows_local_user", true}, {"followed_by_local_user", true},
+                                          {"gamer_score", int64_t(40)}, {"online", true}, {"latitude", -33.9},
+                                          {"longitude", 151.2}});
+    Ref<GWUser> user = GWUser::unarchive(formerUser);
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->userId(), "5");
+    EXPECT_EQ(user->profilePictureUrl(), "http://pics/k.png");
+    EXPECT_EQ(user->profilePictureSource(), "Upload");
+    EXPECT_TRUE(user->usesPlazaProfilePicture() && user->followsLocalUser() && user->followedByLocalUser());
+    EXPECT_EQ(user->lastPlayedGameId(), "2");
+    EXPECT_EQ(user->lastPlayedGameName(), "Tafl");
+    EXPECT_EQ(user->gamerScore(), 40u);
+    EXPECT_EQ(user->latitude(), -33.9);
+
+    const Value formerCredential = Value::dict({{"class", "GWHttpBasicCredential"}, {"resource_id", "4"},
+                                                {"user_id", "5"}, {"email", "kim@example.com"},
+                                                {"crypted_password", "x1"}, {"salt", "s"}, {"remember_token", true},
+                                                {"verified", true}, {"remember_token_expires_at", "2027-01-01"},
+                                                {"created_at", "2026-01-01"}, {"updated_at", "2026-02-01"},
+                                                {"last_login_at", "2026-03-01"}});
+    Ref<GWHttpBasicCredential> credential = GWHttpBasicCredential::unarchive(formerCredential);
+    ASSERT_TRUE(credential);
+    EXPECT_EQ(credential->resourceId(), std::optional<std::string>("4"));
+    EXPECT_EQ(credential->userId(), "5");
+    EXPECT_EQ(credential->cryptedPassword(), "x1");
+    EXPECT_TRUE(credential->rememberToken());
+    EXPECT_EQ(credential->rememberTokenExpiresAt(), "2027-01-01");
+    EXPECT_EQ(credential->lastLoginAt(), "2026-03-01");
+
+    const Value formerInfo = Value::dict({{"class", "GWGameProfilePageInfo"}, {"resource_id", "1"}, {"name", "Brainloaf"},
+                                          {"short_name", "Loaf"}, {"icon_url", "http://pics/i.png"},
+                                          {"has_chat_rooms", true}, {"has_leaderboards", true}, {"has_challenges", true},
+                                          {"has_achievements", true}, {"has_ipurchase", true},
+                                          {"owned_by_local_player", false}, {"suggestions_forum_id", "77"},
+                                          {"has_featured_application", true}});
+    Ref<GWGameProfilePageInfo> info = GWGameProfilePageInfo::unarchive(formerInfo);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->shortName(), "Loaf");
+    EXPECT_EQ(info->iconUrl(), "http://pics/i.png");
+    EXPECT_TRUE(info->hasChatRooms() && info->hasLeaderboards() && info->hasChallenges() && info->hasAchievements() &&
+                info->hasiPurchase() && info->hasFeaturedApplication());
+    EXPECT_FALSE(info->ownedByLocalPlayer());
+    EXPECT_EQ(info->suggestionsForumId(), "77");
+
+    // Written again, each archive uses the new keys only, and reads back the same.
+    struct Written {
+        Value archive;
+        std::vector<const char*> keys;
+    };
+    const Written written[] = {
+        {user->archive(), {"resourceId", "name", "profilePictureUrl", "profilePictureSource", "usesPlazaProfilePicture",
+                           "lastPlayedGameId", "lastPlayedGameName", "followsLocalUser", "followedByLocalUser",
+                           "gamerScore", "online", "latitude", "longitude"}},
+        {credential->archive(), {"resourceId", "userId", "email", "cryptedPassword", "salt", "rememberToken", "verified",
+                                 "rememberTokenExpiresAt", "createdAt", "updatedAt", "lastLoginAt"}},
+        {info->archive(), {"resourceId", "name", "shortName", "iconUrl", "hasChatRooms", "hasLeaderboards",
+                           "hasAchievements", "hasChallenges", "hasiPurchase", "ownedByLocalPlayer",
+                           "suggestionsForumId", "hasFeaturedApplication"}},
+    };
+    for (const Written& w : written) {
+        SCOPED_TRACE(w.archive["class"].asString());
+        for (const char* key : w.keys) EXPECT_TRUE(w.archive.contains(key)) << key;
+        EXPECT_EQ(w.archive.size(), w.keys.size() + 1);  // and "class"
+    }
+    EXPECT_EQ(GWUser::unarchive(written[0].archive)->archive(), written[0].archive);
+    EXPECT_EQ(GWHttpBasicCredential::unarchive(written[1].archive)->archive(), written[1].archive);
+    EXPECT_EQ(GWGameProfilePageInfo::unarchive(written[2].archive)->archive(), written[2].archive);
 }
 
 TEST_F(UserTest, ThePlaceholderIsTheLocalPlayerAndFollowsTheOnlineState) {

@@ -28,6 +28,7 @@ public:
                        int requestType, const std::string& noticeText, bool requiringAuthentication,
                        bool callerTellsFailure = false) override;
     bool isShowingErrorScreen(NavigationController*) const override { return showingErrorScreen; }
+    void dismissDashboard() override { ++dismissed; }
 
     struct Posted {
         std::string action, method, query;
@@ -38,6 +39,7 @@ public:
     };
     bool large = false, landscape = false;
     bool showingErrorScreen = false;  // what isShowingErrorScreen answers
+    int dismissed = 0;                // dismissDashboard calls
     std::vector<Posted> posted;
 };
 

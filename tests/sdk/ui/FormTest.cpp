@@ -5,10 +5,12 @@
 
 #include "platform/ui/Label.h"
 #include "platform/ui/Switch.h"
+#include "sdk/kernel/GWImageViewHttpServiceObserver.h"
 #include "sdk/ui/forms/GWFormControllerHelper.h"
 #include "sdk/ui/widgets/GWViewHelper.h"
 #include "tests/platform/foundation/StoreTestSupport.h"
 #include "tests/sdk/ui/DashboardTest.h"
+#include "tests/support/FakeHttpServer.h"
 
 namespace gw {
 namespace {
@@ -240,6 +242,31 @@ TEST_F(FormTest, ReturnKeysFollowTheTagsUntilOneIsMissing) {
     EXPECT_EQ(static_cast<TextField*>(two.get())->returnKeyType(), ReturnKeyType::Send);
     EXPECT_EQ(static_cast<TextField*>(four.get())->returnKeyType(), ReturnKeyType::Default);  // never reached
     EXPECT_EQ(GWViewHelper::findViewByTag(&root, 0), &root);
+}
+
+// A host whose provider's services talk to the loopback server.
+class FormServerHost : public test::TestHost {
+public:
+    GWPointer<GWHttpService> createHttpService() override { return new GWHttpService(base, false); }
+    std::string base;
+};
+
+// What a form asks of the server on its own service ends, unheard, once the form leaves the screen.
+TEST_F(FormTest, TheFormsOwnRequestsAreCancelledWhenItLeavesTheScreen) {
+    test::FakeHttpServer server;
+    server.hold("/avatar.png");
+    FormServerHost serverHost;
+    serverHost.base = server.baseUrl();
+    GWDashboardHost::install(&serverHost);
+    show(form);
+    ASSERT_TRUE(form->httpService());
+    GWPointer<GWHttpServiceObserver> observer(new GWImageViewHttpServiceObserver(GWDelegate(), GWDelegate()));
+    Ref<GWHttpRequest> request = form->httpService()->startRequest("avatar.png", "GET", {}, observer.get());
+    ASSERT_TRUE(request->isRequestInProgress());
+    nav->pushViewController(make<GWViewController>(), false);
+    EXPECT_FALSE(request->isRequestInProgress());
+    server.release();
+    GWDashboardHost::install(&host);
 }
 
 }  // namespace

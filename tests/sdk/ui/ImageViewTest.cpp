@@ -145,5 +145,32 @@ TEST_F(ImageViewTest, FrameAndBadgeAppearOnlyWhereTheyFit) {
     EXPECT_FALSE(small->imageFrame());  // no image, no frame
 }
 
+// The clip in pixels: the rounded corners cut the picture; a path of its own (a circle here) cuts it
+// whatever the view's size; sharp corners cut nothing; dropping the path gives the rounded corners back.
+TEST_F(ImageViewTest, PicturesAreClippedToTheViewsRoundedCornersOrAPathOfItsOwn) {
+    view->shouldScaleImageToFillRect = true;
+    view->setImage(Picture::filled(4, 4, Color::white(1)));
+    auto shown = [&](int x, int y) {
+        Canvas canvas(48, 48);
+        GraphicsContext ctx(canvas);
+        view->draw(ctx, view->bounds());
+        return canvas.colorAt(x, y).a > 0.5;
+    };
+    EXPECT_FALSE(shown(0, 0));   // a rounded corner
+    EXPECT_TRUE(shown(6, 6));
+    auto circle = make<Path>();
+    circle->addArc(24, 24, 10, 0, 6.283185307179586, false);
+    view->setCustomClippingPath(circle);
+    view->setFrame(Rect(0, 0, 48, 48));  // a new frame keeps the path
+    EXPECT_FALSE(shown(6, 6));
+    EXPECT_TRUE(shown(24, 24));
+    view->setUseSharpCorners(true);
+    EXPECT_FALSE(shown(6, 6));
+    view->setCustomClippingPath(nullptr);
+    EXPECT_TRUE(shown(0, 0));
+    view->setUseSharpCorners(false);
+    EXPECT_FALSE(shown(0, 0));
+}
+
 }  // namespace
 }  // namespace gw

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <fstream>
 
 #include "platform/foundation/ClassRegistry.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -177,10 +180,17 @@ TEST_F(LoaderTest, OverridesWinOnlyWhenBothAreSetExceptForClassLookUps) {
 }
 
 TEST_F(LoaderTest, ParametersGoToCustomLoaderOrToTheirSetters) {
-    Value params = Value::dict({{"userId", "42"}, {"title", "Top"}, {"colour", "red"}});
+    Value params = Value::dict({{"userId", "42"}, {"title", "Top"}, {"colour", "red"}, {"rank", 3}});
+    std::vector<std::string> logged;
+    setLogSink([&logged](std::string_view line) { logged.emplace_back(line); });
     auto page = GWControllerLoader::loadWithParamsDictionary("Probe", params, nullptr);
+    setLogSink({});
     ASSERT_TRUE(page);
     EXPECT_EQ(static_cast<ProbeController*>(page.get())->setters, (std::vector<std::string>{"setTitle=Top", "setUserId=42"}));
+    // Keys no setter takes are logged with their values.
+    std::sort(logged.begin(), logged.end());
+    EXPECT_EQ(logged, (std::vector<std::string>{"ControllerLoader received unknown key colour = red",
+                                                "ControllerLoader received unknown key rank = 3"}));
     EXPECT_EQ(GWControllerLoader::buildSetterSelector("userId"), "setUserId");
 
     // A page that takes the whole dictionary gets it even empty, and no setter runs.

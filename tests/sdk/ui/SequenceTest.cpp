@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/ui/Label.h"
@@ -44,6 +45,8 @@ public:
     std::vector<Request> requests;
     bool streaming = false;
     bool editable = false;
+    bool refusesNotifiedResources = false;
+    using GWTableSequenceControllerHelper::downloadCurrentStreamingPage;
 
     void populateResourceMap(GWResourceControllerMap* map) override { map->addResource("GWResource", "Row"); }
     void doIndexActionOnSuccess(const GWDelegate& s, const GWDelegate& f) override { requests.push_back({1, -1, s, f}); }
@@ -56,6 +59,7 @@ public:
     void actionPressedForTag(int, IndexPath) override {}
     bool hasStreamingSections() override { return streaming; }
     bool allowEditing() override { return editable; }
+    bool isNotificationResourceValid(Object*) override { return !refusesNotifiedResources; }
     // Answers the oldest request; the page no longer holds its delegates.
     void answer(const Ref<GWPaginatedSeries>& series) {
         Request r = requests.front();
@@ -201,6 +205,42 @@ TEST_F(SequenceTest, ARefreshMergesOnlyNewResourcesAtTheTop) {
     EXPECT_EQ(text({0, 0}), "#1001");
     EXPECT_EQ(text({0, 1}), "#1000");
     EXPECT_EQ(text({0, 3}), "#998");
+}
+
+// A load that adds to the list and brings nothing leaves the rows shown; the empty-data view stays away.
+TEST_F(SequenceTest, AnAddedLoadThatBringsNothingKeepsTheRowsShown) {
+    struct Case {
+        const char* what;
+        bool streaming;
+        std::function<void(Scores&)> load;
+    } cases[] = {
+        {"load more", false,
+         [](Scores& s) {
+             s.onTrailingCellWasClickedForSection(s.sections()->back().get());
+             s.answer(GWPaginatedSeries::paginatedSeries());
+         }},
+        {"streaming", true,
+         [](Scores& s) {
+             s.requests.clear();
+             s.downloadCurrentStreamingPage();
+             s.answer(GWPaginatedSeries::paginatedSeries());
+         }},
+        {"refused refresh", false,
+         [](Scores& s) {
+             s.refusesNotifiedResources = true;
+             s.refreshDataIncrementally({make<GWResource>("1001")});
+         }},
+    };
+    for (const Case& c : cases) {
+        scores = make<Scores>();
+        scores->streaming = c.streaming;
+        show(scores);
+        scores->answer(page(0, 20, header(0, 1, 5, 20, 100)));
+        c.load(*scores);
+        ASSERT_TRUE(scores->sections()) << c.what;
+        EXPECT_EQ(text({0, 0}), "#1000") << c.what;
+        EXPECT_FALSE(driver.findByText("No scores")) << c.what;
+    }
 }
 
 TEST_F(SequenceTest, ASectionReplyWithOnlyEmptySectionsShowsTheEmptyDataView) {

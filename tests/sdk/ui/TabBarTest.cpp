@@ -100,6 +100,16 @@ TEST_F(TabBarTest, BadgesShowTheirNumberAndHideAtZero) {
     tabs->showTabNamed("Friends");
     static_cast<GWViewController*>(tabs->selectedViewController())->setBadgeValue("5");
     EXPECT_EQ(friends->badgeView()->value(), 5);
+
+    // Anchored at the item's top right by its own width: a longer count keeps the right edge.
+    GWTabBar* bar = tabs->tabBar();
+    for (const char* count : {"7", "1234"}) {
+        friends->setBadgeValue(count);
+        friends->layoutIfNeeded();
+        Rect badge = friends->badgeView()->frame();
+        EXPECT_NEAR(badge.maxX(), friends->bounds().width() + bar->badgeOffset.x, 1) << count;
+        EXPECT_NEAR(badge.midY(), badge.height() / 2 + bar->badgeOffset.y, 1) << count;
+    }
 }
 
 // Whatever the count, and whatever frame the badge is then given, its whole number shows inside it.

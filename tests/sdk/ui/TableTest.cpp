@@ -147,6 +147,34 @@ TEST_F(TableTest, ThePageReadsItsHeaderAsTheClassItNamed) {
     EXPECT_EQ(plain->tableHeader<ItemHeaderController>(), nullptr);
 }
 
+class SizedHeaderController : public ViewController, public GWTableControllerHeader {
+public:
+    void resizeView(View* content) override { resizedOn = content; }
+    View* resizedOn = nullptr;
+};
+
+// A view that frames the page's own (as the framed navigation's wrapper does).
+class ItemPageWrapper : public View, public GWContentWrapper {
+public:
+    explicit ItemPageWrapper(const Ref<View>& inner) : mInner(inner) { addSubview(inner); }
+    View* wrappedView() const override { return mInner.get(); }
+    Ref<View> mInner;
+};
+
+// A header sized on the wrapper would be as wide as the frame around the page, not the page itself.
+TEST_F(TableTest, AHeaderIsSizedOnThePagesOwnViewInsideAWrapper) {
+    ClassRegistry::registerClass("GWSizedHeaderController", [] { return Ref<Object>(make<SizedHeaderController>()); });
+    auto page = make<ItemList>();
+    page->headerName = "SizedHeader";
+    Ref<View> own(page->view());
+    page->setView(make<ItemPageWrapper>(own));
+    show(page);
+    answer(*page, itemsNamed({"first"}));
+    auto* header = page->tableHeader<SizedHeaderController>();
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->resizedOn, own.get());
+}
+
 TEST_F(TableTest, APageLoadsWhenShownAndShowsItsRowsDressedByParity) {
     auto page = make<ItemList>();
     show(page);

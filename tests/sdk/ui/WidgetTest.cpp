@@ -90,6 +90,15 @@ TEST_F(WidgetTest, LayoutButtonsTakeTheirLookAndKeepATitleColourChosenInTheLayou
     // Without a hit image the normal one serves for the highlighted state too.
     GWDefaultButton lone(Rect(0, 0, 80, 10), "GWButtonGrey.png", "");
     EXPECT_EQ(lone.backgroundImage(StateHighlighted), lone.backgroundImage(StateNormal));
+
+    // The icon beside a button goes and comes back with it, however the button is hidden.
+    auto icon = make<ImageView>(Rect(0, 0, 16, 16));
+    lone.setIconImageView(icon);
+    View& asView = lone;
+    asView.setHidden(true);
+    EXPECT_TRUE(icon->isHidden());
+    lone.setHidden(false);
+    EXPECT_FALSE(icon->isHidden());
 }
 
 TEST_F(WidgetTest, APanelShowsTheSlotsThatFitAndHidesTheRest) {

@@ -290,6 +290,31 @@ TEST_F(HostileClientTest, AStolenDatabaseHoldsNoUsableToken) {
     EXPECT_TRUE(state.tokens.find("old-token"));
 }
 
+// A storage grant proves one upload: posted again (its reply lost, or by whoever read it), it is refused
+// and the object stays as the first post left it; each new grant proves one more.
+TEST_F(HostileClientTest, AStorageGrantProvesOneUpload) {
+    server::ServerState& state = server->state();
+    httplib::Client bucket("127.0.0.1", server->port());
+    auto post = [&](const server::StorageGrant& grant, const std::string& content) {
+        auto reply = bucket.Post("/storage", httplib::MultipartFormDataItems{{"key", grant.key, "", ""},
+                                                                             {"AWSAccessKeyId", grant.accessKeyId, "", ""},
+                                                                             {"acl", grant.acl, "", ""},
+                                                                             {"policy", grant.policy, "", ""},
+                                                                             {"signature", grant.signature, "", ""},
+                                                                             {"file", content, "blob", "application/octet-stream"}});
+        return reply ? reply->status : 0;
+    };
+    const server::StorageGrant first = state.cloud.grant("score-7");
+    EXPECT_EQ(post(first, "the replay"), 201);
+    EXPECT_EQ(post(first, "another replay"), 403);
+    EXPECT_EQ(state.cloud.getObject("score-7"), "the replay");
+    const server::StorageGrant second = state.cloud.grant("score-7");
+    EXPECT_NE(second.policy, first.policy) << "each grant is its own";
+    EXPECT_EQ(post(second, "the replay again"), 201);
+    EXPECT_EQ(post(second, "and again"), 403);
+    EXPECT_EQ(state.cloud.getObject("score-7"), "the replay again");
+}
+
 // A password reset keeps no password in the database: the mail holds a one-time link, the database
 // only its token's digest; the link sets the password once, within a day.
 TEST_F(HostileClientTest, APasswordResetMailsAOneTimeLinkAndStoresNoSecret) {

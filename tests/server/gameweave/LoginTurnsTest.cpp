@@ -2,7 +2,9 @@
 // from a hundred addresses share one turn of the hashing threads, so an honest login to another
 // account, and one of that account's owner from an address he logged in from before, wait for little
 // of it; logins under accounts nobody has are never hashed; logins whose clients left while they
-// waited are neither worked nor counted against the account. The flood runs in real time: a login's time is compared with its own time without it.
+// waited are neither worked nor counted against the account; guesses at one account spread over
+// sixty addresses are bounded for the account while its owner still logs in. The flood runs in real
+// time: a login's time is compared with its own time without it.
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "server/gameweave/GameweaveServer.h"
+#include "server/store/LoginThrottle.h"
 #include "tests/server/gameweave/ServerTestSupport.h"
 #include "tests/support/LoadedMachine.h"
 #include "tests/support/RawHttpClient.h"
@@ -156,14 +159,16 @@ TEST_F(LoginTurnsTest, AnHonestLoginWaitsForLittleOfAFloodOfGuessesFromManyAddre
     }
     std::sort(quiet.begin(), quiet.end());
     const double bound = 10 * quiet[quiet.size() / 2];
-    // A hundred addresses guess pat's password, four times each (never enough to be made to wait),
-    // one after the other: as the probes sent them.
+    // A hundred addresses guess pat's password, four times each (never enough to be made to wait at
+    // one address), one after the other: as the probes sent them. The first guesses at the account are
+    // worked, those past its bound answered at once.
     std::vector<std::vector<std::string>> guesses(100);
     for (size_t source = 0; source < guesses.size(); ++source)
         for (int i = 0; i < 4; ++i) guesses[source].push_back(login("pat@example.com", "guess-" + std::to_string(i)));
     GuessFlood flood(server->port(), std::move(guesses), 10);
     const auto start = Clock::now();
     while (flood.answered() < 10 && Clock::now() - start < kTurnsBound) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const size_t answeredBefore = flood.answered();
     // sam from an address of his own, and pat from his: each waits for one guess at most, not for one
     // of each address.
     for (int i = 0; i < 3; ++i) {
@@ -174,7 +179,8 @@ TEST_F(LoginTurnsTest, AnHonestLoginWaitsForLittleOfAFloodOfGuessesFromManyAddre
                                            << " s without it";
         }
     }
-    EXPECT_GT(flood.left(), 0u) << "the flood was over before the honest logins";
+    EXPECT_LT(answeredBefore, static_cast<size_t>(server::LoginThrottle::kAccountFreeFailures))
+        << "the guesses worked were over before the honest logins";
 }
 
 TEST_F(LoginTurnsTest, LoginsUnderUnknownAccountsFromManyAddressesAreNeverHashed) {
@@ -229,6 +235,34 @@ TEST_F(LoginTurnsTest, LoginsWhoseClientsLeftWhileTheyWaitedAreNeitherWorkedNorC
     size_t logins = 0;
     for (const auto& request : server->requests()) logins += request.path == "session.xml";
     EXPECT_EQ(logins, 2u);
+}
+
+TEST_F(LoginTurnsTest, GuessesAtOneAccountFromManyAddressesAreBoundedWhileItsOwnerLogsIn) {
+    serve(1000, 2);
+    // Pat logs in from 127.0.0.1, which makes it his address.
+    EXPECT_EQ(timedLogin("pat@example.com", "pat-pass", 1).first, 200);
+    // Sixty addresses guess his password five times each: never enough at one address to wait there.
+    const uint64_t before = server->state().credentials.iterationsWorked();
+    std::vector<std::vector<std::string>> guesses(60);
+    for (size_t source = 0; source < guesses.size(); ++source)
+        for (int i = 0; i < 5; ++i) guesses[source].push_back(login("pat@example.com", "guess-" + std::to_string(source) + "-" + std::to_string(i)));
+    {
+        GuessFlood flood(server->port(), std::move(guesses), 10);
+        const auto start = Clock::now();
+        while (flood.left() > 0 && Clock::now() - start < kTurnsBound) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(flood.answered(), 300u);
+    }
+    // Each hash is a guess checked: at most 50 of the 300, the rest answered without a look.
+    const uint64_t checked = (server->state().credentials.iterationsWorked() - before) / 1000;
+    EXPECT_GE(checked, static_cast<uint64_t>(server::LoginThrottle::kAccountFreeFailures));
+    EXPECT_LE(checked, 50u);
+    // The owner, from his address, still logs in; so does sam from one of the guessing addresses. Pat's
+    // right password from an address of the guessers' is not even looked at while the account waits.
+    EXPECT_EQ(timedLogin("pat@example.com", "pat-pass", 1).first, 200);
+    EXPECT_EQ(timedLogin("sam@example.com", "sam-pass", 12).first, 200);
+    const uint64_t owners = server->state().credentials.iterationsWorked();
+    EXPECT_EQ(timedLogin("pat@example.com", "pat-pass", 12).first, 422);
+    EXPECT_EQ(server->state().credentials.iterationsWorked(), owners);
 }
 
 }  // namespace

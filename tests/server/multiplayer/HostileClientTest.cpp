@@ -1,5 +1,6 @@
-// The multiplayer server against a hostile client: logins vouched for by the Gameweave server (forged
-// ids, made-up, replayed and revoked tokens), a sendMoves taken whole or not at all, serials that wrap,
+// The multiplayer server against a hostile client: login tokens that one's own logins do not tell,
+// logins vouched for by the Gameweave server (forged ids, made-up, replayed and revoked tokens; a
+// busy Gameweave server asked again, never taken for a refusal), a sendMoves taken whole or not at all, serials that wrap,
 // resignations only for oneself or past the turn time, no finish claimed out of turn with nothing to
 // show for it, lobby replies kept readable against long ids and floods of challenges, and idle or slow
 // connections that do not hold honest players back.
@@ -9,8 +10,11 @@
 
 #include <atomic>
 #include <future>
+#include <random>
+#include <vector>
 
 #include "server/gameweave/GameweaveServer.h"
+#include "server/http/GuardedHttpServer.h"
 #include "server/multiplayer/MultiplayerServer.h"
 #include "tests/support/HostileConnections.h"
 #include "tests/support/LoadedMachine.h"
@@ -41,6 +45,87 @@ MultiplayerServer::Options multiplayerOptions(GameweaveServer& gameweave, std::a
     options.serviceKey = kServiceKey;
     options.clock = [&clock] { return clock.load(); };
     return options;
+}
+
+// The output of a Mersenne Twister (MT19937) that follows the 624 before it: each output is a state
+// word tempered, so the outputs untempered are the generator's whole state, and the next word follows
+// from three of them.
+uint32_t nextMersenneOutput(const std::vector<uint32_t>& last624) {
+    auto untemper = [](uint32_t y) {
+        y ^= y >> 18;
+        y ^= (y << 15) & 0xefc60000u;
+        uint32_t x = y;
+        for (int i = 0; i < 5; ++i) x = y ^ ((x << 7) & 0x9d2c5680u);
+        y = x;
+        for (int i = 0; i < 3; ++i) x = y ^ (x >> 11);
+        return x;
+    };
+    const uint32_t x0 = untemper(last624[0]), x1 = untemper(last624[1]), x397 = untemper(last624[397]);
+    const uint32_t mixed = (x0 & 0x80000000u) | (x1 & 0x7fffffffu);
+    uint32_t y = x397 ^ (mixed >> 1) ^ ((mixed & 1) ? 0x9908b0dfu : 0);
+    y ^= y >> 11;
+    y ^= (y << 7) & 0x9d2c5680u;
+    y ^= (y << 15) & 0xefc60000u;
+    return y ^ (y >> 18);
+}
+
+TEST(LoginTokens, OnesOwnLoginsDoNotTellTheNextPlayersToken) {
+    // The attack reads a Mersenne Twister: on one, it predicts every next output.
+    std::mt19937 twister(20240611);
+    std::vector<uint32_t> outputs;
+    for (int i = 0; i < 624 + 8; ++i) outputs.push_back(static_cast<uint32_t>(twister()));
+    for (size_t i = 0; i < 8; ++i)
+        EXPECT_EQ(nextMersenneOutput({outputs.begin() + i, outputs.begin() + i + 624}), outputs[i + 624]);
+
+    // Mallory logs in 624 times with his own account; the tokens then given to Alice are not foretold.
+    MultiplayerServer server(test::withLoopbackGuard<MultiplayerServer::Options>());
+    server.start();
+    MultiplayerPeer mallory(server.serverUrl()), alice(server.serverUrl());
+    std::vector<uint32_t> seen;
+    for (int i = 0; i < 624; ++i) seen.push_back(mallory.login("3", "mallory-token").token);
+    for (int i = 0; i < 8; ++i) {
+        const uint32_t token = alice.login("1", "alice-token").token;
+        ASSERT_NE(token, 0u);
+        EXPECT_NE(nextMersenneOutput({seen.end() - 624, seen.end()}), token) << "after " << seen.size() << " tokens";
+        seen.push_back(token);
+    }
+}
+
+// A Gameweave server too busy to check a login's token (503), or gone, has not refused it: the login is
+// asked about again within its time, and answered busy (status 2, which the client tells its player
+// as a network failure) when no answer comes; never refused as if the token were not live.
+TEST(LoginTokenCheck, ABusyGameweaveServerIsAskedAgainOrTheLoginIsBusy) {
+    std::atomic<int> busyReplies{0}, asked{0}, verdict{200};
+    server::GuardedHttpServer gameweave(test::loopbackGuard());
+    gameweave.route("POST", "/service/access_token_check", [&](const server::HttpRequest&, server::HttpReply& reply) {
+        ++asked;
+        reply.status = busyReplies-- > 0 ? 503 : verdict.load();
+    });
+    const int port = gameweave.listen("127.0.0.1", 0);
+    MultiplayerServer::Options options = test::withLoopbackGuard<MultiplayerServer::Options>();
+    options.gameweaveUrl = "http://127.0.0.1:" + std::to_string(port) + "/";
+    options.serviceKey = kServiceKey;
+    options.loginCheckTime = 600ms;
+    MultiplayerServer server(options);
+    server.start();
+    MultiplayerPeer alice(server.serverUrl());
+    struct Case {
+        const char* what;
+        int busy, verdict;
+        uint8_t status;
+        bool askedAgain;
+    };
+    for (const Case& c : {Case{"busy twice, then live", 2, 200, 0, true}, Case{"busy throughout", 1000, 200, 2, true},
+                          Case{"not live", 0, 404, 1, false}}) {
+        busyReplies = c.busy;
+        verdict = c.verdict;
+        asked = 0;
+        EXPECT_EQ(alice.login("1", "alice-token").header.status, c.status) << c.what;
+        EXPECT_EQ(asked > 1, c.askedAgain) << c.what;
+    }
+    // Gone altogether: busy as well.
+    gameweave.stop();
+    EXPECT_EQ(alice.login("1", "alice-token").header.status, 2);
 }
 
 class HostileClientTest : public ::testing::Test {

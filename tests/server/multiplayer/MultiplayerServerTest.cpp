@@ -201,6 +201,44 @@ TEST_F(MultiplayerServerTest, SeekersArePairedOnlyWhileTheyAskForTheSameGame) {
     EXPECT_TRUE(erin.getGames({find(0)}).games.empty());
 }
 
+// Hundreds of seekers, each of a turn time nobody else takes, keep nobody from being paired: a seeker
+// meets the one who has waited longest among those he can play. A player seeks a bounded number of
+// games at once.
+TEST_F(MultiplayerServerTest, SeekersArePairedBesideHundredsOfOthersAndEachSeeksABoundedNumber) {
+    auto find = [](uint8_t slot, std::initializer_list<Value> seconds) {
+        return lobbyAction(2, slot, seconds.size() ? Value::dict({{"turnTimeFilter", Value::array(seconds)}}) : Value::dict());
+    };
+    MultiplayerPeer seekers(server.serverUrl());
+    for (int i = 0; i < 500; ++i) {
+        seekers.login("seeker-" + std::to_string(i));
+        ASSERT_TRUE(seekers.getGames({find(0, {Value(100000 + i)})}).games.empty());
+    }
+    // Alice and Bob take a turn time in common, and only they.
+    EXPECT_TRUE(a.getGames({find(1, {60, 3600})}).games.empty());
+    auto paired = b.getGames({find(1, {3600})});
+    ASSERT_EQ(paired.games.size(), 1u);
+    EXPECT_EQ(paired.games[0].turnTime, 3600u);
+    EXPECT_EQ(paired.games[0].players[0].userId, "alice");
+    // One who takes any turn time meets the longest waiting seeker, at that one's.
+    MultiplayerPeer carol(server.serverUrl());
+    carol.login("carol");
+    auto any = carol.getGames({find(0, {})});
+    ASSERT_EQ(any.games.size(), 1u);
+    EXPECT_EQ(any.games[0].players[0].userId, "seeker-0");
+    EXPECT_EQ(any.games[0].turnTime, 100000u);
+
+    // Dave seeks from ten slots at once: Erin, seeking from ten, meets him in as many as he may hold.
+    MultiplayerPeer dave(server.serverUrl()), erin(server.serverUrl());
+    dave.login("dave");
+    erin.login("erin");
+    std::vector<GWMPLobbyAction> finds;
+    for (uint8_t slot = 10; slot < 20; ++slot) finds.push_back(lobbyAction(2, slot, Value::dict({{"turnTimeFilter", Value::array({7})}})));
+    EXPECT_TRUE(dave.getGames(finds).games.empty());
+    size_t withDave = 0;
+    for (const auto& game : erin.getGames(finds).games) withDave += game.players[0].userId == "dave";
+    EXPECT_EQ(withDave, server::kMaxOpenSeeks);
+}
+
 TEST_F(MultiplayerServerTest, ChallengesAreAcceptedOrRejected) {
     for (bool accept : {true, false}) {
         a.getGames({lobbyAction(1, 0, Value::dict({{"challengeGWUserIds", Value::array({"bob"})}}))});

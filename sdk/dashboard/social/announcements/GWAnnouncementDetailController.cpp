@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "sdk/core/GWImageLoader.h"
+#include "sdk/dashboard/shell/GWFramedContentWrapperView.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/gameweave/GameweaveLogin.h"
 #include "sdk/services/community/GWAnnouncement.h"
@@ -63,7 +64,9 @@ void GWAnnouncementDetailController::buildHeader() {
     View* header = mTableHeaderView.get();
     GWAnnouncement* shown = announcement();
     if (!header || !mTitleLabel || !mBodyLabel || !mDetailWrapperView) return;
-    const double width = view()->bounds().width();
+    // On a framed stack the page's view is the inset wrapper: the header is as wide as the page inside it.
+    auto* wrapper = dynamic_cast<GWFramedContentWrapperView*>(view());
+    const double width = (wrapper && wrapper->wrappedView() ? wrapper->wrappedView() : view())->bounds().width();
     mTitleLabel->setText(mThread ? mThread->title() : std::string());
     const std::string body = mFirstPost ? mFirstPost->body() : (shown ? shown->body() : std::string());
     const double textHeight = mBodyLabel->font().sizeOf(body, width - 24).height;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "sdk/core/GWImageLoader.h"
+#include "sdk/dashboard/shell/GWGameProfileLink.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/social/profile/GWProfileController.h"
 #include "sdk/ui/tables/GWTableControllerHelper.h"
@@ -81,10 +82,11 @@ void GWChatRoomChatMessageCell::onClickedGameName() {
     GWChatMessage* chat = message();
     if (!shouldGameNameLink(chat)) return;
     auto* sender = dynamic_cast<GWUser*>(chat->user());
-    NavigationController* nav = owningTable() ? owningTable()->navigationController() : nullptr;
     if (chat->doesLocalPlayerOwnGame()) {
-        GWSocialPages::pushPageWithParameters(nav, "GameProfile", Value::dict({{"clientApplicationId", sender->lastPlayedGameId()}}));
+        // The game's profile, compared with the player who wrote.
+        GWGameProfileLink::showGameProfile(sender->lastPlayedGameId(), sender);
     } else if (!chat->playerCurrentGameIconUrl().empty()) {
+        NavigationController* nav = owningTable() ? owningTable()->navigationController() : nullptr;
         GWSocialPages::pushPageWithParameters(
             nav, "ApplicationDescription",
             Value::dict({{"resourceId", sender->lastPlayedGameId()}, {"appBannerPlacement", "chatRoomChatMessageCell"}}));

@@ -188,6 +188,7 @@ void GWChatRoomController::keyboardWillShow(const Notification& n) {
     } else {
         const double h = WindowGameweave::GWgetKeyboardSize(n.userInfo).height;
         if (GWDashboardHost::current().isInLandscapeMode()) setTopBarsVisible(false);
+        GWSocialPages::adjustForKeyboard(this, true, h);
         const double bottom = table->contentSize().height - table->bounds().height();
         table->setContentOffset(Point{offset.x, std::min(offset.y + h, bottom)}, false);
     }
@@ -205,6 +206,7 @@ void GWChatRoomController::keyboardWillHide(const Notification& n) {
         }
         Point offset = tableView()->contentOffset();
         tableView()->setContentOffset(Point{offset.x, std::max(0.0, offset.y - h + barHeight)}, true);
+        GWSocialPages::adjustForKeyboard(this, false, h);
     }
     mIsKeyboardShown = false;
 }
@@ -216,7 +218,7 @@ void GWChatRoomController::setTopBarsVisible(bool visible) {
     NavigationController* nav = navigationController();
     if (!nav || mTopBarsHidden == !visible) return;
     mTopBarsHidden = !visible;
-    nav->setNavigationBarHidden(!visible);
+    GWSocialPages::setNavigationBarHidden(this, !visible);
     Rect f = nav->navigationBar()->frame();
     nav->navigationBar()->setFrame(Rect(f.x(), f.y(), view()->frame().width(), f.height()));
 }

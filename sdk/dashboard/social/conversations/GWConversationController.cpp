@@ -7,6 +7,7 @@
 #include "sdk/core/WindowGameweave.h"
 #include "sdk/core/requests/GWPoller.h"
 #include "sdk/core/requests/GWProvider.h"
+#include "sdk/dashboard/shell/GWFramedNavigationController.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/dashboard/social/conversations/GWConversationMessageBoxController.h"
 #include "sdk/dashboard/social/conversations/GWConversationWaitingMessage.h"
@@ -385,17 +386,19 @@ void GWConversationController::keyboardWillShow(const Notification& n) {
     if (GWDashboardHost::current().isLargeScreen()) {
         adjustTableOffsetY(kKeyboardAdjustment, true);
     } else {
-        if (navigationController()) navigationController()->setNavigationBarHidden(true);
+        GWSocialPages::setNavigationBarHidden(this, true);
         const double h = WindowGameweave::GWgetKeyboardSize(n.userInfo).height;
+        GWSocialPages::adjustForKeyboard(this, true, h);
         adjustTableOffsetY(h, false);
     }
     mIsKeyboardShown = true;
 }
 
-void GWConversationController::keyboardWillHide(const Notification&) {
+void GWConversationController::keyboardWillHide(const Notification& n) {
     if (!mIsKeyboardShown) return;
     if (!GWDashboardHost::current().isLargeScreen()) {
-        if (navigationController()) navigationController()->setNavigationBarHidden(false);
+        GWSocialPages::setNavigationBarHidden(this, false);
+        GWSocialPages::adjustForKeyboard(this, false, WindowGameweave::GWgetKeyboardSize(n.userInfo).height);
         adjustTableOffsetY(NavigationBar::kHeight, true);
     }
     mMessageBox->setInitialText("");
@@ -411,8 +414,13 @@ void GWConversationController::multilineTextFieldDidResize(GWExpandableSinglelin
     Rect f = field.frame();
     field.setFrame(Rect(f.x(), margin / 2, f.width(), f.height()));
     const double growth = height - old.height();
-    Rect t = tableView()->frame();
-    tableView()->setFrame(Rect(t.x(), t.y(), t.width(), std::max(0.0, t.height() - growth)));
+    if (auto* framed = dynamic_cast<GWFramedNavigationController*>(navigationController())) {
+        framed->refreshBottomView();
+    } else {
+        // Elsewhere the box lies under the table in this page's own view.
+        Rect t = tableView()->frame();
+        tableView()->setFrame(Rect(t.x(), t.y(), t.width(), std::max(0.0, t.height() - growth)));
+    }
     if (growth > 0) adjustTableOffsetY(growth, true);
 }
 

@@ -195,6 +195,8 @@ void GWFriendsController::viewDidDisappear(bool animated) {
     mPresenceObserver.reset();
 }
 
+void GWFriendsController::profileUsersChanged(GWUser*, GWUser*) { reloadDataFromServer(); }
+
 void GWFriendsController::onFollowingSelected() {
     mCurTabType = kFriendsTab;
     setEditing(false);

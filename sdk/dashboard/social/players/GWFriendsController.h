@@ -5,6 +5,7 @@
 // text. The player is the page's context user, else the one given, else the local player.
 
 #include "platform/foundation/NotificationCenter.h"
+#include "sdk/dashboard/shell/GWFramedPageProtocols.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/ui/tabbar/GWSegmentedView.h"
 #include "sdk/ui/tables/GWTableSequenceControllerHelper.h"
@@ -22,7 +23,7 @@ private:
     bool mIsForLocalUser = false;
 };
 
-class GWFriendsController : public GWTableSequenceControllerHelper {
+class GWFriendsController : public GWTableSequenceControllerHelper, public GWProfileFrame {
 public:
     enum Tab { kFriendsTab = 0, kPendingTab = 1 };
     GWFriendsController();
@@ -54,6 +55,8 @@ public:
     void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
 
+    // The framed navigation changed its players: the list is loaded again.
+    void profileUsersChanged(GWUser* user, GWUser* comparedToUser) override;
     void onFollowingSelected();
     void onFollowersSelected();
     // The Add button: the import page, reloading on return.

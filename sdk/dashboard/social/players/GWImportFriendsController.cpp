@@ -10,6 +10,13 @@ GWImportFriendsController::GWImportFriendsController() : mImporter(GWFriendImpor
 
 GWImportFriendsController::~GWImportFriendsController() { mImporter->controllerDealloced(); }
 
+bool GWImportFriendsController::performObjectSetter(const std::string& selector, Object* value) {
+    auto* page = dynamic_cast<ViewController*>(value);
+    if (selector != "setController" || !page) return GWViewController::performObjectSetter(selector, value);
+    setController(page);
+    return true;
+}
+
 void GWImportFriendsController::loadView() {
     // Its buttons scroll when the page is shorter than they are (in landscape, as a page of its own).
     auto root = make<ScrollView>(Rect(0, 0, 320, 300));

@@ -17,6 +17,8 @@ public:
     GWFriendImporter* importer() const { return mImporter.get(); }
     // Rebinds the importer to `page` (the list whose empty view this page is).
     void setController(ViewController* page) { mImporter->setController(page); }
+    // "setController" by name, for pages that cannot name this class (the shell's friend picker).
+    bool performObjectSetter(const std::string& selector, Object* value) override;
     void onImportFromPlaza() { mImporter->importFromPlaza(); }
     void onImportFromTwitter() { mImporter->importFromTwitter(); }
     void onFindByName() { mImporter->findByName(); }

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/media/JpegDecoder.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/photos/ImagePicker.h"
+#include "platform/photos/ImagePickerController.h"
+#include "sdk/gameweave/GameweaveNotifications.h"
 #include "sdk/accounts/pages/GWProfilePictureCell.h"
 #include "sdk/accounts/pages/GWSelectProfilePictureController.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
@@ -14,6 +17,7 @@
 #include "sdk/services/social/GWUsersCredential.h"
 #include "sdk/services/social/GWUsersCredentialService.h"
 #include "tests/sdk/accounts/pages/AccountPagesFixture.h"
+#include "tests/support/ScopedTabletScreen.h"
 
 namespace gw::testing {
 namespace {
@@ -182,6 +186,66 @@ TEST_F(ProfilePicturePageTest, ARefreshThatSeesNoChangeGivesUpAfterThreeDownload
     EXPECT_EQ(requestsTo("GET", "profile_picture"), before + 3);
     ASSERT_TRUE(driver.pressButton("Ok"));
     loop().advance(0.6);
+}
+
+// A tablet: the library opens in a popover at the row's credential image; a tap on a thumbnail picks
+// that picture and closes it; Cancel closes it with nothing sent.
+class LargeScreenProfilePicturePageTest : public ProfilePicturePageTest {
+protected:
+    // Made before the fixture's SetUp: the tablet's screen is in place when the dashboard starts.
+    test::ScopedTabletScreen tablet;
+    void SetUp() override {
+        ProfilePicturePageTest::SetUp();
+        window->setFrame(Rect(Point{0, 0}, Application::screenSize()));  // the tablet's whole screen
+    }
+    ImagePickerController* shownPicker(GWSelectProfilePictureController* page) {
+        PopoverController* popover = page->imagePickerPopoverController();
+        auto* nav = popover ? dynamic_cast<NavigationController*>(popover->contentViewController()) : nullptr;
+        return nav ? dynamic_cast<ImagePickerController*>(nav->topViewController()) : nullptr;
+    }
+};
+
+TEST_F(LargeScreenProfilePicturePageTest, TheLibraryIsAPopoverAtTheRow) {
+    ImagePicker::shared().queuePick(ImagePicker::Source::PhotoLibrary, twoColours(40, 40));
+    auto page = showPage();
+    ASSERT_TRUE(driver.tap(row(page.get(), "http_basic")));
+    loop().advance(0.6);
+    ImagePickerController* picker = shownPicker(page.get());
+    ASSERT_TRUE(picker);
+    EXPECT_TRUE(page->imagePickerPopoverController()->isPopoverVisible());
+    ASSERT_EQ(picker->thumbnails().size(), 1u);
+    ASSERT_TRUE(driver.tap(picker->rightBarButton()));  // Cancel
+    loop().advance(0.6);
+    EXPECT_FALSE(page->imagePickerPopoverController());
+    EXPECT_FALSE(storedPicture());
+
+    // The dashboard turning closes it too (a turn to the same orientation does not).
+    for (int to : {3, 4}) {
+        ASSERT_TRUE(driver.tap(row(page.get(), "http_basic")));
+        loop().advance(0.6);
+        ASSERT_TRUE(page->imagePickerPopoverController());
+        NotificationCenter::defaultCenter().post(
+            GWNSNotificationDashboardOrientationChanged, nullptr,
+            Value::dict({{GWNSNotificationInfoNewOrientation, to}, {GWNSNotificationInfoOldOrientation, 3}}));
+        loop().advance(0.6);
+        EXPECT_EQ(page->imagePickerPopoverController() == nullptr, to == 4) << to;
+        if (page->imagePickerPopoverController()) {
+            ASSERT_TRUE(shownPicker(page.get()));
+            shownPicker(page.get())->cancel();
+            loop().advance(0.6);
+        }
+    }
+    EXPECT_FALSE(storedPicture());
+
+    ASSERT_TRUE(driver.tap(row(page.get(), "http_basic")));
+    loop().advance(0.6);
+    picker = shownPicker(page.get());
+    ASSERT_TRUE(picker);
+    ASSERT_EQ(picker->thumbnails().size(), 1u);
+    ASSERT_EQ(driver.tap(picker->thumbnails()[0].get()), picker->thumbnails()[0].get());
+    ASSERT_TRUE(loop().runUntil([&] { return storedPicture().has_value(); }));
+    EXPECT_FALSE(page->imagePickerPopoverController());
+    EXPECT_TRUE(ImagePicker::shared().pictures(ImagePicker::Source::PhotoLibrary).empty());
 }
 
 }  // namespace

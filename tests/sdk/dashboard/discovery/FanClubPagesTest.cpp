@@ -255,6 +255,11 @@ TEST_F(FavoriteFormTest, AnEmptyReviewIsNotSentAndARefusalKeepsTheText) {
     EXPECT_TRUE(page->isFavorite());
     EXPECT_FALSE(driver.findByText("Your comment has been submitted."));
     EXPECT_EQ(server::ServerDatabase::textAt(*stored(app), 1), "Braaains.");
+    // Told once, as every form tells a post the server did not take: in the form's alert, with no
+    // error page over the form.
+    EXPECT_TRUE(alertTitled("Oops! There was a problem:"));
+    loop().advance(0.6);
+    EXPECT_EQ(stack()->topViewController(), page.get());
 }
 
 TEST_F(FavoriteFormTest, TheStarOnAFavouriteTakesItBackAndKeepsTheReview) {

@@ -136,7 +136,9 @@ TEST_F(SettingsPageTest, ARefusedChangePutsTheSwitchBack) {
     EXPECT_TRUE(allowChat->booleanSwitch()->isOn());
     EXPECT_EQ(dynamic_cast<GWUserSetting*>(allowChat->resource())->value(), "true");
     EXPECT_FALSE(loading());
-    loop().advance(0.6);  // the SDK's own error page for the refused request
+    // The alert alone tells it: no error page comes over the settings.
+    loop().advance(0.6);
+    EXPECT_EQ(stack()->topViewController(), page.get());
 }
 
 TEST_F(SettingsPageTest, AccountSettingsOpenTheAccountPagesTheyNeed) {

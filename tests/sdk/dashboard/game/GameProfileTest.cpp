@@ -107,7 +107,7 @@ TEST_F(GameProfileTest, TheRunningGamesFeaturesInOrderWithTheirBadges) {
     loop().advance(1.0);
 }
 
-TEST_F(GameProfileTest, AnotherGameShowsOnlyItsFeaturesAndTheForumWarningComesOncePerPlayer) {
+TEST_F(GameProfileTest, AnotherGameShowsOnlyItsFeaturesAndTheForumWarningComesOnceARun) {
     auto hub = openHub("1001");  // a racing game without challenges
     ASSERT_TRUE(settle([&] { return hub->gameProfileInfo() != nullptr; }));
     EXPECT_EQ(slots(hub.get()), (std::vector<std::string>{"Leaderboards", "Achievements", "Discussions", "Fan Club", "Who's Playing"}));
@@ -124,16 +124,13 @@ TEST_F(GameProfileTest, AnotherGameShowsOnlyItsFeaturesAndTheForumWarningComesOn
         loop().advance(0.5);
         return true;
     };
+    // The one case of this program that opens the forums: the run has not told the rules yet.
     EXPECT_TRUE(openDiscussions());
     EXPECT_FALSE(openDiscussions());
-    // Another player on this device is told them once too; the first is not told them again.
-    Ref<GWUser> first = GameweaveUserOptions::localUser();
+    // Told once a run, whoever plays: another player on this device is not told them again.
     auto other = make<GWUser>();
     other->setResourceId(std::to_string(me + 1));
     GameweaveUserOptions::setLocalUser(other);
-    EXPECT_TRUE(openDiscussions());
-    EXPECT_FALSE(openDiscussions());
-    GameweaveUserOptions::setLocalUser(first);
     EXPECT_FALSE(openDiscussions());
 }
 

@@ -2,7 +2,7 @@
 // server: the game opens the page from its challenge, the player ticks friends (and unticks one) and
 // the server holds one challenge for each ticked friend with the game's data byte for byte; closing
 // sends nothing; a page closed while its definition downloads takes the answer, and one torn down with
-// the SDK is let go unanswered; without friends the page invites the player to import them; a failed
+// the SDK is let go unanswered; a refresh after the first list waits five seconds; without friends the page invites the player to import them; a failed
 // send keeps the ticked friends; and the answer to a posted result: a won
 // multi-attempt challenge sent back to its challenger, other results shown alone.
 
@@ -11,6 +11,7 @@
 
 #include <cstring>
 
+#include "platform/http/URLConnection.h"
 #include "platform/ui/AlertView.h"
 #include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/dashboard/game/GWCompletedChallengeHeaderController.h"
@@ -224,6 +225,31 @@ TEST_F(SendChallengePagesTest, NothingIsSentWithoutATickedFriendOrWhenThePageIsC
     loop().advance(1.0);
     EXPECT_EQ(postsOfChallenges(), 0u);
     EXPECT_TRUE(held().empty());
+}
+
+// The friends are listed at once; every refresh after that waits five seconds behind the loading
+// screen before it asks the server again.
+TEST_F(SendChallengePagesTest, ARefreshAfterTheFirstListWaitsFiveSecondsBehindTheLoadingScreen) {
+    GWSendChallengeController* page = openSendPage(oneShot);
+    ASSERT_TRUE(page);
+    auto asked = [&] {
+        size_t n = 0;
+        for (const auto& r : server->requests()) n += r.path == "users.xml" && r.params.get("scope") == "people-of-interest";
+        return n;
+    };
+    const size_t before = asked();
+    ASSERT_TRUE(loop().runUntil([] { return URLConnection::runningOnThisThread() == 0; }));
+    auto* stack = dynamic_cast<GWNavigationController*>(page->navigationController());
+    ASSERT_TRUE(stack);
+    page->reloadDataFromServer();
+    loop().runUntilIdle();
+    EXPECT_EQ(URLConnection::runningOnThisThread(), 0u);
+    EXPECT_NE(stack->loadingController(), nullptr);
+    loop().advance(GWSendChallengeController::kRefreshStall - 0.1);
+    EXPECT_EQ(asked(), before);
+    loop().advance(0.1);
+    ASSERT_TRUE(loop().runUntil([&] { return asked() == before + 1 && !stack->loadingController(); }));
+    loop().advance(1.0);
 }
 
 TEST_F(SendChallengePagesTest, ThePageClosedWhileItsDefinitionDownloadsTakesTheAnswerSafely) {

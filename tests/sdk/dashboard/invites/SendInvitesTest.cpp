@@ -21,6 +21,7 @@
 #include "sdk/services/social/GWInviteService.h"
 #include "sdk/ui/widgets/GWUserCell.h"
 #include "tests/sdk/dashboard/invites/InviteFixture.h"
+#include "tests/support/ScopedTabletScreen.h"
 
 namespace gw::testing {
 namespace {
@@ -342,6 +343,48 @@ TEST_F(SendInvitesTest, TheFacadesLaunchesOpenTheInvitePage) {
     page = waitForTop<GWSelectInviteTypeController>();
     ASSERT_TRUE(page);
     EXPECT_EQ(page->inviteId(), "");
+}
+
+// A tablet: the people picker opens in a popover at the add button instead of a modal page, and goes
+// when a value is picked or the picker is cancelled.
+class LargeScreenSendInvitesTest : public SendInvitesTest {
+protected:
+    // Made before the fixture's SetUp: the tablet's screen is in place when the dashboard starts.
+    test::ScopedTabletScreen tablet;
+    void SetUp() override {
+        SendInvitesTest::SetUp();
+        window->setFrame(Rect(Point{0, 0}, Application::screenSize()));  // the tablet's whole screen
+    }
+};
+
+TEST_F(LargeScreenSendInvitesTest, ThePeoplePickerIsAPopoverAtTheAddButton) {
+    const int32_t bob = AddressBook::shared().add({0, "Bob", "", {{"mobile", "555-0100"}}, {}, {}});
+    GWSelectInviteTypeController* page = showInviteType();
+    tapRow(page, GWSelectInviteTypeController::kContacts);
+    auto* contacts = waitForTop<GWSelectContactsToInviteController>();
+    ASSERT_TRUE(contacts && contacts->header());
+    GWSelectContactsToInviteHeaderController* header = contacts->header();
+
+    ASSERT_TRUE(driver.tap(header->addContactButton()));
+    loop().advance(0.6);
+    PopoverController* popover = header->peoplePickerPopover();
+    ASSERT_TRUE(popover);
+    EXPECT_TRUE(popover->isPopoverVisible());
+    EXPECT_EQ(GameweaveDashboardLaunch::getRootController()->modalViewController(), nullptr);
+    View* frame = popover->popoverView();
+    Rect shown = frame->convertRectTo(frame->bounds(), nullptr);
+    Button* add = header->addContactButton();
+    Rect button = add->convertRectTo(add->bounds(), nullptr);
+    EXPECT_FALSE(shown.contains({button.midX(), button.midY()}));
+    ASSERT_TRUE(header->peoplePicker());
+    header->peoplePickerNavigationControllerDidCancel(*header->peoplePicker());
+    loop().advance(0.6);
+    EXPECT_FALSE(header->peoplePickerPopover());
+
+    pickFromAddressBook(contacts, bob, PersonProperty::PhoneNumber, 0);
+    EXPECT_FALSE(header->peoplePickerPopover());
+    ASSERT_EQ(contacts->addedContacts().size(), 1u);
+    EXPECT_EQ(contacts->addedContacts()[0]->number(), "555-0100");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The pages the dashboard shows when it cannot go on, against the loopback server: the maintenance
-// notice after a 450, the dead-end error after other failures (one at a time), the page that waits for
-// the network, the loading overlay around a slow request, the message page's way back, and the resume
-// tab.
+// notice after a 450, the dead-end error after other failures (one at a time) and where it offers
+// Close, the page that waits for the network, the loading overlay around a slow request, the message
+// page's way back, and the resume tab.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/kernel/GWReachability.h"
 #include "sdk/ui/GWDashboardHost.h"
+#include "sdk/ui/navigation/GWDeadEndErrorController.h"
 #include "sdk/ui/navigation/GWLoadingController.h"
 #include "sdk/ui/navigation/GWServerMaintenanceNoticeController.h"
 #include "tests/sdk/dashboard/shell/ShellFixture.h"
@@ -91,6 +92,36 @@ TEST_F(CommonPagesTest, FailuresGiveTheDeadEndPageOnlyWhileTheDashboardIsUp) {
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->message(), "Please try your request again in a few moments.");
     EXPECT_EQ(error->title(), "Error");
+}
+
+// The dead-end page offers Close where its stack has a modal page up, and where it would otherwise
+// leave no way out: first or without Back in a stack presented on its own. Elsewhere Back will do.
+TEST_F(CommonPagesTest, TheDeadEndPageOffersCloseOnlyWhereBackIsNoWayOut) {
+    startAndLogIn();
+    openDashboard();
+    NavigationController* dashboard = stack();
+    ASSERT_NE(dashboard, nullptr);
+    auto pushError = [](NavigationController* nav, bool hideBack) {
+        Ref<GWDeadEndErrorController> page = GWDeadEndErrorController::deadEndErrorWithMessage("Gone.");
+        page->setHidesBackButton(hideBack);
+        nav->pushViewController(page, false);
+        return page;
+    };
+    EXPECT_EQ(pushError(dashboard, false)->rightBarButton(), nullptr);
+
+    auto alone = make<GWNavigationController>(make<ViewController>());
+    root()->presentModalViewController(alone, false);
+    loop().advance(0.6);
+    EXPECT_EQ(pushError(alone.get(), false)->rightBarButton(), nullptr);
+    alone->presentModalViewController(make<ViewController>(), false);
+    EXPECT_NE(pushError(alone.get(), false)->rightBarButton(), nullptr);
+    alone->dismissModalViewController(false);
+    loop().advance(0.6);
+    Ref<GWDeadEndErrorController> trapped = pushError(alone.get(), true);
+    ASSERT_NE(trapped->rightBarButton(), nullptr);
+    ASSERT_TRUE(driver.tap(trapped->rightBarButton()));
+    loop().advance(0.6);
+    EXPECT_EQ(GameweaveDashboardLaunch::getRootController(), nullptr);
 }
 
 TEST_F(CommonPagesTest, TheMustBeOnlinePageGoesAwayByItselfWhenTheNetworkComesBack) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/http/NetworkReachability.h"
+#include "platform/ui/PopupPresenter.h"
 #include "sdk/dashboard/shell/GWFramedNavigationController.h"
 #include "sdk/dashboard/shell/GWFriendPickerController.h"
 #include "sdk/dashboard/shell/GWPlainTableHeaderController.h"
@@ -17,6 +18,7 @@
 #include "sdk/ui/widgets/GWUserCell.h"
 #include "server/gameweave/SocialWorld.h"
 #include "tests/sdk/dashboard/shell/ShellFixture.h"
+#include "tests/support/ScopedTabletScreen.h"
 
 namespace gw::testing {
 namespace {
@@ -187,6 +189,84 @@ TEST_F(FriendPickerTest, OfflineNothingOpensAndNobodyIsTold) {
     EXPECT_EQ(GameweaveDashboardLaunch::getRootController(), nullptr);
     EXPECT_TRUE(caller.picked.empty());
     EXPECT_EQ(caller.cancelled, 0);
+}
+
+// A tablet: over the open dashboard the picker opens in a popover pointing at the launching page's
+// right bar button, which waits while the popover is up; a tap outside or a pick closes it and leaves
+// the dashboard open.
+class LargeScreenFriendPickerTest : public FriendPickerTest {
+protected:
+    // Made before the fixture's SetUp: the tablet's screen is in place when the dashboard starts.
+    test::ScopedTabletScreen tablet;
+    // The picker shown in a popover, or null.
+    GWFriendPickerController* popoverPicker() {
+        std::function<GWFriendPickerController*(View*)> find = [&](View* v) -> GWFriendPickerController* {
+            if (auto* p = dynamic_cast<GWFriendPickerController*>(v->nextResponder())) return p;
+            for (const auto& sub : v->subviews())
+                if (auto* p = find(sub.get())) return p;
+            return nullptr;
+        };
+        for (View* popup : PopupPresenter::popups())
+            if (auto* p = find(popup)) return p;
+        return nullptr;
+    }
+    void tapOutside(const Rect& popover) {
+        Point far = popover.contains({10, 10}) ? Point{758, 1014} : Point{10, 10};
+        driver.tapAtDisplayPoint(Application::shared().windowToDisplay().apply(far));
+    }
+};
+
+TEST_F(LargeScreenFriendPickerTest, OverAnOpenDashboardThePickerIsAPopoverAtTheLaunchingButton) {
+    startAndLogIn();
+    openDashboard();
+    NavigationController* stack = GameweaveDashboardLaunch::getActiveNavigationController();
+    ASSERT_NE(stack, nullptr);
+    auto compose = make<Button>();
+    compose->setTitle("Compose");
+    stack->topViewController()->setRightBarButton(compose);
+    stack->navigationBar()->layoutIfNeeded();
+
+    for (bool pick : {false, true}) {
+        SCOPED_TRACE(pick);
+        GWFriendPickerController::launchPickerWithDelegate(&caller, "Select a friend to message");
+        loop().advance(0.6);
+        EXPECT_EQ(root()->modalViewController(), nullptr);
+        GWFriendPickerController* p = popoverPicker();
+        ASSERT_NE(p, nullptr);
+        PopoverController* popover = p->owningPopoverController();
+        ASSERT_NE(popover, nullptr);
+        EXPECT_TRUE(popover->isPopoverVisible());
+        EXPECT_EQ(p->rightBarButton(), nullptr);  // closed by a tap outside instead
+        EXPECT_FALSE(compose->isEnabled());
+        View* frame = popover->popoverView();
+        Rect shown = frame->convertRectTo(frame->bounds(), nullptr);
+        Rect button = compose->convertRectTo(compose->bounds(), nullptr);
+        // Beside the button, on the screen.
+        EXPECT_FALSE(shown.contains({button.midX(), button.midY()}));
+        EXPECT_GE(shown.minX(), 0);
+        EXPECT_GE(shown.minY(), 0);
+        EXPECT_LE(shown.maxX(), 768);
+        EXPECT_LE(shown.maxY(), 1024);
+        ASSERT_TRUE(loop().runUntil([&] { return p->tableView()->numberOfRowsInSection(0) > 0; }));
+        loop().advance(0.6);
+
+        if (pick) {
+            auto* row = dynamic_cast<GWUserCell*>(p->tableView()->cellForRowAtIndexPath({0, 0}));
+            ASSERT_NE(row, nullptr);
+            const std::string name = row->nameLabel()->text();
+            ASSERT_TRUE(driver.tapTableRow(p->tableView(), {0, 0}));
+            EXPECT_EQ(caller.picked, std::vector<std::string>{name});
+        } else {
+            tapOutside(shown);
+            EXPECT_TRUE(caller.picked.empty());
+            EXPECT_EQ(caller.cancelled, 0);
+        }
+        loop().advance(0.6);
+        EXPECT_EQ(popoverPicker(), nullptr);
+        EXPECT_TRUE(compose->isEnabled());
+        EXPECT_TRUE(GameweaveSession::areErrorScreensAllowed());
+        EXPECT_TRUE(GameweaveDashboardLaunch::isShowingFullScreen());
+    }
 }
 
 }  // namespace

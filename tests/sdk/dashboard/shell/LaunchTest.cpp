@@ -10,6 +10,7 @@
 #include "sdk/dashboard/shell/GWFramedNavigationController.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
+#include "sdk/gameweave/GameweaveLogin.h"
 #include "sdk/gameweave/GameweaveNotifications.h"
 #include "sdk/gameweave/GameweaveSession.h"
 #include "tests/sdk/dashboard/shell/ShellFixture.h"
@@ -182,6 +183,24 @@ TEST_F(LargeScreenLaunchTest, TheOpenDashboardTurnsAQuarterIn04sAndAHalfIn08s) {
     EXPECT_TRUE(heard.empty());
     EXPECT_TRUE(rootView->layer()->animationKeys().empty());
     NotificationCenter::defaultCenter().remove(token);
+}
+
+// A page presented inside the large screen's dashboard stays stored once dismissed, hidden; it no
+// longer counts as the dashboard's modal page, so the next close closes the dashboard itself.
+TEST_F(LargeScreenLaunchTest, APageDismissedInsideTheDashboardIsNoLongerItsModalPage) {
+    startAndLogIn();
+    openDashboard();
+    auto page = make<ViewController>();
+    root()->presentModalViewController(page, true);
+    loop().advance(0.6);
+    EXPECT_EQ(root()->modalViewController(), page.get());
+    root()->dismissModalViewControllerAnimated(true);
+    loop().advance(0.6);
+    EXPECT_EQ(root()->nonFullscreenModalController(), page.get());
+    EXPECT_EQ(root()->modalViewController(), nullptr);
+    GameweaveLogin::dismissRootControllerOrItsModal();
+    loop().advance(0.6);
+    EXPECT_EQ(root(), nullptr);
 }
 
 TEST_F(LaunchTest, APhonesOpenDashboardKeepsItsOrientation) {

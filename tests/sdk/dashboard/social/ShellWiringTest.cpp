@@ -8,6 +8,7 @@
 // Back), the offline page going when the server is back and staying gone after Back, and a message the
 // presence server pushes waiting under the inbox's badge.
 
+#include <algorithm>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "sdk/dashboard/shell/GWFriendPickerController.h"
 #include "sdk/dashboard/shell/GWPlayerBannerCell.h"
 #include "sdk/dashboard/social/GWSocialPages.h"
+#include "sdk/dashboard/social/announcements/GWAnnouncementDetailController.h"
 #include "sdk/dashboard/social/chat/GWChatRoomController.h"
 #include "sdk/dashboard/social/chat/GWSelectChatRoomDefinitionController.h"
 #include "sdk/dashboard/social/conversations/GWConversationController.h"
@@ -42,6 +44,7 @@
 #include "sdk/ui/navigation/GWDeadEndErrorController.h"
 #include "sdk/ui/navigation/GWServerWatch.h"
 #include "sdk/ui/widgets/GWBadgeView.h"
+#include "server/gameweave/ForumStore.h"
 #include "server/gameweave/SocialRecords.h"
 #include "tests/platform/foundation/StoreTestSupport.h"
 #include "tests/sdk/dashboard/social/SocialShellFixture.h"
@@ -116,6 +119,14 @@ protected:
     int64_t everyoneRoom = 0;  // the room of openChatRooms' world
 
     // `view`'s frame in the coordinates of its ancestor `in` (no transforms between them).
+    // A conversation with Ann begun on `nav`, once its first page is in; null when it did not start.
+    Ref<GWConversationController> conversationWithAnn(GWFramedNavigationController* nav) {
+        auto page = GWConversationController::conversationWithId(std::nullopt, annUser());
+        nav->pushViewController(page, true);
+        loop().advance(1.0);
+        if (!loop().runUntil([&] { return page->conversationId().has_value() && page->hasCompletedInitialIndex(); })) return nullptr;
+        return page;
+    }
     static Rect frameIn(View* view, View* in) {
         Rect f = view->frame();
         double x = f.x(), y = f.y();
@@ -187,10 +198,8 @@ TEST_F(ShellWiringTest, TheOwnFriendsListStaysTheOwnAfterAFriendsProfile) {
 TEST_F(ShellWiringTest, AConversationsBoxLiesUnderTheFrameAndTakesTypedText) {
     GWFramedNavigationController* nav = framed();
     ASSERT_NE(nav, nullptr);
-    auto page = GWConversationController::conversationWithId(std::nullopt, annUser());
-    nav->pushViewController(page, true);
-    loop().advance(1.0);
-    ASSERT_TRUE(loop().runUntil([&] { return page->conversationId().has_value() && page->hasCompletedInitialIndex(); }));
+    Ref<GWConversationController> page = conversationWithAnn(nav);
+    ASSERT_NE(page, nullptr);
 
     // The stack shows the box as its bottom view, under the page's list and inside the window.
     View* box = page->messageBox()->view();
@@ -216,6 +225,44 @@ TEST_F(ShellWiringTest, AConversationsBoxLiesUnderTheFrameAndTakesTypedText) {
     ASSERT_TRUE(driver.pressButton("Send"));
     const std::string path = "discussions/" + *page->conversationId() + "/posts.xml";
     ASSERT_TRUE(loop().runUntil([&] { return requestsTo(path, "POST") == 1; }));
+}
+
+// With the keyboard up the conversation's box rests on it: the stack's frame shrinks by the keyboard's
+// height and the bar slides away; a field that grows with its text grows the box upwards; the keyboard
+// gone, all comes back.
+TEST_F(ShellWiringTest, TheConversationsBoxRestsOnTheKeyboardAndGrowsWithItsText) {
+    GWFramedNavigationController* nav = framed();
+    ASSERT_NE(nav, nullptr);
+    Ref<GWConversationController> page = conversationWithAnn(nav);
+    ASSERT_NE(page, nullptr);
+    View* box = page->messageBox()->view();
+    const double bottom = nav->view()->bounds().height();
+    ASSERT_NEAR(frameIn(box, nav->view()).maxY(), bottom, 0.5);
+    ASSERT_FALSE(nav->isNavigationBarHidden());
+
+    GWExpandableSinglelineTextField* field = page->messageBox()->messageField();
+    ASSERT_TRUE(driver.tap(field));
+    loop().advance(0.5);
+    const double keyboard = Keyboard::userInfo()["height"].asDouble();
+    ASSERT_GT(keyboard, 0);
+    EXPECT_TRUE(nav->isKeyboardShown());
+    EXPECT_EQ(nav->keyboardHeight(), keyboard);
+    EXPECT_TRUE(nav->isNavigationBarHidden());
+    EXPECT_NEAR(frameIn(box, nav->view()).maxY(), bottom - keyboard, 0.5);
+
+    const double oneLine = box->frame().height();
+    for (int i = 0; i < 12; ++i)
+        for (char c : std::string("brains ")) Keyboard::type(KeyPress{KeyPress::Kind::Text, std::string(1, c)});
+    loop().advance(0.5);
+    EXPECT_GT(box->frame().height(), oneLine);
+    EXPECT_NEAR(frameIn(box, nav->view()).maxY(), bottom - keyboard, 0.5);
+    EXPECT_LE(frameIn(page->tableView(), nav->view()).maxY(), frameIn(box, nav->view()).y() + 0.5);
+
+    field->resignFirstResponder();
+    loop().advance(0.5);
+    EXPECT_FALSE(nav->isKeyboardShown());
+    EXPECT_FALSE(nav->isNavigationBarHidden());
+    EXPECT_NEAR(frameIn(box, nav->view()).maxY(), bottom, 0.5);
 }
 
 TEST_F(ShellWiringTest, TheInboxComposeButtonOpensTheShellsFriendPicker) {
@@ -250,6 +297,66 @@ TEST_F(ShellWiringTest, TheInboxComposeButtonOpensTheShellsFriendPicker) {
     inbox.reset();
     second->cancel();
     loop().advance(1.0);
+}
+
+// A player who follows nobody finds the import page in the picker's place; its ways to find friends
+// lead on within the picker's own stack.
+TEST_F(ShellWiringTest, AnEmptyPickersImportPageFindsByNameOnThePickersStack) {
+    struct Caller : GWFriendPickerDelegate {
+        void pickerFinishedWithSelectedUser(GWUser*) override {}
+    } caller;
+    GWFriendPickerController::launchPickerWithDelegate(&caller, "Select Friend");
+    loop().advance(1.0);
+    auto* modal = dynamic_cast<NavigationController*>(root()->modalViewController());
+    ASSERT_NE(modal, nullptr);
+    auto* picker = dynamic_cast<GWFriendPickerController*>(modal->viewControllers().front().get());
+    ASSERT_NE(picker, nullptr);
+    TableView* table = picker->tableView();
+    ASSERT_TRUE(loop().runUntil([&] { return table->tableFooterView() != nullptr; }));
+    loop().advance(1.0);
+    // The import page stands below the prompt, at the list's end.
+    Button* findByName = nullptr;
+    std::function<void(View*)> look = [&](View* v) {
+        if (auto* b = dynamic_cast<Button*>(v); b && b->title() == "Find by Name") findByName = b;
+        for (const auto& sub : v->subviews()) look(sub.get());
+    };
+    look(table->tableFooterView());
+    ASSERT_NE(findByName, nullptr);
+    table->setContentOffset(Point{0, std::max(0.0, table->contentSize().height - table->bounds().height())}, false);
+    ASSERT_TRUE(driver.tap(findByName));
+    loop().advance(1.0);
+    ASSERT_EQ(modal->viewControllers().size(), 2u);
+    EXPECT_EQ(modal->topViewController()->className(), "GWFindUserController");
+    EXPECT_EQ(modal->topViewController()->title(), "Find User");
+    picker->setDelegate(nullptr);
+}
+
+// On a framed stack an announcement's header is measured on the page inside the frame's inset
+// wrapper, so that its text is laid out as wide as it is shown.
+TEST_F(ShellWiringTest, AnAnnouncementsHeaderIsAsWideAsThePageInsideTheFrame) {
+    server::DiscussionRecord d;
+    d.kind = server::DiscussionRecord::Kind::Announcement;
+    d.applicationId = 1;
+    d.userId = ann;
+    d.subject = "Patch notes";
+    d.createdAt = d.updatedAt = server->state().now();
+    std::string body;
+    for (int i = 0; i < 40; ++i) body += "The mayor now walks one square further. ";
+    const int64_t id = server->state().forums.startDiscussion(d, body);
+    auto announcement = make<GWAnnouncement>();
+    announcement->setResourceId(std::to_string(id));
+    announcement->setTitle("Patch notes");
+    auto detail = GWAnnouncementDetailController::announcementDetail(announcement);
+    ASSERT_NE(detail, nullptr);
+    framed()->pushViewController(detail, true);
+    loop().advance(1.0);
+    ASSERT_TRUE(loop().runUntil([&] { return detail->firstPost() && detail->bodyLabel() && detail->bodyLabel()->text() == body; }));
+    loop().advance(1.0);
+    const double inside = detail->tableView()->bounds().width();
+    ASSERT_LT(inside, detail->view()->bounds().width());  // the wrapper's insets
+    EXPECT_EQ(detail->tableView()->tableHeaderView()->frame().width(), inside);
+    const double measured = detail->bodyLabel()->font().sizeOf(body, inside - 24).height;
+    EXPECT_EQ(detail->bodyLabel()->frame().height(), measured);
 }
 
 TEST_F(ShellWiringTest, TheForumsLeadToTheChatRoomsAndARoomOpensWithItsBoxUnderTheFrame) {
@@ -347,9 +454,9 @@ TEST_F(ShellWiringTest, AfterALineSentInARoomBackKeepsTheBarForEveryPageAndTheRo
 }
 
 // In an outage the room stays where it is and says on itself that the server is out of reach: no
-// error page takes its place (a tap meant for its box stays in it), a line said meanwhile comes back
-// into the box with an alert in the player's words, and coming back to the room joins it once the
-// server answers again.
+// error page takes its place while the player is in it, and a line said meanwhile comes back into the
+// box with an alert in the player's words. Coming back to the room from another page rejoins it, and
+// that request's failure brings the offline page; once the server answers, the room is joined again.
 TEST_F(ShellWiringTest, InAnOutageTheRoomStaysAndSaysItselfThatTheServerIsOutOfReach) {
     GWFramedNavigationController* nav = framed();
     ASSERT_NE(nav, nullptr);
@@ -378,21 +485,29 @@ TEST_F(ShellWiringTest, InAnOutageTheRoomStaysAndSaysItselfThatTheServerIsOutOfR
     wait(2.0);
     EXPECT_EQ(nav->topViewController(), room.get());
 
-    // A page over the room and back: the rejoin finds nobody either; the room stays and says so.
+    // A page over the room and back: the rejoin finds nobody either. It is a request like any other:
+    // the offline page comes over the room, and the room, seeing an error page, neither pops nor
+    // says "Room Full!".
     nav->pushViewController(GWControllerLoader::load("MyWeave", nullptr), true);
     wait(2.0);
     const size_t joinsBefore = requestsTo("chat_room_instances/join");
     back();
+    ASSERT_TRUE(loop().runUntil([&] { return errorPage() != nullptr; }));
     wait(4.0);
-    EXPECT_EQ(nav->topViewController(), room.get());
-    EXPECT_FALSE(room->noticeLabel()->isHidden());
+    ASSERT_NE(errorPage(), nullptr);
+    EXPECT_TRUE(errorPage()->isOfflinePage());
     EXPECT_TRUE(alerts().empty()) << alerts().front();
+    const auto& stack = nav->viewControllers();
+    EXPECT_TRUE(std::any_of(stack.begin(), stack.end(), [&](const auto& page) { return page.get() == room.get(); }));
 
-    // The server is back: the next poll takes the notice away and the room is joined again.
+    // The server is back: the offline page goes by itself, the room shows again and is joined again.
     server->start();
+    wait(GWServerWatch::kIntervalSeconds + 1.0);
+    ASSERT_TRUE(loop().runUntil([&] { return errorPage() == nullptr; }));
+    ASSERT_TRUE(loop().runUntil([&] { return requestsTo("chat_room_instances/join") > joinsBefore; }));
     wait(4.0);
-    ASSERT_TRUE(loop().runUntil([&] { return room->noticeLabel()->isHidden() && requestsTo("chat_room_instances/join") > joinsBefore; }));
     EXPECT_EQ(nav->topViewController(), room.get());
+    EXPECT_TRUE(room->noticeLabel()->isHidden());
     EXPECT_TRUE(alerts().empty());
     nav->popToRootViewController(false);
     loop().advance(1.0);
