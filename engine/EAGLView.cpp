@@ -183,8 +183,9 @@ void EAGLView::drawView() {
 
     // A game that draws through the texture controller alone has its drawing held back and drawn
     // only when it differs from the last frame's, or the views over it changed: a still screen costs
-    // the game's update, not a frame. A frame is still shown every second, whatever happened to the
-    // window meanwhile.
+    // the game's update, not a frame (drawn and presented every frame, a still menu kept a fifth of a
+    // core busy under a software renderer). The picture shown is the same either way. A frame is
+    // still shown every second, whatever happened to the window meanwhile.
     constexpr int kMostFramesHeld = 30;
     TextureController* textures = TextureController::getInstance();
     const bool hold = coreGame_ && coreGame_->drawsOnlyThroughTextureController();

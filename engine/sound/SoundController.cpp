@@ -285,7 +285,6 @@ void SoundController::ShowIpodPlayListPicker() {
     for (const gw::Playlist& playlist : gw::MusicLibrary::shared().playlists()) names.push_back(playlist.name);
     auto picker = QLAlertTableView::initWithCaller(playerDelegate.get(), names, "Select Playlist", nullptr,
                                                    QuillonController::getInstance()->IsLandscape());
-    picker->setEmptyText("No playlists on this device");
     picker->show();
 }
 

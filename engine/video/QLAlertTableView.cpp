@@ -17,7 +17,8 @@ BoxColors& boxColors() {
 
 constexpr double kHeight = 310;
 constexpr double kTableHeight = 200;
-constexpr double kMargin = 12;  // the box stands in line with the buttons on both sides
+constexpr double kBoxLeft = 12;
+constexpr double kBoxWidthLess = 53;  // the box is the alert's width less this
 
 }  // namespace
 
@@ -35,12 +36,6 @@ QLAlertTableView::QLAlertTableView(const std::string& title, bool landscape)
     table_->setBackgroundColor(gw::Color::white(0.9, 1));
     table_->setDelegate(this);
     table_->setDataSource(this);
-    emptyNote_ = gw::make<gw::Label>();
-    emptyNote_->setText("Nothing to choose from");
-    emptyNote_->setFont(gw::Font::boldSystem(14));
-    emptyNote_->setTextColor(gw::Color::white(0.45));
-    emptyNote_->setTextAlignment(gw::TextAlignment::Center);
-    emptyNote_->setUserInteractionEnabled(false);
 }
 
 QLAlertTableView::~QLAlertTableView() {
@@ -61,7 +56,6 @@ gw::Ref<QLAlertTableView> QLAlertTableView::initWithCaller(QLAlertTableViewDeleg
 void QLAlertTableView::setData(std::vector<std::string> data) {
     data_ = std::move(data);
     table_->reloadData();
-    emptyNote_->setHidden(!data_.empty());
 }
 
 void QLAlertTableView::setFrame(const gw::Rect& frame) {
@@ -79,23 +73,22 @@ void QLAlertTableView::layoutSubviews() {
         buttonY = box.height() - f.height() - 15;
         view->setFrame(gw::Rect(f.x(), buttonY, f.width(), f.height()));
     }
-    // One box for the alert's life, placed again on every pass.
+    // One box for the alert's life, placed again on every pass: a box added on every pass would pile
+    // up a new container and frame over the table each time the alert is laid out.
     if (!container_) {
         container_ = gw::make<gw::View>();
         container_->setBackgroundColor(gw::Color::white(1));
         container_->setClipsToBounds(true);
         container_->addSubview(table_.get());
-        container_->addSubview(emptyNote_.get());
         overlay_ = gw::make<gw::ImageView>();
         overlay_->setUserInteractionEnabled(false);
         container_->addSubview(overlay_.get());
         addSubview(container_.get());
     }
-    const gw::Rect area(kMargin, buttonY - 7 - kTableHeight, frame().width() - 2 * kMargin, kTableHeight);
+    const gw::Rect area(kBoxLeft, buttonY - 7 - kTableHeight, frame().width() - kBoxWidthLess, kTableHeight);
     container_->setFrame(area);
     const gw::Rect inside(0, 0, area.width(), area.height());
     table_->setFrame(inside);
-    emptyNote_->setFrame(inside);
     overlay_->setFrame(inside);
     if (area.width() >= 1) {
         // The sunken frame: a light line along the box's edge with a shadow cast into it.

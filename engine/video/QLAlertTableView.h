@@ -9,7 +9,6 @@
 #include "engine/video/QLAlertTableViewDelegate.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 
 class QLAlertTableView : public gw::AlertView,
@@ -37,15 +36,13 @@ public:
     const std::vector<std::string>& data() const { return data_; }
     void setData(std::vector<std::string> data);
     gw::TableView* table() const { return table_.get(); }
-    // What the box says while the list is empty ("Nothing to choose from" unless set).
-    const std::string& emptyText() const { return emptyNote_->text(); }
-    void setEmptyText(std::string text) { emptyNote_->setText(std::move(text)); }
 
     // Whatever frame is asked for, the alert is the requested width by 310 points, centred at (240,
     // 160) in landscape or (160, 240) in portrait.
     void setFrame(const gw::Rect& frame) override;
-    // Puts the buttons 15 points above the bottom edge and the table, in a sunken white box, 200
-    // points high just above them and as wide as they are. An empty list says so in the box.
+    // Puts the buttons 15 points above the bottom edge and the table, in a sunken white box 200
+    // points high, 7 points above them, from x 12 to 41 points short of the alert's right edge. An
+    // empty list shows an empty table.
     void layoutSubviews() override;
     void draw(gw::GraphicsContext& context, const gw::Rect& rect) override;
     // A closed path around `rect` with corners of `radius`, starting and ending at the left edge's middle.
@@ -66,7 +63,6 @@ private:
     gw::Ref<gw::TableView> table_;
     gw::Ref<gw::View> container_;     // the white box that clips the table
     gw::Ref<gw::ImageView> overlay_;  // the sunken frame drawn over the box
-    gw::Ref<gw::Label> emptyNote_;    // shown in the box while there is nothing to choose
     QLAlertTableViewDelegate* caller_ = nullptr;  // not retained
     gw::Ref<gw::Object> context_;
     bool landscape_;

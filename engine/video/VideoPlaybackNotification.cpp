@@ -36,6 +36,8 @@ void VideoPlaybackNotification::buttonClick() {
 }
 
 void VideoPlaybackNotification::movieDidFinishPreLoad(const gw::Notification& notification) {
+    // Only the preload registration goes here: dropping the one for the movie's end would leave the
+    // end unheard, the flags set and the sound never given back.
     gw::NotificationCenter::defaultCenter().removeOwner(this, gw::MoviePlayer::kPreloadDidFinishNotification,
                                                         notification.sender);
     QLVideo* video = QLVideo::getInstance();

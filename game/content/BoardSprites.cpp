@@ -35,7 +35,7 @@ void addFigure(Sprite& s, const FigureFrames& f, const int* walkDelays, const in
 int makePieceSprite(Point2D square, int piece) {
     const Vector2 position(34.0f * static_cast<float>(square.x), 34.0f * static_cast<float>(square.y));
     auto* s = new Sprite(ThemeAtlas, position, piece == ZOMBIE ? Vector2(120, 26) : Vector2(119, 26));
-    const ThemeFrames& t = themeFrames;
+    ThemeFrames& t = themeFrames;
     if (piece == MAYOR) {
         s->AddAnimation(0, 4, t.northwalkmayor, walkdelayscop, false);
         s->AddAnimation(1, 4, t.southwalkmayor, walkdelayscop, false);
@@ -43,9 +43,9 @@ int makePieceSprite(Point2D square, int piece) {
         s->AddAnimation(2, 4, t.westwalkmayor, walkdelayscop, true);
     } else if (piece == COP) {
         const int set = square.x == 3 ? 1 : 0;  // (3,2) and (3,4) wear the second uniform
-        addFigure(*s, t.cop[set], walkdelayscop, copatkdelays, diecopdelays);
+        addFigure(*s, t.cop(set), walkdelayscop, copatkdelays, diecopdelays);
     } else {
-        addFigure(*s, t.zombie[zombieSet(square)], walkdelayszom, zomatkdelays, zomdeathdelays);
+        addFigure(*s, t.zombie(zombieSet(square)), walkdelayszom, zomatkdelays, zomdeathdelays);
     }
     Entities.push_back(s);
     return s->serial;

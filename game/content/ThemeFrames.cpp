@@ -31,7 +31,7 @@ void attack(const SpriteSheet& sheet, const std::string& prefix, const std::stri
 }
 
 void figure(const SpriteSheet& sheet, const std::string& walkPrefix, const std::string& atkPrefix, bool cop,
-            FigureFrames& f) {
+            const FigureFrames& f) {
     walk(sheet, walkPrefix, "up", f.northWalk);
     walk(sheet, walkPrefix, "down", f.southWalk);
     walk(sheet, walkPrefix, "left", f.westWalk);
@@ -47,12 +47,27 @@ void figure(const SpriteSheet& sheet, const std::string& walkPrefix, const std::
 
 }  // namespace
 
+FigureFrames ThemeFrames::cop(int set) {
+    if (set == 1)
+        return {northwalkcop1, southwalkcop1, westwalkcop1, northatkcop1, southatkcop1, westatkcop1, diecop1};
+    return {northwalkcop, southwalkcop, westwalkcop, northatkcop, southatkcop, westatkcop, diecop};
+}
+
+FigureFrames ThemeFrames::zombie(int set) {
+    switch (set) {
+        case 1: return {northwalkzom1, southwalkzom1, westwalkzom1, northatkzom1, southatkzom1, westatkzom1, zomdeath2};
+        case 2: return {northwalkzom2, southwalkzom2, westwalkzom2, northatkzom2, southatkzom2, westatkzom2, zomdeath3};
+        case 3: return {northwalkzom3, southwalkzom3, westwalkzom3, northatkzom3, southatkzom3, westatkzom3, zomdeath4};
+        default: return {northwalkzom, southwalkzom, westwalkzom, northatkzom, southatkzom, westatkzom, zomdeath1};
+    }
+}
+
 void FillThemeFrames(const SpriteSheet& sheet, ThemeFrames& frames) {
-    figure(sheet, "girl_", "girl_", true, frames.cop[0]);
-    figure(sheet, "copm__", "copm_", true, frames.cop[1]);
+    figure(sheet, "girl_", "girl_", true, frames.cop(0));
+    figure(sheet, "copm__", "copm_", true, frames.cop(1));
     for (int i = 0; i < 4; ++i) {
         const std::string prefix = "zom" + std::to_string(i + 1) + "_";
-        figure(sheet, prefix, prefix, false, frames.zombie[i]);
+        figure(sheet, prefix, prefix, false, frames.zombie(i));
     }
     walk(sheet, "mayor_", "up", frames.northwalkmayor);
     walk(sheet, "mayor_", "down", frames.southwalkmayor);

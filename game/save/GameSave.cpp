@@ -56,6 +56,8 @@ void Game::SaveState() {
         game.turn = gameState.turn;
         game.AIDifficulty = computerOpponent.AIDifficulty;
         // The moves written leave the history once the file holds them; a failed write keeps them.
+        // At most the last 255 fit the one-byte count: a count taken modulo 256 would write none of a
+        // history of 256 moves and lose them all.
         const size_t count = std::min<size_t>(moveHistory.size(), 255);
         game.moves.assign(moveHistory.end() - static_cast<std::ptrdiff_t>(count), moveHistory.end());
         game.MoveCount = gameState.MoveCount;

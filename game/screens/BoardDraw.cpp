@@ -232,6 +232,8 @@ void handleUndo() {
 
 }  // namespace
 
+bool SpriteSortPredicate(Sprite* a, Sprite* b) { return a->position.y < b->position.y; }
+
 void DrawPieces() {
     for (Sprite* s : Entities) {
         if (s == Curser || !s->active) continue;
@@ -262,7 +264,8 @@ void DrawPieces() {
 namespace {
 
 // Over the board of an online game while the multiplayer server gives no answer: the board holds the
-// moves it was last given, and no move is offered until the server has answered for the game.
+// moves it was last given, and no move is offered until the server has answered for the game; without
+// the line a player waiting for his opponent's move could not tell an outage from a slow opponent.
 void drawServerSilence() {
     if (!IsMpGame || onlineGameOver() || GWMultiplayerService::isLobbyReachable() || !font8x) return;
     const int width = font8x->MeasureString(kLobbyUnreachableText);
@@ -277,8 +280,7 @@ void DoMainGameDraw(float ms) {
         drawRetryScreen();
         return;
     }
-    std::stable_sort(Entities.begin(), Entities.end(),
-                     [](const Sprite* a, const Sprite* b) { return a->position.y < b->position.y; });
+    std::stable_sort(Entities.begin(), Entities.end(), SpriteSortPredicate);
     screenTextures()->begin(false);
     drawMenuFrame("background", Rectangle(0, 0, 480, 320), kWhite);
     screenTextures()->end();

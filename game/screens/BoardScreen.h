@@ -48,5 +48,8 @@ void AnimateMoveStep();
 
 // The board's drawing of the pieces: walking, attacking and dying animations, and the death cloud.
 void DrawPieces();
+// The drawing order of the board's sprites: a sprite higher on the screen (smaller y) comes first,
+// so the rows further down overlap the rows above them.
+bool SpriteSortPredicate(Sprite* a, Sprite* b);
 
 }  // namespace gw

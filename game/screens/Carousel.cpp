@@ -29,7 +29,7 @@ float distToTravel2 = 0;
 int selectedID2 = 0;
 bool touched2 = false;
 Vector2 StartTouch2;
-const char* const carouselNames[5] = {"Surrender", "Gameweave", "Settings", "Cancel", "Main Menu"};
+const char* const names[5] = {"Surrender", "Gameweave", "Settings", "Cancel", "Main Menu"};
 
 namespace {
 
@@ -80,6 +80,9 @@ void act(int id) {
 }
 
 }  // namespace
+
+bool RenderSortPredicate(Image2* a, Image2* b) { return a->id < b->id; }
+bool RenderSortPredicate2(Image2* a, Image2* b) { return a->depth < b->depth; }
 
 void CreateCarouselItems() {
     for (Image2* item : images) delete item;
@@ -136,7 +139,7 @@ void AnimateManual2(int direction) {
 }
 
 void UpdateCarousel(float) {
-    std::sort(images.begin(), images.end(), [](const Image2* a, const Image2* b) { return a->id < b->id; });
+    std::sort(images.begin(), images.end(), RenderSortPredicate);
     for (Image2* item : images)
         if (!item->arrived) Animate2(item);
     TouchController* touches = TouchController::getInstance();
@@ -178,7 +181,7 @@ void UpdateCarousel(float) {
 }
 
 void DrawCarousel() {
-    std::sort(images.begin(), images.end(), [](const Image2* a, const Image2* b) { return a->depth < b->depth; });
+    std::sort(images.begin(), images.end(), RenderSortPredicate2);
     if (!images.empty()) selectedID2 = images.back()->id;
     TextureController* tc = TextureController::getInstance();
     tc->begin(true);
@@ -192,7 +195,7 @@ void DrawCarousel() {
             tc->draw(menuAtlas->Texture(), Rectangle(180, 123, 120, 26), menuAtlas->GetSourceRectangle("widebutton"),
                      ::Color{1, 1, 1, 0.8f});
             if (font8x) {
-                const std::string label = carouselNames[selectedID2];
+                const std::string label = names[selectedID2];
                 font8x->DrawText(label, Vector2(static_cast<float>(240 - font8x->MeasureString(label) / 2), 129),
                                  ::Color{0.7f, 0.7f, 0.7f, 1});
             }

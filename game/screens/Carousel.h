@@ -30,7 +30,11 @@ extern float distToTravel2;
 extern int selectedID2;
 extern bool touched2;
 extern Vector2 StartTouch2;
-extern const char* const carouselNames[5];
+extern const char* const names[5];  // the items' labels, by id
+
+// Orders items by id; by depth (back to front).
+bool RenderSortPredicate(Image2* a, Image2* b);
+bool RenderSortPredicate2(Image2* a, Image2* b);
 
 // Makes the five items (angle id x sectorDistance2); replaces earlier ones.
 void CreateCarouselItems();

@@ -131,7 +131,9 @@ int creatorSide(const GWMultiplayerGame& game) {
 
 // Whom the player's waiting game challenges: the game's challenger option where it names someone
 // else, else the first other player already seated (a challenge seats its players when it is made;
-// a game open to anyone waits with its creator alone). Nothing for an open game.
+// a game open to anyone waits with its creator alone). Nothing for an open game. The challenger
+// option of the player's own challenge names the player himself: taken as it stands, the slot would
+// say he is "Challenging" himself.
 std::optional<std::string> challengedPlayer(const GWMultiplayerGame& game) {
     const std::optional<std::string> own = game.getGWUserIdWithPlayerNumber(game.player);
     if (auto challenger = game.challengerGWUserId(); challenger && challenger != own) return challenger;

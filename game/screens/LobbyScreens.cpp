@@ -37,6 +37,9 @@ int MPStep = 0;
 int lobbydelayTime = 0;
 MenuButton mponline, mphotseat, mpback;
 
+bool CarouselSortPredicateUpdate(GameSlot* a, GameSlot* b) { return a->image.index < b->image.index; }
+bool CarouselSortPredicateDraw(GameSlot* a, GameSlot* b) { return a->image.sortKey < b->image.sortKey; }
+
 namespace {
 
 constexpr double LOBBY_SCREENS_TWO_PI = 2 * std::numbers::pi;
@@ -95,8 +98,7 @@ void drawStatus(const GWMultiplayerGame* game) {
 
 // The slots back to front; with `texts`, the front slot's game is described under the carousel.
 void drawSlots(bool texts) {
-    std::sort(GameSlots.begin(), GameSlots.end(),
-              [](const GameSlot* a, const GameSlot* b) { return a->image.sortKey < b->image.sortKey; });
+    std::sort(GameSlots.begin(), GameSlots.end(), CarouselSortPredicateDraw);
     if (!GameSlots.empty()) selectedID = GameSlots.back()->image.index;
     for (GameSlot* slot : GameSlots) {
         const SlotImage& image = slot->image;
@@ -301,8 +303,7 @@ void DoMultiPlayerMainDraw(float) {
 
 void DoMultiPlayerOnlineLogic(float) {
     if (MPStep == 1) return;
-    std::sort(GameSlots.begin(), GameSlots.end(),
-              [](const GameSlot* a, const GameSlot* b) { return a->image.index < b->image.index; });
+    std::sort(GameSlots.begin(), GameSlots.end(), CarouselSortPredicateUpdate);
     for (GameSlot* slot : GameSlots)
         if (!slot->image.finished) Animate(&slot->image);
     TouchController* touches = TouchController::getInstance();
@@ -353,6 +354,8 @@ void DoMultiPlayerOnlineDraw(float) {
     drawBand();
     drawSlots(true);
     // While the server does not answer, the lobby says so; queued answers go out when it is back.
+    // Without it the slots show what was last known as if it were current, and a queued action
+    // ("Creating Game") seems to hang with nothing telling the player that nothing gets through.
     if (!GWMultiplayerService::isLobbyReachable()) drawCentred(kLobbyUnreachableText, 262, ORANGE);
     if (HandleMenuButton(mponlineBack)) leaveLobby();
     screenTextures()->end();

@@ -47,6 +47,9 @@ void Animate(SlotImage* image);
 void AnimateManual(int dir);
 // Frees the slots and clears MPLoaded; for tests and the end of the process.
 void ReleaseLobby();
+// Orders slots by slot number (the logic step); by sortKey, back to front (drawing).
+bool CarouselSortPredicateUpdate(GameSlot* a, GameSlot* b);
+bool CarouselSortPredicateDraw(GameSlot* a, GameSlot* b);
 
 // Under the carousel while the multiplayer server does not answer the lobby's requests.
 inline constexpr const char* kLobbyUnreachableText = "No answer from the server: retrying...";

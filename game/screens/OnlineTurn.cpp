@@ -276,7 +276,8 @@ void DoSendErrorPrompt() {
 bool BoardAlertUp() { return boardAlert && boardAlert->isVisible(); }
 
 void Game::SuccessfulSend() {
-    // The upload alert stays a moment so that the player sees the turn leave; the run loop goes on.
+    // The upload alert stays a moment so that the player sees the turn leave; the run loop goes on
+    // (a second spent blocking the main thread would stall the frames, the network and every timer).
     RunLoop::main().performAfterDelay(kSendAlertHold, [] {
         if (IsMpGame && waitingOnSend) finishSuccessfulSend();
     }, &sendalert);

@@ -76,7 +76,7 @@ bool isNumericAddress(const std::string& name) {
 
 }  // namespace
 
-TcpStream::TcpStream(RunLoop& loop) : loop_(loop) {}
+TcpStream::TcpStream(RunLoop& loop) : loop_(&loop) {}
 
 TcpStream::~TcpStream() { close(); }
 
@@ -130,7 +130,7 @@ bool TcpStream::adopt(int fd, Handler handler) {
     status_ = Status::Opening;
     if (auto peer = peerAddress()) hostName_ = peer->host();
     // Reported from the loop like a connection of our own: the socket is writable at once.
-    source_ = loop_.addSource(fd_, RunLoop::Writable, [this](short ready) { onReady(ready); });
+    source_ = addReadinessSource(RunLoop::Writable);
     return true;
 }
 
@@ -152,7 +152,7 @@ void TcpStream::tryNextAddress() {
         }
         // Even an immediate success is reported through the loop, like every other event.
         fd_ = fd;
-        source_ = loop_.addSource(fd_, RunLoop::Writable, [this](short ready) { onReady(ready); });
+        source_ = addReadinessSource(RunLoop::Writable);
         return;
     }
     fail(last);
@@ -164,7 +164,7 @@ void TcpStream::finishConnect() {
     if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &err, &len) != 0) err = errno;
     if (err == EINPROGRESS) return;
     if (err != 0) {
-        loop_.removeSource(source_);
+        loop_->removeSource(source_);
         source_ = 0;
         ::close(fd_);
         fd_ = -1;
@@ -279,11 +279,10 @@ TcpStream::Fill TcpStream::fill() {
             NetError error = why == SSL_ERROR_SYSCALL && systemError ? posixError(systemError) : lastTlsError(tls_);
             if (got > 0) {
                 // Hand over what arrived intact; the failure follows on the next pass.
-                loop_.performAfterDelay(0, [this, error] {
-                    Ref<TcpStream> keep(this);
+                defer([this, error] {
                     fail(error);
                     emit(Event::ErrorOccurred);
-                }, this);
+                });
                 return Fill::Data;
             }
             fail(error);
@@ -404,10 +403,9 @@ bool TcpStream::startTls(const TlsSettings& settings, NetError* error) {
     }
     handshaking_ = true;
     writable_ = false;
-    loop_.performAfterDelay(0, [this] {
-        Ref<TcpStream> keep(this);
+    defer([this] {
         if (handshaking_) continueHandshake();
-    }, this);
+    });
     return true;
 }
 
@@ -445,23 +443,21 @@ void TcpStream::fail(NetError error) {
     status_ = Status::Error;
     error_ = std::move(error);
     if (source_) {
-        loop_.removeSource(source_);
+        loop_->removeSource(source_);
         source_ = 0;
     }
     // Reported from the loop: fail() may run inside open(), read() or write().
-    loop_.performAfterDelay(0, [this] {
-        Ref<TcpStream> keep(this);
+    defer([this] {
         if (status_ == Status::Error && !errorReported_) emit(Event::ErrorOccurred);
-    }, this);
+    });
 }
 
 void TcpStream::emitLater(Event event) {
-    loop_.performAfterDelay(0, [this, event] {
-        Ref<TcpStream> keep(this);
+    defer([this, event] {
         if (status_ == Status::Closed || status_ == Status::Error) return;
         if (event == Event::EndEncountered && status_ == Status::AtEnd) return;
         emit(event);
-    }, this);
+    });
 }
 
 void TcpStream::emit(Event event) {
@@ -492,7 +488,7 @@ void TcpStream::updateInterest() {
             events |= RunLoop::Writable;
         if (writeWantsRead_) events = static_cast<short>((events | RunLoop::Readable) & ~RunLoop::Writable);
     }
-    loop_.setSourceEvents(source_, events);
+    loop_->setSourceEvents(source_, events);
 }
 
 void TcpStream::compactReceiveBuffer() {
@@ -519,11 +515,50 @@ void TcpStream::freeTls() {
     }
 }
 
+void TcpStream::defer(std::function<void()> work) {
+    deferred_.push_back(std::move(work));
+    loop_->performAfterDelay(0, [this] { runDeferred(); }, this);
+}
+
+// One deferred piece of work a pass, in order; the stream may have moved to another loop when it
+// returns, so nothing follows it.
+void TcpStream::runDeferred() {
+    Ref<TcpStream> keep(this);
+    if (deferred_.empty()) return;
+    std::function<void()> work = std::move(deferred_.front());
+    deferred_.pop_front();
+    work();
+}
+
+RunLoop::SourceId TcpStream::addReadinessSource(short events) {
+    return loop_->addSource(fd_, events, [this](short ready) { onReady(ready); });
+}
+
+void TcpStream::moveToRunLoop(RunLoop& to) {
+    if (&to == loop_ || status_ == Status::Closed) return;
+    loop_->cancelPerforms(this);
+    const bool watched = source_ != 0;
+    if (watched) loop_->removeSource(source_);
+    source_ = 0;
+    loop_ = &to;
+    // A loop's sources and timers are set up on its own thread.
+    to.post([keep = Ref<TcpStream>(this), watched, loop = &to] {
+        TcpStream* self = keep.get();
+        if (self->loop_ != loop || self->status_ == Status::Closed) return;
+        if (watched && self->fd_ >= 0 && !self->source_) {
+            self->source_ = self->addReadinessSource(0);
+            self->updateInterest();
+        }
+        for (size_t i = 0; i < self->deferred_.size(); ++i) loop->performAfterDelay(0, [self] { self->runDeferred(); }, self);
+    });
+}
+
 void TcpStream::close() {
     if (status_ == Status::Closed) return;
-    loop_.cancelPerforms(this);
+    loop_->cancelPerforms(this);
+    deferred_.clear();
     if (source_) {
-        loop_.removeSource(source_);
+        loop_->removeSource(source_);
         source_ = 0;
     }
     if (tls_ && secure_ && status_ == Status::Open) {

@@ -17,6 +17,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -42,7 +43,7 @@ public:
     // Bytes kept between the network and the owner's reads.
     static constexpr size_t kReceiveBufferLimit = 64 * 1024;
 
-    // `loop` must outlive the stream's open life (until close() or destruction).
+    // `loop` must outlive the stream's open life (until close() or destruction) or its move to another.
     explicit TcpStream(RunLoop& loop);
     ~TcpStream() override;
 
@@ -89,6 +90,12 @@ public:
     // Closes the connection; no event follows. Safe to call more than once.
     void close();
 
+    // Hands the stream to `to`: from the next pass of `to` on, its events and deferred reports arrive
+    // there (none is lost). Called on the thread of the stream's current loop, which must not touch
+    // the stream afterwards; `to` must outlive the stream's open life.
+    void moveToRunLoop(RunLoop& to);
+    RunLoop& runLoop() const { return *loop_; }
+
     // The native socket while open, else -1.
     int nativeHandle() const { return fd_; }
     std::optional<SocketAddress> peerAddress() const;
@@ -109,8 +116,13 @@ private:
     void updateInterest();
     void compactReceiveBuffer();
     void freeTls();
+    // Runs `work` on a later pass of the loop (in order with the rest), unless the stream closes first.
+    void defer(std::function<void()> work);
+    void runDeferred();
+    RunLoop::SourceId addReadinessSource(short events);
 
-    RunLoop& loop_;
+    RunLoop* loop_;  // not retained
+    std::deque<std::function<void()>> deferred_;
     Handler handler_;
     Status status_ = Status::NotOpen;
     std::optional<NetError> error_;

@@ -80,7 +80,10 @@ void NavigationBar::setTitleView(const Ref<View>& view) {
 
 void NavigationBar::layoutSubviews() {
     Rect b = bounds();
+    // A titled button takes its title's width; a button that shows only an image, the image's.
     auto widthOf = [](Button* button) {
+        if (button->title().empty())
+            if (Picture* image = button->image()) return std::min(120.0, image->size().width + 10);
         return std::min(120.0, button->titleLabel()->font().widthOf(button->title()) + 24);
     };
     if (left_) back_->setHidden(true);

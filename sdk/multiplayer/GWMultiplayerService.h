@@ -133,6 +133,14 @@ public:
     static bool sendEndTurnToNextPlayer(uint8_t nextPlayer);
     static bool sendEndTurnWithPushNotification(uint8_t nextPlayer, const std::string& text);
     static bool sendFinishGameWithPlayerRanks(const std::vector<uint32_t>& ranks);
+    // The queuing of own moves behind sendMove and sendFinishGameWithPlayerRanks: a move of `code`
+    // (number 0xFFFF, the next serial), or the finish (code 6) with the players' ranks. Refused while
+    // the queue is full, no game is active, its moves are not restored or it is not the turn.
+    bool internalSendMove(const std::vector<uint8_t>& data, uint8_t code, uint8_t nextPlayer);
+    bool internalSendFinishGameTurnWithPlayerRanks(std::vector<uint32_t> ranks);
+    // Whether the active game's current player has left it (the active game's hasCurrentPlayerLeftGame;
+    // false without one).
+    static bool internalHasCurrentPlayerLeftGame();
     // Forced actions for the active game; nothing without one.
     static void forceResignationForPlayer(uint8_t player, uint8_t reason);
     static void forceEndTurnForPlayer(uint8_t player, uint8_t reason);

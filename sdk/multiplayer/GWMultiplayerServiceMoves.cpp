@@ -88,10 +88,25 @@ bool GWMultiplayerService::queueMove(const std::vector<uint8_t>& data, uint8_t c
     return true;
 }
 
-bool GWMultiplayerService::sendMove(const std::vector<uint8_t>& data, uint8_t code, uint8_t nextPlayer) {
+bool GWMultiplayerService::internalSendMove(const std::vector<uint8_t>& data, uint8_t code, uint8_t nextPlayer) {
     // The move's bytes travel with a u16 length.
-    if (!sharedInstance() || data.size() > 0xFFFF) return false;
-    return sharedInstance()->queueMove(data, code, nextPlayer, {});
+    if (data.size() > 0xFFFF) return false;
+    return queueMove(data, code, nextPlayer, {});
+}
+
+bool GWMultiplayerService::internalSendFinishGameTurnWithPlayerRanks(std::vector<uint32_t> ranks) {
+    // The ranks travel with a one-byte count.
+    if (ranks.size() > 255) return false;
+    return queueMove({}, GWMultiplayerMove::kFinish, 0, std::move(ranks));
+}
+
+bool GWMultiplayerService::internalHasCurrentPlayerLeftGame() {
+    GWMultiplayerGame* game = sharedInstance() ? sharedInstance()->activeGame() : nullptr;
+    return game && game->hasCurrentPlayerLeftGame();
+}
+
+bool GWMultiplayerService::sendMove(const std::vector<uint8_t>& data, uint8_t code, uint8_t nextPlayer) {
+    return sharedInstance() && sharedInstance()->internalSendMove(data, code, nextPlayer);
 }
 
 bool GWMultiplayerService::sendEndTurnToNextPlayer(uint8_t nextPlayer) {
@@ -105,8 +120,7 @@ bool GWMultiplayerService::sendEndTurnWithPushNotification(uint8_t nextPlayer, c
 }
 
 bool GWMultiplayerService::sendFinishGameWithPlayerRanks(const std::vector<uint32_t>& ranks) {
-    if (!sharedInstance() || ranks.size() > 255) return false;
-    return sharedInstance()->queueMove({}, GWMultiplayerMove::kFinish, 0, ranks);
+    return sharedInstance() && sharedInstance()->internalSendFinishGameTurnWithPlayerRanks(ranks);
 }
 
 bool GWMultiplayerService::queueAnomaly(GWMPAnomaly anomaly) {

@@ -134,11 +134,7 @@ bool GWAsyncSocket::startConnecting(const std::function<bool(TcpStream&)>& open,
         return false;
     }
     if (timeout >= 0) {
-        connectTimer_ = runLoop_->scheduleTimer(timeout, false, [this](Timer&) {
-            Ref<GWAsyncSocket> keep(this);
-            connectTimer_.reset();
-            closeWithCode(kConnectTimeoutError);
-        });
+        startConnectTimer(timeout);
     }
     flags_ |= kStarted;
     return true;
@@ -238,12 +234,15 @@ bool GWAsyncSocket::listenOn(const SocketAddress& address, int& fd, RunLoop::Sou
         fill(error, failure);
         return false;
     }
-    const int listening = fd;
-    source = runLoop_->addSource(fd, RunLoop::Readable, [this, listening](short) {
-        Ref<GWAsyncSocket> keep(this);
-        doAccept(listening);
-    });
+    source = addListenSource(fd);
     return true;
+}
+
+RunLoop::SourceId GWAsyncSocket::addListenSource(int fd) {
+    return runLoop_->addSource(fd, RunLoop::Readable, [this, fd](short) {
+        Ref<GWAsyncSocket> keep(this);
+        doAccept(fd);
+    });
 }
 
 void GWAsyncSocket::doAccept(int listenFd) {
@@ -380,10 +379,7 @@ void GWAsyncSocket::maybeDequeueRead() {
         }
         GWAsyncReadPacket* packet = asRead(currentRead_);
         if (packet->timeout >= 0) {
-            readTimer_ = runLoop_->scheduleTimer(packet->timeout, false, [this](Timer&) {
-                Ref<GWAsyncSocket> keep(this);
-                doReadTimeout();
-            });
+            startReadTimer(packet->timeout);
         }
         doBytesAvailable();
     } else if (flags_ & kDisconnectAfterReads) {
@@ -526,10 +522,7 @@ void GWAsyncSocket::doReadTimeout() {
     if (currentRead_ != keepPacket) return;  // the delegate closed the socket meanwhile
     if (more > 0) {
         p->timeout += more;
-        readTimer_ = runLoop_->scheduleTimer(more, false, [this](Timer&) {
-            Ref<GWAsyncSocket> keep(this);
-            doReadTimeout();
-        });
+        startReadTimer(more);
         return;
     }
     // The packet's bytes stay readable through unreadData() while the delegate hears the error.
@@ -569,10 +562,7 @@ void GWAsyncSocket::maybeDequeueWrite() {
         }
         GWAsyncWritePacket* packet = asWrite(currentWrite_);
         if (packet->timeout >= 0) {
-            writeTimer_ = runLoop_->scheduleTimer(packet->timeout, false, [this](Timer&) {
-                Ref<GWAsyncSocket> keep(this);
-                doWriteTimeout();
-            });
+            startWriteTimer(packet->timeout);
         }
         doSendBytes();
     } else if (flags_ & kDisconnectAfterWrites) {
@@ -628,10 +618,7 @@ void GWAsyncSocket::doWriteTimeout() {
     if (currentWrite_ != keepPacket) return;
     if (more > 0) {
         p->timeout += more;
-        writeTimer_ = runLoop_->scheduleTimer(more, false, [this](Timer&) {
-            Ref<GWAsyncSocket> keep(this);
-            doWriteTimeout();
-        });
+        startWriteTimer(more);
         return;
     }
     endCurrentWrite();
@@ -789,6 +776,88 @@ void GWAsyncSocket::close(bool notify) {
     const bool started = flags_ & kStarted;
     flags_ &= kPreBuffering;
     if (started && notify && delegate_) delegate_->onSocketDidDisconnect(*this);
+}
+
+// Timers -------------------------------------------------------------------------------------------
+
+void GWAsyncSocket::startConnectTimer(double seconds) {
+    connectTimer_ = runLoop_->scheduleTimer(seconds, false, [this](Timer&) {
+        Ref<GWAsyncSocket> keep(this);
+        connectTimer_.reset();
+        closeWithCode(kConnectTimeoutError);
+    });
+}
+
+void GWAsyncSocket::startReadTimer(double seconds) {
+    readTimer_ = runLoop_->scheduleTimer(seconds, false, [this](Timer&) {
+        Ref<GWAsyncSocket> keep(this);
+        doReadTimeout();
+    });
+}
+
+void GWAsyncSocket::startWriteTimer(double seconds) {
+    writeTimer_ = runLoop_->scheduleTimer(seconds, false, [this](Timer&) {
+        Ref<GWAsyncSocket> keep(this);
+        doWriteTimeout();
+    });
+}
+
+// Run loop ------------------------------------------------------------------------------------------
+
+const std::vector<std::string>& GWAsyncSocket::runLoopModes() const { return runLoopModes_; }
+
+bool GWAsyncSocket::setRunLoopModes(const std::vector<std::string>& modes) {
+    if (runLoop_ && runLoop_ != &RunLoop::current()) {
+        logf("setRunLoopModes must be called from within the current RunLoop!");
+        return false;
+    }
+    if (modes.empty()) return false;
+    // The platform's loop runs in one mode only: every mode is that one, so nothing is rescheduled.
+    runLoopModes_ = modes;
+    return true;
+}
+
+bool GWAsyncSocket::moveToRunLoop(RunLoop* loop) {
+    if (!runLoop_ || runLoop_ != &RunLoop::current()) {
+        logf("moveToRunLoop must be called from within the current RunLoop!");
+        return false;
+    }
+    if (!loop) return false;
+    if (loop == runLoop_) return true;
+    RunLoop* from = runLoop_;
+    // Deferred calls and timers are taken off the old loop; the timers keep what was left of them.
+    from->cancelPerforms(this);
+    flags_ &= ~(kDequeueReadScheduled | kDequeueWriteScheduled);
+    auto takeTimer = [from](Ref<Timer>& timer) -> std::optional<double> {
+        if (!timer) return std::nullopt;
+        std::optional<double> left;
+        if (timer->isValid()) left = std::max(0.0, timer->fireDate() - from->now());
+        timer->invalidate();
+        timer.reset();
+        return left;
+    };
+    const std::optional<double> connectLeft = takeTimer(connectTimer_), readLeft = takeTimer(readTimer_),
+                                writeLeft = takeTimer(writeTimer_);
+    for (RunLoop::SourceId* source : {&listenSource4_, &listenSource6_}) {
+        if (*source) from->removeSource(*source);
+        *source = 0;
+    }
+    if (stream_) stream_->moveToRunLoop(*loop);
+    runLoop_ = loop;
+    // The rest is set up on the new loop's thread, which owns the socket from here on.
+    loop->post([keep = Ref<GWAsyncSocket>(this), loop, connectLeft, readLeft, writeLeft] {
+        GWAsyncSocket* self = keep.get();
+        if (self->runLoop_ != loop) return;  // closed, or moved on again, meanwhile
+        if (connectLeft) self->startConnectTimer(*connectLeft);
+        if (readLeft && self->currentRead_) self->startReadTimer(*readLeft);
+        if (writeLeft && self->currentWrite_) self->startWriteTimer(*writeLeft);
+        if (self->listen4_ >= 0) self->listenSource4_ = self->addListenSource(self->listen4_);
+        if (self->listen6_ >= 0) self->listenSource6_ = self->addListenSource(self->listen6_);
+        self->scheduleDequeueRead();
+        self->scheduleDequeueWrite();
+        self->maybeScheduleDisconnect();
+    });
+    return true;
 }
 
 // Queries ------------------------------------------------------------------------------------------

@@ -56,6 +56,18 @@ public:
     // The stream under the socket; null until connect and after close.
     TcpStream* stream() const { return stream_.get(); }
 
+    // The run loop the socket works on; null while idle.
+    RunLoop* runLoop() const { return runLoop_; }
+    // The run-loop modes of the socket's sources, timers and deferred calls. The platform's loop has
+    // one mode, so every list means it; initially {kDefaultRunLoopMode}. An empty list is refused.
+    static constexpr const char* kDefaultRunLoopMode = "kCFRunLoopDefaultMode";
+    const std::vector<std::string>& runLoopModes() const;
+    bool setRunLoopModes(const std::vector<std::string>& modes);
+    // Moves the socket, with its queued packets, timers (with the time they had left) and stream, to
+    // `loop`; from its next pass on everything happens there, and the calling thread leaves the socket
+    // alone. Called on the socket's own loop (else refused). Null is refused; the same loop is a yes.
+    bool moveToRunLoop(RunLoop* loop);
+
     // Terminators for readDataToData.
     static const std::vector<uint8_t>& ZeroData();
     static const std::vector<uint8_t>& LFData();
@@ -144,6 +156,10 @@ private:
     bool startConnecting(const std::function<bool(TcpStream&)>& open, double timeout, NetError* error);
     bool refuseMisuse(const char* verb, NetError* error) const;
     bool listenOn(const SocketAddress& address, int& fd, RunLoop::SourceId& source, NetError* error);
+    RunLoop::SourceId addListenSource(int fd);
+    void startConnectTimer(double seconds);
+    void startReadTimer(double seconds);
+    void startWriteTimer(double seconds);
     void doAccept(int listenFd);
     void takeAcceptedConnection(int fd);
     void onStreamEvent(TcpStream::Event event);
@@ -180,6 +196,7 @@ private:
     int listen4_ = -1, listen6_ = -1;             // listening sockets while accepting
     RunLoop::SourceId listenSource4_ = 0, listenSource6_ = 0;
     RunLoop* runLoop_ = nullptr;                  // not retained; set while connected
+    std::vector<std::string> runLoopModes_{kDefaultRunLoopMode};
     Ref<Timer> connectTimer_;
     std::deque<Ref<Object>> readQueue_;           // GWAsyncReadPacket or GWAsyncSpecialPacket
     Ref<Object> currentRead_;

@@ -117,6 +117,7 @@ void GameweaveServer::start() {
             return mState->logins.trusted(account, req.remoteAddress) ? account + '\n' + req.remoteAddress : account;
         });
     // Started again after stop(), it listens where it listened before: its clients keep their URL.
+    mStoppedPort.release();
     mPort = http->listen(mOptions.host, mPort ? mPort : mOptions.port);
     mHttp = std::move(http);
     mState->pictures.set(baseUrl());
@@ -127,6 +128,7 @@ void GameweaveServer::stop() {
     mFailures.shutdown();
     mHttp->stop();
     mHttp.reset();
+    mStoppedPort.hold(mOptions.host, mPort);
 }
 
 bool GameweaveServer::isRunning() const { return mHttp && mHttp->isRunning(); }

@@ -32,6 +32,7 @@
 #include "server/http/FormParameters.h"
 #include "server/http/HttpGuardOptions.h"
 #include "server/http/HttpMessage.h"
+#include "server/http/PortReservation.h"
 
 namespace gw::server {
 
@@ -83,7 +84,8 @@ public:
 
     // Listens and serves on threads of its own; answers once requests are accepted. Throws
     // ListenError (server/http/ListenError.h) when the port cannot be bound. Nothing when already
-    // running. Started again after stop(), it listens on the port it had.
+    // running. Started again after stop(), it listens on the port it had, which it keeps meanwhile
+    // (connections to it are refused, and no other socket takes it).
     void start();
     // Ends every held or stalled reply, stops listening and joins the threads. Nothing when stopped.
     void stop();
@@ -133,6 +135,7 @@ private:
 
     std::unique_ptr<GuardedHttpServer> mHttp;
     int mPort = 0;
+    PortReservation mStoppedPort;
 
     mutable std::mutex mLogMutex;
     std::deque<HandledRequest> mHandled;

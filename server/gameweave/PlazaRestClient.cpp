@@ -44,4 +44,12 @@ PlazaRestClient::Session PlazaRestClient::checkSession(const std::string& pzuid,
     return answer->body.compare(start, end - start, pzuid) == 0 ? Session::Confirmed : Session::Refused;
 }
 
+PlazaRestClient::Session PlazaRestClient::checkPermission(const std::string& pzuid, const std::string& permission) const {
+    if (pzuid.empty() || permission.empty()) return Session::Refused;
+    auto answer = call("plaza.users.hasAppPermission", {{"uid", pzuid}, {"ext_perm", permission}});
+    if (!answer || answer->status != 200) return Session::Unreachable;
+    static const std::string granted = "<users_hasAppPermission_response>1</users_hasAppPermission_response>";
+    return answer->body.find(granted) != std::string::npos ? Session::Confirmed : Session::Refused;
+}
+
 }  // namespace gw::server

@@ -256,7 +256,7 @@ void ScoreStore::writeScore(XmlReplyWriter& xml, const ScoreRecord& score, const
         .field("blob_url", extras.blobUrl);
     if (score.latitude && score.longitude) xml.field("lat", scoreStoreExactText(*score.latitude)).field("lng", scoreStoreExactText(*score.longitude));
     if (extras.distance) xml.field("distance", scoreStoreExactText(*extras.distance));
-    UserStore::writeUser(xml, user);
+    UserStore::writeUser(xml, user, extras.relation);
     if (extras.nested) extras.nested(xml);
     xml.close();
 }

@@ -56,6 +56,7 @@ struct ScoreExtras {
     std::optional<double> distance;               // from the asking player, in miles (map replies)
     std::function<void(XmlReplyWriter&)> nested;  // writes further nested elements (upload parameters)
     std::string element = "high_score";           // the element's name (a board's nested scores differ)
+    std::optional<UserStore::Relation> relation;   // how the asking player and the scorer stand, when known
 };
 
 class ScoreStore {

@@ -158,16 +158,16 @@ void UserStore::recordPlaying(int64_t userId, int64_t applicationId) {
     });
 }
 
-void UserStore::writeUser(XmlReplyWriter& xml, const UserRecord& user) {
+void UserStore::writeUser(XmlReplyWriter& xml, const UserRecord& user, const std::optional<Relation>& relation) {
     xml.open("user")
         .field("id", user.id)
         .field("name", user.name)
         .field("profile_picture_url", user.profilePictureUrl)
         .field("last_played_game_id", user.lastPlayedGameId ? std::to_string(user.lastPlayedGameId) : std::string())
         .field("last_played_game_name", user.lastPlayedGameName)
-        .field("gamer_score", user.gamerScore)
-        .field("online", user.online)
-        .close();
+        .field("gamer_score", user.gamerScore);
+    if (relation) xml.field("following_local_user", relation->followingViewer).field("followed_by_local_user", relation->followedByViewer);
+    xml.field("online", user.online).close();
 }
 
 }  // namespace gw::server

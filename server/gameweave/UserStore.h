@@ -75,8 +75,14 @@ public:
     // Records that `userId` is playing application `applicationId` now: it is his last played game.
     void recordPlaying(int64_t userId, int64_t applicationId);
 
-    // The "user" element of `user` as the client reads it.
-    static void writeUser(XmlReplyWriter& xml, const UserRecord& user);
+    // How the asking player and another stand: whether each follows the other.
+    struct Relation {
+        bool followingViewer = false;   // the player follows the asking one
+        bool followedByViewer = false;  // the asking player follows him
+    };
+    // The "user" element of `user` as the client reads it; with `relation`, also how the asking player
+    // and he stand ("following_local_user", "followed_by_local_user").
+    static void writeUser(XmlReplyWriter& xml, const UserRecord& user, const std::optional<Relation>& relation = std::nullopt);
 
 private:
     ServerDatabase& mDatabase;

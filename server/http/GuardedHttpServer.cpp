@@ -23,9 +23,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <functional>
-#include <list>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -150,13 +150,60 @@ private:
         bool abandon = false;  // closed without a reply
         bool keepOpen = false;
         std::chrono::microseconds delay{0};  // held back this long first
+        bool safe = false;  // its request changes nothing (GET, HEAD): refused, it may be asked again
     };
-    // The connections of one client address, the bytes they hold, and how many of them are sending a
-    // head (or have yet to begin one).
+    // A connection filed under a time (since when it has stalled, or cost the others).
+    struct Since {
+        Clock::time_point time;
+        Connection* connection;
+        bool operator<(const Since& other) const {
+            return time != other.time ? time < other.time : std::less<Connection*>()(connection, other.connection);
+        }
+    };
+    // An unfinished request filed under its pace: the slowest first, of two as slow the one holding
+    // more.
+    struct Pace {
+        double pace;
+        size_t held;
+        Connection* connection;
+        bool operator<(const Pace& other) const {
+            if (pace != other.pace) return pace < other.pace;
+            if (held != other.held) return held > other.held;
+            return std::less<Connection*>()(connection, other.connection);
+        }
+    };
+    // A connection filed under the bytes it would let go, the most first.
+    struct Held {
+        size_t bytes;
+        Connection* connection;
+        bool operator<(const Held& other) const {
+            return bytes != other.bytes ? bytes > other.bytes : std::less<Connection*>()(connection, other.connection);
+        }
+    };
+    // The connections of one client address, the bytes they hold, those of them that may give way to
+    // a newcomer at the bound of connections (sending a head or yet to begin one, a reply its client
+    // has yet to take, lingering after its last reply) by since when they have cost the others, those
+    // whose whole request waits for its answer (which give way only when none of the others is left)
+    // by since when, and those holding bytes that may give way to another address's (a request on
+    // its way, a reply, requests read ahead of the one answered) by how many, the most first.
     struct Address {
         std::unordered_set<Connection*> members;
         size_t held = 0;
-        size_t heads = 0;
+        std::set<Since> yielding;
+        std::set<Since> answering;
+        std::set<Held> holding;
+        // Whether it is filed among the addresses (with the count of its connections and its bytes it
+        // was filed under).
+        bool filed = false;
+        size_t filedMembers = 0, filedHeld = 0;
+    };
+    // An address filed under an amount (of connections, of bytes), the largest first.
+    struct Ranked {
+        size_t amount;
+        Address* address;
+        bool operator<(const Ranked& other) const {
+            return amount != other.amount ? amount > other.amount : std::less<Address*>()(address, other.address);
+        }
     };
     struct Connection {
         explicit Connection(HttpRequestFramer framer) : framer(std::move(framer)) {}
@@ -172,9 +219,9 @@ private:
         HttpRequestFramer framer;  // how far the current request has come
         size_t requestBytes = 0;   // a whole request's, until it is answered
         size_t held = 0;           // the bytes counted for this connection
-        // Sending a head or awaiting one (counted in its address's `heads`), since when.
+        // Sending a head or awaiting one, since when; since when its whole request waits for its answer.
         bool inHead = false;
-        Clock::time_point headSince;
+        Clock::time_point headSince, answeringSince;
         // The pace at which the current request arrives: a weighted sum of its bytes, each weighing
         // less as it ages (kGuardedPaceSeconds), as of its last read.
         Clock::time_point requestBegan, lastRead;
@@ -188,9 +235,10 @@ private:
         bool costly = false;  // its request is one the server calls costly
         std::unique_ptr<Outgoing> delayed;  // a reply held back until the timer fires
         bool closeAfterReply = false;
+        bool endAfterReply = false;  // the requests read ahead gave way: the connection ends after its reply
         bool peerDone = false;  // the client shut its side: nothing more comes
         bool shutDown = false;  // the server shut its side
-        Clock::time_point lingerEnd;  // until when a lingering connection is read at the latest
+        Clock::time_point lingerSince, lingerEnd;  // since when a lingering connection is, until when it is read at the latest
         bool awaitingDelivery = false;  // lingering: the kernel still holds some of the reply
         // A reply made in pieces: its source, where its next piece starts, whether a piece is being
         // read (and its room claimed), whether it waits for room.
@@ -204,6 +252,13 @@ private:
         // took pays for it, and what it had taken at the last look.
         Clock::time_point paidUpTo;
         uint64_t takenAtCheck = 0;
+        // Where it was filed in the orders of giving way, under what (so that it is found there again).
+        struct Filed {
+            bool arriving = false, replying = false, yielding = false, answering = false, awaiting = false;
+            size_t yieldable = 0;
+            Pace pace{};
+            Clock::time_point read, drained, yieldSince, answeringSince;
+        } filed;
         // Set by the loop when it closes the connection; a worker still answering drops its reply.
         std::atomic<bool> gone{false};
     };
@@ -212,16 +267,36 @@ private:
     void post(std::function<void()> task);
     void runPosted();
     void accept(evutil_socket_t fd, sockaddr* address, int length);
-    // At the bound of connections: the one of the address with the most connections that has sent
-    // the least of a head for the longest is dropped. False when none is sending a head.
-    bool evictHead();
-    // Counts whether `connection` is sending a head (or awaits one) now.
-    void noteHead(Connection& connection);
+    // At the bound of connections: of the address with the most connections, the one that has cost the
+    // others the longest (a head, a reply its client does not take, a lingering end) is dropped, or
+    // when it has none such, the one whose request has waited for its answer the longest. False when
+    // none may give way.
+    bool evictForNewcomer();
+    // Files `connection` where it stands now in the orders of giving way, and counts whether it is
+    // sending a head (or awaits one).
+    void file(Connection& connection);
+    // Takes `address` out of the orders of addresses (before its connections or bytes change), and
+    // files it there again as it stands.
+    void unfileAddress(Address& address);
+    void fileAddress(Address& address);
     void readable(Connection& connection);
     void frame(Connection& connection);
-    // The pace at which `connection`'s request arrives now, in bytes a second (without end for a
-    // request that has just begun).
-    double arrivalPace(const Connection& connection, Clock::time_point now) const;
+    // The pace at which `connection`'s request arrived at its last read, as a key that orders the
+    // unfinished requests alike at any later moment (without end for a request that has just begun).
+    double paceKey(const Connection& connection) const;
+    // The connection that gives way next for bytes: one that stalled (a request nothing came for, a
+    // reply whose client took none of it), the longest stalled first; then the request arriving the
+    // slowest. None when nothing may give way.
+    Connection* nextToGiveWay(Clock::time_point now) const;
+    // The connection that gives way to `asking` holding `more` besides, when nothing stalled or slower
+    // does: of the address holding the most bytes, the one holding the most of them (a request on
+    // its way, a reply, requests read ahead of the one answered), if `asking`'s address would still
+    // hold less. None when there is no such address.
+    Connection* richerHolder(const Connection& asking, size_t more) const;
+    // `connection` lets its bytes go for others: a request on its way is refused, a reply's
+    // connection dropped, requests read ahead of the one answered are dropped and the connection
+    // ends after its reply.
+    void giveWay(Connection& connection);
     void dispatch(const ConnectionRef& connection, HttpRequest request, bool keepAlive);
     void replyReady(const ConnectionRef& connection, Outgoing out);
     void askPiece(Connection& connection);
@@ -249,9 +324,10 @@ private:
     void arm(Connection& connection, std::chrono::microseconds after);
     // Counts what `connection` holds now.
     void charge(Connection& connection);
-    // Makes room for `asking`'s bytes: the unfinished requests arriving the slowest give way first,
-    // until the bytes held fit or `asking` is the slowest left. Answers whether they fit.
-    bool makeRoom(Connection& asking);
+    // Makes room for `asking`'s bytes and `more` besides: requests and replies that stalled, then the
+    // requests arriving the slowest give way (nextToGiveWay) until `asking` is next, then replies of
+    // addresses holding more (richerHolder), until the bytes held fit. Answers whether they fit.
+    bool makeRoom(Connection& asking, size_t more);
     // Pieces that waited for room are asked for while it lasts.
     void resumeAwaiting();
     size_t unread(Connection& connection) const { return evbuffer_get_length(bufferevent_get_input(connection.bev)); }
@@ -285,7 +361,21 @@ private:
     std::atomic<size_t> mHeld{0};
     std::unordered_map<Connection*, ConnectionRef> mConnections;
     std::unordered_map<std::string, Address> mAddresses;
-    std::list<Connection*> mAwaitingRoom;
+    // The orders of giving way, each answering in logarithmic time: the unfinished requests by their
+    // last read and by their pace; the replies with bytes waiting for their clients by when their
+    // client last took some; the addresses with connections that may give way to a newcomer.
+    std::set<Since> mArrivingByRead;
+    std::set<Pace> mArrivingByPace;
+    std::set<Since> mReplying;
+    std::set<Ranked> mYielding;
+    // The addresses holding replies their clients have yet to take, the most bytes held first.
+    std::set<Ranked> mHolding;
+    // The replies whose next piece waits for room, the client that read last first.
+    struct LaterFirst {
+        bool operator()(const Since& a, const Since& b) const { return b < a; }
+    };
+    std::set<Since, LaterFirst> mAwaitingRoom;
+    Clock::time_point mEpoch = Clock::now();  // what the pace keys count from
     std::mutex mPostMutex;
     std::vector<std::function<void()>> mPosted;
 };
@@ -387,6 +477,11 @@ void GuardedHttpServer::EventLoop::release() {
     }
     mConnections.clear();
     mAddresses.clear();
+    mArrivingByRead.clear();
+    mArrivingByPace.clear();
+    mReplying.clear();
+    mYielding.clear();
+    mHolding.clear();
     mAwaitingRoom.clear();
     mHeld = 0;
     std::vector<std::function<void()>> dropped;  // destroyed after the lock: they hold connections
@@ -432,7 +527,7 @@ void GuardedHttpServer::EventLoop::accept(evutil_socket_t fd, sockaddr* address,
     std::string peer = guardedAddressText(address, peerPort);
     auto known = mAddresses.find(peer);
     const size_t fromPeer = known == mAddresses.end() ? 0 : known->second.members.size();
-    if (fromPeer >= mOptions.connectionsPerAddress || (mConnections.size() >= mMaxConnections && !evictHead())) {
+    if (fromPeer >= mOptions.connectionsPerAddress || (mConnections.size() >= mMaxConnections && !evictForNewcomer())) {
         evutil_closesocket(fd);
         return;
     }
@@ -441,7 +536,9 @@ void GuardedHttpServer::EventLoop::accept(evutil_socket_t fd, sockaddr* address,
     connection->fd = fd;
     connection->peerPort = peerPort;
     connection->address = &mAddresses[peer];
+    unfileAddress(*connection->address);
     connection->address->members.insert(connection.get());
+    fileAddress(*connection->address);
     connection->peer = std::move(peer);
     // Replies go out in pieces (head, then body): without this, Nagle's algorithm and delayed
     // acknowledgements hold each kept-alive reply for tens of milliseconds.
@@ -467,34 +564,88 @@ void GuardedHttpServer::EventLoop::accept(evutil_socket_t fd, sockaddr* address,
     bufferevent_setwatermark(connection->bev, EV_READ, 0, kGuardedReadAhead);
     evbuffer_add_cb(bufferevent_get_output(connection->bev), &EventLoop::onOutput, connection.get());
     bufferevent_enable(connection->bev, EV_READ);
-    noteHead(*connection);
+    file(*connection);
     arm(*connection, mOptions.idleTimeout);
 }
 
-bool GuardedHttpServer::EventLoop::evictHead() {
-    Address* most = nullptr;
-    for (auto& [peer, address] : mAddresses)
-        if (address.heads > 0 && (!most || address.members.size() > most->members.size())) most = &address;
-    if (!most) return false;
-    Connection* slowest = nullptr;
-    for (Connection* member : most->members)
-        if (member->inHead && (!slowest || member->headSince < slowest->headSince)) slowest = member;
-    if (!slowest) return false;
-    drop(*slowest);
+bool GuardedHttpServer::EventLoop::evictForNewcomer() {
+    if (mYielding.empty()) return false;
+    const Address& most = *mYielding.begin()->address;
+    drop(*(most.yielding.empty() ? most.answering : most.yielding).begin()->connection);
     return true;
 }
 
-void GuardedHttpServer::EventLoop::noteHead(Connection& connection) {
-    const bool head = connection.bev && connection.address &&
-                      (connection.phase == Phase::Idle || (connection.phase == Phase::Reading && !connection.framer.headWhole()));
-    if (head == connection.inHead) return;
+void GuardedHttpServer::EventLoop::file(Connection& connection) {
+    if (!connection.address) return;  // closed
+    const bool open = connection.bev != nullptr;
+    const bool head = open && (connection.phase == Phase::Idle || (connection.phase == Phase::Reading && !connection.framer.headWhole()));
+    if (head && !connection.inHead) connection.headSince = Clock::now();
     connection.inHead = head;
-    if (head) {
-        ++connection.address->heads;
-        connection.headSince = Clock::now();
-    } else {
-        --connection.address->heads;
+    Connection::Filed now;
+    now.arriving = open && connection.phase == Phase::Reading && connection.held > 0;
+    now.replying = open && connection.phase == Phase::Sending && unsent(connection) > 0;
+    if (open && (connection.phase == Phase::Sending || connection.phase == Phase::Reading)) now.yieldable = connection.held;
+    if (open && connection.phase == Phase::Answering) now.yieldable = unread(connection);
+    now.yielding = head || now.replying || (open && connection.phase == Phase::Lingering);
+    now.awaiting = open && connection.awaitingRoom;
+    if (now.arriving) now.pace = {paceKey(connection), connection.held, &connection};
+    now.read = connection.lastRead;
+    now.drained = connection.lastDrained;
+    now.yieldSince = head ? connection.headSince : now.replying ? connection.lastDrained : connection.lingerSince;
+    now.answering = open && connection.phase == Phase::Answering;
+    now.answeringSince = connection.answeringSince;
+    Connection::Filed& was = connection.filed;
+    const bool arrivingMoved = was.arriving != now.arriving || (now.arriving && (was.read != now.read || was.pace < now.pace || now.pace < was.pace));
+    if (arrivingMoved) {
+        if (was.arriving) {
+            mArrivingByRead.erase({was.read, &connection});
+            mArrivingByPace.erase(was.pace);
+        }
+        if (now.arriving) {
+            mArrivingByRead.insert({now.read, &connection});
+            mArrivingByPace.insert(now.pace);
+        }
     }
+    Address& address = *connection.address;
+    unfileAddress(address);
+    if (was.replying != now.replying || (now.replying && was.drained != now.drained)) {
+        if (was.replying) mReplying.erase({was.drained, &connection});
+        if (now.replying) mReplying.insert({now.drained, &connection});
+    }
+    if (was.yieldable != now.yieldable) {
+        if (was.yieldable) address.holding.erase({was.yieldable, &connection});
+        if (now.yieldable) address.holding.insert({now.yieldable, &connection});
+    }
+    if (was.awaiting != now.awaiting || (now.awaiting && was.drained != now.drained)) {
+        if (was.awaiting) mAwaitingRoom.erase({was.drained, &connection});
+        if (now.awaiting) mAwaitingRoom.insert({now.drained, &connection});
+    }
+    if (was.yielding != now.yielding || (now.yielding && was.yieldSince != now.yieldSince)) {
+        if (was.yielding) address.yielding.erase({was.yieldSince, &connection});
+        if (now.yielding) address.yielding.insert({now.yieldSince, &connection});
+    }
+    if (was.answering != now.answering || (now.answering && was.answeringSince != now.answeringSince)) {
+        if (was.answering) address.answering.erase({was.answeringSince, &connection});
+        if (now.answering) address.answering.insert({now.answeringSince, &connection});
+    }
+    fileAddress(address);
+    was = now;
+}
+
+void GuardedHttpServer::EventLoop::unfileAddress(Address& address) {
+    if (!address.filed) return;
+    mYielding.erase({address.filedMembers, &address});
+    mHolding.erase({address.filedHeld, &address});
+    address.filed = false;
+}
+
+void GuardedHttpServer::EventLoop::fileAddress(Address& address) {
+    if (address.filed) return;
+    address.filed = true;
+    address.filedMembers = address.members.size();
+    address.filedHeld = address.held;
+    if (!address.yielding.empty() || !address.answering.empty()) mYielding.insert({address.filedMembers, &address});
+    if (!address.holding.empty()) mHolding.insert({address.filedHeld, &address});
 }
 
 void GuardedHttpServer::EventLoop::arm(Connection& connection, std::chrono::microseconds after) {
@@ -520,18 +671,22 @@ void GuardedHttpServer::EventLoop::readable(Connection& connection) {
         connection.headSeen = connection.costlyHead = false;
         arm(connection, mOptions.requestDeadline);
     }
-    // A request that waits for its worker (or a reply being written) leaves what follows it unread.
-    if (connection.phase == Phase::Reading) frame(connection);
+    // A request that waits for its worker (or a reply being written) leaves what follows it unread,
+    // held.
+    if (connection.phase == Phase::Reading) return frame(connection);
+    charge(connection);
 }
 
-double GuardedHttpServer::EventLoop::arrivalPace(const Connection& connection, Clock::time_point now) const {
-    // The weighted sum over what a request of that pace since its start would have: a request that
-    // has just begun is not judged by the moment.
-    const double age = std::chrono::duration<double>(now - connection.requestBegan).count();
+double GuardedHttpServer::EventLoop::paceKey(const Connection& connection) const {
+    // The weighted sum over what a request of that pace since its start would have (a request that
+    // has just begun is not judged by the moment), as of its last read. Every pace then decays by the
+    // same factor as time passes, so the logarithm of that pace plus the last read's time (in the
+    // pace's span) orders the requests as their paces would at any later moment.
+    const double age = std::chrono::duration<double>(connection.lastRead - connection.requestBegan).count();
     const double weight = 1 - std::exp(-age / kGuardedPaceSeconds);
     if (weight <= 0) return HUGE_VAL;
-    const double since = std::chrono::duration<double>(now - connection.lastRead).count();
-    return connection.arrival * std::exp(-since / kGuardedPaceSeconds) / weight;
+    if (connection.arrival <= 0) return -HUGE_VAL;
+    return std::log(connection.arrival / weight) + std::chrono::duration<double>(connection.lastRead - mEpoch).count() / kGuardedPaceSeconds;
 }
 
 void GuardedHttpServer::EventLoop::frame(Connection& connection) {
@@ -579,9 +734,9 @@ void GuardedHttpServer::EventLoop::frame(Connection& connection) {
                                                              : connection.arrived > mOptions.maxHeadBytes + mOptions.maxCostlyBodyBytes))
         return refuse(connection, 413);
     charge(connection);
-    noteHead(connection);
-    // Bytes past what the server may hold: slower requests give way, or this one is refused.
-    if (mHeld > mOptions.maxHeldBytes && !makeRoom(connection)) return refuse(connection, 503);
+    // Bytes past what the server may hold: stalled or slower requests and stalled replies give way, or
+    // this one is refused.
+    if (mHeld > mOptions.maxHeldBytes && !makeRoom(connection, 0)) return refuse(connection, 503);
     if (framed.kind == Kind::Whole) return dispatch(mConnections.at(&connection), std::move(request), framed.keepAlive);
     // A request that can no longer come whole is dropped.
     if (connection.peerDone) close(connection);
@@ -594,44 +749,63 @@ void GuardedHttpServer::EventLoop::charge(Connection& connection) {
         bytes = connection.framer.heldBytes() + unread(connection) + unsent(connection) + connection.requestBytes +
                 (connection.pieceAsked ? kGuardedPieceBytes : 0);
     const bool less = bytes < connection.held;
+    unfileAddress(*connection.address);
     mHeld = mHeld - connection.held + bytes;
     connection.address->held = connection.address->held - connection.held + bytes;
     connection.held = bytes;
+    file(connection);
     if (less && !mAwaitingRoom.empty() && mRoom) event_active(mRoom, 0, 0);
 }
 
-bool GuardedHttpServer::EventLoop::makeRoom(Connection& asking) {
-    // The unfinished requests, those that stalled (nothing came for the pace's span) first, the
-    // longest stalled first, then the slowest (of two as slow, the one holding more). Room is made for
-    // a piece more than the bytes that came, so that the next reads do not look again at once.
-    const auto now = Clock::now();
-    const auto stalled = now - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kGuardedPaceSeconds));
-    struct Arriving {
-        bool stalled;
-        Clock::time_point lastRead;
-        double pace;
-        Connection* connection;
-    };
-    std::vector<Arriving> arriving;
-    for (auto& [raw, ref] : mConnections)
-        if (raw->phase == Phase::Reading && raw->held > 0)
-            arriving.push_back({raw->lastRead <= stalled, raw->lastRead, arrivalPace(*raw, now), raw});
-    std::sort(arriving.begin(), arriving.end(), [](const Arriving& a, const Arriving& b) {
-        if (a.stalled != b.stalled) return a.stalled;
-        if (a.stalled) return a.lastRead < b.lastRead;
-        return a.pace < b.pace || (a.pace == b.pace && a.connection->held > b.connection->held);
-    });
-    for (const Arriving& slow : arriving) {
-        if (mHeld + kGuardedPieceBytes <= mOptions.maxHeldBytes) break;
-        if (slow.connection == &asking) break;
-        refuse(*slow.connection, 503);
+GuardedHttpServer::EventLoop::Connection* GuardedHttpServer::EventLoop::nextToGiveWay(Clock::time_point now) const {
+    const auto span = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kGuardedPaceSeconds));
+    Connection* stalled = nullptr;
+    Clock::time_point since = now;
+    if (!mArrivingByRead.empty() && mArrivingByRead.begin()->time + span <= since) {
+        stalled = mArrivingByRead.begin()->connection;
+        since = mArrivingByRead.begin()->time + span;
     }
-    return mHeld <= mOptions.maxHeldBytes;
+    if (!mReplying.empty() && mReplying.begin()->time + mOptions.stallTime <= since &&
+        (!stalled || mReplying.begin()->time + mOptions.stallTime < since))
+        stalled = mReplying.begin()->connection;
+    if (stalled) return stalled;
+    return mArrivingByPace.empty() ? nullptr : mArrivingByPace.begin()->connection;
+}
+
+GuardedHttpServer::EventLoop::Connection* GuardedHttpServer::EventLoop::richerHolder(const Connection& asking, size_t more) const {
+    if (mHolding.empty()) return nullptr;
+    const Address& richest = *mHolding.begin()->address;
+    if (asking.address->held + more >= richest.held) return nullptr;
+    return richest.holding.begin()->connection;
+}
+
+void GuardedHttpServer::EventLoop::giveWay(Connection& connection) {
+    // A request is refused (its client reads why), a reply's connection dropped (its client owes the
+    // server the taking of it), requests read ahead dropped unanswered (a client that pipelines asks
+    // again for what was left unanswered when the connection ends).
+    if (connection.phase == Phase::Sending) return drop(connection);
+    if (connection.phase != Phase::Answering) return refuse(connection, 503);
+    connection.endAfterReply = true;
+    evbuffer_drain(bufferevent_get_input(connection.bev), unread(connection));
+    charge(connection);
+}
+
+bool GuardedHttpServer::EventLoop::makeRoom(Connection& asking, size_t more) {
+    // Room is made for a piece more than is asked, so that the next reads do not look again at once.
+    const auto now = Clock::now();
+    while (mHeld + more + kGuardedPieceBytes > mOptions.maxHeldBytes) {
+        Connection* next = nextToGiveWay(now);
+        if (!next || next == &asking) next = richerHolder(asking, more);
+        if (!next) break;
+        giveWay(*next);
+    }
+    return mHeld + more <= mOptions.maxHeldBytes;
 }
 
 void GuardedHttpServer::EventLoop::dispatch(const ConnectionRef& connection, HttpRequest request, bool keepAlive) {
     connection->phase = Phase::Answering;
-    noteHead(*connection);
+    connection->answeringSince = Clock::now();
+    file(*connection);
     evtimer_del(connection->timer);
     request.remoteAddress = connection->peer;
     request.remotePort = connection->peerPort;
@@ -662,6 +836,7 @@ void GuardedHttpServer::EventLoop::dispatch(const ConnectionRef& connection, Htt
         const bool closing = last || guardedAsksClose(reply);
         out.keepOpen = !closing;
         out.delay = reply.delay;
+        out.safe = request.method == "GET" || request.method == "HEAD";
         // A HEAD request's reply, and one whose status has no body, go without it.
         const bool bodiless = request.method == "HEAD" || reply.status < 200 || reply.status == 204 || reply.status == 304;
         const uint64_t length = reply.source ? reply.source->size() : reply.body.size();
@@ -690,8 +865,16 @@ void GuardedHttpServer::EventLoop::replyReady(const ConnectionRef& connection, O
         return arm(*connection, delay);
     }
     connection->requestBytes = 0;
+    charge(*connection);
     // Not read while the reply goes out (a costly request's connection was read while it waited).
     bufferevent_disable(connection->bev, EV_READ);
+    // A reply that would pass the bytes held: requests and replies that stalled, then the requests
+    // arriving the slowest give way to it. A reply to a request that changes nothing (GET, HEAD) still
+    // without room is refused as a request would be, its body let go, and may be asked for again; any
+    // other is written, as its work is done (and one larger than the bound could never wait for room).
+    const size_t bytes = out.head.size() + out.body.size();
+    if (mHeld + bytes > mOptions.maxHeldBytes && !makeRoom(*connection, bytes) && out.safe && bytes <= mOptions.maxHeldBytes)
+        return refuse(*connection, 503);
     evbuffer* output = bufferevent_get_output(connection->bev);
     evbuffer_add(output, out.head.data(), out.head.size());
     if (out.body.size() >= kGuardedByReferenceBytes) {
@@ -702,7 +885,7 @@ void GuardedHttpServer::EventLoop::replyReady(const ConnectionRef& connection, O
         evbuffer_add(output, out.body.data(), out.body.size());
     }
     connection->phase = Phase::Sending;
-    connection->closeAfterReply = !out.keepOpen;
+    connection->closeAfterReply = !out.keepOpen || connection->endAfterReply;
     connection->source = std::move(out.source);
     connection->sourceAt = 0;
     connection->lastDrained = connection->paidUpTo = Clock::now();
@@ -718,10 +901,8 @@ void GuardedHttpServer::EventLoop::askPiece(Connection& connection) {
     if (!connection.source || connection.pieceAsked || connection.phase != Phase::Sending) return;
     if (unsent(connection) >= kGuardedPieceBytes) return;
     if (!roomForPiece(connection)) {
-        if (!connection.awaitingRoom) {
-            connection.awaitingRoom = true;
-            mAwaitingRoom.push_back(&connection);
-        }
+        connection.awaitingRoom = true;
+        file(connection);
         // Holders that stall now may be given way to once they have stalled long enough.
         const timeval later = guardedTimeval(mOptions.stallTime);
         if (!evtimer_pending(mRoom, nullptr)) evtimer_add(mRoom, &later);
@@ -749,17 +930,14 @@ void GuardedHttpServer::EventLoop::askPiece(Connection& connection) {
 }
 
 bool GuardedHttpServer::EventLoop::roomForPiece(Connection& asking) {
+    const auto stalled = Clock::now() - mOptions.stallTime;
     while (mHeld + kGuardedPieceBytes > mOptions.maxHeldBytes) {
         // The reply whose client has taken none of what waits for it for the longest gives way, once
         // that is the stall time.
-        const auto stalled = Clock::now() - mOptions.stallTime;
-        Connection* oldest = nullptr;
-        for (auto& [raw, connection] : mConnections)
-            if (raw != &asking && raw->phase == Phase::Sending && raw->lastDrained <= stalled && unsent(*raw) > 0 &&
-                (!oldest || raw->lastDrained < oldest->lastDrained))
-                oldest = raw;
-        if (!oldest) return false;
-        drop(*oldest);
+        auto oldest = mReplying.begin();
+        if (oldest != mReplying.end() && oldest->connection == &asking) ++oldest;
+        if (oldest == mReplying.end() || oldest->time > stalled) return false;
+        drop(*oldest->connection);
     }
     return true;
 }
@@ -781,11 +959,9 @@ void GuardedHttpServer::EventLoop::resumeAwaiting() {
     // The client that read last goes first: one that stopped reading while it waited holds the room
     // it gets until it gives way, one that reads lets it go again at once.
     while (!mAwaitingRoom.empty()) {
-        auto next = std::max_element(mAwaitingRoom.begin(), mAwaitingRoom.end(),
-                                     [](const Connection* a, const Connection* b) { return a->lastDrained < b->lastDrained; });
-        Connection* connection = *next;
-        mAwaitingRoom.erase(next);
+        Connection* connection = mAwaitingRoom.begin()->connection;
         connection->awaitingRoom = false;
+        file(*connection);
         askPiece(*connection);
         if (connection->awaitingRoom) return;  // no room, and none to be made yet
     }
@@ -837,7 +1013,7 @@ void GuardedHttpServer::EventLoop::replied(Connection& connection) {
     evtimer_del(connection.timer);
     if (connection.closeAfterReply) return linger(connection);
     connection.phase = Phase::Idle;
-    noteHead(connection);
+    file(connection);
     const bool more = unread(connection) > 0;
     if (!more && connection.peerDone) return linger(connection);
     if (!connection.peerDone) bufferevent_enable(connection.bev, EV_READ);
@@ -881,14 +1057,15 @@ void GuardedHttpServer::EventLoop::linger(Connection& connection) {
     // bytes coming, and the client could lose the reply. The client must take what the kernel holds
     // of the reply at the least pace meanwhile.
     if (connection.phase != Phase::Lingering) {
-        connection.lingerEnd = Clock::now() + mOptions.requestDeadline;
+        connection.lingerSince = Clock::now();
+        connection.lingerEnd = connection.lingerSince + mOptions.requestDeadline;
         if (connection.phase != Phase::Sending) {
             connection.paidUpTo = Clock::now();
             connection.takenAtCheck = connection.drained - unacknowledged(connection);
         }
     }
     connection.phase = Phase::Lingering;
-    noteHead(connection);
+    file(connection);
     connection.framer = HttpRequestFramer(0, 0);
     connection.requestBytes = 0;
     connection.source.reset();
@@ -939,7 +1116,6 @@ void GuardedHttpServer::EventLoop::close(Connection& connection) {
     mConnections.erase(it);
     // A request waiting for a worker is dropped; one a worker has begun is answered into nothing.
     if (connection.phase == Phase::Answering && connection.ticket) connection.pool->cancel(connection.turn, connection.ticket);
-    if (connection.awaitingRoom) mAwaitingRoom.remove(&connection);
     connection.gone = true;
     connection.source.reset();
     if (connection.bev) {
@@ -953,8 +1129,9 @@ void GuardedHttpServer::EventLoop::close(Connection& connection) {
     connection.requestBytes = 0;
     connection.pieceAsked = false;
     charge(connection);
-    noteHead(connection);
+    unfileAddress(*connection.address);
     connection.address->members.erase(&connection);
+    fileAddress(*connection.address);
     if (connection.address->members.empty()) mAddresses.erase(connection.peer);
     connection.address = nullptr;
 }
@@ -1008,8 +1185,12 @@ void GuardedHttpServer::EventLoop::onTimer(evutil_socket_t, short, void* raw) {
     auto* connection = static_cast<Connection*>(raw);
     EventLoop& loop = *connection->loop;
     switch (connection->phase) {
-        case Phase::Idle:
+        case Phase::Idle: {
+            // Bytes that came while the loop was busy are a request, read next, not silence.
+            int pending = 0;
+            if (::ioctl(connection->fd, FIONREAD, &pending) == 0 && pending > 0) return loop.arm(*connection, loop.mOptions.idleTimeout);
             return loop.close(*connection);
+        }
         case Phase::Reading:
             return loop.drop(*connection);
         case Phase::Sending:

@@ -4,9 +4,10 @@
 // each request once (HttpRequestFramer: Boost.Beast's parser) and a worker hands exactly that request
 // to its route (HttpRouteTable) only once it has arrived whole, within a deadline counted from its
 // first byte; a connection may stay silent a second before a request. One address holds a bounded
-// number of connections, the server a bounded total (at which a connection slow to send its head gives
-// way to a newcomer), and the bytes of requests and replies that all connections hold are bounded too
-// (the requests arriving the slowest give way first). Workers take the addresses in turn, costly
+// number of connections, the server a bounded total (at which a connection that costs the others, a
+// slow head, a reply its client does not take, an idle or lingering one, gives way to a newcomer), and
+// the bytes of requests and replies that all connections hold are bounded too (requests and replies
+// that stalled, then the requests arriving the slowest give way first). Workers take the addresses in turn, costly
 // requests the keys the server names for them. The loop writes the replies out as the clients read
 // them, a stored object in pieces, and the kernel holds a bounded part of each; so a client that reads
 // slowly holds no worker and little memory, and one that falls behind a minimum pace is dropped, its

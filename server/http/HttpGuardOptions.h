@@ -26,8 +26,10 @@ struct HttpGuardOptions {
     size_t minReplyRate = 4096;
     // Connections open at once from one address, and from all (bounded further by the process's
     // limit of open files). A connection past its address's bound is closed at once; past the bound
-    // of all, the connection that has sent the least of a head for the longest (of the address with
-    // the most connections) gives way to it, and it is closed only when none is sending a head.
+    // of all, of the address with the most connections the one that has cost the others the longest
+    // gives way to it (sending a head or idle before one, holding a reply its client has yet to take,
+    // lingering after its last reply; else one whose request waits for its answer), and it is closed
+    // only when none is left but bodies on their way.
     size_t connectionsPerAddress = 128;
     size_t maxConnections = 10000;
     // Requests a connection carries; the last one's reply closes it.
@@ -41,12 +43,16 @@ struct HttpGuardOptions {
     size_t maxBodyBytes = 8 * 1024 * 1024;
     size_t maxCostlyBodyBytes = 64 * 1024;
     // The bytes that all connections may hold at once: a request's from its first byte until it is
-    // answered (waiting for a worker too), a reply's until the socket took them. When a request's
-    // bytes would pass it, the unfinished requests arriving the slowest give way first (refused with
-    // 503, the client may try again), the request itself once it is the slowest; a whole request
-    // waiting for a worker never gives way for bytes. A reply made in pieces waits for room, which a
-    // reply whose client has taken none of it for `stallTime` gives way (its connection is dropped)
-    // to one whose client reads.
+    // answered (waiting for a worker too), a reply's until the socket took them. When a request's or a
+    // reply's bytes would pass it, those that stalled give way first (an unfinished request refused
+    // with 503, the client may try again; a reply whose client has taken none of it for `stallTime`,
+    // its connection dropped), then the unfinished requests arriving the slowest, then what the
+    // address holding the most bytes holds while the asking one would still hold less (requests read
+    // ahead of the one answered are dropped, its connection ending after its reply), the request
+    // itself once none of these is left; a reply to a GET or HEAD that still finds no room is refused so,
+    // its body let go, while any other is written, its work done. A whole request waiting for a worker
+    // never gives way for bytes. A reply made in pieces waits for room, which stalled replies give way
+    // to.
     size_t maxHeldBytes = 64 * 1024 * 1024;
     std::chrono::milliseconds stallTime{1000};
     // How long a connection refused, or closed after its last reply, may stay silent while it is read

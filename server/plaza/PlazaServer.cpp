@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <ctime>
 #include <deque>
 #include <map>
@@ -227,6 +228,20 @@ struct PlazaServer::Impl {
                "</users_getLoggedInUser_response>";
     }
 
+    // Whether the user `uid` (decimal) granted the application `permission`: 1 or 0.
+    std::string permissionReply(const std::string& uid, const std::string& permission) const {
+        bool has = false;
+        {
+            std::lock_guard lock(mutex);
+            char* end = nullptr;
+            uint64_t id = uid.empty() ? 0 : std::strtoull(uid.c_str(), &end, 10);
+            auto it = end && *end == '\0' ? granted.find(id) : granted.end();
+            has = it != granted.end() && std::find(it->second.begin(), it->second.end(), permission) != it->second.end();
+        }
+        return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><users_hasAppPermission_response>") + (has ? "1" : "0") +
+               "</users_hasAppPermission_response>";
+    }
+
     // The session of an auth token, as Plaza's reply or the proxy's.
     std::string sessionReply(const std::string& token, bool& ok) {
         std::lock_guard lock(mutex);
@@ -255,6 +270,8 @@ struct PlazaServer::Impl {
             body = sessionReply(form.value("auth_token"), ok);
         } else if (method == "plaza.users.getLoggedInUser") {
             body = loggedInUserReply(form.value("session_key"));
+        } else if (method == "plaza.users.hasAppPermission") {
+            body = permissionReply(form.value("uid"), form.value("ext_perm"));
         } else if (method == "plaza.intl.getTranslations") {
             body = translationsReply(form.value("locale"));
         } else {
@@ -416,6 +433,11 @@ std::vector<std::string> PlazaServer::permissions(uint64_t uid) const {
     std::lock_guard lock(mImpl->mutex);
     auto it = mImpl->granted.find(uid);
     return it == mImpl->granted.end() ? std::vector<std::string>{} : it->second;
+}
+
+void PlazaServer::grant(uint64_t uid, const std::string& permission) {
+    std::lock_guard lock(mImpl->mutex);
+    mImpl->granted[uid].push_back(permission);
 }
 
 bool PlazaServer::isSession(uint64_t uid, const std::string& sessionKey) const { return mImpl->sessionUser(sessionKey) == uid && uid; }

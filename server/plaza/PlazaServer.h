@@ -78,6 +78,8 @@ public:
 
     // The permissions `uid` granted (in the order first granted).
     std::vector<std::string> permissions(uint64_t uid) const;
+    // The user `uid` grants the application `permission`, as on the permission page.
+    void grant(uint64_t uid, const std::string& permission);
     // Whether `sessionKey` is a session Plaza issued to `uid`.
     bool isSession(uint64_t uid, const std::string& sessionKey) const;
     // Opens a session of `uid` as a login through the dialog would, and answers its session key.

@@ -114,11 +114,11 @@ protected:
         if (piece == MAYOR) return is(themeFrames.northwalkmayor) ? 0 : -1;
         if (piece == COP) {
             for (int i = 0; i < 2; ++i)
-                if (is(themeFrames.cop[i].northWalk)) return 1 + i;
+                if (is(themeFrames.cop(i).northWalk)) return 1 + i;
             return -1;
         }
         for (int i = 0; i < 4; ++i)
-            if (is(themeFrames.zombie[i].northWalk)) return 3 + i;
+            if (is(themeFrames.zombie(i).northWalk)) return 3 + i;
         return -1;
     }
 

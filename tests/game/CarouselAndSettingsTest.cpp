@@ -2,6 +2,7 @@
 // actions, and the idle groans' timer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -67,6 +68,12 @@ TEST_F(CarouselTest, TheFrontItemIsLargestAndATappedItemTurnsToTheFront) {
     EXPECT_FLOAT_EQ(item(2)->angle, PI / 2);
     EXPECT_EQ(selectedID2, 2);
     for (Image2* i : images) EXPECT_LE(i->scale, item(2)->scale);
+    // Drawn back to front, the item in front comes last; by id the order is 0 to 4 again.
+    std::sort(images.begin(), images.end(), RenderSortPredicate2);
+    EXPECT_EQ(images.back()->id, 2);
+    EXPECT_STREQ(names[images.back()->id], "Settings");
+    std::sort(images.begin(), images.end(), RenderSortPredicate);
+    for (int id = 0; id < 5; ++id) EXPECT_EQ(images[static_cast<size_t>(id)]->id, id);
     // Dragging turns every item by one step.
     const float before = item(2)->angle;
     AnimateManual2(1);

@@ -95,6 +95,8 @@ public:
     // Whether the server closed (or reset) the connection while receive() read, and whether it reset it.
     bool closed() const { return mClosed; }
     bool reset() const { return mReset; }
+    // The socket, for a test that looks at it without reading (MSG_PEEK).
+    int fd() const { return mFd; }
 
     // How often `what` occurs in `text`.
     static size_t count(const std::string& text, const std::string& what) {

@@ -3,6 +3,7 @@
 #include "platform/ui/NavigationController.h"
 #include "sdk/accounts/flows/GWAccountMessageController.h"
 #include "sdk/core/requests/GWProvider.h"
+#include "sdk/gameweave/GameweaveHost.h"
 #include "sdk/gameweave/GameweaveLogin.h"
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
@@ -32,6 +33,12 @@ void GWAccountSetupBaseController::addHiddenParameters(GWISerializer* serializer
     serializer->io("udid", udid);
 }
 
+bool GWAccountSetupBaseController::performSetter(const std::string& selector, const Value& value) {
+    if (selector != "setAddingAdditionalCredential") return GWFormControllerHelper::performSetter(selector, value);
+    setAddingAdditionalCredential(value.asBool());
+    return true;
+}
+
 void GWAccountSetupBaseController::onFormSubmitted() {
     if (mAddingAdditionalCredential) {
         GameweaveUserOptions::setLoggedInUserHasNonDeviceCredential(true);
@@ -46,6 +53,7 @@ void GWAccountSetupBaseController::onFormSubmitted() {
 
 void GWAccountSetupBaseController::onBootstrapDone() {
     hideLoadingScreen();
+    GameweaveHost::shell().reloadInactiveTabBars();
     pushCompletionControllerOrPopOut();
 }
 
@@ -55,6 +63,7 @@ void GWAccountSetupBaseController::pushCompletionControllerOrPopOut() {
         return;
     }
     if (Ref<ViewController> next = controllerToPushOnCompletion()) {
+        next->setHidesBackButton(true);
         if (auto* messagePage = dynamic_cast<GWMessagePage*>(next.get())) messagePage->setControllerToPopTo(getControllerToPopTo());
         if (NavigationController* nav = navigationController()) {
             nav->pushViewController(next, true);

@@ -34,6 +34,9 @@ public:
 
     void addHiddenParameters(GWISerializer* serializer) override;
     void registerActionsNow() override {}
+    // "setAddingAdditionalCredential" from a loader's parameters (the friend importer and the settings
+    // pages open the forms so).
+    bool performSetter(const std::string& selector, const Value& value) override;
 
     // Pops `nav` until `page` is on top (nothing when `page` is not on its stack).
     static void popTo(NavigationController* nav, ViewController* page, bool animated);

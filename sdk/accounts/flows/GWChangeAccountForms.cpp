@@ -8,6 +8,7 @@
 #include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/core/GWResource.h"
 #include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveHost.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/kernel/xml/GWXmlDocument.h"
 #include "sdk/kernel/xml/GWXmlElement.h"
@@ -102,7 +103,7 @@ void GWChangeEmailController::viewWillAppear(bool animated) {
 void GWChangeEmailController::emailFound(Object* result) {
     auto* series = dynamic_cast<GWPaginatedSeries*>(result);
     std::string email = series && !series->objects().empty() ? emailOf(series->objects().front().get()) : std::string();
-    mCurrentEmailLabel->setText(email.empty() ? std::string(kLookupFailed) : email);
+    mCurrentEmailLabel->setText(email);
 }
 
 void GWChangeEmailController::emailLookupFailed() { mCurrentEmailLabel->setText(kLookupFailed); }
@@ -111,6 +112,7 @@ void GWChangeEmailController::onBeforeFormSubmitted() { mEmailAttemptingToClaim 
 
 void GWChangeEmailController::onFormSubmitted() {
     mNewEmailField->setText(mEmailAttemptingToClaim);
+    GameweaveHost::shell().reloadInactiveTabBars();
     pushMessage(withValue("Your email has been changed to\n%@.", mEmailAttemptingToClaim), "Change Email");
     mEmailAttemptingToClaim.clear();
 }
@@ -142,6 +144,7 @@ void GWChangeNameController::onBeforeFormSubmitted() {
 void GWChangeNameController::onFormSubmitted() {
     GameweaveUserOptions::loggedInUserChangedNameTo(mNameAttemptingToClaim);
     mCurrentNameLabel->setText(mNameAttemptingToClaim);
+    GameweaveHost::shell().reloadInactiveTabBars();
     pushMessage(withValue("You have changed your Gameweave name to %@.", mNameAttemptingToClaim), "Change Name");
     mNameAttemptingToClaim.clear();
 }

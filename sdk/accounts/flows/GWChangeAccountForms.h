@@ -2,7 +2,8 @@
 // The four forms with which a logged-in player maintains the account: change the e-mail address of
 // the password credential, change the player name, change the password, and have a new password mailed.
 // Each posts to its server path (signed) and shows the message page with its own text after success; a
-// refusal shows the server's errors in the form's dialog and keeps what was typed. Main thread only.
+// refusal shows the server's errors in the form's dialog and keeps what was typed. A changed e-mail or
+// name reloads the dashboard's other tabs, which show the old one. Main thread only.
 
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"

@@ -32,6 +32,7 @@ void GWDoBootstrapController::loadView() {
 
 void GWDoBootstrapController::viewWillAppear(bool animated) {
     GameweaveSession::allowErrorScreens(false);
+    setHidesBackButton(true);
     GWViewController::viewWillAppear(animated);
 }
 

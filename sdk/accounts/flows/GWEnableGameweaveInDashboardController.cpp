@@ -1,6 +1,7 @@
 #include "sdk/accounts/flows/GWEnableGameweaveInDashboardController.h"
 
 #include "sdk/accounts/flows/GWAccountViews.h"
+#include "sdk/dashboard/game/GWLeaderboardController.h"
 #include "sdk/dashboard/shell/GWFramedNavigationController.h"
 #include "sdk/dashboard/shell/GWRootController.h"
 #include "sdk/gameweave/Gameweave.h"
@@ -71,9 +72,11 @@ void GWEnableGameweaveInDashboardController::clickedLeaderboards() {
     Ref<ViewController> page = GWControllerLoader::load("Leaderboard", nullptr);
     NavigationController* nav = navigationController();
     if (!page || !nav) return;
+    Ref<GWGameProfilePageInfo> info = GameweaveUserOptions::localGameProfileInfo();
+    if (auto* leaderboards = dynamic_cast<GWLeaderboardController*>(page.get())) leaderboards->setGameProfileInfo(info);
     nav->pushViewController(page, true);
     if (auto* framed = dynamic_cast<GWFramedNavigationController*>(nav))
-        framed->changeGameContext(GameweaveUserOptions::localGameProfileInfo());
+        framed->changeGameContext(info);
 }
 
 }  // namespace gw

@@ -55,6 +55,7 @@ void GWExistingAccountController::viewDidLoad() {
 }
 
 void GWExistingAccountController::viewWillAppear(bool animated) {
+    setHidesBackButton(true);
     if (auto* ok = dynamic_cast<Button*>(GWViewHelper::findViewByTag(view(), 1))) {
         if (Picture* background = ok->backgroundImage(StateNormal)) ok->setBackgroundImage(background->stretchable(7, 7));
     }

@@ -1,9 +1,12 @@
 #include "sdk/accounts/flows/GWExtendedCredentialControllers.h"
 
+#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/ViewAnimation.h"
 #include "sdk/accounts/flows/GWAccountViews.h"
 #include "sdk/accounts/flows/GWIntroNavigationController.h"
 #include "sdk/accounts/flows/GWIntroPresenter.h"
 #include "sdk/core/GWImageLoader.h"
+#include "sdk/gameweave/Gameweave.h"
 #include "sdk/ui/GWDashboardHost.h"
 
 namespace gw {
@@ -21,6 +24,7 @@ void GWExtendedCredentialChain::finish() {
     Ref<GWActionRequest> request = std::move(mRequestToSubmit);
     Ref<ViewController> next = std::move(mNextController);
     GWIntroPresenter::dismiss(false);
+    Gameweave::dismissDashboard();
     if (next) {
         GWIntroPresenter::presentOverlay(GWIntroPresenter::wrap(next));
     } else if (request) {
@@ -105,7 +109,41 @@ void GWPlazaExtendedCredentialController::loadView() {
                           "To post this for you, Gameweave needs your permission on Plaza.", 14, false, TextAlignment::Left);
     GWAccountViews::button(root.get(), Rect(w / 2 - 150, 110, 300, 38), "Log In to Plaza", this, [this] { login(); });
     mChain.addNotificationRow(root.get(), Rect(30, 164, w - 60, 40));
+    mCustomLoadingView = make<View>(b);
+    mCustomLoadingView->setBackgroundColor(Color::rgb(0, 0, 0, 0.4));
+    mCustomLoadingView->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    auto spinner = make<ActivityIndicator>(ActivityIndicatorStyle::WhiteLarge);
+    spinner->setCenter(Point{b.width() / 2, b.height() / 2});
+    spinner->startAnimating();
+    mCustomLoadingView->addSubview(spinner);
+    mCustomLoadingView->setAlpha(0);
+    mCustomLoadingView->setHidden(true);
+    root->addSubview(mCustomLoadingView);
     setView(root);
+}
+
+void GWPlazaExtendedCredentialController::showLoadingScreen() {
+    if (!mCustomLoadingView) return;
+    mCustomLoadingView->setHidden(false);
+    ViewAnimation::begin("plazaExtendedLoading");
+    ViewAnimation::setBeginsFromCurrentState(true);
+    ViewAnimation::setDuration(0.25);
+    mCustomLoadingView->setAlpha(1);
+    ViewAnimation::commit();
+}
+
+// The view fades out and is hidden once it has (hidden at once, the fade would not be seen).
+void GWPlazaExtendedCredentialController::hideLoadingScreen() {
+    if (!mCustomLoadingView) return;
+    Ref<View> loading = mCustomLoadingView;
+    ViewAnimation::begin("plazaExtendedLoading");
+    ViewAnimation::setBeginsFromCurrentState(true);
+    ViewAnimation::setDuration(0.25);
+    ViewAnimation::setDidStop([loading](const std::string&, bool, void*) {
+        if (loading->alpha() == 0) loading->setHidden(true);
+    });
+    loading->setAlpha(0);
+    ViewAnimation::commit();
 }
 
 void GWPlazaExtendedCredentialController::sessionDidLogin(PZSession& session, uint64_t uid) {
@@ -138,8 +176,10 @@ void GWPlazaExtendedCredentialController::dialogDidCancel(PZDialog& dialog) {
 // The page stays, unlike the login form: the player may try again.
 void GWPlazaExtendedCredentialController::displayError(const std::string& text) { showConnectError(text); }
 
+// The server asks Plaza whether the player allowed posting: the page names no Plaza user or session.
 void GWPlazaExtendedCredentialController::addHiddenParameters(GWISerializer* serializer) {
-    GWPlazaAccountController::addHiddenParameters(serializer);
+    GWAccountSetupBaseController::addHiddenParameters(serializer);
+    extendedCredentialControllersPutString(serializer, "credential_type", "plazaconnect");
     extendedCredentialControllersPutString(serializer, "credential[has_extended_credentials]", "true");
 }
 

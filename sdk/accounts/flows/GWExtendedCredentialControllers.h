@@ -34,8 +34,8 @@ public:
     void keepNext(const Ref<ViewController>& next) { mNextController = next; }
     GWActionRequest* request() const { return mRequestToSubmit.get(); }
     ViewController* next() const { return mNextController.get(); }
-    // The flow is dismissed; then the next page comes up (it holds the request), or the request goes
-    // out again.
+    // The flow and the dashboard are dismissed; then the next page comes up (it holds the request), or
+    // the request goes out again.
     void finish();
 
     // The social notification the refused request was to post (anything else: none), shown in the
@@ -110,12 +110,17 @@ public:
     bool shouldUseOAuth() override { return false; }
     void onFormSubmitted() override;
     void onPresentingErrorDialog() override {}
+    // The page's own loading view fades in and out over 0.25 s.
+    void showLoadingScreen() override;
+    void hideLoadingScreen() override;
+    View* customLoadingView() const { return mCustomLoadingView.get(); }
     void loadView() override;
     std::string className() const override { return "GWPlazaExtendedCredentialController"; }
 
 private:
     GWExtendedCredentialChain mChain;
     Ref<PZPermissionDialog> mPermissionDialog;
+    Ref<View> mCustomLoadingView;
 };
 
 }  // namespace gw

@@ -89,6 +89,7 @@ void GWGameweaveAccountLoginController::createNewAccount() {
     showLoadingScreen();
     GameweaveLogin::doBootstrap(true, GWDelegate(this, &GWGameweaveAccountLoginController::_bootstrapSucceeded),
                                 GWDelegate(this, &GWGameweaveAccountLoginController::_bootstrapFailed));
+    setHidesBackButton(true);
 }
 
 void GWGameweaveAccountLoginController::_bootstrapSucceeded() {
@@ -109,6 +110,7 @@ void GWGameweaveAccountLoginController::_bootstrapFailed() {
     hideLoadingScreen();
     auto alert = make<AlertView>("Error", kCreateFailedMessage, nullptr, "Ok", std::vector<std::string>{});
     alert->show();
+    setHidesBackButton(false);
 }
 
 void GWHttpCredentialsCreateController::loadView() {

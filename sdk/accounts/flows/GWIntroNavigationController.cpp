@@ -43,10 +43,7 @@ void GWIntroNavigationController::viewDidLoad() {
 
 void GWIntroNavigationController::viewWillAppear(bool animated) {
     GWViewController::viewWillAppear(animated);
-    if (!GWDashboardHost::current().isLargeScreen() && mContentFrameView) {
-        Rect b = view()->bounds();
-        mContentFrameView->setFrame(Rect(0, 0, b.width(), b.height() - bottomPadding()));
-    }
+    if (!GWDashboardHost::current().isLargeScreen() && mContentFrameView) mContentFrameView->setFrame(view()->bounds());
 }
 
 void GWIntroNavigationController::viewDidAppear(bool animated) {

@@ -25,6 +25,15 @@ bool introTakeTurn(const Ref<GWIntroNavigationController>& container) {
     return true;
 }
 
+// Shows `container` as the full-screen dashboard's modal page, sliding in; false when no dashboard is
+// full screen. Asked after the turn is taken: the container it replaces may have been the dashboard.
+bool introOverOpenDashboard(const Ref<GWIntroNavigationController>& container) {
+    GWRootController* root = introDashboardRoot();
+    if (!root || !GameweaveDashboardLaunch::isShowingFullScreen()) return false;
+    root->presentModalViewController(container, true);
+    return true;
+}
+
 }  // namespace
 
 Ref<GWIntroNavigationController> wrap(const Ref<ViewController>& page) {
@@ -43,13 +52,7 @@ void presentAsDashboard(const Ref<GWIntroNavigationController>& container) {
 
 void presentOverDashboard(const Ref<GWIntroNavigationController>& container) {
     if (!introTakeTurn(container)) return;
-    // Asked after the turn is taken: the container it replaces may have been the dashboard itself.
-    GWRootController* root = introDashboardRoot();
-    if (root && GameweaveDashboardLaunch::isShowingFullScreen()) {
-        root->presentModalViewController(container, true);
-    } else {
-        GameweaveDashboardLaunch::presentRootControllerWithModal(container);
-    }
+    if (!introOverOpenDashboard(container)) GameweaveDashboardLaunch::presentRootControllerWithModal(container);
 }
 
 void presentApproval(const Ref<GWIntroNavigationController>& container) {
@@ -62,7 +65,8 @@ void presentApproval(const Ref<GWIntroNavigationController>& container) {
 
 void presentOverlay(const Ref<GWIntroNavigationController>& container) {
     if (!introTakeTurn(container)) return;
-    GameweaveDashboardLaunch::presentModalOverlay(container, true);
+    // An overlay would wait for an open dashboard to go: over one the page is its modal page instead.
+    if (!introOverOpenDashboard(container)) GameweaveDashboardLaunch::presentModalOverlay(container, true);
 }
 
 void hold(const Ref<GWIntroNavigationController>& container) { sHeld = container; }

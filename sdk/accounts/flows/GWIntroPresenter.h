@@ -25,7 +25,8 @@ void presentAsDashboard(const Ref<GWIntroNavigationController>& container);
 void presentOverDashboard(const Ref<GWIntroNavigationController>& container);
 // The approval flow: over the open dashboard hub as its modal page, else as the dashboard's content.
 void presentApproval(const Ref<GWIntroNavigationController>& container);
-// Shows `container` centred over a shade, as the dashboard's overlay.
+// Shows `container` centred over a shade, as the dashboard's overlay; over a full-screen dashboard as
+// its modal page, sliding in.
 void presentOverlay(const Ref<GWIntroNavigationController>& container);
 // Keeps `container` without showing it yet, for a page that shows its flow once it is ready (it calls
 // presentApproval() then). Presenting it, or dismiss(), lets it go.

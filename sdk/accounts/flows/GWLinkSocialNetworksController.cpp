@@ -3,7 +3,6 @@
 #include <tuple>
 
 #include "platform/ui/NavigationController.h"
-#include "sdk/accounts/flows/GWAccountSetupBaseController.h"
 #include "sdk/accounts/flows/GWAccountViews.h"
 #include "sdk/accounts/flows/GWExistingAccountController.h"
 #include "sdk/presence/GWPresenceService.h"
@@ -32,6 +31,11 @@ Ref<Switch> switchRow(View* parent, double y, double width, const std::string& t
 }
 
 }  // namespace
+
+GWLinkSocialNetworksController::GWLinkSocialNetworksController()
+    : mImporter(GWFriendImporter::friendImporterWithController(this)) {}
+
+GWLinkSocialNetworksController::~GWLinkSocialNetworksController() { mImporter->controllerDealloced(); }
 
 bool GWLinkSocialNetworksController::hasSessionSeenLinkSocialNetworksScreen() { return sSeenThisSession; }
 void GWLinkSocialNetworksController::invalidateSessionSeenLinkSocialNetworksScreen() { sSeenThisSession = false; }
@@ -82,16 +86,8 @@ void GWLinkSocialNetworksController::viewDidDisappear(bool animated) {
     GWViewController::viewDidDisappear(animated);
 }
 
-void GWLinkSocialNetworksController::connect(const char* loginPage) {
-    Ref<ViewController> page = GWControllerLoader::load(loginPage, nullptr);
-    auto* form = dynamic_cast<GWAccountSetupBaseController*>(page.get());
-    if (!form) return;
-    form->setAddingAdditionalCredential(true);
-    if (NavigationController* nav = navigationController()) nav->pushViewController(page, true);
-}
-
-void GWLinkSocialNetworksController::onImportFromPlaza() { connect("PlazaAccountLogin"); }
-void GWLinkSocialNetworksController::onImportFromTwitter() { connect("TwitterAccountLogin"); }
+void GWLinkSocialNetworksController::onImportFromPlaza() { mImporter->importFromPlaza(); }
+void GWLinkSocialNetworksController::onImportFromTwitter() { mImporter->importFromTwitter(); }
 
 void GWLinkSocialNetworksController::onSkip() {
     Ref<GWLinkSocialNetworksController> keep(this);
@@ -129,6 +125,11 @@ void GWGameCenterIntegrationController::loadView() {
     GWAccountViews::button(root.get(), Rect(b.width() / 2 - 150, b.height() - 52, 300, 40), "Continue", this,
                            [this] { onContinue(); });
     setView(root);
+}
+
+void GWGameCenterIntegrationController::viewWillAppear(bool animated) {
+    setHidesBackButton(true);
+    GWViewController::viewWillAppear(animated);
 }
 
 void GWGameCenterIntegrationController::viewDidAppear(bool animated) {

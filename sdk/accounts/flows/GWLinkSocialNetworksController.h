@@ -1,6 +1,7 @@
 #pragma once
 // The page "LinkSocialNetworks", the last of the first-run flow: offers to connect Plaza and Twitter
-// (a connected one's button reads "Plaza Connected", "Twitter Connected") and asks whether the player
+// through its friend importer (a linked network imports friends at once, another pushes its login form;
+// a connected one's button reads "Plaza Connected", "Twitter Connected") and asks whether the player
 // shares location and online status. Continuing sends the settings whose
 // switch changed, records the page as done, and goes on to "GameCenterIntegration" when the game uses
 // Game Center, else ends the flow. "GameCenterIntegration" ends it when the player continues.
@@ -8,6 +9,7 @@
 
 #include "platform/ui/Label.h"
 #include "platform/ui/Switch.h"
+#include "sdk/dashboard/social/players/GWFriendImporter.h"
 #include "sdk/kernel/GWDelegate.h"
 #include "sdk/ui/navigation/GWViewController.h"
 #include "sdk/ui/widgets/GWDefaultButton.h"
@@ -16,6 +18,9 @@ namespace gw {
 
 class GWLinkSocialNetworksController : public GWViewController {
 public:
+    GWLinkSocialNetworksController();
+    ~GWLinkSocialNetworksController() override;
+
     // Whether the page appeared in this session; forgetting it (the player logged out).
     static bool hasSessionSeenLinkSocialNetworksScreen();
     static void invalidateSessionSeenLinkSocialNetworksScreen();
@@ -30,6 +35,7 @@ public:
     Button* connectPlazaButton() const { return mBtnConnectPlaza.get(); }
     Switch* shareLocationSwitch() const { return mShareLocationSwitch.get(); }
     Switch* shareOnlineStatusSwitch() const { return mShareOnlineStatusSwitch.get(); }
+    GWFriendImporter* importer() const { return mImporter.get(); }
 
     bool canReceiveCallbacksNow() const override { return true; }
     void loadView() override;
@@ -39,8 +45,7 @@ public:
     std::string className() const override { return "GWLinkSocialNetworksController"; }
 
 private:
-    void connect(const char* loginPage);
-
+    Ref<GWFriendImporter> mImporter;
     Ref<Label> mAppNameLabel;
     Ref<GWDefaultButton> mBtnConnectTwitter, mBtnConnectPlaza;
     Ref<Switch> mShareLocationSwitch, mShareOnlineStatusSwitch;
@@ -54,6 +59,7 @@ public:
     void onContinue();
 
     void loadView() override;
+    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     std::string className() const override { return "GWGameCenterIntegrationController"; }
 };

@@ -61,6 +61,7 @@ void GWNewAccountController::viewWillAppear(bool animated) {
     mUseDefaultNameButton->setTitle("Use " + name);
     mNameEntryField->setText(name);
     mNameEntryField->setPlaceholder(name);
+    setHidesBackButton(true);
     if (auto* intro = GWIntroNavigationController::activeIntroNavigationController()) intro->setFullscreenFrame(false);
     mHasBeenDismissed = false;
     GWFormControllerHelper::viewWillAppear(animated);
@@ -79,6 +80,11 @@ void GWNewAccountController::viewWillDisappear(bool animated) {
 void GWNewAccountController::viewDidDisappear(bool animated) {
     if (mHideNavigationBar) GWExistingAccountController::customAnimateNavigationController(navigationController(), true);
     GWFormControllerHelper::viewDidDisappear(animated);
+}
+
+bool GWNewAccountController::handlesKeyboardNotifications() {
+    const GWDashboardHost& host = GWDashboardHost::current();
+    return !host.isLargeScreen() || isLandscape(host.dashboardOrientation());
 }
 
 void GWNewAccountController::textFieldDidBeginEditing(TextField& field) {

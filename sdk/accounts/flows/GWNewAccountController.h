@@ -48,6 +48,8 @@ public:
     void onFormSubmitted() override;
     void onPresentingErrorDialog() override;
     bool shouldShowLoadingScreenWhileSubmitting() override { return false; }
+    // Not on a large screen in portrait.
+    bool handlesKeyboardNotifications() override;
     // Checks the name first: an unchanged one continues without posting.
     void submitName();
 

@@ -5,6 +5,7 @@
 #include "platform/ui/NavigationController.h"
 #include "sdk/accounts/flows/GWAccountViews.h"
 #include "sdk/accounts/flows/GWIntroNavigationController.h"
+#include "sdk/accounts/plaza/PZHosts.h"
 #include "sdk/accounts/plaza/PZSession.h"
 #include "sdk/core/GWImageLoader.h"
 #include "sdk/gameweave/Gameweave.h"
@@ -31,6 +32,11 @@ GWPlazaAccountController::~GWPlazaAccountController() {
     if (mLoginDialog) mLoginDialog->setDelegate(nullptr);
     if (mPzSession) mPzSession->removeDelegate(this);
     if (mLinkAlert) mLinkAlert->setDelegate(nullptr);
+}
+
+void GWPlazaAccountController::viewDidLoad() {
+    setHidesBackButton(true);
+    GWAccountSetupBaseController::viewDidLoad();
 }
 
 void GWPlazaAccountController::viewWillAppear(bool animated) {
@@ -109,6 +115,16 @@ void GWPlazaAccountController::displayError(const std::string& text) {
     showConnectError(text);
     if (NavigationController* nav = navigationController(); nav && nav->topViewController() == this && nav->viewControllers().size() > 1)
         nav->popViewController(true);
+}
+
+void GWPlazaAccountController::requestDidFailWithError(PZRequest&, const PZError& error) {
+    displayError(error.localizedDescription);
+}
+
+void GWPlazaAccountController::requestWasCancelled(PZRequest&) {
+    displayError(std::string("Unable to get your name from Plaza. Please make sure the proper permissions are set on "
+                             "your profile at ") +
+                 PZHosts::kLoginURL);
 }
 
 bool GWPlazaAccountController::dialogShouldOpenURLInExternalBrowser(PZDialog&, const std::string& url) {

@@ -14,6 +14,7 @@
 #include "platform/ui/Switch.h"
 #include "sdk/accounts/dialogs/PZLoginDialog.h"
 #include "sdk/accounts/flows/GWAccountSetupBaseController.h"
+#include "sdk/accounts/plaza/PZRequestDelegate.h"
 #include "sdk/accounts/plaza/PZSession.h"
 #include "sdk/accounts/plaza/PZSessionDelegate.h"
 
@@ -23,6 +24,7 @@ namespace gw {
 class GWPlazaAccountController : public GWAccountSetupBaseController,
                                  public PZSessionDelegate,
                                  public PZDialogDelegate,
+                                 public PZRequestDelegate,
                                  public AlertViewDelegate {
 public:
     static constexpr const char* kErrorTitle = "Plaza Connect Error";
@@ -46,6 +48,9 @@ public:
     void dialogDidCancel(PZDialog& dialog) override;
     void dialogDidFailWithError(PZDialog& dialog, const PZError& error) override;
     bool dialogShouldOpenURLInExternalBrowser(PZDialog& dialog, const std::string& url) override;
+    // A Plaza request of the page's own failed, or was cancelled (Plaza withheld the player's name).
+    void requestDidFailWithError(PZRequest& request, const PZError& error) override;
+    void requestWasCancelled(PZRequest& request) override;
     void alertViewClickedButtonAtIndex(AlertView& alert, int index) override;
 
     // Form hooks.
@@ -56,6 +61,7 @@ public:
     std::string getLoadingScreenText() override;
     void onPresentingErrorDialog() override { promptToLogin(); }
 
+    void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;

@@ -12,6 +12,7 @@
 #include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/core/GWResourceControllerMap.h"
 #include "sdk/core/GWTableSectionDescription.h"
+#include "sdk/dashboard/shell/GWFramedContentWrapperView.h"
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/gameweave/GameweaveNotifications.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
@@ -70,6 +71,16 @@ void GWSelectProfilePictureController::onBeforeResourcesProcessed(GWPaginatedSer
     if (series) series->addObject(make<GWUsersCredential>());
 }
 
+void GWSelectProfilePictureController::onTableHeaderCreated(Object* header) {
+    auto* headerView = dynamic_cast<View*>(header);
+    View* page = view();
+    if (!headerView || !page) return;
+    // A framed stack wraps the page's view: the header takes the width of what it wraps.
+    if (auto* wrapper = dynamic_cast<GWFramedContentWrapperView*>(page); wrapper && wrapper->wrappedView()) page = wrapper->wrappedView();
+    Rect f = headerView->frame();
+    headerView->setFrame(Rect(f.x(), f.y(), page->bounds().width(), f.height()));
+}
+
 void GWSelectProfilePictureController::onCellWasClicked(Object* resource, IndexPath path) {
     auto* credential = dynamic_cast<GWUsersCredential*>(resource);
     if (!credential) return;
@@ -85,14 +96,13 @@ void GWSelectProfilePictureController::onCellWasClicked(Object* resource, IndexP
     }
     if (credential->isHttpBasic()) {
         _presentCustomImageActionSheet();
-        return;
-    }
-    showLoadingScreen();
-    if (!credential->credentialType().empty()) {
+    } else if (!credential->credentialType().empty()) {
+        showLoadingScreen();
         GWUsersCredentialService::selectProfilePictureSourceForLocalUser(
             credential->credentialType(), GWDelegate(this, &GWSelectProfilePictureController::sourceSelected, credential),
             GWDelegate(this, &GWSelectProfilePictureController::changeFailed));
     } else {
+        showLoadingScreen();
         GWUsersCredentialService::uploadProfilePictureLocalUser(nullptr,
                                                                 GWDelegate(this, &GWSelectProfilePictureController::ownPictureChanged),
                                                                 GWDelegate(this, &GWSelectProfilePictureController::changeFailed));

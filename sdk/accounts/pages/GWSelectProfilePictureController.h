@@ -51,6 +51,9 @@ public:
     // Appends the default row.
     void onBeforeResourcesProcessed(GWPaginatedSeries* series) override;
     std::string getNoDataFoundMessage() override { return ""; }
+    std::optional<std::string> getTableHeaderViewName() override { return "SelectProfilePictureHeader"; }
+    // Stretches the header to the page's width.
+    void onTableHeaderCreated(Object* header) override;
     void onCellWasClicked(Object* resource, IndexPath path) override;
     void actionSheetDidDismissWithButtonIndex(ActionSheet& sheet, int index) override;
 

@@ -12,13 +12,16 @@ namespace gw {
 
 class PZNativeStringUploader {
 public:
+    // The error domain of a null dictionary (reason "dictionary was nil.").
+    static constexpr const char* kPZNilDictionaryException = "NilDictionaryException";
     // Plaza's answer is bounded by this many real seconds of waiting.
     static constexpr double kWaitSeconds = 200.0;
 
     // Sends `strings` (native string -> its description) through the shared session and blocks until
     // Plaza has answered, running the calling thread's run loop meanwhile (so the session is only
     // touched from that thread). Answers the integer that Plaza replies, or -1 with `error` (may be
-    // null) filled: no shared session, no strings (null), a failed call or no answer in time.
+    // null) filled: no strings (null: domain "NilDictionaryException"), no shared session, a failed call
+    // or no answer in time.
     static int32_t uploadStringSet(const std::map<std::string, std::string>* strings, PZError* error);
 
     // The "native_strings" parameter: a JSON array of {"text" : native, "description" : description}.

@@ -4,11 +4,6 @@
 
 namespace gw {
 
-Ref<ViewController> GWDiscoveryPageLinks::gameProfile(const std::string& clientApplicationId) {
-    return GWControllerLoader::loadWithParamsDictionary("GameProfile", Value::dict({{"clientApplicationId", Value(clientApplicationId)}}),
-                                                        nullptr);
-}
-
 Ref<ViewController> GWDiscoveryPageLinks::applicationDescription(const std::string& applicationId, const std::string& placement) {
     return GWControllerLoader::loadWithParamsDictionary(
         "ApplicationDescription", Value::dict({{"resourceId", Value(applicationId)}, {"appBannerPlacement", Value(placement)}}),

@@ -11,6 +11,7 @@
 #include "sdk/core/GWResourceControllerMap.h"
 #include "sdk/core/GWTableSectionDescription.h"
 #include "sdk/dashboard/discovery/GWDiscoveryPageLinks.h"
+#include "sdk/dashboard/shell/GWGameProfileLink.h"
 #include "sdk/dashboard/discovery/GWGameDiscoveryCells.h"
 #include "sdk/dashboard/discovery/GWGameDiscoveryWebPages.h"
 #include "sdk/dashboard/shell/GWDefaultLeadingCell.h"
@@ -33,11 +34,29 @@ constexpr double kShakeRestDelay = 1.0;
 constexpr const char* kBannerSection = "banner_frame_content";
 constexpr const char* kFindFriendsAction = "what_are_my_friends_playing_find_friends";
 
-bool isShuffleKey(const KeyEvent& event) { return (event.keysym == uint32_t('s') || event.keysym == uint32_t('S')) && event.modifiers == 0; }
+// Whether an axis shook: over its samples, the largest value (from 0) above 1 and the smallest (from
+// 0) below -1.
+bool playedGameAxisShook(const std::array<float, GWPlayedGameController::kShakeSamples>& samples) {
+    float largest = 0, smallest = 0;
+    for (float v : samples) {
+        largest = std::max(largest, v);
+        smallest = std::min(smallest, v);
+    }
+    return largest > 1 && smallest < -1;
+}
+
+// The newest sample goes first; the oldest drops out.
+void playedGameAddSample(std::array<float, GWPlayedGameController::kShakeSamples>& samples, double value) {
+    std::copy_backward(samples.begin(), samples.end() - 1, samples.end());
+    samples[0] = float(value);
+}
 
 }  // namespace
 
-GWPlayedGameController::~GWPlayedGameController() { RunLoop::main().cancelPerforms(this); }
+GWPlayedGameController::~GWPlayedGameController() {
+    RunLoop::main().cancelPerforms(this);
+    if (Accelerometer::shared().delegate() == this) Accelerometer::shared().setDelegate(mDefaultDelegate);
+}
 
 void GWPlayedGameController::setTargetDiscoveryPageName(const std::string& name) {
     mTargetDiscoveryPageName = name;
@@ -162,10 +181,10 @@ bool GWPlayedGameController::openResource(Object* resource, IndexPath path) {
     char placement[256];
     std::snprintf(placement, sizeof placement, "playedGameController_%s_%d", mTargetDiscoveryPageName.c_str(), row);
     if (auto* game = dynamic_cast<GWPlayedGame*>(resource)) {
+        // A game the player has: its profile, compared with the player whose list this is.
+        if (game->isOwnedByCurrentUser()) return GWGameProfileLink::showGameProfile(game->clientApplicationId(), contextUser());
         Ref<ViewController> page;
-        if (game->isOwnedByCurrentUser())
-            page = GWDiscoveryPageLinks::gameProfile(game->clientApplicationId());
-        else if (!game->iconUrl().empty() && !game->clientApplicationId().empty())
+        if (!game->iconUrl().empty() && !game->clientApplicationId().empty())
             page = GWDiscoveryPageLinks::applicationDescription(game->clientApplicationId(), placement);
         if (!page) return false;
         nav->pushViewController(page, true);
@@ -225,6 +244,9 @@ std::string GWPlayedGameController::getNoDataFoundMessage() {
 // The shuffle page --------------------------------------------------------------------------------------
 
 void GWPlayedGameController::viewWillAppear(bool animated) {
+    mPreviousX.fill(0);
+    mPreviousY.fill(0);
+    mPreviousZ.fill(0);
     GWTableSequenceControllerHelper::viewWillAppear(animated);
     if (mReloadWhenShownNext) {
         mReloadWhenShownNext = false;
@@ -240,34 +262,44 @@ void GWPlayedGameController::viewDidAppear(bool animated) {
     shuffle->setTitle("Shuffle", StateNormal);
     shuffle->addTarget(this, [this](Control&) { weaveFiveShuffle(); }, TouchUpInside);
     setRightBarButton(shuffle);
+    Accelerometer& accelerometer = Accelerometer::shared();
+    if (!mHoldsAccelerometer) {
+        mDefaultUpdateInterval = accelerometer.updateInterval();
+        mDefaultDelegate = accelerometer.delegate();
+        mHoldsAccelerometer = true;
+    }
+    accelerometer.setUpdateInterval(kShakeUpdateInterval);
+    accelerometer.setDelegate(this);
     mEnableShake = true;
-    becomeFirstResponder();
 }
 
 void GWPlayedGameController::viewDidDisappear(bool animated) {
     mVisible = false;
     mEnableShake = false;
-    if (isFirstResponder()) resignFirstResponder();
+    if (mHoldsAccelerometer) {
+        Accelerometer::shared().setUpdateInterval(mDefaultUpdateInterval);
+        Accelerometer::shared().setDelegate(mDefaultDelegate);
+        mHoldsAccelerometer = false;
+    }
     GWTableSequenceControllerHelper::viewDidDisappear(animated);
 }
 
-bool GWPlayedGameController::canBecomeFirstResponder() const { return isShufflePage() && mVisible; }
-
-void GWPlayedGameController::keyDown(const KeyEvent& event) {
-    if (isShufflePage() && isShuffleKey(event)) {
-        deviceShaken();
-        return;
-    }
-    GWTableSequenceControllerHelper::keyDown(event);
-}
-
-void GWPlayedGameController::deviceShaken() {
-    if (!isShufflePage() || !mEnableShake) return;
+void GWPlayedGameController::didAccelerate(Accelerometer&, const Acceleration& acceleration) {
+    if (!mEnableShake) return;
+    playedGameAddSample(mPreviousX, acceleration.x);
+    playedGameAddSample(mPreviousY, acceleration.y);
+    playedGameAddSample(mPreviousZ, acceleration.z);
+    if (!playedGameAxisShook(mPreviousX) && !playedGameAxisShook(mPreviousY) && !playedGameAxisShook(mPreviousZ)) return;
     mEnableShake = false;
     weaveFiveShuffle();
 }
 
-void GWPlayedGameController::weaveFiveShuffle() { reloadDataFromServer(); }
+void GWPlayedGameController::weaveFiveShuffle() {
+    mPreviousX.fill(0);
+    mPreviousY.fill(0);
+    mPreviousZ.fill(0);
+    reloadDataFromServer();
+}
 
 void GWPlayedGameController::hideLoadingScreen() {
     GWTableSequenceControllerHelper::hideLoadingScreen();

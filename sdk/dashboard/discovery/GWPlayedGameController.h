@@ -3,13 +3,15 @@
 // they marked as favourite (two tabs), compared with the local player; scope 1: the games the local
 // player's friends play; scope 2: a discovery page of the server by name (featured games, categories,
 // news and an image banner shown above the list). On the discovery page "weave_five" a "Shuffle"
-// button, and a shake (on a desktop: the S key while the page has the keyboard), load a new
-// selection; a shake while one loads is ignored, and shaking works again a second after it shows.
-// Main thread only.
+// button, and a shake of the device (while shown the page takes the accelerometer's samples every
+// 0.1 s), load a new selection; a shake while one loads is ignored, and shaking works again a second
+// after it shows. Main thread only.
 
+#include <array>
 #include <optional>
 #include <string>
 
+#include "platform/ui/Accelerometer.h"
 #include "sdk/dashboard/shell/GWFramedPageProtocols.h"
 #include "sdk/ui/tables/GWTableSequenceControllerHelper.h"
 
@@ -17,9 +19,13 @@ namespace gw {
 
 class GWUser;
 
-class GWPlayedGameController : public GWTableSequenceControllerHelper, public GWBannerProvider, public GWProfileFrame {
+class GWPlayedGameController : public GWTableSequenceControllerHelper, public GWBannerProvider, public GWProfileFrame,
+                               public AccelerometerDelegate {
 public:
     static constexpr const char* kShufflePageName = "weave_five";
+    // The accelerometer's interval while the shuffle page is shown, and the samples kept per axis.
+    static constexpr double kShakeUpdateInterval = 0.1;
+    static constexpr size_t kShakeSamples = 10;
 
     ~GWPlayedGameController() override;
 
@@ -40,16 +46,15 @@ public:
     // The tabs of scope 0.
     void onAllGamesSelected();
     void onFavoriteGamesSelected();
-    // A shake of the device: a new selection on "weave_five" unless one is loading.
-    void deviceShaken();
+    // A sample of the accelerometer: an axis whose last 10 samples went above 1 and below -1 shakes,
+    // and a shake shuffles on "weave_five" unless a selection is loading.
+    void didAccelerate(Accelerometer& accelerometer, const Acceleration& acceleration) override;
     // The "Shuffle" button.
     void weaveFiveShuffle();
 
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
-    bool canBecomeFirstResponder() const override;
-    void keyDown(const KeyEvent& event) override;
     void hideLoadingScreen() override;
 
     Object* getService() override;
@@ -86,6 +91,12 @@ private:
     bool mReloadWhenShownNext = false;
     bool mEnableShake = false;
     bool mVisible = false;
+    // The last samples of each axis, newest first.
+    std::array<float, kShakeSamples> mPreviousX{}, mPreviousY{}, mPreviousZ{};
+    // The accelerometer's settings before the shuffle page took it.
+    double mDefaultUpdateInterval = 0;
+    AccelerometerDelegate* mDefaultDelegate = nullptr;  // not retained
+    bool mHoldsAccelerometer = false;
 };
 
 }  // namespace gw

@@ -1,7 +1,5 @@
 #include "sdk/dashboard/game/GWHighScoreController.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 #include "platform/ui/AlertView.h"
@@ -12,6 +10,7 @@
 #include "sdk/dashboard/game/GWGameViews.h"
 #include "sdk/dashboard/game/GWHighScoreMapViewController.h"
 #include "sdk/dashboard/shell/GWFramedNavigationController.h"
+#include "sdk/dashboard/social/GWSocialPages.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/gameweave/GameweaveDelegate.h"
@@ -58,12 +57,11 @@ void GWHighScoreController::viewWillAppear(bool animated) {
     setTitle(name);
     if (mLeaderboard) GameweaveGameCenterBridge::loadGameCenterScores(mLeaderboard->leaderboardId());
     if (Gameweave::isOnline() && GameweaveUserOptions::userDistanceUnit() != 1) {
-        if (!mMapButton) {
-            mMapButton = make<Button>(Rect(0, 0, 36, 30));
-            mMapButton->setImage(GWImageLoader::loadImage("GWMapButton.png"));
-            mMapButton->addTarget(this, [this](Control&) { clickedMap(); }, TouchUpInside);
-        }
-    } else {
+        if (!mMapButton) mMapButton = GWSocialPages::barButton("", "GWMapButton.png", [this] { clickedMap(); });
+        setRightBarButton(mMapButton);
+    } else if (mMapButton) {
+        // Offline, or with location sharing turned off since, the map has nothing to show.
+        if (rightBarButton() == mMapButton.get()) setRightBarButton(nullptr);
         mMapButton.reset();
     }
     if (!Gameweave::isOnline())
@@ -203,14 +201,23 @@ void GWHighScoreCell::initGWTableCellHelper(const std::string& reuseIdentifier) 
     View* c = contentView();
     mProfilePictureView = make<GWImageView>(Rect(6, 6, 48, 48));
     c->addSubview(mProfilePictureView);
-    mNameLabel = gwAddLabel(c, Rect(62, 20, 150, 20), 14, true, gwGameTitleColor());
+    // The followed mark sits on the picture's lower right corner.
+    mRelationshipIndicator = make<GWUserRelationshipIndicator>(Rect(42, 42, 14, 14));
+    mRelationshipIndicator->setHidden(true);
+    c->addSubview(mRelationshipIndicator);
+    // Name and score share a wider row: both grow, the name to the right and the score to the left.
+    mNameLabel = gwAddLabel(c, Rect(62, 20, 110, 20), 14, true, gwGameTitleColor());
+    mNameLabel->setAutoresizingMask(FlexibleWidth | FlexibleRightMargin);
     // A long name shrinks a little before it is cut short.
     mNameLabel->setAdjustsFontSizeToFitWidth(true);
     mNameLabel->setMinimumFontSize(11);
-    mDistLabel = gwAddLabel(c, Rect(62, 36, 150, 16), 11, false, gwGameDetailColor());
-    mScoreLabel = gwAddLabel(c, Rect(200, 20, 80, 20), 14, true, Color::rgb(0.1, 0.35, 0.15));
+    mDistLabel = gwAddLabel(c, Rect(62, 36, 110, 16), 11, false, gwGameDetailColor());
+    mDistLabel->setAutoresizingMask(FlexibleWidth | FlexibleRightMargin);
+    mScoreLabel = gwAddLabel(c, Rect(176, 20, 110, 20), 14, true, Color::rgb(0.1, 0.35, 0.15));
     mScoreLabel->setTextAlignment(TextAlignment::Right);
-    mScoreLabel->setAutoresizingMask(FlexibleLeftMargin);
+    mScoreLabel->setAdjustsFontSizeToFitWidth(true);
+    mScoreLabel->setMinimumFontSize(10);
+    mScoreLabel->setAutoresizingMask(FlexibleLeftMargin | FlexibleWidth);
     mDownloadBlobButton = make<Button>(Rect(262, 15, 30, 30));
     mDownloadBlobButton->setImage(GWImageLoader::loadImage("GWDownloadBlobButton.png"));
     mDownloadBlobButton->addTarget(this, [this](Control&) { downloadBlobClicked(); }, TouchUpInside);
@@ -223,26 +230,10 @@ void GWHighScoreCell::initGWTableCellHelper(const std::string& reuseIdentifier) 
     if (!Gameweave::isOnline()) setSelectionStyle(TableViewCell::SelectionStyle::None);
 }
 
-void GWHighScoreCell::layoutSubviews() {
-    GWTableCellHelper::layoutSubviews();
-    fitLabels();
-}
-
-void GWHighScoreCell::fitLabels() {
-    // The score is shown whole, against the download button when there is one (else against the
-    // disclosure arrow's place); the name and the distance take the room left of it.
-    View* stop = mDownloadBlobButton->isHidden() ? static_cast<View*>(mDisclosureIndicator.get()) : mDownloadBlobButton.get();
-    const double right = stop->frame().x() - 10;
-    const double nameX = mNameLabel->frame().x();
+void GWHighScoreCell::setScoreLabelRightEdge(const View& stop) {
     Rect f = mScoreLabel->frame();
-    const double width = mScoreLabel->text().empty() ? 0 : std::ceil(mScoreLabel->font().widthOf(mScoreLabel->text()));
-    const double scoreX = std::max(nameX, right - width);
-    mScoreLabel->setFrame(Rect(scoreX, f.y(), right - scoreX, f.height()));
-    const double room = std::max(0.0, scoreX - 8 - nameX);
-    for (Label* label : {mNameLabel.get(), mDistLabel.get()}) {
-        Rect l = label->frame();
-        label->setFrame(Rect(l.x(), l.y(), room, l.height()));
-    }
+    const double width = stop.frame().x() - 10 - f.x();
+    if (width != f.width()) mScoreLabel->setFrame(Rect(f.x(), f.y(), width, f.height()));
 }
 
 void GWHighScoreCell::onResourceChanged(Object* resource) {
@@ -276,7 +267,8 @@ void GWHighScoreCell::onResourceChanged(Object* resource) {
         centreName();
         mDisclosureIndicator->setHidden(true);
         mDownloadBlobButton->setHidden(true);
-        fitLabels();
+        mRelationshipIndicator->setHidden(true);
+        setScoreLabelRightEdge(*mDisclosureIndicator);
         setUserInteractionEnabled(false);
         return;
     }
@@ -307,6 +299,7 @@ void GWHighScoreCell::onResourceChanged(Object* resource) {
                 std::snprintf(text, sizeof text, "%.2f kms away", score->distance() * kMilesToKilometres);
             distText = text;
         }
+        mRelationshipIndicator->setUser(user);
         mDisclosureIndicator->setHidden(false);
     } else {
         mNameLabel->setText(std::to_string(score->rank()) + ". " + (user ? user->name() : std::string("Unregistered User")));
@@ -315,7 +308,7 @@ void GWHighScoreCell::onResourceChanged(Object* resource) {
     }
     mDistLabel->setText(distText);
     // Another game's scores offer no download: the data is for that game.
-    bool downloadAllowed = true;
+    bool downloadAllowed = mDisclosureIndicator && mDownloadBlobButton;
     if (auto* page = dynamic_cast<GWHighScoreController*>(owningTable()); page && page->gameProfileInfo()) {
         Ref<GWGameProfilePageInfo> local = GameweaveUserOptions::localGameProfileInfo();
         const auto& id = page->gameProfileInfo()->resourceId();
@@ -323,7 +316,7 @@ void GWHighScoreCell::onResourceChanged(Object* resource) {
     }
     const bool download = downloadAllowed && score->hasBlob();
     mDownloadBlobButton->setHidden(!download);
-    fitLabels();
+    setScoreLabelRightEdge(download ? static_cast<View&>(*mDownloadBlobButton) : *mDisclosureIndicator);
     if (!distText.empty()) {
         mDistLabel->setHidden(false);
         Rect n = mNameLabel->frame(), d = mDistLabel->frame();

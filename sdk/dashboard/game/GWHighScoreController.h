@@ -18,6 +18,7 @@
 #include "sdk/services/scores/GWLeaderboard.h"
 #include "sdk/ui/tables/GWTableSequenceControllerHelper.h"
 #include "sdk/ui/widgets/GWImageView.h"
+#include "sdk/ui/widgets/GWUserRelationshipIndicator.h"
 
 namespace gw {
 
@@ -37,7 +38,8 @@ public:
     void setGameProfileInfo(const Ref<GWGameProfilePageInfo>& info) { mGameProfileInfo = info; }
     unsigned timeScope() const { return mTimeScope; }
     bool loadingInProcess() const { return mLoadingInProcess; }
-    // The map button (null while it is not offered: offline, or location sharing off).
+    // The map button on the navigation bar (null while it is not offered: offline, or location
+    // sharing off).
     Button* mapButton() const { return mMapButton.get(); }
 
     // Tab callbacks.
@@ -86,8 +88,8 @@ private:
     Observation mGameCenterObserver;
 };
 
-// One score's row ("HighScore"): picture, "rank. name", score, distance, and a download button for a
-// score with attached data. A Game Center score shows its player's alias, loaded when not known.
+// One score's row ("HighScore"): picture, "rank. name", score, distance, whether the player follows the
+// scorer, and a download button for a score with attached data. A Game Center score shows its player's alias, loaded when not known.
 class GWHighScoreCell : public GWTableCellHelper {
 public:
     static constexpr double kMilesToKilometres = 1.6093444978925633;
@@ -105,17 +107,17 @@ public:
     Label* scoreLabel() const { return mScoreLabel.get(); }
     ImageView* disclosureIndicator() const { return mDisclosureIndicator.get(); }
     Button* downloadBlobButton() const { return mDownloadBlobButton.get(); }
-
-    void layoutSubviews() override;
+    GWUserRelationshipIndicator* relationshipIndicator() const { return mRelationshipIndicator.get(); }
 
 private:
-    // Gives the score the room its text needs and the name and distance what is left.
-    void fitLabels();
+    // The score label ends 10 points left of `stop`.
+    void setScoreLabelRightEdge(const View& stop);
 
     Ref<GWImageView> mProfilePictureView;
     Ref<Label> mNameLabel, mDistLabel, mScoreLabel;
     Ref<ImageView> mDisclosureIndicator;
     Ref<Button> mDownloadBlobButton;
+    Ref<GWUserRelationshipIndicator> mRelationshipIndicator;
 };
 
 }  // namespace gw

@@ -38,8 +38,10 @@ std::vector<Ref<GWHighScore>> scoresOf(const GWPaginatedSeries* series) {
     return found;
 }
 
-Ref<GWDefaultButton> barButton(const std::string& title, std::function<void()> action, const void* owner) {
-    Ref<GWDefaultButton> button = GWDefaultButton::greenButton(Rect(0, 0, 100, 30));
+// A green bar button; the navigation bar gives it its height. The system's bold face stands in for
+// Helvetica Bold.
+Ref<GWDefaultButton> mapBarButton(const std::string& title, std::function<void()> action, const void* owner) {
+    Ref<GWDefaultButton> button = GWDefaultButton::greenButton(Rect(0, 0, 100, 10));
     button->setTitle(title);
     if (button->titleLabel()) button->titleLabel()->setFont(Font::boldSystem(13));
     button->addTarget(owner, [action](Control&) { action(); }, TouchUpInside);
@@ -83,21 +85,17 @@ void GWHighScoreMapViewController::loadView() {
 
 void GWHighScoreMapViewController::viewDidLoad() {
     GWViewController::viewDidLoad();
-    mFindMeButton = barButton("Find Me", [this] { findMe(); }, this);
-    mCloseButton = barButton("Close", [this] { closeMe(); }, this);
+    mFindMeButton = mapBarButton("Find Me", [this] { findMe(); }, this);
+    setRightBarButton(mFindMeButton);
     setTitle("Near Me");
-    // Without bar items on this navigation bar the two buttons stand at the top corners of the map.
-    mCloseButton->setFrame(Rect(8, 8, 80, 30));
-    mFindMeButton->setFrame(Rect(view()->bounds().width() - 88, 8, 80, 30));
-    mFindMeButton->setAutoresizingMask(FlexibleLeftMargin);
+    mCloseButton = mapBarButton("Close", [this] { closeMe(); }, this);
+    setLeftBarButton(mCloseButton);
     mMapView->setMapType(MapView::MapType::Standard);
     mMapView->setDelegate(this);
     mRefreshButton->setEnabled(false);
     mRefreshButton->setHidden(true);
     mRefreshButton->removeFromSuperview();
     mMapView->addSubview(mRefreshButton);
-    mMapView->addSubview(mCloseButton);
-    mMapView->addSubview(mFindMeButton);
     mLocationOfUser = GameweaveLocation::getUserLocation();
     mReceivedScores = false;
     mZoomToLocation = true;

@@ -85,7 +85,7 @@ Ref<GWSelectInviteTypeCell> GWSelectInviteTypeController::createCell(InviteType 
 }
 
 void GWSelectInviteTypeController::updateCell(GWSelectInviteTypeCell* cell, size_t count) {
-    if (cell) cell->amountSelectedLabel()->setText(std::to_string(count) + (count == 1 ? " Friend Selected" : " Friends Selected"));
+    if (cell) cell->amountSelectedLabel()->setText(std::to_string(count) + " Friends Selected");
 }
 
 void GWSelectInviteTypeController::updateSelectedType(InviteType type, const std::vector<Ref<Object>>& list) {

@@ -1,6 +1,8 @@
 #include "sdk/dashboard/tabs/GWTabbedDashboardController.h"
 
+#include <map>
 #include <mutex>
+#include <optional>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/http/URL.h"
@@ -17,6 +19,7 @@
 #include "sdk/kernel/GWSettings.h"
 #include "sdk/services/community/GWAnnouncementService.h"
 #include "sdk/ui/GWDashboardHost.h"
+#include "sdk/ui/loader/GWControllerLoader.h"
 #include "sdk/ui/loader/GWDashboardClasses.h"
 #include "sdk/ui/navigation/GWNavigationController.h"
 #include "sdk/ui/widgets/GWBadgeView.h"
@@ -34,6 +37,23 @@ std::string imageKind() {
 Rect containerFrame() {
     Rect b = GWDashboardHost::current().dashboardBounds();
     return Rect(0, GWTabbedDashboardController::kTickerHeight, b.width(), b.height() - GWTabbedDashboardController::kTickerHeight);
+}
+
+struct TabbedDashboardModeSwitches {
+    GWTabbedDashboardController::ModeSwitch offline, online;
+};
+
+std::map<std::string, TabbedDashboardModeSwitches>& tabbedDashboardModeSwitches() {
+    static std::map<std::string, TabbedDashboardModeSwitches> switches;
+    return switches;
+}
+
+// The switches of the class the loader makes for "TabbedDashboard"; null when that class has none.
+const TabbedDashboardModeSwitches* loaderDashboardModeSwitches() {
+    std::optional<std::string> name = GWControllerLoader::getControllerClass("TabbedDashboard");
+    if (!name) return nullptr;
+    auto found = tabbedDashboardModeSwitches().find(*name);
+    return found == tabbedDashboardModeSwitches().end() ? nullptr : &found->second;
 }
 
 // The modal page the root controller shows now, or null.
@@ -55,7 +75,11 @@ GWTabbedDashboardController::GWTabbedDashboardController() : GWTabBarController(
     tabBar()->style = 2;
 
     mHostView = make<View>(bounds);
-    mTickerView = make<GWTickerView>(this, Rect(0, 0, w, kTickerHeight));
+    // The ticker is the view class the loader gives for "Ticker" (ours, unless one was put in its place).
+    if (std::optional<std::string> tickerClass = GWControllerLoader::getViewClass("Ticker"))
+        mTickerView = dynamicRefCast<GWTickerView>(ClassRegistry::create(*tickerClass));
+    if (!mTickerView) mTickerView = make<GWTickerView>();
+    mTickerView->initWithDelegate(this, Rect(0, 0, w, kTickerHeight));
     mHostView->addSubview(mTickerView);
     mHostView->addSubview(Ref<View>(containerView()));
 
@@ -161,13 +185,22 @@ void GWTabbedDashboardController::_presentModalContentController() {
         root->presentModalViewController(mModalDashboardContentController, true);
 }
 
+void GWTabbedDashboardController::registerModeSwitches(const std::string& className, ModeSwitch offline, ModeSwitch online) {
+    tabbedDashboardModeSwitches()[className] = {std::move(offline), std::move(online)};
+}
+
 void GWTabbedDashboardController::setOfflineMode(GWTabbedDashboardController* dashboard) {
-    if (dashboard) _setOfflineMode(dashboard);
+    if (!dashboard) return;
+    const TabbedDashboardModeSwitches* switches = loaderDashboardModeSwitches();
+    if (switches && switches->offline) switches->offline(dashboard);
+    else _setOfflineMode(dashboard);
 }
 
 void GWTabbedDashboardController::setOnlineMode(GWTabbedDashboardController* dashboard) {
     if (!dashboard) return;
-    _setOnlineMode(dashboard);
+    const TabbedDashboardModeSwitches* switches = loaderDashboardModeSwitches();
+    if (switches && switches->online) switches->online(dashboard);
+    else _setOnlineMode(dashboard);
     GWTickerProxy::getNextMessage(dashboard);
 }
 

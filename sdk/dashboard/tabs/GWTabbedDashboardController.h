@@ -14,6 +14,7 @@
 // controller asks to present 0.5 s after the dashboard slid in. The ticker pauses, in 5-second steps,
 // while the root controller presents a modal page. Main thread only.
 
+#include <functional>
 #include <string>
 
 #include "platform/foundation/NotificationCenter.h"
@@ -58,9 +59,13 @@ public:
 
     // Offline: "GameDiscovery" and "MyWeave" are disabled. Online: every tab enabled, the first tab's
     // stack unloaded (rebuilt when next shown), both badges refreshed, and the ticker asked for a
-    // message.
+    // message. Both run the switches of the dashboard class that the loader gives for
+    // "TabbedDashboard", so that a dashboard class put in this one's place brings its own.
     static void setOfflineMode(GWTabbedDashboardController* dashboard);
     static void setOnlineMode(GWTabbedDashboardController* dashboard);
+    // A dashboard class's own mode switches, by class name (a class without any runs this one's).
+    using ModeSwitch = std::function<void(GWTabbedDashboardController*)>;
+    static void registerModeSwitches(const std::string& className, ModeSwitch offline, ModeSwitch online);
     void setOfflineMode() override { setOfflineMode(this); }
     void setOnlineMode() override { setOnlineMode(this); }
     // Presents the initial modal web content over the dashboard, when there is some.

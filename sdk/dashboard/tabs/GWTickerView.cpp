@@ -19,7 +19,16 @@ GWTickerView::GWTickerView(GWTickerViewDelegate* delegate, const Rect& frame) : 
 
 GWTickerView::GWTickerView(const Rect& frame) : View(frame) { setUp(); }
 
+void GWTickerView::initWithDelegate(GWTickerViewDelegate* delegate, const Rect& frame) {
+    setFrame(frame);
+    setUp();
+    setDelegate(delegate);
+}
+
 void GWTickerView::setUp() {
+    // Made again for a new frame: the bar, the crop view and the button of the old one go.
+    for (View* old : std::initializer_list<View*>{mBarView.get(), mCropView.get(), mXButton.get()})
+        if (old) old->removeFromSuperview();
     const bool large = GWDashboardHost::current().isLargeScreen();
     const std::string suffix = large ? "IPad" : "";
     setBackgroundColor(Color::clear());
@@ -28,9 +37,9 @@ void GWTickerView::setUp() {
     const double closeWidth = close ? close->width() : 0;
     Rect b = bounds();
 
-    auto barView = make<ImageView>(Rect(b.x(), b.y(), b.width() - closeWidth, b.height()));
-    if (bar) barView->setImage(bar->stretchable(kBarLeftCap, 0));
-    addSubview(barView);
+    mBarView = make<ImageView>(Rect(b.x(), b.y(), b.width() - closeWidth, b.height()));
+    if (bar) mBarView->setImage(bar->stretchable(kBarLeftCap, 0));
+    addSubview(mBarView);
 
     Rect f = frame();
     mCropView = make<View>(large ? Rect(34, 0, f.width() - 63, f.height()) : Rect(25, 0, f.width() - 54, f.height()));

@@ -29,6 +29,9 @@ public:
     // A ticker over `frame` whose close button reports to `delegate` (not retained; may be null).
     GWTickerView(GWTickerViewDelegate* delegate, const Rect& frame);
     explicit GWTickerView(const Rect& frame = {});
+    // A ticker made by class name is set up here: laid out over `frame`, its close button reporting to
+    // `delegate`.
+    void initWithDelegate(GWTickerViewDelegate* delegate, const Rect& frame);
     std::string className() const override { return "GWTickerView"; }
 
     GWTickerViewDelegate* delegate() const { return mDelegate; }
@@ -53,6 +56,7 @@ private:
     // The end of a scroll.
     void animationDidStop();
 
+    Ref<ImageView> mBarView;
     Ref<View> mCropView;        // clips the scrolling text
     Ref<Label> mLabel;          // the message scrolling; null between messages
     Ref<Button> mXButton;

@@ -68,10 +68,14 @@ void GWFormControllerHelper::viewDidAppear(bool animated) {
     auto& center = NotificationCenter::defaultCenter();
     if (!mShowObserver)
         mShowObserver = center.observe(Keyboard::kDidShowNotification, nullptr,
-                                       [this](const Notification& n) { keyboardDidShow(n); });
+                                       [this](const Notification& n) {
+                                           if (handlesKeyboardNotifications()) keyboardDidShow(n);
+                                       });
     if (!mHideObserver)
         mHideObserver = center.observe(Keyboard::kDidHideNotification, nullptr,
-                                       [this](const Notification&) { keyboardDidHide(); });
+                                       [this](const Notification&) {
+                                           if (handlesKeyboardNotifications()) keyboardDidHide();
+                                       });
     GWViewController::viewDidAppear(animated);
 }
 

@@ -39,6 +39,8 @@ public:
     virtual bool shouldUseOAuth() { return true; }
     virtual bool shouldShowLoadingScreenWhileSubmitting() { return true; }
     virtual bool shouldDismissKeyboardWhenSubmitting() { return true; }
+    // Whether the keyboard's notifications reach the form's keyboard handling now (they do by default).
+    virtual bool handlesKeyboardNotifications() { return true; }
     virtual std::string getHTTPMethod() { return "POST"; }
     // The provider's request type of the submission (GWActionRequest): 2, the default, runs the special
     // flows of the request road (upgrade, extended credentials, maintenance); 3 leaves every failure to

@@ -422,14 +422,31 @@ ServerReply extendedCredentials(ServerRequest& request) {
     ServerState& state = *request.state;
     const std::string type = request.params.value("credential_type");
     if (type != "twitter" && type != "plazaconnect") return refused("credential_type", "is not a social network");
-    // The Plaza page may post without the player's token: its Plaza user names the credential, and
-    // Plaza must confirm the session key sent with it either way.
-    auto credential = request.userId ? state.credentials.forPlayer(request.userId, type)
-                                     : state.credentials.find(type, request.params.value("credential[pzuid]"));
-    if (!credential || (type == "twitter" && !request.userId)) return refused("base", "Connect the network to your account first.");
+    std::optional<CredentialRecord> credential;
     if (type == "plazaconnect") {
-        if (auto fault = plazaSessionFault(state, credential->identifier, request.params.value("credential[session_key]")))
-            return refused("base", *fault);
+        // The Plaza page posts without the player's token and names no Plaza user: the credential is
+        // the Plaza credential of the player (else of the device's players) whose Plaza user Plaza says
+        // granted the game the permission to post. The flag only mirrors what Plaza answers.
+        std::vector<int64_t> players;
+        if (request.userId) players.push_back(request.userId);
+        else players = state.users.usersOfDevice(request.params.value("udid"));
+        bool linked = false;
+        for (int64_t player : players) {
+            auto plaza = state.credentials.forPlayer(player, type);
+            if (!plaza) continue;
+            linked = true;
+            PlazaRestClient::Session grant = PlazaRestClient(state.settings).checkPermission(plaza->identifier, "publish_stream");
+            if (grant == PlazaRestClient::Session::Unreachable) return refused("base", "Plaza could not be reached. Please try again later.");
+            if (grant == PlazaRestClient::Session::Confirmed) {
+                credential = plaza;
+                break;
+            }
+        }
+        if (!linked) return refused("base", "Connect the network to your account first.");
+        if (!credential) return refused("base", "Plaza has not given Gameweave the permission to post for you.");
+    } else {
+        credential = request.userId ? state.credentials.forPlayer(request.userId, type) : std::nullopt;
+        if (!credential) return refused("base", "Connect the network to your account first.");
     }
     if (type == "twitter" && !state.credentials.verify(credential->id, request.params.value("credential[password]")))
         return refused("password", "is not your Twitter password");

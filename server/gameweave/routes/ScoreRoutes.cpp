@@ -41,6 +41,7 @@
 
 #include "server/gameweave/RouteRegistry.h"
 #include "server/gameweave/ServerState.h"
+#include "server/gameweave/SocialRecords.h"
 #include "server/gameweave/XmlReplyWriter.h"
 #include "server/gameweave/routes/ServiceRoutes.h"
 
@@ -100,6 +101,11 @@ public:
         extras.element = element;
         if (score.blobKey) extras.blobUrl = serverRoot(mRequest) + "storage/" + *score.blobKey;
         extras.distance = distance;
+        // The asking player's score rows say whom he follows (the list marks them).
+        if (mRequest.userId) {
+            ServerDatabase& db = mRequest.state->database;
+            extras.relation = UserStore::Relation{isFollowing(db, user->id, mRequest.userId), isFollowing(db, mRequest.userId, user->id)};
+        }
         ScoreStore::writeScore(mXml, score, *user, extras);
     }
     void writeAbridged(const ScoreRecord& score) {

@@ -195,6 +195,69 @@ TEST_F(GWAsyncSocketTest, ReadTimeOutAsksTheDelegateAndKeepsTheBytes) {
     EXPECT_EQ(test::SocketRecorder::text(*recorder.unread), "par");
 }
 
+// Moved to another run loop, the socket works only there: the read queued before the move times out
+// there with the time it had left and then completes there, and a write queued after goes out from
+// there. Only the socket's own loop may move it.
+TEST_F(GWAsyncSocketTest, MovedToAnotherRunLoopItWorksOnlyThere) {
+    Gate gate, got;
+    std::string received;
+    test::LoopbackServer server([&](ServerConnection& conn) {
+        if (!gate.wait(1)) return;
+        conn.write(std::string("one\0", 4));
+        conn.readExactly(4, received);
+        got.open();
+        conn.waitForClose();
+    });
+    connectAndWait(server.port());
+    EXPECT_EQ(socket->runLoopModes(), Lines{GWAsyncSocket::kDefaultRunLoopMode});
+    EXPECT_FALSE(socket->setRunLoopModes({}));
+    EXPECT_TRUE(socket->setRunLoopModes({"kCFRunLoopCommonModes"}));
+    EXPECT_FALSE(socket->moveToRunLoop(nullptr));
+    EXPECT_TRUE(socket->moveToRunLoop(&loop()));
+    recorder.extensions = {20.0};
+    socket->readDataToData(GWAsyncSocket::ZeroData(), 10.0, 1);
+    loop().advance(4);
+
+    RunLoop other(RunLoop::ClockKind::Virtual);
+    ASSERT_TRUE(socket->moveToRunLoop(&other));
+    EXPECT_EQ(socket->runLoop(), &other);
+    EXPECT_FALSE(socket->moveToRunLoop(&loop())) << "only from the socket's own loop";
+    loop().advance(100);
+    EXPECT_EQ(recorder.log, Lines{"connect 127.0.0.1"}) << "nothing happens on the old loop";
+    other.advance(5.9);
+    EXPECT_EQ(recorder.log.size(), 1u);
+    other.advance(0.2);
+    EXPECT_EQ(recorder.log.back(), "read timeout 1 after 10s, 0 bytes");
+
+    gate.open();
+    ASSERT_TRUE(other.runUntil([&] { return recorder.log.size() >= 3; }));
+    EXPECT_EQ(recorder.log.back(), std::string("read 1 one\0", 11));
+    socket->writeData(bytes("two!"), -1, 2);
+    ASSERT_TRUE(other.runUntil([&] { return recorder.log.size() >= 4; }));
+    EXPECT_EQ(recorder.log.back(), "write 2");
+    ASSERT_TRUE(got.wait(1));
+    EXPECT_EQ(received, "two!");
+    socket->disconnect();
+    EXPECT_EQ(recorder.log.back(), "disconnect");
+}
+
+// Moved while it is still connecting: the connection and the bytes read after it arrive on the new loop.
+TEST_F(GWAsyncSocketTest, MovedWhileConnectingItConnectsOnTheNewLoop) {
+    test::LoopbackServer server([](ServerConnection& conn) {
+        conn.write("hi\n");
+        conn.waitForClose();
+    });
+    connect(server.port());
+    socket->readDataToData(GWAsyncSocket::LFData(), 5.0, 1);
+    RunLoop other(RunLoop::ClockKind::Virtual);
+    ASSERT_TRUE(socket->moveToRunLoop(&other));
+    for (int i = 0; i < 10; ++i) loop().runUntil([] { return false; }, 0.005);
+    EXPECT_TRUE(recorder.log.empty());
+    ASSERT_TRUE(other.runUntil([&] { return recorder.log.size() >= 2; }));
+    EXPECT_EQ(recorder.log, (Lines{"connect 127.0.0.1", "read 1 hi\n"}));
+    socket->disconnect();
+}
+
 TEST_F(GWAsyncSocketTest, NegativeTimeOutNeverFires) {
     test::LoopbackServer server([](ServerConnection& conn) { conn.waitForClose(); });
     connectAndWait(server.port());

@@ -1,7 +1,11 @@
 // The failures a test can make the server show, seen through the SDK's request loader: statuses,
 // replies held or stalled until released, connections closed without an answer, garbage and cut
 // replies, and rules that apply once.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "sdk/kernel/OAuthAPIRequestLoader.h"
 #include "tests/server/gameweave/ServerTestSupport.h"
@@ -109,6 +113,37 @@ TEST_F(FailureControlsTest, ClosedGarbledAndCutRepliesAreFailuresOrUnreadable) {
     EXPECT_EQ(cut.status, 200);
     EXPECT_EQ(cut.body, whole.body.substr(0, whole.body.size() / 2));
     EXPECT_EQ(read(cut.body)->count(), 0u) << "the half reply ends inside the first message";
+}
+
+// An outage a test makes by stopping the server: while stopped, the port refuses connections as a
+// closed one does, and no other socket can take it (an outgoing connection's port is one the kernel
+// picks among those nobody bound), so the server listens there again when started.
+TEST_F(FailureControlsTest, AStoppedServerKeepsItsPortUntilItListensAgain) {
+    const int port = server->port();
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(static_cast<uint16_t>(port));
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const auto connects = [&] {
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0;
+        close(fd);
+        return connected;
+    };
+    const auto binds = [&] {
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0;
+        close(fd);
+        return bound;
+    };
+    ASSERT_TRUE(connects());
+    server->stop();
+    EXPECT_FALSE(connects());
+    EXPECT_FALSE(binds());
+    server->start();
+    EXPECT_EQ(server->port(), port);
+    EXPECT_TRUE(connects());
+    EXPECT_TRUE(poll().succeeded);
 }
 
 }  // namespace

@@ -123,11 +123,25 @@ TEST_F(HostileClientTest, APlazaUserIdNeedsItsPlazaSession) {
         EXPECT_EQ(state.credentials.takeDeviceLogin("attacker-device"), c.accepted ? std::optional<int64_t>(victim) : std::nullopt)
             << c.what;
     }
-    // Letting the game post to Plaza for him (the Plaza page posts without a player's token).
-    for (const Case& c : cases) {
+    // Letting the game post to Plaza for him: the Plaza page posts without a player's token and names
+    // no Plaza user, so only the players of the posting device count, and only once Plaza says their
+    // Plaza user granted the permission; a Plaza user id or session key sent along changes nothing.
+    server::DeviceReport victimDevice;
+    victimDevice.udid = "victim-device";
+    state.users.recordBootstrap(victimDevice, victim);
+    struct Post {
+        const char* what;
+        const char* udid;
+        bool granted, accepted;
+    };
+    for (const Post& c : {Post{"another device", "attacker-device", false, false},
+                          Post{"his device before he allowed it", "victim-device", false, false},
+                          Post{"another device after he allowed it", "attacker-device", true, false},
+                          Post{"his device after he allowed it", "victim-device", true, true}}) {
+        if (c.granted) plaza.grant(kVictimUid, "publish_stream");
         Answer answer = send(*game, "extended_credentials.xml",
-                             {p("udid", "attacker-device"), p("credential_type", "plazaconnect"), p("credential[pzuid]", victimUid),
-                              p("credential[session_key]", c.sessionKey), p("credential[has_extended_credentials]", "true")},
+                             {p("udid", c.udid), p("credential_type", "plazaconnect"), p("credential[pzuid]", victimUid),
+                              p("credential[session_key]", victimSession), p("credential[has_extended_credentials]", "true")},
                              "POST");
         EXPECT_EQ(answer.status, c.accepted ? 200 : 422) << c.what << ": " << answer.body;
         EXPECT_EQ(state.credentials.forPlayer(victim, "plazaconnect")->extended, c.accepted) << c.what;

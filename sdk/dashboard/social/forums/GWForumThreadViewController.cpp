@@ -78,7 +78,6 @@ void GWForumThreadViewController::populateResourceMap(GWResourceControllerMap* m
 }
 
 std::optional<std::string> GWForumThreadViewController::getLeadingCellControllerNameForSection(GWTableSectionDescription*) {
-    if (mHideSubscribeAndReplyButtons) return std::nullopt;
     return "ForumSubscribeButton";
 }
 

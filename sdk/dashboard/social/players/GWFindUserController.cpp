@@ -10,12 +10,16 @@ namespace gw {
 void GWFindUserHeaderController::loadView() {
     auto root = make<View>(Rect(0, 0, 320, 44));
     root->setAutoresizingMask(FlexibleWidth);
-    root->setBackgroundColor(Color::rgb(0.235, 0.431, 0.318));
-    mSearchBar = make<TextField>(Rect(8, 7, 304, 30));
+    // The bar: a green strip with the field inset in it.
+    mSearchBar = make<View>(Rect(0, 0, 320, 44));
     mSearchBar->setAutoresizingMask(FlexibleWidth);
-    mSearchBar->setBorderStyle(TextField::BorderStyle::RoundedRect);
-    mSearchBar->setPlaceholder("Weave name");
-    mSearchBar->setDelegate(this);
+    mSearchBar->setBackgroundColor(Color::rgb(0.235, 0.431, 0.318));
+    mSearchField = make<TextField>(Rect(8, 7, 304, 30));
+    mSearchField->setAutoresizingMask(FlexibleWidth);
+    mSearchField->setBorderStyle(TextField::BorderStyle::RoundedRect);
+    mSearchField->setPlaceholder("Weave name");
+    mSearchField->setDelegate(this);
+    mSearchBar->addSubview(mSearchField);
     root->addSubview(mSearchBar);
     setView(root);
 }
@@ -23,7 +27,7 @@ void GWFindUserHeaderController::loadView() {
 void GWFindUserHeaderController::resizeView(View* contentView) {
     view();
     Rect bar = mSearchBar->frame();
-    view()->setFrame(Rect(0, 0, contentView ? contentView->bounds().width() : 320, bar.maxY() + 7));
+    view()->setFrame(Rect(0, 0, contentView ? contentView->bounds().width() : 320, bar.maxY()));
 }
 
 bool GWFindUserHeaderController::textFieldShouldReturn(TextField& field) {

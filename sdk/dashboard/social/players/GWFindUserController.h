@@ -9,20 +9,22 @@ namespace gw {
 
 class GWFindUserController;
 
-// The search header: one field whose return key searches.
+// The search header: a bar holding one field whose return key searches.
 class GWFindUserHeaderController : public ViewController, public GWTableControllerHeader, public TextFieldDelegate {
 public:
-    TextField* searchBar() const { return mSearchBar.get(); }
+    View* searchBar() const { return mSearchBar.get(); }
+    TextField* searchField() const { return mSearchField.get(); }
     // The page searched; not retained.
     void setPage(GWFindUserController* page) { mPage = page; }
     void loadView() override;
-    // Takes the view's width and ends at the field's bottom.
+    // Takes the view's width and ends at the search bar's bottom.
     void resizeView(View* contentView) override;
     bool textFieldShouldReturn(TextField& field) override;
     std::string className() const override { return "GWFindUserHeaderController"; }
 
 private:
-    Ref<TextField> mSearchBar;
+    Ref<View> mSearchBar;
+    Ref<TextField> mSearchField;
     GWFindUserController* mPage = nullptr;  // not retained
 };
 

@@ -4,6 +4,7 @@
 
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/Device.h"
@@ -13,8 +14,11 @@
 #include "sdk/accounts/flows/GWIntroNavigationController.h"
 #include "sdk/accounts/flows/GWIntroPresenter.h"
 #include "sdk/accounts/flows/GWLinkSocialNetworksController.h"
+#include "sdk/accounts/flows/GWNewAccountController.h"
 #include "sdk/accounts/flows/GWSocialAccountForms.h"
+#include "sdk/dashboard/shell/GWDashboardPresentation.h"
 #include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveHost.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "tests/sdk/accounts/flows/AccountFlowFixture.h"
 #include "tests/support/GoldenImage.h"
@@ -137,6 +141,56 @@ TEST_F(AccountFormsTest, ChangingEmailNameAndPassword) {
     EXPECT_FALSE(server->state().credentials.verify(credential->id, "first-pass"));
 }
 
+// The dashboard, counting the reloads of the tabs not shown.
+class TabsShell : public GWDashboardPresentation {
+public:
+    void reloadInactiveTabBars() override {
+        ++reloads;
+        GWDashboardPresentation::reloadInactiveTabBars();
+    }
+    int reloads = 0;
+};
+
+// The other tabs show the player's name and address from before: an accepted change reloads them, a
+// refused one leaves them.
+TEST_F(AccountFormsTest, AnAcceptedChangeOfEmailOrNameReloadsTheOtherTabs) {
+    seedPlayer("Taken", "taken@example.com", "other-pass", false);
+    server->state().credentials.add(me, "http_basic", "old@example.com", "first-pass");
+    TabsShell tabs;
+    GameweaveHost::Shell::install(&tabs);
+    struct Case {
+        std::function<void()> open;
+        const char *submit, *refused, *accepted;
+    };
+    for (const Case& c : {Case{[&] { show(make<GWChangeEmailController>()); }, "Change Email", "taken@example.com", "new@example.com"},
+                          Case{[&] { show(make<GWChangeNameController>()); }, "Change Name", "", "Quill"}}) {
+        SCOPED_TRACE(c.submit);
+        c.open();
+        tabs.reloads = 0;
+        type(1, c.refused);
+        submit(c.submit);
+        EXPECT_EQ(alertTexts().size(), 1u);
+        dismissAlerts();
+        EXPECT_EQ(tabs.reloads, 0);
+        type(1, c.accepted);
+        submit(c.submit);
+        EXPECT_NE(message().find(c.accepted), std::string::npos) << message();
+        EXPECT_EQ(tabs.reloads, 1);
+    }
+    GWIntroPresenter::dismiss(false);
+    GWDashboardPresentation::install();
+}
+
+// An account whose e-mail credential holds no address: the lookup succeeded, and the page shows that.
+TEST_F(AccountFormsTest, TheEmailPageShowsAnEmptyAddressItWasGiven) {
+    ASSERT_TRUE(server->state().credentials.add(me, "http_basic", "", "first-pass"));
+    size_t before = requestsTo("http_basic_credentials/me.xml");
+    auto* email = show(make<GWChangeEmailController>());
+    ASSERT_TRUE(runUntil([&] { return requestsTo("http_basic_credentials/me.xml") > before; }));
+    settle();
+    EXPECT_EQ(email->currentEmailLabel()->text(), "");
+}
+
 TEST_F(AccountFormsTest, TheEmailPageSaysWhenTheLookupFailsAndTheResetMailsALink) {
     auto* email = show(make<GWChangeEmailController>());
     ASSERT_TRUE(runUntil([&] { return !email->currentEmailLabel()->text().empty(); }));
@@ -203,6 +257,8 @@ TEST_F(AccountFormsTest, LoggingInWithTwitterThroughTheAccountTypes) {
     settle();
     auto* twitter = top<GWTwitterAccountLoginController>();
     EXPECT_EQ(twitter->integrationInfoLabel()->text(), "Enter the Twitter credentials you used to secure your Gameweave account.");
+    TabsShell tabs;
+    GameweaveHost::Shell::install(&tabs);
     EXPECT_TRUE(twitter->streamIntegrationSwitch()->isHidden());
     type(1, "tweeter");
     type(2, "tweet-pass");
@@ -211,6 +267,28 @@ TEST_F(AccountFormsTest, LoggingInWithTwitterThroughTheAccountTypes) {
     settle();
     EXPECT_EQ(message(), "You are now logged into Gameweave as:\n Tweeter");
     EXPECT_TRUE(GameweaveUserOptions::loggedInUserHasTwitterCredential());
+    EXPECT_EQ(tabs.reloads, 1) << "the other tabs showed the account before";
+    EXPECT_TRUE(top<GWAccountMessageController>()->hidesBackButton());
+    GWIntroPresenter::dismiss(false);
+    GWDashboardPresentation::install();
+}
+
+// While the new account is made the form offers no way back; a failure gives it back. The naming page
+// that follows offers none into the form the account came from.
+TEST_F(AccountFormsTest, ANewAccountFromTheLogInPageLeavesNoWayBack) {
+    auto* login = show(make<GWGameweaveAccountLoginController>());
+    EXPECT_FALSE(login->hidesBackButton());
+    server->failures().set("bootstrap.xml", server::FailureRule::withStatus(500, "").once());
+    ASSERT_TRUE(driver.pressButton("New Account"));
+    EXPECT_TRUE(login->hidesBackButton());
+    ASSERT_TRUE(runUntil([&] { return !alertTexts().empty(); }));
+    EXPECT_EQ(alertTexts(), std::vector<std::string>{std::string("Error: ") + GWGameweaveAccountLoginController::kCreateFailedMessage});
+    dismissAlerts();
+    EXPECT_FALSE(login->hidesBackButton());
+    ASSERT_TRUE(driver.pressButton("New Account"));
+    ASSERT_TRUE(runUntil([&] { return top<GWNewAccountController>() != nullptr; }));
+    settle();
+    EXPECT_TRUE(top<GWNewAccountController>()->hidesBackButton());
 }
 
 // The player's stored settings, as the Settings page lists them ("presence" on by default).

@@ -10,7 +10,11 @@
 #include "sdk/accounts/dialogs/PZLoginDialog.h"
 #include "sdk/accounts/flows/GWIntroPresenter.h"
 #include "sdk/accounts/plaza/PZSession.h"
+#include "sdk/dashboard/shell/GWDashboardPresentation.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
+#include "sdk/gameweave/GameweaveHost.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
+#include "sdk/ui/navigation/GWViewController.h"
 #include "sdk/kernel/GWSettings.h"
 #include "sdk/services/social/GWSocialNotificationService.h"
 #include "sdk/ui/GWDashboardHost.h"
@@ -145,7 +149,7 @@ TEST_F(ExtendedCredentialsTest, PlazaLogsInAsksToPublishPostsAndSendsAgain) {
     publishRefusedWith(kNeedsPlaza);
     ASSERT_TRUE(runUntil([this] { return top<GWPlazaExtendedCredentialController>() != nullptr; }));
     settle();
-    auto* page = top<GWPlazaExtendedCredentialController>();
+    Ref<GWPlazaExtendedCredentialController> page(top<GWPlazaExtendedCredentialController>());  // kept past the flow
     ASSERT_TRUE(driver.pressButton("Log In to Plaza"));
     ASSERT_TRUE(runUntil([&] { return page->loginDialog() && page->loginDialog()->title() == "Log in to Plaza"; }));
     page->loginDialog()->webView()->stringByEvaluatingJavaScriptFromString(
@@ -160,11 +164,68 @@ TEST_F(ExtendedCredentialsTest, PlazaLogsInAsksToPublishPostsAndSendsAgain) {
     settle();
     EXPECT_EQ(plaza.permissions(kPlazaUid), std::vector<std::string>{"publish_stream"});
     EXPECT_TRUE(server->state().credentials.forPlayer(me, "plazaconnect")->extended);
+    // The post names no Plaza user: the server asks Plaza whether the device's player allowed it.
+    for (const server::HandledRequest& r : server->requests()) {
+        if (r.path != "extended_credentials.xml") continue;
+        // The form's own parameters; the request road adds the client's information after them.
+        std::vector<std::string> names;
+        for (const auto& [name, value] : r.params.pairs())
+            if (name.rfind("oauth_", 0) != 0 && name.rfind("info_", 0) != 0 && name != "session_id") names.push_back(name);
+        EXPECT_EQ(names, (std::vector<std::string>{"udid", "credential_type", "credential[has_extended_credentials]"}));
+        EXPECT_EQ(r.params.value("credential_type"), "plazaconnect");
+        EXPECT_EQ(r.params.value("credential[has_extended_credentials]"), "true");
+    }
+    EXPECT_TRUE(page->customLoadingView()->isHidden());
     EXPECT_EQ(requestsTo("users/update_name.xml"), 2u);
     EXPECT_EQ(server->state().users.find(me)->name, "Published");
     EXPECT_EQ(GWIntroPresenter::presented(), nullptr);
     if (PZSession* session = PZSession::session()) session->logout();
     ::unsetenv("GW_PLAZA_URL");
+}
+
+// A refusal that comes while the dashboard is open: once the credential is posted the dashboard goes
+// too, and the request is sent again over the bare game.
+TEST_F(ExtendedCredentialsTest, ThePostedCredentialDismissesTheDashboard) {
+    GWDashboardPresentation::install();
+    GameweaveHost::shell().presentRootControllerWithModal(make<GWViewController>());
+    ASSERT_TRUE(runUntil([] { return GameweaveDashboardLaunch::isShowingFullScreen(); }));
+    settle();
+    publishRefusedWith(kNeedsTwitter);
+    ASSERT_TRUE(runUntil([this] { return top<GWTwitterExtendedCredentialController>() != nullptr; }));
+    settle();
+    EXPECT_TRUE(GameweaveDashboardLaunch::isShowingFullScreen()) << "the page comes over the dashboard";
+    ASSERT_TRUE(driver.typeText(field(1), "tweet-pass"));
+    ASSERT_TRUE(driver.pressButton("Allow Posting"));
+    ASSERT_TRUE(runUntil([this] { return caller->successes == 1; }));
+    settle();
+    EXPECT_EQ(GameweaveHost::shell().rootController(), nullptr);
+    EXPECT_EQ(GWIntroPresenter::presented(), nullptr);
+    EXPECT_EQ(requestsTo("users/update_name.xml"), 2u);
+    GameweaveHost::Shell::install(nullptr);
+}
+
+TEST_F(ExtendedCredentialsTest, ThePlazaPagesOwnLoadingViewFadesInAndOut) {
+    auto page = make<GWPlazaExtendedCredentialController>();
+    page->view();
+    View* loading = page->customLoadingView();
+    auto opacity = [loading] { return loading->layer()->presentation().opacity; };
+    EXPECT_TRUE(loading->isHidden());
+    page->showLoadingScreen();
+    EXPECT_FALSE(loading->isHidden());
+    loop().advance(0.125);
+    EXPECT_GT(opacity(), 0.2);
+    EXPECT_LT(opacity(), 0.8);
+    loop().advance(0.135);
+    EXPECT_EQ(opacity(), 1);
+    page->hideLoadingScreen();
+    loop().advance(0.125);
+    EXPECT_FALSE(loading->isHidden()) << "it fades out first";
+    EXPECT_GT(opacity(), 0.2);
+    EXPECT_LT(opacity(), 0.8);
+    loop().advance(0.135);
+    loop().runUntilIdle();
+    EXPECT_TRUE(loading->isHidden());
+    EXPECT_EQ(loading->alpha(), 0);
 }
 
 TEST_F(ExtendedCredentialsTest, AReplyNamingNoNetworkGivesTheRequestUp) {

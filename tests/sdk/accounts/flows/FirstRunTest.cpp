@@ -15,6 +15,9 @@
 #include "sdk/accounts/flows/GWAccountViews.h"
 #include "sdk/accounts/flows/GWDoBootstrapController.h"
 #include "sdk/accounts/flows/GWEnableGameweaveInDashboardController.h"
+#include "sdk/dashboard/game/GWGamePageClasses.h"
+#include "sdk/dashboard/game/GWLeaderboardController.h"
+#include "sdk/services/GWGameProfilePageInfo.h"
 #include "sdk/accounts/flows/GWExistingAccountController.h"
 #include "sdk/accounts/flows/GWGameweaveAccountLoginController.h"
 #include "sdk/accounts/flows/GWIntroPresenter.h"
@@ -113,6 +116,7 @@ TEST_F(FirstRunTest, WithGameCenterTheFlowEndsOnTheGameCenterPage) {
     }));
     settle(3.0);
     ASSERT_NE(top<GWGameCenterIntegrationController>(), nullptr) << describe();
+    EXPECT_TRUE(top<GWGameCenterIntegrationController>()->hidesBackButton()) << "its button is the way on";
     EXPECT_TRUE(GameweaveUserOptions::doneWithGetTheMost());
     EXPECT_FALSE(GameweaveSession::areErrorScreensAllowed()) << "not before the flow has ended";
     EXPECT_TRUE(test::matchesGolden(frame(), "sdk/accounts/flows/golden/game_center_integration.png", 2));
@@ -175,6 +179,32 @@ TEST_F(FirstRunTest, ADeclinedPlayerEnablesGameweaveFromTheDashboardPage) {
     tab->view()->removeFromSuperview();
 }
 
+// A game with leaderboards: the page's second button opens them for the stored game, so that an empty
+// list names the game.
+TEST_F(FirstRunTest, TheEnablePagesLeaderboardsAreTheStoredGames) {
+    registerGamePageClasses();
+    auto info = make<GWGameProfilePageInfo>();
+    info->setName("Brainloaf");
+    info->setResourceId("4");
+    info->setHasLeaderboards(true);
+    GameweaveUserOptions::setLocalGameProfileInfo(info);
+    Ref<ViewController> page = GWControllerLoader::load("EnableGameweaveInDashboard", nullptr);
+    auto tab = make<NavigationController>(page);
+    tab->view()->setFrame(Rect(0, 0, 480, 320));
+    root->view()->addSubview(tab->view());
+    tab->viewWillAppear(false);
+    tab->viewDidAppear(false);
+    settle();
+    ASSERT_TRUE(driver.pressButton("Leaderboards"));
+    settle();
+    auto* leaderboards = dynamic_cast<GWLeaderboardController*>(tab->topViewController());
+    ASSERT_NE(leaderboards, nullptr);
+    ASSERT_NE(leaderboards->gameProfileInfo(), nullptr);
+    EXPECT_EQ(leaderboards->gameProfileInfo()->resourceId(), std::optional<std::string>("4"));
+    EXPECT_EQ(leaderboards->getNoDataFoundMessage(), "There are no leaderboards for Brainloaf");
+    tab->view()->removeFromSuperview();
+}
+
 TEST_F(FirstRunTest, AnAccountUsedOnThisDeviceIsGreetedAndKept) {
     int64_t id = seedPlayer("Tobias");
     startFirstRun();
@@ -182,6 +212,7 @@ TEST_F(FirstRunTest, AnAccountUsedOnThisDeviceIsGreetedAndKept) {
     ASSERT_NE(greeting, nullptr);
     EXPECT_EQ(GameweaveUserOptions::lastLoggedInUserId(), std::to_string(id));
     EXPECT_EQ(greeting->usernameLabel()->text(), "Tobias");
+    EXPECT_TRUE(greeting->hidesBackButton()) << "no way back into the account check";
     EXPECT_EQ(greeting->appNameLabel()->text(), "Now Playing Brainloaf");
     EXPECT_TRUE(test::matchesGolden(frame(), "sdk/accounts/flows/golden/existing_account.png", 2));
     ASSERT_TRUE(driver.pressButton("OK"));
@@ -317,6 +348,7 @@ TEST_F(FirstRunTest, OfflineTheAccountCheckSaysSoAndStays) {
     auto* check = top<GWDoBootstrapController>();
     EXPECT_EQ(check->titleLabel()->text(), "Error");
     EXPECT_EQ(check->messageLabel()->text(), GWDoBootstrapController::kOfflineMessage);
+    EXPECT_TRUE(check->hidesBackButton());
 }
 
 }  // namespace

@@ -54,6 +54,18 @@ TEST_F(IntroContainerTest, BottomPaddingByScreenAndFullScreenFrame) {
     }
 }
 
+// On a small screen the frame covers the whole container when it appears; the next change of the
+// full-screen flag lays it out again.
+TEST_F(IntroContainerTest, OnASmallScreenTheFrameCoversTheContainerWhenItAppears) {
+    host.landscape = true;
+    Ref<GWIntroNavigationController> intro = container();
+    EXPECT_EQ(intro->contentFrameView()->frame().height(), 320 - 40);
+    intro->viewWillAppear(false);
+    EXPECT_EQ(intro->contentFrameView()->frame(), intro->view()->bounds());
+    intro->setFullscreenFrame(false, false);
+    EXPECT_EQ(intro->contentFrameView()->frame().height(), 320 - 40);
+}
+
 TEST_F(IntroContainerTest, TheNewestContainerIsActiveUntilItGoes) {
     Ref<GWIntroNavigationController> first = container();
     EXPECT_EQ(GWIntroNavigationController::activeIntroNavigationController(), first.get());

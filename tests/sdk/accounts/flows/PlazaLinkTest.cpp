@@ -11,7 +11,9 @@
 #include "sdk/accounts/flows/GWAccountMessageController.h"
 #include "sdk/accounts/flows/GWIntroNavigationController.h"
 #include "sdk/accounts/flows/GWIntroPresenter.h"
+#include "sdk/accounts/flows/GWLinkSocialNetworksController.h"
 #include "sdk/accounts/flows/GWPlazaAccountController.h"
+#include "sdk/accounts/plaza/PZRequest.h"
 #include "sdk/accounts/plaza/PZSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/kernel/GWSettings.h"
@@ -112,6 +114,50 @@ TEST_F(PlazaLinkTest, CancellingTheDialogLeavesThePageAndSendsNothing) {
     EXPECT_EQ(page->pzuid(), 0u);
     EXPECT_EQ(server->requestCount(), before);
     EXPECT_FALSE(server->state().credentials.forPlayer(me, "plazaconnect").has_value());
+}
+
+// The linking page's Plaza button goes through its friend importer: without a linked Plaza account it
+// opens the form that links one to the account (no way back but the dialog's cancel); with one it
+// imports the Plaza friends.
+TEST_F(PlazaLinkTest, TheLinkingPagesPlazaButtonLinksOrImports) {
+    auto link = make<GWLinkSocialNetworksController>();
+    EXPECT_EQ(link->importer()->controller(), link.get());
+    GWIntroPresenter::presentAsDashboard(GWIntroPresenter::wrap(link));
+    settle();
+    ASSERT_TRUE(driver.pressButton("Connect Plaza"));
+    ASSERT_TRUE(runUntil([&] { return top<GWPlazaAccountLoginController>() != nullptr; }));
+    settle();
+    ASSERT_TRUE(runUntil([&] { return top<GWPlazaAccountLoginController>()->loginDialog() != nullptr; }));
+    Ref<GWPlazaAccountLoginController> form(top<GWPlazaAccountLoginController>());
+    EXPECT_TRUE(form->addingAdditionalCredential()) << "it links Plaza to the account, not logs in with it";
+    EXPECT_TRUE(form->hidesBackButton());
+    ASSERT_TRUE(runUntil([&] { return form->loginDialog()->title() == "Log in to Plaza"; }));
+    script(form.get(), "document.getElementById('cancel_button').click();");
+    ASSERT_TRUE(runUntil([&] { return form->loginDialog() == nullptr; }));
+    settle();
+    EXPECT_EQ(topPage(), link.get());
+
+    server->state().credentials.add(me, "plazaconnect", std::to_string(kPlazaUid), "");
+    ASSERT_TRUE(driver.pressButton("Connect Plaza"));
+    ASSERT_TRUE(runUntil([&] { return requestsTo("users_credentials/import_friends") == 1; }));
+    settle();
+    EXPECT_EQ(top<GWPlazaAccountLoginController>(), nullptr) << "no form for a linked network";
+}
+
+// A Plaza request of the page's own that is cancelled means Plaza withheld the player's name.
+TEST_F(PlazaLinkTest, ACancelledPlazaRequestSaysWhatToCheckOnPlaza) {
+    GWPlazaAccountLoginController* page = connectPlaza();
+    ASSERT_NE(page->loginDialog(), nullptr);
+    Ref<PZRequest> request = PZRequest::requestWithSession(page->loginDialog()->session(), page);
+    request->post(plaza->baseUrl() + "restserver.php", {{"method", Value("plaza.users.getLoggedInUser")}});
+    ASSERT_TRUE(request->loading());
+    request->cancel();
+    ASSERT_EQ(alertTexts().size(), 1u);
+    EXPECT_EQ(alertTexts().front().rfind("Plaza Connect Error: Unable to get your name from Plaza. Please make sure the "
+                                         "proper permissions are set on your profile at http",
+                                         0),
+              0u)
+        << alertTexts().front();
 }
 
 TEST_F(PlazaLinkTest, APlazaThatCannotBeReachedShowsTheConnectError) {

@@ -78,6 +78,10 @@ protected:
 TEST_F(ProfilePicturePageTest, APictureFromTheLibraryIsUploadedAs50By50AndTheDefaultTakesItBack) {
     auto page = showPage();
     EXPECT_EQ(page->title(), "Change Profile Picture");
+    // The header spans the page.
+    View* header = page->tableView()->tableHeaderView();
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->frame().width(), page->tableView()->bounds().width());
     auto cells = rows(page.get());
     ASSERT_EQ(cells.size(), 2u);
     EXPECT_EQ(typeOf(cells[0]), "http_basic");
@@ -140,6 +144,8 @@ TEST_F(ProfilePicturePageTest, WithACameraASheetAsksWhereThePictureComesFrom) {
     loop().advance(0.6);
     ActionSheet* sheet = sheetOnScreen();
     ASSERT_TRUE(sheet);
+    // The row does not stay selected under the sheet.
+    EXPECT_FALSE(page->tableView()->indexPathForSelectedRow());
     ASSERT_EQ(sheet->numberOfButtons(), 3);
     EXPECT_EQ(sheet->buttonTitleAtIndex(0), "Take Photo With Camera");
     EXPECT_EQ(sheet->buttonTitleAtIndex(1), "Choose From Library");

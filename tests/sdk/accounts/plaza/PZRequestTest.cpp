@@ -265,6 +265,7 @@ TEST_F(PZRequestTest, NativeStringUploadWaitsForPlazasAnswer) {
 
     PZError error;
     EXPECT_EQ(PZNativeStringUploader::uploadStringSet(nullptr, &error), -1);
+    EXPECT_EQ(error.domain, "NilDictionaryException");
     EXPECT_EQ(error.localizedDescription, "dictionary was nil.");
 
     auto session = sessionWithSecret();

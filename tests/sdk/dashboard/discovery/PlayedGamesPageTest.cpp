@@ -1,14 +1,17 @@
 // The list of games over the open dashboard against the loopback server's world: the player's own
 // games and favourites, another player's compared with his, his friends' games, a discovery page and
-// the shuffle page's key; and the game row's comparison rules on their own.
+// the shuffle page's shake; and the game row's comparison rules on their own.
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/Accelerometer.h"
 #include "sdk/core/GWImageLoader.h"
+#include "sdk/dashboard/discovery/GWDiscoveryPageLinks.h"
 #include "sdk/dashboard/discovery/GWPlayedGameCell.h"
 #include "sdk/dashboard/discovery/GWPlayedGameController.h"
 #include "sdk/dashboard/shell/GWDefaultLeadingCell.h"
 #include "sdk/dashboard/shell/GWFramedNavigationController.h"
+#include "sdk/dashboard/shell/GWGameProfileLink.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/services/social/GWPlayedGame.h"
@@ -102,6 +105,25 @@ TEST_F(PlayedGamesPageTest, AnotherPlayersGamesAreComparedWithTheLocalPlayers) {
         EXPECT_FALSE(row->comparisonDividerIcon()->isHidden());
         EXPECT_EQ(row->secondStatView()->isHidden(), !row->shoppingCartButton()->isHidden());
     }
+
+    // A game the player has opens its profile compared with her.
+    std::vector<std::pair<std::string, std::string>> shown;
+    GWGameProfileLink::install([&](const std::string& id, GWUser* compared) {
+        shown.emplace_back(id, compared ? compared->name() : "");
+    });
+    struct Uninstall {
+        ~Uninstall() { GWGameProfileLink::install({}); }
+    } uninstall;
+    for (int r = 0; r < page->tableView()->numberOfRowsInSection(0); ++r) {
+        auto* game = dynamic_cast<GWPlayedGame*>(page->getCellAtIndexPath({0, r}).get());
+        if (!game || !game->isOwnedByCurrentUser()) continue;
+        ASSERT_TRUE(driver.tapTableRow(page->tableView(), {0, r}));
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].first, game->clientApplicationId());
+        EXPECT_EQ(shown[0].second, other->name());
+        break;
+    }
+    EXPECT_EQ(shown.size(), 1u);
 }
 
 TEST_F(PlayedGamesPageTest, AnEmptyListSaysWhoseListIsEmpty) {
@@ -158,9 +180,15 @@ TEST_F(PlayedGamesPageTest, TheFriendsGamesAndADiscoveryPage) {
     EXPECT_FALSE(picks->isBannerAvailableNow());
 }
 
-TEST_F(PlayedGamesPageTest, TheShufflePageTakesTheShuffleKeyAsAShake) {
+TEST_F(PlayedGamesPageTest, TheShufflePageShufflesOnAShakeOfTheDevice) {
     for (int g : {1001, 1002, 1003})
         sql("INSERT INTO discovery_items (page, position, kind, application_id) VALUES ('weave_five', ?, 'game', ?)", {int64_t(g), int64_t(g)});
+    // Whoever held the accelerometer before gets it back.
+    struct Earlier : AccelerometerDelegate {
+        void didAccelerate(Accelerometer&, const Acceleration&) override {}
+    } earlier;
+    Accelerometer::shared().setUpdateInterval(0.5);
+    Accelerometer::shared().setDelegate(&earlier);
     auto page = makePage();
     page->setTargetDiscoveryPageName(GWPlayedGameController::kShufflePageName);
     push(page);
@@ -169,24 +197,35 @@ TEST_F(PlayedGamesPageTest, TheShufflePageTakesTheShuffleKeyAsAShake) {
     ASSERT_TRUE(page->rightBarButton());
     EXPECT_EQ(ViewDriver::textOf(page->rightBarButton()), "Shuffle");
     ASSERT_TRUE(page->isShakeEnabled());
+    EXPECT_EQ(Accelerometer::shared().delegate(), page.get());
+    EXPECT_EQ(Accelerometer::shared().updateInterval(), 0.1);
     const std::string path = "game_discovery_categories/weave_five.xml";
     const int before = requestsTo("GET", path);
 
-    Responder::firstResponder()->keyDown(KeyEvent::forCharacter('s'));
+    // A tilt one way only, or a swing that stays within 1 g, is no shake; a swing past 1 g both ways is.
+    for (double x : {1.5, 1.4, 0.9, -0.9, 0.2}) Accelerometer::shared().deliver({x, 0, -1});
+    EXPECT_TRUE(page->isShakeEnabled());
+    Accelerometer::shared().deliver({-1.2, 0, -1});
     EXPECT_FALSE(page->isShakeEnabled());
     ASSERT_TRUE(loop().runUntil([&] { return requestsTo("GET", path) == before + 1; }));
-    page->keyDown(KeyEvent::forCharacter('s'));  // a shake while the selection loads is ignored
+    for (double y : {2.0, -2.0}) Accelerometer::shared().deliver({0, y, -1});  // while the selection loads: ignored
     ASSERT_TRUE(loop().runUntil([&] { return !loading(); }));
     EXPECT_FALSE(page->isShakeEnabled());
     loop().advance(1.1);
     EXPECT_TRUE(page->isShakeEnabled());
     EXPECT_EQ(requestsTo("GET", path), before + 1);
+    // The shuffle forgot the samples before it: one more swing one way is no shake.
+    Accelerometer::shared().deliver({0, 1.5, -1});
+    EXPECT_TRUE(page->isShakeEnabled());
 
     ASSERT_TRUE(driver.tap(page->rightBarButton()));
     ASSERT_TRUE(loop().runUntil([&] { return requestsTo("GET", path) == before + 2; }));
     stack()->popViewController(false);
     loop().advance(0.6);
     EXPECT_FALSE(page->isShakeEnabled());
+    EXPECT_EQ(Accelerometer::shared().delegate(), &earlier);
+    EXPECT_EQ(Accelerometer::shared().updateInterval(), 0.5);
+    Accelerometer::shared().reset();
 }
 
 // The row's rules, on games made here.

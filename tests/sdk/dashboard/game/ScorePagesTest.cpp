@@ -17,6 +17,7 @@
 #include "sdk/dashboard/game/GWHighScoreController.h"
 #include "sdk/dashboard/game/GWHighScoreMapViewController.h"
 #include "sdk/dashboard/game/GWLeaderboardController.h"
+#include "sdk/dashboard/shell/GWFramedNavigationController.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveSettings.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
@@ -141,9 +142,12 @@ TEST_F(ScorePagesTest, EveryoneAndFriendsForEachTimeScopeWithThePlayersOwnRowOnT
     // The friends: Ann and the player.
     ASSERT_EQ(scores->tableView()->numberOfRowsInSection(1), 2);
     EXPECT_EQ(cell(scores.get(), {1, 0})->nameLabel()->text(), "1. Ann");
+    // The player follows Ann: her rows carry the mark, Bob's not.
+    EXPECT_FALSE(cell(scores.get(), {1, 0})->relationshipIndicator()->isHidden());
     // Everyone.
     ASSERT_EQ(scores->tableView()->numberOfRowsInSection(2), 4);
     EXPECT_EQ(cell(scores.get(), {2, 1})->nameLabel()->text(), "2. Bob");
+    EXPECT_TRUE(cell(scores.get(), {2, 1})->relationshipIndicator()->isHidden());
     EXPECT_EQ(scores->timeScope(), 2u);
     auto allTime = lastRequestTo("client_applications/@me/high_scores.xml");
     EXPECT_FALSE(allTime->params.get("interval"));
@@ -219,6 +223,49 @@ TEST_F(GameCenterScorePagesTest, GameCenterScoresJoinEveryonesListInOrderWithThe
         << "the player's own row takes his rank in the merged list";
 }
 
+TEST_F(ScorePagesTest, TheBarsMapButtonOpensTheScoreMapInAStackOfItsOwn) {
+    GameweaveUserOptions::setUserDistanceUnit(0);  // the login brought the player's setting
+    auto scores = scorePage();
+    show(scores);
+    ASSERT_TRUE(settle([&] { return scores->sections().has_value(); }));
+    loop().advance(1.0);  // the loading overlay has gone
+    Button* mapButton = nav->navigationBar()->rightButton();
+    ASSERT_TRUE(mapButton);
+    EXPECT_EQ(mapButton, scores->mapButton());
+    ASSERT_TRUE(mapButton->image());
+    // The bar gives the image its whole width.
+    nav->navigationBar()->layoutIfNeeded();
+    EXPECT_GE(mapButton->frame().width(), mapButton->image()->size().width);
+    ASSERT_TRUE(driver.tap(mapButton));
+    loop().advance(1.0);
+    auto* framed = dynamic_cast<GWFramedNavigationController*>(nav->modalViewController());
+    ASSERT_TRUE(framed);
+    auto* map = dynamic_cast<GWHighScoreMapViewController*>(framed->topViewController());
+    ASSERT_TRUE(map);
+    EXPECT_EQ(map->leaderboardId(), std::to_string(kWins));
+    // Its first load: the scores around the player.
+    EXPECT_TRUE(settle([&] { return map->receivedScores(); }));
+    EXPECT_EQ(lastRequestTo("client_applications/@me/high_scores.xml")->params.get("map_me"), "location");
+    // The map's own bar: "Close" on the left, "Near Me", "Find Me" on the right.
+    NavigationBar* bar = framed->navigationBar();
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_EQ(bar->titleLabel()->text(), "Near Me");
+    ASSERT_TRUE(bar->leftButton() && bar->rightButton());
+    EXPECT_EQ(bar->leftButton()->title(), "Close");
+    EXPECT_EQ(bar->rightButton()->title(), "Find Me");
+    EXPECT_TRUE(ViewDriver::isOnScreen(bar->rightButton()));
+    ASSERT_TRUE(driver.pressButton("Close"));
+    loop().advance(1.0);
+    EXPECT_EQ(nav->modalViewController(), nullptr);
+
+    // Without location sharing there is nothing to map: the button goes.
+    GameweaveUserOptions::setUserDistanceUnit(1);
+    scores->viewWillAppear(false);
+    EXPECT_EQ(scores->mapButton(), nullptr);
+    nav->updateBar();
+    EXPECT_EQ(nav->navigationBar()->rightButton(), nullptr);
+}
+
 TEST_F(ScorePagesTest, NothingShowsUntilBothHalvesAreInAndAFailureKeepsTheList) {
     auto scores = scorePage();
     show(scores);
@@ -255,14 +302,19 @@ TEST_F(ScorePagesTest, TheCellsRules) {
         const char* name;
         const char* scoreText;
         const char* dist;
+        bool followed;
     } cases[] = {
-        {-1, 0, 0, 0, "Ann", "Not Ranked", ""},
-        {-1, 40, 0, 0, "99.999+ Ann", "40", ""},
-        {4, 40, 1.5, 2, "4. Ann", "40", "1.50 miles away"},
-        {4, 40, 1.5, 0, "4. Ann", "40", "2.41 kms away"},
+        {-1, 0, 0, 0, "Ann", "Not Ranked", "", false},
+        {-1, 40, 0, 0, "99.999+ Ann", "40", "", true},
+        {4, 40, 1.5, 2, "4. Ann", "40", "1.50 miles away", false},
+        {4, 40, 1.5, 0, "4. Ann", "40", "2.41 kms away", true},
     };
+    // The labels' x and the name's width are the layout's; only y and the score's width move.
+    const double nameX = row->nameLabel()->frame().x(), nameWidth = row->nameLabel()->frame().width();
+    const double distX = row->distLabel()->frame().x(), scoreX = row->scoreLabel()->frame().x();
     for (const Case& c : cases) {
         GameweaveUserOptions::setUserDistanceUnit(c.unit);
+        user->setFollowedByLocalUser(c.followed);
         auto s = make<GWHighScore>();
         s->setUser(user.get());
         s->setRank(c.rank);
@@ -274,6 +326,14 @@ TEST_F(ScorePagesTest, TheCellsRules) {
         EXPECT_EQ(row->scoreLabel()->text(), c.scoreText);
         EXPECT_EQ(row->distLabel()->text(), c.dist);
         EXPECT_EQ(row->distLabel()->isHidden(), std::string(c.dist).empty());
+        EXPECT_EQ(row->relationshipIndicator()->isHidden(), !c.followed);
+        row->layoutIfNeeded();
+        EXPECT_EQ(row->nameLabel()->frame().x(), nameX);
+        EXPECT_EQ(row->nameLabel()->frame().width(), nameWidth);
+        EXPECT_EQ(row->distLabel()->frame().x(), distX);
+        EXPECT_EQ(row->scoreLabel()->frame().x(), scoreX);
+        const double nameY = row->nameLabel()->frame().y();
+        EXPECT_DOUBLE_EQ(nameY, (row->frame().height() - row->nameLabel()->frame().height()) / (c.dist[0] ? 3 : 2));
     }
 }
 

@@ -139,7 +139,7 @@ TEST_F(SendInvitesTest, InvitingFriendsAndContactsReachesTheServerAndTheReceiver
     const std::string friendId = friends->selectedUsers()[0]->userId();
     ASSERT_TRUE(driver.tap(friends->rightBarButton()));
     backOn(page);
-    EXPECT_EQ(page->cellForType(GWSelectInviteTypeController::kFriends)->amountSelectedLabel()->text(), "1 Friend Selected");
+    EXPECT_EQ(page->cellForType(GWSelectInviteTypeController::kFriends)->amountSelectedLabel()->text(), "1 Friends Selected");
 
     // Ann by phone, the nameless person by e-mail (listed under the address).
     tapRow(page, GWSelectInviteTypeController::kContacts);

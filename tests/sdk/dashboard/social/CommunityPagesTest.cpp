@@ -247,7 +247,8 @@ TEST_F(CommunityPagesTest, TheInboxSortsSubscriptionsByKindAndItsBadgesFollowThe
 }
 
 TEST_F(CommunityPagesTest, AnnouncementsAreListedMarkedReadAndALockedOneOffersOnlyClose) {
-    announcement("Patch notes", false);
+    const int64_t open = announcement("Patch notes", false);
+    state().forums.addPost(open, me, "Finally!");
     announcement("Closed news", true);
     GWAnnouncementService::downloadAnnouncements();
     ASSERT_TRUE(until([&] { return GWAnnouncementService::unreadAnnouncements() == 2; }));
@@ -259,6 +260,19 @@ TEST_F(CommunityPagesTest, AnnouncementsAreListedMarkedReadAndALockedOneOffersOn
 
     for (int row = 0; row < 2; ++row) {
         auto* a = dynamic_cast<GWAnnouncement*>(list->getCellAtIndexPath({0, row}).get());
+        if (a && !a->isLocked()) {
+            // The discussion has its reply button on the bar and still joins the player's conversations.
+            auto detail = GWAnnouncementDetailController::announcementDetail(Ref<GWAnnouncement>(a));
+            nav->pushViewController(detail, false);
+            settle();
+            ASSERT_TRUE(until([&] { return driver.findByText("Finally!"); }));
+            ASSERT_TRUE(until([&] { return detail->subscribeButton() && driver.findByText("Add To My Conversations    "); }));
+            ASSERT_TRUE(driver.pressButton("Add To My Conversations    "));
+            ASSERT_TRUE(until([&] { return state().forums.isSubscribed(me, open); }));
+            EXPECT_TRUE(until([&] { return driver.findByText("Remove From My Conversations    "); }));
+            nav->popViewController(false);
+            settle();
+        }
         if (!a || !a->isLocked()) continue;
         auto detail = GWAnnouncementDetailController::announcementDetail(Ref<GWAnnouncement>(a));
         detail->setShowCloseButton(true);

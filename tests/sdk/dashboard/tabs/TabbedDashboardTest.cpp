@@ -16,6 +16,7 @@
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/gameweave/GameweaveHooks.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
+#include "sdk/ui/loader/GWControllerLoader.h"
 #include "sdk/ui/navigation/GWViewController.h"
 #include "sdk/ui/widgets/GWBadgeView.h"
 #include "tests/sdk/dashboard/shell/ShellFixture.h"
@@ -51,6 +52,18 @@ public:
 const ClassRegistrar<ProfilePage> kProfilePage("GWGameProfileController");
 const ClassRegistrar<TabPage<kMyWeave>> kMyWeavePage("GWMyWeaveController");
 const ClassRegistrar<TabPage<kGameDiscovery>> kDiscoveryPage("GWGameDiscoveryController");
+
+// A dashboard and a ticker of another maker's, put in place of ours through the loader's class prefix.
+class SubstitutedTickerView : public GWTickerView {
+public:
+    std::string className() const override { return "XYTickerView"; }
+};
+class SubstitutedDashboard : public GWTabbedDashboardController {
+public:
+    std::string className() const override { return "XYTabbedDashboardController"; }
+};
+const ClassRegistrar<SubstitutedTickerView> kSubstitutedTicker("XYTickerView");
+const ClassRegistrar<SubstitutedDashboard> kSubstitutedDashboard("XYTabbedDashboardController");
 
 class TabbedDashboardTest : public ShellFixture {
 protected:
@@ -184,6 +197,41 @@ TEST_F(TabbedDashboardTest, OfflineOnlyTheFirstTabAndOnlineAgainAllOfThem) {
     dashboard()->showTabAtIndex(0);
     loop().advance(0.5);
     EXPECT_NE(tab(0)->viewController(), firstStack.get());
+}
+
+TEST_F(TabbedDashboardTest, ASubstitutedDashboardClassBringsItsOwnTickerAndModeSwitches) {
+    std::vector<std::string> switched;
+    struct Restore {
+        ~Restore() {
+            GWTabbedDashboardController::registerModeSwitches("XYTabbedDashboardController", {}, {});
+            GWControllerLoader::setOverrideClassNamePrefix(std::nullopt);
+            GWControllerLoader::setOverrideAssetFileSuffix(std::nullopt);
+        }
+    } restore;
+    startAndLogIn();
+    // The game names its own classes once the SDK has set the loader's names.
+    GWControllerLoader::setOverrideClassNamePrefix(std::string("XY"));
+    GWControllerLoader::setOverrideAssetFileSuffix(std::string("Xy"));
+    GWTabbedDashboardController::registerModeSwitches(
+        "XYTabbedDashboardController", [&](GWTabbedDashboardController*) { switched.push_back("offline"); },
+        [&](GWTabbedDashboardController*) { switched.push_back("online"); });
+    openDashboard();
+    ASSERT_TRUE(dynamic_cast<SubstitutedDashboard*>(dashboard()));
+    auto* ticker = dynamic_cast<SubstitutedTickerView*>(dashboard()->tickerView());
+    ASSERT_TRUE(ticker);
+    // Set up as ours would be: over the dashboard's top 24 points, its close button wired.
+    EXPECT_EQ(ticker->frame(), Rect(0, 0, dashboard()->hostView()->bounds().width(), GWTabbedDashboardController::kTickerHeight));
+    EXPECT_EQ(ticker->xButton()->frame().maxX(), ticker->bounds().width());
+    EXPECT_EQ(ticker->delegate(), dashboard());
+
+    // The class's own switches run in place of ours.
+    GameweaveHooks::switchToOfflineDashboard();
+    GameweaveHooks::switchToOnlineDashboard();
+    EXPECT_EQ(switched, (std::vector<std::string>{"offline", "online"}));
+    EXPECT_FALSE(tab(1)->isDisabled());
+    ASSERT_TRUE(driver.tap(ticker->xButton()));
+    loop().advance(0.6);
+    EXPECT_EQ(root(), nullptr);
 }
 
 TEST_F(TabbedDashboardTest, GoingOfflineShowsTheGameTabAtItsRootAndRedrawsItsProfilePage) {
