@@ -69,12 +69,13 @@ void SecureStore::loadLocked() {
     size_t skipped = 0;
     for (const Value& entry : list.arrayRef()) {
         const Value &server = entry["Server"], &account = entry["Account"], &kind = entry["Kind"],
-                    &data = entry["Data"];
-        if (!server.isString() || !account.isString() || !kind.isString() || !data.isData()) {
+                    &data = entry["Data"], &domain = entry["SecurityDomain"];
+        if (!server.isString() || !account.isString() || !kind.isString() || !data.isData() ||
+            !(domain.isNull() || domain.isString())) {
             ++skipped;
             continue;
         }
-        Item item{Key{server.asString(), account.asString(), kind.asString()}, data.dataRef()};
+        Item item{Key{server.asString(), account.asString(), kind.asString(), domain.asString()}, data.dataRef()};
         auto it = std::lower_bound(items_.begin(), items_.end(), item.key,
                                    [](const Item& a, const Key& k) { return a.key < k; });
         if (it != items_.end() && it->key == item.key) *it = std::move(item);
@@ -87,10 +88,12 @@ bool SecureStore::saveLocked() {
     Value::Array list;
     list.reserve(items_.size());
     for (const Item& item : items_) {
-        list.push_back(Value::dict({{"Server", item.key.server},
-                                    {"Account", item.key.account},
-                                    {"Kind", item.key.kind},
-                                    {"Data", item.data}}));
+        Value entry = Value::dict({{"Server", item.key.server},
+                                   {"Account", item.key.account},
+                                   {"Kind", item.key.kind},
+                                   {"Data", item.data}});
+        if (!item.key.securityDomain.empty()) entry.set("SecurityDomain", item.key.securityDomain);
+        list.push_back(std::move(entry));
     }
     Value root = Value::dict({{"Version", 1}, {"Items", Value(std::move(list))}});
     std::string error;

@@ -4,10 +4,11 @@
 // stored survives a crash and a restart. An item that remove() reported as deleted is gone from the
 // file, and no temporary that a killed writer left behind keeps a copy of it.
 //
-// An item is found by its key: the server it belongs to, the account (the item's name) and a kind
-// that says what sort of item it is (for example "oaut" for OAuth tokens); other attributes of the
-// platform's items that tell items apart belong in `kind` or `server`. Its content is bytes, often UTF-8
-// text.
+// An item is found by its key: the server it belongs to, the account (the item's name), a kind that
+// says what sort of item it is (for example "oaut" for OAuth tokens) and the security domain within
+// the server (empty for none); other attributes of the platform's items that tell items apart belong
+// in `kind` or `server`. Its content is bytes, often UTF-8 text. Items of a file written before keys
+// had a security domain are read with none.
 //
 // A damaged file is logged once, renamed aside and replaced by an empty store; nothing here throws
 // or crashes on a bad file. Every operation is safe from any thread. Two instances on the same file
@@ -31,6 +32,7 @@ public:
         std::string server;
         std::string account;
         std::string kind;
+        std::string securityDomain = {};
         auto operator<=>(const Key&) const = default;
     };
 

@@ -565,4 +565,17 @@ std::optional<std::vector<uint8_t>> URLConnection::sendSynchronousRequest(const 
     return std::move(sink.body);
 }
 
+std::string URLError::localizedDescription() const {
+    switch (code) {
+        case CannotConnect: return "Could not connect to the server.";
+        case NotConnectedToInternet: return "The Internet connection appears to be offline.";
+        case TimedOut: return "The request timed out.";
+        case BadServerResponse: return "The server's reply could not be read.";
+        case ResponseTooLarge: return "The server's reply is too large.";
+        case Cancelled: return "The request was cancelled.";
+        case Unknown: break;
+    }
+    return "An unknown error occurred.";
+}
+
 }  // namespace gw

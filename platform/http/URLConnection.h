@@ -32,7 +32,11 @@ struct URLError {
     // down); CannotConnect: the host was not found or refused the connection.
     enum Code { CannotConnect, NotConnectedToInternet, TimedOut, BadServerResponse, ResponseTooLarge, Cancelled, Unknown };
     Code code = Unknown;
-    std::string message;
+    std::string message;  // what went wrong, for the log
+
+    // What the player reads of it: the platform's sentence for its code ("Could not connect to the
+    // server.").
+    std::string localizedDescription() const;
 };
 
 struct URLCredential {

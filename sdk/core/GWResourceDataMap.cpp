@@ -4,8 +4,6 @@
 
 namespace gw {
 
-GW_IMPLEMENT_RTTI(GWResourceDataMap, GWSmartObject);
-
 void GWResourceDataMap::add(FieldDescription field) {
     if (!field.setter) return;
     mFields.push_back(std::move(field));

@@ -19,7 +19,6 @@
 namespace gw {
 
 class GWResourceDataMap : public GWSmartObject {
-    GW_DECLARE_RTTI
 public:
     // What a field hands its setter: the element's text for a plain field; the resource (may be null)
     // for a nested one; the list (possibly empty) for a nested list.

@@ -2,8 +2,6 @@
 
 namespace gw {
 
-GW_IMPLEMENT_RTTI(GWResourceNameMap, GWSmartObject);
-
 void GWResourceNameMap::addResource(std::string name, GWResourceClass resourceClass) {
     mDescriptions.push_back({std::move(name), std::move(resourceClass)});
 }

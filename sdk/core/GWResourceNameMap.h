@@ -12,7 +12,6 @@
 namespace gw {
 
 class GWResourceNameMap : public GWSmartObject {
-    GW_DECLARE_RTTI
 public:
     struct ResourceDescription {
         std::string name;

@@ -49,7 +49,8 @@ void GWXmlResourceNode::closeScope(std::string& out) const {
 
 void GWXmlResourceNode::writeContent(std::string& out) const {
     if (mValue) {
-        // What XML cannot carry (C0 controls, bytes that are not UTF-8) is left out.
+        // Escaped, so that a text holding markup reads back as written instead of breaking the stored
+        // file; what XML cannot carry (C0 controls, bytes that are not UTF-8) is left out.
         TextCodec::appendXmlText(out, *mValue, TextCodec::XmlInvalid::Drop);
         return;
     }

@@ -108,6 +108,8 @@ void Gameweave::initializeWithProductKey(const std::string& productKey, const st
     if (!GameweaveSession::createSharedInstance()) return;
     GameweaveSession& self = *gInstance;
     GWImageCache::initializeCache();
+    GWControllerLoader::setAssetFileSuffix(std::string("Gw"));
+    GWControllerLoader::setClassNamePrefix(std::string("GW"));
     bindGameweaveServices();
     GWServiceRegistry::initializeServices();
 
@@ -117,24 +119,17 @@ void Gameweave::initializeWithProductKey(const std::string& productKey, const st
     self.mPushNotificationsEnabled =
         is3PointOhSystemVersion() && settings.boolFor(GameweaveSettingEnablePushNotifications);
     GameweaveUserOptions::intiailizeUserStats();
+    // Banners have four places; a value beyond them would put them nowhere, so it wraps into 0 to 3.
     self.mNotificationPosition = static_cast<int>(settings.integerFor(GameweaveSettingNotificationPosition) & 3);
     self.mDisableUGC = settings.boolFor(GameweaveSettingDisableUserGeneratedContent);
     self.mAllowErrorScreens = true;
-    GWCompressableData::setDisableCompression(settings.boolFor(GameweaveSettingDisableCloudStorageCompression));
-    GWCompressableData::setVerbose(settings.boolFor(GameweaveSettingOutputCloudStorageCompressionRatio));
     if (GWCloudStorageService* cloud = GWCloudStorageService::sharedInstance()) {
         if (settings.boolFor(GameweaveSettingDisableCloudStorageCompression)) cloud->disableCompression();
         if (settings.boolFor(GameweaveSettingOutputCloudStorageCompressionRatio)) cloud->enableVeboseCompression();
         if (settings.boolFor(GameweaveSettingCloudStorageLegacyHeaderlessCompression)) cloud->useLegacyHeaderlessCompression();
     }
-    GWAchievementService::setAutomaticallyPromptToPostUnlocks(settings.boolFor(GameweaveSettingPromptToPostAchievementUnlock));
-    // The game's own layouts and classes, tried before the SDK's; absent values clear earlier ones.
-    auto text = [&settings](const char* key) -> std::optional<std::string> {
-        const Value& v = settings.stringFor(key);
-        return v.isString() ? std::optional<std::string>(v.asString()) : std::nullopt;
-    };
-    GWControllerLoader::setOverrideAssetFileSuffix(text(GameweaveSettingOverrideSuffixString));
-    GWControllerLoader::setOverrideClassNamePrefix(text(GameweaveSettingOverrideClassNamePrefixString));
+    GWCompressableData::setDisableCompression(settings.boolFor(GameweaveSettingDisableCloudStorageCompression));
+    GWCompressableData::setVerbose(settings.boolFor(GameweaveSettingOutputCloudStorageCompressionRatio));
     self.mIsUsingGameCenter = is4Point1SystemVersion() && settings.boolFor(GameweaveSettingGameCenterEnabled);
     self.mUsesWebApproval = settings.boolFor(GameweaveSettingWebApproval);
     GameweaveSession::setDashboardOrientation(
@@ -167,6 +162,14 @@ void Gameweave::initializeWithProductKey(const std::string& productKey, const st
 
     GameweaveUserOptions::setUnviewedChallengesCount(0);
     GameweaveUserOptions::setPendingFriendsCount(0);
+    GWAchievementService::setAutomaticallyPromptToPostUnlocks(settings.boolFor(GameweaveSettingPromptToPostAchievementUnlock));
+    // The game's own layouts and classes, tried before the SDK's; absent values clear earlier ones.
+    auto text = [&settings](const char* key) -> std::optional<std::string> {
+        const Value& v = settings.stringFor(key);
+        return v.isString() ? std::optional<std::string>(v.asString()) : std::nullopt;
+    };
+    GWControllerLoader::setOverrideAssetFileSuffix(text(GameweaveSettingOverrideSuffixString));
+    GWControllerLoader::setOverrideClassNamePrefix(text(GameweaveSettingOverrideClassNamePrefixString));
 
     std::string firstUserId;
     const Value& initialUser = settings.stringFor(GameweaveSettingInitialUserId);
@@ -195,6 +198,8 @@ void Gameweave::shutdown() {
     GameweaveSession& self = *gInstance;
     self.mProductKey.clear();
     if (self.mProvider) self.mProvider->destroyAllPendingRequests();
+    // A poll timer left running, or screens and a dashboard left open, would call into services and
+    // a facade that are gone: all stop before the services shut down.
     if (self.mPoller) self.mPoller->stopPolling();
     if (self.mIsUsingGameCenter) GameweaveSession::releaseGameCenter();
     GameweaveHost::screens().closeScreens();

@@ -328,14 +328,22 @@ void GameweaveNotifications::postUnviewedChallengeCountChangedTo(uint32_t count)
 void GameweaveNotifications::postFriendPresenceChanged(GWUser& user) {
     logLine("User: " + user.name() + ", Presence: " + (user.online() ? "online" : "offline"));
     NotificationCenter::defaultCenter().post(Notification{GWNSNotificationFriendPresenceChanged, nullptr,
-                                                          Value::dict({{"user", Value(user.userId())}, {"presence", Value(user.online())}}),
+                                                          Value::dict({{"user", user.archive()}, {"presence", Value(user.online())}}),
                                                           Ref<Object>(&user)});
 }
 void GameweaveNotifications::postUserChangedNotificationFromUser(const Ref<GWUser>& previous,
                                                                  const Ref<GWUser>& current) {
-    post(GWNSNotificationUserChanged,
-         Value::dict({{GWNSNotificationInfoPreviousUser, Value(previous ? previous->userId() : GWUser::kInvalidUserId)},
-                      {GWNSNotificationInfoCurrentUser, Value(current ? current->userId() : GWUser::kInvalidUserId)}}));
+    const Ref<GWUser> nobody = GWUser::invalidUser();
+    post(GWNSNotificationUserChanged, Value::dict({{GWNSNotificationInfoPreviousUser, (previous ? previous : nobody)->archive()},
+                                                   {GWNSNotificationInfoCurrentUser, (current ? current : nobody)->archive()}}));
+}
+void GameweaveNotifications::postAddFriend(GWUser& user) {
+    NotificationCenter::defaultCenter().post(Notification{GWNSNotificationAddFriend, nullptr,
+                                                          Value::dict({{GWNSNotificationInfoFriend, user.archive()}}), Ref<Object>(&user)});
+}
+void GameweaveNotifications::postRemoveFriend(GWUser& user) {
+    NotificationCenter::defaultCenter().post(Notification{GWNSNotificationRemoveFriend, nullptr,
+                                                          Value::dict({{GWNSNotificationInfoFriend, user.archive()}}), Ref<Object>(&user)});
 }
 
 }  // namespace gw

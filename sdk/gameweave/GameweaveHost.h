@@ -63,8 +63,9 @@ public:
         // Whether an approval or introduction screen is up (a second one is not shown).
         virtual bool isIntroActive() const;
         // After approval: sets up or confirms the account, bootstraps, invokes `complete` and ends
-        // with GameweaveLogin::dismissRootControllerOrItsModal.
-        virtual void presentConfirmAccount(const GWDelegate& complete);
+        // with GameweaveLogin::dismissRootControllerOrItsModal. Over a full-screen dashboard the page
+        // is its modal page when `useModalInDashboard`, else pushed on the active navigation stack.
+        virtual void presentConfirmAccount(const GWDelegate& complete, bool useModalInDashboard);
         // The first-run introduction to linking social networks, shown after a successful login; ends
         // with GameweaveLogin::dismissRootControllerOrItsModal.
         virtual void presentLinkSocialNetworks();

@@ -60,7 +60,8 @@ void GameweaveHost::Screens::presentUserWeaveApproval(const GWDelegate& approved
 
 bool GameweaveHost::Screens::isIntroActive() const { return gApprovalAlert.mAlert != nullptr; }
 
-void GameweaveHost::Screens::presentConfirmAccount(const GWDelegate& complete) {
+void GameweaveHost::Screens::presentConfirmAccount(const GWDelegate& complete, bool useModalInDashboard) {
+    (void)useModalInDashboard;  // no page: nothing is shown
     Ref<ConfirmAccountRun> run = make<ConfirmAccountRun>(complete);
     GWDelegate done(run.get(), &ConfirmAccountRun::finished);
     GameweaveLogin::doBootstrap(false, GameweaveUserOptions::lastLoggedInUserId(), done, done);

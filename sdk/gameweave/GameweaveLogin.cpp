@@ -69,9 +69,9 @@ void GameweaveLogin::doBootstrap(bool forceCreate, const std::optional<std::stri
         addBootstrapDelegates(onSuccess, onFailure);
         self->mIsBootstrapInProgress = true;
         self->mForceCreateAccountOnBootstrap = forceCreate;
-        GWBootstrapService::doBootstrapWithDeviceToken(std::nullopt, forceCreate, userId,
-                                                       GWDelegate(self, &GameweaveSession::_succeededBootstrapping),
-                                                       GWDelegate(self, &GameweaveSession::_failedBootstrapping));
+        self->mProvider->loginAndBootstrapWithDeviceToken(std::nullopt, forceCreate, userId,
+                                                          GWDelegate(self, &GameweaveSession::_succeededBootstrapping),
+                                                          GWDelegate(self, &GameweaveSession::_failedBootstrapping));
     } else if (GameweaveUserOptions::hasUserSetWeaveAccess()) {
         GameweaveSession::initializeGameCenter();
     } else {
@@ -228,9 +228,8 @@ void GameweaveLogin::userDidApproveWeave(bool approved, const GWDelegate& accoun
 }
 
 void GameweaveLogin::presentConfirmAccountModal(const GWDelegate& delegate, bool useModalInDashboard) {
-    (void)useModalInDashboard;  // where the page goes is the dashboard's affair
     if (GameweaveSession* self = GameweaveSession::sharedInstance()) self->mIsConfirmAccountFlowActive = true;
-    GameweaveHost::screens().presentConfirmAccount(delegate);
+    GameweaveHost::screens().presentConfirmAccount(delegate, useModalInDashboard);
 }
 
 void GameweaveUserOptions::_resetHasUserSetWeaveAccess() {

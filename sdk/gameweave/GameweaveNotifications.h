@@ -54,10 +54,17 @@ public:
     static void postUnreadAnnouncementCountChangedTo(uint32_t count);
     static void postPendingFriendsCountChangedTo(uint32_t count);
     static void postUnviewedChallengeCountChangedTo(uint32_t count);
+    // The users travel in the user info as their archives (GWUser::archive; GWUser::unarchive gives
+    // them back): the previous and the current player (null: the invalid user).
     static void postUserChangedNotificationFromUser(const Ref<GWUser>& previous, const Ref<GWUser>& current);
     // A friend came online or went away (the presence server said so): the user info holds "user"
-    // (his id) and "presence" (whether he is online); the user travels as the notification's object.
+    // (his archive) and "presence" (whether he is online); the user also travels as the notification's
+    // object.
     static void postFriendPresenceChanged(GWUser& user);
+    // A friend was added or removed: the user info holds GWNSNotificationInfoFriend (his archive); the
+    // user also travels as the notification's object.
+    static void postAddFriend(GWUser& user);
+    static void postRemoveFriend(GWUser& user);
 
     GameweaveNotifications() = delete;
 };

@@ -5,6 +5,8 @@
 #include "platform/ui/ViewController.h"
 #include "sdk/core/GWCoreHost.h"
 #include "sdk/core/GWImageCache.h"
+#include "sdk/kernel/GWBlobDownloadObserver.h"
+#include "sdk/services/GWCompressableData.h"
 #include "sdk/gameweave/GWBootstrapService.h"
 #include "sdk/gameweave/GWServiceRegistry.h"
 #include "sdk/gameweave/Gameweave.h"
@@ -152,6 +154,9 @@ void bindGameweaveServices() {
     // The services' own table owners, unless the store was given others before start-up.
     if (!GWOfflineService::storeClients()) GWOfflineService::setStoreClients(&GWServicesOfflineClients::shared());
     GWServicesHost::install(&host);
+    // Cloud data a plain download brings is a serialized compressed blob: its success delegate gets the
+    // bytes uncompressed.
+    GWBlobDownloadObserver::setBlobDecoder(&GWCompressableData::uncompressedDataFromSerializedData);
     GWHighScoreServicePrivate::setEnvironment(&GWServicesOfflineClients::shared());
     GWServiceRegistry::bind("GWOfflineService", &GWOfflineService::initializeService, &GWOfflineService::shutdownService);
     GWServiceRegistry::bind("GWBootstrapService", &GWBootstrapService::initializeService,

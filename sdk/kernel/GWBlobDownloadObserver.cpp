@@ -27,8 +27,6 @@ Ref<Object> storageResult(std::optional<std::vector<uint8_t>> data, Object* user
 
 }  // namespace
 
-GW_IMPLEMENT_RTTI(GWBlobDownloadObserver, GWHttpServiceObserver);
-
 void GWBlobDownloadObserver::setStorageResultFactory(StorageResultFactory factory) { storageFactory() = std::move(factory); }
 void GWBlobDownloadObserver::setBlobDecoder(BlobDecoder decoder) { blobDecoder() = std::move(decoder); }
 

@@ -18,7 +18,6 @@
 namespace gw {
 
 class GWBlobDownloadObserver : public GWHttpServiceObserver {
-    GW_DECLARE_RTTI
 public:
     // Makes the storage-transfer result of (data or nothing, user parameter or null, status code).
     using StorageResultFactory = std::function<Ref<Object>(std::optional<std::vector<uint8_t>>, Object*, int)>;

@@ -6,8 +6,6 @@
 
 namespace gw {
 
-GW_IMPLEMENT_RTTI(GWHttpService, GWSmartObject);
-
 GWHttpService::GWHttpService(std::string baseUrl, bool handleCookies) : mBaseUrl(std::move(baseUrl)), mHandleCookies(handleCookies) {}
 
 GWHttpService::~GWHttpService() { cancelAllRequests(); }

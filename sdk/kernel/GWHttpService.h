@@ -18,7 +18,6 @@
 namespace gw {
 
 class GWHttpService : public GWSmartObject, public GWHttpRequestObserver {
-    GW_DECLARE_RTTI
 public:
     GWHttpService(std::string baseUrl, bool handleCookies);
     ~GWHttpService() override;

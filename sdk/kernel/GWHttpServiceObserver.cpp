@@ -2,6 +2,4 @@
 
 namespace gw {
 
-GW_IMPLEMENT_RTTI(GWHttpServiceObserver, GWSmartObject);
-
 }  // namespace gw

@@ -8,7 +8,6 @@ namespace gw {
 class GWHttpServiceRequestContainer;
 
 class GWHttpServiceObserver : public GWSmartObject {
-    GW_DECLARE_RTTI
 public:
     // The request ended with a 2xx reply. The container (and its request) stay alive during the call.
     virtual void onFinishedDownloading(GWHttpServiceRequestContainer* container) = 0;

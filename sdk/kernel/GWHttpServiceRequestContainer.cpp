@@ -2,8 +2,6 @@
 
 namespace gw {
 
-GW_IMPLEMENT_RTTI(GWHttpServiceRequestContainer, GWSmartObject);
-
 GWHttpServiceRequestContainer::GWHttpServiceRequestContainer(GWHttpRequest* request, Object* userParam, GWHttpServiceObserver* observer)
     : mRequest(request),
       mPath(request ? request->urlPath() : std::string()),

@@ -15,7 +15,6 @@
 namespace gw {
 
 class GWHttpServiceRequestContainer : public GWSmartObject {
-    GW_DECLARE_RTTI
 public:
     GWHttpServiceRequestContainer(GWHttpRequest* request, Object* userParam, GWHttpServiceObserver* observer);
 

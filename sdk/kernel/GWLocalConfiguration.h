@@ -13,7 +13,8 @@ struct GWLocalConfiguration {
     GWNullableString systemName;
     GWNullableString systemVersion;
 
-    // What this machine says: no bundle facts; the locale from LC_ALL, LC_MESSAGES or LANG ("en_US"
+    // What this machine says: the bundle facts from the bundle's information dictionary (none when the
+    // bundle has no such text); the locale from LC_ALL, LC_MESSAGES or LANG ("en_US"
     // when none names one); the machine, system name and release from uname.
     static GWLocalConfiguration fromSystem();
 };

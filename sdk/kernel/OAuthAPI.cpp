@@ -2,8 +2,8 @@
 
 #include <chrono>
 
+#include "platform/foundation/ExternalURLOpener.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/SecureStore.h"
 #include "platform/foundation/UserDefaults.h"
 #include "sdk/kernel/OAuthNotifications.h"
 
@@ -175,17 +175,38 @@ void OAuthAPI::automaticallyRefreshAccessToken() {
     performMethod(std::nullopt, *mOauthGetAccessTokenURL, parameters, "GET", {}, {});
 }
 
+void OAuthAPI::authenticationRequestForUserPermissionsConfirmationAtURL(const URL& url) {
+    ExternalURLOpener::openURL(url.absoluteString());
+}
+
+void OAuthAPI::setCredentials(Ref<OAuthCredentialConcreteStore> store) {
+    if (store) mCredentials = std::move(store);
+}
+
+SecureStore::Key OAuthAPI::keychainKey(const std::string& name) const {
+    return SecureStore::Key{mBaseURL.host(), name, "oaut", mAuthenticationURL.host()};
+}
+
 void OAuthAPI::addToKeychainUsingName(const std::string& name, const std::optional<std::string>& value) {
     removeValueFromKeychainUsingName(name);
     if (!value) return;
-    auto status = SecureStore::standard().addString({mBaseURL.host(), name, "oaut"}, *value);
+    auto status = SecureStore::standard().addString(keychainKey(name), *value);
     if (status != SecureStore::Status::Success) logf("Failed adding to keychain: %d", SecureStore::code(status));
 }
 
 std::optional<std::string> OAuthAPI::findValueFromKeychainUsingName(const std::string& name) const {
-    return SecureStore::standard().findString({mBaseURL.host(), name, "oaut"});
+    SecureStore::Key key = keychainKey(name);
+    if (auto value = SecureStore::standard().findString(key)) return value;
+    // Items stored before they carried a security domain stay the player's tokens until replaced.
+    key.securityDomain.clear();
+    return SecureStore::standard().findString(key);
 }
 
-void OAuthAPI::removeValueFromKeychainUsingName(const std::string& name) { SecureStore::standard().remove({mBaseURL.host(), name, "oaut"}); }
+void OAuthAPI::removeValueFromKeychainUsingName(const std::string& name) {
+    SecureStore::Key key = keychainKey(name);
+    SecureStore::standard().remove(key);
+    key.securityDomain.clear();
+    SecureStore::standard().remove(key);
+}
 
 }  // namespace gw

@@ -4,7 +4,8 @@
 // any method path, and refreshes the access token on a repeating timer when the server gives the
 // token a lifetime. The provider owns exactly one. Main thread only.
 //
-// Keychain items: server = host of the base URL, account = the item's name, kind "oaut".
+// Keychain items: server = host of the base URL, security domain = host of the authentication URL,
+// account = the item's name, kind "oaut".
 
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SecureStore.h"
 #include "platform/http/URL.h"
 #include "sdk/kernel/GWCallbackable.h"
 #include "sdk/kernel/GWDelegate.h"
@@ -73,9 +75,18 @@ public:
     void setSignatureScheme(int scheme);
     int signatureScheme() const { return mSignatureScheme; }
 
+    // Opens `url`, the page where the player confirms the client's permissions, in the browser.
+    void authenticationRequestForUserPermissionsConfirmationAtURL(const URL& url);
+    // Told of data a loader received; nothing is done with it.
+    void performedLoad(Object* /*loader*/, Object* /*data*/) {}
+
     const Ref<OAuthCredentialConcreteStore>& credentials() const { return mCredentials; }
+    // Loaders made afterwards share `store`; a null store is refused (the client keeps its own).
+    void setCredentials(Ref<OAuthCredentialConcreteStore> store);
     const URL& baseURL() const { return mBaseURL; }
+    void setBaseURL(URL url) { mBaseURL = std::move(url); }
     const URL& authenticationURL() const { return mAuthenticationURL; }
+    void setAuthenticationURL(URL url) { mAuthenticationURL = std::move(url); }
     void setRequestTokenURL(std::optional<URL> url) { mOauthRequestTokenURL = std::move(url); }
     void setAuthorizeTokenURL(std::optional<URL> url) { mOauthAuthorizeTokenURL = std::move(url); }
     void setAccessTokenURL(std::optional<URL> url) { mOauthGetAccessTokenURL = std::move(url); }
@@ -83,7 +94,13 @@ public:
     const std::optional<URL>& authorizeTokenURL() const { return mOauthAuthorizeTokenURL; }
     const std::optional<URL>& accessTokenURL() const { return mOauthGetAccessTokenURL; }
     std::vector<Ref<OAuthAPIRequestLoader>>& activeLoaders() { return mActiveLoaders; }
+    void setActiveLoaders(std::vector<Ref<OAuthAPIRequestLoader>> loaders) { mActiveLoaders = std::move(loaders); }
+    // Kept for the owner and never called; not retained: the owner clears it before it goes away.
+    Object* delegate() const { return mDelegate; }
+    void setDelegate(Object* delegate) { mDelegate = delegate; }
     Timer* refreshTimer() const { return mRefreshTimer.get(); }
+    // The timer the client ticks on; the one it had is left running (the owner invalidates it).
+    void setRefreshTimer(Ref<Timer> timer) { mRefreshTimer = std::move(timer); }
 
     // Keychain access. add: replaces the item (nothing: just deletes it); a refusal is logged as
     // "Failed adding to keychain: %d" and leaves the item absent. find: nothing when absent.
@@ -97,6 +114,7 @@ private:
     void accessTokenReceived(const Notification& n);
     void automaticallyRefreshAccessToken();
     void authenticationRequestForRequestTokenSuccessfulLoad(Object*) {}
+    SecureStore::Key keychainKey(const std::string& name) const;
 
     Ref<OAuthCredentialConcreteStore> mCredentials;  // owned; shared with every loader
     URL mBaseURL;
@@ -104,6 +122,7 @@ private:
     std::optional<URL> mOauthRequestTokenURL, mOauthAuthorizeTokenURL, mOauthGetAccessTokenURL;
     int mSignatureScheme = 1;
     std::vector<Ref<OAuthAPIRequestLoader>> mActiveLoaders;  // kept for the owner
+    Object* mDelegate = nullptr;                             // kept for the owner; not retained
     Ref<Timer> mRefreshTimer;
 };
 

@@ -6,6 +6,7 @@
 #include "sdk/kernel/GWRequestCompletion.h"
 #include "sdk/kernel/GWStringUtility.h"
 #include "sdk/kernel/OAuthNotifications.h"
+#include "sdk/kernel/URLResponseEncoding.h"
 
 namespace gw {
 namespace {
@@ -18,26 +19,6 @@ Value userInfoOf(const URLRequestParameter::Dictionary& dictionary) {
 
 void post(const char* name, const URLRequestParameter::Dictionary* info = nullptr) {
     NotificationCenter::defaultCenter().post(name, nullptr, info ? userInfoOf(*info) : Value());
-}
-
-// `bytes` as UTF-8 text by `charset`: Latin-1 and ASCII are converted, everything else is taken as
-// UTF-8 and must be valid.
-std::optional<std::string> decode(const std::vector<uint8_t>& bytes, const std::string& charset) {
-    if (charset == "iso-8859-1" || charset == "latin1" || charset == "us-ascii" || charset == "windows-1252") {
-        std::string out;
-        for (uint8_t b : bytes) {
-            if (b < 0x80) {
-                out += static_cast<char>(b);
-            } else {
-                out += static_cast<char>(0xC0 | (b >> 6));
-                out += static_cast<char>(0x80 | (b & 0x3F));
-            }
-        }
-        return out;
-    }
-    std::string text(bytes.begin(), bytes.end());
-    if (!TextCodec::isValidUtf8(text)) return std::nullopt;
-    return text;
 }
 
 }  // namespace
@@ -122,8 +103,7 @@ void OAuthAPIRequestLoader::forceSetData(std::vector<uint8_t> data) {
 
 const std::optional<std::string>& OAuthAPIRequestLoader::responseString() {
     if (!mDataAsString) {
-        std::string charset = mOauthResponse && mOauthResponse->urlResponse ? mOauthResponse->urlResponse->textEncodingName() : "";
-        mDataAsString = decode(mDataBuffer, charset);
+        mDataAsString = URLResponseEncoding::decode(mDataBuffer, mOauthResponse ? mOauthResponse->urlResponse.get() : nullptr);
     }
     return *mDataAsString;
 }

@@ -58,9 +58,7 @@ std::vector<uint8_t> OAuthURLRequest::createMultipartFormContent(const std::vect
             appendText(out, "\r\n");
         }
     }
-    // The line end after the close marker is optional in MIME, but strict parsers refuse a body without it.
     appendText(out, getBoundaryMarkerEnd());
-    appendText(out, "\r\n");
     return out;
 }
 

@@ -1,5 +1,7 @@
 #include "sdk/kernel/URLAdditions.h"
 
+#include <algorithm>
+
 #include "platform/foundation/Ascii.h"
 
 namespace gw {
@@ -32,11 +34,11 @@ bool isIPAddress(std::string_view text) {
     for (;;) {
         size_t dot = text.find('.', pos);
         std::string_view part = text.substr(pos, dot == std::string_view::npos ? std::string_view::npos : dot - pos);
-        if (part.size() > 3) return false;
+        // Digits only, of any length (leading zeros count for nothing); an empty part is 0.
         int value = 0;
         for (char c : part) {
             if (c < '0' || c > '9') return false;
-            value = value * 10 + (c - '0');
+            value = std::min(value * 10 + (c - '0'), 1000);
         }
         if (value > 254) return false;
         ++parts;

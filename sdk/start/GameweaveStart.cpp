@@ -1,5 +1,6 @@
 #include "sdk/start/GameweaveStart.h"
 
+#include "platform/http/SystemNetworkReachability.h"
 #include "sdk/accounts/flows/GWAccountScreens.h"
 #include "sdk/accounts/pages/GWAccountPageClasses.h"
 #include "sdk/dashboard/discovery/GWDiscoveryClasses.h"
@@ -18,11 +19,12 @@ namespace gw {
 
 namespace {
 
-// The dashboard shell first, then the page areas, the account screens and pages, Game Center and the
-// location tracker. Each area's classes come from its one register...Classes call, which registers
+// The system's network reachability, the dashboard shell, then the page areas, the account screens and
+// pages, Game Center and the location tracker. Each area's classes come from its one register...Classes call, which registers
 // the areas it builds on first; its install, where it has one, wires it into the shell. Each step may
 // run again: a later start finds everything in place.
 void installSdkParts() {
+    SystemNetworkReachability::install();
     GWDashboardPresentation::install();
     registerTabbedDashboardClasses();
     registerDashboardSocialClasses();

@@ -24,6 +24,7 @@
 #include "sdk/accounts/flows/GWWebApprovalController.h"
 #include "sdk/accounts/plaza/PZSession.h"
 #include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/kernel/xml/GWXmlDocument.h"
@@ -92,7 +93,9 @@ void GWAccountScreens::presentUserWeaveApproval(const GWDelegate& approved, cons
         return;
     }
     approval->setApprovedDelegate(approved, denied);
-    GWIntroPresenter::present(GWIntroPresenter::wrap(page), false);
+    // Over the open hub as its modal page; otherwise as the dashboard's content, so that the game hears
+    // the dashboard appear and pauses under the question.
+    GWIntroPresenter::presentApproval(GWIntroPresenter::wrap(page));
 }
 
 void GWAccountScreens::showWaitingIntro() {
@@ -106,15 +109,24 @@ bool GWAccountScreens::isIntroActive() const {
     return GWIntroNavigationController::activeIntroNavigationController() != nullptr || GameweaveHost::Screens::isIntroActive();
 }
 
-void GWAccountScreens::presentConfirmAccount(const GWDelegate& complete) {
+void GWAccountScreens::presentConfirmAccount(const GWDelegate& complete, bool useModalInDashboard) {
     Ref<ViewController> page = GWControllerLoader::load("DoBootstrap", nullptr);
     auto* check = dynamic_cast<GWDoBootstrapController*>(page.get());
     if (!check) {
-        GameweaveHost::Screens::presentConfirmAccount(complete);
+        GameweaveHost::Screens::presentConfirmAccount(complete, useModalInDashboard);
         return;
     }
     check->setCompleteDelegate(complete);
-    GWIntroPresenter::present(GWIntroPresenter::wrap(page), false);
+    NavigationController* nav = GameweaveDashboardLaunch::isShowingFullScreen() && !useModalInDashboard
+                                    ? GameweaveDashboardLaunch::getActiveNavigationController()
+                                    : nullptr;
+    if (nav) {
+        // On the full-screen dashboard the check follows on the stack in front: the approval page's
+        // own, or that of the page the player is on.
+        nav->pushViewController(page, true);
+    } else {
+        GWIntroPresenter::presentOverDashboard(GWIntroPresenter::wrap(page));
+    }
 }
 
 void GWAccountScreens::presentLinkSocialNetworks() {
@@ -128,7 +140,7 @@ void GWAccountScreens::presentLinkSocialNetworks() {
         GameweaveHost::Screens::presentLinkSocialNetworks();
         return;
     }
-    GWIntroPresenter::present(GWIntroPresenter::wrap(page), false);
+    GWIntroPresenter::presentAsDashboard(GWIntroPresenter::wrap(page));
 }
 
 bool GWAccountScreens::hasSessionSeenLinkSocialNetworksScreen() const {
@@ -169,7 +181,7 @@ void GWAccountScreens::launchGetExtendedCredentialsFlow(GWActionRequest* request
         first->setSocialNotification(noticeUserData);
         if (second) first->setNextController(plazaPage);
     }
-    GWIntroPresenter::present(GWIntroPresenter::wrap(first ? twitterPage : plazaPage), false);
+    GWIntroPresenter::presentOverlay(GWIntroPresenter::wrap(first ? twitterPage : plazaPage));
 }
 
 void GWAccountScreens::closeScreens() {

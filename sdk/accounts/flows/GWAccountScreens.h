@@ -22,7 +22,7 @@ public:
     // a dashboard launch shows it at once.
     void showWaitingIntro() override;
     bool isIntroActive() const override;
-    void presentConfirmAccount(const GWDelegate& complete) override;
+    void presentConfirmAccount(const GWDelegate& complete, bool useModalInDashboard) override;
     void presentLinkSocialNetworks() override;
     bool hasSessionSeenLinkSocialNetworksScreen() const override;
     void invalidateSessionSeenLinkSocialNetworksScreen() override;

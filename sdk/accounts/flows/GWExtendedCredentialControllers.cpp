@@ -26,7 +26,7 @@ void GWExtendedCredentialChain::finish() {
     GWIntroPresenter::dismiss(false);
     Gameweave::dismissDashboard();
     if (next) {
-        GWIntroPresenter::present(GWIntroPresenter::wrap(next), false);
+        GWIntroPresenter::presentOverlay(GWIntroPresenter::wrap(next));
     } else if (request) {
         request->dispatch();
     }

@@ -1,11 +1,9 @@
 #include "sdk/accounts/flows/GWIntroPresenter.h"
 
-#include "platform/foundation/Log.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Window.h"
 #include "sdk/accounts/flows/GWIntroNavigationController.h"
-#include "sdk/gameweave/Gameweave.h"
-#include "sdk/gameweave/GameweaveSession.h"
+#include "sdk/dashboard/shell/GWRootController.h"
+#include "sdk/gameweave/GameweaveDashboardLaunch.h"
+#include "sdk/gameweave/GameweaveHost.h"
 
 namespace gw::GWIntroPresenter {
 namespace {
@@ -13,17 +11,27 @@ namespace {
 Ref<GWIntroNavigationController> sPresented;
 Ref<GWIntroNavigationController> sHeld;  // made and waiting to be shown
 
-Window* gameWindow() {
-    if (auto* window = dynamic_cast<Window*>(GameweaveSession::presentationWindow())) return window;
-    return Application::shared().keyWindow();
+GWRootController* introDashboardRoot() {
+    return dynamic_cast<GWRootController*>(GameweaveDashboardLaunch::getRootController());
 }
 
-// The controller the container is presented by: the top of the root controller's modal chain.
-ViewController* presenter() {
-    Window* window = gameWindow();
-    ViewController* top = window ? window->rootViewController() : nullptr;
-    while (top && top->modalViewController() && top->modalViewController() != sPresented.get()) top = top->modalViewController();
-    return top;
+// Makes `container` the one shown, taking away the one shown before; false when it is shown already.
+bool introTakeTurn(const Ref<GWIntroNavigationController>& container) {
+    if (!container) return false;
+    if (sHeld == container) sHeld.reset();
+    if (sPresented == container) return false;
+    if (sPresented) dismiss(false);
+    sPresented = container;
+    return true;
+}
+
+// Shows `container` as the full-screen dashboard's modal page, sliding in; false when no dashboard is
+// full screen. Asked after the turn is taken: the container it replaces may have been the dashboard.
+bool introOverOpenDashboard(const Ref<GWIntroNavigationController>& container) {
+    GWRootController* root = introDashboardRoot();
+    if (!root || !GameweaveDashboardLaunch::isShowingFullScreen()) return false;
+    root->presentModalViewController(container, true);
+    return true;
 }
 
 }  // namespace
@@ -37,23 +45,33 @@ Ref<GWIntroNavigationController> wrap(const Ref<ViewController>& page) {
     return container;
 }
 
+void presentAsDashboard(const Ref<GWIntroNavigationController>& container) {
+    if (!introTakeTurn(container)) return;
+    GameweaveDashboardLaunch::presentRootControllerWithModal(container);
+}
+
+void presentOverDashboard(const Ref<GWIntroNavigationController>& container) {
+    if (!introTakeTurn(container)) return;
+    if (!introOverOpenDashboard(container)) GameweaveDashboardLaunch::presentRootControllerWithModal(container);
+}
+
+void presentApproval(const Ref<GWIntroNavigationController>& container) {
+    if (GameweaveDashboardLaunch::isDashboardHubOpen()) {
+        presentOverDashboard(container);
+    } else {
+        presentAsDashboard(container);
+    }
+}
+
+void presentOverlay(const Ref<GWIntroNavigationController>& container) {
+    if (!introTakeTurn(container)) return;
+    // An overlay would wait for an open dashboard to go: over one the page is its modal page instead.
+    if (!introOverOpenDashboard(container)) GameweaveDashboardLaunch::presentModalOverlay(container, true);
+}
+
 void hold(const Ref<GWIntroNavigationController>& container) { sHeld = container; }
 
 GWIntroNavigationController* held() { return sHeld.get(); }
-
-void present(const Ref<GWIntroNavigationController>& container, bool animated) {
-    if (!container) return;
-    if (sHeld == container) sHeld.reset();
-    if (sPresented == container) return;
-    if (sPresented) dismiss(false);
-    ViewController* by = presenter();
-    if (!by) {
-        logLine("Gameweave: no window to show the account pages in");
-        return;
-    }
-    sPresented = container;
-    by->presentModalViewController(container, animated);
-}
 
 void dismiss(bool animated) {
     if (Ref<GWIntroNavigationController> waiting = std::move(sHeld)) {
@@ -61,8 +79,18 @@ void dismiss(bool animated) {
     }
     Ref<GWIntroNavigationController> shown = std::move(sPresented);
     if (!shown) return;
-    if (ViewController* parent = shown->parentViewController()) parent->dismissModalViewController(animated);
     if (GWIntroFlow::activeIntroFlow() == shown.get()) GWIntroFlow::setActiveIntroFlow(nullptr);
+    GWRootController* root = introDashboardRoot();
+    if (!root) return;
+    if (root->modalViewController() == shown.get()) {
+        root->dismissModalViewControllerAnimated(animated);
+    } else if (root->contentController() == shown.get() && !GameweaveHost::shell().isDismissing()) {
+        if (animated) {
+            GameweaveDashboardLaunch::dismissRootController();
+        } else {
+            GameweaveDashboardLaunch::destroyDashboard();
+        }
+    }
 }
 
 GWIntroNavigationController* presented() { return sPresented.get(); }

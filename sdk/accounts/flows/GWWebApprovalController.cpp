@@ -112,7 +112,7 @@ void GWWebApprovalController::show() {
     mLoadingTimeoutTimer.reset();
     Ref<GWWebApprovalController> self(this);
     if (GWIntroNavigationController* container = GWIntroNavigationController::activeIntroNavigationController())
-        GWIntroPresenter::present(Ref<GWIntroNavigationController>(container), false);
+        GWIntroPresenter::presentApproval(Ref<GWIntroNavigationController>(container));
     if (!mIsLoaded)
         mLoadingTimeoutTimer =
             RunLoop::main().performAfterDelay(kNativeAfterShowSeconds, [this] { switchToNativeIfNotYetLoaded(); }, this);

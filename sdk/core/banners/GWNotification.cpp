@@ -78,10 +78,20 @@ void GWNotification::showBackgroundNoticeForLoader(const Ref<OAuthAPIRequestLoad
                                                    GWNotificationData* notice) {
     if (!request) return;
     Ref<GWNotificationData> held(notice);
-    // Without a notice, refused or without a window, the request runs plainly.
-    View* window = notice ? admit(notice) : nullptr;
-    if (window) GWNotificationView::showNotificationWithRequest(request, notice->notificationText(), window);
-    else request->loadSynchronously(false);
+    // Without a notice, refused or without a window, the request runs plainly; a refusal is reported
+    // once the request is on its way.
+    if (notice && !allowNotice(notice)) {
+        request->loadSynchronously(false);
+        handleDisallowedNotification(notice);
+        return;
+    }
+    View* window = notice ? host().topApplicationWindow() : nullptr;
+    if (!window) {
+        request->loadSynchronously(false);
+        return;
+    }
+    onNotificationWillShow(notice);
+    GWNotificationView::showNotificationWithRequest(request, notice->notificationText(), window);
 }
 
 Ref<GWNotificationData> GWNotification::serverNoticeData(GWServerNotification* notice) const {

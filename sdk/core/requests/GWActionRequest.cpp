@@ -90,8 +90,8 @@ void GWActionRequest::_onFailure(Object* object, GWDelegateChained* next) {
         GWCoreHost& host = GWCoreHost::current();
         const int32_t code = errorCodeFor(*loader->error());
         const std::string path = loader->oauthRequest() ? loader->oauthRequest()->url().path() : std::string();
-        logf("GWActionRequest: a request failed: %s (%s)", errorMessageFor(*loader->error()).c_str(), path.c_str());
-        const std::string message = playerMessageFor(*loader->error());
+        logf("GWActionRequest: a request failed: %s [%d] (%s)", loader->error()->message.c_str(), code, path.c_str());
+        const std::string message = errorMessageFor(*loader->error());
         if (mCallerTellsFailure) {
             // Told by the caller, in its own way.
         } else if (host.isDashboardHubOpen() && (code == -1009 || code == -1004)) {
@@ -154,13 +154,22 @@ int32_t GWActionRequest::errorCodeFor(const URLError& error) {
 }
 
 std::string GWActionRequest::errorMessageFor(const URLError& error) {
-    const std::string description = error.message.empty() ? "The request failed." : error.message;
-    return description + " (" + kErrorDomain + "[" + std::to_string(errorCodeFor(error)) + "])";
+    return error.localizedDescription() + " (" + kErrorDomain + "[" + std::to_string(errorCodeFor(error)) + "])";
 }
 
 const char* GWActionRequest::playerMessageFor(const URLError& error) {
     const int32_t code = errorCodeFor(error);
     return code == -1009 || code == -1004 ? kOfflineMessage : kTryAgainMessage;
+}
+
+bool GWActionRequest::isUnreachableMessage(const std::string& message) {
+    if (message == kOfflineMessage) return true;
+    for (int32_t code : {-1009, -1004}) {
+        const std::string tail = std::string(" (") + kErrorDomain + "[" + std::to_string(code) + "])";
+        if (message.size() > tail.size() && message.compare(message.size() - tail.size(), tail.size(), tail) == 0)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace gw

@@ -82,12 +82,16 @@ public:
 
     // The platform's error code of a connection failure (-1004 could not connect to host, -1009 not
     // connected to the internet, -1001 timed out, -1011 bad server response, -1103 reply too large,
-    // -999 cancelled, -1 unknown); the developer's account of it for the log: the description, a blank,
-    // then "(<domain>[<code>])"; and what the player reads instead: kOfflineMessage when the network or
-    // the server cannot be reached (-1009, -1004), else kTryAgainMessage.
+    // -999 cancelled, -1 unknown); the error screen's account of it: the platform's description, a
+    // blank, then "(<domain>[<code>])"; and the words a page that tells its own failures may use:
+    // kOfflineMessage when the network or the server cannot be reached (-1009, -1004), else
+    // kTryAgainMessage.
     static int32_t errorCodeFor(const URLError& error);
     static std::string errorMessageFor(const URLError& error);
     static const char* playerMessageFor(const URLError& error);
+    // Whether `message` tells that the network or the server cannot be reached: kOfflineMessage, or
+    // the error screen's account of a -1009 or -1004 failure.
+    static bool isUnreachableMessage(const std::string& message);
 
     std::string className() const override { return "GWActionRequest"; }
 

@@ -4,8 +4,6 @@
 
 namespace gw {
 
-GW_IMPLEMENT_RTTI(GWReachabilityObserver, GWSmartObject);
-
 GWReachabilityObserver::GWReachabilityObserver(const GWDelegate& delegate) : mDelegate(delegate) {
     if (GWReachability* reachability = GWReachability::Instance()) reachability->addObserver(this);
 }

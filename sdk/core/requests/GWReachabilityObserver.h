@@ -10,7 +10,6 @@
 namespace gw {
 
 class GWReachabilityObserver : public GWIReachabilityObserver, public GWSmartObject {
-    GW_DECLARE_RTTI
 public:
     // What the delegate receives: the current status.
     class Status : public Object {

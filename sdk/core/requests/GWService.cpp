@@ -71,20 +71,17 @@ Ref<GWRequestHandle> GWService::_performAction(const std::string& path, const Pa
                                                GWNotificationData* notice, bool requiringAuthentication) {
     GWProvider* provider = GWCoreHost::current().provider();
     if (!provider) {
+        // Refused like any action the provider refuses: the answer is nil and no delegate runs.
         logf("%s: there is no provider; \"%s\" is not sent", className().c_str(), path.c_str());
-        onFailure.invoke();
         return nullptr;
     }
     std::optional<std::vector<Ref<URLRequestParameter>>> list;
     if (parameters) list = parameters->getQueryParametersAsURLRequestParameters();
     auto callbacks = make<ActionCallbacks>(onSuccess, onFailure);
-    Ref<GWRequestHandle> handle =
-        provider->performAction(path, list, httpMethod, GWDelegate(this, &GWService::_onActionSucceeded, callbacks.get()),
-                                GWDelegate(this, &GWService::_onActionFailed, callbacks.get()), requestType, notice,
-                                requiringAuthentication);
-    // A refused action never calls back: the caller hears of it now.
-    if (!handle) onFailure.invoke();
-    return handle;
+    // A refused action answers nil, and neither delegate runs: the caller tells from the answer.
+    return provider->performAction(path, list, httpMethod, GWDelegate(this, &GWService::_onActionSucceeded, callbacks.get()),
+                                   GWDelegate(this, &GWService::_onActionFailed, callbacks.get()), requestType, notice,
+                                   requiringAuthentication);
 }
 
 Ref<GWPaginatedSeries> GWService::seriesFromReply(OAuthAPIRequestLoader& loader, const GWResourceNameMap* map,

@@ -3,45 +3,22 @@
 #include <map>
 
 #include "sdk/core/GWTableSectionDescription.h"
-#include "sdk/gameweave/gamecenter/GameCenterScoreMerge.h"
+#include "sdk/gameweave/gamecenter/GWHighScoreGameCenter.h"
 #include "sdk/gameweave/gamecenter/GameweaveGameCenter.h"
 #include "sdk/gameweave/gamecenter/GameweaveGameCenterBridge.h"
 #include "sdk/services/scores/GWHighScore.h"
-#include "sdk/services/scores/GWLeaderboard.h"
-#include "sdk/services/scores/GWLeaderboardService.h"
 
 namespace gw {
 namespace {
 
-// `page`'s scores and Game Center's of `timeScope` in one ranked list.
+// `page`'s scores and Game Center's of `timeScope` in one ranked list of new entries, which keep the
+// page's header and name the board they belong to.
 Ref<GWPaginatedSeries> mergeScope(int timeScope, const std::string& leaderboardId, const GWPaginatedSeries* page) {
-    std::vector<Ref<GWHighScore>> sdk;
-    if (page)
-        for (const Ref<Object>& o : page->objects())
-            if (auto* s = dynamic_cast<GWHighScore*>(o.get())) sdk.emplace_back(s);
-    std::vector<SdkScoreKey> keys;
-    for (const Ref<GWHighScore>& s : sdk) keys.push_back({s->score(), s->gameCenterSeconds()});
-    const std::vector<GameCenterScore> gameCenter = GameweaveGameCenterBridge::getGameCenterScores(timeScope);
-    Ref<GWLeaderboard> board = GWLeaderboardService::getLeaderboard(leaderboardId);
-    const bool descending = board ? board->descendingScoreOrder() : true;
-    GWPaginatedSeries::ObjectList merged;
-    for (const MergedScoreEntry& e : mergeGameCenterScores(keys, gameCenter, descending)) {
-        if (e.source == MergedScoreEntry::Source::Sdk) {
-            Ref<GWHighScore> s = sdk[e.index];
-            s->setRank(int32_t(e.rank));
-            merged.emplace_back(s);
-        } else {
-            const GameCenterScore& g = gameCenter[e.index];
-            auto s = make<GWHighScore>();
-            s->setScore(g.value);
-            s->setDisplayText(g.formattedValue);
-            s->setRank(int32_t(e.rank));
-            s->setLeaderboardId(leaderboardId);
-            s->setGameCenterId(g.playerId);
-            merged.emplace_back(s);
-        }
+    Ref<GWPaginatedSeries> out = GameweaveGameCenterBridge::_combineGameCenterScope(timeScope, page);
+    for (const Ref<Object>& object : out->objects()) {
+        auto* score = static_cast<GWHighScore*>(object.get());
+        if (score->leaderboardId().empty()) score->setLeaderboardId(leaderboardId);
     }
-    Ref<GWPaginatedSeries> out = GWPaginatedSeries::paginatedSeriesFromArray(std::move(merged));
     if (page) out->setHeader(page->header());
     return out;
 }
@@ -99,7 +76,7 @@ Ref<GWPaginatedSeries> GWCombinedHighScores::combinedGameCenterForLeaderboardId(
     if (!rankOf.empty() && sections[0]->page())
         for (const Ref<Object>& o : sections[0]->page()->objects())
             if (auto* s = dynamic_cast<GWHighScore*>(o.get()); s && s->resourceId() && rankOf.count(*s->resourceId()))
-                s->setRank(rankOf[*s->resourceId()]);
+                GWHighScoreGameCenter::setOverrideRank(*s, rankOf[*s->resourceId()]);
     for (const Ref<GWTableSectionDescription>& s : sections) {
         if (!s->page() || s->page()->count() <= kMaxRowsPerSection) continue;
         GWPaginatedSeries::ObjectList cut(s->page()->objects().begin(), s->page()->objects().begin() + kMaxRowsPerSection);

@@ -16,6 +16,7 @@
 #include "sdk/dashboard/game/GWLeaderboardController.h"
 #include "sdk/dashboard/game/GWSendChallengeController.h"
 #include "sdk/dashboard/game/GWSendChallengeHeaderController.h"
+#include "sdk/dashboard/shell/GWDashboardPresentation.h"
 #include "sdk/dashboard/shell/GWGameProfileLink.h"
 #include "sdk/ui/loader/GWDashboardClasses.h"
 
@@ -51,6 +52,8 @@ void registerGamePageClasses() {
     });
     // The services open the challenge pages through their host.
     GWSendChallengeController::install();
+    // The pages a launch pushes on the game's tab learn which game they are about.
+    GWDashboardPresentation::installPushControllerData(&GWGameProfileController::setPushControllerData);
     // The pages beneath this area show a game's profile through the shell.
     GWGameProfileLink::install(&GWGameProfileController::showGameProfileWithClientApplicationId);
 }

@@ -26,6 +26,8 @@ namespace {
 
 constexpr const char* kGameProfileTab = "GameProfile";
 
+GWDashboardPresentation::PushControllerData gPushControllerData = nullptr;
+
 GWTabBarController* tabsOf(ViewController* content) {
     return dynamic_cast<GWTabbedDashboard*>(content) ? dynamic_cast<GWTabBarController*>(content) : nullptr;
 }
@@ -38,6 +40,8 @@ void GWDashboardPresentation::install() {
     // The SDK's sheets and modal pages go over the dashboard while it is up.
     GameweaveRootController::install([] { return GameweaveDashboardLaunch::getRootController(); });
 }
+
+void GWDashboardPresentation::installPushControllerData(PushControllerData give) { gPushControllerData = give; }
 
 GWDashboardPresentation& GWDashboardPresentation::shared() {
     static GWDashboardPresentation presentation;
@@ -93,8 +97,9 @@ void GWDashboardPresentation::pushPages(NavigationController* nav, const std::st
         }
         bool allowed = Gameweave::isOnline();
         if (tab == kGameProfileTab && page) {
-            if (auto* framed = dynamic_cast<GWFramedNavigationController*>(nav))
-                framed->changeGameContext(GameweaveUserOptions::localGameProfileInfo());
+            Ref<GWGameProfilePageInfo> game = GameweaveUserOptions::localGameProfileInfo();
+            if (auto* framed = dynamic_cast<GWFramedNavigationController*>(nav)) framed->changeGameContext(game);
+            if (gPushControllerData) gPushControllerData(page.get(), game.get());
             const std::string& title = page->title();
             if (title == "Achievements") {
                 allowed = GameweaveUserOptions::appHasAchievements();

@@ -13,12 +13,20 @@
 
 namespace gw {
 
+class GWGameProfilePageInfo;
+
 class GWDashboardPresentation : public GameweaveHost::Shell {
 public:
     // Installs the shared presentation into the facade and makes the shell's pages known to the
     // controller loader. Safe to call again.
     static void install();
     static GWDashboardPresentation& shared();
+
+    // Gives a page pushed on the game's tab the game it is about (its name, icon, id). The game's
+    // pages install it (GWGameProfileController::setPushControllerData) when their classes are
+    // registered; until then such pages open without it.
+    using PushControllerData = void (*)(ViewController* page, GWGameProfilePageInfo* info);
+    static void installPushControllerData(PushControllerData give);
 
     // The overlay shade's tag (a black view faded to 0.85 behind an opaque overlay on a phone).
     static constexpr int kOverlayShadeTag = 489;

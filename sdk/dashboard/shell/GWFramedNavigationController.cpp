@@ -231,9 +231,9 @@ void GWFramedNavigationController::pickerFinishedWithSelectedUser(GWUser* user) 
 }
 
 void GWFramedNavigationController::userChanged(const Notification& notification) {
-    const Value& previousId = notification.userInfo[GWNSNotificationInfoPreviousUser];
-    if (!previousId.isString()) return;
-    const std::string previous = previousId.asString();
+    Ref<GWUser> previousUser = GWUser::unarchive(notification.userInfo[GWNSNotificationInfoPreviousUser]);
+    if (!previousUser) return;
+    const std::string previous = previousUser->userId();
     Ref<GWUser> current = GameweaveUserOptions::localUser();
     for (const auto& info : mControllerInfos) {
         if (info->user && info->user->userId() == previous) {

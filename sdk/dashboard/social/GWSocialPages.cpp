@@ -129,8 +129,12 @@ void GWSocialPages::pushErrorPage(NavigationController* nav, const std::string& 
 }
 
 void GWSocialPages::postFriendChange(bool added, GWUser* user) {
-    Notification n(added ? GWNSNotificationAddFriend : GWNSNotificationRemoveFriend, nullptr, {}, Ref<Object>(user));
-    NotificationCenter::defaultCenter().post(n);
+    if (!user) return;
+    if (added) {
+        GameweaveNotifications::postAddFriend(*user);
+    } else {
+        GameweaveNotifications::postRemoveFriend(*user);
+    }
 }
 
 void GWSocialPages::placeBottomView(View* container, View* table, View* bottom) {

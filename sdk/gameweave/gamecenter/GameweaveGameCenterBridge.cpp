@@ -2,8 +2,12 @@
 
 #include "sdk/gameweave/GameweaveHost.h"
 #include "sdk/gameweave/GameweaveSession.h"
+#include "sdk/gameweave/gamecenter/GWHighScoreGameCenter.h"
+#include "sdk/gameweave/gamecenter/GameCenterScoreMerge.h"
 #include "sdk/gameweave/gamecenter/GameweaveGameCenter.h"
 #include "sdk/services/GWGameCenterHost.h"
+#include "sdk/services/scores/GWLeaderboard.h"
+#include "sdk/services/scores/GWLeaderboardService.h"
 
 namespace gw {
 
@@ -137,6 +141,30 @@ bool GameweaveGameCenterBridge::isGameCenterScoreLoadedForLeaderboardId(const st
     if (gGameCenter->currentLeaderboardId().empty() || gGameCenter->currentLeaderboardId() != leaderboardId) return false;
     GameCenterLeaderboard* request = gGameCenter->leaderboardForTimeScope(timeScope);
     return request && !request->isLoading();
+}
+
+Ref<GWPaginatedSeries> GameweaveGameCenterBridge::_combineGameCenterScope(int timeScope, const GWPaginatedSeries* page) {
+    std::vector<Ref<GWHighScore>> sdk;
+    if (page)
+        for (const Ref<Object>& object : page->objects())
+            if (auto* score = dynamic_cast<GWHighScore*>(object.get())) sdk.emplace_back(score);
+    std::vector<SdkScoreKey> keys;
+    keys.reserve(sdk.size());
+    for (const Ref<GWHighScore>& score : sdk) keys.push_back({score->score(), score->gameCenterSeconds()});
+    const std::vector<GameCenterScore> gameCenterScores = getGameCenterScores(timeScope);
+    Ref<GWLeaderboard> board =
+        gGameCenter ? GWLeaderboardService::getLeaderboard(gGameCenter->currentLeaderboardId()) : nullptr;
+    const bool descending = board ? board->descendingScoreOrder() : true;
+    GWPaginatedSeries::ObjectList merged;
+    for (const MergedScoreEntry& entry : mergeGameCenterScores(keys, gameCenterScores, descending)) {
+        const auto rank = static_cast<int32_t>(entry.rank);
+        if (entry.source == MergedScoreEntry::Source::Sdk) {
+            merged.emplace_back(GWHighScoreGameCenter::initWithOfScore(*sdk[entry.index], rank));
+        } else {
+            merged.emplace_back(GWHighScoreGameCenter::initWithGkScore(gameCenterScores[entry.index], rank));
+        }
+    }
+    return GWPaginatedSeries::paginatedSeriesFromArray(std::move(merged));
 }
 
 }  // namespace gw

@@ -80,8 +80,11 @@ public:
     const std::optional<GWData>& blob() const { return mBlob; }
     void setBlob(std::optional<GWData> blob) { mBlob = std::move(blob); }
     const GWNullableString& blobUrl() const { return mBlobUrl; }
+    void setBlobUrl(GWNullableString url) { mBlobUrl = std::move(url); }
     // The stored text, else "99.999+".
     std::string toHighRankText() const { return mToHighRankText.value_or("99.999+"); }
+    const GWNullableString& storedToHighRankText() const { return mToHighRankText; }
+    void setToHighRankText(GWNullableString text) { mToHighRankText = std::move(text); }
     uint32_t gameCenterSeconds() const { return mGameCenterSeconds; }
     void setGameCenterSeconds(uint32_t seconds) { mGameCenterSeconds = seconds; }
     double latitude() const { return mLatitude; }

@@ -2,8 +2,6 @@
 
 namespace gw {
 
-GW_IMPLEMENT_RTTI(GWHighScoreBatchEntry, GWSmartObject);
-
 void GWHighScoreBatchEntry::serialize(GWISerializer* serializer) {
     serializer->io("leaderboard_id", leaderboardId);
     serializer->io("score", score);

@@ -14,7 +14,6 @@
 namespace gw {
 
 class GWHighScoreBatchEntry : public GWSmartObject {
-    GW_DECLARE_RTTI
 public:
     GWHighScoreBatchEntry() = default;
     GWHighScoreBatchEntry(std::string leaderboardId, long long score, GWNullableString displayText,

@@ -39,7 +39,7 @@ void GWDeadEndErrorController::setMessage(const std::string& message) {
 }
 
 bool GWDeadEndErrorController::isOfflinePage() const {
-    return mShowsOfflineButton || mMessage == GWActionRequest::kOfflineMessage;
+    return mShowsOfflineButton || GWActionRequest::isUnreachableMessage(mMessage);
 }
 
 void GWDeadEndErrorController::setShowsOfflineButton(bool shows) {

@@ -6,8 +6,8 @@
 // A dead-end page whose view loads in a navigation controller with a modal page up gets a "Done"
 // button that closes the dashboard; so does one that leaves no way back (the first page, or Back
 // hidden) in a stack presented on its own.
-// The page with the offline button, or with the request road's offline words
-// (GWActionRequest::kOfflineMessage), is the offline page: while it is shown it watches for the server
+// The page with the offline button, or whose message tells that the server cannot be reached
+// (GWActionRequest::isUnreachableMessage), is the offline page: while it is shown it watches for the server
 // (GWServerWatch) and goes by itself once the server answers again. When the player leaves it with
 // Back instead, its dashboard stack (GWNavigationController) remembers the page it covered, so that
 // this page's failures for want of the server are not told again.

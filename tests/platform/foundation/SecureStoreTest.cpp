@@ -32,6 +32,7 @@ TEST_F(SecureStoreTest, AddFindUpdateRemove) {
     // Each part of the key tells items apart.
     EXPECT_FALSE(s.find(Key{"other.example.com", token.account, token.kind}));
     EXPECT_FALSE(s.find(Key{token.server, token.account, "genp"}));
+    EXPECT_FALSE(s.find(Key{token.server, token.account, token.kind, "auth.example.com"}));
     EXPECT_EQ(s.remove(token), Status::Success);
     EXPECT_EQ(s.remove(token), Status::ItemNotFound);
     EXPECT_FALSE(s.find(token));
@@ -46,6 +47,7 @@ TEST_F(SecureStoreTest, ItemsSurviveARestartInAFileOfMode0600) {
         ASSERT_EQ(s.addString(token, "tok\xC3\xA9n"), Status::Success);
         ASSERT_EQ(s.add(secret, binary), Status::Success);
         ASSERT_EQ(s.addString(Key{"b.example.com", "name", "oaut"}, ""), Status::Success);
+        ASSERT_EQ(s.addString(Key{"b.example.com", "name", "oaut", "auth.example.com"}, "in a domain"), Status::Success);
     }
     struct stat st {};
     ASSERT_EQ(::stat(file().c_str(), &st), 0);
@@ -55,11 +57,22 @@ TEST_F(SecureStoreTest, ItemsSurviveARestartInAFileOfMode0600) {
     EXPECT_EQ(s.findString(token), "tok\xC3\xA9n");
     EXPECT_EQ(s.find(secret), binary);
     EXPECT_EQ(s.findString(Key{"b.example.com", "name", "oaut"}), "");
-    EXPECT_EQ(s.keys().size(), 3u);
+    EXPECT_EQ(s.findString(Key{"b.example.com", "name", "oaut", "auth.example.com"}), "in a domain");
+    EXPECT_EQ(s.keys().size(), 4u);
     EXPECT_EQ(s.removeAll("api.example.com"), 2u);
-    EXPECT_EQ(SecureStore(file()).keys().size(), 1u);
-    EXPECT_EQ(s.removeAll(), 1u);
+    EXPECT_EQ(SecureStore(file()).keys().size(), 2u);
+    EXPECT_EQ(s.removeAll(), 2u);
     EXPECT_TRUE(SecureStore(file()).keys().empty());
+}
+
+// A file written before items had a security domain: its items are read with none.
+TEST_F(SecureStoreTest, ItemsOfAFileWithoutSecurityDomainsAreRead) {
+    std::filesystem::create_directories(file().parent_path());
+    Value item = Value::dict({{"Server", "api.example.com"}, {"Account", "oauth_token_access"}, {"Kind", "oaut"},
+                              {"Data", Value::data("abc", 3)}});
+    ASSERT_TRUE(PropertyList::writeFile(file(), Value::dict({{"Version", 1}, {"Items", Value::array({item})}}), 0600, nullptr));
+    SecureStore s(file());
+    EXPECT_EQ(s.findString(token), "abc");
 }
 
 TEST_F(SecureStoreTest, DamagedFilesAreSetAsideAndTheStoreStartsEmpty) {

@@ -37,9 +37,8 @@ TEST_F(ActionRequestTest, RefusedWhileNotApprovedOrDisabled) {
         EXPECT_FALSE(get("messages.xml"));
         EXPECT_TRUE(provider->pendingRequests().empty());
     }
-    EXPECT_EQ(caller->failures.size(), 2u) << "each refusal is heard before the call returns";
     loop().advance(1.0);
-    EXPECT_EQ(caller->calls(), 2u);
+    EXPECT_EQ(caller->calls(), 0u) << "a refusal is the nil answer alone";
     EXPECT_EQ(server.requestCount(), 0u);
 }
 
@@ -133,7 +132,7 @@ TEST_F(ActionRequestTest, FailureTable) {
     EXPECT_TRUE(caller->successes.empty());
 }
 
-TEST_F(ActionRequestTest, ConnectionErrorIsToldInAPlayersWordsWithTheOfflineButtonOnlyInTheHubAndLoggedWithItsCode) {
+TEST_F(ActionRequestTest, ConnectionErrorShowsItsDescriptionAndCodeWithTheOfflineButtonOnlyInTheHub) {
     int port;
     {
         test::FakeHttpServer closed;
@@ -147,8 +146,9 @@ TEST_F(ActionRequestTest, ConnectionErrorIsToldInAPlayersWordsWithTheOfflineButt
         test::LogCapture log;
         ASSERT_TRUE(get("messages.xml"));
         ASSERT_TRUE(loop().runUntil([&] { return caller->failures.size() == 1; }));
-        EXPECT_EQ(host.shown, std::vector<std::string>{(hub ? "offline: " : "error: ") + std::string(GWActionRequest::kOfflineMessage)});
-        EXPECT_EQ(log.count("(URLErrorDomain[-1004])"), 1u);
+        EXPECT_EQ(host.shown, std::vector<std::string>{(hub ? "offline: " : "error: ") +
+                                                       std::string("Could not connect to the server. (URLErrorDomain[-1004])")});
+        EXPECT_EQ(log.count("[-1004]"), 1u);
     }
     // A caller that tells its failures itself: logged, no page.
     host.shown.clear();
@@ -159,7 +159,7 @@ TEST_F(ActionRequestTest, ConnectionErrorIsToldInAPlayersWordsWithTheOfflineButt
                                         true, true));
     ASSERT_TRUE(loop().runUntil([&] { return caller->failures.size() == 1; }));
     EXPECT_TRUE(host.shown.empty());
-    EXPECT_EQ(log.count("(URLErrorDomain[-1004])"), 1u);
+    EXPECT_EQ(log.count("[-1004]"), 1u);
     caller->failures.clear();  // the provider hands the loader, which holds the caller
 }
 
@@ -283,9 +283,9 @@ TEST_F(ActionRequestTest, AReplyThatNeverEndsTimesOutOnTheRunLoopClock) {
     ASSERT_TRUE(loop().runUntil([&] { return server.requestCount() == 1; }));
     loop().advance(61.0);
     ASSERT_TRUE(loop().runUntil([&] { return caller->failures.size() == 1; }));
-    // Not a lost network: the player is asked to try again; the log keeps the code.
-    EXPECT_EQ(host.shown, std::vector<std::string>{"error: " + std::string(GWActionRequest::kTryAgainMessage)});
-    EXPECT_EQ(log.count("(URLErrorDomain[-1001])"), 1u);
+    // Not a lost network: no offline button; the log keeps the code.
+    EXPECT_EQ(host.shown, std::vector<std::string>{"error: The request timed out. (URLErrorDomain[-1001])"});
+    EXPECT_EQ(log.count("[-1001]"), 1u);
     EXPECT_TRUE(provider->pendingRequests().empty());
     server.release();
 }

@@ -81,15 +81,13 @@ protected:
     std::unique_ptr<server::GameweaveServer> gameweave;
 };
 
-TEST_F(RequestRoadTest, AnUnapprovedPlayersActionSendsNothingAndFailsAtOnce) {
+TEST_F(RequestRoadTest, AnUnapprovedPlayersActionSendsNothingAndAnswersNil) {
     host.approved = false;
     EXPECT_FALSE(roomPage(1));
-    EXPECT_EQ(caller->failures.size(), 1u) << "the caller hears the refusal before the call returns";
     EXPECT_FALSE(TestLoginService::sharedInstance()->_performAction("bootstrap.xml", nullptr, "POST", caller->success(),
                                                                     caller->failure(), 0, nullptr, false));
-    EXPECT_EQ(caller->failures.size(), 2u);
     loop().advance(5.0);
-    EXPECT_EQ(caller->calls(), 2u) << "once each, and never a success";
+    EXPECT_EQ(caller->calls(), 0u) << "the nil answer is all the caller hears";
     EXPECT_EQ(gameweave->requestCount(), 0u);
 }
 

@@ -108,6 +108,13 @@ TEST_F(ResourceFieldsTest, NameMapClassesThatAreNoResourcesAreSkipped) {
     EXPECT_EQ(dynamicRefCast<FixturePlayer>(series->objectAtIndex(0))->resourceId(), "2");
 }
 
+// The resource maps are plain kernel objects: they answer the base type record.
+TEST_F(ResourceFieldsTest, MapsAnswerTheBaseTypeRecord) {
+    GWPointer<GWResourceDataMap> fields(new GWResourceDataMap());
+    EXPECT_EQ(map->GetRTTI(), &GWSmartObject::s_RTTI);
+    EXPECT_EQ(fields->GetRTTI(), &GWSmartObject::s_RTTI);
+}
+
 // Every value a field can hold is written as text that reads back as the very same value.
 TEST(ResourceFieldCodecTest, WrittenTextReadsBackAsTheSameValue) {
     for (int64_t v : {INT64_MIN, int64_t{-1}, int64_t{0}, INT64_MAX})

@@ -87,11 +87,11 @@ TEST_F(ServiceTest, MissingOverridesReportAndSendNothing) {
     EXPECT_EQ(caller->calls(), 0u);
     EXPECT_EQ(server.requestCount(), 0u);
 
-    // Without a provider nothing is sent either, and the caller hears the failure at once.
+    // Without a provider nothing is sent either: the answer is nil and no delegate runs.
     host.theProvider = nullptr;
     EXPECT_FALSE(service().deleteAction("messages.xml", nullptr, caller->success(), caller->failure(), 0, nullptr));
-    EXPECT_EQ(caller->failures.size(), 1u);
-    EXPECT_TRUE(caller->successes.empty());
+    loop().advance(5.0);
+    EXPECT_EQ(caller->calls(), 0u);
 }
 
 }  // namespace

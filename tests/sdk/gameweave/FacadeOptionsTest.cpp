@@ -16,8 +16,10 @@
 #include "sdk/gameweave/GameweaveNotifications.h"
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
+#include "sdk/gameweave/SendDenialDelegate.h"
 #include "sdk/kernel/GWHttpNestedQueryStringWriter.h"
 #include "sdk/services/GWUser.h"
+#include "tests/support/FakeHttpServer.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace gw::testing {
@@ -32,7 +34,10 @@ protected:
             std::string entry = n.name;
             if (n.userInfo.isDictionary()) {
                 for (const auto& [key, value] : n.userInfo.dictRef()) {
-                    entry += " " + (value.isString() ? value.asString() : std::to_string(value.asInt()));
+                    // A user travels as his archive: written as his id.
+                    entry += " " + (value.isString()       ? value.asString()
+                                    : value.isDictionary() ? value["resourceId"].asString()
+                                                           : std::to_string(value.asInt()));
                 }
             }
             posted.push_back(entry);
@@ -194,6 +199,30 @@ TEST_F(FacadeOptionsTest, AnnouncementDatesOnlyMoveForward) {
     EXPECT_EQ(GameweaveUserOptions::lastAnnouncementDateForLocalUser().secondsSince1970, 2000);
 }
 
+// A denial report's answer: only 201 Created is remembered; another status or no server leaves nothing.
+TEST_F(FacadeOptionsTest, ADenialReportIsRememberedOnlyWhenTheServerCreatedIt) {
+    test::FakeHttpServer server;
+    server.reply("/refused", 500, "no");
+    server.reply("/created", 201, "ok");
+    auto send = [&](const std::string& url) {
+        auto delegate = make<SendDenialDelegate>();
+        URLRequest request;
+        request.url = url;
+        request.method = "POST";
+        auto connection = URLConnection::create(request, delegate.get(), delegate.get());
+        EXPECT_TRUE(connection);
+        EXPECT_TRUE(loop().runUntil([&] { return !connection->isRunning(); }));
+        return delegate;
+    };
+    auto& defaults = UserDefaults::standard();
+    send(server.baseUrl() + "refused");
+    send("http://127.0.0.1:1/closed");
+    EXPECT_FALSE(defaults.objectForKey(SendDenialDelegate::kSentDisapprovalToServer).isString());
+    auto created = send(server.baseUrl() + "created");
+    EXPECT_EQ(std::string(created->data().begin(), created->data().end()), "ok");
+    EXPECT_EQ(defaults.stringForKey(SendDenialDelegate::kSentDisapprovalToServer), "YES");
+}
+
 TEST_F(FacadeOptionsTest, AStoredPlayerThatIsNoArchiveReadsAsNobody) {
     for (Value stored : {Value("garbage"), Value::dict({{"class", "GWUser"}}), Value(42)}) {
         UserDefaults::standard().setObject(stored, "GameweaveUserOptionLocalUser");
@@ -209,6 +238,46 @@ TEST_F(FacadeOptionsTest, AStoredPlayerThatIsNoArchiveReadsAsNobody) {
     GameweaveUserOptions::loggedInUserChangedNameTo("Bea");
     EXPECT_EQ(GameweaveUserOptions::lastLoggedInUserName(), "Bea");
     EXPECT_TRUE(GameweaveUserOptions::lastLoggedInUserHasSetName());
+}
+
+// The notices about players carry the players themselves, as the pages that follow them need them.
+TEST_F(FacadeOptionsTest, PlayerNoticesCarryThePlayers) {
+    std::vector<Notification> heard;
+    std::vector<Observation> listening;
+    for (const char* name : {GWNSNotificationUserChanged, GWNSNotificationAddFriend, GWNSNotificationRemoveFriend,
+                             GWNSNotificationFriendPresenceChanged})
+        listening.push_back(NotificationCenter::defaultCenter().observe(name, nullptr, [&](const Notification& n) { heard.push_back(n); }));
+    Ref<GWUser> ann = make<GWUser>();
+    ann->setResourceId(std::string("12"));
+    ann->setName("Ann");
+    GameweaveUserOptions::setLocalUser(ann);
+    ASSERT_EQ(heard.size(), 1u);
+    Ref<GWUser> current = GWUser::unarchive(heard[0].userInfo[GWNSNotificationInfoCurrentUser]);
+    ASSERT_TRUE(current);
+    EXPECT_EQ(current->name(), "Ann");
+    Ref<GWUser> previous = GWUser::unarchive(heard[0].userInfo[GWNSNotificationInfoPreviousUser]);
+    ASSERT_TRUE(previous);
+    EXPECT_EQ(previous->userId(), GWUser::kInvalidUserId);
+
+    Ref<GWUser> bea = make<GWUser>();
+    bea->setResourceId(std::string("13"));
+    bea->setName("Bea");
+    GameweaveNotifications::postAddFriend(*bea);
+    GameweaveNotifications::postRemoveFriend(*bea);
+    GameweaveNotifications::postFriendPresenceChanged(*bea);
+    ASSERT_EQ(heard.size(), 4u);
+    for (size_t i : {1u, 2u}) {
+        Ref<GWUser> friendUser = GWUser::unarchive(heard[i].userInfo[GWNSNotificationInfoFriend]);
+        ASSERT_TRUE(friendUser) << heard[i].name;
+        EXPECT_EQ(friendUser->name(), "Bea");
+        EXPECT_EQ(heard[i].userObject.get(), bea.get());
+    }
+    EXPECT_EQ(heard[1].name, GWNSNotificationAddFriend);
+    EXPECT_EQ(heard[2].name, GWNSNotificationRemoveFriend);
+    Ref<GWUser> present = GWUser::unarchive(heard[3].userInfo["user"]);
+    ASSERT_TRUE(present);
+    EXPECT_EQ(present->name(), "Bea");
+    EXPECT_FALSE(heard[3].userInfo["presence"].asBool());
 }
 
 }  // namespace

@@ -17,18 +17,45 @@
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWUser.h"
+#include "sdk/kernel/GWBlobDownloadObserver.h"
+#include "sdk/kernel/GWHttpService.h"
 #include "sdk/kernel/GWSettings.h"
+#include "sdk/services/GWCompressableData.h"
 #include "sdk/presence/GWPresenceHost.h"
 #include "sdk/presence/GWPresenceService.h"
 #include "sdk/services/challenges/GWChallengeToUser.h"
 #include "sdk/services/community/GWAnnouncementService.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
 #include "tests/sdk/gameweave/FacadeSupport.h"
+#include "tests/sdk/kernel/HttpTestSupport.h"
+#include "tests/support/FakeHttpServer.h"
 
 namespace gw::testing {
 namespace {
 
 class FacadeStartUpTest : public FacadeFixture {};
+
+// The running SDK reads the cloud data a plain download brings: the success delegate gets them
+// uncompressed.
+TEST_F(FacadeStartUpTest, DownloadedCloudDataArriveUncompressed) {
+    start();
+    const std::string text(4000, 'z');
+    const std::vector<uint8_t> plain(text.begin(), text.end());
+    const std::vector<uint8_t> blob = GWCompressableData::serializedDataFromData(plain);
+    ASSERT_NE(blob, plain);
+    test::FakeHttpServer files;
+    files.reply("/blob", 200, std::string(blob.begin(), blob.end()), "application/octet-stream");
+    auto rec = make<test::CallRecorder>();
+    GWPointer<GWHttpService> service(new GWHttpService(files.baseUrl(), false));
+    GWPointer<GWBlobDownloadObserver> observer(new GWBlobDownloadObserver(rec->success(), rec->failure(), false));
+    service->startRequest("blob", "GET", {}, observer.get());
+    ASSERT_TRUE(loop().runUntil([&] { return rec->calls() == 1; }));
+    ASSERT_EQ(rec->successes.size(), 1u);
+    auto* data = dynamic_cast<GWDataObject*>(rec->successes[0].get());
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->bytes(), plain);
+    rec->successes.clear();
+}
 
 TEST_F(FacadeStartUpTest, AnApprovedPlayersStartUpLogsInAndStoresTheReply) {
     server->state().settings.set("polling_frequency_default", "45");
@@ -192,6 +219,13 @@ TEST_F(FacadeStartUpTest, TheGamesOverridesAreTriedBeforeTheSdksNamesAndGoWithou
     Gameweave::shutdown();
     start();
     EXPECT_EQ(GWControllerLoader::getControllerClass("ScoreBoard"), std::nullopt);
+    Gameweave::shutdown();
+
+    // The SDK's own names are set anew at each start, whatever was set before it.
+    ClassRegistry::registerClass("GWScoreBoardController", [] { return Ref<Object>(make<ViewController>()); });
+    GWControllerLoader::setClassNamePrefix(std::string("XX"));
+    start();
+    EXPECT_EQ(GWControllerLoader::getControllerClass("ScoreBoard"), std::optional<std::string>("GWScoreBoardController"));
     Gameweave::shutdown();
 }
 

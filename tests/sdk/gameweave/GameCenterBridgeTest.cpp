@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveLogin.h"
+#include "sdk/gameweave/gamecenter/GWHighScoreGameCenter.h"
 #include "sdk/gameweave/gamecenter/GameweaveGameCenter.h"
+#include "sdk/gameweave/gamecenter/GameweaveGameCenterBridge.h"
 #include "tests/sdk/gameweave/SdkSessionFixture.h"
 
 namespace gw::testing {
@@ -207,6 +211,54 @@ TEST_F(GameCenterBridgeTest, LeaderboardScoresLoadPerScopeAndAreLoadedOnlyForThe
     ASSERT_FALSE(today.empty());
     EXPECT_EQ(week.front().value, 5000) << "three days old is this week";
     EXPECT_EQ(today.front().value, 300) << "but not today";
+}
+
+// A merged page is made of new entries: the page the SDK's scores came from keeps its objects and ranks.
+TEST_F(GameCenterBridgeTest, AMergedPageRanksNewEntriesAndLeavesTheSdksPageAlone) {
+    GameCenter& gc = GameCenter::shared();
+    gc.setAvailable(true);
+    gc.signIn(kPlayer);
+    const Date now = Date::now();
+    gc.addScore({"G:a", "brainloaf.wins", 250, "250 wins", now, 0});
+    gc.addScore({"G:b", "brainloaf.wins", 150, "150", now, 0});
+    startLoggedIn(true);
+    GameweaveGameCenterBridge::loadGameCenterScores("101");
+    loop().runUntilIdle();
+
+    auto best = make<GWHighScore>();
+    best->setResourceId(std::string("s1"));
+    best->setScore(300);
+    best->setRank(7);
+    best->setCustomData(std::string("board state"));
+    auto mirrored = make<GWHighScore>();  // also reported to Game Center, in the same second
+    mirrored->setScore(150);
+    mirrored->setRank(9);
+    mirrored->setGameCenterSeconds(static_cast<uint32_t>(now.secondsSince1970));
+    auto page = GWPaginatedSeries::paginatedSeriesFromArray({best, mirrored});
+
+    Ref<GWPaginatedSeries> merged = GameweaveGameCenterBridge::_combineGameCenterScope(0, page.get());
+    ASSERT_EQ(merged->count(), 3u);
+    std::vector<std::pair<int64_t, int32_t>> scoresAndRanks;
+    for (const Ref<Object>& o : merged->objects()) {
+        auto* score = static_cast<GWHighScore*>(o.get());
+        scoresAndRanks.emplace_back(score->score(), score->rank());
+    }
+    EXPECT_EQ(scoresAndRanks, (std::vector<std::pair<int64_t, int32_t>>{{300, 1}, {250, 2}, {150, 3}}));
+    auto* first = static_cast<GWHighScore*>(merged->objectAtIndex(0).get());
+    auto* fromGameCenter = static_cast<GWHighScore*>(merged->objectAtIndex(1).get());
+    EXPECT_NE(first, best.get());
+    EXPECT_EQ(first->resourceId(), std::optional<std::string>("s1"));
+    EXPECT_EQ(first->customData(), std::optional<std::string>("board state"));
+    EXPECT_EQ(fromGameCenter->gameCenterId(), std::optional<std::string>("G:a"));
+    EXPECT_EQ(fromGameCenter->displayText(), "250 wins");
+    EXPECT_EQ(fromGameCenter->user(), nullptr);
+    EXPECT_EQ(best->rank(), 7);
+    EXPECT_EQ(mirrored->rank(), 9);
+    EXPECT_EQ(page->count(), 2u);
+
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "<GWHighScore %p> score 300", static_cast<const void*>(first));
+    EXPECT_EQ(GWHighScoreGameCenter::description(*first), expected);
 }
 
 TEST_F(GameCenterBridgeTest, AnswersArrivingAfterShutdownAreDropped) {

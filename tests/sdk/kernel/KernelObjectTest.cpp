@@ -1,5 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "sdk/kernel/GWBinaryFileSink.h"
+#include "sdk/kernel/GWBinaryFileSource.h"
+#include "sdk/kernel/GWBinarySdbmKeyedReader.h"
+#include "sdk/kernel/GWBinarySdbmKeyedWriter.h"
+#include "sdk/kernel/GWBlobDownloadObserver.h"
+#include "sdk/kernel/GWDictionaryWriter.h"
+#include "sdk/kernel/GWHttpNestedQueryStringWriter.h"
+#include "sdk/kernel/GWHttpService.h"
+#include "sdk/kernel/GWHttpServiceRequestContainer.h"
 #include "sdk/kernel/GWInputSerializer.h"
 #include "sdk/kernel/GWOutputSerializer.h"
 #include "sdk/kernel/GWPointer.h"
@@ -123,6 +132,79 @@ TEST(GWRTTI, ParentChainAndKindTests) {
     EXPECT_TRUE(GWIsKindOf<GWSmartObject>(&key));
     EXPECT_FALSE(GWIsKindOf<GWISerializer>(&key));
     EXPECT_FALSE(GWIsKindOf<GWSmartObject>(nullptr));
+}
+
+TEST(GWRTTI, TheKernelRegistersItsRecordsWithTheirParents) {
+    // (The XML reader's record, under the input serializer's, lives in the XML library.)
+    struct Record {
+        const GWRTTI* record;
+        const char* name;
+        const GWRTTI* parent;
+    } records[] = {
+        {&GWSmartObject::s_RTTI, "GWSmartObject", nullptr},
+        {&GWISerializer::s_RTTI, "GWISerializer", &GWSmartObject::s_RTTI},
+        {&GWOutputSerializer::s_RTTI, "GWOutputSerializer", &GWISerializer::s_RTTI},
+        {&GWInputSerializer::s_RTTI, "GWInputSerializer", &GWISerializer::s_RTTI},
+        {&GWBinaryKeyedWriter::s_RTTI, "GWBinaryKeyedWriter", &GWOutputSerializer::s_RTTI},
+        {&GWBinarySdbmKeyedWriter::s_RTTI, "GWBinarySdbmKeyedWriter", &GWBinaryKeyedWriter::s_RTTI},
+        {&GWBinaryKeyedReader::s_RTTI, "GWBinaryKeyedReader", &GWInputSerializer::s_RTTI},
+        {&GWBinarySdbmKeyedReader::s_RTTI, "GWBinarySdbmKeyedReader", &GWBinaryKeyedReader::s_RTTI},
+        {&GWDictionaryWriter::s_RTTI, "GWDictionaryWriter", &GWOutputSerializer::s_RTTI},
+        {&GWHttpNestedQueryStringWriter::s_RTTI, "GWHttpNestedQueryStringWriter", &GWOutputSerializer::s_RTTI},
+        {&GWBinarySink::s_RTTI, "GWBinarySink", &GWSmartObject::s_RTTI},
+        {&GWBinaryMemorySink::s_RTTI, "GWBinaryMemorySink", &GWBinarySink::s_RTTI},
+        {&GWBinaryFileSink::s_RTTI, "GWBinaryFileSink", &GWBinaryMemorySink::s_RTTI},
+        {&GWBinarySource::s_RTTI, "GWBinarySource", &GWSmartObject::s_RTTI},
+        {&GWBinaryMemorySource::s_RTTI, "GWBinaryMemorySource", &GWBinarySource::s_RTTI},
+        {&GWBinaryFileSource::s_RTTI, "GWBinaryFileSource", &GWBinaryMemorySource::s_RTTI},
+    };
+    auto& repo = GWRTTIRepository::Instance();
+    for (const auto& [record, name, parent] : records) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(repo.FindType(name), record);
+        EXPECT_STREQ(record->getName(), name);
+        EXPECT_EQ(record->getParent(), parent);
+    }
+    // The HTTP service and its observers and containers are plain kernel objects: they answer the
+    // base record and register none of their own.
+    for (const char* name : {"GWHttpService", "GWHttpServiceObserver", "GWHttpServiceRequestContainer", "GWBlobDownloadObserver"}) {
+        EXPECT_EQ(repo.FindType(name), nullptr) << name;
+    }
+    GWPointer<GWHttpService> service(new GWHttpService("http://127.0.0.1:1/", false));
+    GWPointer<GWBlobDownloadObserver> observer(new GWBlobDownloadObserver(GWDelegate(), GWDelegate(), false));
+    GWPointer<GWHttpServiceRequestContainer> container(new GWHttpServiceRequestContainer(nullptr, nullptr, observer.get()));
+    for (const GWSmartObject* object : {static_cast<const GWSmartObject*>(service.get()),
+                                        static_cast<const GWSmartObject*>(observer.get()),
+                                        static_cast<const GWSmartObject*>(container.get())}) {
+        EXPECT_EQ(object->GetRTTI(), &GWSmartObject::s_RTTI);
+    }
+}
+
+TEST(GWDictionaryWriter, ScopesBecomeDictionariesAndSeriesArrays) {
+    GWPointer<GWDictionaryWriter> writer(new GWDictionaryWriter());
+    EXPECT_TRUE(GWIsKindOf<GWOutputSerializer>(writer.get()));
+    std::string name = "ann";
+    GWNullableString none;
+    std::vector<int> scores{3, 5};
+    int score = 7;
+    {
+        GWISerializer::Scope user(writer.get(), "user");
+        writer->io("name", name);
+        writer->io("nickname", none);
+        writer->serializePodVector("scores", "score", scores);
+        GWISerializer::Scope friends(writer.get(), "friends", true);
+        GWISerializer::Scope one(writer.get(), "friend");
+        writer->io("score", score);
+        // A result taken with scopes open shows them as they stand.
+        EXPECT_EQ(writer->getDictionary(),
+                  Value::dict({{"user", Value::dict({{"name", "ann"},
+                                                     {"scores", Value::array({3, 5})},
+                                                     {"friends", Value::array({Value::dict({{"score", 7}})})}})}}));
+    }
+    EXPECT_EQ(writer->getDictionary(),
+              Value::dict({{"user", Value::dict({{"name", "ann"},
+                                                 {"scores", Value::array({3, 5})},
+                                                 {"friends", Value::array({Value::dict({{"score", 7}})})}})}}));
 }
 
 TEST(GWRTTI, FirstRecordKeepsACollidingHash) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include "platform/foundation/ExternalURLOpener.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/SecureStore.h"
@@ -31,7 +32,7 @@ protected:
                               *URL::parse(server.baseUrl()));
     }
     std::optional<std::string> item(const char* name) {
-        return SecureStore::standard().findString({"127.0.0.1", name, "oaut"});
+        return SecureStore::standard().findString({"127.0.0.1", name, "oaut", "127.0.0.1"});
     }
     // Loads `path` on `api` and waits for a delegate.
     Ref<test::CallRecorder> load(OAuthAPI& api, const std::string& path, Ref<OAuthAPIRequestLoader>* out = nullptr) {
@@ -156,6 +157,40 @@ TEST_F(OAuthClientTest, BadAndTruncatedRepliesChangeNoCredentials) {
     EXPECT_FALSE(api->credentials()->accessTokenSecret());
 }
 
+// A reply is read in the character set its header names; UTF-8 when it names none or one unknown.
+TEST_F(OAuthClientTest, RepliesAreReadInTheCharacterSetTheyName) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string body, contentType;
+        std::optional<std::string> text;
+    };
+    const Case cases[] = {
+        {"\x80 caf\xe9", "text/plain; charset=windows-1252", "\xe2\x82\xac caf\xc3\xa9"},
+        {"caf\xe9", "text/plain; charset=ISO-8859-1", "caf\xc3\xa9"},
+        {"\xff\xfeo\0k\0"s, "text/plain; charset=UTF-16", "ok"},
+        {"\0o\0k"s, "text/plain; charset=utf-16be", "ok"},
+        {"\x93\xfa\x96\x7b", "text/plain; charset=Shift_JIS", "\xe6\x97\xa5\xe6\x9c\xac"},
+        {"\xc4\xf1", "text/plain; charset=\"koi8-r\"", "\xd0\xb4\xd0\xaf"},
+        {"caf\xc3\xa9", "text/plain; charset=x-no-such-set", "caf\xc3\xa9"},
+        {"caf\xc3\xa9", "text/plain", "caf\xc3\xa9"},
+        {"caf\xe9", "text/plain; charset=utf-8", std::nullopt},
+        {"\0\xd8"s, "text/plain; charset=utf-16le", std::nullopt},  // half a surrogate pair
+    };
+    auto api = client();
+    for (const Case& c : cases) {
+        server.reply("/text", 200, c.body, c.contentType);
+        Ref<OAuthAPIRequestLoader> loader;
+        load(*api, "text", &loader);
+        EXPECT_EQ(loader->responseString(), c.text) << c.contentType;
+    }
+    // A token reply in UTF-16 is a token reply.
+    std::string utf16;
+    for (char ch : std::string("oauth_token=abc&oauth_token_secret=def")) utf16 += std::string(1, ch) + "\0"s;
+    server.reply("/token", 200, utf16, "text/plain; charset=utf-16le");
+    load(*api, "token");
+    EXPECT_EQ(api->credentials()->requestToken(), "abc");
+}
+
 TEST_F(OAuthClientTest, CancelSilencesALoadAlreadyUnderWay) {
     server.hold("/slow");
     server.reply("/fast", 200, "ok");
@@ -245,6 +280,61 @@ TEST_F(OAuthClientTest, RemoveAllCredentialsKeepsTheConsumerKeyAndSchemesNameThe
     api->credentials()->setRequestToken(std::string("old"));
     EXPECT_TRUE(api->createLoaderForRequestToken());
     EXPECT_FALSE(api->getRequestToken());
+}
+
+TEST_F(OAuthClientTest, KeychainItemsLieInTheAuthenticationHostsDomain) {
+    // A token stored before items carried a domain is still the player's.
+    SecureStore::standard().addString({"127.0.0.1", OAuthAPI::kConsumerKeyItem, "oaut"}, "product-key");
+    SecureStore::standard().addString({"127.0.0.1", OAuthAPI::kAccessTokenItem, "oaut"}, "kept");
+    auto api = make<OAuthAPI>(OAuthCredentialConcreteStore::Dictionary{{kOAuthCredentialConsumerKey, "product-key"},
+                                                                       {kOAuthCredentialConsumerSecret, "secret"}},
+                              *URL::parse("http://login.example.com/"), *URL::parse(server.baseUrl()));
+    EXPECT_EQ(api->getAccessToken(), "kept");
+    EXPECT_TRUE(api->isAuthenticated());
+
+    api->setAccessToken(std::string("t"), std::string("s"));
+    auto& store = SecureStore::standard();
+    EXPECT_EQ(store.findString({"127.0.0.1", OAuthAPI::kAccessTokenItem, "oaut", "login.example.com"}), "t");
+    EXPECT_EQ(store.findString({"127.0.0.1", OAuthAPI::kAccessTokenSecretItem, "oaut", "login.example.com"}), "s");
+    EXPECT_FALSE(store.findString({"127.0.0.1", OAuthAPI::kAccessTokenItem, "oaut"}));  // the old item is replaced
+    api->removeAllCredentials();
+    for (const SecureStore::Key& key : store.keys()) EXPECT_EQ(key.account, OAuthAPI::kConsumerKeyItem);
+}
+
+TEST_F(OAuthClientTest, ThePermissionsPageOpensInTheBrowserAndSettersTakeTheirValues) {
+    std::vector<std::string> opened;
+    ExternalURLOpener::setOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    auto api = client();
+    api->authenticationRequestForUserPermissionsConfirmationAtURL(*URL::parse(server.baseUrl() + "oauth/authorize?oauth_token=abc"));
+    ExternalURLOpener::setOpener(nullptr);
+    EXPECT_EQ(opened, (std::vector<std::string>{server.baseUrl() + "oauth/authorize?oauth_token=abc"}));
+
+    // Loaders made after a new store share it; a null store is refused.
+    auto store = make<OAuthCredentialConcreteStore>(OAuthCredentialConcreteStore::Dictionary{{kOAuthCredentialConsumerKey, "other"},
+                                                                                               {kOAuthCredentialConsumerSecret, "x"}});
+    api->setCredentials(store);
+    api->setCredentials(nullptr);
+    EXPECT_EQ(api->credentials(), store);
+    server.reply("/who", 200, "ok");
+    load(*api, "who");
+    EXPECT_EQ(server.requests().back().param("oauth_consumer_key"), "other");
+
+    api->setBaseURL(*URL::parse("http://localhost:1/"));
+    api->setAuthenticationURL(*URL::parse("http://localhost:2/"));
+    EXPECT_EQ(api->baseURL().absoluteString(), "http://localhost:1/");
+    EXPECT_EQ(api->authenticationURL().absoluteString(), "http://localhost:2/");
+    auto owner = make<Object>();
+    api->setDelegate(owner.get());
+    EXPECT_EQ(api->delegate(), owner.get());
+    api->setActiveLoaders({api->createLoaderForAccessToken()});
+    EXPECT_EQ(api->activeLoaders().size(), 1u);
+    auto timer = RunLoop::current().scheduleTimer(60.0, true, [](Timer&) {});
+    api->setRefreshTimer(timer);
+    EXPECT_EQ(api->refreshTimer(), timer.get());
+    timer->invalidate();
 }
 
 TEST_F(OAuthClientTest, KeychainRefusalIsReportedAndLeavesTheItemAbsent) {

@@ -6,7 +6,11 @@
 #include <openssl/hmac.h>
 
 #include <algorithm>
+#include <map>
 
+#include "platform/foundation/Paths.h"
+#include "server/http/FormParameters.h"
+#include "sdk/kernel/GWSettings.h"
 #include "sdk/kernel/OAuthConnection.h"
 #include "sdk/kernel/OAuthSignatureParameter.h"
 #include "sdk/kernel/URLAdditions.h"
@@ -133,7 +137,9 @@ TEST(OAuthSigningTest, UrlHelpers) {
     EXPECT_EQ(urlByAddingParameterDictionary(u, {{"x", "9"}, {"z", "2"}}), "http://h.com/p?x=1&z=2");
     EXPECT_EQ(urlByAddingParameterDictionary(*URL::parse("http://h.com/p"), {}), "http://h.com/p");
     EXPECT_EQ(absoluteNormalizedString(*URL::parse("http://h.com?q=1")), "http://h.com?q=1");
-    const std::pair<const char*, bool> ips[] = {{"10.0.0.1", true}, {"1..2.3", true}, {"1.2.3.255", false}, {"1.2.3", false}, {"a.b.c.d", false}};
+    const std::pair<const char*, bool> ips[] = {{"10.0.0.1", true},  {"1..2.3", true},   {"1.2.3.255", false}, {"1.2.3", false}, {"a.b.c.d", false},
+                                               {"010.0.0.0254", true}, {"0001.2.3.4", true}, {"1.2.3.00255", false}, {"1.2.3.99999999999", false},
+                                               {"1.2.3.4.5", false},   {"1.2.3.-4", false}};
     for (auto [text, want] : ips) EXPECT_EQ(isIPAddress(text), want) << text;
     EXPECT_TRUE(domainMatches(*URL::parse("http://api.example.com/"), "example.com"));
     EXPECT_TRUE(domainMatches(*URL::parse("http://example.com/"), ".EXAMPLE.com"));
@@ -191,6 +197,19 @@ TEST_F(SignedRequestTest, GetSignsSortedParametersButSendsThemInWrittenOrder) {
     EXPECT_TRUE(baseString("GET", url.absoluteString(), signedParams).find("&a%3D1%26b%3D2%26") != std::string::npos);
 }
 
+// The game's bundle names itself and its version; every signed request says both.
+TEST_F(SignedRequestTest, CarriesTheBundlesIdentifierAndVersion) {
+    GWSettings::Initialize();
+    Value info = Paths::bundleInfoDictionary();
+    ASSERT_FALSE(info["CFBundleIdentifier"].asString().empty()) << "the bundle's Info.plist";
+    ASSERT_FALSE(info["CFBundleVersion"].asString().empty());
+    OAuthURLRequest request(*URL::parse(server.baseUrl() + "api/items.xml"), params({}));
+    auto got = send(request);
+    GWSettings::Shutdown();
+    EXPECT_EQ(got.param("info_client_application_bundle_id"), info["CFBundleIdentifier"].asString());
+    EXPECT_EQ(got.param("info_client_application_version"), info["CFBundleVersion"].asString());
+}
+
 TEST_F(SignedRequestTest, PostSendsAFormBodyAndSignsIt) {
     auto url = *URL::parse(server.baseUrl() + "api/items.xml");
     OAuthURLRequest request(url, params({{"user[name]", "Zoë & co"}}));
@@ -206,6 +225,8 @@ TEST_F(SignedRequestTest, PostSendsAFormBodyAndSignsIt) {
     EXPECT_EQ(got.param("oauth_signature"), opensslSignature(baseString("POST", url.absoluteString(), signedParams), "se%20cret&tsec%26"));
 }
 
+// The multipart body ends with its end marker and nothing after it, which the loopback servers' form
+// reader takes (it is the one that reads these bodies; cpp-httplib wants a line break there).
 TEST_F(SignedRequestTest, PostWithABlobSendsItAsAFilePartSignedByItsLength) {
     auto url = *URL::parse(server.baseUrl() + "api/items.xml");
     std::vector<uint8_t> blob(1000);
@@ -214,25 +235,31 @@ TEST_F(SignedRequestTest, PostWithABlobSendsItAsAFilePartSignedByItsLength) {
     list.push_back(URLRequestParameter::withBlob("file", blob, "blob"));
     OAuthURLRequest request(url, list);
     request.setHttpMethod("POST");
-    auto got = send(request);
-    EXPECT_EQ(got.header("Content-Type"), "multipart/form-data,boundary=sadf8as9fha3fpaef8ah");
-    ASSERT_TRUE(request.urlRequest());
-    const auto& body = request.urlRequest()->body;
-    EXPECT_TRUE(std::string(body.begin(), body.end()).ends_with("\r\n--sadf8as9fha3fpaef8ah--\r\n"));
-    auto file = got.parts.find("file");
-    ASSERT_NE(file, got.parts.end());
+    std::optional<URLRequest> sent = OAuthConnection::configuredRequest(request, *store);
+    ASSERT_TRUE(sent);
+    const std::string contentType = sent->headers.value("Content-Type").value_or("");
+    EXPECT_EQ(contentType, "multipart/form-data,boundary=sadf8as9fha3fpaef8ah");
+    const std::string body(sent->body.begin(), sent->body.end());
+    EXPECT_TRUE(body.ends_with("\r\n--sadf8as9fha3fpaef8ah--")) << "the end marker closes the body";
+    EXPECT_EQ(sent->headers.value("Content-Length"), std::to_string(body.size()));
+    std::optional<std::vector<server::UploadedFile>> parts = server::parseMultipart(body, "sadf8as9fha3fpaef8ah");
+    ASSERT_TRUE(parts);
+    std::map<std::string, server::UploadedFile> byName;
+    for (const auto& part : *parts) byName.emplace(part.name, part);
+    auto file = byName.find("file");
+    ASSERT_NE(file, byName.end());
     EXPECT_EQ(file->second.filename, "file.blob");
     EXPECT_EQ(file->second.contentType, "blob");
     EXPECT_EQ(file->second.content, std::string(blob.begin(), blob.end()));
     const std::string key = "se%20cret&tsec%26";
-    EXPECT_EQ(got.parts.find("file_signature")->second.content, opensslSignature("1000", key));
+    EXPECT_EQ(byName.find("file_signature")->second.content, opensslSignature("1000", key));
 
     Pairs signedParams;
-    for (const auto& [k, part] : got.parts)
+    for (const auto& [k, part] : byName)
         if (k != "oauth_signature" && k != "file") signedParams.emplace_back(k, part.content);
     std::string base = baseString("POST", url.absoluteString(), signedParams);
     EXPECT_NE(base.find("file_signature"), std::string::npos);
-    EXPECT_EQ(got.parts.find("oauth_signature")->second.content, opensslSignature(base, key));
+    EXPECT_EQ(byName.find("oauth_signature")->second.content, opensslSignature(base, key));
 }
 
 TEST_F(SignedRequestTest, UnsupportedSignatureMethodSignsNothing) {

@@ -1,4 +1,4 @@
-// The game server's reachability and its observers, driven by the platform stand-in and the run loop.
+// The game server's reachability and its observers, driven by the platform's answers and the run loop.
 #include <gtest/gtest.h>
 
 #include "sdk/kernel/GWReachability.h"
@@ -25,6 +25,7 @@ protected:
     }
     void TearDown() override {
         GWReachability::Shutdown();
+        NetworkReachability::installSystem(nullptr);
         NetworkReachability::setSystemFlags(NetworkReachability::kReachable);
         GWSettings::Shutdown();
         PlatformTest::TearDown();
@@ -83,6 +84,36 @@ TEST_F(ReachabilityTest, ObserverRemovingItselfDuringAReportIsNotCalledAgain) {
     GWReachability::Instance()->updateNetworkReachabilityNow();
     EXPECT_EQ(leaving.reports.size(), 1u);
     EXPECT_EQ(staying.reports.size(), 2u);
+}
+
+// The system is asked about the server's host: down, the game server is not reachable; when the system
+// says the way is back, the observers hear it.
+TEST_F(ReachabilityTest, AsksTheSystemAboutTheServersHost) {
+    struct System : NetworkReachability::System {
+        std::optional<uint32_t> flagsForHost(const std::string& host) override {
+            asked.push_back(host);
+            return flags;
+        }
+        void watch(std::function<void()> c) override { changed = std::move(c); }
+        std::vector<std::string> asked;
+        std::optional<uint32_t> flags = 0u;
+        std::function<void()> changed;
+    };
+    auto system = std::make_shared<System>();
+    NetworkReachability::installSystem(system);
+    NetworkReachability::useSystemAnswers();
+    GWSettings::Instance()->setDefault("server-url", "http://games.example.net:8080/api/");
+    GWReachability::Initialize();
+    EXPECT_EQ(system->asked, std::vector<std::string>{"games.example.net"});
+    EXPECT_FALSE(GWReachability::Instance()->isGameServerReachable());
+    Observer o;
+    GWReachability::Instance()->addObserver(&o);
+    ASSERT_TRUE(system->changed);
+    system->flags = NetworkReachability::kReachable;
+    system->changed();
+    loop().runUntilIdle();
+    EXPECT_TRUE(GWReachability::Instance()->isGameServerReachable());
+    EXPECT_EQ(o.reports, (std::vector<std::pair<int, int>>{{0, 2}}));
 }
 
 TEST_F(ReachabilityTest, ServerUrlWithoutHostIsNeverReachableAndInitializeDropsObservers) {

@@ -1,10 +1,14 @@
 // GWSettings: defaults, overrides, add-on defaults, client facts and loading through a reader.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <map>
+#include <optional>
 
 #include "sdk/kernel/GWInputSerializer.h"
 #include "sdk/kernel/GWSettings.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace gw {
 namespace {
@@ -75,11 +79,32 @@ TEST_F(SettingsTest, LifecycleDefaultsAndOverrides) {
 }
 
 TEST_F(SettingsTest, ClientFacts) {
+    // From the system: the bundle's identifier and version from its information dictionary, a system
+    // name and a locale.
+    test::TempDir bundle;
+    const char* saved = std::getenv("GW_BUNDLE_DIR");
+    std::optional<std::string> savedBundle = saved ? std::optional<std::string>(saved) : std::nullopt;
+    ::setenv("GW_BUNDLE_DIR", bundle.path().c_str(), 1);
+    auto writeInfo = [&](const std::string& entries) {
+        std::ofstream(bundle.path() / "Info.plist") << "<plist><dict>" << entries << "</dict></plist>";
+    };
+    writeInfo("<key>CFBundleIdentifier</key><string>com.brainloaf.game</string>"
+              "<key>CFBundleVersion</key><string>1.2.0</string>");
     GWSettings::Initialize();
-    // From the system: no bundle facts, but a system name and a locale.
-    EXPECT_EQ(GWSettings::Instance()->getClientBundleVersion(), std::nullopt);
+    EXPECT_EQ(GWSettings::Instance()->getClientBundleIdentifier(), GWNullableString("com.brainloaf.game"));
+    EXPECT_EQ(GWSettings::Instance()->getClientBundleVersion(), GWNullableString("1.2.0"));
     EXPECT_TRUE(GWSettings::Instance()->getClientDeviceSystemName());
     EXPECT_TRUE(GWSettings::Instance()->getClientLocale());
+    // A bundle without a version (or with one that is no text) has none.
+    writeInfo("<key>CFBundleIdentifier</key><string>com.brainloaf.game</string><key>CFBundleVersion</key><integer>3</integer>");
+    GWSettings::Instance()->discoverLocalConfiguration();
+    EXPECT_EQ(GWSettings::Instance()->getClientBundleIdentifier(), GWNullableString("com.brainloaf.game"));
+    EXPECT_EQ(GWSettings::Instance()->getClientBundleVersion(), std::nullopt);
+    if (savedBundle) {
+        ::setenv("GW_BUNDLE_DIR", savedBundle->c_str(), 1);
+    } else {
+        ::unsetenv("GW_BUNDLE_DIR");
+    }
 
     GWSettings::setLocalConfigurationSource([] {
         GWLocalConfiguration c;

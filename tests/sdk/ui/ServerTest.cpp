@@ -185,20 +185,23 @@ TEST_F(ServerTest, AFormPostsItsFieldsAndListsTheServersErrors) {
     form->viewDidDisappear(false);
 }
 
-// One rule on both roads to the provider: a refused action answers the caller's failure delegate before
-// the call returns, and nothing goes to the server.
-TEST_F(ServerTest, ARefusedActionFailsAtOnceThroughTheServiceAndTheDashboardHost) {
+// A refused action: the service answers nil and runs neither delegate; the dashboard host, whose
+// forms wait for an end, answers the caller's failure delegate before the call returns. Nothing goes to
+// the server.
+TEST_F(ServerTest, ARefusedActionIsSilentThroughTheServiceAndFailsAtOnceThroughTheDashboardHost) {
     const size_t sent = gameweave->requestCount();
     const size_t heard = caller->failures.size();
+    const size_t won = caller->successes.size();
     host.approved = false;
     EXPECT_FALSE(TestChatService::sharedInstance()->getAction("chat_rooms/7/messages.xml", nullptr, caller->success(),
                                                              caller->failure(), 0, nullptr));
-    EXPECT_EQ(caller->failures.size(), heard + 1);
+    EXPECT_EQ(caller->failures.size(), heard);
     GWDashboardHost::current().performAction("chat_rooms/7/messages.xml", GWHttpNestedQueryStringWriter(), "GET",
                                              caller->success(), caller->failure(), 0, "", true);
-    EXPECT_EQ(caller->failures.size(), heard + 2);
+    EXPECT_EQ(caller->failures.size(), heard + 1);
     loop().advance(5.0);
-    EXPECT_EQ(caller->failures.size(), heard + 2) << "once each";
+    EXPECT_EQ(caller->failures.size(), heard + 1) << "once";
+    EXPECT_EQ(caller->successes.size(), won);
     EXPECT_EQ(gameweave->requestCount(), sent);
 }
 

@@ -16,10 +16,12 @@
 #include "sdk/accounts/flows/GWIntroPresenter.h"
 #include "sdk/accounts/flows/GWLinkSocialNetworksController.h"
 #include "sdk/core/GWImageCache.h"
+#include "sdk/dashboard/shell/GWDashboardPresentation.h"
 #include "sdk/gameweave/GWDelegatesContainer.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveLogin.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
+#include "sdk/gameweave/helpers/GameweaveRootController.h"
 #include "sdk/ui/widgets/GWViewHelper.h"
 #include "tests/sdk/ui/LandscapeGoldenTest.h"
 #include "tests/support/ConnectionsEnd.h"
@@ -45,6 +47,7 @@ void AccountFlowTest::SetUp() {
     server = std::make_unique<server::GameweaveServer>(options);
     server->start();
     ::setenv("GW_SERVER_URL", server->baseUrl().c_str(), 1);
+    GWDashboardPresentation::install();
     GWAccountScreens::install();
     GWLinkSocialNetworksController::invalidateSessionSeenLinkSocialNetworksScreen();
     Application::shared().setStatusBarOrientation(InterfaceOrientation::LandscapeRight);
@@ -69,6 +72,8 @@ void AccountFlowTest::TearDown() {
     EXPECT_TRUE(test::letConnectionsEnd(loop())) << "a request still under way at the test's end";
     ::unsetenv("GW_SERVER_URL");
     GameweaveHost::Screens::install(nullptr);
+    GameweaveHost::Shell::install(nullptr);
+    GameweaveRootController::install({});
     bridge.reset();
     PopupPresenter::reset();
     root.reset();

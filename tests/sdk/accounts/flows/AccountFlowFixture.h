@@ -26,7 +26,12 @@ struct FlowGame : GameweaveDelegate {
     void userLoggedIn(const std::string& id) override { events.push_back("online " + id); }
     void offlineUserLoggedIn(const std::string& id) override { events.push_back("offline " + id); }
     void userLoggedOut(const std::string& id) override { events.push_back("logout " + id); }
+    void dashboardWillAppear() override { dashboard.push_back("will appear"); }
+    void dashboardDidAppear() override { dashboard.push_back("did appear"); }
+    void dashboardWillDisappear() override { dashboard.push_back("will disappear"); }
+    void dashboardDidDisappear() override { dashboard.push_back("did disappear"); }
     std::vector<std::string> events;
+    std::vector<std::string> dashboard;  // the dashboard's appear and disappear hooks
 };
 
 class AccountFlowTest : public test::RenderTest {

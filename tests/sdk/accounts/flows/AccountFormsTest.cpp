@@ -17,6 +17,7 @@
 #include "sdk/accounts/flows/GWLinkSocialNetworksController.h"
 #include "sdk/accounts/flows/GWNewAccountController.h"
 #include "sdk/accounts/flows/GWSocialAccountForms.h"
+#include "sdk/dashboard/shell/GWDashboardPresentation.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveHost.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
@@ -36,7 +37,7 @@ protected:
     // Shows `page` as the first page of an account flow.
     template <typename T>
     T* show(Ref<T> page) {
-        GWIntroPresenter::present(GWIntroPresenter::wrap(page), false);
+        GWIntroPresenter::presentAsDashboard(GWIntroPresenter::wrap(page));
         settle();
         return page.get();
     }
@@ -141,10 +142,13 @@ TEST_F(AccountFormsTest, ChangingEmailNameAndPassword) {
     EXPECT_FALSE(server->state().credentials.verify(credential->id, "first-pass"));
 }
 
-// Stands in for the dashboard: counts the reloads of the tabs not shown.
-class TabsShell : public GameweaveHost::Shell {
+// The dashboard, counting the reloads of the tabs not shown.
+class TabsShell : public GWDashboardPresentation {
 public:
-    void reloadInactiveTabBars() override { ++reloads; }
+    void reloadInactiveTabBars() override {
+        ++reloads;
+        GWDashboardPresentation::reloadInactiveTabBars();
+    }
     int reloads = 0;
 };
 
@@ -174,7 +178,8 @@ TEST_F(AccountFormsTest, AnAcceptedChangeOfEmailOrNameReloadsTheOtherTabs) {
         EXPECT_NE(message().find(c.accepted), std::string::npos) << message();
         EXPECT_EQ(tabs.reloads, 1);
     }
-    GameweaveHost::Shell::install(nullptr);
+    GWIntroPresenter::dismiss(false);
+    GWDashboardPresentation::install();
 }
 
 // An account whose e-mail credential holds no address: the lookup succeeded, and the page shows that.
@@ -265,7 +270,8 @@ TEST_F(AccountFormsTest, LoggingInWithTwitterThroughTheAccountTypes) {
     EXPECT_TRUE(GameweaveUserOptions::loggedInUserHasTwitterCredential());
     EXPECT_EQ(tabs.reloads, 1) << "the other tabs showed the account before";
     EXPECT_TRUE(top<GWAccountMessageController>()->hidesBackButton());
-    GameweaveHost::Shell::install(nullptr);
+    GWIntroPresenter::dismiss(false);
+    GWDashboardPresentation::install();
 }
 
 // While the new account is made the form offers no way back; a failure gives it back. The naming page

@@ -56,6 +56,7 @@ protected:
     template <typename Next>
     Next* approve() {
         EXPECT_TRUE(driver.pressButton("Use Gameweave"));
+        settle();  // the account check slides in on the approval's stack, then asks the server
         EXPECT_TRUE(runUntil([this] { return top<Next>() != nullptr; })) << describe();
         settle();
         return top<Next>();

@@ -55,7 +55,7 @@ protected:
     GWPlazaAccountLoginController* connectPlaza() {
         auto page = make<GWPlazaAccountLoginController>();
         page->setAddingAdditionalCredential(true);
-        GWIntroPresenter::present(GWIntroPresenter::wrap(page), false);
+        GWIntroPresenter::presentAsDashboard(GWIntroPresenter::wrap(page));
         settle();
         EXPECT_NE(page->loginDialog(), nullptr);
         if (!page->loginDialog()) return page.get();
@@ -122,7 +122,7 @@ TEST_F(PlazaLinkTest, CancellingTheDialogLeavesThePageAndSendsNothing) {
 TEST_F(PlazaLinkTest, TheLinkingPagesPlazaButtonLinksOrImports) {
     auto link = make<GWLinkSocialNetworksController>();
     EXPECT_EQ(link->importer()->controller(), link.get());
-    GWIntroPresenter::present(GWIntroPresenter::wrap(link), false);
+    GWIntroPresenter::presentAsDashboard(GWIntroPresenter::wrap(link));
     settle();
     ASSERT_TRUE(driver.pressButton("Connect Plaza"));
     ASSERT_TRUE(runUntil([&] { return top<GWPlazaAccountLoginController>() != nullptr; }));
@@ -164,7 +164,7 @@ TEST_F(PlazaLinkTest, APlazaThatCannotBeReachedShowsTheConnectError) {
     ::setenv("GW_PLAZA_URL", "http://127.0.0.1:1/", 1);
     auto page = make<GWPlazaAccountLoginController>();
     page->setAddingAdditionalCredential(true);
-    GWIntroPresenter::present(GWIntroPresenter::wrap(page), false);
+    GWIntroPresenter::presentAsDashboard(GWIntroPresenter::wrap(page));
     ASSERT_TRUE(runUntil([&] { return !alertTexts().empty(); }));
     EXPECT_EQ(alertTexts().front().rfind("Plaza Connect Error: ", 0), 0u) << alertTexts().front();
     EXPECT_EQ(page->loginDialog(), nullptr);

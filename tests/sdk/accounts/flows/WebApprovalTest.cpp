@@ -69,6 +69,7 @@ TEST_F(WebApprovalTest, ThePageIsShownASecondAfterItLoadedAndApprovingLeadsToThe
     EXPECT_EQ(requestsTo("bootstrap.xml"), 0u) << "nothing is sent for the player before approval";
 
     click(page.get(), "approve");
+    settle();  // the account check slides in on the approval's stack, then asks the server
     ASSERT_TRUE(runUntil([this] { return top<GWNewAccountController>() != nullptr; }));
     EXPECT_EQ(storedApproval(), "YES");
     settle(GWWebApprovalController::kShowAnywaySeconds + GWWebApprovalController::kNativeAfterShowSeconds);
@@ -126,6 +127,7 @@ TEST_F(WebApprovalTest, AnErrorPageIsReplacedByTheNativePageAtOnce) {
     // The native page answers with the same delegates: approving goes on to the account check.
     settle();
     ASSERT_TRUE(driver.pressButton("Use Gameweave"));
+    settle();
     ASSERT_TRUE(runUntil([this] { return top<GWNewAccountController>() != nullptr; }));
     EXPECT_EQ(storedApproval(), "YES");
 }

@@ -15,7 +15,12 @@
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/ViewDriver.h"
 #include "platform/ui/Window.h"
+#include "sdk/dashboard/game/GWAchievementListController.h"
+#include "sdk/dashboard/game/GWChallengeListController.h"
 #include "sdk/dashboard/game/GWGameProfileController.h"
+#include "sdk/dashboard/game/GWLeaderboardController.h"
+#include "sdk/dashboard/social/players/GWWhosPlayingController.h"
+#include "sdk/services/GWGameProfilePageInfo.h"
 #include "sdk/dashboard/shell/GWRootController.h"
 #include "sdk/dashboard/tabs/GWTabbedDashboardController.h"
 #include "sdk/gameweave/Gameweave.h"
@@ -122,8 +127,8 @@ protected:
                    "AND user_id = (SELECT id FROM users WHERE name = ?)", {std::string(kLongName)});
     }
 
-    // Starts the SDK as the game does, logs the player in and opens the dashboard.
-    void startAndOpen(Data data) {
+    // Starts the SDK as the game does, logs the player in and opens the dashboard through `launch`.
+    void startAndOpen(Data data, void (*launch)() = &Gameweave::launchDashboard) {
         GameweaveUserOptions::setUserApprovedWeave();
         GameweaveStartOptions options;
         options.productKey = kProductKey;
@@ -146,7 +151,7 @@ protected:
             GameweaveUserOptions::setUnreadIMCount(1000);
             GameweaveUserOptions::setPendingFriendsCount(12);
         }
-        Gameweave::launchDashboard();
+        launch();
         settle();
         ASSERT_TRUE(GameweaveDashboardLaunch::isShowingFullScreen());
     }
@@ -257,6 +262,53 @@ TEST_F(GameHubBadgeTest, TheFanClubBadgeFollowsTheUnreadAnnouncements) {
     EXPECT_EQ(hub->fanClubButton()->badgeNumber(), unread);
     GWAnnouncementService::markAllAnnouncementsAsRead();
     EXPECT_EQ(hub->fanClubButton()->badgeNumber(), 0);
+}
+
+// A page the game opens with a launch call knows the game it is about, as when the player opens it
+// from the game's hub: its name and picture, and the game's id.
+class LaunchedPageTest : public EveryPageTest {
+protected:
+    // The page on top of the game's tab after `launch`.
+    ViewController* launched(void (*launch)()) {
+        if (GameweaveDashboardLaunch::isShowingFullScreen()) {
+            Gameweave::dismissDashboard();
+            settle();
+            launch();
+            settle();
+        } else {
+            startAndOpen(Data::World, launch);
+        }
+        auto* nav = dynamic_cast<NavigationController*>(GameweaveDashboardLaunch::getActiveNavigationController());
+        return nav ? nav->topViewController() : nullptr;
+    }
+};
+
+TEST_F(LaunchedPageTest, KnowsTheGameItIsAbout) {
+    seed(Data::World);
+    auto* achievements = dynamic_cast<GWAchievementListController*>(launched(&Gameweave::launchDashboardWithAchievementsPage));
+    ASSERT_NE(achievements, nullptr);
+    Ref<GWGameProfilePageInfo> game = GameweaveUserOptions::localGameProfileInfo();
+    ASSERT_TRUE(game && game->resourceId());
+    EXPECT_EQ(achievements->applicationName(), "Brainloaf");
+    EXPECT_EQ(achievements->applicationId(), *game->resourceId());
+    EXPECT_FALSE(achievements->applicationIconUrl().empty());
+    EXPECT_EQ(achievements->applicationIconUrl(), game->iconUrl());
+    EXPECT_EQ(achievements->getNoDataFoundMessage(), "There are no achievements for Brainloaf");
+
+    auto* boards = dynamic_cast<GWLeaderboardController*>(launched(&Gameweave::launchDashboardWithListLeaderboardsPage));
+    ASSERT_NE(boards, nullptr);
+    ASSERT_NE(boards->gameProfileInfo(), nullptr);
+    EXPECT_EQ(boards->gameProfileInfo()->resourceId(), game->resourceId());
+
+    auto* challenges = dynamic_cast<GWChallengeListController*>(launched(&Gameweave::launchDashboardWithChallengesPage));
+    ASSERT_NE(challenges, nullptr);
+    EXPECT_EQ(challenges->clientApplicationId(), game->resourceId());
+    EXPECT_EQ(challenges->listType(), GWChallengeListController::Pending);
+
+    auto* playing = dynamic_cast<GWWhosPlayingController*>(launched(&Gameweave::launchDashboardWithWhosPlayingPage));
+    ASSERT_NE(playing, nullptr);
+    EXPECT_EQ(playing->applicationName(), "Brainloaf");
+    EXPECT_EQ(playing->applicationId(), *game->resourceId());
 }
 
 // The inspector itself: each fault it looks for, on a page made to have it.

@@ -185,7 +185,7 @@ TEST_F(FramedNavigationTest, AnAccountSwitchReplacesThePreviousPlayerEverywhere)
     nav->pushViewControllerInContextOfLocalUserComparedTo(make<Page>(), false, ann);
     NotificationCenter::defaultCenter().post(
         Notification{GWNSNotificationUserChanged, nullptr,
-                     Value::dict({{GWNSNotificationInfoPreviousUser, Value("21")}, {GWNSNotificationInfoCurrentUser, Value("22")}})});
+                     Value::dict({{GWNSNotificationInfoPreviousUser, ann->archive()}, {GWNSNotificationInfoCurrentUser, zed->archive()}})});
     // Without a running SDK the current player is nobody: the entries about Ann lose her.
     for (const auto& info : nav->controllerInfos()) {
         EXPECT_FALSE(info->user && info->user->userId() == "21");

@@ -529,8 +529,8 @@ TEST_F(ShellWiringTest, TheOfflinePageGoesWhenTheServerAnswersAndBackLeavesIt) {
     ASSERT_TRUE(loop().runUntil([&] { return failures() == 1; }));
     wait(1.0);
     ASSERT_NE(errorPage(), nullptr);
-    EXPECT_EQ(errorPage()->message(), GWActionRequest::kOfflineMessage);
-    EXPECT_TRUE(errorPage()->isOfflinePage());
+    EXPECT_EQ(errorPage()->message(), "Could not connect to the server. (URLErrorDomain[-1004])");
+    EXPECT_TRUE(errorPage()->isOfflinePage()) << "the page tells the server cannot be reached";
 
     // Back: the rooms stay on top, also when they ask the server again on coming back.
     back();
