@@ -81,7 +81,7 @@ TEST_F(OnlinePresenceTest, TurningOnlineStatusOffOnTheLinkingPageClosesTheConnec
     ASSERT_TRUE(subscribed());
     GameweaveUserOptions::setLoggedInUserSharesOnlineStatus(true);
     auto page = make<GWLinkSocialNetworksController>();
-    GWIntroPresenter::present(GWIntroPresenter::wrap(page), false);
+    GWIntroPresenter::presentAsDashboard(GWIntroPresenter::wrap(page));
     settle();
     EXPECT_TRUE(page->shareOnlineStatusSwitch()->isOn());
     ASSERT_TRUE(driver.flipSwitch(page->shareOnlineStatusSwitch()));
