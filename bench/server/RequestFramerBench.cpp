@@ -39,24 +39,13 @@ std::string lengthRequest(size_t body) {
            "\r\n\r\n" + std::string(body, 'b');
 }
 
-std::string chunkedRequest(size_t body, size_t chunk) {
+// Chunks of `chunk` bytes, each size line followed by `extension` (e.g. ";v=1"; none by default).
+std::string chunkedRequest(size_t body, size_t chunk, std::string_view extension = {}) {
     std::string request = "POST /storage HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/octet-stream\r\nTransfer-Encoding: chunked\r\n\r\n";
     char size[32];
     for (size_t at = 0; at < body; at += chunk) {
         const size_t n = std::min(chunk, body - at);
-        request.append(size, static_cast<size_t>(std::snprintf(size, sizeof size, "%zx\r\n", n)));
-        request.append(n, 'b').append("\r\n");
-    }
-    return request.append("0\r\n\r\n");
-}
-
-// Chunks of `chunk` bytes whose size lines carry the extension `;v=1`.
-std::string chunkedWithExtension(size_t body, size_t chunk) {
-    std::string request = "POST /storage HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/octet-stream\r\nTransfer-Encoding: chunked\r\n\r\n";
-    char size[32];
-    for (size_t at = 0; at < body; at += chunk) {
-        const size_t n = std::min(chunk, body - at);
-        request.append(size, static_cast<size_t>(std::snprintf(size, sizeof size, "%zx;v=1\r\n", n)));
+        request.append(size, static_cast<size_t>(std::snprintf(size, sizeof size, "%zx", n))).append(extension).append("\r\n");
         request.append(n, 'b').append("\r\n");
     }
     return request.append("0\r\n\r\n");
@@ -209,7 +198,7 @@ void BM_Frame_ChunksOfAByte_ByteByByte_VersusBeast(benchmark::State& state) { ru
 void BM_Frame_Head_ByteByByte_VersusBeast(benchmark::State& state) { runFramers(state, headOfFields(), 1); }
 
 // 64-byte chunks with an extension, read in pieces of 1,448 bytes.
-void BM_Frame_ExtendedChunks_VersusBeast(benchmark::State& state) { runFramers(state, chunkedWithExtension(1 << 20, 64), 1448); }
+void BM_Frame_ExtendedChunks_VersusBeast(benchmark::State& state) { runFramers(state, chunkedRequest(1 << 20, 64, ";v=1"), 1448); }
 
 // Pipelined requests in one read.
 void runPipelined(benchmark::State& state, const std::string& wire) {
