@@ -13,6 +13,8 @@
 //   GET game_discovery_categories (the index) and game_discovery_categories/<name>.xml (a page),
 //   both with "page" and "orientation" (ipad, landscape or portrait).
 
+#include <functional>
+
 #include "server/gameweave/BannerPictures.h"
 #include "server/gameweave/DiscoveryPictures.h"
 #include "server/gameweave/GameIcons.h"
@@ -64,6 +66,18 @@ ServerReply listGames(ServerRequest& request) {
     return gamePage(request, idsOf(request.state->database.query(sql, {*user})), statsOf);
 }
 
+// A section of the profile holding the requested page of `ids` under its pagination header (whose total
+// the profile page counts), each written by `writeOne`.
+void writeProfilePageSection(XmlReplyWriter& xml, ServerRequest& request, const std::string& title, const std::string& identifier,
+                             const std::vector<int64_t>& ids, const std::function<void(int64_t)>& writeOne) {
+    const int64_t total = static_cast<int64_t>(ids.size());
+    PageInfo page = applicationRoutesPageOf(request, total);
+    openResourceSection(xml, title, identifier);
+    writePaginationHeader(xml, page);
+    for (int64_t i = page.currentOffset; i < total && i < page.currentOffset + page.perPage; ++i) writeOne(ids[i]);
+    xml.close().close();
+}
+
 // The profile comes in sections: "profile" (the player and the gamerscore), "friends" (the first page
 // of the players the player follows), "games" (the first page of the games the player played, with the
 // statistics of the player and of the one compared with) and "credentials" (the linked credentials).
@@ -91,22 +105,15 @@ ServerReply profile(ServerRequest& request) {
         "SELECT f.followed_id FROM follows f JOIN users u ON u.id = f.followed_id WHERE f.follower_id = ? "
         "ORDER BY f.created_at DESC, f.rowid DESC",
         {*user}));
-    PageInfo friendsPage = applicationRoutesPageOf(request, static_cast<int64_t>(friends.size()));
-    openResourceSection(xml, "Friends", "friends");
-    writePaginationHeader(xml, friendsPage);
-    for (int64_t i = friendsPage.currentOffset; i < static_cast<int64_t>(friends.size()) && i < friendsPage.currentOffset + friendsPage.perPage; ++i)
-        writeSocialUser(xml, db, request.userId, friends[i]);
-    xml.close().close();
+    writeProfilePageSection(xml, request, "Friends", "friends", friends,
+                            [&](int64_t id) { writeSocialUser(xml, db, request.userId, id); });
 
     const std::vector<int64_t> games = idsOf(db.query("SELECT application_id FROM application_players WHERE user_id = ? "
                                                       "ORDER BY last_played_at DESC, application_id",
                                                       {*user}));
-    PageInfo gamesPage = applicationRoutesPageOf(request, static_cast<int64_t>(games.size()));
-    openResourceSection(xml, "Games", "games");
-    writePaginationHeader(xml, gamesPage);
-    for (int64_t i = gamesPage.currentOffset; i < static_cast<int64_t>(games.size()) && i < gamesPage.currentOffset + gamesPage.perPage; ++i)
-        writePlayedGame(xml, db, request.state->pictures, request.userId, games[i], statsOf);
-    xml.close().close();
+    writeProfilePageSection(xml, request, "Games", "games", games, [&](int64_t id) {
+        writePlayedGame(xml, db, request.state->pictures, request.userId, id, statsOf);
+    });
 
     openResourceSection(xml, "Credentials", "credentials");
     for (const auto& row : db.query("SELECT id, credential_type, profile_picture_url, profile_picture_updated_at, "

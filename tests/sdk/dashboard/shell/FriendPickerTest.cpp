@@ -210,6 +210,18 @@ protected:
             if (auto* p = find(popup)) return p;
         return nullptr;
     }
+    // Logs in and opens the dashboard, whose top page gets a "Compose" button to launch the picker from.
+    Ref<Button> openDashboardWithComposeButton() {
+        startAndLogIn();
+        openDashboard();
+        NavigationController* stack = GameweaveDashboardLaunch::getActiveNavigationController();
+        if (!stack) return nullptr;
+        auto compose = make<Button>();
+        compose->setTitle("Compose");
+        stack->topViewController()->setRightBarButton(compose);
+        stack->navigationBar()->layoutIfNeeded();
+        return compose;
+    }
     void tapOutside(const Rect& popover) {
         Point far = popover.contains({10, 10}) ? Point{758, 1014} : Point{10, 10};
         driver.tapAtDisplayPoint(Application::shared().windowToDisplay().apply(far));
@@ -217,14 +229,8 @@ protected:
 };
 
 TEST_F(LargeScreenFriendPickerTest, TheDashboardClosedInCodeTakesThePopoverWithIt) {
-    startAndLogIn();
-    openDashboard();
-    NavigationController* stack = GameweaveDashboardLaunch::getActiveNavigationController();
-    ASSERT_NE(stack, nullptr);
-    auto compose = make<Button>();
-    compose->setTitle("Compose");
-    stack->topViewController()->setRightBarButton(compose);
-    stack->navigationBar()->layoutIfNeeded();
+    Ref<Button> compose = openDashboardWithComposeButton();
+    ASSERT_TRUE(compose);
     GWFriendPickerController::launchPickerWithDelegate(&caller, "Select a friend to message");
     loop().advance(0.6);
     ASSERT_NE(popoverPicker(), nullptr);
@@ -240,14 +246,8 @@ TEST_F(LargeScreenFriendPickerTest, TheDashboardClosedInCodeTakesThePopoverWithI
 }
 
 TEST_F(LargeScreenFriendPickerTest, OverAnOpenDashboardThePickerIsAPopoverAtTheLaunchingButton) {
-    startAndLogIn();
-    openDashboard();
-    NavigationController* stack = GameweaveDashboardLaunch::getActiveNavigationController();
-    ASSERT_NE(stack, nullptr);
-    auto compose = make<Button>();
-    compose->setTitle("Compose");
-    stack->topViewController()->setRightBarButton(compose);
-    stack->navigationBar()->layoutIfNeeded();
+    Ref<Button> compose = openDashboardWithComposeButton();
+    ASSERT_TRUE(compose);
 
     for (bool pick : {false, true}) {
         SCOPED_TRACE(pick);
