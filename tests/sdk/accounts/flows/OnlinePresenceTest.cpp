@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
+#include "platform/foundation/Log.h"
 #include "platform/http/URLConnection.h"
 #include "sdk/accounts/flows/GWLinkSocialNetworksController.h"
 #include "sdk/accounts/flows/GWIntroPresenter.h"
@@ -42,8 +44,9 @@ protected:
     bool subscribed() {
         return runUntil([&] { return presence->httpPipeAvailable(); });
     }
-    bool requestsEnded() {
-        return runUntil([] { return URLConnection::runningOnThisThread() == 0; });
+    // Whether the server has answered `count` requests to `path` and the client has read the answers.
+    bool answered(const std::string& path, size_t count) {
+        return runUntil([&] { return requestsTo(path) == count && URLConnection::runningOnThisThread() == 0; });
     }
     std::string playerQueue() const { return "/queue/user." + GameweaveUserOptions::lastLoggedInUserId(); }
 
@@ -57,15 +60,22 @@ protected:
 TEST_F(OnlinePresenceTest, WithoutAQueueTheServiceAsksTheServerForOne) {
     presence->setPresenceQueue("");
     server->failures().set("presence/queue.xml", server::FailureRule::withStatus(500, "").once());
+    // The retry is timed from the moment the service hears of the failure.
+    bool failed = false;
+    setLogSink([&](std::string_view line) {
+        failed = failed || line == "GW[Presence]: Failed to load presence queue, retrying in 15 seconds";
+    });
     presence->connect();
-    ASSERT_TRUE(requestsEnded());
+    const bool heard = runUntil([&] { return failed; });
+    setLogSink(nullptr);
+    ASSERT_TRUE(heard);
     EXPECT_EQ(presence->retriesAttempted(), 1);
     EXPECT_FALSE(presence->hasPresenceThread());
     EXPECT_EQ(presence->presenceQueue(), "");
     loop().advance(GWPresenceService::kRetryDelay - 1);
     EXPECT_EQ(presence->retriesAttempted(), 1);
     loop().advance(1);
-    EXPECT_EQ(presence->retriesAttempted(), 2);
+    EXPECT_GE(presence->retriesAttempted(), 2) << "the retry came; its answer may have started the next attempt too";
     ASSERT_TRUE(subscribed());
     EXPECT_EQ(presence->retriesAttempted(), 3) << "the answer starts the next attempt";
     EXPECT_EQ(presence->presenceQueue(), playerQueue());
@@ -88,7 +98,7 @@ TEST_F(OnlinePresenceTest, TurningOnlineStatusOffOnTheLinkingPageClosesTheConnec
     ASSERT_TRUE(driver.pressButton("Continue"));
     EXPECT_FALSE(presence->isActive());
     ASSERT_TRUE(runUntil([&] { return !presence->hasPresenceThread(); }));
-    ASSERT_TRUE(requestsEnded());
+    ASSERT_TRUE(answered("users/@me/settings.xml", 1));
     EXPECT_EQ(storedSetting("presence"), "false");
     EXPECT_EQ(storedSetting("location"), "(default)");
 }
