@@ -54,8 +54,8 @@ void GWExpandableSinglelineTextField::setText(std::string text) {
         TextField::setText(std::move(text));
         return;
     }
-    resizeFor(text + " ");
     mInternalTextView->setText(std::move(text));
+    resizeFor(mInternalTextView->text() + " ");
 }
 
 bool GWExpandableSinglelineTextField::isFirstResponder() const {

@@ -238,8 +238,16 @@ TEST_F(WidgetTest, AGrowingFieldGrowsByWholeLinesBetweenItsBounds) {
     field->internalTextView()->insertText("\nthree\nfour\nfive\nsix");
     EXPECT_DOUBLE_EQ(field->frame().height(), 4 * line + 7);  // no higher than four lines
     EXPECT_EQ(field->text(), "hi\nsecond\nthree\nfour\nfive\nsix");
+    // Text set by code: the delegate hears of the new size with the new text in place.
+    struct Listener : GWExpandableSinglelineTextFieldDelegate {
+        void multilineTextFieldDidResize(GWExpandableSinglelineTextField& f) override { seen.push_back(f.text()); }
+        std::vector<std::string> seen;
+    } listener;
+    field->multilineTextFieldDelegate = &listener;
     field->setText("");
     EXPECT_DOUBLE_EQ(field->frame().height(), line + 7);
+    EXPECT_EQ(listener.seen, std::vector<std::string>{""});
+    field->multilineTextFieldDelegate = nullptr;
 
     // The framed text view keeps its picture just behind it.
     auto framed = make<GWDefaultTextView>(Rect(10, 10, 100, 60));
