@@ -125,13 +125,14 @@ public:
     Rects genRects(const GWFramedNavigationControllerVisibilityFlags& flags) const;
     // The insets of `controller`'s content for what it asks for.
     EdgeInsets calculateInsetsFor(ViewController* controller) const;
+    // What `controller` asks to be shown around it: a banner, a bottom view, the navigation bar.
+    virtual GWFramedNavigationControllerVisibilityFlags visibilityFlagsForController(ViewController* controller) const;
 
 private:
     // The banner cell the banner frame shows now, or null.
     GWBannerCell* shownBanner() const;
     void pushInContext(const Ref<ViewController>& controller, bool animated, const Ref<GWUser>& user,
                        const Ref<GWUser>& compared);
-    GWFramedNavigationControllerVisibilityFlags visibilityFlagsForController(ViewController* controller) const;
     void decideViewsForController(ViewController* controller);
     void loadBannerFromController(GWFramedControllerInfo* info);
     GWFramedControllerInfo* infoFor(ViewController* controller) const;

@@ -280,6 +280,13 @@ void GWWebNavController::popToRootViewController(bool) {
     GWFramedNavigationController::popToRootViewController(true);
 }
 
+GWFramedNavigationControllerVisibilityFlags GWWebNavController::visibilityFlagsForController(
+    ViewController* controller) const {
+    GWFramedNavigationControllerVisibilityFlags flags = GWFramedNavigationController::visibilityFlagsForController(controller);
+    flags.showNavBar = true;
+    return flags;
+}
+
 void GWWebNavController::loadView() {
     GWFramedNavigationController::loadView();
     view()->setFrame(GWDashboardHost::current().dashboardBounds());

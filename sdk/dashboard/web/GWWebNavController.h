@@ -35,12 +35,13 @@
 #include "platform/ui/ImageView.h"
 #include "platform/web/WebView.h"
 #include "sdk/dashboard/shell/GWFramedNavigationController.h"
+#include "sdk/kernel/GWCallbackable.h"
 
 namespace gw {
 
 class GWWebNavContentController;
 
-class GWWebNavController : public GWFramedNavigationController, public WebViewDelegate {
+class GWWebNavController : public GWFramedNavigationController, public WebViewDelegate, public GWCallbackable {
 public:
     using Options = std::map<std::string, std::string>;
     // A registered action; receives the link's options (nothing when it had no query).
@@ -88,6 +89,10 @@ public:
     void pushViewController(const Ref<ViewController>& controller, bool animated) override;
     Ref<ViewController> popViewController(bool animated) override;
     void popToRootViewController(bool animated) override;
+    // What the framed navigation shows around a page, the navigation bar always among it: every level
+    // and every native page of the stack keeps its way back.
+    GWFramedNavigationControllerVisibilityFlags visibilityFlagsForController(ViewController* controller) const override;
+    bool canReceiveCallbacksNow() const override { return true; }
 
     // The stack's view is made the size of the dashboard at once, so that its frame and bars are laid
     // out for it from the start.

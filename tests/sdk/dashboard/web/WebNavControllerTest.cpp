@@ -32,6 +32,12 @@ public:
 };
 const ClassRegistrar<NavHelpPage> kHelp("GWHelpController");
 
+// A native page that would rather go without the navigation bar.
+class BarlessPage : public ViewController, public GWFramedNavigationControllerBehavior {
+public:
+    bool shouldShowNavBar() override { return false; }
+};
+
 class Root : public ViewController {
 public:
     bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation o) override { return isLandscape(o); }
@@ -183,6 +189,17 @@ TEST_F(WebNavControllerTest, ActionsAlertsNativePagesAndDismissal) {
     loop().advance(1);
     stack->popViewController(false);
     loop().advance(1);
+
+    // Whatever a native page asks, the stack keeps its navigation bar over it: the way back.
+    stack->pushViewController(make<BarlessPage>(), false);
+    loop().advance(1);
+    EXPECT_TRUE(stack->visibilityShould().showNavBar);
+    EXPECT_TRUE(stack->visibilityDoes().showNavBar);
+    stack->popViewController(false);
+    loop().advance(1);
+    auto* callbackable = dynamic_cast<GWCallbackable*>(stack.get());
+    ASSERT_TRUE(callbackable);
+    EXPECT_TRUE(callbackable->canReceiveCallbacksNow());
 
     // An action nobody registered is logged and refused.
     URLRequest unknown;
