@@ -7,6 +7,7 @@
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/GraphicsContext.h"
 #include "sdk/core/GWPaginatedSeriesHeader.h"
 #include "sdk/core/GWResource.h"
 #include "sdk/core/GWImageLoader.h"
@@ -253,6 +254,49 @@ TEST_F(TableTest, NewContentAtTheBottomMirrorsRowsButDressesByTheRowAsked) {
     auto* second = static_cast<GWTableCellBackgroundView*>(table->cellForRowAtIndexPath({0, 1})->backgroundView());
     EXPECT_EQ(first->image(), GWImageLoader::loadImage("GWTableCellDefaultBackground.png").get());
     EXPECT_EQ(second->image(), GWImageLoader::loadImage("GWTableCellDefaultBackgroundOdd.png").get());
+}
+
+// The corners each edge style cuts, in pixels: a top row, a bottom row, every row, or none. Without a
+// picture the view draws nothing; setting what it already shows does not redraw it.
+TEST_F(TableTest, ACellBackgroundClipsTheCornersItsEdgeStyleRounds) {
+    struct Case {
+        int style;
+        bool topCut, bottomCut;
+    };
+    for (Case c : {Case{0, true, false}, Case{1, false, true}, Case{2, true, true}, Case{3, false, false},
+                   Case{7, false, false}}) {
+        SCOPED_TRACE(c.style);
+        auto view = make<GWTableCellBackgroundView>(Rect(0, 0, 60, 40), "", c.style);
+        view->setImage(Picture::filled(4, 4, Color::white(1)));
+        Canvas canvas(60, 40);
+        GraphicsContext ctx(canvas);
+        view->draw(ctx, view->bounds());
+        auto shown = [&](int x, int y) { return canvas.colorAt(x, y).a > 0.5; };
+        EXPECT_EQ(shown(0, 0), !c.topCut);
+        EXPECT_EQ(shown(59, 0), !c.topCut);
+        EXPECT_EQ(shown(0, 39), !c.bottomCut);
+        EXPECT_EQ(shown(59, 39), !c.bottomCut);
+        EXPECT_TRUE(shown(30, 20));
+    }
+
+    auto none = GWTableCellBackgroundView::defaultBackgroundView();
+    none->setFrame(Rect(0, 0, 20, 20));
+    EXPECT_FALSE(none->isOpaque());
+    Canvas canvas(20, 20);
+    GraphicsContext ctx(canvas);
+    none->draw(ctx, none->bounds());
+    EXPECT_EQ(canvas.colorAt(10, 10).a, 0);
+
+    Ref<Picture> picture = Picture::filled(2, 2, Color::black());
+    none->setImage(picture);
+    none->setEdgeStyle(2);
+    none->setTileImage(true);
+    const int redraws = none->redrawCount();
+    EXPECT_EQ(redraws, 3);
+    none->setImage(picture);
+    none->setEdgeStyle(2);
+    none->setTileImage(true);
+    EXPECT_EQ(none->redrawCount(), redraws);
 }
 
 TEST_F(TableTest, ARowPastTheEndRaisesTheTypeException) {
