@@ -32,7 +32,8 @@ void GWDefaultTextFieldDelegate::keyboardDidShow(const Notification& n) {
     ScrollView* scroll = getScrollView();
     if (manageScrollViewOnFocus && scroll) {
         double keyboard = WindowGameweave::GWgetKeyboardSize(n.userInfo).height;
-        double originY = scroll->convertPointTo({0, 0}, GWDashboardHost::current().topLevelView()).y;
+        // The scroll view's own origin (its bounds' origin is where it has scrolled to).
+        double originY = scroll->convertPointTo(scroll->bounds().origin, GWDashboardHost::current().topLevelView()).y;
         Rect f = scroll->frame();
         mViewHeightWithoutKeyboard = f.height();
         ViewAnimation::begin("fieldKeyboard");

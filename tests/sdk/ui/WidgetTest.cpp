@@ -143,6 +143,7 @@ TEST_F(WidgetTest, AManagedFieldKeepsItselfAboveTheKeyboardInItsScrollView) {
     field->setCloseKeyboardOnReturn(true);
     EXPECT_EQ(field->intermediateDelegate()->getScrollView(), scroll.get());  // two levels up
 
+    scroll->setContentOffset({0, 120});  // already scrolled: the scroll view's place counts, not its content's
     ASSERT_TRUE(field->becomeFirstResponder());
     loop().advance(0.5);
     double shrunk = GWDashboardHost::current().dashboardBounds().height() - 216 - 100;
