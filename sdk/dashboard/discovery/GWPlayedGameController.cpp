@@ -116,8 +116,9 @@ std::optional<std::string> GWPlayedGameController::getTableHeaderControllerName(
 void GWPlayedGameController::onTableHeaderCreated(Object*) {
     auto* tabs = tableHeader<GWTabbedPageHeaderController>();
     if (!tabs) return;
-    tabs->addTab("All Games", [this] { onAllGamesSelected(); });
-    tabs->addTab("Favorite Games", [this] { onFavoriteGamesSelected(); });
+    tabs->setCallbackTarget(this);
+    tabs->addTab("All Games", &GWPlayedGameController::onAllGamesSelected);
+    tabs->addTab("Favorite Games", &GWPlayedGameController::onFavoriteGamesSelected);
     tabs->showTab(mInFavoriteTab ? "Favorite Games" : "All Games");
 }
 

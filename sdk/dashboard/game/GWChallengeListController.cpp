@@ -39,9 +39,9 @@ std::optional<std::string> GWChallengeListController::getTableHeaderControllerNa
 void GWChallengeListController::onTableHeaderCreated(Object*) {
     auto* tabs = tableHeader<GWTabbedPageHeaderController>();
     if (!tabs) return;
-    // The header belongs to this page and goes with it.
-    tabs->addTab("Pending", [this] { onPendingSelected(); });
-    tabs->addTab("History", [this] { onHistorySelected(); });
+    tabs->setCallbackTarget(this);
+    tabs->addTab("Pending", &GWChallengeListController::onPendingSelected);
+    tabs->addTab("History", &GWChallengeListController::onHistorySelected);
 }
 
 Ref<View> GWChallengeListController::viewForHeaderInSection(TableView& table, int section) {

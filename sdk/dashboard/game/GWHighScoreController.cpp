@@ -71,17 +71,18 @@ void GWHighScoreController::viewWillAppear(bool animated) {
 void GWHighScoreController::onTableHeaderCreated(Object*) {
     auto* tabs = tableHeader<GWTabbedPageHeaderController>();
     if (!tabs) return;
+    tabs->setCallbackTarget(this);
     if (!Gameweave::isOnline()) {
-        tabs->addTab("My Scores", [this] { nullyMethod(); });
+        tabs->addTab("My Scores", &GWHighScoreController::nullyMethod);
         return;
     }
     if (!GWDashboardHost::current().isInLandscapeMode() && tabs->tabBar()) {
         tabs->tabBar()->textAlignment = TextAlignment::Left;
         tabs->tabBar()->labelPadding = Rect(28, 0, 0, 0);
     }
-    tabs->addTab("All Time", [this] { setTimeScopingAll(); });
-    tabs->addTab("Today", [this] { setTimeScopingDay(); });
-    tabs->addTab("This week", [this] { setTimeScopingWeek(); });
+    tabs->addTab("All Time", &GWHighScoreController::setTimeScopingAll);
+    tabs->addTab("Today", &GWHighScoreController::setTimeScopingDay);
+    tabs->addTab("This week", &GWHighScoreController::setTimeScopingWeek);
 }
 
 void GWHighScoreController::setTimeScopingDay() { setTimeScope(0); }

@@ -28,6 +28,7 @@ GWSegmentedView::GWSegmentedView(const Rect& frame) : GWTabBar(frame) {
 }
 
 GWTabbedPageHeaderController::~GWTabbedPageHeaderController() {
+    mCallbackTarget = nullptr;
     if (mTabBar) mTabBar->delegate = nullptr;
 }
 
@@ -46,9 +47,9 @@ void GWTabbedPageHeaderController::loadView() {
     setView(header);
 }
 
-void GWTabbedPageHeaderController::addTab(const std::string& name, Callback callback) {
+void GWTabbedPageHeaderController::addTab(const std::string& name, Selector selector) {
     GWTabBar* bar = tabBar();
-    mTabCallbacks[name] = std::move(callback);
+    mTabCallbacks[name] = std::move(selector);
     bar->addSegmentNamed(name, nullptr, nullptr, nullptr);
     bar->setNeedsLayout();
     if (bar->items().size() == 1) showTab(name);
@@ -62,10 +63,10 @@ void GWTabbedPageHeaderController::setBadgeValue(int value, const std::string& t
 
 void GWTabbedPageHeaderController::tabBarDidSelectTabNamed(GWTabBar&, const std::string& name) {
     auto it = mTabCallbacks.find(name);
-    if (it != mTabCallbacks.end() && it->second) {
-        Callback callback = it->second;
-        callback();
-    }
+    if (it == mTabCallbacks.end() || !it->second || !mCallbackTarget) return;
+    Ref<Object> target(mCallbackTarget);  // the page may close on the callback
+    Selector selector = it->second;
+    selector(*target);
 }
 
 void GWTabbedPageHeaderController::resizeView(View* tableView) {

@@ -199,7 +199,7 @@ TEST_F(DashboardGoldenTest, EveryButtonAndBadgeKind) {
 
 TEST_F(DashboardGoldenTest, SegmentedHeader) {
     auto header = make<GWTabbedPageHeaderController>();
-    for (const char* name : {"Pending", "History", "Sent"}) header->addTab(name, [] {});
+    for (const char* name : {"Pending", "History", "Sent"}) header->addTab(name, [](Object&) {});
     header->setBadgeValue(2, "History");
     header->view()->setFrame(Rect(0, 100, 480, header->view()->frame().height()));
     root->view()->addSubview(header->view());

@@ -166,20 +166,34 @@ TEST_F(TabBarTest, ImageTabsAreAsWideAsTheirImagesSideBySide) {
     EXPECT_EQ(bar.items()[1]->frame(), Rect(47, 0, 60, 49));
 }
 
+// A page with one operation per segment.
+class SegmentPage : public Object {
+public:
+    void pending() { calls.push_back("Pending"); }
+    void history() { calls.push_back("History"); }
+    void sent() { calls.push_back("Sent"); }
+    std::vector<std::string> calls;
+};
+
 TEST_F(TabBarTest, TheSegmentedHeaderCallsOnlyThePickedSegmentsCallback) {
     auto header = make<GWTabbedPageHeaderController>();
-    std::vector<std::string> calls;
-    for (const char* name : {"Pending", "History", "Sent"})
-        header->addTab(name, [&calls, name] { calls.push_back(name); });
+    auto page = make<SegmentPage>();
+    header->addTab("Pending", &SegmentPage::pending);
+    header->addTab("History", &SegmentPage::history);
+    header->addTab("Sent", &SegmentPage::sent);
+    header->tabBar()->items()[1]->didTapTabItem();  // no target yet: nobody to call
+    header->setCallbackTarget(page.get());
+    EXPECT_EQ(header->callbackTarget(), page.get());
+    header->showTab("Pending");
     EXPECT_EQ(header->tabBar()->selectedTab()->name(), "Pending");
-    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(page->calls.empty());
     header->tabBar()->items()[1]->didTapTabItem();
-    EXPECT_EQ(calls, std::vector<std::string>{"History"});
+    EXPECT_EQ(page->calls, std::vector<std::string>{"History"});
     header->tabBar()->items()[1]->didTapTabItem();  // the selected segment again
-    EXPECT_EQ(calls.size(), 2u);
+    EXPECT_EQ(page->calls.size(), 2u);
     header->tabBar()->addSegmentNamed("Direct", nullptr, nullptr, nullptr);
     header->tabBar()->items()[3]->didTapTabItem();
-    EXPECT_EQ(calls.size(), 2u);
+    EXPECT_EQ(page->calls.size(), 2u);
 
     EXPECT_EQ(GWSegmentedView(Rect(0, 0, 320, 10)).frame().height(), 33);
     host.large = approval.large = true;

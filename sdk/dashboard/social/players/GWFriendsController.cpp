@@ -58,8 +58,9 @@ GWFriendsHeaderController* GWFriendsController::header() const {
 void GWFriendsController::onTableHeaderCreated(Object*) {
     auto* tabs = tableHeader<GWFriendsHeaderController>();
     if (!tabs) return;
-    tabs->addTab("Friends", [this] { onFollowingSelected(); });
-    tabs->addTab("Pending", [this] { onFollowersSelected(); });
+    tabs->setCallbackTarget(this);
+    tabs->addTab("Friends", &GWFriendsController::onFollowingSelected);
+    tabs->addTab("Pending", &GWFriendsController::onFollowersSelected);
     tabs->setIsForLocalUser(isLocalList());
     tabs->setBadgeValue(static_cast<int>(GameweaveUserOptions::pendingFriendsCount()), "Pending");
     tabs->showTab(mCurTabType != kFriendsTab ? "Pending" : "Friends");
