@@ -56,7 +56,9 @@ void GWWebNavContentController::freeze() {
 
 void GWWebNavContentController::thaw() {
     if (!mWebView) return;
-    // The level's own place for the page (the inset one when the level is inset), keeping its size.
+    // The level's own place for the page (the inset one when the level is inset), keeping its size: a
+    // fixed (6, 6) would only suit the inset level and shift an edge-to-edge page off its right and
+    // bottom edges after every pop.
     Rect frame = mWebView->frame();
     Rect place = contentRect();
     mWebView->setFrame(Rect(place.x(), place.y(), frame.width(), frame.height()));

@@ -62,6 +62,8 @@ public:
     WebView* webView() const { return mWebView.get(); }
     ImageView* transitionImage() const { return mTransitionImage.get(); }
 
+    // The registered actions by key ("/" + name).
+    const std::map<std::string, Action>& actionMap() const { return mActionMap; }
     // Registers `action` under "/" + `name` (replacing one of the same name).
     void mapAction(const std::string& name, Action action);
     // Runs the action the path of `url` names, with its options; logs an unknown one.

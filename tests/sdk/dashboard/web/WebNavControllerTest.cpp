@@ -201,6 +201,12 @@ TEST_F(WebNavControllerTest, ActionsAlertsNativePagesAndDismissal) {
     ASSERT_TRUE(callbackable);
     EXPECT_TRUE(callbackable->canReceiveCallbacksNow());
 
+    // The six actions of the stack, by key.
+    std::vector<std::string> keys;
+    for (const auto& entry : stack->actionMap()) keys.push_back(entry.first);
+    EXPECT_EQ(keys, (std::vector<std::string>{"/addBarButton", "/alert", "/dismissNavController", "/domLoaded",
+                                              "/navPop", "/startLoading"}));
+
     // An action nobody registered is logged and refused.
     URLRequest unknown;
     unknown.url = "gameweave://action/launchMissiles?now=1";
