@@ -76,6 +76,8 @@ public:
     bool shouldConfirmResourceDeletion() override { return confirm; }
     std::string getResourceDeletePromptText(Object* r) override { return "Remove " + static_cast<Item*>(r)->name + "?"; }
     void onResourceWasDeleted(Object* r) override { deleted.push_back(static_cast<Item*>(r)->name); }
+    void onCellResourceChanged(GWTableCellHelper*, Object* r) override { changed.push_back(static_cast<Item*>(r)->name); }
+    std::vector<std::string> changed;
 };
 
 // Answers the page's load; the page no longer holds the delegate (which holds the page).
@@ -197,6 +199,23 @@ TEST_F(TableTest, APageLoadsWhenShownAndShowsItsRowsDressedByParity) {
     // Shown again: no second load.
     page->viewDidAppear(false);
     EXPECT_EQ(page->loads, 1);
+}
+
+// A cell given a new resource tells its page, except in a streaming list (by the cell's index).
+TEST_F(TableTest, ACellToldOfANewResourceTellsItsPageUnlessStreaming) {
+    auto page = make<ItemList>();
+    show(page);
+    answer(*page, itemsNamed({"first"}));
+    auto* cell = static_cast<GWTableCellHelper*>(page->tableView()->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(cell);
+    page->changed.clear();
+    cell->changeResource(make<Item>("renamed"));
+    EXPECT_EQ(cell->textLabel()->text(), "renamed");
+    EXPECT_EQ(page->changed, std::vector<std::string>{"renamed"});
+    cell->changeResource(make<Item>("streamed"), 4);
+    EXPECT_EQ(cell->textLabel()->text(), "streamed");
+    EXPECT_EQ(static_cast<Item*>(cell->resource())->name, "streamed");
+    EXPECT_EQ(page->changed, std::vector<std::string>{"renamed"});
 }
 
 // A cell kept alive by a request still running (a setting's switch, say) must not reach its page once
