@@ -199,7 +199,9 @@ TEST_F(TabBarTest, TheSegmentedHeaderCallsOnlyThePickedSegmentsCallback) {
     host.large = approval.large = true;
     GWSegmentedView large(Rect(0, 0, 768, 10));
     EXPECT_EQ(large.frame().height(), 40);
-    EXPECT_TRUE(large.inactiveItemBackgroundImage);
+    ASSERT_TRUE(large.inactiveItemBackgroundImage && large.activeItemBackgroundImage);
+    EXPECT_EQ(large.inactiveItemBackgroundImage->size().height, 40);  // the large-screen pictures
+    EXPECT_EQ(large.activeItemBackgroundImage->size().height, 40);
 }
 
 TEST_F(TabBarTest, PagesWithTheirOwnBottomViewSlideTheBarAway) {
