@@ -1,6 +1,8 @@
 #include "platform/foundation/Value.h"
 
+#include <array>
 #include <atomic>
+#include <bit>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -355,6 +357,80 @@ DecimalParts decimalPartsOf(char (&buffer)[kMostUint64Digits], uint64_t signific
     return {std::string_view(buffer, static_cast<size_t>(end - buffer)), exponent, negative};
 }
 
+// The two digits of each number below 100, "00" to "99".
+constexpr auto kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+constexpr auto kUint64PowersOfTen = [] {
+    std::array<uint64_t, kMostUint64Digits> powers{};
+    uint64_t power = 1;
+    for (auto& p : powers) {
+        p = power;
+        power *= 10;
+    }
+    return powers;
+}();
+
+// How many decimal digits `v` has (one for zero).
+unsigned decimalDigitCount(uint64_t v) noexcept {
+    // 1233 / 4096 is just above log10(2): the bit width gives the count or one less than it. Zero
+    // counts as one, which has the same count.
+    v |= 1;
+    const auto guess = static_cast<unsigned>(std::bit_width(v) * 1233 >> 12);
+    return guess + (v >= kUint64PowersOfTen[guess]);
+}
+
+// The last `count` decimal digits of `v`, with leading zeros where it has fewer, written at `out`
+// two at a time from the right; answers their end.
+char* writeDigitsInPlace(char* out, uint64_t v, unsigned count) noexcept {
+    char* const end = out + count;
+    char* p = end;
+    for (; count >= 2; count -= 2) {
+        p -= 2;
+        std::memcpy(p, &kDigitPairs[2 * (v % 100)], 2);
+        v /= 100;
+    }
+    if (count) *--p = static_cast<char>('0' + v % 10);
+    return end;
+}
+
+// An inline significand × 10^exponent written without an exponent, its digits put straight into
+// place: the whole part, the point and the fraction, each at its position.
+char* writeInlinePositional(char* out, uint64_t significand, int32_t exponent, bool negative) noexcept {
+    if (negative) *out++ = '-';
+    const unsigned n = decimalDigitCount(significand);
+    if (exponent >= 0) {
+        out = writeDigitsInPlace(out, significand, n);
+        if (exponent <= 8) {
+            // The bound leaves room for a word: the zeros go in one store.
+            std::memcpy(out, "00000000", 8);
+            return out + exponent;
+        }
+        std::memset(out, '0', static_cast<size_t>(exponent));
+        return out + exponent;
+    }
+    const auto fraction = static_cast<unsigned>(-static_cast<int64_t>(exponent));
+    if (fraction < n) {
+        const uint64_t power = kUint64PowersOfTen[fraction];
+        out = writeDigitsInPlace(out, significand / power, n - fraction);
+        *out++ = '.';
+        return writeDigitsInPlace(out, significand % power, fraction);
+    }
+    out[0] = '0';
+    out[1] = '.';
+    out += 2;
+    if (fraction > n) {
+        std::memset(out, '0', fraction - n);
+        out += fraction - n;
+    }
+    return writeDigitsInPlace(out, significand, n);
+}
+
 // Digits × 10^exponent written without an exponent, `digits` having no leading zero.
 char* writePositional(char* out, std::string_view digits, int64_t exponent, bool negative) noexcept {
     if (negative) *out++ = '-';
@@ -484,15 +560,14 @@ size_t Value::decimalLengthBound() const noexcept {
         return block->size + 3 + static_cast<size_t>(std::abs(int64_t{block->exponent}));
     }
     if (tag() != Tag::Decimal) return 0;
-    return kMostUint64Digits + 3 + static_cast<size_t>(std::abs(int64_t{decimalExponent()}));
+    // Eight more than the text for the word that writes a few trailing zeros at once.
+    return kMostUint64Digits + 3 + 8 + static_cast<size_t>(std::abs(int64_t{decimalExponent()}));
 }
 
 char* Value::writeDecimal(char* out) const noexcept {
-    if (tag() != Tag::Decimal && tag() != Tag::LongDecimal) return out;
-    char buffer[kMostUint64Digits];
-    const auto [digits, exponent, negative] =
-        tag() == Tag::LongDecimal ? decimalPartsOf(static_cast<const DecimalBlock*>(shared()))
-                                  : decimalPartsOf(buffer, word<uint64_t>(), decimalExponent(), decimalNegative());
+    if (tag() == Tag::Decimal) return writeInlinePositional(out, word<uint64_t>(), decimalExponent(), decimalNegative());
+    if (tag() != Tag::LongDecimal) return out;
+    const auto [digits, exponent, negative] = decimalPartsOf(static_cast<const DecimalBlock*>(shared()));
     return writePositional(out, digits, exponent, negative);
 }
 

@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <thread>
 #include <type_traits>
+#include <vector>
 
 #include "platform/foundation/Value.h"
 
@@ -110,6 +112,37 @@ TEST(ValueTest, DecimalsAreExactAndConvert) {
     EXPECT_EQ(Value::decimal(-1e22), Value::decimal(1, 22, true));
     EXPECT_EQ(Value::decimal(5e-324).decimalString(), "0." + std::string(323, '0') + "5");
     EXPECT_EQ(Value::decimal(-0.0), Value::decimal(0, 0));
+}
+
+// An inline significand at each edge of a digit count, with its point at every place around its
+// digits, is written as the same digits placed by hand.
+TEST(ValueTest, InlineDecimalsWriteEveryDigit) {
+    std::vector<uint64_t> significands = {0, 7, UINT64_MAX};
+    for (uint64_t power = 10;; power *= 10) {
+        significands.insert(significands.end(), {power - 1, power, power + 1, power * 3 / 2 + 7});
+        if (power > UINT64_MAX / 10) break;
+    }
+    for (uint64_t significand : significands) {
+        for (int32_t exponent = -25; exponent <= 12; ++exponent) {
+            std::string text = std::to_string(significand);
+            if (significand == 0) {
+            } else if (exponent >= 0) {
+                text += std::string(static_cast<size_t>(exponent), '0');
+            } else {
+                const auto fraction = static_cast<size_t>(-exponent);
+                if (text.size() <= fraction) text.insert(0, fraction - text.size() + 1, '0');
+                text.insert(text.size() - fraction, ".");
+                text.erase(text.find_last_not_of('0') + 1);
+                if (text.back() == '.') text.pop_back();
+            }
+            for (bool negative : {false, true}) {
+                const Value value = Value::decimal(significand, exponent, negative);
+                const std::string expected = (negative && significand != 0 ? "-" : "") + text;
+                ASSERT_EQ(value.decimalString(), expected) << significand << "e" << exponent;
+                ASSERT_EQ(value.dump(), expected);
+            }
+        }
+    }
 }
 
 TEST(ValueTest, EqualityIsDeepAndKindStrict) {
