@@ -41,28 +41,20 @@ void MQServiceOperation::log(char level, const std::string& text) const {
 
 // Delegate calls -----------------------------------------------------------------------------------
 
-void MQServiceOperation::tellDelegate(const std::function<void(MQRequestDelegate&)>& call) {
-    if (!delegate_) return;
-    MQInvocation::performOnMainThread([&]() -> std::optional<Value> {
-        call(*delegate_);
-        return std::nullopt;
-    });
-}
-
 void MQServiceOperation::triggerMarqueeLoad() {
-    tellDelegate([this](MQRequestDelegate& d) { d.marqueeDidLoadWithContext(view_.get(), context_.get()); });
+    tellDelegate(&MQRequestDelegate::marqueeDidLoadWithContext, view_.get(), context_.get());
 }
 
 void MQServiceOperation::triggerMarqueeDismiss() {
-    tellDelegate([this](MQRequestDelegate& d) { d.marqueeWasDismissedWithContext(view_.get(), context_.get()); });
+    tellDelegate(&MQRequestDelegate::marqueeWasDismissedWithContext, view_.get(), context_.get());
 }
 
 void MQServiceOperation::triggerMarqueeFail() {
-    tellDelegate([this](MQRequestDelegate& d) { d.marqueeDidFailWithError(view_.get(), kFailedText, context_.get()); });
+    tellDelegate(&MQRequestDelegate::marqueeDidFailWithError, view_.get(), std::string(kFailedText), context_.get());
 }
 
 void MQServiceOperation::triggerMarqueeAbort() {
-    tellDelegate([this](MQRequestDelegate& d) { d.marqueeDidFailWithError(view_.get(), kAbortedText, context_.get()); });
+    tellDelegate(&MQRequestDelegate::marqueeDidFailWithError, view_.get(), std::string(kAbortedText), context_.get());
 }
 
 // Common steps ---------------------------------------------------------------------------------------

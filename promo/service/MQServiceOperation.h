@@ -17,6 +17,7 @@
 
 #include "platform/foundation/Value.h"
 #include "promo/bootstrap/MQWebViewOperation.h"
+#include "promo/ops/MQInvocation.h"
 #include "promo/service/MQRequestDelegate.h"
 
 namespace gw {
@@ -102,7 +103,11 @@ private:
     };
     // Answers the core's request: the round's reply, or the empty one after an abort.
     std::optional<Value> answerCoreRequest(const Round& round, const std::function<Value()>& reply);
-    void tellDelegate(const std::function<void(MQRequestDelegate&)>& call);
+    // Calls `selector` on the delegate, if any, with `args`, on the main thread, and waits for it.
+    template <typename Selector, typename... Args>
+    void tellDelegate(Selector selector, Args... args) {
+        if (delegate_) MQInvocation::performSelectorOnMainThread(selector, delegate_.get(), std::move(args)...);
+    }
     void listen(const char* path, Member member);
     void forget(const char* path);
     void forgetReports();

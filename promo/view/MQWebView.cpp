@@ -152,7 +152,7 @@ void MQWebView::showWebView() {
         {basic("opacity", kDimmedAlpha, 0, kFadeSeconds), Ref<Layer>(overlayView_->layer())},
     }));
     Ref<MQWebView> self(this);
-    animationQueue_->addOperation(MQMessagingOperation::operationOnMainThreadWithCall([self] { self->endShowingWebView(); }));
+    animationQueue_->addOperation(MQMessagingOperation::operationOnMainThreadWithSelector(&MQWebView::endShowingWebView, self));
     RunLoop::current().advance(kShowRunSeconds);
 }
 
