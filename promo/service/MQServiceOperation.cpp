@@ -60,7 +60,7 @@ void MQServiceOperation::triggerMarqueeAbort() {
 // Common steps ---------------------------------------------------------------------------------------
 
 void MQServiceOperation::listen(const char* path, Member member) {
-    view_->dispatcher()->setTarget(this, [this, member](const Value& q) { return (this->*member)(q); }, path);
+    view_->dispatcher()->setTarget(Ref<MQServiceOperation>(this), member, path);
 }
 
 void MQServiceOperation::forget(const char* path) { view_->dispatcher()->removeListenerForPath(path); }
