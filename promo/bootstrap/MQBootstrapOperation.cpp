@@ -16,8 +16,9 @@ void MQBootstrapOperation::start() {
     MQConcurrentOperation::start();
     view_->pushDelegate(this, this);
     auto dispatcher = view_->dispatcher();
-    dispatcher->setTarget(this, [this](const Value& q) { return sdkServicesLoaded(q); }, "/services/loaded");
-    dispatcher->setTarget(this, [this](const Value& q) { return sdkServicesFailed(q); }, "/services/failed");
+    Ref<MQBootstrapOperation> self(this);  // held while its listeners stand
+    dispatcher->setTarget(self, &MQBootstrapOperation::sdkServicesLoaded, "/services/loaded");
+    dispatcher->setTarget(self, &MQBootstrapOperation::sdkServicesFailed, "/services/failed");
 
     Ref<MQOperationData> data = view_->data();
     if (!data || data->publisherToken().empty()) {

@@ -50,13 +50,6 @@ int MQCommandDispatcher::counter() const {
     return counter_;
 }
 
-void MQCommandDispatcher::setTarget(Object* target, Handler handler, std::string_view path) {
-    Ref<Object> keep(target);
-    setInvocation([keep, handler = std::move(handler)]() -> Ref<MQCommandOperation> {
-        return MQInvocationCommandOperation::operationWithTarget(keep.get(), handler);
-    }, path);
-}
-
 void MQCommandDispatcher::setInvocation(OperationMaker maker, std::string_view path) {
     OperationMaker old;  // released outside the lock: it may hold the last reference to its target
     std::lock_guard lock(mutex_);

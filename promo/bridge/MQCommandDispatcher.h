@@ -25,7 +25,6 @@ class MQWebView;
 
 class MQCommandDispatcher : public Object {
 public:
-    using Handler = MQInvocationCommandOperation::Handler;
     // Makes a fresh command operation for one dispatch.
     using OperationMaker = std::function<Ref<MQCommandOperation>()>;
 
@@ -41,9 +40,15 @@ public:
     // The counter value the next link will use.
     int counter() const;
 
-    // Registers `handler` for `path`, replacing any earlier registration. `target` (may be null) is
-    // retained while the registration stands; it is the object whose operation the handler calls.
-    void setTarget(Object* target, Handler handler, std::string_view path);
+    // Registers `selector` of `target` for `path`, replacing any earlier registration: each dispatch
+    // makes an MQInvocationCommandOperation of them. A `Ref` target is retained while the
+    // registration stands, a plain pointer is not (the view and the dispatcher register themselves).
+    template <typename Target, typename Selector>
+    void setTarget(Target target, Selector selector, std::string_view path) {
+        setInvocation([target = std::move(target), selector]() -> Ref<MQCommandOperation> {
+            return MQInvocationCommandOperation::operationWithTarget(target, selector);
+        }, path);
+    }
     // Registers a maker of command operations for `path`, replacing any earlier registration.
     void setInvocation(OperationMaker maker, std::string_view path);
     // Removes the registration of `path`; nothing when there is none.

@@ -10,7 +10,11 @@ namespace gw {
 
 class MQCommandDispatcherOperation : public MQInvocationCommandOperation {
 public:
-    static Ref<MQCommandDispatcherOperation> operationWithTarget(Object* target, Handler handler);
+    // As MQInvocationCommandOperation::operationWithTarget.
+    template <typename Target, typename Selector>
+    static Ref<MQCommandDispatcherOperation> operationWithTarget(Target target, Selector selector) {
+        return make<MQCommandDispatcherOperation>(bind(std::move(target), selector));
+    }
 
     using MQInvocationCommandOperation::MQInvocationCommandOperation;
 };

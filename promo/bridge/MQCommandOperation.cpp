@@ -29,10 +29,6 @@ void MQCommandOperation::setResult(std::optional<Value> result) {
     result_ = std::move(result);
 }
 
-Ref<MQInvocationCommandOperation> MQInvocationCommandOperation::operationWithTarget(Object* target, Handler handler) {
-    return make<MQInvocationCommandOperation>(target, std::move(handler));
-}
-
 void MQInvocationCommandOperation::start() {
     MQCommandOperation::start();
     auto q = query();

@@ -5,6 +5,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <type_traits>
 
 #include "platform/foundation/Value.h"
 #include "promo/ops/MQConcurrentOperation.h"
@@ -29,20 +30,33 @@ private:
     std::optional<Value> result_;
 };
 
-// A command answered by a handler: `start` calls it with the query, keeps its answer and stops.
+// A command answered by a member function of a target: `start` calls it with the query, keeps its
+// answer and stops.
 class MQInvocationCommandOperation : public MQCommandOperation {
 public:
+    // The target's member function bound to it, as the operation calls it.
     using Handler = std::function<std::optional<Value>(const Value& query)>;
 
-    // `target` (may be null) is retained for the life of the operation: it is the object whose
-    // operation `handler` calls.
-    static Ref<MQInvocationCommandOperation> operationWithTarget(Object* target, Handler handler);
+    // An operation that answers with `selector` of `target`. A `Ref` target is retained for the life
+    // of the operation, a plain pointer is not (for a target that owns the dispatcher).
+    template <typename Target, typename Selector>
+    static Ref<MQInvocationCommandOperation> operationWithTarget(Target target, Selector selector) {
+        return make<MQInvocationCommandOperation>(bind(std::move(target), selector));
+    }
 
-    MQInvocationCommandOperation(Object* target, Handler handler) : target_(target), handler_(std::move(handler)) {}
+    explicit MQInvocationCommandOperation(Handler handler) : handler_(std::move(handler)) {}
     void start() override;
 
+protected:
+    template <typename Target, typename Selector>
+    static Handler bind(Target target, Selector selector) {
+        static_assert(std::is_member_function_pointer_v<Selector>, "a selector is a member function");
+        return [target = std::move(target), selector](const Value& query) -> std::optional<Value> {
+            return std::invoke(selector, target, query);
+        };
+    }
+
 private:
-    Ref<Object> target_;
     Handler handler_;
 };
 

@@ -18,9 +18,7 @@ std::string field(const Value& query, std::string_view name) { return query.get(
 MQWebViewCommandDispatcher::MQWebViewCommandDispatcher(Ref<MQOperationData> data) : data_(std::move(data)) {
     using Member = std::optional<Value> (MQWebViewCommandDispatcher::*)(const Value&);
     // The handlers run while the dispatcher's queue holds the dispatcher, so they need not retain it.
-    auto on = [this](std::string_view path, Member member) {
-        setTarget(nullptr, [this, member](const Value& q) { return (this->*member)(q); }, path);
-    };
+    auto on = [this](std::string_view path, Member member) { setTarget(this, member, path); };
     on("/bundles/update", &MQWebViewCommandDispatcher::updateBundleTokenWithQuery);
     on("/bundles/updateHtmlTemplate", &MQWebViewCommandDispatcher::updateHtmlBundleTemplateWithQuery);
     on("/bundles/updateBodyTemplate", &MQWebViewCommandDispatcher::updateBodyBundleTemplateWithQuery);

@@ -104,7 +104,7 @@ MQOperationController::~MQOperationController() {
 Ref<MQMessagingOperation> MQOperationController::newInvocationOperation(void (MQOperationController::*member)(),
                                                                         Operation* dependency) {
     Ref<MQOperationController> self(this);
-    auto op = MQMessagingOperation::operationWithCall([self, member] { (self.get()->*member)(); });
+    auto op = MQMessagingOperation::operationWithSelector(member, self);
     if (dependency) op->addDependency(dependency);
     return op;
 }
@@ -186,9 +186,10 @@ void MQOperationController::loadNextService() {
     if (!service) return;
     if (notify) service->bootstrapDidFinish();
     serviceQueue_->addOperation(service);
-    // The release step holds the controller until the service has finished.
+    // The release step holds the controller until the service has finished: it takes a reference
+    // now and lets it go when it runs.
     Ref<MQOperationController> self(this);
-    auto release = MQMessagingOperation::operationWithCall([self] {});
+    auto release = MQMessagingOperation::operationWithSelector(&Object::release, self.leak());
     release->addDependency(service.get());
     serviceQueue_->addOperation(release);
 }

@@ -4,31 +4,22 @@
 
 namespace gw {
 
-Ref<MQInvocation> MQInvocation::invocationWithCall(Call call) { return make<MQInvocation>(std::move(call)); }
+std::optional<Value> MQInvocation::run(const Call& call) { return call ? call() : std::nullopt; }
 
-Ref<MQInvocation> MQInvocation::invocationWithAction(std::function<void()> action) {
-    return make<MQInvocation>([action = std::move(action)]() -> std::optional<Value> {
-        action();
-        return std::nullopt;
-    });
-}
-
-std::optional<Value> MQInvocation::perform(const Call& call) { return call ? call() : std::nullopt; }
-
-std::optional<Value> MQInvocation::performOnMainThread(const Call& call) {
+std::optional<Value> MQInvocation::runOnMainThread(const Call& call) {
     std::optional<Value> result;
-    performOnMainAndWait([&] { result = perform(call); });
+    performOnMainAndWait([&] { result = run(call); });
     return result;
 }
 
 void MQInvocation::invoke() {
-    auto value = perform(call_);
+    auto value = run(call_);
     std::lock_guard lock(mutex_);
     result_ = std::move(value);
 }
 
 void MQInvocation::invokeOnMainThread() {
-    auto value = performOnMainThread(call_);
+    auto value = runOnMainThread(call_);
     std::lock_guard lock(mutex_);
     result_ = std::move(value);
 }

@@ -11,10 +11,16 @@ namespace gw {
 
 class MQMessagingOperation : public MQConcurrentOperation {
 public:
-    // Runs `call` on the queue's thread.
-    static Ref<MQMessagingOperation> operationWithCall(std::function<void()> call);
-    // Runs `call` on the main thread.
-    static Ref<MQMessagingOperation> operationOnMainThreadWithCall(std::function<void()> call);
+    // Calls `selector` on `target` on the queue's thread.
+    template <typename Selector, typename Target>
+    static Ref<MQMessagingOperation> operationWithSelector(Selector selector, Target target) {
+        return make<MQMessagingOperation>(MQInvocation::invocationWithTarget(std::move(target), selector), false);
+    }
+    // Calls `selector` on `target` on the main thread.
+    template <typename Selector, typename Target>
+    static Ref<MQMessagingOperation> operationOnMainThreadWithSelector(Selector selector, Target target) {
+        return make<MQMessagingOperation>(MQInvocation::invocationWithTarget(std::move(target), selector), true);
+    }
 
     MQMessagingOperation(Ref<MQInvocation> invocation, bool shouldRunOnMainThread)
         : invocation_(std::move(invocation)), shouldRunOnMainThread_(shouldRunOnMainThread) {}

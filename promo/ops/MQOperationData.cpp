@@ -41,4 +41,8 @@ bool MQOperationData::isEqualToData(const MQOperationData* other) const {
            shouldTestMarquee_ == other->shouldTestMarquee_;
 }
 
+bool MQOperationData::isEqual(const Object* other) const {
+    return isEqualToData(dynamic_cast<const MQOperationData*>(other));
+}
+
 }  // namespace gw

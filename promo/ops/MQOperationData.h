@@ -35,6 +35,8 @@ public:
     // Equal when `other` exists, both have a bundle token and the tokens and test flags are equal.
     // A data without a bundle token is equal to nothing, itself included.
     bool isEqualToData(const MQOperationData* other) const;
+    // `isEqualToData` for another operation data; false for any other object.
+    bool isEqual(const Object* other) const;
 
 private:
     const std::string publisherToken_;

@@ -112,7 +112,7 @@ std::string MQResources::resourceAtPath(std::string_view fileName, const std::fu
 }
 
 std::string MQResources::resourceAtPath(std::string_view fileName, std::string_view defaultText) {
-    return resourceAtPath(fileName, [&] { return std::string(defaultText); });
+    return resourceAtPath(fileName, [&] { return returnValue(defaultText); });
 }
 
 bool MQResources::updateResource(std::string_view text, std::string_view fileName) {

@@ -34,6 +34,8 @@ public:
     static std::string resourceAtPath(std::string_view fileName, const std::function<std::string()>& makeDefault);
     // The same with a fixed default text.
     static std::string resourceAtPath(std::string_view fileName, std::string_view defaultText);
+    // `text` itself: the maker of a fixed default.
+    static std::string returnValue(std::string_view text) { return std::string(text); }
 
     // Replaces the cached file `fileName` with `text`, atomically. Answers false, logged at level "E",
     // when `text` is not UTF-8 (nothing is written) or the file cannot be written (the old text stays).

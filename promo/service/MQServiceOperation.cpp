@@ -41,34 +41,26 @@ void MQServiceOperation::log(char level, const std::string& text) const {
 
 // Delegate calls -----------------------------------------------------------------------------------
 
-void MQServiceOperation::tellDelegate(const std::function<void(MQRequestDelegate&)>& call) {
-    if (!delegate_) return;
-    MQInvocation::performOnMainThread([&]() -> std::optional<Value> {
-        call(*delegate_);
-        return std::nullopt;
-    });
-}
-
 void MQServiceOperation::triggerMarqueeLoad() {
-    tellDelegate([this](MQRequestDelegate& d) { d.marqueeDidLoadWithContext(view_.get(), context_.get()); });
+    tellDelegate(&MQRequestDelegate::marqueeDidLoadWithContext, view_.get(), context_.get());
 }
 
 void MQServiceOperation::triggerMarqueeDismiss() {
-    tellDelegate([this](MQRequestDelegate& d) { d.marqueeWasDismissedWithContext(view_.get(), context_.get()); });
+    tellDelegate(&MQRequestDelegate::marqueeWasDismissedWithContext, view_.get(), context_.get());
 }
 
 void MQServiceOperation::triggerMarqueeFail() {
-    tellDelegate([this](MQRequestDelegate& d) { d.marqueeDidFailWithError(view_.get(), kFailedText, context_.get()); });
+    tellDelegate(&MQRequestDelegate::marqueeDidFailWithError, view_.get(), std::string(kFailedText), context_.get());
 }
 
 void MQServiceOperation::triggerMarqueeAbort() {
-    tellDelegate([this](MQRequestDelegate& d) { d.marqueeDidFailWithError(view_.get(), kAbortedText, context_.get()); });
+    tellDelegate(&MQRequestDelegate::marqueeDidFailWithError, view_.get(), std::string(kAbortedText), context_.get());
 }
 
 // Common steps ---------------------------------------------------------------------------------------
 
 void MQServiceOperation::listen(const char* path, Member member) {
-    view_->dispatcher()->setTarget(this, [this, member](const Value& q) { return (this->*member)(q); }, path);
+    view_->dispatcher()->setTarget(Ref<MQServiceOperation>(this), member, path);
 }
 
 void MQServiceOperation::forget(const char* path) { view_->dispatcher()->removeListenerForPath(path); }
@@ -363,10 +355,8 @@ std::optional<Value> MQServiceOperation::answerCoreRequest(const Round& round, c
     }
     log('W', round.abortedText);
     abortEntry_ = AbortEntry::AfterStopping;
-    listen("/services/loaded", &MQServiceOperation::serviceDidAbort);
-    const char* failText = round.abortFailText;
-    view_->dispatcher()->setTarget(this, [this, failText](const Value& q) { return serviceAbortDidFail(q, failText); },
-                                   "/services/failed");
+    listen("/services/loaded", round.onAbortLoaded);
+    listen("/services/failed", round.onAbortFailed);
     return emptyReply();
 }
 
@@ -374,7 +364,7 @@ std::optional<Value> MQServiceOperation::bundlesNotificationResponse(const Value
     return answerCoreRequest({AbortEntry::BeforeBundlesResponse, &MQServiceOperation::bundlesServiceDidLoad,
                               &MQServiceOperation::bundlesServiceDidFail, nullptr,
                               "Service was aborted prior to loading screen notification, stopping now.",
-                              "Loading screen response failed to abort: "},
+                              &MQServiceOperation::bundlesServiceDidAbort, &MQServiceOperation::bundlesServiceAbortDidFail},
                              [] { return loadingScreenReply(); });
 }
 
@@ -407,7 +397,7 @@ std::optional<Value> MQServiceOperation::finalServiceNotificationResponse(const 
     return answerCoreRequest({AbortEntry::BeforeFinalServiceResponse, &MQServiceOperation::finalServiceDidLoad,
                               &MQServiceOperation::finalServiceDidFail, &MQServiceOperation::authorizeUrl,
                               "Service was aborted prior to service notification, stopping now.",
-                              "Service failed to abort: "},
+                              &MQServiceOperation::finalServiceDidAbort, &MQServiceOperation::finalServiceAbortDidFail},
                              [this] { return serviceReply(); });
 }
 
@@ -445,7 +435,7 @@ std::optional<Value> MQServiceOperation::errorServiceNotificationResponse(const 
     return answerCoreRequest({AbortEntry::BeforeErrorServiceResponse, &MQServiceOperation::errorServiceDidLoad,
                               &MQServiceOperation::errorServiceDidFail, nullptr,
                               "Service was aborted prior to error screen notification, stopping now.",
-                              "Error screen failed to abort: "},
+                              &MQServiceOperation::errorServiceDidAbort, &MQServiceOperation::errorServiceAbortDidFail},
                              [] { return errorScreenReply(); });
 }
 
@@ -483,17 +473,31 @@ std::optional<Value> MQServiceOperation::errorBootstrapWasDismissed(const Value&
     return std::nullopt;
 }
 
-std::optional<Value> MQServiceOperation::serviceDidAbort(const Value&) {
+std::optional<Value> MQServiceOperation::stopAfterAbort() {
     forgetReports();
     stop();
     return std::nullopt;
 }
 
-std::optional<Value> MQServiceOperation::serviceAbortDidFail(const Value& query, const char* what) {
+std::optional<Value> MQServiceOperation::stopAfterFailedAbort(const Value& query, const char* what) {
     forgetReports();
     log('E', what + query.get("message").asString() + "; stopping now.");
     stop();
     return std::nullopt;
+}
+
+std::optional<Value> MQServiceOperation::bundlesServiceDidAbort(const Value&) { return stopAfterAbort(); }
+std::optional<Value> MQServiceOperation::finalServiceDidAbort(const Value&) { return stopAfterAbort(); }
+std::optional<Value> MQServiceOperation::errorServiceDidAbort(const Value&) { return stopAfterAbort(); }
+
+std::optional<Value> MQServiceOperation::bundlesServiceAbortDidFail(const Value& query) {
+    return stopAfterFailedAbort(query, "Loading screen response failed to abort: ");
+}
+std::optional<Value> MQServiceOperation::finalServiceAbortDidFail(const Value& query) {
+    return stopAfterFailedAbort(query, "Service failed to abort: ");
+}
+std::optional<Value> MQServiceOperation::errorServiceAbortDidFail(const Value& query) {
+    return stopAfterFailedAbort(query, "Error screen failed to abort: ");
 }
 
 std::optional<Value> MQServiceOperation::authorizeUrl(const Value& query) {

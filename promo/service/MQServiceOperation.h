@@ -17,6 +17,7 @@
 
 #include "platform/foundation/Value.h"
 #include "promo/bootstrap/MQWebViewOperation.h"
+#include "promo/ops/MQInvocation.h"
 #include "promo/service/MQRequestDelegate.h"
 
 namespace gw {
@@ -76,8 +77,13 @@ public:
     std::optional<Value> errorServiceDidFail(const Value& query);
     std::optional<Value> errorServiceWasDismissed(const Value& query);
     std::optional<Value> errorBootstrapWasDismissed(const Value& query);
-    std::optional<Value> serviceDidAbort(const Value& query);
-    std::optional<Value> serviceAbortDidFail(const Value& query, const char* what);
+    // The core's reports on the empty reply given after an abort: each stops the operation.
+    std::optional<Value> bundlesServiceDidAbort(const Value& query);
+    std::optional<Value> finalServiceDidAbort(const Value& query);
+    std::optional<Value> errorServiceDidAbort(const Value& query);
+    std::optional<Value> bundlesServiceAbortDidFail(const Value& query);
+    std::optional<Value> finalServiceAbortDidFail(const Value& query);
+    std::optional<Value> errorServiceAbortDidFail(const Value& query);
     // "/urls/authorize": "<base><path>?<signed query>" for the page's `path` and `query` (JSON).
     std::optional<Value> authorizeUrl(const Value& query);
 
@@ -97,12 +103,20 @@ private:
         Member onLoaded;
         Member onFailed;
         Member onAuthorize;         // null when the round takes no "/urls/authorize"
-        const char* abortedText;    // logged when the request comes after an abort
-        const char* abortFailText;  // logged, with the core's message, when that abort then fails
+        const char* abortedText;  // logged when the request comes after an abort
+        Member onAbortLoaded;     // the listeners of the empty reply given after an abort
+        Member onAbortFailed;
     };
+    // What the abort listeners share: stop, after logging `what` with the core's message on a failure.
+    std::optional<Value> stopAfterAbort();
+    std::optional<Value> stopAfterFailedAbort(const Value& query, const char* what);
     // Answers the core's request: the round's reply, or the empty one after an abort.
     std::optional<Value> answerCoreRequest(const Round& round, const std::function<Value()>& reply);
-    void tellDelegate(const std::function<void(MQRequestDelegate&)>& call);
+    // Calls `selector` on the delegate, if any, with `args`, on the main thread, and waits for it.
+    template <typename Selector, typename... Args>
+    void tellDelegate(Selector selector, Args... args) {
+        if (delegate_) MQInvocation::performSelectorOnMainThread(selector, delegate_.get(), std::move(args)...);
+    }
     void listen(const char* path, Member member);
     void forget(const char* path);
     void forgetReports();

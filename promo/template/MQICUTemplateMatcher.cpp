@@ -79,13 +79,15 @@ std::vector<std::string> MQICUTemplateMatcher::argumentsFromString(std::string_v
         const MQRange scan{at, text.size() - at};
         const MQRange m = MQRegex::rangeOfRegex(kArgumentPattern, text, 0, scan, 0);
         if (!m.found() || m.length == 0) break;
-        for (int group = 1; group <= 3; ++group) {
+        bool taken = false;
+        for (int group = 1; group <= 3 && !taken; ++group) {
             const MQRange g = MQRegex::rangeOfRegex(kArgumentPattern, text, 0, scan, group);
-            if (!g.found()) continue;
-            // An empty quoted string is an argument of its own, and the ones after it still count.
+            if (!g.found() || g.length == 0) continue;
             args.emplace_back(text.substr(g.location, g.length));
-            break;
+            taken = true;
         }
+        // An empty quoted string ends the list: it and whatever follows it are not arguments.
+        if (!taken) break;
         at = m.end();
     }
     return args;

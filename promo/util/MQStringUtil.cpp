@@ -97,6 +97,8 @@ Value MQStringUtil::dictionaryWithQueryString(std::string_view text) {
     return out;
 }
 
+// A character beyond the 16-bit range becomes one numeric reference for the whole character: a
+// reference to each half of its surrogate pair would show as two replacement characters.
 std::string MQStringUtil::stringByHtmlEscapingString(std::string_view text) {
     return TextCodec::htmlEscape(text, TextCodec::HtmlEntities::All);
 }

@@ -87,8 +87,7 @@ Ref<MQWebViewCommandDispatcher> MQWebView::dispatcher() {
     if (!dispatcher_) {
         dispatcher_ = make<MQWebViewCommandDispatcher>(data_);
         // The dispatcher lives inside the view, so the handler need not hold it.
-        dispatcher_->setTarget(nullptr, [this](const Value& q) { return setWebviewBackgroundColor(q); },
-                               "/webview/setBackgroundColor");
+        dispatcher_->setTarget(this, &MQWebView::setWebviewBackgroundColor, "/webview/setBackgroundColor");
     }
     return dispatcher_;
 }
@@ -152,7 +151,7 @@ void MQWebView::showWebView() {
         {basic("opacity", kDimmedAlpha, 0, kFadeSeconds), Ref<Layer>(overlayView_->layer())},
     }));
     Ref<MQWebView> self(this);
-    animationQueue_->addOperation(MQMessagingOperation::operationOnMainThreadWithCall([self] { self->endShowingWebView(); }));
+    animationQueue_->addOperation(MQMessagingOperation::operationOnMainThreadWithSelector(&MQWebView::endShowingWebView, self));
     RunLoop::current().advance(kShowRunSeconds);
 }
 

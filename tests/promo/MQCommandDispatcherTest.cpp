@@ -212,16 +212,23 @@ TEST_F(MQCommandDispatcherTest, OpensAddressesOutsideAfterTheRedirectsAsked) {
     EXPECT_FALSE(ExternalURLOpener::openURL("javascript:alert(1)"));
 }
 
-TEST(MQCommandDispatcherOperation, AnswersWithItsHandlerAndTellsAMissingQuery) {
+// A command target: answers its query's "n" with an exclamation mark.
+class Exclaimer : public Object {
+public:
+    std::optional<Value> exclaim(const Value& q) { return Value(q.get("n").asString() + "!"); }
+};
+
+TEST(MQCommandDispatcherOperation, AnswersWithItsTargetsSelectorAndTellsAMissingQuery) {
     test::LogCapture log;
-    auto op = MQCommandDispatcherOperation::operationWithTarget(
-        nullptr, [](const Value& q) -> std::optional<Value> { return Value(q.get("n").asString() + "!"); });
+    auto target = make<Exclaimer>();
+    auto op = MQCommandDispatcherOperation::operationWithTarget(target, &Exclaimer::exclaim);
+    target = nullptr;  // the operation holds it
     op->setQuery(Value::dict({{"n", "7"}}));
     op->start();
     EXPECT_EQ(op->result(), Value("7!"));
     EXPECT_TRUE(op->isFinished());
 
-    auto bare = MQCommandDispatcherOperation::operationWithTarget(nullptr, nullptr);
+    auto bare = MQCommandDispatcherOperation::operationWithTarget(make<Exclaimer>(), &Exclaimer::exclaim);
     bare->start();
     EXPECT_TRUE(log.contains("[OPERATION] Operation started before given query"));
     EXPECT_EQ(bare->result(), std::nullopt);

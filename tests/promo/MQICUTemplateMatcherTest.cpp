@@ -31,8 +31,10 @@ TEST(MQICUTemplateMatcher, ArgumentsFromString) {
     EXPECT_EQ(MQICUTemplateMatcher::argumentsFromString("  "), Strings{});
     EXPECT_EQ(MQICUTemplateMatcher::argumentsFromString(R"("say \"hi\"" x)"), (Strings{R"(say \"hi\")", "x"}))
         << "an escaped quote does not close, and its backslash stays";
-    EXPECT_EQ(MQICUTemplateMatcher::argumentsFromString("set x \"\" y"), (Strings{"set", "x", "", "y"}))
-        << "an empty quoted argument counts and does not end the list";
+    for (const char* text : {"set x \"\" y", "set x '' y", "set x \"\"", "set x ''\"y\""}) {
+        EXPECT_EQ(MQICUTemplateMatcher::argumentsFromString(text), (Strings{"set", "x"})) << "an empty quoted string ends the list: " << text;
+    }
+    EXPECT_EQ(MQICUTemplateMatcher::argumentsFromString("\"\" a"), Strings{});
     EXPECT_EQ(MQICUTemplateMatcher::argumentsFromString("\xC3\xA9t\xC3\xA9 \"\xE2\x82\xAC \xE2\x82\xAC\""),
               (Strings{"\xC3\xA9t\xC3\xA9", "\xE2\x82\xAC \xE2\x82\xAC"}));
 }

@@ -7,8 +7,11 @@
 #include <string>
 
 #include "platform/foundation/Device.h"
+#include "platform/http/NetworkReachability.h"
 #include "promo/util/MQDeviceType.h"
+#include "promo/util/MQEndpoint.h"
 #include "promo/util/MQIdentity.h"
+#include "promo/util/MQReachability.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace gw {
@@ -85,6 +88,31 @@ TEST(MQDeviceType, KnownModelsAndEverythingElse) {
         EXPECT_EQ(MQDeviceType::deviceTypeFromString(other).name(), "unknown") << other;
     EXPECT_FALSE(MQDeviceType::iPhone().isEqualToDeviceType(MQDeviceType::iPod()));
     EXPECT_EQ(MQDeviceType::iPod().hash(), std::hash<std::string>{}("iPod1,1") + 31);
+}
+
+TEST_F(MQIdentityTest, ReachabilityOfTheServiceHost) {
+    using Status = MQReachability::Status;
+    using R = NetworkReachability;
+    const std::string base = MQEndpoint::apiBaseURL();
+    const struct {
+        std::optional<uint32_t> flags;
+        Status status;
+    } cases[] = {
+        {R::kReachable, Status::ReachableViaWiFi},
+        {R::kReachable | R::kIsWWAN, Status::ReachableViaWWAN},
+        {R::kReachable | R::kConnectionRequired, Status::NotReachable},
+        {0u, Status::NotReachable},
+        {std::nullopt, Status::NotReachable},
+    };
+    for (const auto& c : cases) {
+        R::setSystemFlags(c.flags);
+        EXPECT_EQ(MQReachability::status(), c.status) << c.flags.value_or(0xFFFFFFFFu);
+    }
+    R::setSystemFlags(R::kReachable);
+    MQEndpoint::setApiBaseURL("not a url");
+    EXPECT_EQ(MQReachability::status(), Status::NotReachable);
+    MQEndpoint::setApiBaseURL(base);
+    R::useSystemAnswers();
 }
 
 }  // namespace

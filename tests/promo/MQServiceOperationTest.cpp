@@ -136,6 +136,32 @@ TEST_F(MQServiceOperationTest, AbortWhileTheLoadingScreenIsAskedForStopsWhenTheC
     EXPECT_EQ(delegate->calls().size(), 2u);
 }
 
+TEST_F(MQServiceOperationTest, AnAbortThatFailsIsLoggedWithItsRoundAndStops) {
+    // Each round's reports before the abort, and what a failure of the empty reply then logs.
+    const struct {
+        std::vector<std::string> before;
+        const char* logged;
+    } rounds[] = {
+        {{}, "Loading screen response failed to abort: m; stopping now."},
+        {{"/services/request", "/services/loaded"}, "Service failed to abort: m; stopping now."},
+        {{"/services/request", "/services/failed"}, "Error screen failed to abort: m; stopping now."},
+    };
+    for (const auto& round : rounds) {
+        if (&round != &rounds[0]) {
+            op = make<MQServiceOperation>(view.get(), "charts", Value::dict(), delegate.get(), nullptr);
+        }
+        startAndBegin();
+        for (const std::string& path : round.before) core(path, "&message=x");
+        op->abort();
+        EXPECT_EQ(core("/services/request"), R"({"commands":[],"type":"commands"})") << round.logged;
+        EXPECT_FALSE(op->isFinished());
+        core("/services/failed", "&message=m");
+        EXPECT_TRUE(queue->waitUntilAllOperationsAreFinished());
+        EXPECT_TRUE(op->isFinished()) << round.logged;
+        EXPECT_TRUE(logged(round.logged)) << round.logged;
+    }
+}
+
 TEST_F(MQServiceOperationTest, FailedPagesLeadToTheErrorScreenAndItsFailureToTheDelegate) {
     startAndBegin();
     core("/services/request");
