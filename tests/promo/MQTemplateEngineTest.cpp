@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "promo/template/MQDeepMutableDictWrapper.h"
 #include "promo/template/MQICUTemplateMatcher.h"
 #include "promo/template/MQTemplateEngine.h"
 #include "promo/template/MQTemplating.h"
@@ -319,6 +320,23 @@ TEST(MQTemplateEngine, ReadsTemplateFiles) {
     EXPECT_EQ(engine.processTemplateInFileAtPath((dir / "utf8.html").string(), vars), "hi N");
     EXPECT_EQ(engine.processTemplateInFileAtPath((dir / "utf16.html").string(), vars), "hi N\xE2\x82\xAC");
     EXPECT_EQ(engine.processTemplateInFileAtPath((dir / "missing.html").string(), vars), std::nullopt);
+}
+
+
+// A rendering's context is its own: the copy equals the caller's, nested lists and dictionaries
+// included, and a change to it leaves the caller's values as they were.
+TEST(MQDeepMutableDictWrapper, CopiesEveryNestedContainer) {
+    Value inner = Value::array({1, "two", Value::dict({{"k", Value::array({3})}})});
+    Value context = Value::dict({{"list", inner}, {"n", 5}, {"d", Value::dict({{"x", "y"}})}});
+    MQDeepMutableDictWrapper wrapper = MQDeepMutableDictWrapper::initWithDictionary(context);
+    Value copy = wrapper.deepMutableCopy();
+    EXPECT_EQ(copy, context);
+    copy.mutableDict()["list"].append(4);
+    copy.mutableDict()["d"].set("x", "z");
+    EXPECT_EQ(context["list"].arrayRef().size(), 3u);
+    EXPECT_EQ(context["d"]["x"], Value("y"));
+    EXPECT_EQ(deepMutableCopy(Value(7)), Value(7));
+    EXPECT_EQ(MQDeepMutableDictWrapper(Value("not a dictionary")).dict(), Value::dict());
 }
 
 }  // namespace
