@@ -83,9 +83,6 @@ void GWExistingAccountController::viewDidDisappear(bool animated) {
 
 void GWExistingAccountController::customAnimateNavigationController(NavigationController* nav, bool animateIn) {
     if (!nav) return;
-    // The account flow's own stack never shows its bar.
-    GWIntroFlow* intro = GWIntroFlow::activeIntroFlow();
-    if (animateIn && intro && intro->navController() == nav) return;
     NavigationBar* bar = nav->navigationBar();
     Rect f = bar->frame();
     nav->setNavigationBarHidden(!animateIn);

@@ -1,7 +1,5 @@
 #include "sdk/accounts/flows/GWLinkSocialNetworksController.h"
 
-#include <tuple>
-
 #include "platform/ui/NavigationController.h"
 #include "sdk/accounts/flows/GWAccountViews.h"
 #include "sdk/accounts/flows/GWExistingAccountController.h"
@@ -60,16 +58,9 @@ void GWLinkSocialNetworksController::viewWillAppear(bool animated) {
     mShareLocationOriginalState = GameweaveUserOptions::userDistanceUnit() != 1;
     mShareOnlineStatusOriginalState = GameweaveUserOptions::loggedInUserSharesOnlineStatus();
     mAppNameLabel->setText("Now Playing " + GameweaveSession::applicationDisplayName());
-    // A connected network says so on its button, which then has nothing more to do.
-    const bool twitter = GameweaveUserOptions::loggedInUserHasTwitterCredential();
-    const bool plaza = GameweaveUserOptions::loggedInUserHasPlazaconnectCredential();
-    for (auto [button, connected, connect, done] :
-         {std::tuple{mBtnConnectTwitter.get(), twitter, "Connect Twitter", "Twitter Connected"},
-          std::tuple{mBtnConnectPlaza.get(), plaza, "Connect Plaza", "Plaza Connected"}}) {
-        button->setEnabled(!connected);
-        button->setTitle(connected ? done : connect, StateNormal);
-        button->setTitle(connected ? done : connect, StateDisabled);
-    }
+    // A network already linked has nothing to connect: its button stays but is disabled.
+    mBtnConnectTwitter->setEnabled(!GameweaveUserOptions::loggedInUserHasTwitterCredential());
+    mBtnConnectPlaza->setEnabled(!GameweaveUserOptions::loggedInUserHasPlazaconnectCredential());
     mShareLocationSwitch->setOn(mShareLocationOriginalState);
     mShareOnlineStatusSwitch->setOn(mShareOnlineStatusOriginalState);
     GWViewController::viewWillAppear(animated);

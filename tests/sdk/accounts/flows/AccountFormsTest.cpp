@@ -337,17 +337,29 @@ TEST_F(AccountFormsTest, TheLinkingPageSendsOnlyTheSwitchesThatChanged) {
     EXPECT_EQ(server::ServerDatabase::integerAt(*shares, 0), 1) << "the location choice reached the player's row";
 }
 
-TEST_F(AccountFormsTest, TheLinkingPageShowsWhichNetworksAreConnected) {
-    GameweaveUserOptions::setLoggedInUserHasPlazaconnectCredential(true);
-    GameweaveUserOptions::setLoggedInUserHasTwitterCredential(false);
-    show(make<GWLinkSocialNetworksController>());
-    Button* plaza = buttonTitled("Plaza Connected");
-    ASSERT_NE(plaza, nullptr);
-    EXPECT_FALSE(plaza->isEnabled());
-    EXPECT_EQ(buttonTitled("Connect Plaza"), nullptr);
-    Button* twitter = buttonTitled("Connect Twitter");
-    ASSERT_NE(twitter, nullptr);
-    EXPECT_TRUE(twitter->isEnabled());
+TEST_F(AccountFormsTest, TheLinkingPageDisablesTheButtonsOfLinkedNetworks) {
+    struct Case {
+        const char* what;
+        bool plaza, twitter;
+    } cases[] = {
+        {"nothing linked", false, false},
+        {"Plaza linked", true, false},
+        {"both linked", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameweaveUserOptions::setLoggedInUserHasPlazaconnectCredential(c.plaza);
+        GameweaveUserOptions::setLoggedInUserHasTwitterCredential(c.twitter);
+        show(make<GWLinkSocialNetworksController>());
+        Button* plaza = buttonTitled("Connect Plaza");
+        Button* twitter = buttonTitled("Connect Twitter");
+        ASSERT_NE(plaza, nullptr) << "a linked network keeps its button's title";
+        ASSERT_NE(twitter, nullptr);
+        EXPECT_EQ(plaza->isEnabled(), !c.plaza);
+        EXPECT_EQ(twitter->isEnabled(), !c.twitter);
+        GWIntroPresenter::dismiss(false);
+        settle();
+    }
 }
 
 TEST(CredentialStoreTest, HashesArePbkdf2Sha256AndSaltedPerCredential) {

@@ -12,6 +12,7 @@
 #include "platform/http/NetworkReachability.h"
 #include "platform/http/URLConnection.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "sdk/accounts/flows/GWAccountViews.h"
 #include "sdk/accounts/flows/GWDoBootstrapController.h"
@@ -60,6 +61,27 @@ protected:
         EXPECT_TRUE(runUntil([this] { return top<Next>() != nullptr; })) << describe();
         settle();
         return top<Next>();
+    }
+    // Taps the form's button titled `title` as a player does while the keyboard is up: when the
+    // keyboard covers it, the form is first dragged up until it shows. False when the tap misses it.
+    bool pressFormButton(std::string_view title) {
+        Button* button = nullptr;
+        for (View* v : driver.visibleViews())
+            if (auto* b = dynamic_cast<Button*>(v); b && b->currentTitle() == title) button = b;
+        if (!button) return false;
+        View* scroll = button->superview();
+        while (scroll && !dynamic_cast<ScrollView*>(scroll)) scroll = scroll->superview();
+        if (scroll) {
+            Rect shown = ViewDriver::frameOnDisplay(scroll);
+            double hidden = ViewDriver::frameOnDisplay(button).maxY() - shown.maxY();
+            if (hidden > 0) {
+                // The finger goes down beside the fields, on the form itself.
+                Point from{shown.x() + 10, shown.maxY() - 4};
+                driver.drag(from, {from.x, from.y - hidden - 8}, 8);
+                settle();
+            }
+        }
+        return driver.tap(button) == button;
     }
     std::string storedApproval() const { return UserDefaults::standard().stringForKey("GameweaveUserOptionUserWeaveApproval"); }
 };
@@ -288,12 +310,18 @@ TEST_F(FirstRunTest, LoggingInWithAnEmailKeepsWhatWasTypedUntilThePasswordIsRigh
     ASSERT_TRUE(driver.pressButton("I already have an account"));
     ASSERT_TRUE(runUntil([this] { return top<GWGameweaveAccountLoginController>() != nullptr; }));
     settle();
+    // The naming page hid the flow's bar; leaving it slides the bar back in, with the way back to it.
+    NavigationController* nav = topPage()->navigationController();
+    ASSERT_NE(nav, nullptr);
+    EXPECT_FALSE(nav->isNavigationBarHidden());
+    EXPECT_EQ(nav->navigationBar()->frame().y(), 4);
+    EXPECT_NE(driver.findByText("Creating New Account"), nullptr);
 
     std::vector<std::string> logged;
     setLogSink([&](std::string_view line) { logged.emplace_back(line); });
     ASSERT_TRUE(driver.typeText(field(1), "Owner@Example.com"));
     ASSERT_TRUE(driver.typeText(field(2), "wrong horse"));
-    ASSERT_TRUE(driver.pressButton("Log In"));
+    ASSERT_TRUE(pressFormButton("Log In"));
     ASSERT_TRUE(runUntil([this] { return !alertTexts().empty(); }));
     EXPECT_EQ(alertTexts(), std::vector<std::string>{"Oops! There was a problem:: The e-mail address or password is wrong.\n"});
     EXPECT_TRUE(test::matchesGolden(frame(), "sdk/accounts/flows/golden/login_refused.png", 2));
@@ -303,13 +331,14 @@ TEST_F(FirstRunTest, LoggingInWithAnEmailKeepsWhatWasTypedUntilThePasswordIsRigh
 
     field(2)->setText("");
     ASSERT_TRUE(driver.typeText(field(2), "correct horse"));
-    ASSERT_TRUE(driver.pressButton("Log In"));
+    ASSERT_TRUE(pressFormButton("Log In"));
     ASSERT_TRUE(runUntil([&] { return GameweaveUserOptions::lastLoggedInUserId() == std::to_string(owner); }));
     settle();
     setLogSink(nullptr);
     EXPECT_NE(throwaway, GameweaveUserOptions::lastLoggedInUserId());
     // The naming page's flow has ended; the facade offers the linking page after the new login.
     ASSERT_NE(top<GWLinkSocialNetworksController>(), nullptr) << describe();
+    EXPECT_TRUE(topPage()->navigationController()->isNavigationBarHidden());
     ASSERT_TRUE(driver.pressButton("Continue"));
     settle();
     EXPECT_EQ(GWIntroPresenter::presented(), nullptr);
