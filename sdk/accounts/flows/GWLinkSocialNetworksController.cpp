@@ -69,6 +69,10 @@ void GWLinkSocialNetworksController::viewWillAppear(bool animated) {
 void GWLinkSocialNetworksController::viewDidAppear(bool animated) {
     sSeenThisSession = true;
     GWExistingAccountController::customAnimateNavigationController(navigationController(), false);
+    // On a phone the page takes the whole screen (the dashboard's bounds are the screen's, turned
+    // with it in landscape).
+    GWDashboardHost& host = GWDashboardHost::current();
+    if (!host.isLargeScreen()) view()->setFrame(host.dashboardBounds());
     GWViewController::viewDidAppear(animated);
 }
 
