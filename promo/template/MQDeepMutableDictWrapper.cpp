@@ -2,27 +2,21 @@
 
 namespace gw {
 
+// A Value is copied on write at every level: a change made through a copy unshares each container on
+// its way down and leaves the original's untouched, so a copy is already a deep mutable copy and
+// nothing is walked here.
+
 MQDeepMutableDictWrapper::MQDeepMutableDictWrapper(const Value& dictionary)
     : dict_(dictionary.isDictionary() ? dictionary : Value::dict()) {}
 
 Value MQDeepMutableDictWrapper::deepMutableDictCopy(const Value& dictionary) {
-    Value copy = Value::dict();
-    if (!dictionary.isDictionary()) return copy;
-    for (const auto& [key, value] : dictionary.dictRef()) copy.set(key.view(), gw::deepMutableCopy(value));
-    return copy;
+    return dictionary.isDictionary() ? dictionary : Value::dict();
 }
 
 Value MQDeepMutableDictWrapper::deepMutableArrayCopy(const Value& array) {
-    Value copy = Value::array();
-    if (!array.isArray()) return copy;
-    for (const Value& element : array.arrayRef()) copy.append(gw::deepMutableCopy(element));
-    return copy;
+    return array.isArray() ? array : Value::array();
 }
 
-Value deepMutableCopy(const Value& value) {
-    if (value.isDictionary()) return MQDeepMutableDictWrapper::deepMutableDictCopy(value);
-    if (value.isArray()) return MQDeepMutableDictWrapper::deepMutableArrayCopy(value);
-    return value;
-}
+Value deepMutableCopy(const Value& value) { return value; }
 
 }  // namespace gw

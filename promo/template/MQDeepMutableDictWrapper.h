@@ -1,6 +1,6 @@
 #pragma once
-// A rendering's own copy of its context: every nested array and dictionary copied, so that what a
-// template sets while it runs never reaches the caller's values or another rendering's.
+// A rendering's own copy of its context: what a template sets while it runs, at any depth, never
+// reaches the caller's values or another rendering's.
 
 #include "platform/foundation/Value.h"
 
@@ -24,8 +24,7 @@ private:
     Value dict_;
 };
 
-// An array's or dictionary's deep copy; any other value as it is (values of other kinds are never
-// shared mutably).
+// A value's deep mutable copy (an array's or dictionary's nested containers included).
 Value deepMutableCopy(const Value& value);
 
 }  // namespace gw

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "promo/json/MQ_JsonWriter.h"
+#include "promo/template/MQDeepMutableDictWrapper.h"
 #include "promo/template/MQKeyValueCoding.h"
 #include "promo/template/MQTemplateStandardFilters.h"
 #include "promo/template/MQTemplateStandardMarkers.h"
@@ -310,7 +311,7 @@ std::optional<std::string> MQTemplateEngine::processTemplate(std::string_view te
     outputDisabledCount_ = 0;
     literal_ = false;
     templateContents_.assign(text);
-    templateVariables_ = variables.isDictionary() ? variables : Value::dict();
+    templateVariables_ = MQDeepMutableDictWrapper::deepMutableDictCopy(variables);
     remainingRange_ = MQRange{0, templateContents_.size()};
 
     if (!matcher_) {

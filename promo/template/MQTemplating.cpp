@@ -14,7 +14,7 @@ std::string MQTemplating::renderTemplate(std::string_view text, const Value& con
     MQTemplateEngine engine;
     engine.loadFilter(make<MQTemplateFilters>());
     engine.setMatcher(std::make_unique<MQICUTemplateMatcher>(engine));
-    return engine.processTemplate(text, wrapper.deepMutableCopy()).value_or(std::string());
+    return engine.processTemplate(text, wrapper.dict()).value_or(std::string());
 }
 
 }  // namespace gw
