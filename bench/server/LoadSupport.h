@@ -162,8 +162,8 @@ inline int loadReadReply(int fd, bool& closes) {
 
 // Runs `attack` in a process of its own until the returned process is killed: pinned to the cores this
 // process was not given, when it was given some, so that the load does not take the server's; with
-// as many files as it may open.
-inline pid_t loadFork(const std::function<void()>& attack) {
+// as many files as it may open; never on `spare`, a core kept for an honest client (none when -1).
+inline pid_t loadFork(const std::function<void()>& attack, int spare = -1) {
     cpu_set_t mine;
     CPU_ZERO(&mine);
     ::sched_getaffinity(0, sizeof mine, &mine);
@@ -172,7 +172,7 @@ inline pid_t loadFork(const std::function<void()>& attack) {
     cpu_set_t others;
     CPU_ZERO(&others);
     for (int cpu = 0; cpu < static_cast<int>(::sysconf(_SC_NPROCESSORS_ONLN)); ++cpu)
-        if (!CPU_ISSET(cpu, &mine)) CPU_SET(cpu, &others);
+        if (!CPU_ISSET(cpu, &mine) && cpu != spare) CPU_SET(cpu, &others);
     if (CPU_COUNT(&others) > 0) ::sched_setaffinity(0, sizeof others, &others);
     rlimit files{};
     if (::getrlimit(RLIMIT_NOFILE, &files) == 0) {
@@ -182,6 +182,38 @@ inline pid_t loadFork(const std::function<void()>& attack) {
     // Only this thread runs here: the server's threads stayed with the parent.
     attack();
     ::_exit(0);
+}
+
+// Runs `honest` on a thread of its own on a core the server was not given (its clients are not on the
+// server's machine), the last such core; on the caller's cores when it was given all. Answers `honest`'s result.
+template <typename Honest>
+auto loadElsewhere(Honest honest) {
+    cpu_set_t mine;
+    CPU_ZERO(&mine);
+    ::sched_getaffinity(0, sizeof mine, &mine);
+    decltype(honest()) result{};
+    std::thread([&] {
+        for (int cpu = static_cast<int>(::sysconf(_SC_NPROCESSORS_ONLN)) - 1; cpu >= 0; --cpu) {
+            if (CPU_ISSET(cpu, &mine)) continue;
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(cpu, &one);
+            ::sched_setaffinity(0, sizeof one, &one);
+            break;
+        }
+        result = honest();
+    }).join();
+    return result;
+}
+
+// The core loadElsewhere() runs on: the last one the caller was not given, or -1.
+inline int loadSpareCore() {
+    cpu_set_t mine;
+    CPU_ZERO(&mine);
+    ::sched_getaffinity(0, sizeof mine, &mine);
+    for (int cpu = static_cast<int>(::sysconf(_SC_NPROCESSORS_ONLN)) - 1; cpu >= 0; --cpu)
+        if (!CPU_ISSET(cpu, &mine)) return cpu;
+    return -1;
 }
 
 inline void loadEnd(pid_t child) {

@@ -701,7 +701,9 @@ void BM_Load_Searches(benchmark::State& state) {
     const int seekers = static_cast<int>(state.range(0));
     const int mode = static_cast<int>(state.range(1));  // 0 paced finds, 1 finds at full speed, 2 lobby reads at full speed
     for (auto _ : state) {
-        MultiplayerServer server;
+        MultiplayerServerOptions searchOptions;
+        if (const char* w = std::getenv("GW_BENCH_WORKERS")) searchOptions.guard.workers = std::strtoul(w, nullptr, 10);
+        MultiplayerServer server(searchOptions);
         server.start();
         const int port = server.port();
         test::MultiplayerPeer alice(server.serverUrl()), bob(server.serverUrl()), seeker(server.serverUrl());
@@ -737,31 +739,36 @@ void BM_Load_Searches(benchmark::State& state) {
             }
             return std::pair(attackMedian(lobby), attackMedian(moves));
         };
-        const auto [lobbyQuiet, movesQuiet] = honest(40);
-        std::atomic<bool> stop{false};
-        std::vector<std::thread> flood;
-        for (int t = 0; t < 8; ++t) {
-            flood.emplace_back([&, t] {
-                int fd = -1;
-                // Paced, each account asks once a lobby period (5 s), as its client polls.
-                const auto every = std::chrono::microseconds(5'000'000LL * 8 / seekers);
-                auto next = Clock::now();
-                for (size_t i = static_cast<size_t>(t); !stop; i = (i + 8) % finds.size()) {
-                    if (mode == 0) std::this_thread::sleep_until(next += every);
-                    if (fd < 0) fd = loadConnect(port, 2 + static_cast<int>(i % 200));
-                    bool closes = false;
-                    if (!loadSendAll(fd, finds[i]) || loadReadReply(fd, closes) == 0 || closes) {
-                        ::close(fd);
-                        fd = -1;
+        const auto [lobbyQuiet, movesQuiet] = loadElsewhere([&] { return honest(40); });
+        // The seekers, in a process of their own: eight connections, each with one request at a time.
+        const pid_t load = loadFork([&] {
+            std::vector<std::thread> flood;
+            for (int t = 0; t < 8; ++t) {
+                flood.emplace_back([&, t] {
+                    int fd = -1;
+                    // Paced, each account asks once a lobby period (5 s), as its client polls.
+                    const auto every = std::chrono::microseconds(5'000'000LL * 8 / seekers);
+                    auto next = Clock::now();
+                    for (size_t i = static_cast<size_t>(t);; i = (i + 8) % finds.size()) {
+                        if (mode == 0) std::this_thread::sleep_until(next += every);
+                        if (fd < 0) fd = loadConnect(port, 2 + static_cast<int>(i % 200));
+                        bool closes = false;
+                        if (!loadSendAll(fd, finds[i]) || loadReadReply(fd, closes) == 0 || closes) {
+                            ::close(fd);
+                            fd = -1;
+                        }
                     }
-                }
-                if (fd >= 0) ::close(fd);
-            });
-        }
+                });
+            }
+            for (auto& thread : flood) thread.join();
+        }, loadSpareCore());
         std::this_thread::sleep_for(mode == 0 ? 6s : 2s);  // every seeker has sought once
-        const auto [lobbyBusy, movesBusy] = honest(40);
-        stop = true;
-        for (auto& thread : flood) thread.join();
+        const size_t handledBefore = server.handledCount("getGames");
+        const auto busyStart = Clock::now();
+        const auto [lobbyBusy, movesBusy] = loadElsewhere([&] { return honest(40); });
+        const double busySeconds = std::chrono::duration<double>(Clock::now() - busyStart).count();
+        state.counters["lobby_requests_per_s"] = static_cast<double>(server.handledCount("getGames") - handledBefore) / busySeconds;
+        loadEnd(load);
         state.counters["get_games_ms"] = lobbyBusy;
         state.counters["get_games_quiet_ms"] = lobbyQuiet;
         state.counters["get_games_ratio"] = lobbyBusy / std::max(lobbyQuiet, 1e-6);

@@ -282,9 +282,10 @@ private:
     void accept(evutil_socket_t fd, sockaddr* address, int length);
     // At the bound of connections: of the address with the most connections, the one that has cost the
     // others the longest (a head, a reply its client does not take, a lingering end) is dropped, or
-    // when it has none such, the one whose request has waited for its answer the longest. False when
-    // none may give way.
-    bool evictForNewcomer();
+    // when it has none such, the one whose request has waited for its answer the longest. A newcomer
+    // whose address holds `newcomerHolds` connections already takes the place only of one of an address
+    // that holds more. False when none may give way.
+    bool evictForNewcomer(size_t newcomerHolds);
     // Files `connection` where it stands now in the orders of giving way, and counts whether it is
     // sending a head (or awaits one).
     void file(Connection& connection);
@@ -433,9 +434,14 @@ int GuardedHttpServer::EventLoop::bind(const std::string& host, int port) {
     addrinfo* found = nullptr;
     if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0 || !found)
         throw ListenError("cannot listen on " + host + ":" + std::to_string(port));
-    mBase = event_base_new();
     // Every event runs before the deferred requests' (the last of three priorities; the others take
-    // the middle one, libevent's default).
+    // the middle one, libevent's default), and the loop looks for new events after each deferred
+    // request it takes up: else it would take up every deferred request in turn, each re-arming the
+    // next, before it looked again, and a newcomer would wait for all of them.
+    if (event_config* config = event_config_new()) {
+        if (event_config_set_max_dispatch_interval(config, nullptr, 1, 2) == 0) mBase = event_base_new_with_config(config);
+        event_config_free(config);
+    }
     if (mBase && event_base_priority_init(mBase, 3) != 0) {
         event_base_free(mBase);
         mBase = nullptr;
@@ -566,7 +572,7 @@ void GuardedHttpServer::EventLoop::accept(evutil_socket_t fd, sockaddr* address,
     std::string peer = guardedAddressText(address, peerPort);
     auto known = mAddresses.find(peer);
     const size_t fromPeer = known == mAddresses.end() ? 0 : known->second.members.size();
-    if (fromPeer >= mOptions.connectionsPerAddress || (mConnections.size() >= mMaxConnections && !evictForNewcomer())) {
+    if (fromPeer >= mOptions.connectionsPerAddress || (mConnections.size() >= mMaxConnections && !evictForNewcomer(fromPeer))) {
         evutil_closesocket(fd);
         return;
     }
@@ -607,9 +613,12 @@ void GuardedHttpServer::EventLoop::accept(evutil_socket_t fd, sockaddr* address,
     arm(*connection, mOptions.idleTimeout);
 }
 
-bool GuardedHttpServer::EventLoop::evictForNewcomer() {
+bool GuardedHttpServer::EventLoop::evictForNewcomer(size_t newcomerHolds) {
     if (mYielding.empty()) return false;
     const Address& most = *mYielding.begin()->address;
+    // A newcomer of an address holding as many would close a connection whose client opens another
+    // at once, which closes the next: the cap would churn among the richest.
+    if (most.members.size() <= newcomerHolds) return false;
     drop(*(most.yielding.empty() ? most.answering : most.yielding).begin()->connection);
     return true;
 }

@@ -29,7 +29,7 @@ struct HttpGuardOptions {
     // of all, of the address with the most connections the one that has cost the others the longest
     // gives way to it (sending a head or idle before one, holding a reply its client has yet to take,
     // lingering after its last reply; else one whose request waits for its answer), and it is closed
-    // only when none is left but bodies on their way.
+    // only when none is left but bodies on their way, or when its own address holds as many.
     size_t connectionsPerAddress = 128;
     size_t maxConnections = 10000;
     // Requests a connection carries; the last one's reply closes it.

@@ -38,7 +38,10 @@ SqliteDatabase::SqliteDatabase(const std::string& path) {
     }
 }
 
-SqliteDatabase::~SqliteDatabase() { sqlite3_close(mDb); }
+SqliteDatabase::~SqliteDatabase() {
+    finalizeStatements();
+    sqlite3_close(mDb);
+}
 
 std::optional<uint64_t> SqliteDatabase::valueLength(const std::string& table, const std::string& column, int64_t rowid) {
     std::lock_guard lock(mMutex);
@@ -66,11 +69,28 @@ std::optional<std::string> SqliteDatabase::readValue(const std::string& table, c
     return piece;
 }
 
+sqlite3_stmt* SqliteDatabase::prepared(const std::string& sql) {
+    if (auto found = mStatements.find(sql); found != mStatements.end()) return found->second;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(mDb, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        throw DatabaseError(std::string("cannot prepare: ") + sqlite3_errmsg(mDb) + " in " + sql);
+    }
+    // The statements of a server are few and fixed; one that builds its text from values would
+    // otherwise grow the cache without end.
+    if (mStatements.size() >= kMaxPreparedStatements) finalizeStatements();
+    mStatements.emplace(sql, statement);
+    return statement;
+}
+
+void SqliteDatabase::finalizeStatements() {
+    for (auto& [sql, statement] : mStatements) sqlite3_finalize(statement);
+    mStatements.clear();
+}
+
 std::vector<SqliteDatabase::Row> SqliteDatabase::query(const std::string& sql, const std::vector<Value>& args) {
     std::lock_guard lock(mMutex);
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(mDb, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK)
-        throw DatabaseError(std::string("cannot prepare: ") + sqlite3_errmsg(mDb) + " in " + sql);
+    sqlite3_stmt* statement = prepared(sql);
     bindAll(statement, args);
     std::vector<Row> rows;
     int result;
@@ -87,10 +107,12 @@ std::vector<SqliteDatabase::Row> SqliteDatabase::query(const std::string& sql, c
         }
         rows.push_back(std::move(row));
     }
-    sqlite3_finalize(statement);
-    if ((result & 0xff) == SQLITE_CONSTRAINT)
-        throw ConstraintError(std::string("statement refused: ") + sqlite3_errmsg(mDb) + " in " + sql);
-    if (result != SQLITE_DONE) throw DatabaseError(std::string("statement failed: ") + sqlite3_errmsg(mDb) + " in " + sql);
+    // The message first: the reset that readies the statement for its next use keeps the code only.
+    const std::string message = result == SQLITE_DONE ? std::string() : sqlite3_errmsg(mDb);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if ((result & 0xff) == SQLITE_CONSTRAINT) throw ConstraintError("statement refused: " + message + " in " + sql);
+    if (result != SQLITE_DONE) throw DatabaseError("statement failed: " + message + " in " + sql);
     return rows;
 }
 

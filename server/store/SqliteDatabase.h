@@ -6,7 +6,8 @@
 //
 // Every call locks the one connection, so any thread of the server may use the database; a
 // transaction() holds the lock for the whole of its function. Values travel as text or integers;
-// rows come back as text (NULL as nothing).
+// rows come back as text (NULL as nothing). A statement is compiled once and kept for its next use
+// (the latest few hundred texts).
 
 #include <sqlite3.h>
 
@@ -17,6 +18,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -77,9 +79,16 @@ public:
     static std::string textAt(const Row& row, size_t index);
 
 private:
+    static constexpr size_t kMaxPreparedStatements = 256;
+
+    // The compiled statement of `sql`, from the cache or compiled now (throws DatabaseError).
+    sqlite3_stmt* prepared(const std::string& sql);
+    void finalizeStatements();
+
     std::recursive_mutex mMutex;  // guards mDb; held across a transaction
     sqlite3* mDb = nullptr;       // owned
     int mTransactionDepth = 0;    // nested transaction() calls join the outer one
+    std::unordered_map<std::string, sqlite3_stmt*> mStatements;  // owned; each reset after its use
 };
 
 }  // namespace gw::server

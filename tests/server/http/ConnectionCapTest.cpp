@@ -2,7 +2,8 @@
 // the others (slow heads, replies their clients never take, connections lingering after their last
 // reply), or by whole requests waiting for their worker: a newcomer is not closed unanswered; the
 // connection that has cost the others the longest gives way to it (a waiting request only when no
-// other is left), of the address with the most connections first.
+// other is left), of the address with the most connections first, and only to a newcomer of an address
+// that holds fewer.
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -91,6 +92,8 @@ public:
         }
     }
 
+    int port() const { return mPort; }
+
     std::vector<Holder> holders;
 
 private:
@@ -142,6 +145,50 @@ TEST(ConnectionCapTest, ASlowHeadOfTheAddressWithTheMostGivesWay) {
     }
     EXPECT_EQ(total, 20);
     EXPECT_EQ(closed[10], 20);
+}
+
+TEST(ConnectionCapTest, ANewcomerTakesThePlaceOnlyOfOneOfAnAddressHoldingMore) {
+    CapFilled cap("a slow head", "GET /hello HTTP/1.1\r\nHost: x\r\nX-Slow: aaaa");
+    std::vector<pollfd> polled;
+    for (const auto& holder : cap.holders) polled.push_back({holder.fd, POLLIN, 0});
+    auto closedHolders = [&](int wait) {
+        ::poll(polled.data(), polled.size(), wait);
+        std::map<int, int> closed;
+        for (size_t i = 0; i < polled.size(); ++i) {
+            char byte;
+            if ((polled[i].revents & (POLLIN | POLLHUP | POLLERR)) && ::recv(cap.holders[i].fd, &byte, 1, MSG_DONTWAIT | MSG_PEEK) <= 0)
+                ++closed[cap.holders[i].source];
+        }
+        return closed;
+    };
+    // 127.0.0.10 holds the most (forty): its newcomer is closed, and nobody gives way to it.
+    const int refused = test::connectToLoopback(cap.port(), 10);
+    const std::string hello = "GET /hello HTTP/1.1\r\nHost: x\r\n\r\n";
+    ::send(refused, hello.data(), hello.size(), MSG_NOSIGNAL);
+    pollfd ended{refused, POLLIN, 0};
+    ASSERT_EQ(::poll(&ended, 1, static_cast<int>(test::kRealTimeBound * 1000)), 1);
+    char byte;
+    EXPECT_LE(::recv(refused, &byte, 1, 0), 0);
+    ::close(refused);
+    EXPECT_TRUE(closedHolders(200).empty());
+    // 127.0.0.11 holds ten: one of the forty gives way to its newcomer, which is answered.
+    const int taken = test::connectToLoopback(cap.port(), 11);
+    ::send(taken, hello.data(), hello.size(), MSG_NOSIGNAL);
+    std::string reply;
+    const auto end = std::chrono::steady_clock::now() + kCapWait;
+    while (reply.find("hello") == std::string::npos && std::chrono::steady_clock::now() < end) {
+        pollfd in{taken, POLLIN, 0};
+        if (::poll(&in, 1, 100) != 1) continue;
+        char buffer[512];
+        const ssize_t n = ::recv(taken, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        reply.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(taken);
+    EXPECT_EQ(reply.substr(0, 13), "HTTP/1.1 200 ");
+    std::map<int, int> closed;
+    for (auto wait = std::chrono::steady_clock::now() + kCapWait; closed[10] < 1 && std::chrono::steady_clock::now() < wait;) closed = closedHolders(100);
+    EXPECT_EQ(closed, (std::map<int, int>{{10, 1}}));
 }
 
 }  // namespace
