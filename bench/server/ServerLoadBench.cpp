@@ -32,8 +32,10 @@
 //   Searches: 1,500 multiplayer accounts each seek a game with a turn time no other takes, sending their
 //     find from 200 addresses once a lobby period (as their clients poll) or again and again at full
 //     speed (and, for reference, the same accounts reading their lobbies at full speed without a
-//     search), while an honest pair reads its lobby and plays moves; `get_games_ms`, `send_moves_ms`
-//     are medians (`_quiet_ms` without the seekers), `_ratio` the two.
+//     search), while an honest pair reads its lobby and plays moves on a core the server was not
+//     given (its clients are not on the server's machine); `get_games_ms`, `send_moves_ms` are medians
+//     (`_quiet_ms` without the seekers), `_ratio` the two, `lobby_requests_per_s` the lobby requests
+//     answered meanwhile. Give the server's process two cores (`taskset -c 0,1`).
 //   MarqueeLongPaths: 5,000 GETs of a 60 KB path to the Marquee server; `rss_growth_mb` is what the
 //     process keeps after them (its heap trimmed).
 //   PlazaLargeRequests: 40 permission grants and 40 stories of 4 MiB each to the Plaza server (or of 250
