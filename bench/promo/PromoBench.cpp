@@ -13,7 +13,8 @@
 // 1 MiB document nested 512 deep on the same thread, and that document itself; an array of a million
 // doubles at full precision (21.5 MB), arrays alone nested 25, 100 and 500 deep (1 MiB), and replies
 // of 1, 2 and 5 KiB, also as the first document a process reads (in a child process forked for
-// each read, mine and RapidJSON's in turn: `ours_us`, and the ratios). Each of our JSON benchmarks
+// each read, or in a program started by exec for each, json_read_once; mine and RapidJSON's in turn:
+// `ours_us`, the page faults of the reads, and the ratios). Each of our JSON benchmarks
 // reports `vs_nlohmann`, `vs_rapidjson` and `vs_rapidjson_same`: our bytes a second divided by the
 // reference's on the same text, the median of eleven rounds that each time all four in turn (above 1
 // means faster), and for RapidJSON the least and the most of the rounds (`_lo`, `_hi`). RapidJSON is timed with its DOM (Document::Parse) and its Writer over a
