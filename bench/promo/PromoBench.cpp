@@ -13,7 +13,8 @@
 // 1 MiB document nested 512 deep on the same thread, and that document itself; an array of a million
 // doubles at full precision (21.5 MB), arrays alone nested 25, 100 and 500 deep (1 MiB), and replies
 // of 1, 2 and 5 KiB, also as the first document a process reads (in a child process forked for
-// each read, mine and RapidJSON's in turn: `ours_us`, and the ratios). Each of our JSON benchmarks
+// each read, or in a program started by exec for each, json_read_once; mine and RapidJSON's in turn:
+// `ours_us`, the page faults of the reads, and the ratios). Each of our JSON benchmarks
 // reports `vs_nlohmann`, `vs_rapidjson` and `vs_rapidjson_same`: our bytes a second divided by the
 // reference's on the same text, the median of eleven rounds that each time all four in turn (above 1
 // means faster), and for RapidJSON the least and the most of the rounds (`_lo`, `_hi`). RapidJSON is timed with its DOM (Document::Parse) and its Writer over a
@@ -35,10 +36,13 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <string>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
+#include "bench/promo/JsonReaders.h"
 #include "promo/json/MQ_JsonParser.h"
 #include "promo/json/MQ_JsonWriter.h"
 #include "promo/template/MQTemplating.h"
@@ -384,26 +388,8 @@ const std::string& text(Shape shape, size_t bytes) {
 }
 const std::string& reply1M() { return text(Shape::Reply, 1024 * 1024); }
 
-size_t readOurs(const std::string& text) {
-    MQ_JsonParser parser;
-    std::optional<Value> v = parser.objectWithString(text);
-    return v ? v->size() : 0;
-}
 size_t readNlohmann(const std::string& text) {
     return nlohmann::json::parse(text, nullptr, false).size();
-}
-
-template <unsigned Flags>
-size_t readRapidIn(const std::string& text) {
-    rapidjson::Document d;
-    d.Parse<Flags>(text.data(), text.size());
-    if (d.HasParseError()) return 0;
-    return d.IsObject() ? d.MemberCount() : d.Size();
-}
-size_t readRapid(const std::string& text) { return readRapidIn<rapidjson::kParseDefaultFlags>(text); }
-// As ours does: strings checked as UTF-8, numbers read exactly.
-size_t readRapidSame(const std::string& text) {
-    return readRapidIn<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseFullPrecisionFlag>(text);
 }
 
 // The documents the writers write, each parsed once from its text: the last one of each library is
@@ -537,48 +523,129 @@ void BM_JsonRead_TimestampKeysAfterDeep(benchmark::State& s) {
 }
 void BM_NlohmannRead_1M(benchmark::State& s) { alone<readNlohmann>(s, reply1M()); }
 
-// The thread's CPU time of one read of `text` by `read` in a child process forked for it: a process
-// that has read nothing yet when the benchmark runs alone (bench/run-alone.sh), so the first
-// document's one-time costs (its memory's first use above all) are counted. 0 when the child fails.
-double firstReadSeconds(size_t (*reader)(const std::string&), const std::string& text) {
+// One read in a process of its own: the thread's CPU time and the minor page faults the read took;
+// seconds 0 when the process failed.
+struct FirstRead {
+    double seconds = 0;
+    long faults = 0;
+};
+
+long threadMinorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+
+// One read of `text` by `read` in a child process forked for it: a process that has read nothing yet
+// when the benchmark runs alone (bench/run-alone.sh), so the first document's one-time costs (its
+// memory's first use above all) are counted. The child is a copy of this process, so it also pays
+// for writing again to pages this process wrote before the fork.
+FirstRead firstReadForked(size_t (*reader)(const std::string&), const std::string& text) {
     int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) return 0;
+    if (pipe(pipeEnds) != 0) return {};
     const pid_t child = fork();
     if (child == 0) {
         close(pipeEnds[0]);
+        const long faultsBefore = threadMinorFaults();
         const double start = threadSeconds();
         const size_t size = reader(text);
-        double seconds = threadSeconds() - start;
-        if (size == 0) seconds = 0;
-        const ssize_t written = write(pipeEnds[1], &seconds, sizeof seconds);
-        _exit(written == sizeof seconds ? 0 : 1);
+        FirstRead read{threadSeconds() - start, threadMinorFaults() - faultsBefore};
+        if (size == 0) read.seconds = 0;
+        const ssize_t written = write(pipeEnds[1], &read, sizeof read);
+        _exit(written == sizeof read ? 0 : 1);
     }
     close(pipeEnds[1]);
-    double seconds = 0;
-    if (child < 0 || read(pipeEnds[0], &seconds, sizeof seconds) != sizeof seconds) seconds = 0;
+    FirstRead read;
+    if (child < 0 || ::read(pipeEnds[0], &read, sizeof read) != sizeof read) read = {};
     close(pipeEnds[0]);
     if (child > 0) waitpid(child, nullptr, 0);
-    return seconds;
+    return read;
+}
+
+// The one-read program (json_read_once), built beside this one.
+std::string readOnceProgram() {
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return {};
+    std::string path(self, static_cast<size_t>(n));
+    return path.substr(0, path.rfind('/') + 1) + "json_read_once";
+}
+
+// One read of `text` as the first of a program started by exec for it (json_read_once `reader`), the
+// text handed over on its standard input.
+FirstRead firstReadExec(const char* reader, const std::string& text) {
+    static const std::string program = readOnceProgram();
+    int in[2], out[2];
+    if (pipe(in) != 0) return {};
+    if (pipe(out) != 0) {
+        close(in[0]);
+        close(in[1]);
+        return {};
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, in[1]);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(reader), nullptr};
+    pid_t child = -1;
+    const bool started = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    close(out[1]);
+    bool sent = started;
+    for (size_t at = 0; sent && at < text.size();) {
+        const ssize_t n = write(in[1], text.data() + at, text.size() - at);
+        sent = n > 0;
+        at += sent ? static_cast<size_t>(n) : 0;
+    }
+    close(in[1]);
+    std::string reply;
+    char buf[256];
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) reply.append(buf, static_cast<size_t>(n));
+    close(out[0]);
+    int status = 1;
+    if (started) waitpid(child, &status, 0);
+    FirstRead read;
+    if (!sent || status != 0 || std::sscanf(reply.c_str(), "%lf %ld", &read.seconds, &read.faults) != 2) return {};
+    return read;
 }
 
 // The first document a process reads: ours against RapidJSON's in both modes, each in processes of
-// its own, the median of eleven rounds of the three in turn.
-template <Shape S, size_t Bytes>
-void BM_JsonReadFirst(benchmark::State& state) {
-    const std::string& t = text(S, Bytes);
-    for (auto _ : state) benchmark::DoNotOptimize(firstReadSeconds(readOurs, t));
-    std::vector<double> vsFast, vsFastSame, ours;
+// its own (forked from this one, or started by exec), the median of eleven rounds of the three in
+// turn; `ours_us` our read's time, `ours_faults` and `rapidjson_faults` the minor faults of the reads.
+template <typename Read>
+void firstReads(benchmark::State& state, Read read) {
+    for (auto _ : state) benchmark::DoNotOptimize(read(0));
+    std::vector<double> vsFast, vsFastSame, ours, oursFaults, fastFaults;
     for (int round = 0; round < 11; ++round) {
-        const double mine = firstReadSeconds(readOurs, t);
-        const double fast = firstReadSeconds(readRapid, t), same = firstReadSeconds(readRapidSame, t);
-        if (mine <= 0 || fast <= 0 || same <= 0) return state.SkipWithError("a child process failed");
-        ours.push_back(mine * 1e6);
-        vsFast.push_back(fast / mine);
-        vsFastSame.push_back(same / mine);
+        const FirstRead mine = read(0), fast = read(1), same = read(2);
+        if (mine.seconds <= 0 || fast.seconds <= 0 || same.seconds <= 0)
+            return state.SkipWithError("a child process failed");
+        ours.push_back(mine.seconds * 1e6);
+        vsFast.push_back(fast.seconds / mine.seconds);
+        vsFastSame.push_back(same.seconds / mine.seconds);
+        oursFaults.push_back(static_cast<double>(mine.faults));
+        fastFaults.push_back(static_cast<double>(fast.faults));
     }
     state.counters["ours_us"] = median(ours);
+    state.counters["ours_faults"] = median(oursFaults);
+    state.counters["rapidjson_faults"] = median(fastFaults);
     reportRounds(state, "vs_rapidjson", vsFast);
     reportRounds(state, "vs_rapidjson_same", vsFastSame);
+}
+template <Shape S, size_t Bytes>
+void BM_JsonReadFirst(benchmark::State& state) {
+    static constexpr size_t (*kReaders[])(const std::string&) = {readOurs, readRapid, readRapidSame};
+    const std::string& t = text(S, Bytes);
+    firstReads(state, [&](int which) { return firstReadForked(kReaders[which], t); });
+}
+template <Shape S, size_t Bytes>
+void BM_JsonReadFirstExec(benchmark::State& state) {
+    static constexpr const char* kReaders[] = {"ours", "rapidjson", "rapidjson_same"};
+    const std::string& t = text(S, Bytes);
+    firstReads(state, [&](int which) { return firstReadExec(kReaders[which], t); });
 }
 void BM_NlohmannWrite_1M(benchmark::State& s) { alone<writeNlohmann>(s, reply1M()); }
 
@@ -588,6 +655,8 @@ BENCHMARK(BM_JsonRead<Shape::Reply, k4K>)->Name("BM_JsonRead_4K");
 BENCHMARK(BM_JsonRead<Shape::Reply, k5K>)->Name("BM_JsonRead_5K");
 BENCHMARK(BM_JsonReadFirst<Shape::Reply, k1K>)->Name("BM_JsonReadFirst_1K")->Iterations(1);
 BENCHMARK(BM_JsonReadFirst<Shape::Reply, k5K>)->Name("BM_JsonReadFirst_5K")->Iterations(1);
+BENCHMARK(BM_JsonReadFirstExec<Shape::Reply, k1K>)->Name("BM_JsonReadFirstExec_1K")->Iterations(1);
+BENCHMARK(BM_JsonReadFirstExec<Shape::Reply, k5K>)->Name("BM_JsonReadFirstExec_5K")->Iterations(1);
 BENCHMARK(BM_JsonReadFirst<Shape::Doubles, kMillion>)->Name("BM_JsonReadFirst_Doubles_1000000")->Iterations(1);
 BENCHMARK(BM_JsonRead<Shape::Doubles, kMillion>)->Name("BM_JsonRead_Doubles_1000000")->Iterations(1);
 BENCHMARK(BM_JsonRead<Shape::NestedArrays25, k1M>)->Name("BM_JsonRead_NestedArrays25_1M");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/foundation/HugePages.h"
+#include "platform/foundation/RunLoop.h"
 
 namespace gw {
 #ifndef GW_BLOCK_POOL_OFF
@@ -18,6 +19,9 @@ struct detail::BlockPoolHeap {
     BlockPoolSlab* partialTail[kBlockPoolClasses] = {};
     std::atomic<void*> inbox{nullptr};
     BlockPoolHeap* nextLeft = nullptr;  // in the list of heaps that ended threads left
+    // Slabs of the heap's own, cut without the pool's lock (the main thread's heap has some).
+    unsigned char* cut = nullptr;
+    unsigned char* uncut = nullptr;
 };
 
 namespace {
@@ -49,6 +53,14 @@ unsigned char* firstBlock(Slab* slab) { return reinterpret_cast<unsigned char*>(
 // pages' translations, not thousands.
 constexpr size_t kRegionBytes = HugePages::kBytes;
 
+// The main thread's heap lasts as long as the process, and its first slabs are the program's own
+// zeroed storage in small pages, cut without the pool's lock: a process that reads a small document
+// first touches a few pages of it, where the first touch of a huge page has the kernel clear all
+// 2 MiB of it, and asks neither the kernel for memory nor the C library for a lock.
+constexpr size_t kMainHeapOwnBytes = 16 * kSlabBytes;
+alignas(kSlabBytes) unsigned char gBlockPoolMainHeapOwn[kMainHeapOwnBytes];
+constinit Heap gBlockPoolMainHeap{.cut = gBlockPoolMainHeapOwn, .uncut = gBlockPoolMainHeapOwn + kMainHeapOwnBytes};
+
 struct PoolShared {
     std::mutex mutex;
     unsigned char* cut = nullptr;    // the next slab of the newest region
@@ -67,14 +79,9 @@ PoolShared& poolShared() {
     return *s;
 }
 
-// A new slab of `sizeClass` for `heap`, all its blocks free; the mutex is held.
-Slab* cutSlabLocked(PoolShared& s, Heap& heap, size_t sizeClass) {
-    if (s.cut == s.uncut) {
-        s.cut = static_cast<unsigned char*>(HugePages::map(kRegionBytes));
-        s.uncut = s.cut + kRegionBytes;
-    }
-    auto* const slab = reinterpret_cast<Slab*>(s.cut);
-    s.cut += kSlabBytes;
+// A new slab at `at` of `sizeClass` for `heap`, all its blocks free.
+Slab* makeSlab(unsigned char* at, Heap& heap, size_t sizeClass) {
+    auto* const slab = reinterpret_cast<Slab*>(at);
     slab->heap = &heap;
     slab->nextPartial = nullptr;
     slab->sizeClass = static_cast<uint32_t>(sizeClass);
@@ -85,6 +92,16 @@ Slab* cutSlabLocked(PoolShared& s, Heap& heap, size_t sizeClass) {
         slab->freeBits[w] = count >= from + 64 ? ~uint64_t{0} : count > from ? (uint64_t{1} << (count - from)) - 1 : 0;
     }
     return slab;
+}
+
+// A new slab of the newest region; the mutex is held.
+Slab* cutSlabLocked(PoolShared& s, Heap& heap, size_t sizeClass) {
+    if (s.cut == s.uncut) {
+        s.cut = static_cast<unsigned char*>(HugePages::map(kRegionBytes));
+        s.uncut = s.cut + kRegionBytes;
+    }
+    s.cut += kSlabBytes;
+    return makeSlab(s.cut - kSlabBytes, heap, sizeClass);
 }
 
 // Puts `slab`, which was on no list, at the end of its heap's list of slabs with free blocks.
@@ -156,6 +173,10 @@ void* refill(Local& local, Heap& heap, size_t sizeClass, bool mutexHeld) {
                 given = after;
             }
             continue;
+        } else if (heap.cut != heap.uncut) {
+            heap.cut += kSlabBytes;
+            next = makeSlab(heap.cut - kSlabBytes, heap, sizeClass);
+            next->listed = true;
         } else {
             PoolShared& s = poolShared();
             std::unique_lock lock(s.mutex, std::defer_lock);
@@ -170,8 +191,8 @@ void* refill(Local& local, Heap& heap, size_t sizeClass, bool mutexHeld) {
     return local.base[sizeClass] + static_cast<size_t>(__builtin_ctzll(bits)) * blockSize(sizeClass);
 }
 
-// When a thread ends it leaves its heap, its current slabs listed with the others, to the next thread
-// that needs one.
+// When a thread other than the main one ends it leaves its heap, its current slabs listed with the
+// others, to the next thread that needs one.
 struct LocalEnd {
     ~LocalEnd() {
         Local& local = detail::tBlockPoolLocal;
@@ -199,8 +220,10 @@ struct LocalEnd {
 };
 thread_local LocalEnd tLocalEnd;
 
-// A heap for a thread's first block: one that an ended thread left, else a new one.
+// A heap for a thread's first block: the main thread's own, else one that an ended thread left, else a
+// new one.
 Heap* takeHeap() {
+    if (RunLoop::isMainThread()) return &gBlockPoolMainHeap;
     static_cast<void>(&tLocalEnd);  // makes sure the heap is left when the thread ends
     PoolShared& s = poolShared();
     std::lock_guard lock(s.mutex);

@@ -14,10 +14,13 @@
 // tree read later takes its blocks from all over the memory, each a cache miss of its own.)
 // A block freed on another thread than its heap's goes to that heap's inbox, which its thread
 // empties when it needs blocks; a thread that ends leaves its heap to the next thread that starts.
+// The main thread's heap lasts as long as the process.
 //
 // Slabs are never returned to the system: a heap keeps, for each size, the most blocks it ever had
-// alive at once. They are cut from regions of 2 MiB that the kernel is asked to back with huge pages,
-// so a large tree spans a few address translations. In builds with the address sanitizer every block
+// alive at once. The main thread's first sixteen are the program's own storage, in small pages, so
+// that a process that reads a small document touches a few pages rather than a huge page the kernel
+// clears whole; the rest are cut from regions of 2 MiB that the kernel is asked to back with huge
+// pages, so a large tree spans a few address translations. In builds with the address sanitizer every block
 // comes from the C heap, so that it keeps watching this memory.
 
 #include <cstddef>

@@ -14,6 +14,10 @@ namespace {
 
 // Static initialisation runs on the process's main thread.
 const std::thread::id gMainThreadId = std::this_thread::get_id();
+// A thread-local's address is its thread's own: the main thread is known without a call into the C
+// library (the block pool asks on a thread's first block).
+constinit thread_local char tRunLoopThreadMark = 0;
+const char* const gRunLoopMainThreadMark = &tRunLoopThreadMark;
 
 std::unique_ptr<RunLoop>& mainLoopSlot() {
     static std::unique_ptr<RunLoop> loop;
@@ -135,7 +139,7 @@ RunLoop& RunLoop::current() {
     return *loop;
 }
 
-bool RunLoop::isMainThread() { return std::this_thread::get_id() == gMainThreadId; }
+bool RunLoop::isMainThread() { return &tRunLoopThreadMark == gRunLoopMainThreadMark; }
 
 RunLoop& RunLoop::resetMain(ClockKind clock) {
     RunLoop* old = nullptr;

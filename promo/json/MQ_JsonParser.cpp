@@ -11,6 +11,7 @@
 #include <new>
 #include <utility>
 
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TextCodec.h"
 #include "promo/json/MQUtf8.h"
 
@@ -127,23 +128,26 @@ std::string hexText(unsigned value) {
 // Lends the thread's scratch storage to a parser for one read. The storage stays with the thread from
 // one read to the next, most readers being made for one reply: a read starts with its stacks at the
 // size the last one needed, instead of growing them through every smaller size again. Up to about a
-// megabyte each is kept.
+// megabyte each is kept. The first read takes room for a document of a few kilobytes in one step. A
+// thread other than the main one lets its storage go when it ends; the main thread's lasts as long as
+// the process, so its first read registers nothing to be done at the thread's end.
 class MQ_JsonParser::ScratchLoan {
 public:
     explicit ScratchLoan(MQ_JsonParser& parser) : parser_(parser) {
-        parser_.elements_.swap(tScratch.elements);
-        parser_.members_.swap(tScratch.members);
-        parser_.frames_.swap(tScratch.frames);
+        if (!tScratch) tScratch = newScratch();
+        parser_.elements_.swap(tScratch->elements);
+        parser_.members_.swap(tScratch->members);
+        parser_.frames_.swap(tScratch->frames);
     }
     ~ScratchLoan() {
         constexpr size_t kKeptBytes = size_t{1} << 20;
         parser_.elements_.clear();
         parser_.members_.clear();
         parser_.frames_.clear();
-        if (parser_.elements_.capacity() * sizeof(Value) <= kKeptBytes) parser_.elements_.swap(tScratch.elements);
+        if (parser_.elements_.capacity() * sizeof(Value) <= kKeptBytes) parser_.elements_.swap(tScratch->elements);
         if (parser_.members_.capacity() * sizeof(Value::Dictionary::value_type) <= kKeptBytes)
-            parser_.members_.swap(tScratch.members);
-        parser_.frames_.swap(tScratch.frames);  // one a level of nesting: small
+            parser_.members_.swap(tScratch->members);
+        parser_.frames_.swap(tScratch->frames);  // one a level of nesting: small
     }
     ScratchLoan(const ScratchLoan&) = delete;
     ScratchLoan& operator=(const ScratchLoan&) = delete;
@@ -154,11 +158,27 @@ private:
         Value::Dictionary::Entries members;
         std::vector<Frame> frames;
     };
-    static thread_local Scratch tScratch;
+    struct ScratchEnd {
+        ~ScratchEnd() {
+            delete tScratch;
+            tScratch = nullptr;
+        }
+    };
+    static Scratch* newScratch() {
+        auto* const scratch = new Scratch;
+        scratch->elements.reserve(64);
+        scratch->members.reserve(64);
+        scratch->frames.reserve(16);
+        if (!RunLoop::isMainThread()) static_cast<void>(&tScratchEnd);
+        return scratch;
+    }
+    static constinit thread_local Scratch* tScratch;
+    static thread_local ScratchEnd tScratchEnd;
 
     MQ_JsonParser& parser_;
 };
-thread_local MQ_JsonParser::ScratchLoan::Scratch MQ_JsonParser::ScratchLoan::tScratch;
+constinit thread_local MQ_JsonParser::ScratchLoan::Scratch* MQ_JsonParser::ScratchLoan::tScratch = nullptr;
+thread_local MQ_JsonParser::ScratchLoan::ScratchEnd MQ_JsonParser::ScratchLoan::tScratchEnd;
 
 std::optional<Value> MQ_JsonParser::fragmentWithString(std::optional<std::string_view> text) {
     clearErrorTrace();

@@ -9,6 +9,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "promo/json/MQ_JSON.h"
@@ -329,6 +330,31 @@ TEST(JsonReader, ErrorTraceIsClearedBySuccess) {
     EXPECT_FALSE(p.errorTrace().empty());
     EXPECT_TRUE(p.fragmentWithString("[]"));
     EXPECT_TRUE(p.errorTrace().empty());
+}
+
+// Each thread keeps the reader's scratch stacks from one read to the next and lets them go when it ends;
+// the main thread keeps its own to the end of the process. Documents read on threads that end, one
+// after another and several at once, come out as the main thread reads them.
+TEST(JsonReader, ReadsAlikeOnThreadsThatEnd) {
+    std::string text = "{\"items\":[";
+    for (int i = 0; i < 300; ++i) text += (i ? "," : "") + std::string("{\"id\":") + std::to_string(i) + ",\"tags\":[\"a\",[1,2,[3]]]}";
+    text += "]}";
+    MQ_JsonParser onMain;
+    const std::optional<Value> expected = onMain.objectWithString(text);
+    ASSERT_TRUE(expected);
+    for (int round = 0; round < 3; ++round) {
+        std::vector<std::optional<Value>> read(4);
+        std::vector<std::thread> readers;
+        for (std::optional<Value>& out : read)
+            readers.emplace_back([&text, &out] {
+                MQ_JsonParser parser;
+                out = parser.objectWithString(text);
+                out = parser.objectWithString(text);
+            });
+        for (std::thread& reader : readers) reader.join();
+        for (const std::optional<Value>& v : read) EXPECT_EQ(v, expected);
+    }
+    EXPECT_EQ(onMain.objectWithString(text), expected);
 }
 
 TEST(JsonFacade, CopiesTheInnerTraceAndReportsTheOutermostError) {

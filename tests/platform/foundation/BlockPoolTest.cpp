@@ -104,12 +104,13 @@ TEST(BlockPoolTest, BlocksTakenInARowLieTogetherWhateverWasFreedBefore) {
 }
 
 // Blocks freed on another thread go back to the thread that took them: taken again there, they come
-// from the slabs they came from (no new memory), and what is written into them stays apart.
+// from the slabs they came from (no new memory), and what is written into them stays apart. So on the
+// main thread, whose heap lasts as long as the process, as on a thread of its own.
 TEST(BlockPoolTest, BlocksFreedOnAnotherThreadComeBackToTheirOwn) {
 #ifdef GW_BLOCK_POOL_OFF
     GTEST_SKIP() << "the blocks come from the C heap in this build";
 #endif
-    std::thread([] {
+    auto takeFreeElsewhereTakeAgain = [] {
         constexpr size_t kSize = 64, kCount = 5000;
         std::vector<uint64_t*> taken(kCount);
         for (uint64_t*& block : taken) block = static_cast<uint64_t*>(BlockPool::allocate(kSize));
@@ -133,7 +134,9 @@ TEST(BlockPoolTest, BlocksFreedOnAnotherThreadComeBackToTheirOwn) {
             ASSERT_EQ(taken[i][kSize / sizeof(uint64_t) - 1], i);
             BlockPool::deallocate(taken[i], kSize);
         }
-    }).join();
+    };
+    takeFreeElsewhereTakeAgain();
+    std::thread(takeFreeElsewhereTakeAgain).join();
 }
 
 Value document(int tag) {

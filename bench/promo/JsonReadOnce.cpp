@@ -1,0 +1,56 @@
+// Reads one JSON document from standard input, as a program that reads one reply does, and prints the
+// thread's CPU time of that read in seconds, the minor page faults the read took, and the faults the
+// process took from its start to the read's end:
+//
+//   json_read_once ours|rapidjson|rapidjson_same < document.json
+//
+// The promotion benchmark starts it once for each read (`BM_JsonReadFirstExec_*`), so that the read is
+// the first of a process made by exec rather than a forked copy of a process that has run before.
+// Exits 1 on a wrong argument or a document that was not read.
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+#include "bench/promo/JsonReaders.h"
+
+namespace {
+
+double readThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+long minorFaults(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    return usage.ru_minflt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    size_t (*reader)(const std::string&) = nullptr;
+    if (argc == 2 && std::strcmp(argv[1], "ours") == 0) reader = gw::readOurs;
+    if (argc == 2 && std::strcmp(argv[1], "rapidjson") == 0) reader = gw::readRapid;
+    if (argc == 2 && std::strcmp(argv[1], "rapidjson_same") == 0) reader = gw::readRapidSame;
+    if (!reader) {
+        std::fputs("usage: json_read_once ours|rapidjson|rapidjson_same < document.json\n", stderr);
+        return 1;
+    }
+    const std::string text{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+    const long faultsBefore = minorFaults(RUSAGE_THREAD);
+    const double start = readThreadSeconds();
+    const size_t size = reader(text);
+    const double seconds = readThreadSeconds() - start;
+    const long faults = minorFaults(RUSAGE_THREAD) - faultsBefore;
+    if (size == 0) return 1;
+    std::printf("%.9f %ld %ld\n", seconds, faults, minorFaults(RUSAGE_SELF));
+    return 0;
+}
