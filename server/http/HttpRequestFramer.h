@@ -95,12 +95,17 @@ private:
     size_t readHead(std::string_view view);
     // Feeds Beast `view` (a whole unit, or data); answers the bytes it read.
     size_t put(std::string_view view);
-    // Sets up the parser for the next request.
+    // Sets up the parser for the next request, the request read so far let go.
     void restart();
+    // Sets up the parser for the next request, the request read so far being empty (taken).
+    void renewParser();
     void fail(int status);
 
     size_t mMaxHeadBytes;
     size_t mMaxBodyBytes;
+    // The request being read, which the parser writes: it stays in place from one request to the
+    // next (taking it leaves it empty, ready for the next).
+    std::unique_ptr<HttpRequest> mRequest;
     std::unique_ptr<Parser> mParser;
     std::string mPending;    // a unit cut by the end of a piece, until it ends
     size_t mScanned = 0;     // bytes of the unit looked at for its end
