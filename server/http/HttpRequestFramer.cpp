@@ -470,11 +470,25 @@ private:
     char* mKeepEnd = nullptr; // and its end
 };
 
+// The request being read and the parser writing it, in one block: the parser is made anew for each
+// request, the request stays in place.
+struct HttpRequestFramer::Reading {
+    Reading(size_t maxHeadBytes, size_t maxBodyBytes) { new (parser) Parser(maxHeadBytes, maxBodyBytes, request); }
+    ~Reading() { this->parsing()->~Parser(); }
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+    Parser* parsing() { return std::launder(reinterpret_cast<Parser*>(parser)); }
+
+    HttpRequest request;
+    alignas(Parser) unsigned char parser[sizeof(Parser)];
+};
+
 HttpRequestFramer::HttpRequestFramer(size_t maxHeadBytes, size_t maxBodyBytes)
     : mMaxHeadBytes(std::max<size_t>(maxHeadBytes, 64)),
       mMaxBodyBytes(maxBodyBytes),
-      mRequest(std::make_unique<HttpRequest>()),
-      mParser(std::make_unique<Parser>(mMaxHeadBytes, mMaxBodyBytes, *mRequest)) {}
+      mReading(std::make_unique<Reading>(mMaxHeadBytes, mMaxBodyBytes)),
+      mParser(mReading->parsing()),
+      mRequest(&mReading->request) {}
 
 HttpRequestFramer::~HttpRequestFramer() = default;
 HttpRequestFramer::HttpRequestFramer(HttpRequestFramer&&) noexcept = default;
@@ -839,7 +853,7 @@ void HttpRequestFramer::restart() {
 void HttpRequestFramer::renewParser() {
     // The next request's parser in the same place: Beast's cannot be reset.
     mParser->~Parser();
-    new (mParser.get()) Parser(mMaxHeadBytes, mMaxBodyBytes, *mRequest);
+    new (mParser) Parser(mMaxHeadBytes, mMaxBodyBytes, *mRequest);
     mScanned = 0;
     mSizeLineEnd = 0;
     mContinueSent = false;

@@ -103,10 +103,12 @@ private:
 
     size_t mMaxHeadBytes;
     size_t mMaxBodyBytes;
-    // The request being read, which the parser writes: it stays in place from one request to the
-    // next (taking it leaves it empty, ready for the next).
-    std::unique_ptr<HttpRequest> mRequest;
-    std::unique_ptr<Parser> mParser;
+    struct Reading;
+    // The request being read and the parser that writes it: the request stays in place from one
+    // request to the next (taking it leaves it empty, ready for the next), the parser is made anew.
+    std::unique_ptr<Reading> mReading;
+    Parser* mParser;
+    HttpRequest* mRequest;
     std::string mPending;    // a unit cut by the end of a piece, until it ends
     size_t mScanned = 0;     // bytes of the unit looked at for its end
     size_t mSizeLineEnd = 0; // the end of a chunk's size line within its unit, once found
