@@ -107,8 +107,8 @@ private:
     // The request being read and the parser that writes it: the request stays in place from one
     // request to the next (taking it leaves it empty, ready for the next), the parser is made anew.
     std::unique_ptr<Reading> mReading;
-    Parser* mParser;
-    HttpRequest* mRequest;
+    Parser* mParser;        // in mReading
+    HttpRequest* mRequest;  // in mReading
     std::string mPending;    // a unit cut by the end of a piece, until it ends
     size_t mScanned = 0;     // bytes of the unit looked at for its end
     size_t mSizeLineEnd = 0; // the end of a chunk's size line within its unit, once found
