@@ -248,8 +248,9 @@ HttpRequestFramer::Result framerResult(HttpRequestFramer::Result::Kind kind, int
 // Beast's parser reading one request into an HttpRequest, with the checks Beast leaves to its user.
 class HttpRequestFramer::Parser final : public beasthttp::basic_parser<true> {
 public:
-    Parser(size_t maxHeadBytes, size_t maxBodyBytes)
-        : mMaxBodyBytes(maxBodyBytes), mBlockBytes(std::min(kFramerBodyBlock, std::max<size_t>(maxBodyBytes, 1))) {
+    Parser(size_t maxHeadBytes, size_t maxBodyBytes, HttpRequest& request)
+        : request(request),
+          mMaxBodyBytes(maxBodyBytes), mBlockBytes(std::min(kFramerBodyBlock, std::max<size_t>(maxBodyBytes, 1))) {
         header_limit(static_cast<std::uint32_t>(std::min<size_t>(maxHeadBytes, UINT32_MAX)));
         body_limit(static_cast<std::uint64_t>(maxBodyBytes));
         eager(true);
@@ -274,7 +275,7 @@ public:
     // The bytes the body holds: its blocks, or the request's body of its announced length.
     size_t bodyBytes() const { return blocks.size() * mBlockBytes + (inWhole ? request.body.capacity() : 0); }
 
-    HttpRequest request;
+    HttpRequest& request;  // the framer's, empty when the parser is made
     int fault = 0;                 // a status a check chose
     bool expectsContinue = false;
     bool transferCoded = false;    // it named a Transfer-Encoding
@@ -431,7 +432,13 @@ private:
     bool inWhole = false;  // or, once this is set, the request's body, of a known length
 
     size_t on_body_impl(string_view data, error_code&) override {
-        keep(data.data(), data.size());
+        if (mLength == data.size() && mLength <= mBlockBytes && request.body.empty() && blocks.empty()) {
+            // The whole body of a length at once (a short one, with its head): written once.
+            request.body.append(data.data(), data.size());
+            inWhole = true;
+        } else {
+            keep(data.data(), data.size());
+        }
         return data.size();
     }
 
@@ -463,17 +470,32 @@ private:
     char* mKeepEnd = nullptr; // and its end
 };
 
+// The request being read and the parser writing it, in one block: the parser is made anew for each
+// request, the request stays in place.
+struct HttpRequestFramer::Reading {
+    Reading(size_t maxHeadBytes, size_t maxBodyBytes) { new (parser) Parser(maxHeadBytes, maxBodyBytes, request); }
+    ~Reading() { this->parsing()->~Parser(); }
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+    Parser* parsing() { return std::launder(reinterpret_cast<Parser*>(parser)); }
+
+    HttpRequest request;
+    alignas(Parser) unsigned char parser[sizeof(Parser)];
+};
+
 HttpRequestFramer::HttpRequestFramer(size_t maxHeadBytes, size_t maxBodyBytes)
     : mMaxHeadBytes(std::max<size_t>(maxHeadBytes, 64)),
       mMaxBodyBytes(maxBodyBytes),
-      mParser(std::make_unique<Parser>(mMaxHeadBytes, mMaxBodyBytes)) {}
+      mReading(std::make_unique<Reading>(mMaxHeadBytes, mMaxBodyBytes)),
+      mParser(mReading->parsing()),
+      mRequest(&mReading->request) {}
 
 HttpRequestFramer::~HttpRequestFramer() = default;
 HttpRequestFramer::HttpRequestFramer(HttpRequestFramer&&) noexcept = default;
 HttpRequestFramer& HttpRequestFramer::operator=(HttpRequestFramer&&) noexcept = default;
 
 size_t HttpRequestFramer::heldBytes() const {
-    const HttpRequest& request = mParser->request;
+    const HttpRequest& request = *mRequest;
     size_t fields = 0;
     for (const HttpField& field : request.fields) fields += field.name.capacity() + field.value.capacity() + sizeof field;
     return mPending.capacity() + mParser->bodyBytes() + request.target.capacity() + request.path.capacity() +
@@ -482,7 +504,7 @@ size_t HttpRequestFramer::heldBytes() const {
 
 bool HttpRequestFramer::headWhole() const { return mParser->is_header_done(); }
 
-const HttpRequest& HttpRequestFramer::head() const { return mParser->request; }
+const HttpRequest& HttpRequestFramer::head() const { return *mRequest; }
 
 void HttpRequestFramer::fail(int status) {
     if (!mFault) mFault = status;
@@ -799,7 +821,7 @@ HttpRequestFramer::Result HttpRequestFramer::feed(std::string_view bytes, size_t
         taken = at;
         kind = Result::Kind::Whole;
         // RFC 9112: an HTTP/1.0 request with a Transfer-Encoding closes its connection once answered.
-        keepAlive = mParser->keep_alive() && !(mParser->transferCoded && mParser->request.version < 11);
+        keepAlive = mParser->keep_alive() && !(mParser->transferCoded && mRequest->version < 11);
         mParser->joinBody();
     }
     return framerResult(kind, status, keepAlive, sendContinue);
@@ -809,23 +831,29 @@ HttpRequest HttpRequestFramer::takeRequest() {
     HttpRequest request;
     if (!mParser->is_done()) return request;
     // What the framer wrote, each moved on its own: a short string's move copies its bytes, and an
-    // empty one (often the query) is skipped. The address and the route's matches are the caller's.
-    HttpRequest& read = mParser->request;
+    // empty one (often the query, or a GET's body) is skipped. The address and the route's matches are
+    // the caller's. What is left is an empty request, which the next one is read into as it is.
+    HttpRequest& read = *mRequest;
     request.method = std::move(read.method);
     request.target = std::move(read.target);
     request.path = std::move(read.path);
-    request.query = std::move(read.query);
+    if (!read.query.empty()) request.query = std::move(read.query);
     request.version = read.version;
     request.fields = std::move(read.fields);
-    request.body = std::move(read.body);
-    restart();
+    if (!read.body.empty()) request.body = std::move(read.body);
+    renewParser();
     return request;
 }
 
 void HttpRequestFramer::restart() {
+    *mRequest = HttpRequest();
+    renewParser();
+}
+
+void HttpRequestFramer::renewParser() {
     // The next request's parser in the same place: Beast's cannot be reset.
     mParser->~Parser();
-    new (mParser.get()) Parser(mMaxHeadBytes, mMaxBodyBytes);
+    new (mParser) Parser(mMaxHeadBytes, mMaxBodyBytes, *mRequest);
     mScanned = 0;
     mSizeLineEnd = 0;
     mContinueSent = false;

@@ -95,13 +95,20 @@ private:
     size_t readHead(std::string_view view);
     // Feeds Beast `view` (a whole unit, or data); answers the bytes it read.
     size_t put(std::string_view view);
-    // Sets up the parser for the next request.
+    // Sets up the parser for the next request, the request read so far let go.
     void restart();
+    // Sets up the parser for the next request, the request read so far being empty (taken).
+    void renewParser();
     void fail(int status);
 
     size_t mMaxHeadBytes;
     size_t mMaxBodyBytes;
-    std::unique_ptr<Parser> mParser;
+    struct Reading;
+    // The request being read and the parser that writes it: the request stays in place from one
+    // request to the next (taking it leaves it empty, ready for the next), the parser is made anew.
+    std::unique_ptr<Reading> mReading;
+    Parser* mParser;        // in mReading
+    HttpRequest* mRequest;  // in mReading
     std::string mPending;    // a unit cut by the end of a piece, until it ends
     size_t mScanned = 0;     // bytes of the unit looked at for its end
     size_t mSizeLineEnd = 0; // the end of a chunk's size line within its unit, once found

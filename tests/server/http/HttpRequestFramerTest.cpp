@@ -168,6 +168,40 @@ TEST(HttpRequestFramerTest, HeadsEndAndBareLineFeedsFailWhereverTheyFall) {
     }
 }
 
+// The framer reads each request into the same place: one taken leaves nothing behind, one left untaken
+// (or cut off by a fault) is let go when the next begins, and the head of a request whose body is
+// still coming holds that request alone.
+TEST(HttpRequestFramerTest, EachRequestIsReadAloneWhetherTheOneBeforeWasTakenOrNot) {
+    const std::string first = "POST /a?x=1 HTTP/1.1\r\nHost: a\r\nX-One: 1\r\nContent-Length: 3\r\n\r\nabc";
+    const std::string second = "PUT /b HTTP/1.1\r\nHost: b\r\nContent-Length: 5\r\n\r\n";
+    const std::string expected = readByBeast(second + "hello").at(0);
+    const auto framed = [](const server::HttpRequest& request) {
+        std::vector<std::pair<std::string, std::string>> fields;
+        for (const auto& field : request.fields) fields.emplace_back(field.name, field.value);
+        return framedAs(request.method, request.target, fields, request.body);
+    };
+    for (const bool take : {true, false}) {
+        SCOPED_TRACE(take ? "taken" : "left untaken");
+        HttpRequestFramer framer(kHeadBound, kBodyBound);
+        size_t taken = 0;
+        ASSERT_EQ(framer.feed(first, taken).kind, HttpRequestFramer::Result::Kind::Whole);
+        if (take) {
+            EXPECT_EQ(framer.takeRequest().query, "x=1");
+        }
+        // The second's head, its body still to come.
+        ASSERT_EQ(framer.feed(second, taken).kind, HttpRequestFramer::Result::Kind::Waiting);
+        ASSERT_TRUE(framer.headWhole());
+        EXPECT_EQ(framed(framer.head()), framedAs("PUT", "/b", {{"Host", "b"}, {"Content-Length", "5"}}, ""));
+        EXPECT_EQ(framer.head().query, "");
+        ASSERT_EQ(framer.feed("hello", taken).kind, HttpRequestFramer::Result::Kind::Whole);
+        const server::HttpRequest request = framer.takeRequest();
+        EXPECT_EQ(framed(request), expected);
+        EXPECT_EQ(request.path, "/b");
+        EXPECT_EQ(request.query, "");
+        EXPECT_EQ(framer.takeRequest().method, "");  // once
+    }
+}
+
 // A chunk's extensions are taken or refused as Beast takes or refuses them: every text of up to five
 // bytes drawn from those extensions are made of (and a carriage return, and a byte past ASCII) after
 // a chunk's size, framed whole and a byte at a time.
