@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -137,17 +138,20 @@ public:
         if (!tScratch) tScratch = newScratch();
         parser_.elements_.swap(tScratch->elements);
         parser_.members_.swap(tScratch->members);
-        parser_.frames_.swap(tScratch->frames);
+        // A read within a read on the thread (none does so now) would find none lent and make its own.
+        if (!tScratch->frames) tScratch->frames = std::make_unique_for_overwrite<Frame[]>(kHardMaxDepth);
+        frames_.swap(tScratch->frames);
+        parser_.frames_ = frames_.get();
     }
     ~ScratchLoan() {
         constexpr size_t kKeptBytes = size_t{1} << 20;
         parser_.elements_.clear();
         parser_.members_.clear();
-        parser_.frames_.clear();
+        parser_.frames_ = nullptr;
         if (parser_.elements_.capacity() * sizeof(Value) <= kKeptBytes) parser_.elements_.swap(tScratch->elements);
         if (parser_.members_.capacity() * sizeof(Value::Dictionary::value_type) <= kKeptBytes)
             parser_.members_.swap(tScratch->members);
-        parser_.frames_.swap(tScratch->frames);  // one a level of nesting: small
+        frames_.swap(tScratch->frames);
     }
     ScratchLoan(const ScratchLoan&) = delete;
     ScratchLoan& operator=(const ScratchLoan&) = delete;
@@ -156,7 +160,7 @@ private:
     struct Scratch {
         std::vector<Value> elements;
         Value::Dictionary::Entries members;
-        std::vector<Frame> frames;
+        std::unique_ptr<Frame[]> frames;
     };
     struct ScratchEnd {
         ~ScratchEnd() {
@@ -168,7 +172,6 @@ private:
         auto* const scratch = new Scratch;
         scratch->elements.reserve(64);
         scratch->members.reserve(64);
-        scratch->frames.reserve(16);
         if (!RunLoop::isMainThread()) static_cast<void>(&tScratchEnd);
         return scratch;
     }
@@ -176,6 +179,7 @@ private:
     static thread_local ScratchEnd tScratchEnd;
 
     MQ_JsonParser& parser_;
+    std::unique_ptr<Frame[]> frames_;
 };
 constinit thread_local MQ_JsonParser::ScratchLoan::Scratch* MQ_JsonParser::ScratchLoan::tScratch = nullptr;
 thread_local MQ_JsonParser::ScratchLoan::ScratchEnd MQ_JsonParser::ScratchLoan::tScratchEnd;
@@ -565,17 +569,20 @@ Value MQ_JsonParser::longDecimal(const char* digits, const char* end, bool negat
 // mostly mispredict). A failure leaves the errors a reader recursing a level at a time would: the
 // innermost level's own, then one for each level around it.
 bool MQ_JsonParser::parseContainer(char open, Value& out) {
-    const size_t outer = frames_.size();
+    // The open containers are frames_[0] to top[-1]: none is open around this one, as the containers
+    // inside it are read here rather than by a call. There is a frame for every level enterLevel()
+    // lets in.
+    Frame* top = frames_;
     // Enters the container whose opening bracket or brace is at the read position.
-    auto enter = [this](char bracket) __attribute__((always_inline)) {
+    auto enter = [this, &top](char bracket) __attribute__((always_inline)) {
         ++c_;
         if (!enterLevel()) return false;
         const bool object = bracket == '{';
-        frames_.push_back({object ? members_.size() : elements_.size(), 0, object});
+        *top++ = {object ? members_.size() : elements_.size(), 0, object};
         return true;
     };
     // After an item: its comma, if any, which must not be the last thing before the closing bracket.
-    auto afterItem = [this](char close, const char* trailingComma) {
+    auto afterItem = [this](char close, const char* trailingComma) __attribute__((always_inline)) {
         skipWhiteSpace();
         if (peek() == ',' && !atEnd()) {
             ++c_;
@@ -589,21 +596,19 @@ bool MQ_JsonParser::parseContainer(char open, Value& out) {
     };
     // The innermost container failed with its own errors (`innermostFailed`) or could not be entered:
     // each container around it adds its own.
-    auto fail = [this, outer](bool innermostFailed) {
-        for (size_t i = frames_.size() - (innermostFailed ? 1 : 0); i-- > outer;) {
-            const Frame& frame = frames_[i];
-            if (frame.object)
-                addErrorWithCode(MQJsonError::Syntax, "Object value expected for key: " + members_[frame.key].first.str());
+    auto fail = [this, &top](bool innermostFailed) {
+        for (const Frame* frame = top - (innermostFailed ? 1 : 0); frame-- != frames_;) {
+            if (frame->object)
+                addErrorWithCode(MQJsonError::Syntax, "Object value expected for key: " + members_[frame->key].first.str());
             else
                 addErrorWithCode(MQJsonError::Syntax, "Expected value while parsing array");
         }
-        frames_.resize(outer);
         return false;
     };
 
     if (!enter(open)) return fail(false);
     for (;;) {
-        Frame& frame = frames_.back();
+        Frame& frame = top[-1];
         // Scalar items are read in a loop of the container's own, which ends at its closing bracket
         // (`inner` 0) or at an item that is a container (`inner` its opening bracket or brace).
         char inner = 0;
@@ -686,12 +691,11 @@ bool MQ_JsonParser::parseContainer(char open, Value& out) {
             makeIn(made, Value::arrayFromElements(elements_.data() + first, elements_.data() + elements_.size()));
             elements_.resize(first);  // the elements left are null
         }
-        frames_.pop_back();
-        if (frames_.size() == outer) {
+        if (--top == frames_) {
             makeIn(out, std::move(made));
             return true;
         }
-        const Frame& around = frames_.back();
+        const Frame& around = top[-1];
         if (around.object) {
             makeIn(members_[around.key].second, std::move(made));
             if (!afterItem('}', "Trailing comma disallowed in object")) return fail(true);

@@ -82,7 +82,10 @@ private:
     // size is room; a string read into it is a view of its start).
     std::vector<Value> elements_;
     Value::Dictionary::Entries members_;
-    std::vector<Frame> frames_;  // the open containers, innermost last
+    // The open containers, innermost last: room for one a level of nesting, as deep as any read goes
+    // (kHardMaxDepth), so that entering a container is a store and no check. The thread's, lent for
+    // the read.
+    Frame* frames_ = nullptr;
     std::string unescaped_;
 };
 
