@@ -582,7 +582,7 @@ bool MQ_JsonParser::parseContainer(char open, Value& out) {
         return true;
     };
     // After an item: its comma, if any, which must not be the last thing before the closing bracket.
-    auto afterItem = [this](char close, const char* trailingComma) __attribute__((always_inline)) {
+    auto afterItem = [this](char close, const char* trailingComma) {
         skipWhiteSpace();
         if (peek() == ',' && !atEnd()) {
             ++c_;
