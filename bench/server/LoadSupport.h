@@ -184,29 +184,8 @@ inline pid_t loadFork(const std::function<void()>& attack, int spare = -1) {
     ::_exit(0);
 }
 
-// Runs `honest` on a thread of its own on a core the server was not given (its clients are not on the
-// server's machine), the last such core; on the caller's cores when it was given all. Answers `honest`'s result.
-template <typename Honest>
-auto loadElsewhere(Honest honest) {
-    cpu_set_t mine;
-    CPU_ZERO(&mine);
-    ::sched_getaffinity(0, sizeof mine, &mine);
-    decltype(honest()) result{};
-    std::thread([&] {
-        for (int cpu = static_cast<int>(::sysconf(_SC_NPROCESSORS_ONLN)) - 1; cpu >= 0; --cpu) {
-            if (CPU_ISSET(cpu, &mine)) continue;
-            cpu_set_t one;
-            CPU_ZERO(&one);
-            CPU_SET(cpu, &one);
-            ::sched_setaffinity(0, sizeof one, &one);
-            break;
-        }
-        result = honest();
-    }).join();
-    return result;
-}
-
-// The core loadElsewhere() runs on: the last one the caller was not given, or -1.
+// The last core this process was not given, where an honest client runs (its clients are not on the
+// server's machine); -1 when it was given all.
 inline int loadSpareCore() {
     cpu_set_t mine;
     CPU_ZERO(&mine);
@@ -214,6 +193,24 @@ inline int loadSpareCore() {
     for (int cpu = static_cast<int>(::sysconf(_SC_NPROCESSORS_ONLN)) - 1; cpu >= 0; --cpu)
         if (!CPU_ISSET(cpu, &mine)) return cpu;
     return -1;
+}
+
+// Runs `honest` on a thread of its own on loadSpareCore() (on the caller's cores when there is none);
+// answers its result.
+template <typename Honest>
+auto loadElsewhere(Honest honest) {
+    const int spare = loadSpareCore();
+    decltype(honest()) result{};
+    std::thread([&] {
+        if (spare >= 0) {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(spare, &one);
+            ::sched_setaffinity(0, sizeof one, &one);
+        }
+        result = honest();
+    }).join();
+    return result;
 }
 
 inline void loadEnd(pid_t child) {

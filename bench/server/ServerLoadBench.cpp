@@ -703,9 +703,7 @@ void BM_Load_Searches(benchmark::State& state) {
     const int seekers = static_cast<int>(state.range(0));
     const int mode = static_cast<int>(state.range(1));  // 0 paced finds, 1 finds at full speed, 2 lobby reads at full speed
     for (auto _ : state) {
-        MultiplayerServerOptions searchOptions;
-        if (const char* w = std::getenv("GW_BENCH_WORKERS")) searchOptions.guard.workers = std::strtoul(w, nullptr, 10);
-        MultiplayerServer server(searchOptions);
+        MultiplayerServer server;
         server.start();
         const int port = server.port();
         test::MultiplayerPeer alice(server.serverUrl()), bob(server.serverUrl()), seeker(server.serverUrl());
