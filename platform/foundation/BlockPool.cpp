@@ -172,7 +172,7 @@ void putWordBack(Local& local, size_t c) {
 
 // A block of `sizeClass` for `local` and `heap` when the current word has none left: from the current
 // slab's next word, the next slab with free blocks, the blocks other threads gave back, or a new slab.
-void* refill(Local& local, Heap& heap, size_t sizeClass, bool mutexHeld) {
+[[gnu::hot]] void* refill(Local& local, Heap& heap, size_t sizeClass, bool mutexHeld) {
     while (!local.bits[sizeClass]) {
         if (local.current[sizeClass]) {
             if (takeWord(local, sizeClass)) break;
@@ -249,7 +249,7 @@ thread_local LocalEnd tLocalEnd;
 
 // A heap for a thread's first block: the main thread's own, else one that an ended thread left, else a
 // new one.
-Heap* takeHeap() {
+[[gnu::hot]] Heap* takeHeap() {
     if (RunLoop::isMainThread()) return &gBlockPoolMainHeap;
     static_cast<void>(&tLocalEnd);  // makes sure the heap is left when the thread ends
     PoolShared& s = poolShared();
@@ -266,7 +266,7 @@ Heap* takeHeap() {
 }  // namespace
 #endif
 
-void* BlockPool::allocateElsewhere(size_t size) {
+[[gnu::hot]] void* BlockPool::allocateElsewhere(size_t size) {
 #ifdef GW_BLOCK_POOL_OFF
     return ::operator new(size);
 #else
@@ -284,7 +284,7 @@ void* BlockPool::allocateElsewhere(size_t size) {
 #endif
 }
 
-void BlockPool::deallocateElsewhere(void* block, size_t size) noexcept {
+[[gnu::hot]] void BlockPool::deallocateElsewhere(void* block, size_t size) noexcept {
 #ifdef GW_BLOCK_POOL_OFF
     static_cast<void>(size);
     ::operator delete(block);
