@@ -891,7 +891,7 @@ const Value::Dictionary& Value::dictRef() const noexcept {
     return isDictionary() ? static_cast<const DictionaryBlock*>(shared())->items : kEmptyDictionary;
 }
 
-size_t Value::size() const noexcept {
+[[gnu::hot]] size_t Value::size() const noexcept {
     if (isArray()) return arrayRef().size();
     if (isDictionary()) return dictRef().size();
     return 0;
