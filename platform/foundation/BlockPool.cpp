@@ -1,5 +1,6 @@
 #include "platform/foundation/BlockPool.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <vector>
@@ -22,6 +23,9 @@ struct detail::BlockPoolHeap {
     // Slabs of the heap's own, cut without the pool's lock (the main thread's heap has some).
     unsigned char* cut = nullptr;
     unsigned char* uncut = nullptr;
+    // The part of the starter not yet taken (the main thread's heap only; see gBlockPoolStarter).
+    unsigned char* starterCut = nullptr;
+    unsigned char* starterEnd = nullptr;
 };
 
 namespace {
@@ -57,9 +61,23 @@ constexpr size_t kRegionBytes = HugePages::kBytes;
 // zeroed storage in small pages, cut without the pool's lock: a process that reads a small document
 // first touches a few pages of it, where the first touch of a huge page has the kernel clear all
 // 2 MiB of it, and asks neither the kernel for memory nor the C library for a lock.
-constexpr size_t kMainHeapOwnBytes = 16 * kSlabBytes;
+//
+// Before its slabs, the main thread's heap takes its first blocks of every size from the starter, a
+// slab's worth of that storage whose blocks are cut one after another in the order they are asked
+// for, a short run of one size at a time: a small document's blocks of four or five sizes then
+// share a page or two, where a slab of each size would put its first blocks on a page of their own.
+// The starter is cut once: a block of it freed while its run is still the thread's current one for
+// its size is taken again; one freed later, or on another thread, is let go for good (the starter's
+// head names no heap, so no heap takes it back). The most this leaves unused is the starter's size.
+constexpr size_t kStarterBytes = kSlabBytes;
+constexpr size_t kStarterRunBytes = 512;  // the room a run of one size takes, at most 64 blocks
+constexpr size_t kMainHeapOwnBytes = kStarterBytes + 16 * kSlabBytes;
 alignas(kSlabBytes) unsigned char gBlockPoolMainHeapOwn[kMainHeapOwnBytes];
-constinit Heap gBlockPoolMainHeap{.cut = gBlockPoolMainHeapOwn, .uncut = gBlockPoolMainHeapOwn + kMainHeapOwnBytes};
+unsigned char* const gBlockPoolStarter = gBlockPoolMainHeapOwn;
+constinit Heap gBlockPoolMainHeap{.cut = gBlockPoolMainHeapOwn + kStarterBytes,
+                                  .uncut = gBlockPoolMainHeapOwn + kMainHeapOwnBytes,
+                                  .starterCut = gBlockPoolMainHeapOwn + kSlabHead,
+                                  .starterEnd = gBlockPoolMainHeapOwn + kStarterBytes};
 
 struct PoolShared {
     std::mutex mutex;
@@ -154,7 +172,7 @@ void putWordBack(Local& local, size_t c) {
 
 // A block of `sizeClass` for `local` and `heap` when the current word has none left: from the current
 // slab's next word, the next slab with free blocks, the blocks other threads gave back, or a new slab.
-void* refill(Local& local, Heap& heap, size_t sizeClass, bool mutexHeld) {
+[[gnu::hot]] void* refill(Local& local, Heap& heap, size_t sizeClass, bool mutexHeld) {
     while (!local.bits[sizeClass]) {
         if (local.current[sizeClass]) {
             if (takeWord(local, sizeClass)) break;
@@ -172,6 +190,15 @@ void* refill(Local& local, Heap& heap, size_t sizeClass, bool mutexHeld) {
                 giveBack(local, heap, given);
                 given = after;
             }
+            continue;
+        } else if (static_cast<size_t>(heap.starterEnd - heap.starterCut) >= blockSize(sizeClass)) {
+            // A run of the starter: as a word of free bits with no slab of its own.
+            const size_t size = blockSize(sizeClass);
+            const size_t count = std::min({size_t{64}, std::max(size_t{1}, kStarterRunBytes / size),
+                                           static_cast<size_t>(heap.starterEnd - heap.starterCut) / size});
+            local.base[sizeClass] = heap.starterCut;
+            local.bits[sizeClass] = count == 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1;
+            heap.starterCut += count * size;
             continue;
         } else if (heap.cut != heap.uncut) {
             heap.cut += kSlabBytes;
@@ -222,7 +249,7 @@ thread_local LocalEnd tLocalEnd;
 
 // A heap for a thread's first block: the main thread's own, else one that an ended thread left, else a
 // new one.
-Heap* takeHeap() {
+[[gnu::hot]] Heap* takeHeap() {
     if (RunLoop::isMainThread()) return &gBlockPoolMainHeap;
     static_cast<void>(&tLocalEnd);  // makes sure the heap is left when the thread ends
     PoolShared& s = poolShared();
@@ -239,7 +266,7 @@ Heap* takeHeap() {
 }  // namespace
 #endif
 
-void* BlockPool::allocateElsewhere(size_t size) {
+[[gnu::hot]] void* BlockPool::allocateElsewhere(size_t size) {
 #ifdef GW_BLOCK_POOL_OFF
     return ::operator new(size);
 #else
@@ -257,7 +284,7 @@ void* BlockPool::allocateElsewhere(size_t size) {
 #endif
 }
 
-void BlockPool::deallocateElsewhere(void* block, size_t size) noexcept {
+[[gnu::hot]] void BlockPool::deallocateElsewhere(void* block, size_t size) noexcept {
 #ifdef GW_BLOCK_POOL_OFF
     static_cast<void>(size);
     ::operator delete(block);
@@ -267,8 +294,16 @@ void BlockPool::deallocateElsewhere(void* block, size_t size) noexcept {
         ::operator delete(block);
         return;
     }
-    Heap* const heap = detail::blockPoolSlabOf(block)->heap;
     Local& local = detail::tBlockPoolLocal;
+    if (detail::blockPoolSlabOf(block) == reinterpret_cast<Slab*>(gBlockPoolStarter)) {
+        // A block of the starter: taken again if its run is the main thread's current one of its size.
+        const size_t c = classOf(size);
+        const auto offset = static_cast<size_t>(static_cast<unsigned char*>(block) - local.base[c]);
+        if (local.heap == &gBlockPoolMainHeap && !local.current[c] && offset < 64 * blockSize(c))
+            local.bits[c] |= uint64_t{1} << (offset / blockSize(c));
+        return;
+    }
+    Heap* const heap = detail::blockPoolSlabOf(block)->heap;
     if (heap == local.heap) {
         // The thread's own block, of a full slab.
         giveBack(local, *heap, block);

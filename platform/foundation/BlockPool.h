@@ -108,7 +108,7 @@ public:
     // A block of at least `size` bytes aligned for any object; throws std::bad_alloc when memory
     // runs out. Taking a block of the current word is inline; the rest (the next word or slab, a
     // large block) is not.
-    static void* allocate(size_t size) {
+    [[gnu::hot]] static void* allocate(size_t size) {
 #ifndef GW_BLOCK_POOL_OFF
         if (size - 1 < kLargestBlock) {  // a size of 0 wraps around
             detail::BlockPoolLocal& local = detail::tBlockPoolLocal;
@@ -124,7 +124,7 @@ public:
 
     // Returns `block` (null is allowed), allocated with the same `size`. A block of the thread's own
     // heap goes back to its slab inline.
-    static void deallocate(void* block, size_t size) noexcept {
+    [[gnu::hot]] static void deallocate(void* block, size_t size) noexcept {
 #ifndef GW_BLOCK_POOL_OFF
         if (block && size - 1 < kLargestBlock) {
             detail::BlockPoolSlab* const slab = detail::blockPoolSlabOf(block);

@@ -139,7 +139,7 @@ RunLoop& RunLoop::current() {
     return *loop;
 }
 
-bool RunLoop::isMainThread() { return &tRunLoopThreadMark == gRunLoopMainThreadMark; }
+[[gnu::hot]] bool RunLoop::isMainThread() { return &tRunLoopThreadMark == gRunLoopMainThreadMark; }
 
 RunLoop& RunLoop::resetMain(ClockKind clock) {
     RunLoop* old = nullptr;

@@ -467,7 +467,7 @@ Value::Value(const char* s) {
     if (s) *this = Value(std::string_view(s));
 }
 
-Value::Value(std::string_view s) {
+[[gnu::hot]] Value::Value(std::string_view s) {
     const size_t n = s.size();
     if (n > kShortStringCapacity) {
         setShared(StringBlock::make(s), Tag::String);
@@ -502,7 +502,7 @@ Value::Value(Dictionary d) {
     setShared(DictionaryBlock::holding(std::move(d)), Tag::Dictionary);
 }
 
-Value Value::dictFromEntries(Dictionary::value_type* first, Dictionary::value_type* last) {
+[[gnu::hot]] Value Value::dictFromEntries(Dictionary::value_type* first, Dictionary::value_type* last) {
     DictionaryBlock* block = DictionaryBlock::make(static_cast<size_t>(last - first));
     Value v;
     v.setShared(block, Tag::Dictionary);
@@ -510,7 +510,7 @@ Value Value::dictFromEntries(Dictionary::value_type* first, Dictionary::value_ty
     return v;
 }
 
-Value Value::arrayFromElements(Value* first, Value* last) {
+[[gnu::hot]] Value Value::arrayFromElements(Value* first, Value* last) {
     ArrayBlock* block = ArrayBlock::make(static_cast<size_t>(last - first));
     block->items.relocateIn(first, last);
     Value v;
@@ -577,13 +577,13 @@ std::string Value::decimalString() const {
     return out;
 }
 
-void Value::releaseShared() noexcept {
+[[gnu::hot]] void Value::releaseShared() noexcept {
     const Tag tag = this->tag();
     setTag(Tag::Null);
     if (shared()->unshare()) destroyShared(shared(), tag);
 }
 
-void Value::destroyShared(detail::ValueShared* shared, Tag tag) noexcept {
+[[gnu::hot]] void Value::destroyShared(detail::ValueShared* shared, Tag tag) noexcept {
     switch (tag) {
         case Tag::String: StringBlock::destroy(static_cast<StringBlock*>(shared)); break;
         case Tag::Data: delete static_cast<Boxed<Bytes>*>(shared); break;
@@ -614,7 +614,7 @@ uint32_t slotsOf(Shared* block, bool dictionary) noexcept {
 }
 
 // Hands back a container's storage and block, what it held having been let go of.
-void freeContainer(Shared* block, bool dictionary, uint32_t slots) noexcept {
+[[gnu::hot]] void freeContainer(Shared* block, bool dictionary, uint32_t slots) noexcept {
     if (dictionary)
         DictionaryBlock::handBack(static_cast<DictionaryBlock*>(block), slots);
     else
@@ -637,7 +637,7 @@ void freeContainer(Shared* block, bool dictionary, uint32_t slots) noexcept {
 // reverse of the order its blocks were made in by a reader (a container's block is made when it
 // closes, after those of everything in it), so the blocks of each size come in one run of falling
 // addresses, which the processor fetches ahead, rather than each a wait for memory of its own.
-void Value::destroyContainer(Shared* root, Tag rootTag) noexcept {
+[[gnu::hot]] void Value::destroyContainer(Shared* root, Tag rootTag) noexcept {
     static_assert(sizeof(ValueDictionary::value_type) == 2 * sizeof(Value), "an entry is a key and a value");
     Shared* block = root;
     bool dictionary = rootTag == Tag::Dictionary;
@@ -891,7 +891,7 @@ const Value::Dictionary& Value::dictRef() const noexcept {
     return isDictionary() ? static_cast<const DictionaryBlock*>(shared())->items : kEmptyDictionary;
 }
 
-size_t Value::size() const noexcept {
+[[gnu::hot]] size_t Value::size() const noexcept {
     if (isArray()) return arrayRef().size();
     if (isDictionary()) return dictRef().size();
     return 0;

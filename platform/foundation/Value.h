@@ -197,8 +197,8 @@ public:
     bool isString() const noexcept { return tag() == Tag::String || tag() == Tag::ShortString; }
     bool isData() const noexcept { return kind() == Kind::Data; }
     bool isDate() const noexcept { return kind() == Kind::Date; }
-    bool isArray() const noexcept { return kind() == Kind::Array; }
-    bool isDictionary() const noexcept { return kind() == Kind::Dictionary; }
+    bool isArray() const noexcept { return tag() == Tag::Array; }  // each of the two kinds has one tag
+    bool isDictionary() const noexcept { return tag() == Tag::Dictionary; }
     static const char* kindName(Kind k);
 
     // Typed reading (never throws) -------------------------------------------------------------------

@@ -81,7 +81,7 @@ ValueDictionary ValueDictionary::fromEntries(Entries entries) {
     return d;
 }
 
-void ValueDictionary::fill(value_type* first, value_type* last) {
+[[gnu::hot]] void ValueDictionary::fill(value_type* first, value_type* last) {
     // Entries often come in order already (written from a dictionary): then they move in as they are,
     // and no positions are needed.
     if (ascendingKeys(first, last)) {

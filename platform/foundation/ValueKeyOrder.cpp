@@ -97,7 +97,7 @@ size_t keysSharedLength(const Keys& keys, const KeySlot* first, const KeySlot* l
 }
 
 // Sorts the slots one by one into place, keeping equal ones in their order.
-void insertKeySlots(KeySlot* first, KeySlot* last) noexcept {
+[[gnu::hot]] void insertKeySlots(KeySlot* first, KeySlot* last) noexcept {
     for (KeySlot* i = first + 1; i < last; ++i) {
         const KeySlot moving = *i;
         KeySlot* j = i;
@@ -159,7 +159,7 @@ void radixSortKeySlots(KeySlot* slots, KeySlot* scratch, size_t n, uint64_t vary
 // bits in which the words differ. With `check`, answers false instead (leaving the slots half done)
 // as soon as a key does not share the bytes from `from` to `offset` with `check`.
 template <typename Keys>
-bool takeKeyWords(const Keys& keys, KeySlot* first, KeySlot* last, size_t offset, const std::string_view* check,
+[[gnu::hot]] bool takeKeyWords(const Keys& keys, KeySlot* first, KeySlot* last, size_t offset, const std::string_view* check,
                   size_t from, uint64_t& varying) noexcept {
     uint64_t anyBits = 0, allBits = ~uint64_t{0};
     for (KeySlot* s = first; s != last; ++s) {
@@ -177,7 +177,7 @@ bool takeKeyWords(const Keys& keys, KeySlot* first, KeySlot* last, size_t offset
 // Sorts the `count` slots (with room for as many again after them from kKeyRadixFrom on), their
 // indexes set, by the keys they point to.
 template <typename Keys>
-void sortKeySlots(const Keys& keys, KeySlot* const slots, size_t count) {
+[[gnu::hot]] void sortKeySlots(const Keys& keys, KeySlot* const slots, size_t count) {
     // Ranges of slots still to sort, each with the bytes its keys are known to share.
     struct Range {
         size_t first, last, offset;
@@ -240,7 +240,7 @@ void sortKeySlots(const Keys& keys, KeySlot* const slots, size_t count) {
 
 }  // namespace
 
-ValueKeyOrder::ValueKeyOrder(size_t count) : slots_(onStack_) {
+[[gnu::hot]] ValueKeyOrder::ValueKeyOrder(size_t count) : slots_(onStack_) {
     if (count > kOnStack) {
         onHeap_.reset(new Slot[count >= kKeyRadixFrom ? 2 * count : count]);
         slots_ = onHeap_.get();
@@ -248,7 +248,7 @@ ValueKeyOrder::ValueKeyOrder(size_t count) : slots_(onStack_) {
     for (size_t i = 0; i < count; ++i) slots_[i].index = static_cast<uint32_t>(i);
 }
 
-ValueKeyOrder::ValueKeyOrder(const KeyEntry* entries, size_t count) : ValueKeyOrder(count) {
+[[gnu::hot]] ValueKeyOrder::ValueKeyOrder(const KeyEntry* entries, size_t count) : ValueKeyOrder(count) {
     if (count > 1) sortKeySlots(EntryKeys{entries}, slots_, count);
 }
 

@@ -24,7 +24,7 @@ namespace {
 }  // namespace
 #endif
 
-const char* mqScanPlainRun(const char* p, const char* end, bool& utf8) noexcept {
+[[gnu::hot]] const char* mqScanPlainRun(const char* p, const char* end, bool& utf8) noexcept {
 #if defined(__SSE2__)
     // Sixteen bytes at a time: the bytes that stop the run found as a bit mask, the UTF-8 of the bytes
     // before the first of them checked on the way.

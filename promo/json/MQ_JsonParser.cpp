@@ -21,6 +21,9 @@ namespace {
 
 bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
+// The least room taken for unescaped text: a string's, or a few.
+constexpr size_t kFirstUnescaped = 256;
+
 // The value of each hexadecimal digit (either case); kNotHex for any other byte.
 constexpr uint16_t kNotHex = 0x100;
 struct HexDigits {
@@ -134,7 +137,7 @@ std::string hexText(unsigned value) {
 // the process, so its first read registers nothing to be done at the thread's end.
 class MQ_JsonParser::ScratchLoan {
 public:
-    explicit ScratchLoan(MQ_JsonParser& parser) : parser_(parser) {
+    [[gnu::hot]] explicit ScratchLoan(MQ_JsonParser& parser) : parser_(parser) {
         if (!tScratch) tScratch = newScratch();
         parser_.elements_.swap(tScratch->elements);
         parser_.members_.swap(tScratch->members);
@@ -142,8 +145,10 @@ public:
         if (!tScratch->frames) tScratch->frames = std::make_unique_for_overwrite<Frame[]>(kHardMaxDepth);
         frames_.swap(tScratch->frames);
         parser_.frames_ = frames_.get();
+        parser_.unescaped_ = std::exchange(tScratch->unescaped, nullptr);
+        parser_.unescapedSize_ = std::exchange(tScratch->unescapedSize, 0);
     }
-    ~ScratchLoan() {
+    [[gnu::hot]] ~ScratchLoan() {
         constexpr size_t kKeptBytes = size_t{1} << 20;
         parser_.elements_.clear();
         parser_.members_.clear();
@@ -152,15 +157,32 @@ public:
         if (parser_.members_.capacity() * sizeof(Value::Dictionary::value_type) <= kKeptBytes)
             parser_.members_.swap(tScratch->members);
         frames_.swap(tScratch->frames);
+        if (parser_.unescapedSize_ <= kKeptBytes && !tScratch->unescaped) {
+            tScratch->unescaped = parser_.unescaped_;
+            tScratch->unescapedSize = parser_.unescapedSize_;
+        } else {
+            BlockPool::deallocate(parser_.unescaped_, parser_.unescapedSize_);
+        }
+        parser_.unescaped_ = nullptr;
+        parser_.unescapedSize_ = 0;
     }
     ScratchLoan(const ScratchLoan&) = delete;
     ScratchLoan& operator=(const ScratchLoan&) = delete;
 
 private:
     struct Scratch {
-        std::vector<Value> elements;
+        std::vector<Value, BlockPoolAllocator<Value>> elements;
         Value::Dictionary::Entries members;
         std::unique_ptr<Frame[]> frames;
+        char* unescaped = nullptr;
+        size_t unescapedSize = 0;
+
+        Scratch() = default;
+        ~Scratch() { BlockPool::deallocate(unescaped, unescapedSize); }
+        Scratch(const Scratch&) = delete;
+        Scratch& operator=(const Scratch&) = delete;
+        static void* operator new(size_t size) { return BlockPool::allocate(size); }
+        static void operator delete(void* scratch, size_t size) noexcept { BlockPool::deallocate(scratch, size); }
     };
     struct ScratchEnd {
         ~ScratchEnd() {
@@ -168,13 +190,17 @@ private:
             tScratch = nullptr;
         }
     };
-    static Scratch* newScratch() {
+    [[gnu::hot]] static Scratch* newScratch() {
         auto* const scratch = new Scratch;
-        scratch->elements.reserve(64);
-        scratch->members.reserve(64);
+        scratch->elements.reserve(kFirstElements);
+        scratch->members.reserve(kFirstMembers);
         if (!RunLoop::isMainThread()) static_cast<void>(&tScratchEnd);
         return scratch;
     }
+    // Room for a reply of a few kilobytes, each stack in one block of the pool (the largest): the
+    // first read of a process then touches no page for them but those its values are on.
+    static constexpr size_t kFirstElements = BlockPool::kLargestBlock / sizeof(Value);
+    static constexpr size_t kFirstMembers = BlockPool::kLargestBlock / sizeof(Value::Dictionary::value_type);
     static constinit thread_local Scratch* tScratch;
     static thread_local ScratchEnd tScratchEnd;
 
@@ -184,7 +210,7 @@ private:
 constinit thread_local MQ_JsonParser::ScratchLoan::Scratch* MQ_JsonParser::ScratchLoan::tScratch = nullptr;
 thread_local MQ_JsonParser::ScratchLoan::ScratchEnd MQ_JsonParser::ScratchLoan::tScratchEnd;
 
-std::optional<Value> MQ_JsonParser::fragmentWithString(std::optional<std::string_view> text) {
+[[gnu::hot]] std::optional<Value> MQ_JsonParser::fragmentWithString(std::optional<std::string_view> text) {
     clearErrorTrace();
     if (!text) {
         addErrorWithCode(MQJsonError::NoInput, "Input was 'nil'");
@@ -205,7 +231,7 @@ std::optional<Value> MQ_JsonParser::fragmentWithString(std::optional<std::string
     return result;
 }
 
-std::optional<Value> MQ_JsonParser::objectWithString(std::optional<std::string_view> text) {
+[[gnu::hot]] std::optional<Value> MQ_JsonParser::objectWithString(std::optional<std::string_view> text) {
     std::optional<Value> v = fragmentWithString(text);
     if (v && !v->isArray() && !v->isDictionary()) {
         addErrorWithCode(MQJsonError::NotACollection, "Valid fragment, but not JSON");
@@ -214,7 +240,7 @@ std::optional<Value> MQ_JsonParser::objectWithString(std::optional<std::string_v
     return v;
 }
 
-bool MQ_JsonParser::parseValue(Value& out) {
+[[gnu::hot]] bool MQ_JsonParser::parseValue(Value& out) {
     skipWhiteSpace();
     const char ch = peek();
     if (atEnd()) {
@@ -259,7 +285,7 @@ bool MQ_JsonParser::parseValue(Value& out) {
     }
 }
 
-inline bool MQ_JsonParser::parseString(std::string_view& out) {
+[[gnu::hot]] inline bool MQ_JsonParser::parseString(std::string_view& out) {
 #if defined(__SSE2__)
     // Most strings and keys are short and plain ASCII: the closing quote within the next sixteen
     // bytes, nothing before it that stops a run or needs the UTF-8 check.
@@ -276,7 +302,7 @@ inline bool MQ_JsonParser::parseString(std::string_view& out) {
     return parseLongString(out);
 }
 
-bool MQ_JsonParser::parseLongString(std::string_view& out) {
+[[gnu::hot]] bool MQ_JsonParser::parseLongString(std::string_view& out) {
     // Most strings have no escapes: they are one run up to the closing quote, checked as it is scanned.
     bool utf8 = true;
     const char* run = mqScanPlainRun(c_, end_, utf8);
@@ -291,13 +317,21 @@ bool MQ_JsonParser::parseLongString(std::string_view& out) {
     }
     // The run so far is the start of the text; the rest is unescaped after it.
     const auto length = static_cast<size_t>(run - c_);
-    if (unescaped_.size() < length) unescaped_.resize(std::max(2 * unescaped_.size(), length));
-    std::memcpy(unescaped_.data(), c_, length);
+    if (!unescaped_ || unescapedSize_ < length) growUnescaped(std::max({2 * unescapedSize_, length, kFirstUnescaped}), 0);
+    std::memcpy(unescaped_, c_, length);
     c_ = run;
-    char* at = unescaped_.data() + length;
+    char* at = unescaped_ + length;
     if (!parseEscapedString(at)) return false;
-    out = std::string_view(unescaped_.data(), static_cast<size_t>(at - unescaped_.data()));
+    out = std::string_view(unescaped_, static_cast<size_t>(at - unescaped_));
     return true;
+}
+
+[[gnu::hot]] void MQ_JsonParser::growUnescaped(size_t size, size_t used) {
+    auto* const grown = static_cast<char*>(BlockPool::allocate(size));
+    if (used > 0) std::memcpy(grown, unescaped_, used);
+    if (unescaped_) BlockPool::deallocate(unescaped_, unescapedSize_);
+    unescaped_ = grown;
+    unescapedSize_ = size;
 }
 
 // The character each escape of one letter stands for; 0 for any other byte.
@@ -314,15 +348,15 @@ constexpr std::array<char, 256> kJsonEscapedChars = [] {
     return t;
 }();
 
-bool MQ_JsonParser::parseEscapedString(char*& at) {
+[[gnu::hot]] bool MQ_JsonParser::parseEscapedString(char*& at) {
     // The text is written at `at` into `unescaped_`, whose whole size is room.
-    char* room = unescaped_.data() + unescaped_.size();
-    auto ensureRoom = [&](size_t n) {
+    char* room = unescaped_ + unescapedSize_;
+    auto ensureRoom = [&](size_t n) __attribute__((hot)) {
         if (static_cast<size_t>(room - at) >= n) return;
-        const auto used = static_cast<size_t>(at - unescaped_.data());
-        unescaped_.resize(std::max({2 * unescaped_.size(), used + n, size_t{256}}));
-        at = unescaped_.data() + used;
-        room = unescaped_.data() + unescaped_.size();
+        const auto used = static_cast<size_t>(at - unescaped_);
+        growUnescaped(std::max({2 * unescapedSize_, used + n, kFirstUnescaped}), used);
+        at = unescaped_ + used;
+        room = unescaped_ + unescapedSize_;
     };
     for (;;) {
         // At a byte that ends a run: the closing quote, an escape, a control byte or the input's end.
@@ -482,7 +516,7 @@ bool MQ_JsonParser::parseUnicodeEscape(char*& at) {
     return true;
 }
 
-bool MQ_JsonParser::parseNumber(Value& out) {
+[[gnu::hot]] bool MQ_JsonParser::parseNumber(Value& out) {
     // The scan runs on a local position, which stays in a register: a character read through the
     // member could alias the member itself.
     const char* const start = c_;
@@ -568,7 +602,7 @@ Value MQ_JsonParser::longDecimal(const char* digits, const char* end, bool negat
 // where it began (a deep nest costs no call and no return a level, whose return the processor would
 // mostly mispredict). A failure leaves the errors a reader recursing a level at a time would: the
 // innermost level's own, then one for each level around it.
-bool MQ_JsonParser::parseContainer(char open, Value& out) {
+[[gnu::hot]] bool MQ_JsonParser::parseContainer(char open, Value& out) {
     // The open containers are frames_[0] to top[-1]: none is open around this one, as the containers
     // inside it are read here rather than by a call. There is a frame for every level enterLevel()
     // lets in.
@@ -582,7 +616,7 @@ bool MQ_JsonParser::parseContainer(char open, Value& out) {
         return true;
     };
     // After an item: its comma, if any, which must not be the last thing before the closing bracket.
-    auto afterItem = [this](char close, const char* trailingComma) {
+    auto afterItem = [this](char close, const char* trailingComma) __attribute__((hot)) {
         skipWhiteSpace();
         if (peek() == ',' && !atEnd()) {
             ++c_;

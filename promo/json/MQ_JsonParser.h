@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/foundation/BlockPool.h"
 #include "platform/foundation/Value.h"
 #include "promo/json/MQ_JsonBase.h"
 
@@ -79,14 +80,18 @@ private:
     // with escapes is assembled without growing its final storage: the elements of every open array
     // and the members of every open object (each owns the top of its stack from where it began; both
     // stacks' storage is the thread's, lent for the read), and the text being unescaped (its whole
-    // size is room; a string read into it is a view of its start).
-    std::vector<Value> elements_;
+    // size is room; a string read into it is a view of its start; the thread's too). Their first
+    // storage is blocks of the pool, where the document's own values are.
+    std::vector<Value, BlockPoolAllocator<Value>> elements_;
     Value::Dictionary::Entries members_;
     // The open containers, innermost last: room for one a level of nesting, as deep as any read goes
     // (kHardMaxDepth), so that entering a container is a store and no check. The thread's, lent for
     // the read.
     Frame* frames_ = nullptr;
-    std::string unescaped_;
+    char* unescaped_ = nullptr;  // a block of the pool of unescapedSize_ bytes, or none
+    size_t unescapedSize_ = 0;
+    // Makes `unescaped_` a new block of `size` bytes that starts with the first `used` of the old one.
+    void growUnescaped(size_t size, size_t used);
 };
 
 }  // namespace gw

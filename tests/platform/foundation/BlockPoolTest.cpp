@@ -1,5 +1,5 @@
-// The block pool: blocks of every size, and of several of its regions, keep what is written into them
-// apart from each other; blocks taken one after another lie together in address order whatever order
+// The block pool: the main thread's first blocks, blocks of every size, and of several of its regions,
+// keep what is written into them apart from each other; blocks taken one after another lie together in address order whatever order
 // the blocks before them were freed in; blocks freed on another thread come back to the thread that
 // took them; values built on one thread are read and freed on another, also after the building
 // thread ended.
@@ -20,6 +20,51 @@
 
 namespace gw {
 namespace {
+
+// The main thread's first blocks, of sizes taken in turn, freed some there and some on another
+// thread, then taken again among new ones: what is written into each live block stays its own. (In
+// a process that runs this suite first, these come from the main heap's starter, where blocks of
+// every size are cut from one run.)
+TEST(BlockPoolTest, FirstBlocksOfTheMainThreadFreedAnywhereStayApart) {
+    struct Taken {
+        unsigned char* block;
+        size_t size;
+        unsigned char mark;
+    };
+    std::vector<Taken> taken;
+    unsigned char mark = 0;
+    auto take = [&](size_t count) {
+        for (size_t i = 0; i < count; ++i) {
+            const size_t size = 16 * (1 + i % 5) - (i % 3);
+            auto* block = static_cast<unsigned char*>(BlockPool::allocate(size));
+            std::memset(block, ++mark, size);
+            taken.push_back({block, size, mark});
+        }
+    };
+    auto check = [&] {
+        for (const Taken& t : taken)
+            for (size_t k = 0; k < t.size; ++k) ASSERT_EQ(t.block[k], t.mark) << t.size;
+    };
+    take(600);
+    std::vector<Taken> elsewhere;
+    for (size_t i = 0; i < taken.size(); ++i) {  // of each size: one elsewhere, one here, one kept
+        const size_t turn = i / 5 % 3;
+        if (turn == 0) elsewhere.push_back(taken[i]);
+        if (turn == 1) BlockPool::deallocate(taken[i].block, taken[i].size);
+        if (turn != 2) taken[i].block = nullptr;
+    }
+    std::erase_if(taken, [](const Taken& t) { return t.block == nullptr; });
+    std::thread([&elsewhere] {
+        for (const Taken& t : elsewhere) BlockPool::deallocate(t.block, t.size);
+    }).join();
+    check();
+    take(1200);
+    check();
+    std::set<unsigned char*> distinct;
+    for (const Taken& t : taken) distinct.insert(t.block);
+    EXPECT_EQ(distinct.size(), taken.size());
+    for (const Taken& t : taken) BlockPool::deallocate(t.block, t.size);
+}
 
 TEST(BlockPoolTest, BlocksOfEverySizeAreAlignedAndApart) {
     struct Taken {
@@ -135,7 +180,12 @@ TEST(BlockPoolTest, BlocksFreedOnAnotherThreadComeBackToTheirOwn) {
             BlockPool::deallocate(taken[i], kSize);
         }
     };
+    // The main thread's first 32 KiB of blocks come from its heap's starter, which is cut once and
+    // keeps no block freed on another thread: past it first.
+    std::vector<void*> pastStarter(32 * 1024 / 16);
+    for (void*& block : pastStarter) block = BlockPool::allocate(16);
     takeFreeElsewhereTakeAgain();
+    for (void* block : pastStarter) BlockPool::deallocate(block, 16);
     std::thread(takeFreeElsewhereTakeAgain).join();
 }
 
