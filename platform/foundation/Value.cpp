@@ -258,8 +258,8 @@ struct ContainerBlock : ValueShared {
         return block;
     }
     // Hands back the block of `slots` room and the container's own storage, if any, without
-    // destroying what it holds (which was let go of already).
-    static void handBack(ContainerBlock* block, uint32_t slots) noexcept {
+    // destroying what it holds (which was let go of already). Inline in a tree's free.
+    [[gnu::always_inline]] static void handBack(ContainerBlock* block, uint32_t slots) noexcept {
         block->items.room_.handBackOwnRoom();
         BlockPool::deallocate(block, bytes(slots));
     }
@@ -613,25 +613,46 @@ uint32_t slotsOf(Shared* block, bool dictionary) noexcept {
     return dictionary ? static_cast<DictionaryBlock*>(block)->slots : static_cast<ArrayBlock*>(block)->slots;
 }
 
-// Hands back a container's storage and block, what it held having been let go of.
-[[gnu::hot]] void freeContainer(Shared* block, bool dictionary, uint32_t slots) noexcept {
+// Hands back a container's storage and block, what it held having been let go of. Inline in the free's
+// loop, which calls it for every container.
+[[gnu::always_inline]] inline void freeContainer(Shared* block, bool dictionary, uint32_t slots) noexcept {
     if (dictionary)
         DictionaryBlock::handBack(static_cast<DictionaryBlock*>(block), slots);
     else
         ArrayBlock::handBack(static_cast<ArrayBlock*>(block), slots);
 }
 
+// The way back from a container being freed whose items are being let go of while the loop is in a
+// container below it, kept in its block's first twelve bytes (its count, its number of slots and its
+// size, dead once its items are known): the item of a container around it that leads back up (null
+// for the container the free began at), and its number of slots.
+void keepWayBack(Shared* block, Value* wayBack, uint32_t slots) noexcept {
+    std::memcpy(static_cast<void*>(block), &wayBack, sizeof wayBack);
+    std::memcpy(reinterpret_cast<unsigned char*>(block) + sizeof wayBack, &slots, sizeof slots);
+}
+Value* wayBackOf(const Shared* block) noexcept {
+    Value* wayBack;
+    std::memcpy(&wayBack, static_cast<const void*>(block), sizeof wayBack);
+    return wayBack;
+}
+uint32_t keptSlotsOf(const Shared* block) noexcept {
+    uint32_t slots;
+    std::memcpy(&slots, reinterpret_cast<const unsigned char*>(block) + sizeof(Value*), sizeof slots);
+    return slots;
+}
+
 }  // namespace
 
 // A container whose last holder let go of it is freed with everything only it held, depth first, in one
 // loop: no recursion, however deep the tree (a document nested a million deep is freed as one that
-// is flat), and no memory besides what is being freed. Going down into an element's container, the
-// loop leaves the way back in what is dead already: the element's own sixteen bytes take the
-// container it is in and that container's tag, and the first eight bytes of the element's block
-// (its count and its number of slots, which the element's bytes keep meanwhile) take the
-// element's address. A finished container's storage and block are handed back without running the
-// destructors of what was let go of one by one. An array's elements, a dictionary's keys and values
-// each let go of their own block in place, as ~Value would.
+// is flat), and no memory besides what is being freed. Going down into an item's container, the loop
+// leaves the way back in what is dead already: the item's own sixteen bytes take the container it is
+// in and that container's tag, and the first bytes of that container's block its own way back. When
+// the item is the last one left of its container, that container is freed at once instead, and the
+// one below has the way back it had: a nest of containers of one item each is freed on the way down,
+// with no way back to leave or to follow. A finished container's storage and block are handed back
+// without running the destructors of what was let go of one by one. An array's elements, a
+// dictionary's keys and values each let go of their own block in place, as ~Value would.
 //
 // Each container's items are let go of from the last to the first: the tree is then visited in the
 // reverse of the order its blocks were made in by a reader (a container's block is made when it
@@ -641,11 +662,11 @@ uint32_t slotsOf(Shared* block, bool dictionary) noexcept {
     static_assert(sizeof(ValueDictionary::value_type) == 2 * sizeof(Value), "an entry is a key and a value");
     Shared* block = root;
     bool dictionary = rootTag == Tag::Dictionary;
-    const uint32_t rootSlots = slotsOf(root, dictionary);
-    Value* const noWayBack = nullptr;
-    std::memcpy(static_cast<void*>(root), &noWayBack, sizeof noWayBack);
     Value* first = firstHeld(block, dictionary);
     Value* at = endHeld(block, dictionary);
+    // The way back from the container the loop is in, and its number of slots.
+    Value* wayBack = nullptr;
+    uint32_t slots = slotsOf(block, dictionary);
     for (;;) {
         while (at != first) {
             Value* element;
@@ -680,25 +701,30 @@ uint32_t slotsOf(Shared* block, bool dictionary) noexcept {
                 freeContainer(inner, innerDictionary, innerSlots);
                 continue;
             }
-            // Down into the element's container, leaving the way back.
-            element->setWords(reinterpret_cast<uintptr_t>(block), dictionary ? Tag::Dictionary : Tag::Array, innerSlots);
-            std::memcpy(static_cast<void*>(inner), &element, sizeof element);
+            // Down into the element's container: this one is freed now when nothing is left in it,
+            // else it keeps its way back and the element leads back to it.
+            if (at == first) {
+                freeContainer(block, dictionary, slots);
+            } else {
+                keepWayBack(block, wayBack, slots);
+                element->setWords(reinterpret_cast<uintptr_t>(block), dictionary ? Tag::Dictionary : Tag::Array);
+                wayBack = element;
+            }
             block = inner;
             dictionary = innerDictionary;
+            slots = innerSlots;
             first = innerFirst;
             at = innerEnd;
         }
         // Back up to the container this one was in, if any, before the item that held it.
-        Value* wayBack;
-        std::memcpy(&wayBack, static_cast<const void*>(block), sizeof wayBack);
-        uint32_t slots = rootSlots;
-        if (wayBack) std::memcpy(&slots, wayBack->raw_ + 8, sizeof slots);
         freeContainer(block, dictionary, slots);
         if (!wayBack) return;
         block = wayBack->shared();
         dictionary = wayBack->tag() == Tag::Dictionary;
         at = dictionary ? wayBack - 1 : wayBack;
         first = firstHeld(block, dictionary);
+        wayBack = wayBackOf(block);
+        slots = keptSlotsOf(block);
     }
 }
 
