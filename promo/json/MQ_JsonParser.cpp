@@ -717,25 +717,35 @@ Value MQ_JsonParser::longDecimal(const char* digits, const char* end, bool negat
         leaveLevel();
         const size_t first = frame.first;
         Value made;
+        // An array's first slot, null once its elements are in its block, stays on the stack: it is
+        // the next slot of the array around it, if that is where the array goes.
+        bool slotKept = false;
         if (frame.object) {
             // A repeated key keeps its last value.
             makeIn(made, Value::dictFromEntries(members_.data() + first, members_.data() + members_.size()));
             members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(first), members_.end());
         } else {
-            makeIn(made, Value::arrayFromElements(elements_.data() + first, elements_.data() + elements_.size()));
-            elements_.resize(first);  // the elements left are null
+            Value* const items = elements_.data() + first;
+            Value* const end = elements_.data() + elements_.size();
+            makeIn(made, Value::arrayFromElements(items, end));
+            slotKept = items != end;
+            elements_.resize(first + slotKept);  // the elements left are null
         }
-        if (--top == frames_) {
-            makeIn(out, std::move(made));
-            return true;
-        }
-        const Frame& around = top[-1];
-        if (around.object) {
-            makeIn(members_[around.key].second, std::move(made));
-            if (!afterItem('}', "Trailing comma disallowed in object")) return fail(true);
+        if (--top == frames_ || top[-1].object) {
+            if (slotKept) elements_.pop_back();
+            if (top == frames_) {
+                makeIn(out, std::move(made));
+                return true;
+            }
+            makeIn(members_[top[-1].key].second, std::move(made));
+            // Most often the object closes next, and there is no comma to look for.
+            if (peek() != '}' && !afterItem('}', "Trailing comma disallowed in object")) return fail(true);
         } else {
-            elements_.push_back(std::move(made));
-            if (!afterItem(']', "Trailing comma disallowed in array")) return fail(true);
+            if (slotKept)
+                elements_.back() = std::move(made);
+            else
+                elements_.push_back(std::move(made));
+            if (peek() != ']' && !afterItem(']', "Trailing comma disallowed in array")) return fail(true);
         }
     }
 }
