@@ -24,10 +24,6 @@ include(CheckLinkerFlag)
 check_linker_flag(CXX -fuse-ld=lld GW_HAVE_LLD)
 if(GW_HAVE_LLD)
   add_link_options(-fuse-ld=lld)
-  # Functions marked hot (a JSON reply's read: the reader, the tree it builds, the block pool) keep
-  # their section of their own, so that a program's first read touches one or two pages of code
-  # rather than one in each library's stretch of the text.
-  add_link_options(-Wl,-z,keep-text-section-prefix)
 endif()
 
 if(GW_LIBFUZZER)
