@@ -18,6 +18,16 @@ void bindAll(sqlite3_stmt* statement, const std::vector<SqliteDatabase::Value>& 
     }
 }
 
+// Readies a kept statement for its next use on every way out of a call, a throw while its rows are
+// read included: a statement left in the middle of its rows would keep its read open on the connection.
+struct SqliteStatementReset {
+    sqlite3_stmt* statement;
+    ~SqliteStatementReset() {
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+    }
+};
+
 }  // namespace
 
 SqliteDatabase::SqliteDatabase(const std::string& path) {
@@ -91,6 +101,7 @@ void SqliteDatabase::finalizeStatements() {
 std::vector<SqliteDatabase::Row> SqliteDatabase::query(const std::string& sql, const std::vector<Value>& args) {
     std::lock_guard lock(mMutex);
     sqlite3_stmt* statement = prepared(sql);
+    const SqliteStatementReset reset{statement};
     bindAll(statement, args);
     std::vector<Row> rows;
     int result;
@@ -107,10 +118,8 @@ std::vector<SqliteDatabase::Row> SqliteDatabase::query(const std::string& sql, c
         }
         rows.push_back(std::move(row));
     }
-    // The message first: the reset that readies the statement for its next use keeps the code only.
+    // The message now: the reset that readies the statement for its next use keeps the code only.
     const std::string message = result == SQLITE_DONE ? std::string() : sqlite3_errmsg(mDb);
-    sqlite3_reset(statement);
-    sqlite3_clear_bindings(statement);
     if ((result & 0xff) == SQLITE_CONSTRAINT) throw ConstraintError("statement refused: " + message + " in " + sql);
     if (result != SQLITE_DONE) throw DatabaseError("statement failed: " + message + " in " + sql);
     return rows;
