@@ -63,20 +63,22 @@ constexpr size_t kRegionBytes = HugePages::kBytes;
 // 2 MiB of it, and asks neither the kernel for memory nor the C library for a lock.
 //
 // Before its slabs, the main thread's heap takes its first blocks of every size from the starter, a
-// slab's worth of that storage whose blocks are cut one after another in the order they are asked
-// for, a short run of one size at a time: a small document's blocks of four or five sizes then
-// share a page or two, where a slab of each size would put its first blocks on a page of their own.
-// The starter is cut once: a block of it freed while its run is still the thread's current one for
-// its size is taken again; one freed later, or on another thread, is let go for good (the starter's
-// head names no heap, so no heap takes it back). The most this leaves unused is the starter's size.
+// slab's worth of that storage cut one block after another in the order they are asked for: a small
+// document's blocks of four or five sizes then share a page or two, where a slab of each size would
+// put its first blocks on a page of their own, and no room is kept for more blocks of a size that no
+// more are asked of. Its blocks start right after the few bytes of its head that are read (the heap
+// it names, none, and that it is not listed). The starter is cut once: a block of it freed before the
+// thread cuts the next of its size is taken again; one freed later, or on another thread, is let go
+// for good (no heap takes it back). The most this leaves unused is the starter's size.
 constexpr size_t kStarterBytes = kSlabBytes;
-constexpr size_t kStarterRunBytes = 512;  // the room a run of one size takes, at most 64 blocks
+constexpr size_t kStarterHead = 64;
+static_assert(sizeof(Slab) - sizeof(Slab::freeBits) <= kStarterHead, "the fields read of the starter's head fit before its blocks");
 constexpr size_t kMainHeapOwnBytes = kStarterBytes + 16 * kSlabBytes;
 alignas(kSlabBytes) unsigned char gBlockPoolMainHeapOwn[kMainHeapOwnBytes];
 unsigned char* const gBlockPoolStarter = gBlockPoolMainHeapOwn;
 constinit Heap gBlockPoolMainHeap{.cut = gBlockPoolMainHeapOwn + kStarterBytes,
                                   .uncut = gBlockPoolMainHeapOwn + kMainHeapOwnBytes,
-                                  .starterCut = gBlockPoolMainHeapOwn + kSlabHead,
+                                  .starterCut = gBlockPoolMainHeapOwn + kStarterHead,
                                   .starterEnd = gBlockPoolMainHeapOwn + kStarterBytes};
 
 struct PoolShared {
@@ -192,13 +194,10 @@ void putWordBack(Local& local, size_t c) {
             }
             continue;
         } else if (static_cast<size_t>(heap.starterEnd - heap.starterCut) >= blockSize(sizeClass)) {
-            // A run of the starter: as a word of free bits with no slab of its own.
-            const size_t size = blockSize(sizeClass);
-            const size_t count = std::min({size_t{64}, std::max(size_t{1}, kStarterRunBytes / size),
-                                           static_cast<size_t>(heap.starterEnd - heap.starterCut) / size});
+            // A block of the starter: as a word of one free bit with no slab of its own.
             local.base[sizeClass] = heap.starterCut;
-            local.bits[sizeClass] = count == 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1;
-            heap.starterCut += count * size;
+            local.bits[sizeClass] = 1;
+            heap.starterCut += blockSize(sizeClass);
             continue;
         } else if (heap.cut != heap.uncut) {
             heap.cut += kSlabBytes;
@@ -296,11 +295,9 @@ thread_local LocalEnd tLocalEnd;
     }
     Local& local = detail::tBlockPoolLocal;
     if (detail::blockPoolSlabOf(block) == reinterpret_cast<Slab*>(gBlockPoolStarter)) {
-        // A block of the starter: taken again if its run is the main thread's current one of its size.
+        // A block of the starter: taken again if it is the last of its size the main thread cut.
         const size_t c = classOf(size);
-        const auto offset = static_cast<size_t>(static_cast<unsigned char*>(block) - local.base[c]);
-        if (local.heap == &gBlockPoolMainHeap && !local.current[c] && offset < 64 * blockSize(c))
-            local.bits[c] |= uint64_t{1} << (offset / blockSize(c));
+        if (local.heap == &gBlockPoolMainHeap && !local.current[c] && block == local.base[c]) local.bits[c] = 1;
         return;
     }
     Heap* const heap = detail::blockPoolSlabOf(block)->heap;

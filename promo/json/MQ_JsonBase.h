@@ -61,11 +61,12 @@ protected:
     // Enters one level of nesting; false (with code 7 added) when that goes beyond the limit. Inline:
     // every container passes here.
     bool enterLevel() {
-        const uint32_t limit = maxDepth_ - 1 < kHardMaxDepth ? maxDepth_ : kHardMaxDepth;  // 0 wraps around
-        if (depth_ + 1 > limit) return tooDeep();
+        if (depth_ + 1 > levelLimit()) return tooDeep();
         ++depth_;
         return true;
     }
+    // The deepest level enterLevel() lets in.
+    uint32_t levelLimit() const { return maxDepth_ - 1 < kHardMaxDepth ? maxDepth_ : kHardMaxDepth; }  // 0 wraps around
     void leaveLevel() {
         if (depth_ > 0) --depth_;
     }

@@ -142,9 +142,12 @@ public:
         parser_.elements_.swap(tScratch->elements);
         parser_.members_.swap(tScratch->members);
         // A read within a read on the thread (none does so now) would find none lent and make its own.
-        if (!tScratch->frames) tScratch->frames = std::make_unique_for_overwrite<Frame[]>(kHardMaxDepth);
-        frames_.swap(tScratch->frames);
-        parser_.frames_ = frames_.get();
+        if (!tScratch->frames) {
+            tScratch->frames = static_cast<Frame*>(BlockPool::allocate(kFirstFrames * sizeof(Frame)));
+            tScratch->frameRoom = kFirstFrames;
+        }
+        parser_.frames_ = std::exchange(tScratch->frames, nullptr);
+        parser_.frameRoom_ = std::exchange(tScratch->frameRoom, 0);
         parser_.unescaped_ = std::exchange(tScratch->unescaped, nullptr);
         parser_.unescapedSize_ = std::exchange(tScratch->unescapedSize, 0);
     }
@@ -152,11 +155,17 @@ public:
         constexpr size_t kKeptBytes = size_t{1} << 20;
         parser_.elements_.clear();
         parser_.members_.clear();
-        parser_.frames_ = nullptr;
         if (parser_.elements_.capacity() * sizeof(Value) <= kKeptBytes) parser_.elements_.swap(tScratch->elements);
         if (parser_.members_.capacity() * sizeof(Value::Dictionary::value_type) <= kKeptBytes)
             parser_.members_.swap(tScratch->members);
-        frames_.swap(tScratch->frames);
+        if (!tScratch->frames) {
+            tScratch->frames = parser_.frames_;
+            tScratch->frameRoom = parser_.frameRoom_;
+        } else {
+            BlockPool::deallocate(parser_.frames_, parser_.frameRoom_ * sizeof(Frame));
+        }
+        parser_.frames_ = nullptr;
+        parser_.frameRoom_ = 0;
         if (parser_.unescapedSize_ <= kKeptBytes && !tScratch->unescaped) {
             tScratch->unescaped = parser_.unescaped_;
             tScratch->unescapedSize = parser_.unescapedSize_;
@@ -173,12 +182,16 @@ private:
     struct Scratch {
         std::vector<Value, BlockPoolAllocator<Value>> elements;
         Value::Dictionary::Entries members;
-        std::unique_ptr<Frame[]> frames;
+        Frame* frames = nullptr;
+        uint32_t frameRoom = 0;
         char* unescaped = nullptr;
         size_t unescapedSize = 0;
 
         Scratch() = default;
-        ~Scratch() { BlockPool::deallocate(unescaped, unescapedSize); }
+        ~Scratch() {
+            BlockPool::deallocate(frames, frameRoom * sizeof(Frame));
+            BlockPool::deallocate(unescaped, unescapedSize);
+        }
         Scratch(const Scratch&) = delete;
         Scratch& operator=(const Scratch&) = delete;
         static void* operator new(size_t size) { return BlockPool::allocate(size); }
@@ -201,11 +214,13 @@ private:
     // first read of a process then touches no page for them but those its values are on.
     static constexpr size_t kFirstElements = BlockPool::kLargestBlock / sizeof(Value);
     static constexpr size_t kFirstMembers = BlockPool::kLargestBlock / sizeof(Value::Dictionary::value_type);
+    // Room for the open containers of such a reply, in one block too.
+    static constexpr uint32_t kFirstFrames = 8;
+    static_assert(kFirstFrames * sizeof(Frame) <= BlockPool::kLargestBlock);
     static constinit thread_local Scratch* tScratch;
     static thread_local ScratchEnd tScratchEnd;
 
     MQ_JsonParser& parser_;
-    std::unique_ptr<Frame[]> frames_;
 };
 constinit thread_local MQ_JsonParser::ScratchLoan::Scratch* MQ_JsonParser::ScratchLoan::tScratch = nullptr;
 thread_local MQ_JsonParser::ScratchLoan::ScratchEnd MQ_JsonParser::ScratchLoan::tScratchEnd;
@@ -597,6 +612,17 @@ Value MQ_JsonParser::longDecimal(const char* digits, const char* end, bool negat
     return Value::decimal(significand, exponent, negative);
 }
 
+bool MQ_JsonParser::deepenFrames(size_t used) {
+    const uint32_t limit = levelLimit();
+    if (frameRoom_ >= limit) return enterLevel();  // which refuses the level
+    auto* const deeper = static_cast<Frame*>(BlockPool::allocate(size_t{limit} * sizeof(Frame)));
+    std::copy_n(frames_, used, deeper);
+    BlockPool::deallocate(frames_, frameRoom_ * sizeof(Frame));
+    frames_ = deeper;
+    frameRoom_ = limit;
+    return true;
+}
+
 // A container and every container inside it in one loop, without recursion: each open container has
 // a frame on a stack of its own and gathers its items on the elements' or the members' stack from
 // where it began (a deep nest costs no call and no return a level, whose return the processor would
@@ -604,13 +630,20 @@ Value MQ_JsonParser::longDecimal(const char* digits, const char* end, bool negat
 // innermost level's own, then one for each level around it.
 [[gnu::hot]] bool MQ_JsonParser::parseContainer(char open, Value& out) {
     // The open containers are frames_[0] to top[-1]: none is open around this one, as the containers
-    // inside it are read here rather than by a call. There is a frame for every level enterLevel()
-    // lets in.
+    // inside it are read here rather than by a call. Up to `deepest` a frame is the room's and a level
+    // the limit lets in, so that entering a container checks one thing.
     Frame* top = frames_;
+    Frame* deepest = frames_ + std::min<size_t>(frameRoom_, levelLimit());
     // Enters the container whose opening bracket or brace is at the read position.
-    auto enter = [this, &top](char bracket) __attribute__((always_inline)) {
+    auto enter = [this, &top, &deepest](char bracket) __attribute__((always_inline)) {
         ++c_;
-        if (!enterLevel()) return false;
+        if (top == deepest) [[unlikely]] {
+            const size_t used = static_cast<size_t>(top - frames_);
+            if (!deepenFrames(used)) return false;
+            top = frames_ + used;
+            deepest = frames_ + frameRoom_;
+        }
+        ++depth_;
         const bool object = bracket == '{';
         *top++ = {object ? members_.size() : elements_.size(), 0, object};
         return true;

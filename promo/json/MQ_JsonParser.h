@@ -84,10 +84,14 @@ private:
     // storage is blocks of the pool, where the document's own values are.
     std::vector<Value, BlockPoolAllocator<Value>> elements_;
     Value::Dictionary::Entries members_;
-    // The open containers, innermost last: room for one a level of nesting, as deep as any read goes
-    // (kHardMaxDepth), so that entering a container is a store and no check. The thread's, lent for
-    // the read.
+    // The open containers, innermost last, in room for frameRoom_ of them. The room starts at a few
+    // levels, in a block of the pool beside the document's values, and is made as deep as the read
+    // may go the first time a document nests deeper. The thread's, lent for the read.
     Frame* frames_ = nullptr;
+    uint32_t frameRoom_ = 0;
+    // Makes the room of frames_ as deep as levelLimit(), keeping the first `used`; false (with code
+    // 7) when it already is.
+    bool deepenFrames(size_t used);
     char* unescaped_ = nullptr;  // a block of the pool of unescapedSize_ bytes, or none
     size_t unescapedSize_ = 0;
     // Makes `unescaped_` a new block of `size` bytes that starts with the first `used` of the old one.

@@ -324,6 +324,42 @@ TEST(JsonReader, DocumentAtTheHardDepthLimit) {
     EXPECT_EQ(json.errorTrace().front().code, MQJsonError::TooDeep);
 }
 
+// A thread's first read has room for the open containers of a few levels; a document that nests
+// deeper makes it as deep as the limit in the middle of the read, and a limit raised later makes it
+// deeper again. Arrays and objects in turn, so that every kept frame is an open object's as well.
+TEST(JsonReader, NestsDeeperThanTheFirstRoomOnAFreshThread) {
+    auto nested = [](uint32_t depth) {
+        std::string open, close;
+        for (uint32_t level = 0; level < depth; ++level) {
+            open += level % 2 ? "{\"k" + std::to_string(level) + "\":" : "[" + std::to_string(level) + ",";
+            close.insert(0, level % 2 ? "}" : "]");
+        }
+        return open + "\"bottom\"" + close;
+    };
+    std::thread([&nested] {
+        MQ_JSON json;
+        json.setMaxDepth(12);
+        for (uint32_t depth : {3u, 9u, 12u, 5u}) {
+            const std::string text = nested(depth);
+            std::optional<Value> read = json.objectWithString(text);
+            ASSERT_TRUE(read) << depth << ": " << json.errorTraceDescription();
+            EXPECT_EQ(json.stringWithObject(*read), text);
+        }
+        EXPECT_FALSE(json.objectWithString(nested(13)));
+        EXPECT_EQ(json.errorTrace().front().code, MQJsonError::TooDeep);
+        EXPECT_EQ(json.errorTrace().size(), 13u);
+        json.setMaxDepth(0);
+        for (uint32_t depth : {13u, MQ_JsonBase::kHardMaxDepth, 2u}) {
+            const std::string text = nested(depth);
+            std::optional<Value> read = json.objectWithString(text);
+            ASSERT_TRUE(read) << depth << ": " << json.errorTraceDescription();
+            EXPECT_EQ(json.stringWithObject(*read), text);
+        }
+        EXPECT_FALSE(json.objectWithString(nested(MQ_JsonBase::kHardMaxDepth + 1)));
+        EXPECT_EQ(json.errorTrace().front().code, MQJsonError::TooDeep);
+    }).join();
+}
+
 TEST(JsonReader, ErrorTraceIsClearedBySuccess) {
     MQ_JsonParser p;
     EXPECT_FALSE(p.fragmentWithString("["));

@@ -24,7 +24,7 @@ namespace {
 // The main thread's first blocks, of sizes taken in turn, freed some there and some on another
 // thread, then taken again among new ones: what is written into each live block stays its own. (In
 // a process that runs this suite first, these come from the main heap's starter, where blocks of
-// every size are cut from one run.)
+// every size are cut one after another.)
 TEST(BlockPoolTest, FirstBlocksOfTheMainThreadFreedAnywhereStayApart) {
     struct Taken {
         unsigned char* block;
