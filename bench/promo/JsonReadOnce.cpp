@@ -45,6 +45,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string text{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+    // The clock's first reading touches its own pages: not the read's.
+    static_cast<void>(readThreadSeconds());
     const long faultsBefore = minorFaults(RUSAGE_THREAD);
     const double start = readThreadSeconds();
     const size_t size = reader(text);
