@@ -21,9 +21,6 @@ namespace {
 
 bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
-// The least room taken for unescaped text: a string's, or a few.
-constexpr size_t kFirstUnescaped = 256;
-
 // The value of each hexadecimal digit (either case); kNotHex for any other byte.
 constexpr uint16_t kNotHex = 0x100;
 struct HexDigits {
@@ -129,59 +126,77 @@ std::string hexText(unsigned value) {
 
 }  // namespace
 
-// Lends the thread's scratch storage to a parser for one read. The storage stays with the thread from
-// one read to the next, most readers being made for one reply: a read starts with its stacks at the
-// size the last one needed, instead of growing them through every smaller size again. Up to about a
-// megabyte each is kept. The first read takes room for a document of a few kilobytes in one step. A
-// thread other than the main one lets its storage go when it ends; the main thread's lasts as long as
-// the process, so its first read registers nothing to be done at the thread's end.
+// Lends the thread's scratch storage to a parser for one read. A parser reads into rooms of its own
+// (see MQ_JsonParser.h); what a read grew beyond them stays with the thread from one read to the next,
+// most readers being made for one reply: a read starts with its stacks at the size the last one
+// needed, instead of growing them through every smaller size again. Up to about a megabyte each is
+// kept. A thread other than the main one lets its storage go when it ends; the main thread's lasts as
+// long as the process, so its reads register nothing to be done at the thread's end.
 class MQ_JsonParser::ScratchLoan {
 public:
     [[gnu::hot]] explicit ScratchLoan(MQ_JsonParser& parser) : parser_(parser) {
-        if (!tScratch) tScratch = newScratch();
-        parser_.elements_.swap(tScratch->elements);
-        parser_.members_.swap(tScratch->members);
-        // A read within a read on the thread (none does so now) would find none lent and make its own.
-        if (!tScratch->frames) {
-            tScratch->frames = static_cast<Frame*>(BlockPool::allocate(kFirstFrames * sizeof(Frame)));
-            tScratch->frameRoom = kFirstFrames;
+        parser_.frames_ = parser_.firstFrames_;
+        parser_.frameRoom_ = kFirstFrames;
+        parser_.unescaped_ = parser_.firstUnescaped_;
+        parser_.unescapedSize_ = kFirstUnescaped;
+        // A read within a read on the thread (none does so now) finds none lent, and starts in its rooms.
+        Scratch* const kept = tScratch;
+        if (!kept) return;
+        if (kept->elements.items) parser_.elements_.adoptBlock(std::exchange(kept->elements, {}));
+        if (kept->members.items) parser_.members_.adoptBlock(std::exchange(kept->members, {}));
+        if (kept->frames) {
+            parser_.frames_ = std::exchange(kept->frames, nullptr);
+            parser_.frameRoom_ = std::exchange(kept->frameRoom, 0);
         }
-        parser_.frames_ = std::exchange(tScratch->frames, nullptr);
-        parser_.frameRoom_ = std::exchange(tScratch->frameRoom, 0);
-        parser_.unescaped_ = std::exchange(tScratch->unescaped, nullptr);
-        parser_.unescapedSize_ = std::exchange(tScratch->unescapedSize, 0);
+        if (kept->unescaped) {
+            parser_.unescaped_ = std::exchange(kept->unescaped, nullptr);
+            parser_.unescapedSize_ = std::exchange(kept->unescapedSize, 0);
+        }
     }
     [[gnu::hot]] ~ScratchLoan() {
-        constexpr size_t kKeptBytes = size_t{1} << 20;
         parser_.elements_.clear();
         parser_.members_.clear();
-        if (parser_.elements_.capacity() * sizeof(Value) <= kKeptBytes) parser_.elements_.swap(tScratch->elements);
-        if (parser_.members_.capacity() * sizeof(Value::Dictionary::value_type) <= kKeptBytes)
-            parser_.members_.swap(tScratch->members);
-        if (!tScratch->frames) {
-            tScratch->frames = parser_.frames_;
-            tScratch->frameRoom = parser_.frameRoom_;
-        } else {
-            BlockPool::deallocate(parser_.frames_, parser_.frameRoom_ * sizeof(Frame));
-        }
+        const Elements::Block elements = parser_.elements_.takeBlock();
+        const Members::Block members = parser_.members_.takeBlock();
+        Frame* const frames = parser_.frames_ != parser_.firstFrames_ ? parser_.frames_ : nullptr;
+        char* const unescaped = parser_.unescaped_ != parser_.firstUnescaped_ ? parser_.unescaped_ : nullptr;
         parser_.frames_ = nullptr;
-        parser_.frameRoom_ = 0;
-        if (parser_.unescapedSize_ <= kKeptBytes && !tScratch->unescaped) {
-            tScratch->unescaped = parser_.unescaped_;
-            tScratch->unescapedSize = parser_.unescapedSize_;
-        } else {
-            BlockPool::deallocate(parser_.unescaped_, parser_.unescapedSize_);
-        }
         parser_.unescaped_ = nullptr;
-        parser_.unescapedSize_ = 0;
+        if (!elements.items && !members.items && !frames && !unescaped) return;
+        if (!tScratch) tScratch = newScratch();
+        Scratch& kept = *tScratch;
+        if (elements.items && !kept.elements.items && elements.capacity * sizeof(Value) <= kKeptBytes)
+            kept.elements = elements;
+        else
+            Elements::freeBlock(elements);
+        if (members.items && !kept.members.items && members.capacity * sizeof(Value::Dictionary::value_type) <= kKeptBytes)
+            kept.members = members;
+        else
+            Members::freeBlock(members);
+        if (frames && !kept.frames) {
+            kept.frames = frames;
+            kept.frameRoom = parser_.frameRoom_;
+        } else if (frames) {
+            BlockPool::deallocate(frames, parser_.frameRoom_ * sizeof(Frame));
+        }
+        if (unescaped && !kept.unescaped && parser_.unescapedSize_ <= kKeptBytes) {
+            kept.unescaped = unescaped;
+            kept.unescapedSize = parser_.unescapedSize_;
+        } else if (unescaped) {
+            BlockPool::deallocate(unescaped, parser_.unescapedSize_);
+        }
     }
     ScratchLoan(const ScratchLoan&) = delete;
     ScratchLoan& operator=(const ScratchLoan&) = delete;
 
 private:
+    using Elements = decltype(MQ_JsonParser::elements_);
+    using Members = decltype(MQ_JsonParser::members_);
+    static constexpr size_t kKeptBytes = size_t{1} << 20;
+
     struct Scratch {
-        std::vector<Value, BlockPoolAllocator<Value>> elements;
-        Value::Dictionary::Entries members;
+        Elements::Block elements;
+        Members::Block members;
         Frame* frames = nullptr;
         uint32_t frameRoom = 0;
         char* unescaped = nullptr;
@@ -189,6 +204,8 @@ private:
 
         Scratch() = default;
         ~Scratch() {
+            Elements::freeBlock(elements);
+            Members::freeBlock(members);
             BlockPool::deallocate(frames, frameRoom * sizeof(Frame));
             BlockPool::deallocate(unescaped, unescapedSize);
         }
@@ -203,20 +220,11 @@ private:
             tScratch = nullptr;
         }
     };
-    [[gnu::hot]] static Scratch* newScratch() {
+    static Scratch* newScratch() {
         auto* const scratch = new Scratch;
-        scratch->elements.reserve(kFirstElements);
-        scratch->members.reserve(kFirstMembers);
         if (!RunLoop::isMainThread()) static_cast<void>(&tScratchEnd);
         return scratch;
     }
-    // Room for a reply of a few kilobytes, each stack in one block of the pool (the largest): the
-    // first read of a process then touches no page for them but those its values are on.
-    static constexpr size_t kFirstElements = BlockPool::kLargestBlock / sizeof(Value);
-    static constexpr size_t kFirstMembers = BlockPool::kLargestBlock / sizeof(Value::Dictionary::value_type);
-    // Room for the open containers of such a reply, in one block too.
-    static constexpr uint32_t kFirstFrames = 8;
-    static_assert(kFirstFrames * sizeof(Frame) <= BlockPool::kLargestBlock);
     static constinit thread_local Scratch* tScratch;
     static thread_local ScratchEnd tScratchEnd;
 
@@ -332,7 +340,7 @@ thread_local MQ_JsonParser::ScratchLoan::ScratchEnd MQ_JsonParser::ScratchLoan::
     }
     // The run so far is the start of the text; the rest is unescaped after it.
     const auto length = static_cast<size_t>(run - c_);
-    if (!unescaped_ || unescapedSize_ < length) growUnescaped(std::max({2 * unescapedSize_, length, kFirstUnescaped}), 0);
+    if (unescapedSize_ < length) growUnescaped(std::max({2 * unescapedSize_, length, kFirstUnescaped}), 0);
     std::memcpy(unescaped_, c_, length);
     c_ = run;
     char* at = unescaped_ + length;
@@ -344,7 +352,7 @@ thread_local MQ_JsonParser::ScratchLoan::ScratchEnd MQ_JsonParser::ScratchLoan::
 [[gnu::hot]] void MQ_JsonParser::growUnescaped(size_t size, size_t used) {
     auto* const grown = static_cast<char*>(BlockPool::allocate(size));
     if (used > 0) std::memcpy(grown, unescaped_, used);
-    if (unescaped_) BlockPool::deallocate(unescaped_, unescapedSize_);
+    if (unescaped_ != firstUnescaped_) BlockPool::deallocate(unescaped_, unescapedSize_);
     unescaped_ = grown;
     unescapedSize_ = size;
 }
@@ -617,7 +625,7 @@ bool MQ_JsonParser::deepenFrames(size_t used) {
     if (frameRoom_ >= limit) return enterLevel();  // which refuses the level
     auto* const deeper = static_cast<Frame*>(BlockPool::allocate(size_t{limit} * sizeof(Frame)));
     std::copy_n(frames_, used, deeper);
-    BlockPool::deallocate(frames_, frameRoom_ * sizeof(Frame));
+    if (frames_ != firstFrames_) BlockPool::deallocate(frames_, frameRoom_ * sizeof(Frame));
     frames_ = deeper;
     frameRoom_ = limit;
     return true;
@@ -756,7 +764,7 @@ bool MQ_JsonParser::deepenFrames(size_t used) {
         if (frame.object) {
             // A repeated key keeps its last value.
             makeIn(made, Value::dictFromEntries(members_.data() + first, members_.data() + members_.size()));
-            members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(first), members_.end());
+            members_.resize(first);
         } else {
             Value* const items = elements_.data() + first;
             Value* const end = elements_.data() + elements_.size();

@@ -15,11 +15,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "platform/foundation/BlockPool.h"
 #include "platform/foundation/Value.h"
 #include "promo/json/MQ_JsonBase.h"
+#include "promo/json/MQ_JsonStack.h"
 
 namespace gw {
 
@@ -78,22 +77,29 @@ private:
 
     // Scratch space kept across values, so a container is built once at its final size and a string
     // with escapes is assembled without growing its final storage: the elements of every open array
-    // and the members of every open object (each owns the top of its stack from where it began; both
-    // stacks' storage is the thread's, lent for the read), and the text being unescaped (its whole
-    // size is room; a string read into it is a view of its start; the thread's too). Their first
-    // storage is blocks of the pool, where the document's own values are.
-    std::vector<Value, BlockPoolAllocator<Value>> elements_;
-    Value::Dictionary::Entries members_;
-    // The open containers, innermost last, in room for frameRoom_ of them. The room starts at a few
-    // levels, in a block of the pool beside the document's values, and is made as deep as the read
-    // may go the first time a document nests deeper. The thread's, lent for the read.
+    // and the members of every open object (each owns the top of its stack from where it began), the
+    // open containers, and the text being unescaped (its whole size is room; a string read into it is
+    // a view of its start). Each starts in a room of the reader's own, enough for a reply of a few
+    // kilobytes, so that a small document's read touches no memory for them; one that grows beyond it
+    // goes to the pool, and the thread keeps it for its next read (lent to a read, which starts with
+    // it).
+    static constexpr size_t kFirstElements = 32;
+    static constexpr size_t kFirstMembers = 16;
+    static constexpr uint32_t kFirstFrames = 8;
+    static constexpr size_t kFirstUnescaped = 256;
+    MQ_JsonStack<Value, kFirstElements> elements_;
+    MQ_JsonStack<Value::Dictionary::value_type, kFirstMembers> members_;
+    // The open containers, innermost last, in room for frameRoom_ of them; made as deep as the read
+    // may go the first time a document nests deeper than its first room.
     Frame* frames_ = nullptr;
     uint32_t frameRoom_ = 0;
+    Frame firstFrames_[kFirstFrames];
     // Makes the room of frames_ as deep as levelLimit(), keeping the first `used`; false (with code
     // 7) when it already is.
     bool deepenFrames(size_t used);
-    char* unescaped_ = nullptr;  // a block of the pool of unescapedSize_ bytes, or none
+    char* unescaped_ = nullptr;  // of unescapedSize_ bytes
     size_t unescapedSize_ = 0;
+    char firstUnescaped_[kFirstUnescaped];
     // Makes `unescaped_` a new block of `size` bytes that starts with the first `used` of the old one.
     void growUnescaped(size_t size, size_t used);
 };
