@@ -23,7 +23,7 @@ endfunction()
 include(CheckLinkerFlag)
 check_linker_flag(CXX -fuse-ld=lld GW_HAVE_LLD)
 if(GW_HAVE_LLD)
-  add_link_options(-fuse-ld=lld)
+  add_link_options(-fuse-ld=lld "LINKER:-T,${CMAKE_CURRENT_LIST_DIR}/HotText.ld")
 endif()
 
 if(GW_LIBFUZZER)
