@@ -609,6 +609,14 @@ Value* endHeld(Shared* block, bool dictionary) noexcept {
     if (dictionary) return reinterpret_cast<Value*>(static_cast<DictionaryBlock*>(block)->items.end());
     return static_cast<ArrayBlock*>(block)->items.end();
 }
+// Lets go of a block held by an item of a container being freed; answers whether that was its last
+// holder. A block held once is not written: it is handed back as it is, and a store would make its
+// cache line dirty only to have it written back to memory (a large tree is freed from memory, not
+// from the cache). No one can take the block meanwhile, as only the item holds it.
+[[gnu::always_inline]] inline bool letGoOfHeld(Shared* block) noexcept {
+    return block->owners.load(std::memory_order_acquire) == 1 || block->unshare();
+}
+
 uint32_t slotsOf(Shared* block, bool dictionary) noexcept {
     return dictionary ? static_cast<DictionaryBlock*>(block)->slots : static_cast<ArrayBlock*>(block)->slots;
 }
@@ -673,12 +681,12 @@ uint32_t keptSlotsOf(const Shared* block) noexcept {
             if (dictionary) {
                 at -= 2;
                 // A key holds a string, at most a block of characters.
-                if (at->tag() == Tag::String && at->shared()->unshare()) StringBlock::destroy(static_cast<StringBlock*>(at->shared()));
+                if (at->tag() == Tag::String && letGoOfHeld(at->shared())) StringBlock::destroy(static_cast<StringBlock*>(at->shared()));
                 element = at + 1;
             } else {
                 element = --at;
             }
-            if (!element->holdsShared() || !element->shared()->unshare()) continue;
+            if (!element->holdsShared() || !letGoOfHeld(element->shared())) continue;
             Shared* const inner = element->shared();
             const Tag innerTag = element->tag();
             if (innerTag == Tag::String) {

@@ -751,6 +751,9 @@ bool MQ_JsonParser::deepenFrames(size_t used) {
         }
         if (inner) {
             if (!enter(inner)) return fail(false);
+            // A run of brackets opens arrays one in the other, each with nothing before the next.
+            while (c_ < end_ && *c_ == '[')
+                if (!enter('[')) return fail(false);
             continue;
         }
 
@@ -771,6 +774,14 @@ bool MQ_JsonParser::deepenFrames(size_t used) {
             makeIn(made, Value::arrayFromElements(items, end));
             slotKept = items != end;
             elements_.resize(first + slotKept);  // the elements left are null
+            // The arrays around it that hold nothing but it and close right after it ("]]]") are
+            // made here, one around the other, their one element never on the stack.
+            while (top - 1 != frames_ && !top[-2].object && top[-2].first == first && c_ < end_ && *c_ == ']') {
+                ++c_;
+                leaveLevel();
+                --top;
+                makeIn(made, Value::arrayFromElements(&made, &made + 1));
+            }
         }
         if (--top == frames_ || top[-1].object) {
             if (slotKept) elements_.pop_back();

@@ -191,6 +191,33 @@ TEST(JsonReference, RandomDocumentsRoundTrip) {
     }
 }
 
+// Arrays one in the other, opened and closed in runs of brackets, beside items, objects and white
+// space that break the runs, and texts whose brackets do not match: each read as the reference reads
+// it, or refused as it refuses it.
+TEST(JsonReference, NestsOfArraysAgreeWithTheReference) {
+    const std::string deep = std::string(300, '[') + "1" + std::string(300, ']');
+    const std::string texts[] = {
+        "[[[1,2,3]]]", "[[[[]]]]", "[[1],[2]]", "[0,[[1]]]", "[[[1]],2]", "[[[1]] ]", "[ [[1]]]",
+        "[[ [1]]]", "[[{}]]", "[[{\"a\":[[1]]}]]", "{\"a\":[[1]]}", "[{\"a\":[1]},[[2]]]",
+        "[[\"x\"],[[[\"y\"]]]]", deep, "[" + deep + "," + deep + "]",
+        // Not JSON:
+        "{\"a\":[1]]", "{\"a\":[[1]]]}", "[[1]]]", "[[1]", "[[[1]]", "[[1],]", "[[[1]],]", "[[1]}",
+        deep + "]", deep.substr(1)};
+    for (const std::string& text : texts) {
+        MQ_JsonParser parser;
+        const std::optional<Value> read = parser.fragmentWithString(text);
+        const json theirs = json::parse(text, nullptr, /*allow_exceptions=*/false);
+        SCOPED_TRACE(text.size() > 80 ? text.substr(0, 80) + "..." : text);
+        ASSERT_EQ(read.has_value(), !theirs.is_discarded()) << parser.errorTraceDescription();
+        if (read) {
+            EXPECT_TRUE(agrees(*read, theirs)) << *read;
+        }
+    }
+    // The comma left out between two nests, which we accept and the reference does not.
+    MQ_JsonParser parser;
+    EXPECT_EQ(parser.fragmentWithString("[[[1]][[2]]]"), parser.fragmentWithString("[[[1]],[[2]]]"));
+}
+
 // Text of well-formed characters and of faults the UTF-8 check must see: lone continuation bytes,
 // leads that start nothing, characters cut short, overlong forms, surrogates and values above
 // U+10FFFF, each at the edges of its range. Pieces of ASCII between them put the faults at every
