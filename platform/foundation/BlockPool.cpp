@@ -297,7 +297,7 @@ thread_local LocalEnd tLocalEnd;
     if (detail::blockPoolSlabOf(block) == reinterpret_cast<Slab*>(gBlockPoolStarter)) {
         // A block of the starter: taken again if it is the last of its size the main thread cut.
         const size_t c = classOf(size);
-        if (local.heap == &gBlockPoolMainHeap && !local.current[c] && block == local.base[c]) local.bits[c] = 1;
+        if (local.heap == &gBlockPoolMainHeap && block == local.base[c]) local.bits[c] = 1;
         return;
     }
     Heap* const heap = detail::blockPoolSlabOf(block)->heap;

@@ -165,26 +165,10 @@ public:
         if (!elements.items && !members.items && !frames && !unescaped) return;
         if (!tScratch) tScratch = newScratch();
         Scratch& kept = *tScratch;
-        if (elements.items && !kept.elements.items && elements.capacity * sizeof(Value) <= kKeptBytes)
-            kept.elements = elements;
-        else
-            Elements::freeBlock(elements);
-        if (members.items && !kept.members.items && members.capacity * sizeof(Value::Dictionary::value_type) <= kKeptBytes)
-            kept.members = members;
-        else
-            Members::freeBlock(members);
-        if (frames && !kept.frames) {
-            kept.frames = frames;
-            kept.frameRoom = parser_.frameRoom_;
-        } else if (frames) {
-            BlockPool::deallocate(frames, parser_.frameRoom_ * sizeof(Frame));
-        }
-        if (unescaped && !kept.unescaped && parser_.unescapedSize_ <= kKeptBytes) {
-            kept.unescaped = unescaped;
-            kept.unescapedSize = parser_.unescapedSize_;
-        } else if (unescaped) {
-            BlockPool::deallocate(unescaped, parser_.unescapedSize_);
-        }
+        keep(kept.elements.items, kept.elements.capacity, elements.items, elements.capacity);
+        keep(kept.members.items, kept.members.capacity, members.items, members.capacity);
+        keep(kept.frames, kept.frameRoom, frames, parser_.frameRoom_);
+        keep(kept.unescaped, kept.unescapedSize, unescaped, parser_.unescapedSize_);
     }
     ScratchLoan(const ScratchLoan&) = delete;
     ScratchLoan& operator=(const ScratchLoan&) = delete;
@@ -193,6 +177,19 @@ private:
     using Elements = decltype(MQ_JsonParser::elements_);
     using Members = decltype(MQ_JsonParser::members_);
     static constexpr size_t kKeptBytes = size_t{1} << 20;
+
+    // Keeps the `count` items a read grew into for the thread's next read, unless the thread keeps
+    // some already or they take more than kKeptBytes; else lets them go.
+    template <typename T, typename Count>
+    static void keep(T*& keptItems, Count& keptCount, T* grown, size_t count) noexcept {
+        if (!grown) return;
+        if (!keptItems && count * sizeof(T) <= kKeptBytes) {
+            keptItems = grown;
+            keptCount = static_cast<Count>(count);
+        } else {
+            BlockPool::deallocate(grown, count * sizeof(T));
+        }
+    }
 
     struct Scratch {
         Elements::Block elements;
