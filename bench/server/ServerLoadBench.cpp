@@ -43,7 +43,8 @@
 //     plays moves from 127.0.0.1 (as in Searches); `sessions_taken` counts guesses answered as a player
 //     (status 0), `told_wrong_per_s` those answered "unknown token" (4; `_peak_per_s` in the busiest
 //     second), `refused_unchecked_per_s` those answered busy without a look (2), `guesses_per_s` all
-//     answered. Give the server's process two cores (`taskset -c 0,1`).
+//     answered, `server_cores_busy` the CPU the server's process took meanwhile (in cores). Give the
+//     server's process two cores (`taskset -c 0,1`).
 //   MarqueeLongPaths: 5,000 GETs of a 60 KB path to the Marquee server; `rss_growth_mb` is what the
 //     process keeps after them (its heap trimmed).
 //   PlazaLargeRequests: 40 permission grants and 40 stories of 4 MiB each to the Plaza server (or of 250
@@ -811,6 +812,13 @@ int attackReadBody(int fd, std::string& body, bool& closes) {
     }
 }
 
+// The CPU time of this process (the server's threads and the honest client's) so far, in seconds.
+double guessProcessCpu() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 // What the guessers heard, in memory shared with their process: the statuses of their answers, and
 // those told "unknown token" (4) in each second of the attack.
 struct GuessTally {
@@ -860,6 +868,7 @@ void BM_Load_TokenGuesses(benchmark::State& state) {
         // The guessing connections, each at full speed with one request at a time, from its share of the
         // addresses in turn (or, when they outnumber the addresses, several from each).
         const auto attackStart = Clock::now();
+        const double cpuBefore = guessProcessCpu();
         const pid_t load = loadFork([&] {
             std::vector<std::thread> guessers;
             for (int t = 0; t < connections; ++t) {
@@ -910,6 +919,7 @@ void BM_Load_TokenGuesses(benchmark::State& state) {
         std::this_thread::sleep_for(5s);  // every connection has guessed
         const auto [lobbyBusy, movesBusy] = loadElsewhere([&] { return honest(100); });
         std::this_thread::sleep_until(attackStart + kAttack);
+        state.counters["server_cores_busy"] = (guessProcessCpu() - cpuBefore) / std::chrono::duration<double>(Clock::now() - attackStart).count();
         loadEnd(load);
         const double seconds = std::chrono::duration<double>(kAttack).count();
         uint64_t answered = 0, peak = 0;
