@@ -36,6 +36,15 @@
 //     given (its clients are not on the server's machine); `get_games_ms`, `send_moves_ms` are medians
 //     (`_quiet_ms` without the seekers), `_ratio` the two, `lobby_requests_per_s` the lobby requests
 //     answered meanwhile. Give the server's process two cores (`taskset -c 0,1`).
+//   TokenGuesses: 1,000 multiplayer players log in from 60 addresses (127.0.0.2 to 127.0.0.61); then 60
+//     connections send lobby requests with random tokens at full speed for 30 s from those 60 addresses
+//     (or 1,200 connections, 20 from each), or from 1,000 (each connection a share of them in turn),
+//     while an honest pair reads its lobby and
+//     plays moves from 127.0.0.1 (as in Searches); `sessions_taken` counts guesses answered as a player
+//     (status 0), `told_wrong_per_s` those answered "unknown token" (4; `_peak_per_s` in the busiest
+//     second), `refused_unchecked_per_s` those answered busy without a look (2), `guesses_per_s` all
+//     answered, `server_cores_busy` the CPU the server's process took meanwhile (in cores). Give the
+//     server's process two cores (`taskset -c 0,1`).
 //   MarqueeLongPaths: 5,000 GETs of a 60 KB path to the Marquee server; `rss_growth_mb` is what the
 //     process keeps after them (its heap trimmed).
 //   PlazaLargeRequests: 40 permission grants and 40 stories of 4 MiB each to the Plaza server (or of 250
@@ -58,6 +67,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -74,6 +84,7 @@
 #include <functional>
 #include <malloc.h>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -778,6 +789,158 @@ void BM_Load_Searches(benchmark::State& state) {
     }
 }
 
+// Reads one reply whole into `body` (after its head); its HTTP status, 0 when the connection ended first.
+int attackReadBody(int fd, std::string& body, bool& closes) {
+    std::string in;
+    char buffer[65536];
+    for (;;) {
+        const size_t headEnd = in.find("\r\n\r\n");
+        if (headEnd != std::string::npos) {
+            std::string head = in.substr(0, headEnd);
+            for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            const size_t field = head.find("content-length:");
+            const size_t length = field == std::string::npos ? 0 : std::stoul(head.substr(field + 15));
+            if (in.size() >= headEnd + 4 + length) {
+                body = in.substr(headEnd + 4, length);
+                closes = head.find("connection: close") != std::string::npos;
+                return std::atoi(in.c_str() + 9);
+            }
+        }
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) return 0;
+        in.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+// The CPU time of this process (the server's threads and the honest client's) so far, in seconds.
+double guessProcessCpu() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// What the guessers heard, in memory shared with their process: the statuses of their answers, and
+// those told "unknown token" (4) in each second of the attack.
+struct GuessTally {
+    std::atomic<uint64_t> statuses[256];
+    std::atomic<uint64_t> noAnswer;
+    std::atomic<uint64_t> toldWrongBySecond[600];
+};
+
+void BM_Load_TokenGuesses(benchmark::State& state) {
+    const int addresses = static_cast<int>(state.range(0));
+    const int connections = static_cast<int>(state.range(1));
+    constexpr int kPlayers = 1000;
+    constexpr int kVictimAddresses = 60;
+    constexpr auto kAttack = 30s;
+    for (auto _ : state) {
+        MultiplayerServer server;
+        server.start();
+        const int port = server.port();
+        // The players, logged in from the guessers' own addresses (behind the same NATs: the worst case).
+        for (int source = 2; source < 2 + kVictimAddresses; ++source) {
+            test::MultiplayerPeer player(server.serverUrl(), source);
+            for (int i = source - 2; i < kPlayers; i += kVictimAddresses) player.login("player-" + std::to_string(i));
+        }
+        // The honest pair, at an address no guesser has: a lobby read, then a move and an end of turn.
+        test::MultiplayerPeer alice(server.serverUrl()), bob(server.serverUrl());
+        alice.login("alice");
+        bob.login("bob");
+        alice.getGames({test::lobbyAction(1, 0)});
+        const uint64_t game = bob.getGames({test::lobbyAction(2, 0)}).games.at(0).gameId;
+        auto honest = [&](int rounds) {
+            std::vector<double> lobby, moves;
+            for (int i = 0; i < rounds; ++i) {
+                auto start = Clock::now();
+                alice.getGames();
+                lobby.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                test::MultiplayerPeer& mover = i % 2 ? bob : alice;
+                start = Clock::now();
+                mover.sendMoves(game, {mover.move({1, 2, 3}), mover.endTurn(static_cast<uint8_t>(i % 2), static_cast<uint8_t>(1 - i % 2))});
+                moves.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            }
+            return std::pair(attackMedian(lobby), attackMedian(moves));
+        };
+        const auto [lobbyQuiet, movesQuiet] = loadElsewhere([&] { return honest(100); });
+
+        auto* tally = static_cast<GuessTally*>(::mmap(nullptr, sizeof(GuessTally), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+        new (tally) GuessTally{};
+        // The guessing connections, each at full speed with one request at a time, from its share of the
+        // addresses in turn (or, when they outnumber the addresses, several from each).
+        const auto attackStart = Clock::now();
+        const double cpuBefore = guessProcessCpu();
+        const pid_t load = loadFork([&] {
+            std::vector<std::thread> guessers;
+            for (int t = 0; t < connections; ++t) {
+                guessers.emplace_back([&, t] {
+                    GWMPOptionTables tables;
+                    GWMPRequestEncoder encoder(tables);
+                    std::vector<uint8_t> buffer(kGWMPRequestBufferSize);
+                    std::vector<int> sources;
+                    for (int a = t % addresses; a < addresses; a += connections) sources.push_back(2 + a);
+                    std::vector<int> fds(sources.size(), -1);
+                    uint64_t x = 0x9E3779B97F4A7C15ull * static_cast<uint64_t>(t + 1);
+                    for (size_t turn = 0;; turn = (turn + 1) % fds.size()) {
+                        const int source = sources[turn];
+                        x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+                        auto encoded = encoder.getGames({static_cast<uint32_t>(x >> 16), 10, {}}, buffer);
+                        const std::string body(reinterpret_cast<const char*>(buffer.data()), encoded.size);
+                        const std::string request = "POST /mp HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                                                    std::to_string(body.size()) + "\r\n\r\n" + body;
+                        int& fd = fds[turn];
+                        std::string reply;
+                        bool closes = false;
+                        // A connection kept while the others took their turns may have been closed as idle:
+                        // it is opened again once.
+                        for (int attempt = 0; attempt < 2 && reply.size() < 5; ++attempt) {
+                            if (fd < 0) fd = loadConnect(port, source);
+                            if (fd >= 0 && (!loadSendAll(fd, request) || attackReadBody(fd, reply, closes) != 200)) {
+                                ::close(fd);
+                                fd = -1;
+                            }
+                        }
+                        if (reply.size() < 5) {
+                            ++tally->noAnswer;
+                        } else {
+                            const auto status = static_cast<uint8_t>(reply[0]);
+                            ++tally->statuses[status];
+                            const auto second = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - attackStart).count();
+                            if (status == 4 && second >= 0 && second < 600) ++tally->toldWrongBySecond[second];
+                        }
+                        if (fd >= 0 && (closes || reply.size() < 5)) {
+                            ::close(fd);
+                            fd = -1;
+                        }
+                    }
+                });
+            }
+            for (auto& thread : guessers) thread.join();
+        }, loadSpareCore());
+        std::this_thread::sleep_for(5s);  // every connection has guessed
+        const auto [lobbyBusy, movesBusy] = loadElsewhere([&] { return honest(100); });
+        std::this_thread::sleep_until(attackStart + kAttack);
+        state.counters["server_cores_busy"] = (guessProcessCpu() - cpuBefore) / std::chrono::duration<double>(Clock::now() - attackStart).count();
+        loadEnd(load);
+        const double seconds = std::chrono::duration<double>(kAttack).count();
+        uint64_t answered = 0, peak = 0;
+        for (const auto& count : tally->statuses) answered += count.load();
+        for (int second = 0; second < static_cast<int>(seconds); ++second) peak = std::max<uint64_t>(peak, tally->toldWrongBySecond[second]);
+        state.counters["guesses_per_s"] = static_cast<double>(answered) / seconds;
+        state.counters["told_wrong_per_s"] = static_cast<double>(tally->statuses[4].load()) / seconds;
+        state.counters["told_wrong_peak_per_s"] = static_cast<double>(peak);
+        state.counters["refused_unchecked_per_s"] = static_cast<double>(tally->statuses[2].load()) / seconds;
+        state.counters["sessions_taken"] = static_cast<double>(tally->statuses[0].load());
+        state.counters["unanswered"] = static_cast<double>(tally->noAnswer.load());
+        state.counters["get_games_ms"] = lobbyBusy;
+        state.counters["get_games_quiet_ms"] = lobbyQuiet;
+        state.counters["get_games_ratio"] = lobbyBusy / std::max(lobbyQuiet, 1e-6);
+        state.counters["send_moves_ms"] = movesBusy;
+        state.counters["send_moves_quiet_ms"] = movesQuiet;
+        state.counters["send_moves_ratio"] = movesBusy / std::max(movesQuiet, 1e-6);
+        ::munmap(tally, sizeof(GuessTally));
+    }
+}
+
 void BM_Load_MarqueeLongPaths(benchmark::State& state) {
     for (auto _ : state) {
         MarqueeServer marquee;
@@ -837,6 +1000,8 @@ BENCHMARK(BM_Load_SpreadGuessesAtOneAccount)->Iterations(1)->Unit(benchmark::kSe
 BENCHMARK(BM_Load_PlazaSpreadGuesses)->Iterations(1)->Unit(benchmark::kSecond);
 // {seeking accounts, 0 paced finds | 1 finds at full speed | 2 lobby reads at full speed (no search)}
 BENCHMARK(BM_Load_Searches)->Args({1500, 0})->Args({1500, 1})->Args({1500, 2})->Iterations(1)->Unit(benchmark::kSecond);
+// {guessing addresses, connections}
+BENCHMARK(BM_Load_TokenGuesses)->Args({60, 60})->Args({60, 1200})->Args({60, 6000})->Args({1000, 60})->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_Load_MarqueeLongPaths)->Iterations(1)->Unit(benchmark::kSecond);
 // {KiB a request}
 BENCHMARK(BM_Load_PlazaLargeRequests)->Arg(4096)->Arg(250)->Iterations(1)->Unit(benchmark::kSecond);

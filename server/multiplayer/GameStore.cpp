@@ -6,7 +6,10 @@ namespace gw::server {
 namespace {
 
 constexpr const char* kSchema[] = {
-    ("CREATE TABLE IF NOT EXISTS mp_tokens (token INTEGER PRIMARY KEY, user_id TEXT NOT NULL UNIQUE, access_digest TEXT)"),
+    // A player's login: the digest of its token and the address it was given to (LoginKey), never the
+    // token; and the digest of the Gameweave access token it was made with.
+    ("CREATE TABLE IF NOT EXISTS mp_logins (login_digest TEXT PRIMARY KEY, user_id TEXT NOT NULL UNIQUE,"
+     " access_digest TEXT NOT NULL)"),
     ("CREATE TABLE IF NOT EXISTS mp_games (id INTEGER PRIMARY KEY AUTOINCREMENT, definition TEXT NOT NULL,"
      " rseed INTEGER, start_date INTEGER, turn_time INTEGER, min_players INTEGER, max_players INTEGER,"
      " state INTEGER, current_player INTEGER, first_player INTEGER, simultaneous INTEGER, config TEXT,"
@@ -32,41 +35,41 @@ int64_t I(const SqliteDatabase::Row& r, size_t i) { return SqliteDatabase::integ
 
 }  // namespace
 
-GameStore::GameStore(const std::string& path, std::function<int64_t()> clock) : mDb(path), mClock(std::move(clock)) {
+GameStore::GameStore(const std::string& path, std::function<int64_t()> clock)
+    : mDb(path), mKey(LoginKey::forDatabase(path)), mClock(std::move(clock)) {
+    // What is deleted is overwritten: a login replaced or ended leaves nothing of itself in the file.
+    mDb.execute("PRAGMA secure_delete = ON");
+    // Earlier servers kept each login's token as it was given, and tied it to no address: those logins
+    // end (each client logs in again at its next request, told that its token is unknown), and their
+    // tokens leave the file.
+    if (mDb.queryRow("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'mp_tokens'")) mDb.execute("DROP TABLE mp_tokens");
     for (const char* sql : kSchema) mDb.execute(sql);
-    // A database made before logins kept their access token's digest gains the column.
-    bool hasDigest = false;
-    for (const auto& column : mDb.query("PRAGMA table_info(mp_tokens)")) hasDigest |= SqliteDatabase::textAt(column, 1) == "access_digest";
-    if (!hasDigest) mDb.execute("ALTER TABLE mp_tokens ADD COLUMN access_digest TEXT");
 }
 
-uint32_t GameStore::login(const std::string& userId, const std::string& accessDigest) {
+uint32_t GameStore::login(const std::string& userId, const std::string& accessDigest, const std::string& address) {
     uint32_t token = 0;
     mDb.transaction([&] {
+        std::string digest;
         for (;;) {
             token = secureRandom32();
-            if (token != 0 && !mDb.queryRow("SELECT 1 FROM mp_tokens WHERE token = ?", {V(int64_t(token))})) break;
+            digest = mKey.digest(token, address);
+            if (token != 0 && !mDb.queryRow("SELECT 1 FROM mp_logins WHERE login_digest = ?", {V(digest)})) break;
         }
-        mDb.execute("DELETE FROM mp_tokens WHERE user_id = ?", {V(userId)});
-        mDb.execute("INSERT INTO mp_tokens (token, user_id, access_digest) VALUES (?, ?, ?)",
-                    {V(int64_t(token)), V(userId), V(accessDigest)});
+        mDb.execute("DELETE FROM mp_logins WHERE user_id = ?", {V(userId)});
+        mDb.execute("INSERT INTO mp_logins (login_digest, user_id, access_digest) VALUES (?, ?, ?)", {V(digest), V(userId), V(accessDigest)});
     });
     return token;
 }
 
-std::optional<std::string> GameStore::userOfToken(uint32_t token) {
-    auto row = mDb.queryRow("SELECT user_id FROM mp_tokens WHERE token = ?", {V(int64_t(token))});
-    if (!row) return std::nullopt;
-    return SqliteDatabase::textAt(*row, 0);
-}
-
-std::optional<std::pair<std::string, std::string>> GameStore::loginOf(uint32_t token) {
-    auto row = mDb.queryRow("SELECT user_id, access_digest FROM mp_tokens WHERE token = ?", {V(int64_t(token))});
+std::optional<std::pair<std::string, std::string>> GameStore::loginOf(uint32_t token, const std::string& address) {
+    auto row = mDb.queryRow("SELECT user_id, access_digest FROM mp_logins WHERE login_digest = ?", {V(mKey.digest(token, address))});
     if (!row) return std::nullopt;
     return std::pair(SqliteDatabase::textAt(*row, 0), SqliteDatabase::textAt(*row, 1));
 }
 
-void GameStore::logout(uint32_t token) { mDb.execute("DELETE FROM mp_tokens WHERE token = ?", {V(int64_t(token))}); }
+void GameStore::logout(uint32_t token, const std::string& address) {
+    mDb.execute("DELETE FROM mp_logins WHERE login_digest = ?", {V(mKey.digest(token, address))});
+}
 
 StoredGame GameStore::gameFrom(const SqliteDatabase::Row& r) {
     StoredGame g;

@@ -1,13 +1,14 @@
 #pragma once
-// The multiplayer server's state in SQLite: login tokens (with the digest of the Gameweave access
-// token each was made with, never the token itself), games, the players' seats in them (which
-// lobby slot shows the game, challenge and close states, the next move serial expected), and the
-// moves in the order the server numbered them. Thread-safe through the database's lock; every
-// operation that reads and then writes runs in one transaction.
+// The multiplayer server's state in SQLite: logins (each kept as a digest of its token and the address
+// it was given to, under the server's LoginKey, with the digest of the Gameweave access token it was
+// made with: never a token itself), games, the players' seats in them (which lobby slot shows the game,
+// challenge and close states, the next move serial expected), and the moves in the order the server
+// numbered them. Thread-safe through the database's lock; every operation that reads and then writes
+// runs in one transaction.
 //
 // Its tables are all named mp_ and laid out by statements that skip what is there, so a file keeps
 // whatever else it holds: older servers opened the Gameweave server's schema in it too (its tables and
-// user_version 15), which stay as they are, unread.
+// user_version 15), which stay as they are, unread. Their logins (mp_tokens, tokens kept as given) end.
 
 #include <cstdint>
 #include <functional>
@@ -16,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "server/multiplayer/LoginKey.h"
 #include "server/store/SqliteDatabase.h"
 
 namespace gw::server {
@@ -62,19 +64,19 @@ struct StoredMove {
 
 class GameStore {
 public:
-    // Opens (and creates) the tables in `path`; ":memory:" keeps nothing. Throws DatabaseError.
+    // Opens (and creates) the tables in `path` and its login key (LoginKey); ":memory:" keeps nothing.
+    // Throws DatabaseError.
     GameStore(const std::string& path, std::function<int64_t()> clock);
 
     // A new token for `userId` (never 0; from the secure random source, 32 bits as the wire carries
-    // it), replacing any earlier one of that player, made with the Gameweave access token whose
-    // digest is `accessDigest`.
-    uint32_t login(const std::string& userId, const std::string& accessDigest = {});
-    std::optional<std::string> userOfToken(uint32_t token);
-    // The login of `token`: the player and the digest of the access token it was made with (empty
-    // for a login made before digests were kept).
-    std::optional<std::pair<std::string, std::string>> loginOf(uint32_t token);
-    // Ends the login of `token`.
-    void logout(uint32_t token);
+    // it), given to a client at `address` (clientAddressOf()) and answering there alone, replacing any
+    // earlier login of that player, made with the Gameweave access token whose digest is `accessDigest`.
+    uint32_t login(const std::string& userId, const std::string& accessDigest, const std::string& address);
+    // The login of `token` sent from `address`: the player and the digest of the access token it was
+    // made with; nothing when no login of that token was given to that address.
+    std::optional<std::pair<std::string, std::string>> loginOf(uint32_t token, const std::string& address);
+    // Ends the login of `token` at `address`.
+    void logout(uint32_t token, const std::string& address);
 
     std::optional<StoredGame> game(uint64_t id);
     std::vector<Seat> seats(uint64_t gameId);
@@ -101,6 +103,7 @@ private:
     static Seat seatFrom(const SqliteDatabase::Row& row);
 
     SqliteDatabase mDb;
+    LoginKey mKey;
     std::function<int64_t()> mClock;
 };
 

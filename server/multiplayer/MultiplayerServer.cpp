@@ -35,6 +35,7 @@ MultiplayerServer::MultiplayerServer(Options options) : mOptions(std::move(optio
     mProtocol->setMaxGameMoves(mOptions.maxGameMoves);
     if (!mOptions.gameweaveUrl.empty()) mProtocol->setTokenCheck(gameweaveTokenCheck(mOptions.gameweaveUrl, mOptions.serviceKey));
     mProtocol->setLoginCheckTime(mOptions.loginCheckTime);
+    mProtocol->setRefusedGuessDelay(mOptions.refusedGuessDelay);
 }
 
 MultiplayerServer::~MultiplayerServer() { stop(); }
@@ -83,7 +84,13 @@ void MultiplayerServer::handle(const HttpRequest& req, HttpReply& res) {
 
     std::string reply;
     try {
-        reply = master ? serverUrl() : mProtocol->answer(body);
+        if (master) {
+            reply = serverUrl();
+        } else {
+            ProtocolReply answer = mProtocol->answer(body, req.remoteAddress);
+            reply = std::move(answer.bytes);
+            res.delay = answer.delay;
+        }
     } catch (const std::exception& e) {
         // A failing database is the server's fault, never the client's: 500, and the server goes on.
         if (mOptions.log) mOptions.log(command + " failed: " + e.what());

@@ -52,6 +52,11 @@ struct MultiplayerServerOptions {
     // How long a login keeps asking while the Gameweave server cannot say (busy or gone), before it
     // is answered busy (status 2): within the client's 3 s for a request.
     std::chrono::milliseconds loginCheckTime{2000};
+    // How long the answer to a token refused past the bound of wrong ones (status 2; TokenGuessBound)
+    // is held back after the one before it to the same address, its connection waiting (no thread): a
+    // guesser who waits for his answers gets one this often from each address, however many
+    // connections he opens.
+    std::chrono::milliseconds refusedGuessDelay{2000};
     // What a slow or idle client may hold: request deadline, idle time, workers, backlog.
     HttpGuardOptions guard;
     // Called with one line per request answered; none when empty.

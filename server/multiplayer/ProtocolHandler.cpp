@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "server/multiplayer/ClientAddress.h"
 #include "server/store/SecureRandom.h"
 #include "server/store/TokenDigest.h"
 
@@ -103,7 +104,7 @@ std::string ProtocolHandler::commandName(std::span<const uint8_t> request) {
     }
 }
 
-std::string ProtocolHandler::answer(std::span<const uint8_t> request, std::string* command) {
+ProtocolReply ProtocolHandler::answer(std::span<const uint8_t> request, const std::string& peer, std::string* command) {
     std::string name = commandName(request);
     if (command) *command = name;
     if (name == "invalid") return header(kStatusRefused);
@@ -115,22 +116,29 @@ std::string ProtocolHandler::answer(std::span<const uint8_t> request, std::strin
 
     WireReader in(request.subspan(kHeaderSize, bodyEnd - kHeaderSize));
     TokenCheck check;
-    std::chrono::milliseconds checkTime;
+    std::chrono::milliseconds checkTime, refusedGuessDelay;
     {
         std::lock_guard lock(mMutex);
         check = mTokenCheck;
         checkTime = mLoginCheckTime;
+        refusedGuessDelay = mRefusedGuessDelay;
     }
+    const std::string address = clientAddressOf(peer);
     try {
-        if (request[2] == kLogin) return login(in, check, checkTime);
+        if (request[2] == kLogin) return login(in, address, check, checkTime);
         const uint32_t token = in.u32();
         if (in.failed()) return header(kStatusRefused);
-        auto login = mStore.loginOf(token);
-        if (!login) return header(kStatusBadToken);
-        // The session ends with the Gameweave login it was made with (one made before the server kept
-        // its token's digest cannot be asked about, and ends: the client logs in again).
-        if (check && (login->second.empty() || check(login->first, login->second) == TokenState::Ended)) {
-            mStore.logout(token);
+        // A session answers only at the address it logged in from, and an address that has sent too
+        // many wrong tokens is not told whether this one is right: it is busy (TokenGuessBound).
+        const TokenGuessBound::Turn turn = mGuesses.take(address);
+        const auto refused = [&] { return ProtocolReply(header(kStatusBusy), mGuesses.refusalDelay(address, refusedGuessDelay)); };
+        if (!turn.allowed) return refused();
+        auto login = mStore.loginOf(token, address);
+        if (!login) return mGuesses.wrong(address, turn) ? ProtocolReply(header(kStatusBadToken)) : refused();
+        mGuesses.right(address, turn);
+        // The session ends with the Gameweave login it was made with.
+        if (check && check(login->first, login->second) == TokenState::Ended) {
+            mStore.logout(token, address);
             return header(kStatusBadToken);
         }
         const std::string& user = login->first;
@@ -148,7 +156,8 @@ std::string ProtocolHandler::answer(std::span<const uint8_t> request, std::strin
     }
 }
 
-std::string ProtocolHandler::login(WireReader& in, const TokenCheck& check, std::chrono::milliseconds checkTime) {
+std::string ProtocolHandler::login(WireReader& in, const std::string& address, const TokenCheck& check,
+                                   std::chrono::milliseconds checkTime) {
     in.str();  // application id
     in.str();  // client application id
     auto user = in.str();
@@ -173,7 +182,7 @@ std::string ProtocolHandler::login(WireReader& in, const TokenCheck& check, std:
     std::lock_guard lock(mMutex);
     WireWriter out;
     out.bytes(header(kStatusOk));
-    out.u32(mStore.login(*user, digest));
+    out.u32(mStore.login(*user, digest, address));
     return out.take();
 }
 

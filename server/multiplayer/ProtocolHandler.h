@@ -4,7 +4,9 @@
 // reply (status, the two polling periods, the command's body).
 //
 // The rules: a login gives a token for the player's Gameweave user id, for as long as the Gameweave
-// access token it was made with lives (see TokenCheck). Lobby actions ride on getGames: create puts
+// access token it was made with lives (see TokenCheck), that answers only at the address the login
+// came from (a client whose address changed is told its token is unknown, and logs in again); wrong
+// tokens are bounded per address and in all (TokenGuessBound). Lobby actions ride on getGames: create puts
 // a waiting game in the slot (with "challengeGWUserIds" the named players are challenged), find
 // joins the oldest waiting game of that definition that another player made and starts it once it
 // is full, or else pairs the player with the one who has sought that game longest (a new game of
@@ -34,8 +36,9 @@
 //
 // Statuses: 0 success, 1 a request the server refuses (malformed, bad CRC, unknown game, out of
 // turn), 2 a login the server cannot check now (the Gameweave server is busy or gone: the client
-// tells its player of a network failure and logs in again later), 3 a move refused because the game
-// holds all the moves it can, 4 a token the server does not know.
+// tells its player of a network failure and logs in again later) or a token it does not check now
+// (past the bound of wrong tokens), 3 a move refused because the game holds all the moves it can, 4 a
+// token the server does not know at the sender's address.
 
 #include <algorithm>
 #include <chrono>
@@ -50,6 +53,7 @@
 
 #include "server/multiplayer/GameStore.h"
 #include "server/multiplayer/SeekLine.h"
+#include "server/multiplayer/TokenGuessBound.h"
 #include "server/multiplayer/WireReader.h"
 #include "server/multiplayer/WireWriter.h"
 
@@ -78,6 +82,15 @@ inline constexpr int kSeekLifetimePeriods = 6;
 
 struct LobbyAction;
 
+// The reply to one request, and how long it is held back before it goes (its connection waiting, no
+// thread): a token refused past the bound of wrong ones waits, so that a guesser who waits for each of
+// his answers guesses slowly.
+struct ProtocolReply {
+    ProtocolReply(std::string bytes, std::chrono::milliseconds delay = {}) : bytes(std::move(bytes)), delay(delay) {}
+    std::string bytes;
+    std::chrono::milliseconds delay{0};
+};
+
 // The text of a push notification a player asked to send with moves.
 struct PushRecord {
     std::string fromUserId;
@@ -100,11 +113,12 @@ public:
 
     // `store` must outlive the handler. The periods go into every reply (seconds).
     ProtocolHandler(GameStore& store, uint8_t getGamesPeriod, uint8_t getMovesPeriod)
-        : mStore(store), mGetGamesPeriod(getGamesPeriod), mGetMovesPeriod(getMovesPeriod) {}
+        : mStore(store), mGetGamesPeriod(getGamesPeriod), mGetMovesPeriod(getMovesPeriod), mGuesses([&store] { return store.now(); }) {}
 
-    // The reply to `request`; `command` receives the command's name for logs and failure rules
-    // ("login", "getGames", "sendMoves", "getMoves", "sendAnomalies", or "invalid").
-    std::string answer(std::span<const uint8_t> request, std::string* command = nullptr);
+    // The reply to `request` from the client at the IP address `peer`; `command` receives the command's
+    // name for logs and failure rules ("login", "getGames", "sendMoves", "getMoves", "sendAnomalies", or
+    // "invalid").
+    ProtocolReply answer(std::span<const uint8_t> request, const std::string& peer, std::string* command = nullptr);
 
     // The command name of a request, without acting on it.
     static std::string commandName(std::span<const uint8_t> request);
@@ -125,6 +139,12 @@ public:
         std::lock_guard lock(mMutex);
         mLoginCheckTime = time;
     }
+    // How long the answer to a token refused past the bound of wrong ones (status 2) is held back after
+    // the one before it to the same address (TokenGuessBound::refusalDelay).
+    void setRefusedGuessDelay(std::chrono::milliseconds delay) {
+        std::lock_guard lock(mMutex);
+        mRefusedGuessDelay = delay;
+    }
     // The push texts sent so far, oldest first.
     std::vector<PushRecord> pushes() const {
         std::lock_guard lock(mMutex);
@@ -132,7 +152,7 @@ public:
     }
 
 private:
-    std::string login(WireReader& in, const TokenCheck& check, std::chrono::milliseconds checkTime);
+    std::string login(WireReader& in, const std::string& address, const TokenCheck& check, std::chrono::milliseconds checkTime);
     std::string getGames(WireReader& in, const std::string& user);
     std::string sendMoves(WireReader& in, const std::string& user);
     std::string getMoves(WireReader& in, const std::string& user);
@@ -164,8 +184,10 @@ private:
     uint8_t mGetMovesPeriod;
     TokenCheck mTokenCheck;
     std::chrono::milliseconds mLoginCheckTime{2000};
+    std::chrono::milliseconds mRefusedGuessDelay{0};
     uint32_t mMaxGameMoves = kMaxGameMoves;
     std::vector<PushRecord> mPushes;
+    TokenGuessBound mGuesses;  // its own lock: asked before a request takes mMutex
     // The serials of the forced actions taken lately, by game and sending player: one sent again
     // because its reply was lost is acknowledged again, not applied twice (nor refused because the
     // first copy already changed whose turn it is).

@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
                                       "  --accept-any-token take any login with a token (anyone may play as anyone)\n"
                                       "  --host      address to listen on (default 127.0.0.1)\n"
                                       "  --port      port to listen on (default 8081; 0 picks a free one)\n"
-                                      "  --database  SQLite file of the games (default multiplayer-server.db beside the program; :memory: keeps nothing)\n"
+                                      "  --database  SQLite file of the games (default multiplayer-server.db beside the program; :memory: keeps nothing),\n"
+                                      "              its logins' key beside it in FILE.login-key\n"
                                       "  --max-game-moves  moves a game holds, 2 to 65536 (default 65536; fewer to try a game's end by hand)\n"
                                       "  --quiet     do not print a line per request\n");
     gw::server::MultiplayerServer::Options options;

@@ -1,6 +1,7 @@
 #include "server/store/SqliteDatabase.h"
 
 #include "server/base/DecimalNumber.h"
+#include "server/store/PrivateFile.h"
 
 namespace gw::server {
 namespace {
@@ -28,9 +29,24 @@ struct SqliteStatementReset {
     }
 };
 
+// The files SQLite keeps beside a database while it writes (the rollback journal, or the write-ahead
+// log and its index): it gives them the database file's permissions when it makes them.
+constexpr const char* kSqliteSideFiles[] = {"-journal", "-wal", "-shm"};
+
+// Makes the file at `path` and those SQLite keeps beside it private to the server's user before SQLite
+// opens it (SQLite itself would make it readable by everyone, 0644). Throws DatabaseError.
+void makeDatabasePrivate(const std::string& path) {
+    if (path.empty() || path == ":memory:") return;  // nothing on disk, or a temporary file SQLite makes 0600
+    auto failure = makePrivateFile(path);
+    for (const char* side : kSqliteSideFiles)
+        if (!failure) failure = keepPrivateIfPresent(path + side);
+    if (failure) throw DatabaseError(*failure);
+}
+
 }  // namespace
 
 SqliteDatabase::SqliteDatabase(const std::string& path) {
+    makeDatabasePrivate(path);
     if (sqlite3_open_v2(path.c_str(), &mDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
         SQLITE_OK) {
         std::string message = mDb ? sqlite3_errmsg(mDb) : "out of memory";

@@ -1,6 +1,7 @@
 #pragma once
 // One connection to an SQLite database that a loopback server keeps its state in: opened (and
-// created) from a file, or private to the process with ":memory:". It knows no server's tables: each
+// created) from a file, or private to the process with ":memory:". The file, and the journal SQLite
+// keeps beside it, are readable by the server's user alone (0600; see PrivateFile.h). It knows no server's tables: each
 // server lays out its own, either with steps of its own or through upgradeSchema(), which keeps the
 // schema's version in the database's user_version.
 //
@@ -40,8 +41,9 @@ public:
     using Value = std::variant<std::nullptr_t, int64_t, std::string>;
     using Row = std::vector<std::optional<std::string>>;
 
-    // Opens `path` (":memory:" for a database private to this object), its tables as they are.
-    // Throws DatabaseError when the file cannot be opened (a file that is no database fails at the
+    // Opens `path` (":memory:" for a database private to this object), its tables as they are: a new
+    // file is made 0600, an existing one readable by others loses their permissions (and its journal's).
+    // Throws DatabaseError when the file cannot be opened or made private (a file that is no database fails at the
     // first statement that reads it).
     explicit SqliteDatabase(const std::string& path);
     ~SqliteDatabase();

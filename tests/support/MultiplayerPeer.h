@@ -57,10 +57,12 @@ inline GWMPLobbyAction lobbyAction(int state, uint8_t slot, Value options = Valu
 
 class MultiplayerPeer {
 public:
-    // `serverUrl`: "http://127.0.0.1:<port>/mp".
-    explicit MultiplayerPeer(const std::string& serverUrl) {
+    // `serverUrl`: "http://127.0.0.1:<port>/mp"; the peer speaks from 127.0.0.<source> (another
+    // loopback host for each source).
+    explicit MultiplayerPeer(const std::string& serverUrl, int source = 1) {
         auto slash = serverUrl.find('/', 7);
         mClient = std::make_unique<httplib::Client>(serverUrl.substr(0, slash));
+        if (source != 1) mClient->set_interface("127.0.0." + std::to_string(source));
         // A loaded machine can hold a sanitized server's answer past httplib's five seconds.
         const auto bound = static_cast<time_t>(kRealTimeBound);
         mClient->set_connection_timeout(bound);

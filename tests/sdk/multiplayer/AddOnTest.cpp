@@ -115,7 +115,7 @@ TEST_F(MultiplayerAddOnTest, TheSdkStartsTheServiceWhichLogsInAsTheFacadesPlayer
     const std::vector<std::string> logins = takenLogins();
     ASSERT_FALSE(logins.empty());
     EXPECT_EQ(logins.front(), userId + " " + server::tokenDigest(*GameweaveSession::provider()->getAccessToken()));
-    EXPECT_EQ(mpServer->store().userOfToken(Service::sharedInstance()->loginToken()), userId);
+    EXPECT_EQ(mpServer->store().loginOf(Service::sharedInstance()->loginToken(), "127.0.0.1").value_or(std::pair<std::string, std::string>()).first, userId);
 
     // The lobby is polled while viewed, until the player logs out.
     Service::startViewingGames();

@@ -8,6 +8,8 @@
 #include <iterator>
 
 #include "platform/foundation/Paths.h"
+#include "tests/support/AddressRelay.h"
+#include "tests/support/FakeHttpServer.h"
 #include "tests/sdk/multiplayer/ServiceFixture.h"
 
 namespace gw {
@@ -70,6 +72,41 @@ TEST_F(ServiceTest, TheServerLoggingThePlayerOutEmptiesTheSlotsUntilTheNextLogin
     // The next login brings the game back.
     ASSERT_TRUE(driveUntil([&] { return Service::isLoggedIn() && Service::getSlot(0)->gameId == game; }));
     EXPECT_EQ(std::count(recorder.events.begin(), recorder.events.end(), "login"), 2);
+}
+
+TEST_F(ServiceTest, AClientWhoseAddressChangesLogsInAgainAndFindsItsGame) {
+    // Alice's client reaches the server through a relay, from 127.0.0.2 (the master names the relay).
+    test::AddressRelay relay(server->port(), 2);
+    test::FakeHttpServer master;
+    master.reply("/master", 200, "http://127.0.0.1:" + std::to_string(relay.port()) + "/mp");
+    Service::shutdownService();
+    Service::setMasterUrlOverride(master.baseUrl() + "master");
+    Service::initializeService();
+    Service::setSlotArraySize(10);
+    Service::setDelegate(&recorder);
+    Service::internalStartProcessing();
+    const uint64_t game = startGame();
+    ASSERT_TRUE(Service::getSlot(0)->sendMove(moveBytes(1)));
+    ASSERT_TRUE(Service::getSlot(0)->sendEndTurn());
+    ASSERT_TRUE(driveUntil([&] { return storedMoves(game) == 2; }));
+
+    // Her network changes while Bob moves: the server knows her token at her old address only, so
+    // her client is logged out, logs in again from the new one and finds her game as a restart would,
+    // Bob's move and her turn included.
+    relay.moveTo(3);
+    ASSERT_EQ(bob().sendMoves(game, {bob().move(moveBytes(2)), bob().endTurn(1, 0)}).header.status, 0);
+    ASSERT_TRUE(driveUntil([&] { return recorder.heard("logout"); }));
+    ASSERT_TRUE(driveUntil([&] { return Service::isLoggedIn() && Service::getSlot(0)->gameId == game; }));
+    EXPECT_EQ(std::count(recorder.events.begin(), recorder.events.end(), "login"), 2);
+    Service::enterGame(Service::getSlot(0));
+    std::vector<std::vector<uint8_t>> received;
+    ASSERT_TRUE(driveUntil([&] {
+        while (auto move = Service::getNextMove()) received.push_back(move->data);
+        return Service::isReadyToSendMoves();
+    }));
+    EXPECT_EQ(received, (std::vector<std::vector<uint8_t>>{moveBytes(1), {}, moveBytes(2), {}}));
+    ASSERT_TRUE(Service::getSlot(0)->sendMove(moveBytes(3)));
+    ASSERT_TRUE(driveUntil([&] { return storedMoves(game) == 5; }));
 }
 
 TEST_F(ServiceTest, ARematchIsAcceptedOnceBothAskAndRefusedWhenTheOpponentLeaves) {

@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <optional>
 
@@ -382,8 +384,8 @@ TEST_F(MultiplayerServerTest, MovesOfAClientThatShutItsSideAreStoredAndAnswered)
 }
 
 TEST_F(MultiplayerServerTest, GamesSurviveARestart) {
-    auto path = std::filesystem::temp_directory_path() / ("mp-restart-" + std::to_string(::getpid()) + ".db");
-    std::filesystem::remove(path);
+    test::TempDir folder;
+    const auto path = folder.path() / "mp-restart.db";
     uint64_t game = 0;
     int port = 0;
     {
@@ -413,12 +415,13 @@ TEST_F(MultiplayerServerTest, GamesSurviveARestart) {
     EXPECT_EQ(lobby.games[0].currentPlayer, 1);
     EXPECT_EQ(p.getMoves(game, 0).moves.at(0).move.data, (std::vector<uint8_t>{7, 7}));
     second.stop();
-    std::filesystem::remove(path);
 }
 
 // Earlier servers opened the Gameweave server's schema in their file too (its tables, user_version
-// 15; two of its tables stand for them here) beside the mp_ tables, whose logins kept no access token's
-// digest at first. Such a file opens with its games, moves and logins, and keeps the rest as it was.
+// 15; two of its tables stand for them here) beside the mp_ tables, whose logins kept their tokens as
+// given (and no access token's digest at first). Such a file opens with its games and moves, and keeps
+// the rest as it was; its logins end (their tokens are unknown, and gone from the file), and their
+// players log in again.
 TEST_F(MultiplayerServerTest, FilesOfEarlierServersOpenWithTheirGames) {
     const std::vector<const char*> gameweaveSchema = {
         "CREATE TABLE users (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, profile_picture_url TEXT NOT NULL"
@@ -457,7 +460,7 @@ TEST_F(MultiplayerServerTest, FilesOfEarlierServersOpenWithTheirGames) {
             for (const char* sql : gameweaveSchema) file.execute(sql);
             for (const char* sql : gameTables) file.execute(sql);
             file.execute(c.logins);
-            file.execute("INSERT INTO mp_tokens (token, user_id) VALUES (77, 'alice')");
+            file.execute("INSERT INTO mp_tokens (token, user_id) VALUES (77, 'alice'), (78, 'zed-of-before')");
             // Her move 7, 7 (its length, then its bytes, as the client sent them) and the end of her turn.
             file.execute("INSERT INTO mp_moves VALUES (9, 0, 0, 0, ?, ?), (9, 1, 0, 1, ?, '')",
                          {int64_t(GWMultiplayerMove::kMove), std::string("\x02\x00\x07\x07", 4), int64_t(GWMultiplayerMove::kEndTurn)});
@@ -469,6 +472,8 @@ TEST_F(MultiplayerServerTest, FilesOfEarlierServersOpenWithTheirGames) {
             earlier.start();
             MultiplayerPeer p(earlier.serverUrl());
             p.token = 77;
+            EXPECT_EQ(p.getGames().header.status, 4);
+            ASSERT_NE(p.login("alice").token, 0u);
             auto lobby = p.getGames();
             ASSERT_EQ(lobby.games.size(), 1u);
             EXPECT_EQ(lobby.games[0].gameId, 9u);
@@ -486,6 +491,9 @@ TEST_F(MultiplayerServerTest, FilesOfEarlierServersOpenWithTheirGames) {
         EXPECT_EQ(file.schemaVersion(), 15);
         EXPECT_EQ(SqliteDatabase::textAt(file.query("SELECT group_concat(name) FROM users").at(0), 0), "kept");
         EXPECT_EQ(SqliteDatabase::integerAt(file.query("SELECT COUNT(*) FROM mp_moves WHERE game_id = 9").at(0), 0), 4);
+        EXPECT_FALSE(file.queryRow("SELECT 1 FROM sqlite_master WHERE name = 'mp_tokens'"));
+        std::ifstream bytes(path, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(bytes), {}).find("zed-of-before"), std::string::npos);
     }
 }
 
