@@ -71,7 +71,9 @@ std::chrono::milliseconds TokenGuessBound::refusalDelay(const std::string& addre
     std::lock_guard lock(mMutex);
     auto it = mAddresses.find(address);
     if (it == mAddresses.end()) return spacing;  // past kMaxAddresses
-    const auto due = std::max(now, it->second.lastRefusal) + spacing;
+    // Held no longer than kLongestHold, however many wait: a player behind the guesser's address is
+    // answered within it, and a connection is not kept for hours.
+    const auto due = std::min(std::max(now, it->second.lastRefusal) + spacing, now + kLongestHold);
     it->second.lastRefusal = due;
     return duration_cast<milliseconds>(due - now);
 }

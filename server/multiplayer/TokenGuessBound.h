@@ -34,6 +34,7 @@ public:
     static constexpr int64_t kAddressRefillSeconds = 5;
     static constexpr int kGuessesPerSecond = 50;
     static constexpr size_t kMaxAddresses = 250000;
+    static constexpr std::chrono::seconds kLongestHold{60};
 
     // `now` gives the time in seconds.
     explicit TokenGuessBound(std::function<int64_t()> now) : mNow(std::move(now)) {}
@@ -53,7 +54,8 @@ public:
     // be told wrong (status 4) within the second's bound, rather than busy.
     bool wrong(const std::string& address, Turn turn);
     // How long to hold back the answer "busy" to a guess from `address`: until `spacing` after the
-    // one before it from there (by the steady clock), or `spacing` from now when there is none waiting.
+    // one before it from there (by the steady clock), or `spacing` from now when there is none waiting;
+    // never more than kLongestHold from now.
     std::chrono::milliseconds refusalDelay(const std::string& address, std::chrono::milliseconds spacing);
 
 private:
