@@ -87,7 +87,7 @@ void GWPresenceService::shutdownService() {
 
 void GWPresenceService::populateKnownResources(GWResourceNameMap* map) {
     map->addResource("user", "GWUser");
-    map->addResource("forum_post", "GWForumPost");
+    map->addResource("post", "GWForumPost");
     map->addResource("presence_queue", "GWPresenceQueue");
 }
 
