@@ -11,7 +11,7 @@ namespace {
 
 std::string pushedFrame(size_t bodySize) {
     std::string body = "<?xml version=\"1.0\"?><user><id>42</id><name>Zoë</name><online>true</online></user>";
-    while (body.size() < bodySize) body += "<forum_post><body>a reply to the thread</body></forum_post>";
+    while (body.size() < bodySize) body += "<post><body>a reply to the thread</body></post>";
     return std::string("\nMESSAGE\ndestination:/queue/player-42\nmessage-id:ID:broker-1-7\nX-HTTP-REQUEST:"
                        "2F1B7A64-55C0-4C8E-9A43-0C6D5D1D7E1A\nX-HTTP-STATUS:200\n\n") +
            body + std::string(1, '\0');

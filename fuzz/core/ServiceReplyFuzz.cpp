@@ -1,5 +1,5 @@
 // A finished request's body of arbitrary bytes taken the whole way a service and the poller take it:
-// the well-formedness check, the reading into typed resources (wrong types refused field by field),
+// the well-formedness check, the reading into typed resources (each text read as its field reads it),
 // the status, then the poller's new-since accounting. Nothing may fault, leak or loop.
 
 #include <cstdint>

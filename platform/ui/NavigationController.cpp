@@ -168,6 +168,17 @@ void NavigationController::setNavigationBarHidden(bool hidden) {
     content_->setFrame(contentFrame());
 }
 
+void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {
+    if (!animated) {
+        setNavigationBarHidden(hidden);
+        return;
+    }
+    ViewAnimation::begin("navigationBarHidden");
+    ViewAnimation::setDuration(0.2);
+    setNavigationBarHidden(hidden);
+    ViewAnimation::commit();
+}
+
 void NavigationController::updateBar() {
     if (!bar_) return;
     std::string back = stack_.size() >= 2 ? stack_[stack_.size() - 2]->title() : std::string();

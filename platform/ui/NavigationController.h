@@ -85,6 +85,9 @@ public:
     NavigationBar* navigationBar() { view(); return bar_.get(); }
     bool isNavigationBarHidden() const { return barHidden_; }
     virtual void setNavigationBarHidden(bool hidden);
+    // The same inside a view animation of 0.2 s when `animated`: the pages' room grows or shrinks with
+    // the bar. A subclass's own hiding (setNavigationBarHidden(bool)) runs inside the animation.
+    void setNavigationBarHidden(bool hidden, bool animated);
     NavigationControllerDelegate* delegate() const { return delegate_; }
     // Not retained.
     void setDelegate(NavigationControllerDelegate* d) { delegate_ = d; }

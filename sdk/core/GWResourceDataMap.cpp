@@ -9,20 +9,12 @@ void GWResourceDataMap::add(FieldDescription field) {
     mFields.push_back(std::move(field));
 }
 
-namespace {
-// Counted per thread: replies are read on the main thread, pushed resources on the presence thread.
-thread_local uint64_t gRefusedValues = 0;
-}  // namespace
-
-uint64_t GWResourceDataMap::refusedValueCount() { return gRefusedValues; }
-
-void GWResourceDataMap::reportRefusedValue(const GWResource& resource, const std::string& field,
-                                           const std::string& text) {
-    ++gRefusedValues;
+void GWResourceDataMap::reportUnreadableDate(const GWResource& resource, const std::string& field,
+                                             const std::string& text) {
     // Server text is logged in part only: it may be long, and the name of the field says enough.
     constexpr size_t kShown = 40;
     const std::string shown = text.size() > kShown ? text.substr(0, kShown) + "..." : text;
-    logf("GWResource: refusing \"%s\" for field \"%s\" of %s", shown.c_str(), field.c_str(),
+    logf("GWResource: \"%s\" for field \"%s\" of %s is no date", shown.c_str(), field.c_str(),
          resource.className().c_str());
 }
 

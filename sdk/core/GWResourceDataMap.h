@@ -41,8 +41,9 @@ public:
 
     // Appends a plain field of a member setter taking one of the field types of
     // GWResourceFieldCodec (text, integers, double, bool, Date), and optionally the member getter the
-    // writer stores. Text that is not a value of the type is refused: the setter is not called, the
-    // resource keeps what it had, and the refusal is logged with the field's name.
+    // writer stores. The setter receives the text's value as the codec reads it; a date field whose
+    // text is not a date receives no date (Date{}), logged with the field's name unless the text is
+    // empty.
     template <typename R, typename S>
     void addField(std::string name, void (R::*setter)(S)) {
         Setter bound = bindTyped<R, std::remove_cvref_t<S>>(name, setter);
@@ -85,10 +86,6 @@ public:
     const FieldDescription* getFieldDescription(const std::string& name) const;
     const std::vector<FieldDescription>& fields() const { return mFields; }
 
-    // How many field values the calling thread has had refused since it started (every map counts); a
-    // reader that must not accept a partly filled resource compares it before and after reading.
-    static uint64_t refusedValueCount();
-
 private:
     void add(FieldDescription field);
     template <typename R, typename T, typename S>
@@ -96,12 +93,13 @@ private:
         return [setter, name](GWResource& resource, const FieldValue& value) {
             auto* r = dynamic_cast<R*>(&resource);
             if (!r) return;
-            std::optional<T> typed = GWResourceFieldCodec<T>::fromText(value.text);
-            if (!typed) {
-                reportRefusedValue(resource, name, value.text);
-                return;
+            if constexpr (std::is_same_v<T, Date>) {
+                std::optional<Date> date = GWResourceFieldCodec<Date>::fromText(value.text);
+                if (!date && !value.text.empty()) reportUnreadableDate(resource, name, value.text);
+                (r->*setter)(date.value_or(Date{}));
+            } else {
+                (r->*setter)(GWResourceFieldCodec<T>::fromText(value.text));
             }
-            (r->*setter)(std::move(*typed));
         };
     }
     template <typename R, typename T, typename G>
@@ -112,7 +110,7 @@ private:
             return value;
         };
     }
-    static void reportRefusedValue(const GWResource& resource, const std::string& field, const std::string& text);
+    static void reportUnreadableDate(const GWResource& resource, const std::string& field, const std::string& text);
 
     std::vector<FieldDescription> mFields;  // insertion order
 };

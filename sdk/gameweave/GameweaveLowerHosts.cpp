@@ -116,13 +116,14 @@ public:
     std::string localUserId() override {
         return isAuthenticated() ? GameweaveUserOptions::lastLoggedInUserId() : std::string();
     }
-    // An inbox list or a conversation on top takes the message itself. Anywhere else the message waits
-    // as unread: the unread count of its kind (conversations, or starred threads) becomes 1 unless it
-    // counts some already, so the inbox's badges show it. That holds with the dashboard closed too,
-    // where the banner tells of it: the badges are there when the player opens the dashboard.
+    // With the dashboard closed the banner alone tells of the message. Open, an inbox list or a
+    // conversation on top takes the message itself; any other page leaves it waiting as unread: the
+    // unread count of its kind (conversations, or starred threads) becomes 1 unless it counts some
+    // already, so the inbox's badges show it.
     bool showForumPostInDashboard(GWResource& resource) override {
         NavigationController* nav = GameweaveDashboardLaunch::getActiveNavigationController();
-        if (auto* page = dynamic_cast<GWMessagePage*>(nav ? nav->topViewController() : nullptr)) {
+        if (!nav) return false;
+        if (auto* page = dynamic_cast<GWMessagePage*>(nav->topViewController())) {
             page->messagePushed();
             return true;
         }
@@ -132,7 +133,7 @@ public:
         } else if (GameweaveUserOptions::unreadPostCount() == 0) {
             GameweaveUserOptions::setUnreadPostCount(1);
         }
-        return nav != nullptr;
+        return true;
     }
     void playerPresenceChanged(GWResource& player) override {
         if (auto* user = dynamic_cast<GWUser*>(&player)) GameweaveNotifications::postFriendPresenceChanged(*user);

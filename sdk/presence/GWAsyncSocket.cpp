@@ -49,7 +49,8 @@ GWAsyncSocket::GWAsyncSocket(GWAsyncSocketDelegate* delegate, long userData)
     partialReadBuffer_.reserve(kReadChunk);
 }
 
-GWAsyncSocket::~GWAsyncSocket() { close(false); }
+// Ending closes: a started socket's delegate hears onSocketDidDisconnect, here as after any close.
+GWAsyncSocket::~GWAsyncSocket() { close(true); }
 
 const std::vector<uint8_t>& GWAsyncSocket::ZeroData() {
     static const std::vector<uint8_t> d{0};
@@ -319,8 +320,9 @@ void GWAsyncSocket::doStreamOpen() {
         closeWithError(error);
         return;
     }
-    // A presence connection sits idle for long stretches; keep-alive finds a dead peer.
-    stream_->enableKeepAlive(30);
+    // A presence connection sits idle for long stretches; keep-alive finds a dead peer. IPv4 only,
+    // as the socket has always done it.
+    if (address->isIPv4()) stream_->enableKeepAlive(30);
     if (delegate_) delegate_->onSocketDidConnectToHost(*this, address->host(), address->port());
     if (!stream_) return;
     if (connectTimer_) {

@@ -42,7 +42,9 @@ public:
 
     // `delegate` is not retained: its owner clears it (setDelegate(nullptr)) before it goes away.
     explicit GWAsyncSocket(GWAsyncSocketDelegate* delegate = nullptr, long userData = 0);
-    // Closes without telling the delegate, and cancels everything still scheduled for the socket.
+    // Closes and cancels everything still scheduled for the socket. A started socket tells its
+    // delegate onSocketDidDisconnect, which must neither keep the socket nor use it again: it is
+    // ending.
     ~GWAsyncSocket() override;
 
     GWAsyncSocketDelegate* delegate() const { return delegate_; }

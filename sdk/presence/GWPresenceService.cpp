@@ -9,6 +9,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/core/GWResource.h"
+#include "sdk/core/GWResourceFieldCodec.h"
 #include "sdk/core/GWResourceNameMap.h"
 #include "sdk/core/banners/GWNotification.h"
 #include "sdk/core/banners/GWNotificationData.h"
@@ -87,7 +88,7 @@ void GWPresenceService::shutdownService() {
 
 void GWPresenceService::populateKnownResources(GWResourceNameMap* map) {
     map->addResource("user", "GWUser");
-    map->addResource("forum_post", "GWForumPost");
+    map->addResource("post", "GWForumPost");
     map->addResource("presence_queue", "GWPresenceQueue");
 }
 
@@ -266,14 +267,7 @@ void GWPresenceService::stompClientMessageReceived(GWStompClient& client, const 
         PipedRequest entry;
         if (takePipedRequest(*key, &entry)) {
             const std::string* statusText = headers.get("X-HTTP-STATUS");
-            int status = 0;
-            if (statusText) {
-                try {
-                    status = std::stoi(*statusText);
-                } catch (const std::exception&) {
-                    status = 0;
-                }
-            }
+            const int status = statusText ? GWResourceFieldCodec<int32_t>::fromText(*statusText) : 0;
             // The reply reaches its delegate on the main thread, where the delegate lives (called from
             // here it would race with the main thread's use of it).
             performOnMain([entry = std::move(entry), status, content = std::move(content)] {

@@ -16,7 +16,7 @@ public:
     virtual bool presenceIsOnline() const = 0;
 };
 
-// A new forum post or private message ("forum_post").
+// A new forum post or private message ("post").
 class GWPresenceForumPost {
 public:
     virtual ~GWPresenceForumPost() = default;

@@ -425,7 +425,6 @@ void GWAchievementService::synchUnlockedAchievement(const std::string& achieveme
 }
 
 void GWAchievementService::synchAchievementsList(const std::vector<Ref<Object>>& achievements, const std::string& userId) {
-    const long long now = GWHighScoreServicePrivate::environment().nowUnix();
     runOfflineStatement("BEGIN TRANSACTION");
     for (const Ref<Object>& object : achievements) {
         auto* achievement = dynamic_cast<GWAchievement*>(object.get());
@@ -442,7 +441,8 @@ void GWAchievementService::synchAchievementsList(const std::vector<Ref<Object>>&
         sAchievementDefSynchQuery.bind("end_version", achievement->endVersion());
         achievementServiceRunStatement(sAchievementDefSynchQuery);
         if (achievement->percentComplete() > 0)
-            synchUnlockedAchievement(id, userId, achievement->gamerscore(), achievement->unlockDate().value_or(now),
+            // An unlock the reply gives no date is stored with none (0): the list orders it after the dated ones.
+            synchUnlockedAchievement(id, userId, achievement->gamerscore(), achievement->unlockDate().value_or(0),
                                      achievement->percentComplete());
     }
     runOfflineStatement("COMMIT");

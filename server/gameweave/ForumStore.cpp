@@ -291,8 +291,8 @@ void ForumStore::writeUserElement(XmlReplyWriter& xml, const char* element, int6
     xml.raw(text);
 }
 
-void ForumStore::writePost(XmlReplyWriter& xml, const PostRecord& post, const char* element) const {
-    xml.open(element).field("id", post.id).field("body", post.body);
+void ForumStore::writePost(XmlReplyWriter& xml, const PostRecord& post) const {
+    xml.open("post").field("id", post.id).field("body", post.body);
     writeUserElement(xml, "user", post.userId);
     xml.field("created_at", railsTime(post.createdAt)).field("discussion_id", post.discussionId);
     std::optional<DiscussionRecord> d = discussion(post.discussionId);

@@ -110,8 +110,8 @@ public:
     // XML of the records, as the client reads them ("discussion", "post", "conversation", with their
     // nested "user"). `viewer` is the signed-in player.
     void writeDiscussion(XmlReplyWriter& xml, const DiscussionRecord& discussion, int64_t viewer, int64_t since = 0) const;
-    // A post as element `element` ("post" in replies; presence pushes name it "forum_post").
-    void writePost(XmlReplyWriter& xml, const PostRecord& post, const char* element = "post") const;
+    // A post as element "post", in replies and in presence pushes alike.
+    void writePost(XmlReplyWriter& xml, const PostRecord& post) const;
     void writeConversation(XmlReplyWriter& xml, const DiscussionRecord& discussion, int64_t viewer) const;
     void writeUserElement(XmlReplyWriter& xml, const char* element, int64_t userId) const;
 

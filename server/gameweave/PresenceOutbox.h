@@ -4,7 +4,7 @@
 // push is dropped. A route pushes what a player's running game should hear of at once (a message in a
 // conversation he takes part in, a post in a thread he starred).
 //
-//   state.presence.push(42, "<resources><forum_post>...</forum_post></resources>");
+//   state.presence.push(42, "<resources><post>...</post></resources>");
 //
 // Thread-safe.
 

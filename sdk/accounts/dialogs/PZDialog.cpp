@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/foundation/Ascii.h"
 #include "platform/foundation/ExternalURLOpener.h"
 #include "platform/foundation/Log.h"
 #include "platform/http/HTTPCookieStorage.h"
@@ -174,7 +175,9 @@ void PZDialog::loadURL(const std::string& url, const std::string& method, const 
     URLRequest request;
     request.url = full;
     if (!method.empty()) request.method = method;
-    if (method == "POST" || method == "post" || method == "Post") {
+    if (Ascii::equalIgnoringCase(method, "POST")) {
+        // Sent as "POST" however it was written: a method's name is case-sensitive on the wire, and a
+        // server would refuse "post".
         request.method = "POST";
         std::string boundary = PZRequest::kBoundary;
         request.headers.set("Content-Type", "multipart/form-data; boundary=" + boundary);

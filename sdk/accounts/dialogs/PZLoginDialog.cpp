@@ -51,7 +51,7 @@ void PZLoginDialog::loadLoginPage() {
 
 void PZLoginDialog::dialogDidSucceed(const std::string& url) {
     std::optional<std::string> token = queryValue(url, "auth_token");
-    if (!token || token->empty() || !session()) return;
+    if (!token || !session()) return;
     Value::Dictionary params{{"auth_token", Value(*token)}};
     if (!session()->apiSecret()) params["generate_session_secret"] = Value("1");
     if (mGetSessionRequest) mGetSessionRequest->setDelegate(nullptr);

@@ -23,6 +23,7 @@
 #include "sdk/accounts/flows/GWUsersCredentialCell.h"
 #include "sdk/accounts/flows/GWWebApprovalController.h"
 #include "sdk/accounts/plaza/PZSession.h"
+#include "sdk/dashboard/shell/GWShellClasses.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveDashboardLaunch.h"
 #include "sdk/gameweave/GameweaveSession.h"
@@ -42,7 +43,8 @@ void GWAccountScreens::registerAccountClasses() {
     static bool done = false;
     if (done) return;
     done = true;
-    registerDashboardClasses();
+    // The flows show the dashboard's pages too ("ShowMessageAndReturn").
+    registerDashboardShellClasses();
     registerDashboardClass<GWUserWeaveApprovalController>("GWUserWeaveApprovalController");
     registerDashboardClass<GWWebApprovalController>("GWWebApprovalController");
     registerDashboardClass<GWDoBootstrapController>("GWDoBootstrapController");

@@ -1,22 +1,24 @@
 #include "sdk/accounts/flows/GWAccountSetupBaseController.h"
 
 #include "platform/ui/NavigationController.h"
-#include "sdk/accounts/flows/GWAccountMessageController.h"
 #include "sdk/core/requests/GWProvider.h"
+#include "sdk/dashboard/shell/GWShowMessageAndReturnController.h"
 #include "sdk/gameweave/GameweaveHost.h"
 #include "sdk/gameweave/GameweaveLogin.h"
 #include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/ui/GWDashboardHost.h"
+#include "sdk/ui/loader/GWControllerLoader.h"
 
 namespace gw {
 
 Ref<ViewController> GWAccountSetupBaseController::messagePage(const std::string& message, const std::string& titleLabel,
                                                               const std::string& pageTitle) {
-    Ref<ViewController> page = GWAccountMessageController::load();
-    if (auto* messagePage = dynamic_cast<GWMessagePage*>(page.get())) {
-        messagePage->setMessageText(message);
-        messagePage->setMessageTitleText(titleLabel);
+    Ref<ViewController> page = GWControllerLoader::load("ShowMessageAndReturn", nullptr);
+    if (!page) return nullptr;
+    if (auto* messagePage = dynamic_cast<GWShowMessageAndReturnController*>(page.get()); messagePage && messagePage->view()) {
+        if (Label* label = messagePage->messageLabel()) label->setText(message);
+        if (Label* label = messagePage->messageTitleLabel()) label->setText(titleLabel);
     }
     if (!pageTitle.empty()) page->setTitle(pageTitle);
     return page;
@@ -25,7 +27,9 @@ Ref<ViewController> GWAccountSetupBaseController::messagePage(const std::string&
 Ref<ViewController> GWAccountSetupBaseController::getStandardLoggedInController() {
     std::string message = kLoggedInMessage;
     message.replace(message.find("%@"), 2, GameweaveUserOptions::lastLoggedInUserName());
-    return messagePage(message, "Switch Accounts");
+    Ref<ViewController> page = messagePage(message, "Switch Accounts");
+    if (page) page->setHidesBackButton(true);
+    return page;
 }
 
 void GWAccountSetupBaseController::addHiddenParameters(GWISerializer* serializer) {
@@ -64,7 +68,8 @@ void GWAccountSetupBaseController::pushCompletionControllerOrPopOut() {
     }
     if (Ref<ViewController> next = controllerToPushOnCompletion()) {
         next->setHidesBackButton(true);
-        if (auto* messagePage = dynamic_cast<GWMessagePage*>(next.get())) messagePage->setControllerToPopTo(getControllerToPopTo());
+        if (auto* messagePage = dynamic_cast<GWShowMessageAndReturnController*>(next.get()))
+            messagePage->setControllerToPopTo(Ref<ViewController>(getControllerToPopTo()));
         if (NavigationController* nav = navigationController()) {
             nav->pushViewController(next, true);
             return;

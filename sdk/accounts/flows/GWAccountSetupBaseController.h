@@ -40,7 +40,8 @@ public:
 
     // Pops `nav` until `page` is on top (nothing when `page` is not on its stack).
     static void popTo(NavigationController* nav, ViewController* page, bool animated);
-    // A message page with `message`, `titleLabel` and, when not empty, `pageTitle`.
+    // The message page "ShowMessageAndReturn" with `message`, `titleLabel` and, when not empty,
+    // `pageTitle`; null when the loader cannot make it.
     static Ref<ViewController> messagePage(const std::string& message, const std::string& titleLabel,
                                            const std::string& pageTitle = {});
 

@@ -12,6 +12,7 @@
 #include "sdk/services/GWUser.h"
 #include "sdk/services/GWUserService.h"
 #include "sdk/ui/GWDashboardHost.h"
+#include "sdk/ui/loader/GWControllerLoader.h"
 
 namespace gw {
 
@@ -38,7 +39,7 @@ void GWDoBootstrapController::viewWillAppear(bool animated) {
 
 void GWDoBootstrapController::viewDidAppear(bool animated) {
     GWViewController::viewDidAppear(animated);
-    if (NavigationController* nav = navigationController()) nav->setNavigationBarHidden(true);
+    if (NavigationController* nav = navigationController()) nav->setNavigationBarHidden(true, true);
     GWReachability* reachability = GWReachability::Instance();
     if (reachability && reachability->isGameServerReachable()) {
         GWUserService::findUsersForLocalDevice(GWDelegate(this, &GWDoBootstrapController::_findUsersSucceeded),
@@ -63,14 +64,16 @@ void GWDoBootstrapController::_findUsersSucceeded(Object* result) {
     } else if (users.size() == 1) {
         GameweaveLogin::doBootstrap(false, static_cast<GWUser*>(users.front().get())->userId(), succeeded, failed);
     } else {
-        Ref<GWExistingAccountController> choose = GWExistingAccountController::multiple();
-        choose->setCompleteDelegate(mCompleteDelegate);
-        choose->view();
-        if (GWSelectUserWidget* widget = choose->selectUserWidget()) {
-            widget->hideHeader = true;
-            widget->setUserResources(users);
+        Ref<ViewController> page = GWControllerLoader::load("ExistingAccountMultiple", nullptr);
+        if (auto* choose = dynamic_cast<GWExistingAccountController*>(page.get())) {
+            choose->view();
+            if (GWSelectUserWidget* widget = choose->selectUserWidget()) {
+                widget->hideHeader = true;
+                widget->setUserResources(users);
+            }
+            choose->setCompleteDelegate(mCompleteDelegate);
         }
-        if (NavigationController* nav = navigationController()) nav->pushViewController(choose, true);
+        if (NavigationController* nav = navigationController(); nav && page) nav->pushViewController(page, true);
     }
 }
 

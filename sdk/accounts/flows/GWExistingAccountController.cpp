@@ -10,6 +10,7 @@
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/services/GWUser.h"
 #include "sdk/ui/GWDashboardHost.h"
+#include "sdk/ui/loader/GWControllerLoader.h"
 #include "sdk/ui/navigation/GWDeadEndErrorController.h"
 #include "sdk/ui/navigation/GWNavigationController.h"
 #include "sdk/ui/widgets/GWViewHelper.h"
@@ -128,10 +129,10 @@ void GWExistingAccountController::continueFlow() {
 }
 
 void GWExistingAccountController::onBootstrapFailure() {
-    auto page = make<GWDeadEndErrorController>();
+    Ref<ViewController> page = GWControllerLoader::load("DeadEndError", nullptr);
     hideLoadingScreen();
-    page->setMessage(kLoginFailedMessage);
-    if (NavigationController* nav = navigationController()) nav->pushViewController(page, true);
+    if (auto* error = dynamic_cast<GWDeadEndErrorController*>(page.get())) error->setMessage(kLoginFailedMessage);
+    if (NavigationController* nav = navigationController(); nav && page) nav->pushViewController(page, true);
 }
 
 void GWExistingAccountController::_thisIsntMe() {

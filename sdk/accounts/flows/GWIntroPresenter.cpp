@@ -39,6 +39,9 @@ bool introOverOpenDashboard(const Ref<GWIntroNavigationController>& container) {
 Ref<GWIntroNavigationController> wrap(const Ref<ViewController>& page) {
     auto nav = make<GWNavigationController>(page);
     nav->setNavigationBarHidden(true);
+    // The background is put in when the view is made: hidden before, it would come back then and
+    // cover the container's own behind pages that draw none (the message page).
+    nav->view();
     nav->hideBackground();
     auto container = make<GWIntroNavigationController>(nav);
     container->setFullscreenFrame(false, false);

@@ -9,6 +9,7 @@
 #include "sdk/core/GWResourceControllerMap.h"
 #include "sdk/core/requests/GWProvider.h"
 #include "sdk/dashboard/shell/GWFramedContentWrapperView.h"
+#include "sdk/dashboard/shell/GWShowMessageAndReturnController.h"
 #include "sdk/gameweave/GameweaveHost.h"
 #include "sdk/gameweave/GameweaveLogin.h"
 #include "sdk/gameweave/GameweaveSession.h"
@@ -16,7 +17,6 @@
 #include "sdk/services/GWUserService.h"
 #include "sdk/ui/loader/GWControllerLoader.h"
 #include "sdk/ui/navigation/GWDeadEndErrorController.h"
-#include "sdk/ui/navigation/GWMessagePage.h"
 #include "sdk/ui/widgets/GWViewHelper.h"
 
 namespace gw {
@@ -96,6 +96,8 @@ void GWUseNewOrOldAccountController::onCellWasClicked(Object* resource, IndexPat
                                 GWDelegate(this, &GWUseNewOrOldAccountController::_bootstrapFailure));
 }
 
+// A login that failed is told as one: the standard logged-in page would tell the player he is logged
+// in as the account he chose when he is not (a failure reported as success).
 void GWUseNewOrOldAccountController::_bootstrapFailure() {
     hideLoadingScreen();
     GameweaveHost::shell().reloadInactiveTabBars();
@@ -110,8 +112,8 @@ void GWUseNewOrOldAccountController::_bootstrapSuccess() {
     NavigationController* nav = navigationController();
     if (!nav) return;
     Ref<ViewController> page = GWAccountSetupBaseController::getStandardLoggedInController();
-    if (auto* message = dynamic_cast<GWMessagePage*>(page.get()))
-        if (!nav->viewControllers().empty()) message->setControllerToPopTo(nav->viewControllers().front().get());
+    if (auto* message = dynamic_cast<GWShowMessageAndReturnController*>(page.get()))
+        if (!nav->viewControllers().empty()) message->setControllerToPopTo(nav->viewControllers().front());
     nav->pushViewController(page, true);
 }
 

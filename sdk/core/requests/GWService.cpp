@@ -6,7 +6,6 @@
 #include "sdk/core/GWCoreHost.h"
 #include "sdk/core/GWPaginatedSeries.h"
 #include "sdk/core/GWResource.h"
-#include "sdk/core/GWResourceDataMap.h"
 #include "sdk/core/banners/GWNotification.h"
 #include "sdk/core/banners/GWNotificationData.h"
 #include "sdk/core/requests/GWProvider.h"
@@ -106,16 +105,8 @@ Ref<GWPaginatedSeries> GWService::seriesFromReply(OAuthAPIRequestLoader& loader,
 void GWService::_onActionSucceeded(Object* object, ActionCallbacks* callbacks) {
     auto* loader = dynamic_cast<OAuthAPIRequestLoader*>(object);
     if (!callbacks) return;
-    const uint64_t refusedBefore = GWResourceDataMap::refusedValueCount();
     Ref<GWPaginatedSeries> series = loader ? seriesFromReply(*loader, mKnownResources.get(), className()) : nullptr;
     if (!series) {
-        mLastFailureWasAnswered = true;
-        callbacks->onFailure.invoke();
-        return;
-    }
-    std::string problem = replyProblem(loader->data(), GWResourceDataMap::refusedValueCount() - refusedBefore);
-    if (!problem.empty()) {
-        logf("%s: %s; the request failed", className().c_str(), problem.c_str());
         mLastFailureWasAnswered = true;
         callbacks->onFailure.invoke();
         return;
@@ -134,8 +125,6 @@ void GWService::_onActionFailed(Object* object, ActionCallbacks* callbacks) {
 void GWService::populateKnownResources(GWResourceNameMap*) { GWReportMissingOverride(className(), "populateKnownResources:"); }
 
 void GWService::registerPolledResources(GWPoller*) {}
-
-std::string GWService::replyProblem(const std::vector<uint8_t>&, uint64_t) const { return {}; }
 
 Ref<GWRequestHandle> GWService::getIndexOnSuccess(const GWDelegate&, const GWDelegate&) {
     GWReportMissingOverride(className(), "getIndexOnSuccess:onFailure:");

@@ -82,11 +82,6 @@ public:
     virtual Ref<GWRequestHandle> getIndexOnSuccess(const GWDelegate& onSuccess, const GWDelegate& onFailure);
     virtual Ref<GWRequestHandle> getShowWithId(const std::string& resourceId, const GWDelegate& onSuccess,
                                                const GWDelegate& onFailure);
-    // Looks at a reply that was read before the caller's success delegate sees it: `body` as it came,
-    // `refusedValues` the number of field values the reading refused. A non-empty answer (why) fails
-    // the action instead: the caller's failure delegate runs and the reason is logged. The base
-    // accepts every reply, as the rules above describe.
-    virtual std::string replyProblem(const std::vector<uint8_t>& body, uint64_t refusedValues) const;
 
     // Reads a finished request's reply into a series with `map`; null (logged with `what`) when the
     // body is not one well-formed XML document. The series carries the reply's HTTP status (-1

@@ -393,8 +393,7 @@ GWPointer<GWResourceDataMap> GWChallengeDefinitionStats::getDataMap() const {
         auto count = [](int32_t GWChallengeDefinitionStats::*member, bool compared) {
             return [member, compared](GWResource& r, const GWResourceDataMap::FieldValue& v) {
                 auto& stats = static_cast<GWChallengeDefinitionStats&>(r);
-                std::optional<int32_t> n = GWResourceFieldCodec<int32_t>::fromText(v.text);
-                stats.*member = n.value_or(0);
+                stats.*member = GWResourceFieldCodec<int32_t>::fromText(v.text);
                 if (compared && !v.text.empty()) stats.mComparison = true;
             };
         };

@@ -34,7 +34,7 @@ GWPointer<GWResourceDataMap> GWChatMessage::getDataMap() const {
         m->addField("player_current_game_icon_url",
                     [](GWResource& r, const auto& v) { static_cast<GWChatMessage&>(r).mPlayerCurrentGameIconUrl = v.text; });
         m->addField("local_user_owns_application", [](GWResource& r, const auto& v) {
-            if (auto owns = GWResourceFieldCodec<bool>::fromText(v.text)) static_cast<GWChatMessage&>(r).mDoesLocalPlayerOwnGame = *owns;
+            static_cast<GWChatMessage&>(r).mDoesLocalPlayerOwnGame = GWResourceFieldCodec<bool>::fromText(v.text);
         });
         m->addNestedResourceField("user", [](GWResource& r, const auto& v) { static_cast<GWChatMessage&>(r).mUser = v.resource; },
                                   "GWUser");

@@ -48,9 +48,8 @@ public:
                         const GWDelegate& onFailure);
     // Joins `room` (not null); on success the room as the server's reply shows it (with the player in
     // it; `room` when the reply holds no such room) becomes the last room and, unless rejoining, the
-    // message cache is cleared and a poll made at once. A failure leaves the last room as it was. A
-    // rejoin (the room page coming back) tells its failure only to `onFailure`, without the SDK's
-    // error pages: the page says it itself.
+    // message cache is cleared and a poll made at once. A failure reaches `onFailure` (after the
+    // error pages of any request of its type) and leaves the last room as it was.
     static void attemptToJoinRoom(GWChatRoomInstance* room, bool rejoining, const GWDelegate& onSuccess,
                                   const GWDelegate& onFailure);
     // The room the player last joined (may be null): from memory within kLastRoomCacheSeconds of the

@@ -31,9 +31,6 @@ public:
     static void blobUrl(GWResource& r, const Value& v) { static_cast<GWHighScore&>(r).mBlobUrl = highScoreNonEmpty(v.text); }
     static void displayText(GWResource& r, const Value& v) { static_cast<GWHighScore&>(r).mDisplayText = highScoreNonEmpty(v.text); }
     static void customData(GWResource& r, const Value& v) { static_cast<GWHighScore&>(r).mCustomData = highScoreNonEmpty(v.text); }
-    static void position(GWResource& r, const Value& v, double GWHighScore::*field) {
-        if (auto number = GWResourceFieldCodec<double>::fromText(v.text)) static_cast<GWHighScore&>(r).*field = *number;
-    }
     static void user(GWResource& r, const Value& v) { static_cast<GWHighScore&>(r).setUser(dynamic_cast<GWUser*>(v.resource.get())); }
     static void fill(GWResourceDataMap& m) {
         m.addField("score", &GWHighScore::setScore);
@@ -43,9 +40,9 @@ public:
         m.addField("to_high_rank_text", toHighRankText);
         m.addField("custom_data", customData);
         m.addField("blob_url", blobUrl);
-        m.addField("lat", [](GWResource& r, const Value& v) { position(r, v, &GWHighScore::mLatitude); });
-        m.addField("lng", [](GWResource& r, const Value& v) { position(r, v, &GWHighScore::mLongitude); });
-        m.addField("distance", [](GWResource& r, const Value& v) { position(r, v, &GWHighScore::mDistance); });
+        m.addField("lat", &GWHighScore::setLatitude);
+        m.addField("lng", &GWHighScore::setLongitude);
+        m.addField("distance", &GWHighScore::setDistance);
         m.addField("gamecenter_timestamp", &GWHighScore::setGameCenterSeconds);
         m.addNestedResourceField("user", user, "GWUser");
         m.addNestedResourceField(

@@ -14,7 +14,9 @@ void GWGameDiscoveryService::populateKnownResources(GWResourceNameMap* map) {
     map->addResource(GWGameDiscoveryNewsItem::kResourceName, "GWGameDiscoveryNewsItem");
     map->addResource(GWGameDiscoveryCategory::kResourceName, "GWGameDiscoveryCategory");
     map->addResource(GWPlayedGame::kResourceName, "GWPlayedGame");
-    // The statistics inside a game.
+    // The statistics inside a game. A nested list finds its members through this map: without them
+    // every game would have no statistics and so read as not owned by the player, a plainly wrong
+    // answer for each game of the page.
     map->addResource(GWUserGameStat::kResourceName, "GWUserGameStat");
 }
 

@@ -18,11 +18,9 @@ GWPlayedGameDelegate*& playedGameDelegate() {
 // Receives the class operations' replies.
 struct PlayedGameModuleTarget : Object, GWCallbackable {
     void onFeatured(Object* result) {
-        std::vector<Ref<GWPlayedGame>> games;
-        if (auto* series = dynamic_cast<GWPaginatedSeries*>(result))
-            for (const Ref<Object>& object : *series)
-                if (auto* game = dynamic_cast<GWPlayedGame*>(object.get())) games.emplace_back(game);
-        if (GWPlayedGameDelegate* d = playedGameDelegate()) d->didGetFeaturedGames(games);
+        std::vector<Ref<Object>> objects;
+        if (auto* series = dynamic_cast<GWPaginatedSeries*>(result)) objects = series->objects();
+        if (GWPlayedGameDelegate* d = playedGameDelegate()) d->didGetFeaturedGames(objects);
     }
     void onFeaturedFailed() {
         if (GWPlayedGameDelegate* d = playedGameDelegate()) d->didFailGetFeaturedGames();

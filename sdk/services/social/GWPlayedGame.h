@@ -27,8 +27,8 @@ class Picture;
 class GWPlayedGameDelegate {
 public:
     virtual ~GWPlayedGameDelegate() = default;
-    // The developer's picks (possibly none).
-    virtual void didGetFeaturedGames(const std::vector<Ref<GWPlayedGame>>& /*games*/) {}
+    // The developer's picks: the reply's objects (possibly none), its games and whatever else it held.
+    virtual void didGetFeaturedGames(const std::vector<Ref<Object>>& /*objects*/) {}
     virtual void didFailGetFeaturedGames() {}
     virtual void didGetGameIcon(const Ref<Picture>& /*icon*/, GWPlayedGame* /*game*/) {}
     virtual void didFailGetGameIconGWPlayedGame(GWPlayedGame* /*game*/) {}

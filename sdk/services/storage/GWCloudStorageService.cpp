@@ -93,7 +93,7 @@ Ref<GWRequestHandle> GWCloudStorageService::uploadBlob(const std::optional<Bytes
     params->addBlobParameter("blob", std::move(blob));
     auto chainedSuccess = GWDelegateChained::delegateWith(onSuccess);
     auto chainedFailure = GWDelegateChained::delegateWith(onFailure);
-    return gateway->performAction("cloud_stores", params->getQueryParametersAsURLRequestParameters(), "POST",
+    return gateway->performAction("/cloud_stores", params->getQueryParametersAsURLRequestParameters(), "POST",
                                   GWDelegate(self, &GWCloudStorageService::_onUploadSucceeded, chainedSuccess.get()),
                                   GWDelegate(self, &GWCloudStorageService::_onUploadFailed, chainedFailure.get()), 0, nullptr);
 }

@@ -176,7 +176,7 @@ ServerReply reply(ServerRequest& request) {
     if (post && !repeated) {
         XmlReplyWriter pushed;
         pushed.open("resources");
-        forums.writePost(pushed, *post, "forum_post");
+        forums.writePost(pushed, *post);
         const std::string document = pushed.finish();
         for (int64_t reader : forums.otherSubscribers(d->id, request.userId)) request.state->presence.push(reader, document);
     }

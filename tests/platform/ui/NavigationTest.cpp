@@ -74,6 +74,25 @@ TEST_F(NavigationTest, PopToRootDropsEveryPageAbove) {
     EXPECT_EQ(c->navigationController(), nullptr);
 }
 
+// Hiding the bar animated lets the pages' room grow over 0.2 s; without animation it changes at once.
+TEST_F(NavigationTest, TheBarHidesAsThePagesRoomGrowsOrAtOnce) {
+    View* content = nav->topViewController()->view()->superview();
+    ASSERT_NE(content, nullptr);
+    nav->setNavigationBarHidden(true, true);
+    EXPECT_TRUE(nav->isNavigationBarHidden());
+    EXPECT_EQ(content->frame(), Rect(0, 0, 480, 320));
+    loop().advance(0.1);
+    const double shownCentre = content->layer()->presentation().position.y;
+    EXPECT_GT(shownCentre, 160);  // on its way from under the bar (centre 182) to the top (160)
+    EXPECT_LT(shownCentre, 182);
+    loop().advance(0.15);
+    EXPECT_FALSE(content->layer()->hasAnimations());
+
+    nav->setNavigationBarHidden(false, false);
+    EXPECT_FALSE(content->layer()->hasAnimations());
+    EXPECT_EQ(content->frame(), Rect(0, 44, 480, 276));
+}
+
 // The title stays centred while it fits between equal margins; a longer one beside a long back
 // title takes the room up to the right edge instead of being cut short.
 TEST(NavigationBarTitle, ALongTitleUsesTheRoomBesideTheButtons) {

@@ -1,6 +1,6 @@
 // Typed fields of resources read from replies: numbers, flags, dates and text reach their setters
-// converted; text that is not a value of the field's type is refused, leaves the field as it was and
-// is logged; the reader carries on with the next field.
+// converted as the platform's strings convert text (the leading number, a flag's first letter); a
+// date that is not one gives no date and is logged; the reader carries on with the next field.
 
 #include <gtest/gtest.h>
 
@@ -54,42 +54,69 @@ TEST_F(ResourceFieldsTest, TypedFieldsAreConvertedFromTheirText) {
     EXPECT_TRUE(log.empty());
 }
 
-TEST_F(ResourceFieldsTest, MalformedValuesAreRefusedAndTheFieldKeepsItsValue) {
+// Every text gives a value: a number is the one the text begins with, a flag is told by its first
+// letter, and a number beyond its field's range is the nearest one the field holds.
+TEST_F(ResourceFieldsTest, TextIsReadAsThePlatformReadsIt) {
     struct Case {
         const char* field;
         const char* text;
+        std::string expected;  // the field's value, written back
     };
     const Case cases[] = {
-        {"level", ""},         {"level", "12abc"},      {"level", "0x10"},        {"level", "2147483648"},
-        {"level", "+5"},       {"level", "1 2"},        {"coins", "-1"},          {"coins", "18446744073709551616"},
-        {"online", "maybe"},   {"online", "2"},         {"online", ""},           {"rating", "nan"},
-        {"rating", "inf"},     {"rating", "1e999"},     {"rating", "4,5"},        {"joined_at", "yesterday"},
-        {"joined_at", "2009-03-01"}, {"joined_at", "2009-13-01T12:30:05Z"}, {"joined_at", "2009-03-01T12:30:05Z junk"},
+        {"level", "3.0", "3"},          {"level", "+5", "5"},          {"level", "12 points", "12"},
+        {"level", "  -7x", "-7"},       {"level", "", "0"},            {"level", "abc", "0"},
+        {"level", "0x10", "0"},         {"level", "- 4", "0"},         {"level", "2147483648", "2147483647"},
+        {"level", "-99999999999", "-2147483648"},                      {"coins", "18446744073709551616", "18446744073709551615"},
+        {"coins", "-1", "0"},           {"coins", "42.9", "42"},       {"online", "true", "true"},
+        {"online", "Yes", "true"},      {"online", " t", "true"},      {"online", "2", "true"},
+        {"online", "007", "true"},      {"online", "-1", "true"},      {"online", "false", "false"},
+        {"online", "no", "false"},      {"online", "0", "false"},      {"online", "00", "false"},
+        {"online", "", "false"},        {"online", "maybe", "false"},  {"online", "0.5", "false"},
+        {"rating", "4.25e1", "42.5"},   {"rating", "2.5 stars", "2.5"},{"rating", "4,5", "4"},
+        {"rating", ".5", "0.5"},        {"rating", "-1e", "-1"},       {"rating", "nan", "0"},
+        {"rating", "inf", "0"},         {"rating", "", "0"},           {"rating", "1e999", "1.7976931348623157e+308"},
+        {"rating", "-1e999", "-1.7976931348623157e+308"},              {"rating", "1e-999", "0"},
     };
     for (const Case& c : cases) {
         const std::string field = c.field;
         SCOPED_TRACE(field + " = \"" + c.text + "\"");
-        log.clear();
-        // A good value first, then the bad one: the bad one must not replace it, and the field after
-        // it is still read.
-        const std::string good = field == "joined_at" ? "2001-01-01T00:00:00Z" : field == "online" ? "true" : "3";
-        auto p = readPlayer("<" + field + ">" + good + "</" + field + "><" + field + ">" + c.text + "</" + field +
+        // Another value first: the text replaces it, whatever it is.
+        const std::string before = field == "online" ? "true" : "3";
+        auto p = readPlayer("<" + field + ">" + before + "</" + field + "><" + field + ">" + c.text + "</" + field +
                             "><name>after</name>");
         ASSERT_TRUE(p);
         EXPECT_EQ(p->name(), "after");
-        EXPECT_EQ(p->level(), field == "level" ? 3 : 0);
-        EXPECT_EQ(p->coins(), field == "coins" ? 3u : 0u);
-        EXPECT_EQ(p->online(), field == "online");
-        EXPECT_EQ(p->rating(), field == "rating" ? 3.0 : 0.0);
-        EXPECT_EQ(p->joined().secondsSince1970, field == "joined_at" ? Date::kReferenceDateOffset : 0.0);
-        ASSERT_EQ(log.size(), 1u);
-        EXPECT_NE(log[0].find(std::string("for field \"") + c.field + "\" of FixturePlayer"), std::string::npos)
-            << log[0];
+        std::string value = field == "level"    ? GWResourceFieldCodec<int32_t>::toText(p->level())
+                            : field == "coins"  ? GWResourceFieldCodec<uint64_t>::toText(p->coins())
+                            : field == "online" ? GWResourceFieldCodec<bool>::toText(p->online())
+                                                : GWResourceFieldCodec<double>::toText(p->rating());
+        EXPECT_EQ(value, c.expected);
+    }
+    EXPECT_TRUE(log.empty());
+}
+
+// A date that is not one leaves the field without a date (the epoch), and says so in the log unless
+// the text is empty.
+TEST_F(ResourceFieldsTest, ATextThatIsNoDateGivesNone) {
+    for (const char* text : {"yesterday", "2009-03-01", "2009-13-01T12:30:05Z", "2009-03-01T12:30:05Z junk", ""}) {
+        SCOPED_TRACE(text);
+        log.clear();
+        auto p = readPlayer(std::string("<joined_at>2001-01-01T00:00:00Z</joined_at><joined_at>") + text +
+                            "</joined_at><name>after</name>");
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->name(), "after");
+        EXPECT_EQ(p->joined(), Date{});
+        if (*text) {
+            ASSERT_EQ(log.size(), 1u);
+            EXPECT_NE(log[0].find("for field \"joined_at\" of FixturePlayer is no date"), std::string::npos) << log[0];
+        } else {
+            EXPECT_TRUE(log.empty());
+        }
     }
 }
 
-TEST_F(ResourceFieldsTest, LongRefusedTextIsLoggedInPart) {
-    ASSERT_TRUE(readPlayer("<level>" + std::string(5000, '9') + "</level>"));
+TEST_F(ResourceFieldsTest, LongUnreadableTextIsLoggedInPart) {
+    ASSERT_TRUE(readPlayer("<joined_at>" + std::string(5000, '9') + "</joined_at>"));
     ASSERT_EQ(log.size(), 1u);
     EXPECT_LT(log[0].size(), 200u);
 }

@@ -451,6 +451,23 @@ TEST_F(GWAsyncSocketTest, MisuseIsRefusedAndAnUnstartedSocketStaysSilent) {
     loop().runUntilIdle();
 }
 
+// A socket that ends while started tells its delegate it disconnected, as a close does; one that
+// never started ends in silence.
+TEST_F(GWAsyncSocketTest, ASocketEndingWhileStartedTellsItsDelegate) {
+    test::SocketRecorder idle;
+    make<GWAsyncSocket>(&idle).reset();
+    EXPECT_TRUE(idle.log.empty());
+
+    test::LoopbackServer server([](ServerConnection& conn) { conn.waitForClose(); });
+    test::SocketRecorder heard;
+    Ref<GWAsyncSocket> ending = make<GWAsyncSocket>(&heard);
+    NetError error;
+    ASSERT_TRUE(ending->connectToHost("127.0.0.1", server.port(), &error)) << error.toString();
+    ASSERT_TRUE(loop().runUntil([&] { return heard.connected; }));
+    ending.reset();
+    EXPECT_EQ(heard.log, (Lines{"connect 127.0.0.1", "disconnect"}));
+}
+
 class GWAsyncSocketTlsTest : public GWAsyncSocketTest {
 protected:
     void SetUp() override {

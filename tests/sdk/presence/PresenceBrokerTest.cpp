@@ -395,7 +395,7 @@ TEST_F(PresencePipeTest, TheServerPushesAPlayerAndAForumPostThatShowAsBanners) {
                                                 "<user><id>502</id><name>Gil</name><online>false</online></user></resources>"));
     // The server's routes push through the pipe end while it runs.
     ASSERT_TRUE(server_->state().presence.push(
-        player_, "<resources><forum_post><body>Hi</body><user><id>503</id><name>Fay</name></user></forum_post></resources>"));
+        player_, "<resources><post><body>Hi</body><user><id>503</id><name>Fay</name></user></post></resources>"));
     ASSERT_TRUE(loop().runUntil([&] { return banners_.banners.size() == 2; }, test::kRealTimeBound));
     EXPECT_EQ(banners_.banners, (std::vector<std::string>{"Eve is online [8/6]", "New message from Fay [8/8]"}));
     EXPECT_TRUE(banners_.onMainThread);

@@ -177,6 +177,30 @@ TEST_F(AchievementTest, AnUpdateMadeOfflineFailsToItsCallerAndWaitsForTheNextLog
     ASSERT_TRUE(loop().runUntil([&] { return server->state().achievements.percent(me(), 550482) == 40.0; }));
 }
 
+// Unlocks a login reply brings are stored as settled with the date the reply gives them, or with none:
+// the local list shows the dated one first and the other without a date.
+TEST_F(AchievementTest, UnlocksALoginBringsKeepTheirOwnDateOrNone) {
+    login();
+    const std::string user = GameweaveUserOptions::lastLoggedInUserId();
+    Ref<GWAchievement> dated = GWAchievementService::getAchievement("550482");
+    Ref<GWAchievement> undated = GWAchievementService::getAchievement("550472");
+    ASSERT_TRUE(dated && undated);
+    dated->setPercentComplete(100.0);
+    dated->setUnlockDateFromString("2009-03-01 12:30:05");
+    undated->setPercentComplete(100.0);
+    undated->setUnlockDateFromString("");
+    GWAchievementService::synchAchievementsList({Ref<Object>(undated), Ref<Object>(dated)}, user);
+
+    std::vector<Ref<GWAchievement>> local = GWAchievementService::getAchievementsLocal();
+    ASSERT_EQ(local.size(), 2u);
+    EXPECT_EQ(local[0]->resourceId(), "550482");
+    EXPECT_EQ(local[0]->unlockDate(), 1235910605);
+    EXPECT_EQ(local[1]->resourceId(), "550472");
+    EXPECT_EQ(local[1]->unlockDate(), std::nullopt);
+    EXPECT_EQ(GWAchievementService::getPercentComplete("550472", user), 100.0);
+    EXPECT_EQ(GWAchievementService::pendingGamerscore(user), 0u);
+}
+
 TEST_F(AchievementTest, ABatchOfUnlocksShowsItsBannerAndOffersOnePostWhenTheGameAsks) {
     struct Case {
         const char* name;

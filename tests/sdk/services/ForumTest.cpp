@@ -240,7 +240,7 @@ TEST_F(ForumTest, AMessageIsPushedToTheOtherPlayerAndWaitsUnreadUntilHeReadsIt) 
     ASSERT_EQ(pushed.size(), 1u);
     EXPECT_EQ(pushed[0].first, rival);
     GWPointer<GWResourceNameMap> presenceMap(new GWResourceNameMap);
-    presenceMap->addResource("forum_post", "GWForumPost");
+    presenceMap->addResource("post", "GWForumPost");
     Ref<GWXmlDocument> document = GWXmlDocument::xmlDocumentWithString(pushed[0].second);
     Ref<GWPaginatedSeries> read = GWResource::resourcesFromXml(document.get(), presenceMap.get());
     auto posts = objectsOf<GWForumPost>(read.get());

@@ -181,9 +181,13 @@ TEST_F(GamesTest, DiscoveryPagesForTheScreen) {
 
 TEST_F(GamesTest, FeaturedGamesReachTheClassDelegate) {
     struct Games : GWPlayedGameDelegate {
-        void didGetFeaturedGames(const std::vector<Ref<GWPlayedGame>>& games) override { got.push_back(games.size()); }
+        void didGetFeaturedGames(const std::vector<Ref<Object>>& objects) override {
+            got.push_back(objects.size());
+            last = objects;
+        }
         void didFailGetFeaturedGames() override { ++failed; }
         std::vector<size_t> got;
+        std::vector<Ref<Object>> last;
         int failed = 0;
     } games;
     GWPlayedGame::setDelegate(&games);
@@ -197,11 +201,18 @@ TEST_F(GamesTest, FeaturedGamesReachTheClassDelegate) {
     EXPECT_EQ(games.got[1], 0u);
     answerNextWith("game_discovery_categories/developers_picks.xml",
                    "<resources><played_game><id>3</id><name>X</name><client_application_id>3</client_application_id>"
-                   "<total_gamerscore>-4</total_gamerscore><rating>5</rating></played_game></resources>");
+                   "<total_gamerscore>-4</total_gamerscore><rating>5</rating></played_game>"
+                   "<game_discovery_news_item><title>New</title></game_discovery_news_item></resources>");
     GWPlayedGame::getFeaturedGames();
-    // A value out of its field's range and a field of the server's own are passed over; the game stays.
+    // The delegate hears every object of the reply, not only its games. A negative count reads as
+    // none and a field of the server's own is passed over; the game stays.
     ASSERT_TRUE(loop().runUntil([&] { return games.got.size() == 3; }));
-    EXPECT_EQ(games.got[2], 1u);
+    ASSERT_EQ(games.got[2], 2u);
+    auto* game = dynamic_cast<GWPlayedGame*>(games.last[0].get());
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->name(), "X");
+    EXPECT_EQ(game->totalGamerscore(), 0u);
+    EXPECT_NE(dynamic_cast<GWGameDiscoveryNewsItem*>(games.last[1].get()), nullptr);
     EXPECT_EQ(games.failed, 0);
     GWPlayedGame::setDelegate(nullptr);
 }

@@ -9,7 +9,6 @@
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/Device.h"
 #include "platform/http/URLConnection.h"
-#include "sdk/accounts/flows/GWAccountMessageController.h"
 #include "sdk/accounts/flows/GWChangeAccountForms.h"
 #include "sdk/accounts/flows/GWGameweaveAccountLoginController.h"
 #include "sdk/accounts/flows/GWIntroNavigationController.h"
@@ -17,6 +16,7 @@
 #include "sdk/accounts/flows/GWLinkSocialNetworksController.h"
 #include "sdk/accounts/flows/GWNewAccountController.h"
 #include "sdk/accounts/flows/GWSocialAccountForms.h"
+#include "sdk/dashboard/shell/GWShowMessageAndReturnController.h"
 #include "sdk/dashboard/shell/GWDashboardPresentation.h"
 #include "sdk/gameweave/Gameweave.h"
 #include "sdk/gameweave/GameweaveHost.h"
@@ -46,12 +46,12 @@ protected:
         size_t before = server->requestCount();
         ASSERT_TRUE(driver.pressButton(button));
         ASSERT_TRUE(runUntil([&] {
-            return server->requestCount() > before && (!alertTexts().empty() || top<GWAccountMessageController>() != nullptr);
+            return server->requestCount() > before && (!alertTexts().empty() || top<GWShowMessageAndReturnController>() != nullptr);
         }));
         settle();
     }
     std::string message() const {
-        auto* page = top<GWAccountMessageController>();
+        auto* page = top<GWShowMessageAndReturnController>();
         return page ? page->messageLabel()->text() : std::string();
     }
     // The button on screen titled `title`, or null.
@@ -93,7 +93,7 @@ TEST_F(AccountFormsTest, SecuringTheAccountRefusesBadInputAndStoresOnlyAHash) {
     submit("Secure Account");
     EXPECT_EQ(message(), "Your account is secured! You may now login from any device.");
     // The way on is the page's own button, not back into the form it answers.
-    EXPECT_TRUE(top<GWAccountMessageController>()->hidesBackButton());
+    EXPECT_TRUE(top<GWShowMessageAndReturnController>()->hidesBackButton());
     EXPECT_TRUE(GameweaveUserOptions::loggedInUserHasHttpBasicCredential());
     EXPECT_TRUE(test::matchesGolden(frame(), "sdk/accounts/flows/golden/account_secured.png", 2));
 
@@ -221,8 +221,9 @@ TEST_F(AccountFormsTest, TheEmailPageSaysWhenTheLookupFailsAndTheResetMailsALink
 // The message page's button lies within the smallest frame an account page is shown in: the dashboard's
 // content under its navigation bar and over its tab bar.
 TEST_F(AccountFormsTest, TheMessagePagesButtonShowsInTheDashboardsFrame) {
-    auto page = make<GWAccountMessageController>();
-    page->setMessageText("Your account is secured! You may now login from any device.");
+    auto page = dynamicRefCast<GWShowMessageAndReturnController>(GWAccountSetupBaseController::messagePage(
+        "Your account is secured! You may now login from any device.", "Secure Account"));
+    ASSERT_TRUE(page);
     Button* continueButton = nullptr;
     for (const Ref<View>& v : page->view()->subviews())
         if (auto* b = dynamic_cast<Button*>(v.get()); b && b->title() == "Continue") continueButton = b;
@@ -269,7 +270,7 @@ TEST_F(AccountFormsTest, LoggingInWithTwitterThroughTheAccountTypes) {
     EXPECT_EQ(message(), "You are now logged into Gameweave as:\n Tweeter");
     EXPECT_TRUE(GameweaveUserOptions::loggedInUserHasTwitterCredential());
     EXPECT_EQ(tabs.reloads, 1) << "the other tabs showed the account before";
-    EXPECT_TRUE(top<GWAccountMessageController>()->hidesBackButton());
+    EXPECT_TRUE(top<GWShowMessageAndReturnController>()->hidesBackButton());
     GWIntroPresenter::dismiss(false);
     GWDashboardPresentation::install();
 }

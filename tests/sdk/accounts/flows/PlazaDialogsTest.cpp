@@ -166,6 +166,25 @@ TEST_F(PlazaDialogsTest, OnALargeScreenTheDialogIsSmallerAndSlidesOutOfTheKeyboa
     dialog->dismissWithSuccess(false, false);
 }
 
+// A success address without a token leaves the login dialog open; an empty token is asked about and
+// ends the dialog with Plaza's refusal, as any failed session request does.
+TEST_F(PlazaDialogsTest, TheLoginDialogWaitsForATokenAndEndsOnARefusedOne) {
+    auto login = make<PZLoginDialog>(session.get());
+    showAndWait(login.get(), "Log in to Plaza");
+    const size_t before = plaza->requests().size();
+    login->dialogDidSucceed("plazaconnect://success");
+    settle();
+    EXPECT_TRUE(outcome.events.empty());
+    EXPECT_EQ(plaza->requests().size(), before);
+    login->dialogDidSucceed("plazaconnect://success?auth_token=");
+    ASSERT_TRUE(runUntil([&] { return !outcome.events.empty(); }));
+    ASSERT_EQ(outcome.events.size(), 1u);
+    EXPECT_EQ(outcome.events[0].rfind("error ", 0), 0u) << outcome.events[0];
+    EXPECT_FALSE(session->isConnected());
+    settle();
+    EXPECT_TRUE(PopupPresenter::popups().empty());
+}
+
 TEST_F(PlazaDialogsTest, ThePermissionDialogAsksOnceAndOfflineAccessLogsInAgain) {
     logInToPlaza();
     const std::string firstKey = *session->sessionKey();

@@ -8,13 +8,13 @@
 #include "platform/ui/PopupPresenter.h"
 #include "sdk/accounts/dialogs/PZLoginButton.h"
 #include "sdk/accounts/dialogs/PZLoginDialog.h"
-#include "sdk/accounts/flows/GWAccountMessageController.h"
 #include "sdk/accounts/flows/GWIntroNavigationController.h"
 #include "sdk/accounts/flows/GWIntroPresenter.h"
 #include "sdk/accounts/flows/GWLinkSocialNetworksController.h"
 #include "sdk/accounts/flows/GWPlazaAccountController.h"
 #include "sdk/accounts/plaza/PZRequest.h"
 #include "sdk/accounts/plaza/PZSession.h"
+#include "sdk/dashboard/shell/GWShowMessageAndReturnController.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/kernel/GWSettings.h"
 #include "server/gameweave/ServerSettings.h"
@@ -93,7 +93,7 @@ TEST_F(PlazaLinkTest, LoggingInThroughTheDialogConnectsTheAccount) {
 
     page->streamIntegrationSwitch()->setOn(true);
     ASSERT_TRUE(driver.pressButton("Continue"));
-    ASSERT_TRUE(runUntil([&] { return top<GWAccountMessageController>() != nullptr || !alertTexts().empty(); }));
+    ASSERT_TRUE(runUntil([&] { return top<GWShowMessageAndReturnController>() != nullptr || !alertTexts().empty(); }));
     settle();
     EXPECT_TRUE(alertTexts().empty()) << ::testing::PrintToString(alertTexts());
     auto credential = server->state().credentials.forPlayer(me, "plazaconnect");
@@ -101,7 +101,12 @@ TEST_F(PlazaLinkTest, LoggingInThroughTheDialogConnectsTheAccount) {
     EXPECT_EQ(credential->identifier, std::to_string(kPlazaUid));
     EXPECT_TRUE(credential->extended) << "the stream switch asked for posting";
     EXPECT_TRUE(GameweaveUserOptions::loggedInUserHasPlazaconnectCredential());
-    EXPECT_EQ(top<GWAccountMessageController>()->messageTitleLabel()->text(), "Connected to Plaza");
+    EXPECT_EQ(top<GWShowMessageAndReturnController>()->messageTitleLabel()->text(), "Connected to Plaza");
+    // The message page takes the flow's whole frame while it shows.
+    GWIntroNavigationController* intro = GWIntroNavigationController::activeIntroNavigationController();
+    ASSERT_NE(intro, nullptr);
+    EXPECT_TRUE(intro->fullscreenFrame());
+    EXPECT_EQ(intro->bottomPadding(), 0.0);
 }
 
 TEST_F(PlazaLinkTest, CancellingTheDialogLeavesThePageAndSendsNothing) {

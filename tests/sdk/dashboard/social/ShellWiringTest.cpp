@@ -663,13 +663,16 @@ TEST_F(ShellWiringTest, AMessagePushedWaitsUnderTheInboxBadgeOrReloadsTheInboxLi
     ASSERT_TRUE(loop().runUntil([&] { return requestsTo("subscriptions.xml") == 2; }));
     loop().advance(1.0);
 
-    // With the dashboard closed a banner tells of it, and the count waits for the next opening.
+    // With the dashboard closed the banner alone tells of it: the counts are the server's to give.
     Gameweave::dismissDashboard();
     loop().advance(1.0);
     ASSERT_FALSE(GameweaveDashboardLaunch::isShowingFullScreen());
-    GameweaveUserOptions::setUnreadIMCount(0);
+    GameweaveUserOptions::setUnreadIMCount(0, 0, 0);
     EXPECT_FALSE(GWPresenceHost::current().showForumPostInDashboard(*post));
-    EXPECT_EQ(GameweaveUserOptions::unreadIMCount(), 1u);
+    post->setIsDiscussionConversation(false);
+    EXPECT_FALSE(GWPresenceHost::current().showForumPostInDashboard(*post));
+    EXPECT_EQ(GameweaveUserOptions::unreadIMCount(), 0u);
+    EXPECT_EQ(GameweaveUserOptions::unreadPostCount(), 0u);
 }
 
 TEST_F(ShellWiringTest, AConversationBegunFromComposeOrForAPlayerIsPushed) {
