@@ -164,6 +164,8 @@ TEST_F(MQCommandDispatcherTest, OverlayTurnsUprightAndDimsWhenAddedToALandscapeW
     EXPECT_EQ(view->page()->view()->alpha(), 0);
     EXPECT_EQ(view->overlayView()->alpha(), 0.5);
     EXPECT_EQ(view->spinnerView()->frame(), Rect(480 / 2 - 60, 90, 120, 107));
+    EXPECT_EQ(view->overlayView()->contentMode(), ContentMode::Top);
+    EXPECT_EQ(view->contentMode(), ContentMode::Redraw);
     EXPECT_EQ(view->animationQueue()->operationCount(), 1u);  // the slide
     view->removeFromSuperview();
 }
