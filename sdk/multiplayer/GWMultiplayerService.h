@@ -127,6 +127,9 @@ public:
     // knows: the server has given as many as the slot's record counts, and none waits to be taken.
     // False without an active game.
     static bool hasTakenEveryMove();
+    // Whether the server has told the client the active game as it stands since it was entered: every
+    // move it held given and taken, whose turn it is and the game's state. False without an active game.
+    static bool isActiveGameRestored();
     // Queues an own move of the active game; false when refused (queue full, no game, its moves not
     // restored, not the turn).
     static bool sendMove(const std::vector<uint8_t>& data, uint8_t code, uint8_t nextPlayer);
