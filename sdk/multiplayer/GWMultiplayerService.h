@@ -155,9 +155,11 @@ public:
     static uint32_t randomValue();
     static uint32_t randomRange(uint32_t low, uint32_t high);
 
-    // Before start.
+    // Before start; the service's end lets both go.
     static void setMasterUrlOverride(std::optional<std::string> url);
     static void setApplicationIdOverride(std::optional<std::string> applicationId);
+    static const std::optional<std::string>& masterUrlOverride();
+    static const std::optional<std::string>& applicationIdOverride();
     // Replaces both move queues; the pending anomalies are kept.
     static void createMoveQueueWithOutgoingSize(size_t outgoing, size_t incoming);
 
