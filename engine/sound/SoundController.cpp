@@ -68,18 +68,16 @@ SoundController::SoundController()
     device = alcOpenDevice(nullptr);
     if (!device) std::printf("Failed to alcOpenDevice\n");
     setMixerOutputRate(22050.0);
-    if (device) {
-        context = alcCreateContext(device, nullptr);
-        if (!context) std::printf("Failed to alcCreateContext\n");
-        alcGetError(device);
-        alcMakeContextCurrent(context);
-        if (alcGetError(device) != ALC_NO_ERROR) std::printf("Failed to alcMakeContextCurrent\n");
-    }
-    if (context) {
-        for (ALuint& source : sources) {
-            alGenSources(1, &source);
-            if (alGetError() != AL_NO_ERROR) std::printf("Error Allocating AL sound sources\n");
-        }
+    // Without a device the later steps run all the same: OpenAL refuses each (no device, no context)
+    // and each failure is printed.
+    context = alcCreateContext(device, nullptr);
+    if (!context) std::printf("Failed to alcCreateContext\n");
+    alcGetError(device);
+    alcMakeContextCurrent(context);
+    if (alcGetError(device) != ALC_NO_ERROR) std::printf("Failed to alcMakeContextCurrent\n");
+    for (ALuint& source : sources) {
+        alGenSources(1, &source);
+        if (alGetError() != AL_NO_ERROR) std::printf("Error Allocating AL sound sources\n");
     }
     std::printf("------------------------------------\n");
     std::fflush(stdout);
@@ -128,13 +126,16 @@ void SoundController::LoadSound(uint32_t id, const std::string& name, const std:
     const std::string path = FileUtil::getInstance()->getPathToFile(name, ext);
     std::string error;
     bool opened = false;
-    std::optional<gw::PcmSound> sound = path.empty() ? std::nullopt : gw::readSoundFile(path, &error, &opened);
+    bool sized = false;
+    std::optional<gw::PcmSound> sound =
+        path.empty() ? std::nullopt : gw::readSoundFile(path, &error, &opened, &sized);
     if (!opened) {
         // A resource the bundle lacks has no path: its name stands for it.
         gw::logf("ERROR SoundEngine: Cannot open file: %s", path.empty() ? (name + "." + ext).c_str() : path.c_str());
         if (!error.empty()) gw::logf("SoundEngine: %s", error.c_str());
         return;
     }
+    if (!sized) gw::logf("ERROR: cannot file file size");
     if (!sound) {
         gw::logf("ERROR SoundEngine: Cannot load sound: %s", path.c_str());
         gw::logf("SoundEngine: %s", error.c_str());

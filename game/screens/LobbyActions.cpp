@@ -129,14 +129,14 @@ int creatorSide(const GWMultiplayerGame& game) {
     return reader.ReadByte();
 }
 
-// Whom the player's waiting game challenges: the game's challenger option where it names someone
-// else, else the first other player already seated (a challenge seats its players when it is made;
-// a game open to anyone waits with its creator alone). Nothing for an open game. The challenger
-// option of the player's own challenge names the player himself: taken as it stands, the slot would
-// say he is "Challenging" himself.
+// Whom the player's waiting game challenges: the game's challenger option; nothing for a game that
+// has none (one open to anyone). The challenger option of the player's own challenge names the player
+// himself: taken as it stands, the slot would say he is "Challenging" himself, so the first other
+// player already seated (a challenge seats its players when it is made) is named instead.
 std::optional<std::string> challengedPlayer(const GWMultiplayerGame& game) {
-    const std::optional<std::string> own = game.getGWUserIdWithPlayerNumber(game.player);
-    if (auto challenger = game.challengerGWUserId(); challenger && challenger != own) return challenger;
+    const std::optional<std::string> challenger = game.challengerGWUserId();
+    if (!challenger) return std::nullopt;
+    if (challenger != game.getGWUserIdWithPlayerNumber(game.player)) return challenger;
     for (unsigned n = 0; n < game.playerGWUserIds.size(); ++n)
         if (n != game.player)
             if (auto id = game.getGWUserIdWithPlayerNumber(n)) return id;

@@ -381,7 +381,6 @@ void DoMultiPlayerSlotDialogDraw(float) {
     if (HandleMenuButton(mponlineBack)) {
         leaveLobby();
         spin(false);
-        lobbydelayTime = 0;
     }
     screenTextures()->end();
 }

@@ -43,6 +43,11 @@ bool sendFailureShown = false;
 // waits for it, so that it is never drawn over the end's picture.
 Ref<AlertView> boardAlert;
 
+// A turn the server refused while the reason was not known: the game that refused it. The player hears
+// of it once the server has told the game as it stands again; a game that turns out to have ended (the
+// opponent surrendered while the turn was on its way) shows its end instead, with no word of the turn.
+uint64_t refusedTurnGame = 0;
+
 // The last received move that did not fit the board, and whether the game was laid out again for it.
 struct UnfitMove {
     uint64_t gameId = 0;
@@ -176,10 +181,23 @@ void turnNotHandedOver() {
     showBoardAlert(kTurnNotSentText);
 }
 
+// Tells of a refused turn once the game it was refused in is known again, unless that game has ended.
+void settleRefusedTurn() {
+    if (refusedTurnGame == 0) return;
+    if (!myGame || myGame->gameId != refusedTurnGame || myGame->isFinished()) {
+        refusedTurnGame = 0;
+        return;
+    }
+    if (!GWMultiplayerService::isActiveGameRestored()) return;
+    refusedTurnGame = 0;
+    showBoardAlert(kTurnRefusedText);
+}
+
 }  // namespace
 
 void TakeOnlineMoves() {
     if (!myGame) return;
+    settleRefusedTurn();
     // A finished game opened to be viewed is laid out whole, each move at once: its result is up
     // over the board from the first frame and nothing more is played on it.
     const bool whole = gameOver;
@@ -298,12 +316,12 @@ void Game::FailedSend(unsigned status) {
     if (sendalert) sendalert->dismissWithClickedButtonIndex(0, true);
     sendalert.reset();
     if (status == kGWMPStatusRefused) {
-        // Never taken: the turn is not the player's to keep; the board shows the server's game. A game
-        // known to have ended meanwhile says so with its end instead.
+        // Never taken: the turn is not the player's to keep; the board shows the server's game. The
+        // refusal does not say why, so the player hears of it once the server's game is known: a game
+        // that has ended meanwhile says so with its end instead.
         sendFailureShown = false;
-        const bool ended = myGame && myGame->isFinished();
         ReloadOnlineGame();
-        if (!ended) showBoardAlert(kTurnRefusedText);
+        if (IsMpGame && myGame && State == BOARD_SCREEN) refusedTurnGame = myGame->gameId;
         return;
     }
     if (status == kGWMPStatusGameFull) {

@@ -6,7 +6,8 @@
 // fit is logged and reported in an in-game banner, and nothing of it is played: the board is not the
 // server's, so the game is laid out again from the server's moves (once for each such move: one that
 // does not fit the server's own position either is the opponent's fault and is left out). A turn the
-// server refuses is reported to the player and the board goes back to the server's position.
+// server refuses takes the board back to the server's position, and the player is told once that
+// position is known, unless the game has ended meanwhile: its end then shows as any other.
 
 #include "platform/foundation/Object.h"
 #include "sdk/multiplayer/GWMultiplayerGame.h"

@@ -1,5 +1,7 @@
 #include "game/screens/PacketReader.h"
 
+#include <cstddef>
+
 namespace gw {
 
 PacketReader::PacketReader(const unsigned char* bytes, int length) {

@@ -54,10 +54,13 @@ bool isFloatingPoint(int format) {
     }
 }
 
+// Whether the reader takes the header's channel count and sample rate.
+bool takesLayout(const SF_INFO& info) { return info.channels > 0 && info.channels <= 64 && info.samplerate > 0; }
+
 // Reads every frame of an open file. Reads until the data ends rather than trusting the header's frame
 // count, which a damaged file may overstate.
 std::optional<PcmSound> readAll(SNDFILE* file, const SF_INFO& info, std::string& why) {
-    if (info.channels <= 0 || info.channels > 64 || info.samplerate <= 0) {
+    if (!takesLayout(info)) {
         why = "unsupported channel count or sample rate";
         return std::nullopt;
     }
@@ -98,11 +101,12 @@ std::optional<PcmSound> readAll(SNDFILE* file, const SF_INFO& info, std::string&
 
 }  // namespace
 
-std::optional<PcmSound> readSoundFile(const std::string& path, std::string* error, bool* opened) {
+std::optional<PcmSound> readSoundFile(const std::string& path, std::string* error, bool* opened, bool* sized) {
     SF_INFO info;
     std::memset(&info, 0, sizeof info);
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (opened) *opened = file != nullptr;
+    if (sized) *sized = file && takesLayout(info) && info.frames >= 0 && info.frames != SF_COUNT_MAX;
     if (!file) {
         if (error) *error = "cannot open sound file '" + path + "': " + sf_strerror(nullptr);
         return std::nullopt;

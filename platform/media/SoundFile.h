@@ -26,8 +26,11 @@ constexpr size_t kMaxSoundSamples = 64u * 1024u * 1024u;
 
 // Reads the whole sound file at `path`, converting any sample format to 16-bit. A missing, unreadable
 // or corrupt file gives no sound and an `error` (may be null) that names the file; `opened` (may be
-// null) tells whether the file could be opened as a sound file at all. Never throws.
-std::optional<PcmSound> readSoundFile(const std::string& path, std::string* error, bool* opened = nullptr);
+// null) tells whether the file could be opened as a sound file at all, and `sized` (may be null)
+// whether its header gives the size of its sample data (a frame count, and a channel count and
+// sample rate this reader takes). Never throws.
+std::optional<PcmSound> readSoundFile(const std::string& path, std::string* error, bool* opened = nullptr,
+                                      bool* sized = nullptr);
 
 // The same for a file held in memory; `bytes` need only live for the call.
 std::optional<PcmSound> decodeSound(std::span<const uint8_t> bytes, std::string* error);

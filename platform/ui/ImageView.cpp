@@ -96,6 +96,9 @@ void drawImageInRect(GraphicsContext& ctx, const Picture& img, const Rect& b, Co
         case ContentMode::Center:
             dest = Rect(std::round(b.midX() - s.width / 2), std::round(b.midY() - s.height / 2), s.width, s.height);
             break;
+        case ContentMode::Top:  // at its own size against the top edge, centred horizontally
+            dest = Rect(std::round(b.midX() - s.width / 2), b.y(), s.width, s.height);
+            break;
         case ContentMode::Left:  // at its own size against the left edge, centred vertically
             dest = Rect(b.x(), std::round(b.midY() - s.height / 2), s.width, s.height);
             break;

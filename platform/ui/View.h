@@ -34,7 +34,7 @@ enum Autoresizing : unsigned {
 };
 
 // How a view's content (an image) fills its bounds; the phone's values.
-enum class ContentMode { ScaleToFill = 0, ScaleAspectFit = 1, ScaleAspectFill = 2, Redraw = 3, Center = 4, Left = 7, TopLeft = 9 };
+enum class ContentMode { ScaleToFill = 0, ScaleAspectFit = 1, ScaleAspectFill = 2, Redraw = 3, Center = 4, Top = 5, Left = 7, TopLeft = 9 };
 
 class View : public Responder {
 public:

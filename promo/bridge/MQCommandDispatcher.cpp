@@ -1,7 +1,5 @@
 #include "promo/bridge/MQCommandDispatcher.h"
 
-#include <cctype>
-
 #include "platform/foundation/Ascii.h"
 #include "promo/bridge/MQDispatchCallbackOperation.h"
 #include "promo/util/MQJsonUtil.h"
@@ -107,15 +105,11 @@ bool MQCommandDispatcher::dispatchWithURL(const std::string& url, MQWebView* web
     dispatches_->addOperation(operation);
 
     if (callback.isString()) {
-        const std::string name = callback.asString();
-        if (MQDispatchCallbackOperation::isCallbackName(name)) {
-            auto call = make<MQDispatchCallbackOperation>(operation.get(), name, webView, nextHash());
-            call->addDependency(operation.get());
-            dispatches_->addOperation(call);
-        } else {
-            // Only a name is ever called back: anything else would be run as script in the page.
-            mqLog('E', "[DISPATCHER] Refused callback that is not a script name: " + name);
-        }
+        // The callback is evaluated as the page gave it: only a script holding the client secret passes
+        // the hash check above, and such a script already runs in that page.
+        auto call = make<MQDispatchCallbackOperation>(operation.get(), callback.asString(), webView, nextHash());
+        call->addDependency(operation.get());
+        dispatches_->addOperation(call);
     }
     return true;
 }

@@ -15,21 +15,4 @@ void MQDispatchCallbackOperation::start() {
     stop();
 }
 
-bool MQDispatchCallbackOperation::isCallbackName(std::string_view name) {
-    auto isStart = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '$'; };
-    auto isPart = [&](char c) { return isStart(c) || (c >= '0' && c <= '9'); };
-    bool atStart = true;
-    for (char c : name) {
-        if (atStart) {
-            if (!isStart(c)) return false;
-            atStart = false;
-        } else if (c == '.') {
-            atStart = true;
-        } else if (!isPart(c)) {
-            return false;
-        }
-    }
-    return !name.empty() && !atStart;
-}
-
 }  // namespace gw

@@ -12,14 +12,11 @@ class MQWebView;
 
 class MQDispatchCallbackOperation : public MQConcurrentOperation {
 public:
-    // `operation` and `webview` are retained. `callback` must be a script name (letters, digits, "_",
-    // "$" and dots between names), which the dispatcher checks before it makes the operation.
+    // `operation` and `webview` are retained. `callback` is the script expression the page named; it is
+    // called with the hash and the command's result.
     MQDispatchCallbackOperation(MQCommandOperation* operation, std::string callback, MQWebView* webview,
                                 std::string hash);
     void start() override;
-
-    // Whether `name` can stand as the callee of a script call: one or more identifiers joined by ".".
-    static bool isCallbackName(std::string_view name);
 
 private:
     Ref<MQCommandOperation> operation_;

@@ -34,7 +34,8 @@ MQWebViewCommandDispatcher::MQWebViewCommandDispatcher(Ref<MQOperationData> data
 
 std::optional<Value> MQWebViewCommandDispatcher::updateBundleTokenWithQuery(const Value& query) {
     const std::string token = field(query, "token");
-    if (MQResources::setBundlesHtml(renderBundleHtmlTemplate(token)) && data_) data_->setBundleToken(token);
+    MQResources::setBundlesHtml(renderBundleHtmlTemplate(token));
+    if (data_) data_->setBundleToken(token);
     return std::nullopt;
 }
 

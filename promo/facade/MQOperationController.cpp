@@ -158,7 +158,9 @@ void MQOperationController::loadService(const Ref<MQServiceOperation>& service) 
             auto step = newInvocationOperation(&MQOperationController::loadNextService);
             {
                 std::lock_guard current(currentServiceMutex_);
-                if (currentService_ && !currentService_->isFinished()) {
+                // A current service that has ended is aborted all the same: it logs that it has
+                // stopped already, and, finished, holds nothing up.
+                if (currentService_) {
                     running = currentService_;
                     step->addDependency(running.get());
                 }

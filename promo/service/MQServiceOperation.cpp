@@ -91,10 +91,11 @@ void MQServiceOperation::dismissLoadedService() {
 }
 
 bool MQServiceOperation::advance(AbortEntry next, char abortedLevel, const std::string& abortedText,
-                                 const std::function<void()>& also) {
+                                 const std::function<void()>& also, std::optional<AbortEntry> abortedNext) {
     Guard g(lock());
     if (aborted_) {
         log(abortedLevel, abortedText);
+        if (abortedNext) abortEntry_ = *abortedNext;
         return false;
     }
     if (also) also();
@@ -385,7 +386,8 @@ std::optional<Value> MQServiceOperation::bundlesServiceDidFail(const Value& quer
     const std::string message = query.get("message").asString();
     if (!advance(AbortEntry::BeforeErrorServiceNotification, 'E',
                  "Service aborted prior to loading screen initialization failure: " + message + "; stopping now.",
-                 [&] { log('E', "Loading screen failed to initialize: " + message + "; loading error screen."); })) {
+                 [&] { log('E', "Loading screen failed to initialize: " + message + "; loading error screen."); },
+                 AbortEntry::AfterStopping)) {
         stop();
         return std::nullopt;
     }
@@ -456,7 +458,8 @@ std::optional<Value> MQServiceOperation::errorServiceDidFail(const Value& query)
     const std::string message = query.get("message").asString();
     if (advance(AbortEntry::AfterStopping, 'W',
                 "Service was aborted prior to error screen failure: " + message + "; stopping now.",
-                [&] { log('E', "Error screen failed to load: " + message + "; stopping now."); })) {
+                [&] { log('E', "Error screen failed to load: " + message + "; stopping now."); },
+                AbortEntry::AfterStopping)) {
         triggerMarqueeFail();
     }
     stop();

@@ -126,9 +126,9 @@ private:
     void dismissLoadedService();
     void abortLoadedService();
     // Under the lock: unless aborted, runs `also` and moves to `next` (answering true); after an
-    // abort logs `abortedText` and answers false.
+    // abort logs `abortedText`, moves to `abortedNext` when one is given, and answers false.
     bool advance(AbortEntry next, char abortedLevel, const std::string& abortedText,
-                 const std::function<void()>& also = {});
+                 const std::function<void()>& also = {}, std::optional<AbortEntry> abortedNext = std::nullopt);
     // The player closed the content: dismisses it unless an abort came first (then logs `abortedText`).
     void dismissUnlessAborted(const char* abortedText, bool forgetAuthorize);
     void log(char level, const std::string& text) const;

@@ -173,11 +173,10 @@ std::optional<Value> MQTemplateEngine::resolveVariable(std::string_view name) co
     } else if (globals_.contains(parts[0])) {
         container = &globals_;
     } else {
-        for (auto it = openBlocks_.rbegin(); it != openBlocks_.rend() && !container; ++it) {
-            // A variable set under a dotted name lives under that whole name in its block.
-            if (parts.size() > 1 && it->vars.contains(name)) return it->vars[name];
+        // A variable set under a dotted name is stored under that whole name, which no first
+        // component selects: it reads back nothing.
+        for (auto it = openBlocks_.rbegin(); it != openBlocks_.rend() && !container; ++it)
             if (it->vars.contains(parts[0])) container = &it->vars;
-        }
     }
     if (!container) return std::nullopt;
     if (std::optional<Value> v = mqValueForKeyPath(*container, name)) return v;

@@ -40,6 +40,7 @@ double wrapped(double angle) {
 MQWebView::MQWebView() : View(Application::shared().applicationFrame()) {
     setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     setAutoresizesSubviews(true);
+    setContentMode(ContentMode::Redraw);
     setOpaque(false);
     setBackgroundColor(Color::clear());
     animationQueue_ = make<OperationQueue>(1);
@@ -52,6 +53,7 @@ MQWebView::MQWebView() : View(Application::shared().applicationFrame()) {
         pageView->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
         pageView->setAutoresizesSubviews(true);
         overlayView_ = make<View>(area);
+        overlayView_->setContentMode(ContentMode::Top);
         overlayView_->setBackgroundColor(Color::white(0.5));
         spinnerView_ = make<MQRoundedRectView>(Rect(0, 0, kBoxWidth, kBoxHeight));
         spinnerView_->setRrBackgroundColor(Color::hsb(0, 0, 0.2, 1));

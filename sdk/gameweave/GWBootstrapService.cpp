@@ -93,7 +93,7 @@ Ref<GWRequestHandle> GWBootstrapService::doBootstrapWithDeviceToken(const std::o
     Parameters params = GWService::newParameters();
     std::string udid = Device::deviceId();
     params->io("udid", udid);
-    if (userId && *userId != GWUser::kInvalidUserId && !userId->empty()) {
+    if (userId && *userId != GWUser::kInvalidUserId) {
         std::string id = *userId;
         params->io("user_id", id);
     }
@@ -117,10 +117,24 @@ Ref<GWRequestHandle> GWBootstrapService::doBootstrapWithDeviceToken(const std::o
 
     Ref<BootstrapCallers> callers = make<BootstrapCallers>(onSucceededLoggingIn, onFailedLoggingIn);
     // Refused before it was sent (no approval, the SDK switched off, no server): the service base
-    // invokes onFailedLoggingIn before answering null.
+    // answers null and runs neither delegate.
     return service->_performAction(kPath, params, "POST",
                                    GWDelegate(service, &GWBootstrapService::_onReceivedConfiguration, callers.get()),
                                    onFailedLoggingIn, 0, nullptr, false);
+}
+
+Ref<GWRequestHandle> GWBootstrapService::doBootstrapWithDeviceToken(const std::optional<std::vector<uint8_t>>& deviceToken,
+                                                                    bool forceCreateNewAccount,
+                                                                    const GWDelegate& onSucceededLoggingIn,
+                                                                    const GWDelegate& onFailedLoggingIn) {
+    return doBootstrapWithDeviceToken(deviceToken, forceCreateNewAccount, std::nullopt, onSucceededLoggingIn,
+                                      onFailedLoggingIn);
+}
+
+Ref<GWRequestHandle> GWBootstrapService::doBootstrapWithDeviceToken(const std::optional<std::vector<uint8_t>>& deviceToken,
+                                                                    const GWDelegate& onSucceededLoggingIn,
+                                                                    const GWDelegate& onFailedLoggingIn) {
+    return doBootstrapWithDeviceToken(deviceToken, false, onSucceededLoggingIn, onFailedLoggingIn);
 }
 
 void GWBootstrapService::populateKnownResources(GWResourceNameMap* map) {

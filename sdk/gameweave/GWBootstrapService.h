@@ -8,8 +8,9 @@
 // One shared instance between initializeService and shutdownService (GWSharedService). Main thread
 // only; the service keeps no state between requests.
 //
-// The caller hears exactly one of its two delegates: any failure of the request reaches its failure
-// delegate, and so does a reply that carries no bootstrap record (nothing of it is stored).
+// A request that is sent ends in exactly one of the caller's two delegates: any failure of the request
+// reaches its failure delegate, and so does a reply that carries no bootstrap record (nothing of it is
+// stored). A request the provider refuses runs neither.
 
 #include <optional>
 #include <string>
@@ -25,11 +26,20 @@ public:
 
     // Builds and sends the request. `deviceToken`: the push-notification token's bytes, or nothing.
     // `userId`: the player to log in; nothing or "0" sends none. Answers the request's handle, or null
-    // when the provider refuses it (then the failure delegate runs on the next turn of the run loop,
-    // so the caller always hears the end).
+    // when the provider refuses it (the player has not approved the SDK, the SDK is switched off, there
+    // is no server): then neither delegate runs, and the caller tells from the answer.
     static Ref<GWRequestHandle> doBootstrapWithDeviceToken(const std::optional<std::vector<uint8_t>>& deviceToken,
                                                            bool forceCreateNewAccount,
                                                            const std::optional<std::string>& userId,
+                                                           const GWDelegate& onSucceededLoggingIn,
+                                                           const GWDelegate& onFailedLoggingIn);
+    // The same with no user id.
+    static Ref<GWRequestHandle> doBootstrapWithDeviceToken(const std::optional<std::vector<uint8_t>>& deviceToken,
+                                                           bool forceCreateNewAccount,
+                                                           const GWDelegate& onSucceededLoggingIn,
+                                                           const GWDelegate& onFailedLoggingIn);
+    // The same with no user id, creating no new account.
+    static Ref<GWRequestHandle> doBootstrapWithDeviceToken(const std::optional<std::vector<uint8_t>>& deviceToken,
                                                            const GWDelegate& onSucceededLoggingIn,
                                                            const GWDelegate& onFailedLoggingIn);
 

@@ -303,7 +303,6 @@ int GameweaveSession::getDashboardOrientation() { return gInstance ? gInstance->
 
 void GameweaveSession::setDashboardOrientation(int orientation) {
     if (!gInstance) return;
-    if (orientation < 1 || orientation > 4) orientation = 1;
     int previous = gInstance->mDashboardOrientation;
     if (previous == orientation) return;
     // A phone's dashboard keeps the orientation it opened in until it closes.
@@ -314,9 +313,7 @@ void GameweaveSession::setDashboardOrientation(int orientation) {
     if (turnDashboard) Application::shared().setStatusBarOrientation(static_cast<InterfaceOrientation>(orientation));
     // Stored before anyone hears of the turn, so that they read the new orientation.
     gInstance->mDashboardOrientation = orientation;
-    const bool rotated = turnDashboard && gInstance->_rotateDashboardFromOrientation(previous, orientation);
-    // Pages follow the turn; without a dashboard to turn they still hear of the new orientation.
-    if (!rotated) GameweaveNotifications::postDashboardOrientationChangedTo(orientation, previous);
+    if (turnDashboard) gInstance->_rotateDashboardFromOrientation(previous, orientation);
 }
 
 bool GameweaveSession::_rotateDashboardFromOrientation(int from, int to) {

@@ -55,9 +55,8 @@ public:
     static void applicationWillEnterForeground();
     static void applicationDidRegisterForRemoteNotificationsWithDeviceToken(const std::vector<uint8_t>& deviceToken);
     static void applicationDidFailToRegisterForRemoteNotifications() {}
-    // A push about a new instant message ("notification_type" "im", "resource_id" the conversation,
-    // "user_id" and "user_name" its sender) opens that conversation in the dashboard, whether it came
-    // while the game ran or launched it.
+    // A push about a challenge ("notification_type" "challenge", "resource_id" its id) opens it; any
+    // other is offered to the add-ons, and their answer is returned.
     static bool respondToApplicationLaunchOptions(const Value& launchOptions);
     static bool applicationDidReceiveRemoteNotification(const Value& payload);
 

@@ -115,22 +115,6 @@ std::optional<std::string> GameweaveHooks::getChallengeIdIfExist(const Value& pa
     return payloadText(id);
 }
 
-bool GameweaveHooks::openInstantMessageFromPush(const Value& payload) {
-    if (payload["notification_type"].asString() != "im") return false;
-    const std::string conversationId = payloadText(payload["resource_id"]);
-    const std::string senderId = payloadText(payload["user_id"]);
-    // Without the conversation or its sender there is nothing to open; the push is still ours.
-    if (conversationId.empty() || senderId.empty()) {
-        logLine("Gameweave: an instant-message push without its conversation or sender was dropped");
-        return true;
-    }
-    auto sender = make<GWUser>();
-    sender->setResourceId(senderId);
-    sender->setName(payloadText(payload["user_name"]));
-    GameweaveDashboardLaunch::launchDashboardWithConversation(conversationId, sender.get(), "");
-    return true;
-}
-
 bool Gameweave::respondToApplicationLaunchOptions(const Value& launchOptions) {
     const Value& payload = launchOptions["UIApplicationLaunchOptionsRemoteNotificationKey"];
     if (!payload.isDictionary()) return false;
@@ -138,7 +122,6 @@ bool Gameweave::respondToApplicationLaunchOptions(const Value& launchOptions) {
         GWChallengeService::getChallengeToUserAndShowDetailView(*challengeId);
         return true;
     }
-    if (GameweaveHooks::openInstantMessageFromPush(payload)) return true;
     return GameweaveAddOns::allowAddOnsToRespondToPushNotification(payload, true);
 }
 
@@ -149,7 +132,6 @@ bool Gameweave::applicationDidReceiveRemoteNotification(const Value& payload) {
         GWChallengeService::getChallengeToUserAndShowNotification(*challengeId);
         return true;
     }
-    if (GameweaveHooks::openInstantMessageFromPush(payload)) return true;
     return GameweaveAddOns::allowAddOnsToRespondToPushNotification(payload, false);
 }
 

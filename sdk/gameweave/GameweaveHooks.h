@@ -53,9 +53,6 @@ public:
     static void switchToOfflineDashboard();
     static bool isDashboardInOnlineMode();
 
-    // A push about an instant message opens its conversation; false for any other push.
-    static bool openInstantMessageFromPush(const Value& payload);
-
     GameweaveHooks() = delete;
 };
 

@@ -92,7 +92,7 @@ void GameweaveLogin::doBootstrapWithDeviceToken(const std::optional<std::vector<
                                                 bool forceCreateAccount) {
     GameweaveSession* self = GameweaveSession::sharedInstance();
     if (!self) return;
-    GWBootstrapService::doBootstrapWithDeviceToken(deviceToken, forceCreateAccount, std::nullopt,
+    GWBootstrapService::doBootstrapWithDeviceToken(deviceToken, forceCreateAccount,
                                                    GWDelegate(self, &GameweaveSession::_succeededBootstrapping),
                                                    GWDelegate(self, &GameweaveSession::_failedBootstrapping));
 }

@@ -63,11 +63,12 @@ public:
     static int notificationPosition();
     static bool invertNotifications();
     static bool allowUserGeneratedContent();
-    // 1 portrait, 2 upside down, 3 and 4 landscape; 1 without an instance. Setting it posts
-    // GWNSNotificationDashboardOrientationChanged when it changes.
+    // 1 portrait, 2 upside down, 3 and 4 landscape; 1 without an instance.
     static int getDashboardOrientation();
-    // On a large screen an open dashboard turns to the new orientation (a quarter turn in 0.4 s, a
-    // half turn in 0.8 s); a phone's open dashboard keeps its orientation and ignores the call.
+    // Stores the orientation as given. On a large screen an open dashboard turns to it (a quarter turn
+    // in 0.4 s, a half turn in 0.8 s) and GWNSNotificationDashboardOrientationChanged is posted; a
+    // phone's open dashboard keeps its orientation and ignores the call; a closed dashboard takes the
+    // orientation for its next opening, and nobody is told.
     static void setDashboardOrientation(int orientation);
     static constexpr double kQuarterTurnDuration = 0.4;
     static constexpr double kHalfTurnDuration = 0.8;

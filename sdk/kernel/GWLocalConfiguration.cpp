@@ -22,7 +22,7 @@ GWLocalConfiguration GWLocalConfiguration::fromSystem() {
     c.bundleIdentifier = bundleInfoText(info, "CFBundleIdentifier");
     c.bundleVersion = bundleInfoText(info, "CFBundleVersion");
     c.locale = Device::currentLocale();
-    c.deviceType = Device::machine();
+    c.deviceType = Device::model();
     c.systemName = Device::systemName();
     c.systemVersion = Device::systemVersion();
     return c;

@@ -50,18 +50,24 @@ std::vector<Ref<URLRequestParameter>> URLRequestParameter::parametersFromDiction
 
 namespace {
 
+// Scans the text as the pairs are read: a name up to the next "=" (an "&" on the way belongs to the
+// name), the "=", a value up to the next "&", the "&"; again until the text ends. The value is
+// percent-unescaped (kept as it stands when it is no valid escape), the name is not. A last name with
+// no "=" after it reads with an empty value: the scan would leave its value unset, and an unset value
+// would be taken for the one before it.
 template <typename Fn>
 void scanPairs(std::string_view text, Fn&& fn) {
     size_t pos = 0;
+    auto scanUpTo = [&](char stop) {
+        size_t end = text.find(stop, pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view scanned = text.substr(pos, end - pos);
+        pos = end < text.size() ? end + 1 : end;  // the stop character is skipped
+        return scanned;
+    };
     while (pos < text.size()) {
-        size_t amp = text.find('&', pos);
-        if (amp == std::string_view::npos) amp = text.size();
-        std::string_view pair = text.substr(pos, amp - pos);
-        pos = amp + 1;
-        if (pair.empty()) continue;
-        size_t eq = pair.find('=');
-        std::string_view name = pair.substr(0, eq);
-        std::string_view raw = eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1);
+        std::string_view name = scanUpTo('=');
+        std::string_view raw = scanUpTo('&');
         auto value = GWStringUtility::convertFromValidParameter(raw);
         fn(std::string(name), value ? std::move(*value) : std::string(raw));
     }

@@ -55,9 +55,10 @@ public:
     // "key=value" of every entry, escaped, in key order, joined by "&".
     static std::string parameterStringForDictionary(const Dictionary& dictionary);
     static std::vector<Ref<URLRequestParameter>> parametersFromDictionary(const Dictionary& dictionary);
-    // The pairs of "name=value&name=value" in text order. Values are percent-unescaped (UTF-8; a value
-    // that is not a valid escaping stays as written); names are kept as written. A pair without "="
-    // has an empty value.
+    // The pairs of "name=value&name=value" in text order, scanned a name up to the next "=" and a value
+    // up to the next "&" (so "a&b=c" is one name, "a&b"). Values are percent-unescaped (UTF-8; a value
+    // that is not a valid escaping stays as written); names are kept as written. A last name with no
+    // "=" after it has an empty value.
     static std::vector<Ref<URLRequestParameter>> parametersFromString(std::string_view text);
     // The same as a dictionary; a later name replaces an earlier one.
     static Dictionary parameterDictionaryFromString(std::string_view text);

@@ -32,6 +32,8 @@ void GWMultiplayerService::setIdentitySource(IdentitySource source) { sIdentityS
 void GWMultiplayerService::setNoticeSink(NoticeSink sink) { sNoticeSink = std::move(sink); }
 void GWMultiplayerService::setMasterUrlOverride(std::optional<std::string> url) { sMasterUrlOverride = std::move(url); }
 void GWMultiplayerService::setApplicationIdOverride(std::optional<std::string> id) { sApplicationIdOverride = std::move(id); }
+const std::optional<std::string>& GWMultiplayerService::masterUrlOverride() { return sMasterUrlOverride; }
+const std::optional<std::string>& GWMultiplayerService::applicationIdOverride() { return sApplicationIdOverride; }
 
 GWMultiplayerService::GWMultiplayerService() : mBufferData(kGWMPRequestBufferSize) {
     std::string master;
@@ -81,6 +83,8 @@ void GWMultiplayerService::shutdownService() {
     sInstance = nullptr;
     GWMPNet::destroy();
     GWMPNet::setFailureHandler(nullptr);
+    sMasterUrlOverride.reset();
+    sApplicationIdOverride.reset();
     s->release();
 }
 

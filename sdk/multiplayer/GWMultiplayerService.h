@@ -127,6 +127,9 @@ public:
     // knows: the server has given as many as the slot's record counts, and none waits to be taken.
     // False without an active game.
     static bool hasTakenEveryMove();
+    // Whether the server has told the client the active game as it stands since it was entered: every
+    // move it held given and taken, whose turn it is and the game's state. False without an active game.
+    static bool isActiveGameRestored();
     // Queues an own move of the active game; false when refused (queue full, no game, its moves not
     // restored, not the turn).
     static bool sendMove(const std::vector<uint8_t>& data, uint8_t code, uint8_t nextPlayer);
@@ -152,9 +155,11 @@ public:
     static uint32_t randomValue();
     static uint32_t randomRange(uint32_t low, uint32_t high);
 
-    // Before start.
+    // Before start; the service's end lets both go.
     static void setMasterUrlOverride(std::optional<std::string> url);
     static void setApplicationIdOverride(std::optional<std::string> applicationId);
+    static const std::optional<std::string>& masterUrlOverride();
+    static const std::optional<std::string>& applicationIdOverride();
     // Replaces both move queues; the pending anomalies are kept.
     static void createMoveQueueWithOutgoingSize(size_t outgoing, size_t incoming);
 

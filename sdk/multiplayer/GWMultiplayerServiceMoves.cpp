@@ -183,6 +183,11 @@ bool GWMultiplayerService::hasTakenEveryMove() {
     return game && s->mIncomingMoveQueue.moves.empty() && s->mIncomingMoveQueue.nextMoveToLoad >= game->moveCount;
 }
 
+bool GWMultiplayerService::isActiveGameRestored() {
+    GWMultiplayerService* s = sharedInstance();
+    return s && s->activeGame() && s->mActiveGameMovesRestored;
+}
+
 void GWMultiplayerService::noteRestoredIfComplete() {
     if (!mActiveGameMovesRestored && mActiveGameMovesFetched && mActiveGameLobby == ActiveGameLobby::Known &&
         mIncomingMoveQueue.moves.empty() && activeGame())

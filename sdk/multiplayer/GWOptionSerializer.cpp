@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "sdk/multiplayer/wn_stream_mfile.h"
+
 namespace gw {
 namespace {
 
@@ -183,6 +185,31 @@ GWMPWireResult GWOptionSerializer::readOptionsFromStream(_wn_stream_t* stream, V
         }
     }
     return {};
+}
+
+bool GWOptionSerializer::tests() {
+    GWOptionSerializer serializer;
+    serializer.addOptionKey("name", 0, 0, GWOptionType::String);
+    serializer.addOptionKey("seats", 0, 1, GWOptionType::UInt8);
+    serializer.addOptionKey("seconds", 0, 2, GWOptionType::UInt32);
+    serializer.addOptionKey("players", 0, 3, GWOptionType::StringArray);
+    serializer.addOptionKey("ranked", 0, 4, GWOptionType::Flag);
+    serializer.addOptionKey("scores", 1, 0, GWOptionType::UInt32Array);
+    const Value values = Value::dict({{"name", Value("tafl")},
+                                      {"seats", Value(2)},
+                                      {"seconds", Value(86400)},
+                                      {"players", Value::array({Value("ann"), Value("bob")})},
+                                      {"ranked", Value("")},
+                                      {"scores", Value::array({Value(3), Value(4000000000LL)})}});
+    std::array<uint8_t, 256> buffer{};
+    _wn_stream_t out;
+    wn_stream_mfile_open(&out, buffer.data(), buffer.size(), WN_STREAM_MODE_WRITE, false);
+    if (!serializer.writeOptions(values, &out).ok()) return false;
+    _wn_stream_t in;
+    wn_stream_mfile_open_read(&in, buffer.data(), out.position, false);
+    Value read;
+    if (!serializer.readOptionsFromStream(&in, read).ok()) return false;
+    return read == values && in.position == out.position;
 }
 
 }  // namespace gw

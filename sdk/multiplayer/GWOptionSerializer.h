@@ -58,6 +58,10 @@ public:
     // The registered options in wire order.
     const std::vector<GWOptionSerializerOption>& options() const { return mOptions; }
 
+    // A self-test: registers one option of every type, writes a values dictionary and reads it back.
+    // Answers whether the values came back as written. Nothing in the system calls it.
+    static bool tests();
+
 private:
     std::vector<GWOptionSerializerOption> mOptions;  // kept sorted by (byte, bit): the order of values
 };

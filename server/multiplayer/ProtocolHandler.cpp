@@ -475,7 +475,8 @@ void ProtocolHandler::writeGameRecord(WireWriter& out, const Seat& seat) {
     }
     OptionValues options;
     if (game->config) options["config"] = OptionValue{OptionValue::Kind::String, *game->config, 0, {}, {}};
-    if (!game->challenger.empty() && game->challenger != seat.userId)
+    // Every seat of a challenge hears who made it, the challenger's own too.
+    if (!game->challenger.empty())
         options["challengerGWUserId"] = OptionValue{OptionValue::Kind::String, game->challenger, 0, {}, {}};
     if (game->simultaneous) options["simultaneous"] = OptionValue{};
     options["firstPlayer"] = OptionValue{OptionValue::Kind::Number, {}, game->firstPlayer, {}, {}};

@@ -6,7 +6,10 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "engine/sound/SoundController.h"
 #include "engine/utility/FileUtil.h"
@@ -127,6 +130,60 @@ TEST_F(SoundControllerTest, EffectsThatCannotBeOpenedAreLoggedWithTheirPathAndPl
         EXPECT_EQ(sound->EffectBuffer(id), 0u);
         EXPECT_EQ(sound->PlaySound(id), 0u);
     }
+}
+
+// A sound file that opens but whose data cannot be measured (here 100 channels, more than the reader
+// takes) logs its size first, then the failed load.
+TEST_F(SoundControllerTest, AnEffectWhoseSizeCannotBeReadIsLoggedTwice) {
+    auto le = [](std::vector<uint8_t>& out, uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    const uint32_t channels = 100, rate = 22050, dataBytes = channels * 2;
+    std::vector<uint8_t> wav{'R', 'I', 'F', 'F'};
+    le(wav, 36 + dataBytes, 4);
+    for (char c : std::string("WAVEfmt ")) wav.push_back(static_cast<uint8_t>(c));
+    le(wav, 16, 4);
+    le(wav, 1, 2);  // PCM
+    le(wav, channels, 2);
+    le(wav, rate, 4);
+    le(wav, rate * channels * 2, 4);
+    le(wav, channels * 2, 2);
+    le(wav, 16, 2);
+    for (char c : std::string("data")) wav.push_back(static_cast<uint8_t>(c));
+    le(wav, dataBytes, 4);
+    wav.resize(wav.size() + dataBytes, 0);
+    engine_test::ScratchBundle bundle;
+    bundle.write("crowd.caff", wav);
+    const std::string path = FileUtil::getInstance()->getPathToFile("crowd", "caff");
+    engine_test::LogCatcher log;
+    sound->LoadSound(33, "crowd", "caff");
+    const auto& lines = log.lines();
+    const auto size = std::find(lines.begin(), lines.end(), "ERROR: cannot file file size");
+    ASSERT_NE(size, lines.end());
+    EXPECT_NE(std::find(size, lines.end(), "ERROR SoundEngine: Cannot load sound: " + path), lines.end());
+    EXPECT_EQ(sound->EffectBuffer(33), 0u);
+}
+
+// With no audio device at all, every later step of the start says that it failed; the game goes on
+// without sound. (In a process of its own: OpenAL chooses its back-end once a process.)
+TEST(SoundControllerWithoutADevice, EveryLaterStepOfTheStartReportsItsFailure) {
+    EXPECT_EXIT(
+        {
+            ::setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
+            testing::internal::CaptureStdout();
+            SoundController* controller = SoundController::getInstance();
+            const std::string out = testing::internal::GetCapturedStdout();
+            std::string expected =
+                "\n------- Sound Initialization -------\n...Initializing AudioSession\nOtherMusicPlaying = 0\n"
+                "...Initializing OpenAL subsystem\nFailed to alcOpenDevice\nFailed to alcCreateContext\n";
+            for (int i = 0; i < 16; ++i) expected += "Error Allocating AL sound sources\n";
+            expected += "------------------------------------\n";
+            const bool silent = controller->PlaySound(1) == 0;
+            SoundController::destroyInstance();
+            std::fprintf(stderr, "%s", out.c_str());
+            std::exit(out == expected && silent ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST_F(SoundControllerTest, PlayingAnEffectUsesAnIdleSourceWithTheGivenGainAndPitch) {

@@ -5,12 +5,18 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/sound/SoundController.h"
 #include "game/GameGlobals.h"
 #include "game/screens/Carousel.h"
+#include "game/screens/LobbyActions.h"
 #include "game/screens/LobbyScreens.h"
 #include "game/screens/SettingsScreen.h"
+#include "sdk/multiplayer/GWMultiplayer.h"
+#include "sdk/multiplayer/GWMultiplayerGame.h"
 #include "tests/game/GameFixture.h"
 
 namespace gw {
@@ -114,6 +120,34 @@ TEST(LobbyTexts, TurnTimesAndTimeRemaining) {
     EXPECT_EQ(GetTimeRemainingForTurn(7300, 0), "2 hours remain");
     EXPECT_EQ(GetTimeRemainingForTurn(90, 0), "1 minute remains");
     EXPECT_EQ(GetTimeRemainingForTurn(59, 0), "0 minutes remain");
+}
+
+// A waiting game challenges only whom its challenger option names; one without that option is open to
+// anyone, whoever is seated. The player's own challenge names himself there: the other seated player
+// is named instead. (No user service runs here: every name reads "???".)
+TEST(LobbyTexts, AWaitingSlotChallengesWhomItsChallengerOptionNames) {
+    struct Case {
+        const char* what;
+        std::optional<const char*> challenger;
+        std::vector<std::string> seated;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"no challenger, another seated", std::nullopt, {"7", "9"}, "Waiting For Players"},
+        {"no challenger, alone", std::nullopt, {"7", ""}, "Waiting For Players"},
+        {"another player challenged", "9", {"7", ""}, "Challenging ???.."},
+        {"own id, the other seated", "7", {"7", "9"}, "Challenging ???.."},
+        {"own id, nobody else seated", "7", {"7", ""}, "Waiting For Players"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto game = make<GWMultiplayerGame>();
+        game->gameId = 12;
+        game->state = GWMultiplayerGame::kWaiting;
+        game->playerGWUserIds = c.seated;
+        if (c.challenger) game->options = Value::dict({{GWMultiplayer::LOBBY_OPTION_CHALLENGER_GW_ID, Value(*c.challenger)}});
+        EXPECT_EQ(BuiltTitleForSlot(game.get()), c.title);
+    }
 }
 
 class SettingsActionsTest : public game_test::GameFixture {};

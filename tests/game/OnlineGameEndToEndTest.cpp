@@ -752,24 +752,22 @@ TEST_F(OnlineGame, EndTurnAfterTheOpponentSurrenderedShowsTheWinAndTellsOfTheSur
 }
 
 // Bob surrenders while Alice holds the End Turn sheet, and her service has not heard of it: her turn
-// goes to the server, which refuses it. She is told; the end waits until she has answered, then shows
-// her win as above.
-TEST_F(OnlineGame, ATurnRefusedAfterTheOpponentSurrenderedIsToldThenTheWinShows) {
+// goes to the server, which refuses it. The refusal was the game's end: her win shows as above, with no
+// word of a turn not accepted.
+TEST_F(OnlineGame, ATurnRefusedAfterTheOpponentSurrenderedShowsTheWinAndNoRefusal) {
     GameState before;
     ASSERT_NE(bobSurrendersWhileAliceHoldsTheEndTurnSheet(before), 0u);
     ASSERT_FALSE(myGame->isFinished());
 
     answer(shownSheet(), shownSheet()->destructiveButtonIndex());  // "End Turn"
     EXPECT_TRUE(waitingOnSend);
-    ASSERT_TRUE(pumpUntil([] { return alertUp(kTurnRefusedText); }));
-    for (int i = 0; i < 300; ++i) {
-        pump();
-        ASSERT_FALSE(promptUP) << "the end waits for her answer, frame " << i;
-        ASSERT_EQ(State, BOARD_SCREEN);
-    }
+    bool refusalTold = false;
+    ASSERT_TRUE(pumpUntil([&] {
+        refusalTold = refusalTold || alertUp(kTurnRefusedText);
+        return promptUP && !waitingOnSend;
+    }));
+    EXPECT_FALSE(refusalTold);
     EXPECT_TRUE(myGame->isFinished());
-    ASSERT_TRUE(alertShown(kTurnRefusedText));
-    ASSERT_TRUE(pumpUntil([] { return promptUP; }, 60));
     expectTheWinShownWhole(before);
 }
 

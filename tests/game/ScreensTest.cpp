@@ -268,6 +268,20 @@ TEST_F(ScreensTest, TheHotseatButtonStartsAGameAndOnlineAsksForALogin) {
     EXPECT_EQ(computerOpponent.AIColor, HOTSEAT_GAME);
 }
 
+// Leaving the connecting screen by its back button keeps the time spent there: a later visit counts on
+// from it toward the lobby's three seconds.
+TEST_F(ScreensTest, LeavingTheConnectingScreenKeepsItsTime) {
+    launch();
+    lobbydelayTime = 0;
+    State = MULTIPLAYER_SLOT_DIALOG;
+    frames(5);
+    const int spent = lobbydelayTime;
+    ASSERT_GT(spent, 0);
+    pressButton(mponlineBack);
+    EXPECT_EQ(State, MAIN_MENU);
+    EXPECT_GE(lobbydelayTime, spent);
+}
+
 TEST_F(ScreensTest, BannersAreAtLeast250WideAndShowOneAfterAnother) {
     launch();
     AddGLNotification("Hi");

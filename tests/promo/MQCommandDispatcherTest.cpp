@@ -80,19 +80,26 @@ TEST_F(MQCommandDispatcherTest, CallbackUsesTheNextLinkAndRefusalsStillAdvanceTh
     EXPECT_EQ(dispatcher->counter(), 5);
 }
 
-TEST_F(MQCommandDispatcherTest, ForeignUnknownAndUnsafeDispatchesAreNotRun) {
+TEST_F(MQCommandDispatcherTest, ForeignAndUnknownDispatchesAreNotRun) {
     EXPECT_FALSE(dispatch("http://127.0.0.1/services/loaded?_client_hash=" + link(0)));
     EXPECT_FALSE(dispatch("marquee+sdk://elsewhere/services/loaded?_client_hash=" + link(0)));
     EXPECT_EQ(dispatcher->counter(), 0);  // not commands: no link used
     EXPECT_FALSE(dispatch(url("/no/such/command", 0)));
     EXPECT_TRUE(logged("[DISPATCHER] Recieved client dispatch with no registered handler: /no/such/command"));
-    // A callback that is not a name is never evaluated; the command itself runs.
-    EXPECT_TRUE(dispatch(url("/applications/sign", 1, "&code=x&callback=" +
-                             MQStringUtil::stringByUrlEncodingString("cb;window.got.push('pwned');cb"))));
-    EXPECT_EQ(eval("got.length"), "0");
-    EXPECT_TRUE(logged("Refused callback that is not a script name"));
     // Every navigation of the command scheme stays off the page, taken or not.
     EXPECT_TRUE(MQCommandDispatcher::isCommandURL(url("/no/such/command", 9)));
+}
+
+TEST_F(MQCommandDispatcherTest, AnyCallbackExpressionIsCalledAndKeepsTheChainInStep) {
+    // The page may name its callback by any expression; it is called, and its link is used, so the
+    // page's next dispatch (counted with the callback's link) is still accepted.
+    const std::string expression = "(function (h, r) { window.got.push(['expr', h, r]); })";
+    EXPECT_TRUE(dispatch(url("/applications/sign", 0,
+                             "&code=x&callback=" + MQStringUtil::stringByUrlEncodingString(expression))));
+    EXPECT_EQ(eval("JSON.stringify(got[0].slice(0, 2))"), "[\"expr\",\"" + link(1) + "\"]");
+    EXPECT_TRUE(dispatch(url("/device/logs/write", 2, "&callback=cb")));
+    EXPECT_EQ(eval("JSON.stringify(got[1])"), "[\"" + link(3) + "\",null]");
+    EXPECT_EQ(dispatcher->counter(), 4);
 }
 
 TEST_F(MQCommandDispatcherTest, ClientCommandsAnswerThroughTheirCallbacks) {
@@ -122,12 +129,12 @@ TEST_F(MQCommandDispatcherTest, ClientCommandsAnswerThroughTheirCallbacks) {
     EXPECT_EQ(call("/error/update", "&value=ERR"), "null");
     EXPECT_EQ(MQResources::errorHtmlTemplate(), "ERR");
 
-    // A bundle page that cannot be stored leaves the token of the page that is.
+    // The token becomes the data's even when its page cannot be stored.
     const auto page = *MQResources::ourAppSupportDirectory() / MQResources::kBundlesHtmlFile;
     std::filesystem::remove(page);
     std::filesystem::create_directories(page / "in the way");
     EXPECT_EQ(call("/bundles/update", "&token=T8"), "null");
-    EXPECT_EQ(data->bundleToken().value_or(""), "T7");
+    EXPECT_EQ(data->bundleToken().value_or(""), "T8");
 }
 
 TEST_F(MQCommandDispatcherTest, PageHashFunctionMatchesTheClientsDigest) {
@@ -157,6 +164,8 @@ TEST_F(MQCommandDispatcherTest, OverlayTurnsUprightAndDimsWhenAddedToALandscapeW
     EXPECT_EQ(view->page()->view()->alpha(), 0);
     EXPECT_EQ(view->overlayView()->alpha(), 0.5);
     EXPECT_EQ(view->spinnerView()->frame(), Rect(480 / 2 - 60, 90, 120, 107));
+    EXPECT_EQ(view->overlayView()->contentMode(), ContentMode::Top);
+    EXPECT_EQ(view->contentMode(), ContentMode::Redraw);
     EXPECT_EQ(view->animationQueue()->operationCount(), 1u);  // the slide
     view->removeFromSuperview();
 }

@@ -162,6 +162,30 @@ TEST_F(MQServiceOperationTest, AnAbortThatFailsIsLoggedWithItsRoundAndStops) {
     }
 }
 
+TEST_F(MQServiceOperationTest, AFailureReportedAfterAnAbortStopsInTheStoppingState) {
+    // Each round's reports up to the screen the core answers for, and what its failure then logs.
+    const struct {
+        std::vector<std::string> before;
+        const char* logged;
+    } rounds[] = {
+        {{"/services/request"}, "Service aborted prior to loading screen initialization failure: m; stopping now."},
+        {{"/services/request", "/services/loaded", "/services/request", "/services/failed", "/services/request"},
+         "Service was aborted prior to error screen failure: m; stopping now."},
+    };
+    for (const auto& round : rounds) {
+        SCOPED_TRACE(round.logged);
+        op = make<MQServiceOperation>(view.get(), "charts", Value::dict(), delegate.get(), nullptr);
+        startAndBegin();
+        for (const std::string& path : round.before) core(path, "&message=x");
+        op->abort();
+        core("/services/failed", "&message=m");
+        EXPECT_TRUE(queue->waitUntilAllOperationsAreFinished());
+        EXPECT_TRUE(op->isFinished());
+        EXPECT_TRUE(logged(round.logged));
+        EXPECT_EQ(op->abortEntry(), MQServiceOperation::AbortEntry::AfterStopping);
+    }
+}
+
 TEST_F(MQServiceOperationTest, FailedPagesLeadToTheErrorScreenAndItsFailureToTheDelegate) {
     startAndBegin();
     core("/services/request");
@@ -235,6 +259,31 @@ TEST_F(MQServiceOperationTest, ControllerRunsOneServiceAndLetsAThirdRequestRepla
     core("/services/request");
     core("/services/loaded");
     EXPECT_TRUE(loop().runUntil([&] { return op3->isFinished(); }));
+}
+
+// The current service has been dismissed and has ended; the next request still aborts it, which it
+// only logs, and then starts.
+TEST_F(MQServiceOperationTest, ARequestAfterTheCurrentServiceEndedAbortsItAllTheSame) {
+    auto controller = make<MQOperationController>(view.get());
+    controller->beginNotifyingServices();
+    controller->loadService(op);
+    ASSERT_TRUE(loop().runUntil([&] { return op->abortEntry() == MQServiceOperation::AbortEntry::BeforeBundlesNotification; }));
+    for (const char* path : {"/services/request", "/services/loaded", "/services/request", "/services/loaded", "/services/dismiss"})
+        core(path);
+    ASSERT_TRUE(loop().runUntil([&] { return op->isFinished(); }));
+    EXPECT_FALSE(logged("Request to abort ignored"));
+
+    auto second = make<Recorder>();
+    auto op2 = make<MQServiceOperation>(view.get(), "charts", Value::dict(), second.get(), nullptr);
+    controller->loadService(op2);
+    EXPECT_TRUE(logged("Request to abort ignored, since service has already been scheduled to stop."));
+    EXPECT_EQ(delegate->calls(), (std::vector<std::string>{"load", "dismiss"}));
+    ASSERT_TRUE(loop().runUntil([&] { return op2->abortEntry() == MQServiceOperation::AbortEntry::BeforeBundlesNotification; }));
+    EXPECT_EQ(second->calls(), std::vector<std::string>{"load"});
+    op2->abort();
+    core("/services/request");
+    core("/services/loaded");
+    EXPECT_TRUE(loop().runUntil([&] { return op2->isFinished(); }));
 }
 
 }  // namespace

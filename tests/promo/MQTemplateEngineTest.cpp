@@ -112,6 +112,9 @@ INSTANTIATE_TEST_SUITE_P(
                "ababa|xx"},
         Render{"Set", "[% set who \"the world\" %]hello [[ who ]]", "{}", "hello the world"},
         Render{"SetReplacesWhereFound", "[% set o.k new %][[ o.k ]]", R"({"o":{"k":"old"}})", "new"},
+        // A new dotted name is stored whole, where no first component finds it.
+        Render{"SetUnderANewDottedNameReadsBackNothing", "[% set a.b x %]<[[ a.b ]]>[% for 1 to 1 %][% set c.d y %]<[[ c.d ]]>[% /for %]",
+               "{}", "<><>"},
         Render{"SetInsideFalseIfDoesNothing", "[% if no %][% set v 1 %][% /if %]<[[ v ]]>", "{}", "<>"},
         Render{"Globals", "[% if yes %][[ engine.delimiters.markerStart ]][[ true ]][[ NO ]][% /if %]", "{}", "[%10"},
         Render{"UnknownMarkerIsSkipped", "a[% frobnicate 1 %]b", "{}", "ab"},

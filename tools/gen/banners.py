@@ -19,16 +19,17 @@ def save(img, name):
 
 
 def strip(top_rim):
-    """64 x 40: a dark glass strip, the same in every column so that it stretches or scales to any
-    width. The rim lies on the edge facing the screen's middle (the bottom edge for banners along the
-    top)."""
+    """64 x 40: a dark strip, the same in every column so that it stretches or scales to any width.
+    It is opaque: banners that arrive together lie over one another, and the one on top must hide the
+    text beneath. The rim lies on the edge facing the screen's middle (the bottom edge for banners
+    along the top)."""
     w, h = 64, 40
     img = surface(w, h)
     ctx = cairo.Context(img)
     ctx.rectangle(0, 0, w, h)
     g = cairo.LinearGradient(0, 0, 0, h)
-    g.add_color_stop_rgba(0, 0.13, 0.16, 0.23, 0.92)
-    g.add_color_stop_rgba(1, 0.04, 0.05, 0.08, 0.92)
+    g.add_color_stop_rgba(0, 0.13, 0.16, 0.23, 1)
+    g.add_color_stop_rgba(1, 0.04, 0.05, 0.08, 1)
     ctx.set_source(g)
     ctx.fill()
     y = h - 1 if top_rim else 1
@@ -40,14 +41,15 @@ def strip(top_rim):
 
 
 def server_strip():
-    """64 x 40: the server banner's fallback background, rounded at the right end."""
+    """64 x 40: the server banner's fallback background, rounded at the right end, opaque as the
+    strips are."""
     img = surface(64, 40)
     ctx = cairo.Context(img)
     ctx.rectangle(0, 0, 40, 40)
     rounded(ctx, 20, 0, 44, 40, 10)
     g = cairo.LinearGradient(0, 0, 0, 40)
-    g.add_color_stop_rgba(0, 0.2, 0.12, 0.3, 0.92)
-    g.add_color_stop_rgba(1, 0.07, 0.04, 0.1, 0.92)
+    g.add_color_stop_rgba(0, 0.2, 0.12, 0.3, 1)
+    g.add_color_stop_rgba(1, 0.07, 0.04, 0.1, 1)
     ctx.set_source(g)
     ctx.fill()
     return img

@@ -289,12 +289,8 @@ void GWNotificationView::_presentForDuration(double seconds) {
     _animateFromPosition(_calcOffScreenPosition(here), here, kSlideInSeconds, this, true, FillMode::Removed);
     Ref<View> presentation = std::move(mPresentationView);
     if (!presentation) return;
-    // Banners are not queued: one that comes while another rests in the same place covers it. The
-    // one beneath is hidden rather than left to show its text through this one's background; it
-    // still leaves on its own clock.
-    for (const Ref<View>& sibling : presentation->subviews())
-        if (auto* earlier = dynamic_cast<GWNotificationView*>(sibling.get()); earlier && earlier->frame() == frame())
-            earlier->setHidden(true);
+    // Banners are not queued: one that comes while another rests in the same place lies over it, and
+    // its opaque background hides the text beneath. Each leaves on its own clock.
     presentation->addSubview(this);
 }
 

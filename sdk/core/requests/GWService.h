@@ -52,8 +52,8 @@ public:
     // list for GET and POST, an empty one for PUT and DELETE. `onSuccess` receives a GWPaginatedSeries,
     // `onFailure` nothing, on the main thread. `requestType` 0-3 (GWActionRequest), `notice` may be
     // null. Answers the provider's handle, or null when the provider refuses (the player has not
-    // approved the SDK, the SDK is disabled, there is no provider or no server): then `onFailure` has
-    // run, with nothing, before the call returns. Exactly one delegate runs for every call.
+    // approved the SDK, the SDK is disabled, there is no provider or no server): then neither delegate
+    // runs, and the caller tells from the answer. A request that is sent runs exactly one of them.
     Ref<GWRequestHandle> getAction(const std::string& path, const Parameters& parameters, const GWDelegate& onSuccess,
                                    const GWDelegate& onFailure, int32_t requestType, GWNotificationData* notice);
     Ref<GWRequestHandle> postAction(const std::string& path, const Parameters& parameters, const GWDelegate& onSuccess,

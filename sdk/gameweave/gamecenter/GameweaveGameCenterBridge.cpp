@@ -154,7 +154,8 @@ Ref<GWPaginatedSeries> GameweaveGameCenterBridge::_combineGameCenterScope(int ti
     const std::vector<GameCenterScore> gameCenterScores = getGameCenterScores(timeScope);
     Ref<GWLeaderboard> board =
         gGameCenter ? GWLeaderboardService::getLeaderboard(gGameCenter->currentLeaderboardId()) : nullptr;
-    const bool descending = board ? board->descendingScoreOrder() : true;
+    // A board whose definition is not known orders nothing descending: its scores merge ascending.
+    const bool descending = board && board->descendingScoreOrder();
     GWPaginatedSeries::ObjectList merged;
     for (const MergedScoreEntry& entry : mergeGameCenterScores(keys, gameCenterScores, descending)) {
         const auto rank = static_cast<int32_t>(entry.rank);

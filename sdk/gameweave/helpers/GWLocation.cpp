@@ -1,15 +1,11 @@
 #include "sdk/gameweave/helpers/GWLocation.h"
 
-#include <cstdio>
-
 #include "platform/foundation/RunLoop.h"
-#include "sdk/core/requests/GWProvider.h"
 #include "sdk/gameweave/Gameweave.h"
-#include "sdk/gameweave/GameweaveSession.h"
 #include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/gameweave/helpers/GameweaveLocation.h"
 #include "sdk/kernel/GWDelegate.h"
-#include "sdk/kernel/GWHttpNestedQueryStringWriter.h"
+#include "sdk/services/GWUserService.h"
 
 namespace gw {
 
@@ -70,20 +66,9 @@ void GWLocation::updateUserLocation() {
         }
         return;
     }
-    GWProvider* provider = GameweaveSession::provider();
-    if (!provider) return;
-    GWPointer<GWHttpNestedQueryStringWriter> params(new GWHttpNestedQueryStringWriter);
-    double latitude = mUserLocation->latitude;
-    double longitude = mUserLocation->longitude;
-    params->io("lat", latitude);
-    params->io("lng", longitude);
-    if (mUserAllowed) {
-        std::string yes = "1";
-        params->io("allowed", yes);
-    }
-    provider->performAction(kSetLocationPath, params->getQueryParametersAsURLRequestParameters(), "POST",
-                            GWDelegate(this, &GWLocation::_onSetLocationSucceeded),
-                            GWDelegate(this, &GWLocation::_onSetLocationFailed), 0, nullptr);
+    GWUserService::setUserLocation("", mUserLocation->latitude, mUserLocation->longitude, mUserAllowed,
+                                   GWDelegate(this, &GWLocation::_onSetLocationSucceeded),
+                                   GWDelegate(this, &GWLocation::_onSetLocationFailed));
 }
 
 void GWLocation::_onSetLocationFailed(Object*) {

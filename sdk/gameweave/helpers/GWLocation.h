@@ -3,7 +3,8 @@
 // Made by the SDK when the player shares their location (GameweaveLocation::startLocationManagerIfAllowed).
 // It starts the platform's updates at once and stops them after the first fix, an error or
 // kStopAfterSeconds. A fix is kept (getUserLocation) and, while the SDK is online, sent as the local
-// player's location ("users/@me/set_location.xml"); offline, the send is tried again every
+// player's location by GWUserService::setUserLocation ("users/@me/set_location.xml"; the notices of its
+// reply are shown as any service's); offline, the send is tried again every
 // kRetrySeconds, at most kMaxRetries times in the life of the process.
 //
 // A first fix while the player's distance unit is still undecided (0) decides it: the player allows

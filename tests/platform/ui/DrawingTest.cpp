@@ -112,6 +112,28 @@ TEST(DrawingTest, StretchedPicturesKeepTheirCaps) {
     for (int x = 89; x < 100; ++x) EXPECT_EQ(column(x), x - 89 + 10);  // right cap as it is
 }
 
+TEST(DrawingTest, APictureAtItsOwnSizeTakesThePlaceItsContentModeNames) {
+    std::vector<uint8_t> px(4 * 2 * 4, 255);
+    Ref<Picture> white = Picture::withPixels(4, 2, px);
+    struct Case {
+        ContentMode mode;
+        int x, y;  // the top left corner of the 4 x 2 picture drawn into 20 x 10
+    };
+    const Case cases[] = {{ContentMode::Center, 8, 4}, {ContentMode::Top, 8, 0}, {ContentMode::Left, 0, 4},
+                          {ContentMode::TopLeft, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        Canvas canvas(20, 10);
+        GraphicsContext ctx(canvas);
+        drawImageInRect(ctx, *white, Rect(0, 0, 20, 10), c.mode);
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 20; ++x) {
+                const bool inside = x >= c.x && x < c.x + 4 && y >= c.y && y < c.y + 2;
+                EXPECT_EQ(canvas.colorAt(x, y).a > 0.5, inside) << x << "," << y;
+            }
+    }
+}
+
 TEST(DrawingTest, AQuarterTurnedPictureIsTheUprightOneTurned) {
     // Uneven, partly transparent texels with caps on both axes, enlarged twice and faded over a colour:
     // turned by a quarter, every pixel must equal its upright twin.

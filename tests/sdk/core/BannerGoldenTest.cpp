@@ -2,6 +2,8 @@
 // landscape, at rest, compared with reviewed pictures under golden/.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/ui/ScreenBridge.h"
@@ -88,6 +90,28 @@ TEST_F(BannerGoldenTest, ChallengeReceived) {
     GWNotification::sharedInstance().showChallengeNotice(make<GoldenChallenge>().get());
     settle();
     EXPECT_TRUE(test::matchesGolden(frame(), "sdk/core/golden/banner_challenge.png", 2));
+}
+
+// Banners that arrive together lie over one another: the screen shows the one on top as if it were
+// alone, nothing of the text beneath coming through.
+TEST_F(BannerGoldenTest, ABannerOverAnotherHidesTheTextBeneath) {
+    auto show = [](const char* text) {
+        GWNotification::sharedInstance().showBackgroundNotice(GWNotificationData::dataWithText(text, 4, 4).get(),
+                                                              GWNotificationStatusSuccess);
+    };
+    show("Seven new messages are waiting in your inbox");
+    show("Ann");
+    settle();
+    const Image together = frame();
+    loop().advance(3.0);  // both gone
+    show("Ann");
+    settle();
+    const Image alone = frame();
+    ASSERT_EQ(together.width, alone.width);
+    ASSERT_EQ(together.height, alone.height);
+    int worst = 0;
+    for (size_t i = 0; i < alone.pixels.size(); ++i) worst = std::max(worst, std::abs(together.pixels[i] - alone.pixels[i]));
+    EXPECT_LE(worst, 2);
 }
 
 TEST_F(BannerGoldenTest, DashboardStripOverThePage) {

@@ -200,11 +200,8 @@ TEST_F(BannerTest, BannersThatArriveTogetherEachShowAndLeaveOnTheirOwn) {
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[0]->notice()->text(), "First");
     EXPECT_EQ(shown[2]->notice()->text(), "Third");
-    EXPECT_EQ(shown[0]->frame(), shown[1]->frame());  // no queue: they overlap
-    // Only the newest shows: those beneath would show their text through its background.
-    EXPECT_TRUE(shown[0]->isHidden());
-    EXPECT_TRUE(shown[1]->isHidden());
-    EXPECT_FALSE(shown[2]->isHidden());
+    EXPECT_EQ(shown[0]->frame(), shown[1]->frame());  // no queue: they overlap, the newest on top
+    for (GWNotificationView* banner : shown) EXPECT_FALSE(banner->isHidden());
     loop().advance(1.76);  // 2.76 s: the first two are gone
     ASSERT_EQ(banners().size(), 1u);
     EXPECT_EQ(onlyBanner()->notice()->text(), "Third");

@@ -43,7 +43,11 @@ protected:
 
 TEST_F(FacadeBootstrapTest, TheRequestCarriesOnlyWhatTheCallerGave) {
     startAndLogIn();
+    // How the request is made: the provider's entry, or the service's long form or one of its two
+    // shorter forms (no user id; no user id and no new account).
+    enum class Entry { Provider, Service, NoUser, NoUserNoCreate };
     struct Case {
+        Entry entry;
         std::optional<std::string> userId;
         bool forceCreate;
         std::optional<std::vector<uint8_t>> token;
@@ -52,22 +56,32 @@ TEST_F(FacadeBootstrapTest, TheRequestCarriesOnlyWhatTheCallerGave) {
     const std::string me = GameweaveUserOptions::lastLoggedInUserId();
     const std::vector<uint8_t> token{0xde, 0xad, 0xbe, 0xef, 0x01, 0x02};
     const Case cases[] = {
-        {std::nullopt, false, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
-        {std::string("0"), false, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
-        {me, false, token, me, std::nullopt, std::string("deadbeef%200102")},
-        {std::nullopt, true, std::nullopt, std::nullopt, std::string("true"), std::nullopt},
+        {Entry::Provider, std::nullopt, false, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {Entry::Service, std::string("0"), false, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {Entry::Provider, me, false, token, me, std::nullopt, std::string("deadbeef%200102")},
+        {Entry::Service, std::nullopt, true, std::nullopt, std::nullopt, std::string("true"), std::nullopt},
+        {Entry::NoUser, std::nullopt, true, token, std::nullopt, std::string("true"), std::string("deadbeef%200102")},
+        {Entry::NoUserNoCreate, std::nullopt, false, token, std::nullopt, std::nullopt, std::string("deadbeef%200102")},
     };
-    bool throughProvider = false;  // every other case logs in through the provider's entry
     for (const Case& c : cases) {
         server->clearRequests();
         Ref<Caller> caller = make<Caller>();
-        throughProvider = !throughProvider;
-        if (throughProvider) {
-            ASSERT_TRUE(GameweaveSession::provider()->loginAndBootstrapWithDeviceToken(c.token, c.forceCreate, c.userId,
-                                                                                caller->success(), caller->failure()));
-        } else {
-            ASSERT_TRUE(GWBootstrapService::doBootstrapWithDeviceToken(c.token, c.forceCreate, c.userId,
-                                                                       caller->success(), caller->failure()));
+        switch (c.entry) {
+            case Entry::Provider:
+                ASSERT_TRUE(GameweaveSession::provider()->loginAndBootstrapWithDeviceToken(
+                    c.token, c.forceCreate, c.userId, caller->success(), caller->failure()));
+                break;
+            case Entry::Service:
+                ASSERT_TRUE(GWBootstrapService::doBootstrapWithDeviceToken(c.token, c.forceCreate, c.userId,
+                                                                           caller->success(), caller->failure()));
+                break;
+            case Entry::NoUser:
+                ASSERT_TRUE(GWBootstrapService::doBootstrapWithDeviceToken(c.token, c.forceCreate, caller->success(),
+                                                                           caller->failure()));
+                break;
+            case Entry::NoUserNoCreate:
+                ASSERT_TRUE(GWBootstrapService::doBootstrapWithDeviceToken(c.token, caller->success(), caller->failure()));
+                break;
         }
         ASSERT_TRUE(loop().runUntil([&] { return caller->successes + caller->failures == 1; }));
         EXPECT_EQ(caller->successes, 1);
@@ -85,8 +99,8 @@ TEST_F(FacadeBootstrapTest, CallersArrivingWhileABootstrapRunsAreAnsweredWhenItE
     start();
     ASSERT_TRUE(loop().runUntil([&] { return server->failures().waiting() == 1; }));
     Ref<Caller> first = make<Caller>(), second = make<Caller>();
-    GameweaveLogin::loginWithUserId("", first->success(), first->failure());
-    GameweaveLogin::loginWithUserId("", second->success(), second->failure());
+    GameweaveLogin::loginWithUserId("0", first->success(), first->failure());
+    GameweaveLogin::loginWithUserId("0", second->success(), second->failure());
     server->failures().release();
     ASSERT_TRUE(loop().runUntil([&] { return second->successes + second->failures == 1; }));
     EXPECT_EQ(first->successes, 1);

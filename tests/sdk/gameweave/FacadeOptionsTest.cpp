@@ -104,8 +104,8 @@ TEST_F(FacadeOptionsTest, CountsPostTheirNotificationsAndTheBadgeFollowsChalleng
 TEST_F(FacadeOptionsTest, APushForAChallengeCountsItAndOthersGoToTheAddOnsInOrder) {
     struct AddOn : GameweaveAddOn {
         AddOn(std::vector<std::string>& log, std::string name, bool answer) : log(log), name(std::move(name)), answer(answer) {}
-        bool respondToPushNotification(const Value&, bool) override {
-            log.push_back(name);
+        bool respondToPushNotification(const Value& payload, bool duringLaunch) override {
+            log.push_back(name + " " + payload["notification_type"].asString() + (duringLaunch ? " launch" : ""));
             return answer;
         }
         std::vector<std::string>& log;
@@ -128,8 +128,16 @@ TEST_F(FacadeOptionsTest, APushForAChallengeCountsItAndOthersGoToTheAddOnsInOrde
     GameweaveAddOns::registerAddOn(&first);
     GameweaveAddOns::registerAddOn(&second);
     EXPECT_TRUE(Gameweave::applicationDidReceiveRemoteNotification(other));
-    EXPECT_EQ(asked, std::vector<std::string>{"first"});
+    EXPECT_EQ(asked, std::vector<std::string>{"first invite"});
+    // An instant-message push is one of the others; so is one that launched the game.
+    asked.clear();
     first.answer = false;
+    const Value im = Value::dict({{"notification_type", "im"}, {"resource_id", "12"}, {"user_id", "3"}});
+    EXPECT_TRUE(Gameweave::applicationDidReceiveRemoteNotification(im));
+    EXPECT_TRUE(Gameweave::respondToApplicationLaunchOptions(
+        Value::dict({{"UIApplicationLaunchOptionsRemoteNotificationKey", im}})));
+    EXPECT_EQ(asked, (std::vector<std::string>{"first im", "second im", "first im launch", "second im launch"}));
+    EXPECT_FALSE(Gameweave::respondToApplicationLaunchOptions(Value::dict()));
     second.answer = false;
 }
 

@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "sdk/gameweave/Gameweave.h"
+#include "sdk/gameweave/GameweaveUserOptions.h"
 #include "sdk/gameweave/GameweaveLogin.h"
 #include "sdk/gameweave/gamecenter/GWHighScoreGameCenter.h"
 #include "sdk/gameweave/gamecenter/GameweaveGameCenter.h"
 #include "sdk/gameweave/gamecenter/GameweaveGameCenterBridge.h"
+#include "sdk/services/scores/GWLeaderboardService.h"
+#include "sdk/services/scores/GWLeaderboard_Sync.h"
 #include "tests/sdk/gameweave/SdkSessionFixture.h"
 
 namespace gw::testing {
@@ -46,6 +49,19 @@ protected:
         loop().runUntilIdle();
         EXPECT_TRUE(score && achievement);
         return {score.value_or(GameCenterResult()), achievement.value_or(GameCenterResult())};
+    }
+
+    // Stores the definition of board `id` as the SDK keeps it after a login (this fixture's offline
+    // store records its calls and keeps no table of its own).
+    static void defineBoard(const std::string& id, bool descending) {
+        GWLeaderboardService::setupOfflineSupport(false);
+        auto board = make<GWLeaderboard_Sync>();
+        board->setResourceId(id);
+        board->setName("Wins");
+        board->setActive(true);
+        board->setVisible(true);
+        board->setDescendingSortOrder(descending);
+        GWLeaderboardService::synchLeaderboardsList({board}, {}, GameweaveUserOptions::lastLoggedInUserId(), false);
     }
 
     int friendsLoaded = 0;
@@ -222,6 +238,7 @@ TEST_F(GameCenterBridgeTest, AMergedPageRanksNewEntriesAndLeavesTheSdksPageAlone
     gc.addScore({"G:a", "brainloaf.wins", 250, "250 wins", now, 0});
     gc.addScore({"G:b", "brainloaf.wins", 150, "150", now, 0});
     startLoggedIn(true);
+    defineBoard("101", true);
     GameweaveGameCenterBridge::loadGameCenterScores("101");
     loop().runUntilIdle();
 
@@ -259,6 +276,30 @@ TEST_F(GameCenterBridgeTest, AMergedPageRanksNewEntriesAndLeavesTheSdksPageAlone
     char expected[64];
     std::snprintf(expected, sizeof expected, "<GWHighScore %p> score 300", static_cast<const void*>(first));
     EXPECT_EQ(GWHighScoreGameCenter::description(*first), expected);
+}
+
+// A board whose definition the SDK does not hold orders nothing descending: its scores merge lowest
+// first.
+TEST_F(GameCenterBridgeTest, ScoresOfABoardWithoutADefinitionMergeAscending) {
+    GameCenter& gc = GameCenter::shared();
+    gc.setAvailable(true);
+    gc.signIn(kPlayer);
+    const Date now = Date::now();
+    gc.addScore({"G:a", "brainloaf.wins", 250, "250", now, 0});
+    gc.addScore({"G:b", "brainloaf.wins", 100, "100", now, 0});
+    startLoggedIn(true);
+    GameweaveGameCenterBridge::loadGameCenterScores("101");
+    loop().runUntilIdle();
+    auto score = [](int64_t value) {
+        auto s = make<GWHighScore>();
+        s->setScore(value);
+        return s;
+    };
+    auto page = GWPaginatedSeries::paginatedSeriesFromArray({score(120), score(300)});
+    Ref<GWPaginatedSeries> merged = GameweaveGameCenterBridge::_combineGameCenterScope(0, page.get());
+    std::vector<int64_t> values;
+    for (const Ref<Object>& o : merged->objects()) values.push_back(static_cast<GWHighScore*>(o.get())->score());
+    EXPECT_EQ(values, (std::vector<int64_t>{100, 120, 250, 300}));
 }
 
 TEST_F(GameCenterBridgeTest, AnswersArrivingAfterShutdownAreDropped) {

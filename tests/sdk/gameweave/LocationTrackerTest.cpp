@@ -84,6 +84,20 @@ TEST_F(LocationTrackerTest, AFirstFixDecidesSharingAndIsSentOnce) {
     EXPECT_EQ(requestsTo(GWLocation::kSetLocationPath), 1u);
 }
 
+TEST_F(LocationTrackerTest, TheNoticesOfTheUploadsReplyAreShown) {
+    ASSERT_TRUE(LocationService::shared().setPosition(kMayorsOffice));
+    startLoggedIn(false);
+    GameweaveUserOptions::setUserDistanceUnit(2);
+    game.banners.clear();
+    server->failures().set(GWLocation::kSetLocationPath,
+                           server::FailureRule::withStatus(200, "<resources><server_notification><text>Players near you: 3"
+                                                                "</text></server_notification></resources>"));
+    GameweaveLocation::startLocationManagerIfAllowed();
+    ASSERT_TRUE(loop().runUntil([&] { return !game.banners.empty(); }));
+    EXPECT_EQ(game.banners, std::vector<std::string>{"Players near you: 3"});
+    EXPECT_EQ(GameweaveUserOptions::userDistanceUnit(), 2) << "a reply with notices is a success";
+}
+
 TEST_F(LocationTrackerTest, ARefusalOrAFailedUploadSwitchesSharingOff) {
     startLoggedIn(false);
     GameweaveUserOptions::setUserDistanceUnit(2);

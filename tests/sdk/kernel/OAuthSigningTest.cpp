@@ -77,10 +77,16 @@ TEST(OAuthSigningTest, EscapesAsOAuthWants) {
 }
 
 TEST(OAuthSigningTest, ParsesParameterStringsWithoutTrustingThem) {
-    auto list = URLRequestParameter::parametersFromString("oauth_token=a%20b&x&=v&y=%ZZ&z=%C3%A9&&oauth_token=2");
-    std::vector<std::pair<std::string, std::string>> got;
-    for (auto& p : list) got.emplace_back(p->name(), *p->value());
-    EXPECT_EQ(got, (Pairs{{"oauth_token", "a b"}, {"x", ""}, {"", "v"}, {"y", "%ZZ"}, {"z", "\xc3\xa9"}, {"oauth_token", "2"}}));
+    // A name runs to the next "=" and a value to the next "&", whatever stands between.
+    auto names = [](std::string_view text) {
+        std::vector<std::pair<std::string, std::string>> got;
+        for (auto& p : URLRequestParameter::parametersFromString(text)) got.emplace_back(p->name(), *p->value());
+        return got;
+    };
+    EXPECT_EQ(names("oauth_token=a%20b&x&=v&y=%ZZ&z=%C3%A9&&oauth_token=2"),
+              (Pairs{{"oauth_token", "a b"}, {"x&", "v"}, {"y", "%ZZ"}, {"z", "\xc3\xa9"}, {"&oauth_token", "2"}}));
+    EXPECT_EQ(names("a=b=c&=&d"), (Pairs{{"a", "b=c"}, {"", ""}, {"d", ""}}));  // the last name without a value
+    EXPECT_EQ(names("a=1&"), (Pairs{{"a", "1"}}));
     auto dict = URLRequestParameter::parameterDictionaryFromString("a=1&a=2&b=%41");
     EXPECT_EQ(dict, (URLRequestParameter::Dictionary{{"a", "2"}, {"b", "A"}}));
     EXPECT_TRUE(URLRequestParameter::parameterDictionaryFromString("").empty());

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 
+#include "platform/foundation/Device.h"
 #include "sdk/kernel/GWInputSerializer.h"
 #include "sdk/kernel/GWSettings.h"
 #include "tests/support/TestEnvironment.h"
@@ -95,6 +96,7 @@ TEST_F(SettingsTest, ClientFacts) {
     EXPECT_EQ(GWSettings::Instance()->getClientBundleVersion(), GWNullableString("1.2.0"));
     EXPECT_TRUE(GWSettings::Instance()->getClientDeviceSystemName());
     EXPECT_TRUE(GWSettings::Instance()->getClientLocale());
+    EXPECT_EQ(GWSettings::Instance()->getClientDeviceType(), GWNullableString(Device::model()));  // not the hardware name
     // A bundle without a version (or with one that is no text) has none.
     writeInfo("<key>CFBundleIdentifier</key><string>com.brainloaf.game</string><key>CFBundleVersion</key><integer>3</integer>");
     GWSettings::Instance()->discoverLocalConfiguration();

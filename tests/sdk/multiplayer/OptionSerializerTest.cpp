@@ -41,6 +41,8 @@ struct OptionBlocks : ::testing::Test {
     GWMPOptionTables tables;
 };
 
+TEST(OptionSerializer, ItsOwnSelfTestPasses) { EXPECT_TRUE(GWOptionSerializer::tests()); }
+
 TEST_F(OptionBlocks, PresenceBytesAndValueOrder) {
     struct Case {
         const char* name;

@@ -143,6 +143,16 @@ TEST_F(ServiceTest, APushLaunchNamesItsSlotOnceAndARunningOneShowsANotice) {
     Service::setNoticeSink(nullptr);
 }
 
+TEST(ServiceEndTest, TheOverridesGoWithTheService) {
+    Service::setMasterUrlOverride("http://127.0.0.1:9/master");
+    Service::setApplicationIdOverride("app-9");
+    Service::initializeService();
+    EXPECT_EQ(Service::masterUrlOverride(), "http://127.0.0.1:9/master");
+    Service::shutdownService();
+    EXPECT_EQ(Service::masterUrlOverride(), std::nullopt);
+    EXPECT_EQ(Service::applicationIdOverride(), std::nullopt);
+}
+
 TEST(ServiceRandomTest, BothPlayersDrawTheSameRange) {
     Service::initializeService();
     struct Case {

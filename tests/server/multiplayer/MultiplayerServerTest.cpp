@@ -243,7 +243,9 @@ TEST_F(MultiplayerServerTest, SeekersArePairedBesideHundredsOfOthersAndEachSeeks
 
 TEST_F(MultiplayerServerTest, ChallengesAreAcceptedOrRejected) {
     for (bool accept : {true, false}) {
-        a.getGames({lobbyAction(1, 0, Value::dict({{"challengeGWUserIds", Value::array({"bob"})}}))});
+        auto made = a.getGames({lobbyAction(1, 0, Value::dict({{"challengeGWUserIds", Value::array({"bob"})}}))});
+        ASSERT_EQ(made.games.size(), 1u);
+        EXPECT_EQ(made.games[0].options["challengerGWUserId"].asString(), "alice");  // her own game names her
         auto challenged = b.getGames({}, 0);  // no auto-assignment: the challenge waits outside the slots
         ASSERT_EQ(challenged.games.size(), 1u);
         EXPECT_EQ(challenged.games[0].gameSlot, 255);

@@ -212,8 +212,17 @@ TEST_F(LaunchTest, APhonesOpenDashboardKeepsItsOrientation) {
     EXPECT_EQ(root()->view()->transform(), before);
     Gameweave::dismissDashboard();
     loop().advance(1);
-    GameweaveSession::setDashboardOrientation(1);  // closed: taken for the next opening
+    // Closed: taken as given for the next opening, and nobody is told.
+    int heard = 0;
+    NotificationCenter::Token token = NotificationCenter::defaultCenter().addObserver(
+        GWNSNotificationDashboardOrientationChanged, nullptr, [&](const Notification&) { ++heard; });
+    GameweaveSession::setDashboardOrientation(1);
     EXPECT_EQ(GameweaveSession::getDashboardOrientation(), 1);
+    GameweaveSession::setDashboardOrientation(7);
+    EXPECT_EQ(GameweaveSession::getDashboardOrientation(), 7);
+    EXPECT_EQ(heard, 0);
+    NotificationCenter::defaultCenter().remove(token);
+    GameweaveSession::setDashboardOrientation(3);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // The game opening the dashboard on a page of its own against the loopback Gameweave server: the chat
-// rooms of the game or of the whole network, a conversation with a chosen player, and a push about an
-// instant message opening that conversation while the game runs or as it starts.
+// rooms of the game or of the whole network, and a conversation with a chosen player.
 
 #include <gtest/gtest.h>
 
@@ -36,16 +35,6 @@ protected:
         for (const auto& r : server->requests())
             if (r.path == path) found = r;
         return found;
-    }
-    int64_t conversationWithAnn() {
-        server::DiscussionRecord d;
-        d.kind = server::DiscussionRecord::Kind::Conversation;
-        d.userId = std::stoll(GameweaveUserOptions::localUser()->userId());
-        d.otherUserId = ann;
-        d.subject = "Conversation with Ann";
-        const int64_t id = server->state().forums.startDiscussion(d, "");
-        server->state().forums.addPost(id, ann, "are you there?");
-        return id;
     }
 };
 
@@ -99,51 +88,6 @@ TEST_F(LaunchPagesTest, AnInstantMessageToAPlayerStartsTheConversationWithTheTex
     auto discussion = server->state().forums.discussion(std::stoll(*page->conversationId()));
     ASSERT_TRUE(discussion.has_value());
     EXPECT_EQ(discussion->otherUserId, ann);
-}
-
-TEST_F(LaunchPagesTest, APushAboutAnInstantMessageOpensItsConversation) {
-    const int64_t id = conversationWithAnn();
-    const Value push = Value::dict({{"notification_type", Value("im")},
-                                    {"resource_id", Value(id)},
-                                    {"user_id", Value(std::to_string(ann))},
-                                    {"user_name", Value("Ann")}});
-    struct Arrival {
-        const char* when;
-        bool (*deliver)(const Value&);
-    };
-    const Arrival arrivals[] = {
-        {"while the game runs", &Gameweave::applicationDidReceiveRemoteNotification},
-        {"as the game starts",
-         [](const Value& payload) {
-             return Gameweave::respondToApplicationLaunchOptions(
-                 Value::dict({{"UIApplicationLaunchOptionsRemoteNotificationKey", payload}}));
-         }},
-    };
-    for (const Arrival& a : arrivals) {
-        SCOPED_TRACE(a.when);
-        EXPECT_TRUE(a.deliver(push));
-        auto* page = openedPage<GWConversationController>();
-        ASSERT_NE(page, nullptr);
-        EXPECT_EQ(page->conversationId(), std::to_string(id));
-        ASSERT_TRUE(loop().runUntil([&] { return page->hasCompletedInitialIndex() && driver.findByText("are you there?"); }));
-        EXPECT_EQ(page->title(), "Ann");
-        Gameweave::dismissDashboard();
-        loop().advance(1.0);
-        ASSERT_EQ(root(), nullptr);
-    }
-}
-
-TEST_F(LaunchPagesTest, APushThatNamesNoConversationOpensNothing) {
-    const Value pushes[] = {
-        Value::dict({{"notification_type", Value("im")}, {"user_id", Value(std::to_string(ann))}}),
-        Value::dict({{"notification_type", Value("im")}, {"resource_id", Value("12")}}),
-        Value::dict({{"notification_type", Value("im")}, {"resource_id", Value::array({})}, {"user_id", Value(3)}}),
-    };
-    for (const Value& push : pushes) {
-        EXPECT_TRUE(Gameweave::applicationDidReceiveRemoteNotification(push));  // ours, though unusable
-        loop().advance(1.0);
-        EXPECT_EQ(root(), nullptr);
-    }
 }
 
 }  // namespace
