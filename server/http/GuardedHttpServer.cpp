@@ -765,8 +765,7 @@ void GuardedHttpServer::EventLoop::frame(Connection& connection) {
     HttpRequest request;
     if (framed.kind == Kind::Whole) {
         request = connection.framer.takeRequest();
-        connection.requestBytes = request.body.capacity() + request.target.capacity();
-        for (const HttpField& field : request.fields) connection.requestBytes += field.name.size() + field.value.size();
+        connection.requestBytes = request.body.capacity() + request.target.capacity() + request.fields.heldBytes();
     }
     // Whether the server calls the request costly is told by its head. A costly request's body is
     // short: one announced longer is refused before it comes, one that comes longer as it does.
