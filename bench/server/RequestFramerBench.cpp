@@ -10,7 +10,9 @@
 // request costs the same however many follow it in the read; 250, 1,000 or 4,000 tiny pipelined
 // POSTs (a score of a few bytes) in one read; a head of a dozen fields arriving a byte at a time; and
 // 1 MiB in chunks of 64 bytes whose lines carry an extension (`40;v=1`), read in pieces of a TCP
-// segment's payload (1,448 bytes).
+// segment's payload (1,448 bytes); 1 MiB by its length in such pieces; and pipelined GETs read in
+// pieces that cut their heads: 100 with heads of 60 fields (about 2.3 KiB each) in 4 KiB pieces, 100
+// with targets of 8 KiB (a percent-encoded path and a query of parameters) in 16 KiB pieces.
 #include <benchmark/benchmark.h>
 
 #include <boost/beast/core/flat_buffer.hpp>
@@ -22,6 +24,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -116,6 +119,83 @@ std::string pipelinedPosts(size_t count) {
     return wire;
 }
 
+// `count` GETs whose heads hold 60 fields each (about 2.3 KiB), as a client behind proxies sends them.
+std::string pipelinedWideHeads(size_t count) {
+    static const char* const kNames[] = {"Accept", "Accept-Language", "Cache-Control", "X-Forwarded-For", "X-Request-Id", "Cookie",
+                                         "X-Client-Trace", "User-Agent", "Via", "X-Amzn-Trace-Id"};
+    std::string wire;
+    for (size_t i = 0; i < count; ++i) {
+        wire += "GET /users/@me/activities.xml?page=" + std::to_string(i) + " HTTP/1.1\r\nHost: 127.0.0.1:8470\r\n";
+        for (size_t f = 1; f < 60; ++f) {
+            wire += std::string(kNames[f % std::size(kNames)]) + "-" + std::to_string(f) + ": ";
+            wire.append(8 + (f * 7 + i) % 40, static_cast<char>('a' + f % 26)).append("\r\n");
+        }
+        wire += "\r\n";
+    }
+    return wire;
+}
+
+// `count` GETs whose targets are 8 KiB: a path of percent-encoded names, and a query of parameters.
+std::string pipelinedLongTargets(size_t count) {
+    std::string wire;
+    for (size_t i = 0; i < count; ++i) {
+        std::string target = "/storage/objects/";
+        for (size_t n = 0; target.size() < 4096; ++n) target += "saved%20game%20" + std::to_string(n) + "%2F";
+        target += "?";
+        for (size_t n = 0; target.size() < 8192 - 16; ++n) target += "key" + std::to_string(n) + "=value%3D" + std::to_string(n + i) + "&";
+        target.resize(8192, 'v');
+        wire += "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:8470\r\nAccept: */*\r\n\r\n";
+    }
+    return wire;
+}
+
+// Pipelined requests arriving in pieces of `piece` bytes, framed one after another as they come.
+size_t frameOursPipelinedInPieces(std::string_view wire, size_t piece) {
+    HttpRequestFramer framer(64 * 1024, kBodyBound);
+    size_t requests = 0;
+    for (size_t at = 0; at < wire.size(); at += piece) {
+        std::string_view bytes = wire.substr(at, std::min(piece, wire.size() - at));
+        while (!bytes.empty()) {
+            size_t taken = 0;
+            auto result = framer.feed(bytes, taken);
+            bytes.remove_prefix(taken);
+            if (result.kind == HttpRequestFramer::Result::Kind::Fault) return 0;
+            if (result.kind == HttpRequestFramer::Result::Kind::Whole) requests += framer.takeRequest().target.size() > 0;
+        }
+    }
+    return requests;
+}
+
+size_t frameBeastPipelinedInPieces(std::string_view wire, size_t piece) {
+    namespace http = boost::beast::http;
+    boost::beast::flat_buffer buffer;
+    std::optional<http::request_parser<http::string_body>> parser;
+    size_t requests = 0;
+    for (size_t at = 0; at < wire.size(); at += piece) {
+        const size_t n = std::min(piece, wire.size() - at);
+        auto room = buffer.prepare(n);
+        std::memcpy(room.data(), wire.data() + at, n);
+        buffer.commit(n);
+        while (buffer.size() > 0) {
+            if (!parser) {
+                parser.emplace();
+                parser->header_limit(64 * 1024);
+                parser->body_limit(kBodyBound);
+                parser->eager(true);
+            }
+            boost::beast::error_code ec;
+            buffer.consume(parser->put(buffer.data(), ec));
+            if (ec == http::error::need_more) break;
+            if (ec) return 0;
+            if (parser->is_done()) {
+                requests += parser->get().target().size() > 0;
+                parser.reset();
+            }
+        }
+    }
+    return requests;
+}
+
 size_t frameOursPipelined(std::string_view wire) {
     HttpRequestFramer framer(64 * 1024, kBodyBound);
     size_t requests = 0;
@@ -208,13 +288,29 @@ void runPipelined(benchmark::State& state, const std::string& wire) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * state.range(0)));
 }
 
+// Pipelined requests in pieces that cut their heads.
+void runPipelinedInPieces(benchmark::State& state, const std::string& wire, size_t piece) {
+    if (frameOursPipelinedInPieces(wire, piece) != 100 || frameBeastPipelinedInPieces(wire, piece) != 100)
+        return state.SkipWithError("a request was not framed");
+    timeBesideBeast(state, [&] { return frameOursPipelinedInPieces(wire, piece); }, [&] { return frameBeastPipelinedInPieces(wire, piece); });
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * 100));
+}
+
+void BM_Frame_PipelinedWideHeads_VersusBeast(benchmark::State& state) { runPipelinedInPieces(state, pipelinedWideHeads(100), 4096); }
+void BM_Frame_PipelinedLongTargets_VersusBeast(benchmark::State& state) { runPipelinedInPieces(state, pipelinedLongTargets(100), 16384); }
+// 1 MiB by its length, read in pieces of a TCP segment's payload.
+void BM_Frame_Length_InSegments_VersusBeast(benchmark::State& state) { runFramers(state, lengthRequest(size_t(state.range(0)) << 20), 1448); }
+
 void BM_Frame_PipelinedGets_VersusBeast(benchmark::State& state) { runPipelined(state, pipelinedRequests(static_cast<size_t>(state.range(0)))); }
 void BM_Frame_PipelinedPosts_VersusBeast(benchmark::State& state) { runPipelined(state, pipelinedPosts(static_cast<size_t>(state.range(0)))); }
 
 BENCHMARK(BM_Frame_PipelinedPosts_VersusBeast)->Arg(250)->Arg(1000)->Arg(4000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Frame_ExtendedChunks_VersusBeast)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame_PipelinedGets_VersusBeast)->Arg(100)->Arg(400)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame_PipelinedWideHeads_VersusBeast)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame_PipelinedLongTargets_VersusBeast)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Frame_Length_VersusBeast)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame_Length_InSegments_VersusBeast)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame_Chunks64KiB_VersusBeast)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame_ChunksOfAByte_VersusBeast)->Arg(1)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame_ChunksOfAByte_ByteByByte_VersusBeast)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -39,7 +39,7 @@ std::string checkWhole(const gw::server::HttpRequest& request) {
     if (request.hasField("Content-Length") && std::strtoull(request.field("Content-Length").c_str(), nullptr, 10) != request.body.size())
         std::abort();
     std::string text = request.method + " " + request.target + "\n";
-    for (const auto& field : request.fields) text += field.name + ": " + field.value + "\n";
+    for (const auto& [name, value] : request.fields) text.append(name).append(": ").append(value).append("\n");
     return text + "\n" + request.body;
 }
 
@@ -88,13 +88,14 @@ void checkBesideBeast(std::string_view input, const std::vector<gw::server::Http
         if (message.target() != ours.target) std::abort();
         // Beast keeps a field after those of its name that came before it: each field is the one of
         // its place among those of its name.
+        const auto beastText = [](std::string_view text) { return boost::beast::string_view(text.data(), text.size()); };
         for (size_t i = 0; i < ours.fields.size(); ++i) {
-            const std::string& name = ours.fields[i].name;
+            const boost::beast::string_view name = beastText(ours.fields[i].name);
             size_t place = 0;
-            for (size_t j = 0; j < i; ++j) place += boost::beast::iequals(ours.fields[j].name, name);
+            for (size_t j = 0; j < i; ++j) place += boost::beast::iequals(beastText(ours.fields[j].name), name);
             auto [field, end] = message.equal_range(name);
             for (; field != end && place > 0; --place) ++field;
-            if (field == end || field->name_string() != name || field->value() != ours.fields[i].value) std::abort();
+            if (field == end || field->name_string() != name || field->value() != beastText(ours.fields[i].value)) std::abort();
         }
     }
 }

@@ -110,7 +110,7 @@ void GameweaveServer::start() {
             if (routePathOf(req.target.substr(0, req.target.find('?'))) != "session.xml" ||
                 req.field("Content-Type").rfind("application/x-www-form-urlencoded", 0) != 0)
                 return {};
-            FormParameters form = FormParameters::parse(req.query);
+            FormParameters form = FormParameters::parse(req.query());
             form.append(FormParameters::parse(req.body));
             const std::string account = loginAccount(form);
             if (account.empty()) return {};

@@ -6,13 +6,6 @@
 namespace gw::server {
 namespace {
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
@@ -20,54 +13,6 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 }  // namespace
-
-std::string percentDecode(std::string_view text, bool plusIsSpace) {
-    // Runs without an escape (or a "+" to read as a blank) are copied whole; most texts are one.
-    size_t special = plusIsSpace ? text.find_first_of("%+") : text.find('%');
-    if (special == std::string_view::npos) return std::string(text);
-    std::string out;
-    out.reserve(text.size());
-    size_t at = 0;
-    while (at < text.size()) {
-        if (at > 0) special = plusIsSpace ? text.find_first_of("%+", at) : text.find('%', at);
-        if (special == std::string_view::npos) {
-            out.append(text.substr(at));
-            break;
-        }
-        out.append(text.substr(at, special - at));
-        at = special;
-        if (text[at] == '+') {
-            out += ' ';
-            ++at;
-            continue;
-        }
-        const int high = at + 2 < text.size() ? hexValue(text[at + 1]) : -1, low = at + 2 < text.size() ? hexValue(text[at + 2]) : -1;
-        if (high >= 0 && low >= 0) {
-            out += static_cast<char>(high * 16 + low);
-            at += 3;
-        } else {
-            out += '%';
-            ++at;
-        }
-    }
-    return out;
-}
-
-std::string percentEncode(std::string_view text) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
 
 FormParameters FormParameters::parse(std::string_view text) {
     FormParameters out;
@@ -194,7 +139,7 @@ std::optional<std::vector<UploadedFile>> parseMultipart(std::string_view body, s
 }
 
 std::optional<FormParameters> requestParameters(const HttpRequest& request, std::vector<UploadedFile>& files) {
-    FormParameters params = FormParameters::parse(request.query);
+    FormParameters params = FormParameters::parse(request.query());
     const std::string type = request.field("Content-Type");
     if (startsWithNoCase(type, "multipart/form-data")) {
         auto boundary = multipartBoundary(type);

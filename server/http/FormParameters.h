@@ -12,6 +12,7 @@
 
 #include "server/base/DecimalNumber.h"
 #include "server/http/HttpMessage.h"
+#include "server/http/PercentCoding.h"
 
 namespace gw::server {
 
@@ -70,11 +71,5 @@ std::optional<std::string> multipartBoundary(std::string_view contentType);
 // (application/x-www-form-urlencoded) or the text parts of a multipart body, whose file parts go to
 // `files`. Nothing when a multipart body is malformed.
 std::optional<FormParameters> requestParameters(const HttpRequest& request, std::vector<UploadedFile>& files);
-
-// Percent-decoding of `text`; `plusIsSpace` reads "+" as a blank. Malformed escapes are kept.
-std::string percentDecode(std::string_view text, bool plusIsSpace);
-// The OAuth percent-encoding: ASCII letters, digits, "-", ".", "_" and "~" stay, every other byte
-// becomes "%" and two upper-case hexadecimal digits.
-std::string percentEncode(std::string_view text);
 
 }  // namespace gw::server

@@ -16,25 +16,25 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <boost/beast/http/status.hpp>
-
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <csignal>
 #include <cstdlib>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <thread>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
+#include "server/http/DeferredTurns.h"
+#include "server/http/HeldBytesChoice.h"
+#include "server/http/HttpReplyHead.h"
 #include "server/http/HttpRequestFramer.h"
 #include "server/http/KeyedWorkerPool.h"
+#include "server/http/NewcomerChoice.h"
+#include "server/http/ReplyPaceCheck.h"
+#include "server/http/RequestPace.h"
 
 namespace gw::server {
 namespace {
@@ -47,12 +47,6 @@ constexpr size_t kGuardedByReferenceBytes = 16 * 1024;
 // What the loop reads of a connection beyond the request it has (the next one, pipelined) before it
 // stops reading it.
 constexpr size_t kGuardedReadAhead = 64 * 1024;
-// Replies in a row a connection gets in its turn while its client sends requests without waiting for
-// them (its next request came before the reply was out); past them, each further request waits for
-// the loop to have nothing else to do, the connections so waiting taking turns.
-constexpr size_t kGuardedAheadReplies = 1;
-// The span over which the pace of a request's arrival is weighed (its bytes of the last second or so).
-constexpr double kGuardedPaceSeconds = 1.0;
 // How often the pace at which a client takes its reply is checked.
 constexpr std::chrono::milliseconds kGuardedPaceCheck{1000};
 
@@ -74,64 +68,19 @@ std::string guardedAddressText(const sockaddr* address, int& port) {
     return text;
 }
 
-bool guardedSameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-// Whether a handler's reply asks for its connection to end after it (a Connection field naming
-// "close").
-bool guardedAsksClose(const HttpReply& reply) {
-    for (const HttpField& field : reply.fields) {
-        if (!guardedSameName(field.name, "Connection")) continue;
-        for (std::string_view rest = field.value; !rest.empty();) {
-            const size_t comma = std::min(rest.find(','), rest.size());
-            std::string_view option = rest.substr(0, comma);
-            while (!option.empty() && (option.front() == ' ' || option.front() == '\t')) option.remove_prefix(1);
-            while (!option.empty() && (option.back() == ' ' || option.back() == '\t')) option.remove_suffix(1);
-            if (guardedSameName(option, "close")) return true;
-            rest.remove_prefix(std::min(comma + 1, rest.size()));
-        }
-    }
-    return false;
-}
-
-// The status line and fields of a reply whose body is `length` bytes. The server writes the
-// Connection field itself: a handler's is left out (guardedAsksClose reads it).
-std::string guardedReplyHead(const HttpReply& reply, uint64_t length, bool closing, int version) {
-    const auto reason = boost::beast::http::obsolete_reason(static_cast<boost::beast::http::status>(reply.status));
-    std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " ";
-    if (!reason.empty() && reason.front() != '<') head.append(reason.data(), reason.size());
-    head += "\r\n";
-    if (!reply.contentType.empty()) head += "Content-Type: " + reply.contentType + "\r\n";
-    for (const HttpField& field : reply.fields)
-        if (!guardedSameName(field.name, "Connection")) head += field.name + ": " + field.value + "\r\n";
-    if (reply.status >= 200 && reply.status != 204 && reply.status != 304) head += "Content-Length: " + std::to_string(length) + "\r\n";
-    if (closing)
-        head += "Connection: close\r\n";
-    else if (version < 11)
-        head += "Connection: keep-alive\r\n";
-    return head + "\r\n";
-}
-
-// A reply the loop gives itself to a request it cannot take, with no body, closing the connection.
-std::string guardedRefusal(int status) {
-    HttpReply reply;
-    reply.status = status;
-    if (status == 503) reply.setField("Retry-After", "1");
-    if (status == 415) reply.setField("Accept-Encoding", "identity");
-    return guardedReplyHead(reply, 0, true, 11);
-}
-
 }  // namespace
 
 // The loop: the listening socket, every connection's reading and writing, their deadlines, the bytes
-// they hold, and the hand-over of whole requests to the workers. Everything here but post() and the
-// workers' tasks runs on the loop's thread.
+// they hold, and the hand-over of whole requests to the workers. Who gives way, to a newcomer at the
+// bound of connections (NewcomerChoice) or for bytes (HeldBytesChoice), whether a client keeps the
+// pace of taking its reply (ReplyPaceCheck), and which client that does not wait for its replies
+// takes its turn (DeferredTurns) are chosen by policies of their own, which the loop tells where each
+// connection stands as it moves on. Everything here but post() and the workers' tasks runs on the
+// loop's thread.
 class GuardedHttpServer::EventLoop {
 public:
-    EventLoop(GuardedHttpServer& server, const Options& options) : mServer(server), mOptions(options) {}
+    EventLoop(GuardedHttpServer& server, const Options& options)
+        : mServer(server), mOptions(options), mHeldBytes(RequestPace::kSpan, options.stallTime) {}
     ~EventLoop() { release(); }
 
     int bind(const std::string& host, int port);
@@ -148,6 +97,7 @@ private:
     // or the linger ends.
     enum class Phase { Idle, Reading, Answering, Sending, Lingering };
     struct Connection;
+    using ConnectionRef = std::shared_ptr<Connection>;
     // A worker's reply, for the loop to write out.
     struct Outgoing {
         std::string head;
@@ -158,61 +108,14 @@ private:
         std::chrono::microseconds delay{0};  // held back this long first
         bool safe = false;  // its request changes nothing (GET, HEAD): refused, it may be asked again
     };
-    // A connection filed under a time (since when it has stalled, or cost the others).
-    struct Since {
-        Clock::time_point time;
-        Connection* connection;
-        bool operator<(const Since& other) const {
-            return time != other.time ? time < other.time : std::less<Connection*>()(connection, other.connection);
-        }
-    };
-    // An unfinished request filed under its pace: the slowest first, of two as slow the one holding
-    // more.
-    struct Pace {
-        double pace;
-        size_t held;
-        Connection* connection;
-        bool operator<(const Pace& other) const {
-            if (pace != other.pace) return pace < other.pace;
-            if (held != other.held) return held > other.held;
-            return std::less<Connection*>()(connection, other.connection);
-        }
-    };
-    // A connection filed under the bytes it would let go, the most first.
-    struct Held {
-        size_t bytes;
-        Connection* connection;
-        bool operator<(const Held& other) const {
-            return bytes != other.bytes ? bytes > other.bytes : std::less<Connection*>()(connection, other.connection);
-        }
-    };
-    // The connections of one client address, the bytes they hold, those of them that may give way to
-    // a newcomer at the bound of connections (sending a head or yet to begin one, a reply its client
-    // has yet to take, lingering after its last reply) by since when they have cost the others, those
-    // whose whole request waits for its answer (which give way only when none of the others is left)
-    // by since when, and those holding bytes that may give way to another address's (a request on
-    // its way, a reply, requests read ahead of the one answered) by how many, the most first.
+    // The connections of one client address, as each policy sees them.
     struct Address {
-        std::unordered_set<Connection*> members;
-        size_t held = 0;
-        std::set<Since> yielding;
-        std::set<Since> answering;
-        std::set<Held> holding;
-        // Whether it is filed among the addresses (with the count of its connections and its bytes it
-        // was filed under).
-        bool filed = false;
-        size_t filedMembers = 0, filedHeld = 0;
-    };
-    // An address filed under an amount (of connections, of bytes), the largest first.
-    struct Ranked {
-        size_t amount;
-        Address* address;
-        bool operator<(const Ranked& other) const {
-            return amount != other.amount ? amount > other.amount : std::less<Address*>()(address, other.address);
-        }
+        NewcomerChoice<Connection>::Address newcomers;
+        HeldBytesChoice<Connection>::Address bytes;
     };
     struct Connection {
-        explicit Connection(HttpRequestFramer framer) : framer(std::move(framer)) {}
+        Connection(HttpRequestFramer framer, const Options& options)
+            : framer(std::move(framer)), replyPace(options.minReplyRate, options.writeTimeout) {}
         EventLoop* loop = nullptr;
         bufferevent* bev = nullptr;
         event* timer = nullptr;
@@ -228,13 +131,10 @@ private:
         // Sending a head or awaiting one, since when; since when its whole request waits for its answer.
         bool inHead = false;
         Clock::time_point headSince, answeringSince;
-        // The pace at which the current request arrives: a weighted sum of its bytes, each weighing
-        // less as it ages (kGuardedPaceSeconds), as of its last read.
-        Clock::time_point requestBegan, lastRead;
+        RequestPace pace;          // of the current request's arrival
         // When its client was last heard from: its last read, or the last time bytes of it were found
         // waiting in the socket for the loop (busy elsewhere).
         Clock::time_point heard;
-        double arrival = 0;
         size_t arrived = 0;       // the current request's bytes so far
         bool headSeen = false;    // its head was looked at once whole
         bool costlyHead = false;  // that head is of a request the server calls costly
@@ -245,10 +145,7 @@ private:
         std::unique_ptr<Outgoing> delayed;  // a reply held back until the timer fires
         bool closeAfterReply = false;
         bool endAfterReply = false;  // the requests read ahead gave way: the connection ends after its reply
-        // Replies in a row whose next request came before they were out (the client did not wait for
-        // them); whether its next request waits for the loop to have nothing else to do.
-        size_t ahead = 0;
-        bool deferred = false;
+        DeferredTurns<ConnectionRef>::Standing turns;  // its requests sent without waiting for replies
         bool peerDone = false;  // the client shut its side: nothing more comes
         bool shutDown = false;  // the server shut its side
         Clock::time_point lingerSince, lingerEnd;  // since when a lingering connection is, until when it is read at the latest
@@ -261,47 +158,22 @@ private:
         bool awaitingRoom = false;
         uint64_t drained = 0;                // reply bytes the socket took
         Clock::time_point lastDrained;       // when it last took some (or would have, but the loop was busy)
-        // How far the client has taken its replies at the least pace: the time up to which what it
-        // took pays for it, and what it had taken at the last look.
-        Clock::time_point paidUpTo;
-        uint64_t takenAtCheck = 0;
-        // Where it was filed in the orders of giving way, under what (so that it is found there again).
-        struct Filed {
-            bool arriving = false, replying = false, yielding = false, answering = false, awaiting = false;
-            size_t yieldable = 0;
-            Pace pace{};
-            Clock::time_point heard, drained, yieldSince, answeringSince;
-        } filed;
+        ReplyPaceCheck replyPace;            // whether its client takes its replies at the least pace
+        // Where it was filed with the policies that choose who gives way.
+        NewcomerChoice<Connection>::Standing newcomersFiled;
+        HeldBytesChoice<Connection>::Standing bytesFiled;
         // Set by the loop when it closes the connection; a worker still answering drops its reply.
         std::atomic<bool> gone{false};
     };
-    using ConnectionRef = std::shared_ptr<Connection>;
 
     void post(std::function<void()> task);
     void runPosted();
     void accept(evutil_socket_t fd, sockaddr* address, int length);
-    // At the bound of connections: of the address with the most connections, the one that has cost the
-    // others the longest (a head, a reply its client does not take, a lingering end) is dropped, or
-    // when it has none such, the one whose request has waited for its answer the longest. A newcomer
-    // whose address holds `newcomerHolds` connections already takes the place only of one of an address
-    // that holds more. False when none may give way.
-    bool evictForNewcomer(size_t newcomerHolds);
-    // Files `connection` where it stands now in the orders of giving way, and counts whether it is
-    // sending a head (or awaits one).
+    // Files `connection` with the policies where it stands now, and counts whether it is sending a
+    // head (or awaits one).
     void file(Connection& connection);
-    // Takes `address` out of the orders of addresses (before its connections or bytes change), and
-    // files it there again as it stands.
-    void unfileAddress(Address& address);
-    void fileAddress(Address& address);
     void readable(Connection& connection);
     void frame(Connection& connection);
-    // The pace at which `connection`'s request arrived at its last read, as a key that orders the
-    // unfinished requests alike at any later moment (without end for a request that has just begun).
-    double paceKey(const Connection& connection) const;
-    // The connection that gives way next for bytes: one that stalled (a request nothing came for, a
-    // reply whose client took none of it), the longest stalled first; then the request arriving the
-    // slowest. None when nothing may give way.
-    Connection* nextToGiveWay(Clock::time_point now);
     // A request or reply that seems to have stalled may only have waited for the loop, busy elsewhere:
     // its client's bytes wait unread in the socket, or the socket would take more of the reply. Such
     // ones count as heard from `now`, the longest seeming stalled first, until the first of each order
@@ -310,11 +182,6 @@ private:
     // Bytes the client sent that wait in the socket; whether the socket would take more of a reply.
     size_t pending(const Connection& connection) const;
     bool takesMore(const Connection& connection) const;
-    // The connection that gives way to `asking` holding `more` besides, when nothing stalled or slower
-    // does: of the address holding the most bytes, the one holding the most of them (a request on
-    // its way, a reply, requests read ahead of the one answered), if `asking`'s address would still
-    // hold less. None when there is no such address.
-    Connection* richerHolder(const Connection& asking, size_t more) const;
     // `connection` lets its bytes go for others: a request on its way is refused, a reply's
     // connection dropped, requests read ahead of the one answered are dropped and the connection
     // ends after its reply.
@@ -327,9 +194,8 @@ private:
     void pieceRead(const ConnectionRef& connection, std::optional<std::string> piece);
     void drainedBytes(Connection& connection, size_t bytes);
     void replied(Connection& connection);
-    // `connection`'s next request, sent without waiting for its replies, waits for its turn among
-    // such ones, taken when the loop has nothing else to do.
-    void defer(Connection& connection);
+    // The next connection whose request, sent without waiting for its replies, waited for its turn
+    // reads it (when the loop has nothing else to do).
     void resumeDeferred();
     void peerClosed(Connection& connection);
     void refuse(Connection& connection, int status);
@@ -339,6 +205,8 @@ private:
     // Whether the client has fallen `writeTimeout` behind the least pace of taking what waits for it
     // (minReplyRate); brings its account up to now.
     bool behindPace(Connection& connection);
+    // The bytes of its replies the client has taken (its side acknowledged).
+    uint64_t taken(Connection& connection) const { return connection.drained - unacknowledged(connection); }
     void checkPace(Connection& connection);
     void close(Connection& connection);
     // Closes with a reset: what the kernel holds for the connection is let go at once (a client
@@ -351,8 +219,8 @@ private:
     // Counts what `connection` holds now.
     void charge(Connection& connection);
     // Makes room for `asking`'s bytes and `more` besides: requests and replies that stalled, then the
-    // requests arriving the slowest give way (nextToGiveWay) until `asking` is next, then replies of
-    // addresses holding more (richerHolder), until the bytes held fit. Answers whether they fit.
+    // requests arriving the slowest give way until `asking` is next, then the holders of addresses
+    // holding more (HeldBytesChoice), until the bytes held fit. Answers whether they fit.
     bool makeRoom(Connection& asking, size_t more);
     // Pieces that waited for room are asked for while it lasts.
     void resumeAwaiting();
@@ -382,7 +250,7 @@ private:
     // Run when nothing else is: the next of the connections whose requests came without waiting for
     // their replies (in the order they began to wait) reads its next request.
     event* mDeferred = nullptr;
-    std::deque<ConnectionRef> mDeferredTurns;
+    DeferredTurns<ConnectionRef> mDeferredTurns;
     int mWakeFd = -1;
     std::thread mThread;
     std::unique_ptr<KeyedWorkerPool> mWorkers;
@@ -392,20 +260,8 @@ private:
     std::atomic<size_t> mHeld{0};
     std::unordered_map<Connection*, ConnectionRef> mConnections;
     std::unordered_map<std::string, Address> mAddresses;
-    // The orders of giving way, each answering in logarithmic time: the unfinished requests by their
-    // last read and by their pace; the replies with bytes waiting for their clients by when their
-    // client last took some; the addresses with connections that may give way to a newcomer.
-    std::set<Since> mArrivingByRead;
-    std::set<Pace> mArrivingByPace;
-    std::set<Since> mReplying;
-    std::set<Ranked> mYielding;
-    // The addresses holding replies their clients have yet to take, the most bytes held first.
-    std::set<Ranked> mHolding;
-    // The replies whose next piece waits for room, the client that read last first.
-    struct LaterFirst {
-        bool operator()(const Since& a, const Since& b) const { return b < a; }
-    };
-    std::set<Since, LaterFirst> mAwaitingRoom;
+    NewcomerChoice<Connection> mNewcomers;
+    HeldBytesChoice<Connection> mHeldBytes;
     Clock::time_point mEpoch = Clock::now();  // what the pace keys count from
     std::mutex mPostMutex;
     std::vector<std::function<void()>> mPosted;
@@ -519,13 +375,9 @@ void GuardedHttpServer::EventLoop::release() {
         connection->timer = nullptr;
     }
     mConnections.clear();
+    mNewcomers = NewcomerChoice<Connection>();
+    mHeldBytes = HeldBytesChoice<Connection>(RequestPace::kSpan, mOptions.stallTime);
     mAddresses.clear();
-    mArrivingByRead.clear();
-    mArrivingByPace.clear();
-    mReplying.clear();
-    mYielding.clear();
-    mHolding.clear();
-    mAwaitingRoom.clear();
     mDeferredTurns.clear();
     mHeld = 0;
     std::vector<std::function<void()>> dropped;  // destroyed after the lock: they hold connections
@@ -571,19 +423,27 @@ void GuardedHttpServer::EventLoop::accept(evutil_socket_t fd, sockaddr* address,
     int peerPort = 0;
     std::string peer = guardedAddressText(address, peerPort);
     auto known = mAddresses.find(peer);
-    const size_t fromPeer = known == mAddresses.end() ? 0 : known->second.members.size();
-    if (fromPeer >= mOptions.connectionsPerAddress || (mConnections.size() >= mMaxConnections && !evictForNewcomer(fromPeer))) {
+    const size_t fromPeer = known == mAddresses.end() ? 0 : known->second.newcomers.connections();
+    if (fromPeer >= mOptions.connectionsPerAddress) {
         evutil_closesocket(fd);
         return;
     }
-    auto connection = std::make_shared<Connection>(HttpRequestFramer(mOptions.maxHeadBytes, mOptions.maxBodyBytes));
+    if (mConnections.size() >= mMaxConnections) {
+        // Of the address with the most connections, the one that has cost the others the longest
+        // gives way, when the newcomer's address holds fewer.
+        Connection* givesWay = mNewcomers.choose(fromPeer);
+        if (!givesWay) {
+            evutil_closesocket(fd);
+            return;
+        }
+        drop(*givesWay);
+    }
+    auto connection = std::make_shared<Connection>(HttpRequestFramer(mOptions.maxHeadBytes, mOptions.maxBodyBytes), mOptions);
     connection->loop = this;
     connection->fd = fd;
     connection->peerPort = peerPort;
     connection->address = &mAddresses[peer];
-    unfileAddress(*connection->address);
-    connection->address->members.insert(connection.get());
-    fileAddress(*connection->address);
+    mNewcomers.opened(connection->address->newcomers);
     connection->peer = std::move(peer);
     // Replies go out in pieces (head, then body): without this, Nagle's algorithm and delayed
     // acknowledgements hold each kept-alive reply for tens of milliseconds.
@@ -613,87 +473,31 @@ void GuardedHttpServer::EventLoop::accept(evutil_socket_t fd, sockaddr* address,
     arm(*connection, mOptions.idleTimeout);
 }
 
-bool GuardedHttpServer::EventLoop::evictForNewcomer(size_t newcomerHolds) {
-    if (mYielding.empty()) return false;
-    const Address& most = *mYielding.begin()->address;
-    // A newcomer of an address holding as many would close a connection whose client opens another
-    // at once, which closes the next: the cap would churn among the richest.
-    if (most.members.size() <= newcomerHolds) return false;
-    drop(*(most.yielding.empty() ? most.answering : most.yielding).begin()->connection);
-    return true;
-}
-
 void GuardedHttpServer::EventLoop::file(Connection& connection) {
     if (!connection.address) return;  // closed
     const bool open = connection.bev != nullptr;
     const bool head = open && (connection.phase == Phase::Idle || (connection.phase == Phase::Reading && !connection.framer.headWhole()));
     if (head && !connection.inHead) connection.headSince = Clock::now();
     connection.inHead = head;
-    Connection::Filed now;
-    now.arriving = open && connection.phase == Phase::Reading && connection.held > 0;
-    now.replying = open && connection.phase == Phase::Sending && unsent(connection) > 0;
-    if (open && (connection.phase == Phase::Sending || connection.phase == Phase::Reading)) now.yieldable = connection.held;
-    if (open && connection.phase == Phase::Answering) now.yieldable = unread(connection);
-    now.yielding = head || now.replying || (open && connection.phase == Phase::Lingering);
-    now.awaiting = open && connection.awaitingRoom;
-    if (now.arriving) now.pace = {paceKey(connection), connection.held, &connection};
-    now.heard = connection.heard;
-    now.drained = connection.lastDrained;
-    now.yieldSince = head ? connection.headSince : now.replying ? connection.lastDrained : connection.lingerSince;
-    now.answering = open && connection.phase == Phase::Answering;
-    now.answeringSince = connection.answeringSince;
-    Connection::Filed& was = connection.filed;
-    const bool arrivingMoved = was.arriving != now.arriving || (now.arriving && (was.heard != now.heard || was.pace < now.pace || now.pace < was.pace));
-    if (arrivingMoved) {
-        if (was.arriving) {
-            mArrivingByRead.erase({was.heard, &connection});
-            mArrivingByPace.erase(was.pace);
-        }
-        if (now.arriving) {
-            mArrivingByRead.insert({now.heard, &connection});
-            mArrivingByPace.insert(now.pace);
-        }
+    HeldBytesChoice<Connection>::Standing bytes;
+    bytes.arriving = open && connection.phase == Phase::Reading && connection.held > 0;
+    bytes.heard = connection.heard;
+    if (bytes.arriving) {
+        bytes.pace = connection.pace.key(mEpoch);
+        bytes.held = connection.held;
     }
-    Address& address = *connection.address;
-    unfileAddress(address);
-    if (was.replying != now.replying || (now.replying && was.drained != now.drained)) {
-        if (was.replying) mReplying.erase({was.drained, &connection});
-        if (now.replying) mReplying.insert({now.drained, &connection});
-    }
-    if (was.yieldable != now.yieldable) {
-        if (was.yieldable) address.holding.erase({was.yieldable, &connection});
-        if (now.yieldable) address.holding.insert({now.yieldable, &connection});
-    }
-    if (was.awaiting != now.awaiting || (now.awaiting && was.drained != now.drained)) {
-        if (was.awaiting) mAwaitingRoom.erase({was.drained, &connection});
-        if (now.awaiting) mAwaitingRoom.insert({now.drained, &connection});
-    }
-    if (was.yielding != now.yielding || (now.yielding && was.yieldSince != now.yieldSince)) {
-        if (was.yielding) address.yielding.erase({was.yieldSince, &connection});
-        if (now.yielding) address.yielding.insert({now.yieldSince, &connection});
-    }
-    if (was.answering != now.answering || (now.answering && was.answeringSince != now.answeringSince)) {
-        if (was.answering) address.answering.erase({was.answeringSince, &connection});
-        if (now.answering) address.answering.insert({now.answeringSince, &connection});
-    }
-    fileAddress(address);
-    was = now;
-}
-
-void GuardedHttpServer::EventLoop::unfileAddress(Address& address) {
-    if (!address.filed) return;
-    mYielding.erase({address.filedMembers, &address});
-    mHolding.erase({address.filedHeld, &address});
-    address.filed = false;
-}
-
-void GuardedHttpServer::EventLoop::fileAddress(Address& address) {
-    if (address.filed) return;
-    address.filed = true;
-    address.filedMembers = address.members.size();
-    address.filedHeld = address.held;
-    if (!address.yielding.empty() || !address.answering.empty()) mYielding.insert({address.filedMembers, &address});
-    if (!address.holding.empty()) mHolding.insert({address.filedHeld, &address});
+    bytes.replying = open && connection.phase == Phase::Sending && unsent(connection) > 0;
+    bytes.drained = connection.lastDrained;
+    if (open && (connection.phase == Phase::Sending || connection.phase == Phase::Reading)) bytes.yieldable = connection.held;
+    if (open && connection.phase == Phase::Answering) bytes.yieldable = unread(connection);
+    bytes.awaiting = open && connection.awaitingRoom;
+    mHeldBytes.file(connection.address->bytes, &connection, connection.bytesFiled, bytes);
+    NewcomerChoice<Connection>::Standing newcomers;
+    newcomers.yielding = head || bytes.replying || (open && connection.phase == Phase::Lingering);
+    newcomers.yieldingSince = head ? connection.headSince : bytes.replying ? connection.lastDrained : connection.lingerSince;
+    newcomers.answering = open && connection.phase == Phase::Answering;
+    newcomers.answeringSince = connection.answeringSince;
+    mNewcomers.file(connection.address->newcomers, &connection, connection.newcomersFiled, newcomers);
 }
 
 void GuardedHttpServer::EventLoop::arm(Connection& connection, std::chrono::microseconds after) {
@@ -713,8 +517,8 @@ void GuardedHttpServer::EventLoop::readable(Connection& connection) {
     if (connection.phase == Phase::Idle) {
         // The request's deadline counts from its first byte.
         connection.phase = Phase::Reading;
-        connection.requestBegan = connection.lastRead = connection.heard = Clock::now();
-        connection.arrival = 0;
+        connection.heard = Clock::now();
+        connection.pace.begin(connection.heard);
         connection.arrived = 0;
         connection.headSeen = connection.costlyHead = false;
         arm(connection, mOptions.requestDeadline);
@@ -723,18 +527,6 @@ void GuardedHttpServer::EventLoop::readable(Connection& connection) {
     // held.
     if (connection.phase == Phase::Reading) return frame(connection);
     charge(connection);
-}
-
-double GuardedHttpServer::EventLoop::paceKey(const Connection& connection) const {
-    // The weighted sum over what a request of that pace since its start would have (a request that
-    // has just begun is not judged by the moment), as of its last read. Every pace then decays by the
-    // same factor as time passes, so the logarithm of that pace plus the last read's time (in the
-    // pace's span) orders the requests as their paces would at any later moment.
-    const double age = std::chrono::duration<double>(connection.lastRead - connection.requestBegan).count();
-    const double weight = 1 - std::exp(-age / kGuardedPaceSeconds);
-    if (weight <= 0) return HUGE_VAL;
-    if (connection.arrival <= 0) return -HUGE_VAL;
-    return std::log(connection.arrival / weight) + std::chrono::duration<double>(connection.lastRead - mEpoch).count() / kGuardedPaceSeconds;
 }
 
 void GuardedHttpServer::EventLoop::frame(Connection& connection) {
@@ -754,10 +546,8 @@ void GuardedHttpServer::EventLoop::frame(Connection& connection) {
             bufferevent_write(connection.bev, kContinue.data(), kContinue.size());
         }
     } while (framed.kind == HttpRequestFramer::Result::Kind::Waiting && unread(connection) > 0);
-    const auto now = Clock::now();
-    const double since = std::chrono::duration<double>(now - connection.lastRead).count();
-    connection.arrival = connection.arrival * std::exp(-since / kGuardedPaceSeconds) + static_cast<double>(arrived) / kGuardedPaceSeconds;
-    connection.lastRead = connection.heard = now;
+    connection.heard = Clock::now();
+    connection.pace.arrived(arrived, connection.heard);
     connection.arrived += arrived;
 
     using Kind = HttpRequestFramer::Result::Kind;
@@ -765,8 +555,7 @@ void GuardedHttpServer::EventLoop::frame(Connection& connection) {
     HttpRequest request;
     if (framed.kind == Kind::Whole) {
         request = connection.framer.takeRequest();
-        connection.requestBytes = request.body.capacity() + request.target.capacity();
-        for (const HttpField& field : request.fields) connection.requestBytes += field.name.size() + field.value.size();
+        connection.requestBytes = request.body.capacity() + request.target.capacity() + request.fields.heldBytes();
     }
     // Whether the server calls the request costly is told by its head. A costly request's body is
     // short: one announced longer is refused before it comes, one that comes longer as it does.
@@ -797,12 +586,11 @@ void GuardedHttpServer::EventLoop::charge(Connection& connection) {
         bytes = connection.framer.heldBytes() + unread(connection) + unsent(connection) + connection.requestBytes +
                 (connection.pieceAsked ? kGuardedPieceBytes : 0);
     const bool less = bytes < connection.held;
-    unfileAddress(*connection.address);
+    mHeldBytes.hold(connection.address->bytes, connection.held, bytes);
     mHeld = mHeld - connection.held + bytes;
-    connection.address->held = connection.address->held - connection.held + bytes;
     connection.held = bytes;
     file(connection);
-    if (less && !mAwaitingRoom.empty() && mRoom) event_active(mRoom, 0, 0);
+    if (less && mHeldBytes.firstAwaiting() && mRoom) event_active(mRoom, 0, 0);
 }
 
 size_t GuardedHttpServer::EventLoop::pending(const Connection& connection) const {
@@ -816,40 +604,16 @@ bool GuardedHttpServer::EventLoop::takesMore(const Connection& connection) const
 }
 
 void GuardedHttpServer::EventLoop::hearWaiting(Clock::time_point now) {
-    const auto span = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kGuardedPaceSeconds));
-    while (!mArrivingByRead.empty() && mArrivingByRead.begin()->time + span <= now && pending(*mArrivingByRead.begin()->connection) > 0) {
-        Connection& waiting = *mArrivingByRead.begin()->connection;
-        waiting.heard = now;
-        file(waiting);
+    while (Connection* waiting = mHeldBytes.quietRequest(now - RequestPace::kSpan)) {
+        if (pending(*waiting) == 0) break;
+        waiting->heard = now;
+        file(*waiting);
     }
-    while (!mReplying.empty() && mReplying.begin()->time + mOptions.stallTime <= now && takesMore(*mReplying.begin()->connection)) {
-        Connection& waiting = *mReplying.begin()->connection;
-        waiting.lastDrained = now;
-        file(waiting);
+    while (Connection* waiting = mHeldBytes.idleReply(now - mOptions.stallTime)) {
+        if (!takesMore(*waiting)) break;
+        waiting->lastDrained = now;
+        file(*waiting);
     }
-}
-
-GuardedHttpServer::EventLoop::Connection* GuardedHttpServer::EventLoop::nextToGiveWay(Clock::time_point now) {
-    hearWaiting(now);
-    const auto span = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kGuardedPaceSeconds));
-    Connection* stalled = nullptr;
-    Clock::time_point since = now;
-    if (!mArrivingByRead.empty() && mArrivingByRead.begin()->time + span <= since) {
-        stalled = mArrivingByRead.begin()->connection;
-        since = mArrivingByRead.begin()->time + span;
-    }
-    if (!mReplying.empty() && mReplying.begin()->time + mOptions.stallTime <= since &&
-        (!stalled || mReplying.begin()->time + mOptions.stallTime < since))
-        stalled = mReplying.begin()->connection;
-    if (stalled) return stalled;
-    return mArrivingByPace.empty() ? nullptr : mArrivingByPace.begin()->connection;
-}
-
-GuardedHttpServer::EventLoop::Connection* GuardedHttpServer::EventLoop::richerHolder(const Connection& asking, size_t more) const {
-    if (mHolding.empty()) return nullptr;
-    const Address& richest = *mHolding.begin()->address;
-    if (asking.address->held + more >= richest.held) return nullptr;
-    return richest.holding.begin()->connection;
 }
 
 void GuardedHttpServer::EventLoop::giveWay(Connection& connection) {
@@ -867,8 +631,9 @@ bool GuardedHttpServer::EventLoop::makeRoom(Connection& asking, size_t more) {
     // Room is made for a piece more than is asked, so that the next reads do not look again at once.
     const auto now = Clock::now();
     while (mHeld + more + kGuardedPieceBytes > mOptions.maxHeldBytes) {
-        Connection* next = nextToGiveWay(now);
-        if (!next || next == &asking) next = richerHolder(asking, more);
+        hearWaiting(now);
+        Connection* next = mHeldBytes.nextToGiveWay(now);
+        if (!next || next == &asking) next = mHeldBytes.richerHolder(asking.address->bytes, more);
         if (!next) break;
         giveWay(*next);
     }
@@ -906,14 +671,14 @@ void GuardedHttpServer::EventLoop::dispatch(const ConnectionRef& connection, Htt
         }
         Outgoing out;
         out.abandon = reply.closeWithoutReply;
-        const bool closing = last || guardedAsksClose(reply);
+        const bool closing = last || httpReplyAsksClose(reply);
         out.keepOpen = !closing;
         out.delay = reply.delay;
         out.safe = request.method == "GET" || request.method == "HEAD";
         // A HEAD request's reply, and one whose status has no body, go without it.
         const bool bodiless = request.method == "HEAD" || reply.status < 200 || reply.status == 204 || reply.status == 304;
         const uint64_t length = reply.source ? reply.source->size() : reply.body.size();
-        out.head = guardedReplyHead(reply, length, closing, request.version);
+        out.head = httpReplyHead(reply, length, closing, request.version);
         if (!bodiless && reply.source && length > 0) out.source = std::move(reply.source);
         if (!bodiless && !reply.source) out.body = std::move(reply.body);
         // The request's memory is let go before the reply is written out.
@@ -961,8 +726,8 @@ void GuardedHttpServer::EventLoop::replyReady(const ConnectionRef& connection, O
     connection->closeAfterReply = !out.keepOpen || connection->endAfterReply;
     connection->source = std::move(out.source);
     connection->sourceAt = 0;
-    connection->lastDrained = connection->paidUpTo = Clock::now();
-    connection->takenAtCheck = connection->drained - unacknowledged(*connection);
+    connection->lastDrained = Clock::now();
+    connection->replyPace.settle(connection->lastDrained, taken(*connection));
     charge(*connection);
     // The client's pace is checked every little while.
     arm(*connection, std::min<std::chrono::microseconds>(kGuardedPaceCheck, mOptions.writeTimeout));
@@ -1009,10 +774,9 @@ bool GuardedHttpServer::EventLoop::roomForPiece(Connection& asking) {
         hearWaiting(now);
         // The reply whose client has taken none of what waits for it for the longest gives way, once
         // that is the stall time.
-        auto oldest = mReplying.begin();
-        if (oldest != mReplying.end() && oldest->connection == &asking) ++oldest;
-        if (oldest == mReplying.end() || oldest->time > stalled) return false;
-        drop(*oldest->connection);
+        Connection* oldest = mHeldBytes.stalledReply(&asking, stalled);
+        if (!oldest) return false;
+        drop(*oldest);
     }
     return true;
 }
@@ -1033,8 +797,7 @@ void GuardedHttpServer::EventLoop::pieceRead(const ConnectionRef& connection, st
 void GuardedHttpServer::EventLoop::resumeAwaiting() {
     // The client that read last goes first: one that stopped reading while it waited holds the room
     // it gets until it gives way, one that reads lets it go again at once.
-    while (!mAwaitingRoom.empty()) {
-        Connection* connection = mAwaitingRoom.begin()->connection;
+    while (Connection* connection = mHeldBytes.firstAwaiting()) {
         connection->awaitingRoom = false;
         file(*connection);
         askPiece(*connection);
@@ -1055,26 +818,10 @@ size_t GuardedHttpServer::EventLoop::unacknowledged(Connection& connection) cons
 }
 
 bool GuardedHttpServer::EventLoop::behindPace(Connection& connection) {
-    // What the client took is what its side acknowledged: the kernel's taking bytes only tells that
-    // they are on their way. Each byte taken pays for 1/minReplyRate of a second, none of it ahead of
-    // now; nothing waiting for the client (the reply waits for room, or for its next piece) keeps it
-    // paid up.
-    const auto now = Clock::now();
-    const size_t held = unacknowledged(connection);
     // (A FIN the server sent counts in what the kernel holds until it is acknowledged.)
+    const size_t held = unacknowledged(connection);
     const uint64_t taken = connection.drained - std::min<uint64_t>(held, connection.drained);
-    const uint64_t newly = taken > connection.takenAtCheck ? taken - connection.takenAtCheck : 0;
-    connection.takenAtCheck = std::max(connection.takenAtCheck, taken);
-    if (unsent(connection) == 0 && held == 0) {
-        connection.paidUpTo = now;
-    } else if (mOptions.minReplyRate == 0) {
-        if (newly > 0) connection.paidUpTo = now;
-    } else {
-        const auto paid = std::chrono::duration_cast<Clock::duration>(
-            std::chrono::duration<double>(static_cast<double>(newly) / static_cast<double>(mOptions.minReplyRate)));
-        connection.paidUpTo = std::min(now, connection.paidUpTo + paid);
-    }
-    return now - connection.paidUpTo > mOptions.writeTimeout;
+    return connection.replyPace.behind(Clock::now(), taken, unsent(connection) > 0 || held > 0);
 }
 
 void GuardedHttpServer::EventLoop::checkPace(Connection& connection) {
@@ -1090,30 +837,21 @@ void GuardedHttpServer::EventLoop::replied(Connection& connection) {
     connection.phase = Phase::Idle;
     file(connection);
     const bool more = unread(connection) > 0;
-    // A client that sent its next request before this reply was out did not wait for it: past
-    // kGuardedAheadReplies such replies in a row, its further requests wait for the loop to have
-    // nothing else to do, in turn with other such clients' (a client that never reads its replies so
-    // takes no more of the loop than one that waits for each).
-    connection.ahead = more || pending(connection) > 0 ? connection.ahead + 1 : 0;
-    if (connection.ahead > kGuardedAheadReplies) return defer(connection);
+    // A client that sent its next request before this reply was out did not wait for it: its further
+    // requests may wait for their turn (DeferredTurns).
+    if (mDeferredTurns.replied(connection.turns, more || pending(connection) > 0, mConnections.at(&connection))) {
+        event_active(mDeferred, 0, 0);
+        return;
+    }
     if (!more && connection.peerDone) return linger(connection);
     if (!connection.peerDone) bufferevent_enable(connection.bev, EV_READ);
     if (more) return readable(connection);
     arm(connection, mOptions.idleTimeout);
 }
 
-void GuardedHttpServer::EventLoop::defer(Connection& connection) {
-    connection.deferred = true;
-    mDeferredTurns.push_back(mConnections.at(&connection));
-    event_active(mDeferred, 0, 0);
-}
-
 void GuardedHttpServer::EventLoop::resumeDeferred() {
-    while (!mDeferredTurns.empty()) {
-        ConnectionRef connection = std::move(mDeferredTurns.front());
-        mDeferredTurns.pop_front();
-        if (connection->gone || !connection->deferred) continue;
-        connection->deferred = false;
+    const ConnectionRef connection = mDeferredTurns.next([](const ConnectionRef& waiting) { return waiting->gone ? nullptr : &waiting->turns; });
+    if (connection) {
         const bool more = unread(*connection) > 0;
         if (!connection->peerDone) bufferevent_enable(connection->bev, EV_READ);
         if (more)
@@ -1122,7 +860,6 @@ void GuardedHttpServer::EventLoop::resumeDeferred() {
             linger(*connection);
         else
             arm(*connection, mOptions.idleTimeout);
-        break;
     }
     if (!mDeferredTurns.empty()) event_active(mDeferred, 0, 0);
 }
@@ -1151,7 +888,7 @@ void GuardedHttpServer::EventLoop::peerClosed(Connection& connection) {
 }
 
 void GuardedHttpServer::EventLoop::refuse(Connection& connection, int status) {
-    const std::string reply = guardedRefusal(status);
+    const std::string reply = httpRefusalHead(status);
     bufferevent_write(connection.bev, reply.data(), reply.size());
     linger(connection);
 }
@@ -1165,10 +902,7 @@ void GuardedHttpServer::EventLoop::linger(Connection& connection) {
     if (connection.phase != Phase::Lingering) {
         connection.lingerSince = Clock::now();
         connection.lingerEnd = connection.lingerSince + mOptions.requestDeadline;
-        if (connection.phase != Phase::Sending) {
-            connection.paidUpTo = Clock::now();
-            connection.takenAtCheck = connection.drained - unacknowledged(connection);
-        }
+        if (connection.phase != Phase::Sending) connection.replyPace.settle(Clock::now(), taken(connection));
     }
     connection.phase = Phase::Lingering;
     file(connection);
@@ -1235,10 +969,8 @@ void GuardedHttpServer::EventLoop::close(Connection& connection) {
     connection.requestBytes = 0;
     connection.pieceAsked = false;
     charge(connection);
-    unfileAddress(*connection.address);
-    connection.address->members.erase(&connection);
-    fileAddress(*connection.address);
-    if (connection.address->members.empty()) mAddresses.erase(connection.peer);
+    mNewcomers.closed(connection.address->newcomers);
+    if (connection.address->newcomers.connections() == 0) mAddresses.erase(connection.peer);
     connection.address = nullptr;
 }
 

@@ -1,27 +1,21 @@
 #include "server/http/HttpMessage.h"
 
-#include <algorithm>
-#include <cctype>
+#include "server/http/PercentCoding.h"
 
 namespace gw::server {
-namespace {
 
-bool messageSameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
+std::string HttpRequest::path() const { return percentDecode(std::string_view(target).substr(0, target.find('?')), false); }
+
+std::string_view HttpRequest::query() const {
+    const size_t mark = target.find('?');
+    return mark == std::string::npos ? std::string_view() : std::string_view(target).substr(mark + 1);
 }
-
-}  // namespace
 
 std::string HttpRequest::field(std::string_view name) const {
-    for (const HttpField& f : fields)
-        if (messageSameName(f.name, name)) return f.value;
-    return {};
+    const std::optional<std::string_view> value = fields.find(name);
+    return value ? std::string(*value) : std::string();
 }
 
-bool HttpRequest::hasField(std::string_view name) const {
-    return std::any_of(fields.begin(), fields.end(), [&](const HttpField& f) { return messageSameName(f.name, name); });
-}
+bool HttpRequest::hasField(std::string_view name) const { return fields.find(name).has_value(); }
 
 }  // namespace gw::server

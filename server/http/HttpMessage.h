@@ -1,7 +1,8 @@
 #pragma once
 // One HTTP request as the loopback servers' loop framed it (GuardedHttpServer), and the reply a
 // handler gives back. A handler sees the request exactly as it was read once: its method, target,
-// fields in the order sent, and body, with nothing decoded on the way but the path it is routed by.
+// fields in the order sent, and body, with nothing decoded on the way: its path is decoded when it is
+// asked for (to route it), its parameters when a route reads them (FormParameters).
 // A reply's body is held whole (`body`), or made in pieces as the connection takes them (`source`,
 // for a large stored object).
 
@@ -13,8 +14,11 @@
 #include <string_view>
 #include <vector>
 
+#include "server/http/HttpFields.h"
+
 namespace gw::server {
 
+// A field of a reply: its name and value.
 struct HttpField {
     std::string name, value;
 };
@@ -22,16 +26,18 @@ struct HttpField {
 struct HttpRequest {
     std::string method;  // as sent: "GET", "POST", ...
     std::string target;  // path and query as sent, escapes kept (an absolute-form target without its scheme and authority)
-    std::string path;    // the target's path, percent-decoded: what routes match
-    std::string query;   // what follows the target's "?", as sent; empty when none
     int version = 11;    // 10 or 11
-    std::vector<HttpField> fields;  // the head's fields in the order sent, names as sent
+    HttpFields fields;   // the head's fields in the order sent, names as sent
     std::string body;
     std::string remoteAddress;  // the client's IP address
     int remotePort = 0;
     // The whole path and the groups of the route's pattern that matched it.
     std::vector<std::string> matches;
 
+    // The target's path, percent-decoded: what routes match.
+    std::string path() const;
+    // What follows the target's "?", as sent; empty when nothing does.
+    std::string_view query() const;
     // The value of the first field named `name` (in any case); "" when there is none.
     std::string field(std::string_view name) const;
     bool hasField(std::string_view name) const;

@@ -5,6 +5,7 @@
 #include <boost/beast/http/error.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <array>
 #include <cctype>
 #include <cstddef>
@@ -15,8 +16,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-
-#include "server/http/FormParameters.h"
 
 namespace gw::server {
 namespace {
@@ -222,6 +221,68 @@ const char* framerLineFeed(const char* from, size_t n) {
     return nullptr;
 }
 
+// The bits set in `bits`, few as line feeds are among a head's bytes: a loop over them costs less
+// than a call for each count where the processor's own count is not assumed.
+inline size_t framerSparseCount(uint64_t bits) {
+    size_t count = 0;
+    for (; bits; bits &= bits - 1) ++count;
+    return count;
+}
+
+// Looks on for the end of a head in the `n` bytes at `text`, `look` holding what was seen before them:
+// the three bytes before (whether each is a line feed, a carriage return, as bits 2, 1 and 0 of
+// `feeds` and `returns`, bit 2 the byte just before; none before a head's first byte) and the line
+// feeds so far, which it brings up to date. Answers the bytes up to the line feed that ends the head,
+// or that has no carriage return (then `bare`), or 0 when neither came. The bytes are looked at 64 at
+// a time, then 16, then one: each byte's line feed and carriage return as a bit, beside those of the
+// three bytes before it.
+size_t framerHeadEnd(const char* text, size_t n, HttpRequestFramer::HeadLook& look, bool& bare) {
+    uint64_t feedsBefore = look.feeds, returnsBefore = look.returns;
+    size_t lines = look.lines, at = 0, end = 0;
+#if defined(__SSE2__)
+    // The first line feed of a run of `width` bytes that ends the head or is bare, or `width`.
+    auto first = [&](uint64_t feeds, uint64_t returns, unsigned width) -> unsigned {
+        const uint64_t returnBefore = returns << 1 | returnsBefore >> 2;
+        const uint64_t ends = feeds & returnBefore & (feeds << 2 | feedsBefore >> 1) & (returns << 3 | returnsBefore);
+        const uint64_t bares = feeds & ~returnBefore;
+        feedsBefore = feeds >> (width - 3) & 7;
+        returnsBefore = returns >> (width - 3) & 7;
+        const uint64_t decided = ends | bares;
+        if (!decided) {
+            lines += framerSparseCount(feeds);
+            return width;
+        }
+        const unsigned found = static_cast<unsigned>(std::countr_zero(decided));
+        bare = bares >> found & 1;
+        lines += framerSparseCount(feeds & ((uint64_t{2} << found) - 1));
+        return found;
+    };
+    auto block = [text](size_t from, char c) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
+        return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)))));
+    };
+    auto wide = [&block](size_t from, char c) {
+        return block(from, c) | block(from + 16, c) << 16 | block(from + 32, c) << 32 | block(from + 48, c) << 48;
+    };
+    for (unsigned found; !end && n - at >= 64; at += 64)
+        if ((found = first(wide(at, '\n'), wide(at, '\r'), 64)) < 64) end = at + found + 1;
+    for (unsigned found; !end && n - at >= 16; at += 16)
+        if ((found = first(block(at, '\n'), block(at, '\r'), 16)) < 16) end = at + found + 1;
+#endif
+    for (; !end && at < n; ++at) {
+        const uint64_t feed = text[at] == '\n', carriageReturn = text[at] == '\r';
+        if (feed) {
+            ++lines;
+            bare = !(returnsBefore & 4);
+            if (bare || (feedsBefore & 2 && returnsBefore & 1)) end = at + 1;
+        }
+        feedsBefore = feedsBefore >> 1 | feed << 2;
+        returnsBefore = returnsBefore >> 1 | carriageReturn << 2;
+    }
+    look = {static_cast<uint8_t>(feedsBefore), static_cast<uint8_t>(returnsBefore), lines};
+    return end;
+}
+
 // The status of a fault Beast reported: the one a check chose, else the one of Beast's error.
 int framerFault(int chosen, const beast::error_code& ec) {
     return chosen                                 ? chosen
@@ -274,6 +335,16 @@ public:
     }
     // The bytes the body holds: its blocks, or the request's body of its announced length.
     size_t bodyBytes() const { return blocks.size() * mBlockBytes + (inWhole ? request.body.capacity() : 0); }
+    // Once the head is read: the values read apart from its text are added to it, and an absolute-form
+    // target's authority becomes the Host field's value.
+    void finishHead() {
+        for (auto& [index, value] : mApart) request.fields.setValue(index, value);
+        if (mAuthority.empty()) return;
+        for (size_t i = 0; i < request.fields.size(); ++i)
+            if (framerSameText(request.fields[i].name, "host")) request.fields.setValue(i, mAuthority);
+    }
+    // The announced length of a body that is not chunked (0 for none).
+    uint64_t length() const { return mLength; }
 
     HttpRequest& request;  // the framer's, empty when the parser is made
     int fault = 0;                 // a status a check chose
@@ -318,12 +389,11 @@ private:
         // an empty string costs less than assigning to it).
         request.method.append(methodText.data(), methodText.size());
         request.version = version;
-        request.fields.reserve(8);
         std::string_view target(targetText.data(), targetText.size());
         // RFC 9112: origin-form, absolute-form, or "*" for OPTIONS; a fragment is never sent.
         if (target.find('#') != std::string_view::npos) return refuse(400, ec);
         if (target == "*" && request.method == "OPTIONS") {
-            request.target = request.path = "*";
+            request.target = "*";
             return;
         }
         if (target.empty() || target.front() != '/') {
@@ -339,14 +409,6 @@ private:
         } else {
             request.target.append(target);
         }
-        const std::string_view whole = request.target;
-        const size_t query = whole.find('?');
-        const std::string_view path = whole.substr(0, query);
-        if (path.find('%') == std::string_view::npos)
-            request.path.append(path);  // nothing to decode: written once
-        else
-            request.path = percentDecode(path, false);
-        if (query != std::string_view::npos) request.query.append(whole.substr(query + 1));
     }
 
     void on_response_impl(int, string_view, int, error_code& ec) override { ec = beasthttp::error::bad_method; }
@@ -377,27 +439,29 @@ private:
             default:
                 break;
         }
-        // Written into the new field's empty strings, not moved there: a short one is copied once.
-        HttpField& field = request.fields.emplace_back();
-        field.name.append(nameText.data(), nameText.size());
-        field.value.append(value);
+        // The field is placed where it lies in the head's text; a value read apart from it (folded
+        // over lines) is added to the text once the head is read. (The room held is a field for each
+        // line of the head: never short.)
+        if (request.fields.mCount == request.fields.mRoom) return refuse(400, ec);
+        const std::string_view text = request.fields.text();
+        const auto from = reinterpret_cast<uintptr_t>(value.data()), begin = reinterpret_cast<uintptr_t>(text.data());
+        if (from >= begin && from + value.size() <= begin + text.size()) {
+            request.fields.place({nameText.data(), nameText.size()}, value);
+        } else {
+            const std::string_view fieldName(nameText.data(), nameText.size());
+            mApart.emplace_back(request.fields.size(), value);
+            request.fields.place(fieldName, fieldName.substr(fieldName.size()));
+        }
     }
 
     void on_header_impl(error_code& ec) override {
         // RFC 9112: an HTTP/1.1 request has one Host field, any request at most one.
         if (mHosts > 1 || (mHosts == 0 && request.version >= 11)) return refuse(400, ec);
         if (mEncoded) return refuse(415, ec);
-        if (!mAuthority.empty())
-            for (HttpField& field : request.fields)
-                if (framerSameText(field.name, "host")) field.value = mAuthority;
-        // A body of a length that came with its head is read in the same call (a chunked one's
-        // chunks are the framer's).
-        if (!chunked()) eager(true);
+        if (!chunked() && !is_done()) mLength = content_length().value_or(0);
     }
 
-    void on_body_init_impl(const boost::optional<std::uint64_t>& length, error_code&) override {
-        if (length) mLength = *length;
-    }
+    void on_body_init_impl(const boost::optional<std::uint64_t>&, error_code&) override {}
 
     void keepFurther(const char* data, size_t n) {
         if (!inWhole && blocks.empty() && mLength && mLength <= mBlockBytes) {
@@ -431,14 +495,9 @@ private:
     std::vector<std::unique_ptr<char[]>> blocks;  // the body so far, each block full but the last
     bool inWhole = false;  // or, once this is set, the request's body, of a known length
 
+    // (The framer reads a body of a length and a chunk's data itself: Beast reads neither.)
     size_t on_body_impl(string_view data, error_code&) override {
-        if (mLength == data.size() && mLength <= mBlockBytes && request.body.empty() && blocks.empty()) {
-            // The whole body of a length at once (a short one, with its head): written once.
-            request.body.append(data.data(), data.size());
-            inWhole = true;
-        } else {
-            keep(data.data(), data.size());
-        }
+        keep(data.data(), data.size());
         return data.size();
     }
 
@@ -466,6 +525,8 @@ private:
     bool mEncoded = false;
     uint64_t mLength = 0;     // a body's announced length; 0 when chunked
     std::string mAuthority;   // an absolute-form target's
+    // The values read apart from the head's text, by their fields' places.
+    std::vector<std::pair<size_t, std::string>> mApart;
     char* mKeepAt = nullptr;  // where the last block is written next
     char* mKeepEnd = nullptr; // and its end
 };
@@ -496,11 +557,10 @@ HttpRequestFramer& HttpRequestFramer::operator=(HttpRequestFramer&&) noexcept = 
 
 size_t HttpRequestFramer::heldBytes() const {
     const HttpRequest& request = *mRequest;
-    size_t fields = 0;
-    for (const HttpField& field : request.fields) fields += field.name.capacity() + field.value.capacity() + sizeof field;
-    return mPending.capacity() + mParser->bodyBytes() + request.target.capacity() + request.path.capacity() +
-           request.query.capacity() + fields;
+    return mPending.capacity() + mParser->bodyBytes() + request.target.capacity() + request.fields.heldBytes();
 }
+
+bool HttpRequestFramer::whole() const { return mParser->is_done() || (mByLength && mParser->dataLeft == 0); }
 
 bool HttpRequestFramer::headWhole() const { return mParser->is_header_done(); }
 
@@ -530,69 +590,6 @@ size_t HttpRequestFramer::nextLineFeed(std::string_view view, size_t lineStart, 
         return std::string_view::npos;
     }
     return lineEnd;
-}
-
-size_t HttpRequestFramer::headLength(std::string_view view) {
-    // Reads on from where the last look stopped, up to the blank line, failing at a line feed without
-    // its carriage return. A head in view is looked at 64 bytes at a time, then 16: each byte's line
-    // feed and carriage return as a bit, beside those of the three bytes before it.
-    const size_t bound = std::min(view.size(), mMaxHeadBytes);
-    const char* const text = view.data();
-    size_t at = mScanned;
-#if defined(__SSE2__)
-    if (bound > at && bound - at >= 16) {
-        // The three bytes before the run's: bit 2 the one just before, bit 0 the third back.
-        uint64_t feedsBefore = 0, returnsBefore = 0;
-        for (size_t back = 1; back <= 3 && back <= at; ++back) {
-            feedsBefore |= static_cast<uint64_t>(text[at - back] == '\n') << (3 - back);
-            returnsBefore |= static_cast<uint64_t>(text[at - back] == '\r') << (3 - back);
-        }
-        // The first line feed of a run of `width` bytes that is bare or ends the head, or `width`.
-        auto look = [&](uint64_t feeds, uint64_t returns, unsigned width, bool& bare) {
-            const uint64_t returnBefore = returns << 1 | returnsBefore >> 2;
-            const uint64_t ends = feeds & returnBefore & (feeds << 2 | feedsBefore >> 1) & (returns << 3 | returnsBefore);
-            const uint64_t bares = feeds & ~returnBefore;
-            feedsBefore = feeds >> (width - 3) & 7;
-            returnsBefore = returns >> (width - 3) & 7;
-            const uint64_t found = ends | bares;
-            if (!found) return width;
-            const unsigned first = static_cast<unsigned>(__builtin_ctzll(found));
-            bare = bares >> first & 1;
-            return first;
-        };
-        auto block = [text](size_t from, char c) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
-            return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)))));
-        };
-        auto wide = [&block](size_t from, char c) {
-            return block(from, c) | block(from + 16, c) << 16 | block(from + 32, c) << 32 | block(from + 48, c) << 48;
-        };
-        // At the line feed found: the head's length, or 0 and a fault when it is bare.
-        auto stop = [this](size_t lineFeed, bool bare) -> size_t {
-            mScanned = lineFeed + 1;
-            if (!bare) return lineFeed + 1;
-            fail(400);  // a line break without its carriage return
-            return 0;
-        };
-        bool bare = false;
-        for (unsigned first; bound - at >= 64; at += 64)
-            if ((first = look(wide(at, '\n'), wide(at, '\r'), 64, bare)) < 64) return stop(at + first, bare);
-        for (unsigned first; bound - at >= 16; at += 16)
-            if ((first = look(block(at, '\n'), block(at, '\r'), 16, bare)) < 16) return stop(at + first, bare);
-    }
-#endif
-    for (; at < bound; ++at) {
-        if (text[at] != '\n') continue;
-        mScanned = at + 1;
-        if (at == 0 || text[at - 1] != '\r') {
-            fail(400);  // a line break without its carriage return
-            return 0;
-        }
-        if (at >= 3 && text[at - 3] == '\r' && text[at - 2] == '\n') return at + 1;
-    }
-    mScanned = std::max(mScanned, bound);
-    if (mScanned >= mMaxHeadBytes) fail(431);
-    return 0;
 }
 
 size_t HttpRequestFramer::chunkLineLength(std::string_view view, bool afterData) {
@@ -650,10 +647,10 @@ size_t HttpRequestFramer::chunkLineLength(std::string_view view, bool afterData)
     return 0;
 }
 
-size_t HttpRequestFramer::unitLength(std::string_view view, Unit unit, bool afterData) {
+size_t HttpRequestFramer::unitLength(std::string_view view, bool afterData) {
     mChunkSize = 0;
     mOwnChunk = false;
-    const size_t length = unit == Unit::Head ? headLength(view) : chunkLineLength(view, afterData);
+    const size_t length = chunkLineLength(view, afterData);
     if (length) {
         mScanned = 0;
         mSizeLineEnd = 0;
@@ -678,7 +675,6 @@ bool HttpRequestFramer::ownChunk(uint64_t size, uint64_t framing) {
         return false;
     }
     mParser->dataLeft = size;
-    mOwnData = true;
     mLineBreakNext = true;
     return true;
 }
@@ -705,78 +701,111 @@ size_t HttpRequestFramer::ownChunks(std::string_view view) {
 }
 
 size_t HttpRequestFramer::readHead(std::string_view view) {
-    // Beast reads no further than the head (it stops there when not eager; the head of a body of a
-    // length makes it eager again, and it reads on into that body), and no further than a head may
-    // reach: it finds the head's end as the framer would.
-    beast::error_code ec;
-    mParser->eager(false);
-    const size_t used = mParser->put(boost::asio::const_buffer(view.data(), std::min(view.size(), mMaxHeadBytes)), ec);
-    mParser->eager(true);
-    if (!ec) return used;
-    // Beast stopped short of the head's end, or refused what it read. A line feed without its carriage
-    // return before the head's end fails it first, as when the head comes in pieces; when the head
-    // has not ended, the framer's own look goes on with it as with any head cut by a piece's end
-    // (Beast, which keeps where its own look stopped, starts again on the whole head).
-    const bool ended = headLength(view) != 0;
-    if (!ended && !mFault) {
-        restart();
-        return 0;
+    // A head whole in `view` is read from its copy; one cut by its end is gathered until it ends.
+    mHeadLook = {};
+    bool bare = false;
+    const size_t end = framerHeadEnd(view.data(), std::min(view.size(), mMaxHeadBytes), mHeadLook, bare);
+    if (bare) {
+        fail(400);  // a line break without its carriage return
+    } else if (end) {
+        parseHead(view.substr(0, end), false);
+        return end;
+    } else if (view.size() >= mMaxHeadBytes) {
+        fail(431);
+    } else {
+        mPending.assign(view);
     }
-    fail(framerFault(mParser->fault, ec));
-    return 0;
+    return view.size();
 }
 
-size_t HttpRequestFramer::readUnit(std::string_view view, size_t length, Unit unit) {
-    if (unit == Unit::ChunkLine && mOwnChunk) {
+size_t HttpRequestFramer::gatherHead(std::string_view more) {
+    // The head's end is looked for in these bytes, after those gathered, and only the bytes up to it
+    // are gathered: what follows is read where it is.
+    bool bare = false;
+    const size_t room = mMaxHeadBytes - mPending.size();
+    const size_t end = framerHeadEnd(more.data(), std::min(more.size(), room), mHeadLook, bare);
+    if (bare) {
+        fail(400);  // a line break without its carriage return
+        return more.size();
+    }
+    if (end) {
+        mPending.append(more.data(), end);
+        parseHead(mPending, true);
+        return end;
+    }
+    const size_t gathered = std::min(more.size(), room);
+    mPending.append(more.data(), gathered);
+    if (mPending.size() >= mMaxHeadBytes) fail(431);
+    return gathered;
+}
+
+void HttpRequestFramer::parseHead(std::string_view head, bool gathered) {
+    const size_t lines = mHeadLook.lines;
+    // The head becomes the text of the request's fields, and Beast reads it there: each field is
+    // placed where it lies, and the next unit (a body, a chunk's line) is the framer's to delimit.
+    HttpFields& fields = mRequest->fields;
+    fields.hold(head, lines > 2 ? lines - 2 : 0);  // a field a line, less the request line and the blank line
+    if (gathered) {
+        if (mPending.capacity() > kFramerKeptPending)
+            std::string().swap(mPending);
+        else
+            mPending.clear();
+    }
+    beast::error_code ec;
+    const std::string_view text = fields.text();
+    const size_t used = mParser->put(boost::asio::const_buffer(text.data(), text.size()), ec);
+    if (ec || !mParser->is_header_done()) return fail(framerFault(mParser->fault, ec));
+    if (used != text.size()) return fail(400);  // a whole head that Beast cannot read whole
+    mParser->finishHead();
+    if (!mParser->chunked() && !mParser->is_done()) {
+        mParser->dataLeft = mParser->length();
+        mByLength = true;
+    }
+}
+
+size_t HttpRequestFramer::readUnit(std::string_view view, size_t length) {
+    if (mOwnChunk) {
         ownChunk(mChunkSize, mUnitFraming);
         return length;
     }
-    // Beast reads the head, or the last chunk with the trailers. The line break that ends the data
-    // before it is not Beast's to read: it read none of the chunks.
-    const size_t skip = unit == Unit::ChunkLine && mLineBreakNext ? 2 : 0;
+    // Beast reads the last chunk with the trailers. The line break that ends the data before it is not
+    // Beast's to read: it read none of the chunks.
+    const size_t skip = mLineBreakNext ? 2 : 0;
     mParser->framing = mUnitFraming;
-    mOwnData = false;
     return skip + put(view.substr(skip, length - skip));
 }
 
 HttpRequestFramer::Result HttpRequestFramer::feed(std::string_view bytes, size_t& taken) {
-    if (mParser->is_done()) restart();  // a whole request not taken
+    if (whole()) restart();  // a whole request not taken
     size_t at = 0;  // bytes of `bytes` read, by Beast, by the framer, or into the unit kept
-    while (!mFault && !mParser->is_done()) {
+    while (!mFault && !whole()) {
         const Unit unit = next();
         if (mPending.empty()) {
             // Blank lines before a request line are left over from an earlier request: skipped.
-            if (unit == Unit::Head && !mParser->got_some())
+            if (unit == Unit::Head)
                 while (at < bytes.size() && (bytes[at] == '\r' || bytes[at] == '\n')) ++at;
-            const std::string_view view = bytes.substr(at);
+            const std::string_view view(bytes.data() + at, bytes.size() - at);  // (no call: at is within)
             if (view.empty()) break;
             if (unit == Unit::Data) {
-                // Data up to its chunk's end: the line after it is delimited first.
-                const size_t data = mParser->chunked() ? static_cast<size_t>(std::min<uint64_t>(view.size(), mParser->dataLeft)) : view.size();
-                if (mOwnData) {
-                    mParser->keep(view.data(), data);
-                    mParser->dataLeft -= data;
-                    at += data;
-                } else {
-                    at += put(view.substr(0, data));
-                }
+                // A body's data up to its end, or a chunk's up to the chunk's: the line after it is
+                // delimited first.
+                const size_t data = static_cast<size_t>(std::min<uint64_t>(view.size(), mParser->dataLeft));
+                mParser->keep(view.data(), data);
+                mParser->dataLeft -= data;
+                at += data;
                 continue;
             }
             if (unit == Unit::Head) {
-                if (const size_t read = readHead(view)) {
-                    at += read;
-                    continue;
-                }
-                if (mFault) break;
-            } else {
-                // Chunks with data, as many as came whole, are read here without a call.
-                if (const size_t read = ownChunks(view)) {
-                    at += read;
-                    continue;
-                }
-                if (mFault) break;
+                at += readHead(view);
+                continue;
             }
-            const size_t length = unitLength(view, unit, mLineBreakNext);
+            // Chunks with data, as many as came whole, are read here without a call.
+            if (const size_t read = ownChunks(view)) {
+                at += read;
+                continue;
+            }
+            if (mFault) break;
+            const size_t length = unitLength(view, mLineBreakNext);
             if (mFault) break;
             if (length == 0) {
                 // The unit goes on past these bytes: kept until it ends.
@@ -784,17 +813,21 @@ HttpRequestFramer::Result HttpRequestFramer::feed(std::string_view bytes, size_t
                 at = bytes.size();
                 break;
             }
-            at += readUnit(view, length, unit);
+            at += readUnit(view, length);
             continue;
         }
-        // A unit begun in an earlier piece: as many more bytes as it may still need.
         if (at == bytes.size()) break;
+        if (unit == Unit::Head) {
+            at += gatherHead(std::string_view(bytes.data() + at, bytes.size() - at));
+            continue;
+        }
+        // A chunk's line begun in an earlier piece: as many more bytes as it may still need.
         const size_t more = std::min(bytes.size() - at, mMaxHeadBytes + 8);
-        mPending.append(bytes.substr(at, more));
+        mPending.append(bytes.data() + at, more);
         at += more;
-        const size_t length = unitLength(mPending, unit, mLineBreakNext);
+        const size_t length = unitLength(mPending, mLineBreakNext);
         if (mFault || length == 0) continue;
-        readUnit(std::string_view(mPending).substr(0, length), length, unit);
+        readUnit(std::string_view(mPending.data(), length), length);
         // What came after the unit is read where it is. A small buffer stays for the next unit cut by
         // a piece's end.
         at -= mPending.size() - length;
@@ -812,7 +845,7 @@ HttpRequestFramer::Result HttpRequestFramer::feed(std::string_view bytes, size_t
         taken = bytes.size();
         kind = Result::Kind::Fault;
         status = mFault;
-    } else if (!mParser->is_done()) {
+    } else if (!whole()) {
         taken = bytes.size();
         sendContinue = mParser->is_header_done() && mParser->expectsContinue && !mContinueSent;
         mContinueSent |= sendContinue;
@@ -829,15 +862,13 @@ HttpRequestFramer::Result HttpRequestFramer::feed(std::string_view bytes, size_t
 
 HttpRequest HttpRequestFramer::takeRequest() {
     HttpRequest request;
-    if (!mParser->is_done()) return request;
+    if (!whole()) return request;
     // What the framer wrote, each moved on its own: a short string's move copies its bytes, and an
-    // empty one (often the query, or a GET's body) is skipped. The address and the route's matches are
+    // empty body (a GET's) is skipped. The address and the route's matches are
     // the caller's. What is left is an empty request, which the next one is read into as it is.
     HttpRequest& read = *mRequest;
     request.method = std::move(read.method);
     request.target = std::move(read.target);
-    request.path = std::move(read.path);
-    if (!read.query.empty()) request.query = std::move(read.query);
     request.version = read.version;
     request.fields = std::move(read.fields);
     if (!read.body.empty()) request.body = std::move(read.body);
@@ -857,8 +888,9 @@ void HttpRequestFramer::renewParser() {
     mScanned = 0;
     mSizeLineEnd = 0;
     mContinueSent = false;
-    mOwnData = false;
+    mByLength = false;
     mLineBreakNext = false;
+    mHeadLook = {};
 }
 
 }  // namespace gw::server

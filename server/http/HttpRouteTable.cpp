@@ -50,13 +50,15 @@ void HttpRouteTable::answer(HttpRequest& request, HttpReply& reply) const {
     const std::string method = request.method == "HEAD" ? "GET" : request.method;
     std::string allowed;
     std::vector<std::string> captures;
+    // The path is decoded here, once, when the request is routed.
+    std::string path = request.path();
     for (const Route& route : mRoutes) {
-        if (!matches(route.pattern, request.path, captures)) continue;
+        if (!matches(route.pattern, path, captures)) continue;
         if (route.method != method && route.method != "*") {
             allow(allowed, route.method);
             continue;
         }
-        request.matches.assign(1, request.path);
+        request.matches.assign(1, std::move(path));
         request.matches.insert(request.matches.end(), captures.begin(), captures.end());
         route.handler(request, reply);
         return;

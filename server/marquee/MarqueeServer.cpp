@@ -44,7 +44,7 @@ bool isMarqueeName(const std::string& name, bool wide) {
 }
 
 // A parameter of the query.
-std::string queryValue(const server::HttpRequest& req, const std::string& name) { return server::FormParameters::parse(req.query).value(name); }
+std::string queryValue(const server::HttpRequest& req, const std::string& name) { return server::FormParameters::parse(req.query()).value(name); }
 
 bool isSigned(const server::HttpRequest& req) {
     const std::string publisher = queryValue(req, "publisher");
@@ -105,7 +105,7 @@ MarqueeServer::~MarqueeServer() { stop(); }
 
 void MarqueeServer::record(const server::HttpRequest& req) {
     // What the server keeps of its requests is bounded: the latest paths, each cut short.
-    std::string path = req.path.substr(0, kKeptPathBytes);
+    std::string path = req.path().substr(0, kKeptPathBytes);
     std::lock_guard lock(mutex_);
     paths_.push_back(std::move(path));
     if (paths_.size() > kKeptRequests) paths_.pop_front();

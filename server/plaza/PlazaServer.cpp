@@ -144,7 +144,8 @@ struct PlazaServer::Impl {
 
     void record(const HttpRequest& req) {
         std::lock_guard lock(mutex);
-        paths.push_back(req.path.empty() ? req.path : req.path.substr(1));
+        const std::string path = req.path();
+        paths.push_back(path.empty() ? path : path.substr(1));
         if (paths.size() > kKeptRequests) paths.pop_front();
     }
 

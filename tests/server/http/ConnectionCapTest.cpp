@@ -49,7 +49,7 @@ public:
             std::unique_lock lock(mMutex);
             mReleased.wait(lock, [this] { return mRelease; });
         });
-        mHttp.setCostlyRequests([](const HttpRequest& req) { return req.path == "/wait"; },
+        mHttp.setCostlyRequests([](const HttpRequest& req) { return req.path() == "/wait"; },
                                 [this](const HttpRequest&) {
                                     ++mWaiting;  // handed over to wait for the costly thread
                                     return std::string();

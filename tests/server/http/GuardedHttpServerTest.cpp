@@ -214,8 +214,8 @@ TEST_F(GuardedHttpServerTest, AHandlerSeesTheRequestAsItWasReadOnce) {
     // What the handler is given, written back: nothing is read a second time, rewritten or inflated.
     GuardedHttpServer fields{test::loopbackGuard()};
     fields.route("POST", "/:what", [](const HttpRequest& req, HttpReply& res) {
-        std::string seen = req.method + " " + req.target + " " + req.path + " " + req.query + " " + req.matches.at(1) + "\n";
-        for (const HttpField& field : req.fields) seen += field.name + "=" + field.value + "\n";
+        std::string seen = req.method + " " + req.target + " " + req.path() + " " + std::string(req.query()) + " " + req.matches.at(1) + "\n";
+        for (const auto& [name, value] : req.fields) seen.append(name).append("=").append(value).append("\n");
         res.setContent(seen + "body=" + req.body + "\n", "text/plain");
     });
     const int fieldsPort = fields.listen("127.0.0.1", 0);
@@ -279,7 +279,7 @@ TEST(HttpRouteTableTest, AnUnknownPathIsNotFoundAndAKnownOneListsItsMethods) {
          }) {
         HttpRequest request;
         request.method = c.method;
-        request.path = c.path;
+        request.target = c.path;
         HttpReply reply;
         table.answer(request, reply);
         EXPECT_EQ(reply.status, c.status) << c.method << " " << c.path;

@@ -38,7 +38,7 @@ protected:
             changed.wait(lock, [&] { return released; });
             res.setContent(std::to_string(req.body.size()), "text/plain");
         });
-        http.setCostlyRequests([](const HttpRequest& req) { return req.path == "/wait"; });
+        http.setCostlyRequests([](const HttpRequest& req) { return req.path() == "/wait"; });
         port = http.listen("127.0.0.1", 0);
     }
     void TearDown() override {

@@ -59,13 +59,13 @@ protected:
         });
         // The loop asks this of every request's head: for /busy it is held there until the test frees it.
         http->setCostlyRequests([this](const HttpRequest& req) {
-            if (req.path == "/busy") {
+            if (req.path() == "/busy") {
                 std::unique_lock lock(mutex);
                 loopHeld = true;
                 released.notify_all();
                 released.wait(lock, [this] { return loopFreed || release; });
             }
-            return req.path == "/wait";
+            return req.path() == "/wait";
         });
         port = http->listen("127.0.0.1", 0);
     }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "server/http/HttpRequestFramer.h"
@@ -168,6 +169,32 @@ TEST(HttpRequestFramerTest, HeadsEndAndBareLineFeedsFailWhereverTheyFall) {
     }
 }
 
+// Heads as clients behind proxies send them (60 fields), with a value folded over lines, and with a
+// target in absolute form, are read as Beast reads them (but for the absolute form's authority, which
+// the framer gives as the Host), whole, cut in two at every byte, and a byte at a time; the request
+// after each is read alike.
+TEST(HttpRequestFramerTest, HeadsAreReadAsBeastReadsThemWhereverPiecesCutThem) {
+    std::string wide = "GET /users/@me/activities.xml?page=1 HTTP/1.1\r\nHost: 127.0.0.1:8470\r\n";
+    for (int i = 1; i < 60; ++i) wide += "X-Forwarded-" + std::to_string(i) + ": " + std::string(static_cast<size_t>(3 + i % 40), 'a' + i % 26) + "\r\n";
+    wide += "\r\n";
+    const std::string folded = "POST /f HTTP/1.1\r\nHost: a\r\nX-Folded: first\r\n \t second \r\n\tthird\r\nX-After: 1\r\nContent-Length: 2\r\n\r\nok";
+    const std::string absolute = "GET http://example.com:81/p%20q?x=1 HTTP/1.1\r\nX-Before: 1\r\nHost: other\r\n\r\n";
+    const std::string next = "GET /next HTTP/1.1\r\nHost: b\r\n\r\n";
+    const std::string absoluteAsRead = framedAs("GET", "/p%20q?x=1", {{"X-Before", "1"}, {"Host", "example.com:81"}}, "");
+    for (const std::string& head : {wide, folded, absolute}) {
+        const std::string wire = head + next;
+        std::vector<std::string> expected = readByBeast(wire);
+        ASSERT_EQ(expected.size(), 2u);
+        if (head == absolute) expected[0] = absoluteAsRead;
+        SCOPED_TRACE(head.substr(0, 40));
+        for (size_t cut = 1; cut <= wire.size(); ++cut) {
+            bool first = true;
+            ASSERT_EQ(firstDifference(readByOurs(wire, [&] { return std::exchange(first, false) ? cut : wire.size(); }), expected), "") << cut;
+        }
+        EXPECT_EQ(firstDifference(readByOurs(wire, [] { return size_t{1}; }), expected), "");
+    }
+}
+
 // The framer reads each request into the same place: one taken leaves nothing behind, one left untaken
 // (or cut off by a fault) is let go when the next begins, and the head of a request whose body is
 // still coming holds that request alone.
@@ -186,18 +213,18 @@ TEST(HttpRequestFramerTest, EachRequestIsReadAloneWhetherTheOneBeforeWasTakenOrN
         size_t taken = 0;
         ASSERT_EQ(framer.feed(first, taken).kind, HttpRequestFramer::Result::Kind::Whole);
         if (take) {
-            EXPECT_EQ(framer.takeRequest().query, "x=1");
+            EXPECT_EQ(framer.takeRequest().query(), "x=1");
         }
         // The second's head, its body still to come.
         ASSERT_EQ(framer.feed(second, taken).kind, HttpRequestFramer::Result::Kind::Waiting);
         ASSERT_TRUE(framer.headWhole());
         EXPECT_EQ(framed(framer.head()), framedAs("PUT", "/b", {{"Host", "b"}, {"Content-Length", "5"}}, ""));
-        EXPECT_EQ(framer.head().query, "");
+        EXPECT_EQ(framer.head().query(), "");
         ASSERT_EQ(framer.feed("hello", taken).kind, HttpRequestFramer::Result::Kind::Whole);
         const server::HttpRequest request = framer.takeRequest();
         EXPECT_EQ(framed(request), expected);
-        EXPECT_EQ(request.path, "/b");
-        EXPECT_EQ(request.query, "");
+        EXPECT_EQ(request.path(), "/b");
+        EXPECT_EQ(request.query(), "");
         EXPECT_EQ(framer.takeRequest().method, "");  // once
     }
 }

@@ -53,7 +53,7 @@ TEST(WorkerTurnsTest, CostlyRequestsOfTwoAddressesAreAnsweredInTurn) {
         changed.wait(lock, [&] { return released >= mine; });
         res.setContent("in", "text/plain");
     });
-    http.setCostlyRequests([](const HttpRequest& req) { return req.path == "/login"; });
+    http.setCostlyRequests([](const HttpRequest& req) { return req.path() == "/login"; });
     const int port = http.listen("127.0.0.1", 0);
     const std::string login = "POST /login HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n";
     auto awaitBegun = [&](size_t count) {
@@ -116,7 +116,7 @@ protected:
             res.setContent("in", "text/plain");
         });
         http->route("GET", "/cheap", [](const HttpRequest&, HttpReply& res) { res.setContent("cheap", "text/plain"); });
-        http->setCostlyRequests([](const HttpRequest& req) { return req.path == "/login"; },
+        http->setCostlyRequests([](const HttpRequest& req) { return req.path() == "/login"; },
                                 [](const HttpRequest& req) { return req.field("X-Account"); });
         port = http->listen("127.0.0.1", 0);
     }
