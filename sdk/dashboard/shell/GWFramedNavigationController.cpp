@@ -306,8 +306,6 @@ void GWFramedNavigationController::adjustForKeyboard(bool shown, double height) 
     if (ViewController* top = topViewController()) positionViewsForController(top);
 }
 
-void GWFramedNavigationController::setNavigationBarHidden(bool hidden) { setNavigationBarHidden(hidden, false); }
-
 void GWFramedNavigationController::setNavigationBarHidden(bool hidden, bool animated) {
     mViewControllerSpecificallyWantsTheNavBarHidden = hidden;
     ViewController* top = topViewController();
@@ -422,7 +420,7 @@ void GWFramedNavigationController::positionViewsForController(ViewController* co
 }
 
 void GWFramedNavigationController::setBarHiddenOnBase(bool hidden) {
-    GWNavigationController::setNavigationBarHidden(hidden);
+    GWNavigationController::setNavigationBarHidden(hidden, false);
 }
 
 void GWFramedNavigationController::makeNavBarCoherent() {
