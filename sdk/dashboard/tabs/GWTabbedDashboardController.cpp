@@ -69,11 +69,6 @@ GWTabbedDashboardController::GWTabbedDashboardController() : GWTabBarController(
     Rect bounds = GWDashboardHost::current().dashboardBounds();
     const double w = bounds.width();
 
-    // The base made its bar before this class could answer: give it the dashboard's.
-    Rect c = containerView()->bounds();
-    tabBar()->setFrame(Rect(0, c.height() - kTabBarHeight, c.width(), kTabBarHeight));
-    tabBar()->style = 2;
-
     mHostView = make<View>(bounds);
     // The ticker is the view class the loader gives for "Ticker" (ours, unless one was put in its place).
     if (std::optional<std::string> tickerClass = GWControllerLoader::getViewClass("Ticker"))
@@ -137,8 +132,8 @@ GWTabbedDashboardController::~GWTabbedDashboardController() {
 void GWTabbedDashboardController::loadView() { setView(mHostView); }
 
 Ref<GWTabBar> GWTabbedDashboardController::createTabBar() {
-    Rect c = containerView() ? containerView()->bounds() : containerFrame();
-    Ref<GWTabBar> bar = tabBar() ? Ref<GWTabBar>(tabBar()) : make<GWTabBar>(Rect(0, c.height() - kTabBarHeight, c.width(), kTabBarHeight));
+    Rect c = containerView()->bounds();
+    auto bar = make<GWTabBar>(Rect(0, c.height() - kTabBarHeight, c.width(), kTabBarHeight));
     bar->style = 2;
     return bar;
 }
