@@ -98,7 +98,7 @@ public:
     void compareButtonPressed() {}
 
     // The loading overlay lies just under the content frame's border.
-    void showLoadingIndicator();
+    void showLoadingIndicator() override;
 
     bool frameWasSet(GWFramedContentWrapperView& wrapper) override;
 
