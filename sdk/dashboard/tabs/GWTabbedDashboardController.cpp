@@ -7,6 +7,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/http/URL.h"
 #include "sdk/core/GWImageLoader.h"
+#include "sdk/dashboard/shell/GWFramedPageProtocols.h"
 #include "sdk/dashboard/shell/GWRootController.h"
 #include "sdk/dashboard/shell/GWShellClasses.h"
 #include "sdk/dashboard/tabs/GWTabbedDashboardPageController.h"
@@ -222,7 +223,9 @@ void GWTabbedDashboardController::tabBarControllerDidLoadViewController(GWTabBar
     if (!page || page != tab.viewController()) return;
     auto* stack = dynamic_cast<NavigationController*>(page);
     ViewController* top = stack ? stack->topViewController() : nullptr;
-    if (!top || top->className() != "GWGameProfileController") return;
+    // The game profile page (GWGameProfileController, or a class the loader gives in its place deriving
+    // from it), known by its type.
+    if (!dynamic_cast<GWGameProfilePage*>(top)) return;
     top->setTitle(GameweaveSession::applicationShortDisplayName());
     if (auto* badges = dynamic_cast<GWTabBadgeSource*>(top)) badges->registerForBadgeNotifications();
 }

@@ -79,7 +79,8 @@ void GWChatRoomController::showNotice(bool shown) {
 void GWChatRoomController::pollFailed(const Notification& n) {
     if (n.sender != GameweaveSession::poller()) return;
     const int64_t status = n.userInfo.isDictionary() ? n.userInfo[GWPollerNotificationKeyHttpStatus].asInt() : 0;
-    // No reply: the server is out of reach for now; the poller keeps asking.
+    // No reply: the server is out of reach for now; the poller keeps asking. The room tells it in its
+    // notice rather than closing: an outage is no reason to put the player out of his room.
     if (status == 0) showNotice(true);
 }
 
@@ -167,7 +168,8 @@ void GWChatRoomController::onFailedToRejoinRoom(Object*) {
     GWChatRoomInstanceService* service = GWChatRoomInstanceService::sharedInstance();
     if (service && !service->lastFailureWasAnswered()) {
         // Not a lost seat: nobody answered. The room stays, says so, and joins once the server is back;
-        // the poller asks meanwhile.
+        // the poller asks meanwhile. (Telling "Room Full!" and leaving the room for an outage put the
+        // player out of a seat he still held, for nothing he did.)
         mRejoinWaits = true;
         showNotice(true);
         GameweaveSession::setPollingFrequency(static_cast<double>(GameweaveUserOptions::getPollingFrequencyInChat()));

@@ -254,7 +254,8 @@ void GWConversationController::pollingFailed(const Notification& n) {
     if (path.rfind("discussions", 0) != 0) return;
     if (status == 0) {
         // No reply: the server is out of reach for now; the poller keeps asking. A notice of messages
-        // kept meanwhile says as much and stays.
+        // kept meanwhile says as much and stays. (Popping the conversation for an outage threw the
+        // player out of it, and out of what he was typing, for nothing he did; a refusal still pops it.)
         mPollUnreachable = true;
         showOutbox();
         return;
