@@ -105,9 +105,9 @@ void GWChatRoomController::viewWillAppear(bool animated) {
     if (mRoomInstance) setTitle(mRoomInstance->roomName());
     auto& center = NotificationCenter::defaultCenter();
     if (!mShowObserver)
-        mShowObserver = center.observe(Keyboard::kDidShowNotification, nullptr, [this](const Notification& n) { keyboardWillShow(n); });
+        mShowObserver = center.observe(Keyboard::kWillShowNotification, nullptr, [this](const Notification& n) { keyboardWillShow(n); });
     if (!mHideObserver)
-        mHideObserver = center.observe(Keyboard::kDidHideNotification, nullptr, [this](const Notification& n) { keyboardWillHide(n); });
+        mHideObserver = center.observe(Keyboard::kWillHideNotification, nullptr, [this](const Notification& n) { keyboardWillHide(n); });
     // The room's polls tell their failures here, not on the SDK's error pages.
     if (!mPollFailedObserver) {
         mPollFailedObserver = center.observe(GWPollingFailedNotification, nullptr, [this](const Notification& n) { pollFailed(n); });

@@ -329,8 +329,8 @@ void GWConversationController::viewWillAppear(bool animated) {
     auto& center = NotificationCenter::defaultCenter();
     stopObserving();
     mObservers.push_back(center.observe(GWPollingFailedNotification, nullptr, [this](const Notification& n) { pollingFailed(n); }));
-    mObservers.push_back(center.observe(Keyboard::kDidShowNotification, nullptr, [this](const Notification& n) { keyboardWillShow(n); }));
-    mObservers.push_back(center.observe(Keyboard::kDidHideNotification, nullptr, [this](const Notification& n) { keyboardWillHide(n); }));
+    mObservers.push_back(center.observe(Keyboard::kWillShowNotification, nullptr, [this](const Notification& n) { keyboardWillShow(n); }));
+    mObservers.push_back(center.observe(Keyboard::kWillHideNotification, nullptr, [this](const Notification& n) { keyboardWillHide(n); }));
     mObservers.push_back(center.observe(GWPollingSucceededNotification, nullptr, [this](const Notification& n) {
         if (n.sender == mPoller.get()) pollSucceeded();
     }));
